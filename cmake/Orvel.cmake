@@ -1,0 +1,78 @@
+# Helpers that keep each subsystem's CMakeLists.txt to a line or two. Sources are globbed per
+# folder, so adding a file needs no CMake edit.
+
+set(ORVEL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
+
+# orvel_library(NAME DEPS a b ...): core library orvel_NAME from src/NAME/*.cpp (no Qt).
+function(orvel_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(srcs)
+    add_library(orvel_${name} STATIC ${srcs})
+    target_include_directories(orvel_${name} PUBLIC ${ORVEL_SRC_ROOT})
+    set(deps)
+    foreach(d IN LISTS A_DEPS)
+      if(TARGET orvel_${d})
+        list(APPEND deps orvel_${d})
+      else()
+        list(APPEND deps ${d})
+      endif()
+    endforeach()
+    target_link_libraries(orvel_${name} PUBLIC ${deps})
+  else()
+    add_library(orvel_${name} INTERFACE)
+    target_include_directories(orvel_${name} INTERFACE ${ORVEL_SRC_ROOT})
+  endif()
+endfunction()
+
+# orvel_qt_library(NAME DEPS ...): Qt library orvel_NAME_qt from src/NAME/qt/*.cpp.
+function(orvel_qt_library name)
+  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/qt/*.h)
+  list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(orvel_${name}_qt STATIC ${srcs})
+  set_target_properties(orvel_${name}_qt PROPERTIES AUTOMOC ON)
+  target_include_directories(orvel_${name}_qt PUBLIC ${ORVEL_SRC_ROOT})
+  set(deps)
+  foreach(d IN LISTS A_DEPS)
+    if(TARGET orvel_${d})
+      list(APPEND deps orvel_${d})
+    else()
+      list(APPEND deps ${d})
+    endif()
+  endforeach()
+  target_link_libraries(orvel_${name}_qt PUBLIC orvel_${name} ${deps}
+    Qt6::Widgets Qt6::Gui Qt6::Core)
+endfunction()
+
+# orvel_test(NAME DEPS ...): GoogleTest executable test_NAME from tests/NAME/*.cpp, its cases
+# registered with CTest. Qt parts run offscreen; real outside files come from ORVEL_TESTDATA.
+function(orvel_test name)
+  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "fuzz_[^/]*\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  set(deps)
+  foreach(d IN LISTS A_DEPS)
+    if(TARGET orvel_${d})
+      list(APPEND deps orvel_${d})
+    else()
+      list(APPEND deps ${d})
+    endif()
+  endforeach()
+  target_link_libraries(test_${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(test_${name} PRIVATE
+    ORVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  include(GoogleTest)
+  gtest_discover_tests(test_${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${A_LABELS}")
+endfunction()
+

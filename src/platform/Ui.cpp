@@ -1,0 +1,60 @@
+// The program-wide Ui slot and the silent Ui that answers before a real one is installed.
+#include "platform/Ui.h"
+
+#include <array>
+
+namespace orvel {
+namespace {
+
+MsgResult FirstAnswer(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::Ok:
+    case MsgButtons::OkCancel: return MsgResult::Ok;
+    case MsgButtons::YesNo:
+    case MsgButtons::YesNoCancel: return MsgResult::Yes;
+    case MsgButtons::RetryCancel: return MsgResult::Retry;
+    case MsgButtons::AbortRetryIgnore: return MsgResult::Abort;
+  }
+  return MsgResult::Ok;
+}
+
+class SilentUi final : public Ui {
+ public:
+  void Beep() override {}
+  MsgResult MessageBox(const std::string&, const std::string&, MsgIcon,
+                       MsgButtons buttons) override {
+    return FirstAnswer(buttons);
+  }
+  void SetStatusText(int panel, const std::string& text) override {
+    if (panel >= 0 && panel < static_cast<int>(panels_.size())) panels_[panel] = text;
+  }
+  std::string StatusText(int panel) const override {
+    if (panel >= 0 && panel < static_cast<int>(panels_.size())) return panels_[panel];
+    return {};
+  }
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
+    return std::nullopt;
+  }
+  void SetBusyCursor(bool) override {}
+
+ private:
+  std::array<std::string, 16> panels_;
+};
+
+SilentUi& Silent() {
+  static SilentUi ui;
+  return ui;
+}
+
+Ui* g_installed = nullptr;
+
+}  // namespace
+
+Ui& TheUi() { return g_installed ? *g_installed : Silent(); }
+
+void InstallUi(Ui* ui) { g_installed = ui; }
+
+}  // namespace orvel

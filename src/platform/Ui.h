@@ -1,0 +1,53 @@
+// Ui: what the program asks of the desktop besides drawing: beeps, message boxes, status-bar
+// panel texts, file dialogs and the busy cursor. The Qt build shows real widgets; the headless
+// build records every text shown and answers questions from a queue a test fills (an
+// unexpected question is an error). All texts here are UTF-8; callers that hold Shift-JIS
+// drawing strings convert them first (platform/Encoding.h).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvel {
+
+enum class MsgIcon { None, Information, Warning, Error, Question };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+/// Results carry the Windows ID values, which some callers store or compare.
+enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+struct FileDialogRequest {
+  std::string title;
+  /// Windows-style filter: "図面ファイル (*.dg4)|*.dg4|すべて (*.*)|*.*".
+  std::string filter;
+  int filterIndex = 1;
+  std::string defaultExtension;  // without the dot
+  std::string initialFolder;
+  std::string fileName;
+  bool confirmOverwrite = true;  // save dialogs only
+};
+
+class Ui {
+ public:
+  virtual ~Ui() = default;
+
+  virtual void Beep() = 0;
+  virtual MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                               MsgButtons buttons) = 0;
+  /// Status-bar panel texts, panel 0 is the prompt.
+  virtual void SetStatusText(int panel, const std::string& text) = 0;
+  virtual std::string StatusText(int panel) const = 0;
+  /// The chosen path, or nullopt when the user cancelled.
+  virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
+  virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
+  virtual void SetBusyCursor(bool busy) = 0;
+};
+
+/// The program-wide Ui. The program installs the Qt one at start; tests install a headless one.
+/// Before anything is installed a silent headless Ui answers (every question gets its first
+/// button's answer), so that core code never dereferences null.
+Ui& TheUi();
+/// Installs ui (not owned) as the program-wide Ui; nullptr restores the silent one.
+void InstallUi(Ui* ui);
+
+}  // namespace orvel
