@@ -1,0 +1,21 @@
+// Conversion between the Shift-JIS (code page 932) bytes that drawings and files keep and the
+// UTF-8 the desktop shows. Uses iconv's "CP932", which differs from "SHIFT_JIS" on ～ － ￢ and
+// the NEC rows. Bytes that do not convert become '?' (never dropped silently, never a crash).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+/// CP932 bytes → UTF-8 text.
+std::string Cp932ToUtf8(std::string_view cp932);
+/// UTF-8 text → CP932 bytes.
+std::string Utf8ToCp932(std::string_view utf8);
+
+/// True for a Shift-JIS lead byte (0x81-0x9F, 0xE0-0xFC).
+constexpr bool IsSjisLeadByte(unsigned char b) {
+  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+}  // namespace orvel

@@ -1,0 +1,10 @@
+#include "platform/Warning.h"
+
+namespace orvel {
+
+MsgResult ShowWarning(const std::string& text) {
+  TheUi().Beep();
+  return TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+}
+
+}  // namespace orvel

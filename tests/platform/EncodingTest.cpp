@@ -1,0 +1,33 @@
+// CP932 round trips, including the characters where CP932 and SHIFT_JIS part ways and a trail
+// byte of 0x5C; damaged input becomes '?' instead of being dropped.
+#include "platform/Encoding.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+TEST(Encoding, Cp932RoundTrips) {
+  struct Case { const char* utf8; std::string cp932; };
+  const Case cases[] = {
+      {"abc", "abc"},
+      {"亜", "\x88\x9F"},
+      {"ソ", "\x83\x5C"},     // trail byte is a backslash
+      {"～", "\x81\x60"},     // FULLWIDTH TILDE in CP932
+      {"－", "\x81\x7C"},     // FULLWIDTH HYPHEN-MINUS in CP932
+      {"①", "\x87\x40"},     // NEC row 13
+      {"ｱ", "\xB1"},          // half-width katakana
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCp932(c.utf8), c.cp932) << c.utf8;
+    EXPECT_EQ(Cp932ToUtf8(c.cp932), c.utf8) << c.utf8;
+  }
+}
+
+TEST(Encoding, DamagedInputBecomesQuestionMark) {
+  EXPECT_EQ(Cp932ToUtf8(std::string("a\x88", 2)), "a?");
+  EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");  // no CP932 form
+}
+
+}  // namespace
+}  // namespace orvel
