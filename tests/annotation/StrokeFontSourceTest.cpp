@@ -1,4 +1,4 @@
-// The generator's own pieces: the unifont SHX reader and shape interpreter (hand-made bytes and
+// The generator's own parts: the unifont SHX reader and shape interpreter (hand-made bytes and
 // the real KST32B file), and the building of stored glyphs from polylines (joining, the point
 // limit, the last-point mark).
 #include <gtest/gtest.h>
