@@ -103,6 +103,7 @@ void PlaceholderStep(TChildForm& window, int event) {
     SetInputFlags(window, 0);
     ShowDefaultValue(window, false, 0);
     rs.step = 1;
+    return;
   }
   TheUi().Beep();
 }

@@ -88,7 +88,8 @@ const std::vector<std::int32_t>& DispatchTableCodes();
 bool RegisterStepFunction(std::int32_t code, StepFunction step);
 /// The step function of a code, or nullptr for a code without an entry.
 StepFunction StepFunctionOf(std::int32_t code);
-/// The step every command not built yet runs: it declares nothing and beeps.
+/// The step every command not built yet runs: it starts declaring nothing and beeps at
+/// every later event.
 void PlaceholderStep(TChildForm& window, int event);
 /// The idle command 0xFFFF: clears prompt, masks and default at step 0, restarts otherwise.
 void IdleCommand(TChildForm& window, int event);
