@@ -255,6 +255,9 @@ bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std:
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return false;
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(path, ec);
+  if (!ec) bytes.reserve(bytes.size() + static_cast<std::size_t>(size));
   bool ok = true;
   std::uint8_t chunk[1 << 16];
   for (;;) {
