@@ -180,9 +180,10 @@ DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes)
       continue;
     }
 
-    if (d.Count() >= d.Limits().entityLimit) {
+    if (d.Count() >= d.Limits().entityLimit) {  // only a drawing without room at all
       ShowWarning(kTooManyEntitiesText);
-      return DrawingReadStatus::LimitReached;
+      status = DrawingReadStatus::LimitReached;
+      break;
     }
     const KindLayout layout = LayoutOfKind(h.Type());
     EntityGeometry g;
