@@ -2,6 +2,8 @@
 // operations, step declarations, status-bar read-outs and the automatic backup.
 #include "document/CommandFramework.h"
 
+#include "platform/NumberFormat.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -217,7 +219,7 @@ void ShowDefaultValue(TChildForm& window, bool set, double value) {
   window.defaultSet = set;
   if (set) {
     window.defaultValue = value;
-    TheUi().SetStatusText(kPanelDefault, FormatFixedTrimmed(value, 3));
+    TheUi().SetStatusText(kPanelDefault, FormatFixedTrim(value, 3));
   } else {
     TheUi().SetStatusText(kPanelDefault, "");
   }
@@ -226,40 +228,25 @@ void ShowDefaultValue(TChildForm& window, bool set, double value) {
 void ShowCursorPosition(TChildForm&, double x, double y) {
   if (!(x == g_shownX)) {
     g_shownX = x;
-    TheUi().SetStatusText(kPanelX, "X " + FormatFixedTrimmed(x, 3));
+    TheUi().SetStatusText(kPanelX, "X " + FormatFixedTrim(x, 3));
   }
   if (!(y == g_shownY)) {
     g_shownY = y;
-    TheUi().SetStatusText(kPanelY, "Y " + FormatFixedTrimmed(y, 3));
+    TheUi().SetStatusText(kPanelY, "Y " + FormatFixedTrim(y, 3));
   }
 }
 
 void ShowScale(TChildForm&, double zoom) {
-  TheUi().SetStatusText(kPanelScale, "S " + FormatFixedTrimmed(zoom, 5));
+  TheUi().SetStatusText(kPanelScale, "S " + FormatFixedTrim(zoom, 5));
 }
 
 void ShowGridPitch(TChildForm&, double pitch) {
-  TheUi().SetStatusText(kPanelGrid, "G " + FormatFixedTrimmed(pitch, 3));
+  TheUi().SetStatusText(kPanelGrid, "G " + FormatFixedTrim(pitch, 3));
 }
 
 void ShowPageNumber(TChildForm& window) {
   TheUi().SetStatusText(kPanelPage, "P " + std::to_string(window.drawing().CurrentPage()));
 }
 
-std::string FormatFixedTrimmed(double value, int decimals) {
-  char buf[400];
-  auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-  if (res.ec != std::errc()) return "0";
-  std::string text(buf, res.ptr);
-  if (text.find('.') == std::string::npos) return text;
-  while (!text.empty() && text.back() == '0') {
-    text.pop_back();
-    if (!text.empty() && text.back() == '.') {
-      text.pop_back();
-      break;
-    }
-  }
-  return text;
-}
 
 }  // namespace orvel

@@ -128,8 +128,5 @@ enum StatusPanel : int {
   kPanelY = 5, kPanelPage = 6,
 };
 
-/// Fixed-point text with trailing zeros cut (and the point when nothing follows it), in the
-/// C locale: 2.5 with 3 decimals gives "2.5", 3.0 with 2 gives "3".
-std::string FormatFixedTrimmed(double value, int decimals);
 
 }  // namespace orvel

@@ -4,6 +4,8 @@
 // and write the fields of each entity kind little-endian.
 #pragma once
 
+#include "platform/EntityKind.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -40,9 +42,6 @@ enum EntityType : std::uint8_t {
   kPageMarker = 255,  // only in the drawing file
 };
 
-constexpr bool IsShapeKind(int kind) { return kind < 16; }
-constexpr bool IsDimensionKind(int kind) { return kind >= 16 && kind < 32; }
-constexpr bool IsTextKind(int kind) { return kind >= 32 && kind < 48; }
 /// Kinds whose entity spans consecutive records (curve, hatching).
 constexpr bool IsChainKind(int kind) { return kind == kEntityCurve || kind == kEntityHatching; }
 

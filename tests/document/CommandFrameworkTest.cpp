@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
+#include "platform/NumberFormat.h"
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
 #include "document/PlaneGeometry.h"
@@ -194,11 +195,11 @@ TEST_F(CommandFrameworkTest, StatusReadouts) {
   EXPECT_EQ(ui.panels[kPanelY], "Y 3");
 }
 
-TEST(FormatFixedTrimmed, CutsTrailingZeros) {
+TEST(StatusReadoutNumbers, CutTrailingZeros) {
   struct Case { double v; int d; const char* text; };
   for (Case c : {Case{2.5, 3, "2.5"}, Case{3.0, 2, "3"}, Case{100, 0, "100"}, Case{0.0, 4, "0"},
                  Case{10.5, 3, "10.5"}, Case{-0.0004, 3, "-0"}, Case{1234.56789, 5, "1234.56789"}})
-    EXPECT_EQ(FormatFixedTrimmed(c.v, c.d), c.text) << c.v;
+    EXPECT_EQ(FormatFixedTrim(c.v, c.d), c.text) << c.v;
 }
 
 TEST_F(CommandFrameworkTest, AutomaticBackupAfterAutoSaveEvents) {
