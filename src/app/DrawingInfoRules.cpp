@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/Encoding.h"
 
 namespace orvel {
 namespace {
@@ -91,30 +90,6 @@ double TodayDateTime() {
   return DateTimeOf(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 
-std::string CutAtCharBoundary(std::string_view cp932, std::size_t maxBytes) {
-  std::size_t end = 0;
-  while (end < cp932.size()) {
-    const std::size_t width = IsSjisLeadByte(static_cast<unsigned char>(cp932[end])) ? 2 : 1;
-    if (end + width > maxBytes || end + width > cp932.size()) break;
-    end += width;
-  }
-  return std::string(cp932.substr(0, end));
-}
-
-void StoreFixedText(std::span<char> field, std::string_view cp932) {
-  if (field.empty()) return;
-  // Stop at an embedded NUL too: the field is read back up to its first NUL.
-  const std::string kept = CutAtCharBoundary(cp932.substr(0, cp932.find('\0')), field.size() - 1);
-  std::fill(field.begin(), field.end(), '\0');
-  std::copy(kept.begin(), kept.end(), field.begin());
-}
-
-std::string ReadFixedText(std::span<const char> field) {
-  std::size_t length = 0;
-  while (length < field.size() && field[length] != '\0') ++length;
-  return std::string(field.data(), length);
-}
-
 std::string MemoWithCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 16);
@@ -130,6 +105,19 @@ std::string MemoWithCrLf(std::string_view text) {
     }
   }
   return out;
+}
+
+DrawingInfoForm ReadInfoForm(const DrawingInfo& info) {
+  return {info.title, info.author, FormatInfoDate(info.created), FormatInfoDate(info.updated),
+          info.memo};
+}
+
+void StoreInfoForm(const DrawingInfoForm& form, DrawingInfo& info) {
+  info.SetTitle(form.title);
+  info.SetAuthor(form.author);
+  info.created = ParseInfoDate(form.created);
+  info.updated = ParseInfoDate(form.updated);
+  info.SetMemo(MemoWithCrLf(form.memo));
 }
 
 }  // namespace orvel

@@ -4,16 +4,12 @@
 // 1899-12-30 (the fraction is the time of day), shown as "yyyy/mm/dd".
 #pragma once
 
-#include <cstddef>
-#include <span>
 #include <string>
 #include <string_view>
 
-namespace orvel {
+#include "document/DrawingRecords.h"
 
-inline constexpr std::size_t kInfoTitleBytes = 64;
-inline constexpr std::size_t kInfoAuthorBytes = 32;
-inline constexpr std::size_t kInfoMemoBytes = 512;
+namespace orvel {
 
 /// The dialog's fields as texts: title, author and memo in CP932, dates as "yyyy/mm/dd" or "".
 /// The memo separates its lines with CR LF.
@@ -39,16 +35,12 @@ double TodayDateTime();
 /// Date-time of a calendar day (no range check).
 double DateTimeOf(int year, int month, int day);
 
-/// The longest prefix of cp932 that has at most maxBytes bytes and does not end inside a
-/// double-byte character.
-std::string CutAtCharBoundary(std::string_view cp932, std::size_t maxBytes);
+/// The dialog's texts of a drawing's information block (what showing the dialog fills in).
+DrawingInfoForm ReadInfoForm(const DrawingInfo& info);
 
-/// Copies cp932 into a fixed NUL-terminated field: cut to field.size()-1 bytes at a character
-/// boundary, the rest of the field zero.
-void StoreFixedText(std::span<char> field, std::string_view cp932);
-
-/// The text of a fixed NUL-terminated field (up to its first NUL or its end).
-std::string ReadFixedText(std::span<const char> field);
+/// What "更新" stores: texts cut to their fields on a character boundary, dates read back
+/// (0 when a date text is no valid date), the memo with CR LF line breaks.
+void StoreInfoForm(const DrawingInfoForm& form, DrawingInfo& info);
 
 /// Line breaks of an editor's text (LF, CR LF or CR) turned into CR LF, as the memo stores them.
 std::string MemoWithCrLf(std::string_view text);

@@ -18,14 +18,6 @@ const char* const kDefaultScriptNames[6] = {
     "長穴.pas", "隅Ｒ四角.pas", "正多角.pas", "扇形.pas", "輪郭線種変更.pas", "属性変更.pas",
 };
 
-std::int32_t StringLimitForMemory(std::int32_t memory) {
-  // The constant 0.3 as a double lies just below three tenths; multiplied with a 64-bit
-  // significand the product of a positive Memory stays just below 3m/10 and truncates to
-  // floor((3m - 1) / 10).
-  if (memory <= 0) return 0;
-  return static_cast<std::int32_t>((3LL * memory - 1) / 10);
-}
-
 double SlantFactorForAngle(double degrees) { return std::tan(degrees * std::numbers::pi / 180.0); }
 
 std::optional<std::string> DimPrecisionCaption(int dimExp) {

@@ -17,11 +17,6 @@ namespace orvel {
 
 inline constexpr int kPenColorCount = 36;
 
-/// The string limit of a drawing for a Memory setting: Memory × 0.3 as the original computed it
-/// in extended precision and truncated, which is one less than three tenths for a multiple of
-/// 10 (1000 → 299, 1001 → 300, 320000 → 95999). Exact integer arithmetic.
-std::int32_t StringLimitForMemory(std::int32_t memory);
-
 /// tan of the slant angle in degrees: the x shift per unit of height of slanted text.
 double SlantFactorForAngle(double degrees);
 

@@ -50,35 +50,69 @@ TEST(DrawingInfoDates, TodayIsAtMidnightAndRoundTrips) {
   EXPECT_EQ(ParseInfoDate(FormatInfoDate(today)), today);
 }
 
-TEST(DrawingInfoTexts, SeventyCharacterTitleKeepsSixtyThreeBytes) {
-  std::array<char, kInfoTitleBytes + kInfoAuthorBytes> block{};
-  std::span<char> title(block.data(), kInfoTitleBytes);
-  std::span<char> author(block.data() + kInfoTitleBytes, kInfoAuthorBytes);
-  StoreFixedText(author, "AUTHOR");
-  StoreFixedText(title, std::string(70, 'T'));
-  EXPECT_EQ(ReadFixedText(title), std::string(63, 'T'));
-  EXPECT_EQ(block[63], '\0');
-  EXPECT_EQ(ReadFixedText(author), "AUTHOR");
+TEST(DrawingInfoTexts, SeventyCharacterTitleKeepsSixtyThreeBytesAndLeavesTheAuthor) {
+  DrawingInfo info;
+  DrawingInfoForm form;
+  form.author = "AUTHOR";
+  form.title = std::string(70, 'T');
+  StoreInfoForm(form, info);
+  std::array<std::uint8_t, DrawingInfo::kBytes> block{};
+  info.Encode(block);
+  EXPECT_EQ(std::string(block.begin(), block.begin() + 63), std::string(63, 'T'));
+  EXPECT_EQ(block[63], 0);
+  EXPECT_EQ(std::string(block.begin() + 64, block.begin() + 70), "AUTHOR");
+  EXPECT_EQ(block[70], 0);
 }
 
 TEST(DrawingInfoTexts, CutNeverSplitsADoubleByteCharacter) {
-  const std::string kanji = Utf8ToCp932("図");  // two bytes
+  const std::string kanji = Utf8ToCp932("図");
   ASSERT_EQ(kanji.size(), 2u);
+  DrawingInfo info;
+  DrawingInfoForm form;
   // 62 single bytes and a kanji: the kanji would need bytes 62 and 63, only 63 fit.
-  EXPECT_EQ(CutAtCharBoundary(std::string(62, 'a') + kanji, 63), std::string(62, 'a'));
-  EXPECT_EQ(CutAtCharBoundary(std::string(61, 'a') + kanji + "b", 63), std::string(61, 'a') + kanji);
-  // A trail byte of 0x5C is no backslash of its own and is kept with its lead byte.
+  form.title = std::string(62, 'a') + kanji;
+  // A trail byte 0x5C is part of its character, not a backslash of its own.
   const std::string so = Utf8ToCp932("ソ");
   ASSERT_EQ(static_cast<unsigned char>(so[1]), 0x5C);
-  EXPECT_EQ(CutAtCharBoundary(so + so, 3), so);
-  EXPECT_EQ(CutAtCharBoundary("", 5), "");
+  form.author = std::string(29, 'b') + so + so;
+  StoreInfoForm(form, info);
+  EXPECT_EQ(info.title, std::string(62, 'a'));
+  EXPECT_EQ(info.author, std::string(29, 'b') + so);
+}
+
+TEST(DrawingInfoTexts, NewDrawingShowsEmptyDatesAndKeepsThemZero) {
+  DrawingInfo info;
+  const DrawingInfoForm shown = ReadInfoForm(info);
+  EXPECT_EQ(shown.created, "");
+  EXPECT_EQ(shown.updated, "");
+  StoreInfoForm(shown, info);
+  EXPECT_EQ(info.created, 0.0);
+  EXPECT_EQ(info.updated, 0.0);
+}
+
+TEST(DrawingInfoTexts, TodayStoresMidnightAndShowsAgain) {
+  DrawingInfo info;
+  DrawingInfoForm form = ReadInfoForm(info);
+  form.created = FormatInfoDate(TodayDateTime());
+  form.updated = "1899/12/31";
+  StoreInfoForm(form, info);
+  EXPECT_EQ(info.created, TodayDateTime());
+  EXPECT_EQ(info.updated, 1.0);
+  EXPECT_EQ(ReadInfoForm(info).created, form.created);
+  EXPECT_EQ(ReadInfoForm(info).updated, "");  // before 1900: shown empty
 }
 
 TEST(DrawingInfoTexts, MemoOfSeveralLinesIsStoredWithCrLf) {
   EXPECT_EQ(MemoWithCrLf("a\nb\r\nc\rd"), "a\r\nb\r\nc\r\nd");
-  std::array<char, kInfoMemoBytes> memo{};
-  StoreFixedText(memo, MemoWithCrLf(std::string(600, 'm')));
-  EXPECT_EQ(ReadFixedText(memo).size(), 511u);
+  DrawingInfo info;
+  DrawingInfoForm form;
+  form.memo = "line1\nline2";
+  StoreInfoForm(form, info);
+  EXPECT_EQ(info.memo, "line1\r\nline2");
+  EXPECT_EQ(ReadInfoForm(info).memo, "line1\r\nline2");
+  form.memo = std::string(600, 'm');
+  StoreInfoForm(form, info);
+  EXPECT_EQ(info.memo.size(), 511u);
 }
 
 }  // namespace

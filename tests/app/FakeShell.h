@@ -19,71 +19,25 @@
 
 #include "app/DrawingWindowHost.h"
 #include "platform/Ui.h"
+#include "platform/headless/ScriptedUi.h"
 
 namespace orvel::testing {
 
-struct ShownMessage {
-  std::string text;
-  std::string caption;
-  MsgIcon icon;
-  MsgButtons buttons;
-};
-
-/// Records beeps and boxes; answers questions from a queue (an unexpected question fails).
-class QueueUi : public Ui {
+/// Installs a Ui as the program-wide one for the guard's life.
+class UiInstall {
  public:
-  QueueUi() { InstallUi(this); }
-  ~QueueUi() override { InstallUi(nullptr); }
-
-  void Beep() override { ++beeps; }
-  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
-                       MsgButtons buttons) override {
-    messages.push_back({text, caption, icon, buttons});
-    if (buttons == MsgButtons::Ok) return MsgResult::Ok;
-    if (answers.empty()) {
-      ADD_FAILURE() << "unexpected question: " << text;
-      return MsgResult::Cancel;
-    }
-    MsgResult answer = answers.front();
-    answers.pop_front();
-    return answer;
-  }
-  void SetStatusText(int panel, const std::string& text) override { status[panel] = text; }
-  std::string StatusText(int panel) const override { return status.count(panel) ? status.at(panel) : ""; }
-  std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override {
-    lastDialog = request;
-    return NextPath();
-  }
-  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override {
-    lastDialog = request;
-    return NextPath();
-  }
-  void SetBusyCursor(bool) override {}
-
-  std::vector<std::string> Texts() const {
-    std::vector<std::string> texts;
-    for (const auto& m : messages) texts.push_back(m.text);
-    return texts;
-  }
-
-  int beeps = 0;
-  std::vector<ShownMessage> messages;
-  std::deque<MsgResult> answers;
-  std::deque<std::optional<std::string>> paths;  // answers of the file dialogs
-  std::optional<FileDialogRequest> lastDialog;
-  std::map<int, std::string> status;
-
- private:
-  std::optional<std::string> NextPath() {
-    if (paths.empty()) {
-      ADD_FAILURE() << "unexpected file dialog";
-      return std::nullopt;
-    }
-    auto path = paths.front();
-    paths.pop_front();
-    return path;
-  }
+  explicit UiInstall(Ui& ui) { InstallUi(&ui); }
+  ~UiInstall() { InstallUi(nullptr); }
+  UiInstall(const UiInstall&) = delete;
+  UiInstall& operator=(const UiInstall&) = delete;
 };
+
+/// The texts of every message box shown, in order.
+inline std::vector<std::string> Texts(const ScriptedUi& ui) {
+  std::vector<std::string> texts;
+  for (const auto& m : ui.Messages()) texts.push_back(m.text);
+  return texts;
+}
 
 /// A drawing window whose "drawing" is the text of the file it loaded; files whose text
 /// starts with "BAD" fail to load, saves to paths in failSaves fail.

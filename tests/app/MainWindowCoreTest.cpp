@@ -11,7 +11,8 @@ namespace orvel {
 namespace {
 
 using testing::FakeHost;
-using testing::QueueUi;
+using testing::Texts;
+using testing::UiInstall;
 using testing::TempFolder;
 
 class MainWindowCoreTest : public ::testing::Test {
@@ -22,7 +23,8 @@ class MainWindowCoreTest : public ::testing::Test {
     std::filesystem::create_directories(folder.Path() + "/WORK");
   }
 
-  QueueUi ui;
+  ScriptedUi ui;
+  UiInstall install{ui};
   TempFolder folder;
   FakeHost host;
   BusyState busy;
@@ -50,8 +52,8 @@ TEST_F(MainWindowCoreTest, MissingHistoryFileIsReportedAndStays) {
   core.History().Load([&](int i) { return i == 0 ? gone : std::string(); });
   core.History0Click(0);
   EXPECT_TRUE(host.windows.empty());
-  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"ファイルが見つかりません。"});
-  EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{"ファイルが見つかりません。"});
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Error);
   EXPECT_EQ(core.History().Entry(0), gone);
 }
 
@@ -73,7 +75,7 @@ TEST_F(MainWindowCoreTest, DroppingThreeFilesWithTheSecondDamagedOpensTwo) {
 TEST_F(MainWindowCoreTest, FailedLoadsLeaveNoWindowAndNoHistory) {
   // Open, hand-over and the command line all close the window of a file that did not load.
   const std::string bad = folder.Write("bad.DG4", "BAD");
-  ui.paths.push_back(bad);
+  ui.QueueFile(bad);
   core.FileOpenItemClick();
   core.WMCopyData(1, bad);
   core.OpenCommandLineFile(bad);
@@ -95,11 +97,11 @@ TEST_F(MainWindowCoreTest, HandOverOpensTheDrawingOnlyForIdentifierOne) {
 }
 
 TEST_F(MainWindowCoreTest, OpenDialogFileDeletedAfterChoosingCreatesNoWindow) {
-  ui.paths.push_back(folder.Path() + "/deleted.DG4");
+  ui.QueueFile(folder.Path() + "/deleted.DG4");
   core.FileOpenItemClick();
   EXPECT_TRUE(host.windows.empty());
-  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"ファイルが見つかりません。"});
-  ui.paths.push_back(std::nullopt);  // cancelled
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{"ファイルが見つかりません。"});
+  ui.QueueFile(std::nullopt);  // cancelled
   core.FileOpenItemClick();
   EXPECT_TRUE(host.windows.empty());
 }
@@ -131,21 +133,21 @@ TEST_F(MainWindowCoreTest, SavingAGeneratedNameOverAnExistingFileAsksFirst) {
   window->modified = true;
   // A file of that name appears after the window was created.
   folder.Write("DRAW/UNTITLE1.DG4", "user's drawing");
-  ui.answers.push_back(MsgResult::No);
+  ui.QueueAnswer(MsgResult::No);
   core.AcOverWriteExecute();
-  EXPECT_EQ(ui.messages.back().text, window->caption + "\n上書きしますか。");
+  EXPECT_EQ(ui.Messages().back().text, window->caption + "\n上書きしますか。");
   EXPECT_TRUE(window->modified);
   std::ifstream in(window->caption);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "user's drawing");
 
-  ui.answers.push_back(MsgResult::Yes);
+  ui.QueueAnswer(MsgResult::Yes);
   core.AcOverWriteExecute();
   EXPECT_FALSE(window->modified);
   // Once saved there, later saves go without a question.
   window->modified = true;
   core.AcOverWriteExecute();
   EXPECT_FALSE(window->modified);
-  EXPECT_TRUE(ui.answers.empty());
+  EXPECT_EQ(ui.PendingAnswers(), 0u);
 }
 
 TEST_F(MainWindowCoreTest, FailedSaveKeepsTheModifiedMark) {
@@ -164,16 +166,16 @@ TEST_F(MainWindowCoreTest, SaveAsOntoAnExistingFileAsksWithThePathAsChosen) {
   auto* window = host.Window(0);
   window->content = "mine";
   window->modified = true;
-  ui.paths.push_back(existing);
-  ui.answers.push_back(MsgResult::Yes);
+  ui.QueueFile(existing);
+  ui.QueueAnswer(MsgResult::Yes);
   core.AcSaveAsExecute();
-  EXPECT_EQ(ui.messages.back().text, existing + "\n上書きしますか。");
-  EXPECT_EQ(ui.messages.back().icon, MsgIcon::Question);
+  EXPECT_EQ(ui.Messages().back().text, existing + "\n上書きしますか。");
+  EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Question);
   EXPECT_EQ(window->caption, existing);
   EXPECT_FALSE(window->modified);
   EXPECT_EQ(core.History().Entry(0), existing);
   EXPECT_EQ(core.OpenDialogFolder(), folder.Path());
-  EXPECT_FALSE(ui.lastDialog->confirmOverwrite);
+  EXPECT_FALSE(ui.FileDialogs().back().request.confirmOverwrite);
 }
 
 TEST_F(MainWindowCoreTest, SaveAsAnsweredNoOrFailedChangesNothing) {
@@ -182,12 +184,12 @@ TEST_F(MainWindowCoreTest, SaveAsAnsweredNoOrFailedChangesNothing) {
   auto* window = host.Window(0);
   const std::string caption = window->caption;
   window->modified = true;
-  ui.paths.push_back(existing);
-  ui.answers.push_back(MsgResult::No);
+  ui.QueueFile(existing);
+  ui.QueueAnswer(MsgResult::No);
   core.AcSaveAsExecute();
   const std::string failing = folder.Path() + "/fail.DG4";
   host.failSaves.insert(failing);
-  ui.paths.push_back(failing);
+  ui.QueueFile(failing);
   core.AcSaveAsExecute();
   EXPECT_EQ(window->caption, caption);
   EXPECT_TRUE(window->modified);
@@ -199,14 +201,14 @@ TEST_F(MainWindowCoreTest, CommandsWithoutADrawingWindowOnlyBeep) {
   core.AcSaveAsExecute();
   core.DataBasePackClick();
   EXPECT_FALSE(core.SpecBtnClick(0));
-  EXPECT_EQ(ui.beeps, 4);
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.Beeps(), 4);
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(MainWindowCoreTest, DrawingInformationDuringATransparentOperationOnlyBeeps) {
   core.FileNewItemClick();
   EXPECT_FALSE(core.SpecBtnClick(17));
-  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(ui.Beeps(), 1);
   EXPECT_TRUE(core.SpecBtnClick(0));
 }
 
@@ -216,8 +218,8 @@ TEST_F(MainWindowCoreTest, NoWindowIsCreatedDuringACamRun) {
   core.WMDropFiles({a});
   core.WMCopyData(1, a);
   EXPECT_TRUE(host.windows.empty());
-  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"ＣＡＭ実行中です。", "ＣＡＭ実行中です。"}));
-  EXPECT_EQ(ui.beeps, 2);
+  EXPECT_EQ(Texts(ui), (std::vector<std::string>{"ＣＡＭ実行中です。", "ＣＡＭ実行中です。"}));
+  EXPECT_EQ(ui.Beeps(), 2);
 }
 
 TEST_F(MainWindowCoreTest, PackReplacesTheDrawingFromAScratchFileOnly) {
@@ -225,7 +227,7 @@ TEST_F(MainWindowCoreTest, PackReplacesTheDrawingFromAScratchFileOnly) {
   core.OpenCommandLineFile(a);
   auto* window = host.Window(0);
   window->modified = true;
-  ui.answers.push_back(MsgResult::Ok);
+  ui.QueueAnswer(MsgResult::Ok);
   core.DataBasePackClick();
   EXPECT_EQ(window->replacements, 1);
   EXPECT_EQ(window->caption, a);
@@ -240,12 +242,12 @@ TEST_F(MainWindowCoreTest, PackCancelledOrFailedLeavesTheDrawing) {
   const std::string a = folder.Write("a.DG4", "content");
   core.OpenCommandLineFile(a);
   auto* window = host.Window(0);
-  ui.answers.push_back(MsgResult::Cancel);
+  ui.QueueAnswer(MsgResult::Cancel);
   core.DataBasePackClick();
   EXPECT_EQ(window->replacements, 0);
   // The scratch file cannot be stored: nothing is reloaded.
   std::filesystem::remove_all(folder.Path() + "/WORK");
-  ui.answers.push_back(MsgResult::Ok);
+  ui.QueueAnswer(MsgResult::Ok);
   core.DataBasePackClick();
   EXPECT_EQ(window->replacements, 0);
   EXPECT_EQ(window->content, "content");
@@ -256,10 +258,10 @@ TEST_F(MainWindowCoreTest, BackupDeletionRemovesEveryFileOfTheBackupFolder) {
   folder.Write("Draw/BackUp/A.DG4", "a");
   folder.Write("Draw/BackUp/b c;rm.DG4", "b");
   const std::string keep = folder.Write("Draw/keep.DG4", "k");
-  ui.answers.push_back(MsgResult::Cancel);
+  ui.QueueAnswer(MsgResult::Cancel);
   core.BackUpDelClick();
   EXPECT_FALSE(std::filesystem::is_empty(folder.Path() + "/Draw/BackUp"));
-  ui.answers.push_back(MsgResult::Ok);
+  ui.QueueAnswer(MsgResult::Ok);
   core.BackUpDelClick();
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/Draw/BackUp"));
   EXPECT_TRUE(std::filesystem::exists(keep));
@@ -274,27 +276,27 @@ TEST_F(MainWindowCoreTest, CloseQueryRefusalsComeInOrder) {
   };
   for (const Case& c : cases) {
     busy = c.state;
-    ui.messages.clear();
+    ui.Clear();
     EXPECT_FALSE(core.FormCloseQuery());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].text, c.message);
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, c.message);
+    EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Error);
   }
   // Nothing running and no drawing: closes without a question.
   busy = {};
-  ui.messages.clear();
+  ui.Clear();
   EXPECT_TRUE(core.FormCloseQuery());
-  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(MainWindowCoreTest, ClosingWithAModifiedDrawingAnsweredNoLosesNothing) {
   const std::string a = folder.Write("a.DG4", "content");
   core.OpenCommandLineFile(a);
   host.Window(0)->modified = true;
-  ui.answers.push_back(MsgResult::Cancel);
+  ui.QueueAnswer(MsgResult::Cancel);
   EXPECT_FALSE(core.FormCloseQuery());
-  EXPECT_EQ(ui.messages.back().text, "オルベル 終了しますか。");
-  ui.answers.push_back(MsgResult::Ok);
+  EXPECT_EQ(ui.Messages().back().text, "オルベル 終了しますか。");
+  ui.QueueAnswer(MsgResult::Ok);
   ASSERT_TRUE(core.FormCloseQuery());
   // The drawing's own question is answered with keeping it: the program stays open.
   EXPECT_FALSE(core.CloseAllDrawingWindows());

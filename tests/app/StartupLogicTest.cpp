@@ -12,22 +12,6 @@
 namespace orvel {
 namespace {
 
-TEST(StartupLogic, StringLimitIsOneLessThanThreeTenthsForMultiplesOfTen) {
-  struct Case { int memory; int limit; };
-  const Case cases[] = {{1000, 299}, {1001, 300}, {320000, 95999}, {1003, 300},
-                        {100000000, 29999999}, {0, 0}};
-  for (const Case& c : cases) EXPECT_EQ(StringLimitForMemory(c.memory), c.limit) << c.memory;
-}
-
-TEST(StartupLogic, StringLimitMatchesExtendedPrecisionProduct) {
-  // Independent check: the double constant 0.3 (just below three tenths) multiplied with a
-  // 64-bit significand, as the x87 unit does, and truncated.
-  for (int memory : {1000, 1001, 1234, 99999, 320000, 4567891, 100000000}) {
-    const long double product = static_cast<long double>(memory) * static_cast<long double>(0.3);
-    EXPECT_EQ(StringLimitForMemory(memory), static_cast<int>(product)) << memory;
-  }
-}
-
 TEST(StartupLogic, SlantFactorOfTheDefaultAngles) {
   EXPECT_NEAR(SlantFactorForAngle(3.0), 0.0524, 0.00005);
   EXPECT_NEAR(SlantFactorForAngle(5.0), 0.0875, 0.00005);
