@@ -8,6 +8,13 @@
 
 namespace orvel {
 
+/// How reading a drawing file into a window went.
+enum class LoadOutcome {
+  Loaded,   // read whole
+  Damaged,  // cut short or broken: what was whole is shown, the loader has said so
+  Failed,   // not read (missing, unreadable, not a drawing file)
+};
+
 /// One open drawing window as the file commands see it.
 class ShellWindow {
  public:
@@ -28,8 +35,8 @@ class ShellWindow {
   /// Makes page 0 a fresh used, shown, current page.
   virtual void InitFirstPage() = 0;
   /// Reads a drawing file into the window (the loader reports failures); setCaption makes the
-  /// path the caption. False when the file could not be read as a drawing.
-  virtual bool Load(const std::string& path, bool setCaption) = 0;
+  /// path the caption.
+  virtual LoadOutcome Load(const std::string& path, bool setCaption) = 0;
   /// Reads a drawing file into a fresh drawing and, only when that succeeded, replaces the
   /// window's drawing with it; the caption stays. False (window untouched) on failure.
   virtual bool LoadReplacing(const std::string& path) = 0;

@@ -78,11 +78,14 @@ ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
   window->InitFirstPage();
   // A window left open after a failed load would carry the path as its caption, and a later
   // save would overwrite the very file that could not be read.
-  if (!window->Load(path, true)) {
+  const LoadOutcome outcome = window->Load(path, true);
+  if (outcome == LoadOutcome::Failed) {
     host_.DiscardWindow(window);
     return nullptr;
   }
-  window->SetPathConfirmed(true);
+  // What was whole of a damaged file stays on screen, but saving it back over the file asks
+  // first: the rest of the drawing is still only in the file.
+  window->SetPathConfirmed(outcome == LoadOutcome::Loaded);
   return window;
 }
 
@@ -268,6 +271,20 @@ bool MainWindowCore::FormCloseQuery() {
       Ask("オルベル 終了しますか。", MsgButtons::OkCancel) != MsgResult::Ok)
     return false;
   return true;
+}
+
+bool MainWindowCore::DrawingWindowCloseQuery(const ShellWindow& window) {
+  const BusyState busy = busy_();
+  if (busy.camMode != 0) return Refused("ＣＡＭ実行中です。");
+  if (busy.scriptRunning) return Refused("スクリプト実行中です。");
+  bool close = true;
+  if (window.Modified()) {
+    TheUi().Beep();
+    close = Ask(window.Caption() + "\n編集されていますが、破棄しますか。", MsgButtons::OkCancel) ==
+            MsgResult::Ok;
+  }
+  TheUi().SetStatusText(0, "");
+  return close;
 }
 
 bool MainWindowCore::CloseAllDrawingWindows() {

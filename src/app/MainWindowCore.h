@@ -66,6 +66,10 @@ class MainWindowCore {
   /// The main window's close query: refusals while plotting, during a CAM run or a script,
   /// then "オルベル 終了しますか。" when drawings are open. True when closing may go on.
   bool FormCloseQuery();
+  /// A drawing window's own close query: refused during a CAM run or while a script runs; a
+  /// modified drawing asks "<caption>\n編集されていますが、破棄しますか。". True when the window
+  /// may close. The prompt is cleared either way.
+  bool DrawingWindowCloseQuery(const ShellWindow& window);
   /// Closes every drawing window through its own query; false when one stays open.
   bool CloseAllDrawingWindows();
 

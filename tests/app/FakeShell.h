@@ -40,7 +40,8 @@ inline std::vector<std::string> Texts(const ScriptedUi& ui) {
 }
 
 /// A drawing window whose "drawing" is the text of the file it loaded; files whose text
-/// starts with "BAD" fail to load, saves to paths in failSaves fail.
+/// starts with "BAD" fail to load, those starting with "CUT" load damaged, saves to paths in
+/// failSaves fail.
 class FakeWindow : public ShellWindow {
  public:
   std::string Caption() const override { return caption; }
@@ -50,25 +51,25 @@ class FakeWindow : public ShellWindow {
   bool PathConfirmed() const override { return confirmed; }
   void SetPathConfirmed(bool c) override { confirmed = c; }
   void InitFirstPage() override { ++pageInits; }
-  bool Load(const std::string& path, bool setCaption) override {
+  LoadOutcome Load(const std::string& path, bool setCaption) override {
     std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), {});
-    if (!in.good() && text.empty()) {
+    if (!in) {
       messages->push_back(path + " が開けません");
-      return false;
+      return LoadOutcome::Failed;
     }
+    std::string text((std::istreambuf_iterator<char>(in)), {});
     if (text.starts_with("BAD")) {
       messages->push_back("ファイル形式が違います");
       content.clear();
-      return false;
+      return LoadOutcome::Failed;
     }
     content = text;
     if (setCaption) caption = path;
-    return true;
+    return text.starts_with("CUT") ? LoadOutcome::Damaged : LoadOutcome::Loaded;
   }
   bool LoadReplacing(const std::string& path) override {
     std::string before = content;
-    if (!Load(path, false)) {
+    if (Load(path, false) != LoadOutcome::Loaded) {
       content = before;
       return false;
     }

@@ -85,6 +85,18 @@ TEST_F(MainWindowCoreTest, FailedLoadsLeaveNoWindowAndNoHistory) {
   EXPECT_EQ(host.discarded, 4);
 }
 
+TEST_F(MainWindowCoreTest, DamagedFileStaysOpenButSavingOverItAsks) {
+  const std::string cut = folder.Write("cut.DG4", "CUT short");
+  core.OpenCommandLineFile(cut);
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(host.Window(0)->caption, cut);
+  ui.QueueAnswer(MsgResult::No);
+  core.AcOverWriteExecute();
+  EXPECT_EQ(ui.Messages().back().text, cut + "\n上書きしますか。");
+  std::ifstream in(cut);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "CUT short");
+}
+
 TEST_F(MainWindowCoreTest, HandOverOpensTheDrawingOnlyForIdentifierOne) {
   const std::string a = folder.Write("a.DG4", "ok");
   core.WMCopyData(2, a);
@@ -287,6 +299,23 @@ TEST_F(MainWindowCoreTest, CloseQueryRefusalsComeInOrder) {
   ui.Clear();
   EXPECT_TRUE(core.FormCloseQuery());
   EXPECT_TRUE(ui.Messages().empty());
+}
+
+TEST_F(MainWindowCoreTest, DrawingWindowCloseQuery) {
+  core.FileNewItemClick();
+  auto* window = host.Window(0);
+  EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));  // unmodified: no question
+  EXPECT_TRUE(ui.Messages().empty());
+  window->modified = true;
+  ui.QueueAnswer(MsgResult::Cancel);
+  EXPECT_FALSE(core.DrawingWindowCloseQuery(*window));
+  EXPECT_EQ(ui.Messages().back().text, window->caption + "\n編集されていますが、破棄しますか。");
+  EXPECT_EQ(ui.Messages().back().buttons, MsgButtons::OkCancel);
+  ui.QueueAnswer(MsgResult::Ok);
+  EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));
+  busy.scriptRunning = true;
+  EXPECT_FALSE(core.DrawingWindowCloseQuery(*window));
+  EXPECT_EQ(ui.Messages().back().text, "スクリプト実行中です。");
 }
 
 TEST_F(MainWindowCoreTest, ClosingWithAModifiedDrawingAnsweredNoLosesNothing) {
