@@ -231,7 +231,10 @@ void TOrvelForm::OnSubWindowGone() {
   if (Windows().empty()) {
     TheRunState().subModeCode = 0;
     TheRunState().subModeStep = 0;
-    TheUndoLog() = UndoLog{TheUndoLog()};
+    // No window is left to name: the journal is emptied by its counters.
+    UndoLog& log = TheUndoLog();
+    log.undoGroups = log.redoGroups = log.undoCount = log.redoCount = 0;
+    log.openGroupHasRecords = false;
   }
   UpdateFileMenus();
 }
