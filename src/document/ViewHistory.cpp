@@ -51,11 +51,11 @@ void ViewHistory::Clear() {
   redo_.count = 0;
 }
 
-StoredViewValue StoreView(const ViewState& view) {
+StoredView StoreView(const ViewState& view) {
   return {static_cast<double>(view.panX), static_cast<double>(view.panY), view.zoom};
 }
 
-std::optional<ViewState> RecallView(const StoredViewValue& slot) {
+std::optional<ViewState> RecallView(const StoredView& slot) {
   constexpr double kMax = std::numeric_limits<std::int32_t>::max();
   constexpr double kMin = std::numeric_limits<std::int32_t>::min();
   auto pixelsOk = [&](double v) { return v >= kMin && v <= kMax; };  // false for NaN

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "document/DrawingRecords.h"
+
 namespace orvel {
 
 /// One view of a drawing window: pixel pan (added to the window centre) and zoom.
@@ -16,13 +18,6 @@ struct ViewState {
   std::int32_t panY = 0;
   double zoom = 1.0;
   friend bool operator==(const ViewState&, const ViewState&) = default;
-};
-
-/// A stored view as the drawing keeps it: pan as doubles (pixels) and zoom.
-struct StoredViewValue {
-  double panX = 0.0;
-  double panY = 0.0;
-  double zoom = 1.0;
 };
 
 inline constexpr int kViewHistoryDepth = 32;
@@ -69,10 +64,10 @@ class ViewHistory {
 };
 
 /// The stored-view slot taking the current view.
-StoredViewValue StoreView(const ViewState& view);
+StoredView StoreView(const ViewState& view);
 /// The view a stored slot recalls: pan truncated toward zero to whole pixels, the slot's zoom.
 /// nullopt for a slot that cannot be a view (zoom outside 0.00001-10000, a pan that is not a
 /// finite int32): such a slot can only come from a damaged file and is refused.
-std::optional<ViewState> RecallView(const StoredViewValue& slot);
+std::optional<ViewState> RecallView(const StoredView& slot);
 
 }  // namespace orvel

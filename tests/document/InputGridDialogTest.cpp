@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/GridDialogRules.h"
-#include "InputTestUi.h"
+#include "RecordingUi.h"
 
 namespace orvel {
 namespace {
@@ -15,7 +15,7 @@ TEST(InputGridDialog, AcceptsPitchesInRangeAndKeepsTheSwitch) {
   };
   for (const Case& c : {Case{"0.001", 0.001}, Case{"1000", 1000.0}, Case{" 2.5 ", 2.5},
                         Case{"1e2", 100.0}, Case{"+5", 5.0}}) {
-    testing::RecordingUi ui;
+    test::RecordingUi ui;
     GridDialogRules rules({10.0, true});
     auto r = rules.Accept(c.text, false);
     ASSERT_TRUE(r) << c.text;
@@ -28,7 +28,7 @@ TEST(InputGridDialog, AcceptsPitchesInRangeAndKeepsTheSwitch) {
 TEST(InputGridDialog, RefusesWithABeepOutsideTheRangeOrNotANumber) {
   for (const char* text : {"5000", "0.0009", "1000.5", "abc", "", "   ", "10mm", "1,5", "-1",
                            "nan", "inf", "0"}) {
-    testing::RecordingUi ui;
+    test::RecordingUi ui;
     GridDialogRules rules({10.0, true});
     EXPECT_FALSE(rules.Accept(text, true)) << text;
     EXPECT_EQ(ui.beeps, 1) << text;
@@ -36,7 +36,7 @@ TEST(InputGridDialog, RefusesWithABeepOutsideTheRangeOrNotANumber) {
 }
 
 TEST(InputGridDialog, ListItemsAreAllAccepted) {
-  testing::RecordingUi ui;
+  test::RecordingUi ui;
   GridDialogRules rules({1.0, true});
   for (const char* item : kGridPitchItems) EXPECT_TRUE(rules.Accept(item, true)) << item;
   EXPECT_EQ(ui.beeps, 0);

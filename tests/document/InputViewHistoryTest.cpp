@@ -6,13 +6,13 @@
 #include <limits>
 
 #include "document/ViewHistory.h"
-#include "InputTestUi.h"
+#include "RecordingUi.h"
 
 namespace orvel {
 namespace {
 
 TEST(InputViewHistory, FortyPansAllowThirtyTwoUndosThenBeep) {
-  testing::RecordingUi ui;
+  test::RecordingUi ui;
   ViewHistory history;
   ViewState view;
   for (int i = 1; i <= 40; ++i) {
@@ -33,7 +33,7 @@ TEST(InputViewHistory, FortyPansAllowThirtyTwoUndosThenBeep) {
 }
 
 TEST(InputViewHistory, RedoWalksForwardAgainAndPushKeepsRedo) {
-  testing::RecordingUi ui;
+  test::RecordingUi ui;
   ViewHistory history;
   ViewState view{0, 0, 1.0};
   history.Push(view);
@@ -63,7 +63,7 @@ TEST(InputViewHistory, DamagedZoomIsReplacedByOneWithTheSystemMessage) {
   };
   for (const Case& c : {Case{"undo", true, "Undo 何かへん？", "ViewUndo Worninng"},
                         Case{"redo", false, "Redo 何かへん？", "ViewRedo Worninng"}}) {
-    testing::RecordingUi ui;
+    test::RecordingUi ui;
     ViewHistory history;
     ViewState view{3, 4, 0.00004};
     if (c.undo) {
@@ -76,25 +76,25 @@ TEST(InputViewHistory, DamagedZoomIsReplacedByOneWithTheSystemMessage) {
     ViewStepResult r = c.undo ? history.Undo(view) : history.Redo(view);
     EXPECT_EQ(r, ViewStepResult::ZoomReset) << c.name;
     EXPECT_EQ(view, (ViewState{3, 4, 1.0})) << c.name;
-    ASSERT_EQ(ui.boxes.size(), 1u) << c.name;
-    EXPECT_EQ(ui.boxes[0].text, c.text);
-    EXPECT_EQ(ui.boxes[0].caption, c.caption);
+    ASSERT_EQ(ui.messages.size(), 1u) << c.name;
+    EXPECT_EQ(ui.messages[0].text, c.text);
+    EXPECT_EQ(ui.messages[0].caption, c.caption);
     EXPECT_EQ(ui.beeps, 1) << c.name;
   }
 }
 
 TEST(InputViewHistory, ZoomAtTheDamageLimitIsKept) {
-  testing::RecordingUi ui;
+  test::RecordingUi ui;
   ViewHistory history;
   history.Push({0, 0, 0.00005});
   ViewState view;
   EXPECT_EQ(history.Undo(view), ViewStepResult::Restored);
   EXPECT_EQ(view.zoom, 0.00005);
-  EXPECT_TRUE(ui.boxes.empty());
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST(InputViewHistory, StoredViewsTruncatePanAndRefuseDamagedSlots) {
-  StoredViewValue s = StoreView({-12, 34, 2.5});
+  StoredView s = StoreView({-12, 34, 2.5});
   EXPECT_EQ(s.panX, -12.0);
   EXPECT_EQ(s.panY, 34.0);
   EXPECT_EQ(s.zoom, 2.5);
@@ -102,9 +102,9 @@ TEST(InputViewHistory, StoredViewsTruncatePanAndRefuseDamagedSlots) {
   ASSERT_TRUE(v);
   EXPECT_EQ(*v, (ViewState{-12, 34, 2.5}));
   const double nan = std::numeric_limits<double>::quiet_NaN();
-  for (StoredViewValue bad : {StoredViewValue{0, 0, 0.0}, StoredViewValue{0, 0, -1.0},
-                              StoredViewValue{0, 0, 10000.5}, StoredViewValue{nan, 0, 1.0},
-                              StoredViewValue{0, 1e12, 1.0}, StoredViewValue{0, 0, nan}}) {
+  for (StoredView bad : {StoredView{0, 0, 0.0}, StoredView{0, 0, -1.0},
+                              StoredView{0, 0, 10000.5}, StoredView{nan, 0, 1.0},
+                              StoredView{0, 1e12, 1.0}, StoredView{0, 0, nan}}) {
     EXPECT_FALSE(RecallView(bad)) << bad.panX << " " << bad.panY << " " << bad.zoom;
   }
 }
