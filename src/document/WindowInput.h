@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/Picking.h"
 #include "document/ViewHistory.h"
 #include "document/ViewTransform.h"
 
@@ -30,8 +31,6 @@ enum class InputKey {
   Kanji,       ///< the Kanji (zenkaku/hankaku) key
   Other,
 };
-
-enum class CursorShape { Default, SizeAll, Help };
 
 /// The result of the value-input dialog.
 enum class ValueInputResult { Cancel, Ok, FileChosen };
