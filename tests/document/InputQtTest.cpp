@@ -15,12 +15,12 @@
 namespace orvel {
 namespace {
 
-QApplication& App() {
+// Made once and never destroyed: tearing Qt down among the other statics at exit crashes.
+void App() {
   static int argc = 1;
   static char name[] = "test_document";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
 // Constructed before the fixture's widgets: Qt needs its application object first.
