@@ -1,0 +1,32 @@
+// Translates the Qt events of a drawing window widget into the abstract mouse, wheel, key and
+// resize events of WindowInput. Installed as an event filter on the widget, so the widget
+// needs no change: it consumes the input it translates (Tab included, which Qt would otherwise
+// spend on moving the focus) and lets painting and everything else pass.
+#pragma once
+
+#include <QObject>
+
+#include "document/WindowInput.h"
+
+class QWidget;
+
+namespace orvel {
+
+class DrawingInputFilter : public QObject {
+  Q_OBJECT
+ public:
+  /// Watches widget (not owned) and feeds input (not owned).
+  DrawingInputFilter(QWidget* widget, WindowInput& input);
+
+  /// Qt key code → the keys the window handles (InputKey::Other for the rest).
+  static InputKey MapKey(int qtKey);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* widget_;
+  WindowInput& input_;
+};
+
+}  // namespace orvel
