@@ -252,7 +252,7 @@ bool ViewPainter::DrawCircleStyled(double pcx, double pcy, double pr) {
   if (pcx + pr < clip_.left || pcx - pr > clip_.right || pcy + pr < clip_.top ||
       pcy - pr > clip_.bottom)
     return false;
-  if (pr < kSingleArcRadiusLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+  if (pr < kSingleArcRadiusLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineOldThick) {
     canvas_->SetPenStyle(ThinPenStyle(penLineType_));
     const int ex = TruncPixel(pcx + pr), ey = TruncPixel(pcy);
     canvas_->Arc(TruncPixel(pcx - pr), TruncPixel(pcy - pr), TruncPixel(pcx + pr + 0.5),
@@ -286,7 +286,7 @@ bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start,
 
   double stepDeg = 10.0;
   if (pr >= kSmallArcRadius) {
-    if (pr < kArcAsCanvasArcLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+    if (pr < kArcAsCanvasArcLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineOldThick) {
       canvas_->SetPenStyle(ThinPenStyle(penLineType_));
       if (std::fabs(end - start) < kChordSpan) {
         MoveToStyled(sx, sy);

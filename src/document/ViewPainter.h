@@ -9,22 +9,12 @@
 
 #include <cstdint>
 
+#include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
 #include "document/ViewTransform.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
-
-/// Line types of the entity header (bits 0-2).
-enum LineType : int {
-  kLineSolid = 0,
-  kLineDashed = 1,
-  kLineDotted = 2,
-  kLineDashDot = 3,
-  kLineDashDotDot = 4,
-  kLineThickOld = 5,
-  kLineConstruction = 6,
-};
 
 /// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
 std::uint32_t DashMask(int lineType);
