@@ -89,7 +89,5 @@ ArcExtremes ArcPassedExtremes(double start, double end);
 /// Whether any part of the world segment lies in the world rectangle (top is the larger y).
 bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
                  double x2, double y2);
-/// Outcode of a world point against a world rectangle: 1 left, 2 right, 4 below, 8 above.
-int WorldRectOutcode(double left, double top, double right, double bottom, double x, double y);
 
 }  // namespace orvel

@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kEmPixels = 128;        // fine enough to keep the strokes of dense kanji apart
 constexpr int kSpurPixels = 7;        // end branches shorter than this are thinning noise
-constexpr int kMinStrokePixels = 3;   // isolated specks shorter than this are dropped
+constexpr int kMinStrokePixels = 3;   // isolated dots shorter than this are dropped
 
 struct Px {
   int x = 0;
@@ -140,8 +140,8 @@ std::vector<Chain> PruneSpurs(std::vector<Chain> chains) {
     for (const auto& c : chains) {
       const int a = degree[c.front()], b = degree[c.back()];
       const bool spur = (a == 1) != (b == 1) && ChainLength(c) < kSpurPixels;
-      const bool speck = a == 1 && b == 1 && ChainLength(c) < kMinStrokePixels;
-      if (!spur && !speck) kept.push_back(c);
+      const bool dot = a == 1 && b == 1 && ChainLength(c) < kMinStrokePixels;
+      if (!spur && !dot) kept.push_back(c);
     }
     chains = std::move(kept);
   }

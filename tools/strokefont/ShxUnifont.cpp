@@ -14,7 +14,7 @@ namespace {
 constexpr char kMagic[] = "AutoCAD-86 unifont 1.0\r\n\x1a";
 constexpr int kMaxSubshapeDepth = 8;
 constexpr std::size_t kMaxStack = 16;
-constexpr double kArcStepRadians = std::numbers::pi / 12.0;  // 15 degrees per flattened piece
+constexpr double kArcStepRadians = std::numbers::pi / 12.0;  // 15 degrees per flattened chord
 
 // Unit vectors of the 16 directions of a vector byte (lengths of the odd ones as AutoCAD draws them).
 constexpr double kDirX[16] = {1, 1, 1, 0.5, 0, -0.5, -1, -1, -1, -1, -1, -0.5, 0, 0.5, 1, 1};
@@ -129,8 +129,8 @@ class ShapeRenderer {
       case 10: {
         if (!c.Has(2)) return false;
         const int radius = c.U8();
-        const std::uint8_t spec = c.U8();
-        if (draw) OctantArc(radius, spec, 0, 0);
+        const std::uint8_t octants = c.U8();
+        if (draw) OctantArc(radius, octants, 0, 0);
         return true;
       }
       case 11: {
@@ -139,8 +139,8 @@ class ShapeRenderer {
         const int endOff = c.U8();
         const int radius = (c.U8() << 8);
         const int r = radius | c.U8();
-        const std::uint8_t spec = c.U8();
-        if (draw) OctantArc(r, spec, startOff, endOff == 0 ? 256 : endOff);
+        const std::uint8_t octants = c.U8();
+        if (draw) OctantArc(r, octants, startOff, endOff == 0 ? 256 : endOff);
         return true;
       }
       case 12: {
@@ -182,10 +182,10 @@ class ShapeRenderer {
 
   // Octant arc (code 10) or fractional arc (code 11): the pen stands on the circle at the start
   // angle; offsets are in 1/256 of an octant.
-  void OctantArc(int radius, std::uint8_t spec, int startOff, int endOff) {
-    const bool clockwise = (spec & 0x80) != 0;
-    const int startOctant = (spec >> 4) & 0x07;
-    int span = spec & 0x07;
+  void OctantArc(int radius, std::uint8_t octants, int startOff, int endOff) {
+    const bool clockwise = (octants & 0x80) != 0;
+    const int startOctant = (octants >> 4) & 0x07;
+    int span = octants & 0x07;
     if (span == 0) span = 8;
     const double octant = std::numbers::pi / 4.0;
     const double sign = clockwise ? -1.0 : 1.0;

@@ -51,13 +51,13 @@ void Append(std::vector<unsigned>& to, const std::vector<unsigned>& from) {
   to.insert(to.end(), from.begin(), from.end());
 }
 
-std::vector<unsigned> ParseCodes(const std::string& spec) {
+std::vector<unsigned> ParseCodes(const std::string& list) {
   std::vector<unsigned> codes;
   std::size_t pos = 0;
-  while (pos < spec.size()) {
-    std::size_t end = spec.find(',', pos);
-    if (end == std::string::npos) end = spec.size();
-    const std::string item = spec.substr(pos, end - pos);
+  while (pos < list.size()) {
+    std::size_t end = list.find(',', pos);
+    if (end == std::string::npos) end = list.size();
+    const std::string item = list.substr(pos, end - pos);
     const std::size_t dash = item.find('-');
     const unsigned a = static_cast<unsigned>(std::strtoul(item.substr(0, dash).c_str(), nullptr, 16));
     const unsigned b = dash == std::string::npos
@@ -132,14 +132,14 @@ int main(int argc, char** argv) {
   std::string out = "sheet.png";
   int cell = 48;
   bool stats = false, all = false;
-  std::string codesSpec;
+  std::string codeList;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--stats") stats = true;
     else if (a == "--all") all = true;
     else if (a == "--out" && i + 1 < argc) out = argv[++i];
     else if (a == "--cell" && i + 1 < argc) cell = std::max(8, std::atoi(argv[++i]));
-    else if (a == "--codes" && i + 1 < argc) codesSpec = argv[++i];
+    else if (a == "--codes" && i + 1 < argc) codeList = argv[++i];
     else if (a == "--columns" && i + 1 < argc) kColumns = std::max(1, std::atoi(argv[++i]));
     else {
       std::cerr << "usage: sheet [--out sheet.png] [--cell PIXELS] [--columns N] [--all | --codes 889F-8940,...] [--stats]\n";
@@ -151,8 +151,8 @@ int main(int argc, char** argv) {
   if (all) {
     Append(codes, Range(0x8140, 0x9FFC));
     Append(codes, Range(0xE040, 0xEA9E));
-  } else if (!codesSpec.empty()) {
-    codes = ParseCodes(codesSpec);
+  } else if (!codeList.empty()) {
+    codes = ParseCodes(codeList);
   } else {
     Append(codes, Ascii());
     Append(codes, kDimensionSymbols);
@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     const auto kanji = Level1Kanji();
     codes.insert(codes.end(), kanji.begin(), kanji.begin() + 200);
   }
-  if (stats && codesSpec.empty() && !all && out == "sheet.png") return 0;
+  if (stats && codeList.empty() && !all && out == "sheet.png") return 0;
   if (!Render(codes, cell, out)) {
     std::cerr << "cannot write " << out << "\n";
     return 1;
