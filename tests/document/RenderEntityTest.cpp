@@ -223,3 +223,35 @@ TEST(RenderEntity, StoredNamesCannotLeaveTheirFolder) {
 
 }  // namespace
 }  // namespace orvel::test
+
+namespace orvel::test {
+namespace {
+
+// Every truncation and every single-byte change of the committed symbol and title-frame files
+// parses without reading out of bounds and keeps at most the records that fit.
+TEST(RenderEntity, DamagedFixtureFilesParseSafely) {
+  const std::filesystem::path dir = std::filesystem::path(ORVEL_FIXTURES) / "render";
+  for (const char* name : {"MARK.QMS", "FRAME.WK4"}) {
+    std::ifstream in(dir / name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    const std::vector<std::uint8_t> file((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(file.size(), 12u) << name;
+    auto check = [&](const std::vector<std::uint8_t>& bytes) {
+      const TitleFrameContent t = ParseTitleFrame(bytes);
+      EXPECT_LE(t.records.size(), bytes.size() / 4);
+      const SymbolFileResult s = ParseSymbolFile(bytes);
+      EXPECT_LE(s.primitives.size(), bytes.size() / kSymbolRecordBytes);
+    };
+    for (std::size_t n = 0; n <= file.size(); ++n)
+      check(std::vector<std::uint8_t>(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(n)));
+    for (std::size_t i = 0; i < file.size(); ++i)
+      for (std::uint8_t v : {0x00, 0x7F, 0x80, 0xFF}) {
+        auto bytes = file;
+        bytes[i] = v;
+        check(bytes);
+      }
+  }
+}
+
+}  // namespace
+}  // namespace orvel::test
