@@ -22,7 +22,7 @@ SymbolFileResult ParseSymbolFile(std::span<const std::uint8_t> bytes) {
     p.lineType = rec[0] >> 4;
     p.pen = rec[1] & 0x0F;
     p.width = (rec[1] >> 4) & 0x03;
-    for (int i = 0; i < 5; ++i) p.v[i] = ReadLeDouble(rec + 2 + 8 * i);
+    for (int i = 0; i < 5; ++i) p.v[i] = LoadF64(rec + 2 + 8 * i);
     r.primitives.push_back(p);
   }
   return r;
@@ -32,7 +32,7 @@ std::vector<std::uint8_t> EncodeSymbolRecord(const SymbolPrimitive& p) {
   std::vector<std::uint8_t> rec(kSymbolRecordBytes, 0);
   rec[0] = static_cast<std::uint8_t>((p.kind & 0x0F) | ((p.lineType & 0x0F) << 4));
   rec[1] = static_cast<std::uint8_t>((p.pen & 0x0F) | ((p.width & 0x03) << 4));
-  for (int i = 0; i < 5; ++i) WriteLeDouble(rec.data() + 2 + 8 * i, p.v[i]);
+  for (int i = 0; i < 5; ++i) StoreF64(rec.data() + 2 + 8 * i, p.v[i]);
   return rec;
 }
 

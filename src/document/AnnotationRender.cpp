@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/PlaneGeometry.h"
 #include "document/RenderBytes.h"
 #include "document/WorldText.h"
 
@@ -19,67 +20,31 @@ constexpr double kLowerDeviationOffset = 0.7;
 constexpr double kUpperDeviationOffset = 3.1;
 constexpr double kCoordinateXTextRise = 4.7;
 constexpr double kTinyLength = 0.00005;
-constexpr double kSquaredDegenerate = 0.00005;  // segment length² below which feet are undefined
 
-struct P {
-  double x = 0, y = 0;
-};
+using P = Point2;
 P operator+(P a, P b) { return {a.x + b.x, a.y + b.y}; }
 P operator-(P a, P b) { return {a.x - b.x, a.y - b.y}; }
 P operator*(double k, P a) { return {k * a.x, k * a.y}; }
-double Len(P a) { return std::sqrt(a.x * a.x + a.y * a.y); }
-double Dist(P a, P b) {
-  const double d2 = (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
-  return d2 < 1e-10 ? 0.0 : std::sqrt(d2);
-}
+double Dist(P a, P b) { return Distance(a, b); }
 /// Unit vector a → b; (0, 0) for coincident points.
 P Unit(P a, P b) {
-  const P d = b - a;
-  double l = Len(d);
-  if (l == 0) l = 0.00001;
-  return {d.x / l, d.y / l};
+  const UnitVectorResult u = UnitVector(a, b);
+  return {u.ux, u.uy};
 }
 P Normal(P u) { return {-u.y, u.x}; }
-/// -1 foot before p1, 1 beyond p2, 0 on the segment (and for a degenerate segment).
-int FootSide(P p1, P p2, P p) {
-  const P d = p2 - p1;
-  const double l2 = d.x * d.x + d.y * d.y;
-  if (l2 < kSquaredDegenerate) return 0;
-  const double t = ((p.x - p1.x) * d.x + (p.y - p1.y) * d.y) / l2;
-  return t < 0 ? -1 : (t > 1 ? 1 : 0);
-}
+/// Direction of to from from, in [0, 2π).
 double Direction(P from, P to) {
   double a = std::atan2(to.y - from.y, to.x - from.x);
   if (a < 0) a += kTwoPi;
   return a;
 }
-/// Whether the direction of p from c lies strictly inside the counter-clockwise span.
-bool InArcSpan(P c, double start, double end, P p) {
-  if (end - start >= kTwoPi) return true;
-  double a = Direction(c, p);
-  double s = std::fmod(start, kTwoPi);
-  if (s < 0) s += kTwoPi;
-  double rel = a - s;
-  if (rel < 0) rel += kTwoPi;
-  return rel > 0 && rel < end - start;
-}
-void NormalizeSpan(double& start, double& end) {
-  if (start > end) {
-    start -= kTwoPi;
-    if (start < -kTwoPi) {
-      start += kTwoPi;
-      end += kTwoPi;
-    }
-  }
-  if (std::fabs(start - end) > kTwoPi) start += kTwoPi;
-}
 
 class Geometry {
  public:
   explicit Geometry(const std::uint8_t* g) : g_(g) {}
-  double F(int i) const { return ReadLeFloat(g_ + 4 * i); }
+  double F(int i) const { return LoadF32(g_ + 4 * i); }
   P Pt(int i) const { return {F(i), F(i + 1)}; }
-  std::int32_t I(int i) const { return ReadLeI32(g_ + 4 * i); }
+  std::int32_t I(int i) const { return LoadI32(g_ + 4 * i); }
 
  private:
   const std::uint8_t* g_;
@@ -87,7 +52,7 @@ class Geometry {
 
 struct Drawer {
   RenderContext& ctx;
-  const RenderDocument& doc;
+  const Drawing& doc;
   bool slant;
   const AnnotationSizes& z;
 
@@ -97,7 +62,7 @@ struct Drawer {
   bool Text(std::string_view t, P at, double angle, double height = kDimTextHeight) {
     return DrawWorldText(ctx, slant, t, at.x, at.y, angle, height);
   }
-  std::string_view S(std::int32_t index) { return doc.PoolString(index); }
+  std::string_view S(std::int32_t index) { return doc.GetPoolString(index); }
   /// The point moved by the text lift to the left of the text direction.
   P Lifted(P a, double angle, double lift) {
     return a + lift * P{-std::sin(angle), std::cos(angle)};
@@ -508,7 +473,7 @@ void DrawDimensionArc(RenderContext& ctx, double vx, double vy, double a1, doubl
     p.DrawLine(end.x, end.y, base.x - z.arrowHalfWidth * radial.x,
                base.y - z.arrowHalfWidth * radial.y);
   };
-  if (InArcSpan(v, a1, a2, t)) {
+  if (IsInArcSpan(v, a1, a2, t)) {
     arrow(p1, p1 + z.arrowLength * t1, a1);
     arrow(p2, p2 - z.arrowLength * t2, a2);
     return;
@@ -522,15 +487,15 @@ void DrawDimensionArc(RenderContext& ctx, double vx, double vy, double a1, doubl
   } else {
     s1 = theta - h, e1 = a1, s2 = a2, e2 = a2 + gap;
   }
-  NormalizeSpan(s1, e1);
-  NormalizeSpan(s2, e2);
+  NormalizeArcSpan(s1, e1);
+  NormalizeArcSpan(s2, e2);
   p.DrawArc(v.x, v.y, r, s1, e1);
   p.DrawArc(v.x, v.y, r, s2, e2);
   arrow(p1, p1 - z.arrowLength * t1, a1);
   arrow(p2, p2 + z.arrowLength * t2, a2);
 }
 
-bool DrawAnnotation(RenderContext& ctx, const RenderDocument& doc, int kind,
+bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
                     const std::uint8_t* geometry, bool slant, bool inside, int orientation) {
   Drawer d{ctx, doc, slant, ctx.sizes};
   const Geometry g(geometry);

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "document/RenderContext.h"
-#include "document/RenderDocument.h"
+#include "document/Drawing.h"
 
 namespace orvel {
 
@@ -34,7 +34,7 @@ void DrawDimensionArc(RenderContext& ctx, double vx, double vy, double a1, doubl
 /// Draws an annotation of kind 16-24 or 32-37 from its 64 geometry bytes. slant: header byte 2
 /// bit 7; inside: the inside-radius flag (kind 18); orientation: kind 22's code. Texts come
 /// from the document's pool. Other kinds draw nothing and return false.
-bool DrawAnnotation(RenderContext& ctx, const RenderDocument& doc, int kind,
+bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
                     const std::uint8_t* geometry, bool slant, bool inside, int orientation);
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/EntityRender.h"
+#include "document/RenderBytes.h"
 #include "document/WorldText.h"
 #include "platform/Ui.h"
 
@@ -27,29 +28,29 @@ bool HasRenderer(int k) { return k <= 7 || (k >= 16 && k <= 24) || (k >= 32 && k
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
 
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
-void DrawPageEntities(DrawingView& v, RenderDocument& doc, bool currentPage) {
+void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
   const RenderSettings& s = p.settings();
   const int current = doc.CurrentPage();
-  const int count = doc.EntityCount();
+  const int count = doc.Count();
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t state = doc.State(i);
-    const EntityRecordView r = doc.Record(i);
+    const std::uint8_t state = doc.State(i).Flags();
+    const EntityRecordView r = RecordOf(doc, i);
     const int page = r.Page();
-    if ((page == current) != currentPage || !doc.PageShown(page) || (state & kStateErased))
+    if ((page == current) != currentPage || !doc.PageShown(page) || (state & EntityState::kErased))
       continue;
     const int kind = r.Kind();
     if (currentPage && i == v.highlightedEntity) continue;
     if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsNoteKind(kind) && !s.notesShown)) {
-      doc.SetState(i, state & ~kStateDrawn);
+      doc.State(i).Set(EntityState::kDrawn, false);
       continue;
     }
     if (!HasRenderer(kind)) continue;
     int pen;
-    if (currentPage) pen = (state & kStateTrapped) ? kPenTrap : r.Pen();
+    if (currentPage) pen = (state & EntityState::kTrapped) ? kPenTrap : r.Pen();
     else pen = s.backPageOwnColors ? r.Pen() : kPenBackPage;
-    const int mark = (state & kStateContourMask) >> 3;
+    const int mark = (state & EntityState::kContourMask) >> 3;
     if ((kind == 1 || kind == 3) && (mark == 1 || mark == 2))
       p.SelectPen(kLineSolid, mark == 1 ? kPenSeek : kPenHit, r.Thick() ? 1 : 0);
     else if (kind < 16)
@@ -58,14 +59,13 @@ void DrawPageEntities(DrawingView& v, RenderDocument& doc, bool currentPage) {
       p.SelectPen(kLineSolid, pen, 0);
     const int first = i;
     const bool drawn = DrawEntityShape(ctx, doc, i, pen);
-    const std::uint8_t firstState = doc.State(first);
-    doc.SetState(first, drawn ? (firstState | kStateDrawn) : (firstState & ~kStateDrawn));
+    doc.State(first).Set(EntityState::kDrawn, drawn);
   }
 }
 
 }  // namespace
 
-void PaperSize(int paper, double& longSide, double& shortSide) {
+void PaperSides(int paper, double& longSide, double& shortSide) {
   if (paper < 0 || paper > 4) paper = 4;
   longSide = kPaperLong[paper];
   shortSide = kPaperShort[paper];
@@ -74,6 +74,12 @@ void PaperSize(int paper, double& longSide, double& shortSide) {
 DrawingView::DrawingView(Canvas& windowCanvas, const RenderSettings& settings)
     : window_(&windowCanvas), painter_(windowCanvas, view, clip, settings), ctx_(painter_) {
   ctx_.SetAnnotationSizes(1.0);
+}
+
+bool DrawingView::DrawEntity(int index, int pen) {
+  if (!drawing_ || !drawing_->IsEntity(index)) return false;
+  return orvel::DrawEntity(ctx_, *drawing_, index,
+                           pen == kOwnPen ? RecordOf(*drawing_, index).Pen() : pen);
 }
 
 void DrawingView::SetClientSize(int width, int height) {
@@ -85,14 +91,14 @@ void DrawingView::SetClientSize(int width, int height) {
   view.halfHeight = static_cast<std::int32_t>(height * 0.5);
 }
 
-void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen) {
+void DrawTitleFrame(DrawingView& v, const Drawing& doc, int pen) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
-  const RenderPage page = doc.Page(doc.CurrentPage());
+  const PageRecord& page = doc.Page(doc.CurrentPage());
   const double g = SafeScale(page.drawingScale);
   double a, b;
-  PaperSize(page.paper, a, b);
-  const double bx = page.baseX, by = page.baseY;
+  PaperSides(page.paper, a, b);
+  const double bx = page.titleBaseX, by = page.titleBaseY;
   const double cx = page.orientation == 0 ? bx + a / g : bx + b / g;
   const double cy = page.orientation == 0 ? by + b / g : by + a / g;
   p.canvas().SetPenMode(PenMode::Copy);
@@ -100,14 +106,14 @@ void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen) {
   p.DrawRectangle(bx, by, cx, cy);
 
   if (!v.titles || page.titleFrameName == -1) return;
-  const auto frame = v.titles->Load(doc.PoolString(page.titleFrameName));
+  const auto frame = v.titles->Load(doc.GetPoolString(page.titleFrameName));
   if (!frame) return;
   const double f = 1.0 / g;
   const double dimScale = SafeScale(page.dimensionScale);
   for (const TitleFrameRecord& r : frame->records) {
     int lineType = r.LineType();
     int thick = r.Thick() ? 1 : 0;
-    if (lineType == kLineThickOld) {
+    if (lineType == kLineOldThick) {
       lineType = kLineSolid;
       thick = 1;
     }
@@ -138,9 +144,10 @@ void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen) {
   }
 }
 
-void DrawLocalOriginMark(DrawingView& v, bool erase) {
+void DrawLocalOriginMark(DrawingView& v, Drawing& doc, bool erase) {
   ViewPainter& p = v.painter();
-  const ScreenPoint o = p.Map(v.localOrigin.x, v.localOrigin.y);
+  const LocalOrigin& origin = doc.Origin();
+  const ScreenPoint o = p.Map(origin.x, origin.y);
   const double X = TruncPixel(o.x), Y = TruncPixel(o.y);
   const int s = kOriginArrowShaft, t = kOriginArrowTip, h = kOriginArrowHalf;
   p.SelectPen(kLineSolid, erase ? kPenScreen : 2, 0);
@@ -155,10 +162,10 @@ void DrawLocalOriginMark(DrawingView& v, bool erase) {
   p.DrawClippedSegment(X + s, Y - h, X + s, Y + h);
 }
 
-Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct) {
+Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
-  const RenderPage page = doc.Page(doc.CurrentPage());
+  const PageRecord& page = doc.Page(doc.CurrentPage());
   ctx.SetAnnotationSizes(page.dimensionScale);
   const ColorRef screen = p.PenColorOf(kPenScreen);
   Canvas& window = v.windowCanvas();
@@ -180,7 +187,7 @@ Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct) {
   if (v.gridShown) p.DrawGrid();
   DrawPageEntities(v, doc, false);
   DrawPageEntities(v, doc, true);
-  if (v.localOrigin.active) DrawLocalOriginMark(v, false);
+  if (doc.Origin().active) DrawLocalOriginMark(v, doc, false);
   if (v.camOverlay) v.camOverlay(ctx);
   if (v.pointInputOverlay) v.pointInputOverlay(ctx);
   v.rubber.Redraw(ctx, doc, v.cursorPoint, v.subModeRuns);
@@ -195,14 +202,14 @@ Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct) {
   return window;
 }
 
-void ZoomExtents(DrawingView& v, const RenderDocument& doc) {
-  const RenderPage page = doc.Page(doc.CurrentPage());
+void ZoomExtents(DrawingView& v, const Drawing& doc) {
+  const PageRecord& page = doc.Page(doc.CurrentPage());
   const double g = SafeScale(page.drawingScale);
   double a, b;
-  PaperSize(page.paper, a, b);
+  PaperSides(page.paper, a, b);
   double w = (a + kExtentsPaperMargin) / g, h = (b + kExtentsPaperMargin) / g;
   if (page.orientation != 0) std::swap(w, h);
-  double minX = page.baseX, minY = page.baseY, maxX = page.baseX + w, maxY = page.baseY + h;
+  double minX = page.titleBaseX, minY = page.titleBaseY, maxX = page.titleBaseX + w, maxY = page.titleBaseY + h;
   auto add = [&](double x, double y) {
     if (!std::isfinite(x) || !std::isfinite(y)) return;
     minX = std::min(minX, x);
@@ -210,10 +217,10 @@ void ZoomExtents(DrawingView& v, const RenderDocument& doc) {
     minY = std::min(minY, y);
     maxY = std::max(maxY, y);
   };
-  const int count = doc.EntityCount();
+  const int count = doc.Count();
   for (int i = 0; i < count; ++i) {
-    if (doc.State(i) & kStateErased) continue;
-    const EntityRecordView r = doc.Record(i);
+    if (doc.State(i).Erased()) continue;
+    const EntityRecordView r = RecordOf(doc, i);
     if (!doc.PageShown(r.Page())) continue;
     const int kind = r.Kind();
     switch (kind) {

@@ -9,7 +9,8 @@
 #include <functional>
 
 #include "document/RenderContext.h"
-#include "document/RenderDocument.h"
+#include "document/Drawing.h"
+#include "document/EntityPainter.h"
 #include "document/RubberBand.h"
 #include "document/TitleFrameFile.h"
 #include "document/ViewPainter.h"
@@ -17,18 +18,22 @@
 namespace orvel {
 
 /// Paper long and short side in millimetres by paper code (0 A0 .. 4 A4; others as A4).
-void PaperSize(int paper, double& longSide, double& shortSide);
+void PaperSides(int paper, double& longSide, double& shortSide);
 
-struct LocalOriginState {
-  bool active = false;
-  double x = 0, y = 0;
-};
-
-class DrawingView {
+class DrawingView final : public EntityPainter {
  public:
   DrawingView(Canvas& windowCanvas, const RenderSettings& settings);
   DrawingView(const DrawingView&) = delete;
   DrawingView& operator=(const DrawingView&) = delete;
+
+  /// The drawing this window shows; appended, erased and restored entities are drawn through
+  /// this view from then on.
+  void AttachDrawing(Drawing& drawing) {
+    drawing_ = &drawing;
+    drawing.SetPainter(this);
+  }
+  /// EntityPainter: draws entity index in pen (kOwnPen: its own) on the window's canvas.
+  bool DrawEntity(int index, int pen) override;
 
   /// Client area size in pixels: sets the clip rectangle and the half sizes.
   void SetClientSize(int width, int height);
@@ -37,7 +42,6 @@ class DrawingView {
   ViewClipRect clip;
   bool gridShown = false;
   int highlightedEntity = -1;
-  LocalOriginState localOrigin;
   RubberBand rubber;
   /// The world point of the last right click or typed pair (rubber bands are redrawn there).
   WorldPoint cursorPoint;
@@ -68,6 +72,7 @@ class DrawingView {
 
  private:
   Canvas* window_;
+  Drawing* drawing_ = nullptr;
   int width_ = 0, height_ = 0;
   ViewPainter painter_;
   RenderContext ctx_;
@@ -75,12 +80,12 @@ class DrawingView {
 
 /// Repaints the window (direct: on the window canvas; else on the off-screen image, copied at
 /// the end) and renews the drawn bit of every entity drawn. Returns the window canvas.
-Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct);
+Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct);
 /// The current page's paper frame and title frame in pen.
-void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen);
+void DrawTitleFrame(DrawingView& v, const Drawing& doc, int pen);
 /// The two-arrow mark of the local origin; with erase, in the screen colour.
-void DrawLocalOriginMark(DrawingView& v, bool erase);
+void DrawLocalOriginMark(DrawingView& v, Drawing& doc, bool erase);
 /// Fits pan and zoom to the current page's paper frame and every live entity of a shown page.
-void ZoomExtents(DrawingView& v, const RenderDocument& doc);
+void ZoomExtents(DrawingView& v, const Drawing& doc);
 
 }  // namespace orvel

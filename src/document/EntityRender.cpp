@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "document/AnnotationRender.h"
+#include "document/RenderBytes.h"
 #include "document/SymbolSource.h"
 #include "document/WorldText.h"
 
@@ -145,12 +146,12 @@ int CurvePolyline(const float* px, const float* py, int n, float* outX, float* o
   return m + 1;
 }
 
-bool DrawCurve(RenderContext& ctx, const RenderDocument& doc, int& index) {
+bool DrawCurve(RenderContext& ctx, const Drawing& doc, int& index) {
   float px[kMaxCurvePoints], py[kMaxCurvePoints];
   int n = 0;
-  const int count = doc.EntityCount();
+  const int count = doc.Count();
   for (;;) {
-    const EntityRecordView r = doc.Record(index);
+    const EntityRecordView r = RecordOf(doc, index);
     const int k = r.ChainCount() > 8 ? 8 : r.ChainCount();
     for (int i = 0; i < k && n < kMaxCurvePoints; ++i) {
       px[n] = r.F(i);
@@ -173,11 +174,11 @@ bool DrawCurve(RenderContext& ctx, const RenderDocument& doc, int& index) {
   return drawn;
 }
 
-bool DrawHatch(RenderContext& ctx, const RenderDocument& doc, int& index) {
+bool DrawHatch(RenderContext& ctx, const Drawing& doc, int& index) {
   bool drawn = false;
-  const int count = doc.EntityCount();
+  const int count = doc.Count();
   for (;;) {
-    const EntityRecordView r = doc.Record(index);
+    const EntityRecordView r = RecordOf(doc, index);
     const int k = r.ChainCount() > 4 ? 4 : r.ChainCount();
     for (int i = 0; i < k; ++i)
       drawn |= ctx.painter.DrawLine(r.F(i), r.F(4 + i), r.F(8 + i), r.F(12 + i));
@@ -187,8 +188,8 @@ bool DrawHatch(RenderContext& ctx, const RenderDocument& doc, int& index) {
   return drawn;
 }
 
-bool DrawEntityShape(RenderContext& ctx, const RenderDocument& doc, int& n, int symbolPen) {
-  const EntityRecordView r = doc.Record(n);
+bool DrawEntityShape(RenderContext& ctx, const Drawing& doc, int& n, int symbolPen) {
+  const EntityRecordView r = RecordOf(doc, n);
   ViewPainter& p = ctx.painter;
   const int kind = r.Kind();
   switch (kind) {
@@ -197,7 +198,7 @@ bool DrawEntityShape(RenderContext& ctx, const RenderDocument& doc, int& n, int 
     case 2: return p.DrawCircle(r.D(0), r.D(1), r.D(2));
     case 3: return p.DrawArc(r.D(0), r.D(1), r.D(2), r.D(3), r.D(4));
     case 4:
-      return DrawSymbol(ctx, doc.PoolString(r.I(8)), symbolPen, r.D(0), r.D(1), r.D(2), r.D(3));
+      return DrawSymbol(ctx, doc.GetPoolString(r.I(8)), symbolPen, r.D(0), r.D(1), r.D(2), r.D(3));
     case 5: {
       double e[7];
       for (int i = 0; i < 7; ++i) e[i] = r.D(i);
@@ -213,9 +214,9 @@ bool DrawEntityShape(RenderContext& ctx, const RenderDocument& doc, int& n, int 
   }
 }
 
-bool DrawEntity(RenderContext& ctx, const RenderDocument& doc, int n, int pen) {
-  if (n < 0 || n >= doc.EntityCount()) return false;
-  const EntityRecordView r = doc.Record(n);
+bool DrawEntity(RenderContext& ctx, const Drawing& doc, int n, int pen) {
+  if (n < 0 || n >= doc.Count()) return false;
+  const EntityRecordView r = RecordOf(doc, n);
   ctx.painter.canvas().SetPenMode(PenMode::Copy);
   if (IsShape(r.Kind())) ctx.painter.SelectPen(r.LineType(), pen, r.Thick() ? 1 : 0);
   else ctx.painter.SelectPen(kLineSolid, pen, 0);

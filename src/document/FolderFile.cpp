@@ -2,11 +2,11 @@
 #include "document/FolderFile.h"
 
 #include <algorithm>
-#include <cctype>
-#include <fstream>
 #include <system_error>
 
 #include "platform/Encoding.h"
+#include "platform/FileBytes.h"
+#include "platform/ProgramFolder.h"
 
 namespace orvel {
 
@@ -16,14 +16,6 @@ namespace {
 
 // A file larger than this is no symbol or title frame; refusing it bounds memory.
 constexpr std::uintmax_t kMaxFolderFileBytes = 64u * 1024u * 1024u;
-
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) ==
-                  std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -46,21 +38,12 @@ std::optional<fs::path> ResolveFolderFile(const std::string& folderUtf8,
   }
   if (parts.empty()) return std::nullopt;
 
-  fs::path path = fs::path(folderUtf8);
-  std::error_code ec;
-  for (const std::string& part : parts) {
-    fs::path next = path / part;
-    if (!fs::exists(next, ec)) {
-      for (const auto& entry : fs::directory_iterator(path, ec)) {
-        if (SameIgnoringCase(entry.path().filename().string(), part)) {
-          next = entry.path();
-          break;
-        }
-      }
-    }
-    path = next;
-  }
-  return path;
+  std::string relative;
+  for (const std::string& part : parts) relative += (relative.empty() ? "" : "/") + part;
+  std::string folder = folderUtf8;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (auto found = FindFileNoCase(folder, relative)) return fs::path(*found);
+  return fs::path(folder + relative);
 }
 
 std::shared_ptr<const FolderFileCache::Bytes> FolderFileCache::Read(const fs::path& path) {
@@ -77,11 +60,9 @@ std::shared_ptr<const FolderFileCache::Bytes> FolderFileCache::Read(const fs::pa
   if (it != entries_.end() && it->second.mtime == mtime && it->second.size == size)
     return it->second.bytes;
 
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return nullptr;
-  auto bytes = std::make_shared<Bytes>(static_cast<std::size_t>(size));
-  in.read(reinterpret_cast<char*>(bytes->data()), static_cast<std::streamsize>(size));
-  bytes->resize(static_cast<std::size_t>(in.gcount()));
+  const FileReadResult read = ReadFileBytes(path.string(), kMaxFolderFileBytes);
+  if (read.status != FileReadResult::Status::Ok) return nullptr;
+  auto bytes = std::make_shared<Bytes>(read.bytes.begin(), read.bytes.end());
   entries_[path] = Entry{mtime, size, bytes};
   return bytes;
 }

@@ -1,42 +1,15 @@
-// Little-endian field reads of the entity records as the renderers see them: the 4-byte
-// entity header and the 64-byte geometry block (doubles for shape kinds, 32-bit words for
-// curves, hatching and annotations). The renderers read the record bytes directly so that
-// they draw exactly what the arrays and the files hold.
+// The renderers' view of one entity record of a drawing: its 4 header bytes and 64 geometry
+// bytes, read field by field (doubles for shape kinds, 32-bit words for curves, hatching and
+// annotations). Rubber bands render from a working copy of the bytes through the same view.
 #pragma once
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
+
+#include "document/ByteOrder.h"
+#include "document/Drawing.h"
 
 namespace orvel {
 
-inline constexpr int kEntityHeaderBytes = 4;
-inline constexpr int kEntityGeometryBytes = 64;
-
-inline double ReadLeDouble(const std::uint8_t* p) {
-  std::uint64_t v = 0;
-  for (int i = 7; i >= 0; --i) v = (v << 8) | p[i];
-  return std::bit_cast<double>(v);
-}
-inline std::uint32_t ReadLeU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-inline std::int32_t ReadLeI32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(ReadLeU32(p));
-}
-inline float ReadLeFloat(const std::uint8_t* p) { return std::bit_cast<float>(ReadLeU32(p)); }
-
-inline void WriteLeU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void WriteLeDouble(std::uint8_t* p, double d) {
-  const auto v = std::bit_cast<std::uint64_t>(d);
-  for (int i = 0; i < 8; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-inline void WriteLeFloat(std::uint8_t* p, float f) { WriteLeU32(p, std::bit_cast<std::uint32_t>(f)); }
-
-/// Read-only view of one entity record: header bytes and geometry bytes.
 struct EntityRecordView {
   const std::uint8_t* header = nullptr;    // 4 bytes
   const std::uint8_t* geometry = nullptr;  // 64 bytes
@@ -52,17 +25,15 @@ struct EntityRecordView {
   bool Thick() const { return (header[3] & 0x80) != 0; }
 
   /// Double field i of a shape kind (bytes 8i .. 8i+7).
-  double D(int i) const { return ReadLeDouble(geometry + 8 * i); }
+  double D(int i) const { return LoadF64(geometry + 8 * i); }
   /// Word i (w0-w15) as a float.
-  float F(int i) const { return ReadLeFloat(geometry + 4 * i); }
+  float F(int i) const { return LoadF32(geometry + 4 * i); }
   /// Word i as an int32 (TextPool indices).
-  std::int32_t I(int i) const { return ReadLeI32(geometry + 4 * i); }
+  std::int32_t I(int i) const { return LoadI32(geometry + 4 * i); }
 };
 
-/// EntityState byte 0 bits.
-inline constexpr std::uint8_t kStateTrapped = 0x01;
-inline constexpr std::uint8_t kStateDrawn = 0x02;
-inline constexpr std::uint8_t kStateErased = 0x04;
-inline constexpr std::uint8_t kStateContourMask = 0x18;
+inline EntityRecordView RecordOf(const Drawing& d, std::int32_t i) {
+  return {d.Header(i).bytes.data(), d.Geometry(i).bytes.data()};
+}
 
 }  // namespace orvel

@@ -37,6 +37,8 @@ class StrokeGlyphSource {
   /// The 2-byte stroke points of a Shift-JIS code (lead byte high), or an empty span when the
   /// code is no JIS level 0-2 character or has no strokes.
   virtual std::span<const std::uint8_t> Glyph(std::uint16_t code) const = 0;
+  /// The full-width double-byte code a single-byte character is drawn as.
+  virtual std::uint16_t FullWidth(std::uint8_t b) const = 0;
 };
 
 struct RenderContext {

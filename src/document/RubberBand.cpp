@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/AnnotationRender.h"
+#include "document/RenderBytes.h"
 #include "document/EntityRender.h"
 #include "document/RenderBytes.h"
 
@@ -171,26 +172,26 @@ void RubberBand::Circle3P(RenderContext& ctx, int flags, WorldPoint p) {
   }
 }
 
-void RubberBand::DrawWorking(RenderContext& ctx, const RenderDocument& doc, WorldPoint at,
+void RubberBand::DrawWorking(RenderContext& ctx, const Drawing& doc, WorldPoint at,
                              int wordIndex) {
   std::array<std::uint8_t, 64> g = working_;
-  WriteLeFloat(g.data() + 4 * wordIndex, static_cast<float>(at.x));
-  WriteLeFloat(g.data() + 4 * (wordIndex + 1), static_cast<float>(at.y));
+  StoreF32(g.data() + 4 * wordIndex, static_cast<float>(at.x));
+  StoreF32(g.data() + 4 * (wordIndex + 1), static_cast<float>(at.y));
   const EntityRecordView r{header_.data(), g.data()};
   const bool arrowKind = entityKind_ >= 34 && entityKind_ <= 36;
   DrawAnnotation(ctx, doc, entityKind_, g.data(), arrowKind ? false : r.Slant(),
                  r.InsideRadius(), r.LineType());
 }
 
-void RubberBand::Dimension(RenderContext& ctx, const RenderDocument& doc, int flags,
+void RubberBand::Dimension(RenderContext& ctx, const Drawing& doc, int flags,
                            WorldPoint p, int entity) {
   XorPen(ctx);
   ctx.painter.SelectPen(kLineSolid, kPenXor, 0);
   if (flags & kRubberStart) {
     kind_ = kRubberDimension;
     entity_ = entity;
-    if (entity >= 0 && entity < doc.EntityCount()) {
-      const EntityRecordView r = doc.Record(entity);
+    if (entity >= 0 && entity < doc.Count()) {
+      const EntityRecordView r = RecordOf(doc, entity);
       std::copy(r.header, r.header + 4, header_.begin());
       std::copy(r.geometry, r.geometry + 64, working_.begin());
       entityKind_ = r.Kind();
@@ -205,13 +206,13 @@ void RubberBand::Dimension(RenderContext& ctx, const RenderDocument& doc, int fl
   }
 }
 
-void RubberBand::Note(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+void RubberBand::Note(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
                       int entity) {
   Dimension(ctx, doc, flags, p, entity);
   if (flags & kRubberStart) kind_ = kRubberNote;
 }
 
-void RubberBand::Arrow(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+void RubberBand::Arrow(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
                        int entity) {
   XorPen(ctx);
   ctx.painter.SelectPen(kLineSolid, kPenXor, 0);
@@ -226,13 +227,13 @@ void RubberBand::Arrow(RenderContext& ctx, const RenderDocument& doc, int flags,
   }
 }
 
-void RubberBand::DrawSymbolAt(RenderContext& ctx, const RenderDocument& doc, WorldPoint at) {
-  if (entity_ < 0 || entity_ >= doc.EntityCount()) return;
-  const EntityRecordView r = doc.Record(entity_);
-  DrawSymbol(ctx, doc.PoolString(r.I(8)), kPenXor, at.x, at.y, r.D(2), r.D(3));
+void RubberBand::DrawSymbolAt(RenderContext& ctx, const Drawing& doc, WorldPoint at) {
+  if (entity_ < 0 || entity_ >= doc.Count()) return;
+  const EntityRecordView r = RecordOf(doc, entity_);
+  DrawSymbol(ctx, doc.GetPoolString(r.I(8)), kPenXor, at.x, at.y, r.D(2), r.D(3));
 }
 
-void RubberBand::Symbol(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+void RubberBand::Symbol(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
                         int entity) {
   XorPen(ctx);
   if (flags & kRubberStart) {
@@ -264,7 +265,7 @@ void RubberBand::ToolPath(RenderContext& ctx, int flags, WorldPoint p) {
   }
 }
 
-void RubberBand::Apply(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p) {
+void RubberBand::Apply(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p) {
   switch (kind_) {
     case kRubberLine: Line(ctx, flags, p); break;
     case kRubberOrthoLine: OrthoLine(ctx, flags, p); break;
@@ -297,25 +298,25 @@ void RubberBand::SubModeRectangle(RenderContext& ctx, int flags, WorldPoint p) {
   }
 }
 
-void RubberBand::Stop(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor) {
+void RubberBand::Stop(RenderContext& ctx, const Drawing& doc, WorldPoint cursor) {
   Apply(ctx, doc, kRubberErase, cursor);
   ctx.painter.canvas().SetPenMode(PenMode::Copy);
   kind_ = kRubberNone;
 }
 
-void RubberBand::Suspend(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor) {
+void RubberBand::Suspend(RenderContext& ctx, const Drawing& doc, WorldPoint cursor) {
   Apply(ctx, doc, kRubberErase, cursor);
   savedKind_ = kind_;
   kind_ = kRubberNone;
 }
 
-void RubberBand::Resume(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor) {
+void RubberBand::Resume(RenderContext& ctx, const Drawing& doc, WorldPoint cursor) {
   kind_ = savedKind_;
   Apply(ctx, doc, kind_ == kRubberArrow ? kRubberErase : kRubberDraw, cursor);
   savedKind_ = kRubberNone;
 }
 
-void RubberBand::Redraw(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor,
+void RubberBand::Redraw(RenderContext& ctx, const Drawing& doc, WorldPoint cursor,
                         bool subModeRuns) {
   if (subModeRuns) {
     if (subMode_ == kRubberRectangle) SubModeRectangle(ctx, kRubberDraw, cursor);

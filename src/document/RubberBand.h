@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "document/RenderContext.h"
-#include "document/RenderDocument.h"
+#include "document/Drawing.h"
 #include "document/ViewTransform.h"
 
 namespace orvel {
@@ -65,35 +65,35 @@ class RubberBand {
   void Circle(RenderContext& ctx, int flags, WorldPoint p);
   void ToolCircle(RenderContext& ctx, int flags, WorldPoint p, double radius = 0);
   void Circle3P(RenderContext& ctx, int flags, WorldPoint p);
-  void Dimension(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+  void Dimension(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
                  int entity = -1);
-  void Note(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+  void Note(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
             int entity = -1);
-  void Arrow(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+  void Arrow(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
              int entity = -1);
-  void Symbol(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p,
+  void Symbol(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p,
               int entity = -1);
   void ToolPath(RenderContext& ctx, int flags, WorldPoint p);
 
   /// Calls the active kind's operation (the mouse-move handler passes erase + draw).
-  void Apply(RenderContext& ctx, const RenderDocument& doc, int flags, WorldPoint p);
+  void Apply(RenderContext& ctx, const Drawing& doc, int flags, WorldPoint p);
 
   void SubModeRectangle(RenderContext& ctx, int flags, WorldPoint p);
   void ClearSubModeRubberBand() { subMode_ = 0; }
 
   /// Erases the active shape, pen mode back to copy, no active kind.
-  void Stop(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor);
+  void Stop(RenderContext& ctx, const Drawing& doc, WorldPoint cursor);
   /// A transparent operation starts: erase and put the kind aside.
-  void Suspend(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor);
+  void Suspend(RenderContext& ctx, const Drawing& doc, WorldPoint cursor);
   /// It ends: the kind put aside is drawn again at the cursor (the leader tip at its last tip).
-  void Resume(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor);
+  void Resume(RenderContext& ctx, const Drawing& doc, WorldPoint cursor);
   /// The full redraw draws the active band once again on the cleared image.
-  void Redraw(RenderContext& ctx, const RenderDocument& doc, WorldPoint cursor, bool subModeRuns);
+  void Redraw(RenderContext& ctx, const Drawing& doc, WorldPoint cursor, bool subModeRuns);
 
  private:
   void XorPen(RenderContext& ctx) const;
-  void DrawWorking(RenderContext& ctx, const RenderDocument& doc, WorldPoint at, int wordIndex);
-  void DrawSymbolAt(RenderContext& ctx, const RenderDocument& doc, WorldPoint at);
+  void DrawWorking(RenderContext& ctx, const Drawing& doc, WorldPoint at, int wordIndex);
+  void DrawSymbolAt(RenderContext& ctx, const Drawing& doc, WorldPoint at);
 
   int kind_ = kRubberNone;
   int savedKind_ = kRubberNone;

@@ -2,11 +2,9 @@
 #include "document/TitleFrameFile.h"
 
 #include <cstring>
-#include <fstream>
-#include <system_error>
-#include <unistd.h>
 
 #include "document/RenderBytes.h"
+#include "document/ShiftJisText.h"
 
 namespace orvel {
 
@@ -16,19 +14,6 @@ constexpr std::size_t kLinePayload = 32;
 constexpr std::size_t kArcPayload = 40;
 constexpr std::size_t kNotePayload = 20;
 constexpr int kKindLine = 1, kKindCircle = 2, kKindArc = 3, kKindNote = 32;
-
-bool IsLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
-
-/// The longest prefix of at most limit bytes that does not split a double-byte character.
-std::size_t CutAtCharacter(std::string_view s, std::size_t limit) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t w = IsLead(static_cast<std::uint8_t>(s[i])) && i + 1 < s.size() ? 2 : 1;
-    if (i + w > limit) break;
-    i += w;
-  }
-  return i;
-}
 
 }  // namespace
 
@@ -51,15 +36,15 @@ TitleFrameContent ParseTitleFrame(std::span<const std::uint8_t> bytes) {
         c.truncated = true;
         break;
       }
-      for (std::size_t i = 0; i < need / 8; ++i) r.d[i] = ReadLeDouble(bytes.data() + at + 8 * i);
+      for (std::size_t i = 0; i < need / 8; ++i) r.d[i] = LoadF64(bytes.data() + at + 8 * i);
       at += need;
     } else if (kind == kKindNote) {
       if (left() < kNotePayload) {
         c.truncated = true;
         break;
       }
-      for (int i = 0; i < 4; ++i) r.note[i] = ReadLeFloat(bytes.data() + at + 4 * i);
-      r.textSlot = ReadLeI32(bytes.data() + at + 16);
+      for (int i = 0; i < 4; ++i) r.note[i] = LoadF32(bytes.data() + at + 4 * i);
+      r.textSlot = LoadI32(bytes.data() + at + 16);
       at += kNotePayload;
       if (r.textSlot != -1) {
         if (left() < 1) {
@@ -83,13 +68,13 @@ TitleFrameContent ParseTitleFrame(std::span<const std::uint8_t> bytes) {
   return c;
 }
 
-std::vector<std::uint8_t> EncodeTitleFrame(const RenderDocument& doc, int page) {
+std::vector<std::uint8_t> EncodeTitleFrame(const Drawing& doc, int page) {
   std::vector<std::uint8_t> out(kTitleFrameMagic.begin(), kTitleFrameMagic.end());
   out.push_back(0);
-  const int count = doc.EntityCount();
+  const int count = doc.Count();
   for (int i = 0; i < count; ++i) {
-    if (doc.State(i) & kStateErased) continue;
-    const EntityRecordView r = doc.Record(i);
+    if (doc.State(i).Erased()) continue;
+    const EntityRecordView r = RecordOf(doc, i);
     if (r.Page() != page) continue;
     const int kind = r.Kind();
     const bool shape = kind == kKindLine || kind == kKindCircle || kind == kKindArc;
@@ -102,40 +87,14 @@ std::vector<std::uint8_t> EncodeTitleFrame(const RenderDocument& doc, int page) 
       out.insert(out.end(), r.geometry, r.geometry + kNotePayload);
       const std::int32_t slot = r.I(4);
       if (slot != -1) {
-        const std::string_view text = doc.PoolString(slot);
-        const std::size_t n = CutAtCharacter(text, kTitleFrameMaxTextBytes);
-        out.push_back(static_cast<std::uint8_t>(n + 1));
-        out.insert(out.end(), text.begin(), text.begin() + static_cast<std::ptrdiff_t>(n));
+        const std::string text = CutShiftJis(doc.GetPoolString(slot), kTitleFrameMaxTextBytes);
+        out.push_back(static_cast<std::uint8_t>(text.size() + 1));
+        out.insert(out.end(), text.begin(), text.end());
         out.push_back(0);
       }
     }
   }
   return out;
-}
-
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-  std::filesystem::path temp = path;
-  temp += ".tmp" + std::to_string(::getpid());
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      out.close();
-      std::error_code ec;
-      std::filesystem::remove(temp, ec);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::filesystem::remove(temp, ec);
-    return false;
-  }
-  return true;
 }
 
 std::shared_ptr<const TitleFrameContent> ParseValidTitleFrame(std::span<const std::uint8_t> bytes) {

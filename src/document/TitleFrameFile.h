@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "document/FolderFile.h"
-#include "document/RenderDocument.h"
+#include "document/Drawing.h"
 
 namespace orvel {
 
@@ -49,11 +49,7 @@ TitleFrameContent ParseTitleFrame(std::span<const std::uint8_t> bytes);
 /// The file bytes of the current-page elements of doc: every live element of page in store
 /// order, lines, circles and arcs of the construction line type left out. A note text longer
 /// than 126 bytes is cut at a character boundary so that it fits the length byte.
-std::vector<std::uint8_t> EncodeTitleFrame(const RenderDocument& doc, int page);
-
-/// Writes bytes to path through a temporary file in the same folder renamed over it, so a
-/// failed save leaves any previous file whole. False when it could not be written.
-bool WriteFileAtomically(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+std::vector<std::uint8_t> EncodeTitleFrame(const Drawing& doc, int page);
 
 /// The parsed content of a valid title-frame file, or null for a foreign one.
 std::shared_ptr<const TitleFrameContent> ParseValidTitleFrame(std::span<const std::uint8_t> bytes);

@@ -1,6 +1,8 @@
 // Styled primitives of the drawing window: pens, dash walk, clipping, circles, arcs, grid.
 #include "document/ViewPainter.h"
 
+#include "platform/RectOutcode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -77,20 +79,11 @@ ArcExtremes ArcPassedExtremes(double start, double end) {
   return x;
 }
 
-int WorldRectOutcode(double left, double top, double right, double bottom, double x, double y) {
-  int c = 0;
-  if (x < left) c = 1;
-  if (x > right) c = 2;
-  if (y < bottom) c |= 4;
-  if (y > top) c |= 8;
-  return c;
-}
-
 bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
                  double x2, double y2) {
   for (int round = 0; round < kMaxClipRounds; ++round) {
-    int c1 = WorldRectOutcode(left, top, right, bottom, x1, y1);
-    int c2 = WorldRectOutcode(left, top, right, bottom, x2, y2);
+    int c1 = RectOutcode(left, top, right, bottom, x1, y1);
+    int c2 = RectOutcode(left, top, right, bottom, x2, y2);
     if (c1 == 0 && c2 == 0) return true;
     if ((c1 & c2) != 0) return false;
     if (c2 == 0) {
@@ -252,7 +245,7 @@ bool ViewPainter::DrawCircleStyled(double pcx, double pcy, double pr) {
   if (pcx + pr < clip_.left || pcx - pr > clip_.right || pcy + pr < clip_.top ||
       pcy - pr > clip_.bottom)
     return false;
-  if (pr < kSingleArcRadiusLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+  if (pr < kSingleArcRadiusLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineOldThick) {
     canvas_->SetPenStyle(ThinPenStyle(penLineType_));
     const int ex = TruncPixel(pcx + pr), ey = TruncPixel(pcy);
     canvas_->Arc(TruncPixel(pcx - pr), TruncPixel(pcy - pr), TruncPixel(pcx + pr + 0.5),
@@ -286,7 +279,7 @@ bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start,
 
   double stepDeg = 10.0;
   if (pr >= kSmallArcRadius) {
-    if (pr < kArcAsCanvasArcLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+    if (pr < kArcAsCanvasArcLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineOldThick) {
       canvas_->SetPenStyle(ThinPenStyle(penLineType_));
       if (std::fabs(end - start) < kChordSpan) {
         MoveToStyled(sx, sy);

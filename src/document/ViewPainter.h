@@ -9,22 +9,12 @@
 
 #include <cstdint>
 
+#include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
 #include "document/ViewTransform.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
-
-/// Line types of the entity header (bits 0-2).
-enum LineType : int {
-  kLineSolid = 0,
-  kLineDashed = 1,
-  kLineDotted = 2,
-  kLineDashDot = 3,
-  kLineDashDotDot = 4,
-  kLineThickOld = 5,
-  kLineConstruction = 6,
-};
 
 /// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
 std::uint32_t DashMask(int lineType);
@@ -99,7 +89,5 @@ ArcExtremes ArcPassedExtremes(double start, double end);
 /// Whether any part of the world segment lies in the world rectangle (top is the larger y).
 bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
                  double x2, double y2);
-/// Outcode of a world point against a world rectangle: 1 left, 2 right, 4 below, 8 above.
-int WorldRectOutcode(double left, double top, double right, double bottom, double x, double y);
 
 }  // namespace orvel

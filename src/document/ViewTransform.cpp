@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "document/PlaneGeometry.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -17,10 +18,6 @@ int TruncPixel(double v) {
   if (!(v > -kLimit)) return -static_cast<int>(kLimit);
   if (!(v < kLimit)) return static_cast<int>(kLimit);
   return static_cast<int>(v);
-}
-
-double RoundToIntValue(double x) {
-  return x >= 0 ? std::trunc(x + 0.5) : std::trunc(x - 0.5);
 }
 
 ScreenPoint WorldToScreenExact(const ViewTransform& v, double x, double y) {
@@ -42,8 +39,8 @@ WorldPoint ScreenToWorldSnapped(const ViewTransform& v, int px, int py) {
   const double k = v.Factor();
   const double g = v.gridPitch;
   if (!(g > 0)) return ScreenToWorld(v, px, py);
-  return {RoundToIntValue((px - v.CentreX()) / k / g) * g,
-          -RoundToIntValue((py - v.CentreY()) / k / g) * g};
+  return {RoundToInt((px - v.CentreX()) / k / g) * g,
+          -RoundToInt((py - v.CentreY()) / k / g) * g};
 }
 
 bool SetZoom(ViewTransform& v, double zoom) {

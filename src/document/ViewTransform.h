@@ -56,8 +56,6 @@ WorldPoint ScreenToWorldSnapped(const ViewTransform& v, int px, int py);
 /// 0.00001..10000 it beeps and returns false with the view unchanged. The caller redraws.
 bool SetZoom(ViewTransform& v, double zoom);
 
-/// Halves away from zero, the result a whole number held in a double.
-double RoundToIntValue(double x);
 /// Truncation toward zero to a pixel coordinate, saturating far outside the int range.
 int TruncPixel(double v);
 

@@ -1,10 +1,8 @@
 // Stroke-font world texts and screen-font labels.
 #include "document/WorldText.h"
 
-#include <array>
 #include <cmath>
 
-#include "platform/Encoding.h"
 
 namespace orvel {
 
@@ -20,48 +18,7 @@ constexpr const char* kScreenFontFace = "IPAGothic";
 
 bool IsDoubleByteLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
-std::array<std::uint16_t, 256> BuildFullWidthTable() {
-  std::array<std::uint16_t, 256> t{};
-  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::uint16_t>(c);
-  auto codeOf = [](const std::string& utf8) -> std::uint16_t {
-    const std::string sj = Utf8ToCp932(utf8);
-    if (sj.size() != 2) return 0;
-    return static_cast<std::uint16_t>((static_cast<std::uint8_t>(sj[0]) << 8) |
-                                      static_cast<std::uint8_t>(sj[1]));
-  };
-  auto utf8Of = [](char32_t cp) {
-    std::string s;
-    if (cp < 0x800) {
-      s += static_cast<char>(0xC0 | (cp >> 6));
-    } else {
-      s += static_cast<char>(0xE0 | (cp >> 12));
-      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    }
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-    return s;
-  };
-  t[0x20] = 0x8140;
-  t[0xA0] = 0x8140;
-  for (int c = 0x21; c <= 0x7E; ++c) {
-    // The yen sign stands where the backslash is on Japanese systems.
-    const char32_t cp = c == 0x5C ? U'\uFFE5' : static_cast<char32_t>(0xFF01 + (c - 0x21));
-    if (auto code = codeOf(utf8Of(cp))) t[c] = code;
-  }
-  // Half-width katakana and punctuation 0xA1-0xDF in order, as their full-width forms.
-  static const char32_t kKana[] =
-      U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
-      U"マミムメモヤユヨラリルレロワン゛゜";
-  for (int c = 0xA1; c <= 0xDF; ++c)
-    if (auto code = codeOf(utf8Of(kKana[c - 0xA1]))) t[c] = code;
-  return t;
-}
-
 }  // namespace
-
-std::uint16_t FullWidthCode(std::uint8_t c) {
-  static const std::array<std::uint16_t, 256> table = BuildFullWidthTable();
-  return table[c];
-}
 
 int TextLengthChars(std::string_view s) {
   int n = 0;
@@ -104,7 +61,8 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
       if (i + 1 >= text.size()) break;  // a lone lead byte at the end has no character
       code = static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[++i]));
     } else {
-      code = FullWidthCode(b);
+      if (b == 0) break;  // a NUL ends the text
+      code = ctx.glyphs ? ctx.glyphs->FullWidth(b) : b;
     }
     const std::span<const std::uint8_t> strokes =
         ctx.glyphs ? ctx.glyphs->Glyph(code) : std::span<const std::uint8_t>{};

@@ -15,9 +15,6 @@ namespace orvel {
 int TextLengthChars(std::string_view sjis);
 /// Bytes of a Shift-JIS text.
 inline int TextLengthBytes(std::string_view sjis) { return static_cast<int>(sjis.size()); }
-/// The full-width Shift-JIS code of a single-byte character (0x20-0x7E, 0xA0-0xDF); other codes
-/// are returned unchanged.
-std::uint16_t FullWidthCode(std::uint8_t c);
 
 /// Draws text with its baseline starting at world (x, y) in direction angle (radians), each
 /// character height × s mm high (s the context's dimension scale), in the current pen. With

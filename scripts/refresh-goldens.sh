@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Rewrites the rendering golden pictures and their fixture files (symbol, title frame, drawing)
+# from the current renderer. Run it only when a change of the pictures is intended, then look at
+# tests/fixtures/render/golden_page*.ppm before committing them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build --target test_document
+ORVEL_REFRESH_GOLDENS=1 QT_QPA_PLATFORM=offscreen ./build/tests/document/test_document \
+  --gtest_filter='RenderGolden.EveryKind*'
+ls -l tests/fixtures/render
