@@ -43,20 +43,11 @@ void MdiDrawingWindow::SetModified(bool modified) { form_->modified = modified; 
 void MdiDrawingWindow::InitFirstPage() { form_->drawing().InitPage(0); }
 
 LoadOutcome MdiDrawingWindow::Load(const std::string& path, bool setCaption) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ShowWarning(path + kCannotOpenSuffix);
-    return LoadOutcome::Failed;
-  }
-  TheUi().SetBusyCursor(true);
-  const DrawingReadStatus status = DecodeDrawing(form_->drawing(), bytes);
-  TheUi().SetBusyCursor(false);
-  if (status == DrawingReadStatus::WrongFormat) return LoadOutcome::Failed;
-  if (setCaption) SetCaption(path);
-  form_->services().ZoomExtents();
-  form_->services().RefreshPageList();
+  const LoadResult result = LoadDrawing(*form_, path, setCaption);
+  if (result == LoadResult::Refused) return LoadOutcome::Failed;
+  if (setCaption) ShowCaption();
   Redraw();
-  return status == DrawingReadStatus::Damaged ? LoadOutcome::Damaged : LoadOutcome::Loaded;
+  return result == LoadResult::CutShort ? LoadOutcome::Damaged : LoadOutcome::Loaded;
 }
 
 bool MdiDrawingWindow::LoadReplacing(const std::string& path) {

@@ -48,7 +48,7 @@ bool DrawingWindow::Create() {
 
 bool DrawingWindow::Open(const QString& path) {
   form_.drawing().InitPage(0);
-  const bool ok = LoadDrawing(form_, std::filesystem::path(path.toStdString()), true);
+  const bool ok = LoadDrawing(form_, std::filesystem::path(path.toStdString()), true) != LoadResult::Refused;
   setWindowTitle(QString::fromStdString(form_.caption));
   ZoomExtents();
   Redraw();
