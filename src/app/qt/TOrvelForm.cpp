@@ -18,6 +18,7 @@
 #include "app/ProgramFolderSetup.h"
 #include "app/RunFlags.h"
 #include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/ShellWindowLink.h"
 #include "app/qt/TAboutBox.h"
 #include "app/qt/TSpecDlg.h"
 #include "document/CommandFramework.h"
@@ -35,15 +36,6 @@ BusyState CurrentBusyState() {
   return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
 }
 
-// The drawing-window background in the screen colour of the pen table.
-void PaintScreenColor(QWidget* view, const RenderSettings& render) {
-  if (view == nullptr) return;
-  QPalette palette = view->palette();
-  const ColorRef screen = render.penColors[kPenScreen];
-  palette.setColor(QPalette::Window, QColor(RedOf(screen), GreenOf(screen), BlueOf(screen)));
-  view->setPalette(palette);
-}
-
 std::string PathOfUrl(const QUrl& url) {
   return QFile::encodeName(url.toLocalFile()).toStdString();
 }
@@ -55,10 +47,12 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
     : QMainWindow(parent),
       programFolder_(std::move(programFolder)),
       commandLineFile_(std::move(commandLineFile)),
-      core_(*this, programFolder_, CurrentBusyState) {
+      core_(*this, programFolder_, CurrentBusyState),
+      link_(std::make_unique<ShellWindowLink>(*this)) {
   setObjectName("OrvelForm");
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MdiArea");
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &TOrvelForm::OnSubWindowActivated);
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
@@ -70,7 +64,14 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
   resize(1024, 720);
 }
 
-TOrvelForm::~TOrvelForm() { FormDestroy(); }
+TOrvelForm::~TOrvelForm() {
+  FormDestroy();
+  // The drawing windows go while this window is whole: their last activation signals and
+  // their links point here.
+  disconnect(mdi_, nullptr, this, nullptr);
+  activeDrawing_ = nullptr;
+  qDeleteAll(mdi_->subWindowList());
+}
 
 void TOrvelForm::BuildMenus() {
   auto addAction = [this](QMenu* menu, const QString& text, auto slot, bool needsWindow = false) {
@@ -164,7 +165,8 @@ void TOrvelForm::showEvent(QShowEvent* event) {
 
 void TOrvelForm::ApplySettings() {
   ApplySettingsToRender(Settings, render_);
-  for (QMdiSubWindow* sub : mdi_->subWindowList()) PaintScreenColor(sub->widget(), render_);
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub)) w->Redraw();
 }
 
 void TOrvelForm::FormShow() {
@@ -232,21 +234,32 @@ MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {
 
 ShellWindow* TOrvelForm::NewWindow() {
   const RunState& run = TheRunState();
-  auto form = std::make_unique<TChildForm>(DrawingLimits{run.maxEntities, run.maxStrings},
-                                           DrawingSettingsOf(Settings),
-                                           WindowSettings{Settings.AutoSave, programFolder_});
-  if (!form->FormCreate()) return nullptr;
-  auto* window = new MdiDrawingWindow(std::move(form), [this](const ShellWindow& w) {
+  auto view = std::make_unique<DrawingWindow>(render_, DrawingLimits{run.maxEntities, run.maxStrings},
+                                              DrawingSettingsOf(Settings),
+                                              WindowSettings{Settings.AutoSave, programFolder_});
+  view->core().SetMainWindow(link_.get());
+  if (!view->Create()) return nullptr;
+  auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w) {
     return core_.DrawingWindowCloseQuery(w);
   });
   connect(window, &QObject::destroyed, this, &TOrvelForm::OnSubWindowGone, Qt::QueuedConnection);
   mdi_->addSubWindow(window);
   window->resize(640, 480);
-  PaintScreenColor(window->widget(), render_);
   if (Settings.MaxChildWindow) window->showMaximized();
   else window->show();
   mdi_->setActiveSubWindow(window);
   return window;
+}
+
+void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
+  auto* next = dynamic_cast<MdiDrawingWindow*>(sub);
+  if (next == activeDrawing_) return;
+  if (activeDrawing_) activeDrawing_->Core().Deactivate();
+  activeDrawing_ = next;
+  if (next == nullptr) return;
+  next->Core().Activate();
+  // Keys go to the drawing itself, as they do after a click into it.
+  next->View().setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TOrvelForm::OnSubWindowGone() {
@@ -288,7 +301,7 @@ ShellWindow* TOrvelForm::ActiveWindow() const {
 void TOrvelForm::Activate(ShellWindow* window) {
   if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) {
     mdi_->setActiveSubWindow(w);
-    w->setFocus();
+    w->View().setFocus();
   }
 }
 

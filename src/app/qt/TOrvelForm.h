@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@ class QMdiSubWindow;
 namespace orvel {
 
 class MdiDrawingWindow;
+class ShellWindowLink;
 class TAboutBox;
 class TSpecDlg;
 
@@ -89,6 +92,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void BuildMenus();
   void BuildStatusBar();
   void OnSubWindowGone();
+  /// The MDI area made another drawing window the active one (or none).
+  void OnSubWindowActivated(QMdiSubWindow* window);
 
   std::string programFolder_;
   std::optional<std::string> commandLineFile_;
@@ -107,6 +112,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   bool shown_ = false;
   bool destroyed_ = false;
   bool journalsOpen_ = false;
+  std::unique_ptr<ShellWindowLink> link_;
+  QPointer<MdiDrawingWindow> activeDrawing_;
 };
 
 }  // namespace orvel
