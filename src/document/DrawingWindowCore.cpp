@@ -195,7 +195,10 @@ void DrawingWindowCore::DrawTempMarkers() {
   }
 }
 
-void DrawingWindowCore::ZoomExtents() { orvel::ZoomExtents(view_, form_.drawing()); }
+void DrawingWindowCore::ZoomExtents() {
+  orvel::ZoomExtents(view_, form_.drawing());
+  ShowScale();
+}
 
 void DrawingWindowCore::RefreshPageList() { link_->RefreshPageList(); }
 
