@@ -271,31 +271,24 @@ bool ConnectCurves(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2) {
   return ok;
 }
 
-GeoCurve* MoveCurveStart(GeoCurve* c, const GeoPoint& p) {
+namespace {
+// Moves one end of the trimmed range to p, the other end staying where it is.
+GeoCurve* MoveCurveEndPoint(GeoCurve* c, const GeoPoint& p, bool atStart) {
+  double keep = atStart ? c->end.t : c->start.t;
   GeoPoint other;
-  if (c->kind == kCurveLine) {
-    other = LineAt(*CurveLine(c), c->end.t);
-    RefitLine(CurveLine(c), p, other, c->start.t, c->end.t);
-  } else if (c->kind == kCurveArc) {
-    ArcPointAt(*CurveArc(c), c->end.t, &other, nullptr);
-    RefitArc(CurveArc(c), p, other, c->start.t, c->end.t);
-  }
+  if (c->kind == kCurveLine) other = LineAt(*CurveLine(c), keep);
+  else if (c->kind == kCurveArc) ArcPointAt(*CurveArc(c), keep, &other, nullptr);
+  const GeoPoint& A = atStart ? p : other;
+  const GeoPoint& B = atStart ? other : p;
+  if (c->kind == kCurveLine) RefitLine(CurveLine(c), A, B, c->start.t, c->end.t);
+  else if (c->kind == kCurveArc) RefitArc(CurveArc(c), A, B, c->start.t, c->end.t);
   UpdateCurveBox(c);
   return c;
 }
+}  // namespace
 
-GeoCurve* MoveCurveEnd(GeoCurve* c, const GeoPoint& p) {
-  GeoPoint other;
-  if (c->kind == kCurveLine) {
-    other = LineAt(*CurveLine(c), c->start.t);
-    RefitLine(CurveLine(c), other, p, c->start.t, c->end.t);
-  } else if (c->kind == kCurveArc) {
-    ArcPointAt(*CurveArc(c), c->start.t, &other, nullptr);
-    RefitArc(CurveArc(c), other, p, c->start.t, c->end.t);
-  }
-  UpdateCurveBox(c);
-  return c;
-}
+GeoCurve* MoveCurveStart(GeoCurve* c, const GeoPoint& p) { return MoveCurveEndPoint(c, p, true); }
+GeoCurve* MoveCurveEnd(GeoCurve* c, const GeoPoint& p) { return MoveCurveEndPoint(c, p, false); }
 
 bool ArcAdvance(const GeoCurve* c, double t0, double L, int dir, CurveParam* out) {
   const GeoArc& arc = *CurveArc(c);
@@ -390,15 +383,15 @@ bool NormaliseCurveList(GeoList* list) {
     } else if (c->kind == kCurvePcurve) {
       bool all = true;
       for (int i = 0;; ++i) {
-        GeoCurve* piece = ExplodePcurveSegment(c, i);
-        if (!piece) break;
-        if (!ListInsertBefore(list, n, piece)) {
-          FreeCurve(piece);
+        GeoCurve* stretch = ExplodePcurveSegment(c, i);
+        if (!stretch) break;
+        if (!ListInsertBefore(list, n, stretch)) {
+          FreeCurve(stretch);
           all = false;
           break;
         }
       }
-      // Only a fully exploded polyline is replaced by its pieces.
+      // Only a fully exploded polyline is replaced by its stretches.
       if (all) {
         ListRemoveNode(list, n);
         FreeCurve(c);

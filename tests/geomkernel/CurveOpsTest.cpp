@@ -11,11 +11,6 @@ namespace {
 
 using CurveOps = KernelTest;
 
-struct CurveDeleter {
-  void operator()(GeoCurve* c) const { FreeCurve(c); }
-};
-using CurvePtr = std::unique_ptr<GeoCurve, CurveDeleter>;
-
 GeoPoint At(const GeoCurve* c, double t) {
   GeoPoint p;
   CurveEvalPoint(c, CurveParam{t, 0}, &p);
