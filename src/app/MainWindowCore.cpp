@@ -1,0 +1,296 @@
+// File commands of the main window, run against a DrawingWindowHost and the program-wide Ui.
+#include "app/MainWindowCore.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace fs = std::filesystem;
+namespace {
+
+constexpr const char* kDrawingFilter = "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4";
+constexpr const char* kDrawingExtension = "DG4";
+
+MsgResult Ask(const std::string& text, MsgButtons buttons) {
+  return TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Question, buttons);
+}
+
+void ShowError(const std::string& text) {
+  TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+bool FileExists(const std::string& path) {
+  std::error_code ec;
+  return fs::is_regular_file(path, ec);
+}
+
+std::string FolderOf(const std::string& path) {
+  return fs::path(path).parent_path().string();
+}
+
+}  // namespace
+
+std::string OverwriteQuestion(const std::string& path) { return path + "\n上書きしますか。"; }
+
+MainWindowCore::MainWindowCore(DrawingWindowHost& host, std::string programFolder,
+                               std::function<BusyState()> busy)
+    : host_(host), programFolder_(std::move(programFolder)), busy_(std::move(busy)) {}
+
+void MainWindowCore::SetDrawingFolder(const std::string& folder) {
+  drawingFolder_ = folder;
+  openFolder_ = folder;
+  saveFolder_ = folder;
+}
+
+bool MainWindowCore::Refused(const std::string& message) {
+  TheUi().Beep();
+  ShowError(message);
+  return false;
+}
+
+ShellWindow* MainWindowCore::CreateDrawingWindow(const std::string& path) {
+  if (busy_().camMode != 0) {
+    Refused("ＣＡＭ実行中です。");
+    return nullptr;
+  }
+  ShellWindow* window = host_.NewWindow();
+  if (window == nullptr) return nullptr;
+  window->SetCaption(path);
+  if (host_.Windows().size() == 1) host_.StartFirstCommand(window);
+  return window;
+}
+
+void MainWindowCore::AddToHistory(const std::string& path) {
+  history_.Add(path);
+  host_.UpdateHistoryMenu();
+}
+
+ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
+  ShellWindow* window = CreateDrawingWindow(path);
+  if (window == nullptr) return nullptr;
+  window->InitFirstPage();
+  // A window left open after a failed load would carry the path as its caption, and a later
+  // save would overwrite the very file that could not be read.
+  const LoadOutcome outcome = window->Load(path, true);
+  if (outcome == LoadOutcome::Failed) {
+    host_.DiscardWindow(window);
+    return nullptr;
+  }
+  // What was whole of a damaged file stays on screen, but saving it back over the file asks
+  // first: the rest of the drawing is still only in the file.
+  window->SetPathConfirmed(outcome == LoadOutcome::Loaded);
+  return window;
+}
+
+void MainWindowCore::OpenDrawingFile(const std::string& path) {
+  if (!FileExists(path)) {
+    ShowError("ファイルが見つかりません。");
+    return;
+  }
+  if (OpenInNewWindow(path) != nullptr) AddToHistory(path);
+  host_.UpdateFileMenus();
+}
+
+void MainWindowCore::History0Click(int slot) {
+  if (slot < 0 || slot >= kFileHistorySize) return;
+  const std::string path = history_.Entry(slot);
+  if (path.empty()) return;
+  for (ShellWindow* window : host_.Windows()) {
+    if (window->Caption() == path) {
+      host_.Activate(window);
+      return;
+    }
+  }
+  OpenDrawingFile(path);
+}
+
+void MainWindowCore::OpenCommandLineFile(const std::string& path) {
+  if (OpenInNewWindow(path) != nullptr) AddToHistory(path);
+  host_.UpdateFileMenus();
+}
+
+std::string MainWindowCore::NewDrawingPath() const {
+  const auto windows = host_.Windows();
+  for (std::size_t n = windows.size() + 1;; ++n) {
+    std::string path = drawingFolder_ + "/UNTITLE" + std::to_string(n) + ".DG4";
+    const bool inUse = std::any_of(windows.begin(), windows.end(),
+                                   [&](ShellWindow* w) { return w->Caption() == path; });
+    if (!inUse && !FileExists(path)) return path;
+  }
+}
+
+void MainWindowCore::FileNewItemClick() {
+  ShellWindow* window = CreateDrawingWindow(NewDrawingPath());
+  if (window == nullptr) return;
+  window->SetPathConfirmed(false);
+  window->InitFirstPage();
+  window->ZoomExtents();
+  host_.UpdateFileMenus();
+  host_.RefreshPageList();
+}
+
+void MainWindowCore::FileOpenItemClick() {
+  FileDialogRequest request;
+  request.filter = kDrawingFilter;
+  request.defaultExtension = kDrawingExtension;
+  request.initialFolder = openFolder_;
+  const auto chosen = TheUi().OpenFileDialog(request);
+  if (!chosen) return;
+  if (!FileExists(*chosen)) {
+    ShowError("ファイルが見つかりません。");
+    return;
+  }
+  if (OpenInNewWindow(*chosen) != nullptr) AddToHistory(*chosen);
+  host_.UpdateFileMenus();
+  saveFolder_ = FolderOf(*chosen);
+}
+
+bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
+  if (!window->PathConfirmed() && FileExists(path) &&
+      Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  // A failed save keeps the modified mark: the changes are still only in memory.
+  if (!window->Save(path)) return false;
+  window->SetModified(false);
+  window->SetPathConfirmed(true);
+  return true;
+}
+
+void MainWindowCore::AcOverWriteExecute() {
+  ShellWindow* window = host_.ActiveWindow();
+  if (window == nullptr) {
+    TheUi().Beep();
+    return;
+  }
+  SaveWindow(window, window->Caption());
+}
+
+void MainWindowCore::AcSaveAsExecute() {
+  ShellWindow* window = host_.ActiveWindow();
+  if (window == nullptr) {
+    TheUi().Beep();
+    return;
+  }
+  FileDialogRequest request;
+  request.filter = kDrawingFilter;
+  request.defaultExtension = kDrawingExtension;
+  request.initialFolder = saveFolder_;
+  request.confirmOverwrite = false;  // asked below, in the program's own words
+  const auto chosen = TheUi().SaveFileDialog(request);
+  if (!chosen) return;
+  // The chosen path is used exactly as chosen: on a case-sensitive file system another
+  // spelling would be another file.
+  const std::string path = *chosen;
+  if (FileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
+    return;
+  if (!window->Save(path)) return;
+  window->SetCaption(path);
+  window->SetModified(false);
+  window->SetPathConfirmed(true);
+  AddToHistory(path);
+  openFolder_ = FolderOf(path);
+}
+
+void MainWindowCore::FileCloseItemClick() {
+  if (ShellWindow* window = host_.ActiveWindow()) host_.RequestClose(window);
+  host_.UpdateFileMenus();
+}
+
+void MainWindowCore::DataBasePackClick() {
+  ShellWindow* window = host_.ActiveWindow();
+  if (window == nullptr) {
+    TheUi().Beep();
+    return;
+  }
+  if (Ask("データベース圧縮しますか。", MsgButtons::OkCancel) != MsgResult::Ok) return;
+
+  // Stored to a file of its own and read back only when that store succeeded, so the
+  // window can never end up holding another drawing or an emptied one.
+  std::string scratch = programFolder_ + "WORK/PACK_XXXXXX.DG4";
+  const int fd = mkstemps(scratch.data(), 4);
+  if (fd < 0) {
+    ShowWarning("保存に失敗しました！");
+    return;
+  }
+  close(fd);
+  const bool packed = window->Save(scratch) && window->LoadReplacing(scratch);
+  std::error_code ec;
+  fs::remove(scratch, ec);
+  if (!packed) return;
+  // The drawing's content is what it was, so its modified mark stays as it was: a drawing
+  // with unsaved changes must still ask before it is closed.
+  host_.ResetUndoLog();
+  window->Redraw();
+  host_.RefreshPageList();
+}
+
+void MainWindowCore::BackUpDelClick() {
+  if (Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel) != MsgResult::Ok) return;
+  // Deleted directly, file by file: no command interpreter sees the folder name.
+  std::error_code ec;
+  const fs::path folder = fs::path(programFolder_) / "Draw" / "BackUp";
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (it->is_regular_file(entryError) || it->is_symlink(entryError))
+      fs::remove(it->path(), entryError);
+  }
+}
+
+void MainWindowCore::WMDropFiles(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths)
+    if (OpenInNewWindow(path) != nullptr) AddToHistory(path);
+  host_.UpdateFileMenus();
+}
+
+void MainWindowCore::WMCopyData(int identifier, const std::string& path) {
+  if (identifier == 1 && !path.empty()) OpenInNewWindow(path);
+  host_.UpdateFileMenus();
+}
+
+bool MainWindowCore::SpecBtnClick(int subModeCode) {
+  if (host_.ActiveWindow() == nullptr || subModeCode != 0) {
+    TheUi().Beep();
+    return false;
+  }
+  return true;
+}
+
+bool MainWindowCore::FormCloseQuery() {
+  const BusyState busy = busy_();
+  if (busy.plotState == 1) return Refused("プロッター出力中です。");
+  if (busy.camMode != 0) return Refused("ＣＡＭ実行中です。");
+  if (busy.scriptRunning) return Refused("スクリプト実行中です。");
+  if (!host_.Windows().empty() &&
+      Ask("オルベル 終了しますか。", MsgButtons::OkCancel) != MsgResult::Ok)
+    return false;
+  return true;
+}
+
+bool MainWindowCore::DrawingWindowCloseQuery(const ShellWindow& window) {
+  const BusyState busy = busy_();
+  if (busy.camMode != 0) return Refused("ＣＡＭ実行中です。");
+  if (busy.scriptRunning) return Refused("スクリプト実行中です。");
+  bool close = true;
+  if (window.Modified()) {
+    TheUi().Beep();
+    close = Ask(window.Caption() + "\n編集されていますが、破棄しますか。", MsgButtons::OkCancel) ==
+            MsgResult::Ok;
+  }
+  TheUi().SetStatusText(0, "");
+  return close;
+}
+
+bool MainWindowCore::CloseAllDrawingWindows() {
+  for (ShellWindow* window : host_.Windows())
+    if (!host_.RequestClose(window)) return false;
+  return true;
+}
+
+}  // namespace orvel

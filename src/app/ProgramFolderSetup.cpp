@@ -1,0 +1,58 @@
+// Program folder creation and filling from the shipped data.
+#include "app/ProgramFolderSetup.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace orvel {
+namespace fs = std::filesystem;
+
+FolderSetupResult SetUpProgramFolder(const std::string& programFolder,
+                                     const std::string& shippedData) {
+  FolderSetupResult result;
+  std::error_code ec;
+  const fs::path target(programFolder);
+  fs::create_directories(target, ec);
+  result.folderReady = fs::is_directory(target, ec);
+  if (!result.folderReady) {
+    result.failures.push_back(programFolder);
+    return result;
+  }
+  if (shippedData.empty() || !fs::is_directory(shippedData, ec)) return result;
+
+  const fs::path source(shippedData);
+  fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const fs::path relative = it->path().lexically_relative(source);
+    const fs::path destination = target / relative;
+    std::error_code entryError;
+    if (it->is_directory(entryError)) {
+      fs::create_directories(destination, entryError);
+    } else if (relative.filename().string().starts_with(".")) {
+      continue;  // folder keepers of the source tree are not part of the data
+    } else if (!fs::exists(destination, entryError)) {
+      fs::create_directories(destination.parent_path(), entryError);
+      fs::copy_file(it->path(), destination, fs::copy_options::skip_existing, entryError);
+      if (!entryError) result.copied.push_back(relative.string());
+    }
+    if (entryError) result.failures.push_back(destination.string());
+  }
+  return result;
+}
+
+std::string FindShippedData(const std::string& executableFolder) {
+  std::error_code ec;
+  const fs::path exe(executableFolder);
+  for (const fs::path& candidate : {exe / "data", exe / ".." / "share" / "orvel" / "data"})
+    if (fs::is_directory(candidate, ec)) return candidate.lexically_normal().string();
+  return "";
+}
+
+bool EnsureWorkFolder(const std::string& programFolder) {
+  std::error_code ec;
+  const fs::path work = fs::path(programFolder) / "WORK";
+  fs::create_directories(work, ec);
+  return fs::is_directory(work, ec);
+}
+
+}  // namespace orvel

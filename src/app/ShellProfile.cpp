@@ -1,0 +1,62 @@
+// Reading and writing the main window's own keys of the settings file.
+#include "app/ShellProfile.h"
+
+#include <filesystem>
+
+namespace orvel {
+namespace {
+
+constexpr const char* kHistory = "History";
+constexpr const char* kConfig = "CONFIG";
+
+std::string HistoryKey(int slot) { return "File_" + std::to_string(slot); }
+
+struct ToolbarKey {
+  const char* key;
+  bool ToolbarVisibility::*field;
+};
+constexpr ToolbarKey kToolbarKeys[] = {
+    {"PenStyleToolBar", &ToolbarVisibility::penStyle},
+    {"LineWidthToolBar", &ToolbarVisibility::lineWidth},
+    {"ColorToolBar", &ToolbarVisibility::color},
+    {"QuickViewToolBar", &ToolbarVisibility::quickView},
+    {"ShowToolBar", &ToolbarVisibility::show},
+};
+
+}  // namespace
+
+void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars) {
+  history.Load([&](int slot) { return ini.ReadString(kHistory, HistoryKey(slot), ""); });
+  const ToolbarVisibility defaults;
+  for (const ToolbarKey& k : kToolbarKeys)
+    toolbars.*k.field = ini.ReadBool(kConfig, k.key, defaults.*k.field);
+}
+
+std::vector<std::string> ReadQuickTexts(const IniFile& ini) {
+  return BuildQuickTexts(ini.ReadInteger("TEXT", "QuickTextCount", 0), [&](int i) {
+    return ini.Find("TEXT", "QuickText" + std::to_string(i));
+  });
+}
+
+ScriptSlots ReadScriptSlots(const IniFile& ini, const std::string& programFolder) {
+  return BuildScriptSlots(
+      ini.ReadInteger("SCRIPT", "ScriptCount", 6),
+      [&](int i) { return ini.ReadString("SCRIPT", "Script" + std::to_string(i), ""); },
+      programFolder, [](const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec);
+      });
+}
+
+int ReadToolPanelWidth(const IniFile& ini) {
+  return ToolPanelWidthFromSetting(ini.ReadInteger(kConfig, "ToolPanelWidth", kDefaultToolPanelWidth));
+}
+
+void WriteShellState(IniFile& ini, const FileHistory& history, const ToolbarVisibility& toolbars,
+                     int toolPanelWidth) {
+  history.Save([&](int slot, const std::string& path) { ini.WriteString(kHistory, HistoryKey(slot), path); });
+  for (const ToolbarKey& k : kToolbarKeys) ini.WriteBool(kConfig, k.key, toolbars.*k.field);
+  ini.WriteInteger(kConfig, "ToolPanelWidth", toolPanelWidth);
+}
+
+}  // namespace orvel

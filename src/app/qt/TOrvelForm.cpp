@@ -1,0 +1,293 @@
+// The main window on Qt widgets: MDI area, menus, status bar, drops, creation and shutdown.
+#include "app/qt/TOrvelForm.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QUrl>
+
+#include "app/ProgramFolderSetup.h"
+#include "app/RunFlags.h"
+#include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/TAboutBox.h"
+#include "app/qt/TSpecDlg.h"
+#include "document/CommandFramework.h"
+#include "document/RunState.h"
+#include "document/UndoJournal.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramFolder.h"
+
+namespace orvel {
+namespace {
+
+BusyState CurrentBusyState() {
+  return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
+}
+
+std::string PathOfUrl(const QUrl& url) {
+  return QFile::encodeName(url.toLocalFile()).toStdString();
+}
+
+}  // namespace
+
+TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> commandLineFile,
+                       QWidget* parent)
+    : QMainWindow(parent),
+      programFolder_(std::move(programFolder)),
+      commandLineFile_(std::move(commandLineFile)),
+      core_(*this, programFolder_, CurrentBusyState) {
+  setObjectName("OrvelForm");
+  mdi_ = new QMdiArea(this);
+  mdi_->setObjectName("MdiArea");
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  setCentralWidget(mdi_);
+  BuildMenus();
+  BuildStatusBar();
+  specDlg_ = new TSpecDlg(this);
+  aboutBox_ = new TAboutBox(this);
+  FormCreate();
+  resize(1024, 720);
+}
+
+TOrvelForm::~TOrvelForm() { FormDestroy(); }
+
+void TOrvelForm::BuildMenus() {
+  auto addAction = [this](QMenu* menu, const QString& text, auto slot, bool needsWindow = false) {
+    QAction* action = menu->addAction(text);
+    connect(action, &QAction::triggered, this, slot);
+    if (needsWindow) needWindowActions_.push_back(action);
+    return action;
+  };
+
+  QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+  addAction(file, QStringLiteral("新規作成(&N)"), [this] { core_.FileNewItemClick(); });
+  addAction(file, QStringLiteral("開く(&O)"), [this] { core_.FileOpenItemClick(); });
+  addAction(file, QStringLiteral("閉じる(&C)"), [this] { core_.FileCloseItemClick(); }, true);
+  QAction* save = addAction(file, QStringLiteral("上書き保存(&Z)"), [this] { core_.AcOverWriteExecute(); }, true);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  addAction(file, QStringLiteral("名前を付けて保存(&A)..."), [this] { core_.AcSaveAsExecute(); }, true);
+  file->addSeparator();
+  for (int i = 0; i < kFileHistorySize; ++i) {
+    QAction* item = addAction(file, QString(), [this, i] { core_.History0Click(i); });
+    item->setObjectName(QStringLiteral("History%1").arg(i));
+    item->setVisible(false);
+    historyActions_[static_cast<size_t>(i)] = item;
+  }
+  file->addSeparator();
+  addAction(file, QStringLiteral("終了(&X)"), [this] { close(); });
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
+  addAction(tools, QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); });
+  addAction(tools, QStringLiteral("バックアップ削除(&B)"), [this] { core_.BackUpDelClick(); });
+
+  QMenu* window = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+  addAction(window, QStringLiteral("重ねて表示(&C)"), [this] { mdi_->cascadeSubWindows(); }, true);
+  addAction(window, QStringLiteral("並べて表示(&T)"), [this] { mdi_->tileSubWindows(); }, true);
+  addAction(window, QStringLiteral("ｱｲｺﾝの整列(&A)"), [this] { mdi_->tileSubWindows(); }, true);
+  addAction(window, QStringLiteral("すべてをｱｲｺﾝ化(&M)"), [this] {
+    const auto list = mdi_->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->showMinimized();
+  }, true);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  addAction(help, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
+
+  // The band of the command pages; its quick tools carry the drawing-information command.
+  QToolBar* pages = addToolBar(QStringLiteral("ToolPanel"));
+  pages->setObjectName("ToolPanel");
+  pages->setMovable(false);
+  pages->setMinimumHeight(40);
+  QAction* spec = pages->addAction(QStringLiteral("図面情報"));
+  spec->setObjectName("SpecBtn");
+  connect(spec, &QAction::triggered, this, &TOrvelForm::SpecBtnClick);
+}
+
+void TOrvelForm::BuildStatusBar() {
+  static constexpr int kWidths[kStatusPanelCount] = {0, 90, 110, 90, 110, 110, 60};
+  for (int i = 0; i < kStatusPanelCount; ++i) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    if (i == 0) {
+      statusBar()->addWidget(label, 1);
+    } else {
+      label->setMinimumWidth(kWidths[i]);
+      statusBar()->addPermanentWidget(label);
+    }
+    statusPanels_[static_cast<size_t>(i)] = label;
+  }
+}
+
+void TOrvelForm::ShowStatusText(int panel, const std::string& text) {
+  if (panel >= 0 && panel < kStatusPanelCount)
+    statusPanels_[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+}
+
+void TOrvelForm::FormCreate() {
+  setWindowTitle(QStringLiteral("オルベル６Pro"));
+  const IniFile ini = IniFile::Load(IniFilePath()).ini;
+  ReadHistoryAndToolbars(ini, core_.History(), toolbars_);
+  UpdateHistoryMenu();
+  if (!EnsureWorkFolder(programFolder_))
+    QMessageBox::warning(this, QString(), QStringLiteral("Cannot create WORK directory..."));
+  // Without the journals undo has no effect; nothing more is reported here.
+  journalsOpen_ = OpenUndoJournals(programFolder_);
+  UpdateFileMenus();
+}
+
+void TOrvelForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TOrvelForm::FormShow() {
+  const IniFile ini = IniFile::Load(IniFilePath()).ini;
+  quickTexts_ = ReadQuickTexts(ini);
+  scripts_ = ReadScriptSlots(ini, programFolder_);
+  toolPanelWidth_ = ReadToolPanelWidth(ini);
+  TheRunState().commandCode = 0;
+  if (commandLineFile_) core_.OpenCommandLineFile(*commandLineFile_);
+  setAcceptDrops(true);
+}
+
+void TOrvelForm::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  // Read again: the settings dialog may have written other keys since the start.
+  IniFile ini = IniFile::Load(IniFilePath()).ini;
+  WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
+  ini.Save(IniFilePath());
+  if (journalsOpen_) CloseUndoJournals();
+}
+
+void TOrvelForm::closeEvent(QCloseEvent* event) {
+  if (!core_.FormCloseQuery() || !core_.CloseAllDrawingWindows()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TOrvelForm::dragEnterEvent(QDragEnterEvent* event) {
+  if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void TOrvelForm::dropEvent(QDropEvent* event) {
+  std::vector<std::string> paths;
+  for (const QUrl& url : event->mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(PathOfUrl(url));
+  event->acceptProposedAction();
+  core_.WMDropFiles(paths);
+}
+
+void TOrvelForm::HandOver(const std::string& path) { core_.WMCopyData(1, path); }
+
+void TOrvelForm::BringToFront() {
+  if (isMinimized()) showNormal();
+  raise();
+  activateWindow();
+}
+
+void TOrvelForm::SpecBtnClick() {
+  if (!core_.SpecBtnClick(TheRunState().subModeCode)) return;
+  MdiDrawingWindow* window = ActiveDrawingWindow();
+  // The drawing counts as changed whenever "更新" was pressed, as the dialog always did.
+  if (specDlg_->Edit(window->Form().drawing().Info())) window->SetModified(true);
+}
+
+MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {
+  return dynamic_cast<MdiDrawingWindow*>(ActiveWindow());
+}
+
+ShellWindow* TOrvelForm::NewWindow() {
+  const RunState& run = TheRunState();
+  auto form = std::make_unique<TChildForm>(DrawingLimits{run.maxEntities, run.maxStrings},
+                                           DrawingSettings{}, WindowSettings{256, programFolder_});
+  if (!form->FormCreate()) return nullptr;
+  auto* window = new MdiDrawingWindow(std::move(form), [this](const ShellWindow& w) {
+    return core_.DrawingWindowCloseQuery(w);
+  });
+  connect(window, &QObject::destroyed, this, &TOrvelForm::OnSubWindowGone, Qt::QueuedConnection);
+  mdi_->addSubWindow(window);
+  window->resize(640, 480);
+  window->show();
+  mdi_->setActiveSubWindow(window);
+  return window;
+}
+
+void TOrvelForm::OnSubWindowGone() {
+  // The last drawing window closed: the journal and the menus follow (the page list with it).
+  if (Windows().empty()) {
+    TheRunState().subModeCode = 0;
+    TheRunState().subModeStep = 0;
+    TheUndoLog() = UndoLog{TheUndoLog()};
+  }
+  UpdateFileMenus();
+}
+
+void TOrvelForm::DiscardWindow(ShellWindow* window) {
+  if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) w->Discard();
+}
+
+bool TOrvelForm::RequestClose(ShellWindow* window) {
+  auto* w = dynamic_cast<MdiDrawingWindow*>(window);
+  return w == nullptr || w->close();
+}
+
+std::vector<ShellWindow*> TOrvelForm::Windows() const {
+  std::vector<ShellWindow*> list;
+  for (QMdiSubWindow* sub : mdi_->subWindowList(QMdiArea::CreationOrder))
+    if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub); w != nullptr && !w->Closing()) list.push_back(w);
+  return list;
+}
+
+ShellWindow* TOrvelForm::ActiveWindow() const {
+  auto* w = dynamic_cast<MdiDrawingWindow*>(mdi_->currentSubWindow());
+  if (w != nullptr && !w->Closing()) return w;
+  const auto list = Windows();
+  return list.empty() ? nullptr : list.back();
+}
+
+void TOrvelForm::Activate(ShellWindow* window) {
+  if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) {
+    mdi_->setActiveSubWindow(w);
+    w->setFocus();
+  }
+}
+
+void TOrvelForm::StartFirstCommand(ShellWindow* window) {
+  if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) StartCommand(w->Form(), -1);
+}
+
+void TOrvelForm::UpdateFileMenus() {
+  const bool any = !Windows().empty();
+  for (QAction* action : needWindowActions_) action->setEnabled(any);
+}
+
+void TOrvelForm::UpdateHistoryMenu() {
+  for (QAction* action : historyActions_) action->setVisible(false);
+  for (const HistoryMenuItem& item : core_.History().MenuItems()) {
+    QAction* action = historyActions_[static_cast<size_t>(item.index)];
+    action->setText(QFile::decodeName(QByteArray::fromStdString(item.caption)));
+    action->setVisible(true);
+  }
+}
+
+void TOrvelForm::RefreshPageList() {}
+
+void TOrvelForm::ResetUndoLog() {
+  if (MdiDrawingWindow* w = ActiveDrawingWindow()) orvel::ResetUndoLog(w->Form());
+}
+
+}  // namespace orvel

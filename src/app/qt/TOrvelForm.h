@@ -1,0 +1,105 @@
+// TOrvelForm: the main window. It holds the MDI area of the drawing windows, the File,
+// Tools, Window and Help menus with the ten history items, the status bar and a band that
+// will carry the command pages; it reads and writes its keys of the settings file at creation
+// and destruction, applies the settings at its first showing and opens the command-line
+// drawing. Its commands are those of MainWindowCore; this class supplies the windows.
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/MainWindowCore.h"
+#include "app/ShellProfile.h"
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+namespace orvel {
+
+class MdiDrawingWindow;
+class TAboutBox;
+class TSpecDlg;
+
+/// Number of status-bar panels.
+inline constexpr int kStatusPanelCount = 7;
+
+class TOrvelForm : public QMainWindow, public DrawingWindowHost {
+  Q_OBJECT
+ public:
+  /// programFolder ends with "/"; commandLineFile is the program's first argument, if any.
+  TOrvelForm(std::string programFolder, std::optional<std::string> commandLineFile,
+             QWidget* parent = nullptr);
+  ~TOrvelForm() override;
+
+  MainWindowCore& Core() { return core_; }
+  QMdiArea* MdiArea() const { return mdi_; }
+  TSpecDlg* SpecDlg() const { return specDlg_; }
+  TAboutBox* AboutBox() const { return aboutBox_; }
+  const std::vector<std::string>& QuickTexts() const { return quickTexts_; }
+  const ScriptSlots& Scripts() const { return scripts_; }
+  const ToolbarVisibility& Toolbars() const { return toolbars_; }
+  int ToolPanelWidth() const { return toolPanelWidth_; }
+  /// The menu action of history item i (hidden while its slot is empty).
+  QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
+  MdiDrawingWindow* ActiveDrawingWindow() const;
+
+  /// A path handed over by a second start: opened in a new window.
+  void HandOver(const std::string& path);
+  /// Brings the main window to the front (restored when minimised).
+  void BringToFront();
+  /// A status-bar panel's text (UTF-8).
+  void ShowStatusText(int panel, const std::string& text);
+  /// The drawing-information command (also a quick tool): shows TSpecDlg for the active window.
+  void SpecBtnClick();
+
+  // DrawingWindowHost
+  ShellWindow* NewWindow() override;
+  void DiscardWindow(ShellWindow* window) override;
+  bool RequestClose(ShellWindow* window) override;
+  std::vector<ShellWindow*> Windows() const override;
+  ShellWindow* ActiveWindow() const override;
+  void Activate(ShellWindow* window) override;
+  void StartFirstCommand(ShellWindow* window) override;
+  void UpdateFileMenus() override;
+  void UpdateHistoryMenu() override;
+  void RefreshPageList() override;
+  void ResetUndoLog() override;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void BuildMenus();
+  void BuildStatusBar();
+  void OnSubWindowGone();
+
+  std::string programFolder_;
+  std::optional<std::string> commandLineFile_;
+  MainWindowCore core_;
+  QMdiArea* mdi_ = nullptr;
+  TSpecDlg* specDlg_ = nullptr;
+  TAboutBox* aboutBox_ = nullptr;
+  std::array<QAction*, kFileHistorySize> historyActions_{};
+  std::vector<QAction*> needWindowActions_;
+  std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  std::vector<std::string> quickTexts_;
+  ScriptSlots scripts_;
+  ToolbarVisibility toolbars_;
+  int toolPanelWidth_ = kDefaultToolPanelWidth;
+  bool shown_ = false;
+  bool destroyed_ = false;
+  bool journalsOpen_ = false;
+};
+
+}  // namespace orvel

@@ -1,0 +1,38 @@
+// TSpecDlg: the drawing information dialog ("図面情報"): title, author, creation and update
+// dates, memo of the active drawing. The rules (what is shown, how texts are cut and dates
+// read) are in app/DrawingInfoRules.h; this dialog only shows them and converts Shift-JIS.
+#pragma once
+
+#include <QDialog>
+
+#include "app/DrawingInfoRules.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace orvel {
+
+class TSpecDlg : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TSpecDlg(QWidget* parent = nullptr);
+
+  /// Shows the dialog modally for info; "更新" stores the fields into info and returns true,
+  /// "ｷｬﾝｾﾙ" and Esc return false and leave info untouched.
+  bool Edit(DrawingInfo& info);
+
+  /// The dialog's fields (for showing and for tests).
+  void FormShow(const DrawingInfoForm& form);
+  DrawingInfoForm Fields() const;
+  void MakeDateNowClick();
+  void UpDateNowClick();
+
+ private:
+  QLineEdit* title_;
+  QLineEdit* name_;
+  QLineEdit* makeDate_;
+  QLineEdit* upDate_;
+  QPlainTextEdit* memo_;
+};
+
+}  // namespace orvel

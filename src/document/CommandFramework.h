@@ -1,0 +1,135 @@
+// The command framework: the command codes and events, the pick mask and input flags a step
+// declares, StartCommand and DispatchCommandEvent over the dispatch table, the transparent
+// operations (EnterSubMode, RunSubMode, LeaveSubMode), the status-bar read-outs and the
+// automatic backup. A command is a step function — a small state machine over the shared
+// step number in RunState — that the subsystem owning it registers in the dispatch table;
+// until then its code runs one placeholder step that beeps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+class TChildForm;
+
+/// The events a step function receives.
+enum CommandEvent : int {
+  kEventTyped = 0,         // command start at step 0, or a typed value
+  kEventRightClick = 1,
+  kEventEntityPicked = 2,
+  kEventIntersection = 3,
+  kEventFreeClick = 4,
+  kEventYes = 5,
+  kEventNo = 6,
+  kEventFileChosen = 7,
+  kEventContourDirection = 9,
+  kEventTraceAbandoned = 10,
+  kEventEnd = 11,
+  kEventBackspace = 12,
+};
+
+/// PickMask bits: what a left click may pick.
+enum PickMaskBits : std::int32_t {
+  kPickPoints = 0x0001,
+  kPickLines = 0x0002,
+  kPickCircles = 0x0004,
+  kPickArcs = 0x0008,
+  kPickSymbols = 0x0010,
+  kPickEllipses = 0x0020,
+  kPickCurves = 0x0040,
+  kPickHatching = 0x0080,
+  kPickDimensions = 0x0100,
+  kPickNotes = 0x0200,
+  kPickCurrentPageOnly = 0x1000,
+  kPickFreeClick = 0x8000,
+};
+
+/// InputFlags bits: what else a step accepts.
+enum InputFlagBits : std::int32_t {
+  kInputNumber = 0x1,
+  kInputPair = 0x2,
+  kInputRightClick = 0x4,
+  kInputIntersection = 0x8,
+  kInputText = 0x10,
+  kInputYesNo = 0x20,
+  kInputBackspace = 0x800,
+  kInputEnd = 0x1000,
+  kInputAbsolutePair = 0x10000,  // also: offer the quick texts for text input
+  kInputCutConditions = 1 << 17,
+  kInputMaterials = 1 << 18,
+  kInputProcesses = 1 << 19,
+  kInputTools = 1 << 20,
+  kInputSymbolFile = 1 << 24,
+};
+
+/// Transparent operations (SubModeCode).
+enum SubModeCode : std::int32_t {
+  kSubModeNone = 0,
+  kSubModePageManager = 1,
+  kSubModeGrid = 2,
+  kSubModePrintPreview = 5,
+  kSubModePlot = 6,
+  kSubModeCut = 7,
+  kSubModeCopy = 8,
+  kSubModePaste = 9,
+  kSubModeViewCentre = 16,
+  kSubModeZoomWindow = 17,
+  kSubModeLocalOrigin = 18,
+};
+
+using StepFunction = void (*)(TChildForm& window, int event);
+
+/// Every command code of the dispatch table (129 codes), in code order.
+const std::vector<std::int32_t>& DispatchTableCodes();
+/// Points a code of the table at its step function; false for a code the table lacks.
+bool RegisterStepFunction(std::int32_t code, StepFunction step);
+/// The step function of a code, or nullptr for a code without an entry.
+StepFunction StepFunctionOf(std::int32_t code);
+/// The step every command not built yet runs: it starts declaring nothing and beeps at
+/// every later event.
+void PlaceholderStep(TChildForm& window, int event);
+/// The idle command 0xFFFF: clears prompt, masks and default at step 0, restarts otherwise.
+void IdleCommand(TChildForm& window, int event);
+
+/// Starts the command of that code in the window (code -1: restart the current one). Beeps
+/// and does nothing while a transparent operation runs.
+void StartCommand(TChildForm& window, std::int32_t code);
+/// Ends a pending pick-candidate choice, counts towards the automatic backup and calls the
+/// current command's step function.
+void DispatchCommandEvent(TChildForm& window, int event);
+
+/// A transparent operation's handler for its events; for the page manager and the grid
+/// dialog it only shows the dialog (the framework ends the operation afterwards).
+using SubModeFunction = void (*)(TChildForm& window, int event);
+bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn);
+void EnterSubMode(TChildForm& window, std::int32_t code);
+void RunSubMode(TChildForm& window, int event);
+void LeaveSubMode(TChildForm& window);
+
+// Step declarations.
+/// A leading space shows image 1 and a leading "@" image 2 (the character is dropped).
+void SetPrompt(TChildForm& window, std::string_view text);
+void SetPickMask(TChildForm& window, std::int32_t mask);
+void SetInputFlags(TChildForm& window, std::int32_t flags);
+void ShowDefaultValue(TChildForm& window, bool set, double value);
+
+// Status-bar read-outs (panels 2-6).
+void ShowCursorPosition(TChildForm& window, double x, double y);
+void ShowScale(TChildForm& window, double zoom);
+void ShowGridPitch(TChildForm& window, double pitch);
+void ShowPageNumber(TChildForm& window);
+
+/// Status-bar panels written by the framework.
+enum StatusPanel : int {
+  kPanelPrompt = 0, kPanelDefault = 1, kPanelScale = 2, kPanelGrid = 3, kPanelX = 4,
+  kPanelY = 5, kPanelPage = 6,
+};
+
+/// Fixed-point text with trailing zeros cut (and the point when nothing follows it), in the
+/// C locale: 2.5 with 3 decimals gives "2.5", 3.0 with 2 gives "3".
+std::string FormatFixedTrimmed(double value, int decimals);
+
+}  // namespace orvel

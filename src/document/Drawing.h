@@ -1,0 +1,168 @@
+// Drawing: everything a drawing window owns of its drawing — the three parallel entity arrays
+// (header, geometry, state) with the entity count, the TextPool, 256 page records with the
+// PageUsed/PageShown flags and the current page, DrawingInfo, five stored views, the local
+// origin and the hole search area — and the operations that fill it: the text pool,
+// InitPage and the eight append operations. Entities are only appended; deleting sets the
+// erased bit, so indices of live entities stay valid for the drawing's life.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document/DrawingRecords.h"
+#include "document/EntityRecords.h"
+
+namespace orvel {
+
+class EntityPainter;
+
+/// The entity limit (the Memory setting) and the string limit of a drawing.
+struct DrawingLimits {
+  std::int32_t entityLimit = 320000;
+  std::int32_t stringLimit = 95999;
+  static DrawingLimits FromMemory(std::int32_t memory);
+};
+
+/// The settings values the drawing store reads: automatic pens by entity class and the paper
+/// of a new page (0-4 A0-A4 landscape, 5 A4 portrait).
+struct DrawingSettings {
+  int autoPenLine = 0;
+  int autoPenDim = 0;
+  int autoPenText = 0;
+  int autoPenSymbol = 0;
+  int paperSize = 3;
+};
+
+/// Strings longer than this cannot be stored in a drawing file (the length byte is signed).
+inline constexpr std::size_t kMaxStoredStringBytes = 126;
+
+/// Text of the capacity message.
+inline constexpr const char* kCapacityExceededText = "データ量が設定値を超えました";
+
+/// Beeps and shows the capacity message (caption "_SystemMessage", warning icon).
+void ReportCapacityExceeded();
+
+class Drawing {
+ public:
+  explicit Drawing(DrawingLimits limits = {}, DrawingSettings settings = {});
+  ~Drawing();
+  Drawing(const Drawing&) = delete;
+  Drawing& operator=(const Drawing&) = delete;
+
+  /// Allocates the arrays for entity limit + 10 entities; false when memory is short.
+  bool Allocate();
+  bool Allocated() const { return headers_ != nullptr; }
+  /// The state of a new window: no entities, no strings, DrawingInfo cleared, views reset,
+  /// every page unused with the A4-portrait defaults, page 0 used, shown and current.
+  void Reset();
+
+  const DrawingLimits& Limits() const { return limits_; }
+  DrawingSettings& Settings() { return settings_; }
+  const DrawingSettings& Settings() const { return settings_; }
+
+  // Entities -----------------------------------------------------------------------------
+  std::int32_t Count() const { return count_; }
+  /// Sets the entity count (commands that fill slots themselves); kept in 0..entity limit.
+  void SetCount(std::int32_t count);
+  bool IsEntity(std::int32_t index) const { return index >= 0 && index < count_; }
+  /// Slot access, valid for 0 .. entity limit + 9.
+  EntityHeader& Header(std::int32_t i) { return headers_[i]; }
+  const EntityHeader& Header(std::int32_t i) const { return headers_[i]; }
+  EntityGeometry& Geometry(std::int32_t i) { return geometry_[i]; }
+  const EntityGeometry& Geometry(std::int32_t i) const { return geometry_[i]; }
+  EntityState& State(std::int32_t i) { return states_[i]; }
+  const EntityState& State(std::int32_t i) const { return states_[i]; }
+  std::int32_t SlotCount() const { return limits_.entityLimit + kSpareSlots; }
+
+  // Text pool ----------------------------------------------------------------------------
+  /// Appends a string (cut to 126 bytes on a character boundary, ended at a NUL); -1 for an
+  /// empty string, and -1 with a beep when the pool holds string limit − 1 strings.
+  std::int32_t AddPoolString(std::string_view text);
+  /// The string of an index; the empty string for -1 or any index not in the pool.
+  const std::string& GetPoolString(std::int32_t index) const;
+  std::int32_t PoolCount() const { return static_cast<std::int32_t>(pool_.size()); }
+  void ClearPool() { pool_.clear(); }
+
+  // Pages and drawing records ------------------------------------------------------------
+  PageRecord& Page(int page) { return pages_[page & 0xFF]; }
+  const PageRecord& Page(int page) const { return pages_[page & 0xFF]; }
+  bool PageUsed(int page) const { return pageUsed_[page & 0xFF] != 0; }
+  void SetPageUsed(int page, bool used) { pageUsed_[page & 0xFF] = used ? 1 : 0; }
+  bool PageShown(int page) const { return pageShown_[page & 0xFF] != 0; }
+  void SetPageShown(int page, bool shown) { pageShown_[page & 0xFF] = shown ? 1 : 0; }
+  int CurrentPage() const { return currentPage_; }
+  void SetCurrentPage(int page) { currentPage_ = page & 0xFF; }
+  /// Makes page 0-255 a fresh used, shown, current page with the PaperSize setting's paper.
+  void InitPage(int page);
+
+  DrawingInfo& Info() { return info_; }
+  const DrawingInfo& Info() const { return info_; }
+  std::array<StoredView, kStoredViewCount>& Views() { return views_; }
+  const std::array<StoredView, kStoredViewCount>& Views() const { return views_; }
+  LocalOrigin& Origin() { return origin_; }
+  HoleSearchArea& HoleArea() { return holeArea_; }
+
+  // Appending ----------------------------------------------------------------------------
+  /// The painter that draws appended entities when the draw flag is set (not owned).
+  void SetPainter(EntityPainter* painter) { painter_ = painter; }
+  EntityPainter* Painter() const { return painter_; }
+  /// Draws an entity through the painter with its own pen or the given one; false without a
+  /// painter or when nothing appeared.
+  bool DrawEntity(std::int32_t index, int pen) const;
+
+  // Each append returns the new index, or -1: after the capacity message when the entity
+  // count has reached the limit (tested first), silently for refused geometry.
+  std::int32_t AddPoint(bool draw, double x, double y);
+  /// Refused when the ends are closer than 0.0001.
+  std::int32_t AddLine(bool draw, double x1, double y1, double x2, double y2);
+  /// Refused for a radius below 0.0001.
+  std::int32_t AddCircle(bool draw, double cx, double cy, double r);
+  /// Refused for a radius below 0.0001, start not below end, or a span over 2π.
+  std::int32_t AddArc(bool draw, double cx, double cy, double r, double start, double end);
+  std::int32_t AddSymbol(std::string_view name, bool draw, double x, double y, double angle,
+                         double scale);
+  std::int32_t AddEllipse(bool draw, const EllipseGeometry& ellipse);
+  /// kind 16-24 and its 64 bytes; another kind is stored unchanged and not drawn.
+  std::int32_t AddDimension(int kind, bool draw, const EntityGeometry& geometry);
+  /// kind 32-37 and its 64 bytes; another kind is stored unchanged and not drawn.
+  std::int32_t AddText(int kind, bool draw, const EntityGeometry& geometry);
+
+  /// Last slot of the chain that starts at index (curve and hatching records while their
+  /// continuation bits are set; the index itself for other kinds), within the count.
+  std::int32_t ChainEnd(std::int32_t index) const;
+
+  static constexpr std::int32_t kSpareSlots = 10;
+
+ private:
+  enum class PenClass { Line, Dim, Text, Symbol };
+  std::int32_t Append(int kind, PenClass penClass, bool thickAllowed, bool drawable, bool draw,
+                      const EntityGeometry& geometry);
+  bool HasRoom() const;
+
+  DrawingLimits limits_;
+  DrawingSettings settings_;
+  struct FreeDeleter {
+    void operator()(void* p) const;
+  };
+  std::unique_ptr<EntityHeader[], FreeDeleter> headers_;
+  std::unique_ptr<EntityGeometry[], FreeDeleter> geometry_;
+  std::unique_ptr<EntityState[], FreeDeleter> states_;
+  std::int32_t count_ = 0;
+  std::vector<std::string> pool_;
+  std::array<PageRecord, kPageCount> pages_{};
+  std::array<std::uint8_t, kPageCount> pageUsed_{};
+  std::array<std::uint8_t, kPageCount> pageShown_{};
+  int currentPage_ = 0;
+  DrawingInfo info_;
+  std::array<StoredView, kStoredViewCount> views_{};
+  LocalOrigin origin_;
+  HoleSearchArea holeArea_;
+  EntityPainter* painter_ = nullptr;
+};
+
+}  // namespace orvel

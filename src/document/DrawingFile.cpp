@@ -1,0 +1,297 @@
+// Writing and reading the .DG4 drawing file.
+#include "document/DrawingFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "document/ByteOrder.h"
+#include "document/ChildForm.h"
+#include "document/Drawing.h"
+#include "document/PlaneGeometry.h"
+#include "document/ShiftJisText.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::uint8_t kPageMarkerByte = 0xFF;
+constexpr int kMagicCompared = 9;
+constexpr int kMagicBytes = 10;
+
+void WriteString(ByteWriter& w, const std::string& text) {
+  std::string stored = CutShiftJis(text, kMaxStoredStringBytes);
+  w.U8(static_cast<std::uint8_t>(stored.size() + 1));
+  w.Bytes({reinterpret_cast<const std::uint8_t*>(stored.data()), stored.size()});
+  w.U8(0);
+}
+
+// A stored string: length byte L (signed; text and NUL), then L bytes. A negative length
+// cannot have been written by any writer and marks the file as broken.
+bool ReadString(ByteReader& r, std::string& text) {
+  std::uint8_t len = 0;
+  if (!r.ReadU8(len)) return false;
+  if (len > 127) return false;
+  auto body = r.Take(len);
+  if (body.size() != len) return false;
+  text = CutShiftJis({reinterpret_cast<const char*>(body.data()), body.size()}, kMaxStoredStringBytes);
+  return true;
+}
+
+void ApplyOldFormatFixup(Drawing& d) {
+  const DrawingSettings& s = d.Settings();
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    EntityHeader& h = d.Header(i);
+    const int kind = h.Type();
+    if (kind < 16) {
+      if (h.Pen() == 0) h.SetPen(kind == kEntitySymbol ? s.autoPenSymbol : s.autoPenLine);
+      if (kind >= kEntityLine && kind <= kEntityArc && h.LineType() == kLineOldThick) {
+        h.SetLineType(kLineSolid);
+        h.SetThick(true);
+      }
+    } else if (kind < 32) {
+      if (h.Pen() == 0) h.SetPen(s.autoPenDim);
+    } else if (h.Pen() == 0) {
+      h.SetPen(s.autoPenText);
+    }
+  }
+}
+
+// Empties the drawing as the reader does before reading: no entities or strings, page 0 used,
+// shown and current, pages 1-255 unused with paper A3 (their orientation is kept).
+void EmptyForReading(Drawing& d) {
+  d.SetCount(0);
+  d.ClearPool();
+  d.SetCurrentPage(0);
+  d.SetPageUsed(0, true);
+  d.SetPageShown(0, true);
+  // Page 0's record stays, but its name indices would point into the emptied pool.
+  d.Page(0).titleFrameName = -1;
+  d.Page(0).pageName = -1;
+  for (int p = 1; p < kPageCount; ++p) {
+    d.SetPageUsed(p, false);
+    d.SetPageShown(p, false);
+    PageRecord& r = d.Page(p);
+    r.paper = kPaperA3;
+    r.titleBaseX = r.titleBaseY = 0;
+    r.drawingScale = r.dimensionScale = 1.0;
+    r.titleFrameName = r.pageName = -1;
+  }
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeDrawing(Drawing& d) {
+  std::vector<std::uint8_t> out;
+  out.reserve(kDrawingHeaderBytes + static_cast<std::size_t>(d.Count()) * 72);
+  ByteWriter w(out);
+  std::uint8_t magic[kMagicBytes] = {};
+  std::memcpy(magic, kDrawingMagic, kMagicCompared);
+  w.Bytes(magic);
+  for (const StoredView& v : d.Views()) {
+    std::uint8_t b[StoredView::kBytes];
+    v.Encode(b);
+    w.Bytes(b);
+  }
+  d.Info().formatNumber = DrawingInfo::kCurrentFormat;
+  {
+    std::uint8_t b[DrawingInfo::kBytes];
+    d.Info().Encode(b);
+    w.Bytes(b);
+  }
+  for (int p = 0; p < kPageCount; ++p) {
+    if (!d.PageUsed(p)) continue;
+    const PageRecord& r = d.Page(p);
+    const std::uint8_t marker[4] = {kPageMarkerByte, static_cast<std::uint8_t>(p), 0, 0};
+    w.Bytes(marker);
+    std::uint8_t b[PageRecord::kBytes];
+    r.Encode(b);
+    w.Bytes(b);
+    if (r.titleFrameName != -1) WriteString(w, d.GetPoolString(r.titleFrameName));
+    if (r.pageName != -1) WriteString(w, d.GetPoolString(r.pageName));
+  }
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    if (d.State(i).Erased()) continue;
+    const EntityHeader& h = d.Header(i);
+    const EntityGeometry& g = d.Geometry(i);
+    const KindLayout layout = LayoutOfKind(h.Type());
+    w.Bytes(h.bytes);
+    w.Bytes({g.bytes.data(), static_cast<std::size_t>(layout.storedBytes)});
+    for (int word : layout.StringWords()) {
+      if (g.I(word) != -1) WriteString(w, d.GetPoolString(g.I(word)));
+    }
+  }
+  return out;
+}
+
+DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes) {
+  if (!d.Allocated() && !d.Allocate()) {
+    ShowWarning(kAllocationFailedText);
+    return DrawingReadStatus::Damaged;
+  }
+  EmptyForReading(d);
+  ByteReader r(bytes);
+  auto magic = r.Take(kMagicBytes);
+  if (magic.size() != kMagicBytes || std::memcmp(magic.data(), kDrawingMagic, kMagicCompared) != 0) {
+    ShowWarning(kWrongFormatText);
+    return DrawingReadStatus::WrongFormat;
+  }
+  auto head = r.Take(kStoredViewCount * StoredView::kBytes + DrawingInfo::kBytes);
+  if (head.empty()) {
+    ShowWarning(kDamagedDrawingText);
+    return DrawingReadStatus::Damaged;
+  }
+  for (int v = 0; v < kStoredViewCount; ++v)
+    d.Views()[v] = StoredView::Decode(head.subspan(v * StoredView::kBytes).first<StoredView::kBytes>());
+  d.Info() = DrawingInfo::Decode(
+      head.subspan(kStoredViewCount * StoredView::kBytes).first<DrawingInfo::kBytes>());
+
+  DrawingReadStatus status = DrawingReadStatus::Ok;
+  std::string text;
+  while (r.Remaining() > 0) {
+    EntityHeader h;
+    if (!r.Read(h.bytes)) {
+      status = DrawingReadStatus::Damaged;
+      break;
+    }
+    if (h.Type() == kPageMarkerByte) {
+      auto body = r.Take(PageRecord::kBytes);
+      if (body.empty()) {
+        status = DrawingReadStatus::Damaged;
+        break;
+      }
+      PageRecord page = PageRecord::Decode(body.first<PageRecord::kBytes>());
+      std::string frameName, pageName;
+      if ((page.titleFrameName != -1 && !ReadString(r, frameName)) ||
+          (page.pageName != -1 && !ReadString(r, pageName))) {
+        status = DrawingReadStatus::Damaged;
+        break;
+      }
+      if (page.titleFrameName != -1) page.titleFrameName = d.AddPoolString(frameName);
+      if (page.pageName != -1) page.pageName = d.AddPoolString(pageName);
+      d.Page(h.Page()) = page;
+      d.SetPageUsed(h.Page(), true);
+      continue;
+    }
+
+    if (d.Count() >= d.Limits().entityLimit) {
+      ShowWarning(kTooManyEntitiesText);
+      return DrawingReadStatus::LimitReached;
+    }
+    const KindLayout layout = LayoutOfKind(h.Type());
+    EntityGeometry g;
+    if (!r.Read({g.bytes.data(), static_cast<std::size_t>(layout.storedBytes)})) {
+      status = DrawingReadStatus::Damaged;
+      break;
+    }
+    // Read the record's strings first, so that a record cut short adds nothing.
+    std::array<std::string, 3> strings;
+    bool whole = true;
+    for (int s = 0; s < layout.stringSlotCount && whole; ++s) {
+      if (g.I(layout.stringWords[s]) != -1) whole = ReadString(r, strings[s]);
+    }
+    if (!whole) {
+      status = DrawingReadStatus::Damaged;
+      break;
+    }
+    for (int s = 0; s < layout.stringSlotCount; ++s) {
+      const int word = layout.stringWords[s];
+      if (g.I(word) != -1) g.SetI(word, d.AddPoolString(strings[s]));
+    }
+    if (!layout.known) TheUi().Beep();
+    if (h.Type() == kEntityArc) {
+      ArcGeometry a = GetArc(g);
+      NormalizeArcSpan(a.start, a.end);
+      SetArc(g, a);
+    }
+    if (h.Type() >= kEntityChamferDim) h.bytes[3] &= 0x7F;
+    d.SetPageUsed(h.Page(), true);
+    const std::int32_t slot = d.Count();
+    d.Header(slot) = h;
+    d.Geometry(slot) = g;
+    d.State(slot) = EntityState{};
+    d.State(slot).SetFlags(EntityState::kDrawn);
+    d.SetCount(slot + 1);
+    if (d.Count() >= d.Limits().entityLimit) {
+      ShowWarning(kTooManyEntitiesText);
+      status = DrawingReadStatus::LimitReached;
+      break;
+    }
+  }
+  if (d.Info().formatNumber == 0) ApplyOldFormatFixup(d);
+  if (status == DrawingReadStatus::Damaged) ShowWarning(kDamagedDrawingText);
+  return status;
+}
+
+bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
+  std::string temp = path.string() + ".XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) return false;
+  bool ok = true;
+  std::size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  // mkstemp creates the file private; keep the permissions of the file it replaces.
+  struct stat old {};
+  const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+  if (ok) ok = ::fchmod(fd, mode) == 0;
+  if (ok) ok = ::fsync(fd) == 0;
+  if (::close(fd) != 0) ok = false;
+  if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  bool ok = true;
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    std::size_t n = std::fread(chunk, 1, sizeof chunk, f);
+    bytes.insert(bytes.end(), chunk, chunk + n);
+    if (n < sizeof chunk) {
+      ok = std::ferror(f) == 0;
+      break;
+    }
+  }
+  std::fclose(f);
+  return ok;
+}
+
+bool SaveDrawing(TChildForm& window, const std::filesystem::path& path) {
+  TheUi().SetBusyCursor(true);
+  std::vector<std::uint8_t> bytes = EncodeDrawing(window.drawing());
+  const bool ok = ReplaceFileContents(path, bytes);
+  TheUi().SetBusyCursor(false);
+  if (!ok) ShowWarning(kSaveFailedText);
+  return ok;
+}
+
+bool LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption) {
+  std::vector<std::uint8_t> bytes;
+  if (!ReadWholeFile(path, bytes)) {
+    ShowWarning(path.string() + kCannotOpenSuffix);
+    return false;
+  }
+  TheUi().SetBusyCursor(true);
+  DrawingReadStatus status = DecodeDrawing(window.drawing(), bytes);
+  TheUi().SetBusyCursor(false);
+  if (status == DrawingReadStatus::WrongFormat) return false;
+  if (setCaption) window.caption = path.string();
+  window.services().ZoomExtents();
+  window.services().RefreshPageList();
+  return true;
+}
+
+}  // namespace orvel

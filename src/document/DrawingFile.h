@@ -1,0 +1,59 @@
+// The drawing file (.DG4): magic "QMDRAW V4", five stored views, DrawingInfo, then the page
+// records of the used pages and the records of the live entities with their strings, all
+// little-endian. EncodeDrawing/DecodeDrawing work on bytes (tests and the fuzz target use
+// them directly); SaveDrawing/LoadDrawing add the file, the messages and the window.
+// The reader treats the file as untrusted: every length and count is checked against what is
+// left, and a damaged file keeps what was read whole.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <vector>
+
+namespace orvel {
+
+class Drawing;
+class TChildForm;
+
+inline constexpr const char* kDrawingMagic = "QMDRAW V4";
+inline constexpr int kDrawingHeaderBytes = 10 + 120 + 1024;
+inline constexpr const char* kSaveFailedText = "保存に失敗しました！";
+inline constexpr const char* kCannotOpenSuffix = " が開けません";
+inline constexpr const char* kWrongFormatText = "ファイル形式が違います";
+inline constexpr const char* kTooManyEntitiesText =
+    "図面要素数が設定より多過ぎるので\n読み込みを途中で打切ります";
+inline constexpr const char* kDamagedDrawingText =
+    "図面ファイルが途中で切れているか壊れています。\n読み込めた部分までを読み込みました。";
+
+/// The file image of the drawing; sets its format number to 6 first. Strings longer than
+/// 126 bytes are cut on a character boundary.
+std::vector<std::uint8_t> EncodeDrawing(Drawing& drawing);
+
+enum class DrawingReadStatus {
+  Ok,           // read whole
+  WrongFormat,  // not a drawing file: the drawing stays emptied
+  Damaged,      // cut short or broken: what was whole is kept
+  LimitReached, // stopped at the entity limit: what was read is kept
+};
+
+/// Empties the drawing and reads the file image into it, with the system's beeps and
+/// messages (wrong format, entity limit, damage).
+DrawingReadStatus DecodeDrawing(Drawing& drawing, std::span<const std::uint8_t> bytes);
+
+/// Writes bytes to a temporary file in path's folder and renames it over path, so that a
+/// failed write never destroys the previous file. False on any failure (nothing is left).
+bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
+
+/// The whole content of a file; false when it cannot be opened or read (a folder included).
+bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);
+
+/// Stores the window's drawing at path; false after "保存に失敗しました！" when it could not be
+/// written (the old file, if any, is left as it was). Modified mark and caption are untouched.
+bool SaveDrawing(TChildForm& window, const std::filesystem::path& path);
+/// Reads the file into the window; true when it was read (also when cut short at the entity
+/// limit or damaged), false when it cannot be opened (window unchanged) or is not a drawing
+/// file (window emptied). With setCaption the caption becomes the path.
+bool LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption);
+
+}  // namespace orvel

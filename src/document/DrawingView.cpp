@@ -1,0 +1,271 @@
+// Full redraw, title frame, local-origin mark and zoom to extents of a drawing window.
+#include "document/DrawingView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/EntityRender.h"
+#include "document/WorldText.h"
+#include "platform/Ui.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kPaperLong[5] = {1189, 841, 594, 420, 297};
+constexpr double kPaperShort[5] = {841, 594, 420, 297, 210};
+// The fit box is the paper grown by this margin on each size.
+constexpr double kExtentsPaperMargin = 2.5;
+constexpr double kExtentsFill = 0.98;
+constexpr double kMmPerPixel = 0.28;
+constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3;
+
+bool IsDimensionKind(int k) { return k >= 16 && k < 32; }
+bool IsNoteKind(int k) { return k >= 32 && k < 48; }
+bool HasRenderer(int k) { return k <= 7 || (k >= 16 && k <= 24) || (k >= 32 && k <= 37); }
+
+double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
+
+/// Draws the entities of either the other shown pages or the current page, as the redraw does.
+void DrawPageEntities(DrawingView& v, RenderDocument& doc, bool currentPage) {
+  RenderContext& ctx = v.context();
+  ViewPainter& p = ctx.painter;
+  const RenderSettings& s = p.settings();
+  const int current = doc.CurrentPage();
+  const int count = doc.EntityCount();
+  for (int i = 0; i < count; ++i) {
+    const std::uint8_t state = doc.State(i);
+    const EntityRecordView r = doc.Record(i);
+    const int page = r.Page();
+    if ((page == current) != currentPage || !doc.PageShown(page) || (state & kStateErased))
+      continue;
+    const int kind = r.Kind();
+    if (currentPage && i == v.highlightedEntity) continue;
+    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsNoteKind(kind) && !s.notesShown)) {
+      doc.SetState(i, state & ~kStateDrawn);
+      continue;
+    }
+    if (!HasRenderer(kind)) continue;
+    int pen;
+    if (currentPage) pen = (state & kStateTrapped) ? kPenTrap : r.Pen();
+    else pen = s.backPageOwnColors ? r.Pen() : kPenBackPage;
+    const int mark = (state & kStateContourMask) >> 3;
+    if ((kind == 1 || kind == 3) && (mark == 1 || mark == 2))
+      p.SelectPen(kLineSolid, mark == 1 ? kPenSeek : kPenHit, r.Thick() ? 1 : 0);
+    else if (kind < 16)
+      p.SelectPen(r.LineType(), pen, r.Thick() ? 1 : 0);
+    else
+      p.SelectPen(kLineSolid, pen, 0);
+    const int first = i;
+    const bool drawn = DrawEntityShape(ctx, doc, i, pen);
+    const std::uint8_t firstState = doc.State(first);
+    doc.SetState(first, drawn ? (firstState | kStateDrawn) : (firstState & ~kStateDrawn));
+  }
+}
+
+}  // namespace
+
+void PaperSize(int paper, double& longSide, double& shortSide) {
+  if (paper < 0 || paper > 4) paper = 4;
+  longSide = kPaperLong[paper];
+  shortSide = kPaperShort[paper];
+}
+
+DrawingView::DrawingView(Canvas& windowCanvas, const RenderSettings& settings)
+    : window_(&windowCanvas), painter_(windowCanvas, view, clip, settings), ctx_(painter_) {
+  ctx_.SetAnnotationSizes(1.0);
+}
+
+void DrawingView::SetClientSize(int width, int height) {
+  width_ = width;
+  height_ = height;
+  clip = {0, 0, static_cast<double>(width), static_cast<double>(height)};
+  painter_.SetClip(clip);
+  view.halfWidth = static_cast<std::int32_t>(width * 0.5);
+  view.halfHeight = static_cast<std::int32_t>(height * 0.5);
+}
+
+void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen) {
+  RenderContext& ctx = v.context();
+  ViewPainter& p = ctx.painter;
+  const RenderPage page = doc.Page(doc.CurrentPage());
+  const double g = SafeScale(page.drawingScale);
+  double a, b;
+  PaperSize(page.paper, a, b);
+  const double bx = page.baseX, by = page.baseY;
+  const double cx = page.orientation == 0 ? bx + a / g : bx + b / g;
+  const double cy = page.orientation == 0 ? by + b / g : by + a / g;
+  p.canvas().SetPenMode(PenMode::Copy);
+  p.SelectPen(kLineDotted, pen, 0);
+  p.DrawRectangle(bx, by, cx, cy);
+
+  if (!v.titles || page.titleFrameName == -1) return;
+  const auto frame = v.titles->Load(doc.PoolString(page.titleFrameName));
+  if (!frame) return;
+  const double f = 1.0 / g;
+  const double dimScale = SafeScale(page.dimensionScale);
+  for (const TitleFrameRecord& r : frame->records) {
+    int lineType = r.LineType();
+    int thick = r.Thick() ? 1 : 0;
+    if (lineType == kLineThickOld) {
+      lineType = kLineSolid;
+      thick = 1;
+    }
+    switch (r.Kind()) {
+      case 1:
+        p.SelectPen(lineType, pen, thick);
+        p.DrawLine(bx + f * r.d[0], by + f * r.d[1], bx + f * r.d[2], by + f * r.d[3]);
+        break;
+      case 2:
+        p.SelectPen(lineType, pen, thick);
+        p.DrawCircle(bx + f * r.d[0], by + f * r.d[1], f * r.d[2]);
+        break;
+      case 3:
+        p.SelectPen(lineType, pen, thick);
+        p.DrawArc(bx + f * r.d[0], by + f * r.d[1], f * r.d[2], r.d[3], r.d[4]);
+        break;
+      case 32:
+        p.SelectPen(lineType, pen, thick);
+        if (r.textSlot == -1) break;
+        p.SelectPen(kLineSolid, pen, 0);
+        // The renderer multiplies by the dimension scale; the frame's notes scale with the
+        // drawing scale only.
+        DrawWorldText(ctx, r.Slant(), r.text, bx + f * r.note[0], by + f * r.note[1], r.note[2],
+                      r.note[3] / (dimScale * g));
+        break;
+      default: p.SelectPen(lineType, pen, thick); break;
+    }
+  }
+}
+
+void DrawLocalOriginMark(DrawingView& v, bool erase) {
+  ViewPainter& p = v.painter();
+  const ScreenPoint o = p.Map(v.localOrigin.x, v.localOrigin.y);
+  const double X = TruncPixel(o.x), Y = TruncPixel(o.y);
+  const int s = kOriginArrowShaft, t = kOriginArrowTip, h = kOriginArrowHalf;
+  p.SelectPen(kLineSolid, erase ? kPenScreen : 2, 0);
+  p.DrawClippedSegment(X, Y, X, Y - s);
+  p.DrawClippedSegment(X - h, Y - s, X, Y - t);
+  p.DrawClippedSegment(X + h, Y - s, X, Y - t);
+  p.DrawClippedSegment(X - h, Y - s, X + h, Y - s);
+  p.SelectPen(kLineSolid, erase ? kPenScreen : 3, 0);
+  p.DrawClippedSegment(X, Y, X + s, Y);
+  p.DrawClippedSegment(X + s, Y - h, X + t, Y);
+  p.DrawClippedSegment(X + s, Y + h, X + t, Y);
+  p.DrawClippedSegment(X + s, Y - h, X + s, Y + h);
+}
+
+Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct) {
+  RenderContext& ctx = v.context();
+  ViewPainter& p = ctx.painter;
+  const RenderPage page = doc.Page(doc.CurrentPage());
+  ctx.SetAnnotationSizes(page.dimensionScale);
+  const ColorRef screen = p.PenColorOf(kPenScreen);
+  Canvas& window = v.windowCanvas();
+  window.SetPenMode(PenMode::Copy);
+  window.SetBrush(screen, BrushStyle::Solid);
+  Canvas* target = &window;
+  if (direct || !v.offscreen) {
+    TheUi().SetBusyCursor(true);
+    window.FillRect({0, 0, v.clientWidth(), v.clientHeight()}, screen);
+  } else {
+    target = v.offscreen;
+    target->SetPenMode(PenMode::Copy);
+    target->SetBrush(screen, BrushStyle::Solid);
+    target->FillRect({0, 0, target->Width(), target->Height()}, screen);
+  }
+  p.SetCanvas(*target);
+
+  DrawTitleFrame(v, doc, kPenTitle);
+  if (v.gridShown) p.DrawGrid();
+  DrawPageEntities(v, doc, false);
+  DrawPageEntities(v, doc, true);
+  if (v.localOrigin.active) DrawLocalOriginMark(v, false);
+  if (v.camOverlay) v.camOverlay(ctx);
+  if (v.pointInputOverlay) v.pointInputOverlay(ctx);
+  v.rubber.Redraw(ctx, doc, v.cursorPoint, v.subModeRuns);
+  if (v.tempMarkers) v.tempMarkers(ctx);
+
+  if (target != &window) {
+    if (v.presentOffscreen) v.presentOffscreen(v.clientWidth(), v.clientHeight());
+  } else {
+    TheUi().SetBusyCursor(false);
+  }
+  p.SetCanvas(window);
+  return window;
+}
+
+void ZoomExtents(DrawingView& v, const RenderDocument& doc) {
+  const RenderPage page = doc.Page(doc.CurrentPage());
+  const double g = SafeScale(page.drawingScale);
+  double a, b;
+  PaperSize(page.paper, a, b);
+  double w = (a + kExtentsPaperMargin) / g, h = (b + kExtentsPaperMargin) / g;
+  if (page.orientation != 0) std::swap(w, h);
+  double minX = page.baseX, minY = page.baseY, maxX = page.baseX + w, maxY = page.baseY + h;
+  auto add = [&](double x, double y) {
+    if (!std::isfinite(x) || !std::isfinite(y)) return;
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  };
+  const int count = doc.EntityCount();
+  for (int i = 0; i < count; ++i) {
+    if (doc.State(i) & kStateErased) continue;
+    const EntityRecordView r = doc.Record(i);
+    if (!doc.PageShown(r.Page())) continue;
+    const int kind = r.Kind();
+    switch (kind) {
+      case 0:
+      case 4: add(r.D(0), r.D(1)); break;
+      case 1:
+        add(r.D(0), r.D(1));
+        add(r.D(2), r.D(3));
+        break;
+      case 2:
+        add(r.D(0) - r.D(2), r.D(1) - r.D(2));
+        add(r.D(0) + r.D(2), r.D(1) + r.D(2));
+        break;
+      case 3: {
+        const double cx = r.D(0), cy = r.D(1), rad = r.D(2), s = r.D(3), e = r.D(4);
+        add(cx + rad * std::cos(s), cy + rad * std::sin(s));
+        add(cx + rad * std::cos(e), cy + rad * std::sin(e));
+        const ArcExtremes x = ArcPassedExtremes(s, e);
+        if (x.left) add(cx - rad, cy);
+        if (x.right) add(cx + rad, cy);
+        if (x.bottom) add(cx, cy - rad);
+        if (x.top) add(cx, cy + rad);
+        break;
+      }
+      case 5:
+        add(r.D(0) - r.D(3), r.D(1) - r.D(3));
+        add(r.D(0) + r.D(3), r.D(1) + r.D(3));
+        break;
+      case 6:
+      case 7:
+        // Each record of a chain is visited in turn; all its points widen the box.
+        for (int k = 0; k < (kind == 6 ? std::min(r.ChainCount(), 8) : 0); ++k)
+          add(r.F(k), r.F(8 + k));
+        for (int k = 0; k < (kind == 7 ? std::min(r.ChainCount(), 4) : 0); ++k) {
+          add(r.F(k), r.F(4 + k));
+          add(r.F(8 + k), r.F(12 + k));
+        }
+        break;
+      default:
+        if ((kind >= 16 && kind <= 24) || (kind >= 32 && kind <= 37)) add(r.F(0), r.F(1));
+        break;
+    }
+  }
+  const double bw = maxX - minX, bh = maxY - minY;
+  const double cw = (v.clip.right - v.clip.left) * kMmPerPixel;
+  const double ch = (v.clip.bottom - v.clip.top) * kMmPerPixel;
+  if (!(cw > 0 && ch > 0 && bw > 0 && bh > 0)) return;
+  const double zoom = bh / ch >= bw / cw ? kExtentsFill * ch / bh : kExtentsFill * cw / bw;
+  const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;
+  v.view.zoom = zoom;
+  v.view.panX = TruncPixel(-cx * zoom * kPixelsPerMm);
+  v.view.panY = TruncPixel(cy * zoom * kPixelsPerMm - 2);
+}
+
+}  // namespace orvel

@@ -1,0 +1,86 @@
+// The view side of a drawing window: its transform and client rectangle, the grid and
+// insertion-mark switches, the painter and render context that all drawing of the window goes
+// through, the rubber band, the local-origin mark, the window and off-screen canvases, and the
+// hooks through which the CAM run, the point-input list and the temporary markers draw their
+// overlays during a full redraw. RedrawDrawing repaints the whole window from the drawing and
+// renews every entity's drawn bit; ZoomExtents fits the view to the page and the entities.
+#pragma once
+
+#include <functional>
+
+#include "document/RenderContext.h"
+#include "document/RenderDocument.h"
+#include "document/RubberBand.h"
+#include "document/TitleFrameFile.h"
+#include "document/ViewPainter.h"
+
+namespace orvel {
+
+/// Paper long and short side in millimetres by paper code (0 A0 .. 4 A4; others as A4).
+void PaperSize(int paper, double& longSide, double& shortSide);
+
+struct LocalOriginState {
+  bool active = false;
+  double x = 0, y = 0;
+};
+
+class DrawingView {
+ public:
+  DrawingView(Canvas& windowCanvas, const RenderSettings& settings);
+  DrawingView(const DrawingView&) = delete;
+  DrawingView& operator=(const DrawingView&) = delete;
+
+  /// Client area size in pixels: sets the clip rectangle and the half sizes.
+  void SetClientSize(int width, int height);
+
+  ViewTransform view;
+  ViewClipRect clip;
+  bool gridShown = false;
+  int highlightedEntity = -1;
+  LocalOriginState localOrigin;
+  RubberBand rubber;
+  /// The world point of the last right click or typed pair (rubber bands are redrawn there).
+  WorldPoint cursorPoint;
+  /// A transparent operation runs (only its rectangle band is redrawn).
+  bool subModeRuns = false;
+
+  // Program-wide services the window draws with (not owned).
+  const StrokeGlyphSource* glyphs = nullptr;
+  SymbolSource* symbols = nullptr;
+  TitleFrameFolder* titles = nullptr;
+
+  // Off-screen road: the image canvas and the copy of its top-left client part to the window.
+  Canvas* offscreen = nullptr;
+  std::function<void(int width, int height)> presentOffscreen;
+
+  // Overlays drawn by other subsystems during a redraw; empty until they exist.
+  std::function<void(RenderContext&)> camOverlay;
+  std::function<void(RenderContext&)> pointInputOverlay;
+  std::function<void(RenderContext&)> tempMarkers;
+
+  Canvas& windowCanvas() const { return *window_; }
+  /// The context every drawing of this window uses; its canvas is the window's own except
+  /// during a full redraw.
+  RenderContext& context() { return ctx_; }
+  ViewPainter& painter() { return painter_; }
+  int clientWidth() const { return width_; }
+  int clientHeight() const { return height_; }
+
+ private:
+  Canvas* window_;
+  int width_ = 0, height_ = 0;
+  ViewPainter painter_;
+  RenderContext ctx_;
+};
+
+/// Repaints the window (direct: on the window canvas; else on the off-screen image, copied at
+/// the end) and renews the drawn bit of every entity drawn. Returns the window canvas.
+Canvas& RedrawDrawing(DrawingView& v, RenderDocument& doc, bool direct);
+/// The current page's paper frame and title frame in pen.
+void DrawTitleFrame(DrawingView& v, const RenderDocument& doc, int pen);
+/// The two-arrow mark of the local origin; with erase, in the screen colour.
+void DrawLocalOriginMark(DrawingView& v, bool erase);
+/// Fits pan and zoom to the current page's paper frame and every live entity of a shown page.
+void ZoomExtents(DrawingView& v, const RenderDocument& doc);
+
+}  // namespace orvel

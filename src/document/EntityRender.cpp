@@ -1,0 +1,226 @@
+// Entity dispatch and the renderers of symbols, ellipses, curves and hatchings.
+#include "document/EntityRender.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "document/AnnotationRender.h"
+#include "document/SymbolSource.h"
+#include "document/WorldText.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kEllipseStep = 0.08726646259971647;  // 5°
+constexpr double kEllipseEndSlack = 0.00005;
+constexpr double kSymbolNameHeight = 1.0;  // mm at dimension scale 1
+
+bool IsShape(int kind) { return kind < 16; }
+
+}  // namespace
+
+bool DrawSymbol(RenderContext& ctx, std::string_view name, int pen, double x, double y,
+                double angle, double scale) {
+  ViewPainter& p = ctx.painter;
+  std::shared_ptr<const SymbolPrimitives> prims =
+      ctx.symbols ? ctx.symbols->Load(name) : nullptr;
+  if (!prims) {
+    p.SelectPen(kLineSolid, pen, 0);
+    DrawWorldText(ctx, false, name, x, y, 0.0, kSymbolNameHeight);
+  } else {
+    const bool turn = angle != 0.0;
+    const double c = std::cos(angle), s = std::sin(angle);
+    auto at = [&](double px, double py, double& ox, double& oy) {
+      if (turn) {
+        const double rx = px * c - py * s;
+        py = px * s + py * c;
+        px = rx;
+      }
+      ox = x + scale * px;
+      oy = y + scale * py;
+    };
+    for (const SymbolPrimitive& r : *prims) {
+      p.SelectPen(r.lineType, pen, r.width);
+      double ax, ay, bx, by;
+      switch (r.kind) {
+        case 1:
+          at(r.v[0], r.v[1], ax, ay);
+          at(r.v[2], r.v[3], bx, by);
+          p.DrawLine(ax, ay, bx, by);
+          break;
+        case 2:
+          at(r.v[0], r.v[1], ax, ay);
+          p.DrawCircle(ax, ay, scale * r.v[2]);
+          break;
+        case 3: {
+          double start = r.v[3], end = r.v[4];
+          if (turn) {
+            start += angle;
+            end += angle;
+            if (start < -kTwoPi) {
+              start += kTwoPi;
+              end += kTwoPi;
+            } else if (end > kTwoPi) {
+              start -= kTwoPi;
+              end -= kTwoPi;
+            }
+          }
+          at(r.v[0], r.v[1], ax, ay);
+          p.DrawArc(ax, ay, scale * r.v[2], start, end);
+          break;
+        }
+        default: break;
+      }
+    }
+  }
+  return p.DrawForcedInsertionMark(x, y);
+}
+
+bool DrawEllipse(RenderContext& ctx, const double e[7]) {
+  ViewPainter& p = ctx.painter;
+  const double cx = e[0], cy = e[1], rot = e[2], ra = e[3], rb = e[4], start = e[5], end = e[6];
+  const double c = std::cos(rot), s = std::sin(rot);
+  auto stroke = [&](bool first, double a) {
+    const double lx = ra * std::cos(a), ly = rb * std::sin(a);
+    const double wx = rot == 0 ? cx + lx : cx + lx * c - ly * s;
+    const double wy = rot == 0 ? cy + ly : cy + lx * s + ly * c;
+    const ScreenPoint q = p.Map(wx, wy);
+    p.StrokeTo(first, q.x, q.y);
+  };
+  const double limit = end + kEllipseEndSlack;
+  stroke(true, start);
+  double a = start + kEllipseStep;
+  // Each pass draws one point; the bound only guards against a span made huge by bad data.
+  for (int guard = 0; guard < 1000000; ++guard) {
+    const bool last = a + kEllipseStep > limit;
+    if (last) a = end;
+    stroke(false, a);
+    if (last) break;
+    a += kEllipseStep;
+  }
+  return p.DrawInsertionMark(cx, cy);
+}
+
+int CurvePolyline(const float* px, const float* py, int n, float* outX, float* outY) {
+  if (n < 2) {
+    for (int i = 0; i < n; ++i) outX[i] = px[i], outY[i] = py[i];
+    return n;
+  }
+  float gamma[kMaxCurvePoints], deltaX[kMaxCurvePoints], deltaY[kMaxCurvePoints];
+  float dX[kMaxCurvePoints], dY[kMaxCurvePoints];
+  gamma[0] = 0.5f;
+  deltaX[0] = 3.0f * (px[1] - px[0]) * gamma[0];
+  deltaY[0] = 3.0f * (py[1] - py[0]) * gamma[0];
+  for (int i = 1; i < n - 1; ++i) {
+    gamma[i] = 1.0f / (4.0f - gamma[i - 1]);
+    deltaX[i] = (3.0f * (px[i + 1] - px[i - 1]) - deltaX[i - 1]) * gamma[i];
+    deltaY[i] = (3.0f * (py[i + 1] - py[i - 1]) - deltaY[i - 1]) * gamma[i];
+  }
+  gamma[n - 1] = 1.0f / (2.0f - gamma[n - 2]);
+  deltaX[n - 1] = (3.0f * (px[n - 1] - px[n - 2]) - deltaX[n - 2]) * gamma[n - 1];
+  deltaY[n - 1] = (3.0f * (py[n - 1] - py[n - 2]) - deltaY[n - 2]) * gamma[n - 1];
+  dX[n - 1] = deltaX[n - 1];
+  dY[n - 1] = deltaY[n - 1];
+  for (int i = n - 2; i >= 0; --i) {
+    dX[i] = deltaX[i] - gamma[i] * dX[i + 1];
+    dY[i] = deltaY[i] - gamma[i] * dY[i + 1];
+  }
+  int m = 0;
+  for (int i = 0; i < n - 1; ++i) {
+    const float cx = 3.0f * (px[i + 1] - px[i]) - 2.0f * dX[i] - dX[i + 1];
+    const float cy = 3.0f * (py[i + 1] - py[i]) - 2.0f * dY[i] - dY[i + 1];
+    const float ex = 2.0f * (px[i] - px[i + 1]) + dX[i] + dX[i + 1];
+    const float ey = 2.0f * (py[i] - py[i + 1]) + dY[i] + dY[i + 1];
+    for (int j = 0; j < kCurveStepsPerSpan; ++j) {
+      const float t = static_cast<float>(j) * 0.05f;
+      outX[m] = px[i] + dX[i] * t + cx * t * t + ex * t * t * t;
+      outY[m] = py[i] + dY[i] * t + cy * t * t + ey * t * t * t;
+      ++m;
+    }
+  }
+  outX[m] = px[n - 1];
+  outY[m] = py[n - 1];
+  return m + 1;
+}
+
+bool DrawCurve(RenderContext& ctx, const RenderDocument& doc, int& index) {
+  float px[kMaxCurvePoints], py[kMaxCurvePoints];
+  int n = 0;
+  const int count = doc.EntityCount();
+  for (;;) {
+    const EntityRecordView r = doc.Record(index);
+    const int k = r.ChainCount() > 8 ? 8 : r.ChainCount();
+    for (int i = 0; i < k && n < kMaxCurvePoints; ++i) {
+      px[n] = r.F(i);
+      py[n] = r.F(8 + i);
+      ++n;
+    }
+    if (!r.Continues() || index + 1 >= count) break;
+    ++index;
+  }
+  constexpr int kMaxPolyline = kCurveStepsPerSpan * kMaxCurvePoints - (kCurveStepsPerSpan - 1);
+  float qx[kMaxPolyline], qy[kMaxPolyline];
+  const int m = CurvePolyline(px, py, n, qx, qy);
+  ViewPainter& p = ctx.painter;
+  for (int i = 0; i < m; ++i) {
+    const ScreenPoint s = p.Map(qx[i], qy[i]);
+    p.StrokeTo(i == 0, s.x, s.y);
+  }
+  bool drawn = false;
+  for (int i = 0; i < n; ++i) drawn |= p.DrawInsertionMark(px[i], py[i]);
+  return drawn;
+}
+
+bool DrawHatch(RenderContext& ctx, const RenderDocument& doc, int& index) {
+  bool drawn = false;
+  const int count = doc.EntityCount();
+  for (;;) {
+    const EntityRecordView r = doc.Record(index);
+    const int k = r.ChainCount() > 4 ? 4 : r.ChainCount();
+    for (int i = 0; i < k; ++i)
+      drawn |= ctx.painter.DrawLine(r.F(i), r.F(4 + i), r.F(8 + i), r.F(12 + i));
+    if (!r.Continues() || index + 1 >= count) break;
+    ++index;
+  }
+  return drawn;
+}
+
+bool DrawEntityShape(RenderContext& ctx, const RenderDocument& doc, int& n, int symbolPen) {
+  const EntityRecordView r = doc.Record(n);
+  ViewPainter& p = ctx.painter;
+  const int kind = r.Kind();
+  switch (kind) {
+    case 0: return p.DrawPoint(r.D(0), r.D(1));
+    case 1: return p.DrawLine(r.D(0), r.D(1), r.D(2), r.D(3));
+    case 2: return p.DrawCircle(r.D(0), r.D(1), r.D(2));
+    case 3: return p.DrawArc(r.D(0), r.D(1), r.D(2), r.D(3), r.D(4));
+    case 4:
+      return DrawSymbol(ctx, doc.PoolString(r.I(8)), symbolPen, r.D(0), r.D(1), r.D(2), r.D(3));
+    case 5: {
+      double e[7];
+      for (int i = 0; i < 7; ++i) e[i] = r.D(i);
+      return DrawEllipse(ctx, e);
+    }
+    case 6: return DrawCurve(ctx, doc, n);
+    case 7: return DrawHatch(ctx, doc, n);
+    default:
+      if (kind >= 34 && kind <= 36)
+        return DrawAnnotation(ctx, doc, kind, r.geometry, false, false, 0);
+      return DrawAnnotation(ctx, doc, kind, r.geometry, r.Slant(), r.InsideRadius(),
+                            r.LineType());
+  }
+}
+
+bool DrawEntity(RenderContext& ctx, const RenderDocument& doc, int n, int pen) {
+  if (n < 0 || n >= doc.EntityCount()) return false;
+  const EntityRecordView r = doc.Record(n);
+  ctx.painter.canvas().SetPenMode(PenMode::Copy);
+  if (IsShape(r.Kind())) ctx.painter.SelectPen(r.LineType(), pen, r.Thick() ? 1 : 0);
+  else ctx.painter.SelectPen(kLineSolid, pen, 0);
+  int index = n;
+  return DrawEntityShape(ctx, doc, index, pen);
+}
+
+}  // namespace orvel

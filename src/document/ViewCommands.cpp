@@ -1,0 +1,123 @@
+// View centre, zoom window and local origin: the transparent view operations.
+#include "document/ViewCommands.h"
+
+#include <cmath>
+
+#include "document/RunState.h"
+#include "platform/Ui.h"
+
+namespace orvel {
+
+namespace {
+
+// Typed X,Y pair, right click; 0x400 is set by the system and read by nothing.
+constexpr std::int32_t kViewPointFlags = 0x406;
+// Typed X,Y pair, right click and Ctrl+click intersection.
+constexpr std::int32_t kOriginFlags = 0x0E;
+// Points, lines, circles, arcs, symbols, ellipses.
+constexpr std::int32_t kOriginPickMask = 0x3F;
+constexpr std::int32_t kAbsolutePairFlag = 0x10000;
+
+void AskForPoint(ViewCommandWindow& w, const char* prompt, std::int32_t mask,
+                 std::int32_t flags) {
+  w.SetPrompt(prompt);
+  w.SetInputFlags(flags);
+  w.SetPickMask(mask);
+  TheRunState().subModeStep = 1;
+}
+
+/// Pan that brings the screen point (px, py) to the window centre.
+void CentreOn(ViewTransform& v, double px, double py) {
+  v.panX = TruncPixel(v.panX + v.halfWidth - px);
+  v.panY = TruncPixel(v.panY + v.halfHeight - py);
+}
+
+}  // namespace
+
+void SetViewCentre(ViewCommandWindow& w, int event) {
+  RunState& rs = TheRunState();
+  if (rs.subModeStep == 0) {
+    AskForPoint(w, kViewCentrePrompt, 0, kViewPointFlags);
+    return;
+  }
+  ViewTransform& v = w.View();
+  const ScreenPoint p = WorldToScreen(v, rs.cursorPoint.x, rs.cursorPoint.y);
+  w.PushViewHistory();
+  CentreOn(v, p.x, p.y);
+  w.RedrawDirect();
+  w.LeaveSubMode();
+}
+
+void ZoomWindow(ViewCommandWindow& w, int event) {
+  static Point2 zoomWindowCorner;  // program-wide, as the first corner always was
+  RunState& rs = TheRunState();
+  switch (rs.subModeStep) {
+    case 0:
+      AskForPoint(w, kZoomCorner1Prompt, 0, kViewPointFlags);
+      return;
+    case 1:
+      zoomWindowCorner = rs.cursorPoint;
+      w.SetPrompt(kZoomCorner2Prompt);
+      w.AnchorSubModeRectangle(zoomWindowCorner);
+      rs.subModeStep = 2;
+      return;
+    default: break;
+  }
+  ViewTransform& v = w.View();
+  ScreenPoint a = WorldToScreen(v, zoomWindowCorner.x, zoomWindowCorner.y);
+  ScreenPoint b = WorldToScreen(v, rs.cursorPoint.x, rs.cursorPoint.y);
+  const int width = std::abs(TruncPixel(a.x - b.x));
+  const int height = std::abs(TruncPixel(a.y - b.y));
+  if (a.x == b.x || a.y == b.y || width == 0 || height == 0) {
+    TheUi().Beep();  // no area in whole pixels: ask for the second corner again
+    return;
+  }
+  const double cx = (a.x + b.x) / 2;
+  const double cy = (a.y + b.y) / 2;
+  const double fx = 2.0 * v.halfWidth / width;
+  const double fy = 2.0 * v.halfHeight / height;
+  // The smaller factor, so the whole rectangle shows; the vertical one on a tie.
+  const double zoom = fx >= fy ? v.zoom * fy : v.zoom * fx;
+  w.EraseSubModeRectangle();
+  w.PushViewHistory();
+  CentreOn(v, cx, cy);
+  if (SetZoom(v, zoom)) {
+    w.RedrawDirect();
+    w.ShowScale();
+  }
+  w.LeaveSubMode();
+}
+
+void SetLocalOrigin(ViewCommandWindow& w, int event) {
+  RunState& rs = TheRunState();
+  if (rs.subModeStep == 0) {
+    AskForPoint(w, kLocalOriginPrompt, kOriginPickMask, kOriginFlags);
+    return;
+  }
+  Point2 p;
+  switch (event) {
+    case 0:
+    case 1:
+    case 3: p = rs.cursorPoint; break;
+    case 2: p = w.PointOnPickedEntity(rs.cursorPoint); break;
+    default: return;  // keeps waiting
+  }
+  if (p.x == 0.0 && p.y == 0.0) {
+    w.ShowLocalOriginTool(false);  // an origin at 0,0 is no origin
+  } else {
+    w.ShowLocalOriginTool(true);
+    LocalOrigin& origin = w.Origin();
+    origin.x = p.x;
+    origin.y = p.y;
+    origin.active = true;
+    w.DrawLocalOriginMark();
+  }
+  w.LeaveSubMode();
+}
+
+Point2 TypedPairToCursorPoint(const LocalOrigin& origin, std::int32_t inputFlags, Point2 typed) {
+  if (!origin.active || (inputFlags & kAbsolutePairFlag)) return typed;
+  return {typed.x + origin.x, typed.y + origin.y};
+}
+
+}  // namespace orvel

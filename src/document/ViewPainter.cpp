@@ -1,0 +1,411 @@
+// Styled primitives of the drawing window: pens, dash walk, clipping, circles, arcs, grid.
+#include "document/ViewPainter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace orvel {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * std::numbers::pi;
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr int kOutLeft = 1, kOutRight = 2, kOutTop = 4, kOutBottom = 8;
+// Cohen-Sutherland moves an end at most once per edge; more rounds mean NaN input.
+constexpr int kMaxClipRounds = 8;
+constexpr double kSingleArcRadiusLimit = 2000;  // px: larger circles become polylines
+constexpr double kSmallArcRadius = 16;          // px: smaller arcs are 10° polylines
+constexpr double kArcAsCanvasArcLimit = 160;    // px
+constexpr double kChordSpan = 0.087;            // rad: shorter arcs are drawn as their chord
+
+double PolylineStepDegrees(double pr) {
+  if (pr < 3200) return 2.0;
+  if (pr < 6400) return 1.0;
+  if (pr < 12800) return 0.5;
+  if (pr < 25600) return 0.25;
+  return 0.125;
+}
+
+int Quadrant(double a) {
+  if (a < 0) a += kTwoPi;
+  return static_cast<int>(a * 2.0 / std::numbers::pi + 1.0);
+}
+
+}  // namespace
+
+std::uint32_t DashMask(int lineType) {
+  switch (lineType) {
+    case kLineDashed: return 0xFFF0FFF0u;
+    case kLineDotted: return 0xF0F0F0F0u;
+    case kLineDashDot: return 0xFFF0F0FFu;
+    case kLineDashDotDot: return 0xFFF0F0F0u;
+    default: return 0xFFFFFFFCu;
+  }
+}
+
+PenStyle ThinPenStyle(int lineType) {
+  switch (lineType) {
+    case kLineDashed: return PenStyle::Dash;
+    case kLineDotted: return PenStyle::Dot;
+    case kLineDashDot: return PenStyle::DashDot;
+    case kLineDashDotDot: return PenStyle::DashDotDot;
+    default: return PenStyle::Solid;
+  }
+}
+
+ArcExtremes ArcPassedExtremes(double start, double end) {
+  ArcExtremes x;
+  const int s = Quadrant(start);
+  const int e = std::min(Quadrant(end), 4);
+  if (s < 1 || s > 4 || e < 1) return x;
+  if (s == e) {
+    if (std::fabs(end - start) > std::numbers::pi) x.left = x.right = x.bottom = x.top = true;
+    return x;
+  }
+  // Walk the axis directions passed from the start quadrant to the end quadrant:
+  // leaving quadrant 1 passes 90° (top), 2 passes 180° (left), 3 passes 270° (bottom),
+  // 4 passes 0° (right).
+  for (int q = s; q != e; q = q % 4 + 1) {
+    switch (q) {
+      case 1: x.top = true; break;
+      case 2: x.left = true; break;
+      case 3: x.bottom = true; break;
+      case 4: x.right = true; break;
+    }
+  }
+  return x;
+}
+
+int WorldRectOutcode(double left, double top, double right, double bottom, double x, double y) {
+  int c = 0;
+  if (x < left) c = 1;
+  if (x > right) c = 2;
+  if (y < bottom) c |= 4;
+  if (y > top) c |= 8;
+  return c;
+}
+
+bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
+                 double x2, double y2) {
+  for (int round = 0; round < kMaxClipRounds; ++round) {
+    int c1 = WorldRectOutcode(left, top, right, bottom, x1, y1);
+    int c2 = WorldRectOutcode(left, top, right, bottom, x2, y2);
+    if (c1 == 0 && c2 == 0) return true;
+    if ((c1 & c2) != 0) return false;
+    if (c2 == 0) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+      c2 = c1;
+    }
+    if (c2 & 1) {
+      y2 += (y1 - y2) * (left - x2) / (x1 - x2);
+      x2 = left;
+    } else if (c2 & 2) {
+      y2 += (y1 - y2) * (right - x2) / (x1 - x2);
+      x2 = right;
+    } else if (c2 & 8) {
+      x2 += (x1 - x2) * (top - y2) / (y1 - y2);
+      y2 = top;
+    } else {
+      x2 += (x1 - x2) * (bottom - y2) / (y1 - y2);
+      y2 = bottom;
+    }
+  }
+  return false;
+}
+
+ColorRef ViewPainter::PenColorOf(int pen) const {
+  if (pen < 0 || pen >= kPenCount) pen = 0;
+  return settings_->penColors[pen];
+}
+
+void ViewPainter::SelectPen(int lineType, int pen, int wide) {
+  penLineType_ = lineType;
+  if (lineType == kLineConstruction) {
+    canvas_->SetPenWidth(1);
+    const bool ownColour =
+        pen == kPenScreen || pen == kPenTrap || pen == kPenHit || pen == kPenBackPage;
+    canvas_->SetPenColor(PenColorOf(ownColour ? pen : kPenTemp));
+    return;
+  }
+  canvas_->SetPenWidth(wide ? 2 : 1);
+  canvas_->SetPenColor(PenColorOf(pen));
+  fontColor_ = PenColorOf(pen);
+}
+
+void ViewPainter::MoveToStyled(double px, double py) {
+  canvas_->MoveTo(TruncPixel(px), TruncPixel(py));
+  dashPhase_ = 0;
+  dashPenDown_ = false;
+}
+
+void ViewPainter::LineToStyled(double px, double py) {
+  if (canvas_->PenWidth() <= 1) {
+    canvas_->SetPenStyle(ThinPenStyle(penLineType_));
+    canvas_->LineTo(TruncPixel(px), TruncPixel(py));
+    return;
+  }
+  // Wide pens draw solid on the canvas; the pattern comes from the walk below.
+  canvas_->SetPenStyle(PenStyle::Solid);
+  if (penLineType_ == kLineSolid) {
+    canvas_->LineTo(TruncPixel(px), TruncPixel(py));
+    return;
+  }
+  const std::uint32_t mask = DashMask(penLineType_);
+  const CanvasPoint start = canvas_->PenPos();
+  int x = start.x, y = start.y;
+  const int sx = x < px ? 1 : -1;
+  const int sy = y < py ? 1 : -1;
+  const int dx = std::abs(TruncPixel(px - x));
+  const int dy = std::abs(TruncPixel(py - y));
+  const bool majorX = dx > dy;
+  const int major = majorX ? dx : dy;
+  const int minor = majorX ? dy : dx;
+  int e = major >> 1;
+  auto bitAt = [&](std::int32_t phase) {
+    const unsigned b = static_cast<unsigned>(phase) % 32u;
+    return ((mask >> (31u - b)) & 1u) != 0;
+  };
+  for (int i = 0; i < major; ++i) {
+    if (bitAt(dashPhase_)) {
+      if (!dashPenDown_) {
+        canvas_->MoveTo(x, y);
+        dashPenDown_ = true;
+      } else if (!bitAt(dashPhase_ + 1)) {
+        canvas_->LineTo(x, y);
+      }
+    } else {
+      dashPenDown_ = false;
+    }
+    ++dashPhase_;
+    e += minor;
+    if (e > major) {
+      e -= major;
+      if (majorX) y += sy; else x += sx;
+    }
+    if (majorX) x += sx; else y += sy;
+  }
+  if (dashPenDown_) canvas_->LineTo(x, y);
+  else canvas_->MoveTo(x, y);
+}
+
+int ViewPainter::ScreenOutcode(double px, double py) const {
+  int c = 0;
+  if (px < clip_.left) c |= kOutLeft;
+  if (px > clip_.right) c |= kOutRight;
+  if (py < clip_.top) c |= kOutTop;
+  if (py > clip_.bottom) c |= kOutBottom;
+  return c;
+}
+
+bool ViewPainter::DrawClippedSegment(double x1, double y1, double x2, double y2) {
+  for (int round = 0; round < kMaxClipRounds; ++round) {
+    int c1 = ScreenOutcode(x1, y1);
+    int c2 = ScreenOutcode(x2, y2);
+    if (c1 == 0 && c2 == 0) {
+      MoveToStyled(x1, y1);
+      LineToStyled(x2, y2);
+      return true;
+    }
+    if ((c1 & c2) != 0) return false;
+    if (c2 == 0) {
+      std::swap(x1, x2);
+      std::swap(y1, y2);
+      c2 = c1;
+    }
+    if (c2 & kOutLeft) {
+      y2 += (y1 - y2) * (clip_.left - x2) / (x1 - x2);
+      x2 = clip_.left;
+    } else if (c2 & kOutRight) {
+      y2 += (y1 - y2) * (clip_.right - x2) / (x1 - x2);
+      x2 = clip_.right;
+    } else if (c2 & kOutTop) {
+      x2 += (x1 - x2) * (clip_.top - y2) / (y1 - y2);
+      y2 = clip_.top;
+    } else {
+      x2 += (x1 - x2) * (clip_.bottom - y2) / (y1 - y2);
+      y2 = clip_.bottom;
+    }
+  }
+  return false;
+}
+
+bool ViewPainter::StrokeTo(bool start, double px, double py) {
+  if (start) {
+    strokeLast_ = {px, py};
+    MoveToStyled(px, py);
+    return false;
+  }
+  bool drew = false;
+  if ((ScreenOutcode(strokeLast_.x, strokeLast_.y) & ScreenOutcode(px, py)) != 0) {
+    MoveToStyled(px, py);
+  } else {
+    LineToStyled(px, py);
+    drew = true;
+  }
+  strokeLast_ = {px, py};
+  return drew;
+}
+
+bool ViewPainter::DrawCircleStyled(double pcx, double pcy, double pr) {
+  if (pcx + pr < clip_.left || pcx - pr > clip_.right || pcy + pr < clip_.top ||
+      pcy - pr > clip_.bottom)
+    return false;
+  if (pr < kSingleArcRadiusLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+    canvas_->SetPenStyle(ThinPenStyle(penLineType_));
+    const int ex = TruncPixel(pcx + pr), ey = TruncPixel(pcy);
+    canvas_->Arc(TruncPixel(pcx - pr), TruncPixel(pcy - pr), TruncPixel(pcx + pr + 0.5),
+                 TruncPixel(pcy + pr + 0.5), ex, ey, ex, ey);
+    return true;
+  }
+  const double step = PolylineStepDegrees(pr) * std::numbers::pi / 180.0;
+  bool drew = false;
+  StrokeTo(true, pcx + pr, pcy);
+  for (int i = 1;; ++i) {
+    const double a = i * step;
+    if (!(a < kTwoPi)) break;
+    drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));
+  }
+  drew |= StrokeTo(false, pcx + pr * std::cos(kTwoPi), pcy - pr * std::sin(kTwoPi));
+  return drew;
+}
+
+bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start, double end) {
+  const double sx = pcx + pr * std::cos(start), sy = pcy - pr * std::sin(start);
+  const double ex = pcx + pr * std::cos(end), ey = pcy - pr * std::sin(end);
+  double left = std::min(sx, ex), right = std::max(sx, ex);
+  double top = std::min(sy, ey), bottom = std::max(sy, ey);
+  const ArcExtremes ext = ArcPassedExtremes(start, end);
+  if (ext.left) left = pcx - pr;
+  if (ext.right) right = pcx + pr;
+  if (ext.top) top = pcy - pr;
+  if (ext.bottom) bottom = pcy + pr;
+  if (right < clip_.left || left > clip_.right || bottom < clip_.top || top > clip_.bottom)
+    return false;
+
+  double stepDeg = 10.0;
+  if (pr >= kSmallArcRadius) {
+    if (pr < kArcAsCanvasArcLimit && canvas_->PenWidth() <= 1 && penLineType_ < kLineThickOld) {
+      canvas_->SetPenStyle(ThinPenStyle(penLineType_));
+      if (std::fabs(end - start) < kChordSpan) {
+        MoveToStyled(sx, sy);
+        LineToStyled(ex, ey);
+      } else {
+        canvas_->Arc(TruncPixel(pcx - pr), TruncPixel(pcy - pr), TruncPixel(pcx + pr + 0.5),
+                     TruncPixel(pcy + pr + 0.5), TruncPixel(sx), TruncPixel(sy), TruncPixel(ex),
+                     TruncPixel(ey));
+      }
+      return true;
+    }
+    stepDeg = PolylineStepDegrees(pr);
+  }
+  const double step = stepDeg * std::numbers::pi / 180.0;
+  bool drew = false;
+  StrokeTo(true, sx, sy);
+  for (double a = start + step; a < end; a += step)
+    drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));
+  drew |= StrokeTo(false, ex, ey);
+  return drew;
+}
+
+bool ViewPainter::IsInside(double x, double y) const {
+  const ScreenPoint p = Map(x, y);
+  return ScreenOutcode(p.x, p.y) == 0;
+}
+
+bool ViewPainter::DrawPoint(double x, double y) {
+  const ScreenPoint p = Map(x, y);
+  if (ScreenOutcode(p.x, p.y) != 0) return false;
+  const int X = TruncPixel(p.x), Y = TruncPixel(p.y);
+  canvas_->Arc(X - 2, Y + 2, X + 1, Y - 1, X, Y, X, Y);
+  return true;
+}
+
+bool ViewPainter::DrawLine(double x1, double y1, double x2, double y2) {
+  const ScreenPoint a = Map(x1, y1), b = Map(x2, y2);
+  return DrawClippedSegment(a.x, a.y, b.x, b.y);
+}
+
+void ViewPainter::DrawRectangle(double x1, double y1, double x2, double y2) {
+  const ScreenPoint a = Map(x1, y1), b = Map(x2, y2);
+  if (a.x == b.x || a.y == b.y) {
+    DrawClippedSegment(a.x, a.y, b.x, b.y);
+    return;
+  }
+  DrawClippedSegment(a.x, a.y, b.x, a.y);
+  DrawClippedSegment(b.x, a.y, b.x, b.y);
+  DrawClippedSegment(a.x, b.y, b.x, b.y);
+  DrawClippedSegment(a.x, a.y, a.x, b.y);
+}
+
+bool ViewPainter::DrawCircle(double cx, double cy, double r) {
+  const ScreenPoint c = Map(cx, cy);
+  return DrawCircleStyled(c.x, c.y, r * view_->Factor());
+}
+
+bool ViewPainter::DrawArc(double cx, double cy, double r, double start, double end) {
+  const ScreenPoint c = Map(cx, cy);
+  return DrawArcStyled(c.x, c.y, r * view_->Factor(), start, end);
+}
+
+void ViewPainter::DrawSquareMark(int x, int y, int half) {
+  canvas_->MoveTo(x - half, y - half);
+  canvas_->LineTo(x + half, y - half);
+  canvas_->LineTo(x + half, y + half);
+  canvas_->LineTo(x - half, y + half);
+  canvas_->LineTo(x - half, y - half);
+}
+
+bool ViewPainter::DrawInsertionMark(double x, double y) {
+  if (!showInsertionMarks) return false;
+  return DrawForcedInsertionMark(x, y);
+}
+
+bool ViewPainter::DrawForcedInsertionMark(double x, double y) {
+  const ScreenPoint p = Map(x, y);
+  if (ScreenOutcode(p.x, p.y) != 0) return false;
+  canvas_->SetPenStyle(PenStyle::Solid);
+  DrawSquareMark(TruncPixel(p.x), TruncPixel(p.y), 1);
+  return true;
+}
+
+void ViewPainter::DrawIntersectionMark(double x, double y) {
+  const ScreenPoint p = Map(x, y);
+  if (ScreenOutcode(p.x, p.y) != 0) return;
+  canvas_->SetPenMode(PenMode::Copy);
+  canvas_->SetPenStyle(PenStyle::Solid);
+  canvas_->SetPenColor(kColorRed);
+  DrawSquareMark(TruncPixel(p.x), TruncPixel(p.y), 2);
+}
+
+void ViewPainter::DrawGrid() {
+  const ViewTransform& v = *view_;
+  const double step = v.zoom * kPixelsPerMm * v.gridPitch;
+  if (!(step >= 3)) return;
+  const WorldPoint w0 = ScreenToWorldSnapped(v, TruncPixel(clip_.left), TruncPixel(clip_.top));
+  const WorldPoint w1 =
+      ScreenToWorldSnapped(v, TruncPixel(clip_.right), TruncPixel(clip_.bottom));
+  ScreenPoint p0 = WorldToScreenExact(v, w0.x, w0.y);
+  ScreenPoint p1 = WorldToScreenExact(v, w1.x, w1.y);
+  if (p0.x < clip_.left) p0.x += step;
+  if (p0.y < clip_.top) p0.y += step;
+  if (p1.x > clip_.right) p1.x -= step;
+  if (p1.y > clip_.bottom) p1.y -= step;
+  if (p0.x - step > clip_.left) p0.x -= step;
+  if (p0.y - step > clip_.top) p0.y -= step;
+  if (p1.x + step < clip_.right) p1.x += step;
+  if (p1.y + step < clip_.bottom) p1.y += step;
+  p1.x += 0.1;
+  p1.y += 0.1;
+  canvas_->SetPenColor(PenColorOf(kPenGrid));
+  canvas_->SetPenWidth(1);
+  for (double y = p0.y; y < p1.y; y += step) {
+    for (double x = p0.x; x < p1.x; x += step) {
+      canvas_->MoveTo(TruncPixel(x), TruncPixel(y));
+      canvas_->LineTo(TruncPixel(x), TruncPixel(y) + 1);
+    }
+  }
+}
+
+}  // namespace orvel

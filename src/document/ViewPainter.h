@@ -1,0 +1,105 @@
+// The styled drawing primitives of a drawing window: pen selection by line type, pen number
+// and width (SelectPen), dashed lines whose pattern runs on across calls (MoveToStyled,
+// LineToStyled), Cohen-Sutherland clipping against the client rectangle, circles and arcs as
+// single canvas arcs or as polylines whose step shrinks with the radius, the grid, and the
+// point, insertion and intersection marks. A ViewPainter draws on one canvas (the window's own
+// or the off-screen image during a full redraw) through one view; each world-level primitive
+// tells whether any of it landed inside the window.
+#pragma once
+
+#include <cstdint>
+
+#include "document/RenderSettings.h"
+#include "document/ViewTransform.h"
+#include "platform/Canvas.h"
+
+namespace orvel {
+
+/// Line types of the entity header (bits 0-2).
+enum LineType : int {
+  kLineSolid = 0,
+  kLineDashed = 1,
+  kLineDotted = 2,
+  kLineDashDot = 3,
+  kLineDashDotDot = 4,
+  kLineThickOld = 5,
+  kLineConstruction = 6,
+};
+
+/// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
+std::uint32_t DashMask(int lineType);
+/// Canvas pen style for a one-pixel pen of the line type.
+PenStyle ThinPenStyle(int lineType);
+
+class ViewPainter {
+ public:
+  ViewPainter(Canvas& canvas, const ViewTransform& view, const ViewClipRect& clip,
+              const RenderSettings& settings)
+      : canvas_(&canvas), view_(&view), clip_(clip), settings_(&settings) {}
+
+  Canvas& canvas() const { return *canvas_; }
+  void SetCanvas(Canvas& canvas) { canvas_ = &canvas; }
+  const ViewTransform& view() const { return *view_; }
+  const ViewClipRect& clip() const { return clip_; }
+  void SetClip(const ViewClipRect& clip) { clip_ = clip; }
+  const RenderSettings& settings() const { return *settings_; }
+  ColorRef PenColorOf(int pen) const;
+
+  // Pen and styled drawing, in pixels.
+  void SelectPen(int lineType, int pen, int wide);
+  int penLineType() const { return penLineType_; }
+  /// The colour the canvas font would take (the last SelectPen of a non-construction type).
+  ColorRef fontColor() const { return fontColor_; }
+  void MoveToStyled(double px, double py);
+  void LineToStyled(double px, double py);
+  int ScreenOutcode(double px, double py) const;
+  bool DrawClippedSegment(double px1, double py1, double px2, double py2);
+  bool StrokeTo(bool start, double px, double py);
+  bool DrawCircleStyled(double pcx, double pcy, double pr);
+  bool DrawArcStyled(double pcx, double pcy, double pr, double start, double end);
+
+  // World-level primitives (millimetres).
+  ScreenPoint Map(double x, double y) const { return WorldToScreen(*view_, x, y); }
+  bool DrawPoint(double x, double y);
+  bool DrawLine(double x1, double y1, double x2, double y2);
+  void DrawRectangle(double x1, double y1, double x2, double y2);
+  bool DrawCircle(double cx, double cy, double r);
+  bool DrawArc(double cx, double cy, double r, double start, double end);
+  bool DrawInsertionMark(double x, double y);
+  /// The mark of a symbol's insertion point: drawn whatever the insertion-mark switch says.
+  bool DrawForcedInsertionMark(double x, double y);
+  void DrawIntersectionMark(double x, double y);
+  void DrawGrid();
+  /// Whether the world point maps inside the window.
+  bool IsInside(double x, double y) const;
+
+  bool showInsertionMarks = true;
+
+ private:
+  void DrawSquareMark(int x, int y, int half);
+
+  Canvas* canvas_;
+  const ViewTransform* view_;
+  ViewClipRect clip_;
+  const RenderSettings* settings_;
+  int penLineType_ = 0;
+  ColorRef fontColor_ = 0;
+  std::int32_t dashPhase_ = 0;
+  bool dashPenDown_ = false;
+  ScreenPoint strokeLast_{};
+};
+
+/// Which extreme points of its circle an arc passes counter-clockwise from start to end
+/// (quadrant rule shared by the arc's visibility box and the zoom-to-extents box).
+struct ArcExtremes {
+  bool left = false, right = false, bottom = false, top = false;
+};
+ArcExtremes ArcPassedExtremes(double start, double end);
+
+/// Whether any part of the world segment lies in the world rectangle (top is the larger y).
+bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
+                 double x2, double y2);
+/// Outcode of a world point against a world rectangle: 1 left, 2 right, 4 below, 8 above.
+int WorldRectOutcode(double left, double top, double right, double bottom, double x, double y);
+
+}  // namespace orvel

@@ -1,0 +1,147 @@
+// Stroke-font world texts and screen-font labels.
+#include "document/WorldText.h"
+
+#include <array>
+#include <cmath>
+
+#include "platform/Encoding.h"
+
+namespace orvel {
+
+namespace {
+
+// A text of this many pixels or less may be drawn as its box (TextBoxDisp).
+constexpr double kTextBoxPixels = 3.0;
+constexpr double kStrokeCellUnits = 100.0;
+constexpr std::uint8_t kLastPointBit = 0x80;
+constexpr std::uint8_t kPenUpBit = 0x80;
+// The screen font of labels; IPAGothic stands for "ＭＳ ゴシック" on Linux.
+constexpr const char* kScreenFontFace = "IPAGothic";
+
+bool IsDoubleByteLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
+
+std::array<std::uint16_t, 256> BuildFullWidthTable() {
+  std::array<std::uint16_t, 256> t{};
+  for (int c = 0; c < 256; ++c) t[c] = static_cast<std::uint16_t>(c);
+  auto codeOf = [](const std::string& utf8) -> std::uint16_t {
+    const std::string sj = Utf8ToCp932(utf8);
+    if (sj.size() != 2) return 0;
+    return static_cast<std::uint16_t>((static_cast<std::uint8_t>(sj[0]) << 8) |
+                                      static_cast<std::uint8_t>(sj[1]));
+  };
+  auto utf8Of = [](char32_t cp) {
+    std::string s;
+    if (cp < 0x800) {
+      s += static_cast<char>(0xC0 | (cp >> 6));
+    } else {
+      s += static_cast<char>(0xE0 | (cp >> 12));
+      s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    }
+    s += static_cast<char>(0x80 | (cp & 0x3F));
+    return s;
+  };
+  t[0x20] = 0x8140;
+  t[0xA0] = 0x8140;
+  for (int c = 0x21; c <= 0x7E; ++c) {
+    // The yen sign stands where the backslash is on Japanese systems.
+    const char32_t cp = c == 0x5C ? U'\uFFE5' : static_cast<char32_t>(0xFF01 + (c - 0x21));
+    if (auto code = codeOf(utf8Of(cp))) t[c] = code;
+  }
+  // Half-width katakana and punctuation 0xA1-0xDF in order, as their full-width forms.
+  static const char32_t kKana[] =
+      U"。「」、・ヲァィゥェォャュョッーアイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホ"
+      U"マミムメモヤユヨラリルレロワン゛゜";
+  for (int c = 0xA1; c <= 0xDF; ++c)
+    if (auto code = codeOf(utf8Of(kKana[c - 0xA1]))) t[c] = code;
+  return t;
+}
+
+}  // namespace
+
+std::uint16_t FullWidthCode(std::uint8_t c) {
+  static const std::array<std::uint16_t, 256> table = BuildFullWidthTable();
+  return table[c];
+}
+
+int TextLengthChars(std::string_view s) {
+  int n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i, ++n)
+    if (IsDoubleByteLead(static_cast<std::uint8_t>(s[i])) && i + 1 < s.size()) ++i;
+  return n;
+}
+
+bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double x, double y,
+                   double angle, double height) {
+  ViewPainter& p = ctx.painter;
+  const ScreenPoint start = WorldToScreenExact(p.view(), x, y);
+  const double k = p.view().Factor();
+  const double a = height * ctx.sizes.scale * k;
+  const double c = std::cos(angle), s = std::sin(angle);
+  const int n = TextLengthChars(text);
+  const int startCode = p.ScreenOutcode(start.x, start.y);
+  const double farX = start.x + n * a * c - a * s;
+  const double farY = start.y - n * a * s - a * c;
+  if ((startCode & p.ScreenOutcode(farX, farY)) != 0) return false;
+
+  if (a <= kTextBoxPixels && p.settings().textBoxDisp) {
+    const ScreenPoint tl{start.x - a * s, start.y - a * c};
+    const ScreenPoint tr{tl.x + n * a * c, tl.y - n * a * s};
+    const ScreenPoint br{start.x + n * a * c, start.y - n * a * s};
+    p.DrawClippedSegment(start.x, start.y, tl.x, tl.y);
+    p.DrawClippedSegment(tl.x, tl.y, tr.x, tr.y);
+    p.DrawClippedSegment(tr.x, tr.y, br.x, br.y);
+    p.DrawClippedSegment(br.x, br.y, start.x, start.y);
+    return startCode == 0;
+  }
+
+  const double slantFactor = slant ? p.settings().slantFactor : 0.0;
+  const double unit = a / kStrokeCellUnits;
+  double ox = start.x, oy = start.y;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<std::uint8_t>(text[i]);
+    std::uint16_t code;
+    if (IsDoubleByteLead(b)) {
+      if (i + 1 >= text.size()) break;  // a lone lead byte at the end has no character
+      code = static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[++i]));
+    } else {
+      code = FullWidthCode(b);
+    }
+    const std::span<const std::uint8_t> strokes =
+        ctx.glyphs ? ctx.glyphs->Glyph(code) : std::span<const std::uint8_t>{};
+    double prevX = 0, prevY = 0;
+    for (std::size_t j = 0; j + 1 < strokes.size(); j += 2) {
+      const std::uint8_t b0 = strokes[j], b1 = strokes[j + 1];
+      double px = b0 & 0x7F;
+      const double py = b1 & 0x7F;
+      px += py * slantFactor;
+      const double qx = ox + unit * (px * c - py * s);
+      const double qy = oy - unit * (px * s + py * c);
+      if ((b1 & kPenUpBit) == 0)
+        p.DrawClippedSegment(TruncPixel(prevX), TruncPixel(prevY), qx, qy);
+      prevX = qx;
+      prevY = qy;
+      if (b0 & kLastPointBit) break;
+    }
+    ox += a * c;
+    oy -= a * s;
+  }
+  return startCode == 0;
+}
+
+void DrawScreenText(ViewPainter& painter, double x, double y, std::string_view text,
+                    int pixelHeight, int pen) {
+  const ScreenPoint p = WorldToScreenExact(painter.view(), x, y);
+  if (painter.ScreenOutcode(p.x, p.y) != 0) return;
+  Canvas& canvas = painter.canvas();
+  CanvasFont font;
+  font.face = kScreenFontFace;
+  font.heightPx = pixelHeight;
+  font.color = painter.PenColorOf(pen);
+  canvas.SetFont(font);
+  canvas.SetBrush(painter.PenColorOf(kPenScreen), BrushStyle::Clear);
+  // The text is written at (x, y - h) with bottom alignment, so its cell ends h above the point.
+  canvas.TextOut(TruncPixel(p.x), TruncPixel(p.y) - 2 * pixelHeight, std::string(text));
+  canvas.SetBrush(painter.PenColorOf(kPenScreen), BrushStyle::Solid);
+}
+
+}  // namespace orvel

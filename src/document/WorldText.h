@@ -1,0 +1,33 @@
+// Texts on the drawing: world texts in the built-in single-stroke font, scaled with the view
+// and the page's dimension scale (DrawWorldText), and fixed-size labels in a screen font
+// (DrawScreenText). Texts are Shift-JIS bytes; a double-byte character counts once in the
+// character length and twice in the byte length.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "document/RenderContext.h"
+
+namespace orvel {
+
+/// Characters of a Shift-JIS text (a double-byte character counts once).
+int TextLengthChars(std::string_view sjis);
+/// Bytes of a Shift-JIS text.
+inline int TextLengthBytes(std::string_view sjis) { return static_cast<int>(sjis.size()); }
+/// The full-width Shift-JIS code of a single-byte character (0x20-0x7E, 0xA0-0xDF); other codes
+/// are returned unchanged.
+std::uint16_t FullWidthCode(std::uint8_t c);
+
+/// Draws text with its baseline starting at world (x, y) in direction angle (radians), each
+/// character height × s mm high (s the context's dimension scale), in the current pen. With
+/// slant set, stroke x is moved by y × the slant factor. True when (x, y) lies inside the window.
+bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view sjis, double x, double y,
+                   double angle, double height);
+
+/// A label at world (x, y) in the fixed-pitch screen font, pixelHeight high whatever the zoom,
+/// in pen's colour; nothing when the point is outside the window.
+void DrawScreenText(ViewPainter& painter, double x, double y, std::string_view sjis,
+                    int pixelHeight, int pen);
+
+}  // namespace orvel

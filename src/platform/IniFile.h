@@ -1,0 +1,108 @@
+// IniFile: the settings file reader and writer. It reads and writes key by key the way the
+// Windows profile functions did, so files written by the Windows program and by this one read
+// alike: sections and keys are matched without regard to case, a missing key or an unreadable
+// value gives the caller's default, and every section, key, comment and line the program does
+// not know survives a write unchanged. Values are kept as the file's CP932 bytes; the file is
+// written with CRLF line ends and saved through a temporary file and rename.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+/// The largest settings file read; a bigger one is refused rather than loaded.
+inline constexpr std::size_t kMaxIniFileBytes = 8 * 1024 * 1024;
+
+class IniFile {
+ public:
+  IniFile() = default;
+
+  /// Parses the file's bytes; never fails (lines that are neither a section nor a key are kept
+  /// as they stand).
+  static IniFile Parse(std::span<const std::uint8_t> bytes);
+  static IniFile Parse(std::string_view bytes);
+
+  struct LoadResult;
+  /// Reads path. A missing file gives an empty IniFile and no error, as Windows does; an
+  /// unreadable or oversized file gives an empty IniFile and the reason in error.
+  static LoadResult Load(const std::string& path);
+
+  /// The whole file as bytes, CRLF line ends.
+  std::string Serialize() const;
+  /// Saves atomically; false (and the reason in *error) when the file could not be written.
+  bool Save(const std::string& path, std::string* error = nullptr) const;
+
+  bool HasSection(std::string_view section) const;
+  bool HasKey(std::string_view section, std::string_view key) const;
+  /// Section names in file order; key names of a section in file order (as spelled there).
+  std::vector<std::string> SectionNames() const;
+  std::vector<std::string> KeyNames(std::string_view section) const;
+
+  /// The value of the first matching key of the first matching section, with surrounding blanks
+  /// and one pair of enclosing quotes removed; nullopt when there is none.
+  std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+
+  /// CP932 bytes of the value, or def.
+  std::string ReadString(std::string_view section, std::string_view key,
+                         std::string_view def) const;
+  /// Decimal, or hexadecimal after "0x" or "$"; def when missing or not an integer.
+  std::int32_t ReadInteger(std::string_view section, std::string_view key,
+                           std::int32_t def) const;
+  /// An integer, nonzero = true; def when missing or not an integer.
+  bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  /// A real with a point as decimal separator; def when missing, empty or unreadable.
+  double ReadFloat(std::string_view section, std::string_view key, double def) const;
+
+  /// Sets the value (CP932 bytes), adding the key at the end of its section and the section at
+  /// the end of the file when they are missing. Line breaks in the value become blanks (a value
+  /// cannot span lines). Returns false, changing nothing, for a section or key name that could
+  /// not be read back (empty, line breaks, ']' in a section, '=' in a key, leading '[' or ';').
+  bool WriteString(std::string_view section, std::string_view key, std::string_view value);
+  bool WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
+  /// Writes "1" or "0".
+  bool WriteBool(std::string_view section, std::string_view key, bool value);
+  /// Writes the shortest text of up to 15 significant digits, C locale.
+  bool WriteFloat(std::string_view section, std::string_view key, double value);
+
+ private:
+  struct Line {
+    std::string raw;           // the line as read (or as last written)
+    std::string key;           // key lines: the key, trimmed
+    std::string value;         // key lines: the text after '=' as it stands
+    bool isKey = false;
+  };
+  struct Section {
+    std::string name;          // trimmed; empty for the lines before the first section
+    bool hasHeader = false;
+    std::vector<Line> lines;   // header line is not among them
+    std::string headerRaw;
+  };
+
+  const Section* FindSection(std::string_view name) const;
+  Section* FindSection(std::string_view name);
+
+  std::vector<Section> sections_;
+  bool utf8Bom_ = false;
+};
+
+struct IniFile::LoadResult {
+  IniFile ini;
+  std::string error;  // empty: loaded, or the file was missing
+};
+
+/// The integer value forms of the settings file (decimal, "0x"/"$" hexadecimal up to 32 bits).
+std::optional<std::int32_t> ParseIniInteger(std::string_view text);
+/// A finite real with a point as separator, the whole text; nullopt otherwise.
+std::optional<double> ParseIniFloat(std::string_view text);
+/// Shortest text with up to 15 significant digits ("2.5", "10", "0.3", "1e+20").
+std::string FormatIniFloat(double value);
+
+/// Equality ignoring ASCII case outside Shift-JIS double-byte characters.
+bool EqualsNoCaseSjis(std::string_view a, std::string_view b);
+
+}  // namespace orvel

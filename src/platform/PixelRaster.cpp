@@ -1,0 +1,389 @@
+// Windows-like pixel rules for the canvases. Every primitive is walked only where it can touch
+// the clip rectangle, so a segment or ellipse with coordinates far off screen costs no more
+// than one that crosses the window.
+#include "platform/PixelRaster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+// Dash lengths in pixels of the one-pixel Windows pen styles (on, off, on, off ...).
+struct DashPattern {
+  std::array<int, 6> runs{};
+  int count = 0;
+  int period = 0;
+};
+
+constexpr DashPattern MakePattern(std::array<int, 6> runs, int count) {
+  DashPattern p{runs, count, 0};
+  for (int i = 0; i < count; ++i) p.period += runs[i];
+  return p;
+}
+
+constexpr DashPattern kDash = MakePattern({18, 6}, 2);
+constexpr DashPattern kDot = MakePattern({3, 3}, 2);
+constexpr DashPattern kDashDot = MakePattern({9, 6, 3, 6}, 4);
+constexpr DashPattern kDashDotDot = MakePattern({9, 3, 3, 3, 3, 3}, 6);
+
+const DashPattern* PatternOf(PenStyle style) {
+  switch (style) {
+    case PenStyle::Dash: return &kDash;
+    case PenStyle::Dot: return &kDot;
+    case PenStyle::DashDot: return &kDashDot;
+    case PenStyle::DashDotDot: return &kDashDotDot;
+    default: return nullptr;
+  }
+}
+
+bool InkAt(const DashPattern* p, std::int64_t index) {
+  if (!p) return true;
+  int pos = static_cast<int>(index % p->period);
+  for (int i = 0; i < p->count; ++i) {
+    if (pos < p->runs[i]) return i % 2 == 0;
+    pos -= p->runs[i];
+  }
+  return true;
+}
+
+// Writes pixels into the buffer inside the effective clip (buffer ∩ clip rectangle).
+class Painter {
+ public:
+  Painter(const PixelBuffer& buf, const std::optional<CanvasRect>& clip, PenMode mode,
+          ColorRef color)
+      : buf_(buf), mode_(mode), argb_(ColorRefToArgb(color)) {
+    left_ = 0;
+    top_ = 0;
+    right_ = buf.width;
+    bottom_ = buf.height;
+    if (clip) {
+      left_ = std::max(left_, clip->left);
+      top_ = std::max(top_, clip->top);
+      right_ = std::min(right_, clip->right);
+      bottom_ = std::min(bottom_, clip->bottom);
+    }
+  }
+
+  bool Empty() const { return left_ >= right_ || top_ >= bottom_ || buf_.bits == nullptr; }
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Right() const { return right_; }
+  int Bottom() const { return bottom_; }
+
+  void Put(std::int64_t x, std::int64_t y) const {
+    if (x < left_ || x >= right_ || y < top_ || y >= bottom_) return;
+    auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
+    std::uint32_t& px = row[x];
+    switch (mode_) {
+      case PenMode::Copy: px = argb_; break;
+      case PenMode::Xor: px = ((px ^ argb_) & 0x00FFFFFFu) | 0xFF000000u; break;
+      case PenMode::NotXor: px = (~(px ^ argb_) & 0x00FFFFFFu) | 0xFF000000u; break;
+    }
+  }
+
+  /// Pixels x0 <= x < x1 of row y.
+  void Span(std::int64_t x0, std::int64_t x1, std::int64_t y) const {
+    if (y < top_ || y >= bottom_) return;
+    x0 = std::max<std::int64_t>(x0, left_);
+    x1 = std::min<std::int64_t>(x1, right_);
+    for (std::int64_t x = x0; x < x1; ++x) Put(x, y);
+  }
+
+ private:
+  PixelBuffer buf_;
+  PenMode mode_;
+  std::uint32_t argb_;
+  int left_, top_, right_, bottom_;
+};
+
+struct Pixel {
+  std::int64_t x;
+  std::int64_t y;
+};
+
+// Collects the pixels of one primitive so that a pixel is painted once even where a wide pen's
+// stamps overlap (an XOR shape drawn twice must restore every pixel).
+class PixelSet {
+ public:
+  void Add(std::int64_t x, std::int64_t y) { pixels_.push_back({x, y}); }
+  void Paint(const Painter& painter) {
+    std::sort(pixels_.begin(), pixels_.end(), [](const Pixel& a, const Pixel& b) {
+      return a.y != b.y ? a.y < b.y : a.x < b.x;
+    });
+    auto last = std::unique(pixels_.begin(), pixels_.end(), [](const Pixel& a, const Pixel& b) {
+      return a.x == b.x && a.y == b.y;
+    });
+    for (auto it = pixels_.begin(); it != last; ++it) painter.Put(it->x, it->y);
+    pixels_.clear();
+  }
+
+ private:
+  std::vector<Pixel> pixels_;
+};
+
+int EffectiveWidth(int penWidth) { return std::max(1, penWidth); }
+
+// A pen of width w covers the w × w square whose top-left is w/2 up and left of the pixel.
+template <typename Emit>
+void Stamp(std::int64_t x, std::int64_t y, int width, Emit&& emit) {
+  const int from = -(width / 2);
+  for (int dy = 0; dy < width; ++dy)
+    for (int dx = 0; dx < width; ++dx) emit(x + from + dx, y + from + dy);
+}
+
+// Walks the Bresenham pixels of (x0,y0)→(x1,y1), end excluded, restricted to the steps whose
+// major coordinate lies within [lo, hi) widened by margin. emit(x, y, stepIndex).
+template <typename Emit>
+void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                 const Painter& painter, int margin, Emit&& emit) {
+  const std::int64_t adx = std::llabs(x1 - x0);
+  const std::int64_t ady = std::llabs(y1 - y0);
+  const std::int64_t sx = x1 >= x0 ? 1 : -1;
+  const std::int64_t sy = y1 >= y0 ? 1 : -1;
+  const bool xMajor = adx >= ady;
+  const std::int64_t n = xMajor ? adx : ady;
+  const std::int64_t minor = xMajor ? ady : adx;
+  if (n == 0) return;
+  // Steps whose major coordinate can reach the clip rectangle.
+  const std::int64_t start = xMajor ? x0 : y0;
+  const std::int64_t dir = xMajor ? sx : sy;
+  const std::int64_t lo = (xMajor ? painter.Left() : painter.Top()) - margin;
+  const std::int64_t hi = (xMajor ? painter.Right() : painter.Bottom()) + margin;
+  std::int64_t iFrom, iTo;  // inclusive range of steps
+  if (dir > 0) {
+    iFrom = lo - start;
+    iTo = hi - 1 - start;
+  } else {
+    iFrom = start - (hi - 1);
+    iTo = start - lo;
+  }
+  iFrom = std::max<std::int64_t>(iFrom, 0);
+  iTo = std::min<std::int64_t>(iTo, n - 1);
+  for (std::int64_t i = iFrom; i <= iTo; ++i) {
+    // Minor offset rounded to nearest, halves away from the start.
+    const std::int64_t m = (2 * i * minor + n) / (2 * n);
+    const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
+    const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
+    emit(x, y, i);
+  }
+}
+
+// One-pixel or wide segments of a polyline (closed when asked), with the dash pattern running
+// on through the vertices.
+void StrokePath(const PixelBuffer& buf, const RasterState& state,
+                std::span<const CanvasPoint> points, bool closed) {
+  if (state.penStyle == PenStyle::Clear || points.size() < 2) return;
+  Painter painter(buf, state.clip, state.penMode, state.penColor);
+  if (painter.Empty()) return;
+  const int width = EffectiveWidth(state.penWidth);
+  const std::size_t segments = closed ? points.size() : points.size() - 1;
+  if (width == 1) {
+    const DashPattern* pattern = PatternOf(state.penStyle);
+    std::int64_t phase = 0;
+    for (std::size_t s = 0; s < segments; ++s) {
+      const CanvasPoint a = points[s];
+      const CanvasPoint b = points[(s + 1) % points.size()];
+      WalkSegment(a.x, a.y, b.x, b.y, painter, 0,
+                  [&](std::int64_t x, std::int64_t y, std::int64_t i) {
+                    if (InkAt(pattern, phase + i)) painter.Put(x, y);
+                  });
+      phase += std::max(std::llabs(std::int64_t{b.x} - a.x), std::llabs(std::int64_t{b.y} - a.y));
+    }
+    return;
+  }
+  // Wide pens are solid with round-ish caps: the end pixel is covered too.
+  PixelSet set;
+  auto add = [&](std::int64_t x, std::int64_t y) { set.Add(x, y); };
+  for (std::size_t s = 0; s < segments; ++s) {
+    const CanvasPoint a = points[s];
+    const CanvasPoint b = points[(s + 1) % points.size()];
+    WalkSegment(a.x, a.y, b.x, b.y, painter, width,
+                [&](std::int64_t x, std::int64_t y, std::int64_t) { Stamp(x, y, width, add); });
+  }
+  const CanvasPoint end = closed ? points.front() : points.back();
+  Stamp(end.x, end.y, width, add);
+  if (points.size() == 2 && points[0] == points[1]) set = PixelSet();
+  set.Paint(painter);
+}
+
+// The ellipse that Windows inscribes in a box whose right and bottom edges are exclusive.
+struct EllipseBox {
+  double cx = 0, cy = 0, a = 0, b = 0;
+  bool empty = true;
+};
+
+EllipseBox MakeEllipseBox(int x1, int y1, int x2, int y2) {
+  if (x2 < x1) std::swap(x1, x2);
+  if (y2 < y1) std::swap(y1, y2);
+  EllipseBox e;
+  if (x2 - x1 < 1 || y2 - y1 < 1) return e;
+  e.cx = (static_cast<double>(x1) + x2 - 1) / 2.0;
+  e.cy = (static_cast<double>(y1) + y2 - 1) / 2.0;
+  e.a = (static_cast<double>(x2) - x1 - 1) / 2.0;
+  e.b = (static_cast<double>(y2) - y1 - 1) / 2.0;
+  e.empty = false;
+  return e;
+}
+
+std::int64_t RoundHalfUp(double v) { return static_cast<std::int64_t>(std::floor(v + 0.5)); }
+
+// Outline pixels of the ellipse: one per column and one per row on each side, so steep and
+// flat parts are both closed. Only columns and rows near the painter's clip are walked.
+template <typename Emit>
+void EllipseOutline(const EllipseBox& e, const Painter& painter, int margin, Emit&& emit) {
+  if (e.a > 0) {
+    const double from = std::max(std::ceil(e.cx - e.a), double(painter.Left() - margin));
+    const double to = std::min(std::floor(e.cx + e.a), double(painter.Right() + margin));
+    for (double x = from; x <= to; x += 1.0) {
+      const double t = (x - e.cx) / e.a;
+      const double dy = e.b * std::sqrt(std::max(0.0, 1.0 - t * t));
+      emit(static_cast<std::int64_t>(x), RoundHalfUp(e.cy - dy));
+      emit(static_cast<std::int64_t>(x), RoundHalfUp(e.cy + dy));
+    }
+  }
+  if (e.b > 0) {
+    const double from = std::max(std::ceil(e.cy - e.b), double(painter.Top() - margin));
+    const double to = std::min(std::floor(e.cy + e.b), double(painter.Bottom() + margin));
+    for (double y = from; y <= to; y += 1.0) {
+      const double t = (y - e.cy) / e.b;
+      const double dx = e.a * std::sqrt(std::max(0.0, 1.0 - t * t));
+      emit(RoundHalfUp(e.cx - dx), static_cast<std::int64_t>(y));
+      emit(RoundHalfUp(e.cx + dx), static_cast<std::int64_t>(y));
+    }
+  }
+  if (e.a == 0 && e.b == 0) emit(RoundHalfUp(e.cx), RoundHalfUp(e.cy));
+}
+
+// Counter-clockwise (on screen) angle of a point about the centre, y pointing up.
+double ScreenAngle(double cx, double cy, double x, double y) { return std::atan2(cy - y, x - cx); }
+
+double CcwDistance(double from, double to) {
+  double d = std::fmod(to - from, 2 * M_PI);
+  if (d < 0) d += 2 * M_PI;
+  return d;
+}
+
+void StrokeEllipse(const PixelBuffer& buf, const RasterState& state, const EllipseBox& e,
+                   const std::optional<std::pair<double, double>>& span) {
+  if (e.empty || state.penStyle == PenStyle::Clear) return;
+  Painter painter(buf, state.clip, state.penMode, state.penColor);
+  if (painter.Empty()) return;
+  const int width = EffectiveWidth(state.penWidth);
+  PixelSet set;
+  EllipseOutline(e, painter, width, [&](std::int64_t x, std::int64_t y) {
+    if (span) {
+      const double angle = ScreenAngle(e.cx, e.cy, double(x), double(y));
+      if (CcwDistance(span->first, angle) > span->second) return;
+    }
+    if (width == 1)
+      set.Add(x, y);
+    else
+      Stamp(x, y, width, [&](std::int64_t sx, std::int64_t sy) { set.Add(sx, sy); });
+  });
+  set.Paint(painter);
+}
+
+}  // namespace
+
+void PixelRaster::LineTo(const PixelBuffer& buf, RasterState& state, int x, int y) {
+  const CanvasPoint pts[2] = {state.penPos, CanvasPoint{x, y}};
+  state.penPos = CanvasPoint{x, y};
+  StrokePath(buf, state, pts, false);
+}
+
+void PixelRaster::Polyline(const PixelBuffer& buf, const RasterState& state,
+                           std::span<const CanvasPoint> points) {
+  StrokePath(buf, state, points, false);
+}
+
+void PixelRaster::Polygon(const PixelBuffer& buf, const RasterState& state,
+                          std::span<const CanvasPoint> points) {
+  if (points.size() < 2) return;
+  if (state.brushStyle == BrushStyle::Solid && points.size() >= 3) {
+    // Even-odd fill sampled at integer pixel positions; left edges in, right edges out.
+    Painter painter(buf, state.clip, state.penMode, state.brushColor);
+    if (!painter.Empty()) {
+      int minY = points[0].y, maxY = points[0].y;
+      for (const auto& p : points) {
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+      }
+      minY = std::max(minY, painter.Top());
+      maxY = std::min(maxY, painter.Bottom());
+      std::vector<double> xs;
+      for (int y = minY; y < maxY; ++y) {
+        xs.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+          const CanvasPoint a = points[i];
+          const CanvasPoint b = points[(i + 1) % points.size()];
+          if (a.y == b.y) continue;
+          const int lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+          if (y < lo || y >= hi) continue;
+          xs.push_back(a.x + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+          const double from = std::max(std::ceil(xs[i]), double(painter.Left()));
+          const double to = std::min(std::ceil(xs[i + 1]), double(painter.Right()));
+          if (from < to)
+            painter.Span(static_cast<std::int64_t>(from), static_cast<std::int64_t>(to), y);
+        }
+      }
+    }
+  }
+  StrokePath(buf, state, points, true);
+}
+
+void PixelRaster::Arc(const PixelBuffer& buf, const RasterState& state, int x1, int y1, int x2,
+                      int y2, int x3, int y3, int x4, int y4) {
+  const EllipseBox e = MakeEllipseBox(x1, y1, x2, y2);
+  if (e.empty) return;
+  const double start = ScreenAngle(e.cx, e.cy, x3, y3);
+  const double end = ScreenAngle(e.cx, e.cy, x4, y4);
+  std::optional<std::pair<double, double>> span;
+  const double sweep = CcwDistance(start, end);
+  // Equal rays give the whole ellipse.
+  if (sweep > 1e-12) span = std::make_pair(start, sweep);
+  StrokeEllipse(buf, state, e, span);
+}
+
+void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int x1, int y1, int x2,
+                          int y2) {
+  const EllipseBox e = MakeEllipseBox(x1, y1, x2, y2);
+  if (e.empty) return;
+  if (state.brushStyle == BrushStyle::Solid) {
+    Painter painter(buf, state.clip, state.penMode, state.brushColor);
+    if (!painter.Empty() && e.b > 0) {
+      const double from = std::max(std::ceil(e.cy - e.b), double(painter.Top()));
+      const double to = std::min(std::floor(e.cy + e.b), double(painter.Bottom() - 1));
+      for (double y = from; y <= to; y += 1.0) {
+        const double t = (y - e.cy) / e.b;
+        const double dx = e.a * std::sqrt(std::max(0.0, 1.0 - t * t));
+        painter.Span(RoundHalfUp(e.cx - dx), RoundHalfUp(e.cx + dx) + 1,
+                     static_cast<std::int64_t>(y));
+      }
+    }
+  }
+  StrokeEllipse(buf, state, e, std::nullopt);
+}
+
+void PixelRaster::FillRect(const PixelBuffer& buf, const RasterState& state, const CanvasRect& rect,
+                           ColorRef color) {
+  Painter painter(buf, state.clip, PenMode::Copy, color);
+  if (painter.Empty()) return;
+  const int top = std::max(rect.top, painter.Top());
+  const int bottom = std::min(rect.bottom, painter.Bottom());
+  for (int y = top; y < bottom; ++y) painter.Span(rect.left, rect.right, y);
+}
+
+void PixelRaster::SetPixel(const PixelBuffer& buf, const RasterState& state, int x, int y,
+                           ColorRef color) {
+  Painter painter(buf, state.clip, PenMode::Copy, color);
+  if (!painter.Empty()) painter.Put(x, y);
+}
+
+}  // namespace orvel

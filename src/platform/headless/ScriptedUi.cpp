@@ -1,0 +1,76 @@
+// The scripted, recording Ui of the headless build.
+#include "platform/headless/ScriptedUi.h"
+
+#include <stdexcept>
+
+namespace orvel {
+
+bool ButtonsOffer(MsgButtons buttons, MsgResult r) {
+  switch (buttons) {
+    case MsgButtons::Ok: return r == MsgResult::Ok;
+    case MsgButtons::OkCancel: return r == MsgResult::Ok || r == MsgResult::Cancel;
+    case MsgButtons::YesNo: return r == MsgResult::Yes || r == MsgResult::No;
+    case MsgButtons::YesNoCancel:
+      return r == MsgResult::Yes || r == MsgResult::No || r == MsgResult::Cancel;
+    case MsgButtons::RetryCancel: return r == MsgResult::Retry || r == MsgResult::Cancel;
+    case MsgButtons::AbortRetryIgnore:
+      return r == MsgResult::Abort || r == MsgResult::Retry || r == MsgResult::Ignore;
+  }
+  return false;
+}
+
+void ScriptedUi::Clear() {
+  answers_.clear();
+  files_.clear();
+  beeps_ = 0;
+  messages_.clear();
+  statusHistory_.clear();
+  panels_.clear();
+  fileDialogs_.clear();
+  busy_ = false;
+}
+
+MsgResult ScriptedUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                 MsgButtons buttons) {
+  messages_.push_back({text, caption, icon, buttons});
+  if (buttons == MsgButtons::Ok) return MsgResult::Ok;
+  if (answers_.empty()) throw std::logic_error("unanswered question: " + text);
+  const MsgResult answer = answers_.front();
+  answers_.pop_front();
+  if (!ButtonsOffer(buttons, answer))
+    throw std::logic_error("queued answer " + std::to_string(static_cast<int>(answer)) +
+                           " is not a button of: " + text);
+  return answer;
+}
+
+void ScriptedUi::SetStatusText(int panel, const std::string& text) {
+  if (panel < 0) return;
+  if (static_cast<std::size_t>(panel) >= panels_.size()) panels_.resize(panel + 1);
+  panels_[panel] = text;
+  statusHistory_.push_back(std::to_string(panel) + ":" + text);
+}
+
+std::string ScriptedUi::StatusText(int panel) const {
+  if (panel < 0 || static_cast<std::size_t>(panel) >= panels_.size()) return {};
+  return panels_[panel];
+}
+
+std::optional<std::string> ScriptedUi::FileAnswer(bool save, const FileDialogRequest& request) {
+  fileDialogs_.push_back({save, request});
+  if (files_.empty())
+    throw std::logic_error(std::string("unanswered ") + (save ? "save" : "open") +
+                           " file dialog: " + request.title);
+  auto answer = files_.front();
+  files_.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedUi::OpenFileDialog(const FileDialogRequest& request) {
+  return FileAnswer(false, request);
+}
+
+std::optional<std::string> ScriptedUi::SaveFileDialog(const FileDialogRequest& request) {
+  return FileAnswer(true, request);
+}
+
+}  // namespace orvel

@@ -1,0 +1,72 @@
+// ScriptedUi: the headless Ui for tests and tools. It records every beep, message box and
+// status text, and answers questions from queues the test fills beforehand. A message box with
+// the OK button alone is not a question and needs no answer; any other box, and every file
+// dialog, takes the next queued answer. A question nobody answered, or an answer the box cannot
+// give, throws std::logic_error naming the text, so the test fails where the surprise happened.
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Ui.h"
+
+namespace orvel {
+
+struct ShownMessage {
+  std::string text;
+  std::string caption;
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::Ok;
+  friend bool operator==(const ShownMessage&, const ShownMessage&) = default;
+};
+
+struct ShownFileDialog {
+  bool save = false;
+  FileDialogRequest request;
+};
+
+class ScriptedUi final : public Ui {
+ public:
+  /// The next question of a message box gets this answer.
+  void QueueAnswer(MsgResult answer) { answers_.push_back(answer); }
+  /// The next file dialog returns this path (nullopt: the user cancelled).
+  void QueueFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  /// Answers queued but never asked for.
+  std::size_t PendingAnswers() const { return answers_.size() + files_.size(); }
+
+  int Beeps() const { return beeps_; }
+  const std::vector<ShownMessage>& Messages() const { return messages_; }
+  /// Every status text set, in order, as "panel:text".
+  const std::vector<std::string>& StatusHistory() const { return statusHistory_; }
+  const std::vector<ShownFileDialog>& FileDialogs() const { return fileDialogs_; }
+  bool Busy() const { return busy_; }
+  void Clear();
+
+  void Beep() override { ++beeps_; }
+  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                       MsgButtons buttons) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  std::string StatusText(int panel) const override;
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+  void SetBusyCursor(bool busy) override { busy_ = busy; }
+
+ private:
+  std::optional<std::string> FileAnswer(bool save, const FileDialogRequest& request);
+
+  std::deque<MsgResult> answers_;
+  std::deque<std::optional<std::string>> files_;
+  int beeps_ = 0;
+  std::vector<ShownMessage> messages_;
+  std::vector<std::string> statusHistory_;
+  std::vector<std::string> panels_;
+  std::vector<ShownFileDialog> fileDialogs_;
+  bool busy_ = false;
+};
+
+/// Whether a box with these buttons can answer with result.
+bool ButtonsOffer(MsgButtons buttons, MsgResult result);
+
+}  // namespace orvel

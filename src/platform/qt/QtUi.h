@@ -1,0 +1,50 @@
+// QtUi: the program's Ui on Qt widgets: QMessageBox for message boxes, QFileDialog for the file
+// dialogs (Windows-style "text|pattern|..." filters are turned into Qt's name filters),
+// QApplication::beep and the override cursor. The status bar belongs to the main window, which
+// installs a callback here; until then status texts are only remembered.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+#include "platform/Ui.h"
+
+class QWidget;
+
+namespace orvel {
+
+class QtUi final : public Ui {
+ public:
+  /// Called with (panel, UTF-8 text) whenever a status text changes.
+  using StatusSink = std::function<void(int, const std::string&)>;
+
+  /// parent: the window message boxes and dialogs are centred on (may be null, not owned).
+  explicit QtUi(QWidget* parent = nullptr) : parent_(parent) {}
+  void SetParent(QWidget* parent) { parent_ = parent; }
+  void SetStatusSink(StatusSink sink) { statusSink_ = std::move(sink); }
+
+  void Beep() override;
+  MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                       MsgButtons buttons) override;
+  void SetStatusText(int panel, const std::string& text) override;
+  std::string StatusText(int panel) const override;
+  std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
+  void SetBusyCursor(bool busy) override;
+
+ private:
+  std::optional<std::string> RunFileDialog(const FileDialogRequest& request, bool save);
+
+  QWidget* parent_;
+  StatusSink statusSink_;
+  std::array<std::string, 16> panels_;
+  int busyDepth_ = 0;
+};
+
+/// "図面 (*.dg4)|*.dg4|すべて|*.*" → {"図面 (*.dg4)", "すべて (*.*)"}: each description keeps
+/// its text and gets its patterns in parentheses unless it already shows them.
+QStringList QtNameFilters(const std::string& windowsFilter);
+
+}  // namespace orvel

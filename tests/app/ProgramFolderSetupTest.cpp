@@ -1,0 +1,52 @@
+// First start: the program folder is filled from the shipped data without touching a file
+// the user already has.
+#include "app/ProgramFolderSetup.h"
+
+#include <gtest/gtest.h>
+
+#include "FakeShell.h"
+
+namespace orvel {
+namespace {
+
+std::string Read(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ProgramFolderSetup, CopiesMissingFilesAndKeepsTheUsersOnes) {
+  testing::TempFolder shipped, home;
+  shipped.Write("WORK/.keep", "");
+  shipped.Write("Orvel6.ini", "[CONFIG]\r\n");
+  shipped.Write("Script/a.pas", "shipped");
+  home.Write("Script/a.pas", "user's");
+  const std::string target = home.Path() + "/orvel/";
+  std::filesystem::create_directories(target + "Script");
+  std::filesystem::copy_file(home.Path() + "/Script/a.pas", target + "Script/a.pas");
+
+  const FolderSetupResult result = SetUpProgramFolder(target, shipped.Path());
+  EXPECT_TRUE(result.folderReady);
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(result.copied, std::vector<std::string>{"Orvel6.ini"});
+  EXPECT_EQ(Read(target + "Script/a.pas"), "user's");
+  EXPECT_TRUE(std::filesystem::is_directory(target + "WORK"));
+  EXPECT_FALSE(std::filesystem::exists(target + "WORK/.keep"));
+}
+
+TEST(ProgramFolderSetup, MissingDataStillCreatesTheFolderAndWork) {
+  testing::TempFolder home;
+  const std::string target = home.Path() + "/new/";
+  EXPECT_TRUE(SetUpProgramFolder(target, "").folderReady);
+  EXPECT_TRUE(EnsureWorkFolder(target));
+  EXPECT_TRUE(std::filesystem::is_directory(target + "WORK"));
+}
+
+TEST(ProgramFolderSetup, FindsDataBesideTheExecutable) {
+  testing::TempFolder exe;
+  EXPECT_EQ(FindShippedData(exe.Path()), "");
+  std::filesystem::create_directories(exe.Path() + "/data");
+  EXPECT_EQ(FindShippedData(exe.Path()), exe.Path() + "/data");
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,60 @@
+// The main window's keys of the settings file: defaults, ranges and the write-back.
+#include "app/ShellProfile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/Encoding.h"
+
+namespace orvel {
+namespace {
+
+TEST(ShellProfile, EmptyFileGivesEmptyHistoryAndDefaultToolbars) {
+  const IniFile ini = IniFile::Parse(std::string_view(""));
+  FileHistory history;
+  ToolbarVisibility toolbars{false, false, false, true, true};
+  ReadHistoryAndToolbars(ini, history, toolbars);
+  EXPECT_TRUE(history.MenuItems().empty());
+  EXPECT_EQ(toolbars, ToolbarVisibility{});  // pen style, width, colour shown; others hidden
+  EXPECT_EQ(ReadToolPanelWidth(ini), 330);
+  const auto quick = ReadQuickTexts(ini);
+  ASSERT_EQ(quick.size(), 2u);
+  EXPECT_EQ(Cp932ToUtf8(quick[0]), "頻度の高い注記をここに登録しておくと、楽らくです。");
+}
+
+TEST(ShellProfile, StoredValuesAreRead) {
+  const IniFile ini = IniFile::Parse(std::string_view(
+      "[history]\r\nfile_0=/a/x.DG4\r\nFile_3=/a/y.DG4\r\n"
+      "[CONFIG]\r\nColorToolBar=0\r\nShowToolBar=1\r\nToolPanelWidth=600\r\n"
+      "[TEXT]\r\nQuickTextCount=3\r\nQuickText0=A\r\nQuickText2=C\r\n"
+      "[SCRIPT]\r\nScriptCount=0\r\n"));
+  FileHistory history;
+  ToolbarVisibility toolbars;
+  ReadHistoryAndToolbars(ini, history, toolbars);
+  EXPECT_EQ(history.Entry(0), "/a/x.DG4");
+  EXPECT_EQ(history.Entry(3), "/a/y.DG4");
+  EXPECT_FALSE(toolbars.color);
+  EXPECT_TRUE(toolbars.show);
+  EXPECT_TRUE(toolbars.penStyle);
+  EXPECT_EQ(ReadToolPanelWidth(ini), 330);  // 600 is out of range
+  EXPECT_EQ(ReadQuickTexts(ini), (std::vector<std::string>{"A", "DUMMY", "C"}));
+  EXPECT_TRUE(ReadScriptSlots(ini, "/p/").scriptList.empty());
+}
+
+TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {
+  IniFile ini = IniFile::Parse(std::string_view("[CONFIG]\r\nMemory=1000\r\n[History]\r\nFile_9=/old\r\n"));
+  FileHistory history;
+  history.Add("/a/new.DG4");
+  ToolbarVisibility toolbars;
+  toolbars.quickView = true;
+  WriteShellState(ini, history, toolbars, 250);
+  EXPECT_EQ(ini.ReadString("History", "File_0", "?"), "/a/new.DG4");
+  EXPECT_TRUE(ini.HasKey("History", "File_9"));
+  EXPECT_EQ(ini.ReadString("History", "File_9", "?"), "");
+  EXPECT_EQ(ini.ReadString("CONFIG", "QuickViewToolBar", ""), "1");
+  EXPECT_EQ(ini.ReadString("CONFIG", "ShowToolBar", ""), "0");
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "ToolPanelWidth", 0), 250);
+  EXPECT_EQ(ini.ReadInteger("CONFIG", "Memory", 0), 1000);
+}
+
+}  // namespace
+}  // namespace orvel

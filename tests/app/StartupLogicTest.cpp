@@ -1,0 +1,116 @@
+// Start values derived from the settings at the main window's first showing.
+#include "app/StartupLogic.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <set>
+
+#include "platform/Encoding.h"
+
+namespace orvel {
+namespace {
+
+TEST(StartupLogic, SlantFactorOfTheDefaultAngles) {
+  EXPECT_NEAR(SlantFactorForAngle(3.0), 0.0524, 0.00005);
+  EXPECT_NEAR(SlantFactorForAngle(5.0), 0.0875, 0.00005);
+}
+
+TEST(StartupLogic, DimPrecisionCaptions) {
+  EXPECT_EQ(DimPrecisionCaption(0), "1/1");
+  EXPECT_EQ(DimPrecisionCaption(2), "1/100");
+  EXPECT_EQ(DimPrecisionCaption(3), "1/1000");
+  EXPECT_FALSE(DimPrecisionCaption(4).has_value());
+}
+
+TEST(StartupLogic, FixedPensAndScreenColours) {
+  std::array<ColorRef, kPenColorCount> table;
+  table.fill(0x123456);
+  FillFixedPenColors(table);
+  ScreenColors colors{1, 2, 3, 4, 5, 6, 7, 8, 9};
+  ApplyScreenColors(table, colors);
+  EXPECT_EQ(table[0], 0x000000u);
+  EXPECT_EQ(table[1], 0x0000FFu);   // red as 0x00BBGGRR
+  EXPECT_EQ(table[8], 0x8000C0u);
+  EXPECT_EQ(table[15], 0x808080u);
+  EXPECT_EQ(table[16], 1u);
+  for (int i = 20; i <= 27; ++i) EXPECT_EQ(table[static_cast<size_t>(i)], static_cast<ColorRef>(i - 18)) << i;
+  EXPECT_EQ(table[17], 0x123456u);  // unassigned entries are left alone
+  EXPECT_EQ(table[33], 0xFF00FFu);
+  EXPECT_EQ(table[35], 0x008000u);
+}
+
+TEST(StartupLogic, QuickTexts) {
+  std::map<int, std::string> stored = {{0, "A"}, {2, "C"}};
+  auto read = [&](int i) -> std::optional<std::string> {
+    auto it = stored.find(i);
+    return it == stored.end() ? std::nullopt : std::optional<std::string>(it->second);
+  };
+  const auto builtIn = BuildQuickTexts(0, read);
+  ASSERT_EQ(builtIn.size(), 2u);
+  EXPECT_EQ(Cp932ToUtf8(builtIn[0]), "頻度の高い注記をここに登録しておくと、楽らくです。");
+  EXPECT_EQ(Cp932ToUtf8(builtIn[1]), "入力時入力ボックスの下矢印を押すと、選択できます。");
+  EXPECT_TRUE(BuildQuickTexts(-1, read).empty());
+  EXPECT_EQ(BuildQuickTexts(3, read), (std::vector<std::string>{"A", "DUMMY", "C"}));
+}
+
+struct ScriptFixture {
+  std::map<int, std::string> stored;
+  std::set<std::string> files;
+  ScriptSlots Build(int count) const {
+    return BuildScriptSlots(
+        count, [&](int i) { return stored.count(i) ? stored.at(i) : std::string(); }, "/p/",
+        [&](const std::string& p) { return files.count(p) > 0; });
+  }
+};
+
+TEST(StartupLogic, MissingCountGivesSixDefaultScripts) {
+  ScriptFixture f;
+  for (const char* name : kDefaultScriptNames) f.files.insert(std::string("/p/Script/") + name);
+  const ScriptSlots slots = f.Build(6);
+  ASSERT_EQ(slots.scriptList.size(), 6u);
+  EXPECT_EQ(slots.scriptList[0], "/p/Script/長穴.pas");
+  EXPECT_EQ(slots.scriptList[5], "/p/Script/属性変更.pas");
+  EXPECT_EQ(slots.buttons.size(), 6u);
+  EXPECT_TRUE(f.Build(0).scriptList.empty());
+  EXPECT_TRUE(f.Build(0).buttons.empty());
+}
+
+TEST(StartupLogic, MissingScriptGetsNoButtonButKeepsItsLine) {
+  ScriptFixture f;
+  f.stored = {{0, "/s/a.pas"}, {1, "/s/gone.pas"}, {2, "/s/c.pas"}};
+  f.files = {"/s/a.pas", "/s/c.pas", "/s/c.bmp"};
+  const ScriptSlots slots = f.Build(3);
+  EXPECT_EQ(slots.scriptList, (std::vector<std::string>{"/s/a.pas", "/s/gone.pas", "/s/c.pas"}));
+  ASSERT_EQ(slots.buttons.size(), 2u);
+  EXPECT_EQ(slots.buttons[0].slot, 0);
+  EXPECT_EQ(slots.buttons[0].imageIndex, 1);
+  EXPECT_EQ(slots.buttons[0].hint, "a.pas");
+  EXPECT_EQ(slots.buttons[0].picturePath, "");
+  EXPECT_EQ(slots.buttons[1].slot, 2);
+  EXPECT_EQ(slots.buttons[1].imageIndex, 3);
+  EXPECT_EQ(slots.buttons[1].path, "/s/c.pas");
+  EXPECT_EQ(slots.buttons[1].picturePath, "/s/c.bmp");
+}
+
+TEST(StartupLogic, LaterEmptySlotsStayEmpty) {
+  ScriptFixture f;
+  const ScriptSlots slots = f.Build(8);
+  ASSERT_EQ(slots.scriptList.size(), 8u);
+  EXPECT_EQ(slots.scriptList[6], "");
+  EXPECT_EQ(slots.scriptList[7], "");
+  EXPECT_TRUE(slots.buttons.empty());
+}
+
+TEST(StartupLogic, LayoutWidths) {
+  EXPECT_EQ(ToolPanelWidthFromSetting(600), 330);
+  EXPECT_EQ(ToolPanelWidthFromSetting(5), 330);
+  EXPECT_EQ(ToolPanelWidthFromSetting(10), 10);
+  EXPECT_EQ(ToolPanelWidthFromSetting(500), 500);
+  EXPECT_EQ(ScriptSelectorWidth(434), 300);
+  EXPECT_EQ(ScriptSelectorWidth(600), 465);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,252 @@
+// Tests of the command framework: a two-point line written as a step function drives
+// StartCommand and DispatchCommandEvent end to end (entities, journal, prompts); the dispatch
+// table, the placeholder, the transparent operations, the read-outs and the automatic backup.
+#include <gtest/gtest.h>
+
+#include "WindowFixture.h"
+#include "document/DocumentTolerance.h"
+#include "document/DrawingFile.h"
+#include "document/PlaneGeometry.h"
+
+namespace orvel {
+namespace {
+
+using test::WindowTest;
+
+constexpr std::int32_t kTwoPointLine = 0x100;
+Point2 g_start;
+
+// The Line page's two-point line, as the command layer writes its steps.
+void TwoPointLineStep(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  switch (rs.step) {
+    case 0:
+      SetPrompt(w, "始点を入力して下さい。");
+      SetPickMask(w, 63);
+      SetInputFlags(w, kInputPair | kInputRightClick | kInputIntersection);
+      rs.step = 1;
+      return;
+    case 1:
+      if (event != kEventTyped && event != kEventRightClick && event != kEventIntersection) return;
+      g_start = rs.cursorPoint;
+      SetPrompt(w, "終点を入力して下さい。");
+      rs.step = 2;
+      return;
+    case 2: {
+      if (event != kEventTyped && event != kEventRightClick && event != kEventIntersection) return;
+      if (Distance(g_start, rs.cursorPoint) < kMinEntityLength) {
+        TheUi().Beep();
+        return;
+      }
+      std::int32_t i = w.drawing().AddLine(true, g_start.x, g_start.y, rs.cursorPoint.x, rs.cursorPoint.y);
+      if (LogUndo(w, kUndoAdded, i)) CloseUndoGroup(w);
+      StartCommand(w, -1);
+      return;
+    }
+  }
+}
+
+class CommandFrameworkTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    ASSERT_TRUE(RegisterStepFunction(kTwoPointLine, &TwoPointLineStep));
+  }
+  void TearDown() override {
+    RegisterStepFunction(kTwoPointLine, &PlaceholderStep);
+    RegisterSubModeFunction(kSubModeZoomWindow, &NoSubMode);
+    WindowTest::TearDown();
+  }
+  void Typed(double x, double y) {
+    TheRunState().cursorPoint = {x, y};
+    DispatchCommandEvent(*window, kEventTyped);
+  }
+  static void NoSubMode(TChildForm&, int) {}
+};
+
+TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
+  StartCommand(*window, kTwoPointLine);
+  EXPECT_EQ(ui.panels[kPanelPrompt], "始点を入力して下さい。");
+  EXPECT_EQ(window->pickMask, 63);
+  EXPECT_EQ(window->inputFlags, 14);
+  EXPECT_EQ(TheRunState().step, 1);
+  Typed(1, 1);
+  EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
+  Typed(1.00005, 1);  // too close: beep, stay
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(drawing().Count(), 0);
+  TheRunState().cursorPoint = {4, 5};
+  DispatchCommandEvent(*window, kEventRightClick);
+  ASSERT_EQ(drawing().Count(), 1);
+  LineGeometry l = GetLine(drawing().Geometry(0));
+  EXPECT_EQ(l.x1, 1);
+  EXPECT_EQ(l.y2, 5);
+  EXPECT_EQ(TheUndoLog().undoGroups, 1);
+  EXPECT_EQ(TheUndoLog().undoCount, 1);
+  EXPECT_TRUE(window->modified);
+  EXPECT_EQ(TheRunState().step, 1);  // restarted
+  EXPECT_EQ(ui.panels[kPanelPrompt], "始点を入力して下さい。");
+  UndoLastGroup(*window);
+  EXPECT_TRUE(drawing().State(0).Erased());
+  EXPECT_EQ(TheRunState().step, 1);
+}
+
+TEST_F(CommandFrameworkTest, DispatchTableHoldsEveryCommandCode) {
+  const auto& codes = DispatchTableCodes();
+  EXPECT_EQ(codes.size(), 129u);
+  for (std::int32_t c : {0x000, 0x006, 0x10D, 0x20A, 0x308, 0x40F, 0x50D, 0x60F, 0x70D, 0x805,
+                         0x907, 0x90F, 0xA0A, 0xA0F, 0xFFFF})
+    EXPECT_NE(StepFunctionOf(c), nullptr) << std::hex << c;
+  for (std::int32_t c : {0x007, 0x10E, 0x806, 0x908, 0x90E, 0xA0B, 0xB00, -1})
+    EXPECT_EQ(StepFunctionOf(c), nullptr) << std::hex << c;
+  EXPECT_FALSE(RegisterStepFunction(0x806, &TwoPointLineStep));
+}
+
+TEST_F(CommandFrameworkTest, PlaceholderBeepsAndUnknownCodesAreDropped) {
+  StartCommand(*window, 0x20A);
+  EXPECT_EQ(ui.beeps, 0);
+  EXPECT_EQ(window->pickMask, 0);
+  EXPECT_EQ(window->inputFlags, 0);
+  DispatchCommandEvent(*window, kEventFreeClick);
+  EXPECT_EQ(ui.beeps, 1);
+  StartCommand(*window, 0x0B00);
+  DispatchCommandEvent(*window, kEventTyped);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(TheRunState().step, 0);
+}
+
+TEST_F(CommandFrameworkTest, IdleCommandClearsAndRestarts) {
+  StartCommand(*window, kTwoPointLine);
+  ShowDefaultValue(*window, true, 2.5);
+  StartCommand(*window, kIdleCommand);
+  EXPECT_EQ(ui.panels[kPanelPrompt], "");
+  EXPECT_EQ(ui.panels[kPanelDefault], "");
+  EXPECT_FALSE(window->defaultSet);
+  EXPECT_EQ(window->pickMask, 0);
+  DispatchCommandEvent(*window, kEventRightClick);
+  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(ui.beeps, 0);
+}
+
+TEST_F(CommandFrameworkTest, PromptMarkersChooseTheImage) {
+  struct Case { const char* text; const char* shown; int image; };
+  for (Case c : {Case{"@script says", "script says", 2}, Case{" zoom window", "zoom window", 1},
+                 Case{"点を入力", "点を入力", 0}, Case{"", "", 0}}) {
+    SetPrompt(*window, c.text);
+    EXPECT_EQ(ui.panels[kPanelPrompt], c.shown);
+    EXPECT_EQ(window->promptImage, c.image);
+  }
+}
+
+TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand) {
+  static int events = 0;
+  events = 0;
+  RegisterSubModeFunction(kSubModeZoomWindow, [](TChildForm& w, int) {
+    ++events;
+    SetPrompt(w, " 範囲を指定して下さい。");
+    SetPickMask(w, kPickFreeClick);
+    SetInputFlags(w, 0);
+  });
+  StartCommand(*window, kTwoPointLine);
+  Typed(1, 1);
+  EnterSubMode(*window, kSubModeZoomWindow);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(window->pickMask, kPickFreeClick);
+  EXPECT_EQ(window->promptImage, 1);
+  StartCommand(*window, -1);  // refused while the operation runs
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  RunSubMode(*window, kEventFreeClick);
+  EXPECT_EQ(events, 2);
+  LeaveSubMode(*window);
+  EXPECT_EQ(TheRunState().subModeCode, 0);
+  EXPECT_EQ(window->pickMask, 63);
+  EXPECT_EQ(window->inputFlags, 14);
+  EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
+  Typed(3, 1);
+  EXPECT_EQ(drawing().Count(), 1);
+  // An operation nobody provides ends at once.
+  EnterSubMode(*window, kSubModeGrid);
+  EXPECT_EQ(TheRunState().subModeCode, 0);
+  EXPECT_EQ(ui.beeps, 2);
+}
+
+TEST_F(CommandFrameworkTest, StatusReadouts) {
+  ShowDefaultValue(*window, true, 2.5);
+  EXPECT_EQ(ui.panels[kPanelDefault], "2.5");
+  EXPECT_TRUE(window->defaultSet);
+  EXPECT_EQ(window->defaultValue, 2.5);
+  ShowScale(*window, 1.0);
+  EXPECT_EQ(ui.panels[kPanelScale], "S 1");
+  ShowGridPitch(*window, 0.25);
+  EXPECT_EQ(ui.panels[kPanelGrid], "G 0.25");
+  drawing().InitPage(12);
+  ShowPageNumber(*window);
+  EXPECT_EQ(ui.panels[kPanelPage], "P 12");
+  ShowCursorPosition(*window, 1.5, -2);
+  EXPECT_EQ(ui.panels[kPanelX], "X 1.5");
+  EXPECT_EQ(ui.panels[kPanelY], "Y -2");
+  int writes = ui.statusWrites;
+  ShowCursorPosition(*window, 1.5, 3);  // only the changed panel is written
+  EXPECT_EQ(ui.statusWrites, writes + 1);
+  EXPECT_EQ(ui.panels[kPanelY], "Y 3");
+}
+
+TEST(FormatFixedTrimmed, CutsTrailingZeros) {
+  struct Case { double v; int d; const char* text; };
+  for (Case c : {Case{2.5, 3, "2.5"}, Case{3.0, 2, "3"}, Case{100, 0, "100"}, Case{0.0, 4, "0"},
+                 Case{10.5, 3, "10.5"}, Case{-0.0004, 3, "-0"}, Case{1234.56789, 5, "1234.56789"}})
+    EXPECT_EQ(FormatFixedTrimmed(c.v, c.d), c.text) << c.v;
+}
+
+TEST_F(CommandFrameworkTest, AutomaticBackupAfterAutoSaveEvents) {
+  std::filesystem::create_directories(folder / "Draw" / "BackUp");
+  window->caption = (folder / "parts" / "PLATE.DG4").string();
+  drawing().AddLine(false, 0, 0, 1, 0);
+  window->modified = true;
+  const auto backup = folder / "Draw" / "BackUp" / "PLATE.DG4";
+  window->settings().autoSave = 3;
+  window->backupCounter = 0;
+  StartCommand(*window, kTwoPointLine);  // event 1
+  DispatchCommandEvent(*window, kEventFreeClick);
+  DispatchCommandEvent(*window, kEventFreeClick);
+  EXPECT_FALSE(std::filesystem::exists(backup));
+  DispatchCommandEvent(*window, kEventFreeClick);  // the fourth event writes it
+  ASSERT_TRUE(std::filesystem::exists(backup));
+  EXPECT_EQ(std::filesystem::file_size(backup), 1238u);
+  EXPECT_EQ(window->backupCounter, 0);
+  EXPECT_TRUE(window->modified);
+  EXPECT_EQ(window->caption, (folder / "parts" / "PLATE.DG4").string());
+  std::filesystem::remove(backup);
+  window->settings().autoSave = 0;  // every event
+  DispatchCommandEvent(*window, kEventFreeClick);
+  EXPECT_TRUE(std::filesystem::exists(backup));
+}
+
+TEST_F(CommandFrameworkTest, FailingBackupReportsAndStartsCountingAgain) {
+  window->caption = "/somewhere/A.DG4";
+  window->settings().autoSave = 0;
+  window->backupCounter = 0;
+  DispatchCommandEvent(*window, kEventFreeClick);  // Draw/BackUp does not exist
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"保存に失敗しました！"});
+  EXPECT_EQ(window->backupCounter, 0);
+}
+
+TEST_F(CommandFrameworkTest, WindowCreationStartsTheCurrentCommandAndResetsTheLog) {
+  std::int32_t i = drawing().AddLine(false, 0, 0, 1, 0);
+  LogUndo(*window, kUndoAdded, i);
+  CloseUndoGroup(*window);
+  TheRunState().commandCode = kTwoPointLine;
+  TChildForm second({1000, 299}, drawingSettings, WindowSettings{256, folder});
+  ASSERT_TRUE(second.FormCreate());
+  EXPECT_EQ(TheUndoLog().undoGroups, 0);
+  EXPECT_EQ(second.prompt, "始点を入力して下さい。");
+  EXPECT_EQ(ui.panels[kPanelScale], "S 1");
+  EXPECT_FALSE(second.modified);
+  EXPECT_EQ(second.highlightedEntity, -1);
+}
+
+}  // namespace
+}  // namespace orvel

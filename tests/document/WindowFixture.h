@@ -1,0 +1,66 @@
+// A drawing window for tests: a temporary program folder with open journals, the recording
+// Ui, and the program-wide records put back to their start values around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "RecordingUi.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/RunState.h"
+#include "document/UndoJournal.h"
+
+namespace orvel::test {
+
+inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("orvel_doc_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(OpenUndoJournals(folder));
+    ResetRecords();
+    window = std::make_unique<TChildForm>(DrawingLimits{1000, 299}, drawingSettings,
+                                          WindowSettings{256, folder});
+    ASSERT_TRUE(window->FormCreate());
+    ui.beeps = 0;
+    ui.messages.clear();
+  }
+  void TearDown() override {
+    window.reset();
+    CloseUndoJournals();
+    ResetRecords();
+    std::filesystem::remove_all(folder);
+  }
+  static void ResetRecords() {
+    TheCurrentAttributes() = CurrentAttributes{};
+    RunState& rs = TheRunState();
+    rs.commandCode = 0;
+    rs.step = 0;
+    rs.subModeCode = 0;
+    rs.subModeStep = 0;
+    rs.slantSwitch = 0;
+  }
+  Drawing& drawing() { return window->drawing(); }
+
+  RecordingUi ui;
+  DrawingSettings drawingSettings{5, 3, 7, 9, 3};
+  std::filesystem::path folder;
+  std::unique_ptr<TChildForm> window;
+};
+
+}  // namespace orvel::test

@@ -1,0 +1,139 @@
+// The Qt canvas against the headless one: the same table of calls paints the same pixels on a
+// QImage as in the headless picture, XOR text drawn twice erases itself, and Windows-style file
+// filters become Qt name filters.
+#include "platform/qt/QImageCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <functional>
+
+#include "platform/Encoding.h"
+#include "platform/headless/RecordingCanvas.h"
+#include "platform/qt/QtUi.h"
+
+namespace orvel {
+namespace {
+
+void EnsureGuiApp() {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+}
+
+struct Drawing {
+  const char* name;
+  std::function<void(Canvas&)> draw;
+};
+
+const Drawing kDrawings[] = {
+    {"lines in every direction",
+     [](Canvas& c) {
+       c.SetPenColor(kColorRed);
+       for (int a = 0; a < 16; ++a) {
+         c.MoveTo(40, 30);
+         c.LineTo(40 + (a * 7) % 33 - 16, 30 + (a * 11) % 29 - 14);
+       }
+     }},
+    {"dash styles",
+     [](Canvas& c) {
+       const PenStyle styles[] = {PenStyle::Dash, PenStyle::Dot, PenStyle::DashDot,
+                                  PenStyle::DashDotDot};
+       for (int i = 0; i < 4; ++i) {
+         c.SetPenStyle(styles[i]);
+         c.MoveTo(2, 5 + 10 * i);
+         c.LineTo(75, 9 + 10 * i);
+       }
+     }},
+    {"wide xor polyline over fill",
+     [](Canvas& c) {
+       c.FillRect({10, 10, 60, 50}, MakeColorRef(0, 128, 0));
+       c.SetPenMode(PenMode::Xor);
+       c.SetPenWidth(2);
+       c.SetPenColor(MakeColorRef(255, 105, 180));
+       const CanvasPoint pts[] = {{5, 5}, {70, 20}, {30, 55}, {5, 5}};
+       c.Polyline(pts);
+     }},
+    {"arcs, ellipses and polygon",
+     [](Canvas& c) {
+       c.SetBrush(MakeColorRef(200, 200, 0), BrushStyle::Solid);
+       c.Ellipse(3, 3, 30, 25);
+       c.Arc(20, 10, 78, 58, 78, 34, 20, 10);
+       c.SetPenMode(PenMode::NotXor);
+       const CanvasPoint tri[] = {{40, 5}, {75, 50}, {10, 55}};
+       c.Polygon(tri);
+     }},
+    {"clip and pixels",
+     [](Canvas& c) {
+       c.SetClipRect(CanvasRect{10, 10, 50, 40});
+       c.MoveTo(0, 0);
+       c.LineTo(80, 60);
+       c.SetPixel(11, 12, kColorRed);
+       c.SetPixel(5, 5, kColorRed);
+       c.SetClipRect(std::nullopt);
+       c.SetPixel(6, 6, kColorRed);
+     }},
+};
+
+TEST(QImageCanvas, PaintsTheSamePixelsAsTheHeadlessCanvas) {
+  for (const auto& d : kDrawings) {
+    RecordingCanvas headless(80, 60);
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(QColor(255, 255, 255));
+    QImageCanvas qt(&image);
+    d.draw(headless);
+    d.draw(qt);
+    int differing = 0;
+    for (int y = 0; y < 60; ++y)
+      for (int x = 0; x < 80; ++x) {
+        const QRgb q = image.pixel(x, y);
+        if (MakeColorRef(qRed(q), qGreen(q), qBlue(q)) != headless.Image().Pixel(x, y)) ++differing;
+      }
+    EXPECT_EQ(differing, 0) << d.name;
+  }
+}
+
+TEST(QImageCanvas, ConvertsOtherFormatsAndKeepsGeometryOnTheImage) {
+  QImage image(10, 10, QImage::Format_RGB888);
+  image.fill(QColor(255, 255, 255));
+  QImageCanvas canvas(&image);
+  EXPECT_EQ(image.format(), QImage::Format_RGB32);
+  canvas.SetPenColor(kColorRed);
+  canvas.MoveTo(1, 1);
+  canvas.LineTo(4, 1);
+  EXPECT_EQ(image.pixel(3, 1), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(4, 1), qRgb(255, 255, 255));
+}
+
+TEST(QImageCanvas, XorTextDrawnTwiceErasesItself) {
+  EnsureGuiApp();
+  QImage image(120, 40, QImage::Format_RGB32);
+  image.fill(QColor(230, 230, 250));
+  const QImage before = image.copy();
+  QImageCanvas canvas(&image);
+  CanvasFont font;
+  font.heightPx = 20;
+  font.color = MakeColorRef(255, 105, 180);
+  canvas.SetFont(font);
+  canvas.SetPenMode(PenMode::Xor);
+  const std::string text = Utf8ToCp932("寸法 A1");
+  canvas.TextOut(4, 4, text);
+  EXPECT_NE(image, before);
+  canvas.TextOut(4, 4, text);
+  EXPECT_EQ(image, before);
+  const CanvasPoint extent = canvas.TextExtent(text);
+  EXPECT_GT(extent.x, 20);
+  EXPECT_GE(extent.y, 20);
+}
+
+TEST(QtUi, WindowsFiltersBecomeQtNameFilters) {
+  EXPECT_EQ(QtNameFilters("図面ファイル (*.dg4)|*.dg4|すべて|*.*"),
+            (QStringList{"図面ファイル (*.dg4)", "すべて (*.*)"}));
+  EXPECT_EQ(QtNameFilters("CUTポスト(*.CUT)|*.CUT"), (QStringList{"CUTポスト(*.CUT)"}));
+  EXPECT_EQ(QtNameFilters("画像|*.bmp;*.png"), (QStringList{"画像 (*.bmp *.png)"}));
+  EXPECT_TRUE(QtNameFilters("").isEmpty());
+}
+
+}  // namespace
+}  // namespace orvel

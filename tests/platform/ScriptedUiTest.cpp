@@ -1,0 +1,66 @@
+// The headless Ui: it records what was shown, answers questions from its queues in order, and
+// fails loudly on a question nobody answered or an answer the box does not offer.
+#include "platform/headless/ScriptedUi.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+TEST(ScriptedUi, RecordsMessagesBeepsAndStatusTexts) {
+  ScriptedUi ui;
+  InstallUi(&ui);
+  ShowWarning("ファイルが見つかりません。");
+  TheUi().SetStatusText(0, "始点を入力して下さい。");
+  TheUi().SetStatusText(2, "X=1");
+  InstallUi(nullptr);
+  EXPECT_EQ(ui.Beeps(), 1);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0], (ShownMessage{"ファイルが見つかりません。", kSystemMessageCaption,
+                                            MsgIcon::Warning, MsgButtons::Ok}));
+  EXPECT_EQ(ui.StatusText(0), "始点を入力して下さい。");
+  EXPECT_EQ(ui.StatusText(1), "");
+  EXPECT_EQ(ui.StatusHistory(),
+            (std::vector<std::string>{"0:始点を入力して下さい。", "2:X=1"}));
+}
+
+TEST(ScriptedUi, AnswersQuestionsFromTheQueueInOrder) {
+  ScriptedUi ui;
+  ui.QueueAnswer(MsgResult::No);
+  ui.QueueAnswer(MsgResult::Cancel);
+  ui.QueueFile("/tmp/a.dg4");
+  ui.QueueFile(std::nullopt);
+  EXPECT_EQ(ui.MessageBox("保存しますか", "c", MsgIcon::Question, MsgButtons::YesNoCancel),
+            MsgResult::No);
+  EXPECT_EQ(ui.MessageBox("続けますか", "c", MsgIcon::Question, MsgButtons::OkCancel),
+            MsgResult::Cancel);
+  FileDialogRequest req;
+  req.title = "開く";
+  EXPECT_EQ(ui.OpenFileDialog(req), std::optional<std::string>("/tmp/a.dg4"));
+  EXPECT_EQ(ui.SaveFileDialog(req), std::nullopt);
+  EXPECT_EQ(ui.PendingAnswers(), 0u);
+  ASSERT_EQ(ui.FileDialogs().size(), 2u);
+  EXPECT_TRUE(ui.FileDialogs()[1].save);
+}
+
+TEST(ScriptedUi, UnexpectedQuestionsThrowNamingTheText) {
+  ScriptedUi ui;
+  try {
+    ui.MessageBox("オルベル 終了しますか。", "c", MsgIcon::Question, MsgButtons::YesNo);
+    FAIL() << "no exception";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("オルベル 終了しますか。"), std::string::npos);
+  }
+  ui.QueueAnswer(MsgResult::Yes);
+  EXPECT_THROW(ui.MessageBox("q", "c", MsgIcon::Question, MsgButtons::OkCancel), std::logic_error);
+  EXPECT_THROW(ui.OpenFileDialog({}), std::logic_error);
+  // A box with OK alone informs; it asks nothing.
+  EXPECT_EQ(ui.MessageBox("info", "c", MsgIcon::None, MsgButtons::Ok), MsgResult::Ok);
+}
+
+}  // namespace
+}  // namespace orvel
