@@ -88,6 +88,43 @@ ScriptSlots BuildScriptSlots(int count, const std::function<std::string(int inde
   return slots;
 }
 
+void ApplyRunStateStartValues(const SettingsRecord& s, RunState& run, CurrentAttributes& attributes) {
+  run.maxEntities = s.Memory;
+  run.maxStrings = StringLimitForMemory(s.Memory);
+  run.scale = s.Scale;
+  run.grid = s.Grid;
+  run.dimPrecision = s.DimExp;
+  run.textSize = s.TextSize;
+  run.slantFactor = SlantFactorForAngle(s.TextSlantAngl);
+  run.slantSwitch = s.TextSlantSwitch ? 1 : 0;
+  run.falseScale = 1.0;
+  run.commandCode = 0;
+  run.lastPageCode = {0x000, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800};
+  run.plotState = 0;
+  attributes.lineType = 0;
+  attributes.pen = -1;
+}
+
+void ApplySettingsToRender(const SettingsRecord& s, RenderSettings& render) {
+  FillFixedPenColors(render.penColors);
+  ApplyScreenColors(render.penColors, {s.TempColor, s.ScreenColor, s.GridColor, s.TitleColor, s.TrapColor,
+                                       s.HitColor, s.XorColor, s.BackPageColor, s.SeekColor});
+  render.arrowWidth = s.ArrowWidth;
+  render.arrowHeight = s.ArrowHeight;
+  render.dimOutLen = s.DimOutLen;
+  render.dimOverLen = s.DimOverLen;
+  render.dimSpace = s.DimSpace;
+  render.dimTextShift = s.DimTextShift;
+  render.slantFactor = SlantFactorForAngle(s.TextSlantAngl);
+  render.textBoxDisp = s.TextBoxDisp;
+  render.symbolFolder = s.SymbolFolder;
+  render.titleFolder = s.TitleFolder;
+}
+
+DrawingSettings DrawingSettingsOf(const SettingsRecord& s) {
+  return {s.AutoPenLine, s.AutoPenDim, s.AutoPenText, s.AutoPenSymbol, s.PaperSize};
+}
+
 int ToolPanelWidthFromSetting(int width) {
   return width >= 10 && width <= 500 ? width : kDefaultToolPanelWidth;
 }

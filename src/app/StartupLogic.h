@@ -11,7 +11,11 @@
 #include <string>
 #include <vector>
 
+#include "document/Drawing.h"
+#include "document/RenderSettings.h"
+#include "document/RunState.h"
 #include "platform/Canvas.h"
+#include "platform/Settings.h"
 
 namespace orvel {
 
@@ -67,6 +71,19 @@ ScriptSlots BuildScriptSlots(int count,
 
 /// File names of the six built-in scripts, UTF-8.
 extern const char* const kDefaultScriptNames[6];
+
+/// The start values the first showing gives RunState (limits from Memory, scale, grid,
+/// dimension precision, text size, slant, the command fields) and CurrentAttributes (line type
+/// solid, automatic pen; the width is left as it is).
+void ApplyRunStateStartValues(const SettingsRecord& settings, RunState& run,
+                              CurrentAttributes& attributes);
+
+/// What the screen takes from the settings (the settings application): the fixed pens, the
+/// nine screen colours, the dimension sizes, slant factor, text-box switch and folders.
+void ApplySettingsToRender(const SettingsRecord& settings, RenderSettings& render);
+
+/// The settings a new drawing window's drawing reads: automatic pens and paper size.
+DrawingSettings DrawingSettingsOf(const SettingsRecord& settings);
 
 /// Width of the quick-tool panel: 10-500 accepted, otherwise 330.
 int ToolPanelWidthFromSetting(int width);

@@ -1,12 +1,9 @@
 // Settings-file parsing, lookup and writing with the Windows profile semantics.
 #include "platform/IniFile.h"
 
-#include <charconv>
-#include <cmath>
-#include <limits>
-
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
+#include "platform/NumberFormat.h"
 
 namespace orvel {
 namespace {
@@ -52,60 +49,6 @@ bool EqualsNoCaseSjis(std::string_view a, std::string_view b) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
   }
   return true;
-}
-
-std::optional<std::int32_t> ParseIniInteger(std::string_view text) {
-  text = Trim(text);
-  bool negative = false;
-  if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
-    negative = text.front() == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  } else if (text.size() > 1 && text[0] == '$') {
-    base = 16;
-    text.remove_prefix(1);
-  }
-  if (text.empty()) return std::nullopt;
-  std::uint64_t magnitude = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (base == 16) {
-    // Hexadecimal covers the 32 bits (colours above 0x7FFFFFFF wrap as they did on Windows).
-    if (magnitude > 0xFFFFFFFFull) return std::nullopt;
-    std::uint32_t bits = static_cast<std::uint32_t>(magnitude);
-    if (negative) bits = 0u - bits;
-    return static_cast<std::int32_t>(bits);
-  }
-  const std::uint64_t limit = negative ? 2147483648ull : 2147483647ull;
-  if (magnitude > limit) return std::nullopt;
-  return negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude))
-                  : static_cast<std::int32_t>(magnitude);
-}
-
-std::optional<double> ParseIniFloat(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') {
-    text.remove_prefix(1);
-    if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;
-  }
-  if (text.empty()) return std::nullopt;
-  double value = 0;
-  auto [end, ec] =
-      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
-  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
-    return std::nullopt;
-  return value;
-}
-
-std::string FormatIniFloat(double value) {
-  char buf[64];
-  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15);
-  if (ec != std::errc()) return "0";
-  return std::string(buf, end);
 }
 
 IniFile IniFile::Parse(std::span<const std::uint8_t> bytes) {
@@ -238,7 +181,7 @@ std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key
                                   std::int32_t def) const {
   auto v = Find(section, key);
   if (!v) return def;
-  return ParseIniInteger(*v).value_or(def);
+  return ParseInteger32(*v).value_or(def);
 }
 
 bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
@@ -248,7 +191,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
   auto v = Find(section, key);
   if (!v) return def;
-  return ParseIniFloat(*v).value_or(def);
+  return ParseRealStrict(*v).value_or(def);
 }
 
 bool IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
@@ -300,7 +243,7 @@ bool IniFile::WriteBool(std::string_view section, std::string_view key, bool val
 }
 
 bool IniFile::WriteFloat(std::string_view section, std::string_view key, double value) {
-  return WriteString(section, key, FormatIniFloat(value));
+  return WriteString(section, key, FormatRealShortest(value));
 }
 
 }  // namespace orvel

@@ -95,13 +95,6 @@ struct IniFile::LoadResult {
   std::string error;  // empty: loaded, or the file was missing
 };
 
-/// The integer value forms of the settings file (decimal, "0x"/"$" hexadecimal up to 32 bits).
-std::optional<std::int32_t> ParseIniInteger(std::string_view text);
-/// A finite real with a point as separator, the whole text; nullopt otherwise.
-std::optional<double> ParseIniFloat(std::string_view text);
-/// Shortest text with up to 15 significant digits ("2.5", "10", "0.3", "1e+20").
-std::string FormatIniFloat(double value);
-
 /// Equality ignoring ASCII case outside Shift-JIS double-byte characters.
 bool EqualsNoCaseSjis(std::string_view a, std::string_view b);
 

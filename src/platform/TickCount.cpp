@@ -12,3 +12,15 @@ std::uint32_t TickCount() {
 }
 
 }  // namespace orvel
+
+namespace orvel {
+
+std::uint32_t BusyWait(std::uint32_t ms) {
+  const std::uint32_t start = TickCount();
+  std::uint32_t elapsed = 0;
+  while ((elapsed = TickCount() - start) < ms) {
+  }
+  return elapsed;
+}
+
+}  // namespace orvel

@@ -10,3 +10,11 @@ namespace orvel {
 std::uint32_t TickCount();
 
 }  // namespace orvel
+
+namespace orvel {
+
+/// Spins until TickCount() has advanced by at least ms (unsigned difference, so a wrap-around
+/// is handled); returns the milliseconds that passed. Blocks the calling thread.
+std::uint32_t BusyWait(std::uint32_t ms);
+
+}  // namespace orvel

@@ -103,6 +103,46 @@ TEST(StartupLogic, LaterEmptySlotsStayEmpty) {
   EXPECT_TRUE(slots.buttons.empty());
 }
 
+TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
+  SettingsRecord settings;
+  settings.Memory = 320000;
+  settings.Scale = 0.5;
+  settings.Grid = 10;
+  settings.DimExp = 2;
+  settings.TextSize = 3.2;
+  settings.TextSlantAngl = 3;
+  settings.TextSlantSwitch = true;
+  RunState run;
+  run.commandCode = 0x605;
+  run.lastPageCode[3] = 0x305;
+  CurrentAttributes attributes{3, 7, 1};
+  ApplyRunStateStartValues(settings, run, attributes);
+  EXPECT_EQ(run.maxEntities, 320000);
+  EXPECT_EQ(run.maxStrings, 95999);
+  EXPECT_EQ(run.scale, 0.5);
+  EXPECT_EQ(run.dimPrecision, 2);
+  EXPECT_NEAR(run.slantFactor, 0.0524, 0.00005);
+  EXPECT_EQ(run.slantSwitch, 1);
+  EXPECT_EQ(run.commandCode, 0);
+  EXPECT_EQ(run.lastPageCode[3], 0x300);
+  EXPECT_EQ(attributes.lineType, 0);
+  EXPECT_EQ(attributes.pen, -1);
+  EXPECT_EQ(attributes.width, 1);  // not written at the first showing
+}
+
+TEST(StartupLogic, SettingsColoursReachTheScreen) {
+  SettingsRecord settings;
+  settings.ScreenColor = 0xFAE6E6;
+  settings.TempColor = 0x008000;
+  settings.SeekColor = 0x4763FF;
+  RenderSettings render;
+  ApplySettingsToRender(settings, render);
+  EXPECT_EQ(render.penColors[20], 0xFAE6E6u);
+  EXPECT_EQ(render.penColors[16], 0x008000u);
+  EXPECT_EQ(render.penColors[27], 0x4763FFu);
+  EXPECT_EQ(render.penColors[1], 0x0000FFu);
+}
+
 TEST(StartupLogic, LayoutWidths) {
   EXPECT_EQ(ToolPanelWidthFromSetting(600), 330);
   EXPECT_EQ(ToolPanelWidthFromSetting(5), 330);

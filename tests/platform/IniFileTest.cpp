@@ -11,6 +11,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
+#include "platform/NumberFormat.h"
 
 namespace orvel {
 namespace {
@@ -52,14 +53,14 @@ TEST(IniFile, MissingOrUnreadableValuesGiveTheDefault) {
 }
 
 TEST(IniFile, IntegerFormsCoverThe32Bits) {
-  EXPECT_EQ(ParseIniInteger("2147483647"), 2147483647);
-  EXPECT_EQ(ParseIniInteger("-2147483648"), INT32_MIN);
-  EXPECT_EQ(ParseIniInteger("2147483648"), std::nullopt);
-  EXPECT_EQ(ParseIniInteger("0xFFFFFFFF"), -1);
-  EXPECT_EQ(ParseIniInteger("0x100000000"), std::nullopt);
-  EXPECT_EQ(ParseIniInteger("+7"), 7);
-  EXPECT_EQ(ParseIniInteger("0x"), std::nullopt);
-  EXPECT_EQ(ParseIniInteger("1 2"), std::nullopt);
+  EXPECT_EQ(ParseInteger32("2147483647"), 2147483647);
+  EXPECT_EQ(ParseInteger32("-2147483648"), INT32_MIN);
+  EXPECT_EQ(ParseInteger32("2147483648"), std::nullopt);
+  EXPECT_EQ(ParseInteger32("0xFFFFFFFF"), -1);
+  EXPECT_EQ(ParseInteger32("0x100000000"), std::nullopt);
+  EXPECT_EQ(ParseInteger32("+7"), 7);
+  EXPECT_EQ(ParseInteger32("0x"), std::nullopt);
+  EXPECT_EQ(ParseInteger32("1 2"), std::nullopt);
 }
 
 TEST(IniFile, RealsAreWrittenShortestWithFifteenDigits) {
@@ -70,8 +71,8 @@ TEST(IniFile, RealsAreWrittenShortestWithFifteenDigits) {
   const Case cases[] = {{2.5, "2.5"}, {10.0, "10"}, {0.1 + 0.2, "0.3"}, {-0.001, "-0.001"},
                         {1e20, "1e+20"}, {0.0, "0"}, {123456.789, "123456.789"}};
   for (const auto& c : cases) {
-    EXPECT_EQ(FormatIniFloat(c.value), c.text);
-    EXPECT_DOUBLE_EQ(*ParseIniFloat(FormatIniFloat(c.value)), std::stod(c.text));
+    EXPECT_EQ(FormatRealShortest(c.value), c.text);
+    EXPECT_DOUBLE_EQ(*ParseRealStrict(FormatRealShortest(c.value)), std::stod(c.text));
   }
 }
 

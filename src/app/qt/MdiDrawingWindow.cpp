@@ -97,6 +97,7 @@ void MdiDrawingWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  closing_ = true;
   QMdiSubWindow::closeEvent(event);
 }
 

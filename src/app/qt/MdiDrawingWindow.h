@@ -37,6 +37,8 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
 
   /// Closes without asking (a window whose drawing failed to load).
   void Discard();
+  /// Whether the window has accepted closing (it is deleted soon after).
+  bool Closing() const { return closing_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,6 +50,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   std::function<bool(const ShellWindow&)> closeQuery_;
   bool pathConfirmed_ = false;
   bool discarding_ = false;
+  bool closing_ = false;
 };
 
 }  // namespace orvel

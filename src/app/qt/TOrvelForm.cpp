@@ -25,12 +25,23 @@
 #include "document/UndoJournal.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/SettingsFile.h"
 
 namespace orvel {
 namespace {
 
 BusyState CurrentBusyState() {
   return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
+}
+
+// The drawing-window background in the screen colour of the pen table.
+void PaintScreenColor(QWidget* view, const RenderSettings& render) {
+  if (view == nullptr) return;
+  QPalette palette = view->palette();
+  const ColorRef screen = render.penColors[kPenScreen];
+  palette.setColor(QPalette::Window, QColor(RedOf(screen), GreenOf(screen), BlueOf(screen)));
+  view->setPalette(palette);
 }
 
 std::string PathOfUrl(const QUrl& url) {
@@ -151,12 +162,21 @@ void TOrvelForm::showEvent(QShowEvent* event) {
   FormShow();
 }
 
+void TOrvelForm::ApplySettings() {
+  ApplySettingsToRender(Settings, render_);
+  for (QMdiSubWindow* sub : mdi_->subWindowList()) PaintScreenColor(sub->widget(), render_);
+}
+
 void TOrvelForm::FormShow() {
+  LoadSettings();
+  ApplySettings();
+  core_.SetDrawingFolder(Settings.Dg4Folder);
+  ApplyRunStateStartValues(Settings, TheRunState(), TheCurrentAttributes());
+  if (Settings.MaxMainWindow) showMaximized();
   const IniFile ini = IniFile::Load(IniFilePath()).ini;
   quickTexts_ = ReadQuickTexts(ini);
   scripts_ = ReadScriptSlots(ini, programFolder_);
   toolPanelWidth_ = ReadToolPanelWidth(ini);
-  TheRunState().commandCode = 0;
   if (commandLineFile_) core_.OpenCommandLineFile(*commandLineFile_);
   setAcceptDrops(true);
 }
@@ -213,7 +233,8 @@ MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {
 ShellWindow* TOrvelForm::NewWindow() {
   const RunState& run = TheRunState();
   auto form = std::make_unique<TChildForm>(DrawingLimits{run.maxEntities, run.maxStrings},
-                                           DrawingSettings{}, WindowSettings{256, programFolder_});
+                                           DrawingSettingsOf(Settings),
+                                           WindowSettings{Settings.AutoSave, programFolder_});
   if (!form->FormCreate()) return nullptr;
   auto* window = new MdiDrawingWindow(std::move(form), [this](const ShellWindow& w) {
     return core_.DrawingWindowCloseQuery(w);
@@ -221,7 +242,9 @@ ShellWindow* TOrvelForm::NewWindow() {
   connect(window, &QObject::destroyed, this, &TOrvelForm::OnSubWindowGone, Qt::QueuedConnection);
   mdi_->addSubWindow(window);
   window->resize(640, 480);
-  window->show();
+  PaintScreenColor(window->widget(), render_);
+  if (Settings.MaxChildWindow) window->showMaximized();
+  else window->show();
   mdi_->setActiveSubWindow(window);
   return window;
 }
@@ -231,7 +254,10 @@ void TOrvelForm::OnSubWindowGone() {
   if (Windows().empty()) {
     TheRunState().subModeCode = 0;
     TheRunState().subModeStep = 0;
-    TheUndoLog() = UndoLog{TheUndoLog()};
+    // No window is left to name: the journal is emptied by its counters.
+    UndoLog& log = TheUndoLog();
+    log.undoGroups = log.redoGroups = log.undoCount = log.redoCount = 0;
+    log.openGroupHasRecords = false;
   }
   UpdateFileMenus();
 }

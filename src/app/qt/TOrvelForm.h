@@ -13,6 +13,7 @@
 
 #include "app/MainWindowCore.h"
 #include "app/ShellProfile.h"
+#include "document/RenderSettings.h"
 
 class QAction;
 class QLabel;
@@ -47,6 +48,11 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The menu action of history item i (hidden while its slot is empty).
   QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
   MdiDrawingWindow* ActiveDrawingWindow() const;
+  /// What the drawing windows draw with (pen colours, sizes), kept by ApplySettings.
+  const RenderSettings& Render() const { return render_; }
+
+  /// Applies the current Settings to the screen (also after the settings dialog's OK).
+  void ApplySettings();
 
   /// A path handed over by a second start: opened in a new window.
   void HandOver(const std::string& path);
@@ -93,6 +99,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
   std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;
   ScriptSlots scripts_;
   ToolbarVisibility toolbars_;

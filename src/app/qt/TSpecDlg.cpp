@@ -54,7 +54,7 @@ TSpecDlg::TSpecDlg(QWidget* parent) : QDialog(parent) {
   connect(makeNow, &QPushButton::clicked, this, &TSpecDlg::MakeDateNowClick);
   connect(upNow, &QPushButton::clicked, this, &TSpecDlg::UpDateNowClick);
 
-  auto* dateRow = [this](QLineEdit* edit, QPushButton* now) {
+  auto dateRow = [this](QLineEdit* edit, QPushButton* now) {
     auto* row = new QWidget(this);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -1,14 +1,70 @@
-// Orvel's entry point: starts the Qt application and shows the main window.
+// Orvel's entry point. A second start hands its drawing path to the running program and ends;
+// the first start settles the program folder (created and filled from the shipped data on
+// the first run), shows the main window and runs until it closes.
 #include <QApplication>
-#include <QMainWindow>
-#include <QMenuBar>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <exception>
+
+#include "app/ProgramFolderSetup.h"
+#include "app/qt/SingleInstance.h"
+#include "app/qt/TOrvelForm.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Warning.h"
+#include "platform/qt/QtUi.h"
+
+namespace {
+
+/// The first argument made absolute against this start's folder: the running program may
+/// have been started elsewhere.
+std::optional<QByteArray> FirstArgument(int argc, char** argv) {
+  if (argc < 2) return std::nullopt;
+  const QString path = QFile::decodeName(argv[1]);
+  return QFile::encodeName(QFileInfo(path).absoluteFilePath());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow window;
-  window.setWindowTitle(QStringLiteral("ORVEL6Pro"));
-  window.menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  window.resize(1024, 720);
-  window.show();
-  return app.exec();
+  app.setApplicationName(QStringLiteral("ORVEL6Pro"));
+  const std::optional<QByteArray> argument = FirstArgument(argc, argv);
+
+  const QString serverName = orvel::InstanceServerName();
+  if (orvel::HandOverToRunningInstance(serverName, argument) == orvel::HandOverResult::Handed)
+    return 0;
+
+  try {
+    orvel::InstanceServer server;
+    server.Listen(serverName);  // without it the program still runs, only alone
+
+    const std::string folder = orvel::ResolveProgramFolder(orvel::CurrentProgramFolderSources());
+    orvel::SetProgramFolder(folder);
+    orvel::SetUpProgramFolder(orvel::ProgramFolder(),
+                              orvel::FindShippedData(QCoreApplication::applicationDirPath().toStdString()));
+
+    orvel::QtUi ui;
+    orvel::InstallUi(&ui);
+    std::optional<std::string> commandLineFile;
+    if (argument) commandLineFile = argument->toStdString();
+    orvel::TOrvelForm form(orvel::ProgramFolder(), commandLineFile);
+    ui.SetParent(&form);
+    ui.SetStatusSink([&form](int panel, const std::string& text) { form.ShowStatusText(panel, text); });
+    QObject::connect(&server, &orvel::InstanceServer::pathReceived, &form,
+                     [&form](const QByteArray& path) { form.HandOver(path.toStdString()); });
+    QObject::connect(&server, &orvel::InstanceServer::activationRequested, &form,
+                     [&form] { form.BringToFront(); });
+    form.show();
+    const int result = app.exec();
+    orvel::InstallUi(nullptr);
+    return result == 0 ? 0 : result;
+  } catch (const std::exception& error) {
+    QMessageBox::critical(nullptr, QString::fromUtf8(orvel::kSystemMessageCaption),
+                          QString::fromLocal8Bit(error.what()));
+  } catch (...) {
+    QMessageBox::critical(nullptr, QString::fromUtf8(orvel::kSystemMessageCaption), QString());
+  }
+  return 0;
 }

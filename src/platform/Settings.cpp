@@ -1,0 +1,8 @@
+// The program-wide settings record.
+#include "platform/Settings.h"
+
+namespace orvel {
+
+SettingsRecord Settings;
+
+}  // namespace orvel
