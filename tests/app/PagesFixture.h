@@ -76,6 +76,8 @@ class PagesTest : public ::testing::Test {
     InstallUi(nullptr);
     std::filesystem::remove_all(folder);
   }
+
+ public:
   static void ResetRecords() {
     TheCurrentAttributes() = CurrentAttributes{};
     RunState& rs = TheRunState();
@@ -92,6 +94,8 @@ class PagesTest : public ::testing::Test {
     TheRunFlags() = RunFlags{};
     ThePageSwitchState() = PageSwitchState{};
   }
+
+ protected:
   /// Opens the drawing window.
   TChildForm& OpenWindow() {
     window = std::make_unique<TChildForm>(DrawingLimits{1000, 299}, DrawingSettings{},
