@@ -22,12 +22,11 @@ class QMdiSubWindow;
 
 namespace orvel {
 
+class MainWindowWidgets;
 class MdiDrawingWindow;
 class TAboutBox;
 class TSpecDlg;
 
-/// Number of status-bar panels.
-inline constexpr int kStatusPanelCount = 7;
 
 class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   Q_OBJECT
@@ -48,6 +47,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The menu action of history item i (hidden while its slot is empty).
   QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
   MdiDrawingWindow* ActiveDrawingWindow() const;
+  /// The command pages, toolbars, side panel and status bar.
+  MainWindowWidgets* Widgets() const { return widgets_; }
   /// What the drawing windows draw with (pen colours, sizes), kept by ApplySettings.
   const RenderSettings& Render() const { return render_; }
 
@@ -87,7 +88,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void FormShow();
   void FormDestroy();
   void BuildMenus();
-  void BuildStatusBar();
+  void BuildPagesAndPanels();
   void OnSubWindowGone();
 
   std::string programFolder_;
@@ -98,7 +99,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   TAboutBox* aboutBox_ = nullptr;
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
-  std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  MainWindowWidgets* widgets_ = nullptr;
   RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;
   ScriptSlots scripts_;
