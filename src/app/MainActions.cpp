@@ -1,4 +1,5 @@
 // MainActions over the command framework, the journal and the active drawing window.
+#include "platform/NumberFormat.h"
 #include "app/MainActions.h"
 
 #include <sys/sysinfo.h>
@@ -38,12 +39,12 @@ std::string FormatOneDecimal(double value) {
 
 MinMaxRequest FalseScaleRequest(double current) {
   return {"偽尺値設定", "0.01", "100.0", kFalseScaleMin, kFalseScaleMax,
-          FormatFixedTrimmed(current, 2), {"1.0", "1.5", "2.0", "3.0", "5.0"}};
+          FormatFixedTrim(current, 2), {"1.0", "1.5", "2.0", "3.0", "5.0"}};
 }
 
 MinMaxRequest TextSizeRequest(double current) {
   return {"注記文字サイズ設定", "0.1", "2000", kTextSizeMin, kTextSizeMax,
-          FormatFixedTrimmed(current, 2), {"1.6", "3.2", "4.8", "6.4", "8.0", "9.6", "11.2", "12.8"}};
+          FormatFixedTrim(current, 2), {"1.6", "3.2", "4.8", "6.4", "8.0", "9.6", "11.2", "12.8"}};
 }
 
 std::optional<double> ReadMinMaxValue(const MinMaxRequest& request, const std::string& text) {
@@ -56,7 +57,7 @@ std::optional<double> ReadMinMaxValue(const MinMaxRequest& request, const std::s
 }
 
 ValueButtonCaption FalseScaleCaption(double value) {
-  return {FormatFixedTrimmed(value, 2) + "/1", value != 1.0};
+  return {FormatFixedTrim(value, 2) + "/1", value != 1.0};
 }
 
 std::string TextSizeCaption(double value) { return FormatOneDecimal(value); }
