@@ -42,5 +42,56 @@ TEST(RenderRubberBand, ThreePointCircleRefusesCrossProductsBelowTheCommandLimit)
   EXPECT_TRUE(CallsNamed(f.canvas, "LineTo(").empty());
 }
 
+// DrawDimension is how the dimension commands show a dimension they made or changed: it must
+// renew the drawn bit (pickability) from the renderer and pass the radius's inside flag.
+TEST(RenderAnnotation, DrawDimensionRenewsTheDrawnBitOfDimensionsOnly) {
+  RenderFixture f;
+  Drawing& d = f.drawing;
+  EntityGeometry dim;
+  dim.SetF(0, 0), dim.SetF(1, 10), dim.SetF(2, -10), dim.SetF(3, 0), dim.SetF(4, 10);
+  dim.SetF(5, 0), dim.SetF(6, 0), dim.SetF(7, 1), dim.SetI(10, d.AddPoolString("20"));
+  dim.SetI(11, -1), dim.SetI(12, -1);
+  const int linear = d.AddDimension(kEntityLinearDim, false, dim);
+  ASSERT_GE(linear, 0);
+  d.State(linear).Set(EntityState::kDrawn, false);
+  f.painter().SelectPen(kLineSolid, 0, 0);
+  DrawDimension(f.ctx(), d, linear);
+  EXPECT_TRUE(d.State(linear).Has(EntityState::kDrawn)) << "text start inside the window";
+  d.Geometry(linear).SetF(0, 500);  // the text point far right of the window
+  DrawDimension(f.ctx(), d, linear);
+  EXPECT_FALSE(d.State(linear).Has(EntityState::kDrawn));
+
+  EntityGeometry note;
+  note.SetF(0, 0), note.SetF(1, 0), note.SetF(2, 0), note.SetF(3, 3.5);
+  note.SetI(4, d.AddPoolString("A"));
+  const int text = d.AddText(kEntityNote, false, note);
+  d.State(text).Set(EntityState::kDrawn, false);
+  f.canvas.ClearCalls();
+  DrawDimension(f.ctx(), d, text);
+  EXPECT_TRUE(PathCalls(f.canvas).empty()) << "a note is no dimension";
+  EXPECT_FALSE(d.State(text).Has(EntityState::kDrawn));
+  DrawDimension(f.ctx(), d, d.Count());  // past the last entity: nothing
+
+  EntityGeometry radius;
+  radius.SetF(0, 5), radius.SetF(1, 5), radius.SetF(2, 0), radius.SetF(3, 0), radius.SetF(4, 20);
+  radius.SetF(5, 0), radius.SetI(8, d.AddPoolString("R20"));
+  const int r = d.AddDimension(kEntityRadiusDim, false, radius);
+  d.Header(r).SetInsideRadius(true);
+  const auto callsOf = [&](auto draw) {
+    f.canvas.ClearCalls();
+    draw();
+    return PathCalls(f.canvas);
+  };
+  const auto viaDimension = callsOf([&] { DrawDimension(f.ctx(), d, r); });
+  const auto inside = callsOf([&] {
+    DrawAnnotation(f.ctx(), d, kEntityRadiusDim, d.Geometry(r).bytes.data(), false, true, 0);
+  });
+  const auto outside = callsOf([&] {
+    DrawAnnotation(f.ctx(), d, kEntityRadiusDim, d.Geometry(r).bytes.data(), false, false, 0);
+  });
+  EXPECT_EQ(viaDimension, inside);
+  EXPECT_NE(viaDimension, outside);
+}
+
 }  // namespace
 }  // namespace orvel::test
