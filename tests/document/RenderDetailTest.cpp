@@ -93,5 +93,46 @@ TEST(RenderAnnotation, DrawDimensionRenewsTheDrawnBitOfDimensionsOnly) {
   EXPECT_NE(viaDimension, outside);
 }
 
+// The dimension line of a linear dimension: between the extension lines with outward arrows;
+// with the text beyond one end it runs out to the text, and past it by the text's width when
+// the readable angle turned the text. Pixels worked out by hand at 10 px per mm.
+TEST(RenderAnnotation, LinearDimensionLineFollowsItsTextPoint) {
+  struct Case {
+    const char* name;
+    double x1, x2, tx;  // measured x on y = 0, text point x on y = 10
+    const char* move;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"between", -10, 10, 0, "MoveTo(100,50)", "LineTo(300,50)"},
+      {"beyond, kept", -10, 10, -12, "MoveTo(80,50)", "LineTo(350,50)"},
+      // A → B points left, so the text turns and the line runs 2 + 6.4 mm past A.
+      {"beyond, turned", 10, -10, 12, "MoveTo(384,50)", "LineTo(50,50)"},
+  };
+  for (const Case& c : cases) {
+    RenderFixture f;
+    f.view.view.zoom = 10.0 / kPixelsPerMm;
+    Drawing& d = f.drawing;
+    EntityGeometry g;
+    g.SetF(0, static_cast<float>(c.tx)), g.SetF(1, 10);
+    g.SetF(2, static_cast<float>(c.x1)), g.SetF(3, 0);
+    g.SetF(4, static_cast<float>(c.x2)), g.SetF(5, 0);
+    g.SetF(6, 0), g.SetF(7, 1), g.SetI(10, d.AddPoolString("20"));
+    g.SetI(11, -1), g.SetI(12, -1);
+    const int n = d.AddDimension(kEntityLinearDim, false, g);
+    f.canvas.ClearCalls();
+    f.painter().SelectPen(kLineSolid, 0, 0);
+    EXPECT_TRUE(DrawAnnotation(f.ctx(), d, kEntityLinearDim, d.Geometry(n).bytes.data(), false,
+                               false, 0)) << c.name;
+    EXPECT_TRUE(HasStroke(f.canvas, c.move, c.line)) << c.name;
+    if (std::string(c.name) == "between") {
+      // Extension line from 1 mm off the measured point to 3 mm past the dimension line, and
+      // an outward arrow at the left end.
+      EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(100,140)", "LineTo(100,20)"));
+      EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(100,50)", "LineTo(125,45)"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel::test
