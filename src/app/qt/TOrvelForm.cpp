@@ -17,6 +17,7 @@
 
 #include "app/ProgramFolderSetup.h"
 #include "app/RunFlags.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/ShellWindowLink.h"
 #include "app/qt/TAboutBox.h"
@@ -57,7 +58,7 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   BuildMenus();
-  BuildStatusBar();
+  BuildPagesAndPanels();
   specDlg_ = new TSpecDlg(this);
   aboutBox_ = new TAboutBox(this);
   FormCreate();
@@ -114,34 +115,26 @@ void TOrvelForm::BuildMenus() {
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   addAction(help, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
 
-  // The band of the command pages; its quick tools carry the drawing-information command.
-  QToolBar* pages = addToolBar(QStringLiteral("ToolPanel"));
-  pages->setObjectName("ToolPanel");
-  pages->setMovable(false);
-  pages->setMinimumHeight(40);
-  QAction* spec = pages->addAction(QStringLiteral("図面情報"));
-  spec->setObjectName("SpecBtn");
-  connect(spec, &QAction::triggered, this, &TOrvelForm::SpecBtnClick);
 }
 
-void TOrvelForm::BuildStatusBar() {
-  static constexpr int kWidths[kStatusPanelCount] = {0, 90, 110, 90, 110, 110, 60};
-  for (int i = 0; i < kStatusPanelCount; ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    if (i == 0) {
-      statusBar()->addWidget(label, 1);
-    } else {
-      label->setMinimumWidth(kWidths[i]);
-      statusBar()->addPermanentWidget(label);
-    }
-    statusPanels_[static_cast<size_t>(i)] = label;
-  }
+void TOrvelForm::BuildPagesAndPanels() {
+  // The command band, toolbars, side panel, status bar and the other menus are the
+  // MainWindowWidgets'; they reach the drawing windows through these hooks.
+  MainWindowHooks hooks;
+  hooks.activeForm = [this]() -> TChildForm* {
+    MdiDrawingWindow* w = ActiveDrawingWindow();
+    return w ? &w->Form() : nullptr;
+  };
+  hooks.zoomExtents = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->ZoomExtents(); };
+  hooks.redraw = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Redraw(); };
+  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->setFocus(); };
+  hooks.specBtnClick = [this] { SpecBtnClick(); };
+  hooks.quickTexts = [this] { return quickTexts_; };
+  widgets_ = new MainWindowWidgets(this, std::move(hooks), render_);
 }
 
 void TOrvelForm::ShowStatusText(int panel, const std::string& text) {
-  if (panel >= 0 && panel < kStatusPanelCount)
-    statusPanels_[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+  widgets_->ShowStatusText(panel, text);
 }
 
 void TOrvelForm::FormCreate() {
@@ -179,6 +172,10 @@ void TOrvelForm::FormShow() {
   quickTexts_ = ReadQuickTexts(ini);
   scripts_ = ReadScriptSlots(ini, programFolder_);
   toolPanelWidth_ = ReadToolPanelWidth(ini);
+  widgets_->ApplyToolbars(toolbars_);
+  widgets_->ApplyStartState();
+  widgets_->ShowCommandPage(0);
+  widgets_->ClearPageList();
   if (commandLineFile_) core_.OpenCommandLineFile(*commandLineFile_);
   setAcceptDrops(true);
 }
@@ -188,6 +185,7 @@ void TOrvelForm::FormDestroy() {
   destroyed_ = true;
   // Read again: the settings dialog may have written other keys since the start.
   IniFile ini = IniFile::Load(IniFilePath()).ini;
+  toolbars_ = widgets_->Toolbars();
   WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
@@ -265,6 +263,7 @@ void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
 void TOrvelForm::OnSubWindowGone() {
   // The last drawing window closed: the journal and the menus follow (the page list with it).
   if (Windows().empty()) {
+    widgets_->ClearPageList();
     TheRunState().subModeCode = 0;
     TheRunState().subModeStep = 0;
     // No window is left to name: the journal is emptied by its counters.
@@ -306,7 +305,7 @@ void TOrvelForm::Activate(ShellWindow* window) {
 }
 
 void TOrvelForm::StartFirstCommand(ShellWindow* window) {
-  if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) StartCommand(w->Form(), -1);
+  if (dynamic_cast<MdiDrawingWindow*>(window) != nullptr) widgets_->StartFirstCommand();
 }
 
 void TOrvelForm::UpdateFileMenus() {
@@ -323,7 +322,7 @@ void TOrvelForm::UpdateHistoryMenu() {
   }
 }
 
-void TOrvelForm::RefreshPageList() {}
+void TOrvelForm::RefreshPageList() { widgets_->RefreshPageList(); }
 
 void TOrvelForm::ResetUndoLog() {
   if (MdiDrawingWindow* w = ActiveDrawingWindow()) orvel::ResetUndoLog(w->Form());

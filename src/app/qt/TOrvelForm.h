@@ -24,13 +24,12 @@ class QMdiSubWindow;
 
 namespace orvel {
 
+class MainWindowWidgets;
 class MdiDrawingWindow;
 class ShellWindowLink;
 class TAboutBox;
 class TSpecDlg;
 
-/// Number of status-bar panels.
-inline constexpr int kStatusPanelCount = 7;
 
 class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   Q_OBJECT
@@ -51,6 +50,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The menu action of history item i (hidden while its slot is empty).
   QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
   MdiDrawingWindow* ActiveDrawingWindow() const;
+  /// The command pages, toolbars, side panel and status bar.
+  MainWindowWidgets* Widgets() const { return widgets_; }
   /// What the drawing windows draw with (pen colours, sizes), kept by ApplySettings.
   const RenderSettings& Render() const { return render_; }
 
@@ -90,7 +91,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void FormShow();
   void FormDestroy();
   void BuildMenus();
-  void BuildStatusBar();
+  void BuildPagesAndPanels();
   void OnSubWindowGone();
   /// The MDI area made another drawing window the active one (or none).
   void OnSubWindowActivated(QMdiSubWindow* window);
@@ -103,7 +104,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   TAboutBox* aboutBox_ = nullptr;
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
-  std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  MainWindowWidgets* widgets_ = nullptr;
   RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;
   ScriptSlots scripts_;
