@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 
 #include "FakeShell.h"
 #include "QtTestApp.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/TOrvelForm.h"
 #include "document/CommandFramework.h"
@@ -49,7 +51,7 @@ void TestCommand(TChildForm& w, int event) {
   if (rs.step == 0) {
     SetPrompt(w, "始点を入力して下さい。");
     SetPickMask(w, kPickLines);
-    SetInputFlags(w, kInputRightClick | kInputIntersection);
+    SetInputFlags(w, kInputPair | kInputRightClick | kInputIntersection);
     rs.step = 1;
   }
 }
@@ -291,6 +293,32 @@ TEST_F(DrawingWindowQt, SwitchingWindowsResetsTheJournalAndRestartsTheCommand) {
   EXPECT_EQ(log.undoGroups, 0);
   ASSERT_FALSE(g_received.empty());
   EXPECT_EQ(g_received.back().event, kEventTyped);
+}
+
+TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromTheLocalOrigin) {
+  Start();
+  Focus();
+  LocalOrigin& origin = window->Form().drawing().Origin();
+  origin = {true, 10, 10};
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  QTimer::singleShot(0, [dialog] {
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->ComboBox()->setEditText("30,40");
+    dialog->ComboBoxEnter();
+  });
+  Key(Qt::Key_Zenkaku_Hankaku);
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].event, kEventTyped);
+  EXPECT_DOUBLE_EQ(g_received[0].cursor.x, 40.0);
+  EXPECT_DOUBLE_EQ(g_received[0].cursor.y, 50.0);
+  // A printable key starts the dialog with its character; Esc cancels and nothing is sent.
+  QTimer::singleShot(0, [dialog] {
+    EXPECT_EQ(dialog->ComboBox()->currentText(), "7");
+    dialog->reject();
+  });
+  QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(view, &seven);
+  EXPECT_EQ(g_received.size(), 1u);
 }
 
 }  // namespace

@@ -127,7 +127,16 @@ void TOrvelForm::BuildPagesAndPanels() {
   };
   hooks.zoomExtents = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->ZoomExtents(); };
   hooks.redraw = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Redraw(); };
-  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->setFocus(); };
+  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->View().setFocus(); };
+  hooks.viewUndo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().ViewUndo(); };
+  hooks.viewRedo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().ViewRedo(); };
+  hooks.storeRecallView = [this](int slot, bool store) {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().StoreRecallView(slot, store);
+  };
+  // Asked for only when the local-coordinates tool switches the origin off: the mark goes.
+  hooks.drawLocalOriginMark = [this] {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().DrawLocalOriginMark(true);
+  };
   hooks.specBtnClick = [this] { SpecBtnClick(); };
   hooks.quickTexts = [this] { return quickTexts_; };
   widgets_ = new MainWindowWidgets(this, std::move(hooks), render_);
