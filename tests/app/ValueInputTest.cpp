@@ -48,9 +48,15 @@ TEST(ParseInputValue, OneNumber) {
     SCOPED_TRACE(c.text);
     const ParsedInput r = ParseInputValue(c.text, kNumber);
     EXPECT_EQ(r.outcome, c.outcome);
-    if (c.outcome == ParseOutcome::Accepted) EXPECT_DOUBLE_EQ(r.value, c.value);
-    if (c.outcome == ParseOutcome::Rewritten) EXPECT_EQ(r.text, c.textOrError);
-    if (c.outcome == ParseOutcome::Refused) EXPECT_EQ(r.error, c.textOrError);
+    if (c.outcome == ParseOutcome::Accepted) {
+      EXPECT_DOUBLE_EQ(r.value, c.value);
+    }
+    if (c.outcome == ParseOutcome::Rewritten) {
+      EXPECT_EQ(r.text, c.textOrError);
+    }
+    if (c.outcome == ParseOutcome::Refused) {
+      EXPECT_EQ(r.error, c.textOrError);
+    }
   }
 }
 
@@ -86,8 +92,12 @@ TEST(ParseInputValue, Pair) {
       EXPECT_DOUBLE_EQ(r.x, c.x);
       EXPECT_DOUBLE_EQ(r.y, c.y);
     }
-    if (c.outcome == ParseOutcome::Rewritten) EXPECT_EQ(r.text, c.textOrError);
-    if (c.outcome == ParseOutcome::Refused) EXPECT_EQ(r.error, c.textOrError);
+    if (c.outcome == ParseOutcome::Rewritten) {
+      EXPECT_EQ(r.text, c.textOrError);
+    }
+    if (c.outcome == ParseOutcome::Refused) {
+      EXPECT_EQ(r.error, c.textOrError);
+    }
   }
 }
 
