@@ -89,8 +89,11 @@ TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {
     std::vector<GeoList*> lists(c.count);
     EXPECT_EQ(RepeatOffsetLists(sq, -1, c.count, nullptr, lists.data()), c.result);
     for (int i = 0; i < c.count; ++i) {
-      if (i < c.result) EXPECT_NEAR(LoopListArea(lists[i]), (10 - 2 * i) * (10 - 2 * i), 1e-9);
-      else EXPECT_EQ(lists[i], nullptr);
+      if (i < c.result) {
+        EXPECT_NEAR(LoopListArea(lists[i]), (10 - 2 * i) * (10 - 2 * i), 1e-9);
+      } else {
+        EXPECT_EQ(lists[i], nullptr);
+      }
       FreeLoopList(lists[i]);
     }
   }

@@ -131,8 +131,11 @@ TEST_F(LoopIntersections, NearestRayHitBySide) {
     GeoPoint p{99, 99};
     EdgeRef ref{};
     EXPECT_EQ(NearestRayHit(list, c.side, &p, &ref), c.found);
-    if (c.found) EXPECT_NEAR(p.x, 10 * c.t, 1e-12);
-    else EXPECT_EQ(p.x, 99);  // untouched
+    if (c.found) {
+      EXPECT_NEAR(p.x, 10 * c.t, 1e-12);
+    } else {
+      EXPECT_EQ(p.x, 99);  // untouched
+    }
     ListFreeWith(list, FreeIntersectionRef);
   }
 }
