@@ -38,23 +38,6 @@ GeoList** PieceLists(RegionPieces* p, int* n) {
   return &p->toClassify;
 }
 
-// Rebuilds an edge's curve with one end moved: a line through both ends, an arc through the
-// moved end, its old middle point and the other end.
-void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p) {
-  GeoPoint s, f, m;
-  if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &f)) return;
-  if (atStart) s = p;
-  else f = p;
-  GeoCurve* c = nullptr;
-  if (IsLineCurve(e->curve)) c = NewLineCurve(s, f);
-  else if (IsArcCurve(e->curve) && EdgeMidPoint(e, &m)) c = NewArcCurveThreePoints(s, m, f);
-  if (!c) return;
-  FreeCurve(e->curve);
-  e->curve = c;
-  e->sense = 1;
-  if (e->owner) UpdateLoopBox(e->owner);
-}
-
 // Moves q to the nearest start point of `loop`'s edges and then to the nearest projection on
 // them, each when closer than d; returns whether q moved.
 bool SnapPoint(GeoPoint* q, const GeoLoop* loop, double d) {
@@ -200,6 +183,21 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
 }
 
 }  // namespace
+
+void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p) {
+  GeoPoint s, f, m;
+  if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &f)) return;
+  if (atStart) s = p;
+  else f = p;
+  GeoCurve* c = nullptr;
+  if (IsLineCurve(e->curve)) c = NewLineCurve(s, f);
+  else if (IsArcCurve(e->curve) && EdgeMidPoint(e, &m)) c = NewArcCurveThreePoints(s, m, f);
+  if (!c) return;
+  FreeCurve(e->curve);
+  e->curve = c;
+  e->sense = 1;
+  if (e->owner) UpdateLoopBox(e->owner);
+}
 
 RegionPieces* NewRegionPieces(GeoRegion* region) {
   auto* p = static_cast<RegionPieces*>(GeoAlloc(sizeof(RegionPieces)));
