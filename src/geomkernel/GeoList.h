@@ -1,0 +1,119 @@
+// GeoList: the kernel's one container, a doubly linked list of untyped data pointers. A list owns
+// its nodes, never its elements: ListFree leaves the elements alone, ListFreeWith frees them with
+// the element's free routine. Process-wide live counters of headers and nodes serve leak checks.
+#pragma once
+
+namespace orvel {
+
+struct GeoListNode {
+  GeoListNode* prev;  // null at the front
+  GeoListNode* next;  // null at the back
+  void* data;
+};
+
+struct GeoList {
+  GeoListNode* first;  // null when empty
+  GeoListNode* last;
+  int count;
+};
+
+using ListFn = void (*)(void* data);
+using ListFnWith = void (*)(void* data, void* user);
+using ListPred = bool (*)(void* data);
+using ListPredWith = bool (*)(void* data, void* user);
+using ListMapFn = void* (*)(void* data);
+using ListOrderFn = bool (*)(void* left, void* right);
+using ListOrderFnWith = bool (*)(void* left, void* right, void* user);
+using ListDistanceFn = double (*)(void* a, void* b);
+
+/// List headers made and not yet freed (counted even when the allocation failed).
+int LiveListCount();
+/// List nodes made and not yet freed.
+int LiveNodeCount();
+/// Sets the header counter to 0.
+void ListResetCounter();
+
+// Creation and destruction.
+GeoList* ListNew();
+GeoListNode* NewListNode();
+void ListClear(GeoList* list);
+void ListFree(GeoList* list);
+void ListFreeWith(GeoList* list, ListFn destroy);
+void FreeListHeader(GeoList* list);
+void FreeListNode(GeoListNode* node);
+
+// Access; a null list or node gives null, or 0 for counts.
+GeoListNode* ListFirst(const GeoList* list);
+GeoListNode* ListLast(const GeoList* list);
+GeoListNode* ListSecond(const GeoList* list);
+int ListCount(const GeoList* list);
+GeoListNode* ListNext(const GeoListNode* node);
+GeoListNode* ListPrev(const GeoListNode* node);
+void* ListData(const GeoListNode* node);
+void* ListFirstData(const GeoList* list);
+void* ListLastData(const GeoList* list);
+/// The next node, or the list's first when node is last (node must not be null).
+GeoListNode* ListNextCyclic(const GeoListNode* node, const GeoList* list);
+GeoListNode* ListPrevCyclic(const GeoListNode* node, const GeoList* list);
+
+// Insertion: each returns the new node, or null (list unchanged) when no node is available.
+GeoListNode* ListAppend(GeoList* list, void* data);
+/// After node; at the front when node is null.
+GeoListNode* ListInsertAfter(GeoList* list, GeoListNode* node, void* data);
+/// Before node; at the back when node is null.
+GeoListNode* ListInsertBefore(GeoList* list, GeoListNode* node, void* data);
+GeoListNode* ListAdd(GeoList* list, void* data, bool front);
+/// After the first node n with inOrder(n, data) and inOrder(data, n's successor) (or no
+/// successor); at the front when inOrder(data, first); appended when no place fits.
+GeoListNode* ListInsertSorted(GeoList* list, void* data, ListOrderFn inOrder);
+
+// Removal (elements are never freed unless a destroy routine is given).
+void ListRemoveNode(GeoList* list, GeoListNode* node);
+void ListRemoveFirst(GeoList* list);
+void ListRemoveLast(GeoList* list);
+bool ListRemove(GeoList* list, void* data);
+bool ListRemoveWith(GeoList* list, void* data, ListFn destroy);
+/// Removes from `from` (the first node when null) up to, not including, `to` (the end when null).
+void ListRemoveRange(GeoList* list, GeoListNode* from, GeoListNode* to);
+void ListRemoveRangeWith(GeoList* list, GeoListNode* from, GeoListNode* to, ListFn destroy);
+/// As ListRemoveRange, each element first appended to out (a new list when null); returns out.
+GeoList* ListMoveRange(GeoList* list, GeoListNode* from, GeoListNode* to, GeoList* out);
+
+// Reordering.
+GeoList* ListReverse(GeoList* list);
+/// Starts the list at node, keeping the cyclic order; null when node is null.
+GeoList* ListRotateTo(GeoList* list, GeoListNode* node);
+void ListMoveToFront(GeoList* list, GeoListNode* node);
+void ListMoveToBack(GeoList* list, GeoListNode* node);
+void ListSwapData(GeoListNode* a, GeoListNode* b);
+/// Stable bubble sort of the data; inOrder(left, right) true means the pair is in order.
+void ListSort(GeoList* list, ListOrderFn inOrder);
+void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user);
+/// Splices the nodes of the sorted list `from` into the sorted `into`; from's header is left
+/// stale and may only be released with FreeListHeader.
+void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before);
+/// Greedy nearest-neighbour ordering by data swaps (see ListMoveNearestFirst, ListNearestAfter).
+void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
+/// Swaps the element nearest to ref (searched from start on) into start's node.
+void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);
+/// For each node from start on, swaps the nearest later element into its successor.
+void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance);
+
+// Searching and mapping.
+GeoListNode* ListFind(const GeoList* list, const void* data);
+bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
+                  GeoListNode** nodeB);
+void ListForEach(const GeoList* list, ListFn fn);
+void ListForEachWith(const GeoList* list, ListFnWith fn, void* user);
+bool ListAll(const GeoList* list, ListPred pred);
+GeoList* ListCopy(const GeoList* list);
+GeoList* ListMap(const GeoList* list, ListMapFn fn);
+GeoList* ListCopyInto(const GeoList* list, GeoList* out);
+GeoList* ListAppendAll(GeoList* dst, const GeoList* src);
+/// Moves all nodes of src behind dst's without allocating; src is left empty.
+GeoList* ListConcat(GeoList* dst, GeoList* src);
+/// Elements with pred(data, user) appended to out (a new list when null); an empty result is
+/// freed and null returned.
+GeoList* ListFilter(const GeoList* list, ListPredWith pred, void* user, GeoList* out);
+
+}  // namespace orvel

@@ -1,0 +1,87 @@
+// GeoPoint, the kernel's point and vector, and the value algebra every curve, loop and toolpath
+// routine builds on. Routines that produce a point write it to a caller-supplied output and
+// return that pointer, so calls nest; the output may be the first point argument itself.
+// Angles are radians, counter-clockwise positive; direction angles lie in [0, 2 pi). The
+// right-hand normal of v is (v.y, -v.x): a positive offset lies to the right of travel.
+#pragma once
+
+namespace orvel {
+
+struct GeoPoint {
+  double x;
+  double y;
+};
+
+// Construction and copy.
+GeoPoint* MakePoint(double x, double y, GeoPoint* out);
+GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst);
+GeoPoint* ZeroPoint(GeoPoint* p);
+/// A new point through GeoAlloc; null when out of memory. FreePoint ignores null.
+GeoPoint* NewPoint(double x, double y);
+void FreePoint(GeoPoint* p);
+
+// Vector arithmetic.
+GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out);
+GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out);
+GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out);
+GeoPoint* PointPlusCombination(const GeoPoint& p, const GeoPoint& u, double a, const GeoPoint& v,
+                               double b, GeoPoint* out);
+GeoPoint* LerpPoints(const GeoPoint& p, const GeoPoint& q, double t, GeoPoint* out);
+/// p + s (v.y, -v.x).
+GeoPoint* PointRightOf(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out);
+GeoPoint* RightNormal(const GeoPoint& v, GeoPoint* out);
+GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out);
+GeoPoint* NegateVector(const GeoPoint& v, GeoPoint* out);
+GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out);
+GeoPoint* ScaleVector(const GeoPoint& v, double s, GeoPoint* out);
+
+// Scalar measures.
+double DotProduct(const GeoPoint& u, const GeoPoint& v);
+double CrossProduct(const GeoPoint& u, const GeoPoint& v);
+double VectorLength(const GeoPoint& v);
+double VectorLengthSquared(const GeoPoint& v);
+double ManhattanLength(const GeoPoint& v);
+double PointDistance2(const GeoPoint& a, const GeoPoint& b);
+double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b);
+double ManhattanDistance(const GeoPoint& a, const GeoPoint& b);
+/// Twice the signed area of the triangle; positive when a, b, c run counter-clockwise.
+double TwiceTriangleArea(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c);
+double SinBetween(const GeoPoint& u, const GeoPoint& v);
+double CosBetween(const GeoPoint& u, const GeoPoint& v);
+
+// Direction tests and angles.
+/// Unit vector of v (pre-scaled by |x| + |y| against overflow); false when |x| + |y| <=
+/// GeoResolution, out untouched.
+bool NormaliseVector(const GeoPoint& v, GeoPoint* out);
+/// v / (|x| + |y|); false when that sum is <= GeoTolerance.
+bool ScaleToUnitSum(const GeoPoint& v, GeoPoint* out);
+bool IsZeroVector(const GeoPoint& v);
+/// |dx| and |dy| both within GeoTolerance.
+bool PointsCoincide(const GeoPoint& a, const GeoPoint& b);
+/// Parallel or anti-parallel, scale-free.
+bool VectorsParallel(const GeoPoint& u, const GeoPoint& v);
+/// Direction angle in [0, 2 pi); 0 when v cannot be normalised.
+double VectorAngle(const GeoPoint& v);
+/// Counter-clockwise angle from u to v in [0, 2 pi).
+double AngleBetween(const GeoPoint& u, const GeoPoint& v);
+/// Whether w points strictly inside the smaller angle spanned by u and v (true when u, v parallel).
+bool DirectionBetween(const GeoPoint& u, const GeoPoint& v, const GeoPoint& w);
+/// Sign of (a - b) x d with GeoTolerance: 1, -1, or 0 when a is on the line through b along d.
+int SideOfLine(const GeoPoint& a, const GeoPoint& b, const GeoPoint& d);
+/// Parameter of the foot of p on the line a (t = 0) to b (t = 1); out receives the foot.
+double ProjectParam(const GeoPoint& a, const GeoPoint& b, const GeoPoint& p, GeoPoint* out);
+/// Coordinates of c in the frame of a->b: along and across (positive: left of a->b).
+void RelativeCoordinates(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c, double* along,
+                         double* across);
+
+// Rotation and reflection.
+GeoPoint* RotateVectorCS(const GeoPoint& v, double cs, double sn, GeoPoint* out);
+GeoPoint* RotateVector(const GeoPoint& v, double angle, GeoPoint* out);
+GeoPoint* RotatePointCS(const GeoPoint& p, const GeoPoint& centre, double cs, double sn,
+                        GeoPoint* out);
+GeoPoint* RotatePoint(const GeoPoint& p, const GeoPoint& centre, double angle, GeoPoint* out);
+/// Mirror image of p in the line through q with unit normal n.
+GeoPoint* ReflectPoint(const GeoPoint& p, const GeoPoint& q, const GeoPoint& n, GeoPoint* out);
+GeoPoint* ReflectVector(const GeoPoint& v, const GeoPoint& n, GeoPoint* out);
+
+}  // namespace orvel
