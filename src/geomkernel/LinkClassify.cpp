@@ -1,0 +1,399 @@
+// Classifying the spans between links.
+#include "geomkernel/LinkClassify.h"
+
+#include <cmath>
+
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LinkGraph.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopSupport.h"
+
+namespace orvel {
+
+namespace {
+
+bool AtStart(const GeoEdge* e, const CurveParam& p, double tol) {
+  return std::fabs(p.t - EdgeStartParam(e).t) <= tol;
+}
+bool AtEnd(const GeoEdge* e, const CurveParam& p, double tol) {
+  return std::fabs(p.t - EdgeEndParam(e).t) <= tol;
+}
+
+bool SamePlace(const GeoLink* a, const GeoLink* b) {
+  if (a->edge == b->edge) return std::fabs(a->param.t - b->param.t) <= GeoTolerance;
+  if (AtEnd(a->edge, a->param, GeoTolerance) && AtStart(b->edge, b->param, GeoTolerance) &&
+      NextEdge(a->edge) == b->edge)
+    return true;
+  return AtEnd(b->edge, b->param, GeoTolerance) && AtStart(a->edge, a->param, GeoTolerance) &&
+         NextEdge(b->edge) == a->edge;
+}
+
+bool EdgeMiddle(const GeoEdge* e, GeoPoint* out) { return e && EdgeMidPoint(e, out); }
+
+struct Pos {
+  GeoEdge* edge;
+  CurveParam p;
+};
+
+}  // namespace
+
+GeoListNode* PrevDistinctLink(const GeoList* links, GeoListNode* node) {
+  for (GeoListNode* n = ListPrev(node); n; n = ListPrev(n))
+    if (!SamePlace(NodeLink(n), NodeLink(node))) return n;
+  return nullptr;
+}
+
+GeoListNode* NextDistinctLink(const GeoList* links, GeoListNode* node) {
+  for (GeoListNode* n = ListNext(node); n; n = ListNext(n))
+    if (!SamePlace(NodeLink(n), NodeLink(node))) return n;
+  return nullptr;
+}
+
+bool SpanBeforePoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out) {
+  GeoLink* L = NodeLink(node);
+  const double res = GeoResolution;
+  GeoListNode* pn = PrevDistinctLink(loop->links, node);
+  if (pn) {
+    GeoLink* P = NodeLink(pn);
+    Pos l{L->edge, L->param}, p{P->edge, P->param};
+    if (AtStart(l.edge, l.p, res)) {
+      if (GeoEdge* pe = PrevEdge(l.edge)) l = Pos{pe, EdgeEndParam(pe)};
+    }
+    if (AtEnd(p.edge, p.p, res)) {
+      if (GeoEdge* ne = NextEdge(p.edge)) p = Pos{ne, EdgeStartParam(ne)};
+    }
+    if (l.edge == p.edge) return MidParamPoint(l.edge, p.p, l.p, out);
+    return EdgeStartPoint(l.edge, out);
+  }
+  GeoEdge* e = L->edge;
+  if (e == LoopFirstEdge(loop)) {
+    if (!AtStart(e, L->param, res)) return MidParamPoint(e, EdgeStartParam(e), L->param, out);
+    if (!loop->closed) return false;
+    GeoEdge* last = LoopLastEdge(loop);
+    GeoLink* ll = static_cast<GeoLink*>(ListLastData(loop->links));
+    if (!ll || ll->edge != last || !AtEnd(last, ll->param, res)) return EdgeMiddle(last, out);
+    GeoListNode* before = ListPrev(ListLast(loop->links));
+    if (before && NodeLink(before)->edge == last)
+      return MidParamPoint(last, NodeLink(before)->param, EdgeEndParam(last), out);
+    return EdgeMiddle(last, out);
+  }
+  if (AtStart(e, L->param, res)) return EdgeMiddle(PrevEdge(e), out);
+  return MidParamPoint(e, EdgeStartParam(e), L->param, out);
+}
+
+bool SpanAfterPoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out) {
+  GeoLink* L = NodeLink(node);
+  const double res = GeoResolution;
+  GeoListNode* nn = NextDistinctLink(loop->links, node);
+  if (nn) {
+    GeoLink* N = NodeLink(nn);
+    Pos l{L->edge, L->param}, n{N->edge, N->param};
+    if (AtEnd(l.edge, l.p, res)) {
+      if (GeoEdge* ne = NextEdge(l.edge)) l = Pos{ne, EdgeStartParam(ne)};
+    }
+    if (AtStart(n.edge, n.p, res)) {
+      if (GeoEdge* pe = PrevEdge(n.edge)) n = Pos{pe, EdgeEndParam(pe)};
+    }
+    if (l.edge == n.edge) return MidParamPoint(l.edge, l.p, n.p, out);
+    return EdgeEndPoint(l.edge, out);
+  }
+  GeoEdge* e = L->edge;
+  if (e == LoopLastEdge(loop)) {
+    if (!AtEnd(e, L->param, res)) return MidParamPoint(e, L->param, EdgeEndParam(e), out);
+    if (!loop->closed) return false;
+    GeoEdge* first = LoopFirstEdge(loop);
+    GeoLink* fl = static_cast<GeoLink*>(ListFirstData(loop->links));
+    if (!fl || fl->edge != first || !AtStart(first, fl->param, res)) return EdgeMiddle(first, out);
+    GeoListNode* second = ListSecond(loop->links);
+    if (second && NodeLink(second)->edge == first)
+      return MidParamPoint(first, EdgeStartParam(first), NodeLink(second)->param, out);
+    return EdgeMiddle(first, out);
+  }
+  if (AtEnd(e, L->param, res)) return EdgeMiddle(NextEdge(e), out);
+  return MidParamPoint(e, L->param, EdgeEndParam(e), out);
+}
+
+int SideCodeOfLoop(const GeoLoop* loop, const GeoPoint& p) {
+  if (!loop) return 3;
+  if (loop->closed) return ClassifyPointInLoop(loop, p);
+  EdgeRef r;
+  GeoPoint q, t;
+  if (!NearestPointOnLoop(loop, p, true, &r, &q) || !EdgeTangentAt(r.edge, r.pos, &t)) return 3;
+  double dx = p.x - q.x, dy = p.y - q.y;
+  if (std::fabs(dx) <= GeoTolerance && std::fabs(dy) <= GeoTolerance) return 2;
+  return dx * t.y - dy * t.x > 0 ? 1 : 0;
+}
+
+namespace {
+
+bool SpanMidPoint(const GeoLink* a, const GeoLink* b, GeoPoint* out) {
+  const double res = GeoResolution;
+  if (a->edge == b->edge) {
+    if (std::fabs(a->param.t - b->param.t) <= res) return false;
+    return MidParamPoint(a->edge, a->param, b->param, out);
+  }
+  double da = std::fabs(a->param.t - EdgeEndParam(a->edge).t);
+  double db = std::fabs(b->param.t - EdgeStartParam(b->edge).t);
+  if (da <= res && db <= res) {
+    GeoEdge* nx = NextEdge(a->edge);
+    if (!nx || nx == b->edge) return false;
+    return EdgeMidPoint(nx, out);
+  }
+  if (da > db) return MidParamPoint(a->edge, a->param, EdgeEndParam(a->edge), out);
+  return MidParamPoint(b->edge, EdgeStartParam(b->edge), b->param, out);
+}
+
+void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
+  AddLoopEndLinks(loop, other);
+  for (GeoListNode* n = ListFirst(loop->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (((a->flags & 8) && (b->flags & 2)) || ((a->flags & 16) && (b->flags & 4)) ||
+        ((a->flags & 0x20) && (b->flags & 0x40)) || ((a->flags & 0x80) && (b->flags & 0x100)))
+      continue;
+    GeoPoint m;
+    if (!SpanMidPoint(a, b, &m)) continue;
+    int side = SideCodeOfRegion(other, m);
+    if (side == 0) {
+      a->flags |= 8;
+      b->flags |= 2;
+    } else if (side == 1) {
+      a->flags |= 16;
+      b->flags |= 4;
+    } else if (side == 2) {
+      EdgeRef r;
+      GeoPoint q, t1, t2;
+      double dot = 0;
+      if (NearestLoopOfRegion(other, m, true, &r, &q) && EdgeTangentAt(r.edge, r.pos, &t2)) {
+        EdgeRef own;
+        if (NearestPointOnLoop(loop, m, true, &own, nullptr) && EdgeTangentAt(own.edge, own.pos, &t1))
+          dot = DotProduct(t1, t2);
+      }
+      if (dot > 0) {
+        a->flags |= 0x20;
+        b->flags |= 0x40;
+      } else {
+        a->flags |= 0x80;
+        b->flags |= 0x100;
+      }
+    }
+  }
+}
+
+// Walks the link list from the node (backwards or forwards, wrapping once) until a sample
+// decides 0 or 1.
+int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
+  GeoListNode* n = node;
+  int count = ListCount(loop->links);
+  for (int i = 0; i < count; ++i) {
+    GeoLink* m = NodeLink(n);
+    if (!m->twin) return 3;
+    GeoPoint s;
+    bool ok = before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s);
+    if (ok) {
+      int c = SideCodeOfLoop(m->twin->edge->owner, s);
+      if (c == 0 || c == 1) return c;
+    }
+    n = before ? ListPrevCyclic(n, loop->links) : ListNextCyclic(n, loop->links);
+  }
+  return 3;
+}
+
+void WriteClasses(GeoLink* L, int before, int after) {
+  L->flags &= ~LinkUnclassified;
+  if (before == 0) L->flags |= 2;
+  else if (before == 1) L->flags |= 4;
+  if (after == 0) L->flags |= 8;
+  else if (after == 1) L->flags |= 16;
+}
+
+}  // namespace
+
+void ClassifyLinkSpans(GeoRegion* a, GeoRegion* b) {
+  for (GeoListNode* n = ListFirst(a ? a->loops : nullptr); n; n = ListNext(n)) ClassifyLoopSpans(NodeLoop(n), b);
+  for (GeoListNode* n = ListFirst(b ? b->loops : nullptr); n; n = ListNext(n)) ClassifyLoopSpans(NodeLoop(n), a);
+}
+
+void ClassifyLinkSides(GeoLoop* loop) {
+  if (!loop || !loop->links) return;
+  for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) {
+    GeoLink* L = NodeLink(n);
+    if (L->flags & LinkRemoved) continue;
+    if (ListCount(loop->links) == 1) {
+      MarkLinkRemoved(L, true);
+      continue;
+    }
+    int before = (L->flags & 2) ? 0 : (L->flags & 4) ? 1 : WalkClass(loop, n, true);
+    int after = (L->flags & 8) ? 0 : (L->flags & 16) ? 1 : WalkClass(loop, n, false);
+    WriteClasses(L, before, after);
+    if ((before == 0 && after == 0) || (before == 1 && after == 1)) MarkLinkRemoved(L, true);
+  }
+}
+
+bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  EdgeRef r;
+  GeoPoint N, t;
+  if (!NearestPointOnLoop(source, p, true, &r, &N)) return true;
+  if (!EdgeTangentAt(r.edge, r.pos, &t) || !NormaliseVector(t, &t)) return true;
+  double d = distance;
+  if (params) FindOffsetOverride(params->overrides, r.edge, distance, &d);
+  GeoPoint target{N.x + d * t.y, N.y - d * t.x};
+  if (PointsCoincide(p, target)) return true;
+  double s = EdgeStartParam(r.edge).t, f = EdgeEndParam(r.edge).t;
+  if (std::fabs(r.pos.t - s) > GeoTolerance && std::fabs(r.pos.t - f) > GeoTolerance) return false;
+  return std::fabs(PointDistance2(p, N) - std::fabs(d)) <= GeoResolution;
+}
+
+namespace {
+
+bool LinksAtSameVertex(const GeoLink* a, const GeoLink* b, double eps) {
+  if (a->edge->owner != b->edge->owner) return false;
+  const GeoEdge* earlier;
+  if (NextEdge(a->edge) == b->edge) earlier = a->edge;
+  else if (NextEdge(b->edge) == a->edge) earlier = b->edge;
+  else return false;
+  if (PointDistance2(a->point, b->point) >= eps) return false;
+  GeoPoint e;
+  return EdgeEndPoint(earlier, &e) && PointDistance2(a->point, e) < eps;
+}
+
+bool CleanOffsetLinks(GeoLoop* piece) {
+  const double eps = 10 * GeoResolution;
+  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n))
+    if (LinksAtSameVertex(NodeLink(n), NodeLink(ListNext(n)), eps)) MarkLinkRemoved(NodeLink(n), true);
+  bool removed = false;
+  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if ((a->flags & LinkRemoved) || !LinksCoincide(a, b)) continue;
+    int c = ChooseDuplicateLink(a, b);
+    GeoLink* drop = c == 1 ? a : c == 2 ? b : nullptr;
+    if (drop && !(drop->flags & LinkRemoved)) {
+      MarkLinkRemoved(drop, false);
+      removed = true;
+    }
+  }
+  if (removed) PurgeRemovedLinks(piece, false);
+  return !removed;
+}
+
+bool IsCap(const GeoEdge* e) { return e && (e->flags & EdgeCapFlag); }
+
+int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+                      const OffsetParams* params) {
+  GeoLink* L = NodeLink(n);
+  if (L->flags & 2) return 0;
+  if (L->flags & 4) return 1;
+  if (IsCap(L->edge)) return 1;
+  if (AtStart(L->edge, L->param, GeoTolerance) && IsCap(PrevEdge(L->edge))) return 1;
+  if (AtEnd(L->edge, L->param, GeoTolerance) && IsCap(NextEdge(L->edge))) return 1;
+  GeoPoint s;
+  if (!SpanBeforePoint(loop, n, &s)) return 3;
+  return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
+}
+
+int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+                     const OffsetParams* params) {
+  GeoLink* L = NodeLink(n);
+  if (L->flags & 8) return 0;
+  if (L->flags & 16) return 1;
+  GeoPoint s;
+  if (!SpanAfterPoint(loop, n, &s)) return 3;
+  return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
+}
+
+void WriteBefore(GeoLink* L, int c) {
+  if (c == 0) L->flags = (L->flags & ~(1 | 2)) | 2;
+  else if (c == 1) L->flags = (L->flags & ~(1 | 4)) | 4;
+}
+void WriteAfter(GeoLink* L, int c) {
+  if (c == 0) L->flags = (L->flags & ~1) | 8;
+  else if (c == 1) L->flags = (L->flags & ~1) | 16;
+}
+
+void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+                        const OffsetParams* params) {
+  GeoLink* L = NodeLink(n);
+  if (L->flags & LinkRemoved) return;
+  if (L->flags & 0x20) {
+    if (L->twin) L->twin->flags = 0x80;
+  } else if (L->flags & 0x40) {
+    if (L->twin) L->twin->flags = 0x100;
+  } else if (L->flags & 0x80) {
+    WriteBefore(L, OffsetBeforeClass(loop, n, src, d, params));
+  } else if (L->flags & 0x100) {
+    WriteAfter(L, OffsetAfterClass(loop, n, src, d, params));
+  } else {
+    if (loop->closed && ListCount(loop->links) == 1) {
+      MarkLinkRemoved(L, true);
+      return;
+    }
+    int b = OffsetBeforeClass(loop, n, src, d, params);
+    int a = OffsetAfterClass(loop, n, src, d, params);
+    WriteBefore(L, b);
+    WriteAfter(L, a);
+    if ((b == 0 && a == 0) || (b == 1 && a == 1)) MarkLinkRemoved(L, true);
+  }
+}
+
+void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const OffsetParams* params) {
+  GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
+  if (q) {
+    GeoLink* fl = static_cast<GeoLink*>(ListFirstData(piece->links));
+    CurveParam qs = EdgeStartParam(q);
+    if (fl && fl->edge == q && AtStart(q, fl->param, GeoResolution)) {
+      // already there
+    } else if (fl && fl->edge == PrevEdge(q) && fl->edge && AtEnd(fl->edge, fl->param, GeoResolution)) {
+      fl->edge = q;
+      fl->param = qs;
+    } else {
+      GeoPoint s;
+      EdgeStartPoint(q, &s);
+      NewLinkPair(q, qs, nullptr, nullptr, IsAtOffsetDistance(src, d, params, s) ? 16 : 8, &s);
+    }
+  }
+  q = LastEdgeWithoutFlags(piece, EdgeCapFlag);
+  if (q) {
+    GeoLink* ll = static_cast<GeoLink*>(ListLastData(piece->links));
+    CurveParam qe = EdgeEndParam(q);
+    if (ll && ll->edge == q && AtEnd(q, ll->param, GeoResolution)) {
+    } else if (ll && ll->edge == NextEdge(q) && ll->edge && AtStart(ll->edge, ll->param, GeoResolution)) {
+      ll->edge = q;
+      ll->param = qe;
+    } else {
+      GeoPoint e;
+      EdgeEndPoint(q, &e);
+      NewLinkPair(q, qe, nullptr, nullptr, IsAtOffsetDistance(src, d, params, e) ? 4 : 2, &e);
+    }
+  }
+}
+
+}  // namespace
+
+void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetParams* params,
+                        GeoList* pieces) {
+  IntersectLoopList(pieces, true, source->closed);
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n))
+    while (!CleanOffsetLinks(NodeLoop(n))) {
+    }
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
+    GeoLoop* piece = NodeLoop(n);
+    for (GeoListNode* l = ListFirst(piece->links); l; l = ListNext(l))
+      ClassifyOffsetLink(piece, l, source, distance, params);
+    AddOffsetEndLinks(piece, source, distance, params);
+  }
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), false);
+}
+
+void BuildLinkGraph(GeoRegion* a, GeoRegion* b) {
+  IntersectRegionLoops(a, b);
+  ResolveRegionLinks(a);
+  ResolveRegionLinks(b);
+  ClassifyLinkSpans(a, b);
+  for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n)) AddLoopEndLinks(NodeLoop(n), b);
+  for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) AddLoopEndLinks(NodeLoop(n), a);
+  for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), true);
+}
+
+}  // namespace orvel

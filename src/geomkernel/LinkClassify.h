@@ -1,0 +1,25 @@
+// Link classification: decides whether each span between two consecutive links of a loop lies
+// inside, outside or along the other loop or region, and writes it into the link flags. The
+// offset-trimming scheme asks instead whether a span lies at the offset distance from its source
+// ("outside", code 1, then means a valid piece of the offset).
+#pragma once
+
+#include "geomkernel/GeoLoop.h"
+#include "geomkernel/OffsetParams.h"
+
+namespace orvel {
+
+GeoListNode* PrevDistinctLink(const GeoList* links, GeoListNode* node);
+GeoListNode* NextDistinctLink(const GeoList* links, GeoListNode* node);
+bool SpanBeforePoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out);
+bool SpanAfterPoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out);
+int SideCodeOfLoop(const GeoLoop* loop, const GeoPoint& p);
+void ClassifyLinkSpans(GeoRegion* a, GeoRegion* b);
+void ClassifyLinkSides(GeoLoop* loop);
+void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetParams* params,
+                        GeoList* pieces);
+void BuildLinkGraph(GeoRegion* a, GeoRegion* b);
+bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
+                        const GeoPoint& p);
+
+}  // namespace orvel

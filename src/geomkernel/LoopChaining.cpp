@@ -1,0 +1,597 @@
+// Chaining curves into loops and nesting loops into regions.
+#include "geomkernel/LoopChaining.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveMeasures.h"
+#include "geomkernel/CurveOperations.h"
+#include "geomkernel/GeoAlloc.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopSupport.h"
+
+namespace orvel {
+
+namespace {
+
+struct NestingKey {
+  double x;
+  EdgeRef ref;
+  GeoLoop* loop;
+  uint8_t ccw;
+};
+
+bool NestingOrder(void* left, void* right) {
+  auto* a = static_cast<NestingKey*>(left);
+  auto* b = static_cast<NestingKey*>(right);
+  if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
+  double sa = LoopSignedArea(a->loop), sb = LoopSignedArea(b->loop);
+  if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
+  return a->ccw || !b->ccw;
+}
+
+void FreeKeyFn(void* k) { GeoFree(k); }
+
+// Distances of a curve's two ends to the chain's ends, in the order of the attach codes.
+void MeasureEnds(const GeoPoint& S, const GeoPoint& E, const GeoPoint& cs, const GeoPoint& ce,
+                 double* best, int* code) {
+  const double d[4] = {PointDistance2(E, cs), PointDistance2(E, ce), PointDistance2(S, cs),
+                       PointDistance2(S, ce)};
+  const int codes[4] = {10, 11, 0, 1};
+  *best = d[0];
+  *code = codes[0];
+  for (int i = 1; i < 4; ++i)
+    if (d[i] < *best) {
+      *best = d[i];
+      *code = codes[i];
+    }
+}
+
+}  // namespace
+
+GeoListNode* NearestCurveToChain(const GeoList* curves, const GeoPoint& S, const GeoPoint& E,
+                                 GeoPoint* curveStart, GeoPoint* curveEnd, double* dist, int* code) {
+  *dist = 0;
+  GeoListNode* best = nullptr;
+  double bestD = 0;
+  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
+    GeoPoint cs, ce;
+    if (!CurveStartPoint(NodeCurve(n), &cs) || !CurveEndPoint(NodeCurve(n), &ce)) continue;
+    double d;
+    int c;
+    MeasureEnds(S, E, cs, ce, &d, &c);
+    if (!best || d < bestD) {
+      best = n;
+      bestD = d;
+      *code = c;
+      *curveStart = cs;
+      *curveEnd = ce;
+    }
+  }
+  if (best) *dist = bestD;
+  return best;
+}
+
+GeoEdge* AttachCurveToChain(GeoLoop* loop, GeoCurve* curve, GeoPoint* S, GeoPoint* E,
+                            const GeoPoint* curveStart, const GeoPoint* curveEnd, int code,
+                            double gap) {
+  if (!curve || !loop) return nullptr;
+  double g = std::max(gap, GeoTolerance);
+  GeoPoint cs, ce;
+  if (curveStart) cs = *curveStart;
+  else if (!CurveStartPoint(curve, &cs)) return nullptr;
+  if (curveEnd) ce = *curveEnd;
+  else if (!CurveEndPoint(curve, &ce)) return nullptr;
+  GeoEdge* e = nullptr;
+  if (ListCount(loop->edges) == 0) {
+    *S = cs;
+    *E = ce;
+    e = AddEdgeForCurve(loop, curve, 1, TurnUnknown, true);
+  } else if (code == 10 || (code < 0 && PointDistance2(*E, cs) <= g)) {
+    *E = ce;
+    e = AddEdgeForCurve(loop, curve, 1, TurnUnknown, true);
+  } else if (code == 11 || (code < 0 && PointDistance2(*E, ce) <= g)) {
+    *E = cs;
+    e = AddEdgeForCurve(loop, curve, -1, TurnUnknown, true);
+  } else if (code == 0 || (code < 0 && PointDistance2(*S, cs) <= g)) {
+    *S = ce;
+    e = AddEdgeForCurve(loop, curve, -1, TurnUnknown, false);
+  } else if (code == 1 || (code < 0 && PointDistance2(*S, ce) <= g)) {
+    *S = cs;
+    e = AddEdgeForCurve(loop, curve, 1, TurnUnknown, false);
+  } else {
+    return nullptr;
+  }
+  if (e) loop->closed = PointDistance2(*S, *E) <= g ? 1 : 0;
+  return e;
+}
+
+GeoEdge* AddCurveToLoop(GeoLoop* loop, GeoCurve* curve, double gap) {
+  if (!loop) return nullptr;
+  GeoPoint S{0, 0}, E{0, 0};
+  if (ListCount(loop->edges) > 0 && (!LoopStartPoint(loop, &S) || !LoopEndPoint(loop, &E)))
+    return nullptr;
+  return AttachCurveToChain(loop, curve, &S, &E, nullptr, nullptr, -1, gap);
+}
+
+bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
+  GeoPoint S{0, 0}, E{0, 0};
+  if (ListCount(loop->edges) > 0) {
+    if (!LoopStartPoint(loop, &S) || !LoopEndPoint(loop, &E)) return false;
+    if (first && AttachCurveToChain(loop, first, &S, &E, nullptr, nullptr, -1, gap))
+      ListRemove(curves, first);
+  } else {
+    GeoCurve* c = first ? first : static_cast<GeoCurve*>(ListFirstData(curves));
+    if (!c) return false;
+    if (!AttachCurveToChain(loop, c, &S, &E, nullptr, nullptr, -1, gap)) return false;
+    ListRemove(curves, c);
+  }
+  // Each pass attaches one curve or stops, so the walk ends after at most the list's length.
+  while (PointDistance2(S, E) > gap && ListCount(curves) > 0) {
+    GeoPoint cs, ce;
+    double d;
+    int code;
+    GeoListNode* n = NearestCurveToChain(curves, S, E, &cs, &ce, &d, &code);
+    if (!n || d > gap) return true;
+    GeoCurve* c = NodeCurve(n);
+    if (!AttachCurveToChain(loop, c, &S, &E, &cs, &ce, code, gap)) return true;
+    ListRemoveNode(curves, n);
+  }
+  return true;
+}
+
+GeoLoop* BuildLoopFromCurves(GeoRegion* owner, GeoList* curves, GeoCurve* first, double gap) {
+  GeoLoop* loop = NewLoop(owner, nullptr);
+  if (!loop) return nullptr;
+  GrowChain(loop, curves, first, gap);
+  ConnectLoopEdges(loop, gap);
+  if (ListCount(loop->edges) == 0) {
+    FreeLoop(loop);
+    return nullptr;
+  }
+  return loop;
+}
+
+GeoLoop* LoopFromPcurve(GeoRegion* owner, GeoCurve* pcurve) {
+  GeoList* parts = ExplodePcurve(pcurve, nullptr);
+  if (!parts) return nullptr;
+  GeoLoop* loop = BuildLoopFromCurves(owner, parts, nullptr, 10 * GeoTolerance);
+  ListFreeWith(parts, FreeCurveFn);
+  return loop;
+}
+
+GeoList* ChainCurvesIntoLoops(GeoRegion* owner, GeoList* curves, GeoCurve* first,
+                              bool dissolveOpen, double gap) {
+  GeoList* closed = ListNew();
+  GeoList* open = ListNew();
+  if (!closed || !open) {
+    ListFree(closed);
+    ListFree(open);
+    return nullptr;
+  }
+  NormaliseCurveList(curves);
+  bool firstPass = true;
+  while (ListCount(curves) > 0) {
+    int before = ListCount(curves);
+    GeoLoop* l = BuildLoopFromCurves(owner, curves, firstPass ? first : nullptr, gap);
+    firstPass = false;
+    if (!l) break;
+    if (!ListAppend(l->closed ? closed : open, l)) {
+      DissolveLoop(l, curves);
+      break;
+    }
+    if (ListCount(curves) >= before) break;  // nothing consumed: no progress possible
+  }
+  if (dissolveOpen) {
+    for (GeoListNode* n = ListFirst(open); n; n = ListNext(n)) DissolveLoop(NodeLoop(n), curves);
+    ListFree(open);
+  } else {
+    ListConcat(closed, open);
+    ListFree(open);
+  }
+  return closed;
+}
+
+GeoList* ChainCurvesIntoRegions(GeoList* curves, GeoCurve* first, double gap, GeoList* regions) {
+  GeoList* loops = ChainCurvesIntoLoops(nullptr, curves, first, false, gap);
+  if (!loops) return nullptr;
+  if (!regions) regions = ListNew();
+  if (!regions) {
+    FreeLoopList(loops);
+    return nullptr;
+  }
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) OrientLoop(NodeLoop(n), true);
+  NestLoops(loops, regions);
+  FreeLoopList(loops);  // the open loops take no part in the result
+  return regions;
+}
+
+void PickOuterLoop(GeoList* loops) {
+  GeoListNode* best = nullptr;
+  double bestX = 0;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    double x = LoopRightmostPoint(NodeLoop(n), nullptr);
+    if (!best || x > bestX) {
+      best = n;
+      bestX = x;
+    }
+  }
+  if (!best) return;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) OrientLoop(NodeLoop(n), n == best);
+  ListMoveToFront(loops, best);
+}
+
+GeoRegion* RegionFromCurves(GeoList* curves, GeoCurve* first, double gap) {
+  GeoList* loops = ChainCurvesIntoLoops(nullptr, curves, first, false, gap);
+  if (!loops) return nullptr;
+  if (ListCount(loops) == 0) {
+    ListFree(loops);
+    return nullptr;
+  }
+  PickOuterLoop(loops);
+  GeoLoop* outer = NodeLoop(ListFirst(loops));
+  for (GeoListNode* n = ListSecond(loops); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoPoint m;
+    GeoLoop* l = NodeLoop(n);
+    if (!LoopMidPoint(l, &m, nullptr) || ClassifyPointInLoop(outer, m) != kPointInside) {
+      ListRemoveNode(loops, n);
+      DissolveLoop(l, curves);
+    }
+    n = next;
+  }
+  GeoRegion* r = NewRegion(loops);
+  if (!r) FreeLoopList(loops);
+  return r;
+}
+
+void DissolveLoop(GeoLoop* loop, GeoList* curves) {
+  if (!loop) return;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    if (e->curve && ListAppend(curves, e->curve)) e->curve = nullptr;
+  }
+  FreeLoop(loop);
+}
+
+void DissolveRegion(GeoRegion* region, GeoList* curves) {
+  if (!region) return;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) DissolveLoop(NodeLoop(n), curves);
+  ListFree(region->loops);
+  GeoFree(region);
+}
+
+GeoList* NestLoops(GeoList* loops, GeoList* regions) {
+  if (!regions) regions = ListNew();
+  if (!regions) return nullptr;
+  GeoList* keys = ListNew();
+  if (!keys) return regions;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    GeoLoop* l = NodeLoop(n);
+    if (!UpdateLoopClosed(l)) continue;
+    auto* k = static_cast<NestingKey*>(GeoAlloc(sizeof(NestingKey)));
+    if (!k) continue;
+    k->loop = l;
+    k->x = LoopRightmostPoint(l, &k->ref);
+    k->ccw = LoopOrientation(l) == kLoopCcw;
+    if (!ListAppend(keys, k)) GeoFree(k);
+  }
+  ListSort(keys, NestingOrder);
+  while (ListCount(keys) > 0) {
+    auto* ok = static_cast<NestingKey*>(ListFirstData(keys));
+    ListRemoveFirst(keys);
+    GeoLoop* O = ok->loop;
+    GeoFree(ok);
+    ListRemove(loops, O);
+    OrientLoop(O, true);
+    GeoList* members = ListNew();
+    if (!members) {
+      FreeLoop(O);
+      continue;
+    }
+    ListAppend(members, O);
+    // Immediacy is decided against every other remaining loop before any island is taken.
+    int count = ListCount(keys);
+    std::vector<uint8_t> immediate(count, 1);
+    int i = 0;
+    for (GeoListNode* a = ListFirst(keys); a; a = ListNext(a), ++i) {
+      auto* ka = static_cast<NestingKey*>(ListData(a));
+      GeoPoint s;
+      if (!LoopStartPoint(ka->loop, &s)) continue;
+      for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b)) {
+        if (a == b) continue;
+        auto* kb = static_cast<NestingKey*>(ListData(b));
+        int c = ClassifyPointInLoop(kb->loop, s);
+        if ((kb->ccw && c == kPointInside) || (!kb->ccw && c == kPointOutside)) {
+          immediate[i] = 0;
+          break;
+        }
+      }
+    }
+    i = 0;
+    for (GeoListNode* a = ListFirst(keys); a; ++i) {
+      GeoListNode* next = ListNext(a);
+      auto* ka = static_cast<NestingKey*>(ListData(a));
+      GeoPoint s;
+      if (immediate[i] && ka->x >= O->box.xmin && LoopStartPoint(ka->loop, &s)) {
+        int c = ClassifyPointInLoop(O, s);
+        if (c == kPointInside || c == kPointOnBoundary) {
+          OrientLoop(ka->loop, false);
+          ListAppend(members, ka->loop);
+          ListRemove(loops, ka->loop);
+          GeoFree(ka);
+          ListRemoveNode(keys, a);
+        }
+      }
+      a = next;
+    }
+    GeoRegion* r = NewRegion(members);
+    if (!r || !ListAppend(regions, r)) {
+      if (r) FreeRegion(r);
+      else FreeLoopList(members);
+    }
+  }
+  ListFreeWith(keys, FreeKeyFn);
+  return regions;
+}
+
+double ConnectEdgePair(GeoEdge* a, GeoEdge* b) {
+  GeoPoint e, s;
+  double d = 0;
+  if (EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s)) d = PointDistance2(e, s);
+  if (a && b && a->curve && b->curve) ConnectCurves(a->curve, a->sense, b->curve, b->sense);
+  return d;
+}
+
+void RemoveShortEdges(GeoList* edges, double tolerance) {
+  if (ListCount(edges) < 2) return;
+  for (GeoListNode* n = ListFirst(edges); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoEdge* e = NodeEdge(n);
+    if (ListCount(edges) > 1 && IsCurveShort(e->curve, tolerance)) {
+      ListRemoveNode(edges, n);
+      FreeEdge(e);
+    }
+    n = next;
+  }
+}
+
+double ConnectEdgeList(GeoList* edges, double gap) {
+  if (!edges) return 0;
+  RemoveShortEdges(edges, GeoTolerance);
+  double largest = 0;
+  for (GeoListNode* n = ListFirst(edges); n && ListNext(n); n = ListNext(n))
+    largest = std::max(largest, ConnectEdgePair(NodeEdge(n), NodeEdge(ListNext(n))));
+  GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
+  GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
+  GeoPoint e, s;
+  if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
+      PointDistance2(e, s) <= gap)
+    largest = std::max(largest, ConnectEdgePair(last, first));
+  return largest;
+}
+
+double ConnectLoopEdges(GeoLoop* loop, double gap) {
+  if (!loop || (loop->flags & LoopEndsConnected)) return 0;
+  double d = ConnectEdgeList(loop->edges, gap);
+  loop->flags |= LoopEndsConnected;
+  return d;
+}
+
+double ConnectRegionLoopEdges(GeoRegion* region, double gap) {
+  double largest = 0;
+  if (!region) return 0;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    largest = std::max(largest, ConnectLoopEdges(NodeLoop(n), gap));
+  return largest;
+}
+
+GeoLoop* JoinLoops(GeoLoop* a, GeoLoop* b) {
+  if (!a || !b) return a;
+  GeoEdge* al = LoopLastEdge(a);
+  GeoEdge* bf = LoopFirstEdge(b);
+  if (al && bf) ConnectEdgePair(al, bf);
+  bool aEmpty = ListCount(a->edges) == 0;
+  if (!a->edges) {
+    if (!bf) return a;
+    a->edges = ListNew();
+    if (!a->edges) return a;
+  }
+  if (aEmpty && bf) a->box = bf->curve->box;
+  bool bHad = ListCount(b->edges) > 0;
+  for (GeoListNode* n = ListFirst(b->edges); n; n = ListNext(n)) NodeEdge(n)->owner = a;
+  if (b->edges) ListConcat(a->edges, b->edges);
+  if (bHad) BoxAddBox(&a->box, b->box);
+  UpdateLoopClosed(a);
+  return a;
+}
+
+bool ChainEdgeList(GeoList* edges, double gap, GeoList* out) {
+  double g = std::max(gap, GeoTolerance);
+  if (ListCount(edges) == 0) return true;
+  GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
+  ListRemoveFirst(edges);
+  ListAppend(out, first);
+  GeoPoint S, E;
+  EdgeStartPoint(first, &S);
+  EdgeEndPoint(first, &E);
+  while (ListCount(edges) > 0) {
+    GeoListNode* best = nullptr;
+    double bestD = 0;
+    int bestCode = 10;
+    for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+      GeoPoint es, ee;
+      if (!EdgeStartPoint(NodeEdge(n), &es) || !EdgeEndPoint(NodeEdge(n), &ee)) continue;
+      double d;
+      int code;
+      MeasureEnds(S, E, es, ee, &d, &code);
+      if (!best || d < bestD) {
+        best = n;
+        bestD = d;
+        bestCode = code;
+      }
+    }
+    if (!best || bestD > g) return false;
+    GeoEdge* e = NodeEdge(best);
+    GeoPoint es, ee;
+    EdgeStartPoint(e, &es);
+    EdgeEndPoint(e, &ee);
+    ListRemoveNode(edges, best);
+    switch (bestCode) {
+      case 10: ListAppend(out, e); E = ee; break;
+      case 1: ListInsertAfter(out, nullptr, e); S = es; break;
+      case 11: e->sense = -e->sense; ListAppend(out, e); E = es; break;
+      default: e->sense = -e->sense; ListInsertAfter(out, nullptr, e); S = ee; break;
+    }
+  }
+  return true;
+}
+
+GeoList* ChainEdgesGreedy(GeoList* curves, double gap) {
+  if (ListCount(curves) == 0) return nullptr;
+  NormaliseCurveList(curves);
+  GeoList* edges = ListNew();
+  GeoList* out = ListNew();
+  if (!edges || !out) {
+    ListFree(edges);
+    ListFree(out);
+    return nullptr;
+  }
+  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
+    GeoEdge* e = NewEdge(nullptr, NodeCurve(n), 1);
+    if (!e || !ListAppend(edges, e)) {
+      if (e) {
+        e->curve = nullptr;
+        FreeEdge(e);
+      }
+      // The edges made so far own their curves; the rest stay with the list.
+      for (GeoListNode* m = ListFirst(edges); m; m = ListNext(m)) NodeEdge(m)->curve = nullptr;
+      ListFreeWith(edges, FreeEdgeFn);
+      ListFree(out);
+      return nullptr;
+    }
+  }
+  ListClear(curves);
+  ChainEdgeList(edges, gap, out);
+  ConnectEdgeList(out, gap);
+  ListFreeWith(edges, FreeEdgeFn);
+  return out;
+}
+
+void OrderLoopsByNearest(GeoList* loops, const GeoPoint* start) {
+  GeoList* ordered = ListNew();
+  if (!ordered) return;
+  bool havePoint = start != nullptr;
+  GeoPoint P = start ? *start : GeoPoint{0, 0};
+  while (ListCount(loops) > 0) {
+    GeoListNode* best = ListFirst(loops);
+    if (havePoint) {
+      double bestD = -1;
+      for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+        GeoPoint s;
+        if (!LoopStartPoint(NodeLoop(n), &s)) continue;
+        double d = PointDistance2(P, s);
+        if (bestD < 0 || d < bestD) {
+          bestD = d;
+          best = n;
+        }
+      }
+    }
+    GeoLoop* l = NodeLoop(best);
+    ListRemoveNode(loops, best);
+    ListAppend(ordered, l);
+    havePoint = LoopEndPoint(l, &P);
+  }
+  ListConcat(loops, ordered);
+  ListFree(ordered);
+}
+
+void OrderEdgesByNearest(GeoList* edges, const GeoPoint* start) {
+  GeoList* ordered = ListNew();
+  if (!ordered) return;
+  bool havePoint = start != nullptr;
+  GeoPoint P = start ? *start : GeoPoint{0, 0};
+  while (ListCount(edges) > 0) {
+    GeoListNode* best = ListFirst(edges);
+    if (havePoint) {
+      double bestD = -1;
+      for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+        GeoPoint s;
+        if (!EdgeStartPoint(NodeEdge(n), &s)) continue;
+        double d = PointDistance2(P, s);
+        if (bestD < 0 || d < bestD) {
+          bestD = d;
+          best = n;
+        }
+      }
+    }
+    GeoEdge* e = NodeEdge(best);
+    ListRemoveNode(edges, best);
+    ListAppend(ordered, e);
+    havePoint = EdgeEndPoint(e, &P);
+  }
+  ListConcat(edges, ordered);
+  ListFree(ordered);
+}
+
+GeoList* MergeLoopChains(GeoList* loops) {
+  GeoList* groups = ListNew();  // each element a GeoList of loops
+  if (!groups) return nullptr;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    GeoLoop* l = NodeLoop(n);
+    GeoPoint S, E;
+    LoopStartPoint(l, &S);
+    LoopEndPoint(l, &E);
+    bool placed = false;
+    for (GeoListNode* g = ListFirst(groups); g && !placed; g = ListNext(g)) {
+      auto* group = static_cast<GeoList*>(ListData(g));
+      GeoPoint P, Q;
+      LoopStartPoint(NodeLoop(ListFirst(group)), &P);
+      LoopEndPoint(NodeLoop(ListLast(group)), &Q);
+      if (PointsCoincide(E, P)) {
+        ListInsertAfter(group, nullptr, l);
+      } else if (PointsCoincide(S, P)) {
+        ReverseLoop(l);
+        ListInsertAfter(group, nullptr, l);
+      } else if (PointsCoincide(S, Q)) {
+        ListAppend(group, l);
+      } else if (PointsCoincide(E, Q)) {
+        ReverseLoop(l);
+        ListAppend(group, l);
+      } else {
+        continue;
+      }
+      placed = true;
+    }
+    if (!placed) {
+      GeoList* group = ListNew();
+      if (group) {
+        ListAppend(group, l);
+        ListAppend(groups, group);
+      }
+    }
+  }
+  ListClear(loops);
+  GeoList* out = ListNew();
+  for (GeoListNode* g = ListFirst(groups); g; g = ListNext(g)) {
+    auto* group = static_cast<GeoList*>(ListData(g));
+    GeoList* edges = ListNew();
+    for (GeoListNode* m = ListFirst(group); m; m = ListNext(m)) {
+      GeoLoop* l = NodeLoop(m);
+      if (edges && l->edges) ListConcat(edges, l->edges);
+      FreeLoop(l);
+    }
+    GeoLoop* merged = edges ? NewLoop(nullptr, edges) : nullptr;
+    if (merged && out) ListAppend(out, merged);
+    else if (edges) ListFreeWith(edges, FreeEdgeFn);
+    ListFree(group);
+  }
+  ListFree(groups);
+  return out;
+}
+
+}  // namespace orvel
