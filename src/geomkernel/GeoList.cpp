@@ -276,6 +276,9 @@ void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before) {
     ++into->count;
     n = next;
   }
+  // Left empty rather than stale, so that releasing it either way is safe.
+  from->first = from->last = nullptr;
+  from->count = 0;
 }
 
 void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref) {

@@ -89,8 +89,7 @@ void ListSwapData(GeoListNode* a, GeoListNode* b);
 /// Stable bubble sort of the data; inOrder(left, right) true means the pair is in order.
 void ListSort(GeoList* list, ListOrderFn inOrder);
 void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user);
-/// Splices the nodes of the sorted list `from` into the sorted `into`; from's header is left
-/// stale and may only be released with FreeListHeader.
+/// Splices the nodes of the sorted list `from` into the sorted `into`; from is left empty.
 void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before);
 /// Greedy nearest-neighbour ordering by data swaps (see ListMoveNearestFirst, ListNearestAfter).
 void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distance, void* ref);

@@ -1,0 +1,537 @@
+// Trimmed curves: construction, parameters, arc data for the NC writer, queries, chaining,
+// offsets, the tangent circle and the hatch crossings, with seeded property checks.
+#include <random>
+#include <vector>
+
+#include "KernelTest.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveOffset.h"
+#include "geomkernel/CurveQueries.h"
+#include "geomkernel/HatchCrossing.h"
+#include "geomkernel/TangentCircle.h"
+#include "geomkernel/TolerantIntersect.h"
+
+namespace orvel {
+namespace {
+
+using Curves = KernelTest;
+
+struct CurveDeleter {
+  void operator()(GeoCurve* c) const { FreeCurve(c); }
+};
+using CurvePtr = std::unique_ptr<GeoCurve, CurveDeleter>;
+
+GeoPoint EndOf(const GeoCurve* c) {
+  GeoPoint p;
+  CurveEndPoint(c, &p);
+  return p;
+}
+GeoPoint StartOf(const GeoCurve* c) {
+  GeoPoint p;
+  CurveStartPoint(c, &p);
+  return p;
+}
+
+TEST_F(Curves, LineCurveBasics) {
+  CurvePtr c(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  EXPECT_EQ(c->start.j, 1);
+  EXPECT_EQ(c->end.j, 2);
+  EXPECT_EQ(c->box.xmax, 10);
+  ExpectNear(EndOf(c.get()), 10, 0);
+  GeoPoint t;
+  CurveTangentAt(c.get(), CurveParam{0.3, 1}, &t);
+  ExpectNear(t, 10, 0);
+  EXPECT_EQ(CurveLength(c.get()), 10);
+  EXPECT_FALSE(IsCurveClosed(c.get()));
+  EXPECT_EQ(SetCurveRangeT(c.get(), 0.7, 0.3), nullptr);
+  EXPECT_EQ(c->end.t, 1);
+  EXPECT_EQ(CompareParamToRange(c.get(), 1 + GeoResolution / 2), 0);
+  EXPECT_EQ(CompareParamToRange(c.get(), 1 + 2 * GeoResolution), 1);
+  SetCurveRangeT(c.get(), 0.2, 0.9);
+  GeoPoint oldEnd = EndOf(c.get());
+  ReverseCurve(c.get());
+  EXPECT_NEAR(c->start.t, 0.1, 1e-15);
+  EXPECT_NEAR(c->end.t, 0.8, 1e-15);
+  ExpectNear(StartOf(c.get()), oldEnd.x, oldEnd.y);
+  EXPECT_FALSE(GetArcData(c.get(), nullptr, nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(Curves, FullCircleCurve) {
+  CurvePtr c(NewArcCurve(GeoPoint{0, 0}, 5, 0, 2 * kPi, 1));
+  EXPECT_EQ(c->end.t, 2);
+  EXPECT_EQ(c->end.j, 1);
+  EXPECT_NEAR(c->box.xmin, -5, 1e-12);
+  EXPECT_NEAR(c->box.ymax, 5, 1e-12);
+  EXPECT_TRUE(IsCurveClosed(c.get()));
+  GeoPoint p;
+  CurveEvalPoint(c.get(), CurveParam{1.5, 1}, &p);
+  EXPECT_LT(p.y, -4.9);  // on the half the GeoArc does not hold
+  EXPECT_NEAR(CurveLength(c.get()), 10 * kPi, 1e-12);
+  SetCurveEndT(c.get(), 1);
+  EXPECT_EQ(c->end.j, 1);
+  EXPECT_FALSE(IsCurveClosed(c.get()));
+}
+
+// The NC pocket milling passes clockwise arcs as direction 1 with a negative sweep, and a
+// circle as a sweep of -2 pi; GetArcData must describe what was meant.
+TEST_F(Curves, ArcDataForTheNcWriter) {
+  struct Case {
+    const char* name;
+    double start, sweep;
+    int direction;
+    double wantSweep;
+    int wantDir;
+    double endAngle;
+  };
+  const Case cases[] = {
+      {"ccw quarter", 0, kPi / 2, 1, kPi / 2, 1, kPi / 2},
+      {"cw by negative sweep", kPi / 2, -kPi / 2, 1, kPi / 2, -1, 0},
+      {"cw by direction", kPi, kPi / 3, -1, kPi / 3, -1, kPi - kPi / 3},
+      {"circle by -2 pi", 0, -2 * kPi, 1, 2 * kPi, -1, -2 * kPi},
+      {"circle by 2 pi", kPi / 4, 2 * kPi, 1, 2 * kPi, 1, kPi / 4},
+  };
+  for (const Case& c : cases) {
+    CurvePtr arc(NewArcCurve(GeoPoint{3, 4}, 2, c.start, c.sweep, c.direction));
+    ASSERT_NE(arc, nullptr) << c.name;
+    GeoPoint centre;
+    double r, a, w;
+    int dir;
+    ASSERT_TRUE(GetArcData(arc.get(), &centre, &r, &a, &w, &dir)) << c.name;
+    ExpectNear(centre, 3, 4, 1e-12);
+    EXPECT_NEAR(r, 2, 1e-12) << c.name;
+    EXPECT_NEAR(w, c.wantSweep, 1e-9) << c.name;
+    EXPECT_EQ(dir, c.wantDir) << c.name;
+    EXPECT_NEAR(std::cos(a), std::cos(c.start), 1e-12) << c.name;
+    EXPECT_NEAR(std::sin(a), std::sin(c.start), 1e-12) << c.name;
+    GeoPoint e = EndOf(arc.get());
+    double ea = a + dir * w;
+    ExpectNear(e, 3 + 2 * std::cos(ea), 4 + 2 * std::sin(ea), 1e-9);
+    ExpectNear(e, 3 + 2 * std::cos(c.endAngle), 4 + 2 * std::sin(c.endAngle), 1e-9);
+  }
+}
+
+TEST_F(Curves, QuarterArcDataAndZeroRadius) {
+  CurvePtr q(NewArcCurveFromBulge(GeoPoint{1, 0}, GeoPoint{0, 1}, std::tan(kPi / 8)));
+  GeoPoint c;
+  double r, a, w;
+  int d;
+  ASSERT_TRUE(GetArcData(q.get(), &c, &r, &a, &w, &d));
+  ExpectNear(c, 0, 0, 1e-15);
+  EXPECT_NEAR(r, 1, 1e-15);
+  EXPECT_NEAR(a, 0, 1e-15);
+  EXPECT_NEAR(w, kPi / 2, 1e-15);
+  EXPECT_EQ(d, 1);
+  CurvePtr z(NewArcCurve(GeoPoint{2, 3}, 0, 0, kPi / 2, 1));
+  ASSERT_NE(z, nullptr);
+  GeoPoint p;
+  CurveEvalPoint(z.get(), CurveParam{0.4, 0}, &p);
+  ExpectNear(p, 2, 3, 1e-12);
+  CurvePtr circle(NewArcCurveCentreEnds(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{1, 0}, 1));
+  EXPECT_EQ(circle->end.t, 2);
+}
+
+TEST_F(Curves, PolylineCurveClosednessAndSampling) {
+  const GeoPoint sq[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  CurvePtr closed(NewPcurveCurveFromPoints(sq, 5));
+  EXPECT_TRUE(IsCurveClosed(closed.get()));
+  const GeoPoint open[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 2 * GeoTolerance}};
+  CurvePtr notClosed(NewPcurveCurveFromPoints(open, 5));
+  EXPECT_FALSE(IsCurveClosed(notClosed.get()));
+  GeoPoint pts[2];
+  EXPECT_TRUE(CurveSamplePoints(closed.get(), nullptr, nullptr, 2, pts, nullptr, nullptr));
+  ExpectNear(pts[0], 0, 0);
+  ExpectNear(pts[1], 0, 0);
+  EXPECT_FALSE(CurveSamplePoints(closed.get(), nullptr, nullptr, 1, pts, nullptr, nullptr));
+}
+
+TEST_F(Curves, CornerPointOffsetIsTheJoinArc) {
+  CurvePtr corner(NewPointCurve(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{0, 1}));
+  GeoPoint pt, tan;
+  EXPECT_FALSE(PointEvaluate(*CurveCorner(corner.get()), 0.5, &pt, &tan));
+  EXPECT_TRUE(PointEvaluate(*CurveCorner(corner.get()), 0.5, &pt, nullptr));
+  CurvePtr arc(OffsetCurve(corner.get(), 2));
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->kind, kCurveArc);
+  ExpectNear(StartOf(arc.get()), 0, -2, 1e-12);
+  ExpectNear(EndOf(arc.get()), 2, 0, 1e-12);
+  EXPECT_NEAR(ArcCurveRadius(arc.get()), 2, 1e-12);
+}
+
+TEST_F(Curves, LineAndArcOffsets) {
+  CurvePtr l(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  CurvePtr right(OffsetCurve(l.get(), 1)), left(OffsetCurve(l.get(), -1));
+  ExpectNear(StartOf(right.get()), 0, -1);
+  ExpectNear(EndOf(left.get()), 10, 1);
+  CurvePtr arc(NewArcCurve(GeoPoint{0, 0}, 5, 0, kPi / 2, 1));
+  CurvePtr grown(OffsetCurve(arc.get(), 1));
+  EXPECT_NEAR(ArcCurveRadius(grown.get()), 6, 1e-12);
+  EXPECT_EQ(OffsetCurve(arc.get(), -5), nullptr);
+  GeoXform ns;
+  ScaleXform(GeoPoint{0, 0}, 2, 3, &ns);
+  GeoPoint before = EndOf(arc.get());
+  EXPECT_EQ(TransformCurve(arc.get(), ns), nullptr);
+  ExpectNear(EndOf(arc.get()), before.x, before.y, 0);
+}
+
+TEST_F(Curves, ExplodeAndNormalisePolylinePieces) {
+  const GeoPoint pts[3] = {{0, 0}, {10, 0}, {10, 10}};
+  CurvePtr pc(NewPcurveCurveFromPoints(pts, 3));
+  SetCurveRangeT(pc.get(), 0.5, 1.5);
+  GeoList* pieces = ExplodePcurve(pc.get(), nullptr);
+  ASSERT_EQ(ListCount(pieces), 2);
+  auto* a = static_cast<GeoCurve*>(ListFirstData(pieces));
+  auto* b = static_cast<GeoCurve*>(ListLastData(pieces));
+  ExpectNear(StartOf(a), 5, 0);
+  ExpectNear(EndOf(a), 10, 0);
+  ExpectNear(StartOf(b), 10, 0);
+  ExpectNear(EndOf(b), 10, 5);
+  ListFreeWith(pieces, FreeCurve);
+}
+
+TEST_F(Curves, JoinCurvesIntoPolylines) {
+  GeoList* curves = ListNew();
+  ListAppend(curves, NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
+  ListAppend(curves, NewLineCurve(GeoPoint{1, 0}, GeoPoint{1, 1}));
+  ListAppend(curves, NewLineCurve(GeoPoint{5, 5}, GeoPoint{6, 5}));
+  GeoList* out = JoinCurvesToPcurves(curves, 1e-6, nullptr);
+  EXPECT_EQ(ListCount(out), 2);
+  ListFreeWith(out, FreeCurve);
+  ListFreeWith(curves, FreeCurve);
+}
+
+TEST_F(Curves, IntersectionsRespectTrimmedRanges) {
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{3, -1}, GeoPoint{3, 1}));
+  GeoList* raw = ListNew();
+  EXPECT_EQ(IntersectCurvesRaw(a.get(), b.get(), raw), 1);  // the carriers cross at t 3
+  ListFreeWith(raw, FreeIntersection);
+  a->box = GeoBox{-10, -10, 10, 10};  // past the box test: the range filter must drop it
+  GeoList* out = ListNew();
+  EXPECT_EQ(IntersectCurves(a.get(), b.get(), out), 0);
+  EXPECT_EQ(ListCount(out), 0);
+  ListFree(out);
+}
+
+TEST_F(Curves, OverlapsTouchesAndTangents) {
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{2, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{1, 0}, GeoPoint{3, 0}));
+  CurvePtr c(NewLineCurve(GeoPoint{2, 0}, GeoPoint{3, 0}));
+  GeoList* out = ListNew();
+  ASSERT_EQ(IntersectCurves(a.get(), b.get(), out), 2);
+  EXPECT_EQ(static_cast<CurveIntersection*>(ListFirstData(out))->type, -2);
+  ListFreeWith(out, FreeIntersection);
+  out = ListNew();
+  ASSERT_EQ(IntersectCurves(a.get(), c.get(), out), 1);
+  EXPECT_EQ(static_cast<CurveIntersection*>(ListFirstData(out))->type, -1);
+  ListFreeWith(out, FreeIntersection);
+  CurvePtr circle(NewCircleCurve(GeoPoint{0, 0}, 1));
+  CurvePtr tangent(NewLineCurve(GeoPoint{-2, 1}, GeoPoint{2, 1}));
+  out = ListNew();
+  ASSERT_EQ(IntersectCurves(circle.get(), tangent.get(), out), 1);
+  auto* r = static_cast<CurveIntersection*>(ListFirstData(out));
+  EXPECT_EQ(r->type, 2);
+  FILE* f = std::tmpfile();
+  DumpIntersection(r, f);
+  std::rewind(f);
+  char buf[512] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_NE(std::string(buf, n).find("Tangential intersection\n"), std::string::npos);
+  ListFreeWith(out, FreeIntersection);
+  double t1[8], t2[8];
+  GeoPoint p[8];
+  int ty[8];
+  const GeoPoint pts[2] = {{0, 0}, {1, 1}};
+  CurvePtr pc(NewPcurveCurveFromPoints(pts, 2));
+  EXPECT_EQ(IntersectInRange(pc.get(), a.get(), t1, t2, p, ty, nullptr), -4);
+  EXPECT_EQ(IntersectInRange(a.get(), a.get(), t1, t2, p, ty, nullptr), -25);
+}
+
+TEST_F(Curves, AddIntersectionMergesNearDuplicates) {
+  GeoList* out = ListNew();
+  GeoPoint p{0, 0};
+  EXPECT_TRUE(AddIntersection(out, CurveParam{0.5, 0}, CurveParam{0.5, 0}, p, 0, 1, false));
+  EXPECT_FALSE(AddIntersection(out, CurveParam{0.5 + 0.5 * GeoResolution, 0},
+                               CurveParam{0.5, 0}, p, 0, 1, false));
+  EXPECT_TRUE(AddIntersection(out, CurveParam{0.5 + 1e-9, 0}, CurveParam{0.5, 0}, p, 0, 1, false));
+  // A tangential record merges over sqrt(GeoResolution).
+  EXPECT_FALSE(AddIntersection(out, CurveParam{0.5 + 5e-7, 0}, CurveParam{0.5, 0}, p, 0, 2, false));
+  EXPECT_EQ(ListCount(out), 2);
+  ListFreeWith(out, FreeIntersection);
+}
+
+TEST_F(Curves, ChainingByNearestEnds) {
+  struct Case { bool keep; std::vector<int> order; double gap; };
+  const Case cases[] = {{false, {0, 2, 1}, 0}, {true, {0, 1, 2}, 1}};
+  for (const Case& c : cases) {
+    GeoCurve* A = NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0});
+    GeoCurve* C = NewLineCurve(GeoPoint{2, 0}, GeoPoint{3, 0});
+    GeoCurve* B = NewLineCurve(GeoPoint{2, 0}, GeoPoint{1, 0});
+    GeoCurve* given[3] = {A, C, B};
+    GeoList* list = ListNew();
+    for (GeoCurve* g : given) ListAppend(list, g);
+    double gap = -1;
+    auto start = [](void* e, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(e), p); };
+    auto end = [](void* e, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(e), p); };
+    GeoList* chain = ChainByNearestEnds(list, start, end, c.keep, nullptr, &gap, nullptr, nullptr);
+    ASSERT_EQ(ListCount(chain), 3);
+    int i = 0;
+    for (GeoListNode* n = ListFirst(chain); n; n = ListNext(n), ++i)
+      EXPECT_EQ(ListData(n), given[c.order[i]]) << "keep " << c.keep << " at " << i;
+    EXPECT_NEAR(gap, c.gap, 1e-15);
+    ListFreeWith(chain, FreeCurve);
+    ListFree(list);
+  }
+}
+
+TEST_F(Curves, ExtremeCoordinatesOfAHalfCircle) {
+  CurvePtr h(NewArcCurveFromBulge(GeoPoint{1, 0}, GeoPoint{-1, 0}, 1));
+  double v;
+  ASSERT_TRUE(CurveExtremeCoordinate(h.get(), 1, 1, &v));
+  EXPECT_NEAR(v, 1, 1e-12);
+  ASSERT_TRUE(CurveExtremeCoordinate(h.get(), 1, -1, &v));
+  EXPECT_NEAR(v, 0, 1e-12);
+  // A polyline's lower extremes count as minima too.
+  const GeoPoint pts[2] = {{1, 0}, {-1, 0}};
+  CurvePtr pc(NewPcurveCurveFromPoints(pts, 2));
+  CurvePcurve(pc.get())->vertices[0].bulge = -1;  // clockwise: through (0, -1)
+  UpdateCurveBox(pc.get());
+  ASSERT_TRUE(CurveExtremeCoordinate(pc.get(), 1, -1, &v));
+  EXPECT_NEAR(v, -1, 1e-12);
+}
+
+TEST_F(Curves, FilletCircleOfAPerpendicularCorner) {
+  CurvePtr a(NewLineCurve(GeoPoint{-10, 0}, GeoPoint{0, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{0, 0}, GeoPoint{0, 10}));
+  CurveParam p1, p2;
+  GeoPoint t1, t2, c;
+  ASSERT_TRUE(TangentCircleToCurves(a.get(), b.get(), 1, &p1, &p2, &t1, &t2, &c));
+  EXPECT_NEAR(p1.t, 0.9, 1e-12);
+  EXPECT_NEAR(p2.t, 0.1, 1e-12);
+  ExpectNear(t1, -1, 0, 1e-12);
+  ExpectNear(t2, 0, 1, 1e-12);
+  ExpectNear(c, -1, 1, 1e-12);
+  ASSERT_TRUE(TangentCircleToCurves(a.get(), b.get(), 20, &p1, &p2, &t1, &t2, &c));
+  ExpectNear(t1, -20, 0, 1e-9);
+  ExpectNear(t2, 0, 20, 1e-9);
+  CurvePtr straight(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  EXPECT_FALSE(TangentCircleToCurves(a.get(), straight.get(), 1, &p1, &p2, &t1, &t2, &c));
+}
+
+TEST_F(Curves, FilletCircleOfALineAndAnArc) {
+  CurvePtr line(NewLineCurve(GeoPoint{-10, 0}, GeoPoint{0, 0}));
+  // The arc leaves (0, 0) northwards and bends clockwise: a right-angled corner with the line.
+  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{0, 0}, GeoPoint{10, 10}, -std::tan(kPi / 8)));
+  CurveParam p1, p2;
+  GeoPoint t1, t2, c, ac;
+  ASSERT_TRUE(TangentCircleToCurves(line.get(), arc.get(), 1, &p1, &p2, &t1, &t2, &c));
+  ArcCurveCentre(arc.get(), &ac);
+  EXPECT_NEAR(PointDistance2(t2, c), 1, 1e-9);
+  EXPECT_NEAR(std::fabs(PointDistance2(c, ac) - ArcCurveRadius(arc.get())), 1, 1e-9);
+  EXPECT_NEAR(std::fabs(CrossProduct(GeoPoint{t2.x - ac.x, t2.y - ac.y}, GeoPoint{c.x - ac.x, c.y - ac.y})), 0, 1e-6);
+  EXPECT_NEAR(c.y, 1, 1e-9);
+}
+
+TEST_F(Curves, HatchCrossingsOfASegment) {
+  std::vector<GeoList*> lists;
+  for (int i = 0; i < 5; ++i) lists.push_back(ListNew());
+  CurvePtr seg(NewLineCurve(GeoPoint{0.5, -1}, GeoPoint{0.5, 4}));
+  int tag = 7;
+  EXPECT_EQ(CurveHatchCrossings(seg.get(), GeoPoint{0, 0}, 1, 1, 0, &tag, lists.data(), 5), 5);
+  const double ts[5] = {0.2, 0.4, 0.6, 0.8, 1.0};
+  for (int k = 0; k < 5; ++k) {
+    ASSERT_EQ(ListCount(lists[k]), 1);
+    auto* h = static_cast<HatchCrossing*>(ListFirstData(lists[k]));
+    EXPECT_NEAR(h->t, ts[k], 1e-12);
+    EXPECT_NEAR(h->y, k, 1e-12);
+    EXPECT_EQ(h->interior, k < 4 ? 1 : 0);
+    EXPECT_EQ(h->user, &tag);
+  }
+  CurvePtr parallel(NewLineCurve(GeoPoint{0, 0.5}, GeoPoint{3, 0.5}));
+  EXPECT_EQ(CurveHatchCrossings(parallel.get(), GeoPoint{0, 0}, 1, 1, 0, nullptr, lists.data(), 5), 0);
+  for (GeoList* l : lists) ListFreeWith(l, FreeHatchCrossing);
+}
+
+TEST_F(Curves, HatchCrossingsOfACircleInTwoHalves) {
+  std::vector<GeoList*> lists;
+  for (int i = 0; i < 5; ++i) lists.push_back(ListNew());
+  CurvePtr top(NewArcCurveFromBulge(GeoPoint{1.5, 2}, GeoPoint{-0.5, 2}, 1));
+  CurvePtr bottom(NewArcCurveFromBulge(GeoPoint{-0.5, 2}, GeoPoint{1.5, 2}, 1));
+  for (GeoCurve* c : {top.get(), bottom.get()})
+    ASSERT_GE(CurveHatchCrossings(c, GeoPoint{0, 0}, 1, 1, 0, nullptr, lists.data(), 5), 0);
+  EXPECT_EQ(ListCount(lists[1]), 0);  // touches inside a half: no record
+  EXPECT_EQ(ListCount(lists[3]), 0);
+  EXPECT_EQ(ListCount(lists[2]), 4);  // both joints, once from each half
+  for (GeoListNode* n = ListFirst(lists[2]); n; n = ListNext(n))
+    EXPECT_EQ(static_cast<HatchCrossing*>(ListData(n))->interior, 0);
+  for (GeoList* l : lists) ListFreeWith(l, FreeHatchCrossing);
+}
+
+TEST_F(Curves, TolerantIntersectionOfCoincidentPieces) {
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
+  SetCurveRangeT(b.get(), 0.5, 1.5);
+  GeoList* out = ListNew();
+  ASSERT_EQ(TolerantIntersectCurves(a.get(), b.get(), false, false, out), 2);
+  auto* first = static_cast<CurveIntersection*>(ListFirstData(out));
+  auto* last = static_cast<CurveIntersection*>(ListLastData(out));
+  EXPECT_NEAR(first->t1, 0.5, 1e-15);
+  EXPECT_NEAR(last->t1, 1, 1e-15);
+  EXPECT_EQ(first->type, -2);
+  ListFreeWith(out, FreeIntersection);
+  CurvePtr c(NewLineCurve(GeoPoint{1, 0}, GeoPoint{2, 0}));
+  out = ListNew();
+  ASSERT_EQ(TolerantIntersectCurves(a.get(), c.get(), false, false, out), 1);
+  EXPECT_EQ(static_cast<CurveIntersection*>(ListFirstData(out))->type, -1);
+  ListFreeWith(out, FreeIntersection);
+  CurvePtr q1(NewArcCurve(GeoPoint{0, 0}, 1, 0, kPi, 1)), q2(NewArcCurve(GeoPoint{0, 0}, 1, kPi / 2, kPi, 1));
+  out = ListNew();
+  ASSERT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), false, false, out), 2);
+  for (GeoListNode* n = ListFirst(out); n; n = ListNext(n))
+    EXPECT_EQ(static_cast<CurveIntersection*>(ListData(n))->type, -2);
+  ListFreeWith(out, FreeIntersection);
+  out = ListNew();
+  EXPECT_EQ(TolerantIntersectCurves(q1.get(), q2.get(), false, true, out), 0);
+  ListFree(out);
+}
+
+// ---- Seeded property checks ----
+
+GeoCurve* RandomCurve(std::mt19937& rng) {
+  std::uniform_real_distribution<double> u(-10, 10), b(-3, 3), t(0, 1);
+  GeoPoint s{u(rng), u(rng)}, e{u(rng), u(rng)};
+  GeoCurve* c;
+  switch (rng() % 4) {
+    case 0: c = NewLineCurve(s, e); break;
+    case 1: c = NewArcCurveFromBulge(s, e, b(rng)); break;
+    case 2: c = NewCircleCurve(s, 1 + std::fabs(b(rng))); break;
+    default: {
+      GeoPoint pts[3] = {s, {u(rng), u(rng)}, e};
+      c = NewPcurveCurveFromPoints(pts, 3);
+      CurvePcurve(c)->vertices[0].bulge = b(rng) / 3;
+      UpdateCurveBox(c);
+      break;
+    }
+  }
+  double lo = c->end.t * t(rng) * 0.3, hi = c->end.t * (1 - t(rng) * 0.3);
+  SetCurveRangeT(c, lo, hi);
+  return c;
+}
+
+double DistanceToCurve(const GeoCurve* c, const GeoPoint& p) {
+  // Dense sampling of the trimmed curve.
+  double best = 1e300;
+  const int n = 4000;
+  for (int i = 0; i <= n; ++i) {
+    GeoPoint q;
+    CurveEvalPoint(c, CurveParam{c->start.t + (c->end.t - c->start.t) * i / n, 0}, &q);
+    best = std::min(best, PointDistance2(p, q));
+  }
+  return best;
+}
+
+TEST_F(Curves, EveryIntersectionLiesOnBothCurves) {
+  std::mt19937 rng(12345);
+  int checked = 0;
+  for (int iter = 0; iter < 300; ++iter) {
+    CurvePtr a(RandomCurve(rng)), b(RandomCurve(rng));
+    GeoList* out = ListNew();
+    int n = IntersectCurves(a.get(), b.get(), out);
+    EXPECT_EQ(n, ListCount(out));
+    for (GeoListNode* node = ListFirst(out); node; node = ListNext(node)) {
+      auto* r = static_cast<CurveIntersection*>(ListData(node));
+      GeoPoint pa, pb;
+      CurveEvalPoint(a.get(), CurveParam{r->t1, r->j1}, &pa);
+      CurveEvalPoint(b.get(), CurveParam{r->t2, r->j2}, &pb);
+      double tol = r->type == 2 ? 1e-5 : 1e-7;
+      EXPECT_LT(PointDistance2(pa, r->pt), tol) << "iter " << iter;
+      EXPECT_LT(PointDistance2(pb, r->pt), tol) << "iter " << iter;
+      EXPECT_GE(r->t1, a->start.t - 1e-9);
+      EXPECT_LE(r->t1, a->end.t + 1e-9);
+      ++checked;
+    }
+    ListFreeWith(out, FreeIntersection);
+  }
+  EXPECT_GT(checked, 50);  // the sample really exercised the kernels
+}
+
+TEST_F(Curves, OffsetCurvesStayAtTheOffsetDistance) {
+  std::mt19937 rng(777);
+  std::uniform_real_distribution<double> dist(-1.5, 1.5);
+  int checked = 0;
+  for (int iter = 0; iter < 120; ++iter) {
+    CurvePtr c(RandomCurve(rng));
+    if (c->kind == kCurvePcurve) continue;  // polylines gain joins; checked below
+    double d = dist(rng);
+    CurvePtr o(OffsetCurve(c.get(), d));
+    if (!o) continue;  // an arc offset past its centre
+    for (int i = 0; i <= 20; ++i) {
+      GeoPoint q;
+      CurveEvalPoint(o.get(), CurveParam{o->start.t + (o->end.t - o->start.t) * i / 20, 0}, &q);
+      EXPECT_NEAR(DistanceToCurve(c.get(), q), std::fabs(d), 2e-3) << "iter " << iter;
+    }
+    // Reversing the curve and negating the offset gives the same geometry.
+    if (c->kind == kCurveLine || (c->kind == kCurveArc && c->end.t <= 1)) {
+      CurvePtr r(CopyCurve(c.get()));
+      ReverseCurve(r.get());
+      CurvePtr ro(OffsetCurve(r.get(), -d));
+      ASSERT_NE(ro, nullptr);
+      ExpectNear(StartOf(ro.get()), EndOf(o.get()).x, EndOf(o.get()).y, 1e-9);
+      ExpectNear(EndOf(ro.get()), StartOf(o.get()).x, StartOf(o.get()).y, 1e-9);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 40);
+}
+
+TEST_F(Curves, PolylineOffsetStaysAtTheOffsetDistance) {
+  const GeoPoint pts[4] = {{0, 0}, {10, 0}, {10, 10}, {4, 12}};
+  CurvePtr pc(NewPcurveCurveFromPoints(pts, 4));
+  CurvePcurve(pc.get())->vertices[1].bulge = 0.3;
+  UpdateCurveBox(pc.get());
+  for (double d : {1.0, -1.0}) {
+    GeoList* out = ListNew();
+    ASSERT_GE(OffsetCurveToList(pc.get(), d, out), 1);
+    for (GeoListNode* n = ListFirst(out); n; n = ListNext(n)) {
+      auto* o = static_cast<GeoCurve*>(ListData(n));
+      for (int i = 0; i <= 60; ++i) {
+        GeoPoint q;
+        CurveEvalPoint(o, CurveParam{o->start.t + (o->end.t - o->start.t) * i / 60, 0}, &q);
+        EXPECT_NEAR(DistanceToCurve(pc.get(), q), 1, 5e-3) << d << " at " << i;
+      }
+    }
+    ListFreeWith(out, FreeCurve);
+  }
+}
+
+TEST_F(Curves, CurveTransformsCompose) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<double> u(-5, 5);
+  for (int iter = 0; iter < 50; ++iter) {
+    CurvePtr c(RandomCurve(rng));
+    CurvePtr d(CopyCurve(c.get()));
+    GeoPoint centre{u(rng), u(rng)}, v{u(rng), u(rng)};
+    double angle = u(rng), s = 0.5 + std::fabs(u(rng));
+    RotateCurve(c.get(), centre, angle);
+    ScaleCurve(c.get(), centre, s);
+    TranslateCurve(c.get(), v);
+    GeoXform R, S, T, RS, all;
+    RotationXform(centre, angle, &R);
+    ScaleXform(centre, s, s, &S);
+    TranslationXform(v, &T);
+    ComposeXform(R, S, &RS);
+    ComposeXform(RS, T, &all);
+    ASSERT_NE(TransformCurve(d.get(), all), nullptr);
+    for (double f : {0.0, 0.3, 0.7, 1.0}) {
+      GeoPoint p, q;
+      CurveParam t{c->start.t + (c->end.t - c->start.t) * f, 0};
+      CurveEvalPoint(c.get(), t, &p);
+      CurveEvalPoint(d.get(), t, &q);
+      ExpectNear(p, q.x, q.y, 1e-8);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,56 @@
+// Shared fixture of the kernel tests: restores the tolerance globals after each test and checks
+// that the test freed every record, list and block it made (the live counters return to where
+// they were).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "geomkernel/GeoAlloc.h"
+#include "geomkernel/GeoArc.h"
+#include "geomkernel/GeoCurve.h"
+#include "geomkernel/GeoLine.h"
+#include "geomkernel/GeoList.h"
+#include "geomkernel/GeoTolerance.h"
+
+namespace orvel {
+
+class KernelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tol_ = GeoTolerance;
+    res_ = GeoResolution;
+    fine_ = GeoFineResolution;
+    merge_ = GeoMergeFactor;
+    lists_ = LiveListCount();
+    nodes_ = LiveNodeCount();
+    blocks_ = GeoLiveBlockCount();
+  }
+  void TearDown() override {
+    GeoTolerance = tol_;
+    GeoResolution = res_;
+    GeoFineResolution = fine_;
+    GeoMergeFactor = merge_;
+    EXPECT_EQ(LiveListCount(), lists_) << "list headers leaked";
+    EXPECT_EQ(LiveNodeCount(), nodes_) << "list nodes leaked";
+    EXPECT_EQ(LiveCurveCount(), 0) << "curves leaked";
+    EXPECT_EQ(LiveLineCount(), 0) << "lines leaked";
+    EXPECT_EQ(LiveArcCount(), 0) << "arcs leaked";
+    EXPECT_EQ(GeoLiveBlockCount(), blocks_) << "GeoAlloc blocks leaked";
+  }
+
+ private:
+  double tol_ = 0, res_ = 0, fine_ = 0, merge_ = 0;
+  int lists_ = 0, nodes_ = 0, blocks_ = 0;
+};
+
+constexpr double kPi = std::numbers::pi;
+
+inline void ExpectNear(const GeoPoint& p, double x, double y, double eps = 1e-9) {
+  EXPECT_NEAR(p.x, x, eps);
+  EXPECT_NEAR(p.y, y, eps);
+}
+
+}  // namespace orvel

@@ -1,0 +1,143 @@
+// GeoList edge cases and the object pools' live counting and caching.
+#include <vector>
+
+#include "KernelTest.h"
+
+namespace orvel {
+namespace {
+
+using Lists = KernelTest;
+
+int gA = 1, gB = 2, gC = 3, gD = 4, gX = 9;
+
+std::vector<int> Values(const GeoList* list) {
+  std::vector<int> v;
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) v.push_back(*static_cast<int*>(ListData(n)));
+  return v;
+}
+
+GeoList* MakeList(std::initializer_list<int*> items) {
+  GeoList* l = ListNew();
+  for (int* p : items) ListAppend(l, p);
+  return l;
+}
+
+TEST_F(Lists, NullListsAreTolerated) {
+  EXPECT_EQ(ListCount(nullptr), 0);
+  EXPECT_EQ(ListFirst(nullptr), nullptr);
+  EXPECT_EQ(ListData(nullptr), nullptr);
+  ListFree(nullptr);
+  ListForEach(nullptr, [](void*) { FAIL(); });
+  EXPECT_TRUE(ListAll(nullptr, [](void*) { return false; }));
+}
+
+TEST_F(Lists, InsertionAtEitherEnd) {
+  GeoList* l = MakeList({&gA, &gB});
+  ListInsertAfter(l, nullptr, &gX);
+  EXPECT_EQ(Values(l), (std::vector<int>{9, 1, 2}));
+  ListRemoveFirst(l);
+  ListInsertBefore(l, nullptr, &gX);
+  EXPECT_EQ(Values(l), (std::vector<int>{1, 2, 9}));
+  EXPECT_EQ(ListCount(l), 3);
+  ListFree(l);
+}
+
+TEST_F(Lists, RemovingTheOnlyNodeEmptiesTheList) {
+  GeoList* l = MakeList({&gA});
+  ListRemoveNode(l, ListFirst(l));
+  EXPECT_EQ(l->first, nullptr);
+  EXPECT_EQ(l->last, nullptr);
+  EXPECT_EQ(l->count, 0);
+  ListFree(l);
+}
+
+TEST_F(Lists, RotateReverseConcatFilter) {
+  GeoList* l = MakeList({&gA, &gB, &gC, &gD});
+  ListRotateTo(l, ListFind(l, &gC));
+  EXPECT_EQ(Values(l), (std::vector<int>{3, 4, 1, 2}));
+  ListReverse(l);
+  EXPECT_EQ(Values(l), (std::vector<int>{2, 1, 4, 3}));
+  EXPECT_EQ(ListPrev(ListFirst(l)), nullptr);
+  GeoList* src = MakeList({&gA, &gB, &gC});
+  ListConcat(l, src);
+  EXPECT_EQ(ListCount(l), 7);
+  EXPECT_EQ(ListCount(src), 0);
+  EXPECT_EQ(src->first, nullptr);
+  EXPECT_EQ(ListFilter(l, [](void*, void*) { return false; }, nullptr, nullptr), nullptr);
+  GeoList* big = ListFilter(l, [](void* d, void*) { return *static_cast<int*>(d) > 2; }, nullptr, nullptr);
+  EXPECT_EQ(Values(big), (std::vector<int>{4, 3, 3}));
+  ListFree(big);
+  ListFree(src);
+  ListFree(l);
+}
+
+TEST_F(Lists, SortIsStableAndMergeSplices) {
+  GeoList* l = MakeList({&gC, &gA, &gD, &gB});
+  ListSort(l, [](void* a, void* b) { return *static_cast<int*>(a) <= *static_cast<int*>(b); });
+  EXPECT_EQ(Values(l), (std::vector<int>{1, 2, 3, 4}));
+  GeoList* from = MakeList({&gB, &gX});
+  ListMergeSorted(l, from, [](void* a, void* b) { return *static_cast<int*>(a) < *static_cast<int*>(b); });
+  EXPECT_EQ(Values(l), (std::vector<int>{1, 2, 2, 3, 4, 9}));
+  EXPECT_EQ(ListCount(from), 0);  // its nodes now belong to l
+  ListFree(from);
+  ListFree(l);
+}
+
+TEST_F(Lists, OrderByNearestWithoutStartOnlyMovesNearestFirst) {
+  int a = 10, b = 0, c = 5;
+  GeoList* l = MakeList({&a, &b, &c});
+  int ref = 1;
+  auto dist = [](void* x, void* y) {
+    return static_cast<double>(std::abs(*static_cast<int*>(x) - *static_cast<int*>(y)));
+  };
+  ListOrderByNearest(l, nullptr, dist, &ref);
+  EXPECT_EQ(Values(l), (std::vector<int>{0, 10, 5}));
+  ListOrderByNearest(l, ListFirst(l), dist, nullptr);
+  EXPECT_EQ(Values(l), (std::vector<int>{0, 5, 10}));
+  ListFree(l);
+}
+
+TEST_F(Lists, FindPairReportsOrder) {
+  GeoList* l = MakeList({&gA, &gB, &gC});
+  GeoListNode *na = nullptr, *nb = nullptr;
+  EXPECT_TRUE(ListFindPair(l, &gA, &gC, &na, &nb));
+  EXPECT_EQ(ListData(na), &gA);
+  EXPECT_FALSE(ListFindPair(l, &gC, &gA, &na, &nb));
+  EXPECT_FALSE(ListFindPair(l, &gX, &gA, nullptr, nullptr));
+  ListFree(l);
+}
+
+TEST_F(Lists, PoolWithoutCacheIsACountedAllocator) {
+  ObjectPool pool;
+  void* r = PoolGet(&pool, 16);
+  EXPECT_EQ(pool.live, 1);
+  PoolPut(r, &pool, nullptr);
+  EXPECT_EQ(pool.live, 0);
+  EXPECT_EQ(pool.slots, nullptr);
+}
+
+TEST_F(Lists, PoolCachesUntilTheLastRecordReturns) {
+  ObjectPool pool;
+  pool.capacity = 2;
+  static int destroyed;
+  destroyed = 0;
+  auto destroy = [](void*) { ++destroyed; };
+  void* a = PoolGet(&pool, 16);
+  void* b = PoolGet(&pool, 16);
+  void* c = PoolGet(&pool, 16);
+  ASSERT_NE(pool.slots, nullptr);
+  PoolPut(a, &pool, destroy);
+  PoolPut(b, &pool, destroy);
+  EXPECT_EQ(pool.slots[0], a);
+  EXPECT_EQ(pool.slots[1], b);
+  void* again = PoolGet(&pool, 16);
+  EXPECT_EQ(again, a);  // reused from the cache
+  PoolPut(again, &pool, destroy);
+  PoolPut(c, &pool, destroy);
+  EXPECT_EQ(pool.live, 0);
+  EXPECT_EQ(pool.slots, nullptr);
+  EXPECT_EQ(destroyed, 4 + 2);  // every put, then each cached record once more
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,166 @@
+// Tolerances, solvers, bulge formulas, boxes and the debug print format.
+#include <cstdio>
+#include <string>
+
+#include "KernelTest.h"
+#include "geomkernel/BulgeFormulas.h"
+#include "geomkernel/GeoBox.h"
+#include "geomkernel/GeoDebug.h"
+#include "geomkernel/GeoSolvers.h"
+
+namespace orvel {
+namespace {
+
+using Numerics = KernelTest;
+
+TEST_F(Numerics, SetResolutionKeepsTheRatioAndIsIdempotent) {
+  EXPECT_DOUBLE_EQ(GetToleranceFactor(), 10);
+  SetResolution(1e-6);
+  EXPECT_DOUBLE_EQ(GeoTolerance, 1e-5);
+  EXPECT_DOUBLE_EQ(GeoResolution, 1e-6);
+  EXPECT_DOUBLE_EQ(GeoFineResolution, 1e-8);
+  SetResolution(1e-6);
+  EXPECT_DOUBLE_EQ(GeoTolerance, 1e-5);
+  EXPECT_DOUBLE_EQ(GeoFineResolution, 1e-8);
+  // Lowering and restoring, as the region Booleans do.
+  double saved = GetResolution();
+  SetResolution(1e-9);
+  SetResolution(saved);
+  EXPECT_NEAR(GeoTolerance, 1e-5, 1e-18);
+}
+
+TEST_F(Numerics, SolveQuadraticTable) {
+  struct Case { double a, b, c; int n; double r0, r1; int k0; };
+  const Case cases[] = {
+      {0, 0, 0, -1, 0, 0, 0}, {0, 2, -4, 1, 2, 0, 1},  {1, 0, -4, 2, -2, 2, 1},
+      {1, -2, 1, 1, 1, 0, 2}, {1, 0, 4, 0, 0, 0, 0},   {-1, 0, 4, 2, -2, 2, 1},
+      {2, -6, 4, 2, 1, 2, 1}, {-2, 6, -4, 2, 1, 2, 1},
+  };
+  for (const Case& c : cases) {
+    double r[2] = {};
+    int k[2] = {9, 9};
+    int n = SolveQuadratic(c.a, c.b, c.c, r, k);
+    ASSERT_EQ(n, c.n) << c.a << " " << c.b << " " << c.c;
+    if (n >= 1) {
+      EXPECT_NEAR(r[0], c.r0, 1e-12);
+      EXPECT_EQ(k[0], c.k0);
+    }
+    if (n < 1) {
+      EXPECT_EQ(k[0], 0);
+    }
+    if (n == 2) {
+      EXPECT_NEAR(r[1], c.r1, 1e-12);
+    }
+  }
+}
+
+TEST_F(Numerics, SolveBezierQuadraticRootsAtTheEnds) {
+  double r[2];
+  int k[2];
+  ASSERT_EQ(SolveBezierQuadratic(1, -1, 0, r, k), 2);
+  EXPECT_NEAR(r[0], 1.0 / 3, 1e-12);
+  EXPECT_NEAR(r[1], 1, 1e-12);
+  ASSERT_EQ(SolveBezierQuadratic(0, 1, -1, r, k), 2);
+  EXPECT_NEAR(r[0], 0, 1e-12);
+  EXPECT_NEAR(r[1], 2.0 / 3, 1e-12);
+  EXPECT_EQ(SolveBezierQuadratic(0, 0, 0, r, k), -1);
+  // (1-t)^2 - 2 t (1-t) + t^2 = (1 - 2t)^2: a double root at 0.5.
+  ASSERT_EQ(SolveBezierQuadratic(1, -1, 1, r, k), 1);
+  EXPECT_NEAR(r[0], 0.5, 1e-12);
+  EXPECT_EQ(k[0], 2);
+  // Two simple roots, 6t^2 - 6t + 1 = 0.
+  ASSERT_EQ(SolveBezierQuadratic(1, -2, 1, r, k), 2);
+  EXPECT_NEAR(r[0], 0.5 - std::sqrt(3.0) / 6, 1e-12);
+  EXPECT_NEAR(r[1], 0.5 + std::sqrt(3.0) / 6, 1e-12);
+}
+
+TEST_F(Numerics, LooseSolverAndRationalMinimum) {
+  double r[2];
+  ASSERT_EQ(SolveQuadraticLoose(1, 0, 4, r), 2);
+  EXPECT_EQ(r[0], 0);
+  EXPECT_EQ(r[1], 0);
+  double t = -1;
+  ASSERT_TRUE(RationalMinimumParam(1, -1, 1, 0, 0, 1, &t));
+  EXPECT_NEAR(t, 0.5, 1e-12);
+  const double m[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4}, v[3] = {3, 5, 5};
+  double x[3];
+  ASSERT_TRUE(Solve3x3(m, v, x));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(m[3 * i] * x[0] + m[3 * i + 1] * x[1] + m[3 * i + 2] * x[2], v[i], 1e-12);
+  const double singular[9] = {1, 2, 3, 2, 4, 6, 1, 1, 1};
+  EXPECT_FALSE(Solve3x3(singular, v, x));
+}
+
+TEST_F(Numerics, PolarAngleTable) {
+  struct Case { double y, x, angle; };
+  const Case cases[] = {{1, 0, kPi / 2}, {-1, 0, 3 * kPi / 2}, {0, -1, kPi},
+                        {0, 0, 0},       {-1, 1, 7 * kPi / 4}, {1, 1, kPi / 4}};
+  for (const Case& c : cases) EXPECT_NEAR(PolarAngle(c.y, c.x), c.angle, 1e-15) << c.y << "," << c.x;
+}
+
+TEST_F(Numerics, BulgeAngleAndParameterAreInverse) {
+  double b = std::tan(kPi / 8);
+  EXPECT_NEAR(BulgeAngleAtParam(0.5, b), kPi / 4, 1e-12);
+  double t = BulgeParamAtAngle(kPi / 8, b);
+  EXPECT_GT(t, 0.25);
+  EXPECT_LT(t, 0.27);
+  EXPECT_NEAR(BulgeAngleAtParam(t, b), kPi / 8, 1e-12);
+  // A clockwise arc reports 2 pi minus its partial sweep.
+  EXPECT_NEAR(BulgeAngleAtParam(0.5, -b), 2 * kPi - kPi / 4, 1e-12);
+}
+
+TEST_F(Numerics, SubArcBulgeAndParentParameter) {
+  for (double b : {0.2, 1.0, -0.7, 3.0}) {
+    EXPECT_NEAR(SubArcBulge(b, 0, 1), b, 1e-14);
+    EXPECT_NEAR(SubArcBulge(b, 0.7, 0.2), -SubArcBulge(b, 0.2, 0.7), 1e-14);
+    EXPECT_NEAR(ParentParamOfSubArc(b, 0.5, 0, 1), 0.5, 1e-14);
+    // The point at x on the sub-arc is the point of the whole arc at the parent parameter.
+    BulgeArc arc{1, 0, b, -0.3, 2};
+    double t1 = 0.2, t2 = 0.8, x = 0.3;
+    BulgeArc sub;
+    BulgeSubArc(arc, t1, t2, &sub);
+    EXPECT_NEAR(sub.bulge, SubArcBulge(b, t1, t2), 1e-14);
+    GeoPoint p, q;
+    BulgeArcEvaluate(sub, x, &p, nullptr);
+    BulgeArcEvaluate(arc, ParentParamOfSubArc(b, x, t1, t2), &q, nullptr);
+    ExpectNear(p, q.x, q.y, 1e-12);
+  }
+}
+
+TEST_F(Numerics, BoxesOverlapWithTolerance) {
+  GeoBox a{0, 0, 1, 1}, edge{1, 0, 2, 1};
+  EXPECT_TRUE(BoxesOverlapTol(a, edge));
+  GeoBox nearBy{1 + 0.5 * GeoTolerance, 0, 2, 1}, apart{1 + 2 * GeoTolerance, 0, 2, 1};
+  EXPECT_TRUE(BoxesOverlapTol(a, nearBy));
+  EXPECT_FALSE(BoxesOverlapTol(a, apart));
+  GeoBox b;
+  const GeoPoint pts[3] = {{1, 5}, {-2, 3}, {4, -1}};
+  BoxOfPoints(pts, 3, &b);
+  EXPECT_EQ(b.xmin, -2);
+  EXPECT_EQ(b.ymin, -1);
+  EXPECT_EQ(b.xmax, 4);
+  EXPECT_EQ(b.ymax, 5);
+  EXPECT_EQ(BoxHalfPerimeter(&b), 12);
+  EXPECT_EQ(BoxHalfPerimeter(nullptr), 0);
+  GeoBox* nb = NewBox(GeoPoint{0, 0}, GeoPoint{1, 2});
+  ASSERT_NE(nb, nullptr);
+  EXPECT_EQ(BoxHeight(*nb), 2);
+  FreeBox(nb);
+}
+
+TEST_F(Numerics, PrintDoubleAlignsSigns) {
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  PrintDouble(f, -1.5);
+  PrintDouble(f, 1.5);
+  PrintBool(f, true);
+  PrintString(f, "100%d");
+  std::rewind(f);
+  char buf[128] = {};
+  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+  std::fclose(f);
+  EXPECT_EQ(std::string(buf, n), "-1.500000000000 1.500000000000 TRUE100%d");
+}
+
+}  // namespace
+}  // namespace orvel
