@@ -337,6 +337,14 @@ void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, doubl
   }
 }
 
+// The cap next to q in list order (no wrap: a closed piece's first and last edges are no caps
+// of each other).
+GeoEdge* ListNeighbour(const GeoLoop* piece, const GeoEdge* q, bool after) {
+  GeoListNode* n = ListFind(piece->edges, q);
+  GeoListNode* m = after ? ListNext(n) : ListPrev(n);
+  return m ? NodeEdge(m) : nullptr;
+}
+
 void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const OffsetParams* params) {
   GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
@@ -344,7 +352,7 @@ void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const Offse
     CurveParam qs = EdgeStartParam(q);
     if (fl && fl->edge == q && AtStart(q, fl->param, GeoResolution)) {
       // already there
-    } else if (fl && fl->edge == PrevEdge(q) && fl->edge && AtEnd(fl->edge, fl->param, GeoResolution)) {
+    } else if (fl && fl->edge == ListNeighbour(piece, q, false) && AtEnd(fl->edge, fl->param, GeoResolution)) {
       fl->edge = q;
       fl->param = qs;
     } else {
@@ -358,7 +366,7 @@ void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const Offse
     GeoLink* ll = static_cast<GeoLink*>(ListLastData(piece->links));
     CurveParam qe = EdgeEndParam(q);
     if (ll && ll->edge == q && AtEnd(q, ll->param, GeoResolution)) {
-    } else if (ll && ll->edge == NextEdge(q) && ll->edge && AtStart(ll->edge, ll->param, GeoResolution)) {
+    } else if (ll && ll->edge == ListNeighbour(piece, q, true) && AtStart(ll->edge, ll->param, GeoResolution)) {
       ll->edge = q;
       ll->param = qe;
     } else {
@@ -375,7 +383,8 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
                         GeoList* pieces) {
   IntersectLoopList(pieces, true, source->closed);
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n))
-    while (!CleanOffsetLinks(NodeLoop(n))) {
+    // Each pass that reports a removal has removed a link, so the passes end.
+    for (int i = 0; i <= ListCount(NodeLoop(n)->links) && !CleanOffsetLinks(NodeLoop(n)); ++i) {
     }
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
     GeoLoop* piece = NodeLoop(n);

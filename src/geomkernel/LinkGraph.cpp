@@ -1,7 +1,9 @@
 // Building, pruning and purging the link graph.
 #include "geomkernel/LinkGraph.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "geomkernel/CurveIntersect.h"
 #include "geomkernel/CurveIntersection.h"
@@ -440,12 +442,46 @@ void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region) {
 
 int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact) {
   if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
-  if (!BoxesOverlapDist(a->box, b->box, GeoMergeFactor * GeoTolerance)) return 0;
+  const double margin = GeoMergeFactor * GeoTolerance;
+  if (!BoxesOverlapDist(a->box, b->box, margin)) return 0;
   IntersectContext ctx{jointFlags, exact, 0};
+  // B's edges sorted by the left side of their boxes, so each edge of A visits only the edges
+  // whose x range can reach it; the pairs and their order per edge of A stay those of the plain
+  // double walk (on one loop: each edge with itself and every later edge).
+  struct Slot {
+    GeoEdge* edge;
+    int index;
+  };
+  std::vector<Slot> slots;
+  slots.reserve(ListCount(b->edges));
+  double widest = 0;
+  int idx = 0;
+  for (GeoListNode* m = ListFirst(b->edges); m; m = ListNext(m), ++idx) {
+    GeoEdge* f = NodeEdge(m);
+    slots.push_back({f, idx});
+    widest = std::max(widest, f->curve->box.xmax - f->curve->box.xmin);
+  }
+  std::stable_sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) {
+    return l.edge->curve->box.xmin < r.edge->curve->box.xmin;
+  });
+  std::vector<Slot> hits;
   int total = 0;
-  for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n)) {
-    GeoListNode* m = a == b ? n : ListFirst(b->edges);
-    for (; m; m = ListNext(m)) total += IntersectEdges(NodeEdge(n), NodeEdge(m), &ctx);
+  idx = 0;
+  for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n), ++idx) {
+    GeoEdge* e = NodeEdge(n);
+    const GeoBox& eb = e->curve->box;
+    double lo = eb.xmin - widest - 2 * margin;
+    auto it = std::lower_bound(slots.begin(), slots.end(), lo, [](const Slot& s, double x) {
+      return s.edge->curve->box.xmin < x;
+    });
+    hits.clear();
+    for (; it != slots.end() && it->edge->curve->box.xmin <= eb.xmax + 2 * margin; ++it) {
+      if (a == b && it->index < idx) continue;
+      if (!BoxesOverlapDist(eb, it->edge->curve->box, margin)) continue;
+      hits.push_back(*it);
+    }
+    std::sort(hits.begin(), hits.end(), [](const Slot& l, const Slot& r) { return l.index < r.index; });
+    for (const Slot& h : hits) total += IntersectEdges(e, h.edge, &ctx);
   }
   return total;
 }

@@ -70,6 +70,7 @@ GeoListNode* NearestCurveToChain(const GeoList* curves, const GeoPoint& S, const
       *code = c;
       *curveStart = cs;
       *curveEnd = ce;
+      if (d == 0) break;  // nothing later can be strictly nearer
     }
   }
   if (best) *dist = bestD;
@@ -433,6 +434,7 @@ bool ChainEdgeList(GeoList* edges, double gap, GeoList* out) {
         best = n;
         bestD = d;
         bestCode = code;
+        if (d == 0) break;  // nothing later can be strictly nearer
       }
     }
     if (!best || bestD > g) return false;

@@ -71,14 +71,24 @@ int CompareLinkPositions(const GeoLink* A, const GeoLink* B) {
   auto atStart = [](const GeoLink* l) {
     return std::fabs(l->param.t - EdgeStartParam(l->edge).t) <= GeoTolerance;
   };
-  if (atEnd(A) && atStart(B) && NextEdge(A->edge) == B->edge) return 0;
-  if (atEnd(B) && atStart(A) && NextEdge(B->edge) == A->edge) return 0;
+  // One walk finds both edges; adjacency (NextEdge, wrapping on a closed loop) follows from
+  // their places.
   GeoLoop* loop = A->edge->owner;
-  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n; n = ListNext(n)) {
-    if (NodeEdge(n) == A->edge) return 1;
-    if (NodeEdge(n) == B->edge) return -1;
+  int ia = -1, ib = -1, i = 0, count = ListCount(loop ? loop->edges : nullptr);
+  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n && (ia < 0 || ib < 0); n = ListNext(n), ++i) {
+    if (NodeEdge(n) == A->edge) ia = i;
+    if (NodeEdge(n) == B->edge) ib = i;
   }
-  return 1;
+  auto follows = [&](int x, int y) {  // edge y is the NextEdge of edge x
+    if (x < 0 || y < 0) return false;
+    return y == x + 1 || (loop->closed && x == count - 1 && y == 0);
+  };
+  if (atEnd(A) && atStart(B) && follows(ia, ib)) return 0;
+  if (atEnd(B) && atStart(A) && follows(ib, ia)) return 0;
+  if (ia < 0 && ib < 0) return 1;
+  if (ib < 0) return 1;
+  if (ia < 0) return -1;
+  return ia < ib ? 1 : -1;
 }
 
 void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
@@ -87,13 +97,12 @@ void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
     loop->links = ListNew();
     if (!loop->links) return;
   }
-  for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) {
-    if (CompareLinkPositions(link, NodeLink(n)) == 1) {
-      ListInsertBefore(loop->links, n, link);
-      return;
-    }
-  }
-  ListAppend(loop->links, link);
+  // The list is sorted, so scanning from the back finds the same place as the forward rule
+  // (before the first link the new one strictly precedes), and new links mostly go last.
+  GeoListNode* n = ListLast(loop->links);
+  while (n && CompareLinkPositions(link, NodeLink(n)) == 1) n = ListPrev(n);
+  if (n) ListInsertAfter(loop->links, n, link);
+  else ListInsertAfter(loop->links, nullptr, link);
 }
 
 bool SubLoopBetween(GeoEdge* A, const CurveParam* a, GeoEdge* B, const CurveParam* b,

@@ -1,6 +1,7 @@
 // Loop and region queries: point classification by rays, areas, orientation, nearest points.
 #include "geomkernel/LoopQueries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geomkernel/CurveMeasures.h"
@@ -36,21 +37,33 @@ int ClassifyByRays(CountFn count, DecideFn decide) {
   return kPointUndecided;
 }
 
+// Offset of P from Q along the edge's unit tangent at c (0 when it cannot be evaluated).
+double AlongOffset(GeoEdge* e, const CurveParam& c, const GeoPoint& Q, const GeoPoint& P) {
+  GeoPoint T{0, 0};
+  if (!EdgeTangentAt(e, c, &T) || !NormaliseVector(T, &T)) return 0;
+  GeoPoint v;
+  SubtractPoints(P, Q, &v);
+  return DotProduct(v, T);
+}
+
 void ConsiderCandidate(GeoEdge* e, const CurveParam& c, const GeoPoint& Q, const GeoPoint& P,
                        bool* found, double* D, double* K, EdgeRef* ref, GeoPoint* out) {
   double d = PointDistance2(Q, P);
-  GeoPoint T{0, 0};
-  double k = 0;
-  if (EdgeTangentAt(e, c, &T) && NormaliseVector(T, &T)) {
-    GeoPoint v;
-    SubtractPoints(P, Q, &v);
-    k = DotProduct(v, T);
-  }
   bool take;
-  if (!*found) take = true;
-  else if (d > *D + GeoTolerance) take = false;
-  else if (d < *D - GeoTolerance) take = true;
-  else take = std::fabs(k) < std::fabs(*K);
+  double k = 0;
+  if (!*found) {
+    take = true;
+    k = AlongOffset(e, c, Q, P);
+  } else if (d > *D + GeoTolerance) {
+    take = false;
+  } else if (d < *D - GeoTolerance) {
+    take = true;
+    k = AlongOffset(e, c, Q, P);
+  } else {
+    // Within the tie band the candidate whose offset is closer to perpendicular wins.
+    k = AlongOffset(e, c, Q, P);
+    take = std::fabs(k) < std::fabs(*K);
+  }
   if (!take) return;
   *found = true;
   *D = d;
@@ -62,9 +75,18 @@ void ConsiderCandidate(GeoEdge* e, const CurveParam& c, const GeoPoint& Q, const
   if (out) *out = Q;
 }
 
+// Distance from p to a box (0 inside); a lower bound of the distance to anything in it.
+double BoxDistance(const GeoBox& b, const GeoPoint& p) {
+  double dx = std::max({b.xmin - p.x, 0.0, p.x - b.xmax});
+  double dy = std::max({b.ymin - p.y, 0.0, p.y - b.ymax});
+  return std::hypot(dx, dy);
+}
+
 void NearestOnEdge(GeoEdge* e, const GeoPoint& P, bool withEnds, bool* found, double* D, double* K,
                    EdgeRef* ref, GeoPoint* out, GeoEdge* reportEdge) {
   if (!e || !e->curve) return;
+  // Every candidate of this edge lies in its box: a box beyond the acceptance band is skipped.
+  if (*found && BoxDistance(e->curve->box, P) > *D + GeoTolerance) return;
   CurveParam c;
   GeoPoint Q;
   if (ProjectPointOnCurve(e->curve, P, &c, &Q))

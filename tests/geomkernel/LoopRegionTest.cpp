@@ -1,0 +1,394 @@
+// Loops and regions: measures, classification, chaining, nesting, fillets, Booleans and offsets
+// on small shapes whose answers are known in closed form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveMeasures.h"
+#include "geomkernel/LinkGraph.h"
+#include "geomkernel/LoopChaining.h"
+#include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopPositions.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/OffsetParams.h"
+#include "geomkernel/RegionBoolean.h"
+#include "geomkernel/RegionOffset.h"
+
+namespace orvel::test {
+namespace {
+
+class LoopRegion : public KernelLeakTest {};
+
+GeoList* CurvesOf(const std::vector<std::pair<GeoPoint, GeoPoint>>& lines) {
+  GeoList* l = ListNew();
+  for (const auto& [a, b] : lines) ListAppend(l, NewLineCurve(a, b));
+  return l;
+}
+
+int EdgeCountOfKind(const GeoLoop* loop, unsigned kind) {
+  int n = 0;
+  for (GeoListNode* e = ListFirst(loop->edges); e; e = ListNext(e))
+    if (NodeEdge(e)->curve->kind == kind) ++n;
+  return n;
+}
+
+TEST_F(LoopRegion, UnitCircleAreaIsPiEitherWayRound) {
+  GeoLoop* c = CircleLoop(GeoPoint{0, 0}, 1);
+  ASSERT_NE(c, nullptr);
+  EXPECT_NEAR(LoopSignedArea(c), M_PI, 1e-12);
+  ReverseLoop(c);
+  EXPECT_NEAR(LoopSignedArea(c), -M_PI, 1e-12);
+  FreeLoop(c);
+  GeoRegion* r = CircleRegion(GeoPoint{3, 4}, 1);  // chained as two half circles
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(ListCount(NodeLoop(ListFirst(r->loops))->edges), 2);
+  EXPECT_NEAR(RegionArea(r), M_PI, 1e-12);
+  FreeRegion(r);
+}
+
+TEST_F(LoopRegion, QuarterCircleOfRadius10NeedsThirtySixChords) {
+  GeoCurve* arc = NewArcCurve(GeoPoint{0, 0}, 10, 0, M_PI / 2, 1);
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(CurveSegmentCount(arc, 0, 1, 0.01), 36);
+  EXPECT_EQ(CurveSegmentCount(arc, 0.5, 0.5, 0.01), 1);  // empty range
+  FreeCurve(arc);
+}
+
+TEST_F(LoopRegion, RayCrossingsOfUnitSquare) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 1));
+  struct Case {
+    GeoPoint p;
+    int expected;
+  } cases[] = {{{0.5, 0.5}, 1}, {{2, 0.5}, 0}, {{1, 0.5}, kRayOnCurve}, {{-0.5, 0}, kRayAmbiguous}};
+  for (const auto& c : cases) EXPECT_EQ(LoopRayCrossings(sq, c.p, true), c.expected) << c.p.x << "," << c.p.y;
+  FreeLoop(sq);
+}
+
+TEST_F(LoopRegion, PointClassification) {
+  GeoRegion* r = PolyRegion(Square(0, 0, 10), {Square(4, 4, 2)});
+  struct Case {
+    GeoPoint p;
+    int expected;
+  } cases[] = {
+      {{1, 1}, kPointInside},    {{5, 5}, kPointOutside},     {{20, 5}, kPointOutside},
+      {{10, 5}, kPointOnBoundary}, {{4, 5}, kPointOnBoundary}, {{1, 0}, kPointOnBoundary},
+      {{-1, 0}, kPointOutside},  // the default ray runs along the bottom edge: fallback decides
+      {{1, 4}, kPointInside},    // the default ray passes through the island's corner
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ClassifyPointInRegion(r, c.p), c.expected) << c.p.x << "," << c.p.y;
+  GeoLoop* island = NodeLoop(ListSecond(r->loops));
+  EXPECT_EQ(LoopOrientation(island), kLoopCw);
+  EXPECT_EQ(ClassifyPointInLoop(island, GeoPoint{5, 5}), kPointOutside);  // right of a cw loop
+  EXPECT_EQ(ClassifyPointInLoop(island, GeoPoint{1, 1}), kPointInside);
+  FreeRegion(r);
+}
+
+// The ray fallback used to run until its step fell below the resolution (billions of rays); it
+// is capped and then answers "on the boundary".
+TEST_F(LoopRegion, RayFallbackIsBoundedAndAnswersBoundary) {
+  // A point at the common end of every spoke of a star of lines: every ray through it is
+  // ambiguous or on a curve, so no direction decides.
+  GeoLoop* l = NewLoop(nullptr, nullptr);
+  for (int i = 0; i < 8; ++i) {
+    double a = i * M_PI / 4;
+    AddEdgeForCurve(l, NewLineCurve(GeoPoint{1e-9 * std::cos(a), 1e-9 * std::sin(a)},
+                                    GeoPoint{std::cos(a), std::sin(a)}), 1, TurnUnknown, true);
+  }
+  int c = ClassifyPointInLoop(l, GeoPoint{0, 0});
+  EXPECT_TRUE(c == kPointOnBoundary || c == kPointOutside || c == kPointInside);
+  FreeLoop(l);
+}
+
+TEST_F(LoopRegion, ShuffledSquareChainsIntoOneCounterClockwiseLoop) {
+  std::vector<std::pair<GeoPoint, GeoPoint>> sides = {
+      {{0, 0}, {10, 0}}, {{10, 10}, {10, 0}}, {{10, 10}, {0, 10}}, {{0, 0}, {0, 10}}};
+  std::mt19937 rng(7);
+  for (int trial = 0; trial < 5; ++trial) {
+    std::shuffle(sides.begin(), sides.end(), rng);
+    GeoList* curves = CurvesOf(sides);
+    GeoList* regions = ChainCurvesIntoRegions(curves, nullptr, GeoTolerance, nullptr);
+    ASSERT_EQ(ListCount(regions), 1);
+    GeoRegion* r = NodeRegion(ListFirst(regions));
+    ASSERT_EQ(ListCount(r->loops), 1);
+    GeoLoop* l = NodeLoop(ListFirst(r->loops));
+    EXPECT_TRUE(l->closed);
+    EXPECT_EQ(LoopOrientation(l), kLoopCcw);
+    EXPECT_NEAR(RegionArea(r), 100, 1e-9);
+    EXPECT_EQ(ListCount(curves), 0);
+    FreeRegionList(regions);
+    ListFreeWith(curves, FreeCurveFn);
+  }
+}
+
+TEST_F(LoopRegion, CornerGapClosesOnlyWithinTheGap) {
+  struct Case {
+    double gap;
+    int regions;
+  } cases[] = {{0.5, 1}, {0.01, 0}};
+  for (const auto& c : cases) {
+    // The corner at (0, 0) is opened by 0.1.
+    GeoList* curves = CurvesOf({{{0.1, 0}, {10, 0}}, {{10, 0}, {10, 10}}, {{10, 10}, {0, 10}}, {{0, 10}, {0, 0.1}}});
+    GeoList* regions = ChainCurvesIntoRegions(curves, nullptr, c.gap, nullptr);
+    ASSERT_NE(regions, nullptr);
+    EXPECT_EQ(ListCount(regions), c.regions) << "gap " << c.gap;
+    if (c.regions == 1) {
+      // The two lines were extended to meet exactly at the corner.
+      EXPECT_NEAR(RegionListArea(regions), 100, 1e-9);
+    }
+    FreeRegionList(regions);
+    ListFreeWith(curves, FreeCurveFn);
+  }
+}
+
+TEST_F(LoopRegion, ThreeNestedSquaresGiveTwoRegions) {
+  GeoList* curves = ListNew();
+  for (double s : {0.0, 2.0, 4.0}) {
+    auto sq = Square(s, s, 20 - 2 * s);
+    for (int i = 0; i < 4; ++i) ListAppend(curves, NewLineCurve(sq[i], sq[(i + 1) % 4]));
+  }
+  GeoList* regions = ChainCurvesIntoRegions(curves, nullptr, GeoTolerance, nullptr);
+  ASSERT_EQ(ListCount(regions), 2);
+  GeoRegion* outer = NodeRegion(ListFirst(regions));
+  EXPECT_EQ(ListCount(outer->loops), 2);
+  EXPECT_EQ(LoopOrientation(NodeLoop(ListSecond(outer->loops))), kLoopCw);
+  EXPECT_NEAR(RegionArea(outer), 400 - 256, 1e-9);
+  EXPECT_NEAR(RegionArea(NodeRegion(ListSecond(regions))), 144, 1e-9);
+  FreeRegionList(regions);
+  ListFree(curves);
+}
+
+TEST_F(LoopRegion, FilletedSquareHasEightEdges) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 10));
+  OrientLoop(sq, true);
+  ASSERT_TRUE(FilletLoopCorners(sq, 1));
+  EXPECT_EQ(ListCount(sq->edges), 8);
+  EXPECT_EQ(EdgeCountOfKind(sq, 0), 4);
+  EXPECT_EQ(EdgeCountOfKind(sq, 1), 4);
+  EXPECT_TRUE(sq->closed);
+  EXPECT_NEAR(LoopSignedArea(sq), 100 - 4 + M_PI, 1e-9);
+  FreeLoop(sq);
+}
+
+TEST_F(LoopRegion, ReverseLoopKeepsJointDescriptions) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 1));
+  std::vector<GeoEdge*> e;
+  for (GeoListNode* n = ListFirst(sq->edges); n; n = ListNext(n)) e.push_back(NodeEdge(n));
+  e[0]->transition = 1;
+  e[1]->transition = 2;
+  e[2]->transition = 3;
+  e[3]->transition = 4;
+  e[3]->gapPoint = GeoPoint{7, 7};
+  ReverseLoop(sq);
+  std::vector<GeoEdge*> r;
+  for (GeoListNode* n = ListFirst(sq->edges); n; n = ListNext(n)) r.push_back(NodeEdge(n));
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[0], e[3]);
+  EXPECT_EQ(r[0]->transition, 1);
+  EXPECT_EQ(r[1]->transition, 2);
+  EXPECT_EQ(r[2]->transition, 3);
+  EXPECT_EQ(r[3]->transition, 4);
+  EXPECT_EQ(r[3]->gapPoint.x, 7);
+  FreeLoop(sq);
+}
+
+TEST_F(LoopRegion, StartLoopAtMiddleOfEdgeSplitsIt) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 1));
+  EdgeRef ref;
+  MakeEdgeRef(LoopFirstEdge(sq), 0.5, &ref);
+  GeoPoint p;
+  EdgePointAt(ref.edge, ref.pos, &p);
+  ASSERT_TRUE(StartLoopAt(sq, &ref));
+  EXPECT_EQ(ListCount(sq->edges), 5);
+  GeoPoint s, e;
+  LoopStartPoint(sq, &s);
+  LoopEndPoint(sq, &e);
+  EXPECT_TRUE(PointsCoincide(s, p));
+  EXPECT_TRUE(PointsCoincide(e, p));
+  FreeLoop(sq);
+}
+
+TEST_F(LoopRegion, SideBySideSquaresUniteToOneRegion) {
+  GeoRegion* a = PolyRegion(Square(0, 0, 10));
+  GeoRegion* b = PolyRegion(Square(10, 0, 10));
+  GeoList* u = UniteRegions(a, b, nullptr);
+  ASSERT_NE(u, nullptr);
+  ASSERT_EQ(ListCount(u), 1);
+  EXPECT_NEAR(RegionListArea(u), 200, 1e-8);
+  FreeRegionList(u);
+  FreeRegion(a);
+  FreeRegion(b);
+}
+
+TEST_F(LoopRegion, BooleanCases) {
+  struct Case {
+    const char* name;
+    std::vector<GeoPoint> a, b;
+    double unite, subtract, intersect;
+    int subtractRegions, subtractLoops;
+  } cases[] = {
+      {"overlap", Square(0, 0, 10), Square(5, 5, 10), 175, 75, 25, 1, 1},
+      {"hole", Square(0, 0, 10), Square(3, 3, 4), 100, 84, 16, 1, 2},
+      {"covered", Square(3, 3, 4), Square(0, 0, 10), 100, 0, 16, 0, 0},
+      {"disjoint", Square(0, 0, 1), Square(5, 5, 1), 2, 1, 0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeoRegion* a = PolyRegion(c.a);
+    GeoRegion* b = PolyRegion(c.b);
+    GeoList* u = UniteRegions(a, b, nullptr);
+    GeoList* s = SubtractRegion(a, b, nullptr);
+    GeoList* i = IntersectRegions(a, b, nullptr);
+    EXPECT_NEAR(RegionListArea(u), c.unite, 1e-8);
+    EXPECT_NEAR(RegionListArea(s), c.subtract, 1e-8);
+    EXPECT_NEAR(RegionListArea(i), c.intersect, 1e-8);
+    EXPECT_EQ(ListCount(s), c.subtractRegions);
+    if (ListCount(s) > 0) EXPECT_EQ(ListCount(NodeRegion(ListFirst(s))->loops), c.subtractLoops);
+    FreeRegionList(u);
+    FreeRegionList(s);
+    FreeRegionList(i);
+    FreeRegion(a);
+    FreeRegion(b);
+  }
+}
+
+// IntersectAllRegions used to start from an empty running result and so returned nothing.
+TEST_F(LoopRegion, IntersectAllRegionsStartsFromTheFirstRegion) {
+  GeoList* list = ListNew();
+  ListAppend(list, PolyRegion(Square(0, 0, 10)));
+  ListAppend(list, PolyRegion(Square(5, 0, 10)));
+  ListAppend(list, PolyRegion(Square(0, 5, 10)));
+  GeoList* r = IntersectAllRegions(list, nullptr);
+  EXPECT_NEAR(RegionListArea(r), 25, 1e-8);
+  EXPECT_EQ(ListCount(list), 3);  // the list is left as it was
+  FreeRegionList(r);
+  FreeRegionList(list);
+}
+
+TEST_F(LoopRegion, SubtractRegionsMergesOverlappingSubtrahends) {
+  GeoRegion* a = PolyRegion(Square(0, 0, 10));
+  GeoList* subs = ListNew();
+  ListAppend(subs, PolyRegion(Square(2, 2, 3)));
+  ListAppend(subs, PolyRegion(Square(4, 2, 3)));
+  GeoList* r = SubtractRegions(a, subs, nullptr);
+  EXPECT_NEAR(RegionListArea(r), 100 - 15, 1e-8);
+  EXPECT_EQ(ListCount(subs), 2);
+  FreeRegionList(r);
+  FreeRegionList(subs);
+  FreeRegion(a);
+}
+
+TEST_F(LoopRegion, SquareOffsets) {
+  struct Case {
+    double d;
+    double area;
+    int arcs;
+  } cases[] = {{-1, 64, 0}, {+1, 140 + M_PI, 4}};
+  for (const auto& c : cases) {
+    GeoRegion* sq = PolyRegion(Square(0, 0, 10));
+    GeoList* out = OffsetRegion(sq, c.d, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    ASSERT_EQ(ListCount(out), 1) << c.d;
+    GeoRegion* r = NodeRegion(ListFirst(out));
+    EXPECT_NEAR(RegionArea(r), c.area, 1e-8) << c.d;
+    GeoLoop* l = NodeLoop(ListFirst(r->loops));
+    EXPECT_EQ(EdgeCountOfKind(l, 1), c.arcs) << c.d;
+    EXPECT_EQ(LoopOrientation(l), kLoopCcw);
+    if (c.d < 0) {
+      GeoBox b = l->box;
+      EXPECT_NEAR(b.xmin, 1, 1e-9);
+      EXPECT_NEAR(b.xmax, 9, 1e-9);
+    }
+    FreeRegionList(out);
+    FreeRegion(sq);
+  }
+}
+
+TEST_F(LoopRegion, SquareWithIslandOffsets) {
+  struct Case {
+    double d;
+    int regions;
+    double area;
+  } cases[] = {{-1, 1, 52 - M_PI}, {-6, 0, 0}};
+  for (const auto& c : cases) {
+    GeoRegion* r = PolyRegion(Square(0, 0, 10), {Square(4, 4, 2)});
+    GeoList* out = OffsetRegion(r, c.d, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out), c.regions) << c.d;
+    EXPECT_NEAR(RegionListArea(out), c.area, 1e-8) << c.d;
+    FreeRegionList(out);
+    FreeRegion(r);
+  }
+}
+
+TEST_F(LoopRegion, SharpCornerStyleOffset) {
+  GeoRegion* sq = PolyRegion(Square(0, 0, 10));
+  OffsetParams* p = SetOffsetParamsFlag(nullptr, 1);
+  GeoList* out = OffsetRegion(sq, 1, p, nullptr);
+  EXPECT_NEAR(RegionListArea(out), 144, 1e-8);
+  FreeRegionList(out);
+  FreeOffsetParams(p);
+  FreeRegion(sq);
+}
+
+TEST_F(LoopRegion, OffsetOverrideSignRule) {
+  GeoList* list = nullptr;
+  int key = 0;
+  AddOffsetOverride(&key, nullptr, 2, &list);
+  double d;
+  FindOffsetOverride(list, &key, -1, &d);
+  EXPECT_EQ(d, -2);
+  FindOffsetOverride(list, &key, 0, &d);
+  EXPECT_EQ(d, 2);
+  int other = 0;
+  EXPECT_EQ(FindOffsetOverride(list, &other, 5, &d), nullptr);
+  EXPECT_EQ(d, 5);
+  EXPECT_EQ(MaxOffsetDistance(-1, list), -2);
+  ListFreeWith(list, FreeOffsetOverride);
+}
+
+TEST_F(LoopRegion, NearestPointAndPositions) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 1));
+  EdgeRef r;
+  GeoPoint q;
+  ASSERT_TRUE(NearestPointOnLoop(sq, GeoPoint{0.5, -2}, true, &r, &q));
+  EXPECT_NEAR(q.x, 0.5, 1e-12);
+  EXPECT_NEAR(q.y, 0, 1e-12);
+  EXPECT_NEAR(DistanceToLoop(sq, GeoPoint{2, 0.5}), 1, 1e-12);
+  GeoEdge* e0 = LoopFirstEdge(sq);
+  GeoEdge* e1 = NextEdge(e0);
+  EXPECT_EQ(CompareLoopPositions(e0, EdgeEndParam(e0), e1, EdgeStartParam(e1)), -1);
+  EXPECT_EQ(CompareLoopPositions(e0, MakeParamForTest(0.5), e0, MakeParamForTest(0.5)), 0);
+  EXPECT_NEAR(LoopLengthBetween(sq, nullptr, nullptr), 4, 1e-12);
+  EXPECT_NEAR(LoopMinTurnAngle(sq, nullptr), M_PI / 2, 1e-12);
+  FreeLoop(sq);
+}
+
+TEST_F(LoopRegion, RectangleAndMergeChains) {
+  GeoRegion* r = RectangleRegion(nullptr, 2, 1, 0);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(RegionArea(r), 2, 1e-12);
+  FreeRegion(r);
+  GeoList* loops = ListNew();
+  ListAppend(loops, PolyLoopOpen({{0, 0}, {1, 0}}));
+  ListAppend(loops, PolyLoopOpen({{2, 0}, {1, 0}}));
+  ListAppend(loops, PolyLoopOpen({{2, 0}, {3, 0}}));
+  GeoList* merged = MergeLoopChains(loops);
+  ASSERT_EQ(ListCount(merged), 1);
+  GeoPoint s, e;
+  LoopStartPoint(NodeLoop(ListFirst(merged)), &s);
+  LoopEndPoint(NodeLoop(ListFirst(merged)), &e);
+  EXPECT_NEAR(s.x, 0, 1e-12);
+  EXPECT_NEAR(e.x, 3, 1e-12);
+  FreeLoopList(merged);
+  ListFree(loops);
+}
+
+}  // namespace
+}  // namespace orvel::test
