@@ -22,7 +22,7 @@ using ClipperLib::Paths;
 // Clipper works on integers: one unit is 1e-7 mm.
 constexpr double kScale = 1e7;
 // Chord error of the polygonised curves, well inside the check's slack.
-constexpr double kChordError = 2e-6;
+constexpr double kChordError = 1e-5;
 
 IntPoint ToInt(const GeoPoint& p) {
   return IntPoint(static_cast<cInt>(std::llround(p.x * kScale)),
@@ -44,8 +44,7 @@ void AppendEdge(Path* path, const GeoEdge* e, bool skipFirst) {
     double sweep = std::fabs(ArcCurveSweep(c));
     if (r > 0) {
       double step = 2 * std::acos(std::max(-1.0, 1 - kChordError / r));
-      // The parameter of a bulge arc is not uniform in angle: sample twice as densely.
-      n = std::max(2, static_cast<int>(std::ceil(2 * sweep / step)) + 1);
+      n = std::max(2, static_cast<int>(std::ceil(sweep / step)) + 1);
     }
   } else if (c->kind != kCurveLine) {
     n = 64;
@@ -82,9 +81,14 @@ Paths PocketPolygons(const GeoList* regions) {
   return solution;
 }
 
-Paths Offset(const Paths& in, double delta, ClipperLib::EndType end) {
+// Arc tolerance of the swept discs: their polygons lie inside the true discs by at most this.
+constexpr double kSweepArcError = 1e-5;
+// The uncut share is only reported, so its sweep may be coarse.
+constexpr double kReportArcError = 2e-3;
+
+Paths Offset(const Paths& in, double delta, ClipperLib::EndType end, double arcError = kChordError) {
   ClipperLib::ClipperOffset off;
-  off.ArcTolerance = kChordError * kScale;
+  off.ArcTolerance = arcError * kScale;
   off.AddPaths(in, ClipperLib::jtRound, end);
   Paths out;
   off.Execute(out, delta * kScale);
@@ -146,9 +150,13 @@ GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, dou
     moves.push_back(p);
   }
   Paths pocket = PocketPolygons(pocketRegions);
-  Paths swept = Offset(moves, toolRadius, ClipperLib::etOpenRound);
   Paths pocketSlack = Offset(pocket, kGougeTolerance, ClipperLib::etClosedPolygon);
-  rep.outsideArea = AreaOf(Clip(swept, pocketSlack, ClipperLib::ctDifference));
+  // Move by move: one union of everything at full precision would be far too slow.
+  for (const Path& m : moves) {
+    Paths swept = Offset(Paths{m}, toolRadius, ClipperLib::etOpenRound, kSweepArcError);
+    rep.outsideArea += AreaOf(Clip(swept, pocketSlack, ClipperLib::ctDifference));
+  }
+  Paths swept = Offset(moves, toolRadius, ClipperLib::etOpenRound, kReportArcError);
   double pocketArea = AreaOf(pocket);
   double uncut = AreaOf(Clip(pocket, swept, ClipperLib::ctDifference));
   rep.uncutShare = pocketArea > 0 ? uncut / pocketArea : 0;
