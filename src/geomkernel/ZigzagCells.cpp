@@ -20,6 +20,9 @@ namespace {
 // Margin of the bands beyond the region's box, so that no band edge touches the boundary there.
 constexpr double kBandMargin = 1.0;
 constexpr int kAxisY = 1;
+// Bands stop this many tolerances short of a cut: a band edge through the turning point itself
+// would touch the boundary at one point, which the Booleans do not split reliably.
+constexpr double kCutClearance = 100;
 
 bool Passes(const GeoEdge* e, uint32_t filter) { return filter == 0 || (e->flags & filter) != 0; }
 
@@ -149,9 +152,13 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
   bands.insert(bands.end(), cuts.begin(), cuts.end());
   bands.push_back(box.ymax + kBandMargin);
   const double width = box.xmax - box.xmin + 2 * kBandMargin;
+  const double clearance = kCutClearance * GeoTolerance;
   for (size_t i = 0; i + 1 < bands.size(); ++i) {
-    GeoPoint origin{box.xmin - kBandMargin, bands[i]};
-    GeoRegion* band = RectangleRegion(&origin, width, bands[i + 1] - bands[i], 0);
+    const double lo = bands[i] + (i > 0 ? clearance : 0);
+    const double hi = bands[i + 1] - (i + 2 < bands.size() ? clearance : 0);
+    if (hi - lo <= GeoTolerance) continue;
+    GeoPoint origin{box.xmin - kBandMargin, lo};
+    GeoRegion* band = RectangleRegion(&origin, width, hi - lo, 0);
     GeoRegion* copy = CopyRegion(region);
     GeoList* pieces = (band && copy) ? IntersectRegions(copy, band, nullptr) : nullptr;
     FreeRegion(band);
@@ -167,9 +174,9 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
         GeoEdge* e = NodeEdge(n);
         GeoPoint a, b;
         if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
-        const bool onLow = i > 0 && std::fabs(a.y - bands[i]) <= GeoTolerance && std::fabs(b.y - bands[i]) <= GeoTolerance;
-        const bool onHigh = i + 2 < bands.size() && std::fabs(a.y - bands[i + 1]) <= GeoTolerance &&
-                            std::fabs(b.y - bands[i + 1]) <= GeoTolerance;
+        const bool onLow = i > 0 && std::fabs(a.y - lo) <= GeoTolerance && std::fabs(b.y - lo) <= GeoTolerance;
+        const bool onHigh = i + 2 < bands.size() && std::fabs(a.y - hi) <= GeoTolerance &&
+                            std::fabs(b.y - hi) <= GeoTolerance;
         if (onLow && b.x > a.x) e->flags |= kCellCutBelow;
         if (onHigh && b.x < a.x) e->flags |= kCellCutAbove;
       }

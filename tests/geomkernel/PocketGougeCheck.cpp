@@ -5,6 +5,7 @@
 
 #include <clipper.hpp>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -85,6 +86,9 @@ Paths PocketPolygons(const GeoList* regions) {
 constexpr double kSweepArcError = 1e-5;
 // The uncut share is only reported, so its sweep may be coarse.
 constexpr double kReportArcError = 2e-3;
+constexpr double kReportSpacing = 0.2;
+// Points per piece of a move in the sweep check.
+constexpr size_t kSweepChunk = 16;
 
 Paths Offset(const Paths& in, double delta, ClipperLib::EndType end, double arcError = kChordError) {
   ClipperLib::ClipperOffset off;
@@ -151,12 +155,28 @@ GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, dou
   }
   Paths pocket = PocketPolygons(pocketRegions);
   Paths pocketSlack = Offset(pocket, kGougeTolerance, ClipperLib::etClosedPolygon);
-  // Move by move: one union of everything at full precision would be far too slow.
+  // Short pieces of each move, one at a time: the sweep of a long zigzag overlaps itself so
+  // often that one offset of it (or a union of everything) would be far too slow.
   for (const Path& m : moves) {
-    Paths swept = Offset(Paths{m}, toolRadius, ClipperLib::etOpenRound, kSweepArcError);
-    rep.outsideArea += AreaOf(Clip(swept, pocketSlack, ClipperLib::ctDifference));
+    for (size_t i = 0; i < m.size(); i += kSweepChunk - 1) {
+      Path piece(m.begin() + static_cast<long>(i),
+                 m.begin() + static_cast<long>(std::min(m.size(), i + kSweepChunk)));
+      Paths swept = Offset(Paths{piece}, toolRadius, ClipperLib::etOpenRound, kSweepArcError);
+      rep.outsideArea += AreaOf(Clip(swept, pocketSlack, ClipperLib::ctDifference));
+      if (m.size() == 1) break;
+    }
   }
-  Paths swept = Offset(moves, toolRadius, ClipperLib::etOpenRound, kReportArcError);
+  // The uncut share is only reported: a thinned path is close enough.
+  Paths thin;
+  for (const Path& m : moves) {
+    Path t;
+    for (const IntPoint& q : m)
+      if (t.empty() || std::hypot(double(q.X - t.back().X), double(q.Y - t.back().Y)) > kReportSpacing * kScale)
+        t.push_back(q);
+    if (t.back() != m.back()) t.push_back(m.back());
+    thin.push_back(t);
+  }
+  Paths swept = Offset(thin, toolRadius, ClipperLib::etOpenRound, kReportArcError);
   double pocketArea = AreaOf(pocket);
   double uncut = AreaOf(Clip(pocket, swept, ClipperLib::ctDifference));
   rep.uncutShare = pocketArea > 0 ? uncut / pocketArea : 0;
