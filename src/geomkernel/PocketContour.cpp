@@ -23,6 +23,8 @@ constexpr double kFallbackShrink = 0.9;
 constexpr double kFallbackFloor = 0.5;
 // Spare levels beyond what the region's size allows, before growth is stopped as runaway.
 constexpr int kSpareLevels = 16;
+// Step factor of the retry after an offset that lost an island.
+constexpr double kNudgedStep = 0.999;
 
 using NodeStack = std::vector<OffsetTreeNode*>;
 
@@ -122,6 +124,24 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   BuildCleanups(g, newRegions, R, C, node);
 }
 
+// A level is believable only when it shrank and swallowed no island of the pocket: the offset
+// Booleans can lose an island where an offset runs exactly along it, and a level that ignored
+// an island would cut through it.
+bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
+  if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
+  for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
+    GeoPoint p;
+    if (LoopMidPoint(NodeLoop(l), &p, nullptr) && ClassifyPointInRegion(level, p) == kPointInside) return false;
+  }
+  return true;
+}
+
+bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, const GeoRegion* pocket) {
+  for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k))
+    if (!LevelIsSound(NodeRegion(k), g, pocket)) return false;
+  return true;
+}
+
 struct GrowWork {
   GeoRegion* g;
   OffsetTreeNode* node;
@@ -129,7 +149,8 @@ struct GrowWork {
 
 // Grows every level of the region into the node, iteratively (a work list instead of
 // recursion, so that a thousand levels cannot exhaust the stack). Takes the region.
-bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C) {
+bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C,
+                const GeoRegion* pocket) {
   GeoBox box = OuterLoop(region)->box;
   const double levelCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
   int levels = 0;
@@ -151,6 +172,16 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
           FreeRegionList(res);
           res = nullptr;
         }
+      }
+    }
+    if (res && !LevelsAreSound(res, w.g, pocket)) {
+      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
+      // usually clears it; otherwise the branch ends here.
+      FreeRegionList(res);
+      res = OffsetInward(w.g, s * kNudgedStep);
+      if (res && !LevelsAreSound(res, w.g, pocket)) {
+        FreeRegionList(res);
+        res = nullptr;
       }
     }
     if (!res) {
@@ -436,7 +467,7 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
     FreeRegion(copy);
     return nullptr;
   }
-  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits)) {
+  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits, region)) {
     FreeOffsetTree(root);
     return nullptr;
   }

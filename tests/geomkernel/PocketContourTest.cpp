@@ -43,6 +43,13 @@ Polygon Dumbbell() {
           {100, 40}, {60, 40}, {60, 22}, {40, 22}, {40, 40}, {0, 40}};
 }
 
+std::vector<Polygon> NineIslands() {
+  std::vector<Polygon> v;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) v.push_back(Rect(20 + 45 * i, 15 + 27.5 * j, 35 + 45 * i, 27.5 + 27.5 * j));
+  return v;
+}
+
 std::vector<Case> Cases() {
   return {
       {"rectangle", Rect(0, 0, 60, 40), {}, 3, 2},
@@ -51,6 +58,8 @@ std::vector<Case> Cases() {
       {"dumbbell splits", Dumbbell(), {}, 1.5, 1.5},
       {"L shape", {{0, 0}, {50, 0}, {50, 15}, {15, 15}, {15, 45}, {0, 45}}, {}, 2, 1.5},
       {"step above radius", Rect(0, 0, 30, 20), {}, 2, 3.5},
+      // Islands whose grown sides fall exactly on offset levels.
+      {"nine aligned islands", Rect(0, 0, 150, 100), NineIslands(), 2.5, 1},
   };
 }
 
