@@ -1,122 +1,57 @@
-// Benchmark of the kernel's region offset and Booleans against Clipper on the same work: offsets
-// of an N-gon and an N-point star by +-1, and a 200 x 200 square minus K circles. Prints each
-// time and ends with the worst ratio of kernel time to Clipper time.
-// links: orvel_geomkernel polyclipping
-#include <polyclipping/clipper.hpp>
-
-#include <algorithm>
+// Throughput of the geometry kernel's hot paths: curve-curve intersection and polyline offset.
+// links: orvel_geomkernel
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
-#include "geomkernel/CurveMeasures.h"
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/RegionBoolean.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveOffset.h"
+#include "geomkernel/GeoList.h"
 
 using namespace orvel;
 
-namespace {
-
-constexpr double kScale = 1e6;
-constexpr double kChordError = 1e-3;
-
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
-
-ClipperLib::Path PathOf(const std::vector<GeoPoint>& pts) {
-  ClipperLib::Path p;
-  for (const auto& q : pts) p.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
-  return p;
-}
-
-std::vector<GeoPoint> Ngon(int n, double r) {
-  std::vector<GeoPoint> pts;
-  for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n)});
-  return pts;
-}
-
-std::vector<GeoPoint> Star(int n, double r) {
-  std::vector<GeoPoint> pts;
-  for (int i = 0; i < 2 * n; ++i) {
-    double rr = i % 2 ? r * 0.8 : r;
-    pts.push_back({rr * std::cos(M_PI * i / n), rr * std::sin(M_PI * i / n)});
-  }
-  return pts;
-}
-
-double worstRatio = 0;
-
-void Report(const char* what, int n, double d, double ours, double theirs) {
-  double ratio = theirs > 0 ? ours / theirs : 0;
-  worstRatio = std::max(worstRatio, ratio);
-  std::printf("%-22s N=%5d d=%+.0f  kernel %9.4f s  clipper %9.4f s  ratio %6.2f\n", what, n, d, ours,
-              theirs, ratio);
-}
-
-void OffsetCase(const char* what, const std::vector<GeoPoint>& pts, int n, double d) {
-  GeoRegion* r = PolygonRegion(pts.data(), static_cast<int>(pts.size()));
-  auto t0 = std::chrono::steady_clock::now();
-  GeoList* out = OffsetRegion(r, d, nullptr, nullptr);
-  double ours = Seconds(t0);
-  FreeRegionList(out);
-  FreeRegion(r);
-  t0 = std::chrono::steady_clock::now();
-  ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
-  off.AddPath(PathOf(pts), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  ClipperLib::Paths sol;
-  off.Execute(sol, d * kScale);
-  Report(what, n, d, ours, Seconds(t0));
-}
-
-void SubtractCase(int k) {
-  std::mt19937 rng(k);
-  std::uniform_real_distribution<double> pos(10, 190), rad(1, 6);
-  GeoPoint sq[4] = {{0, 0}, {200, 0}, {200, 200}, {0, 200}};
-  GeoRegion* a = PolygonRegion(sq, 4);
-  GeoList* circles = ListNew();
-  ClipperLib::Paths clips;
-  for (int i = 0; i < k; ++i) {
-    GeoPoint c{pos(rng), pos(rng)};
-    double r = rad(rng);
-    ListAppend(circles, CircleRegion(c, r));
-    int segs = std::max(8, static_cast<int>(std::ceil(M_PI / std::acos(1 - kChordError / r))));
-    ClipperLib::Path p;
-    for (int j = 0; j < segs; ++j)
-      p.push_back(ClipperLib::IntPoint(std::llround((c.x + r * std::cos(2 * M_PI * j / segs)) * kScale),
-                                       std::llround((c.y + r * std::sin(2 * M_PI * j / segs)) * kScale)));
-    clips.push_back(p);
-  }
-  auto t0 = std::chrono::steady_clock::now();
-  GeoList* out = SubtractRegions(a, circles, nullptr);
-  double ours = Seconds(t0);
-  FreeRegionList(out);
-  FreeRegionList(circles);
-  FreeRegion(a);
-  t0 = std::chrono::steady_clock::now();
-  ClipperLib::Clipper clip;
-  clip.AddPath(PathOf({{0, 0}, {200, 0}, {200, 200}, {0, 200}}), ClipperLib::ptSubject, true);
-  clip.AddPaths(clips, ClipperLib::ptClip, true);
-  ClipperLib::Paths sol;
-  clip.Execute(ClipperLib::ctDifference, sol, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  Report("square minus circles", k, 0, ours, Seconds(t0));
-}
-
-}  // namespace
-
 int main() {
-  for (int n : {256, 1024, 4096}) {
-    for (double d : {1.0, -1.0}) {
-      OffsetCase("offset N-gon", Ngon(n, 100), n, d);
-      OffsetCase("offset N-point star", Star(n, 100), n, d);
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> u(-10, 10), b(-2, 2);
+  std::vector<GeoCurve*> curves;
+  for (int i = 0; i < 400; ++i) {
+    GeoPoint s{0, 0}, e{0, 0};
+    s.x = u(rng);
+    s.y = u(rng);
+    e.x = u(rng);
+    e.y = u(rng);
+    curves.push_back(i % 2 ? NewLineCurve(s, e) : NewArcCurveFromBulge(s, e, b(rng)));
+  }
+  auto t0 = std::chrono::steady_clock::now();
+  long found = 0, pairs = 0;
+  for (size_t i = 0; i < curves.size(); ++i) {
+    for (size_t j = i + 1; j < curves.size(); ++j) {
+      GeoList* out = ListNew();
+      found += IntersectCurves(curves[i], curves[j], out);
+      ListFreeWith(out, FreeIntersection);
+      ++pairs;
     }
   }
-  for (int k : {10, 50, 200}) SubtractCase(k);
-  std::printf("ratio kernel/clipper %.2f\n", worstRatio);
+  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("IntersectCurves: %ld pairs, %ld intersections, %.3f s, %.0f pairs/s\n", pairs, found,
+              secs, pairs / secs);
+
+  std::vector<GeoPoint> zig;
+  for (int i = 0; i < 2000; ++i) zig.push_back(GeoPoint{i * 1.0, (i % 2) * 3.0});
+  GeoCurve* pc = NewPcurveCurveFromPoints(zig.data(), static_cast<int>(zig.size()));
+  t0 = std::chrono::steady_clock::now();
+  int made = 0;
+  for (int k = 0; k < 20; ++k) {
+    GeoList* out = ListNew();
+    made += OffsetCurveToList(pc, k % 2 ? 0.4 : -0.4, out);
+    ListFreeWith(out, FreeCurve);
+  }
+  secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("OffsetCurveToList: 20 offsets of a %zu-vertex polyline into %d polylines, %.3f s\n",
+              zig.size(), made, secs);
+  FreeCurve(pc);
+  for (GeoCurve* c : curves) FreeCurve(c);
   return 0;
 }

@@ -24,7 +24,7 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
                     int* types, unsigned char* flags);
 int ArcArcIntersectInRange(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0,
                            double b1, double* tA, double* tB, GeoPoint* pts, int* types);
-/// Overlap records of two pieces of one circle, sorted by tA.
+/// Overlap records of two stretches of one circle, sorted by tA.
 int ArcArcOverlap(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0, double b1,
                   double* tA, double* tB, GeoPoint* pts, int* types);
 /// A bulge arc and the carrier of a line: arc parameters first.

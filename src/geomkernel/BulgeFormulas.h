@@ -17,7 +17,7 @@ namespace orvel {
 double BulgeSweep(double b);
 /// The bulge of either half of the arc.
 double HalfBulge(double b);
-/// Bulge of the part of the arc from parameter t1 to t2 (negative when t2 < t1).
+/// Bulge of the portion of the arc from parameter t1 to t2 (negative when t2 < t1).
 double SubArcBulge(double b, double t1, double t2);
 /// Angle swept from the start to parameter t, in [0, 2 pi) (a clockwise arc gives 2 pi minus
 /// the magnitude of its partial sweep).

@@ -44,7 +44,7 @@ GeoCurve* PcurveCurveFrom(Pcurve* pc) {
                       CurveParam{static_cast<double>(n - 1), n - 2});
 }
 
-// After the polyline accepted a new last segment: one more piece in range, box grown.
+// After the polyline accepted a new last segment: one more chain in range, box grown.
 GeoCurve* Extended(GeoCurve* c, Pcurve* result) {
   if (!result) return nullptr;
   c->end.t += 1;
@@ -336,15 +336,15 @@ GeoCurve* ExplodePcurveSegment(const GeoCurve* c, int i) {
   GeoPoint s, e;
   double b;
   if (!PcurveSegmentEnds(CurvePcurve(c), a, &s, &e, &b)) return nullptr;
-  GeoCurve* piece = std::fabs(b) <= GeoResolution ? NewLineCurve(s, e) : NewArcCurveFromBulge(s, e, b);
-  if (!piece) return nullptr;
-  if (a == c->start.j) piece->start.t = c->start.t - c->start.j;
+  GeoCurve* chain = std::fabs(b) <= GeoResolution ? NewLineCurve(s, e) : NewArcCurveFromBulge(s, e, b);
+  if (!chain) return nullptr;
+  if (a == c->start.j) chain->start.t = c->start.t - c->start.j;
   if (a == c->end.j) {
-    piece->end.t = c->end.t - c->end.j;
-    if (piece->kind == kCurveLine && piece->end.t < 1 - GeoResolution) piece->end.j = 1;
+    chain->end.t = c->end.t - c->end.j;
+    if (chain->kind == kCurveLine && chain->end.t < 1 - GeoResolution) chain->end.j = 1;
   }
-  UpdateCurveBox(piece);
-  return piece;
+  UpdateCurveBox(chain);
+  return chain;
 }
 
 GeoList* ExplodePcurve(const GeoCurve* c, GeoList* out) {
@@ -352,10 +352,10 @@ GeoList* ExplodePcurve(const GeoCurve* c, GeoList* out) {
   if (!out) out = ListNew();
   if (!out) return nullptr;
   for (int i = 0;; ++i) {
-    GeoCurve* piece = ExplodePcurveSegment(c, i);
-    if (!piece) break;
-    if (!ListAppend(out, piece)) {
-      FreeCurve(piece);
+    GeoCurve* chain = ExplodePcurveSegment(c, i);
+    if (!chain) break;
+    if (!ListAppend(out, chain)) {
+      FreeCurve(chain);
       break;
     }
   }

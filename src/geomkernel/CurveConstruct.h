@@ -1,5 +1,5 @@
 // Construction of GeoCurves: lines, arcs and circles, corner points, trimmed copies, bulge
-// polyline curves and their editing, exploded polyline pieces and polylines joined from chains.
+// polyline curves and their editing, exploded polyline chains and polylines joined from chains.
 // Every constructor returns a new curve (release with FreeCurve) or null when memory runs out
 // or the construction fails; a failed construction leaves nothing allocated.
 #pragma once

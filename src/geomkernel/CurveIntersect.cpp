@@ -14,9 +14,9 @@ namespace orvel {
 namespace {
 bool IsLineOrArc(const GeoCurve* c) { return c->kind == kCurveLine || c->kind == kCurveArc; }
 
-int PieceIndex(const GeoCurve* c, double t) { return c->kind == kCurveLine ? 1 : static_cast<int>(t); }
+int ChainIndex(const GeoCurve* c, double t) { return c->kind == kCurveLine ? 1 : static_cast<int>(t); }
 
-// A piece of a full circle that reaches the circle's end gets parameter 2 for its seam point.
+// A chain of a full circle that reaches the circle's end gets parameter 2 for its seam point.
 void RepairSeam(const GeoCurve* c, double* ts, int n) {
   if (c->kind != kCurveArc || c->start.t <= GeoResolution || c->end.t < 2 - GeoResolution) return;
   for (int i = 0; i < n && i < 2; ++i)
@@ -104,7 +104,7 @@ int IntersectCurvesRaw(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {
     }
     RepairSeam(c2, t2, n);
     for (int i = 0; i < n; ++i) {
-      CurveParam a{t1[i], PieceIndex(c1, t1[i])}, b{t2[i], PieceIndex(c2, t2[i])};
+      CurveParam a{t1[i], ChainIndex(c1, t1[i])}, b{t2[i], ChainIndex(c2, t2[i])};
       if (AddIntersection(temp, a, b, p[i], 0, ty[i], fl[i] != 0)) ++count;
     }
   } else if (c1->kind == kCurvePcurve || c2->kind == kCurvePcurve) {
@@ -125,16 +125,24 @@ int IntersectCurvesRaw(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {
   return count;
 }
 
+namespace {
+// Overlap records of coinciding stretches: j 1 on both sides, merged with what out holds.
+int AddOverlapRecords(GeoList* out, const double* t1, const double* t2, const GeoPoint* p,
+                      const int* ty, int n) {
+  int count = 0;
+  for (int i = 0; i < n; ++i)
+    if (AddIntersection(out, CurveParam{t1[i], 1}, CurveParam{t2[i], 1}, p[i], 0, ty[i], false)) ++count;
+  return count;
+}
+}  // namespace
+
 int CoincidentLineRecords(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {
   double t1[2], t2[2];
   GeoPoint p[2];
   int ty[2];
   int n = LineLineOverlap(*CurveLine(c1), c1->start.t, c1->end.t, *CurveLine(c2), c2->start.t,
                           c2->end.t, t1, t2, p, ty);
-  int count = 0;
-  for (int i = 0; i < n; ++i)
-    if (AddIntersection(out, CurveParam{t1[i], 1}, CurveParam{t2[i], 1}, p[i], 0, ty[i], false)) ++count;
-  return count;
+  return AddOverlapRecords(out, t1, t2, p, ty, n);
 }
 
 int CoincidentArcRecords(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {
@@ -143,10 +151,7 @@ int CoincidentArcRecords(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {
   int ty[4];
   int n = ArcArcOverlap(*CurveArc(c1), c1->start.t, c1->end.t, *CurveArc(c2), c2->start.t,
                         c2->end.t, t1, t2, p, ty);
-  int count = 0;
-  for (int i = 0; i < n; ++i)
-    if (AddIntersection(out, CurveParam{t1[i], 1}, CurveParam{t2[i], 1}, p[i], 0, ty[i], false)) ++count;
-  return count;
+  return AddOverlapRecords(out, t1, t2, p, ty, n);
 }
 
 int IntersectCurves(const GeoCurve* c1, const GeoCurve* c2, GeoList* out) {

@@ -41,9 +41,15 @@ bool AddIntersection(GeoList* list, const CurveParam& p1, const CurveParam& p2, 
     }
     return false;
   }
+  return AppendIntersectionRecord(
+      list, CurveIntersection{pt, dist, p1.t, p1.j, p2.t, p2.j, type,
+                              static_cast<unsigned char>(nearTangent)});
+}
+
+bool AppendIntersectionRecord(GeoList* list, const CurveIntersection& value) {
   CurveIntersection* r = NewIntersectionRecord();
   if (!r) return false;
-  *r = CurveIntersection{pt, dist, p1.t, p1.j, p2.t, p2.j, type, static_cast<unsigned char>(nearTangent)};
+  *r = value;
   if (!ListAppend(list, r)) {
     FreeIntersection(r);
     return false;

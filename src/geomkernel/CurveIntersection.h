@@ -1,7 +1,7 @@
 // CurveIntersection: one intersection of two curves, the record every intersection producer of
 // the kernel appends to a GeoList, and the helpers that merge, swap and drop such records.
 // Types: 1 transversal crossing, 2 tangential contact (odd/even for higher orders), -2 an end of
-// a stretch where the curves coincide, -1 a single touching point of coinciding pieces.
+// a stretch where the curves coincide, -1 a single touching point of coinciding stretches.
 #pragma once
 
 #include <cstdio>
@@ -26,6 +26,8 @@ struct CurveIntersection {
 
 /// A zeroed record through GeoAlloc; null when out of memory.
 CurveIntersection* NewIntersectionRecord();
+/// Appends a new record holding r; false (nothing left allocated) when out of memory.
+bool AppendIntersectionRecord(GeoList* list, const CurveIntersection& r);
 /// Frees a record; usable as a list destructor.
 void FreeIntersection(void* record);
 /// Appends a record unless a near duplicate exists (walking back from the end); a coincidence

@@ -88,15 +88,15 @@ int OffsetPcurveCurveToList(const GeoCurve* c, double d, GeoList* out) {
     }
     return 1;
   }
-  // Offset the trimmed part only.
+  // Offset the trimmed portion only.
   Pcurve* trimmed = SubPcurve(CurvePcurve(c), c->start.t, c->end.t);
-  GeoList* pieces = OffsetPcurveToList(trimmed, d);
+  GeoList* stretches = OffsetPcurveToList(trimmed, d);
   FreePcurve(trimmed);
-  if (!pieces) return 0;
+  if (!stretches) return 0;
   int count = 0;
-  while (ListCount(pieces) > 0) {
-    auto* pc = static_cast<Pcurve*>(ListFirstData(pieces));
-    ListRemoveFirst(pieces);
+  while (ListCount(stretches) > 0) {
+    auto* pc = static_cast<Pcurve*>(ListFirstData(stretches));
+    ListRemoveFirst(stretches);
     GeoCurve* curve = NewCurveRecord();
     if (!curve) {
       FreePcurve(pc);
@@ -114,7 +114,7 @@ int OffsetPcurveCurveToList(const GeoCurve* c, double d, GeoList* out) {
     }
     ++count;
   }
-  ListFreeWith(pieces, FreePcurveFn);
+  ListFreeWith(stretches, FreePcurveFn);
   return count;
 }
 

@@ -10,7 +10,7 @@ namespace orvel {
 struct GeoList;
 
 /// The offset as one new curve: null when it fails, or when a polyline falls apart into
-/// several pieces. An arc offset onto its centre fails; a corner point becomes its join arc.
+/// several stretches. An arc offset onto its centre fails; a corner point becomes its join arc.
 GeoCurve* OffsetCurve(const GeoCurve* c, double d);
 /// Appends the offset curves; returns how many.
 int OffsetCurveToList(const GeoCurve* c, double d, GeoList* out);

@@ -1,4 +1,4 @@
-// CurveParam, a parameter on a curve's geometry with its piece index, and AxisExtreme, the
+// CurveParam, a parameter on a curve's geometry with its segment index, and AxisExtreme, the
 // record of a point where a curve's x or y is extreme. Both are shared by the per-kind geometry
 // files and the trimmed-curve layer.
 #pragma once
@@ -6,7 +6,7 @@
 namespace orvel {
 
 /// Evaluation reads only t; j is bookkeeping: 1 for lines, trunc(t) for arcs and bulge
-/// polylines (their constructors set the end to the last piece instead).
+/// polylines (their constructors set the end to the last stretch instead).
 struct CurveParam {
   double t;
   int j;

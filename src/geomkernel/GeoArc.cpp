@@ -353,7 +353,7 @@ void ArcPointAt(const GeoArc& arc, double t, GeoPoint* pt, GeoPoint* tangent) {
 double ArcLength(const GeoArc& arc, double t0, double t1) {
   if (arc.collapsed) return 0;
   const double e = GeoTolerance;
-  BulgeArc comp, piece, piece2;
+  BulgeArc comp, stretch, stretch2;
   bool hasComp = ComplementBulgeArc(arc, &comp) != nullptr;
   if (!hasComp) comp = arc;
   if (std::fabs(t0) <= e && std::fabs(t1 - 1) <= e) return BulgeArcLength(arc);
@@ -361,11 +361,11 @@ double ArcLength(const GeoArc& arc, double t0, double t1) {
     return BulgeArcLength(arc) + (hasComp ? BulgeArcLength(comp) : 0);
   if (t1 >= 1) {
     if (t0 <= 1)
-      return BulgeArcLength(*BulgeSubArc(arc, t0, 1, &piece)) +
-             (hasComp ? BulgeArcLength(*BulgeSubArc(comp, 0, t1 - 1, &piece2)) : 0);
-    return BulgeArcLength(*BulgeSubArc(comp, t0 - 1, t1 - 1, &piece));
+      return BulgeArcLength(*BulgeSubArc(arc, t0, 1, &stretch)) +
+             (hasComp ? BulgeArcLength(*BulgeSubArc(comp, 0, t1 - 1, &stretch2)) : 0);
+    return BulgeArcLength(*BulgeSubArc(comp, t0 - 1, t1 - 1, &stretch));
   }
-  return BulgeArcLength(*BulgeSubArc(arc, t0, t1, &piece));
+  return BulgeArcLength(*BulgeSubArc(arc, t0, t1, &stretch));
 }
 
 double ArcSweep(const GeoArc& arc, double t0, double t1) {

@@ -46,7 +46,7 @@ double BulgeArcRadius(const BulgeArc& arc);
 double BulgeArcLength(const BulgeArc& arc);
 /// Signed curvature (positive counter-clockwise); 0 when the chord is within GeoTolerance.
 double BulgeArcCurvature(const BulgeArc& arc);
-/// Absolute sweep of the piece t0..t1, t in [0, 2].
+/// Absolute sweep of the stretch t0..t1, t in [0, 2].
 double BulgeArcSweep(const BulgeArc& arc, double t0, double t1);
 double BulgeArcAngleAt(const BulgeArc& arc, double t);
 double BulgeArcParamAtAngle(const BulgeArc& arc, double a);
@@ -58,11 +58,11 @@ void BulgeArcEnds(const BulgeArc& arc, GeoPoint* start, GeoPoint* end, double* b
 /// straight arc.
 bool BulgeArcData(const BulgeArc& arc, GeoPoint* centre, GeoPoint* end, double* radius,
                   double* startAngle, double* sweep, int* direction);
-/// The piece t0..t1 as a bulge arc; out may be the input.
+/// The stretch t0..t1 as a bulge arc; out may be the input.
 BulgeArc* BulgeSubArc(const BulgeArc& arc, double t0, double t1, BulgeArc* out);
 bool BulgeArcSegmentData(const BulgeArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
                          double* bulge);
-/// The arc of which `arc` is the piece a..b; null when |b - a| <= GeoResolution.
+/// The arc of which `arc` is the stretch a..b; null when |b - a| <= GeoResolution.
 BulgeArc* BulgeParentArc(const BulgeArc& arc, double a, double b, BulgeArc* out);
 /// The two halves; returns the second.
 BulgeArc* SplitBulgeArc(const BulgeArc& arc, BulgeArc* first, BulgeArc* second);
@@ -107,7 +107,7 @@ bool PointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, doub
                 double* dist);
 bool ProjectPointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double* t,
                        GeoPoint* proj);
-/// Appends AxisExtreme records of the piece; returns the count (-1 per failed allocation).
+/// Appends AxisExtreme records of the stretch; returns the count (-1 per failed allocation).
 int ArcAxisExtremes(const GeoArc& arc, double t0, double t1, int axis, GeoList* list);
 
 /// Sets the cache capacity of the arc pool (only while no arc is live); returns it.

@@ -1,12 +1,12 @@
-// GeoCurve: the kernel's one curve type, a piece of an underlying geometry (line, bulge arc,
+// GeoCurve: the kernel's one curve type, a stretch of an underlying geometry (line, bulge arc,
 // bulge polyline or corner point) trimmed to the parameter range start..end (start t <= end t;
 // the curve runs from start to end). The curve owns its geometry; copies copy it.
 //
 // Parameter ranges of the whole geometries: line 0..1; arc 0..1, a full circle 0..2 (its
 // GeoArc holds one half, t in (1, 2] lies on the other; a full circle has start t <= res and
 // end t >= 2 - res); pcurve 0..n-1 for n vertices; corner point 0 (incoming) and 1 (outgoing).
-// Piece indices j: lines 1 (NewLineCurve's end is (1, 2)); arcs and pcurves trunc(t), the
-// constructors setting the end to the last piece (arc (1, 0), full circle (2, 1), polyline
+// Chain indices j: lines 1 (NewLineCurve's end is (1, 2)); arcs and pcurves trunc(t), the
+// constructors setting the end to the last stretch (arc (1, 0), full circle (2, 1), polyline
 // (n-1, n-2)); points start (0, 0), end (1, 0). Tangents are parametric derivatives.
 #pragma once
 
@@ -39,7 +39,7 @@ struct CornerPoint {
 struct GeoCurve {
   uint8_t kind;     // CurveKind
   void* geometry;   // owned; null only while the curve is being built
-  GeoBox box;       // of the trimmed part
+  GeoBox box;       // of the trimmed portion
   CurveParam start;
   CurveParam end;
 };
@@ -134,7 +134,7 @@ bool ArcCurveAngleAt(const GeoCurve* c, const CurveParam& p, double* angle);
 bool ArcCurveParamAt(const GeoCurve* c, double angle, CurveParam* p);
 
 // Per-kind access.
-/// End points and bulge of a line or arc curve's trimmed piece.
+/// End points and bulge of a line or arc curve's trimmed stretch.
 bool CurveSpan(const GeoCurve* c, GeoPoint* startPt, GeoPoint* endPt, double* bulge);
 int PcurveCurveVertexCount(const GeoCurve* c);
 bool PcurveCurveSegmentEnds(const GeoCurve* c, int i, GeoPoint* start, GeoPoint* end, double* bulge);

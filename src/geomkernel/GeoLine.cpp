@@ -202,7 +202,7 @@ int LineLineOverlap(const GeoLine& A, double a0, double a1, const GeoLine& B, do
   t = ProjectPointOnLine(B, PA1, nullptr);
   if (inRange(t, b0, b1)) add(a1, t, PA1);
   if (n == 2) return SortIntersections(tA, tB, pts, types, n);
-  // The ends of B, each with the test whether the pieces only touch at one point.
+  // The ends of B, each with the test whether the stretches only touch at one point.
   auto addBEnd = [&](const GeoPoint& P, double tb, double touchEndSame, double touchEndOpp) {
     double ta = ProjectPointOnLine(A, P, nullptr);
     if (!inRange(ta, a0, a1)) return false;

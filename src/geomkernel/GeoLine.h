@@ -31,7 +31,7 @@ void LineEvaluate(const GeoLine& line, double t, int n, GeoPoint* out);
 void LinePointAt(const GeoLine& line, double t, GeoPoint* pt, GeoPoint* tangent);
 /// Parameter of the foot of the perpendicular (unclamped; 0 for a degenerate line).
 double ProjectPointOnLine(const GeoLine& line, const GeoPoint& q, GeoPoint* foot);
-/// Whether q lies within e of the piece t0..t1; writes the parameter once the range test passed.
+/// Whether q lies within e of the stretch t0..t1; writes the parameter once the range test passed.
 bool PointOnLine(const GeoLine& line, double t0, double t1, const GeoPoint& q, double e,
                  double* t, double* dist);
 double LineLength(const GeoLine& line, double t0, double t1);
@@ -58,7 +58,7 @@ int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB
 /// As LineLineIntersect; a crossing outside the ranges (widened by GeoResolution) gives 0.
 int LineLineIntersectInRange(const GeoLine& A, double a0, double a1, const GeoLine& B, double b0,
                              double b1, double* tA, double* tB, GeoPoint* pt, int* type);
-/// Common part of two collinear pieces: 0..2 records (type -2 stretch ends, -1 a touch).
+/// Common portion of two collinear stretches: 0..2 records (type -2 stretch ends, -1 a touch).
 int LineLineOverlap(const GeoLine& A, double a0, double a1, const GeoLine& B, double b0,
                     double b1, double* tA, double* tB, GeoPoint* pts, int* types);
 /// Sorts the four arrays together by tA (stable); returns n.

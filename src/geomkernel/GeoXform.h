@@ -20,7 +20,7 @@ GeoXform* SetIdentityXform(GeoXform* m);
 GeoXform* CopyXform(const GeoXform* src, GeoXform* dst);
 
 GeoPoint* ApplyXform(const GeoPoint& p, const GeoXform& m, GeoPoint* out);
-/// The linear part only.
+/// Only the linear terms.
 GeoPoint* ApplyXformToVector(const GeoPoint& v, const GeoXform& m, GeoPoint* out);
 GeoPoint* XformTranslation(const GeoXform& m, GeoPoint* out);
 

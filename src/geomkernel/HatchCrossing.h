@@ -43,7 +43,7 @@ int CurveHatchCrossings(const GeoCurve* c, const GeoPoint& P, double s, double c
                         void* user, GeoList** lists, int n);
 int LineHatchCrossings(const GeoLine& line, double t0, double t1, const HatchFamily& f, void* user,
                        GeoList** lists);
-/// One bulge-arc piece a..b; half 0 (stored half) or 1 (complementary half).
+/// One bulge-arc stretch a..b; half 0 (stored half) or 1 (complementary half).
 int ArcHatchCrossings(const BulgeArc& arc, double a, double b, int half, const HatchFamily& f,
                       void* user, GeoList** lists);
 

@@ -14,59 +14,59 @@
 namespace orvel {
 
 namespace {
-int Segments(const Pcurve* piece) { return piece->count > 1 ? piece->count - 1 : 0; }
+int Segments(const Pcurve* chain) { return chain->count > 1 ? chain->count - 1 : 0; }
 
-// Calls f(piece, offset) for the header and each continuation piece until f returns true.
+// Calls f(chain, offset) for the header and each continuation chain until f returns true.
 template <typename F>
-bool ForEachPiece(const Pcurve* pc, F f) {
+bool ForEachChain(const Pcurve* pc, F f) {
   if (!pc) return false;
   int offset = 0;
   if (f(const_cast<Pcurve*>(pc), offset)) return true;
   offset += Segments(pc);
-  for (GeoListNode* n = ListFirst(pc->pieces); n; n = ListNext(n)) {
-    auto* piece = static_cast<Pcurve*>(ListData(n));
-    if (f(piece, offset)) return true;
-    offset += Segments(piece);
+  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n)) {
+    auto* chain = static_cast<Pcurve*>(ListData(n));
+    if (f(chain, offset)) return true;
+    offset += Segments(chain);
   }
   return false;
 }
 
-BulgeArc SegmentOf(const Pcurve* piece, int i) {
-  const PcurveVertex& a = piece->vertices[i];
-  const PcurveVertex& b = piece->vertices[i + 1];
+BulgeArc SegmentOf(const Pcurve* chain, int i) {
+  const PcurveVertex& a = chain->vertices[i];
+  const PcurveVertex& b = chain->vertices[i + 1];
   return BulgeArc{a.x, a.y, a.bulge, b.x, b.y};
 }
 
-void WriteSegment(Pcurve* piece, int i, const BulgeArc& arc) {
-  piece->vertices[i].x = arc.x1;
-  piece->vertices[i].y = arc.y1;
-  piece->vertices[i].bulge = arc.bulge;
-  piece->vertices[i + 1].x = arc.x2;
-  piece->vertices[i + 1].y = arc.y2;
+void WriteSegment(Pcurve* chain, int i, const BulgeArc& arc) {
+  chain->vertices[i].x = arc.x1;
+  chain->vertices[i].y = arc.y1;
+  chain->vertices[i].bulge = arc.bulge;
+  chain->vertices[i + 1].x = arc.x2;
+  chain->vertices[i + 1].y = arc.y2;
 }
 
-GeoPoint VertexPoint(const Pcurve* piece, int i) {
-  return GeoPoint{piece->vertices[i].x, piece->vertices[i].y};
+GeoPoint VertexPoint(const Pcurve* chain, int i) {
+  return GeoPoint{chain->vertices[i].x, chain->vertices[i].y};
 }
 
-// The piece holding global parameter T, with its local segment and local parameter.
+// The chain holding global parameter T, with its local segment and local parameter.
 struct Location {
-  const Pcurve* piece = nullptr;
-  int segment = 0;  // local segment index (-1 for a one-vertex piece)
+  const Pcurve* chain = nullptr;
+  int segment = 0;  // local segment index (-1 for a one-vertex chain)
   double t = 0;     // local parameter on that segment
 };
 
 bool Locate(const Pcurve* pc, double T, Location* loc) {
-  const Pcurve* lastPiece = nullptr;
+  const Pcurve* lastChain = nullptr;
   int lastOffset = 0;
-  bool found = ForEachPiece(pc, [&](Pcurve* piece, int offset) {
-    if (piece->count <= 0) return false;
-    lastPiece = piece;
+  bool found = ForEachChain(pc, [&](Pcurve* chain, int offset) {
+    if (chain->count <= 0) return false;
+    lastChain = chain;
     lastOffset = offset;
-    int segs = Segments(piece);
+    int segs = Segments(chain);
     double L = T - offset;
     if (L > segs + GeoResolution) return false;
-    loc->piece = piece;
+    loc->chain = chain;
     if (segs == 0) {
       loc->segment = -1;
       loc->t = 0;
@@ -80,10 +80,10 @@ bool Locate(const Pcurve* pc, double T, Location* loc) {
     return true;
   });
   if (found) return true;
-  if (!lastPiece) return false;
-  // Beyond the last piece: its last segment, extrapolated.
-  loc->piece = lastPiece;
-  int segs = Segments(lastPiece);
+  if (!lastChain) return false;
+  // Beyond the last chain: its last segment, extrapolated.
+  loc->chain = lastChain;
+  int segs = Segments(lastChain);
   loc->segment = segs - 1;
   loc->t = segs == 0 ? 0 : T - lastOffset - (segs - 1);
   return true;
@@ -93,22 +93,22 @@ void ZeroFrom(GeoPoint* out, int from, int n) {
   for (int i = from; i <= n; ++i) out[i] = GeoPoint{0, 0};
 }
 
-void FreePiece(void* p) {
-  auto* piece = static_cast<Pcurve*>(p);
-  GeoFree(piece->vertices);
-  GeoFree(piece);
+void FreeChain(void* p) {
+  auto* chain = static_cast<Pcurve*>(p);
+  GeoFree(chain->vertices);
+  GeoFree(chain);
 }
 
-void* CopyPiece(void* p) {
+void* CopyChain(void* p) {
   auto* src = static_cast<Pcurve*>(p);
   Pcurve* dst = NewPcurve(src->capacity, src->count);
   if (dst && src->count > 0) std::copy(src->vertices, src->vertices + src->count, dst->vertices);
   return dst;
 }
 
-// The local range of one piece, clipped to it; false when the range misses the piece.
-bool ClipRange(const Pcurve* piece, int offset, double T0, double T1, double* a, double* b) {
-  int segs = Segments(piece);
+// The local range of one chain, clipped to it; false when the range misses the chain.
+bool ClipRange(const Pcurve* chain, int offset, double T0, double T1, double* a, double* b) {
+  int segs = Segments(chain);
   if (segs == 0) return false;
   *a = std::max(T0 - offset, 0.0);
   *b = std::min(T1 - offset, static_cast<double>(segs));
@@ -124,7 +124,7 @@ Pcurve* NewPcurve(int capacity, int count) {
   pc->vertices = nullptr;
   pc->count = count;
   pc->capacity = capacity > 0 ? capacity : 0;
-  pc->pieces = nullptr;
+  pc->chains = nullptr;
   if (capacity > 0) {
     pc->vertices = static_cast<PcurveVertex*>(GeoAlloc(capacity * static_cast<int>(sizeof(PcurveVertex))));
     if (!pc->vertices) {
@@ -145,16 +145,16 @@ Pcurve* NewPcurveFromPoints(const GeoPoint* pts, int n) {
 
 Pcurve* CopyPcurve(const Pcurve* pc) {
   if (!pc) return nullptr;
-  auto* copy = static_cast<Pcurve*>(CopyPiece(const_cast<Pcurve*>(pc)));
+  auto* copy = static_cast<Pcurve*>(CopyChain(const_cast<Pcurve*>(pc)));
   if (!copy) return nullptr;
-  if (pc->pieces) copy->pieces = ListMap(pc->pieces, CopyPiece);
+  if (pc->chains) copy->chains = ListMap(pc->chains, CopyChain);
   return copy;
 }
 
 void FreePcurve(Pcurve* pc) {
   if (!pc) return;
-  ListFreeWith(pc->pieces, FreePiece);
-  FreePiece(pc);
+  ListFreeWith(pc->chains, FreeChain);
+  FreeChain(pc);
 }
 
 void FreePcurveFn(void* pc) { FreePcurve(static_cast<Pcurve*>(pc)); }
@@ -162,15 +162,15 @@ void FreePcurveFn(void* pc) { FreePcurve(static_cast<Pcurve*>(pc)); }
 int PcurveVertexCount(const Pcurve* pc) {
   if (!pc) return 0;
   int n = pc->count;
-  for (GeoListNode* node = ListFirst(pc->pieces); node; node = ListNext(node))
+  for (GeoListNode* node = ListFirst(pc->chains); node; node = ListNext(node))
     n += static_cast<Pcurve*>(ListData(node))->count - 1;
   return n;
 }
 
 int PcurveSegmentCount(const Pcurve* pc) {
   int n = 0;
-  ForEachPiece(pc, [&](Pcurve* piece, int) {
-    n += Segments(piece);
+  ForEachChain(pc, [&](Pcurve* chain, int) {
+    n += Segments(chain);
     return false;
   });
   return n;
@@ -178,18 +178,18 @@ int PcurveSegmentCount(const Pcurve* pc) {
 
 bool PcurveSegment(const Pcurve* pc, int k, BulgeArc* out) {
   if (k < 0) return false;
-  return ForEachPiece(pc, [&](Pcurve* piece, int offset) {
-    if (k - offset >= Segments(piece)) return false;
-    *out = SegmentOf(piece, k - offset);
+  return ForEachChain(pc, [&](Pcurve* chain, int offset) {
+    if (k - offset >= Segments(chain)) return false;
+    *out = SegmentOf(chain, k - offset);
     return true;
   });
 }
 
 bool PcurveSetSegment(Pcurve* pc, int k, const BulgeArc& arc) {
   if (k < 0) return false;
-  return ForEachPiece(pc, [&](Pcurve* piece, int offset) {
-    if (k - offset >= Segments(piece)) return false;
-    WriteSegment(piece, k - offset, arc);
+  return ForEachChain(pc, [&](Pcurve* chain, int offset) {
+    if (k - offset >= Segments(chain)) return false;
+    WriteSegment(chain, k - offset, arc);
     return true;
   });
 }
@@ -208,9 +208,9 @@ bool PcurveSegmentArcData(const Pcurve* pc, int k, GeoPoint* centre, GeoPoint* e
   return BulgeArcData(seg, centre, end, radius, startAngle, sweep, direction);
 }
 
-bool PcurveSegmentAt(const Pcurve* piece, double* T, int* j) {
+bool PcurveSegmentAt(const Pcurve* chain, double* T, int* j) {
   Location loc;
-  if (!piece || piece->count < 2 || !Locate(piece, *T, &loc)) return false;
+  if (!chain || chain->count < 2 || !Locate(chain, *T, &loc)) return false;
   *j = loc.segment;
   if (*T < 0) *T = 0;
   return true;
@@ -222,10 +222,10 @@ bool PcurveEvaluate(const Pcurve* pc, double T, int n, GeoPoint* out) {
   Location loc;
   if (!Locate(pc, T, &loc)) return false;
   if (loc.segment < 0) {
-    out[0] = VertexPoint(loc.piece, 0);
+    out[0] = VertexPoint(loc.chain, 0);
     ZeroFrom(out, 1, n);
   } else {
-    BulgeArcDerivatives(SegmentOf(loc.piece, loc.segment), loc.t, n, out);
+    BulgeArcDerivatives(SegmentOf(loc.chain, loc.segment), loc.t, n, out);
   }
   return !negative;
 }
@@ -236,10 +236,10 @@ bool PcurvePointAt(const Pcurve* pc, double T, GeoPoint* pt, GeoPoint* tangent) 
   Location loc;
   if (!Locate(pc, T, &loc)) return false;
   if (loc.segment < 0) {
-    if (pt) *pt = VertexPoint(loc.piece, 0);
+    if (pt) *pt = VertexPoint(loc.chain, 0);
     if (tangent) *tangent = GeoPoint{0, 0};
   } else {
-    BulgeArcEvaluate(SegmentOf(loc.piece, loc.segment), loc.t, pt, tangent);
+    BulgeArcEvaluate(SegmentOf(loc.chain, loc.segment), loc.t, pt, tangent);
   }
   return !negative;
 }
@@ -247,25 +247,25 @@ bool PcurvePointAt(const Pcurve* pc, double T, GeoPoint* pt, GeoPoint* tangent) 
 double PcurveCurvatureAt(const Pcurve* pc, double T) {
   Location loc;
   if (!Locate(pc, T < 0 ? 0 : T, &loc) || loc.segment < 0) return 0;
-  return BulgeArcCurvature(SegmentOf(loc.piece, loc.segment));
+  return BulgeArcCurvature(SegmentOf(loc.chain, loc.segment));
 }
 
 double PcurveLength(const Pcurve* pc, double T0, double T1) {
   double total = 0;
-  ForEachPiece(pc, [&](Pcurve* piece, int offset) {
+  ForEachChain(pc, [&](Pcurve* chain, int offset) {
     double a, b;
-    if (!ClipRange(piece, offset, T0, T1, &a, &b)) return false;
-    int segs = Segments(piece);
+    if (!ClipRange(chain, offset, T0, T1, &a, &b)) return false;
+    int segs = Segments(chain);
     int i0 = TruncSeg(a, segs), i1 = std::min(static_cast<int>(b), segs);
     BulgeArc sub;
     if (i0 >= i1 || (i1 == segs && i0 == segs - 1 && b - i0 <= 1)) {
-      total += BulgeArcLength(*BulgeSubArc(SegmentOf(piece, i0), a - i0, b - i0, &sub));
+      total += BulgeArcLength(*BulgeSubArc(SegmentOf(chain, i0), a - i0, b - i0, &sub));
       return false;
     }
-    total += BulgeArcLength(*BulgeSubArc(SegmentOf(piece, i0), a - i0, 1, &sub));
-    for (int i = i0 + 1; i < i1; ++i) total += BulgeArcLength(SegmentOf(piece, i));
+    total += BulgeArcLength(*BulgeSubArc(SegmentOf(chain, i0), a - i0, 1, &sub));
+    for (int i = i0 + 1; i < i1; ++i) total += BulgeArcLength(SegmentOf(chain, i));
     if (i1 < segs && b - i1 > GeoResolution)
-      total += BulgeArcLength(*BulgeSubArc(SegmentOf(piece, i1), 0, b - i1, &sub));
+      total += BulgeArcLength(*BulgeSubArc(SegmentOf(chain, i1), 0, b - i1, &sub));
     return false;
   });
   return total;
@@ -273,12 +273,12 @@ double PcurveLength(const Pcurve* pc, double T0, double T1) {
 
 bool PointOnPcurve(const Pcurve* pc, double T0, double T1, const GeoPoint& q, double e, double* T,
                    double* dist) {
-  return ForEachPiece(pc, [&](Pcurve* piece, int offset) {
+  return ForEachChain(pc, [&](Pcurve* chain, int offset) {
     bool found = false;
     double bestD = 0, bestT = 0;
-    for (int i = 0; i < Segments(piece); ++i) {
+    for (int i = 0; i < Segments(chain); ++i) {
       double t, d = 0;
-      if (!PointOnBulgeArc(SegmentOf(piece, i), q, e, &t, dist ? &d : nullptr)) continue;
+      if (!PointOnBulgeArc(SegmentOf(chain, i), q, e, &t, dist ? &d : nullptr)) continue;
       double cand = offset + i + t;
       if (cand < T0 - GeoResolution || cand > T1 + GeoResolution) continue;
       if (!dist) {
@@ -300,14 +300,14 @@ bool PointOnPcurve(const Pcurve* pc, double T0, double T1, const GeoPoint& q, do
 
 bool ProjectPointOnPcurve(const Pcurve* pc, double T0, double T1, const GeoPoint& q, double* T,
                           GeoPoint* proj) {
-  return ForEachPiece(pc, [&](Pcurve* piece, int offset) {
+  return ForEachChain(pc, [&](Pcurve* chain, int offset) {
     bool found = false;
     double bestD = 0, bestT = 0;
     GeoPoint bestP{0, 0};
-    for (int i = 0; i < Segments(piece); ++i) {
+    for (int i = 0; i < Segments(chain); ++i) {
       double t;
       GeoPoint p;
-      if (!BulgeArcParamOfPoint(SegmentOf(piece, i), q, &t, &p)) continue;
+      if (!BulgeArcParamOfPoint(SegmentOf(chain, i), q, &t, &p)) continue;
       double local = i + t;
       if (local < T0 - offset - GeoResolution || local > T1 - offset + GeoResolution) continue;
       double d = PointDistanceSquared(p, q);
@@ -327,9 +327,9 @@ bool ProjectPointOnPcurve(const Pcurve* pc, double T0, double T1, const GeoPoint
 
 int PcurveAxisExtremes(const Pcurve* pc, double T0, double T1, int axis, GeoList* list) {
   int total = 0;
-  bool failed = ForEachPiece(pc, [&](Pcurve* piece, int offset) {
-    for (int i = 0; i < Segments(piece); ++i) {
-      BulgeArc seg = SegmentOf(piece, i);
+  bool failed = ForEachChain(pc, [&](Pcurve* chain, int offset) {
+    for (int i = 0; i < Segments(chain); ++i) {
+      BulgeArc seg = SegmentOf(chain, i);
       double r[2];
       int n = BulgeArcAxisRoots(seg, axis, r);
       for (int k = 0; k < n; ++k) {
@@ -353,22 +353,22 @@ int PcurveAxisExtremes(const Pcurve* pc, double T0, double T1, int axis, GeoList
 
 void PcurveBox(const Pcurve* pc, double T0, double T1, GeoBox* box) {
   bool started = false;
-  ForEachPiece(pc, [&](Pcurve* piece, int offset) {
-    if (piece->count <= 0) return false;
+  ForEachChain(pc, [&](Pcurve* chain, int offset) {
+    if (chain->count <= 0) return false;
     GeoBox b;
     double a, e;
-    if (piece->count == 1) {
-      BoxFromPoint(&b, VertexPoint(piece, 0));
+    if (chain->count == 1) {
+      BoxFromPoint(&b, VertexPoint(chain, 0));
     } else {
-      if (!ClipRange(piece, offset, T0, T1, &a, &e)) return false;
-      int segs = Segments(piece), f = TruncSeg(a, segs);
+      if (!ClipRange(chain, offset, T0, T1, &a, &e)) return false;
+      int segs = Segments(chain), f = TruncSeg(a, segs);
       if (static_cast<int>(e) == f || e - f <= 1) {
-        BulgeArcBox(SegmentOf(piece, f), a - f, e - f, &b);
+        BulgeArcBox(SegmentOf(chain, f), a - f, e - f, &b);
       } else {
-        BulgeArcBox(SegmentOf(piece, f), a - f, 1, &b);
+        BulgeArcBox(SegmentOf(chain, f), a - f, 1, &b);
         for (int i = f + 1; i < segs; ++i)
           if (a - i <= 1 && e - i >= 0)
-            BulgeArcExtendBox(SegmentOf(piece, i), std::max(a - i, 0.0), std::min(e - i, 1.0), &b);
+            BulgeArcExtendBox(SegmentOf(chain, i), std::max(a - i, 0.0), std::min(e - i, 1.0), &b);
       }
     }
     if (started) BoxAddBox(box, b); else *box = b;
@@ -382,26 +382,26 @@ void PcurveExtendBoxByLastSegment(const Pcurve* pc, GeoBox* box) {
   if (PcurveLastSegment(pc, &seg)) BulgeArcExtendBox(seg, 0, 1, box);
 }
 
-Pcurve* PcurveFirstPiece(const Pcurve* pc) {
+Pcurve* PcurveFirstChain(const Pcurve* pc) {
   if (!pc) return nullptr;
   if (pc->count > 0) return const_cast<Pcurve*>(pc);
-  for (GeoListNode* n = ListFirst(pc->pieces); n; n = ListNext(n)) {
-    auto* piece = static_cast<Pcurve*>(ListData(n));
-    if (piece->count > 0) return piece;
+  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n)) {
+    auto* chain = static_cast<Pcurve*>(ListData(n));
+    if (chain->count > 0) return chain;
   }
   return nullptr;
 }
 
-Pcurve* PcurveLastPiece(const Pcurve* pc) {
+Pcurve* PcurveLastChain(const Pcurve* pc) {
   if (!pc) return nullptr;
-  auto* last = static_cast<Pcurve*>(ListLastData(pc->pieces));
+  auto* last = static_cast<Pcurve*>(ListLastData(pc->chains));
   if (last && last->count > 0) return last;
   return pc->count > 0 ? const_cast<Pcurve*>(pc) : nullptr;
 }
 
 bool PcurveLastSegment(const Pcurve* pc, BulgeArc* out) {
   if (!pc) return false;
-  auto* last = static_cast<Pcurve*>(ListLastData(pc->pieces));
+  auto* last = static_cast<Pcurve*>(ListLastData(pc->chains));
   if (last && last->count >= 2) {
     *out = SegmentOf(last, last->count - 2);
     return true;
@@ -414,18 +414,18 @@ bool PcurveLastSegment(const Pcurve* pc, BulgeArc* out) {
 }
 
 bool PcurveFirstPoint(const Pcurve* pc, GeoPoint* p) {
-  Pcurve* piece = PcurveFirstPiece(pc);
-  if (!piece) return false;
-  *p = VertexPoint(piece, 0);
+  Pcurve* chain = PcurveFirstChain(pc);
+  if (!chain) return false;
+  *p = VertexPoint(chain, 0);
   return true;
 }
 
 bool PcurveLastPoint(const Pcurve* pc, GeoPoint* p) {
   if (!pc) return false;
-  for (GeoListNode* n = ListLast(pc->pieces); n; n = ListPrev(n)) {
-    auto* piece = static_cast<Pcurve*>(ListData(n));
-    if (piece->count > 0) {
-      *p = VertexPoint(piece, piece->count - 1);
+  for (GeoListNode* n = ListLast(pc->chains); n; n = ListPrev(n)) {
+    auto* chain = static_cast<Pcurve*>(ListData(n));
+    if (chain->count > 0) {
+      *p = VertexPoint(chain, chain->count - 1);
       return true;
     }
   }
@@ -439,9 +439,9 @@ bool IsPcurveClosed(const Pcurve* pc) {
   return PcurveFirstPoint(pc, &a) && PcurveLastPoint(pc, &b) && PointsCoincide(a, b);
 }
 
-Pcurve* TrimPcurve(const Pcurve* piece, double T0, double T1, double c, Pcurve* out) {
-  if (!piece) return out;
-  int n = piece->count;
+Pcurve* TrimPcurve(const Pcurve* chain, double T0, double T1, double c, Pcurve* out) {
+  if (!chain) return out;
+  int n = chain->count;
   if (n <= 0) return out;
   double a = std::max(T0 - c, 0.0), b = std::min(T1 - c, static_cast<double>(n - 1));
   if (a >= n - 1 || b <= 0) return nullptr;
@@ -458,12 +458,12 @@ Pcurve* TrimPcurve(const Pcurve* piece, double T0, double T1, double c, Pcurve* 
   }
   BulgeArc sub;
   if (i0 == i1) {
-    WriteSegment(out, 0, *BulgeSubArc(SegmentOf(piece, i0), a - i0, b - i0, &sub));
+    WriteSegment(out, 0, *BulgeSubArc(SegmentOf(chain, i0), a - i0, b - i0, &sub));
     return out;
   }
-  WriteSegment(out, 0, *BulgeSubArc(SegmentOf(piece, i0), a - i0, 1, &sub));
-  for (int k = 1; k <= i1 - i0 - 1; ++k) out->vertices[k] = piece->vertices[i0 + k];
-  WriteSegment(out, m - 2, *BulgeSubArc(SegmentOf(piece, i1), 0, b - i1, &sub));
+  WriteSegment(out, 0, *BulgeSubArc(SegmentOf(chain, i0), a - i0, 1, &sub));
+  for (int k = 1; k <= i1 - i0 - 1; ++k) out->vertices[k] = chain->vertices[i0 + k];
+  WriteSegment(out, m - 2, *BulgeSubArc(SegmentOf(chain, i1), 0, b - i1, &sub));
   return out;
 }
 
@@ -473,98 +473,98 @@ Pcurve* SubPcurve(const Pcurve* pc, double T0, double T1) {
   if (!result) return nullptr;
   TrimPcurve(pc, T0, T1, 0, result);
   int offset = Segments(pc);
-  for (GeoListNode* n = ListFirst(pc->pieces); n; n = ListNext(n)) {
-    auto* piece = static_cast<Pcurve*>(ListData(n));
-    Pcurve* trimmed = TrimPcurve(piece, T0, T1, offset, nullptr);
-    offset += Segments(piece);
+  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n)) {
+    auto* chain = static_cast<Pcurve*>(ListData(n));
+    Pcurve* trimmed = TrimPcurve(chain, T0, T1, offset, nullptr);
+    offset += Segments(chain);
     if (!trimmed || trimmed->count == 0) {
-      if (trimmed) FreePiece(trimmed);
+      if (trimmed) FreeChain(trimmed);
       continue;
     }
-    if (!result->pieces) result->pieces = ListNew();
-    if (!result->pieces || !ListAppend(result->pieces, trimmed)) FreePiece(trimmed);
+    if (!result->chains) result->chains = ListNew();
+    if (!result->chains || !ListAppend(result->chains, trimmed)) FreeChain(trimmed);
   }
   return result;
 }
 
 int SetPcurveStartPoint(Pcurve* pc, const GeoPoint& p) {
-  Pcurve* piece = PcurveFirstPiece(pc);
-  if (!piece) return 0;
-  piece->vertices[0].x = p.x;
-  piece->vertices[0].y = p.y;
+  Pcurve* chain = PcurveFirstChain(pc);
+  if (!chain) return 0;
+  chain->vertices[0].x = p.x;
+  chain->vertices[0].y = p.y;
   return 1;
 }
 
-bool SetPcurveCapacity(Pcurve* piece, int capacity) {
-  if (capacity <= piece->capacity) return true;
-  void* v = GeoRealloc(piece->vertices, capacity * static_cast<int>(sizeof(PcurveVertex)));
+bool SetPcurveCapacity(Pcurve* chain, int capacity) {
+  if (capacity <= chain->capacity) return true;
+  void* v = GeoRealloc(chain->vertices, capacity * static_cast<int>(sizeof(PcurveVertex)));
   if (!v) return false;
-  piece->vertices = static_cast<PcurveVertex*>(v);
-  for (int i = piece->capacity; i < capacity; ++i) piece->vertices[i] = PcurveVertex{0, 0, 0};
-  piece->capacity = capacity;
+  chain->vertices = static_cast<PcurveVertex*>(v);
+  for (int i = chain->capacity; i < capacity; ++i) chain->vertices[i] = PcurveVertex{0, 0, 0};
+  chain->capacity = capacity;
   return true;
 }
 
-void SetPcurveCount(Pcurve* piece, int count) { piece->count = std::min(count, piece->capacity); }
+void SetPcurveCount(Pcurve* chain, int count) { chain->count = std::min(count, chain->capacity); }
 
-bool GrowPcurve(Pcurve* piece, int extra) {
-  if (piece->capacity >= piece->count + extra) return true;
-  return SetPcurveCapacity(piece, piece->count + extra + 10);
+bool GrowPcurve(Pcurve* chain, int extra) {
+  if (chain->capacity >= chain->count + extra) return true;
+  return SetPcurveCapacity(chain, chain->count + extra + 10);
 }
 
-Pcurve* PcurveAppendVertex(Pcurve* piece, const GeoPoint& p, double bulge) {
-  if (!piece || !GrowPcurve(piece, 1)) return nullptr;
-  piece->vertices[piece->count] = PcurveVertex{p.x, p.y, 0};
-  if (piece->count > 0) piece->vertices[piece->count - 1].bulge = bulge;
-  ++piece->count;
-  return piece;
+Pcurve* PcurveAppendVertex(Pcurve* chain, const GeoPoint& p, double bulge) {
+  if (!chain || !GrowPcurve(chain, 1)) return nullptr;
+  chain->vertices[chain->count] = PcurveVertex{p.x, p.y, 0};
+  if (chain->count > 0) chain->vertices[chain->count - 1].bulge = bulge;
+  ++chain->count;
+  return chain;
 }
 
 namespace {
-// The piece that building operations extend: the last piece with vertices, else the header.
-Pcurve* BuildPiece(Pcurve* pc) {
-  Pcurve* last = PcurveLastPiece(pc);
+// The chain that building operations extend: the last chain with vertices, else the header.
+Pcurve* BuildChain(Pcurve* pc) {
+  Pcurve* last = PcurveLastChain(pc);
   return last ? last : pc;
 }
 bool LastVertex(Pcurve* pc, GeoPoint* v) {
-  Pcurve* piece = BuildPiece(pc);
-  if (!piece || piece->count <= 0) return false;
-  *v = VertexPoint(piece, piece->count - 1);
+  Pcurve* chain = BuildChain(pc);
+  if (!chain || chain->count <= 0) return false;
+  *v = VertexPoint(chain, chain->count - 1);
   return true;
 }
 Pcurve* AppendOnPc(Pcurve* pc, const BulgeArc& arc) {
-  return PcurveAppendVertex(BuildPiece(pc), ArcEndPoint(arc), arc.bulge) ? pc : nullptr;
+  return PcurveAppendVertex(BuildChain(pc), ArcEndPoint(arc), arc.bulge) ? pc : nullptr;
 }
 }  // namespace
 
 Pcurve* PcurveAppendPoint(Pcurve* pc, const GeoPoint& p) {
   if (!pc) return nullptr;
-  return PcurveAppendVertex(BuildPiece(pc), p, 0) ? pc : nullptr;
+  return PcurveAppendVertex(BuildChain(pc), p, 0) ? pc : nullptr;
 }
 
-Pcurve* PcurveAppendArc(Pcurve* piece, const BulgeArc* arc) {
+Pcurve* PcurveAppendArc(Pcurve* chain, const BulgeArc* arc) {
   if (!arc) return nullptr;
-  return PcurveAppendVertex(piece, ArcEndPoint(*arc), arc->bulge);
+  return PcurveAppendVertex(chain, ArcEndPoint(*arc), arc->bulge);
 }
 
-Pcurve* PcurveAppendArcIf(Pcurve* piece, const BulgeArc* arc, int flag) {
-  return flag == 1 ? PcurveAppendArc(piece, arc) : nullptr;
+Pcurve* PcurveAppendArcIf(Pcurve* chain, const BulgeArc* arc, int flag) {
+  return flag == 1 ? PcurveAppendArc(chain, arc) : nullptr;
 }
 
 Pcurve* PcurveAppendSegment(Pcurve* pc, const GeoPoint& P, const GeoPoint& Q, double b, double e) {
-  Pcurve* piece = BuildPiece(pc);
-  if (!piece || piece->count <= 0) return nullptr;
-  if (piece->count == 2) {
-    GeoPoint first = VertexPoint(piece, 0);
+  Pcurve* chain = BuildChain(pc);
+  if (!chain || chain->count <= 0) return nullptr;
+  if (chain->count == 2) {
+    GeoPoint first = VertexPoint(chain, 0);
     if (PointDistance2(first, P) <= e || PointDistance2(first, Q) <= e) {
-      BulgeArc seg = SegmentOf(piece, 0);
+      BulgeArc seg = SegmentOf(chain, 0);
       ReverseBulgeArc(seg, &seg);
-      WriteSegment(piece, 0, seg);
+      WriteSegment(chain, 0, seg);
     }
   }
-  GeoPoint V = VertexPoint(piece, piece->count - 1);
-  if (PointDistance2(V, P) <= e) return PcurveAppendVertex(piece, Q, b) ? pc : nullptr;
-  if (PointDistance2(V, Q) <= e) return PcurveAppendVertex(piece, P, -b) ? pc : nullptr;
+  GeoPoint V = VertexPoint(chain, chain->count - 1);
+  if (PointDistance2(V, P) <= e) return PcurveAppendVertex(chain, Q, b) ? pc : nullptr;
+  if (PointDistance2(V, Q) <= e) return PcurveAppendVertex(chain, P, -b) ? pc : nullptr;
   return nullptr;
 }
 
@@ -619,10 +619,10 @@ Pcurve* PcurveAppendTangentLine(Pcurve* pc, const GeoPoint& p) {
 }
 
 Pcurve* PcurveRemoveLastVertex(Pcurve* pc) {
-  Pcurve* piece = PcurveLastPiece(pc);
-  if (!piece) return nullptr;
-  --piece->count;
-  return piece->count <= 0 ? nullptr : pc;
+  Pcurve* chain = PcurveLastChain(pc);
+  if (!chain) return nullptr;
+  --chain->count;
+  return chain->count <= 0 ? nullptr : pc;
 }
 
 Pcurve* ClosePcurve(Pcurve* pc) {
@@ -634,8 +634,8 @@ Pcurve* ClosePcurve(Pcurve* pc) {
 namespace {
 template <typename F>
 void MapVertices(Pcurve* pc, F f) {
-  ForEachPiece(pc, [&](Pcurve* piece, int) {
-    for (int i = 0; i < piece->count; ++i) f(piece->vertices[i]);
+  ForEachChain(pc, [&](Pcurve* chain, int) {
+    for (int i = 0; i < chain->count; ++i) f(chain->vertices[i]);
     return false;
   });
 }
@@ -689,15 +689,15 @@ void DumpPcurve(const Pcurve* pc, FILE* stream) {
   PrintTab(stream);
   PrintString(stream, "Points:\t\t\t\tBulge:");
   PrintNewline(stream);
-  ForEachPiece(pc, [&](Pcurve* piece, int) {
+  ForEachChain(pc, [&](Pcurve* chain, int) {
     PrintNewline(stream);
-    for (int i = 0; i + 1 < piece->count; ++i) {
-      PrintPoint(stream, VertexPoint(piece, i));
+    for (int i = 0; i + 1 < chain->count; ++i) {
+      PrintPoint(stream, VertexPoint(chain, i));
       PrintTabs(stream, 2);
-      PrintDouble(stream, piece->vertices[i].bulge);
+      PrintDouble(stream, chain->vertices[i].bulge);
       PrintNewline(stream);
     }
-    if (piece->count > 0) PrintPoint(stream, VertexPoint(piece, piece->count - 1));
+    if (chain->count > 0) PrintPoint(stream, VertexPoint(chain, chain->count - 1));
     return false;
   });
 }

@@ -11,28 +11,28 @@
 namespace orvel {
 
 namespace {
-struct PieceRef {
-  const Pcurve* piece;
+struct ChainRef {
+  const Pcurve* chain;
   int offset;
 };
 
 int Segs(const Pcurve* p) { return p->count > 1 ? p->count - 1 : 0; }
 
 template <typename F>
-void ForPieces(const Pcurve* pc, F f) {
+void ForChains(const Pcurve* pc, F f) {
   int offset = 0;
-  f(PieceRef{pc, offset});
+  f(ChainRef{pc, offset});
   offset += Segs(pc);
-  for (GeoListNode* n = ListFirst(pc->pieces); n; n = ListNext(n)) {
-    auto* piece = static_cast<const Pcurve*>(ListData(n));
-    f(PieceRef{piece, offset});
-    offset += Segs(piece);
+  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n)) {
+    auto* chain = static_cast<const Pcurve*>(ListData(n));
+    f(ChainRef{chain, offset});
+    offset += Segs(chain);
   }
 }
 
-BulgeArc Seg(const Pcurve* piece, int i) {
-  const PcurveVertex& a = piece->vertices[i];
-  const PcurveVertex& b = piece->vertices[i + 1];
+BulgeArc Seg(const Pcurve* chain, int i) {
+  const PcurveVertex& a = chain->vertices[i];
+  const PcurveVertex& b = chain->vertices[i + 1];
   return BulgeArc{a.x, a.y, a.bulge, b.x, b.y};
 }
 
@@ -45,13 +45,13 @@ struct Offer {
   }
 };
 
-void SelfPiece(const PieceRef& a, const Offer& offer) {
+void SelfChain(const ChainRef& a, const Offer& offer) {
   double tA[kMaxArcResults], tB[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
-  for (int i = 0; i < Segs(a.piece); ++i) {
-    for (int j = i + 1; j < Segs(a.piece); ++j) {
-      int n = BulgeArcIntersect(Seg(a.piece, i), Seg(a.piece, j), tA, tB, p, ty);
+  for (int i = 0; i < Segs(a.chain); ++i) {
+    for (int j = i + 1; j < Segs(a.chain); ++j) {
+      int n = BulgeArcIntersect(Seg(a.chain, i), Seg(a.chain, j), tA, tB, p, ty);
       for (int k = 0; k < n; ++k) {
         double t1 = a.offset + i + tA[k], t2 = a.offset + j + tB[k];
         // The joint shared by neighbouring segments is no self-intersection.
@@ -61,13 +61,13 @@ void SelfPiece(const PieceRef& a, const Offer& offer) {
   }
 }
 
-void PiecePair(const PieceRef& a, const PieceRef& b, const Offer& offer) {
+void ChainPair(const ChainRef& a, const ChainRef& b, const Offer& offer) {
   double tA[kMaxArcResults], tB[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
-  for (int i = 0; i < Segs(a.piece); ++i) {
-    for (int j = 0; j < Segs(b.piece); ++j) {
-      BulgeArc si = Seg(a.piece, i), sj = Seg(b.piece, j);
+  for (int i = 0; i < Segs(a.chain); ++i) {
+    for (int j = 0; j < Segs(b.chain); ++j) {
+      BulgeArc si = Seg(a.chain, i), sj = Seg(b.chain, j);
       int n = BulgeArcIntersect(si, sj, tA, tB, p, ty);
       if (n < 0) n = BulgeArcOverlap(si, sj, tA, tB, p, ty);
       for (int k = 0; k < n; ++k)
@@ -87,31 +87,24 @@ bool AddPcurveIntersection(double t1, int j1, double t2, int j2, const GeoPoint&
       return false;
     }
   }
-  CurveIntersection* r = NewIntersectionRecord();
-  if (!r) return false;
-  *r = CurveIntersection{pt, 0, t1, j1, t2, j2, type, 0};
-  if (!ListAppend(list, r)) {
-    FreeIntersection(r);
-    return false;
-  }
-  return true;
+  return AppendIntersectionRecord(list, CurveIntersection{pt, 0, t1, j1, t2, j2, type, 0});
 }
 
 int PcurveIntersect(const Pcurve* A, const Pcurve* B, GeoList* list) {
   int count = 0;
   Offer offer{list, &count};
   if (A == B) {
-    ForPieces(A, [&](const PieceRef& a) { SelfPiece(a, offer); });
-    // Pairs of different pieces of the same Pcurve.
-    ForPieces(A, [&](const PieceRef& a) {
-      ForPieces(A, [&](const PieceRef& b) {
-        if (a.offset < b.offset) PiecePair(a, b, offer);
+    ForChains(A, [&](const ChainRef& a) { SelfChain(a, offer); });
+    // Pairs of different chains of the same Pcurve.
+    ForChains(A, [&](const ChainRef& a) {
+      ForChains(A, [&](const ChainRef& b) {
+        if (a.offset < b.offset) ChainPair(a, b, offer);
       });
     });
     return count;
   }
-  ForPieces(A, [&](const PieceRef& a) {
-    ForPieces(B, [&](const PieceRef& b) { PiecePair(a, b, offer); });
+  ForChains(A, [&](const ChainRef& a) {
+    ForChains(B, [&](const ChainRef& b) { ChainPair(a, b, offer); });
   });
   return count;
 }
@@ -124,9 +117,9 @@ int PcurveLineIntersect(const Pcurve* pc, const GeoLine& line, GeoList* list) {
   double tA[kMaxArcResults], tB[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
-  ForPieces(pc, [&](const PieceRef& a) {
-    for (int i = 0; i < Segs(a.piece); ++i) {
-      int n = BulgeArcLineIntersect(Seg(a.piece, i), line, tA, tB, p, ty);
+  ForChains(pc, [&](const ChainRef& a) {
+    for (int i = 0; i < Segs(a.chain); ++i) {
+      int n = BulgeArcLineIntersect(Seg(a.chain, i), line, tA, tB, p, ty);
       for (int k = 0; k < n; ++k) offer(a.offset + i + tA[k], i, tB[k], 1, p[k], ty[k]);
     }
   });
@@ -141,12 +134,12 @@ int PcurveArcIntersect(const Pcurve* pc, const BulgeArc& arc, bool withComplemen
   int ty[kMaxArcResults];
   BulgeArc comp;
   bool hasComp = withComplement && ComplementBulgeArc(arc, &comp);
-  ForPieces(pc, [&](const PieceRef& a) {
-    for (int i = 0; i < Segs(a.piece); ++i) {
-      int n = BulgeArcIntersect(Seg(a.piece, i), arc, tA, tB, p, ty);
+  ForChains(pc, [&](const ChainRef& a) {
+    for (int i = 0; i < Segs(a.chain); ++i) {
+      int n = BulgeArcIntersect(Seg(a.chain, i), arc, tA, tB, p, ty);
       for (int k = 0; k < n; ++k) offer(a.offset + i + tA[k], i, tB[k], 0, p[k], ty[k]);
       if (!hasComp) continue;
-      n = BulgeArcIntersect(Seg(a.piece, i), comp, tA, tB, p, ty);
+      n = BulgeArcIntersect(Seg(a.chain, i), comp, tA, tB, p, ty);
       for (int k = 0; k < n; ++k) offer(a.offset + i + tA[k], i, tB[k] + 1, 1, p[k], ty[k]);
     }
   });

@@ -1,6 +1,6 @@
 // Intersections of bulge polylines with bulge polylines, with themselves, with lines and with
 // arcs, as CurveIntersection records appended to a list. On a Pcurve, t is its global
-// parameter and j the segment index within its piece; on a line j = 1; on an arc j = 0 on the
+// parameter and j the segment index within its chain; on a line j = 1; on an arc j = 0 on the
 // stored half and j = 1 (t + 1) on the complementary half.
 #pragma once
 

@@ -12,9 +12,9 @@
 namespace orvel {
 
 namespace {
-BulgeArc InputSegment(const Pcurve* piece, int i) {
-  const PcurveVertex& a = piece->vertices[i];
-  const PcurveVertex& b = piece->vertices[i + 1];
+BulgeArc InputSegment(const Pcurve* chain, int i) {
+  const PcurveVertex& a = chain->vertices[i];
+  const PcurveVertex& b = chain->vertices[i + 1];
   return BulgeArc{a.x, a.y, a.bulge, b.x, b.y};
 }
 
@@ -69,14 +69,14 @@ int TrimOffsetJoin(BulgeArc* prev, BulgeArc* next) {
   return 1;
 }
 
-int OffsetPcurve(const Pcurve* piece, int first, int m, double d, Pcurve* out) {
+int OffsetPcurve(const Pcurve* chain, int first, int m, double d, Pcurve* out) {
   GeoPoint start;
-  OffsetSegmentStart(InputSegment(piece, first), d, &start);
+  OffsetSegmentStart(InputSegment(chain, first), d, &start);
   out->vertices[0] = PcurveVertex{start.x, start.y, 0};
   out->count = 1;
   for (int r = 0;; ++r) {
     if (r >= m - 1) {
-      GeoPoint V = Vertex(piece, first), last = Vertex(piece, first + m - 1);
+      GeoPoint V = Vertex(chain, first), last = Vertex(chain, first + m - 1);
       if (PointsCoincide(V, last) && out->count >= 3) {
         GeoPoint L = Vertex(out, out->count - 1), F = Vertex(out, 0);
         double k = CornerTurn(L, V, F, d);
@@ -93,14 +93,14 @@ int OffsetPcurve(const Pcurve* piece, int first, int m, double d, Pcurve* out) {
       return m;
     }
     BulgeArc seg;
-    if (!OffsetArc(InputSegment(piece, first + r), d, &seg)) continue;
+    if (!OffsetArc(InputSegment(chain, first + r), d, &seg)) continue;
     if (out->count < 2) {
       // Nothing appended yet (the first segments were skipped): the run starts here.
       out->vertices[0] = PcurveVertex{seg.x1, seg.y1, 0};
       if (!PcurveAppendArc(out, &seg)) return r;
       continue;
     }
-    GeoPoint V = Vertex(piece, first + r), L = Vertex(out, out->count - 1);
+    GeoPoint V = Vertex(chain, first + r), L = Vertex(out, out->count - 1);
     GeoPoint B = ArcStartPoint(seg);
     double k = CornerTurn(L, V, B, d);
     double q = DotProduct(GeoPoint{L.x - V.x, L.y - V.y}, GeoPoint{B.x - V.x, B.y - V.y});
@@ -128,14 +128,14 @@ int OffsetPcurve(const Pcurve* piece, int first, int m, double d, Pcurve* out) {
   }
 }
 
-int OffsetPcurvePiece(const Pcurve* piece, double d, GeoList* list) {
-  int n = piece->count, made = 0;
+int OffsetPcurveChain(const Pcurve* chain, double d, GeoList* list) {
+  int n = chain->count, made = 0;
   // A run needs a segment: one that would start at the last vertex has none. A run that
-  // consumed nothing would repeat itself forever: the piece stops there.
+  // consumed nothing would repeat itself forever: the chain stops there.
   for (int a = 0; a < n - 1;) {
     Pcurve* out = NewPcurve((3 * (n - a)) / 2, 1);
     if (!out) return made;
-    int c = OffsetPcurve(piece, a, n - a, d, out);
+    int c = OffsetPcurve(chain, a, n - a, d, out);
     if (out->count >= 2) {
       if (!ListAppend(list, out)) {
         FreePcurve(out);
@@ -154,19 +154,19 @@ int OffsetPcurvePiece(const Pcurve* piece, double d, GeoList* list) {
 GeoList* OffsetPcurveToList(const Pcurve* pc, double d) {
   GeoList* list = ListNew();
   if (!list || !pc) return list;
-  auto one = [&](const Pcurve* piece) {
+  auto one = [&](const Pcurve* chain) {
     if (std::fabs(d) <= GeoTolerance) {
-      // No distance: the piece itself (the corner tests divide by d^2).
-      Pcurve* copy = NewPcurve(piece->count, piece->count);
+      // No distance: the chain itself (the corner tests divide by d^2).
+      Pcurve* copy = NewPcurve(chain->count, chain->count);
       if (!copy) return;
-      for (int i = 0; i < piece->count; ++i) copy->vertices[i] = piece->vertices[i];
+      for (int i = 0; i < chain->count; ++i) copy->vertices[i] = chain->vertices[i];
       if (!ListAppend(list, copy)) FreePcurve(copy);
       return;
     }
-    OffsetPcurvePiece(piece, d, list);
+    OffsetPcurveChain(chain, d, list);
   };
   one(pc);
-  for (GeoListNode* n = ListFirst(pc->pieces); n; n = ListNext(n))
+  for (GeoListNode* n = ListFirst(pc->chains); n; n = ListNext(n))
     one(static_cast<const Pcurve*>(ListData(n)));
   return list;
 }

@@ -11,14 +11,14 @@ namespace orvel {
 
 struct GeoList;
 
-/// A new list of offset Pcurves (one piece each): the first piece, then each continuation
-/// piece. Null when out of memory.
+/// A new list of offset Pcurves (one chain each): the first chain, then each continuation
+/// chain. Null when out of memory.
 GeoList* OffsetPcurveToList(const Pcurve* pc, double d);
-/// Offsets one piece run by run; returns the number of Pcurves appended.
-int OffsetPcurvePiece(const Pcurve* piece, double d, GeoList* list);
+/// Offsets one chain run by run; returns the number of Pcurves appended.
+int OffsetPcurveChain(const Pcurve* chain, double d, GeoList* list);
 /// Offsets the run of m vertices from vertex `first` into out (count 1 on entry); returns the
 /// number of input vertices consumed (the next run starts there).
-int OffsetPcurve(const Pcurve* piece, int first, int m, double d, Pcurve* out);
+int OffsetPcurve(const Pcurve* chain, int first, int m, double d, Pcurve* out);
 /// Trims two offset segments at their crossing: 1 trimmed; 0 crossings in the wrong order;
 /// -1 the previous would vanish; -2 the next would vanish; -3 no crossing.
 int TrimOffsetJoin(BulgeArc* prev, BulgeArc* next);

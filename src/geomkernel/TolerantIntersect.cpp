@@ -74,7 +74,7 @@ int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, d
   if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
   t = ProjectPointOnLine(l2, A1, nullptr);
   if (InClosed(t, c, e)) r->Add(b, t, A1, -2);
-  // The ends of line 2, each with the test whether the pieces only touch.
+  // The ends of line 2, each with the test whether the stretches only touch.
   auto bEnd = [&](const GeoPoint& P, double tb, double touchSame, double touchOpp) {
     if (r->n >= 2) return false;
     double ta = ProjectPointOnLine(l1, P, nullptr);

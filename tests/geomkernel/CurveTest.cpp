@@ -17,11 +17,6 @@ namespace {
 
 using Curves = KernelTest;
 
-struct CurveDeleter {
-  void operator()(GeoCurve* c) const { FreeCurve(c); }
-};
-using CurvePtr = std::unique_ptr<GeoCurve, CurveDeleter>;
-
 GeoPoint EndOf(const GeoCurve* c) {
   GeoPoint p;
   CurveEndPoint(c, &p);
@@ -174,19 +169,19 @@ TEST_F(Curves, LineAndArcOffsets) {
   ExpectNear(EndOf(arc.get()), before.x, before.y, 0);
 }
 
-TEST_F(Curves, ExplodeAndNormalisePolylinePieces) {
+TEST_F(Curves, ExplodeAndNormalisePolylineChains) {
   const GeoPoint pts[3] = {{0, 0}, {10, 0}, {10, 10}};
   CurvePtr pc(NewPcurveCurveFromPoints(pts, 3));
   SetCurveRangeT(pc.get(), 0.5, 1.5);
-  GeoList* pieces = ExplodePcurve(pc.get(), nullptr);
-  ASSERT_EQ(ListCount(pieces), 2);
-  auto* a = static_cast<GeoCurve*>(ListFirstData(pieces));
-  auto* b = static_cast<GeoCurve*>(ListLastData(pieces));
+  GeoList* stretches = ExplodePcurve(pc.get(), nullptr);
+  ASSERT_EQ(ListCount(stretches), 2);
+  auto* a = static_cast<GeoCurve*>(ListFirstData(stretches));
+  auto* b = static_cast<GeoCurve*>(ListLastData(stretches));
   ExpectNear(StartOf(a), 5, 0);
   ExpectNear(EndOf(a), 10, 0);
   ExpectNear(StartOf(b), 10, 0);
   ExpectNear(EndOf(b), 10, 5);
-  ListFreeWith(pieces, FreeCurve);
+  ListFreeWith(stretches, FreeCurve);
 }
 
 TEST_F(Curves, JoinCurvesIntoPolylines) {
@@ -200,7 +195,7 @@ TEST_F(Curves, JoinCurvesIntoPolylines) {
   ListFreeWith(curves, FreeCurve);
 }
 
-TEST_F(Curves, IntersectionsRespectTrimmedRanges) {
+TEST_F(Curves, IntersectionsHonourTrimmedRanges) {
   CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
   CurvePtr b(NewLineCurve(GeoPoint{3, -1}, GeoPoint{3, 1}));
   GeoList* raw = ListNew();
@@ -231,13 +226,10 @@ TEST_F(Curves, OverlapsTouchesAndTangents) {
   ASSERT_EQ(IntersectCurves(circle.get(), tangent.get(), out), 1);
   auto* r = static_cast<CurveIntersection*>(ListFirstData(out));
   EXPECT_EQ(r->type, 2);
-  FILE* f = std::tmpfile();
-  DumpIntersection(r, f);
-  std::rewind(f);
-  char buf[512] = {};
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  EXPECT_NE(std::string(buf, n).find("Tangential intersection\n"), std::string::npos);
+  std::string dump = CaptureDump([&](FILE* f) { DumpIntersection(r, f); });
+  EXPECT_NE(dump.find("Tangential intersection\n"), std::string::npos);
+  std::string curveDump = CaptureDump([&](FILE* f) { DumpCurve(circle.get(), f); });
+  EXPECT_EQ(curveDump.rfind("\nThe curve is a 2d circle\n", 0), 0u);
   ListFreeWith(out, FreeIntersection);
   double t1[8], t2[8];
   GeoPoint p[8];
@@ -368,7 +360,7 @@ TEST_F(Curves, HatchCrossingsOfACircleInTwoHalves) {
   for (GeoList* l : lists) ListFreeWith(l, FreeHatchCrossing);
 }
 
-TEST_F(Curves, TolerantIntersectionOfCoincidentPieces) {
+TEST_F(Curves, TolerantIntersectionOfCoincidentChains) {
   CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
   CurvePtr b(NewLineCurve(GeoPoint{0, 0}, GeoPoint{1, 0}));
   SetCurveRangeT(b.get(), 0.5, 1.5);

@@ -149,17 +149,13 @@ TEST_F(Numerics, BoxesOverlapWithTolerance) {
 }
 
 TEST_F(Numerics, PrintDoubleAlignsSigns) {
-  FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
-  PrintDouble(f, -1.5);
-  PrintDouble(f, 1.5);
-  PrintBool(f, true);
-  PrintString(f, "100%d");
-  std::rewind(f);
-  char buf[128] = {};
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  EXPECT_EQ(std::string(buf, n), "-1.500000000000 1.500000000000 TRUE100%d");
+  std::string text = CaptureDump([](FILE* f) {
+    PrintDouble(f, -1.5);
+    PrintDouble(f, 1.5);
+    PrintBool(f, true);
+    PrintString(f, "100%d");  // a '%' in a text is printed, never taken as a format
+  });
+  EXPECT_EQ(text, "-1.500000000000 1.500000000000 TRUE100%d");
 }
 
 }  // namespace

@@ -77,13 +77,7 @@ TEST_F(Pcurves, MirrorNegatesBulgesAndDumpFormat) {
   Pcurve* pc = Make({{0, 0, 0.5}, {2, 0, 0}});
   MirrorPcurve(pc, GeoPoint{0, 0}, GeoPoint{0, 1});
   EXPECT_EQ(pc->vertices[0].bulge, -0.5);
-  FILE* f = std::tmpfile();
-  DumpPcurve(pc, f);
-  std::rewind(f);
-  char buf[256] = {};
-  size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-  std::fclose(f);
-  EXPECT_EQ(std::string(buf, n),
+  EXPECT_EQ(CaptureDump([&](FILE* f) { DumpPcurve(pc, f); }),
             "\tPoints:\t\t\t\tBulge:\n\n 0.000000000000\t 0.000000000000\t\t-0.500000000000\n"
             " 2.000000000000\t 0.000000000000");
   FreePcurve(pc);

@@ -1,0 +1,183 @@
+// Connecting consecutive edges, refitting, walking along curves, two-sided offsets and the
+// normalisation of curve lists.
+#include <memory>
+
+#include "KernelTest.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveOps.h"
+
+namespace orvel {
+namespace {
+
+using CurveOps = KernelTest;
+
+GeoPoint At(const GeoCurve* c, double t) {
+  GeoPoint p;
+  CurveEvalPoint(c, CurveParam{t, 0}, &p);
+  return p;
+}
+
+// After a successful connect the end of edge 1 meets the start of edge 2.
+void ExpectJoined(const GeoCurve* c1, int s1, const GeoCurve* c2, int s2) {
+  GeoPoint e = At(c1, s1 == 1 ? c1->end.t : c1->start.t);
+  GeoPoint s = At(c2, s2 == 1 ? c2->start.t : c2->end.t);
+  ExpectNear(e, s.x, s.y, 1e-9);
+}
+
+TEST_F(CurveOps, HeadOnLinesMeetHalfway) {
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{4, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{3, 0}, GeoPoint{1, 0}));
+  ASSERT_TRUE(ConnectCurves(a.get(), 1, b.get(), 1));
+  ExpectNear(At(a.get(), 1), 3.5, 0, 1e-12);
+  ExpectNear(At(b.get(), 0), 3.5, 0, 1e-12);
+  ExpectNear(At(a.get(), 0), 0, 0, 1e-12);  // fixed ends stay
+  ExpectNear(At(b.get(), 1), 1, 0, 1e-12);
+}
+
+TEST_F(CurveOps, NearlyParallelLinesMeetAtTheWeightedPoint) {
+  double ang = 0.05 * kPi / 180;
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{10, 1}, GeoPoint{10 + 30 * std::cos(ang), 1 + 30 * std::sin(ang)}));
+  GeoPoint q1 = At(b.get(), 1);
+  ASSERT_TRUE(ConnectCurves(a.get(), 1, b.get(), 1));
+  double la = 10, lb = PointDistance2(GeoPoint{10, 1}, q1), lambda = la / (la + lb);
+  ExpectNear(At(a.get(), 1), lambda * q1.x, lambda * q1.y, 1e-9);
+  ExpectJoined(a.get(), 1, b.get(), 1);
+}
+
+TEST_F(CurveOps, CrossingLinesMeetAtTheirCrossing) {
+  CurvePtr a(NewLineCurve(GeoPoint{0, 0}, GeoPoint{8, 0}));
+  CurvePtr b(NewLineCurve(GeoPoint{10, 1}, GeoPoint{10, 9}));
+  ASSERT_TRUE(ConnectCurves(a.get(), 1, b.get(), 1));
+  ExpectNear(At(a.get(), 1), 10, 0, 1e-12);
+  ExpectNear(At(b.get(), 0), 10, 0, 1e-12);
+}
+
+TEST_F(CurveOps, LineAndArcCrossingTwice) {
+  // The line ends short of a circle it would cross twice; the nearer crossing is used.
+  CurvePtr line(NewLineCurve(GeoPoint{-10, 0.5}, GeoPoint{-1.5, 0.5}));
+  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{-1, 0}, GeoPoint{1, 0}, -1));  // upper half, cw
+  ASSERT_TRUE(ConnectCurves(line.get(), 1, arc.get(), 1));
+  ExpectJoined(line.get(), 1, arc.get(), 1);
+  EXPECT_NEAR(At(line.get(), 1).x, -std::sqrt(0.75), 1e-9);
+  EXPECT_EQ(arc->start.t, 0);
+  EXPECT_EQ(arc->end.t, 1);
+}
+
+TEST_F(CurveOps, LineParallelToTheArcTangentStays) {
+  // The arc's fixed end (its end) has a tangent along the line: the line is left alone and the
+  // arc rebuilt to start at the line's moving end.
+  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{5, 0}));
+  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{7, 2}, GeoPoint{8, 1}, std::tan(kPi / 8)));
+  GeoPoint t;
+  CurveEndTangent(arc.get(), &t);
+  ASSERT_NEAR(t.y, 0, 1e-12);
+  ASSERT_TRUE(ConnectCurves(line.get(), 1, arc.get(), 1));
+  ExpectNear(At(line.get(), 1), 5, 0, 1e-12);
+  ExpectNear(At(arc.get(), 0), 5, 0, 1e-9);
+  ExpectNear(At(arc.get(), 1), 8, 1, 1e-12);
+  CurveEndTangent(arc.get(), &t);
+  EXPECT_NEAR(t.y, 0, 1e-9);  // still arriving along the line's direction
+}
+
+TEST_F(CurveOps, ArcEdgeAgainstItsCurveMovesItsStart) {
+  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{0, 3}, GeoPoint{3, 0}, -std::tan(kPi / 8)));
+  CurvePtr line(NewLineCurve(GeoPoint{-1, 5}, GeoPoint{-1, 10}));
+  GeoPoint fixedEnd = At(arc.get(), 1);
+  // Edge 1 runs the arc backwards (sense -1): its start point is the moving end.
+  ASSERT_TRUE(ConnectCurves(arc.get(), -1, line.get(), 1));
+  ExpectNear(At(arc.get(), 1), fixedEnd.x, fixedEnd.y, 1e-9);
+  ExpectJoined(arc.get(), -1, line.get(), 1);
+  EXPECT_EQ(arc->start.t, 0);
+  EXPECT_EQ(arc->end.t, 1);
+}
+
+TEST_F(CurveOps, ArcsWithoutCrossingJoinTangentially) {
+  CurvePtr a(NewArcCurveFromBulge(GeoPoint{0, 0}, GeoPoint{4, 0}, 0.3));
+  CurvePtr b(NewArcCurveFromBulge(GeoPoint{4.5, 0.2}, GeoPoint{9, 0}, 0.3));
+  ASSERT_TRUE(ConnectCurves(a.get(), 1, b.get(), 1));
+  ExpectJoined(a.get(), 1, b.get(), 1);
+  ExpectNear(At(a.get(), 0), 0, 0, 1e-9);
+  ExpectNear(At(b.get(), 1), 9, 0, 1e-9);
+}
+
+TEST_F(CurveOps, MoveArcStartKeepsParametrisation) {
+  CurvePtr arc(NewArcCurve(GeoPoint{0, 0}, 2, 0, kPi, 1));
+  SetCurveRangeT(arc.get(), 0.2, 0.7);
+  double bulge = CurveArc(arc.get())->bulge;
+  GeoPoint other = At(arc.get(), 0.7), target{1.2, 1.9};
+  MoveCurveStart(arc.get(), target);
+  ExpectNear(At(arc.get(), 0.2), target.x, target.y, 1e-9);
+  ExpectNear(At(arc.get(), 0.7), other.x, other.y, 1e-9);
+  EXPECT_EQ(CurveArc(arc.get())->bulge, bulge);
+  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  SetCurveRangeT(line.get(), 0.1, 0.6);
+  MoveCurveEnd(line.get(), GeoPoint{7, 7});
+  ExpectNear(At(line.get(), 0.6), 7, 7, 1e-12);
+  ExpectNear(At(line.get(), 0.1), 1, 0, 1e-12);
+}
+
+TEST_F(CurveOps, AdvanceAlongLinesAndArcs) {
+  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  CurveParam from{0.2, 1}, out;
+  ASSERT_TRUE(AdvanceAlongCurve(line.get(), &from, nullptr, 3, 1, &out));
+  EXPECT_NEAR(out.t, 0.5, 1e-15);
+  EXPECT_FALSE(AdvanceAlongCurve(line.get(), &from, nullptr, 9, 1, &out));
+  EXPECT_NEAR(out.t, 1.1, 1e-15);
+  EXPECT_EQ(out.j, 2);
+  CurvePtr circle(NewCircleCurve(GeoPoint{0, 0}, 1));
+  CurveParam start{0, 0};
+  ASSERT_TRUE(AdvanceAlongCurve(circle.get(), &start, nullptr, kPi / 2, 1, &out));
+  ExpectNear(At(circle.get(), out.t), 0, 1, 1e-9);
+  // From the top, three quarters round lands on the seam and reads as 2; further is refused.
+  CurveParam top{0.5, 0};
+  ASSERT_TRUE(AdvanceAlongCurve(circle.get(), &top, nullptr, 1.5 * kPi, 1, &out));
+  EXPECT_EQ(out.t, 2.0);
+  EXPECT_FALSE(AdvanceAlongCurve(circle.get(), &top, nullptr, 1.75 * kPi, 1, &out));
+  EXPECT_EQ(out.t, 2.0);
+  CurvePtr z(NewArcCurve(GeoPoint{0, 0}, 0, 0, 1, 1));
+  EXPECT_FALSE(AdvanceAlongCurve(z.get(), nullptr, nullptr, 1, 1, &out));
+}
+
+TEST_F(CurveOps, NormaliseSplitsCirclesAndExplodesPolylines) {
+  GeoList* list = ListNew();
+  ListAppend(list, NewCircleCurve(GeoPoint{0, 0}, 1));
+  const GeoPoint pts[3] = {{0, 0}, {1, 0}, {1, 1}};
+  ListAppend(list, NewPcurveCurveFromPoints(pts, 3));
+  ASSERT_TRUE(NormaliseCurveList(list));
+  ASSERT_EQ(ListCount(list), 4);
+  const uint8_t kinds[4] = {kCurveArc, kCurveArc, kCurveLine, kCurveLine};
+  int i = 0;
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n), ++i) {
+    auto* c = static_cast<GeoCurve*>(ListData(n));
+    EXPECT_EQ(c->kind, kinds[i]);
+    EXPECT_LE(c->end.t, 1);
+  }
+  EXPECT_FALSE(NormaliseCurveList(list));
+  ListFreeWith(list, FreeCurve);
+}
+
+TEST_F(CurveOps, BothSidesOfALineMakeABand) {
+  CurvePtr line(NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  GeoCurve *o1, *o2, *s = nullptr, *e = nullptr;
+  OffsetCurveBothSides(line.get(), 1, &o1, &o2, &s, &e);
+  ASSERT_NE(o1, nullptr);
+  ASSERT_NE(s, nullptr);
+  ExpectNear(At(o1, 0), 0, -1);
+  ExpectNear(At(o2, 1), 10, 1);
+  EXPECT_NEAR(CurveLength(s), kPi, 1e-12);
+  ExpectNear(At(e, 0.5), 11, 0, 1e-12);
+  for (GeoCurve* c : {o1, o2, s, e}) FreeCurve(c);
+}
+
+TEST_F(CurveOps, FarthestPoint) {
+  CurvePtr arc(NewArcCurveFromBulge(GeoPoint{1, 0}, GeoPoint{-1, 0}, 1));
+  GeoPoint out;
+  ASSERT_TRUE(FarthestPointOnCurve(arc.get(), GeoPoint{0, -3}, nullptr, nullptr, &out));
+  ExpectNear(out, 0, 1, 1e-12);
+  ASSERT_TRUE(FarthestPointOnCurve(arc.get(), GeoPoint{0.9, 0}, nullptr, nullptr, &out));
+  ExpectNear(out, -1, 0, 1e-12);
+}
+
+}  // namespace
+}  // namespace orvel
