@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "geomkernel/CurveOperations.h"
+#include "geomkernel/CurveOps.h"
 #include "geomkernel/CurveQueries.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
@@ -273,11 +273,11 @@ void MakeEdgeRef(GeoEdge* edge, double t, EdgeRef* out) {
 
 bool MoveEdgeStart(GeoEdge* edge, const GeoPoint& p) {
   if (!edge || !edge->curve) return false;
-  return edge->sense >= 0 ? MoveCurveStart(edge->curve, p) : MoveCurveEnd(edge->curve, p);
+  return (edge->sense >= 0 ? MoveCurveStart(edge->curve, p) : MoveCurveEnd(edge->curve, p)) != nullptr;
 }
 bool MoveEdgeEnd(GeoEdge* edge, const GeoPoint& p) {
   if (!edge || !edge->curve) return false;
-  return edge->sense >= 0 ? MoveCurveEnd(edge->curve, p) : MoveCurveStart(edge->curve, p);
+  return (edge->sense >= 0 ? MoveCurveEnd(edge->curve, p) : MoveCurveStart(edge->curve, p)) != nullptr;
 }
 
 // ---- Loops ----------------------------------------------------------------------------------

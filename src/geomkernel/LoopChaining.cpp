@@ -7,7 +7,7 @@
 
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveMeasures.h"
-#include "geomkernel/CurveOperations.h"
+#include "geomkernel/CurveOps.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"

@@ -8,7 +8,7 @@
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveIntersect.h"
 #include "geomkernel/CurveIntersection.h"
-#include "geomkernel/CurveOperations.h"
+#include "geomkernel/CurveOps.h"
 #include "geomkernel/CurveQueries.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"

@@ -249,7 +249,9 @@ TEST_F(LoopRegion, BooleanCases) {
     EXPECT_NEAR(RegionListArea(s), c.subtract, 1e-8);
     EXPECT_NEAR(RegionListArea(i), c.intersect, 1e-8);
     EXPECT_EQ(ListCount(s), c.subtractRegions);
-    if (ListCount(s) > 0) EXPECT_EQ(ListCount(NodeRegion(ListFirst(s))->loops), c.subtractLoops);
+    if (ListCount(s) > 0) {
+      EXPECT_EQ(ListCount(NodeRegion(ListFirst(s))->loops), c.subtractLoops);
+    }
     FreeRegionList(u);
     FreeRegionList(s);
     FreeRegionList(i);
