@@ -1,6 +1,7 @@
 // Start values that the main window's first showing derives from the settings.
 #include "app/StartupLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -62,7 +63,8 @@ std::vector<std::string> BuildQuickTexts(
     for (const char* text : kBuiltinQuickTexts) texts.push_back(Utf8ToCp932(text));
     return texts;
   }
-  for (int i = 0; i < count; ++i) texts.push_back(readText(i).value_or("DUMMY"));
+  for (int i = 0; i < std::min(count, kMaxSettingsListCount); ++i)
+    texts.push_back(readText(i).value_or("DUMMY"));
   return texts;
 }
 
@@ -70,7 +72,7 @@ ScriptSlots BuildScriptSlots(int count, const std::function<std::string(int inde
                              const std::string& programFolder,
                              const std::function<bool(const std::string&)>& fileExists) {
   ScriptSlots slots;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < std::min(count, kMaxSettingsListCount); ++i) {
     std::string path = readPath(i);
     if (path.empty() && i < 6) path = programFolder + "Script/" + kDefaultScriptNames[i];
     slots.scriptList.push_back(path);

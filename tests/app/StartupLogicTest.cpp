@@ -103,6 +103,17 @@ TEST(StartupLogic, LaterEmptySlotsStayEmpty) {
   EXPECT_TRUE(slots.buttons.empty());
 }
 
+// A damaged count in the settings file is cut to the list limit instead of filling memory.
+TEST(StartupLogic, HugeCountsAreCutToTheListLimit) {
+  ScriptFixture f;
+  auto read = [](int) -> std::optional<std::string> { return std::nullopt; };
+  for (int count : {kMaxSettingsListCount, kMaxSettingsListCount + 5, 2147483647}) {
+    SCOPED_TRACE(count);
+    ASSERT_EQ(BuildQuickTexts(count, read).size(), static_cast<std::size_t>(kMaxSettingsListCount));
+    ASSERT_EQ(f.Build(count).scriptList.size(), static_cast<std::size_t>(kMaxSettingsListCount));
+  }
+}
+
 TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   SettingsRecord settings;
   settings.Memory = 320000;
