@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "app/CommandPageLogic.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -105,6 +106,8 @@ void ApplyRunStateStartValues(const SettingsRecord& s, RunState& run, CurrentAtt
   run.plotState = 0;
   attributes.lineType = 0;
   attributes.pen = -1;
+  // The Dim page's centring switch starts as the settings say; the button shows this state.
+  ThePageSwitchState().dimSetCenter = s.DimSetCenter;
 }
 
 void ApplySettingsToRender(const SettingsRecord& s, RenderSettings& render) {

@@ -78,8 +78,8 @@ ScriptSlots BuildScriptSlots(int count,
 extern const char* const kDefaultScriptNames[6];
 
 /// The start values the first showing gives RunState (limits from Memory, scale, grid,
-/// dimension precision, text size, slant, the command fields) and CurrentAttributes (line type
-/// solid, automatic pen; the width is left as it is).
+/// dimension precision, text size, slant, the command fields), CurrentAttributes (line type
+/// solid, automatic pen; the width is left as it is) and the Dim page's centring switch.
 void ApplyRunStateStartValues(const SettingsRecord& settings, RunState& run,
                               CurrentAttributes& attributes);
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/CommandPageLogic.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -139,6 +140,21 @@ TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   EXPECT_EQ(attributes.lineType, 0);
   EXPECT_EQ(attributes.pen, -1);
   EXPECT_EQ(attributes.width, 1);  // not written at the first showing
+}
+
+// The Dim page's "寸法センター配置" starts pressed exactly when the DimSetCenter setting is on.
+TEST(StartupLogic, DimSetCenterSwitchStartsFromTheSetting) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    SettingsRecord settings;
+    settings.DimSetCenter = on;
+    ThePageSwitchState().dimSetCenter = !on;
+    RunState run;
+    CurrentAttributes attributes;
+    ApplyRunStateStartValues(settings, run, attributes);
+    EXPECT_EQ(ThePageSwitchState().dimSetCenter, on);
+  }
+  ThePageSwitchState() = PageSwitchState{};
 }
 
 TEST(StartupLogic, SettingsColoursReachTheScreen) {
