@@ -96,6 +96,11 @@ void PageListLogic::StatusBarPanelClick(int panel) {
   TChildForm* form = ctx_.ActiveForm();
   if (panel == kPanelDefault) {
     if (form == nullptr) return;
+    // An empty panel offers no value: a stale one would reach the step as if typed.
+    if (!form->defaultSet) {
+      TheUi().Beep();
+      return;
+    }
     TheRunState().typedValue = form->defaultValue;
     DispatchCommandEvent(*form, kEventTyped);
   } else if (panel == kPanelGrid) {

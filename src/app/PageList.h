@@ -59,7 +59,8 @@ class PageListLogic {
   /// The back-colour toggle has flipped to down: the redraw follows it.
   void BackColorCheckClick(bool down, RenderSettings& render);
 
-  /// A click on status-bar panel 1 (the default value) or 3 (the grid).
+  /// A click on status-bar panel 1 (the default value, typed as if by the user; a beep when the
+  /// step offers none) or 3 (the grid).
   void StatusBarPanelClick(int panel);
 
  private:

@@ -202,11 +202,17 @@ ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
   const ParsedInput parsed = ParseInputValue(rs.inputTextBuffer, inputFlags);
   switch (parsed.outcome) {
     case ParseOutcome::Accepted:
-      rs.typedValue = parsed.value;
-      rs.cursorPoint = {parsed.x, parsed.y};
-      if (origin.active && !(inputFlags & kInputAbsolutePair)) {
-        rs.cursorPoint.x += origin.x;
-        rs.cursorPoint.y += origin.y;
+      // A number goes to TypedValue only and a pair to CursorPoint only: the other global
+      // keeps what the mouse or an earlier input left there, and a typed single value is
+      // never shifted by the local origin.
+      if (inputFlags & kInputNumber) {
+        rs.typedValue = parsed.value;
+      } else {
+        rs.cursorPoint = {parsed.x, parsed.y};
+        if (origin.active && !(inputFlags & kInputAbsolutePair)) {
+          rs.cursorPoint.x += origin.x;
+          rs.cursorPoint.y += origin.y;
+        }
       }
       step.action = ValueInputStep::Action::Close;
       break;

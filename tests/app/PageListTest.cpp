@@ -102,6 +102,21 @@ TEST_F(PageListTest, StatusPanel1EqualsTypingItsDefault) {
   EXPECT_EQ(RecordedSteps::Log()[0], (std::pair<std::int32_t, int>{0x001, kEventTyped}));
 }
 
+// An empty panel 1 offers nothing: the click must not hand the step a stale value as if it
+// had been typed (a point step would take the last cursor point as a typed pair).
+TEST_F(PageListTest, StatusPanel1WithoutADefaultOnlyBeeps) {
+  RegisterStepFunction(0x001, &RecordedSteps::Step);
+  StartCommand(*window, 0x001);
+  ShowDefaultValue(*window, false, 0);  // the step withdrew its default
+  ASSERT_EQ(ui.StatusText(kPanelDefault), "");
+  RecordedSteps::Log().clear();
+  TheRunState().typedValue = 3;
+  logic.StatusBarPanelClick(kPanelDefault);
+  EXPECT_TRUE(RecordedSteps::Log().empty());
+  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 3);
+  EXPECT_EQ(ui.Beeps(), 1);
+}
+
 TEST_F(PageListTest, StatusPanel3DuringZoomWindowOnlyBeeps) {
   RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
   EnterSubMode(*window, kSubModeZoomWindow);

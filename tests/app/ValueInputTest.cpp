@@ -148,6 +148,33 @@ TEST_F(ValueInputEnterTest, LocalOriginIsAddedUnlessAbsolute) {
   EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 10);
 }
 
+// Each kind of input writes its own global only: a number leaves the cursor point where the
+// mouse left it (and is never shifted by the local origin), a pair leaves the typed value.
+TEST_F(ValueInputEnterTest, EachKindWritesOnlyItsOwnGlobal) {
+  origin = {true, 5, 5};
+  struct Case {
+    const char* text;
+    std::int32_t flags;
+    double typedValue;
+    double x, y;
+  };
+  const Case cases[] = {
+      {"7", kNumber, 7, 1, 2},
+      {"d8", kNumber | kPair, 4, 1, 2},  // the number wins when both are asked
+      {"10,20", kPair, 3, 15, 25},
+      {"10,20", kPair | kInputAbsolutePair, 3, 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    rs.typedValue = 3;
+    rs.cursorPoint = {1, 2};
+    ASSERT_EQ(ValueInputEnter(c.text, c.flags, origin, rs).action, ValueInputStep::Action::Close);
+    EXPECT_DOUBLE_EQ(rs.typedValue, c.typedValue);
+    EXPECT_DOUBLE_EQ(rs.cursorPoint.x, c.x);
+    EXPECT_DOUBLE_EQ(rs.cursorPoint.y, c.y);
+  }
+}
+
 TEST_F(ValueInputEnterTest, FullWidthPairIsAccepted) {
   ASSERT_EQ(ValueInputEnter(Utf8ToCp932("１０，２０"), kPair, origin, rs).action, ValueInputStep::Action::Close);
   EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 10);
