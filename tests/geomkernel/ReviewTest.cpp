@@ -6,6 +6,8 @@
 #include "geomkernel/ArcConstruct.h"
 #include "geomkernel/BulgeFormulas.h"
 #include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveIntersection.h"
 #include "geomkernel/CurveOffset.h"
 
 namespace orvel {
@@ -54,6 +56,24 @@ TEST_F(Review, LeftOffsetOfASharpRightCornerIsTheShortArc) {
   // The bisector of the outside of the corner points up and to the right.
   EXPECT_GT(mid.y, 0);
   EXPECT_NEAR(std::hypot(mid.x, mid.y), 1, 1e-12);
+}
+
+// A closed polyline's closing joint (its end meeting its start) is no self-intersection; a
+// real crossing still is one.
+TEST_F(Review, ClosedPolylineJointIsNoSelfIntersection) {
+  const GeoPoint square[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  const GeoPoint bowTie[5] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}};
+  struct Case {
+    const GeoPoint* pts;
+    int expected;
+  } cases[] = {{square, 0}, {bowTie, 1}};
+  for (const Case& c : cases) {
+    CurvePtr pc(NewPcurveCurveFromPoints(c.pts, 5));
+    GeoList* out = ListNew();
+    EXPECT_EQ(IntersectCurves(pc.get(), pc.get(), out), c.expected);
+    EXPECT_EQ(ListCount(out), c.expected);
+    ListFreeWith(out, FreeIntersection);
+  }
 }
 
 }  // namespace orvel
