@@ -1,5 +1,5 @@
-// Behaviours pinned down by a conformance review of the curve layer: each case here once came
-// out differently.
+// Corner join arcs turn the way the corner turns, and a closed polyline's own joint is no
+// self-intersection: both once came out wrong.
 #include <cmath>
 
 #include "KernelTest.h"
@@ -12,11 +12,11 @@
 
 namespace orvel {
 
-class Review : public KernelTest {};
+class CornerAndJoint : public KernelTest {};
 
 // The join arc about a corner turns through the same signed angle as the directions do, on
 // both sides and for gentle and sharp turns alike.
-TEST_F(Review, CornerArcTurnsWithTheDirections) {
+TEST_F(CornerAndJoint, CornerArcTurnsWithTheDirections) {
   const double h = std::sqrt(0.5);
   struct Case {
     GeoPoint out;  // outgoing direction; the incoming one is (1, 0)
@@ -44,7 +44,7 @@ TEST_F(Review, CornerArcTurnsWithTheDirections) {
 
 // Offsetting a sharp right-hand corner to its outside (the left) gives the short clockwise
 // join arc, whose middle lies on the far side of the corner from the turn.
-TEST_F(Review, LeftOffsetOfASharpRightCornerIsTheShortArc) {
+TEST_F(CornerAndJoint, LeftOffsetOfASharpRightCornerIsTheShortArc) {
   const double h = std::sqrt(0.5);
   CurvePtr corner(NewPointCurve(GeoPoint{0, 0}, GeoPoint{1, 0}, GeoPoint{-h, -h}));
   CurvePtr arc(OffsetCurve(corner.get(), -1));
@@ -60,7 +60,7 @@ TEST_F(Review, LeftOffsetOfASharpRightCornerIsTheShortArc) {
 
 // A closed polyline's closing joint (its end meeting its start) is no self-intersection; a
 // real crossing still is one.
-TEST_F(Review, ClosedPolylineJointIsNoSelfIntersection) {
+TEST_F(CornerAndJoint, ClosedPolylineJointIsNoSelfIntersection) {
   const GeoPoint square[5] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
   const GeoPoint bowTie[5] = {{0, 0}, {1, 1}, {1, 0}, {0, 1}, {0, 0}};
   struct Case {
