@@ -19,8 +19,9 @@ set(ORVEL_FUZZ_RUNS "" CACHE STRING "Inputs each fuzz test runs (empty: each fuz
 set(ORVEL_FUZZ_JOBS 3 CACHE STRING "Parallel jobs of the fuzz sub-build")
 
 find_program(ORVEL_FUZZ_CXX NAMES clang++ clang++-14)
-if(ORVEL_FUZZ_CXX AND NOT DEFINED ORVEL_FUZZ_WORKS)
-  # libFuzzer's runtime is a separate package: probe that a fuzzer really links.
+if(ORVEL_FUZZ_CXX AND NOT ORVEL_FUZZ_WORKS)
+  # libFuzzer's runtime is a separate package: probe that a fuzzer really links (again at each
+  # configure until it does, so that installing the package is enough).
   set(probe_dir ${CMAKE_BINARY_DIR}/fuzz_probe)
   file(WRITE ${probe_dir}/probe.cpp
        "#include <cstddef>\n#include <cstdint>\n"
