@@ -16,6 +16,7 @@ namespace {
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kEllipseStep = 0.08726646259971647;  // 5°
 constexpr double kEllipseEndSlack = 0.00005;
+constexpr int kEllipseMaxSteps = static_cast<int>(kTwoPi / kEllipseStep) + 2;
 constexpr double kSymbolNameHeight = 1.0;  // mm at dimension scale 1
 
 bool IsShape(int kind) { return kind < 16; }
@@ -93,8 +94,9 @@ bool DrawEllipse(RenderContext& ctx, const double e[7]) {
   const double limit = end + kEllipseEndSlack;
   stroke(true, start);
   double a = start + kEllipseStep;
-  // Each pass draws one point; the bound only guards against a span made huge by bad data.
-  for (int guard = 0; guard < 1000000; ++guard) {
+  // Each pass draws one point; the bound only guards against a span made huge by bad data:
+  // one turn is drawn at most.
+  for (int guard = 0; guard < kEllipseMaxSteps; ++guard) {
     const bool last = a + kEllipseStep > limit;
     if (last) a = end;
     stroke(false, a);

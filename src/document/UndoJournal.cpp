@@ -111,7 +111,9 @@ void SetErased(Drawing& d, std::int32_t index, bool erased) {
 }
 
 void RestoreRecorded(Drawing& d, const UndoRecord& r) {
-  if (!d.IsEntity(r.index)) return;
+  // A damaged record must not give an entity the page-marker kind: the drawing file could not
+  // store it (its record would read back as a page record).
+  if (!d.IsEntity(r.index) || r.header.Type() == kPageMarker) return;
   d.DrawEntity(r.index, kScreenPen);
   d.Header(r.index) = r.header;
   d.Geometry(r.index) = r.geometry;

@@ -20,6 +20,10 @@ constexpr double kSingleArcRadiusLimit = 2000;  // px: larger circles become pol
 constexpr double kSmallArcRadius = 16;          // px: smaller arcs are 10° polylines
 constexpr double kArcAsCanvasArcLimit = 160;    // px
 constexpr double kChordSpan = 0.087;            // rad: shorter arcs are drawn as their chord
+// Dash walks longer than this (px) only visit the steps that can reach the clip rectangle,
+// widened by the margin: far-off geometry would otherwise walk some 2e9 pixels.
+constexpr int kLongDashWalk = 1 << 16;
+constexpr double kDashWalkMargin = 64;
 
 double PolylineStepDegrees(double pr) {
   if (pr < 3200) return 2.0;
@@ -31,7 +35,12 @@ double PolylineStepDegrees(double pr) {
 
 int Quadrant(double a) {
   if (a < 0) a += kTwoPi;
-  return static_cast<int>(a * 2.0 / std::numbers::pi + 1.0);
+  const double q = a * 2.0 / std::numbers::pi + 1.0;
+  // Angles far outside one turn (or NaN, from a damaged file) would not fit an int; any value
+  // below 1 or above 4 means the same to the callers.
+  if (!(q > -2.0)) return -1;
+  if (!(q < 8.0)) return 8;
+  return static_cast<int>(q);
 }
 
 }  // namespace
@@ -156,11 +165,46 @@ void ViewPainter::LineToStyled(double px, double py) {
   const int major = majorX ? dx : dy;
   const int minor = majorX ? dy : dx;
   int e = major >> 1;
-  auto bitAt = [&](std::int32_t phase) {
-    const unsigned b = static_cast<unsigned>(phase) % 32u;
+  auto bitAt = [&](std::int64_t phase) {
+    const unsigned b = static_cast<unsigned>(phase & 31);
     return ((mask >> (31u - b)) & 1u) != 0;
   };
-  for (int i = 0; i < major; ++i) {
+  // Only the phase within the 32-step pattern counts; keeping it small keeps it from overflowing.
+  dashPhase_ &= 31;
+  // Steps [from, to) are walked; a long walk skips the steps that cannot be seen, running the
+  // dash phase and the Bresenham error on over them.
+  std::int64_t from = 0, to = major;
+  if (major > kLongDashWalk) {
+    const double lo = (majorX ? clip_.left : clip_.top) - kDashWalkMargin;
+    const double hi = (majorX ? clip_.right : clip_.bottom) + kDashWalkMargin;
+    const double s0 = majorX ? x : y;
+    const bool ahead = (majorX ? sx : sy) > 0;
+    const double first = std::ceil(ahead ? lo - s0 : s0 - hi);
+    const double last = std::floor(ahead ? hi - s0 : s0 - lo);
+    from = static_cast<std::int64_t>(std::clamp(first, 0.0, static_cast<double>(major)));
+    to = static_cast<std::int64_t>(
+        std::clamp(last + 1.0, static_cast<double>(from), static_cast<double>(major)));
+  }
+  // Position and error after k steps: the error has then gained k * minor and lost major at
+  // each minor move, staying within 1..major.
+  auto stepTo = [&](std::int64_t k) {
+    const std::int64_t total = (major >> 1) + k * minor;
+    const std::int64_t moves = (total - 1) / major;
+    e = static_cast<int>(total - moves * major);
+    x = static_cast<int>(start.x + sx * (majorX ? k : moves));
+    y = static_cast<int>(start.y + sy * (majorX ? moves : k));
+  };
+  auto skip = [&](std::int64_t steps) {
+    dashPenDown_ = bitAt(dashPhase_ + steps - 1);
+    dashPhase_ = static_cast<std::int32_t>((dashPhase_ + steps) & 31);
+  };
+  if (from > 0) {
+    stepTo(from);
+    skip(from);
+    // A dash coming in from far off starts where the walk resumes.
+    if (dashPenDown_) canvas_->MoveTo(x, y);
+  }
+  for (std::int64_t i = from; i < to; ++i) {
     if (bitAt(dashPhase_)) {
       if (!dashPenDown_) {
         canvas_->MoveTo(x, y);
@@ -178,6 +222,13 @@ void ViewPainter::LineToStyled(double px, double py) {
       if (majorX) y += sy; else x += sx;
     }
     if (majorX) x += sx; else y += sy;
+  }
+  if (to < major) {
+    if (dashPenDown_) canvas_->LineTo(x, y);  // the dash leaves the visible part here
+    stepTo(major);
+    skip(major - to);
+    canvas_->MoveTo(x, y);
+    return;
   }
   if (dashPenDown_) canvas_->LineTo(x, y);
   else canvas_->MoveTo(x, y);
@@ -296,7 +347,11 @@ bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start,
   const double step = stepDeg * std::numbers::pi / 180.0;
   bool drew = false;
   StrokeTo(true, sx, sy);
-  for (double a = start + step; a < end; a += step)
+  // An arc of a damaged file may span far more than a turn, or have angles so large that the
+  // step no longer changes them: one turn is drawn at most.
+  const int maxSteps = static_cast<int>(kTwoPi / step) + 2;
+  int steps = 0;
+  for (double a = start + step; a < end && steps < maxSteps; a += step, ++steps)
     drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));
   drew |= StrokeTo(false, ex, ey);
   return drew;

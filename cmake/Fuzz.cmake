@@ -1,0 +1,74 @@
+# The libFuzzer stage: tests/fuzz is built as a project of its own with clang (the main build
+# uses GCC) and every fuzzer is registered here as a CTest test, label "fuzz", that runs a fixed
+# number of inputs from a fixed seed over its seed corpora. Without a clang that can link
+# libFuzzer the tests are still registered and report themselves skipped.
+
+include(ExternalProject)
+
+# Per fuzzer: name, largest input (bytes), inputs run by the test (about ten seconds each under
+# the sanitizers). The seeds of each lie in the sub-build's seeds/NAME (made by the program's
+# writers) and tests/fixtures/fuzz/NAME (hand-made inputs and every crash ever found, replayed
+# first on each run).
+set(ORVEL_FUZZERS
+  drawing_file 16384 20000
+  undo_journal 1600 3000
+  title_frame 4096 6000
+  symbol_file 2048 3000
+  settings_file 4096 4000)
+set(ORVEL_FUZZ_RUNS "" CACHE STRING "Inputs each fuzz test runs (empty: each fuzzer's own count)")
+set(ORVEL_FUZZ_JOBS 3 CACHE STRING "Parallel jobs of the fuzz sub-build")
+
+find_program(ORVEL_FUZZ_CXX NAMES clang++ clang++-14)
+if(ORVEL_FUZZ_CXX AND NOT ORVEL_FUZZ_WORKS)
+  # libFuzzer's runtime is a separate package: probe that a fuzzer really links (again at each
+  # configure until it does, so that installing the package is enough).
+  set(probe_dir ${CMAKE_BINARY_DIR}/fuzz_probe)
+  file(WRITE ${probe_dir}/probe.cpp
+       "#include <cstddef>\n#include <cstdint>\n"
+       "extern \"C\" int LLVMFuzzerTestOneInput(const std::uint8_t*, std::size_t) { return 0; }\n")
+  execute_process(
+    COMMAND ${ORVEL_FUZZ_CXX} -fsanitize=fuzzer,address,undefined ${probe_dir}/probe.cpp
+            -o ${probe_dir}/probe
+    RESULT_VARIABLE probe_result OUTPUT_QUIET ERROR_QUIET)
+  if(probe_result EQUAL 0)
+    set(ORVEL_FUZZ_WORKS ON CACHE INTERNAL "clang links libFuzzer")
+  else()
+    set(ORVEL_FUZZ_WORKS OFF CACHE INTERNAL "clang links libFuzzer")
+  endif()
+endif()
+
+set(fuzz_bin ${CMAKE_BINARY_DIR}/fuzz)
+if(ORVEL_FUZZ_CXX AND ORVEL_FUZZ_WORKS)
+  set(fuzz_args -DCMAKE_CXX_COMPILER=${ORVEL_FUZZ_CXX} -DCMAKE_BUILD_TYPE=Release)
+  if(CCACHE_PROGRAM)
+    list(APPEND fuzz_args -DCMAKE_CXX_COMPILER_LAUNCHER=${CCACHE_PROGRAM})
+  endif()
+  ExternalProject_Add(orvel_fuzzers
+    SOURCE_DIR ${CMAKE_SOURCE_DIR}/tests/fuzz
+    BINARY_DIR ${fuzz_bin}
+    CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    CMAKE_ARGS ${fuzz_args}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build ${fuzz_bin} -j ${ORVEL_FUZZ_JOBS}
+    BUILD_ALWAYS ON
+    INSTALL_COMMAND ""
+    USES_TERMINAL_BUILD ON)
+else()
+  message(STATUS "Fuzz tests: no clang++ that links libFuzzer; they will report as skipped")
+endif()
+
+while(ORVEL_FUZZERS)
+  list(POP_FRONT ORVEL_FUZZERS name max_len runs)
+  if(ORVEL_FUZZ_RUNS)
+    set(runs ${ORVEL_FUZZ_RUNS})
+  endif()
+  if(ORVEL_FUZZ_CXX AND ORVEL_FUZZ_WORKS)
+    add_test(NAME libfuzzer_${name}
+      COMMAND sh ${CMAKE_SOURCE_DIR}/tests/fuzz/run_fuzzer.sh ${fuzz_bin}/fuzz_${name}
+              ${runs} ${max_len} ${fuzz_bin}/work/${name}
+              ${fuzz_bin}/seeds/${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/${name})
+  else()
+    add_test(NAME libfuzzer_${name}
+      COMMAND sh -c "echo 'skipped: clang++ with libFuzzer (package libclang-rt-14-dev) is missing'; exit 77")
+  endif()
+  set_tests_properties(libfuzzer_${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 300)
+endwhile()

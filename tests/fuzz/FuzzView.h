@@ -1,0 +1,37 @@
+// A drawing window's view on a small recording canvas for the fuzz targets whose input ends up
+// drawn (symbols, title frames, entities restored from the journal): what a damaged file holds
+// must also draw without fault, not only parse. The canvas also rasterises, so coordinates
+// reach the pixel code.
+#pragma once
+
+#include "FuzzDrawing.h"
+#include "document/DrawingView.h"
+#include "document/RenderSettings.h"
+#include "document/StrokeFontGlyphs.h"
+#include "platform/headless/RecordingCanvas.h"
+
+namespace orvel::fuzz {
+
+struct FuzzView {
+  static constexpr int kWidth = 160;
+  static constexpr int kHeight = 120;
+
+  /// Attaches the view to drawing (which must outlive it).
+  explicit FuzzView(Drawing& drawing)
+      : settings(DefaultRenderSettings()),
+        canvas(kWidth, kHeight, settings.penColors[kPenScreen]),
+        view(canvas, settings) {
+    view.SetClientSize(kWidth, kHeight);
+    view.view.zoom = 1.0;
+    view.glyphs = &glyphs;
+    view.context().glyphs = &glyphs;
+    view.AttachDrawing(drawing);
+  }
+
+  RenderSettings settings;
+  StrokeFontGlyphs glyphs;
+  RecordingCanvas canvas;
+  DrawingView view;
+};
+
+}  // namespace orvel::fuzz

@@ -1,0 +1,152 @@
+// Writes the seed corpora of the fuzz targets with the program's own writers, so that the
+// seeds follow the formats as they change: make_fuzz_seeds OUT writes OUT/TARGET/NAME files.
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "FuzzTempFolder.h"
+#include "FuzzUndo.h"
+#include "annotation/SymbolFile.h"
+#include "document/DrawingFile.h"
+#include "document/TitleFrameFile.h"
+#include "platform/IniFile.h"
+#include "platform/SettingsFile.h"
+
+using namespace orvel;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path g_out;
+
+void Seed(const char* target, const char* name, std::span<const std::uint8_t> bytes) {
+  fs::create_directories(g_out / target);
+  fuzz::WriteFile(g_out / target / name, bytes);
+}
+
+void Seed(const char* target, const char* name, const std::string& text) {
+  Seed(target, name, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+Drawing& FreshDrawing(Drawing& d) {
+  d.Allocate();
+  d.Reset();
+  return d;
+}
+
+// Every dimension and text kind with its strings, on a named page with a title frame.
+void AddAnnotations(Drawing& d) {
+  d.InitPage(5);
+  d.Page(5).pageName = d.AddPoolString("\x83\x79\x81\x5b\x83\x57");  // ページ
+  d.Page(5).titleFrameName = d.AddPoolString("A3.WK4");
+  for (int kind = kEntityLinearDim; kind <= 37; ++kind) {
+    const KindLayout k = LayoutOfKind(kind);
+    if (!k.known) continue;
+    EntityGeometry g;
+    for (int w = 0; w < 8; ++w) g.SetF(w, static_cast<float>(w + kind));
+    for (int word : k.StringWords()) g.SetI(word, d.AddPoolString("12.5"));
+    if (kind < kEntityNote) d.AddDimension(kind, false, g);
+    else d.AddText(kind, false, g);
+  }
+}
+
+void DrawingSeeds() {
+  Drawing empty(fuzz::kFuzzLimits);
+  Seed("drawing_file", "empty.dg4", EncodeDrawing(FreshDrawing(empty)));
+  Drawing shapes(fuzz::kFuzzLimits);
+  fuzz::BuildUndoDrawing(FreshDrawing(shapes));
+  Seed("drawing_file", "shapes.dg4", EncodeDrawing(shapes));
+  Drawing notes(fuzz::kFuzzLimits);
+  AddAnnotations(FreshDrawing(notes));
+  Seed("drawing_file", "annotations.dg4", EncodeDrawing(notes));
+}
+
+void TitleFrameSeeds() {
+  Drawing d(fuzz::kFuzzLimits);
+  fuzz::BuildUndoDrawing(FreshDrawing(d));
+  EntityGeometry bare;  // a note without a text
+  bare.SetF(3, 2.5f);
+  bare.SetI(4, -1);
+  d.AddText(kEntityNote, false, bare);
+  const std::int32_t construction = d.AddLine(false, 0, 0, 1, 1);  // left out of the file
+  d.Header(construction).SetLineType(6);
+  Seed("title_frame", "frame.wk4", EncodeTitleFrame(d, 0));
+  Seed("title_frame", "magic_only.wk4", EncodeTitleFrame(FreshDrawing(d), 1));
+}
+
+void SymbolSeeds() {
+  std::vector<std::uint8_t> file(kSymbolMagic.begin(), kSymbolMagic.end());
+  file.push_back(0);
+  const SymbolPrimitive prims[] = {
+      {1, 0, 1, 0, {-5, -5, 5, 5, 0}},
+      {2, 2, 3, 1, {0, 0, 4, 0, 2 * std::numbers::pi}},
+      {3, 1, 2, 0, {1, 1, 3, 0.25, 3.0}},
+      {5, 0, 0, 0, {1, 2, 3, 4, 5}},  // a kind the reader skips
+  };
+  for (const SymbolPrimitive& p : prims) {
+    const std::vector<std::uint8_t> rec = EncodeSymbolRecord(p);
+    file.insert(file.end(), rec.begin(), rec.end());
+  }
+  Seed("symbol_file", "mark.qms", file);
+}
+
+void SettingsSeeds() {
+  SettingsRecord defaults;
+  LoadSettings(IniFile{}, "/opt/orvel/", defaults);
+  IniFile ini;
+  WriteSettings(ini, defaults, {{"\xe3\x83\x86\xe3\x82\xad\xe3\x82\xb9\xe3\x83\x88"}, {"a.pas"}});
+  Seed("settings_file", "defaults.ini", ini.Serialize());
+}
+
+// Each scenario logs groups the way commands do; its seed is the script and UNDO.DAT.
+void UndoSeed(const char* name, const fuzz::UndoScript& script,
+              void (*log)(TChildForm&, Drawing&)) {
+  if (!OpenUndoJournals(fuzz::TempFolder())) std::abort();
+  {
+    TChildForm w(fuzz::kFuzzLimits, DrawingSettings{});
+    if (!fuzz::CreateUndoWindow(w)) std::abort();
+    log(w, w.drawing());
+  }
+  CloseUndoJournals();
+  std::vector<std::uint8_t> journal;
+  if (!ReadWholeFile(fuzz::TempFolder() / "WORK" / "UNDO.DAT", journal)) std::abort();
+  std::vector<std::uint8_t> seed = fuzz::EncodeUndoScript(script);
+  seed.insert(seed.end(), journal.begin(), journal.end());
+  Seed("undo_journal", name, seed);
+}
+
+void UndoSeeds() {
+  UndoSeed("added.undo", {1, 3, 0b010}, [](TChildForm& w, Drawing& d) {
+    if (LogUndo(w, kUndoAdded, d.AddLine(false, 1, 1, 9, 9))) CloseUndoGroup(w);
+  });
+  UndoSeed("group_deleted.undo", {1, 2, 0b10}, [](TChildForm& w, Drawing&) {
+    for (std::int32_t i : {5, 8, 11, 12}) LogUndo(w, kUndoGroupDeleted, i);
+    CloseUndoGroup(w);
+  });
+  UndoSeed("modified.undo", {2, 4, 0b1100}, [](TChildForm& w, Drawing& d) {
+    EntityGeometry before = d.Geometry(1);
+    before.SetD(2, 9);
+    LogUndoRaw(w, kUndoModified, 1, d.Header(1), before);
+    CloseUndoGroup(w);
+    for (std::int32_t i : {5, 6, 7, 11}) LogUndo(w, kUndoGroupModified, i);
+    CloseUndoGroup(w);
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_fuzz_seeds OUT\n");
+    return 2;
+  }
+  g_out = argv[1];
+  DrawingSeeds();
+  TitleFrameSeeds();
+  SymbolSeeds();
+  SettingsSeeds();
+  UndoSeeds();
+  return 0;
+}
