@@ -344,5 +344,23 @@ TEST_F(DrawingWindowCoreTest, ZoomExtentsShowsTheFittedScale) {
   EXPECT_EQ(ui.panels[kPanelScale], "S " + FormatFixedTrim(zoom, 5));
 }
 
+// The fit measures the window from the client top (0) even after a resize has set the clip
+// top to -1; measured from the clip top it came out one pixel too tall.
+TEST_F(DrawingWindowCoreTest, ZoomExtentsMeasuresTheHeightFromTheClientTop) {
+  ASSERT_EQ(core->view().clip.top, -1.0);  // the fixture resized the window
+  PageRecord& page = doc().Page(doc().CurrentPage());
+  page.paper = kPaperA4;
+  page.orientation = kPortrait;
+  page.drawingScale = 1.0;
+  page.titleBaseX = 0.0;
+  page.titleBaseY = 0.0;
+  core->ZoomExtents();
+  // A4 portrait is 212.5 x 299.5 mm with its margin: the height decides.
+  const double zoom = 0.98 * (kHeight * 0.28) / 299.5;
+  EXPECT_DOUBLE_EQ(core->view().view.zoom, zoom);
+  EXPECT_EQ(core->view().view.panX, static_cast<int>(-106.25 * zoom * kPixelsPerMm));
+  EXPECT_EQ(core->view().view.panY, static_cast<int>(149.75 * zoom * kPixelsPerMm - 2));
+}
+
 }  // namespace
 }  // namespace orvel
