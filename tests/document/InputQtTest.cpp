@@ -124,5 +124,16 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
   EXPECT_EQ(win.leaves, 1);
 }
 
+// Half-width katakana are printable single-byte characters of CP932 and open the value input
+// with their byte, as ASCII characters do; other characters are not single-byte and are not.
+TEST_F(InputQt, HalfWidthKatakanaOpenTheValueInputWithTheirByte) {
+  win.inputFlags = kInputText;
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF71)));  // ｱ
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF61)));  // ｡
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF9F)));  // ﾟ
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3042)));  // あ: double-byte
+  EXPECT_EQ(win.valueTexts, (std::vector<std::string>{"\xB1", "\xA1", "\xDF"}));
+}
+
 }  // namespace
 }  // namespace orvel
