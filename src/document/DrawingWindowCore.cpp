@@ -308,8 +308,6 @@ void DrawingWindowCore::ShowLocalOriginState() {
   if (active) DrawLocalOriginMark(false);
 }
 
-std::string DrawingWindowCore::MessageCaption() const { return TheRunState().messageCaption; }
-
 ValueInputResult DrawingWindowCore::ShowValueInput(const std::string& text) {
   return link_->ShowValueInput(form_, text);
 }

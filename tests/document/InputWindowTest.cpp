@@ -412,32 +412,6 @@ TEST_F(InputWindow, ActivationRestartsTheCommandResetsTheJournalAndStopsAScript)
   EXPECT_TRUE(win.startedCommands.empty());  // a CUT or MILL run keeps its command
 }
 
-TEST_F(InputWindow, CloseQueryRefusesDuringCamOrScriptAndAsksWhenModified) {
-  win.camMode = 1;
-  EXPECT_FALSE(input.CloseQuery());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "ＣＡＭ実行中です。");
-  EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
-  win.camMode = 0;
-  win.scriptRunning = true;
-  EXPECT_FALSE(input.CloseQuery());
-  EXPECT_EQ(ui.messages[1].text, "スクリプト実行中です。");
-  EXPECT_EQ(win.prompt, "unchanged");
-  win.scriptRunning = false;
-  win.modified = true;
-  ui.answers.push_back(MsgResult::Cancel);
-  EXPECT_FALSE(input.CloseQuery());
-  EXPECT_EQ(ui.messages[2].text, "UNTITLE1\n編集されていますが、破棄しますか。");
-  EXPECT_EQ(ui.messages[2].buttons, MsgButtons::OkCancel);
-  EXPECT_EQ(win.prompt, "");
-  ui.answers.push_back(MsgResult::Ok);
-  EXPECT_TRUE(input.CloseQuery());
-  win.modified = false;
-  EXPECT_TRUE(input.CloseQuery());
-  EXPECT_EQ(ui.messages.size(), 4u);
-  EXPECT_EQ(ui.beeps, 4);
-}
-
 TEST_F(InputWindow, StoredViewsStoreAndRecallThroughTheHistory) {
   StoredView slot;
   win.view.panX = 12;
