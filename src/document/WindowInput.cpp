@@ -12,6 +12,11 @@ InputProgramState& TheInputProgramState() {
   return state;
 }
 
+WindowInput::~WindowInput() {
+  InputProgramState& shared = TheInputProgramState();
+  if (shared.lastDeactivated == this) shared.lastDeactivated = nullptr;
+}
+
 void WindowInput::Resize(int width, int height) {
   clientWidth_ = width;
   clientHeight_ = height;

@@ -146,6 +146,11 @@ InputProgramState& TheInputProgramState();
 class WindowInput {
  public:
   explicit WindowInput(InputWindow& window) : w_(window) {}
+  /// A window that goes away is no longer the one deactivated last: a later window that
+  /// happens to take its place in memory is a different window.
+  ~WindowInput();
+  WindowInput(const WindowInput&) = delete;
+  WindowInput& operator=(const WindowInput&) = delete;
 
   /// Client size in pixels; called on creation and every resize.
   void Resize(int width, int height);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "document/WindowInput.h"
 #include "FakeInputWindow.h"
@@ -357,6 +358,22 @@ TEST_F(InputWindow, SymbolFileStepsOpenTheFileDialog) {
   input.KeyPress('x');
   EXPECT_EQ(win.valueTexts, std::vector<std::string>{"x"});
   EXPECT_EQ(win.dispatched, (std::vector<int>{kEventFileChosen, kEventFileChosen}));
+}
+
+// Activation is skipped only for the very window deactivated last: a new window that takes
+// the memory of a closed one (the one deactivated last) still restarts the command.
+TEST_F(InputWindow, ANewWindowInTheMemoryOfTheClosedOneIsActivated) {
+  FakeInputWindow first, second;
+  std::optional<WindowInput> slot;
+  slot.emplace(first);
+  const WindowInput* closed = &*slot;
+  slot->Deactivate();
+  slot.reset();
+  slot.emplace(second);
+  ASSERT_EQ(&*slot, closed);  // the same address
+  slot->Activate();
+  EXPECT_EQ(second.startedCommands, std::vector<int>{-1});
+  EXPECT_EQ(second.undoResets, 1);
 }
 
 TEST_F(InputWindow, EndBackspaceTabAndEsc) {
