@@ -266,7 +266,10 @@ void ZoomExtents(DrawingView& v, const Drawing& doc) {
   }
   const double bw = maxX - minX, bh = maxY - minY;
   const double cw = (v.clip.right - v.clip.left) * kMmPerPixel;
-  const double ch = (v.clip.bottom - v.clip.top) * kMmPerPixel;
+  // The height runs from the client rectangle's top (0), not from the clip top, which a
+  // resize sets to -1: measured from there the fit would be one pixel too tall.
+  constexpr double kClientTop = 0.0;
+  const double ch = (v.clip.bottom - kClientTop) * kMmPerPixel;
   if (!(cw > 0 && ch > 0 && bw > 0 && bh > 0)) return;
   const double zoom = bh / ch >= bw / cw ? kExtentsFill * ch / bh : kExtentsFill * cw / bw;
   const double cx = (minX + maxX) / 2, cy = (minY + maxY) / 2;

@@ -76,7 +76,12 @@ DrawingWindowCore::DrawingWindowCore(Canvas& windowCanvas, Canvas* offscreen,
   view_.tempMarkers = [this](RenderContext&) { DrawTempMarkers(); };
   picker_.setCursor = [this](CursorShape shape) { screen_.SetCursorShape(shape); };
   picker_.scheduleAfter = [this](int ms, std::function<void()> fn) {
-    screen_.ScheduleAfter(ms, std::move(fn));
+    // The command has run meanwhile and may now keep the picked entity highlighted: the end
+    // of the flash must see that, not the state of the moment of the pick.
+    screen_.ScheduleAfter(ms, [this, fn = std::move(fn)] {
+      SyncFromForm();
+      fn();
+    });
   };
   // Entities of other pages flash back in pen 26 unless they show in their own colours.
   picker_.otherPagesInOwnColour = [this] { return !render_.backPageOwnColors; };
@@ -307,8 +312,6 @@ void DrawingWindowCore::ShowLocalOriginState() {
   link_->ShowLocalOriginTool(active);
   if (active) DrawLocalOriginMark(false);
 }
-
-std::string DrawingWindowCore::MessageCaption() const { return TheRunState().messageCaption; }
 
 ValueInputResult DrawingWindowCore::ShowValueInput(const std::string& text) {
   return link_->ShowValueInput(form_, text);

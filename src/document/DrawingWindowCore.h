@@ -180,12 +180,8 @@ class DrawingWindowCore final : public WindowServices,
   int ScrollFactor() const override;
   bool NonSymbolDialog() const override;
   bool CamRunButtonDown() const override { return link_->CamRunButtonDown(); }
-  int CamMode() const override { return link_->CamMode(); }
-  bool Modified() const override { return form_.modified; }
-  std::string Caption() const override { return form_.caption; }
   void ShowLocalOriginState() override;
   void StartViewTool(int subModeCode) override { link_->StartViewTool(form_, subModeCode); }
-  std::string MessageCaption() const override;
   void OpenHelp() override { link_->OpenHelp(); }
   void DiscardQueuedKeys() override { screen_.DiscardQueuedKeys(); }
   bool ValueInputActive() const override { return link_->ValueInputActive(); }

@@ -1,4 +1,4 @@
-// Drawing window input: the handlers of mouse, wheel, keys, activation and close query.
+// Drawing window input: the handlers of mouse, wheel, keys, activation and resize.
 #include "document/WindowInput.h"
 
 #include <cmath>
@@ -10,6 +10,11 @@ namespace orvel {
 InputProgramState& TheInputProgramState() {
   static InputProgramState state;
   return state;
+}
+
+WindowInput::~WindowInput() {
+  InputProgramState& shared = TheInputProgramState();
+  if (shared.lastDeactivated == this) shared.lastDeactivated = nullptr;
 }
 
 void WindowInput::Resize(int width, int height) {
@@ -293,25 +298,6 @@ void WindowInput::Activate() {
 void WindowInput::Deactivate() {
   TheInputProgramState().lastDeactivated = this;
   w_.StopRubberBand();
-}
-
-bool WindowInput::CloseQuery() {
-  const char* refusal = w_.CamMode() != 0 ? kCamRunningText
-                        : w_.ScriptRunning() ? kScriptRunningText
-                                             : nullptr;
-  if (refusal) {
-    TheUi().Beep();
-    TheUi().MessageBox(refusal, w_.MessageCaption(), MsgIcon::Error, MsgButtons::Ok);
-    return false;
-  }
-  bool close = true;
-  if (w_.Modified()) {
-    TheUi().Beep();
-    close = TheUi().MessageBox(w_.Caption() + kDiscardQuestionSuffix, w_.MessageCaption(),
-                               MsgIcon::Question, MsgButtons::OkCancel) == MsgResult::Ok;
-  }
-  w_.SetPrompt("");
-  return close;
 }
 
 ViewState WindowInput::CurrentView() {

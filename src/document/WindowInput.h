@@ -1,6 +1,7 @@
 // The drawing window's input logic: mouse buttons, mouse moves, the wheel and keys become the
 // command events of the command framework, pan and zoom the view and keep its history; and
-// the window's activation, deactivation, resize and close query. It knows nothing of the
+// the window's activation, deactivation and resize (the close query is the main window's,
+// MainWindowCore::DrawingWindowCloseQuery). It knows nothing of the
 // windowing toolkit: the Qt drawing window translates its events into the abstract ones
 // below, and tests drive this class headlessly. Everything it needs of the window, the
 // command framework, pick and snap, the renderer and the main window is reached through
@@ -46,10 +47,6 @@ inline constexpr std::int32_t kScriptEventStop = 255;
 /// Wheel zoom is refused beyond these zooms.
 inline constexpr double kWheelZoomOutLimit = 0.00001;
 inline constexpr double kWheelZoomInLimit = 10000.0;
-
-inline constexpr const char* kCamRunningText = "ＣＡＭ実行中です。";
-inline constexpr const char* kScriptRunningText = "スクリプト実行中です。";
-inline constexpr const char* kDiscardQuestionSuffix = "\n編集されていますが、破棄しますか。";
 
 /// What the input logic needs of its drawing window and of the program around it.
 class InputWindow {
@@ -125,15 +122,10 @@ class InputWindow {
   virtual int ScrollFactor() const = 0;     ///< the ScrollFac setting, pixels
   virtual bool NonSymbolDialog() const = 0; ///< the NonSymbolDialog setting
   virtual bool CamRunButtonDown() const = 0;
-  virtual int CamMode() const = 0;
-  virtual bool Modified() const = 0;
-  virtual std::string Caption() const = 0;  ///< UTF-8
   virtual void ShowLocalOriginState() = 0;  ///< quick-tool picture and origin mark
   virtual void RefreshPageList() = 0;
   /// The main window's view-centre (16) or zoom-window (17) tool button.
   virtual void StartViewTool(int subModeCode) = 0;
-  /// The message-box caption kept in RunState (UTF-8).
-  virtual std::string MessageCaption() const = 0;
   virtual void OpenHelp() = 0;
   virtual void DiscardQueuedKeys() = 0;
   virtual bool ValueInputActive() const = 0;
@@ -154,6 +146,11 @@ InputProgramState& TheInputProgramState();
 class WindowInput {
  public:
   explicit WindowInput(InputWindow& window) : w_(window) {}
+  /// A window that goes away is no longer the one deactivated last: a later window that
+  /// happens to take its place in memory is a different window.
+  ~WindowInput();
+  WindowInput(const WindowInput&) = delete;
+  WindowInput& operator=(const WindowInput&) = delete;
 
   /// Client size in pixels; called on creation and every resize.
   void Resize(int width, int height);
@@ -168,8 +165,6 @@ class WindowInput {
   void KeyPress(unsigned char ch);
   void Activate();
   void Deactivate();
-  /// True when the window may close.
-  bool CloseQuery();
 
   void PushViewHistory();
   void ViewUndo();

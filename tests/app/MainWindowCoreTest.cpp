@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "FakeShell.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 namespace {
@@ -322,18 +323,46 @@ TEST_F(MainWindowCoreTest, CloseQueryRefusalsComeInOrder) {
 TEST_F(MainWindowCoreTest, DrawingWindowCloseQuery) {
   core.FileNewItemClick();
   auto* window = host.Window(0);
+  ui.SetStatusText(0, "prompt");
   EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));  // unmodified: no question
   EXPECT_TRUE(ui.Messages().empty());
+  EXPECT_EQ(ui.Beeps(), 0);
+  EXPECT_EQ(ui.StatusText(0), "");  // the prompt is cleared when the window may close
   window->modified = true;
+  ui.SetStatusText(0, "prompt");
   ui.QueueAnswer(MsgResult::Cancel);
   EXPECT_FALSE(core.DrawingWindowCloseQuery(*window));
-  EXPECT_EQ(ui.Messages().back().text, window->caption + "\n編集されていますが、破棄しますか。");
-  EXPECT_EQ(ui.Messages().back().buttons, MsgButtons::OkCancel);
+  EXPECT_EQ(ui.Messages().back(),
+            (ShownMessage{window->caption + "\n編集されていますが、破棄しますか。",
+                          kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel}));
+  EXPECT_EQ(ui.Beeps(), 1);  // a beep before the question
+  EXPECT_EQ(ui.StatusText(0), "");  // and also when it stays open
   ui.QueueAnswer(MsgResult::Ok);
   EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));
-  busy.scriptRunning = true;
-  EXPECT_FALSE(core.DrawingWindowCloseQuery(*window));
-  EXPECT_EQ(ui.Messages().back().text, "スクリプト実行中です。");
+  EXPECT_EQ(ui.Beeps(), 2);
+}
+
+// A CUT or MILL run, then a running script, refuse the close with an error box after a beep
+// and leave the prompt as it was.
+TEST_F(MainWindowCoreTest, DrawingWindowCloseQueryRefusesDuringCamOrScript) {
+  core.FileNewItemClick();
+  auto* window = host.Window(0);
+  window->modified = true;  // refused before any question
+  struct Case { BusyState state; const char* message; };
+  const Case cases[] = {{{0, 1, true}, "ＣＡＭ実行中です。"},
+                        {{0, 2, false}, "ＣＡＭ実行中です。"},
+                        {{0, 0, true}, "スクリプト実行中です。"}};
+  for (const Case& c : cases) {
+    busy = c.state;
+    ui.Clear();
+    ui.SetStatusText(0, "prompt");
+    EXPECT_FALSE(core.DrawingWindowCloseQuery(*window)) << c.message;
+    ASSERT_EQ(ui.Messages().size(), 1u) << c.message;
+    EXPECT_EQ(ui.Messages()[0],
+              (ShownMessage{c.message, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok}));
+    EXPECT_EQ(ui.Beeps(), 1) << c.message;
+    EXPECT_EQ(ui.StatusText(0), "prompt") << c.message;
+  }
 }
 
 TEST_F(MainWindowCoreTest, ClosingWithAModifiedDrawingAnsweredNoLosesNothing) {

@@ -24,6 +24,7 @@ constexpr const char* kTestPrompt = "始点を入力して下さい。";
 struct CommandScript {
   std::int32_t pickMask = kPickFreeClick;
   std::int32_t inputFlags = kInputRightClick;
+  bool highlightPicked = false;  // keep a picked entity highlighted, as trim commands do
   std::vector<int> events;
   std::vector<Point2> cursors;
 } g_command;
@@ -32,6 +33,10 @@ void TestCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   g_command.events.push_back(event);
   g_command.cursors.push_back(rs.cursorPoint);
+  if (event == kEventEntityPicked && g_command.highlightPicked) {
+    w.highlightedEntity = w.pickedEntity;
+    w.drawing().DrawEntity(w.pickedEntity, kHighlightPen);
+  }
   if (rs.step == 0) {
     SetPrompt(w, kTestPrompt);
     SetPickMask(w, g_command.pickMask);
@@ -177,6 +182,22 @@ TEST_F(DrawingWindowCoreTest, APickHandsTheEntityToTheCommandAndCandidatesCycle)
   EXPECT_EQ(g_command.events.back(), kEventEntityPicked);
   EXPECT_EQ(form().pickedEntity, flat);
   EXPECT_EQ(screen.cursor, CursorShape::Default);
+}
+
+// The flash of a single pick ends after the command has run; when the command now keeps the
+// entity highlighted, the end of the flash must leave it so instead of drawing it normally.
+TEST_F(DrawingWindowCoreTest, TheEndOfAPickFlashKeepsTheCommandsHighlight) {
+  g_command.pickMask = kPickLines;
+  g_command.highlightPicked = true;
+  StartCommand(form(), kTestCode);
+  const int line = doc().AddLine(false, -50, 0, 50, 0);
+  core->Redraw(false);
+  Click(MouseButton::Left, 10, 0.5);
+  ASSERT_EQ(form().highlightedEntity, line);
+  ASSERT_EQ(screen.scheduled.size(), 1u);
+  const int before = screen.invalidations;
+  screen.scheduled[0]();
+  EXPECT_EQ(screen.invalidations, before);  // nothing was drawn over the highlight
 }
 
 TEST_F(DrawingWindowCoreTest, CtrlClickSnapsToTheIntersectionOfTheNearestElements) {
@@ -342,6 +363,24 @@ TEST_F(DrawingWindowCoreTest, ZoomExtentsShowsTheFittedScale) {
   const double zoom = core->view().view.zoom;
   EXPECT_LT(zoom, 1.0);
   EXPECT_EQ(ui.panels[kPanelScale], "S " + FormatFixedTrim(zoom, 5));
+}
+
+// The fit measures the window from the client top (0) even after a resize has set the clip
+// top to -1; measured from the clip top it came out one pixel too tall.
+TEST_F(DrawingWindowCoreTest, ZoomExtentsMeasuresTheHeightFromTheClientTop) {
+  ASSERT_EQ(core->view().clip.top, -1.0);  // the fixture resized the window
+  PageRecord& page = doc().Page(doc().CurrentPage());
+  page.paper = kPaperA4;
+  page.orientation = kPortrait;
+  page.drawingScale = 1.0;
+  page.titleBaseX = 0.0;
+  page.titleBaseY = 0.0;
+  core->ZoomExtents();
+  // A4 portrait is 212.5 x 299.5 mm with its margin: the height decides.
+  const double zoom = 0.98 * (kHeight * 0.28) / 299.5;
+  EXPECT_DOUBLE_EQ(core->view().view.zoom, zoom);
+  EXPECT_EQ(core->view().view.panX, static_cast<int>(-106.25 * zoom * kPixelsPerMm));
+  EXPECT_EQ(core->view().view.panY, static_cast<int>(149.75 * zoom * kPixelsPerMm - 2));
 }
 
 }  // namespace

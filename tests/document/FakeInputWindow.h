@@ -93,13 +93,9 @@ class FakeInputWindow : public InputWindow {
   int ScrollFactor() const override { return scrollFactor; }
   bool NonSymbolDialog() const override { return nonSymbolDialog; }
   bool CamRunButtonDown() const override { return camButton; }
-  int CamMode() const override { return camMode; }
-  bool Modified() const override { return modified; }
-  std::string Caption() const override { return caption; }
   void ShowLocalOriginState() override { ++originShown; }
   void RefreshPageList() override { ++pageListRefreshes; }
   void StartViewTool(int code) override { viewTools.push_back(code); }
-  std::string MessageCaption() const override { return "_SystemMessage"; }
   void OpenHelp() override { ++helps; }
   void DiscardQueuedKeys() override { ++discards; }
   bool ValueInputActive() const override { return valueDialogActive; }
@@ -137,9 +133,6 @@ class FakeInputWindow : public InputWindow {
   double zoomFactor = 1.5;
   int scrollFactor = 20;
   bool nonSymbolDialog = false, camButton = false;
-  int camMode = 0;
-  bool modified = false;
-  std::string caption = "UNTITLE1";
   int originShown = 0, pageListRefreshes = 0, helps = 0, discards = 0;
   bool valueDialogActive = false;
   ValueInputResult valueAnswer = ValueInputResult::Ok;

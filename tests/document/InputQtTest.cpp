@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include "document/qt/DrawingInputFilter.h"
+#include "document/qt/GridDialog.h"
 #include "FakeInputWindow.h"
 #include "RecordingUi.h"
 
@@ -122,6 +126,48 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
   win.subMode = kSubModeZoomWindow;
   Key(Qt::Key_Escape);
   EXPECT_EQ(win.leaves, 1);
+}
+
+// Half-width katakana are printable single-byte characters of CP932 and open the value input
+// with their byte, as ASCII characters do; other characters are not single-byte and are not.
+TEST_F(InputQt, HalfWidthKatakanaOpenTheValueInputWithTheirByte) {
+  win.inputFlags = kInputText;
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF71)));  // ｱ
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF61)));  // ｡
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF9F)));  // ﾟ
+  Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3042)));  // あ: double-byte
+  EXPECT_EQ(win.valueTexts, (std::vector<std::string>{"\xB1", "\xA1", "\xDF"}));
+}
+
+// Types text into the pitch box of the open grid dialog and presses key there; a dialog that
+// stays open (a refused pitch) is then closed with cancel so the test goes on.
+void TypeAndPress(const QString& text, int key) {
+  QTimer::singleShot(0, [text, key] {
+    auto* dialog = qobject_cast<GridDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    QLineEdit* edit = dialog->PitchBox()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(text);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    if (dialog->isVisible()) QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+  });
+}
+
+// The grid dialog's Qt face: Enter in the pitch box presses the default OK button, a refused
+// pitch beeps and keeps the dialog open, and Esc closes it without changes.
+TEST(InputGridDialogQt, EnterIsOkARefusedPitchStaysAndEscCancels) {
+  App();
+  struct Case { const char* text; int key; bool accepted; int beeps; };
+  for (const Case& c : {Case{"20", Qt::Key_Return, true, 0}, Case{"5000", Qt::Key_Enter, false, 1},
+                        Case{"30", Qt::Key_Escape, false, 0}}) {
+    test::RecordingUi ui;
+    GridSetting setting{10.0, true};
+    TypeAndPress(c.text, c.key);
+    EXPECT_EQ(RunGridDialog(nullptr, QPoint(300, 300), setting), c.accepted) << c.text;
+    EXPECT_EQ(setting.pitch, c.accepted ? 20.0 : 10.0) << c.text;
+    EXPECT_EQ(ui.beeps, c.beeps) << c.text;
+  }
 }
 
 }  // namespace

@@ -115,6 +115,26 @@ TEST_F(InputViewCommands, ZoomWindowTakesTheSmallerFactor) {
   }
 }
 
+// A rectangle that would zoom beyond 10000 gets SetZoom's beep: the zoom stays, nothing is
+// redrawn, and the operation still ends with its rectangle erased.
+TEST_F(InputViewCommands, ZoomWindowBeyondTheZoomLimitBeepsAndStillEnds) {
+  w.view.zoom = 9000.0;
+  ZoomWindow(w, 0);
+  TheRunState().cursorPoint = {0, 0};
+  ZoomWindow(w, 1);
+  // 10 × 10 pixels at zoom 9000 in an 800 × 600 window: a factor of 60.
+  const double mm = 10 * 0.28 / 9000.0;
+  TheRunState().cursorPoint = {mm, mm};
+  ZoomWindow(w, 1);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(w.view.zoom, 9000.0);
+  EXPECT_EQ(w.redraws, 0);
+  EXPECT_EQ(w.scales, 0);
+  EXPECT_FALSE(w.rectangle);
+  EXPECT_EQ(w.pushes, 1);
+  EXPECT_EQ(w.leaves, 1);
+}
+
 TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   SetLocalOrigin(w, 0);
   EXPECT_EQ(w.prompt, " ローカル座標を入力して下さい");

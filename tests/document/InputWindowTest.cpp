@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "document/WindowInput.h"
 #include "FakeInputWindow.h"
@@ -359,6 +360,22 @@ TEST_F(InputWindow, SymbolFileStepsOpenTheFileDialog) {
   EXPECT_EQ(win.dispatched, (std::vector<int>{kEventFileChosen, kEventFileChosen}));
 }
 
+// Activation is skipped only for the very window deactivated last: a new window that takes
+// the memory of a closed one (the one deactivated last) still restarts the command.
+TEST_F(InputWindow, ANewWindowInTheMemoryOfTheClosedOneIsActivated) {
+  FakeInputWindow first, second;
+  std::optional<WindowInput> slot;
+  slot.emplace(first);
+  const WindowInput* closed = &*slot;
+  slot->Deactivate();
+  slot.reset();
+  slot.emplace(second);
+  ASSERT_EQ(&*slot, closed);  // the same address
+  slot->Activate();
+  EXPECT_EQ(second.startedCommands, std::vector<int>{-1});
+  EXPECT_EQ(second.undoResets, 1);
+}
+
 TEST_F(InputWindow, EndBackspaceTabAndEsc) {
   input.KeyDown(InputKey::End, kNone);
   input.KeyDown(InputKey::Backspace, kNone);
@@ -410,32 +427,6 @@ TEST_F(InputWindow, ActivationRestartsTheCommandResetsTheJournalAndStopsAScript)
   input.Activate();
   EXPECT_EQ(win.undoResets, 1);
   EXPECT_TRUE(win.startedCommands.empty());  // a CUT or MILL run keeps its command
-}
-
-TEST_F(InputWindow, CloseQueryRefusesDuringCamOrScriptAndAsksWhenModified) {
-  win.camMode = 1;
-  EXPECT_FALSE(input.CloseQuery());
-  ASSERT_EQ(ui.messages.size(), 1u);
-  EXPECT_EQ(ui.messages[0].text, "ＣＡＭ実行中です。");
-  EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
-  win.camMode = 0;
-  win.scriptRunning = true;
-  EXPECT_FALSE(input.CloseQuery());
-  EXPECT_EQ(ui.messages[1].text, "スクリプト実行中です。");
-  EXPECT_EQ(win.prompt, "unchanged");
-  win.scriptRunning = false;
-  win.modified = true;
-  ui.answers.push_back(MsgResult::Cancel);
-  EXPECT_FALSE(input.CloseQuery());
-  EXPECT_EQ(ui.messages[2].text, "UNTITLE1\n編集されていますが、破棄しますか。");
-  EXPECT_EQ(ui.messages[2].buttons, MsgButtons::OkCancel);
-  EXPECT_EQ(win.prompt, "");
-  ui.answers.push_back(MsgResult::Ok);
-  EXPECT_TRUE(input.CloseQuery());
-  win.modified = false;
-  EXPECT_TRUE(input.CloseQuery());
-  EXPECT_EQ(ui.messages.size(), 4u);
-  EXPECT_EQ(ui.beeps, 4);
 }
 
 TEST_F(InputWindow, StoredViewsStoreAndRecallThroughTheHistory) {

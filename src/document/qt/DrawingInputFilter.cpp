@@ -27,6 +27,16 @@ std::optional<MouseButton> Button(Qt::MouseButton b) {
   }
 }
 
+// The CP932 byte of a typed character when it is a single-byte one: ASCII, or a half-width
+// katakana (U+FF61-U+FF9F are the bytes 0xA1-0xDF, in the same order).
+std::optional<unsigned char> SingleByteCharacter(const QString& text) {
+  if (text.size() != 1) return std::nullopt;
+  const char16_t c = text[0].unicode();
+  if (c < 0x80) return static_cast<unsigned char>(c);
+  if (c >= 0xFF61 && c <= 0xFF9F) return static_cast<unsigned char>(c - 0xFF61 + 0xA1);
+  return std::nullopt;
+}
+
 }  // namespace
 
 DrawingInputFilter::DrawingInputFilter(QWidget* widget, WindowInput& input)
@@ -99,9 +109,8 @@ bool DrawingInputFilter::Translate(QEvent* event) {
       input_.KeyDown(MapKey(e->key()), mods);
       // Characters follow their key as they did on the original platform; only printable
       // single-byte ones are taken (the input logic checks).
-      const QString text = e->text();
-      if (text.size() == 1 && text[0].unicode() < 0x80 && !mods.ctrl && !mods.alt) {
-        input_.KeyPress(static_cast<unsigned char>(text[0].unicode()));
+      if (!mods.ctrl && !mods.alt) {
+        if (auto ch = SingleByteCharacter(e->text())) input_.KeyPress(*ch);
       }
       return true;
     }
