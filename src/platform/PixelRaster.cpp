@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/ArcSpan.h"
+
 namespace orvel {
 namespace {
 
@@ -69,13 +71,19 @@ class Painter {
   }
 
   bool Empty() const { return left_ >= right_ || top_ >= bottom_ || buf_.bits == nullptr; }
+  /// Whether painting a pixel again leaves it as it was (Copy), so duplicates need no care.
+  bool RepaintSafe() const { return mode_ == PenMode::Copy; }
   int Left() const { return left_; }
   int Top() const { return top_; }
   int Right() const { return right_; }
   int Bottom() const { return bottom_; }
 
+  bool Inside(std::int64_t x, std::int64_t y) const {
+    return x >= left_ && x < right_ && y >= top_ && y < bottom_;
+  }
+
   void Put(std::int64_t x, std::int64_t y) const {
-    if (x < left_ || x >= right_ || y < top_ || y >= bottom_) return;
+    if (!Inside(x, y)) return;
     auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
     std::uint32_t& px = row[x];
     switch (mode_) {
@@ -106,22 +114,30 @@ struct Pixel {
 };
 
 // Collects the pixels of one primitive so that a pixel is painted once even where a wide pen's
-// stamps overlap (an XOR shape drawn twice must restore every pixel).
+// stamps overlap (an XOR shape drawn twice must restore every pixel). In Copy mode painting a
+// pixel twice gives the same picture, so pixels go straight to the painter there.
 class PixelSet {
  public:
-  void Add(std::int64_t x, std::int64_t y) { pixels_.push_back({x, y}); }
-  void Paint(const Painter& painter) {
+  explicit PixelSet(const Painter& painter) : painter_(painter), direct_(painter.RepaintSafe()) {}
+  void Add(std::int64_t x, std::int64_t y) {
+    if (direct_) painter_.Put(x, y);
+    else pixels_.push_back({x, y});
+  }
+  /// Paints what was collected (XOR modes), each pixel once.
+  void Paint() {
     std::sort(pixels_.begin(), pixels_.end(), [](const Pixel& a, const Pixel& b) {
       return a.y != b.y ? a.y < b.y : a.x < b.x;
     });
     auto last = std::unique(pixels_.begin(), pixels_.end(), [](const Pixel& a, const Pixel& b) {
       return a.x == b.x && a.y == b.y;
     });
-    for (auto it = pixels_.begin(); it != last; ++it) painter.Put(it->x, it->y);
+    for (auto it = pixels_.begin(); it != last; ++it) painter_.Put(it->x, it->y);
     pixels_.clear();
   }
 
  private:
+  const Painter& painter_;
+  bool direct_;
   std::vector<Pixel> pixels_;
 };
 
@@ -163,12 +179,23 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   }
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
+  if (iFrom > iTo) return;
+  // Minor offset of step i rounded to nearest, halves away from the start:
+  // m = (2·i·minor + n) / (2n). It is divided out once, then carried on by its remainder.
+  const std::int64_t twoN = 2 * n;
+  const std::int64_t numerator = 2 * iFrom * minor + n;
+  std::int64_t m = numerator / twoN;
+  std::int64_t rest = numerator - m * twoN;
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    // Minor offset rounded to nearest, halves away from the start.
-    const std::int64_t m = (2 * i * minor + n) / (2 * n);
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
     emit(x, y, i);
+    // minor <= n, so the remainder passes 2n at most once per step.
+    rest += 2 * minor;
+    if (rest >= twoN) {
+      rest -= twoN;
+      ++m;
+    }
   }
 }
 
@@ -195,8 +222,10 @@ void StrokePath(const PixelBuffer& buf, const RasterState& state,
     }
     return;
   }
-  // Wide pens are solid with round-ish caps: the end pixel is covered too.
-  PixelSet set;
+  // Wide pens are solid with round-ish caps: the end pixel is covered too. A segment from a
+  // point to itself paints nothing.
+  if (points.size() == 2 && points[0] == points[1]) return;
+  PixelSet set(painter);
   auto add = [&](std::int64_t x, std::int64_t y) { set.Add(x, y); };
   for (std::size_t s = 0; s < segments; ++s) {
     const CanvasPoint a = points[s];
@@ -206,8 +235,7 @@ void StrokePath(const PixelBuffer& buf, const RasterState& state,
   }
   const CanvasPoint end = closed ? points.front() : points.back();
   Stamp(end.x, end.y, width, add);
-  if (points.size() == 2 && points[0] == points[1]) set = PixelSet();
-  set.Paint(painter);
+  set.Paint();
 }
 
 // The ellipse that Windows inscribes in a box whose right and bottom edges are exclusive.
@@ -261,30 +289,24 @@ void EllipseOutline(const EllipseBox& e, const Painter& painter, int margin, Emi
 // Counter-clockwise (on screen) angle of a point about the centre, y pointing up.
 double ScreenAngle(double cx, double cy, double x, double y) { return std::atan2(cy - y, x - cx); }
 
-double CcwDistance(double from, double to) {
-  double d = std::fmod(to - from, 2 * M_PI);
-  if (d < 0) d += 2 * M_PI;
-  return d;
-}
 
 void StrokeEllipse(const PixelBuffer& buf, const RasterState& state, const EllipseBox& e,
-                   const std::optional<std::pair<double, double>>& span) {
+                   const std::optional<ArcSpan>& span) {
   if (e.empty || state.penStyle == PenStyle::Clear) return;
   Painter painter(buf, state.clip, state.penMode, state.penColor);
   if (painter.Empty()) return;
   const int width = EffectiveWidth(state.penWidth);
-  PixelSet set;
+  PixelSet set(painter);
   EllipseOutline(e, painter, width, [&](std::int64_t x, std::int64_t y) {
-    if (span) {
-      const double angle = ScreenAngle(e.cx, e.cy, double(x), double(y));
-      if (CcwDistance(span->first, angle) > span->second) return;
-    }
+    // A one-pixel pen's pixel outside the clip paints nothing: no need to find its angle.
+    if (width == 1 && !painter.Inside(x, y)) return;
+    if (span && !span->Contains(double(x) - e.cx, e.cy - double(y))) return;
     if (width == 1)
       set.Add(x, y);
     else
       Stamp(x, y, width, [&](std::int64_t sx, std::int64_t sy) { set.Add(sx, sy); });
   });
-  set.Paint(painter);
+  set.Paint();
 }
 
 }  // namespace
@@ -344,10 +366,10 @@ void PixelRaster::Arc(const PixelBuffer& buf, const RasterState& state, int x1, 
   if (e.empty) return;
   const double start = ScreenAngle(e.cx, e.cy, x3, y3);
   const double end = ScreenAngle(e.cx, e.cy, x4, y4);
-  std::optional<std::pair<double, double>> span;
+  std::optional<ArcSpan> span;
   const double sweep = CcwDistance(start, end);
   // Equal rays give the whole ellipse.
-  if (sweep > 1e-12) span = std::make_pair(start, sweep);
+  if (sweep > 1e-12) span.emplace(start, end, sweep);
   StrokeEllipse(buf, state, e, span);
 }
 
