@@ -3,12 +3,15 @@
 // same on any host and never depends on struct layout or alignment.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvel {
@@ -39,37 +42,94 @@ inline void StoreF32(std::uint8_t* p, float v) { StoreU32(p, std::bit_cast<std::
 inline void StoreF64(std::uint8_t* p, double v) { StoreU64(p, std::bit_cast<std::uint64_t>(v)); }
 
 /// A bounded read cursor over untrusted bytes: every read checks what is left and fails
-/// (returning false, consuming nothing) rather than reading past the end.
+/// (returning false, consuming nothing) rather than reading past the end. The bytes are either
+/// a span held whole, or a stream (a file) read through a window of fixed size, so that the
+/// same decoding code reads both and a large file never has to be held at once.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  /// Puts up to into.size() next bytes of a stream into `into` and returns how many; 0 at the
+  /// end of the stream, a negative value when the stream cannot be read further.
+  using Source = std::function<std::ptrdiff_t(std::span<std::uint8_t> into)>;
 
-  std::size_t Remaining() const { return bytes_.size() - pos_; }
-  std::size_t Position() const { return pos_; }
+  explicit ByteReader(std::span<const std::uint8_t> bytes)
+      : data_(bytes.data()), size_(bytes.size()) {}
+  /// Reads the stream through a window of windowBytes (grown only when a single read asks
+  /// for more at once).
+  ByteReader(Source source, std::size_t windowBytes)
+      : source_(std::move(source)), window_(std::max<std::size_t>(windowBytes, 1)) {
+    data_ = window_.data();
+  }
+  // A copy would read through the other's window; a move takes the window along.
+  ByteReader(const ByteReader&) = delete;
+  ByteReader& operator=(const ByteReader&) = delete;
+  ByteReader(ByteReader&&) = default;
+  ByteReader& operator=(ByteReader&&) = default;
+
+  /// Bytes at hand and not yet read: for a span, all that is left.
+  std::size_t Remaining() const { return size_ - pos_; }
+  /// Bytes read so far.
+  std::size_t Position() const { return passed_ + pos_; }
+  /// True when no byte is left (a stream is asked for more first).
+  bool AtEnd() { return !Ensure(1); }
+  /// True when the stream failed before its end: what looked like the end was not.
+  bool SourceFailed() const { return failed_; }
 
   /// Copies out.size() bytes, or returns false when fewer are left.
   bool Read(std::span<std::uint8_t> out) {
-    if (out.size() > Remaining()) return false;
-    if (!out.empty()) std::memcpy(out.data(), bytes_.data() + pos_, out.size());
+    if (!Ensure(out.size())) return false;
+    if (!out.empty()) std::memcpy(out.data(), data_ + pos_, out.size());
     pos_ += out.size();
     return true;
   }
   bool ReadU8(std::uint8_t& v) {
-    if (Remaining() < 1) return false;
-    v = bytes_[pos_++];
+    if (!Ensure(1)) return false;
+    v = data_[pos_++];
     return true;
   }
-  /// The next n bytes without copying, or an empty span when fewer are left.
+  /// The next n bytes without copying, or an empty span when fewer are left. For a stream
+  /// the span stays valid until the next read.
   std::span<const std::uint8_t> Take(std::size_t n) {
-    if (n > Remaining()) return {};
-    auto s = bytes_.subspan(pos_, n);
+    if (!Ensure(n)) return {};
+    std::span<const std::uint8_t> s(data_ + pos_, n);
     pos_ += n;
     return s;
   }
 
  private:
-  std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
+  bool Ensure(std::size_t n) { return n <= size_ - pos_ || Refill(n); }
+
+  // Moves the unread bytes to the front of the window and reads on until n are at hand or
+  // the stream ends.
+  bool Refill(std::size_t n) {
+    if (!source_ || ended_) return false;
+    const std::size_t left = size_ - pos_;
+    if (n > window_.size()) window_.resize(n);
+    if (left > 0) std::memmove(window_.data(), window_.data() + pos_, left);
+    passed_ += pos_;
+    pos_ = 0;
+    size_ = left;
+    data_ = window_.data();
+    while (size_ < n && !ended_) {
+      const std::ptrdiff_t got =
+          source_(std::span<std::uint8_t>(window_.data() + size_, window_.size() - size_));
+      if (got <= 0 || static_cast<std::size_t>(got) > window_.size() - size_) {
+        ended_ = true;
+        failed_ = got != 0;
+      } else {
+        size_ += static_cast<std::size_t>(got);
+      }
+    }
+    return n <= size_;
+  }
+
+  const std::uint8_t* data_ = nullptr;
+  std::size_t size_ = 0;    // bytes at data_
+  std::size_t pos_ = 0;     // next byte to read at data_
+  std::size_t passed_ = 0;  // bytes of the stream moved out of the window
+  Source source_;
+  std::vector<std::uint8_t> window_;
+  bool ended_ = false;
+  bool failed_ = false;
 };
 
 /// Appends fields to a growing byte buffer.

@@ -24,6 +24,7 @@ namespace {
 constexpr std::uint8_t kPageMarkerByte = 0xFF;
 constexpr int kMagicCompared = 9;
 constexpr int kMagicBytes = 10;
+constexpr std::size_t kLoadWindowBytes = std::size_t{1} << 20;
 
 void WriteString(ByteWriter& w, const std::string& text) {
   std::string stored = CutShiftJis(text, kMaxStoredStringBytes);
@@ -130,13 +131,12 @@ std::vector<std::uint8_t> EncodeDrawing(Drawing& d) {
   return out;
 }
 
-DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes) {
+DrawingReadStatus DecodeDrawing(Drawing& d, ByteReader& r) {
   if (!d.Allocated() && !d.Allocate()) {
     ShowWarning(kAllocationFailedText);
     return DrawingReadStatus::Damaged;
   }
   EmptyForReading(d);
-  ByteReader r(bytes);
   auto magic = r.Take(kMagicBytes);
   if (magic.size() != kMagicBytes || std::memcmp(magic.data(), kDrawingMagic, kMagicCompared) != 0) {
     ShowWarning(kWrongFormatText);
@@ -154,7 +154,7 @@ DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes)
 
   DrawingReadStatus status = DrawingReadStatus::Ok;
   std::string text;
-  while (r.Remaining() > 0) {
+  while (!r.AtEnd()) {
     EntityHeader h;
     if (!r.Read(h.bytes)) {
       status = DrawingReadStatus::Damaged;
@@ -225,10 +225,42 @@ DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes)
       break;
     }
   }
+  // A file that could not be read on is damaged, even where it broke off between records.
+  if (status == DrawingReadStatus::Ok && r.SourceFailed()) status = DrawingReadStatus::Damaged;
   if (d.Info().formatNumber == 0) ApplyOldFormatFixup(d);
   if (status == DrawingReadStatus::Damaged) ShowWarning(kDamagedDrawingText);
   return status;
 }
+
+DrawingReadStatus DecodeDrawing(Drawing& d, std::span<const std::uint8_t> bytes) {
+  ByteReader r(bytes);
+  return DecodeDrawing(d, r);
+}
+
+namespace {
+
+// An open file read through the reader's window; closed with the source.
+class FileSource {
+ public:
+  explicit FileSource(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "rb")) {}
+  ~FileSource() {
+    if (file_) std::fclose(file_);
+  }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  bool Open() const { return file_ != nullptr; }
+  std::ptrdiff_t Read(std::span<std::uint8_t> into) {
+    const std::size_t n = std::fread(into.data(), 1, into.size(), file_);
+    if (n == 0 && std::ferror(file_)) return -1;
+    return static_cast<std::ptrdiff_t>(n);
+  }
+
+ private:
+  std::FILE* file_;
+};
+
+}  // namespace
 
 bool ReplaceFileContents(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
   std::string temp = path.string() + ".XXXXXX";
@@ -283,13 +315,18 @@ bool SaveDrawing(TChildForm& window, const std::filesystem::path& path) {
 }
 
 LoadResult LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
+  // The file goes through a window of kLoadWindowBytes: a drawing of a million entities
+  // needs no second copy of itself in memory while it is read.
+  FileSource file(path);
+  ByteReader r([&file](std::span<std::uint8_t> into) { return file.Read(into); }, kLoadWindowBytes);
+  // The first read tells a file that cannot be read at all (a folder) before the window is
+  // touched.
+  if (!file.Open() || (r.AtEnd() && r.SourceFailed())) {
     ShowWarning(path.string() + kCannotOpenSuffix);
     return LoadResult::Refused;
   }
   TheUi().SetBusyCursor(true);
-  DrawingReadStatus status = DecodeDrawing(window.drawing(), bytes);
+  DrawingReadStatus status = DecodeDrawing(window.drawing(), r);
   TheUi().SetBusyCursor(false);
   if (status == DrawingReadStatus::WrongFormat) return LoadResult::Refused;
   if (setCaption) window.caption = path.string();

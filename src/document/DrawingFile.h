@@ -1,7 +1,8 @@
 // The drawing file (.DG4): magic "QMDRAW V4", five stored views, DrawingInfo, then the page
 // records of the used pages and the records of the live entities with their strings, all
 // little-endian. EncodeDrawing/DecodeDrawing work on bytes (tests and the fuzz target use
-// them directly); SaveDrawing/LoadDrawing add the file, the messages and the window.
+// them directly); SaveDrawing/LoadDrawing add the file, the messages and the window. One
+// decoder reads both a span and a file streamed through a bounded window (ByteReader).
 // The reader treats the file as untrusted: every length and count is checked against what is
 // left, and a damaged file keeps what was read whole.
 #pragma once
@@ -13,6 +14,7 @@
 
 namespace orvel {
 
+class ByteReader;
 class Drawing;
 class TChildForm;
 
@@ -40,6 +42,9 @@ enum class DrawingReadStatus {
 /// Empties the drawing and reads the file image into it, with the system's beeps and
 /// messages (wrong format, entity limit, damage).
 DrawingReadStatus DecodeDrawing(Drawing& drawing, std::span<const std::uint8_t> bytes);
+/// The same reader over any byte source (a span, or a file read through a window); a source
+/// that fails before its end makes the file damaged, wherever it broke off.
+DrawingReadStatus DecodeDrawing(Drawing& drawing, ByteReader& reader);
 
 /// Writes bytes to a temporary file in path's folder and renames it over path, so that a
 /// failed write never destroys the previous file. False on any failure (nothing is left).
@@ -59,7 +64,8 @@ enum class LoadResult {
 };
 
 /// Reads the file into the window, fits the view and refreshes the page list; the messages
-/// of each outcome have been shown. With setCaption the caption becomes the path (not for a
+/// of each outcome have been shown. The file is read through a window of 1 MiB, never held
+/// whole; a file that fails to read part way is treated as damaged. With setCaption the caption becomes the path (not for a
 /// refused file).
 LoadResult LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption);
 

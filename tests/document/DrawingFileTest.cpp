@@ -1,12 +1,16 @@
 // Tests of the .DG4 drawing file against hand-made byte images: sizes and layout of what is
 // written, the reader's fix-ups and refusals, the entity-limit cut, damaged files, the safe
-// replacement of the file on save, and a round trip of every entity kind.
+// replacement of the file on save, a round trip of every entity kind, and the same reading of
+// a file streamed through a small window as of the bytes held whole.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
+#include "PieceSource.h"
 #include "WindowFixture.h"
+#include "document/ByteOrder.h"
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
 #include "platform/Warning.h"
@@ -14,6 +18,7 @@
 namespace orvel {
 namespace {
 
+using test::PieceSource;
 using test::ReadBytes;
 using test::WindowTest;
 
@@ -364,6 +369,95 @@ TEST_F(DrawingFileTest, LoadTellsWholeCutShortAndRefusedFilesApart) {
 TEST_F(DrawingFileTest, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
   drawing().AddLine(false, 0, 0, 1, 0);
   const std::filesystem::path path = folder / "nothing.dg4";
+  EXPECT_EQ(LoadDrawing(*window, path, true), LoadResult::Refused);
+  EXPECT_EQ(drawing().Count(), 1);
+  EXPECT_EQ(window->caption, "UNTITLE1");
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません"});
+}
+
+// The file's bytes come through a window far smaller than the file when it is loaded: every
+// record and string cut at any place by the refills must read as from the whole image.
+TEST_F(DrawingFileTest, AStreamReadsAsTheWholeImageWhateverTheWindowAndPieces) {
+  FileImage f;
+  f.Page(0, 2, 0, 7, -1);
+  f.String("FRAME.WK4");
+  f.Page(5, 1, 1, -1, 3);
+  f.String("\x83\x79\x81\x5b\x83\x57");
+  f.Line(0, 0, 1, 0, 0, 1, 5);
+  f.Header(kEntityNote, 0, 0, 1);
+  for (int i = 0; i < 4; ++i) f.F32(1);
+  f.I32(0);
+  f.String("abc");
+  f.Line(0, 0, 2, 0);
+  const std::size_t whole = f.b.size();
+  TChildForm reference({1000, 299}, drawingSettings);
+  ASSERT_TRUE(reference.FormCreate());
+  // Cuts inside the header, a page's string, the note's string, and none.
+  for (std::size_t cut : {std::size_t{700}, std::size_t{1170 + 36 + 4}, whole - 40, whole - 37, whole}) {
+    const std::span<const std::uint8_t> bytes = std::span(f.b).first(cut);
+    const DrawingReadStatus expected = DecodeDrawing(reference.drawing(), bytes);
+    const std::vector<std::uint8_t> expectedImage = EncodeDrawing(reference.drawing());
+    for (std::size_t window : {1, 5, 300}) {
+      for (std::size_t piece : {1, 7, 4096}) {
+        PieceSource source{{bytes.begin(), bytes.end()}, piece};
+        ByteReader r(std::ref(source), window);
+        ui.messages.clear();
+        EXPECT_EQ(DecodeDrawing(drawing(), r), expected) << cut << "/" << window << "/" << piece;
+        EXPECT_EQ(EncodeDrawing(drawing()), expectedImage) << cut << "/" << window << "/" << piece;
+        EXPECT_EQ(ui.messages.size(), expected == DrawingReadStatus::Ok ? 0u : 1u) << cut;
+      }
+    }
+  }
+}
+
+// A disk that fails between two records must not pass for the end of the file: the drawing
+// keeps what was read and says it is damaged.
+TEST_F(DrawingFileTest, AStreamThatFailsBetweenRecordsIsDamaged) {
+  FileImage f;
+  f.Page(0, 3, 0);
+  f.Line(0, 0, 1, 0);
+  const std::size_t firstLineEnd = f.b.size();
+  f.Line(0, 0, 2, 0);
+  for (std::size_t failAt : {firstLineEnd, f.b.size() - 3}) {
+    PieceSource source{f.b, 64, failAt};
+    ByteReader r(std::ref(source), 16);
+    ui.messages.clear();
+    EXPECT_EQ(DecodeDrawing(drawing(), r), DrawingReadStatus::Damaged) << failAt;
+    EXPECT_EQ(drawing().Count(), 1) << failAt;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{kDamagedDrawingText}) << failAt;
+  }
+}
+
+TEST_F(DrawingFileTest, AFileLargerThanTheLoadWindowLoadsWhole) {
+  TChildForm big({70000, 40000}, drawingSettings);
+  ASSERT_TRUE(big.FormCreate());
+  Drawing& d = big.drawing();
+  // Notes of differing string lengths, so records and strings fall across the window's ends.
+  for (int i = 0; d.Count() < 60000; ++i) {
+    EntityGeometry g;
+    g.SetF(0, static_cast<float>(i));
+    g.SetF(3, 2.5f);
+    g.SetI(4, d.AddPoolString(std::string(1 + i % 40, static_cast<char>('A' + i % 26))));
+    d.AddText(kEntityNote, false, g);
+    d.AddLine(false, i, 0, i, 1);
+  }
+  const std::filesystem::path path = folder / "big.dg4";
+  ASSERT_TRUE(SaveDrawing(big, path));
+  const std::vector<std::uint8_t> bytes = ReadBytes(path);
+  ASSERT_GT(bytes.size(), 2u << 20);
+  TChildForm other({70000, 40000}, drawingSettings);
+  ASSERT_TRUE(other.FormCreate());
+  ASSERT_EQ(LoadDrawing(other, path, true), LoadResult::Whole);
+  EXPECT_EQ(other.drawing().Count(), 60000);
+  EXPECT_EQ(other.drawing().PoolCount(), 30000);
+  EXPECT_EQ(EncodeDrawing(other.drawing()), bytes);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(DrawingFileTest, AFolderCannotBeOpenedAndLeavesTheWindowAsItWas) {
+  drawing().AddLine(false, 0, 0, 1, 0);
+  const std::filesystem::path path = folder / "folder.dg4";
+  std::filesystem::create_directories(path);
   EXPECT_EQ(LoadDrawing(*window, path, true), LoadResult::Refused);
   EXPECT_EQ(drawing().Count(), 1);
   EXPECT_EQ(window->caption, "UNTITLE1");
