@@ -11,6 +11,8 @@
 
 namespace orvel {
 
+class EdgeBoxTree;
+
 enum PointClass { kPointInside = 0, kPointOutside = 1, kPointOnBoundary = 2, kPointUndecided = 3 };
 enum LoopOrient { kLoopCcw = 0, kLoopCw = 1, kLoopOpenOrFlat = 2 };
 
@@ -34,6 +36,9 @@ int LoopOrientation(const GeoLoop* loop);
 bool NearestPointOnLoop(const GeoLoop* loop, const GeoPoint& p, bool withEnds, EdgeRef* ref,
                         GeoPoint* out);
 bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t mask,
+                                bool withEnds, EdgeRef* ref, GeoPoint* out);
+/// The same answer on the tree's loop, passing over the runs of edges too far to compete.
+bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
                                 bool withEnds, EdgeRef* ref, GeoPoint* out);
 bool NearestPointOnLoopSpan(const GeoLoop* loop, const EdgeRef& from, const EdgeRef& to,
                             const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);
