@@ -306,7 +306,8 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
       for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b)) {
         if (a == b) continue;
         auto* kb = static_cast<NestingKey*>(ListData(b));
-        int c = ClassifyPointInLoop(kb->loop, s);
+        // kb->ccw is kb's orientation: loops waiting in keys are not turned.
+        int c = ClassifyPointInOrientedLoop(kb->loop, s, kb->ccw);
         if ((kb->ccw && c == kPointInside) || (!kb->ccw && c == kPointOutside)) {
           immediate[i] = 0;
           break;
@@ -314,12 +315,13 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
       }
     }
     i = 0;
+    const bool oCcw = LoopOrientation(O) == kLoopCcw;  // O stays as it is while islands join
     for (GeoListNode* a = ListFirst(keys); a; ++i) {
       GeoListNode* next = ListNext(a);
       auto* ka = static_cast<NestingKey*>(ListData(a));
       GeoPoint s;
       if (immediate[i] && ka->x >= O->box.xmin && LoopStartPoint(ka->loop, &s)) {
-        int c = ClassifyPointInLoop(O, s);
+        int c = ClassifyPointInOrientedLoop(O, s, oCcw);
         if (c == kPointInside || c == kPointOnBoundary) {
           OrientLoop(ka->loop, false);
           ListAppend(members, ka->loop);

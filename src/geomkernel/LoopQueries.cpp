@@ -130,7 +130,10 @@ int PointInRegions(const GeoList* regions, const GeoPoint& p) {
 }
 
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p) {
-  bool ccw = LoopOrientation(loop) == kLoopCcw;
+  return ClassifyPointInOrientedLoop(loop, p, LoopOrientation(loop) == kLoopCcw);
+}
+
+int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw) {
   return ClassifyByRays(
       [&](double cs, double sn, bool first) {
         return first ? LoopRayCrossings(loop, p, true)
@@ -205,6 +208,21 @@ constexpr int kTreeMinEdges = 64;
 // (a few units in the last place), far below any distance that matters.
 constexpr double kEntrySlack = 1e-9;
 
+// True when the line carrying a line edge lies farther from p than r, with room for the
+// rounding of every candidate on the edge: each of them lies on that line.
+bool LineCarrierBeyond(const GeoEdge* e, const GeoPoint& p, double r) {
+  const GeoCurve* c = e->curve;
+  if (!c || c->kind != kCurveLine || !c->geometry || !std::isfinite(r)) return false;
+  const GeoLine& g = *CurveLine(c);
+  double lx = g.x2 - g.x1, ly = g.y2 - g.y1;
+  double len = std::hypot(lx, ly);
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  double dist = std::fabs(lx * (p.y - g.y1) - ly * (p.x - g.x1)) / len;
+  double reach = std::max({1.0, std::fabs(c->start.t), std::fabs(c->end.t)});
+  double size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(g.x1) + std::fabs(g.y1) + std::fabs(g.x2) + std::fabs(g.y2);
+  return dist > r + kEntrySlack * (size * reach + r);
+}
+
 }  // namespace
 
 bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
@@ -231,7 +249,7 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
   // the plain walk might take or not, sends the search back to the plain walk.
   int nearEdge = tree.NearBoxEdge(p);
   double scale = std::fabs(p.x) + std::fabs(p.y);
-  double R = 2 * EdgeBoxTree::BoxFarDistance(tree.box(tree.leaves() + nearEdge), p) + 16 * tol + 1e-7 * scale;
+  double R = 1.25 * EdgeBoxTree::BoxFarDistance(tree.box(tree.leaves() + nearEdge), p) + 16 * tol + 1e-7 * scale;
   if (!std::isfinite(R)) return plainWalk();
   double slack = kEntrySlack * (scale + R);
   bool undecided = false;
@@ -239,6 +257,7 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
   int entry = tree.VisitInOrder(p, 0, [&] { return R; }, [&](int i) {
     GeoEdge* e = tree.edge(i);
     if ((mask && !(e->flags & mask)) || !e->curve) return false;
+    if (LineCarrierBeyond(e, p, R + slack)) return false;  // every candidate lies beyond R
     int k = 0;
     bool near = false;
     ForEachCandidate(e, p, withEnds, [&](const CurveParam&, const GeoPoint& Q) {
@@ -257,7 +276,10 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
   // the same order and with the same running best.
   tree.VisitInOrder(p, entry + 1, [&] { return D + tol; }, [&](int i) {
     GeoEdge* e = tree.edge(i);
-    if (!mask || (e->flags & mask)) NearestOnEdge(e, p, withEnds, &found, &D, &K, ref, out, e);
+    // A line too far for any of its candidates to be taken is passed over, as NearestOnEdge
+    // would turn each of them down.
+    if ((!mask || (e->flags & mask)) && !LineCarrierBeyond(e, p, D + tol))
+      NearestOnEdge(e, p, withEnds, &found, &D, &K, ref, out, e);
     return false;
   });
   return found;
