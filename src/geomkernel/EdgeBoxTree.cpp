@@ -1,4 +1,4 @@
-// Building the edge box tree and its generous box-to-point distance test.
+// Building the edge box tree, and the box distances its search starts from.
 #include "geomkernel/EdgeBoxTree.h"
 
 #include <algorithm>
@@ -16,13 +16,17 @@ constexpr GeoBox kEmptyBox{kInf, kInf, -kInf, -kInf};
 // Holds an edge whose box cannot be trusted (no curve, not a number): never passed over.
 constexpr GeoBox kEverywhere{-kInf, -kInf, kInf, kInf};
 
-// Relative slack of the squared-distance test: far above the few roundings of the test and of
-// the caller's own distance (a few units in the last place), far below anything that matters.
-constexpr double kSlack = 1e-9;
-
 bool UsableBox(const GeoBox& b) {
   return std::isfinite(b.xmin) && std::isfinite(b.ymin) && std::isfinite(b.xmax) &&
          std::isfinite(b.ymax) && b.xmin <= b.xmax && b.ymin <= b.ymax;
+}
+
+// Comparable measure of a box's distance from p; infinite for an empty box.
+double SquaredBoxDistance(const GeoBox& box, const GeoPoint& p) {
+  if (box.xmin > box.xmax) return kInf;
+  double dx = std::max({box.xmin - p.x, p.x - box.xmax, 0.0});
+  double dy = std::max({box.ymin - p.y, p.y - box.ymax, 0.0});
+  return dx * dx + dy * dy;
 }
 
 GeoBox Merge(const GeoBox& a, const GeoBox& b) {
@@ -50,17 +54,10 @@ int EdgeBoxTree::NearBoxEdge(const GeoPoint& p) const {
   int node = 1;
   while (node < leaves_) {
     int l = 2 * node, r = l + 1;
-    node = BoxDistance(boxes_[r], p) < BoxDistance(boxes_[l], p) ? r : l;
+    node = SquaredBoxDistance(boxes_[r], p) < SquaredBoxDistance(boxes_[l], p) ? r : l;
   }
   // Padding slots only ever sit right of real edges, and their empty boxes are never nearer.
   return std::min(node - leaves_, size() - 1);
-}
-
-double EdgeBoxTree::BoxDistance(const GeoBox& box, const GeoPoint& p) {
-  if (box.xmin > box.xmax) return kInf;
-  double dx = std::fmax(std::fmax(box.xmin - p.x, p.x - box.xmax), 0.0);
-  double dy = std::fmax(std::fmax(box.ymin - p.y, p.y - box.ymax), 0.0);
-  return std::hypot(dx, dy);
 }
 
 double EdgeBoxTree::BoxFarDistance(const GeoBox& box, const GeoPoint& p) {
@@ -68,14 +65,6 @@ double EdgeBoxTree::BoxFarDistance(const GeoBox& box, const GeoPoint& p) {
   double dx = std::fmax(std::fabs(box.xmin - p.x), std::fabs(box.xmax - p.x));
   double dy = std::fmax(std::fabs(box.ymin - p.y), std::fabs(box.ymax - p.y));
   return std::hypot(dx, dy);
-}
-
-bool EdgeBoxTree::BoxBeyond(const GeoBox& box, const GeoPoint& p, double r) {
-  if (!std::isfinite(r) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-  if (box.xmin > box.xmax) return true;  // only kEmptyBox: an edge's inverted box is untrusted
-  double dx = std::fmax(std::fmax(box.xmin - p.x, p.x - box.xmax), 0.0);
-  double dy = std::fmax(std::fmax(box.ymin - p.y, p.y - box.ymax), 0.0);
-  return dx * dx + dy * dy > r * r * (1 + kSlack);
 }
 
 }  // namespace orvel

@@ -10,6 +10,7 @@
 // is trimmed).
 #pragma once
 
+#include <cmath>
 #include <vector>
 
 #include "geomkernel/GeoBox.h"
@@ -46,15 +47,26 @@ class EdgeBoxTree {
   /// -1 when the loop has no edges.
   int NearBoxEdge(const GeoPoint& p) const;
 
-  /// Distance from p to the box (0 inside); infinite for an empty box.
-  static double BoxDistance(const GeoBox& box, const GeoPoint& p);
   /// Distance from p to the farthest corner of the box.
   static double BoxFarDistance(const GeoBox& box, const GeoPoint& p);
   /// True when every point of the box may be taken to lie farther from p than r (false when
-  /// unsure).
-  static bool BoxBeyond(const GeoBox& box, const GeoPoint& p, double r);
+  /// unsure). The walk asks it at every step, so it stays inline.
+  static bool BoxBeyond(const GeoBox& box, const GeoPoint& p, double r) {
+    if (!std::isfinite(r) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (box.xmin > box.xmax) return true;  // only the empty box: an edge's inverted box is untrusted
+    double dx = Larger(Larger(box.xmin - p.x, p.x - box.xmax), 0.0);
+    double dy = Larger(Larger(box.ymin - p.y, p.y - box.ymax), 0.0);
+    return dx * dx + dy * dy > r * r * (1 + kBeyondSlack);
+  }
 
  private:
+  // Relative slack of the squared-distance test: far above the few roundings of the test and
+  // of the caller's own distance (a few units in the last place), far below anything that
+  // matters.
+  static constexpr double kBeyondSlack = 1e-9;
+
+  static double Larger(double a, double b) { return a > b ? a : b; }
+
   template <typename Bound, typename Visit>
   int Walk(int node, int lo, int hi, const GeoPoint& p, int from, Bound& bound, Visit& visit) const {
     if (lo >= size() || hi <= from) return -1;
