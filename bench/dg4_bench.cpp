@@ -40,7 +40,7 @@ void Measure(const std::filesystem::path& path, std::int32_t limit) {
   std::vector<std::uint8_t> raw;
   ReadWholeFile(path, raw);
   auto t1 = Clock::now();
-  const bool loaded = LoadDrawing(window, path, true);
+  const bool loaded = LoadDrawing(window, path, true) != LoadResult::Refused;
   auto t2 = Clock::now();
   const std::filesystem::path out = path.string() + ".out";
   const bool saved = SaveDrawing(window, out);

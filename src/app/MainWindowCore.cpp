@@ -147,9 +147,12 @@ void MainWindowCore::FileOpenItemClick() {
     ShowError("ファイルが見つかりません。");
     return;
   }
-  if (OpenInNewWindow(*chosen) != nullptr) AddToHistory(*chosen);
+  // The save dialog follows the drawing that was opened; a refused or failed open leaves it.
+  if (OpenInNewWindow(*chosen) != nullptr) {
+    AddToHistory(*chosen);
+    saveFolder_ = FolderOf(*chosen);
+  }
   host_.UpdateFileMenus();
-  saveFolder_ = FolderOf(*chosen);
 }
 
 bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "platform/Encoding.h"
+
 namespace orvel {
 namespace {
 
@@ -41,7 +43,9 @@ std::vector<std::string> ReadQuickTexts(const IniFile& ini) {
 ScriptSlots ReadScriptSlots(const IniFile& ini, const std::string& programFolder) {
   return BuildScriptSlots(
       ini.ReadInteger("SCRIPT", "ScriptCount", 6),
-      [&](int i) { return ini.ReadString("SCRIPT", "Script" + std::to_string(i), ""); },
+      // The file keeps CP932 (the settings dialog writes the list so); the file system and
+      // the built-in script names are UTF-8.
+      [&](int i) { return Cp932ToUtf8(ini.ReadString("SCRIPT", "Script" + std::to_string(i), "")); },
       programFolder, [](const std::string& path) {
         std::error_code ec;
         return std::filesystem::is_regular_file(path, ec);

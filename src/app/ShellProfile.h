@@ -28,7 +28,8 @@ struct ToolbarVisibility {
 void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars);
 /// The quick texts of [TEXT] (first showing).
 std::vector<std::string> ReadQuickTexts(const IniFile& ini);
-/// The script slots of [SCRIPT] (first showing); programFolder ends with "/".
+/// The script slots of [SCRIPT] (first showing), paths as UTF-8 file-system paths;
+/// programFolder ends with "/".
 ScriptSlots ReadScriptSlots(const IniFile& ini, const std::string& programFolder);
 /// [CONFIG] ToolPanelWidth: default 330, 10-500 accepted, 330 otherwise.
 int ReadToolPanelWidth(const IniFile& ini);

@@ -1,10 +1,12 @@
 // Start values that the main window's first showing derives from the settings.
 #include "app/StartupLogic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 
+#include "app/CommandPageLogic.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -62,7 +64,8 @@ std::vector<std::string> BuildQuickTexts(
     for (const char* text : kBuiltinQuickTexts) texts.push_back(Utf8ToCp932(text));
     return texts;
   }
-  for (int i = 0; i < count; ++i) texts.push_back(readText(i).value_or("DUMMY"));
+  for (int i = 0; i < std::min(count, kMaxSettingsListCount); ++i)
+    texts.push_back(readText(i).value_or("DUMMY"));
   return texts;
 }
 
@@ -70,7 +73,7 @@ ScriptSlots BuildScriptSlots(int count, const std::function<std::string(int inde
                              const std::string& programFolder,
                              const std::function<bool(const std::string&)>& fileExists) {
   ScriptSlots slots;
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < std::min(count, kMaxSettingsListCount); ++i) {
     std::string path = readPath(i);
     if (path.empty() && i < 6) path = programFolder + "Script/" + kDefaultScriptNames[i];
     slots.scriptList.push_back(path);
@@ -103,6 +106,8 @@ void ApplyRunStateStartValues(const SettingsRecord& s, RunState& run, CurrentAtt
   run.plotState = 0;
   attributes.lineType = 0;
   attributes.pen = -1;
+  // The Dim page's centring switch starts as the settings say; the button shows this state.
+  ThePageSwitchState().dimSetCenter = s.DimSetCenter;
 }
 
 void ApplySettingsToRender(const SettingsRecord& s, RenderSettings& render) {

@@ -39,9 +39,13 @@ struct ScreenColors {
 };
 void ApplyScreenColors(std::span<ColorRef, kPenColorCount> table, const ScreenColors& colors);
 
+/// Most quick texts or script slots taken from a count in the settings file: a damaged count
+/// of millions would otherwise fill memory with "DUMMY" texts or empty slots at start.
+inline constexpr int kMaxSettingsListCount = 10000;
+
 /// The quick texts for a QuickTextCount: 0 gives the two built-in hints, a negative count an
-/// empty list, n > 0 the texts QuickText0..n-1 with a missing one giving "DUMMY".
-/// Texts are as stored (CP932).
+/// empty list, n > 0 the texts QuickText0..n-1 with a missing one giving "DUMMY" (at most
+/// kMaxSettingsListCount). Texts are as stored (CP932).
 std::vector<std::string> BuildQuickTexts(
     int count, const std::function<std::optional<std::string>(int index)>& readText);
 
@@ -62,8 +66,9 @@ struct ScriptSlots {
   std::vector<ScriptButton> buttons;    // slots whose file exists
 };
 
-/// The script slots for a ScriptCount: slot i reads Script<i>; an empty slot 0-5 takes the
-/// built-in script under programFolder + "Script/". fileExists decides which get a button.
+/// The script slots for a ScriptCount (at most kMaxSettingsListCount): slot i reads Script<i>;
+/// an empty slot 0-5 takes the built-in script under programFolder + "Script/". fileExists
+/// decides which get a button.
 ScriptSlots BuildScriptSlots(int count,
                              const std::function<std::string(int index)>& readPath,
                              const std::string& programFolder,
@@ -73,8 +78,8 @@ ScriptSlots BuildScriptSlots(int count,
 extern const char* const kDefaultScriptNames[6];
 
 /// The start values the first showing gives RunState (limits from Memory, scale, grid,
-/// dimension precision, text size, slant, the command fields) and CurrentAttributes (line type
-/// solid, automatic pen; the width is left as it is).
+/// dimension precision, text size, slant, the command fields), CurrentAttributes (line type
+/// solid, automatic pen; the width is left as it is) and the Dim page's centring switch.
 void ApplyRunStateStartValues(const SettingsRecord& settings, RunState& run,
                               CurrentAttributes& attributes);
 

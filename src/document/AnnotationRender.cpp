@@ -519,4 +519,14 @@ bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
   }
 }
 
+void DrawDimension(RenderContext& ctx, Drawing& doc, int n) {
+  if (!doc.IsEntity(n)) return;
+  const EntityRecordView r = RecordOf(doc, n);
+  const int kind = r.Kind();
+  if (kind < 16 || kind > 24) return;
+  const bool drawn = DrawAnnotation(ctx, doc, kind, r.geometry, r.Slant(), r.InsideRadius(),
+                                    r.LineType());
+  doc.State(n).Set(EntityState::kDrawn, drawn);
+}
+
 }  // namespace orvel

@@ -37,4 +37,9 @@ void DrawDimensionArc(RenderContext& ctx, double vx, double vy, double a1, doubl
 bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
                     const std::uint8_t* geometry, bool slant, bool inside, int orientation);
 
+/// Draws dimension n (kind 16-24) with the current pen, passing its slant bit, inside flag
+/// (kind 18) and orientation (kind 22), and stores the result in its drawn bit. Any other
+/// kind, or an index outside the drawing, is left alone.
+void DrawDimension(RenderContext& ctx, Drawing& doc, int n);
+
 }  // namespace orvel

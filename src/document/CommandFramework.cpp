@@ -194,11 +194,9 @@ void LeaveSubMode(TChildForm& window) {
   rs.subModeCode = kSubModeNone;
   rs.subModeStep = 0;
   window.services().ClearToolSelector();
-  // The saved text is what panel 0 showed, marker character already removed; it is shown
-  // again as it was, with the image it had.
-  const int image = window.promptImage;
+  // The saved text is what panel 0 showed (marker character already removed), so SetPrompt
+  // gives it the image its own first character calls for, not the operation's image.
   SetPrompt(window, window.savedPrompt);
-  window.promptImage = image;
 }
 
 void SetPrompt(TChildForm& window, std::string_view text) {

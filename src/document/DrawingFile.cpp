@@ -282,20 +282,20 @@ bool SaveDrawing(TChildForm& window, const std::filesystem::path& path) {
   return ok;
 }
 
-bool LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption) {
+LoadResult LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption) {
   std::vector<std::uint8_t> bytes;
   if (!ReadWholeFile(path, bytes)) {
     ShowWarning(path.string() + kCannotOpenSuffix);
-    return false;
+    return LoadResult::Refused;
   }
   TheUi().SetBusyCursor(true);
   DrawingReadStatus status = DecodeDrawing(window.drawing(), bytes);
   TheUi().SetBusyCursor(false);
-  if (status == DrawingReadStatus::WrongFormat) return false;
+  if (status == DrawingReadStatus::WrongFormat) return LoadResult::Refused;
   if (setCaption) window.caption = path.string();
   window.services().ZoomExtents();
   window.services().RefreshPageList();
-  return true;
+  return status == DrawingReadStatus::Ok ? LoadResult::Whole : LoadResult::CutShort;
 }
 
 }  // namespace orvel

@@ -51,9 +51,16 @@ bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>&
 /// Stores the window's drawing at path; false after "保存に失敗しました！" when it could not be
 /// written (the old file, if any, is left as it was). Modified mark and caption are untouched.
 bool SaveDrawing(TChildForm& window, const std::filesystem::path& path);
-/// Reads the file into the window; true when it was read (also when cut short at the entity
-/// limit or damaged), false when it cannot be opened (window unchanged) or is not a drawing
-/// file (window emptied). With setCaption the caption becomes the path.
-bool LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption);
+/// How a drawing file went into a window.
+enum class LoadResult {
+  Whole,     // read to its end
+  CutShort,  // damaged, or stopped at the entity limit: what was whole is kept and shown
+  Refused,   // cannot be opened (window unchanged) or not a drawing file (window emptied)
+};
+
+/// Reads the file into the window, fits the view and refreshes the page list; the messages
+/// of each outcome have been shown. With setCaption the caption becomes the path (not for a
+/// refused file).
+LoadResult LoadDrawing(TChildForm& window, const std::filesystem::path& path, bool setCaption);
 
 }  // namespace orvel

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+#include "document/CommandFramework.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 
@@ -32,11 +33,6 @@ inline constexpr int kOtherPagePen = 26;
 inline constexpr double kMinTrimmedLength = 0.00005;
 /// The span a trimmed arc is widened to when it would vanish (degrees).
 inline constexpr double kMinTrimmedArcDegrees = 0.01;
-
-/// PickMask bits read by pick (the others select entity kinds by bit = kind).
-inline constexpr std::int32_t kPickDimensions = 0x100;
-inline constexpr std::int32_t kPickNotes = 0x200;
-inline constexpr std::int32_t kPickCurrentPageOnly = 0x1000;
 
 enum class CursorShape { Default, SizeAll, Help };
 

@@ -12,7 +12,8 @@ namespace orvel {
 
 namespace {
 
-constexpr double kCollinearDeterminant = 1e-10;
+// Three points whose cross product u × v is below this are taken as collinear (no circle).
+constexpr double kCollinearDeterminant = 0.00005;
 constexpr double kShortestSlot = 0.00005;
 
 WorldPoint OrthoPoint(WorldPoint anchor, WorldPoint p) {
@@ -30,13 +31,17 @@ WorldPoint AngleFoot(WorldPoint anchor, double angle, WorldPoint p) {
 
 bool CircleThroughThreePoints(WorldPoint a, WorldPoint b, WorldPoint c, WorldPoint& centre,
                               double& radius) {
-  const double bx = b.x - a.x, by = b.y - a.y, cx = c.x - a.x, cy = c.y - a.y;
-  const double d = 2.0 * (bx * cy - by * cx);
-  if (std::fabs(d) < kCollinearDeterminant) return false;
-  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
-  const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
-  centre = {a.x + ux, a.y + uy};
-  radius = std::sqrt(ux * ux + uy * uy);
+  // Extended precision keeps nearly collinear points from losing the centre to cancellation.
+  using Wide = long double;
+  const Wide ux = Wide(b.x) - a.x, uy = Wide(b.y) - a.y;
+  const Wide vx = Wide(c.x) - a.x, vy = Wide(c.y) - a.y;
+  const Wide det = ux * vy - vx * uy;
+  if (std::fabs(det) < kCollinearDeterminant) return false;
+  const Wide k = 0.5L / det;
+  const Wide lu = ux * ux + uy * uy, lv = vx * vx + vy * vy;
+  const Wide ox = (lu * vy - lv * uy) * k, oy = (ux * lv - vx * lu) * k;
+  centre = {static_cast<double>(a.x + ox), static_cast<double>(a.y + oy)};
+  radius = static_cast<double>(std::sqrt(ox * ox + oy * oy));
   return true;
 }
 

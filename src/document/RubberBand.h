@@ -38,7 +38,8 @@ enum RubberBandFlag : int {
   kRubberDraw = 8,    // draw the shape for the point and remember it
 };
 
-/// The circle through three points; false when they are (nearly) collinear.
+/// The circle through three points; false when the cross product of (b − a) and (c − a) is
+/// below 0.00005 in size (the points are collinear or coincide).
 bool CircleThroughThreePoints(WorldPoint a, WorldPoint b, WorldPoint c, WorldPoint& centre,
                               double& radius);
 

@@ -8,13 +8,12 @@
 #include <cstdint>
 #include <string>
 
+#include "document/CommandFramework.h"
 #include "document/DrawingRecords.h"
 #include "document/PlaneGeometry.h"
 #include "document/ViewTransform.h"
 
 namespace orvel {
-
-inline constexpr int kSubModeLocalOrigin = 18;
 
 inline constexpr const char* kViewCentrePrompt = " 画面中心位置を指示して下さい";
 inline constexpr const char* kZoomCorner1Prompt = " 画面拡大対角１を指示して下さい";

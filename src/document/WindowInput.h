@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "document/CommandFramework.h"
 #include "document/Picking.h"
 #include "document/ViewHistory.h"
 #include "document/ViewTransform.h"
@@ -35,25 +36,8 @@ enum class InputKey {
 /// The result of the value-input dialog.
 enum class ValueInputResult { Cancel, Ok, FileChosen };
 
-/// Command events (the framework's small integers).
-enum CommandEventCode : int {
-  kEventTyped = 0, kEventRightClick = 1, kEventEntity = 2, kEventIntersection = 3,
-  kEventFreeClick = 4, kEventYes = 5, kEventNo = 6, kEventFileChosen = 7,
-  kEventContourDirection = 9, kEventTraceAbandoned = 10, kEventEnd = 11, kEventBackspace = 12,
-};
-
-/// InputFlags bits read by the window.
-inline constexpr std::int32_t kInputNumber = 0x01;
-inline constexpr std::int32_t kInputPair = 0x02;
-inline constexpr std::int32_t kInputRightClick = 0x04;
-inline constexpr std::int32_t kInputIntersection = 0x08;
-inline constexpr std::int32_t kInputYesNo = 0x20;
-inline constexpr std::int32_t kInputBackspace = 0x800;
-inline constexpr std::int32_t kInputEnd = 0x1000;
-inline constexpr std::int32_t kInputAbsolutePair = 0x10000;
-inline constexpr std::int32_t kInputSymbolFile = 0x1000000;
-/// PickMask bits read by the window.
-inline constexpr std::int32_t kPickFreeClick = 0x8000;
+/// The event of a picked entity, under the name the input logic uses.
+inline constexpr int kEventEntity = kEventEntityPicked;
 
 /// ScriptEvent values: nothing received yet, and the stop request.
 inline constexpr std::int32_t kScriptEventNone = -1;
@@ -62,10 +46,6 @@ inline constexpr std::int32_t kScriptEventStop = 255;
 /// Wheel zoom is refused beyond these zooms.
 inline constexpr double kWheelZoomOutLimit = 0.00001;
 inline constexpr double kWheelZoomInLimit = 10000.0;
-
-/// The transparent operations the Tab key starts.
-inline constexpr int kSubModeViewCentre = 16;
-inline constexpr int kSubModeZoomWindow = 17;
 
 inline constexpr const char* kCamRunningText = "ＣＡＭ実行中です。";
 inline constexpr const char* kScriptRunningText = "スクリプト実行中です。";

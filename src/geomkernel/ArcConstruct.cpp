@@ -210,7 +210,12 @@ BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const G
   PointRightOf(P, u1, r, &S);
   PointRightOf(P, u2, r, &E);
   double e = DotProduct(u1, u2), s = CrossProduct(u1, u2);
-  double b = e >= 0 ? s / (std::sqrt(2 * (e + 1)) + e + 1) : (std::sqrt(2 * (1 - e)) - s) / (1 - e);
+  // tan(turn / 4); past a right angle the half-angle form needs the sign of the turn, or a
+  // sharp right turn would get the long arc the other way round. A reversal (s = 0) keeps
+  // the counter-clockwise half circle.
+  double sign = s < 0 ? -1 : 1;
+  double b = e >= 0 ? s / (std::sqrt(2 * (e + 1)) + e + 1)
+                    : (sign * std::sqrt(2 * (1 - e)) - s) / (1 - e);
   return Set(out, S, b, E);
 }
 

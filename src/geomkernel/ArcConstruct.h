@@ -49,7 +49,8 @@ BulgeArc* MakeArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoi
 GeoArc* NewArcTwoTangents(const GeoPoint& S, const GeoPoint& T1, const GeoPoint& E,
                           const GeoPoint& T2);
 double BulgeFromCosSin(double x, double y);
-/// The join arc of radius r about corner P between the right-hand offsets of T1 and T2.
+/// The join arc of radius r about corner P between the right-hand offsets of T1 and T2; it
+/// turns as the directions turn (counter-clockwise for a left turn, a half circle for a reversal).
 BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2,
                         BulgeArc* out);
 GeoArc* NewCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const GeoPoint& T2);

@@ -36,9 +36,10 @@ bool NestingOrder(void* left, void* right) {
 
 void FreeKeyFn(void* k) { GeoFree(k); }
 
-// Distances of a curve's two ends to the chain's ends, in the order of the attach codes.
-void MeasureEnds(const GeoPoint& S, const GeoPoint& E, const GeoPoint& cs, const GeoPoint& ce,
-                 double* best, int* code) {
+}  // namespace
+
+void MeasureChainEnds(const GeoPoint& S, const GeoPoint& E, const GeoPoint& cs, const GeoPoint& ce,
+                      double* best, int* code) {
   const double d[4] = {PointDistance2(E, cs), PointDistance2(E, ce), PointDistance2(S, cs),
                        PointDistance2(S, ce)};
   const int codes[4] = {10, 11, 0, 1};
@@ -51,8 +52,6 @@ void MeasureEnds(const GeoPoint& S, const GeoPoint& E, const GeoPoint& cs, const
     }
 }
 
-}  // namespace
-
 GeoListNode* NearestCurveToChain(const GeoList* curves, const GeoPoint& S, const GeoPoint& E,
                                  GeoPoint* curveStart, GeoPoint* curveEnd, double* dist, int* code) {
   *dist = 0;
@@ -63,7 +62,7 @@ GeoListNode* NearestCurveToChain(const GeoList* curves, const GeoPoint& S, const
     if (!CurveStartPoint(NodeCurve(n), &cs) || !CurveEndPoint(NodeCurve(n), &ce)) continue;
     double d;
     int c;
-    MeasureEnds(S, E, cs, ce, &d, &c);
+    MeasureChainEnds(S, E, cs, ce, &d, &c);
     if (!best || d < bestD) {
       best = n;
       bestD = d;
@@ -468,7 +467,7 @@ bool ChainEdgeList(GeoList* edges, double gap, GeoList* out) {
       if (!EdgeStartPoint(NodeEdge(n), &es) || !EdgeEndPoint(NodeEdge(n), &ee)) continue;
       double d;
       int code;
-      MeasureEnds(S, E, es, ee, &d, &code);
+      MeasureChainEnds(S, E, es, ee, &d, &code);
       if (!best || d < bestD) {
         best = n;
         bestD = d;

@@ -21,6 +21,10 @@ bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap);
 GeoListNode* NearestCurveToChain(const GeoList* curves, const GeoPoint& chainStart,
                                  const GeoPoint& chainEnd, GeoPoint* curveStart,
                                  GeoPoint* curveEnd, double* dist, int* code);
+/// The least distance of a curve's ends (cs, ce) to the chain's ends (S, E) and its attach
+/// code; the first of equal distances in the order 10, 11, 0, 1 wins.
+void MeasureChainEnds(const GeoPoint& S, const GeoPoint& E, const GeoPoint& cs, const GeoPoint& ce,
+                      double* best, int* code);
 GeoEdge* AttachCurveToChain(GeoLoop* loop, GeoCurve* curve, GeoPoint* chainStart,
                             GeoPoint* chainEnd, const GeoPoint* curveStart,
                             const GeoPoint* curveEnd, int code, double gap);

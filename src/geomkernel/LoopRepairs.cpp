@@ -1,7 +1,10 @@
 // Loop repairs and simple shapes.
 #include "geomkernel/LoopRepairs.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <vector>
 #include <initializer_list>
 
 #include "geomkernel/CurveConstruct.h"
@@ -9,7 +12,9 @@
 #include "geomkernel/CurveIntersection.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopChaining.h"
+#include "geomkernel/CurveQueries.h"
 #include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopIntersections.h"
 #include "geomkernel/LoopSupport.h"
 #include "geomkernel/TangentCircle.h"
 
@@ -256,6 +261,228 @@ bool CloseLoopAtCrossing(GeoLoop* loop, double distance) {
   ListFreeWith(xs, FreeIntersection);
   loop->closed = any ? 1 : 0;
   return any;
+}
+
+GeoList* SplitEdgeAtAxisExtremes(const GeoEdge* edge, int axis) {
+  if (!edge || !edge->curve) return nullptr;
+  GeoList* extremes = ListNew();
+  if (!extremes) return nullptr;
+  CurveAxisExtremes(edge->curve, axis, extremes);
+  double s = EdgeStartParam(edge).t, e = EdgeEndParam(edge).t;
+  std::vector<CurveParam> splits;
+  for (GeoListNode* n = ListFirst(extremes); n; n = ListNext(n)) {
+    const CurveParam& p = static_cast<AxisExtreme*>(ListData(n))->param;
+    if (std::fabs(p.t - s) <= GeoTolerance || std::fabs(p.t - e) <= GeoTolerance) continue;
+    splits.push_back(p);
+  }
+  ListFreeWith(extremes, FreeAxisExtreme);
+  if (splits.empty()) return nullptr;
+  bool up = edge->sense >= 0;
+  std::sort(splits.begin(), splits.end(),
+            [up](const CurveParam& a, const CurveParam& b) { return up ? a.t < b.t : a.t > b.t; });
+  GeoList* pieces = ListNew();
+  if (!pieces) return nullptr;
+  const CurveParam* prev = nullptr;
+  for (size_t i = 0; i <= splits.size(); ++i) {
+    const CurveParam* next = i < splits.size() ? &splits[i] : nullptr;
+    GeoEdge* piece = CopyEdgePart(edge, prev, next);
+    if (piece && !ListAppend(pieces, piece)) FreeEdge(piece);
+    prev = next;
+  }
+  return pieces;
+}
+
+void SplitLoopAtAxisExtremes(GeoLoop* loop, int axis, uint32_t mask) {
+  if (!loop) return;
+  for (GeoListNode* n = ListFirst(loop->edges); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoEdge* e = NodeEdge(n);
+    GeoList* pieces = (mask == 0 || (e->flags & mask)) ? SplitEdgeAtAxisExtremes(e, axis) : nullptr;
+    if (pieces) {
+      while (GeoListNode* p = ListFirst(pieces)) {
+        GeoEdge* piece = NodeEdge(p);
+        ListRemoveNode(pieces, p);
+        if (!InsertEdgeAtNode(loop, n, piece, true)) FreeEdge(piece);
+      }
+      ListFree(pieces);
+      ListRemoveNode(loop->edges, n);
+      FreeEdge(e);
+    }
+    n = next;
+  }
+  UpdateLoopBox(loop);
+}
+
+void SplitRegionAtAxisExtremes(GeoRegion* region, int axis) {
+  if (!region) return;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    SplitLoopAtAxisExtremes(NodeLoop(n), axis, 0);
+}
+
+void SplitLoopAcrossDirection(GeoLoop* loop, double angle) {
+  if (!loop || ListCount(loop->edges) == 0) return;
+  GeoPoint centre{(loop->box.xmin + loop->box.xmax) / 2, (loop->box.ymin + loop->box.ymax) / 2};
+  RotateLoop(loop, centre, -angle);
+  SplitLoopAtAxisExtremes(loop, 1, 0);
+  RotateLoop(loop, centre, angle);
+  UpdateLoopBox(loop);
+}
+
+namespace {
+
+/// Appends a line edge a -> b with the flags to the list; false when out of memory.
+bool AppendLineEdge(GeoList* edges, const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
+  GeoCurve* c = NewLineCurve(a, b);
+  GeoEdge* e = c ? NewEdge(nullptr, c, 1) : nullptr;
+  if (!e) {
+    FreeCurve(c);
+    return false;
+  }
+  e->flags = flags;
+  if (!ListAppend(edges, e)) {
+    FreeEdge(e);
+    return false;
+  }
+  return true;
+}
+
+/// Appends RegionFromLoop(loop) to the list, or frees the loop.
+bool AppendLoopRegion(GeoList* regions, GeoLoop* loop) {
+  GeoRegion* r = RegionFromLoop(loop);
+  if (!r || !ListAppend(regions, r)) {
+    if (r) FreeRegion(r);
+    else FreeLoop(loop);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GeoList* OpenLoopToRegions(const GeoLoop* loop, double* baseY) {
+  GeoLoop* c = loop ? CopyLoop(loop, nullptr, nullptr) : nullptr;
+  if (!c) return nullptr;
+  GeoList* regions = ListNew();
+  if (!regions) {
+    FreeLoop(c);
+    return nullptr;
+  }
+  if (c->closed) {
+    OrientLoop(c, true);
+    AppendLoopRegion(regions, c);
+    return regions;
+  }
+  SplitLoopAtAxisExtremes(c, 1, 0);
+  GeoPoint p;
+  LoopStartPoint(c, &p);
+  double y0 = p.y;
+  for (GeoListNode* n = ListFirst(c->edges); n; n = ListNext(n))
+    if (EdgeEndPoint(NodeEdge(n), &p) && p.y < y0) y0 = p.y;
+  if (baseY) *baseY = y0;
+  const double tol = GeoTolerance;
+  while (ListCount(c->edges) > 0) {
+    GeoList* arch = ListNew();
+    if (!arch) break;
+    GeoPoint S, E;
+    EdgeStartPoint(LoopFirstEdge(c), &S);
+    GeoPoint P{S.x, y0};
+    if (std::fabs(S.y - y0) > tol) AppendLineEdge(arch, P, S, EdgeAddedLine);
+    // Edges move into the arch until one comes back down to the base line.
+    while (GeoListNode* n = ListFirst(c->edges)) {
+      GeoEdge* e = NodeEdge(n);
+      ListRemoveNode(c->edges, n);
+      e->owner = nullptr;
+      if (!ListAppend(arch, e)) {
+        FreeEdge(e);
+        break;
+      }
+      if (EdgeEndPoint(e, &E) && std::fabs(E.y - y0) <= tol) break;
+    }
+    EdgeEndPoint(NodeEdge(ListLast(arch)), &E);
+    GeoPoint Q{E.x, y0};
+    if (std::fabs(E.y - y0) > tol) AppendLineEdge(arch, E, Q, EdgeAddedLine);
+    if (std::fabs(P.x - Q.x) > tol) AppendLineEdge(arch, Q, P, EdgeAddedLine | EdgeBaseline);
+    GeoLoop* a = NewLoop(nullptr, arch);
+    if (!a) {
+      ListFreeWith(arch, FreeEdgeFn);
+      break;
+    }
+    UpdateLoopClosed(a);
+    OrientLoop(a, true);
+    AppendLoopRegion(regions, a);
+  }
+  FreeLoop(c);
+  return regions;
+}
+
+GeoLoop* OpenPathOfArch(const GeoLoop* arch) {
+  if (!arch) return nullptr;
+  for (GeoListNode* n = ListFirst(arch->edges); n; n = ListNext(n)) {
+    GeoEdge* base = NodeEdge(n);
+    if (!(base->flags & EdgeBaseline)) continue;
+    const GeoEdge* from = NextEdge(base);
+    const GeoEdge* to = PrevEdge(base);
+    if (!from || !to || from == base) return nullptr;
+    return CopyLoop(arch, from, to);
+  }
+  return nullptr;
+}
+
+bool TrimCurveToRegionCrossing(GeoCurve* curve, const GeoRegion* region, bool atStart) {
+  if (!curve || !region) return false;
+  GeoList* hits = ListNew();
+  if (!hits) return false;
+  CurveRegionIntersections(curve, region, false, false, hits);
+  const CurveIntersection* best = nullptr;
+  double lo = curve->start.t + GeoResolution, hi = curve->end.t - GeoResolution;
+  for (GeoListNode* n = ListFirst(hits); n; n = ListNext(n)) {
+    const CurveIntersection* x = static_cast<IntersectionRef*>(ListData(n))->x;
+    if (x->t1 <= lo || x->t1 >= hi) continue;
+    if (!best || (atStart ? x->t1 > best->t1 : x->t1 < best->t1)) best = x;
+  }
+  if (best) {
+    CurveParam p = MakeParam(best->t1, best->j1);
+    if (atStart) SetCurveStart(curve, p);
+    else SetCurveEnd(curve, p);
+  }
+  ListFreeWith(hits, FreeIntersectionRef);
+  return best != nullptr;
+}
+
+GeoCurve* MergedCurveOfFoldedRun(const GeoLoop* loop, GeoListNode* start, double angleTolerance) {
+  if (!loop) return nullptr;
+  GeoListNode* node = start ? start : ListFirst(loop->edges);
+  if (!node) return nullptr;
+  GeoEdge* e0 = NodeEdge(node);
+  bool lineRun = IsLineCurve(e0->curve);
+  if (!lineRun && !IsArcCurve(e0->curve)) return CopyCurve(e0->curve);
+  GeoPoint S, E, M{0, 0}, centre{0, 0};
+  EdgeStartPoint(e0, &S);
+  EdgeEndPoint(e0, &E);
+  if (!lineRun) {
+    EdgeMidPoint(e0, &M);
+    ArcCurveCentre(e0->curve, &centre);
+  }
+  GeoEdge* cur = e0;
+  for (GeoListNode* n = ListNextCyclic(node, loop->edges); ; n = ListNextCyclic(n, loop->edges)) {
+    GeoEdge* next = NodeEdge(n);
+    GeoPoint tIn, tOut;
+    if (!EdgeEndTangent(cur, &tIn) || !EdgeStartTangent(next, &tOut)) break;
+    if (std::fabs(AngleBetween(tIn, tOut) - std::numbers::pi) > angleTolerance) break;
+    if (lineRun) {
+      if (!IsLineCurve(next->curve)) break;
+    } else {
+      GeoPoint c2;
+      if (!IsArcCurve(next->curve) || !ArcCurveCentre(next->curve, &c2) || !PointsCoincide(centre, c2))
+        break;
+    }
+    EdgeEndPoint(next, &E);
+    if (n == node) return nullptr;  // the whole loop folds onto itself
+    cur = next;
+  }
+  if (lineRun) return NewLineCurve(S, E);
+  if (PointsCoincide(S, E)) return NewCircleCurveThrough(centre, S);
+  return NewArcCurveThreePoints(S, M, E);
 }
 
 namespace {

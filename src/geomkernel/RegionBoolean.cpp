@@ -38,23 +38,6 @@ GeoList** PieceLists(RegionPieces* p, int* n) {
   return &p->toClassify;
 }
 
-// Rebuilds an edge's curve with one end moved: a line through both ends, an arc through the
-// moved end, its old middle point and the other end.
-void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p) {
-  GeoPoint s, f, m;
-  if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &f)) return;
-  if (atStart) s = p;
-  else f = p;
-  GeoCurve* c = nullptr;
-  if (IsLineCurve(e->curve)) c = NewLineCurve(s, f);
-  else if (IsArcCurve(e->curve) && EdgeMidPoint(e, &m)) c = NewArcCurveThreePoints(s, m, f);
-  if (!c) return;
-  FreeCurve(e->curve);
-  e->curve = c;
-  e->sense = 1;
-  if (e->owner) UpdateLoopBox(e->owner);
-}
-
 // True when q lies so far outside the edge's curve box that no point of the curve (its start,
 // a foot on it) can come within d; the room covers the rounding of those points.
 bool BeyondSnapReach(const GeoEdge* e, const GeoPoint& q, double d) {
@@ -212,6 +195,21 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
 }
 
 }  // namespace
+
+void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p) {
+  GeoPoint s, f, m;
+  if (!EdgeStartPoint(e, &s) || !EdgeEndPoint(e, &f)) return;
+  if (atStart) s = p;
+  else f = p;
+  GeoCurve* c = nullptr;
+  if (IsLineCurve(e->curve)) c = NewLineCurve(s, f);
+  else if (IsArcCurve(e->curve) && EdgeMidPoint(e, &m)) c = NewArcCurveThreePoints(s, m, f);
+  if (!c) return;
+  FreeCurve(e->curve);
+  e->curve = c;
+  e->sense = 1;
+  if (e->owner) UpdateLoopBox(e->owner);
+}
 
 RegionPieces* NewRegionPieces(GeoRegion* region) {
   auto* p = static_cast<RegionPieces*>(GeoAlloc(sizeof(RegionPieces)));

@@ -53,5 +53,9 @@ void SplitIntoPieces(RegionPieces* pa, RegionPieces* pb);
 void ClassifyPieces(RegionPieces* p, RegionPieces* q);
 void CutEdgeAtCrossings(GeoEdge* edge, const GeoRegion* other, GeoList* pieces);
 void RemoveTinyEdges(GeoRegion* region);
+/// Rebuilds the edge's curve with its start (atStart) or end moved to p: a line through both
+/// ends, an arc through the moved end, its old middle point and the other end; other kinds are
+/// left. The edge runs with sense +1 afterwards.
+void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p);
 
 }  // namespace orvel

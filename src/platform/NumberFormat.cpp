@@ -26,10 +26,13 @@ std::string FormatInt(std::int32_t value, int code) {
   if (code < 0 || code > 3) return {};
   std::string digits = std::to_string(value < 0 ? -static_cast<std::int64_t>(value)
                                                 : static_cast<std::int64_t>(value));
-  // "%1i" pads with blanks to one digit, which a number always has.
-  if (code >= 2 && digits.size() < static_cast<std::size_t>(code))
-    digits.insert(0, static_cast<std::size_t>(code) - digits.size(), '0');
-  return value < 0 ? "-" + digits : digits;
+  // The width counts the sign, as printf's does: "%03i" of -7 is "-07". "%1i" pads with
+  // blanks to one character, which a number always has.
+  const std::string sign = value < 0 ? "-" : "";
+  const std::size_t width = static_cast<std::size_t>(code);
+  if (code >= 2 && sign.size() + digits.size() < width)
+    digits.insert(0, width - sign.size() - digits.size(), '0');
+  return sign + digits;
 }
 
 std::string FormatFixed(double value, int code) {

@@ -234,6 +234,24 @@ TEST_F(MainWindowCoreTest, NoWindowIsCreatedDuringACamRun) {
   EXPECT_EQ(ui.Beeps(), 2);
 }
 
+// Open refused during a CAM run stops before anything changes, the save dialog's folder too;
+// an open that succeeds points the save dialog at the drawing's folder.
+TEST_F(MainWindowCoreTest, OpenRefusedDuringACamRunKeepsTheSaveFolder) {
+  std::filesystem::create_directories(folder.Path() + "/sub");
+  const std::string a = folder.Write("sub/a.DG4", "ok");
+  const std::string before = core.SaveDialogFolder();
+  busy.camMode = 2;
+  ui.QueueFile(a);
+  core.FileOpenItemClick();
+  EXPECT_TRUE(host.windows.empty());
+  EXPECT_EQ(core.SaveDialogFolder(), before);
+  busy.camMode = 0;
+  ui.QueueFile(a);
+  core.FileOpenItemClick();
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(core.SaveDialogFolder(), folder.Path() + "/sub");
+}
+
 TEST_F(MainWindowCoreTest, PackReplacesTheDrawingFromAScratchFileOnly) {
   const std::string a = folder.Write("a.DG4", "packed content");
   core.OpenCommandLineFile(a);

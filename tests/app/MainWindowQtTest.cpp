@@ -18,6 +18,7 @@
 #include <QUrl>
 
 #include "FakeShell.h"
+#include "QtTestApp.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
@@ -30,17 +31,10 @@
 namespace orvel {
 namespace {
 
+using testing::App;
 using testing::TempFolder;
 using testing::Texts;
 using testing::UiInstall;
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_app";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 /// The bytes of a drawing file holding `lines` lines on page 0.
 std::vector<std::uint8_t> DrawingWithLines(int lines) {

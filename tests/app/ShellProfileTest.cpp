@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -38,6 +41,26 @@ TEST(ShellProfile, StoredValuesAreRead) {
   EXPECT_EQ(ReadToolPanelWidth(ini), 330);  // 600 is out of range
   EXPECT_EQ(ReadQuickTexts(ini), (std::vector<std::string>{"A", "DUMMY", "C"}));
   EXPECT_TRUE(ReadScriptSlots(ini, "/p/").scriptList.empty());
+}
+
+// The settings file holds the script paths in CP932, as the settings dialog writes them; the
+// script beside them is found under its UTF-8 name and keeps its Japanese hint.
+TEST(ShellProfile, ScriptPathsAreReadFromCp932) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "orvel_shellprofile_scripts";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string script = (folder / "長穴.pas").string();
+  std::ofstream(script) << "begin end.";
+  IniFile ini;
+  ini.WriteInteger("SCRIPT", "ScriptCount", 1);
+  ini.WriteString("SCRIPT", "Script0", Utf8ToCp932(script));
+  const ScriptSlots slots = ReadScriptSlots(ini, "/p/");
+  ASSERT_EQ(slots.scriptList, std::vector<std::string>{script});
+  ASSERT_EQ(slots.buttons.size(), 1u);
+  EXPECT_EQ(slots.buttons[0].path, script);
+  EXPECT_EQ(slots.buttons[0].hint, "長穴.pas");
+  std::filesystem::remove_all(folder);
 }
 
 TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "app/CommandPageLogic.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -103,6 +104,17 @@ TEST(StartupLogic, LaterEmptySlotsStayEmpty) {
   EXPECT_TRUE(slots.buttons.empty());
 }
 
+// A damaged count in the settings file is cut to the list limit instead of filling memory.
+TEST(StartupLogic, HugeCountsAreCutToTheListLimit) {
+  ScriptFixture f;
+  auto read = [](int) -> std::optional<std::string> { return std::nullopt; };
+  for (int count : {kMaxSettingsListCount, kMaxSettingsListCount + 5, 2147483647}) {
+    SCOPED_TRACE(count);
+    ASSERT_EQ(BuildQuickTexts(count, read).size(), static_cast<std::size_t>(kMaxSettingsListCount));
+    ASSERT_EQ(f.Build(count).scriptList.size(), static_cast<std::size_t>(kMaxSettingsListCount));
+  }
+}
+
 TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   SettingsRecord settings;
   settings.Memory = 320000;
@@ -128,6 +140,21 @@ TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   EXPECT_EQ(attributes.lineType, 0);
   EXPECT_EQ(attributes.pen, -1);
   EXPECT_EQ(attributes.width, 1);  // not written at the first showing
+}
+
+// The Dim page's "寸法センター配置" starts pressed exactly when the DimSetCenter setting is on.
+TEST(StartupLogic, DimSetCenterSwitchStartsFromTheSetting) {
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    SettingsRecord settings;
+    settings.DimSetCenter = on;
+    ThePageSwitchState().dimSetCenter = !on;
+    RunState run;
+    CurrentAttributes attributes;
+    ApplyRunStateStartValues(settings, run, attributes);
+    EXPECT_EQ(ThePageSwitchState().dimSetCenter, on);
+  }
+  ThePageSwitchState() = PageSwitchState{};
 }
 
 TEST(StartupLogic, SettingsColoursReachTheScreen) {

@@ -166,6 +166,9 @@ TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand)
   EXPECT_EQ(window->pickMask, 63);
   EXPECT_EQ(window->inputFlags, 14);
   EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
+  // The restored prompt is set anew, so it loses the operation's image 1.
+  EXPECT_EQ(window->promptImage, 0);
+  EXPECT_EQ(window->prompt, "終点を入力して下さい。");
   Typed(3, 1);
   EXPECT_EQ(drawing().Count(), 1);
   // An operation nobody provides ends at once.

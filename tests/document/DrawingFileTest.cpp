@@ -299,7 +299,7 @@ TEST_F(DrawingFileTest, EveryKindAndSeveralPagesRoundTripToTheSameBytes) {
 
   TChildForm other({1000, 299}, drawingSettings);
   ASSERT_TRUE(other.FormCreate());
-  ASSERT_TRUE(LoadDrawing(other, path, true));
+  ASSERT_EQ(LoadDrawing(other, path, true), LoadResult::Whole);
   EXPECT_EQ(other.caption, path.string());
   EXPECT_EQ(other.drawing().Count(), d.Count());
   EXPECT_EQ(other.drawing().PoolCount(), d.PoolCount());
@@ -326,10 +326,45 @@ TEST_F(DrawingFileTest, AFailedSaveReportsAndLeavesTheOldFile) {
   EXPECT_EQ(ReadBytes(path).size(), old.size() + 36);
 }
 
+// The file commands tell a whole file from a damaged or cut one (they do not claim the path
+// of a damaged drawing) and from a refused one (no caption, no window content): LoadDrawing's
+// result must say which, not only whether something was read.
+TEST_F(DrawingFileTest, LoadTellsWholeCutShortAndRefusedFilesApart) {
+  FileImage whole;
+  whole.Page(0, 3, 0);
+  whole.Line(0, 0, 1, 0);
+  whole.Line(0, 0, 2, 0);
+  std::vector<std::uint8_t> damaged = whole.b;
+  damaged.resize(damaged.size() - 5);
+  const FileImage foreign(6, "QMDRAW V3");
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::int32_t limit;
+    LoadResult result;
+    int entities;
+  };
+  const Case cases[] = {
+      {"whole.dg4", whole.b, 1000, LoadResult::Whole, 2},
+      {"damaged.dg4", damaged, 1000, LoadResult::CutShort, 1},
+      {"limit.dg4", whole.b, 2, LoadResult::CutShort, 2},
+      {"foreign.dg4", foreign.b, 1000, LoadResult::Refused, 0},
+  };
+  for (const Case& c : cases) {
+    TChildForm target({c.limit, 299}, drawingSettings);
+    ASSERT_TRUE(target.FormCreate());
+    const std::filesystem::path path = folder / c.name;
+    ASSERT_TRUE(ReplaceFileContents(path, c.bytes));
+    EXPECT_EQ(LoadDrawing(target, path, true), c.result) << c.name;
+    EXPECT_EQ(target.drawing().Count(), c.entities) << c.name;
+    EXPECT_EQ(target.caption, c.result == LoadResult::Refused ? "UNTITLE1" : path.string()) << c.name;
+  }
+}
+
 TEST_F(DrawingFileTest, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
   drawing().AddLine(false, 0, 0, 1, 0);
   const std::filesystem::path path = folder / "nothing.dg4";
-  EXPECT_FALSE(LoadDrawing(*window, path, true));
+  EXPECT_EQ(LoadDrawing(*window, path, true), LoadResult::Refused);
   EXPECT_EQ(drawing().Count(), 1);
   EXPECT_EQ(window->caption, "UNTITLE1");
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません"});

@@ -20,9 +20,11 @@ TEST(NumberFormat, FormatIntPadsByCode) {
     int value, code;
     const char* text;
   };
-  const Case cases[] = {{7, 3, "007"},  {1234, 2, "1234"}, {7, 2, "07"}, {7, 0, "7"},
-                        {7, 1, "7"},    {-7, 3, "-007"},   {0, 3, "000"}, {5, 4, ""},
-                        {5, -1, ""},    {INT32_MIN, 0, "-2147483648"}};
+  // The width of "%02i" and "%03i" counts the minus sign, as printf's does.
+  const Case cases[] = {{7, 3, "007"},  {1234, 2, "1234"}, {7, 2, "07"},   {7, 0, "7"},
+                        {7, 1, "7"},    {-7, 3, "-07"},    {-7, 2, "-7"},  {-70, 3, "-70"},
+                        {-700, 3, "-700"}, {0, 3, "000"},  {5, 4, ""},     {5, -1, ""},
+                        {INT32_MIN, 0, "-2147483648"}};
   for (const auto& c : cases) EXPECT_EQ(FormatInt(c.value, c.code), c.text) << c.value << "/" << c.code;
 }
 

@@ -3,7 +3,6 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QWidget>
 
 #include "document/DrawingFile.h"
 #include "platform/Ui.h"
@@ -11,52 +10,40 @@
 
 namespace orvel {
 
-MdiDrawingWindow::MdiDrawingWindow(std::unique_ptr<TChildForm> form,
+MdiDrawingWindow::MdiDrawingWindow(DrawingWindow* view,
                                    std::function<bool(const ShellWindow&)> closeQuery, QWidget* parent)
-    : QMdiSubWindow(parent), form_(std::move(form)), closeQuery_(std::move(closeQuery)) {
+    : QMdiSubWindow(parent), view_(view), closeQuery_(std::move(closeQuery)) {
   setObjectName("ChildForm");
   setAttribute(Qt::WA_DeleteOnClose);
-  auto* view = new QWidget(this);
-  view->setAutoFillBackground(true);
-  view->setMinimumSize(200, 150);
-  setWidget(view);
+  setWidget(view_);
   ShowCaption();
 }
 
 MdiDrawingWindow::~MdiDrawingWindow() = default;
 
-std::string MdiDrawingWindow::Caption() const { return form_->caption; }
+std::string MdiDrawingWindow::Caption() const { return Form().caption; }
 
 void MdiDrawingWindow::SetCaption(const std::string& caption) {
-  form_->caption = caption;
+  Form().caption = caption;
   ShowCaption();
 }
 
 void MdiDrawingWindow::ShowCaption() {
   // Captions are file paths: shown in the file system's encoding.
-  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(form_->caption)));
+  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(Form().caption)));
 }
 
-bool MdiDrawingWindow::Modified() const { return form_->modified; }
-void MdiDrawingWindow::SetModified(bool modified) { form_->modified = modified; }
+bool MdiDrawingWindow::Modified() const { return Form().modified; }
+void MdiDrawingWindow::SetModified(bool modified) { Form().modified = modified; }
 
-void MdiDrawingWindow::InitFirstPage() { form_->drawing().InitPage(0); }
+void MdiDrawingWindow::InitFirstPage() { Form().drawing().InitPage(0); }
 
 LoadOutcome MdiDrawingWindow::Load(const std::string& path, bool setCaption) {
-  std::vector<std::uint8_t> bytes;
-  if (!ReadWholeFile(path, bytes)) {
-    ShowWarning(path + kCannotOpenSuffix);
-    return LoadOutcome::Failed;
-  }
-  TheUi().SetBusyCursor(true);
-  const DrawingReadStatus status = DecodeDrawing(form_->drawing(), bytes);
-  TheUi().SetBusyCursor(false);
-  if (status == DrawingReadStatus::WrongFormat) return LoadOutcome::Failed;
-  if (setCaption) SetCaption(path);
-  form_->services().ZoomExtents();
-  form_->services().RefreshPageList();
+  const LoadResult result = LoadDrawing(Form(), path, setCaption);
+  if (result == LoadResult::Refused) return LoadOutcome::Failed;
+  if (setCaption) ShowCaption();
   Redraw();
-  return status == DrawingReadStatus::Damaged ? LoadOutcome::Damaged : LoadOutcome::Loaded;
+  return result == LoadResult::CutShort ? LoadOutcome::Damaged : LoadOutcome::Loaded;
 }
 
 bool MdiDrawingWindow::LoadReplacing(const std::string& path) {
@@ -67,25 +54,23 @@ bool MdiDrawingWindow::LoadReplacing(const std::string& path) {
   }
   // Read into a drawing of its own first: the window's drawing is replaced only by a file
   // that reads back whole.
-  Drawing check(form_->drawing().Limits(), form_->drawing().Settings());
+  Drawing check(Form().drawing().Limits(), Form().drawing().Settings());
   if (!check.Allocate()) {
     ShowWarning(kAllocationFailedText);
     return false;
   }
   if (DecodeDrawing(check, bytes) != DrawingReadStatus::Ok) return false;
-  DecodeDrawing(form_->drawing(), bytes);
-  form_->services().ZoomExtents();
-  form_->services().RefreshPageList();
+  DecodeDrawing(Form().drawing(), bytes);
+  Form().services().ZoomExtents();
+  Form().services().RefreshPageList();
   return true;
 }
 
-bool MdiDrawingWindow::Save(const std::string& path) { return SaveDrawing(*form_, path); }
+bool MdiDrawingWindow::Save(const std::string& path) { return SaveDrawing(Form(), path); }
 
-void MdiDrawingWindow::ZoomExtents() { form_->services().ZoomExtents(); }
+void MdiDrawingWindow::ZoomExtents() { Core().ZoomExtents(); }
 
-void MdiDrawingWindow::Redraw() {
-  if (QWidget* view = widget()) view->update();
-}
+void MdiDrawingWindow::Redraw() { view_->Redraw(); }
 
 void MdiDrawingWindow::Discard() {
   discarding_ = true;

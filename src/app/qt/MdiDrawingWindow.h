@@ -1,6 +1,7 @@
-// MdiDrawingWindow: one drawing window inside the main window's MDI area. It owns the core
-// drawing window (TChildForm: the drawing, caption, modified mark and command state) and
-// shows the drawing's view widget; the main window's file commands reach it as a ShellWindow.
+// MdiDrawingWindow: one drawing window inside the main window's MDI area. Its widget is the
+// drawing window (DrawingWindow: the core window with the drawing, caption, modified mark and
+// command state, its view and its input); the main window's file commands reach it as a
+// ShellWindow.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -8,19 +9,23 @@
 #include <memory>
 
 #include "app/DrawingWindowHost.h"
-#include "document/ChildForm.h"
+#include "document/qt/DrawingWindow.h"
 
 namespace orvel {
 
 class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   Q_OBJECT
  public:
-  /// form must have been created (FormCreate succeeded). closeQuery decides a close request.
-  MdiDrawingWindow(std::unique_ptr<TChildForm> form, std::function<bool(const ShellWindow&)> closeQuery,
+  /// view must have been created (Create succeeded); the window takes it as its widget.
+  /// closeQuery decides a close request.
+  MdiDrawingWindow(DrawingWindow* view, std::function<bool(const ShellWindow&)> closeQuery,
                    QWidget* parent = nullptr);
   ~MdiDrawingWindow() override;
 
-  TChildForm& Form() { return *form_; }
+  TChildForm& Form() { return view_->form(); }
+  const TChildForm& Form() const { return view_->form(); }
+  DrawingWindow& View() { return *view_; }
+  DrawingWindowCore& Core() { return view_->core(); }
 
   std::string Caption() const override;
   void SetCaption(const std::string& caption) override;
@@ -46,7 +51,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
  private:
   void ShowCaption();
 
-  std::unique_ptr<TChildForm> form_;
+  DrawingWindow* view_;
   std::function<bool(const ShellWindow&)> closeQuery_;
   bool pathConfirmed_ = false;
   bool discarding_ = false;

@@ -17,7 +17,9 @@
 
 #include "app/ProgramFolderSetup.h"
 #include "app/RunFlags.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/ShellWindowLink.h"
 #include "app/qt/TAboutBox.h"
 #include "app/qt/TSpecDlg.h"
 #include "document/CommandFramework.h"
@@ -35,15 +37,6 @@ BusyState CurrentBusyState() {
   return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
 }
 
-// The drawing-window background in the screen colour of the pen table.
-void PaintScreenColor(QWidget* view, const RenderSettings& render) {
-  if (view == nullptr) return;
-  QPalette palette = view->palette();
-  const ColorRef screen = render.penColors[kPenScreen];
-  palette.setColor(QPalette::Window, QColor(RedOf(screen), GreenOf(screen), BlueOf(screen)));
-  view->setPalette(palette);
-}
-
 std::string PathOfUrl(const QUrl& url) {
   return QFile::encodeName(url.toLocalFile()).toStdString();
 }
@@ -55,22 +48,31 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
     : QMainWindow(parent),
       programFolder_(std::move(programFolder)),
       commandLineFile_(std::move(commandLineFile)),
-      core_(*this, programFolder_, CurrentBusyState) {
+      core_(*this, programFolder_, CurrentBusyState),
+      link_(std::make_unique<ShellWindowLink>(*this)) {
   setObjectName("OrvelForm");
   mdi_ = new QMdiArea(this);
   mdi_->setObjectName("MdiArea");
+  connect(mdi_, &QMdiArea::subWindowActivated, this, &TOrvelForm::OnSubWindowActivated);
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setCentralWidget(mdi_);
   BuildMenus();
-  BuildStatusBar();
+  BuildPagesAndPanels();
   specDlg_ = new TSpecDlg(this);
   aboutBox_ = new TAboutBox(this);
   FormCreate();
   resize(1024, 720);
 }
 
-TOrvelForm::~TOrvelForm() { FormDestroy(); }
+TOrvelForm::~TOrvelForm() {
+  FormDestroy();
+  // The drawing windows go while this window is whole: their last activation signals and
+  // their links point here.
+  disconnect(mdi_, nullptr, this, nullptr);
+  activeDrawing_ = nullptr;
+  qDeleteAll(mdi_->subWindowList());
+}
 
 void TOrvelForm::BuildMenus() {
   auto addAction = [this](QMenu* menu, const QString& text, auto slot, bool needsWindow = false) {
@@ -113,34 +115,35 @@ void TOrvelForm::BuildMenus() {
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   addAction(help, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
 
-  // The band of the command pages; its quick tools carry the drawing-information command.
-  QToolBar* pages = addToolBar(QStringLiteral("ToolPanel"));
-  pages->setObjectName("ToolPanel");
-  pages->setMovable(false);
-  pages->setMinimumHeight(40);
-  QAction* spec = pages->addAction(QStringLiteral("図面情報"));
-  spec->setObjectName("SpecBtn");
-  connect(spec, &QAction::triggered, this, &TOrvelForm::SpecBtnClick);
 }
 
-void TOrvelForm::BuildStatusBar() {
-  static constexpr int kWidths[kStatusPanelCount] = {0, 90, 110, 90, 110, 110, 60};
-  for (int i = 0; i < kStatusPanelCount; ++i) {
-    auto* label = new QLabel(this);
-    label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-    if (i == 0) {
-      statusBar()->addWidget(label, 1);
-    } else {
-      label->setMinimumWidth(kWidths[i]);
-      statusBar()->addPermanentWidget(label);
-    }
-    statusPanels_[static_cast<size_t>(i)] = label;
-  }
+void TOrvelForm::BuildPagesAndPanels() {
+  // The command band, toolbars, side panel, status bar and the other menus are the
+  // MainWindowWidgets'; they reach the drawing windows through these hooks.
+  MainWindowHooks hooks;
+  hooks.activeForm = [this]() -> TChildForm* {
+    MdiDrawingWindow* w = ActiveDrawingWindow();
+    return w ? &w->Form() : nullptr;
+  };
+  hooks.zoomExtents = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->ZoomExtents(); };
+  hooks.redraw = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Redraw(); };
+  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->View().setFocus(); };
+  hooks.viewUndo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().ViewUndo(); };
+  hooks.viewRedo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().ViewRedo(); };
+  hooks.storeRecallView = [this](int slot, bool store) {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().StoreRecallView(slot, store);
+  };
+  // Asked for only when the local-coordinates tool switches the origin off: the mark goes.
+  hooks.drawLocalOriginMark = [this] {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Core().DrawLocalOriginMark(true);
+  };
+  hooks.specBtnClick = [this] { SpecBtnClick(); };
+  hooks.quickTexts = [this] { return quickTexts_; };
+  widgets_ = new MainWindowWidgets(this, std::move(hooks), render_);
 }
 
 void TOrvelForm::ShowStatusText(int panel, const std::string& text) {
-  if (panel >= 0 && panel < kStatusPanelCount)
-    statusPanels_[static_cast<size_t>(panel)]->setText(QString::fromStdString(text));
+  widgets_->ShowStatusText(panel, text);
 }
 
 void TOrvelForm::FormCreate() {
@@ -164,7 +167,8 @@ void TOrvelForm::showEvent(QShowEvent* event) {
 
 void TOrvelForm::ApplySettings() {
   ApplySettingsToRender(Settings, render_);
-  for (QMdiSubWindow* sub : mdi_->subWindowList()) PaintScreenColor(sub->widget(), render_);
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub)) w->Redraw();
 }
 
 void TOrvelForm::FormShow() {
@@ -177,6 +181,10 @@ void TOrvelForm::FormShow() {
   quickTexts_ = ReadQuickTexts(ini);
   scripts_ = ReadScriptSlots(ini, programFolder_);
   toolPanelWidth_ = ReadToolPanelWidth(ini);
+  widgets_->ApplyToolbars(toolbars_);
+  widgets_->ApplyStartState();
+  widgets_->ShowCommandPage(0);
+  widgets_->ClearPageList();
   if (commandLineFile_) core_.OpenCommandLineFile(*commandLineFile_);
   setAcceptDrops(true);
 }
@@ -186,6 +194,7 @@ void TOrvelForm::FormDestroy() {
   destroyed_ = true;
   // Read again: the settings dialog may have written other keys since the start.
   IniFile ini = IniFile::Load(IniFilePath()).ini;
+  toolbars_ = widgets_->Toolbars();
   WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
@@ -232,26 +241,38 @@ MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {
 
 ShellWindow* TOrvelForm::NewWindow() {
   const RunState& run = TheRunState();
-  auto form = std::make_unique<TChildForm>(DrawingLimits{run.maxEntities, run.maxStrings},
-                                           DrawingSettingsOf(Settings),
-                                           WindowSettings{Settings.AutoSave, programFolder_});
-  if (!form->FormCreate()) return nullptr;
-  auto* window = new MdiDrawingWindow(std::move(form), [this](const ShellWindow& w) {
+  auto view = std::make_unique<DrawingWindow>(render_, DrawingLimits{run.maxEntities, run.maxStrings},
+                                              DrawingSettingsOf(Settings),
+                                              WindowSettings{Settings.AutoSave, programFolder_});
+  view->core().SetMainWindow(link_.get());
+  if (!view->Create()) return nullptr;
+  auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w) {
     return core_.DrawingWindowCloseQuery(w);
   });
   connect(window, &QObject::destroyed, this, &TOrvelForm::OnSubWindowGone, Qt::QueuedConnection);
   mdi_->addSubWindow(window);
   window->resize(640, 480);
-  PaintScreenColor(window->widget(), render_);
   if (Settings.MaxChildWindow) window->showMaximized();
   else window->show();
   mdi_->setActiveSubWindow(window);
   return window;
 }
 
+void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
+  auto* next = dynamic_cast<MdiDrawingWindow*>(sub);
+  if (next == activeDrawing_) return;
+  if (activeDrawing_) activeDrawing_->Core().Deactivate();
+  activeDrawing_ = next;
+  if (next == nullptr) return;
+  next->Core().Activate();
+  // Keys go to the drawing itself, as they do after a click into it.
+  next->View().setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void TOrvelForm::OnSubWindowGone() {
   // The last drawing window closed: the journal and the menus follow (the page list with it).
   if (Windows().empty()) {
+    widgets_->ClearPageList();
     TheRunState().subModeCode = 0;
     TheRunState().subModeStep = 0;
     // No window is left to name: the journal is emptied by its counters.
@@ -288,12 +309,12 @@ ShellWindow* TOrvelForm::ActiveWindow() const {
 void TOrvelForm::Activate(ShellWindow* window) {
   if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) {
     mdi_->setActiveSubWindow(w);
-    w->setFocus();
+    w->View().setFocus();
   }
 }
 
 void TOrvelForm::StartFirstCommand(ShellWindow* window) {
-  if (auto* w = dynamic_cast<MdiDrawingWindow*>(window)) StartCommand(w->Form(), -1);
+  if (dynamic_cast<MdiDrawingWindow*>(window) != nullptr) widgets_->StartFirstCommand();
 }
 
 void TOrvelForm::UpdateFileMenus() {
@@ -310,7 +331,7 @@ void TOrvelForm::UpdateHistoryMenu() {
   }
 }
 
-void TOrvelForm::RefreshPageList() {}
+void TOrvelForm::RefreshPageList() { widgets_->RefreshPageList(); }
 
 void TOrvelForm::ResetUndoLog() {
   if (MdiDrawingWindow* w = ActiveDrawingWindow()) orvel::ResetUndoLog(w->Form());

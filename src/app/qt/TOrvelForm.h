@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,12 +24,12 @@ class QMdiSubWindow;
 
 namespace orvel {
 
+class MainWindowWidgets;
 class MdiDrawingWindow;
+class ShellWindowLink;
 class TAboutBox;
 class TSpecDlg;
 
-/// Number of status-bar panels.
-inline constexpr int kStatusPanelCount = 7;
 
 class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   Q_OBJECT
@@ -48,6 +50,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The menu action of history item i (hidden while its slot is empty).
   QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
   MdiDrawingWindow* ActiveDrawingWindow() const;
+  /// The command pages, toolbars, side panel and status bar.
+  MainWindowWidgets* Widgets() const { return widgets_; }
   /// What the drawing windows draw with (pen colours, sizes), kept by ApplySettings.
   const RenderSettings& Render() const { return render_; }
 
@@ -87,8 +91,10 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void FormShow();
   void FormDestroy();
   void BuildMenus();
-  void BuildStatusBar();
+  void BuildPagesAndPanels();
   void OnSubWindowGone();
+  /// The MDI area made another drawing window the active one (or none).
+  void OnSubWindowActivated(QMdiSubWindow* window);
 
   std::string programFolder_;
   std::optional<std::string> commandLineFile_;
@@ -98,7 +104,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   TAboutBox* aboutBox_ = nullptr;
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
-  std::array<QLabel*, kStatusPanelCount> statusPanels_{};
+  MainWindowWidgets* widgets_ = nullptr;
   RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;
   ScriptSlots scripts_;
@@ -107,6 +113,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   bool shown_ = false;
   bool destroyed_ = false;
   bool journalsOpen_ = false;
+  std::unique_ptr<ShellWindowLink> link_;
+  QPointer<MdiDrawingWindow> activeDrawing_;
 };
 
 }  // namespace orvel

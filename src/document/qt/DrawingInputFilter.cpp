@@ -2,8 +2,9 @@
 #include "document/qt/DrawingInputFilter.h"
 
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <optional>
@@ -61,8 +62,7 @@ InputKey DrawingInputFilter::MapKey(int key) {
   }
 }
 
-bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != widget_) return false;
+bool DrawingInputFilter::Translate(QEvent* event) {
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
@@ -89,7 +89,7 @@ bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
       auto* e = static_cast<QWheelEvent*>(event);
       const QPoint p = e->position().toPoint();
       const int delta = e->angleDelta().y();
-      if (delta != 0) input_.MouseWheel(delta, p.x(), p.y(), widget_->isActiveWindow());
+      if (delta != 0) input_.MouseWheel(delta, p.x(), p.y(), WindowActive());
       return true;
     }
     case QEvent::KeyPress: {
@@ -111,13 +111,27 @@ bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
       if (MapKey(e->key()) != InputKey::Other) e->accept();
       return false;
     }
-    case QEvent::Resize: {
-      auto* e = static_cast<QResizeEvent*>(event);
-      input_.Resize(e->size().width(), e->size().height());
-      return false;
-    }
     default: return false;
   }
+}
+
+bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_) return false;
+  const bool handled = Translate(event);
+  // Commands draw on the window picture as they go (rubber bands, marks, new entities):
+  // after any input the widget shows the picture again.
+  if (handled) widget_->update();
+  return handled;
+}
+
+bool DrawingInputFilter::WindowActive() const {
+  if (!widget_->isActiveWindow()) return false;
+  // Inside a main window's MDI area only the current drawing window is the active one.
+  for (QWidget* w = widget_->parentWidget(); w != nullptr; w = w->parentWidget()) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+      return sub->mdiArea() == nullptr || sub->mdiArea()->currentSubWindow() == sub;
+  }
+  return true;
 }
 
 }  // namespace orvel

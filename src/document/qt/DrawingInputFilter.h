@@ -1,5 +1,5 @@
-// Translates the Qt events of a drawing window widget into the abstract mouse, wheel, key and
-// resize events of WindowInput. Installed as an event filter on the widget, so the widget
+// Translates the Qt events of a drawing window widget into the abstract mouse, wheel and key
+// events of WindowInput (the widget itself reports its size). Installed as an event filter on the widget, so the widget
 // needs no change: it consumes the input it translates (Tab included, which Qt would otherwise
 // spend on moving the focus) and lets painting and everything else pass.
 #pragma once
@@ -25,6 +25,11 @@ class DrawingInputFilter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  /// Hands one event to the input logic; true when it was input the window consumes.
+  bool Translate(QEvent* event);
+  /// The window is the active drawing window (the wheel beeps over any other).
+  bool WindowActive() const;
+
   QWidget* widget_;
   WindowInput& input_;
 };

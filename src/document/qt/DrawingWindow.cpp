@@ -1,56 +1,66 @@
-// The Qt drawing window: pictures, redraw and repaint.
+// The Qt drawing window: pictures, redraw, repaint and what the core asks of the widget.
 #include "document/qt/DrawingWindow.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include "annotation/SymbolFile.h"
 #include "document/DrawingFile.h"
+#include "document/qt/DrawingInputFilter.h"
+#include "document/qt/GridDialog.h"
 
 namespace orvel {
 
-DrawingWindow::DrawingWindow(const RenderSettings& settings, DrawingLimits limits,
-                             DrawingSettings drawingSettings, QWidget* parent)
+DrawingWindow::DrawingWindow(const RenderSettings& render, DrawingLimits limits,
+                             DrawingSettings drawingSettings, WindowSettings windowSettings,
+                             QWidget* parent)
     : QWidget(parent),
-      settings_(settings),
-      form_(limits, drawingSettings),
       windowImage_(1, 1, QImage::Format_RGB32),
       offscreenImage_(1, 1, QImage::Format_RGB32),
       windowCanvas_(std::make_unique<QImageCanvas>(&windowImage_)),
       offscreenCanvas_(std::make_unique<QImageCanvas>(&offscreenImage_)),
-      view_(std::make_unique<DrawingView>(*windowCanvas_, settings)),
-      symbols_(std::make_unique<SymbolFolder>(settings.symbolFolder)),
-      titles_(std::make_unique<TitleFrameFolder>(settings.titleFolder, &ParseValidTitleFrame)) {
+      core_(std::make_unique<DrawingWindowCore>(*windowCanvas_, offscreenCanvas_.get(), render,
+                                                limits, drawingSettings,
+                                                std::move(windowSettings),
+                                                static_cast<WindowScreen&>(*this))),
+      symbols_(std::make_unique<SymbolFolder>(render.symbolFolder)),
+      titles_(std::make_unique<TitleFrameFolder>(render.titleFolder, &ParseValidTitleFrame)) {
+  setObjectName("ChildFormView");
   setAttribute(Qt::WA_OpaquePaintEvent);
-  view_->glyphs = &glyphs_;
-  view_->context().glyphs = &glyphs_;
-  view_->symbols = symbols_.get();
-  view_->context().symbols = symbols_.get();
-  view_->titles = titles_.get();
-  view_->offscreen = offscreenCanvas_.get();
-  view_->presentOffscreen = [this](int w, int h) {
+  setMinimumSize(200, 150);
+  DrawingView& view = core_->view();
+  view.glyphs = &glyphs_;
+  view.context().glyphs = &glyphs_;
+  view.symbols = symbols_.get();
+  view.context().symbols = symbols_.get();
+  view.titles = titles_.get();
+  view.presentOffscreen = [this](int w, int h) {
     QPainter p(&windowImage_);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(QPoint(0, 0), offscreenImage_, QRect(0, 0, w, h));
-    p.end();
-    update();
   };
-  form_.SetServices(this);
+  filter_ = new DrawingInputFilter(this, core_->input());
 }
 
-DrawingWindow::~DrawingWindow() { form_.SetServices(nullptr); }
+DrawingWindow::~DrawingWindow() {
+  // The filter is a child of this widget; it must not outlive the input logic it feeds.
+  delete filter_;
+}
 
 bool DrawingWindow::Create() {
-  if (!form_.FormCreate()) return false;
-  view_->AttachDrawing(form_.drawing());
+  if (!core_->Create()) return false;
+  core_->Resize(width(), height());
   return true;
 }
 
 bool DrawingWindow::Open(const QString& path) {
-  form_.drawing().InitPage(0);
-  const bool ok = LoadDrawing(form_, std::filesystem::path(path.toStdString()), true);
-  setWindowTitle(QString::fromStdString(form_.caption));
-  ZoomExtents();
+  core_->drawing().InitPage(0);
+  const bool ok = LoadDrawing(core_->form(), std::filesystem::path(path.toStdString()), true) !=
+                  LoadResult::Refused;
+  setWindowTitle(QString::fromStdString(core_->form().caption));
   Redraw();
   return ok;
 }
@@ -61,14 +71,9 @@ void DrawingWindow::ResizePictures(int width, int height) {
   // Pictures are replaced, never resized in place: the canvases keep pointing at them.
   windowImage_ = QImage(width, height, QImage::Format_RGB32);
   offscreenImage_ = QImage(width, height, QImage::Format_RGB32);
-  view_->SetClientSize(width, height);
 }
 
-void DrawingWindow::Redraw(bool direct) {
-  if (!form_.drawing().Allocated()) return;
-  RedrawDrawing(*view_, form_.drawing(), direct);
-  update();
-}
+void DrawingWindow::Redraw(bool direct) { core_->Redraw(direct); }
 
 void DrawingWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -77,24 +82,39 @@ void DrawingWindow::paintEvent(QPaintEvent*) {
 
 void DrawingWindow::resizeEvent(QResizeEvent* event) {
   ResizePictures(event->size().width(), event->size().height());
+  core_->Resize(event->size().width(), event->size().height());
   Redraw();
 }
 
-void DrawingWindow::StopRubberBand() {
-  view_->rubber.Stop(view_->context(), form_.drawing(), view_->cursorPoint);
-}
-void DrawingWindow::SuspendRubberBand() {
-  view_->rubber.Suspend(view_->context(), form_.drawing(), view_->cursorPoint);
-}
-void DrawingWindow::ResumeRubberBand() {
-  view_->rubber.Resume(view_->context(), form_.drawing(), view_->cursorPoint);
-}
-void DrawingWindow::EraseSubModeRubberBand() {
-  if (view_->rubber.subModeRubberBand() == kRubberRectangle) {
-    view_->rubber.SubModeRectangle(view_->context(), kRubberErase, view_->cursorPoint);
-    view_->rubber.ClearSubModeRubberBand();
+bool DrawingWindow::HasFocus() const { return hasFocus(); }
+
+void DrawingWindow::TakeFocus() { setFocus(Qt::MouseFocusReason); }
+
+void DrawingWindow::SetCursorShape(CursorShape shape) {
+  switch (shape) {
+    case CursorShape::Default: unsetCursor(); break;
+    case CursorShape::SizeAll: setCursor(Qt::SizeAllCursor); break;
+    case CursorShape::Help: setCursor(Qt::WhatsThisCursor); break;
   }
 }
-void DrawingWindow::ZoomExtents() { orvel::ZoomExtents(*view_, form_.drawing()); }
+
+void DrawingWindow::Invalidate() { update(); }
+
+void DrawingWindow::ScheduleAfter(int milliseconds, std::function<void()> fn) {
+  // Bound to this widget: a window closed meanwhile never runs it.
+  QTimer::singleShot(milliseconds, this, std::move(fn));
+}
+
+bool DrawingWindow::ShiftHeld() const {
+  return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool DrawingWindow::EditGrid(GridSetting& setting) {
+  return RunGridDialog(this, QCursor::pos(), setting);
+}
+
+void DrawingWindow::DiscardQueuedKeys() {
+  QCoreApplication::removePostedEvents(this, QEvent::KeyPress);
+}
 
 }  // namespace orvel

@@ -1,39 +1,44 @@
-// DrawingWindow: the Qt widget of one drawing window. It owns the core window object
-// (TChildForm with its drawing), the view (DrawingView) and two pictures: the window's own
-// picture, which is what the widget shows and what commands draw on directly, and the
-// off-screen picture of full redraws, copied onto the window picture in one step. Both are
-// QImages painted without antialiasing, so XOR feedback drawn twice restores every pixel.
+// DrawingWindow: the Qt widget of one drawing window. It owns the drawing window's core
+// (DrawingWindowCore: the core window with its drawing, the view, the picker and the input
+// logic) and two pictures: the window's own picture, which is what the widget shows and what
+// commands draw on directly, and the off-screen picture of full redraws, copied onto the
+// window picture in one step. Both are QImages painted without antialiasing, so XOR feedback
+// drawn twice restores every pixel. Qt's mouse, wheel and key events reach the input logic
+// through a DrawingInputFilter; focus, cursor shapes, timers and the grid dialog are given to
+// the core as its WindowScreen.
 #pragma once
 
 #include <QImage>
 #include <QWidget>
 #include <memory>
 
-#include "document/ChildForm.h"
-#include "document/DrawingView.h"
+#include "document/DrawingWindowCore.h"
 #include "document/StrokeFontGlyphs.h"
-#include "document/WindowServices.h"
 #include "platform/qt/QImageCanvas.h"
 
 namespace orvel {
 
+class DrawingInputFilter;
 class SymbolFolder;
 
-class DrawingWindow final : public QWidget, private WindowServices {
+class DrawingWindow final : public QWidget, private WindowScreen {
   Q_OBJECT
 
  public:
-  DrawingWindow(const RenderSettings& settings, DrawingLimits limits,
-                DrawingSettings drawingSettings, QWidget* parent = nullptr);
+  /// render must outlive the window (the main window keeps it).
+  DrawingWindow(const RenderSettings& render, DrawingLimits limits,
+                DrawingSettings drawingSettings, WindowSettings windowSettings = {},
+                QWidget* parent = nullptr);
   ~DrawingWindow() override;
 
-  TChildForm& form() { return form_; }
-  Drawing& drawing() { return form_.drawing(); }
-  DrawingView& view() { return *view_; }
+  DrawingWindowCore& core() { return *core_; }
+  TChildForm& form() { return core_->form(); }
+  Drawing& drawing() { return core_->drawing(); }
+  DrawingView& view() { return core_->view(); }
 
   /// Creates the window's drawing (false when memory is short, after the warning).
   bool Create();
-  /// Loads a drawing file, fits the view to it and repaints; false when it failed to load.
+  /// Loads a drawing file, fits the view to it and repaints; false when it was refused.
   bool Open(const QString& path);
   /// Full redraw through the off-screen picture (direct: straight on the window picture).
   void Redraw(bool direct = false);
@@ -45,24 +50,27 @@ class DrawingWindow final : public QWidget, private WindowServices {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  // WindowServices of the view.
-  void StopRubberBand() override;
-  void SuspendRubberBand() override;
-  void ResumeRubberBand() override;
-  void EraseSubModeRubberBand() override;
-  void ZoomExtents() override;
+  // WindowScreen
+  bool HasFocus() const override;
+  void TakeFocus() override;
+  void SetCursorShape(CursorShape shape) override;
+  void Invalidate() override;
+  void ScheduleAfter(int milliseconds, std::function<void()> fn) override;
+  bool ShiftHeld() const override;
+  bool EditGrid(GridSetting& setting) override;
+  void DiscardQueuedKeys() override;
+
   void ResizePictures(int width, int height);
 
-  const RenderSettings& settings_;
-  TChildForm form_;
   QImage windowImage_;
   QImage offscreenImage_;
   std::unique_ptr<QImageCanvas> windowCanvas_;
   std::unique_ptr<QImageCanvas> offscreenCanvas_;
-  std::unique_ptr<DrawingView> view_;
+  std::unique_ptr<DrawingWindowCore> core_;
   StrokeFontGlyphs glyphs_;
   std::unique_ptr<SymbolFolder> symbols_;
   std::unique_ptr<TitleFrameFolder> titles_;
+  DrawingInputFilter* filter_ = nullptr;
 };
 
 }  // namespace orvel

@@ -1,0 +1,136 @@
+// CommandPageLogic over the command framework of the active drawing window.
+#include "app/CommandPageLogic.h"
+
+#include "app/RunFlags.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/RunState.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+
+PageSwitchState& ThePageSwitchState() {
+  static PageSwitchState state;
+  return state;
+}
+
+TrapAttributeCommands& TheTrapAttributeCommands() {
+  static TrapAttributeCommands commands;
+  return commands;
+}
+
+void ReportNotAvailableYet(const char* feature) {
+  TheUi().MessageBox(std::string("「") + feature + "」は、まだ使用できません。", kSystemMessageCaption,
+                     MsgIcon::Information, MsgButtons::Ok);
+}
+
+bool CommandPageLogic::RunBusy() const {
+  return TheRunFlags().camMode != 0 || TheRunFlags().scriptRunning;
+}
+
+void CommandPageLogic::LeaveRunningSubMode(TChildForm& form) {
+  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(form);
+}
+
+void CommandPageLogic::CommandButtonClick(std::int32_t code) {
+  const int page = code >> 8;
+  if (page < 0 || page >= kCommandPageCount) return;
+  TheRunState().lastPageCode[static_cast<std::size_t>(page)] = code;
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  LeaveRunningSubMode(*form);
+  StartCommand(*form, code);
+}
+
+bool CommandPageLogic::ToolPanelChanging() {
+  if (RunBusy()) {
+    TheUi().Beep();
+    return false;
+  }
+  return true;
+}
+
+void CommandPageLogic::ToolPanelChange(int page) {
+  std::int32_t code = kIdleCommand;
+  if (page >= 0 && page < kCommandPageCount) {
+    code = TheRunState().lastPageCode[static_cast<std::size_t>(page)];
+  } else if (page == kCutPage || page == kMillPage) {
+    ctx_.ReleaseCamGoButton(page);
+  }
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  LeaveRunningSubMode(*form);
+  form->services().StopRubberBand();
+  StartCommand(*form, code);
+}
+
+void CommandPageLogic::StartFirstCommand() {
+  ctx_.ShowCommandPage(kPointPage);
+  const int index = CommandButtonIndex(TheRunState().lastPageCode[kPointPage]);
+  ctx_.PressCommandButton(kPointPage, index < 0 ? 0 : index);
+  if (TChildForm* form = ctx_.ActiveForm()) StartCommand(*form, -1);
+}
+
+void CommandPageLogic::ToolSelectorSelect(int index) {
+  if (index < 0 || index >= kQuickToolCount) return;
+  TChildForm* form = ctx_.ActiveForm();
+  if (form != nullptr && TheRunState().subModeCode != kSubModeNone) {
+    TheUi().Beep();
+    LeaveSubMode(*form);
+    return;
+  }
+  ctx_.ClearToolSelector();
+  if (RunBusy() && !IsViewTool(index)) {
+    TheUi().Beep();
+    return;
+  }
+  ctx_.RunQuickTool(index);
+}
+
+bool CommandPageLogic::KeyActionEnabled(KeyAction action) {
+  if (ctx_.ActiveForm() == nullptr) return false;
+  return !KeyActionOf(action).yieldsToEditor || !ctx_.EditorHasFocus();
+}
+
+void CommandPageLogic::KeyActionExecute(KeyAction action) {
+  if (RunBusy()) {
+    TheUi().Beep();
+    return;
+  }
+  const std::int32_t code = KeyActionOf(action).code;
+  const int page = code >> 8;
+  ctx_.ShowCommandPage(page);
+  ctx_.PressCommandButton(page, CommandButtonIndex(code));
+  TheRunState().lastPageCode[static_cast<std::size_t>(page)] = code;
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  LeaveRunningSubMode(*form);
+  StartCommand(*form, code);
+}
+
+bool CommandPageLogic::DimSetCenterBtnClick(bool downOnEntry) {
+  ThePageSwitchState().dimSetCenter = !downOnEntry;
+  return !downOnEntry;
+}
+
+bool CommandPageLogic::TextSlantBtnClick(bool downOnEntry) {
+  TheRunState().slantSwitch = downOnEntry ? 0 : 1;
+  return !downOnEntry;
+}
+
+void CommandPageLogic::TrapLineTypeClick() {
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  if (TheTrapAttributeCommands().setTrapLineType) TheTrapAttributeCommands().setTrapLineType(*form);
+  else ReportNotAvailableYet("一括線種変更");
+}
+
+void CommandPageLogic::TrapLineColorClick() {
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  if (TheTrapAttributeCommands().setTrapPen) TheTrapAttributeCommands().setTrapPen(*form);
+  else ReportNotAvailableYet("一括色変更");
+}
+
+}  // namespace orvel

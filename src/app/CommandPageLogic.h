@@ -1,0 +1,71 @@
+// The behaviour of the command pages without their widgets: a command button stores its code
+// as the page's last command and starts it, a page change restarts the new page's last command,
+// the quick-tool selector and the keyboard actions run under the same refusals, and the page
+// switches (copy mode, centred dimensions, text slant, trap attributes) keep their state.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "app/CommandPages.h"
+#include "app/MainWindowContext.h"
+
+namespace orvel {
+
+class TChildForm;
+
+/// Program-wide switches of the page buttons that the commands read.
+struct PageSwitchState {
+  /// Move page: the move, rotate, mirror and scale commands copy instead of moving.
+  bool copyMode = false;
+  /// Dim page: dimension texts are placed centred.
+  bool dimSetCenter = false;
+};
+PageSwitchState& ThePageSwitchState();
+
+/// The trap attribute changes of the Move page, set by the commands that provide them.
+struct TrapAttributeCommands {
+  std::function<void(TChildForm&)> setTrapLineType;
+  std::function<void(TChildForm&)> setTrapPen;
+};
+TrapAttributeCommands& TheTrapAttributeCommands();
+
+class CommandPageLogic {
+ public:
+  explicit CommandPageLogic(MainWindowContext& context) : ctx_(context) {}
+
+  /// A command button of pages 0-8 (Point1Click .. Calc1Click): remembers code as its page's
+  /// last command and, with a drawing window, ends a transparent operation and starts it.
+  void CommandButtonClick(std::int32_t code);
+  /// Whether the pager may change page now (beeps when not: a CAM run or a script).
+  bool ToolPanelChanging();
+  /// After the pager showed page: restarts its last command (idle on Script, CUT and MILL).
+  void ToolPanelChange(int page);
+  /// The first drawing window: Point page shown, its button pressed, current command restarted.
+  void StartFirstCommand();
+  /// Quick tool index chosen.
+  void ToolSelectorSelect(int index);
+  /// The keyboard actions and their enabling.
+  void KeyActionExecute(KeyAction action);
+  bool KeyActionEnabled(KeyAction action);
+
+  // Page switches. The toggles return their new down state.
+  bool DimSetCenterBtnClick(bool downOnEntry);
+  bool TextSlantBtnClick(bool downOnEntry);
+  void CopyOnClick() { ThePageSwitchState().copyMode = true; }
+  void CopyOffClick() { ThePageSwitchState().copyMode = false; }
+  void TrapLineTypeClick();
+  void TrapLineColorClick();
+
+ private:
+  /// Ends a running transparent operation of the active window.
+  void LeaveRunningSubMode(TChildForm& form);
+  bool RunBusy() const;
+
+  MainWindowContext& ctx_;
+};
+
+/// Reports plainly that a command of a later part of the program is not available yet.
+void ReportNotAvailableYet(const char* feature);
+
+}  // namespace orvel

@@ -1,0 +1,863 @@
+// The main window's band, toolbars, side panel, status bar and menus on Qt widgets.
+#include "app/qt/MainWindowWidgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDockWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/RunFlags.h"
+#include "app/qt/Icons.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/Drawing.h"
+#include "document/RunState.h"
+#include "platform/Encoding.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kBandHeight = 72;
+constexpr int kStatusBarHeight = 24;
+constexpr int kActionUpdateMs = 250;
+constexpr int kPageNameColumnWidth = 500;
+// The left toolbars stack in one column; smaller pictures keep all of them on screen.
+constexpr int kToolbarIconSize = 18;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The menu caption without its accelerator, for messages.
+std::string Plain(const QString& text) {
+  QString t = text;
+  const int amp = t.indexOf('(');
+  if (amp > 0 && t.contains('&')) t = t.left(amp);
+  return t.remove('&').remove("...").toStdString();
+}
+
+QColor ColorOf(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+QToolButton* MakeButton(QWidget* parent, const QString& name, const QIcon& icon, const QString& hint,
+                        bool checkable) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(icon);
+  b->setIconSize(QSize(kIconSize, kIconSize));
+  b->setToolTip(hint);
+  b->setCheckable(checkable);
+  b->setAutoRaise(true);
+  return b;
+}
+
+// Clickable status-bar panel: a flat button that looks like the other panels.
+class PanelButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+};
+
+// Stored-view buttons: the right button or Shift stores, the left recalls.
+class ViewButtonFilter : public QObject {
+ public:
+  ViewButtonFilter(QObject* parent, std::function<void(int, bool)> press)
+      : QObject(parent), press_(std::move(press)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const int slot = watched->property("slot").toInt();
+    press_(slot, mouse->button() == Qt::RightButton || (mouse->modifiers() & Qt::ShiftModifier));
+    return true;
+  }
+
+ private:
+  std::function<void(int, bool)> press_;
+};
+
+}  // namespace
+
+MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks, RenderSettings& render)
+    : QObject(window), window_(window), hooks_(std::move(hooks)), render_(render), pages_(*this),
+      pageList_(*this), actions_(*this) {
+  inputDlg_ = new TInputDlg(window);
+  minMaxDlg_ = new TInputMinMaxDlg(window);
+  BuildBand();
+  BuildToolbars();
+  BuildSidePanel();
+  BuildStatusBar();
+  BuildMenus();
+  auto* timer = new QTimer(this);
+  connect(timer, &QTimer::timeout, this, &MainWindowWidgets::UpdateActions);
+  timer->start(kActionUpdateMs);
+  UpdateActions();
+}
+
+// --- Command band --------------------------------------------------------------------------
+
+void MainWindowWidgets::BuildBand() {
+  auto* band = new QWidget(window_);
+  band->setObjectName("AdvPanel2");
+  band->setFixedHeight(kBandHeight);
+  auto* splitter = new QSplitter(Qt::Horizontal, band);
+  splitter->setHandleWidth(3);
+  auto* layout = new QHBoxLayout(band);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(splitter);
+
+  auto* toolPanel = new QWidget(splitter);
+  toolPanel->setObjectName("AdvPanel5");
+  auto* grid = new QGridLayout(toolPanel);
+  grid->setContentsMargins(2, 2, 2, 2);
+  grid->setSpacing(1);
+  const auto tools = QuickTools();
+  constexpr int kToolColumns = 12;
+  for (int i = 0; i < kQuickToolCount; ++i) {
+    QToolButton* b = MakeButton(toolPanel, QStringLiteral("ToolSelector%1").arg(i), QuickToolIcon(i),
+                                U(tools[static_cast<std::size_t>(i)].hint), false);
+    connect(b, &QToolButton::clicked, this, [this, i] { pages_.ToolSelectorSelect(i); });
+    grid->addWidget(b, i / kToolColumns, i % kToolColumns);
+    quickTools_[static_cast<std::size_t>(i)] = b;
+  }
+
+  pager_ = new QTabWidget(splitter);
+  pager_->setObjectName("ToolPanel");
+  pager_->setDocumentMode(true);
+  for (int p = 0; p < kPagerPageCount; ++p) {
+    QWidget* page = BuildCommandPage(p);
+    page->setObjectName(CommandPageAt(p)->control);
+    // A narrow window scrolls the page's buttons instead of growing past the screen.
+    auto* scroll = new QScrollArea(pager_);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(page);
+    pager_->addTab(scroll, U(CommandPageAt(p)->caption));
+  }
+  connect(pager_, &QTabWidget::currentChanged, this, &MainWindowWidgets::OnPageChanged);
+  splitter->addWidget(toolPanel);
+  splitter->addWidget(pager_);
+  splitter->setSizes({kDefaultToolPanelWidth, 2000});
+  splitter->setStretchFactor(1, 1);
+
+  QToolBar* holder = window_->addToolBar(QStringLiteral("CommandBand"));
+  holder->setObjectName("CommandBand");
+  holder->setMovable(false);
+  holder->setFloatable(false);
+  holder->addWidget(band);
+  window_->addToolBarBreak(Qt::TopToolBarArea);
+}
+
+QWidget* MainWindowWidgets::BuildCommandPage(int page) {
+  auto* w = new QWidget;
+  auto* row = new QHBoxLayout(w);
+  row->setContentsMargins(2, 0, 2, 0);
+  row->setSpacing(0);
+  const CommandPageInfo& info = *CommandPageAt(page);
+  if (page < kCommandPageCount) {
+    auto* group = new QButtonGroup(w);
+    group->setExclusive(true);
+    for (std::size_t i = 0; i < info.buttons.size(); ++i) {
+      const CommandButton& cb = info.buttons[i];
+      QToolButton* b = MakeButton(w, cb.name, CommandIcon(page, static_cast<int>(i)), U(cb.hint), true);
+      b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+      b->setText(U(cb.hint));
+      QFont f = b->font();
+      f.setPixelSize(10);
+      b->setFont(f);
+      b->setMaximumWidth(64);
+      group->addButton(b, static_cast<int>(i));
+      const std::int32_t code = cb.code;
+      connect(b, &QToolButton::clicked, this, [this, code] { pages_.CommandButtonClick(code); });
+      row->addWidget(b);
+    }
+    if (!info.buttons.empty()) group->button(0)->setChecked(true);
+    pageGroups_[static_cast<std::size_t>(page)] = group;
+  }
+  // The switches of the page.
+  QButtonGroup* copyGroup = nullptr;
+  for (const PageSwitchInfo& s : PageSwitches()) {
+    if (s.page != page) continue;
+    const bool toggle = s.id == PageSwitch::DimSetCenter || s.id == PageSwitch::TextSlant ||
+                        s.id == PageSwitch::CopyOn || s.id == PageSwitch::CopyOff;
+    QToolButton* b = MakeButton(w, s.name, SwitchIcon(s.name), U(s.hint), toggle);
+    b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    QFont f = b->font();
+    f.setPixelSize(10);
+    b->setFont(f);
+    b->setText(U(s.hint));
+    switch (s.id) {
+      case PageSwitch::DimSetCenter:
+        connect(b, &QToolButton::clicked, this, [this, b] {
+          // The handler flips the state itself; undo the button's own flip first.
+          b->setChecked(pages_.DimSetCenterBtnClick(!b->isChecked()));
+        });
+        break;
+      case PageSwitch::TextSlant:
+        connect(b, &QToolButton::clicked, this, [this, b] { b->setChecked(pages_.TextSlantBtnClick(!b->isChecked())); });
+        break;
+      case PageSwitch::CopyOn:
+      case PageSwitch::CopyOff:
+        if (copyGroup == nullptr) copyGroup = new QButtonGroup(w);
+        copyGroup->addButton(b);
+        if (s.id == PageSwitch::CopyOff) b->setChecked(true);
+        connect(b, &QToolButton::clicked, this, [this, on = s.id == PageSwitch::CopyOn] {
+          if (on) pages_.CopyOnClick();
+          else pages_.CopyOffClick();
+        });
+        break;
+      case PageSwitch::TrapLineType:
+        connect(b, &QToolButton::clicked, this, [this] { pages_.TrapLineTypeClick(); });
+        break;
+      case PageSwitch::TrapLineColor:
+        connect(b, &QToolButton::clicked, this, [this] { pages_.TrapLineColorClick(); });
+        break;
+      case PageSwitch::ExpButton: {
+        expButton_ = b;
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setText(QStringLiteral("1/1"));
+        b->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(b);
+        menu->setObjectName("AdvPopupMenu1");
+        for (int i = 0; i < 4; ++i) {
+          QAction* a = menu->addAction(U(kDimPrecisionItems[static_cast<std::size_t>(i)]));
+          connect(a, &QAction::triggered, this, [this, i, a] {
+            actions_.Exp1Click(i);
+            expButton_->setText(a->text());
+          });
+        }
+        b->setMenu(menu);
+        break;
+      }
+      case PageSwitch::SetOutScale:
+        outScaleButton_ = b;
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setText(QStringLiteral("S=1/1"));
+        connect(b, &QToolButton::clicked, this, &MainWindowWidgets::SetOutScaleClick);
+        break;
+      case PageSwitch::SetTextSize:
+        textSizeButton_ = b;
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setText(U(TextSizeCaption(TheRunState().textSize)));
+        connect(b, &QToolButton::clicked, this, &MainWindowWidgets::SetTextSizeClick);
+        break;
+    }
+    row->addWidget(b);
+  }
+  if (page >= kCommandPageCount) {
+    // The Script, CUT and MILL pages are filled by the script host and the machining pages.
+    auto* label = new QLabel(w);
+    label->setObjectName(QStringLiteral("%1Placeholder").arg(info.control));
+    row->addWidget(label);
+  }
+  row->addStretch(1);
+  return w;
+}
+
+void MainWindowWidgets::OnPageChanged(int page) {
+  if (!pages_.ToolPanelChanging()) {
+    // Refused: the old page stays shown.
+    const QSignalBlocker block(pager_);
+    pager_->setCurrentIndex(shownPage_);
+    return;
+  }
+  shownPage_ = page;
+  pages_.ToolPanelChange(page);
+}
+
+QToolButton* MainWindowWidgets::CommandButtonWidget(std::int32_t code) const {
+  const CommandButton* cb = CommandButtonOf(code);
+  return cb == nullptr ? nullptr : pager_->findChild<QToolButton*>(cb->name);
+}
+
+QToolButton* MainWindowWidgets::SwitchButton(const char* name) const {
+  return pager_->findChild<QToolButton*>(name);
+}
+
+void MainWindowWidgets::SetOutScaleClick() {
+  std::string text;
+  if (!minMaxDlg_->Execute(FalseScaleRequest(TheRunState().falseScale), text)) return;
+  ValueButtonCaption caption;
+  if (!actions_.SetOutScale(text, caption)) return;
+  outScaleButton_->setText(U(caption.text));
+  outScaleButton_->setStyleSheet(caption.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+}
+
+void MainWindowWidgets::SetTextSizeClick() {
+  std::string text;
+  if (!minMaxDlg_->Execute(TextSizeRequest(TheRunState().textSize), text)) return;
+  std::string caption;
+  if (actions_.SetTextSize(text, caption)) textSizeButton_->setText(U(caption));
+}
+
+// --- Toolbars ------------------------------------------------------------------------------
+
+void MainWindowWidgets::BuildToolbars() {
+  auto makeBar = [this](const char* name, const char* title) {
+    QToolBar* bar = new QToolBar(U(title), window_);
+    bar->setObjectName(name);
+    bar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+    window_->addToolBar(Qt::LeftToolBarArea, bar);
+    return bar;
+  };
+  auto addTo = [](QToolBar* bar, QToolButton* b) {
+    b->setParent(bar);
+    b->setIconSize(bar->iconSize());
+    bar->addWidget(b);
+  };
+
+  QToolBar* lineType = makeBar("PenStyleToolBar", "LineType");
+  lineTypeGroup_ = new QButtonGroup(lineType);
+  for (const LineTypeButton& lt : kLineTypeButtons) {
+    QToolButton* b = MakeButton(lineType, lt.name, LineTypeIcon(lt.lineType), U(lt.hint), true);
+    lineTypeGroup_->addButton(b, lt.lineType);
+    connect(b, &QToolButton::clicked, this, [this, t = lt.lineType] { actions_.SetLineType(t); });
+    addTo(lineType, b);
+  }
+  QToolBar* width = makeBar("LineWidthToolBar", "LineWidth");
+  widthGroup_ = new QButtonGroup(width);
+  for (int i = 0; i < 2; ++i) {
+    QToolButton* b = MakeButton(width, i == 0 ? "Dot1" : "Dot2", LineWidthIcon(i), U(kLineWidthHints[static_cast<std::size_t>(i)]), true);
+    widthGroup_->addButton(b, i);
+    connect(b, &QToolButton::clicked, this, [this, i] { actions_.SetLineWidth(i); });
+    addTo(width, b);
+  }
+  QToolBar* color = makeBar("ColorToolBar", "Color");
+  penGroup_ = new QButtonGroup(color);
+  const auto colors = DefaultPenColors();
+  for (int pen = 0; pen < 16; ++pen) {
+    QToolButton* b = MakeButton(color, QStringLiteral("Pen%1").arg(pen), PenIcon(pen, ColorOf(colors[static_cast<std::size_t>(pen)])),
+                                U(kPenHints[static_cast<std::size_t>(pen)]), true);
+    penGroup_->addButton(b, pen);
+    connect(b, &QToolButton::clicked, this, [this, pen] { actions_.SetPen(pen); });
+    addTo(color, b);
+  }
+  QToolButton* autoPen = MakeButton(color, "AutoPen", PenIcon(kAutoPen, {}), QStringLiteral("AUTO"), true);
+  penGroup_->addButton(autoPen, 100);
+  connect(autoPen, &QToolButton::clicked, this, [this] { actions_.SetPen(kAutoPen); });
+  addTo(color, autoPen);
+
+  QToolBar* quickView = makeBar("QuickViewToolBar", "QuickView");
+  auto* filter = new ViewButtonFilter(this, [this](int slot, bool store) { actions_.ViewButtonDown(slot, store); });
+  const char* viewHints[5] = {"視点１", "視点2", "視点3", "視点4", "視点5"};
+  for (int i = 0; i < 5; ++i) {
+    QToolButton* b = MakeButton(quickView, QStringLiteral("View%1").arg(i + 1), ViewIcon(i), U(viewHints[i]), false);
+    b->setProperty("slot", i);
+    b->installEventFilter(filter);
+    addTo(quickView, b);
+  }
+  QToolBar* show = makeBar("ShowToolBar", "Show");
+  dimShowBtn_ = MakeButton(show, "DimShowBtn", ShowIcon(0), U("寸法表示"), true);
+  textShowBtn_ = MakeButton(show, "TextShowBtn", ShowIcon(2), U("注記表示"), true);
+  connect(dimShowBtn_, &QToolButton::clicked, this, [this] { SetShowSwitch(ShowSwitch::Dimensions); });
+  connect(textShowBtn_, &QToolButton::clicked, this, [this] { SetShowSwitch(ShowSwitch::Notes); });
+  addTo(show, dimShowBtn_);
+  addTo(show, textShowBtn_);
+  toolbars_ = {lineType, width, color, quickView, show};
+  ApplyStartState();
+}
+
+void MainWindowWidgets::ApplyStartState() {
+  const CurrentAttributes& a = TheCurrentAttributes();
+  if (QAbstractButton* b = lineTypeGroup_->button(a.lineType)) b->setChecked(true);
+  if (QAbstractButton* b = widthGroup_->button(a.width)) b->setChecked(true);
+  if (QAbstractButton* b = penGroup_->button(a.pen < 0 ? 100 : a.pen)) b->setChecked(true);
+  const RunState& rs = TheRunState();
+  if (expButton_ && rs.dimPrecision >= 0 && rs.dimPrecision <= 3)
+    expButton_->setText(U(kDimPrecisionItems[static_cast<std::size_t>(rs.dimPrecision)]).mid(3));
+  if (textSizeButton_) textSizeButton_->setText(U(TextSizeCaption(rs.textSize)));
+  if (QToolButton* slant = SwitchButton("TextSlantBtn")) slant->setChecked(rs.slantSwitch != 0);
+  if (QToolButton* centre = SwitchButton("DimSetCenterBtn")) centre->setChecked(ThePageSwitchState().dimSetCenter);
+}
+
+void MainWindowWidgets::SyncShowSwitch(ShowSwitch which, bool shown) {
+  QToolButton* button = which == ShowSwitch::Dimensions ? dimShowBtn_ : textShowBtn_;
+  QAction* item = which == ShowSwitch::Dimensions ? dimShowItem_ : textShowItem_;
+  button->setIcon(ShowIcon(ShowSwitchPicture(which, shown)));
+  button->setChecked(!shown);
+  if (item) item->setChecked(shown);
+}
+
+void MainWindowWidgets::SetShowSwitch(ShowSwitch which) {
+  SyncShowSwitch(which, actions_.ShowSwitchClick(which, render_));
+}
+
+ToolbarVisibility MainWindowWidgets::Toolbars() const {
+  return {!toolbars_[0]->isHidden(), !toolbars_[1]->isHidden(), !toolbars_[2]->isHidden(),
+          !toolbars_[3]->isHidden(), !toolbars_[4]->isHidden()};
+}
+
+void MainWindowWidgets::ApplyToolbars(const ToolbarVisibility& v) {
+  const bool visible[5] = {v.penStyle, v.lineWidth, v.color, v.quickView, v.show};
+  for (std::size_t i = 0; i < toolbars_.size(); ++i) toolbars_[i]->setVisible(visible[i]);
+}
+
+// --- Side panel and status bar ---------------------------------------------------------------
+
+void MainWindowWidgets::BuildSidePanel() {
+  slidePanel_ = new QDockWidget(window_);
+  slidePanel_->setObjectName("SlidePanel");
+  slidePanel_->setFeatures(QDockWidget::DockWidgetMovable);
+  slidePanel_->setTitleBarWidget(new QWidget(slidePanel_));
+  auto* tabs = new QTabWidget(slidePanel_);
+  tabs->setObjectName("SlidePanelTabs");
+
+  auto* pagePanel = new QWidget(tabs);
+  pagePanel->setObjectName("PagePanel");
+  auto* column = new QVBoxLayout(pagePanel);
+  column->setContentsMargins(2, 2, 2, 2);
+  pageGrid_ = new QTableWidget(0, 3, pagePanel);
+  pageGrid_->setObjectName("PageViewGrid");
+  pageGrid_->horizontalHeader()->hide();
+  pageGrid_->verticalHeader()->hide();
+  pageGrid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  pageGrid_->setSelectionMode(QAbstractItemView::SingleSelection);
+  pageGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  pageGrid_->setColumnWidth(0, 50);
+  pageGrid_->setColumnWidth(1, kPageNameColumnWidth);
+  pageGrid_->setColumnHidden(2, true);
+  pageGrid_->setMinimumWidth(180);
+  pageGrid_->installEventFilter(this);
+  connect(pageGrid_, &QTableWidget::cellClicked, this, &MainWindowWidgets::OnPageCellClicked);
+  column->addWidget(pageGrid_, 1);
+
+  auto* buttons = new QWidget(pagePanel);
+  buttons->setObjectName("AdvPanel1");
+  auto* row = new QHBoxLayout(buttons);
+  row->setContentsMargins(0, 0, 0, 0);
+  viewCheck_ = MakeButton(buttons, "ViewCheck", PageShownIcon(true), U("変更後も表示"), true);
+  backColorCheck_ = MakeButton(buttons, "BackColorCheck", PenIcon(1, QColor(220, 60, 60)), U("裏ページのカラー表示"), true);
+  QToolButton* showAll = MakeButton(buttons, "AllPageShow", PageShownIcon(true), U("全て表示"), false);
+  QToolButton* hideAll = MakeButton(buttons, "AllPageNotShow", PageShownIcon(false), U("全て非表示"), false);
+  autoScalePage_ = MakeButton(buttons, "AutoScalePage", QuickToolIcon(kToolAllZoom), U("自動全体表示"), true);
+  autoScalePage_->setChecked(true);
+  for (QToolButton* b : {viewCheck_, backColorCheck_, showAll, hideAll, autoScalePage_}) row->addWidget(b);
+  row->addStretch(1);
+  connect(viewCheck_, &QToolButton::toggled, this, [this](bool down) { pageList_.viewCheck = down; });
+  connect(autoScalePage_, &QToolButton::toggled, this, [this](bool down) { pageList_.autoScalePage = down; });
+  connect(backColorCheck_, &QToolButton::clicked, this, [this](bool down) { pageList_.BackColorCheckClick(down, render_); });
+  connect(showAll, &QToolButton::clicked, this, [this] {
+    pageList_.AllPageShowClick();
+    RefreshPageList();
+  });
+  connect(hideAll, &QToolButton::clicked, this, [this] {
+    pageList_.AllPageNotShowClick();
+    RefreshPageList();
+  });
+  column->addWidget(buttons);
+
+  tabs->addTab(pagePanel, QStringLiteral(" Quick Page"));
+  auto* info = new QWidget(tabs);
+  info->setObjectName("InfoPanel");
+  tabs->addTab(info, QStringLiteral(" Info  "));
+  auto* edit = new QWidget(tabs);
+  edit->setObjectName("EditPanel");
+  tabs->addTab(edit, QStringLiteral(" Edit  "));
+  slidePanel_->setWidget(tabs);
+  window_->addDockWidget(Qt::RightDockWidgetArea, slidePanel_);
+}
+
+void MainWindowWidgets::OnPageCellClicked(int row, int column) {
+  QTableWidgetItem* item = pageGrid_->item(row, 2);
+  if (item == nullptr) return;
+  if (pageList_.ClickCell(item->text().toInt(), column)) RefreshPageList();
+}
+
+void MainWindowWidgets::RefreshPageList() {
+  TChildForm* form = ActiveForm();
+  if (form == nullptr) {
+    ClearPageList();
+    return;
+  }
+  const auto rows = BuildPageList(form->drawing());
+  pageGrid_->setRowCount(static_cast<int>(rows.size()));
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    const PageListRow& row = rows[static_cast<std::size_t>(r)];
+    auto* mark = new QTableWidgetItem(PageShownIcon(row.shown), QString::asprintf("%3d", row.page));
+    pageGrid_->setItem(r, 0, mark);
+    pageGrid_->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(Cp932ToUtf8(row.name))));
+    pageGrid_->setItem(r, 2, new QTableWidgetItem(QString::fromStdString(row.column2)));
+  }
+  const int current = CurrentPageRow(rows, form->drawing().CurrentPage());
+  if (current >= 0) pageGrid_->selectRow(current);
+}
+
+void MainWindowWidgets::ClearPageList() { pageGrid_->setRowCount(0); }
+
+void MainWindowWidgets::BuildStatusBar() {
+  QStatusBar* bar = window_->statusBar();
+  bar->setObjectName("StatusBar");
+  bar->setFixedHeight(kStatusBarHeight);
+  bar->setSizeGripEnabled(false);
+  for (int i = 0; i < kStatusBarPanelCount; ++i) {
+    QWidget* panel;
+    if (i == kPanelDefault || i == kPanelGrid) {
+      auto* b = new PanelButton(bar);
+      b->setFlat(true);
+      connect(b, &QPushButton::clicked, this, [this, i] { pageList_.StatusBarPanelClick(i); });
+      panel = b;
+    } else {
+      auto* label = new QLabel(bar);
+      label->setFrameShape(QFrame::Panel);
+      label->setFrameShadow(QFrame::Sunken);
+      panel = label;
+    }
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFixedWidth(kStatusBarPanelWidths[i]);
+    bar->addWidget(panel, i == kStatusBarPanelCount - 1 ? 1 : 0);
+    statusPanels_[static_cast<std::size_t>(i)] = panel;
+  }
+}
+
+void MainWindowWidgets::ShowStatusText(int panel, const std::string& text) {
+  if (panel < 0 || panel >= kStatusBarPanelCount) return;
+  QWidget* w = statusPanels_[static_cast<std::size_t>(panel)];
+  if (auto* label = qobject_cast<QLabel*>(w)) label->setText(U(text));
+  else if (auto* button = qobject_cast<QPushButton*>(w)) button->setText(U(text));
+}
+
+bool MainWindowWidgets::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == pageGrid_ && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      const int row = pageGrid_->currentRow();
+      if (row >= 0) OnPageCellClicked(row, 1);
+      return true;
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+// --- Menus and actions -----------------------------------------------------------------------
+
+QAction* MainWindowWidgets::AddAction(QMenu* menu, const QString& name, const QString& text,
+                                      std::function<void()> run, const QKeySequence& key) {
+  auto* action = new QAction(text, window_);
+  action->setObjectName(name);
+  if (!key.isEmpty()) action->setShortcut(key);
+  connect(action, &QAction::triggered, this, [run = std::move(run)] { run(); });
+  if (menu) menu->addAction(action);
+  else window_->addAction(action);
+  return action;
+}
+
+QAction* MainWindowWidgets::LaterAction(QMenu* menu, const QString& name, const QString& text,
+                                        const QKeySequence& key) {
+  const std::string feature = Plain(text);
+  return AddAction(menu, name, text, [feature] { ReportNotAvailableYet(feature.c_str()); }, key);
+}
+
+QAction* MainWindowWidgets::Action(const QString& objectName) const {
+  return window_->findChild<QAction*>(objectName);
+}
+
+void MainWindowWidgets::BuildMenus() {
+  QMenuBar* bar = window_->menuBar();
+  // The menus the main window already has are found by their captions; ours go between them.
+  auto find = [bar](const char* title) -> QMenu* {
+    for (QAction* a : bar->actions())
+      if (a->menu() && a->text() == U(title)) return a->menu();
+    return nullptr;
+  };
+  auto menuBefore = [bar, find](const char* title, const char* beforeTitle) {
+    auto* menu = new QMenu(U(title), bar);
+    QMenu* before = find(beforeTitle);
+    if (before) bar->insertMenu(before->menuAction(), menu);
+    else bar->addMenu(menu);
+    return menu;
+  };
+  auto findItem = [](QMenu* menu, const char* text) -> QAction* {
+    if (menu == nullptr) return nullptr;
+    for (QAction* a : menu->actions())
+      if (a->text() == U(text)) return a;
+    return nullptr;
+  };
+
+  // ファイル: printing after the save items.
+  if (QMenu* file = find("ファイル(&F)")) {
+    QAction* saveAs = findItem(file, "名前を付けて保存(&A)...");
+    const QList<QAction*> items = file->actions();
+    const int at = saveAs ? static_cast<int>(items.indexOf(saveAs)) + 1 : 0;
+    QAction* before = at < items.size() ? items[at] : nullptr;
+    QMenu scratch;
+    QAction* sep = new QAction(file);
+    sep->setSeparator(true);
+    QAction* print = LaterAction(&scratch, "PrintItem", U("印刷(&P)"), Qt::Key_F6);
+    QAction* multi = LaterAction(&scratch, "MultiPrintItem", U("マルチ印刷(&M)"), Qt::Key_F7);
+    file->insertActions(before, {sep, print, multi});
+  }
+
+  QMenu* compat = menuBefore("互換(&C)", "ﾂｰﾙ(&T)");
+  compat->setObjectName("VuzevMenu");
+  LaterAction(compat, "DxfIn", U("DXF読込み(&R)"));
+  LaterAction(nullptr, "DxfRescueIn", U("DXF救済読込み(&K)"), QKeySequence(Qt::CTRL | Qt::Key_K));
+  LaterAction(compat, "DxfOut", U("DXF書き出し(&W)"));
+  compat->addSeparator();
+  LaterAction(compat, "DwgIn", U("DWG読込み(&G)"));
+  QMenu* bmi = compat->addMenu(U("ＢＭＩ(&B)"));
+  LaterAction(bmi, "BmiIn", U("読込み(&R)"));
+  LaterAction(bmi, "BmiOut", U("書き出し(&W)"));
+  QMenu* bmiDouble = compat->addMenu(U("ＢＭＩ倍精度(&D)"));
+  LaterAction(bmiDouble, "BmiDoubleIn", U("読込み(&R)"));
+  LaterAction(bmiDouble, "BmiDoubleOut", U("書き出し(&W)"));
+  LaterAction(compat, "HpglOut", U("ＨＰＧＬ出力(&H)"));
+  LaterAction(compat, "NcShapeIn", U("ＮＣ図形変換(&N)"));
+
+  QMenu* edit = menuBefore("編集(&E)", "ﾂｰﾙ(&T)");
+  edit->setObjectName("EditMenu");
+  AddAction(edit, "AcCut", U("切り取り(&T)"), [this] { actions_.ClipboardExecute(kSubModeCut); }, QKeySequence(Qt::CTRL | Qt::Key_X));
+  AddAction(edit, "AcCopy", U("コピー(&C)"), [this] { actions_.ClipboardExecute(kSubModeCopy); }, QKeySequence(Qt::CTRL | Qt::Key_C));
+  AddAction(edit, "AcPaste", U("貼り付け(&P)"), [this] { actions_.ClipboardExecute(kSubModePaste); }, QKeySequence(Qt::CTRL | Qt::Key_V));
+  edit->addSeparator();
+  AddAction(edit, "AcUndo", U("元に戻す(&U)"), [this] { actions_.AcUndoExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_Z));
+  AddAction(edit, "AcRedo", U("やり直し(&R)"), [this] { actions_.AcRedoExecute(); }, QKeySequence(Qt::CTRL | Qt::Key_A));
+  enabling_.push_back({Action("AcUndo"), [this] { return actions_.AcUndoEnabled(); }});
+  enabling_.push_back({Action("AcRedo"), [this] { return actions_.AcRedoEnabled(); }});
+  for (const char* name : {"AcCut", "AcCopy", "AcPaste"})
+    enabling_.push_back({Action(name), [this] { return actions_.ClipboardEnabled(); }});
+
+  QMenu* disp = menuBefore("表示", "ﾂｰﾙ(&T)");
+  disp->setObjectName("DispMenu");
+  dimShowItem_ = AddAction(disp, "DimShowItem", U("寸法線(&D)"), [this] { SetShowSwitch(ShowSwitch::Dimensions); });
+  textShowItem_ = AddAction(disp, "TextShowItem", U("注記(&T)"), [this] { SetShowSwitch(ShowSwitch::Notes); });
+  for (QAction* a : {dimShowItem_, textShowItem_}) {
+    a->setCheckable(true);
+    a->setChecked(true);
+  }
+  disp->addSeparator();
+  const char* barItems[5][2] = {{"AcPenStyleToolBar", "線種パレット(&L)"}, {"AcLineWidthToolBar", "線幅パレット(&W)"},
+                                {"AcColorToolBar", "色パレット(&C)"}, {"AcQuickViewToolVer", "視点パレット(&V)"},
+                                {"AcShowToolBar", "表示パレット(&H)"}};
+  for (std::size_t i = 0; i < 5; ++i) {
+    QToolBar* bar5 = toolbars_[i];
+    QAction* a = AddAction(disp, barItems[i][0], U(barItems[i][1]), [a = (QAction*)nullptr, bar5]() mutable {
+      bar5->setVisible(bar5->isHidden());
+    });
+    a->setCheckable(true);
+    toolbarItems_[i] = a;
+  }
+  disp->addSeparator();
+  AddAction(disp, "SystemEnv", U("ｼｽﾃﾑ情報(&S)"), [] {
+    TheUi().MessageBox(SystemInfoText(ReadSystemFacts()), kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  });
+  AddAction(disp, "RunEnv", U("稼動状況(&R)"), [this] {
+    TheUi().MessageBox(RunStateText(ActiveForm()), kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  });
+
+  if (QMenu* tools = find("ﾂｰﾙ(&T)")) {
+    QAction* first = tools->actions().isEmpty() ? nullptr : tools->actions().first();
+    QMenu scratch;
+    QList<QAction*> items;
+    items << LaterAction(&scratch, "QmViewItem", U("NC編集ツールの起動(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N));
+    items << LaterAction(&scratch, "PdfItem", U("PDF作成(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    items << LaterAction(&scratch, "TtTextItem", U("袋文字作成(&F)"));
+    items << scratch.addSeparator();
+    items << LaterAction(&scratch, "PlovenaItem", U("プロベナの起動(&P)"), QKeySequence(Qt::CTRL | Qt::Key_P));
+    items << LaterAction(&scratch, "PlovenaDItem", U("プロベナ即印刷(&D)"), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+    items << scratch.addSeparator();
+    items << LaterAction(&scratch, "AcConfig", U("環境設定(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    for (QAction* a : items) a->setParent(tools);
+    tools->insertActions(first, items);
+  }
+
+  QMenu* views = menuBefore("視点(&V)", "ｳｨﾝﾄﾞｳ(&W)");
+  views->setObjectName("ViewMenu");
+  const char* moveItems[5] = {"視点１ (&1)", "視点２ (&2)", "視点３ (&3)", "視点４ (&4)", "視点５ (&5)"};
+  for (int i = 0; i < 5; ++i)
+    AddAction(views, QStringLiteral("ViewMove%1").arg(i + 1), U(moveItems[i]), [this, i] { actions_.ViewMoveClick(i); });
+  views->addSeparator();
+  for (int i = 0; i < 5; ++i)
+    AddAction(views, QStringLiteral("ViewSave%1").arg(i + 1), QStringLiteral("記憶視点%1").arg(i + 1),
+              [this, i] { actions_.ViewSaveClick(i); });
+
+  if (QMenu* help = find("ﾍﾙﾌﾟ(&H)")) {
+    QAction* first = help->actions().isEmpty() ? nullptr : help->actions().first();
+    QMenu scratch;
+    QAction* news = LaterAction(&scratch, "NewsItem", U("最新情報(&N)"));
+    QAction* contents = LaterAction(&scratch, "OpenHelp", U("目次(&C)"), Qt::Key_F1);
+    news->setParent(help);
+    contents->setParent(help);
+    help->insertActions(first, {news, contents});
+  }
+
+  // Keys without a menu item.
+  AddAction(nullptr, "AllZoom", U("全体表示"), [this] { actions_.AllZoomExecute(); }, Qt::Key_F2);
+  AddAction(nullptr, "ViewUndo", U("前画面"), [this] { actions_.ViewUndoExecute(); }, Qt::Key_F3);
+  AddAction(nullptr, "ViewRedo", U("次画面"), [this] { actions_.ViewRedoExecute(); }, Qt::Key_F4);
+  AddAction(nullptr, "AcPage", U("ページ管理"), [this] { actions_.StartViewOperation(kSubModePageManager); }, Qt::Key_F5);
+  LaterAction(nullptr, "AcScriptWindow", U("スクリプトウィンドウ"), Qt::Key_F8);
+  LaterAction(nullptr, "AcScriptRun", U("スクリプト実行"), Qt::Key_F9);
+  struct KeyBinding {
+    KeyAction id;
+    QList<QKeySequence> keys;
+  };
+  const KeyBinding bindings[] = {
+      {KeyAction::Delete, {Qt::Key_Delete}},
+      {KeyAction::Offset, {Qt::Key_Insert}},
+      {KeyAction::Modify, {Qt::Key_F11}},
+      {KeyAction::Line2P, {QKeySequence(Qt::KeypadModifier | Qt::Key_Slash)}},
+      // The key of virtual key code 0xC0: "@" on Japanese keyboards, "`" on others.
+      {KeyAction::Symbol, {Qt::Key_At, Qt::Key_QuoteLeft}},
+      {KeyAction::LineType, {Qt::Key_F12}},
+  };
+  for (const KeyBinding& k : bindings) {
+    const KeyActionInfo& info = KeyActionOf(k.id);
+    QAction* a = AddAction(nullptr, info.name, U(info.name), [this, id = k.id] { pages_.KeyActionExecute(id); });
+    a->setShortcuts(k.keys);
+    enabling_.push_back({a, [this, id = k.id] { return pages_.KeyActionEnabled(id); }});
+  }
+
+  // The popup menu of the main window's background.
+  if (auto* mdi = qobject_cast<QMdiArea*>(window_->centralWidget())) {
+    auto* popup = new QMenu(window_);
+    popup->setObjectName("PopupMenu1");
+    for (const LineTypeButton& lt : kLineTypeButtons) {
+      popup->addAction(U(lt.hint), this, [this, t = lt.lineType] {
+        actions_.SetLineType(t);
+        lineTypeGroup_->button(t)->setChecked(true);
+      });
+    }
+    popup->addSeparator();
+    for (int pen = 0; pen <= 8; ++pen) {
+      popup->addAction(QStringLiteral("%1 (&%1)").arg(pen), this, [this, pen] {
+        actions_.SetPen(pen);
+        penGroup_->button(pen)->setChecked(true);
+      });
+    }
+    popup->addSeparator();
+    popup->addAction(Action("AcUndo"));
+    popup->addAction(Action("AcRedo"));
+    mdi->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mdi, &QWidget::customContextMenuRequested, this,
+            [popup, mdi](const QPoint& at) { popup->popup(mdi->mapToGlobal(at)); });
+  }
+}
+
+void MainWindowWidgets::UpdateActions() {
+  for (auto& [action, enabled] : enabling_) action->setEnabled(enabled());
+  for (std::size_t i = 0; i < toolbarItems_.size(); ++i)
+    if (toolbarItems_[i]) toolbarItems_[i]->setChecked(!toolbars_[i]->isHidden());
+}
+
+TInputDlg::Outcome MainWindowWidgets::ShowValueInput(TChildForm& form, const QString& startText) {
+  ValueInputLists lists;
+  if (hooks_.quickTexts) lists.quickTexts = hooks_.quickTexts();
+  return inputDlg_->Execute(form, startText, lists);
+}
+
+// --- MainWindowContext -------------------------------------------------------------------------
+
+TChildForm* MainWindowWidgets::ActiveForm() { return hooks_.activeForm ? hooks_.activeForm() : nullptr; }
+
+void MainWindowWidgets::ZoomExtents() {
+  if (hooks_.zoomExtents) hooks_.zoomExtents();
+  else if (TChildForm* f = ActiveForm()) f->services().ZoomExtents();
+}
+void MainWindowWidgets::RedrawDrawing() { if (hooks_.redraw) hooks_.redraw(); }
+void MainWindowWidgets::ViewUndo() { if (hooks_.viewUndo) hooks_.viewUndo(); }
+void MainWindowWidgets::ViewRedo() { if (hooks_.viewRedo) hooks_.viewRedo(); }
+void MainWindowWidgets::StoreRecallView(int slot, bool store) {
+  if (hooks_.storeRecallView) hooks_.storeRecallView(slot, store);
+}
+void MainWindowWidgets::FocusDrawing() { if (hooks_.focusDrawing) hooks_.focusDrawing(); }
+void MainWindowWidgets::DrawLocalOriginMark() { if (hooks_.drawLocalOriginMark) hooks_.drawLocalOriginMark(); }
+
+bool MainWindowWidgets::EditorHasFocus() const {
+  // The editor pane lives on the side panel's Edit page.
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* edit = slidePanel_->findChild<QWidget*>("EditPanel");
+  return focus != nullptr && edit != nullptr && edit->isAncestorOf(focus);
+}
+
+void MainWindowWidgets::ShowCommandPage(int page) {
+  if (pager_->currentIndex() == page) {
+    pages_.ToolPanelChange(page);
+    return;
+  }
+  pager_->setCurrentIndex(page);
+}
+
+void MainWindowWidgets::PressCommandButton(int page, int index) {
+  if (page < 0 || page >= kCommandPageCount) return;
+  if (QAbstractButton* b = pageGroups_[static_cast<std::size_t>(page)]->button(index)) b->setChecked(true);
+}
+
+void MainWindowWidgets::ReleaseCamGoButton(int page) {
+  // The CUT and MILL run buttons belong to the machining pages; released when they exist.
+  QWidget* w = pager_->widget(page);
+  for (const char* name : {"CutGoBtn", "MillGoBtn"})
+    if (auto* b = w ? w->findChild<QAbstractButton*>(name) : nullptr) b->setChecked(false);
+}
+
+void MainWindowWidgets::ClearToolSelector() {
+  for (QToolButton* b : quickTools_) b->setDown(false);
+}
+
+void MainWindowWidgets::ShowLocalOriginTool(bool active) {
+  quickTools_[kToolLocalPos]->setIcon(QuickToolIcon(kToolLocalPos, active));
+}
+
+void MainWindowWidgets::RunQuickTool(int index) {
+  auto trigger = [this](const char* menuTitle, const char* item) {
+    for (QAction* m : window_->menuBar()->actions()) {
+      if (!m->menu() || m->text() != U(menuTitle)) continue;
+      for (QAction* a : m->menu()->actions())
+        if (a->text() == U(item)) {
+          if (a->isEnabled()) a->trigger();
+          else TheUi().Beep();
+          return;
+        }
+    }
+    TheUi().Beep();
+  };
+  switch (index) {
+    case kToolNew: trigger("ファイル(&F)", "新規作成(&N)"); break;
+    case kToolOpen: trigger("ファイル(&F)", "開く(&O)"); break;
+    case kToolOverwrite: trigger("ファイル(&F)", "上書き保存(&Z)"); break;
+    case kToolSaveAs: trigger("ファイル(&F)", "名前を付けて保存(&A)..."); break;
+    case kToolSpec:
+      if (hooks_.specBtnClick) hooks_.specBtnClick();
+      break;
+    case kToolPrint: Action("PrintItem")->trigger(); break;
+    case kToolPlot: ReportNotAvailableYet("プロッター出力"); break;
+    case kToolConfig: Action("AcConfig")->trigger(); break;
+    case kToolPage: actions_.StartViewOperation(kSubModePageManager); break;
+    case kToolLocalPos: actions_.LocalPosBtnClick(); break;
+    case kToolWinMove: actions_.StartViewOperation(kSubModeViewCentre); break;
+    case kToolBoxZoom: actions_.StartViewOperation(kSubModeZoomWindow); break;
+    case kToolAllZoom: actions_.AllZoomExecute(); break;
+    case kToolViewUndo: actions_.ViewUndoExecute(); break;
+    case kToolViewRedo: actions_.ViewRedoExecute(); break;
+    case kToolUndo: if (actions_.AcUndoEnabled()) actions_.AcUndoExecute(); else TheUi().Beep(); break;
+    case kToolRedo: if (actions_.AcRedoEnabled()) actions_.AcRedoExecute(); else TheUi().Beep(); break;
+    case kToolCut: actions_.ClipboardExecute(kSubModeCut); break;
+    case kToolCopy: actions_.ClipboardExecute(kSubModeCopy); break;
+    case kToolPaste: actions_.ClipboardExecute(kSubModePaste); break;
+    case kToolDxfIn: Action("DxfIn")->trigger(); break;
+    case kToolDxfOut: Action("DxfOut")->trigger(); break;
+    case kToolDwgIn: Action("DwgIn")->trigger(); break;
+    default: break;
+  }
+}
+
+}  // namespace orvel

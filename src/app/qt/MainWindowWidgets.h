@@ -1,0 +1,168 @@
+// MainWindowWidgets: the main window's arrangement around its MDI area — the command band
+// (quick-tool selector and the twelve-page command pager), the attribute, view and show
+// toolbars docked at the left, the side panel with the page list, the eight-panel status bar,
+// the menus and keys of the edit, view and tool actions, and the value-input dialogs. The main
+// window creates one and hands it the hooks to its drawing windows; the behaviour lives in the
+// core classes CommandPageLogic, PageListLogic and MainActions, which this class implements the
+// MainWindowContext of.
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CommandPageLogic.h"
+#include "app/MainActions.h"
+#include "app/MainWindowContext.h"
+#include "app/PageList.h"
+#include "app/ShellProfile.h"
+#include "app/ValueInput.h"
+#include "app/qt/TInputDlg.h"
+#include "document/RenderSettings.h"
+
+class QAction;
+class QButtonGroup;
+class QDockWidget;
+class QLabel;
+class QMainWindow;
+class QMenu;
+class QPushButton;
+class QTableWidget;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+
+namespace orvel {
+
+/// What the widgets need of the main window's drawing windows and its other commands.
+struct MainWindowHooks {
+  std::function<TChildForm*()> activeForm;
+  std::function<void()> zoomExtents;
+  std::function<void()> redraw;
+  std::function<void()> viewUndo;
+  std::function<void()> viewRedo;
+  std::function<void(int slot, bool store)> storeRecallView;
+  std::function<void()> focusDrawing;
+  std::function<void()> drawLocalOriginMark;
+  /// The quick tool "図面情報".
+  std::function<void()> specBtnClick;
+  /// The quick texts offered to text input.
+  std::function<std::vector<std::string>()> quickTexts;
+};
+
+class MainWindowWidgets : public QObject, public MainWindowContext {
+  Q_OBJECT
+ public:
+  /// Builds everything onto window (which keeps its own menus; ours are added in their place)
+  /// with the render switches the redraw reads.
+  MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks, RenderSettings& render);
+
+  CommandPageLogic& Pages() { return pages_; }
+  PageListLogic& PageListRules() { return pageList_; }
+  MainActions& Actions() { return actions_; }
+
+  // Widgets, for the main window and for tests.
+  QTabWidget* Pager() const { return pager_; }
+  QToolButton* CommandButtonWidget(std::int32_t code) const;
+  QToolButton* SwitchButton(const char* name) const;
+  QToolButton* QuickToolButton(int index) const { return quickTools_[static_cast<std::size_t>(index)]; }
+  QTableWidget* PageGrid() const { return pageGrid_; }
+  QWidget* StatusPanel(int panel) const { return statusPanels_[static_cast<std::size_t>(panel)]; }
+  QAction* Action(const QString& objectName) const;
+  TInputDlg* InputDlg() const { return inputDlg_; }
+  TInputMinMaxDlg* InputMinMaxDlg() const { return minMaxDlg_; }
+
+  /// A status-bar panel's text (UTF-8).
+  void ShowStatusText(int panel, const std::string& text);
+  /// Rebuilds the page list from the active drawing window (emptied without one).
+  void RefreshPageList();
+  void ClearPageList();
+  /// The first drawing window: Point page, its command restarted.
+  void StartFirstCommand() { pages_.StartFirstCommand(); }
+  /// Value input for the active drawing window's step, with the typed start text (UTF-8).
+  TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
+  /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
+  void UpdateActions();
+
+  ToolbarVisibility Toolbars() const;
+  void ApplyToolbars(const ToolbarVisibility& visibility);
+  /// Presses the buttons matching RunState and CurrentAttributes after the settings were applied.
+  void ApplyStartState();
+
+  // MainWindowContext
+  TChildForm* ActiveForm() override;
+  void ZoomExtents() override;
+  void RedrawDrawing() override;
+  void ViewUndo() override;
+  void ViewRedo() override;
+  void StoreRecallView(int slot, bool store) override;
+  void FocusDrawing() override;
+  void DrawLocalOriginMark() override;
+  bool EditorHasFocus() const override;
+  void ShowCommandPage(int page) override;
+  void PressCommandButton(int page, int index) override;
+  void ReleaseCamGoButton(int page) override;
+  void ClearToolSelector() override;
+  void ShowLocalOriginTool(bool active) override;
+  void RunQuickTool(int index) override;
+
+  // Value buttons of the Dim and Text pages.
+  void SetOutScaleClick();
+  void SetTextSizeClick();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildBand();
+  QWidget* BuildCommandPage(int page);
+  void BuildToolbars();
+  void BuildSidePanel();
+  void BuildStatusBar();
+  void BuildMenus();
+  QAction* AddAction(QMenu* menu, const QString& name, const QString& text,
+                     std::function<void()> run, const QKeySequence& key = {});
+  QAction* LaterAction(QMenu* menu, const QString& name, const QString& text,
+                       const QKeySequence& key = {});
+  void OnPageChanged(int page);
+  void OnPageCellClicked(int row, int column);
+  void SetShowSwitch(ShowSwitch which);
+  void SyncShowSwitch(ShowSwitch which, bool shown);
+
+  QMainWindow* window_;
+  MainWindowHooks hooks_;
+  RenderSettings& render_;
+  CommandPageLogic pages_;
+  PageListLogic pageList_;
+  MainActions actions_;
+
+  QTabWidget* pager_ = nullptr;
+  int shownPage_ = 0;
+  std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
+  std::array<QToolButton*, kQuickToolCount> quickTools_{};
+  QToolButton* expButton_ = nullptr;
+  QToolButton* outScaleButton_ = nullptr;
+  QToolButton* textSizeButton_ = nullptr;
+  std::array<QToolBar*, 5> toolbars_{};  // LineType, LineWidth, Color, QuickView, Show
+  QButtonGroup* lineTypeGroup_ = nullptr;
+  QButtonGroup* widthGroup_ = nullptr;
+  QButtonGroup* penGroup_ = nullptr;
+  QToolButton* dimShowBtn_ = nullptr;
+  QToolButton* textShowBtn_ = nullptr;
+  QAction* dimShowItem_ = nullptr;
+  QAction* textShowItem_ = nullptr;
+  QDockWidget* slidePanel_ = nullptr;
+  QTableWidget* pageGrid_ = nullptr;
+  QToolButton* viewCheck_ = nullptr;
+  QToolButton* backColorCheck_ = nullptr;
+  QToolButton* autoScalePage_ = nullptr;
+  std::array<QWidget*, kStatusBarPanelCount> statusPanels_{};
+  std::vector<std::pair<QAction*, std::function<bool()>>> enabling_;
+  std::array<QAction*, 5> toolbarItems_{};
+  TInputDlg* inputDlg_ = nullptr;
+  TInputMinMaxDlg* minMaxDlg_ = nullptr;
+};
+
+}  // namespace orvel

@@ -1,0 +1,52 @@
+// The main window as the drawing windows see it.
+#include "app/qt/ShellWindowLink.h"
+
+#include <QString>
+
+#include "app/RunFlags.h"
+#include "app/qt/MainWindowWidgets.h"
+#include "app/qt/TOrvelForm.h"
+#include "platform/Encoding.h"
+
+namespace orvel {
+
+// Tab and Shift+Tab press the main window's view-centre and zoom-window tools.
+void ShellWindowLink::StartViewTool(TChildForm& form, int subModeCode) {
+  if (MainWindowWidgets* w = form_.Widgets()) w->Actions().StartViewOperation(subModeCode);
+  else MainWindowLink::StartViewTool(form, subModeCode);
+}
+
+void ShellWindowLink::ShowLocalOriginTool(bool active) {
+  if (MainWindowWidgets* w = form_.Widgets()) w->ShowLocalOriginTool(active);
+}
+
+void ShellWindowLink::ClearToolSelector() {
+  if (MainWindowWidgets* w = form_.Widgets()) w->ClearToolSelector();
+}
+
+void ShellWindowLink::RefreshPageList() { form_.RefreshPageList(); }
+
+// The run buttons are down exactly while a CUT or MILL run goes on.
+bool ShellWindowLink::CamRunButtonDown() const { return TheRunFlags().camMode != 0; }
+
+int ShellWindowLink::CamMode() const { return TheRunFlags().camMode; }
+
+bool ShellWindowLink::ScriptRunning() const { return TheRunFlags().scriptRunning; }
+
+bool ShellWindowLink::ValueInputActive() const {
+  MainWindowWidgets* w = form_.Widgets();
+  return w != nullptr && w->InputDlg() != nullptr && w->InputDlg()->isVisible();
+}
+
+ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& text) {
+  MainWindowWidgets* w = form_.Widgets();
+  if (w == nullptr) return ValueInputResult::Cancel;
+  switch (w->ShowValueInput(form, QString::fromStdString(Cp932ToUtf8(text)))) {
+    case TInputDlg::kOk: return ValueInputResult::Ok;
+    case TInputDlg::kRetry: return ValueInputResult::FileChosen;
+    case TInputDlg::kCancel: break;
+  }
+  return ValueInputResult::Cancel;
+}
+
+}  // namespace orvel

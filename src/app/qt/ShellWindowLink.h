@@ -1,0 +1,31 @@
+// ShellWindowLink: what the drawing windows ask of the main window — its run states (CAM run,
+// script), its page list, its quick tools, its view tools and the value-input dialog —
+// answered by the main window (TOrvelForm) and its widgets. One link serves every drawing
+// window of the main window.
+#pragma once
+
+#include "document/DrawingWindowCore.h"
+
+namespace orvel {
+
+class TOrvelForm;
+
+class ShellWindowLink final : public MainWindowLink {
+ public:
+  explicit ShellWindowLink(TOrvelForm& form) : form_(form) {}
+
+  void StartViewTool(TChildForm& form, int subModeCode) override;
+  void ShowLocalOriginTool(bool active) override;
+  void ClearToolSelector() override;
+  void RefreshPageList() override;
+  bool CamRunButtonDown() const override;
+  int CamMode() const override;
+  bool ScriptRunning() const override;
+  bool ValueInputActive() const override;
+  ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override;
+
+ private:
+  TOrvelForm& form_;
+};
+
+}  // namespace orvel

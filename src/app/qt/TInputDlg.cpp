@@ -1,0 +1,177 @@
+// The value-input dialogs on Qt widgets; their rules are ValueInput.h's and MainActions.h's.
+#include "app/qt/TInputDlg.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "document/ChildForm.h"
+#include "document/RunState.h"
+#include "platform/Encoding.h"
+#include "platform/Ui.h"
+
+namespace orvel {
+namespace {
+
+constexpr int kVisibleLines = 16;
+// Placement against the main window: right of its left edge, above its bottom edge.
+constexpr int kLeftOffset = 50;
+constexpr int kBottomOffset = 100;
+
+QString FromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
+
+}  // namespace
+
+TInputDlg::TInputDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
+  setObjectName("InputDlg");
+  combo_ = new QComboBox(this);
+  combo_->setObjectName("ComboBox");
+  combo_->setEditable(true);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  combo_->setMaxVisibleItems(kVisibleLines);
+  combo_->setMinimumWidth(320);
+  combo_->lineEdit()->setMaxLength(static_cast<int>(kMaxInputTextLength));
+  combo_->lineEdit()->installEventFilter(this);
+  combo_->installEventFilter(this);
+  fileButton_ = new QToolButton(this);
+  fileButton_->setObjectName("FileOpenButton");
+  fileButton_->setText(QStringLiteral("..."));
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(combo_, 1);
+  layout->addWidget(fileButton_);
+  connect(combo_, qOverload<int>(&QComboBox::activated), this, &TInputDlg::ComboBoxClick);
+  connect(fileButton_, &QToolButton::clicked, this, &TInputDlg::FileOpenButtonClick);
+}
+
+TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText,
+                                      const ValueInputLists& lists) {
+  form_ = &form;
+  flags_ = form.inputFlags;
+  combo_->clear();
+  for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(FromCp932(item));
+  caption_ = QString::fromStdString(ValueInputCaption(flags_));
+  setWindowTitle(caption_);
+  combo_->setEditText(startText);
+  if (mainWindow_ != nullptr) {
+    const QRect frame = mainWindow_->frameGeometry();
+    move(frame.left() + kLeftOffset, frame.bottom() - kBottomOffset);
+  }
+  const int result = exec();
+  form_ = nullptr;
+  return static_cast<Outcome>(result);
+}
+
+void TInputDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  combo_->setFocus();
+  combo_->lineEdit()->end(false);
+}
+
+bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      ComboBoxEnter();
+      return true;
+    }
+    if (key->key() == Qt::Key_Escape) {
+      done(kCancel);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TInputDlg::ShowInputError(const std::string& message) {
+  TheUi().Beep();
+  setWindowTitle(QString::fromStdString(message));
+}
+
+void TInputDlg::ComboBoxEnter() {
+  if (form_ == nullptr) return;
+  const std::string text = Utf8ToCp932(combo_->currentText().toStdString());
+  const ValueInputStep step = ValueInputEnter(text, flags_, form_->drawing().Origin(), TheRunState());
+  switch (step.action) {
+    case ValueInputStep::Action::Close:
+      done(kOk);
+      break;
+    case ValueInputStep::Action::ShowText:
+      setWindowTitle(caption_);
+      combo_->setEditText(FromCp932(step.text));
+      combo_->lineEdit()->end(false);
+      break;
+    case ValueInputStep::Action::Stay:
+      if (!step.error.empty()) ShowInputError(step.error);
+      break;
+  }
+}
+
+void TInputDlg::ComboBoxClick(int index) {
+  if (const auto value = ValueInputListChoice(flags_, index)) {
+    TheRunState().typedValue = *value;
+    done(kOk);
+  }
+}
+
+void TInputDlg::FileOpenButtonClick() {
+  if (ValueInputFileButtonAllowed(flags_)) done(kRetry);
+  else TheUi().Beep();
+}
+
+TInputMinMaxDlg::TInputMinMaxDlg(QWidget* parent) : QDialog(parent) {
+  setObjectName("InputMinMaxDlg");
+  auto* grid = new QGridLayout(this);
+  auto blue = [this](const QString& text) {
+    auto* label = new QLabel(text, this);
+    label->setStyleSheet(QStringLiteral("color: blue"));
+    return label;
+  };
+  min_ = new QLabel(this);
+  min_->setObjectName("Min");
+  max_ = new QLabel(this);
+  max_->setObjectName("Max");
+  grid->addWidget(blue(QStringLiteral("Min :")), 0, 0);
+  grid->addWidget(min_, 0, 1);
+  grid->addWidget(blue(QStringLiteral("Max :")), 1, 0);
+  grid->addWidget(max_, 1, 1);
+  combo_ = new QComboBox(this);
+  combo_->setObjectName("ComboBox");
+  combo_->setEditable(true);
+  combo_->setInsertPolicy(QComboBox::NoInsert);
+  grid->addWidget(combo_, 0, 2, 2, 1);
+  auto* buttons = new QDialogButtonBox(this);
+  QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+  ok->setDefault(true);
+  buttons->addButton(QStringLiteral("ｷｬﾝｾﾙ"), QDialogButtonBox::RejectRole);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  grid->addWidget(buttons, 2, 0, 1, 3);
+}
+
+void TInputMinMaxDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (parentWidget() != nullptr)
+    move(parentWidget()->frameGeometry().center() - rect().center());
+  combo_->setFocus();
+}
+
+bool TInputMinMaxDlg::Execute(const MinMaxRequest& request, std::string& text) {
+  setWindowTitle(QString::fromStdString(request.caption));
+  min_->setText(QString::fromStdString(request.minText));
+  max_->setText(QString::fromStdString(request.maxText));
+  combo_->clear();
+  for (const std::string& item : request.list) combo_->addItem(QString::fromStdString(item));
+  combo_->setEditText(QString::fromStdString(request.text));
+  if (exec() != QDialog::Accepted) return false;
+  text = combo_->currentText().toStdString();
+  return true;
+}
+
+}  // namespace orvel

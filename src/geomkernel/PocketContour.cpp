@@ -1,0 +1,582 @@
+// Contour-parallel pocketing: growing the offset tree level by level (iteratively), attaching
+// the start point, settling where each loop starts, and emitting loops and links.
+#include "geomkernel/PocketContour.h"
+
+#include <cmath>
+#include <vector>
+
+#include "geomkernel/GeoAlloc.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/PocketSupport.h"
+#include "geomkernel/RegionBoolean.h"
+#include "geomkernel/RegionOffset.h"
+
+namespace orvel {
+
+namespace {
+
+// Fallback offsets after a corner that needs clean-up: the tool radius, shrunk by this factor
+// while it yields nothing, and given up at kFallbackFloor x R.
+constexpr double kFallbackShrink = 0.9;
+constexpr double kFallbackFloor = 0.5;
+// Spare levels beyond what the region's size allows, before growth is stopped as runaway.
+constexpr int kSpareLevels = 16;
+// Step factor of the retry after an offset that lost an island.
+constexpr double kNudgedStep = 0.999;
+
+using NodeStack = std::vector<OffsetTreeNode*>;
+
+GeoLoop* OuterLoop(const GeoRegion* r) { return static_cast<GeoLoop*>(ListFirstData(r->loops)); }
+GeoLoop* FirstLoop(const OffsetTreeNode* n) { return static_cast<GeoLoop*>(ListFirstData(n->loops)); }
+GeoLoop* LastLoop(const OffsetTreeNode* n) { return static_cast<GeoLoop*>(ListLastData(n->loops)); }
+OffsetTreeNode* NodeOf(const GeoListNode* n) { return static_cast<OffsetTreeNode*>(ListData(n)); }
+OffsetTreeNode* FirstChild(const OffsetTreeNode* n) {
+  return static_cast<OffsetTreeNode*>(ListFirstData(n->children));
+}
+
+GeoLoop* DetachedCopy(const GeoLoop* loop) {
+  GeoLoop* c = CopyLoop(loop, nullptr, nullptr);
+  if (c) c->parent = nullptr;
+  return c;
+}
+
+// The regions of the inward offset of the region's outer loop (islands kept), open results
+// dropped; null when the offset failed.
+GeoList* OffsetInward(GeoRegion* g, double d) {
+  GeoList* res = OffsetOuterLoop(g, -d, nullptr, nullptr);
+  if (!res) return nullptr;
+  for (GeoListNode* n = ListFirst(res); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoLoop* outer = OuterLoop(NodeRegion(n));
+    if (!outer || !outer->closed) {
+      FreeRegion(NodeRegion(n));
+      ListRemoveNode(res, n);
+    }
+    n = next;
+  }
+  return res;
+}
+
+bool UnitEnd(const GeoEdge* e, GeoPoint* t) {
+  GeoPoint v;
+  return EdgeEndTangent(e, &v) && NormaliseVector(v, t);
+}
+bool UnitStart(const GeoEdge* e, GeoPoint* t) {
+  GeoPoint v;
+  return EdgeStartTangent(e, &v) && NormaliseVector(v, t);
+}
+
+// Whether a left-turning corner of the loop leaves material that the next level cannot reach.
+bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    GeoListNode* m = ListNextCyclic(n, loop->edges);
+    GeoPoint t1, t2;
+    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2)) continue;
+    const double cross = CrossProduct(t1, t2), dot = DotProduct(t1, t2);
+    if (cross <= -GeoResolution) continue;
+    if (std::fabs(cross) < GeoResolution && dot > 0) continue;
+    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) return true;
+  }
+  return false;
+}
+
+// Island boundaries of g that the tool of the new level does not reach, into node's clean-ups.
+void BuildCleanups(const GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
+                   OffsetTreeNode* node) {
+  GeoList* grown = OffsetRegionList(newRegions, R, nullptr, nullptr);
+  if (!grown) return;
+  if (!node->cleanups) node->cleanups = ListNew();
+  for (GeoListNode* l = ListSecond(g->loops); l && node->cleanups; l = ListNext(l)) {
+    GeoList* pieces = ClipLoopByRegion(NodeLoop(l), grown, nullptr);
+    if (!pieces) continue;
+    if (C & 2) {
+      for (GeoListNode* p = ListFirst(pieces); p; p = ListNext(p))
+        ClipLoopByLoop(NodeLoop(p), OuterLoop(g), node->cleanups);
+      FreeLoopList(pieces);
+    } else {
+      ListConcat(node->cleanups, pieces);
+      ListFree(pieces);
+    }
+  }
+  FreeRegionList(grown);
+}
+
+// Areas between the branches of a split that no branch reaches become single-loop children.
+void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
+                        OffsetTreeNode* node) {
+  GeoList* grown = OffsetRegionList(newRegions, R, nullptr, nullptr);
+  GeoList* inner = grown ? OffsetInward(g, R) : nullptr;
+  for (GeoListNode* n = ListFirst(inner); n; n = ListNext(n)) {
+    GeoList* pieces = SubtractRegions(NodeRegion(n), grown, nullptr);
+    for (GeoListNode* p = ListFirst(pieces); p; p = ListNext(p)) {
+      OffsetTreeNode* child = NewOffsetTreeNode();
+      GeoLoop* loop = child ? DetachedCopy(OuterLoop(NodeRegion(p))) : nullptr;
+      if (loop && OffsetTreeAddLoop(child, loop) && OffsetTreeAddChild(node, child)) continue;
+      FreeLoop(loop);
+      FreeOffsetTree(child);
+    }
+    FreeRegionList(pieces);
+  }
+  FreeRegionList(inner);
+  FreeRegionList(grown);
+  BuildCleanups(g, newRegions, R, C, node);
+}
+
+// A level is believable only when it shrank and swallowed no island of the pocket: the offset
+// Booleans can lose an island where an offset runs exactly along it, and a level that ignored
+// an island would cut through it.
+bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
+  if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
+  for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
+    GeoPoint p;
+    if (LoopMidPoint(NodeLoop(l), &p, nullptr) && ClassifyPointInRegion(level, p) == kPointInside) return false;
+  }
+  return true;
+}
+
+bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, const GeoRegion* pocket) {
+  for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k))
+    if (!LevelIsSound(NodeRegion(k), g, pocket)) return false;
+  return true;
+}
+
+struct GrowWork {
+  GeoRegion* g;
+  OffsetTreeNode* node;
+};
+
+// Grows every level of the region into the node, iteratively (a work list instead of
+// recursion, so that a thousand levels cannot exhaust the stack). Takes the region.
+bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C,
+                const GeoRegion* pocket) {
+  GeoBox box = OuterLoop(region)->box;
+  const double levelCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
+  int levels = 0;
+  std::vector<GrowWork> work{{region, root}};
+  bool ok = true;
+  while (!work.empty()) {
+    GrowWork w = work.back();
+    work.pop_back();
+    GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
+      // The corner excursions are not built: step by the tool radius instead, which
+      // reaches the corner without one.
+      FreeRegionList(res);
+      res = nullptr;
+      if (s > GeoTolerance) {
+        for (double d = R; d > kFallbackFloor * R; d *= kFallbackShrink) {
+          res = OffsetInward(w.g, d);
+          if (!res || ListCount(res) > 0) break;
+          FreeRegionList(res);
+          res = nullptr;
+        }
+      }
+    }
+    if (res && !LevelsAreSound(res, w.g, pocket)) {
+      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
+      // usually clears it; otherwise the branch ends here.
+      FreeRegionList(res);
+      res = OffsetInward(w.g, s * kNudgedStep);
+      if (res && !LevelsAreSound(res, w.g, pocket)) {
+        FreeRegionList(res);
+        res = nullptr;
+      }
+    }
+    if (!res) {
+      FreeRegion(w.g);
+      continue;
+    }
+    const int n = ListCount(res);
+    if (n == 0) {
+      const int islands = ListCount(w.g->loops) - 1;
+      for (GeoListNode* l = ListSecond(w.g->loops); l; l = ListNext(l)) {
+        GeoLoop* c = DetachedCopy(NodeLoop(l));
+        if (!c) {
+          ok = false;
+          break;
+        }
+        if (islands == 1) {
+          ok = OffsetTreeAddLoop(w.node, c);
+        } else {
+          // Island children keep no parent link: they are reached by ordinary link moves.
+          OffsetTreeNode* child = NewOffsetTreeNode();
+          if (!w.node->children) w.node->children = ListNew();
+          ok = child && w.node->children && OffsetTreeAddLoop(child, c) &&
+               ListAppend(w.node->children, child);
+          if (!ok) FreeOffsetTree(child);
+        }
+        if (!ok) {
+          FreeLoop(c);
+          break;
+        }
+      }
+    } else if (n == 1) {
+      GeoRegion* r = NodeRegion(ListFirst(res));
+      if (C != 0 && ListCount(w.g->loops) > 1) BuildCleanups(w.g, res, R, C, w.node);
+      GeoLoop* c = DetachedCopy(OuterLoop(r));
+      ok = c && OffsetTreeAddLoop(w.node, c);
+      if (!ok) FreeLoop(c);
+      ListRemoveFirst(res);
+      work.push_back({r, w.node});
+    } else {
+      if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
+      while (ListCount(res) > 0) {
+        GeoRegion* r = NodeRegion(ListFirst(res));
+        ListRemoveFirst(res);
+        OffsetTreeNode* child = NewOffsetTreeNode();
+        GeoLoop* c = child ? DetachedCopy(OuterLoop(r)) : nullptr;
+        if (c && OffsetTreeAddLoop(child, c) && OffsetTreeAddChild(w.node, child)) {
+          work.push_back({r, child});
+          continue;
+        }
+        FreeLoop(c);
+        FreeOffsetTree(child);
+        FreeRegion(r);
+        ok = false;
+      }
+    }
+    FreeRegionList(res);
+    FreeRegion(w.g);
+  }
+  return ok;
+}
+
+void CollectNodes(OffsetTreeNode* root, NodeStack* out) {
+  NodeStack stack{root};
+  while (!stack.empty()) {
+    OffsetTreeNode* n = stack.back();
+    stack.pop_back();
+    out->push_back(n);
+    for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) stack.push_back(NodeOf(c));
+  }
+}
+
+OffsetTreeNode* FindLoopNode(OffsetTreeNode* root, const GeoLoop* loop) {
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all)
+    if (ListFind(n->loops, loop)) return n;
+  return nullptr;
+}
+
+OffsetTreeNode* FirstChildLeaf(OffsetTreeNode* n) {
+  while (FirstChild(n)) n = FirstChild(n);
+  return n;
+}
+
+bool IsIslandNode(const OffsetTreeNode* n) {
+  GeoLoop* f = FirstLoop(n);
+  return f && LoopOrientation(f) == kLoopCw;
+}
+
+// The node whose loops hold the start point, or null when it lies outside the tree.
+OffsetTreeNode* FindStartNode(OffsetTreeNode* root, const GeoPoint& p) {
+  if (!FirstLoop(root)) return nullptr;
+  int c = ClassifyPointInLoop(FirstLoop(root), p);
+  if (c == kPointOutside) return nullptr;
+  OffsetTreeNode* cur = root;
+  while (c != kPointOnBoundary) {
+    OffsetTreeNode* next = nullptr;
+    for (GeoListNode* k = ListFirst(cur->children); k && !next; k = ListNext(k)) {
+      OffsetTreeNode* child = NodeOf(k);
+      if (!FirstLoop(child) || IsIslandNode(child)) continue;
+      int cc = ClassifyPointInLoop(FirstLoop(child), p);
+      if (cc != kPointOutside) {
+        next = child;
+        c = cc;
+      }
+    }
+    if (!next) break;
+    cur = next;
+  }
+  return cur;
+}
+
+// Moves the loops from the node's k-th on, with its children and clean-ups, to a new child.
+bool SplitNodeAt(OffsetTreeNode* node, GeoListNode* from) {
+  OffsetTreeNode* child = NewOffsetTreeNode();
+  GeoList* loops = child ? ListNew() : nullptr;
+  if (!loops) {
+    GeoFree(child);
+    return false;
+  }
+  while (from) {
+    GeoListNode* next = ListNext(from);
+    ListAppend(loops, ListData(from));
+    ListRemoveNode(node->loops, from);
+    from = next;
+  }
+  child->loops = loops;
+  child->children = node->children;
+  child->cleanups = node->cleanups;
+  node->children = nullptr;
+  node->cleanups = nullptr;
+  ReparentOffsetTreeNode(child);
+  if (!OffsetTreeAddChild(node, child)) return false;
+  return true;
+}
+
+// Attaches the start point: the innermost loop around it becomes the root's entry loop.
+void AttachStartPoint(OffsetTreeNode* root, const GeoPoint& p) {
+  OffsetTreeNode* node = FindStartNode(root, p);
+  if (!node) return;
+  GeoListNode* l = ListFirst(node->loops);
+  for (; l; l = ListNext(l))
+    if (ClassifyPointInLoop(NodeLoop(l), p) == kPointOutside) break;
+  if (l && l != ListFirst(node->loops)) SplitNodeAt(node, l);
+  root->entryLoop = LastLoop(node);
+}
+
+bool StartPoint(const GeoLoop* loop, GeoPoint* p) { return LoopStartPoint(loop, p); }
+
+// Within every node, each loop starts at its point nearest to the start of the loop inside it;
+// an innermost loop starts in the middle of an open side when it has one.
+void ChainNodeLoops(OffsetTreeNode* n) {
+  GeoLoop* inner = LastLoop(n);
+  if (!inner) return;
+  if (GeoEdge* open = FirstEdgeWithFlags(inner, SideMark2)) StartLoopAtEdgeMiddle(inner, open, nullptr);
+  for (GeoListNode* l = ListPrev(ListLast(n->loops)); l; l = ListPrev(l)) {
+    GeoPoint q;
+    if (StartPoint(NodeLoop(ListNext(l)), &q)) StartLoopAtNearestPoint(NodeLoop(l), q, true, nullptr);
+  }
+  StartPoint(FirstLoop(n), &n->connection);
+}
+
+// Settles every loop's start so that consecutive levels are one step apart at the starts.
+void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all) ChainNodeLoops(n);
+  GeoLoop* g = root->entryLoop;
+  if (!g) return;
+  if (!(p && StartLoopAtNearestPoint(g, *p, true, nullptr))) {
+    if (GeoEdge* open = FirstEdgeWithFlags(g, SideMark2)) StartLoopAtEdgeMiddle(g, p ? nullptr : open, p);
+  }
+  // Walk outward through the source loops to the root's first loop.
+  OffsetTreeNode* node = FindLoopNode(root, g);
+  GeoListNode* at = node ? ListFind(node->loops, g) : nullptr;
+  while (node && at) {
+    GeoLoop* h = nullptr;
+    GeoListNode* prev = ListPrev(at);
+    OffsetTreeNode* hNode = node;
+    if (prev) {
+      h = NodeLoop(prev);
+    } else if (node->parent) {
+      hNode = node->parent;
+      h = LastLoop(hNode);
+    }
+    if (!h) break;
+    GeoPoint q;
+    if (StartPoint(NodeLoop(at), &q)) StartLoopAtNearestPoint(h, q, true, nullptr);
+    if (hNode != node) StartPoint(FirstLoop(node), &node->connection);
+    node = hNode;
+    at = ListFind(node->loops, h);
+  }
+}
+
+// A linking move that is cut straight only where it stays inside the region.
+void GuardedLink(const GeoPoint& target, const GeoPoint* dir, double s, bool side,
+                 const GeoRegion* region, Toolpath* t) {
+  GeoPoint e;
+  bool lift = false;
+  if (region && ToolpathEndPoint(t, &e)) {
+    const double d = PointDistance2(e, target);
+    GeoPoint u;
+    if (d <= GeoTolerance) return;
+    if (d <= s + GeoTolerance || !dir || !NormaliseVector(*dir, &u)) {
+      lift = !SegmentInsideRegion(region, e, target);
+    } else {
+      const double c = side ? s : -s;
+      GeoPoint q{target.x + c * u.y, target.y - c * u.x};
+      lift = !SegmentInsideRegion(region, q, target);
+    }
+  }
+  AppendLinkMove(target, dir, s, side, lift, t);
+}
+
+void EmitLoop(GeoLoop* loop, double s, double L, bool side, const GeoRegion* region, Toolpath* t) {
+  GeoPoint p, tan;
+  if (LoopStartPointTangent(loop, &p, &tan)) GuardedLink(p, &tan, s, side, region, t);
+  AppendLoopSplitAtGaps(t, 0, s, L, loop);
+  loop->flags |= kLoopEmitted;
+}
+
+// Steps 1 and 2 of emitting a node: the way in and the node's own loops.
+void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const GeoRegion* region, Toolpath* t) {
+  GeoLoop* first = FirstLoop(n);
+  if (n->parent && first && !(first->flags & kLoopEmitted))
+    AppendLinkMove(n->connection, nullptr, s, false, true, t);
+  for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) {
+    if (NodeLoop(l)->flags & kLoopEmitted) break;
+    EmitLoop(NodeLoop(l), s, L, false, region, t);
+  }
+}
+
+// Clean-up paths, nearest first, each entered from the nearest point of the node's loops.
+void EmitCleanups(OffsetTreeNode* n, double L, const GeoRegion* region, Toolpath* t) {
+  std::vector<GeoLoop*> left;
+  for (GeoListNode* c = ListFirst(n->cleanups); c; c = ListNext(c)) left.push_back(NodeLoop(c));
+  while (!left.empty()) {
+    GeoPoint e{0, 0};
+    ToolpathEndPoint(t, &e);
+    size_t best = 0;
+    double bestD = -1;
+    for (size_t i = 0; i < left.size(); ++i) {
+      GeoPoint s;
+      double d = StartPoint(left[i], &s) ? PointDistance2(s, e) : 0;
+      if (bestD < 0 || d < bestD) {
+        bestD = d;
+        best = i;
+      }
+    }
+    GeoLoop* c = left[best];
+    left.erase(left.begin() + static_cast<long>(best));
+    GeoPoint s, near = {0, 0};
+    if (!StartPoint(c, &s)) continue;
+    EdgeRef ref{};
+    const bool found = NearestLoop(n->loops, s, true, &ref, &near) != nullptr;
+    if (!region || (found && PointDistance2(near, s) <= L && SegmentInsideRegion(region, near, s))) {
+      AppendLoopFromNearest(n->loops, c, L, t);
+    } else {
+      GeoLoop* copy = CopyLoop(c, nullptr, nullptr);
+      if (copy && !AppendLoopToToolpath(copy, nullptr, nullptr, t)) FreeLoop(copy);
+    }
+  }
+}
+
+struct EmitFrame {
+  OffsetTreeNode* node;
+  std::vector<OffsetTreeNode*> pending;
+  bool started;
+};
+
+}  // namespace
+
+OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double toolRadius,
+                                const GeoPoint* start, bool linkLevels, int32_t cleanupBits) {
+  // A step at or below the tolerance would grow levels without end.
+  if (!region || !(step > GeoTolerance) || !OuterLoop(region)) return nullptr;
+  GeoRegion* copy = CopyRegion(region);
+  OffsetTreeNode* root = copy ? NewOffsetTreeNode() : nullptr;
+  GeoLoop* first = root ? DetachedCopy(OuterLoop(copy)) : nullptr;
+  if (!first || !OffsetTreeAddLoop(root, first)) {
+    FreeLoop(first);
+    FreeOffsetTree(root);
+    FreeRegion(copy);
+    return nullptr;
+  }
+  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits, region)) {
+    FreeOffsetTree(root);
+    return nullptr;
+  }
+  if (start) AttachStartPoint(root, *start);
+  if (!root->entryLoop && linkLevels) root->entryLoop = LastLoop(FirstChildLeaf(root));
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all)
+    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags = 0;
+  LinkLevels(root, start);
+  return root;
+}
+
+int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath* t,
+                   const GeoRegion* region) {
+  if (!root || !options || !t) return 0;
+  const double s = options->stepOver;
+  const double L = (options->cleanupBits & 1) ? options->toolRadius : s;
+  // Entry chain: from the entry loop outward, each loop reversed.
+  if (root->entryLoop) {
+    OffsetTreeNode* n = FindLoopNode(root, root->entryLoop);
+    GeoListNode* at = n ? ListFind(n->loops, root->entryLoop) : nullptr;
+    while (n) {
+      for (GeoListNode* l = at; l; l = ListPrev(l)) {
+        GeoLoop* loop = NodeLoop(l);
+        ReverseLoop(loop);
+        EmitLoop(loop, s, L, true, region, t);
+      }
+      n = n->parent;
+      at = n ? ListLast(n->loops) : nullptr;
+    }
+  }
+  std::vector<EmitFrame> stack;
+  stack.push_back({root, {}, false});
+  while (!stack.empty()) {
+    EmitFrame& f = stack.back();
+    if (!f.started) {
+      f.started = true;
+      EmitNodeLoops(f.node, s, L, region, t);
+      for (GeoListNode* c = ListFirst(f.node->children); c; c = ListNext(c)) f.pending.push_back(NodeOf(c));
+      continue;
+    }
+    if (!f.pending.empty()) {
+      // The next child is the one whose way in lies nearest to the tool.
+      GeoPoint e{0, 0};
+      ToolpathEndPoint(t, &e);
+      size_t best = 0;
+      for (size_t i = 1; i < f.pending.size(); ++i)
+        if (PointDistance2(f.pending[i]->connection, e) < PointDistance2(f.pending[best]->connection, e))
+          best = i;
+      OffsetTreeNode* child = f.pending[best];
+      f.pending.erase(f.pending.begin() + static_cast<long>(best));
+      stack.push_back({child, {}, false});
+      continue;
+    }
+    OffsetTreeNode* done = f.node;
+    stack.pop_back();
+    if (done->cleanups) EmitCleanups(done, L, region, t);
+  }
+  return 1;
+}
+
+int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
+  if (!regions || ListCount(regions) == 0) return -5;
+  if (!o || !t) return 0;
+  bool startFlag = o->hasStartPoint != 0;
+  bool linkFlag = o->linkLevels != 0;
+  int result = 0;
+  for (GeoListNode* rn = ListFirst(regions); rn; rn = ListNext(rn)) {
+    GeoRegion* region = NodeRegion(rn);
+    if (startFlag) {
+      int c = ClassifyPointInRegion(region, o->startPoint);
+      if (c != kPointInside && c != kPointOnBoundary) {
+        startFlag = false;
+        linkFlag = true;
+      }
+    }
+    OffsetTreeNode* root =
+        BuildOffsetTree(region, o->stepOver, o->toolRadius, o->hasStartPoint ? &o->startPoint : nullptr,
+                        linkFlag, o->cleanupBits);
+    if (!root) {
+      // No tree: this region emits nothing.
+      result = 0;
+      continue;
+    }
+    if (!root->entryLoop && (linkFlag || startFlag)) root->entryLoop = LastLoop(FirstChildLeaf(root));
+    if (startFlag) {
+      AddToolpathPlunge(t, 0, &o->startPoint);
+    } else {
+      GeoPoint p{0, 0}, e;
+      StartPoint(root->entryLoop ? root->entryLoop : FirstLoop(root), &p);
+      if (ToolpathEndPoint(t, &e)) {
+        AddToolpathRetract(t, 0, &e);
+        AddToolpathRapid(t, 0, &e, &p);
+      }
+      AddToolpathPlunge(t, 0, &p);
+    }
+    result = EmitOffsetTree(root, o, t, region);
+    FreeOffsetTree(root);
+  }
+  if (result > 0) FinishToolpath(t);
+  o->hasStartPoint = startFlag ? 1 : 0;
+  o->linkLevels = linkFlag ? 1 : 0;
+  return result;
+}
+
+double CornerStepLimit(const GeoRegion* region, double distance, GeoEdge** edge) {
+  const double a = RegionMinTurnAngle(region, edge);
+  return distance * (1 + std::sin(a / 2));
+}
+
+}  // namespace orvel

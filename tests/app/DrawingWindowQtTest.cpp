@@ -1,0 +1,325 @@
+// The drawing window as the program shows it — render's drawing widget inside an MDI window of
+// the main window, under the offscreen Qt platform: a drawing opened from the command line is
+// drawn fitted to the window, and real Qt mouse, wheel and key events sent to the widget give
+// the command's events, picks, snaps, pans, zooms, view operations, the grid dialog and undo.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include "FakeShell.h"
+#include "QtTestApp.h"
+#include "app/qt/MainWindowWidgets.h"
+#include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/TOrvelForm.h"
+#include "document/CommandFramework.h"
+#include "document/DrawingFile.h"
+#include "document/RunState.h"
+#include "document/UndoJournal.h"
+#include "platform/NumberFormat.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+
+namespace orvel {
+namespace {
+
+using testing::App;
+using testing::TempFolder;
+using testing::UiInstall;
+
+constexpr std::int32_t kTestCode = 0x100;
+
+// Every event the test command was handed, with the cursor point and picked entity of it.
+struct Received {
+  int event;
+  Point2 cursor;
+  int picked;
+};
+std::vector<Received> g_received;
+
+void TestCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  g_received.push_back({event, rs.cursorPoint, w.pickedEntity});
+  if (rs.step == 0) {
+    SetPrompt(w, "始点を入力して下さい。");
+    SetPickMask(w, kPickLines);
+    SetInputFlags(w, kInputPair | kInputRightClick | kInputIntersection);
+    rs.step = 1;
+  }
+}
+
+class DrawingWindowQt : public ::testing::Test {
+ protected:
+  DrawingWindowQt() {
+    App();
+    SetProgramFolder(home.Path());
+    RegisterStepFunction(kTestCode, &TestCommand);
+    g_received.clear();
+  }
+  ~DrawingWindowQt() override {
+    form.reset();
+    RegisterStepFunction(kTestCode, &PlaceholderStep);
+    TheRunState().subModeCode = 0;
+  }
+
+  /// Opens a drawing of three horizontal lines (y 0, 50, 100) and one vertical (x 50) from
+  /// the command line, and starts the test command in its window.
+  void Start() {
+    Drawing d(DrawingLimits::FromMemory(1000));
+    ASSERT_TRUE(d.Allocate());
+    d.Reset();
+    for (double y : {0.0, 50.0, 100.0}) d.AddLine(false, 0, y, 200, y);
+    d.AddLine(false, 50, -20, 50, 120);
+    const auto bytes = EncodeDrawing(d);
+    const std::string path = home.Write("lines.DG4", std::string(bytes.begin(), bytes.end()));
+    form = std::make_unique<TOrvelForm>(ProgramFolder(), path);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    QApplication::processEvents();
+    ASSERT_EQ(form->Windows().size(), 1u);
+    window = static_cast<MdiDrawingWindow*>(form->Windows()[0]);
+    view = &window->View();
+    StartCommand(window->Form(), kTestCode);
+    g_received.clear();
+  }
+  QPoint Px(double x, double y) const {
+    const ScreenPoint p = WorldToScreen(view->view().view, x, y);
+    return {TruncPixel(p.x), TruncPixel(p.y)};
+  }
+  void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint p,
+             Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton) {
+    QMouseEvent e(type, QPointF(p), QPointF(view->mapToGlobal(p)), button,
+                  held | (type == QEvent::MouseButtonPress ? button : Qt::NoButton), mods);
+    QApplication::sendEvent(view, &e);
+  }
+  void Press(Qt::MouseButton button, QPoint p, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    Mouse(QEvent::MouseButtonPress, button, p, mods);
+    Mouse(QEvent::MouseButtonRelease, button, p, mods);
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent e(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(view, &e);
+  }
+  /// The window picture's colour at a pixel, as a ColorRef.
+  ColorRef PictureAt(QPoint p) const {
+    const QRgb c = view->picture().pixel(p);
+    return MakeColorRef(qRed(c), qGreen(c), qBlue(c));
+  }
+  bool LineShownNear(QPoint p) const {
+    for (int dy = -1; dy <= 1; ++dy)
+      if (PictureAt(p + QPoint(0, dy)) != form->Render().penColors[kPenScreen]) return true;
+    return false;
+  }
+  /// Gives the drawing the keyboard focus the way a user does: a first click.
+  void Focus() {
+    if (!view->hasFocus()) Press(Qt::LeftButton, QPoint(5, 5));
+    QApplication::processEvents();
+    if (!view->hasFocus()) GTEST_SKIP() << "the offscreen platform gave the window no focus";
+    g_received.clear();
+  }
+
+  ScriptedUi ui;
+  UiInstall install{ui};
+  TempFolder home;
+  std::unique_ptr<TOrvelForm> form;
+  MdiDrawingWindow* window = nullptr;
+  DrawingWindow* view = nullptr;
+};
+
+TEST_F(DrawingWindowQt, TheOpenedDrawingIsShownFittedInItsMdiWindow) {
+  Start();
+  EXPECT_EQ(window->widget(), view);  // the widget of the MDI window
+  const QSize size = view->size();
+  EXPECT_EQ(view->picture().size(), size);
+  // The paper frame (A4 portrait, 212.5 × 299.5 with its margin) widened by the vertical line
+  // down to y -20 fills the window, centred: the box centre lies at the window centre, two
+  // pixels higher.
+  const QPoint centre = Px(212.5 / 2, (299.5 - 20) / 2);
+  EXPECT_NEAR(centre.x(), size.width() / 2, 2);
+  EXPECT_NEAR(centre.y(), size.height() / 2 - 2, 2);
+  // The lines are on the picture, the empty space beside them is not.
+  EXPECT_TRUE(LineShownNear(Px(150, 50)));
+  EXPECT_TRUE(LineShownNear(Px(100, 0)));
+  EXPECT_FALSE(LineShownNear(Px(150, 25)));
+  EXPECT_EQ(ui.StatusText(kPanelScale), "S " + FormatFixedTrim(view->view().view.zoom, 5));
+}
+
+TEST_F(DrawingWindowQt, RealMouseEventsBecomeCommandEvents) {
+  Start();
+  Focus();
+  // A left click near the middle line picks it.
+  Press(Qt::LeftButton, Px(150, 50) + QPoint(0, 2));
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].event, kEventEntityPicked);
+  EXPECT_EQ(g_received[0].picked, 1);
+  // Ctrl+click near where the vertical line crosses it snaps to the crossing.
+  Press(Qt::LeftButton, Px(50, 50) + QPoint(3, -2), Qt::ControlModifier);
+  ASSERT_EQ(g_received.size(), 2u);
+  EXPECT_EQ(g_received[1].event, kEventIntersection);
+  EXPECT_NEAR(g_received[1].cursor.x, 50.0, 1e-9);
+  EXPECT_NEAR(g_received[1].cursor.y, 50.0, 1e-9);
+  // A right click takes the point of the last mouse move (Shift: not on the grid).
+  const QPoint at = Px(120, 70);
+  Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::ShiftModifier);
+  Press(Qt::RightButton, at);
+  ASSERT_EQ(g_received.size(), 3u);
+  EXPECT_EQ(g_received[2].event, kEventRightClick);
+  const WorldPoint exact = ScreenToWorld(view->view().view, at.x(), at.y());
+  EXPECT_DOUBLE_EQ(g_received[2].cursor.x, exact.x);
+  EXPECT_DOUBLE_EQ(g_received[2].cursor.y, exact.y);
+}
+
+TEST_F(DrawingWindowQt, WheelMiddleDragAndKeysMoveTheView) {
+  Start();
+  Focus();
+  ViewTransform& v = view->view().view;
+  const double zoom = v.zoom;
+  // Wheel away from the user: zoom in about the mouse.
+  const QPoint at(150, 120);
+  const WorldPoint under = ScreenToWorld(v, at.x(), at.y());
+  QWheelEvent wheel(QPointF(at), QPointF(view->mapToGlobal(at)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(view, &wheel);
+  if (ui.Beeps() != 0) GTEST_SKIP() << "the offscreen platform did not make the window active";
+  EXPECT_DOUBLE_EQ(v.zoom, zoom * Settings.ZoomFac);
+  const ScreenPoint after = WorldToScreen(v, under.x, under.y);
+  EXPECT_LE(std::abs(TruncPixel(after.x) - at.x()), 1);
+  EXPECT_LE(std::abs(TruncPixel(after.y) - at.y()), 1);
+  // Middle drag pans by the mouse movement.
+  const int panX = v.panX, panY = v.panY;
+  Mouse(QEvent::MouseButtonPress, Qt::MiddleButton, QPoint(100, 100));
+  Mouse(QEvent::MouseMove, Qt::NoButton, QPoint(130, 90), Qt::NoModifier, Qt::MiddleButton);
+  Mouse(QEvent::MouseButtonRelease, Qt::MiddleButton, QPoint(130, 90));
+  EXPECT_EQ(v.panX, panX + 30);
+  EXPECT_EQ(v.panY, panY - 10);
+  // Page Up zooms about the centre without a history entry; the arrows pan by ScrollFac; view
+  // undo steps back through the history.
+  Key(Qt::Key_PageUp);
+  EXPECT_DOUBLE_EQ(v.zoom, zoom * Settings.ZoomFac * Settings.ZoomFac);
+  const int zoomedPanY = v.panY;
+  Key(Qt::Key_Up);
+  EXPECT_EQ(v.panY, zoomedPanY + Settings.ScrollFac);
+  window->Core().ViewUndo();
+  EXPECT_EQ(v.panY, zoomedPanY);
+  window->Core().ViewUndo();  // back before the middle drag
+  EXPECT_EQ(v.panX, panX);
+  EXPECT_EQ(v.panY, panY);
+  EXPECT_DOUBLE_EQ(v.zoom, zoom * Settings.ZoomFac);
+  EXPECT_TRUE(g_received.empty());  // nothing of this reached the command
+}
+
+TEST_F(DrawingWindowQt, TabCentresTheViewAndEscEndsAZoomWindow) {
+  Start();
+  Focus();
+  Key(Qt::Key_Tab);
+  ASSERT_EQ(TheRunState().subModeCode, kSubModeViewCentre);
+  const QPoint at = Px(150, 100);
+  Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::ShiftModifier);
+  const Point2 point = TheRunState().cursorPoint;
+  Press(Qt::RightButton, at);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  const ScreenPoint centre = WorldToScreen(view->view().view, point.x, point.y);
+  EXPECT_NEAR(centre.x, view->width() / 2, 1.0);
+  EXPECT_NEAR(centre.y, view->height() / 2, 1.0);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "始点を入力して下さい。");
+
+  Key(Qt::Key_Backtab, Qt::ShiftModifier);
+  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  Press(Qt::RightButton, at);
+  Mouse(QEvent::MouseMove, Qt::NoButton, at + QPoint(40, 30));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(view->view().rubber.subModeRubberBand(), 0);
+  EXPECT_TRUE(g_received.empty());
+}
+
+TEST_F(DrawingWindowQt, AltLeftUndoesAndTheLineLeavesThePicture) {
+  Start();
+  Focus();
+  TChildForm& f = window->Form();
+  ResetUndoLog(f);
+  const int line = f.drawing().AddLine(true, 0, 25, 200, 25);
+  ASSERT_TRUE(LogUndo(f, kUndoAdded, line));
+  CloseUndoGroup(f);
+  const QPoint on = Px(150, 25);
+  EXPECT_TRUE(LineShownNear(on));
+  Key(Qt::Key_Alt, Qt::AltModifier);
+  Key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_TRUE(f.drawing().State(line).Erased());
+  EXPECT_FALSE(LineShownNear(on));
+  Key(Qt::Key_Alt, Qt::AltModifier);
+  Key(Qt::Key_Right, Qt::AltModifier);
+  EXPECT_FALSE(f.drawing().State(line).Erased());
+  EXPECT_TRUE(LineShownNear(on));
+}
+
+TEST_F(DrawingWindowQt, TheGridOperationOpensTheDialogAndItsOkRedraws) {
+  Start();
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>("ComboBox1")->setEditText("20");
+    dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+    dialog->findChild<QPushButton*>("OkBtn")->click();
+  });
+  EnterSubMode(window->Form(), kSubModeGrid);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_DOUBLE_EQ(window->Core().Grid().pitch, 20.0);
+  EXPECT_TRUE(window->Core().Grid().shown);
+  EXPECT_EQ(ui.StatusText(kPanelGrid), "G 20");
+}
+
+TEST_F(DrawingWindowQt, SwitchingWindowsResetsTheJournalAndRestartsTheCommand) {
+  Start();
+  form->Core().FileNewItemClick();
+  QApplication::processEvents();
+  ASSERT_EQ(form->Windows().size(), 2u);
+  auto* second = static_cast<MdiDrawingWindow*>(form->Windows()[1]);
+  EXPECT_EQ(form->MdiArea()->currentSubWindow(), second);
+  UndoLog& log = TheUndoLog();
+  log.undoGroups = 4;
+  g_received.clear();
+  form->Activate(window);
+  QApplication::processEvents();
+  EXPECT_EQ(form->MdiArea()->currentSubWindow(), window);
+  EXPECT_EQ(log.undoGroups, 0);
+  ASSERT_FALSE(g_received.empty());
+  EXPECT_EQ(g_received.back().event, kEventTyped);
+}
+
+TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromTheLocalOrigin) {
+  Start();
+  Focus();
+  LocalOrigin& origin = window->Form().drawing().Origin();
+  origin = {true, 10, 10};
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  QTimer::singleShot(0, [dialog] {
+    ASSERT_TRUE(dialog->isVisible());
+    dialog->ComboBox()->setEditText("30,40");
+    dialog->ComboBoxEnter();
+  });
+  Key(Qt::Key_Zenkaku_Hankaku);
+  ASSERT_EQ(g_received.size(), 1u);
+  EXPECT_EQ(g_received[0].event, kEventTyped);
+  EXPECT_DOUBLE_EQ(g_received[0].cursor.x, 40.0);
+  EXPECT_DOUBLE_EQ(g_received[0].cursor.y, 50.0);
+  // A printable key starts the dialog with its character; Esc cancels and nothing is sent.
+  QTimer::singleShot(0, [dialog] {
+    EXPECT_EQ(dialog->ComboBox()->currentText(), "7");
+    dialog->reject();
+  });
+  QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
+  QApplication::sendEvent(view, &seven);
+  EXPECT_EQ(g_received.size(), 1u);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,168 @@
+// The main window's actions: attribute buttons, value buttons with their ranges and captions,
+// show switches, undo enabling, the view tools and the information boxes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "PagesFixture.h"
+#include "app/MainActions.h"
+
+namespace orvel::pagestest {
+namespace {
+
+class MainActionsTest : public PagesTest {
+ protected:
+  int Count(const char* call) { return static_cast<int>(std::count(ctx.calls.begin(), ctx.calls.end(), call)); }
+  MainActions actions{ctx};
+};
+
+TEST_F(MainActionsTest, AttributeButtonsSetTheCurrentAttributes) {
+  actions.SetLineType(kLineTypeButtons[5].lineType);
+  actions.SetLineWidth(1);
+  actions.SetPen(12);
+  EXPECT_EQ(TheCurrentAttributes().lineType, 6);  // construction line
+  EXPECT_EQ(TheCurrentAttributes().width, 1);
+  EXPECT_EQ(TheCurrentAttributes().pen, 12);
+  actions.SetPen(kAutoPen);
+  EXPECT_EQ(TheCurrentAttributes().pen, -1);
+}
+
+TEST_F(MainActionsTest, FalseScaleCaptionAndRange) {
+  struct Case { const char* text; bool accepted; const char* caption; bool red; };
+  const Case cases[] = {
+      {"2", true, "2/1", true},      {"1", true, "1/1", false}, {"1.5", true, "1.5/1", true},
+      {"0.01", true, "0.01/1", true}, {"100", true, "100/1", true},
+      {"0.001", false, "", false},   {"101", false, "", false}, {"abc", false, "", false},
+  };
+  int beeps = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ValueButtonCaption caption;
+    EXPECT_EQ(actions.SetOutScale(c.text, caption), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(caption.text, c.caption);
+      EXPECT_EQ(caption.red, c.red);
+    } else {
+      EXPECT_EQ(ui.Beeps(), ++beeps);
+    }
+  }
+  EXPECT_DOUBLE_EQ(TheRunState().falseScale, 100);
+  EXPECT_EQ(FalseScaleRequest(1.5).text, "1.5");
+  EXPECT_EQ(FalseScaleRequest(1.0).minText, "0.01");
+}
+
+TEST_F(MainActionsTest, TextSizeCaptionAndRange) {
+  std::string caption;
+  EXPECT_TRUE(actions.SetTextSize("6.4", caption));
+  EXPECT_EQ(caption, "6.4");
+  EXPECT_TRUE(actions.SetTextSize("2000", caption));
+  EXPECT_EQ(caption, "2000.0");
+  EXPECT_FALSE(actions.SetTextSize("2000.5", caption));
+  EXPECT_FALSE(actions.SetTextSize("0.05", caption));
+  EXPECT_EQ(ui.Beeps(), 2);
+  EXPECT_DOUBLE_EQ(TheRunState().textSize, 2000);
+  EXPECT_EQ(TextSizeRequest(3.2).list.size(), 8u);
+}
+
+TEST_F(MainActionsTest, DecimalPlaces) {
+  actions.Exp1Click(2);
+  EXPECT_EQ(TheRunState().dimPrecision, 2);
+  EXPECT_STREQ(kDimPrecisionItems[2], "&3 1/100");
+}
+
+TEST_F(MainActionsTest, ShowSwitchesFlipAndRedraw) {
+  OpenWindow();
+  EXPECT_FALSE(actions.ShowSwitchClick(ShowSwitch::Dimensions, render));
+  EXPECT_FALSE(render.dimensionsShown);
+  EXPECT_TRUE(render.notesShown);
+  EXPECT_EQ(ShowSwitchPicture(ShowSwitch::Dimensions, false), 1);
+  EXPECT_EQ(ShowSwitchPicture(ShowSwitch::Notes, true), 2);
+  EXPECT_TRUE(actions.ShowSwitchClick(ShowSwitch::Dimensions, render));
+  EXPECT_EQ(Count("Redraw"), 2);
+}
+
+TEST_F(MainActionsTest, UndoDisabledWhileAScriptRuns) {
+  TChildForm& w = OpenWindow();
+  ASSERT_GE(w.drawing().AddLine(false, 0, 0, 10, 0), 0);
+  ASSERT_TRUE(LogUndo(w, 0, 0));
+  CloseUndoGroup(w);
+  ASSERT_NE(TheUndoLog().undoGroups, 0);
+  EXPECT_TRUE(actions.AcUndoEnabled());
+  TheRunFlags().scriptRunning = true;
+  EXPECT_FALSE(actions.AcUndoEnabled());
+  EXPECT_FALSE(actions.ClipboardEnabled());
+  TheRunFlags().scriptRunning = false;
+  TheRunFlags().camMode = 1;
+  EXPECT_FALSE(actions.AcUndoEnabled());
+  TheRunFlags().camMode = 0;
+  EXPECT_FALSE(actions.AcRedoEnabled());
+  actions.AcUndoExecute();
+  EXPECT_TRUE(w.drawing().State(0).Erased());
+  EXPECT_TRUE(actions.AcRedoEnabled());
+}
+
+TEST_F(MainActionsTest, ViewToolsBeepWithoutWindowOrDuringAnOperation) {
+  actions.AllZoomExecute();
+  actions.ViewUndoExecute();
+  actions.StartViewOperation(kSubModeViewCentre);
+  actions.ViewButtonDown(2, true);
+  actions.ClipboardExecute(kSubModeCopy);
+  EXPECT_EQ(ui.Beeps(), 5);
+  TChildForm& w = OpenWindow();
+  RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
+  actions.StartViewOperation(kSubModeZoomWindow);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  actions.AllZoomExecute();
+  EXPECT_EQ(ui.Beeps(), 6);
+  actions.ClipboardExecute(kSubModeCopy);  // nothing while an operation runs
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  LeaveSubMode(w);
+  actions.AllZoomExecute();
+  EXPECT_EQ(Count("ZoomExtents"), 1);
+  actions.ViewButtonDown(2, true);
+  actions.ViewMoveClick(2);
+  EXPECT_EQ(Count("Store2"), 1);
+  EXPECT_EQ(Count("Recall2"), 1);
+}
+
+TEST_F(MainActionsTest, LocalPositionStartsOrSwitchesOff) {
+  TChildForm& w = OpenWindow();
+  static int started = 0;
+  started = 0;
+  RegisterSubModeFunction(kSubModeLocalOrigin, [](TChildForm&, int) { ++started; });
+  actions.LocalPosBtnClick();
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeLocalOrigin);
+  LeaveSubMode(w);
+  w.drawing().Origin() = {true, 5, 6};
+  actions.LocalPosBtnClick();
+  EXPECT_FALSE(w.drawing().Origin().active);
+  EXPECT_EQ(w.drawing().Origin().x, 0);
+  EXPECT_EQ(Count("OriginMark"), 1);
+  EXPECT_EQ(Count("OriginTool0"), 1);
+}
+
+TEST_F(MainActionsTest, InformationBoxes) {
+  const std::string none = RunStateText(nullptr);
+  EXPECT_EQ(none.rfind("稼動状況\n\nGetMemory : ", 0), 0u);
+  EXPECT_NE(none.find("UseMemory : Non Active Window\n"), std::string::npos);
+  EXPECT_NE(none.find("UseStrings : Non Active Window\n"), std::string::npos);
+  TChildForm& w = OpenWindow();
+  w.drawing().AddPoint(false, 1, 1);
+  EXPECT_NE(RunStateText(&w).find("UseMemory : 1\n"), std::string::npos);
+
+  SystemFacts f;
+  f.computerName = "host";
+  f.majorVersion = 6;
+  f.totalMemory = 8'500'000'000ULL;
+  f.availableMemory = 999'999;
+  f.memoryLoad = 42;
+  const std::string info = SystemInfoText(f);
+  EXPECT_NE(info.find("コンピューター名 : host\nOS : 不明\nメジャーバージョン : 6\n"), std::string::npos);
+  EXPECT_NE(info.find("物理メモリ(総) : 8500MByte\n物理メモリ(残) : 0MByte\n"), std::string::npos);
+  EXPECT_TRUE(info.ends_with("\nメモリ使用度 : 42 %"));
+  EXPECT_FALSE(ReadSystemFacts().osName.empty());
+}
+
+}  // namespace
+}  // namespace orvel::pagestest

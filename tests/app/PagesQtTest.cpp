@@ -1,0 +1,248 @@
+// The command pages, side panel, status bar, toolbars and value dialogs inside the real main
+// window under the offscreen Qt platform: buttons store and start their commands, the status
+// panel acts as the typed default, the false-scale button colours its caption, undo follows a
+// running script, the value-input dialog answers the current step, and the arrangement.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "FakeShell.h"
+#include "PagesFixture.h"
+#include "app/qt/MainWindowWidgets.h"
+#include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/TOrvelForm.h"
+#include "platform/ProgramFolder.h"
+
+namespace orvel::pagestest {
+namespace {
+
+QApplication& QtApp() {
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+class PagesQt : public ::testing::Test {
+ protected:
+  PagesQt() {
+    QtApp();
+    SetProgramFolder(home.Path());
+    PagesTest::ResetRecords();
+    RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
+    RecordedSteps::Log().clear();
+    form = std::make_unique<TOrvelForm>(ProgramFolder(), std::nullopt);
+    form->show();
+    QApplication::processEvents();
+    w = form->Widgets();
+  }
+  ~PagesQt() override {
+    form.reset();
+    PagesTest::ResetRecords();
+  }
+  TChildForm& OpenWindow() {
+    form->Core().FileNewItemClick();
+    QApplication::processEvents();
+    EXPECT_NE(form->ActiveDrawingWindow(), nullptr);
+    return form->ActiveDrawingWindow()->Form();
+  }
+  /// Answers the next modal dialog: puts text into its combo box and presses Enter.
+  static void AnswerNextDialog(QDialog* dialog, QComboBox* combo, const QString& text, bool enter) {
+    QTimer::singleShot(0, dialog, [dialog, combo, text, enter] {
+      combo->setEditText(text);
+      if (enter) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(combo->lineEdit(), &press);
+      } else {
+        dialog->accept();
+      }
+    });
+  }
+
+  ScriptedUi ui;
+  orvel::testing::UiInstall install{ui};
+  orvel::testing::TempFolder home;
+  std::unique_ptr<TOrvelForm> form;
+  MainWindowWidgets* w = nullptr;
+};
+
+TEST_F(PagesQt, Circle1WithoutWindowStoresItsCode) {
+  ASSERT_EQ(form->ActiveDrawingWindow(), nullptr);
+  w->Pager()->setCurrentIndex(kCirclePage);
+  w->CommandButtonWidget(0x200)->click();
+  EXPECT_EQ(TheRunState().lastPageCode[kCirclePage], 0x200);
+  w->Pager()->setCurrentIndex(kLinePage);
+  w->CommandButtonWidget(0x10A)->click();
+  EXPECT_EQ(TheRunState().lastPageCode[kLinePage], 0x10A);
+  // The first window brings back the Point page and its command.
+  OpenWindow();
+  EXPECT_EQ(w->Pager()->currentIndex(), kPointPage);
+  EXPECT_EQ(TheRunState().commandCode, 0x000);
+}
+
+TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
+  TChildForm& f = OpenWindow();
+  RegisterStepFunction(0x105, &RecordedSteps::Step);
+  w->Pager()->setCurrentIndex(kLinePage);
+  w->QuickToolButton(kToolBoxZoom)->click();
+  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  RecordedSteps::Log().clear();
+  w->CommandButtonWidget(0x105)->click();
+  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(TheRunState().commandCode, 0x105);
+  ASSERT_EQ(RecordedSteps::Log().size(), 1u);
+  EXPECT_EQ(f.prompt, "test");
+}
+
+// A click on status panel 1 is the same as typing its default.
+TEST_F(PagesQt, StatusPanel1ClickEqualsTypingItsDefault) {
+  TChildForm& f = OpenWindow();
+  RegisterStepFunction(0x004, &RecordedSteps::Step);
+  StartCommand(f, 0x004);
+  auto* panel = qobject_cast<QPushButton*>(w->StatusPanel(kPanelDefault));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(ui.StatusText(kPanelDefault), "10");  // what the panel shows
+  RecordedSteps::Log().clear();
+  TheRunState().typedValue = 0;
+  panel->click();
+  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 10);
+  ASSERT_EQ(RecordedSteps::Log().size(), 1u);
+  EXPECT_EQ(RecordedSteps::Log()[0].second, kEventTyped);
+}
+
+TEST_F(PagesQt, FalseScaleTwoShowsTwoOverOneInRed) {
+  QToolButton* button = w->SwitchButton("SetOutScale");
+  ASSERT_NE(button, nullptr);
+  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "2", false);
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("2/1"));
+  EXPECT_TRUE(button->styleSheet().contains("red"));
+  EXPECT_DOUBLE_EQ(TheRunState().falseScale, 2);
+  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "1", false);
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("1/1"));
+  EXPECT_TRUE(button->styleSheet().contains("black"));
+  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "101", false);
+  button->click();
+  EXPECT_EQ(button->text(), QStringLiteral("1/1"));
+  EXPECT_EQ(ui.Beeps(), 1);
+}
+
+TEST_F(PagesQt, UndoIsDisabledWhileAScriptRuns) {
+  TChildForm& f = OpenWindow();
+  ASSERT_GE(f.drawing().AddLine(false, 0, 0, 5, 5), 0);
+  ASSERT_TRUE(LogUndo(f, 0, 0));
+  CloseUndoGroup(f);
+  w->UpdateActions();
+  QAction* undo = w->Action("AcUndo");
+  ASSERT_NE(undo, nullptr);
+  EXPECT_TRUE(undo->isEnabled());
+  TheRunFlags().scriptRunning = true;
+  w->UpdateActions();
+  EXPECT_FALSE(undo->isEnabled());
+  TheRunFlags().scriptRunning = false;
+  w->UpdateActions();
+  EXPECT_TRUE(undo->isEnabled());
+}
+
+TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
+  TChildForm& f = OpenWindow();
+  RegisterStepFunction(0x005, &RecordedSteps::Step);
+  StartCommand(f, 0x005);
+  ASSERT_EQ(f.inputFlags, kInputNumber);
+  // "d10+2" is evaluated and shown; the second Enter takes 12.
+  QTimer::singleShot(0, w->InputDlg(), [this] {
+    QComboBox* combo = w->InputDlg()->ComboBox();
+    combo->setEditText("d10+2");
+    w->InputDlg()->ComboBoxEnter();
+    EXPECT_EQ(combo->currentText(), QStringLiteral("12.0000000000"));
+    w->InputDlg()->ComboBoxEnter();
+  });
+  ASSERT_EQ(w->ShowValueInput(f, "d"), TInputDlg::kOk);
+  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 12);
+  RecordedSteps::Log().clear();
+  DispatchCommandEvent(f, kEventTyped);
+  ASSERT_EQ(RecordedSteps::Log().size(), 1u);
+  // A refusal beeps, shows its message as the caption and keeps the dialog open.
+  QTimer::singleShot(0, w->InputDlg(), [this] {
+    w->InputDlg()->ComboBox()->setEditText("100000.1");
+    w->InputDlg()->ComboBoxEnter();
+    EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kValueTooLargeText));
+    EXPECT_TRUE(w->InputDlg()->isVisible());
+    w->InputDlg()->reject();
+  });
+  EXPECT_EQ(w->ShowValueInput(f, ""), TInputDlg::kCancel);
+  EXPECT_EQ(ui.Beeps(), 1);
+}
+
+TEST_F(PagesQt, TypedPairGetsTheLocalOrigin) {
+  TChildForm& f = OpenWindow();
+  f.inputFlags = kInputPair;
+  f.drawing().Origin() = {true, 5, 5};
+  AnswerNextDialog(w->InputDlg(), w->InputDlg()->ComboBox(), "10,10", true);
+  ASSERT_EQ(w->ShowValueInput(f, ""), TInputDlg::kOk);
+  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.x, 15);
+  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.y, 15);
+  EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kPairInputCaption));
+}
+
+TEST_F(PagesQt, PageListFollowsTheActiveDrawing) {
+  TChildForm& f = OpenWindow();
+  f.drawing().InitPage(4);
+  f.drawing().SetCurrentPage(0);
+  w->RefreshPageList();
+  ASSERT_EQ(w->PageGrid()->rowCount(), 2);
+  EXPECT_EQ(w->PageGrid()->item(1, 2)->text(), QStringLiteral("4"));
+  EXPECT_EQ(w->PageGrid()->currentRow(), 0);
+  emit w->PageGrid()->cellClicked(1, 1);
+  EXPECT_EQ(f.drawing().CurrentPage(), 4);
+  EXPECT_FALSE(f.drawing().PageShown(0));
+  EXPECT_EQ(w->PageGrid()->currentRow(), 1);
+}
+
+TEST_F(PagesQt, LaterFeaturesSayTheyAreNotAvailable) {
+  w->Action("PdfItem")->trigger();
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("PDF作成"), std::string::npos);
+}
+
+TEST_F(PagesQt, ArrangementAndMenus) {
+  form->resize(1100, 760);
+  QApplication::processEvents();
+  QStringList menus;
+  for (QAction* a : form->menuBar()->actions()) menus << a->text();
+  EXPECT_EQ(menus, (QStringList{"ファイル(&F)", "互換(&C)", "編集(&E)", "表示", "ﾂｰﾙ(&T)", "視点(&V)",
+                                "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
+  EXPECT_EQ(w->Pager()->count(), kPagerPageCount);
+  const QRect mdi = form->MdiArea()->geometry();
+  const QRect band = w->Pager()->mapTo(form.get(), QPoint(0, 0)).y() < mdi.top() ? mdi : QRect();
+  EXPECT_FALSE(band.isNull());  // the command band is above the drawing area
+  auto* lineType = form->findChild<QToolBar*>("PenStyleToolBar");
+  EXPECT_EQ(form->toolBarArea(lineType), Qt::LeftToolBarArea);
+  auto* side = form->findChild<QDockWidget*>("SlidePanel");
+  ASSERT_NE(side, nullptr);
+  EXPECT_TRUE(side->isVisible());
+  EXPECT_EQ(form->dockWidgetArea(side), Qt::RightDockWidgetArea);
+  EXPECT_GE(side->geometry().left(), mdi.right());
+  EXPECT_GE(form->statusBar()->geometry().top(), mdi.bottom());
+  for (int i = 0; i < kStatusBarPanelCount; ++i) EXPECT_EQ(w->StatusPanel(i)->width(), kStatusBarPanelWidths[i]);
+}
+
+}  // namespace
+}  // namespace orvel::pagestest

@@ -1,0 +1,17 @@
+// The one QApplication of the app tests: made on first use and never destroyed, since tearing
+// Qt down among the other statics at exit crashes.
+#pragma once
+
+#include <QApplication>
+
+namespace orvel::testing {
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "test_app";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+}  // namespace orvel::testing

@@ -1,0 +1,183 @@
+// The kernel's less used loop operations: splitting at self-crossings, the link dump, repeated
+// offsets, band regions and the boundary clean-ups before Booleans.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "KernelTest.h"
+#include "LoopTestSupport.h"
+#include "geomkernel/BandRegions.h"
+#include "geomkernel/BooleanSnaps.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/LinkDump.h"
+#include "geomkernel/LinkPairs.h"
+#include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/RepeatOffset.h"
+#include "geomkernel/SelfIntersectionSplit.h"
+
+namespace orvel::test {
+namespace {
+
+class LoopExtras : public KernelLeakTest {};
+
+TEST_F(LoopExtras, SelfIntersectingLoopFallsIntoLobes) {
+  struct Case {
+    std::vector<GeoPoint> pts;
+    int loops;
+    double absArea;  // of each piece
+  } cases[] = {
+      {{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, 2, 1},  // bow tie: two triangles
+      {Square(0, 0, 2), 1, 4},                   // simple: itself
+  };
+  for (const auto& c : cases) {
+    GeoLoop* loop = PolyLoop(c.pts);
+    GeoList* out = SplitLoopAtSelfIntersections(loop, nullptr);
+    ASSERT_EQ(ListCount(out), c.loops);
+    for (GeoListNode* n = ListFirst(out); n; n = ListNext(n)) {
+      EXPECT_TRUE(UpdateLoopClosed(NodeLoop(n)));
+      EXPECT_NEAR(std::fabs(LoopSignedArea(NodeLoop(n))), c.absArea, 1e-9);
+    }
+    EXPECT_EQ(ListCount(loop->edges), static_cast<int>(c.pts.size()));  // the source keeps its edges
+    FreeLoopList(out);
+    FreeLoop(loop);
+  }
+}
+
+TEST_F(LoopExtras, LinkDumpFormat) {
+  GeoLoop* a = PolyLoopOpen({{0, 0}, {2, 0}});
+  GeoLoop* b = PolyLoopOpen({{0.5, -1}, {0.5, 1}});
+  GeoLink* l = NewOrderedLinkPair(LoopFirstEdge(a), {0.25, 1}, 1, nullptr, LoopFirstEdge(b),
+                                  {0.5, 1}, 1, nullptr, false, false);
+  ASSERT_NE(l, nullptr);
+  GeoList* loops = ListNew();
+  ListAppend(loops, a);
+  std::string text = CaptureDump([&](FILE* f) { DumpLinksTo(loops, f); });
+  char expected[256];
+  std::snprintf(expected, sizeof expected,
+                "\nloop %lx:\n\nlink %lx edge %lx status 1 pt 0.500000000000000 0.000000000000000 "
+                "t: 0.250000000000000\n\n",
+                reinterpret_cast<unsigned long>(a), reinterpret_cast<unsigned long>(l),
+                reinterpret_cast<unsigned long>(l->edge));
+  EXPECT_EQ(text, expected);
+  ListFree(loops);
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
+TEST_F(LoopExtras, RepeatedOffsetsShrinkASquareLevelByLevel) {
+  GeoLoop* sq = PolyLoop(Square(0, 0, 10));
+  OrientLoop(sq, true);
+  struct Case {
+    int count;
+    int result;
+  } cases[] = {{4, 4}, {7, 5}};  // the fifth level, a 0 x 0 square, comes out empty
+  for (const auto& c : cases) {
+    std::vector<GeoLoop*> levels(c.count);
+    EXPECT_EQ(RepeatOffset(sq, -1, c.count, nullptr, levels.data()), c.result);
+    for (int i = 0; i < c.count; ++i) {
+      if (i < c.result) {
+        ASSERT_NE(levels[i], nullptr);
+        double side = 10 - 2 * i;
+        EXPECT_NEAR(LoopSignedArea(levels[i]), side * side, 1e-9) << "level " << i;
+      } else {
+        EXPECT_EQ(levels[i], nullptr);
+      }
+      FreeLoop(levels[i]);
+    }
+    std::vector<GeoList*> lists(c.count);
+    EXPECT_EQ(RepeatOffsetLists(sq, -1, c.count, nullptr, lists.data()), c.result);
+    for (int i = 0; i < c.count; ++i) {
+      if (i < c.result) {
+        EXPECT_NEAR(LoopListArea(lists[i]), (10 - 2 * i) * (10 - 2 * i), 1e-9);
+      } else {
+        EXPECT_EQ(lists[i], nullptr);
+      }
+      FreeLoopList(lists[i]);
+    }
+  }
+  FreeLoop(sq);
+}
+
+TEST_F(LoopExtras, BandRegions) {
+  GeoLoop* band = SegmentBandLoop({0, 0}, {4, 0}, 1);
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(ListCount(band->edges), 4);
+  EXPECT_TRUE(UpdateLoopClosed(band));
+  EXPECT_NEAR(std::fabs(LoopSignedArea(band)), 8 + kPi, 1e-9);
+  FreeLoop(band);
+
+  struct Case {
+    GeoCurve* curve;
+    double d;
+    double area;
+  } cases[] = {
+      {NewLineCurve({0, 0}, {4, 0}), 1, 4},
+      {NewArcCurve(GeoPoint{0, 0}, 2, 0, kPi / 2, 1), 1, 5 * kPi / 4},  // right of a ccw arc: outward
+  };
+  for (const auto& c : cases) {
+    GeoEdge* e = NewEdge(nullptr, c.curve, 1);
+    GeoRegion* r = EdgeBandRegion(e, c.d);
+    ASSERT_NE(r, nullptr);
+    EXPECT_NEAR(RegionArea(r), c.area, 1e-9);
+    FreeRegion(r);
+    FreeEdge(e);
+  }
+
+  GeoLoop* sq = PolyLoop(Square(0, 0, 4));
+  GeoList* bands = LoopBandRegions(sq, 1);
+  EXPECT_EQ(ListCount(bands), 4);
+  EXPECT_NEAR(RegionListArea(bands), 16, 1e-9);
+  FreeRegionList(bands);
+  GeoList* given = ListNew();
+  EXPECT_EQ(UniteLoopBands(sq, 1, given), given);
+  EXPECT_EQ(ListCount(given), 0);
+  ListFree(given);
+  FreeLoop(sq);
+}
+
+TEST_F(LoopExtras, TinyArcAfterAnArcIsSmoothedAway) {
+  struct Case {
+    double turn;  // direction change of the tiny arc against the big one
+    int removed;
+  } cases[] = {{0, 1}, {0.5, 0}};
+  for (const auto& c : cases) {
+    GeoLoop* loop = NewLoop(nullptr, nullptr);
+    AddEdgeForCurve(loop, NewArcCurve(GeoPoint{0, 0}, 10, 0, kPi / 2, 1), 1, TurnUnknown, true);
+    GeoPoint top{0, 10};
+    GeoPoint dir{-std::cos(c.turn), -std::sin(c.turn)};
+    GeoPoint far{top.x + 1e-9 * dir.x, top.y + 1e-9 * dir.y};
+    AddEdgeForCurve(loop, NewArcCurveStartTangent(top, dir, far), 1, TurnUnknown, true);
+    AddEdgeForCurve(loop, NewLineCurve(far, {10, 0}), 1, TurnUnknown, true);
+    UpdateLoopClosed(loop);
+    EXPECT_EQ(ShortArcSmoothing(loop), c.removed);
+    EXPECT_EQ(ListCount(loop->edges), 3 - c.removed);
+    FreeLoop(loop);
+  }
+}
+
+TEST_F(LoopExtras, JointSnapsToNearbyGeometry) {
+  struct Case {
+    double d;
+    bool moved;
+  } cases[] = {{1e-6, true}, {1e-8, false}};
+  for (const auto& c : cases) {
+    GeoLoop* path = PolyLoopOpen({{0, 0}, {1, 0}, {1, 1}});
+    GeoLoop* other = PolyLoopOpen({{1, 1e-7}, {3, 1e-7}});
+    GeoList* loops = ListNew();
+    ListAppend(loops, other);
+    EXPECT_EQ(SnapEdgeEndToNearest(LoopFirstEdge(path), LoopLastEdge(path), loops, c.d), c.moved);
+    GeoPoint e, s;
+    EdgeEndPoint(LoopFirstEdge(path), &e);
+    EdgeStartPoint(LoopLastEdge(path), &s);
+    ExpectNear(e, 1, c.moved ? 1e-7 : 0, 1e-12);
+    ExpectNear(s, e.x, e.y, 1e-12);
+    ListFree(loops);
+    FreeLoop(path);
+    FreeLoop(other);
+  }
+}
+
+}  // namespace
+}  // namespace orvel::test

@@ -1,0 +1,190 @@
+// Contour-parallel pocketing: the offset tree's shape, the start point rules, the failure
+// results, and the no-gouging sweep of every emitted path.
+#include <gtest/gtest.h>
+
+#include "PocketGougeCheck.h"
+#include "PocketTestSupport.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/PocketContour.h"
+
+namespace orvel::test {
+namespace {
+
+class PocketContour : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetResolution();
+    SetResolution(1e-6);  // as NC milling sets it
+  }
+  void TearDown() override { SetResolution(saved_); }
+  double saved_ = 0;
+};
+
+TEST_F(PocketContour, RectangleStepOneGivesThreeLevelsInOneNode) {
+  GeoList* r = PocketOf(Rect(0, 0, 10, 5));
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(r)), 1, 0.5, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(ListCount(root->loops), 3);
+  EXPECT_EQ(ListCount(root->children), 0);
+  FreeOffsetTree(root);
+  FreeRegionList(r);
+}
+
+struct Case {
+  const char* name;
+  Polygon outer;
+  std::vector<Polygon> islands;
+  double radius;
+  double step;
+};
+
+Polygon Dumbbell() {
+  return {{0, 0}, {40, 0}, {40, 18}, {60, 18}, {60, 0}, {100, 0},
+          {100, 40}, {60, 40}, {60, 22}, {40, 22}, {40, 40}, {0, 40}};
+}
+
+std::vector<Polygon> NineIslands() {
+  std::vector<Polygon> v;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) v.push_back(Rect(20 + 45 * i, 15 + 27.5 * j, 35 + 45 * i, 27.5 + 27.5 * j));
+  return v;
+}
+
+std::vector<Case> Cases() {
+  return {
+      {"rectangle", Rect(0, 0, 60, 40), {}, 3, 2},
+      {"one island", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, 3, 2},
+      {"two islands", Rect(0, 0, 80, 40), {Rect(10, 10, 25, 30), Rect(50, 12, 65, 28)}, 2.5, 2},
+      {"dumbbell splits", Dumbbell(), {}, 1.5, 1.5},
+      {"L shape", {{0, 0}, {50, 0}, {50, 15}, {15, 15}, {15, 45}, {0, 45}}, {}, 2, 1.5},
+      {"step above radius", Rect(0, 0, 30, 20), {}, 2, 3.5},
+      // Islands whose grown sides fall exactly on offset levels.
+      {"nine aligned islands", Rect(0, 0, 150, 100), NineIslands(), 2.5, 1},
+  };
+}
+
+TEST_F(PocketContour, EveryCaseStaysInsideThePocket) {
+  for (const Case& c : Cases()) {
+    GeoList* pocket = PocketOf(c.outer, c.islands);
+    GeoList* centre = ToolCentreRegions(pocket, c.radius);
+    ASSERT_GT(ListCount(centre), 0) << c.name;
+    for (int cleanup = 0; cleanup <= 1; ++cleanup) {
+      PocketOptions* o = MillingOptions(c.step, c.radius);
+      SetPocketCleanup(o, cleanup);
+      Toolpath* t = NewToolpath();
+      EXPECT_EQ(PocketContourParallel(centre, o, t), 1) << c.name;
+      ExpectNoGouge(pocket, t, c.radius, std::string(c.name) + (cleanup ? " clean-up" : ""));
+      // The path ends lifted, with a rapid that has no target.
+      ASSERT_GT(ToolpathElementCount(t), 2);
+      EXPECT_EQ(NodeElement(ListLast(t->elements))->kind, ToolpathRapid) << c.name;
+      FreeToolpath(t);
+      FreePocketOptions(o);
+    }
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
+  }
+}
+
+TEST_F(PocketContour, DumbbellSplitsIntoTwoChildren) {
+  GeoList* pocket = PocketOf(Dumbbell());
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 1.5, 1, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  // The waist (4 wide) closes at the second level; each bell goes on as its own child.
+  EXPECT_EQ(ListCount(root->children), 2);
+  FreeOffsetTree(root);
+  // The branch without the entry loop is entered by retract, rapid and entry.
+  PocketOptions* o = MillingOptions(1.5, 1);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketContourParallel(pocket, o, t), 1);
+  EXPECT_GE(CountKind(t, ToolpathEntry), 1);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketContour, StartPointInsidePlungesThereFirst) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  GeoList* centre = ToolCentreRegions(pocket, 3);
+  PocketOptions* o = MillingOptions(2, 3);
+  const GeoPoint p{20, 20};
+  SetPocketStartPoint(o, p);
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(PocketContourParallel(centre, o, t), 1);
+  ToolpathElement* first = NodeElement(ListFirst(t->elements));
+  ASSERT_EQ(first->kind, ToolpathPlunge);
+  auto* d = static_cast<ToolpathPointData*>(first->data);
+  EXPECT_EQ(d->point.x, p.x);
+  EXPECT_EQ(d->point.y, p.y);
+  EXPECT_EQ(GetPocketStartPoint(o, nullptr), 1);
+  ExpectNoGouge(pocket, t, 3, "start inside");
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketContour, StartPointOutsideIsDroppedAndLevelsLinked) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  GeoList* centre = ToolCentreRegions(pocket, 3);
+  PocketOptions* o = MillingOptions(2, 3);
+  SetPocketLinkLevels(o, 0);
+  SetPocketStartPoint(o, GeoPoint{200, 200});
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(PocketContourParallel(centre, o, t), 1);
+  EXPECT_EQ(GetPocketStartPoint(o, nullptr), 0);
+  EXPECT_EQ(GetPocketLinkLevels(o), 1);
+  // Cutting begins at the innermost loop: the first plunge is not on the outer boundary.
+  ToolpathElement* first = NodeElement(ListFirst(t->elements));
+  ASSERT_EQ(first->kind, ToolpathPlunge);
+  auto* d = static_cast<ToolpathPointData*>(first->data);
+  EXPECT_GT(d->point.x, 3 + 1);
+  EXPECT_LT(d->point.x, 57 - 1);
+  EXPECT_GT(d->point.y, 3 + 1);
+  EXPECT_LT(d->point.y, 37 - 1);
+  ExpectNoGouge(pocket, t, 3, "start outside");
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+// A step at or below the tolerance, or a negative one, would grow levels without end: the
+// region yields the failure result and nothing is emitted.
+TEST_F(PocketContour, DegenerateStepFailsAndEmitsNothing) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 10, 5));
+  for (double step : {0.0, -1.0, 1e-9}) {
+    PocketOptions* o = MillingOptions(step, 0.5);
+    Toolpath* t = NewToolpath();
+    EXPECT_EQ(PocketContourParallel(pocket, o, t), 0) << step;
+    EXPECT_EQ(ToolpathElementCount(t), 0) << step;
+    FreeToolpath(t);
+    FreePocketOptions(o);
+  }
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketContour, EmptyRegionListGivesMinusFive) {
+  PocketOptions* o = MillingOptions(1, 1);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketContourParallel(nullptr, o, t), -5);
+  GeoList* empty = ListNew();
+  EXPECT_EQ(PocketContourParallel(empty, o, t), -5);
+  EXPECT_EQ(ToolpathElementCount(t), 0);
+  ListFree(empty);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+}
+
+TEST_F(PocketContour, SingleIslandVanishingAtFirstOffsetEndsTheRootChain) {
+  // The ring between outer and island is 0.8 wide: one step of 1 leaves nothing.
+  GeoList* pocket = PocketOf(Rect(0, 0, 10, 10), {Rect(0.8, 0.8, 9.2, 9.2)});
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 1, 0.5, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(ListCount(root->loops), 2);
+  EXPECT_EQ(ListCount(root->children), 0);
+  FreeOffsetTree(root);
+  FreeRegionList(pocket);
+}
+
+}  // namespace
+}  // namespace orvel::test

@@ -1,0 +1,177 @@
+// Zigzag pocketing: the cells of a region, the direction of the passes, the start point rules,
+// the failure results, and the no-gouging sweep of every emitted path.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PocketGougeCheck.h"
+#include "PocketTestSupport.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/ZigzagCells.h"
+#include "geomkernel/ZigzagPasses.h"
+
+namespace orvel::test {
+namespace {
+
+class PocketZigzagTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetResolution();
+    SetResolution(1e-6);
+  }
+  void TearDown() override { SetResolution(saved_); }
+  double saved_ = 0;
+};
+
+int CellCount(const Polygon& outer, const std::vector<Polygon>& islands) {
+  GeoList* r = PocketOf(outer, islands);
+  GeoList* cells = DecomposeIntoCells(NodeRegion(ListFirst(r)), 0, 0, 1, nullptr);
+  int n = cells ? ListCount(cells) : -1;
+  FreeLoopList(cells);
+  FreeRegionList(r);
+  return n;
+}
+
+TEST_F(PocketZigzagTest, CellCounts) {
+  EXPECT_EQ(CellCount(Rect(0, 0, 10, 5), {}), 1);
+  EXPECT_EQ(CellCount(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)}), 4);
+  // A U opening upward: two arms and the part below the inner bottom edge.
+  EXPECT_EQ(CellCount({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}, {}), 3);
+}
+
+// Every line edge of every path longer than the step runs along the given direction.
+void ExpectPassesAlong(const Toolpath* t, double angle, double step) {
+  int passes = 0;
+  for (GeoListNode* n = ListFirst(t->elements); n; n = ListNext(n)) {
+    if (NodeElement(n)->kind != ToolpathLoop) continue;
+    auto* loop = static_cast<GeoLoop*>(NodeElement(n)->data);
+    for (GeoListNode* e = ListFirst(loop->edges); e; e = ListNext(e)) {
+      GeoPoint a, b;
+      EdgeStartPoint(NodeEdge(e), &a);
+      EdgeEndPoint(NodeEdge(e), &b);
+      const double len = PointDistance2(a, b);
+      if (len <= 2 * step) continue;
+      ++passes;
+      const double cross = (b.x - a.x) * std::sin(angle) - (b.y - a.y) * std::cos(angle);
+      EXPECT_NEAR(cross / len, 0, 1e-9);
+    }
+  }
+  EXPECT_GT(passes, 3);
+}
+
+TEST_F(PocketZigzagTest, PassesFollowTheAngle) {
+  for (double deg : {0.0, 90.0, 30.0}) {
+    GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+    GeoList* centre = ToolCentreRegions(pocket, 3);
+    const double a = deg * M_PI / 180;
+    PocketOptions* o = MillingOptions(2, 3, a);
+    Toolpath* t = NewToolpath();
+    ASSERT_EQ(PocketZigzag(centre, o, t), 1) << deg;
+    ExpectPassesAlong(t, a, 2);
+    ExpectNoGouge(pocket, t, 3, "zigzag rectangle " + std::to_string(static_cast<int>(deg)));
+    FreeToolpath(t);
+    FreePocketOptions(o);
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
+  }
+}
+
+TEST_F(PocketZigzagTest, IslandsAndShapesStayInsideThePocket) {
+  struct Case {
+    const char* name;
+    Polygon outer;
+    std::vector<Polygon> islands;
+  } cases[] = {
+      {"island", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}},
+      {"two islands", Rect(0, 0, 80, 40), {Rect(10, 10, 25, 30), Rect(50, 12, 65, 28)}},
+      {"U", {{0, 0}, {60, 0}, {60, 50}, {40, 50}, {40, 20}, {20, 20}, {20, 50}, {0, 50}}, {}},
+  };
+  for (const Case& c : cases) {
+    for (double deg : {0.0, 45.0}) {
+      GeoList* pocket = PocketOf(c.outer, c.islands);
+      GeoList* centre = ToolCentreRegions(pocket, 2.5);
+      PocketOptions* o = MillingOptions(2, 2.5, deg * M_PI / 180);
+      Toolpath* t = NewToolpath();
+      EXPECT_EQ(PocketZigzag(centre, o, t), 1) << c.name;
+      ExpectNoGouge(pocket, t, 2.5, std::string("zigzag ") + c.name + " " + std::to_string(int(deg)));
+      FreeToolpath(t);
+      FreePocketOptions(o);
+      FreeRegionList(centre);
+      FreeRegionList(pocket);
+    }
+  }
+}
+
+TEST_F(PocketZigzagTest, StartPointInsideSplitsTheCellAtItsHeight) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  GeoList* centre = ToolCentreRegions(pocket, 3);
+  PocketOptions* o = MillingOptions(2, 3);
+  SetPocketStartPoint(o, GeoPoint{30, 20});
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(PocketZigzag(centre, o, t), 1);
+  EXPECT_EQ(GetPocketStartPoint(o, nullptr), 1);
+  // The first path starts at the start point.
+  GeoPoint s;
+  ASSERT_TRUE(ToolpathStartPoint(t, &s));
+  EXPECT_NEAR(s.x, 30, 1e-9);
+  EXPECT_NEAR(s.y, 20, 1e-9);
+  ExpectNoGouge(pocket, t, 3, "zigzag start inside");
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketZigzagTest, StartPointOnALineMeetingNoCellGivesNoPath) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  PocketOptions* o = MillingOptions(2, 1);
+  SetPocketStartPoint(o, GeoPoint{30, 100});
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketZigzag(pocket, o, t), 0);
+  EXPECT_EQ(ToolpathElementCount(t), 0);
+  EXPECT_EQ(GetPocketStartPoint(o, nullptr), 1);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(pocket);
+}
+
+// A hatch spacing of 0 would ask for passes without end: the failure result, nothing emitted.
+TEST_F(PocketZigzagTest, ZeroStepFailsAndEmitsNothing) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  for (double step : {0.0, -2.0}) {
+    PocketOptions* o = MillingOptions(step, 1);
+    Toolpath* t = NewToolpath();
+    EXPECT_EQ(PocketZigzag(pocket, o, t), 0);
+    EXPECT_EQ(ToolpathElementCount(t), 0);
+    FreeToolpath(t);
+    FreePocketOptions(o);
+  }
+  EXPECT_EQ(HatchRegion(NodeRegion(ListFirst(pocket)), nullptr, 0, 0), nullptr);
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketZigzagTest, HatchRegionPairsSegmentsAroundAnIsland) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+  GeoPoint origin{0, 15};
+  HatchSet* h = HatchRegion(NodeRegion(ListFirst(pocket)), &origin, 10, 0);
+  ASSERT_NE(h, nullptr);
+  // Lines at y = 5 and 25 give one segment each, y = 15 two (left and right of the island);
+  // the lines on the top and bottom edges run along the boundary.
+  int at15 = 0;
+  for (int i = 0; i < h->count; ++i) at15 += std::fabs(h->points[i].y - 15) < 1e-9;
+  EXPECT_EQ(at15, 4);
+  EXPECT_EQ(h->count % 2, 0);
+  FreeHatchSet(h);
+  FreeRegionList(pocket);
+}
+
+TEST_F(PocketZigzagTest, EmptyRegionListGivesMinusFive) {
+  PocketOptions* o = MillingOptions(1, 1);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketZigzag(nullptr, o, t), -5);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+}
+
+}  // namespace
+}  // namespace orvel::test
