@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "geomkernel/EdgeBoxTree.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LinkGraph.h"
 #include "geomkernel/LoopQueries.h"
@@ -230,11 +231,12 @@ void ClassifyLinkSides(GeoLoop* loop) {
   }
 }
 
-bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
-                        const GeoPoint& p) {
-  EdgeRef r;
-  GeoPoint N, t;
-  if (!NearestPointOnLoop(source, p, true, &r, &N)) return true;
+namespace {
+
+// The offset test once the nearest point N of the source (on edge r) is known.
+bool IsAtOffsetFrom(const EdgeRef& r, const GeoPoint& N, double distance, const OffsetParams* params,
+                    const GeoPoint& p) {
+  GeoPoint t;
   if (!EdgeTangentAt(r.edge, r.pos, &t) || !NormaliseVector(t, &t)) return true;
   double d = distance;
   if (params) FindOffsetOverride(params->overrides, r.edge, distance, &d);
@@ -243,6 +245,24 @@ bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetPara
   double s = EdgeStartParam(r.edge).t, f = EdgeEndParam(r.edge).t;
   if (std::fabs(r.pos.t - s) > GeoTolerance && std::fabs(r.pos.t - f) > GeoTolerance) return false;
   return std::fabs(PointDistance2(p, N) - std::fabs(d)) <= GeoResolution;
+}
+
+}  // namespace
+
+bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  EdgeRef r;
+  GeoPoint N;
+  if (!NearestPointOnLoop(source, p, true, &r, &N)) return true;
+  return IsAtOffsetFrom(r, N, distance, params, p);
+}
+
+bool IsAtOffsetDistance(const EdgeBoxTree& source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  EdgeRef r;
+  GeoPoint N;
+  if (!NearestPointOnFlaggedEdges(source, p, 0, true, &r, &N)) return true;
+  return IsAtOffsetFrom(r, N, distance, params, p);
 }
 
 namespace {
@@ -280,7 +300,7 @@ bool CleanOffsetLinks(GeoLoop* piece) {
 
 bool IsCap(const GeoEdge* e) { return e && (e->flags & EdgeCapFlag); }
 
-int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                       const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 2) return 0;
@@ -293,7 +313,7 @@ int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double 
   return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
 }
 
-int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                      const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 8) return 0;
@@ -312,7 +332,7 @@ void WriteAfter(GeoLink* L, int c) {
   else if (c == 1) L->flags = (L->flags & ~1) | 16;
 }
 
-void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                         const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & LinkRemoved) return;
@@ -345,7 +365,7 @@ GeoEdge* ListNeighbour(const GeoLoop* piece, const GeoEdge* q, bool after) {
   return m ? NodeEdge(m) : nullptr;
 }
 
-void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const OffsetParams* params) {
+void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const OffsetParams* params) {
   GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
     GeoLink* fl = static_cast<GeoLink*>(ListFirstData(piece->links));
@@ -386,11 +406,13 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
     // Each pass that reports a removal has removed a link, so the passes end.
     for (int i = 0; i <= ListCount(NodeLoop(n)->links) && !CleanOffsetLinks(NodeLoop(n)); ++i) {
     }
+  // The source stays still while its offset is trimmed: one box tree serves every span test.
+  EdgeBoxTree sourceTree(source);
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
     GeoLoop* piece = NodeLoop(n);
     for (GeoListNode* l = ListFirst(piece->links); l; l = ListNext(l))
-      ClassifyOffsetLink(piece, l, source, distance, params);
-    AddOffsetEndLinks(piece, source, distance, params);
+      ClassifyOffsetLink(piece, l, sourceTree, distance, params);
+    AddOffsetEndLinks(piece, sourceTree, distance, params);
   }
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), false);
 }
