@@ -5,6 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveIntersection.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
@@ -68,18 +71,101 @@ bool UnitStart(const GeoEdge* e, GeoPoint* t) {
   return EdgeStartTangent(e, &v) && NormaliseVector(v, t);
 }
 
-// Whether a left-turning corner of the loop leaves material that the next level cannot reach.
-bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+// A left-turning corner of a level that the next level's tool cannot reach: the edge ending
+// there, the corner point and the unit tangents before and after it.
+struct CleanupCorner {
+  GeoEdge* edge;
+  GeoPoint p, t1, t2;
+};
+
+// The corners of the loop that need clean-up (all of them, or the first one with firstOnly).
+std::vector<CleanupCorner> CleanupCorners(const GeoLoop* loop, double s, double R, bool firstOnly) {
+  std::vector<CleanupCorner> out;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoListNode* m = ListNextCyclic(n, loop->edges);
-    GeoPoint t1, t2;
-    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2)) continue;
+    GeoPoint t1, t2, p;
+    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2) || !EdgeEndPoint(NodeEdge(n), &p)) continue;
     const double cross = CrossProduct(t1, t2), dot = DotProduct(t1, t2);
     if (cross <= -GeoResolution) continue;
     if (std::fabs(cross) < GeoResolution && dot > 0) continue;
-    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) return true;
+    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) {
+      out.push_back({NodeEdge(n), p, t1, t2});
+      if (firstOnly) break;
+    }
   }
-  return false;
+  return out;
+}
+
+bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+  return !CleanupCorners(loop, s, R, true).empty();
+}
+
+// The crossing nearest to p of the line through p along dir with the edges from a to b.
+bool NearestLineCrossing(const GeoLoop* loop, GeoListNode* a, GeoListNode* b, const GeoPoint& p,
+                         const GeoPoint& dir, GeoPoint* out) {
+  GeoPoint u;
+  if (!NormaliseVector(dir, &u)) return false;
+  const double reach = BoxWidth(loop->box) + BoxHeight(loop->box) + 1;
+  GeoCurve* line = NewLineCurve(GeoPoint{p.x - reach * u.x, p.y - reach * u.y},
+                                GeoPoint{p.x + reach * u.x, p.y + reach * u.y});
+  GeoList* hits = line ? ListNew() : nullptr;
+  bool found = false;
+  double best = 0;
+  for (GeoListNode* n = a; n && hits; n = ListNextCyclic(n, loop->edges)) {
+    if (NodeEdge(n)->curve) IntersectCurves(line, NodeEdge(n)->curve, hits);
+    for (GeoListNode* h = ListFirst(hits); h; h = ListNext(h)) {
+      const GeoPoint q = static_cast<CurveIntersection*>(ListData(h))->pt;
+      if (!found || PointDistance2(q, p) < best) {
+        found = true;
+        best = PointDistance2(q, p);
+        *out = q;
+      }
+    }
+    ListFreeWith(hits, FreeIntersection);
+    hits = ListNew();
+    if (n == b) break;
+  }
+  ListFree(hits);
+  FreeCurve(line);
+  return found;
+}
+
+// The excursion check: every corner of the new level that needs clean-up gets a gap point on
+// the reference loop offset inward by R, where the tool reaches into the corner and comes back
+// (the corner's edge gets TurnGap). False, with the loop's transitions possibly half set, when
+// any corner has no such point; the caller then discards the level.
+bool SetCornerExcursions(GeoLoop* loop, GeoLoop* reference, double s, double R) {
+  GeoList* off = OffsetLoop(reference, -R, nullptr, nullptr);
+  bool ok = off && ListCount(off) == 1;
+  GeoLoop* o = ok ? NodeLoop(ListFirst(off)) : nullptr;
+  for (const CleanupCorner& c : ok ? CleanupCorners(loop, s, R, false) : std::vector<CleanupCorner>{}) {
+    const double k = s - R;
+    const GeoPoint a{c.p.x + k * c.t1.y, c.p.y - k * c.t1.x};
+    const GeoPoint b{c.p.x + k * c.t2.y, c.p.y - k * c.t2.x};
+    EdgeRef ra{}, rb{};
+    GeoPoint na, nb, gap;
+    if (!NearestPointOnLoop(o, a, true, &ra, &na) || !PointsCoincide(na, a) ||
+        !NearestPointOnLoop(o, b, true, &rb, &nb) || !PointsCoincide(nb, b)) {
+      ok = false;
+      break;
+    }
+    GeoListNode* na_ = ListFind(o->edges, ra.edge);
+    GeoListNode* nb_ = ListFind(o->edges, rb.edge);
+    if (!na_ || !nb_) {
+      ok = false;
+      break;
+    }
+    if (ListNextCyclic(na_, o->edges) == nb_) {
+      ok = EdgeEndPoint(ra.edge, &gap);
+    } else {
+      ok = NearestLineCrossing(o, na_, nb_, c.p, GeoPoint{c.t1.x - c.t2.x, c.t1.y - c.t2.y}, &gap);
+    }
+    if (!ok) break;
+    c.edge->transition = TurnGap;
+    c.edge->gapPoint = gap;
+  }
+  FreeLoopList(off);
+  return ok;
 }
 
 // Island boundaries of g that the tool of the new level does not reach, into node's clean-ups.
@@ -160,9 +246,17 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
     GrowWork w = work.back();
     work.pop_back();
     GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    // With clean-up, the corners of a single new level that the tool cannot reach get
+    // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
+    // steps by the tool radius instead, which reaches the corner without one.
+    bool excursions = false;
     if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
-      // The corner excursions are not built: step by the tool radius instead, which
-      // reaches the corner without one.
+      GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
+      excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
+      FreeLoop(probe);
+    }
+    if (res && C != 0 && ListCount(res) == 1 && !excursions &&
+        CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       FreeRegionList(res);
       res = nullptr;
       if (s > GeoTolerance) {
@@ -216,6 +310,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       GeoRegion* r = NodeRegion(ListFirst(res));
       if (C != 0 && ListCount(w.g->loops) > 1) BuildCleanups(w.g, res, R, C, w.node);
       GeoLoop* c = DetachedCopy(OuterLoop(r));
+      if (c && excursions) SetCornerExcursions(c, OuterLoop(w.g), s, R);
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);

@@ -2,6 +2,9 @@
 // results, and the no-gouging sweep of every emitted path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
@@ -173,6 +176,53 @@ TEST_F(PocketContour, EmptyRegionListGivesMinusFive) {
   ListFree(empty);
   FreeToolpath(t);
   FreePocketOptions(o);
+}
+
+// A rectangle 30 x 20 with step 3.5 and radius 2: the first level's right-angle corners lie
+// beyond the tool's reach (3.5 / (sqrt(1/2) + 1) > 2), so with clean-up each corner edge gets
+// an excursion to the boundary offset by the radius, and the emitted loop runs out to it and
+// back.
+TEST_F(PocketContour, CornersOutOfReachGetExcursions) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 30, 20));
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 3.5, 2, nullptr, false, 1);
+  ASSERT_NE(root, nullptr);
+  ASSERT_GE(ListCount(root->loops), 2);
+  std::vector<GeoPoint> gaps;
+  GeoLoop* level = static_cast<GeoLoop*>(ListData(ListSecond(root->loops)));
+  for (GeoListNode* e = ListFirst(level->edges); e; e = ListNext(e))
+    if (NodeEdge(e)->transition == TurnGap) gaps.push_back(NodeEdge(e)->gapPoint);
+  ASSERT_EQ(gaps.size(), 4u);
+  for (const GeoPoint& want : {GeoPoint{2, 2}, GeoPoint{28, 2}, GeoPoint{28, 18}, GeoPoint{2, 18}}) {
+    bool found = false;
+    for (const GeoPoint& g : gaps) found = found || (std::fabs(g.x - want.x) < 1e-9 && std::fabs(g.y - want.y) < 1e-9);
+    EXPECT_TRUE(found) << want.x << "," << want.y;
+  }
+  FreeOffsetTree(root);
+  // Without clean-up no corner is touched.
+  root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 3.5, 2, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  level = static_cast<GeoLoop*>(ListData(ListSecond(root->loops)));
+  for (GeoListNode* e = ListFirst(level->edges); e; e = ListNext(e)) EXPECT_NE(NodeEdge(e)->transition, TurnGap);
+  FreeOffsetTree(root);
+  FreeRegionList(pocket);
+}
+
+// Islands whose grown sides fall exactly on an offset level stay islands of that level, so
+// every level of the chain lies a whole step inside the one before (a level that lost an island
+// used to be retried at a nudged step).
+TEST_F(PocketContour, LevelsRunningAlongIslandsKeepTheirStep) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 150, 100), NineIslands());
+  GeoList* centre = ToolCentreRegions(pocket, 2.5);
+  ASSERT_EQ(ListCount(centre), 1);
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(centre)), 1, 2.5, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_GE(ListCount(root->loops), 11);
+  int k = 0;
+  for (GeoListNode* l = ListFirst(root->loops); l && k <= 10; l = ListNext(l), ++k)
+    EXPECT_NEAR(NodeLoop(l)->box.ymin, 2.5 + k, 1e-6) << "level " << k;
+  FreeOffsetTree(root);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
 }
 
 TEST_F(PocketContour, SingleIslandVanishingAtFirstOffsetEndsTheRootChain) {
