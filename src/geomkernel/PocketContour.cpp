@@ -2,6 +2,7 @@
 // the start point, settling where each loop starts, and emitting loops and links.
 #include "geomkernel/PocketContour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -439,8 +440,48 @@ void ChainNodeLoops(OffsetTreeNode* n) {
   StartPoint(FirstLoop(n), &n->connection);
 }
 
+// A child is entered from its parent's innermost loop: at that loop's point nearest to the
+// start of the child's first loop, when that lies within a step (the tool then feeds across);
+// otherwise at the first loop's own start.
+void SettleConnection(OffsetTreeNode* n, double s) {
+  GeoPoint q, o;
+  if (!n->parent || !FirstLoop(n) || !StartPoint(FirstLoop(n), &q)) return;
+  n->connection = q;
+  GeoLoop* h = LastLoop(n->parent);
+  if (h && NearestPointOnLoop(h, q, true, nullptr, &o) && PointDistance2(o, q) <= s + GeoTolerance)
+    n->connection = o;
+}
+
+// Orders a node's children: nearest to the start of its innermost loop first, then each next
+// child the one whose connection lies nearest to the previous one's (the second to that of the
+// leaf reached from the first child).
+void OrderChildren(OffsetTreeNode* n) {
+  std::vector<OffsetTreeNode*> kids;
+  for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) kids.push_back(NodeOf(c));
+  if (kids.size() < 2) return;
+  GeoPoint ref = n->connection;
+  if (LastLoop(n)) StartPoint(LastLoop(n), &ref);
+  std::stable_sort(kids.begin(), kids.end(), [&](const OffsetTreeNode* a, const OffsetTreeNode* b) {
+    return PointDistance2(a->connection, ref) < PointDistance2(b->connection, ref);
+  });
+  GeoPoint prev = FirstChildLeaf(kids[0])->connection;
+  for (size_t i = 1; i < kids.size(); ++i) {
+    size_t best = i;
+    for (size_t j = i + 1; j < kids.size(); ++j)
+      if (PointDistance2(kids[j]->connection, prev) < PointDistance2(kids[best]->connection, prev)) best = j;
+    std::rotate(kids.begin() + static_cast<long>(i), kids.begin() + static_cast<long>(best),
+                kids.begin() + static_cast<long>(best) + 1);
+    prev = kids[i]->connection;
+  }
+  GeoListNode* c = ListFirst(n->children);
+  for (OffsetTreeNode* k : kids) {
+    c->data = k;
+    c = ListNext(c);
+  }
+}
+
 // Settles every loop's start so that consecutive levels are one step apart at the starts.
-void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
+void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, double s) {
   NodeStack all;
   CollectNodes(root, &all);
   for (OffsetTreeNode* n : all) ChainNodeLoops(n);
@@ -469,6 +510,14 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
     node = hNode;
     at = ListFind(node->loops, h);
   }
+}
+
+void SettleConnectionsAndOrder(OffsetTreeNode* root, double s) {
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all) SettleConnection(n, s);
+  // Children before their parents: a parent's order looks at the leaf of its first child.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) OrderChildren(*it);
 }
 
 // A linking move that is cut straight only where it stays inside the region.
@@ -572,7 +621,8 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
   CollectNodes(root, &all);
   for (OffsetTreeNode* n : all)
     for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags = 0;
-  LinkLevels(root, start);
+  LinkLevels(root, start, step);
+  SettleConnectionsAndOrder(root, step);
   return root;
 }
 
@@ -606,11 +656,12 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
       continue;
     }
     if (!f.pending.empty()) {
-      // The next child is the one whose way in lies nearest to the tool.
+      // Children go in their settled order; before clean-up paths, the one whose way in lies
+      // nearest to the tool goes next.
       GeoPoint e{0, 0};
       ToolpathEndPoint(t, &e);
       size_t best = 0;
-      for (size_t i = 1; i < f.pending.size(); ++i)
+      for (size_t i = 1; f.node->cleanups && i < f.pending.size(); ++i)
         if (PointDistance2(f.pending[i]->connection, e) < PointDistance2(f.pending[best]->connection, e))
           best = i;
       OffsetTreeNode* child = f.pending[best];

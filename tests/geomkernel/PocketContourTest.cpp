@@ -8,6 +8,7 @@
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopQueries.h"
 #include "geomkernel/PocketContour.h"
 
 namespace orvel::test {
@@ -100,6 +101,37 @@ TEST_F(PocketContour, DumbbellSplitsIntoTwoChildren) {
   Toolpath* t = NewToolpath();
   EXPECT_EQ(PocketContourParallel(pocket, o, t), 1);
   EXPECT_GE(CountKind(t, ToolpathEntry), 1);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(pocket);
+}
+
+// Each bell of the dumbbell is entered from the waist's last loop: its connection lies on the
+// parent's innermost loop, and the branch cut second is entered exactly there.
+TEST_F(PocketContour, ChildrenAreEnteredFromTheParentsInnermostLoop) {
+  GeoList* pocket = PocketOf(Dumbbell());
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 1.5, 1, nullptr, true, 0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(ListCount(root->children), 2);
+  GeoLoop* last = static_cast<GeoLoop*>(ListLastData(root->loops));
+  std::vector<GeoPoint> connections;
+  for (GeoListNode* c = ListFirst(root->children); c; c = ListNext(c)) {
+    const GeoPoint p = static_cast<OffsetTreeNode*>(ListData(c))->connection;
+    EXPECT_LT(DistanceToLoop(last, p), 1e-6);
+    connections.push_back(p);
+  }
+  FreeOffsetTree(root);
+  PocketOptions* o = MillingOptions(1.5, 1);
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(PocketContourParallel(pocket, o, t), 1);
+  bool enteredAtConnection = false;
+  for (GeoListNode* e = ListFirst(t->elements); e; e = ListNext(e)) {
+    if (NodeElement(e)->kind != ToolpathEntry) continue;
+    const GeoPoint q = static_cast<ToolpathPointData*>(NodeElement(e)->data)->point;
+    for (const GeoPoint& c : connections) enteredAtConnection = enteredAtConnection || PointsCoincide(q, c);
+  }
+  EXPECT_TRUE(enteredAtConnection);
+  ExpectNoGouge(pocket, t, 0, "dumbbell entries");
   FreeToolpath(t);
   FreePocketOptions(o);
   FreeRegionList(pocket);
