@@ -182,15 +182,16 @@ void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
 }
 
 // Walks the link list from the node (backwards or forwards, wrapping once) until a sample
-// decides 0 or 1.
+// decides 0 or 1. A link without a twin (its partner was dropped as a duplicate) cannot decide,
+// but must not end the walk either: stopping there left such a link unclassified, and the span
+// through it was lost, so an island touching the offset boundary vanished from the result.
 int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
   GeoListNode* n = node;
   int count = ListCount(loop->links);
   for (int i = 0; i < count; ++i) {
     GeoLink* m = NodeLink(n);
-    if (!m->twin) return 3;
     GeoPoint s;
-    bool ok = before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s);
+    bool ok = m->twin && (before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s));
     if (ok) {
       int c = SideCodeOfLoop(m->twin->edge->owner, s);
       if (c == 0 || c == 1) return c;

@@ -2,9 +2,13 @@
 // the start point, settling where each loop starts, and emitting loops and links.
 #include "geomkernel/PocketContour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveIntersection.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
@@ -68,18 +72,101 @@ bool UnitStart(const GeoEdge* e, GeoPoint* t) {
   return EdgeStartTangent(e, &v) && NormaliseVector(v, t);
 }
 
-// Whether a left-turning corner of the loop leaves material that the next level cannot reach.
-bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+// A left-turning corner of a level that the next level's tool cannot reach: the edge ending
+// there, the corner point and the unit tangents before and after it.
+struct CleanupCorner {
+  GeoEdge* edge;
+  GeoPoint p, t1, t2;
+};
+
+// The corners of the loop that need clean-up (all of them, or the first one with firstOnly).
+std::vector<CleanupCorner> CleanupCorners(const GeoLoop* loop, double s, double R, bool firstOnly) {
+  std::vector<CleanupCorner> out;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoListNode* m = ListNextCyclic(n, loop->edges);
-    GeoPoint t1, t2;
-    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2)) continue;
+    GeoPoint t1, t2, p;
+    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2) || !EdgeEndPoint(NodeEdge(n), &p)) continue;
     const double cross = CrossProduct(t1, t2), dot = DotProduct(t1, t2);
     if (cross <= -GeoResolution) continue;
     if (std::fabs(cross) < GeoResolution && dot > 0) continue;
-    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) return true;
+    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) {
+      out.push_back({NodeEdge(n), p, t1, t2});
+      if (firstOnly) break;
+    }
   }
-  return false;
+  return out;
+}
+
+bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+  return !CleanupCorners(loop, s, R, true).empty();
+}
+
+// The crossing nearest to p of the line through p along dir with the edges from a to b.
+bool NearestLineCrossing(const GeoLoop* loop, GeoListNode* a, GeoListNode* b, const GeoPoint& p,
+                         const GeoPoint& dir, GeoPoint* out) {
+  GeoPoint u;
+  if (!NormaliseVector(dir, &u)) return false;
+  const double reach = BoxWidth(loop->box) + BoxHeight(loop->box) + 1;
+  GeoCurve* line = NewLineCurve(GeoPoint{p.x - reach * u.x, p.y - reach * u.y},
+                                GeoPoint{p.x + reach * u.x, p.y + reach * u.y});
+  GeoList* hits = line ? ListNew() : nullptr;
+  bool found = false;
+  double best = 0;
+  for (GeoListNode* n = a; n && hits; n = ListNextCyclic(n, loop->edges)) {
+    if (NodeEdge(n)->curve) IntersectCurves(line, NodeEdge(n)->curve, hits);
+    for (GeoListNode* h = ListFirst(hits); h; h = ListNext(h)) {
+      const GeoPoint q = static_cast<CurveIntersection*>(ListData(h))->pt;
+      if (!found || PointDistance2(q, p) < best) {
+        found = true;
+        best = PointDistance2(q, p);
+        *out = q;
+      }
+    }
+    ListFreeWith(hits, FreeIntersection);
+    hits = ListNew();
+    if (n == b) break;
+  }
+  ListFree(hits);
+  FreeCurve(line);
+  return found;
+}
+
+// The excursion check: every corner of the new level that needs clean-up gets a gap point on
+// the reference loop offset inward by R, where the tool reaches into the corner and comes back
+// (the corner's edge gets TurnGap). False, with the loop's transitions possibly half set, when
+// any corner has no such point; the caller then discards the level.
+bool SetCornerExcursions(GeoLoop* loop, GeoLoop* reference, double s, double R) {
+  GeoList* off = OffsetLoop(reference, -R, nullptr, nullptr);
+  bool ok = off && ListCount(off) == 1;
+  GeoLoop* o = ok ? NodeLoop(ListFirst(off)) : nullptr;
+  for (const CleanupCorner& c : ok ? CleanupCorners(loop, s, R, false) : std::vector<CleanupCorner>{}) {
+    const double k = s - R;
+    const GeoPoint a{c.p.x + k * c.t1.y, c.p.y - k * c.t1.x};
+    const GeoPoint b{c.p.x + k * c.t2.y, c.p.y - k * c.t2.x};
+    EdgeRef ra{}, rb{};
+    GeoPoint na, nb, gap;
+    if (!NearestPointOnLoop(o, a, true, &ra, &na) || !PointsCoincide(na, a) ||
+        !NearestPointOnLoop(o, b, true, &rb, &nb) || !PointsCoincide(nb, b)) {
+      ok = false;
+      break;
+    }
+    GeoListNode* na_ = ListFind(o->edges, ra.edge);
+    GeoListNode* nb_ = ListFind(o->edges, rb.edge);
+    if (!na_ || !nb_) {
+      ok = false;
+      break;
+    }
+    if (ListNextCyclic(na_, o->edges) == nb_) {
+      ok = EdgeEndPoint(ra.edge, &gap);
+    } else {
+      ok = NearestLineCrossing(o, na_, nb_, c.p, GeoPoint{c.t1.x - c.t2.x, c.t1.y - c.t2.y}, &gap);
+    }
+    if (!ok) break;
+    c.edge->transition = TurnGap;
+    c.edge->gapPoint = gap;
+  }
+  FreeLoopList(off);
+  return ok;
 }
 
 // Island boundaries of g that the tool of the new level does not reach, into node's clean-ups.
@@ -160,9 +247,17 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
     GrowWork w = work.back();
     work.pop_back();
     GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    // With clean-up, the corners of a single new level that the tool cannot reach get
+    // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
+    // steps by the tool radius instead, which reaches the corner without one.
+    bool excursions = false;
     if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
-      // The corner excursions are not built: step by the tool radius instead, which
-      // reaches the corner without one.
+      GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
+      excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
+      FreeLoop(probe);
+    }
+    if (res && C != 0 && ListCount(res) == 1 && !excursions &&
+        CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       FreeRegionList(res);
       res = nullptr;
       if (s > GeoTolerance) {
@@ -216,6 +311,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       GeoRegion* r = NodeRegion(ListFirst(res));
       if (C != 0 && ListCount(w.g->loops) > 1) BuildCleanups(w.g, res, R, C, w.node);
       GeoLoop* c = DetachedCopy(OuterLoop(r));
+      if (c && excursions) SetCornerExcursions(c, OuterLoop(w.g), s, R);
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
@@ -344,8 +440,48 @@ void ChainNodeLoops(OffsetTreeNode* n) {
   StartPoint(FirstLoop(n), &n->connection);
 }
 
+// A child is entered from its parent's innermost loop: at that loop's point nearest to the
+// start of the child's first loop, when that lies within a step (the tool then feeds across);
+// otherwise at the first loop's own start.
+void SettleConnection(OffsetTreeNode* n, double s) {
+  GeoPoint q, o;
+  if (!n->parent || !FirstLoop(n) || !StartPoint(FirstLoop(n), &q)) return;
+  n->connection = q;
+  GeoLoop* h = LastLoop(n->parent);
+  if (h && NearestPointOnLoop(h, q, true, nullptr, &o) && PointDistance2(o, q) <= s + GeoTolerance)
+    n->connection = o;
+}
+
+// Orders a node's children: nearest to the start of its innermost loop first, then each next
+// child the one whose connection lies nearest to the previous one's (the second to that of the
+// leaf reached from the first child).
+void OrderChildren(OffsetTreeNode* n) {
+  std::vector<OffsetTreeNode*> kids;
+  for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) kids.push_back(NodeOf(c));
+  if (kids.size() < 2) return;
+  GeoPoint ref = n->connection;
+  if (LastLoop(n)) StartPoint(LastLoop(n), &ref);
+  std::stable_sort(kids.begin(), kids.end(), [&](const OffsetTreeNode* a, const OffsetTreeNode* b) {
+    return PointDistance2(a->connection, ref) < PointDistance2(b->connection, ref);
+  });
+  GeoPoint prev = FirstChildLeaf(kids[0])->connection;
+  for (size_t i = 1; i < kids.size(); ++i) {
+    size_t best = i;
+    for (size_t j = i + 1; j < kids.size(); ++j)
+      if (PointDistance2(kids[j]->connection, prev) < PointDistance2(kids[best]->connection, prev)) best = j;
+    std::rotate(kids.begin() + static_cast<long>(i), kids.begin() + static_cast<long>(best),
+                kids.begin() + static_cast<long>(best) + 1);
+    prev = kids[i]->connection;
+  }
+  GeoListNode* c = ListFirst(n->children);
+  for (OffsetTreeNode* k : kids) {
+    c->data = k;
+    c = ListNext(c);
+  }
+}
+
 // Settles every loop's start so that consecutive levels are one step apart at the starts.
-void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
+void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, double s) {
   NodeStack all;
   CollectNodes(root, &all);
   for (OffsetTreeNode* n : all) ChainNodeLoops(n);
@@ -374,6 +510,14 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
     node = hNode;
     at = ListFind(node->loops, h);
   }
+}
+
+void SettleConnectionsAndOrder(OffsetTreeNode* root, double s) {
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all) SettleConnection(n, s);
+  // Children before their parents: a parent's order looks at the leaf of its first child.
+  for (auto it = all.rbegin(); it != all.rend(); ++it) OrderChildren(*it);
 }
 
 // A linking move that is cut straight only where it stays inside the region.
@@ -477,7 +621,8 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
   CollectNodes(root, &all);
   for (OffsetTreeNode* n : all)
     for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags = 0;
-  LinkLevels(root, start);
+  LinkLevels(root, start, step);
+  SettleConnectionsAndOrder(root, step);
   return root;
 }
 
@@ -511,11 +656,12 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
       continue;
     }
     if (!f.pending.empty()) {
-      // The next child is the one whose way in lies nearest to the tool.
+      // Children go in their settled order; before clean-up paths, the one whose way in lies
+      // nearest to the tool goes next.
       GeoPoint e{0, 0};
       ToolpathEndPoint(t, &e);
       size_t best = 0;
-      for (size_t i = 1; i < f.pending.size(); ++i)
+      for (size_t i = 1; f.node->cleanups && i < f.pending.size(); ++i)
         if (PointDistance2(f.pending[i]->connection, e) < PointDistance2(f.pending[best]->connection, e))
           best = i;
       OffsetTreeNode* child = f.pending[best];
