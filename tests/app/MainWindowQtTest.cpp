@@ -84,6 +84,19 @@ TEST_F(MainWindowQt, FirstShowingGivesBuiltInQuickTextsAndTheStringLimit) {
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/WORK/UNDO.DAT"));
 }
 
+// The slant angle of slanted texts is read once per run: a confirmed settings dialog applies
+// the colours again but leaves the slant as the start gave it.
+TEST_F(MainWindowQt, SlantAngleTakesEffectOnlyAtTheStart) {
+  Start("[TEXT]\r\nTextSlantAngl=5\r\n");
+  EXPECT_NEAR(form->Render().slantFactor, 0.0875, 0.00005);
+  Settings.TextSlantAngl = 8;
+  Settings.ScreenColor = 0x102030;
+  form->ApplySettings();
+  EXPECT_EQ(form->Render().penColors[20], 0x102030u);
+  EXPECT_NEAR(form->Render().slantFactor, 0.0875, 0.00005);
+  EXPECT_NEAR(TheRunState().slantFactor, 0.0875, 0.00005);
+}
+
 TEST_F(MainWindowQt, CommandLineDrawingOpensAndEntersTheHistory) {
   const std::string path = WriteDrawing("one.DG4", 3);
   Start("", path);

@@ -176,6 +176,8 @@ void TOrvelForm::FormShow() {
   ApplySettings();
   core_.SetDrawingFolder(Settings.Dg4Folder);
   ApplyRunStateStartValues(Settings, TheRunState(), TheCurrentAttributes());
+  // Once per run: a slant angle confirmed in the settings dialog waits for the next start.
+  render_.slantFactor = TheRunState().slantFactor;
   if (Settings.MaxMainWindow) showMaximized();
   const IniFile ini = IniFile::Load(IniFilePath()).ini;
   quickTexts_ = ReadQuickTexts(ini);
