@@ -1,5 +1,4 @@
 // MainActions over the command framework, the journal and the active drawing window.
-#include "platform/NumberFormat.h"
 #include "app/MainActions.h"
 
 #include <sys/sysinfo.h>
@@ -10,12 +9,12 @@
 #include <fstream>
 
 #include "app/RunFlags.h"
-#include "app/ValueInput.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
+#include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -25,15 +24,6 @@ constexpr double kFalseScaleMin = 0.01;
 constexpr double kFalseScaleMax = 100.0;
 constexpr double kTextSizeMin = 0.1;
 constexpr double kTextSizeMax = 2000.0;
-
-std::string FormatOneDecimal(double value) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.1f", value);
-  // snprintf follows the process locale; the caption is a C-locale number.
-  for (char* p = buf; *p; ++p)
-    if (*p == ',') *p = '.';
-  return buf;
-}
 
 }  // namespace
 
@@ -48,7 +38,7 @@ MinMaxRequest TextSizeRequest(double current) {
 }
 
 std::optional<double> ReadMinMaxValue(const MinMaxRequest& request, const std::string& text) {
-  const double value = LeadingNumber(text);
+  const double value = LeadingDouble(text);
   if (!(value >= request.min && value <= request.max)) {
     TheUi().Beep();
     return std::nullopt;
@@ -60,7 +50,7 @@ ValueButtonCaption FalseScaleCaption(double value) {
   return {FormatFixedTrim(value, 2) + "/1", value != 1.0};
 }
 
-std::string TextSizeCaption(double value) { return FormatOneDecimal(value); }
+std::string TextSizeCaption(double value) { return FormatFixed(value, 1); }
 
 int ShowSwitchPicture(ShowSwitch which, bool shown) {
   const int base = which == ShowSwitch::Dimensions ? 0 : 2;

@@ -64,6 +64,23 @@ TEST_F(MainActionsTest, TextSizeCaptionAndRange) {
   EXPECT_EQ(TextSizeRequest(3.2).list.size(), 8u);
 }
 
+// The dialog's text is read by its leading number, as every lenient number of the program is
+// (LeadingDouble): what follows the number is ignored, no number at all reads 0 and beeps.
+TEST_F(MainActionsTest, ValueButtonsReadTheLeadingNumber) {
+  struct Case { const char* text; bool accepted; const char* caption; };
+  const Case cases[] = {{" 12.8", true, "12.8"}, {"6.4mm", true, "6.4"}, {"+4.8", true, "4.8"},
+                        {"mm6.4", false, ""},    {"", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string caption;
+    EXPECT_EQ(actions.SetTextSize(c.text, caption), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(caption, c.caption);
+    }
+  }
+  EXPECT_EQ(ui.Beeps(), 2);
+}
+
 TEST_F(MainActionsTest, DecimalPlaces) {
   actions.Exp1Click(2);
   EXPECT_EQ(TheRunState().dimPrecision, 2);
