@@ -13,6 +13,13 @@ constexpr const char* kConfig = "CONFIG";
 
 std::string HistoryKey(int slot) { return "File_" + std::to_string(slot); }
 
+// The settings file keeps its paths in CP932, as it keeps the folder settings; a path that
+// CP932 cannot hold would come back as another path, so its slot is written empty instead.
+std::string HistoryPathForFile(const std::string& utf8) {
+  std::string cp932 = Utf8ToCp932(utf8);
+  return Cp932ToUtf8(cp932) == utf8 ? cp932 : std::string();
+}
+
 struct ToolbarKey {
   const char* key;
   bool ToolbarVisibility::*field;
@@ -28,7 +35,7 @@ constexpr ToolbarKey kToolbarKeys[] = {
 }  // namespace
 
 void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars) {
-  history.Load([&](int slot) { return ini.ReadString(kHistory, HistoryKey(slot), ""); });
+  history.Load([&](int slot) { return Cp932ToUtf8(ini.ReadString(kHistory, HistoryKey(slot), "")); });
   const ToolbarVisibility defaults;
   for (const ToolbarKey& k : kToolbarKeys)
     toolbars.*k.field = ini.ReadBool(kConfig, k.key, defaults.*k.field);
@@ -58,7 +65,9 @@ int ReadToolPanelWidth(const IniFile& ini) {
 
 void WriteShellState(IniFile& ini, const FileHistory& history, const ToolbarVisibility& toolbars,
                      int toolPanelWidth) {
-  history.Save([&](int slot, const std::string& path) { ini.WriteString(kHistory, HistoryKey(slot), path); });
+  history.Save([&](int slot, const std::string& path) {
+    ini.WriteString(kHistory, HistoryKey(slot), HistoryPathForFile(path));
+  });
   for (const ToolbarKey& k : kToolbarKeys) ini.WriteBool(kConfig, k.key, toolbars.*k.field);
   ini.WriteInteger(kConfig, "ToolPanelWidth", toolPanelWidth);
 }

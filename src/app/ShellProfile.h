@@ -24,7 +24,8 @@ struct ToolbarVisibility {
   friend bool operator==(const ToolbarVisibility&, const ToolbarVisibility&) = default;
 };
 
-/// Reads the history slots and the toolbar visibility (main window creation).
+/// Reads the history slots (CP932 in the file, UTF-8 paths in memory) and the toolbar
+/// visibility (main window creation).
 void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars);
 /// The quick texts of [TEXT] (first showing).
 std::vector<std::string> ReadQuickTexts(const IniFile& ini);
@@ -34,8 +35,8 @@ ScriptSlots ReadScriptSlots(const IniFile& ini, const std::string& programFolder
 /// [CONFIG] ToolPanelWidth: default 330, 10-500 accepted, 330 otherwise.
 int ReadToolPanelWidth(const IniFile& ini);
 
-/// Writes the history (empty slots as empty values), the toolbar visibility and the panel
-/// width (main window destruction).
+/// Writes the history (paths in CP932; empty slots, and paths CP932 cannot hold, as empty
+/// values), the toolbar visibility and the panel width (main window destruction).
 void WriteShellState(IniFile& ini, const FileHistory& history, const ToolbarVisibility& toolbars,
                      int toolPanelWidth);
 

@@ -63,6 +63,37 @@ TEST(ShellProfile, ScriptPathsAreReadFromCp932) {
   std::filesystem::remove_all(folder);
 }
 
+// History paths are stored in CP932 like the folder settings: a Japanese path written at exit
+// reads back as the same path at the next start, and the file holds its CP932 bytes.
+TEST(ShellProfile, HistoryPathsRoundTripThroughCp932) {
+  const std::string japanese = "/home/u/図面/部品Ａ～.DG4";
+  FileHistory history;
+  history.Add("/home/u/plain.DG4");
+  history.Add(japanese);
+  IniFile ini;
+  WriteShellState(ini, history, ToolbarVisibility{}, 330);
+  EXPECT_EQ(ini.ReadString("History", "File_0", ""), Utf8ToCp932(japanese));
+  EXPECT_NE(ini.ReadString("History", "File_0", ""), japanese);
+  EXPECT_EQ(ini.ReadString("History", "File_1", ""), "/home/u/plain.DG4");
+
+  const IniFile reread = IniFile::Parse(std::string_view(ini.Serialize()));
+  FileHistory back;
+  ToolbarVisibility toolbars;
+  ReadHistoryAndToolbars(reread, back, toolbars);
+  EXPECT_EQ(back.Entries(), history.Entries());
+}
+
+// A path with a character CP932 lacks would be stored as another path ('?' in its place); its
+// slot is left empty rather than pointing at a file that is not the one opened.
+TEST(ShellProfile, HistoryPathOutsideCp932IsNotWrittenMangled) {
+  FileHistory history;
+  history.Add("/home/u/café.DG4");
+  IniFile ini;
+  WriteShellState(ini, history, ToolbarVisibility{}, 330);
+  EXPECT_TRUE(ini.HasKey("History", "File_0"));
+  EXPECT_EQ(ini.ReadString("History", "File_0", "?"), "");
+}
+
 TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {
   IniFile ini = IniFile::Parse(std::string_view("[CONFIG]\r\nMemory=1000\r\n[History]\r\nFile_9=/old\r\n"));
   FileHistory history;
