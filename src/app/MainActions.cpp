@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "app/RunFlags.h"
 #include "document/ChildForm.h"
@@ -16,6 +18,7 @@
 #include "document/UndoJournal.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 namespace {
@@ -173,6 +176,20 @@ void MainActions::ViewButtonDown(int slot, bool store) {
 
 void MainActions::ViewMoveClick(int slot) { ViewButtonDown(slot, false); }
 void MainActions::ViewSaveClick(int slot) { ViewButtonDown(slot, true); }
+
+bool OpenWithDesktop(const std::string& path, const ProgramStarter& start) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    ShowWarning(path + "\nファイルが見つかりません。");
+    return false;
+  }
+  const StartResult result = start({"xdg-open", path});
+  if (!result.started) {
+    ShowWarning("xdg-open を起動できません。\n" + result.error);
+    return false;
+  }
+  return true;
+}
 
 SystemFacts ReadSystemFacts() {
   SystemFacts f;

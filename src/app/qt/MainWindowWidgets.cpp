@@ -33,6 +33,7 @@
 #include "document/Drawing.h"
 #include "document/RunState.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramPath.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -693,8 +694,8 @@ void MainWindowWidgets::BuildMenus() {
   if (QMenu* help = find("ﾍﾙﾌﾟ(&H)")) {
     QAction* first = help->actions().isEmpty() ? nullptr : help->actions().first();
     QMenu scratch;
-    QAction* news = LaterAction(&scratch, "NewsItem", U("最新情報(&N)"));
-    QAction* contents = LaterAction(&scratch, "OpenHelp", U("目次(&C)"), Qt::Key_F1);
+    QAction* news = AddAction(&scratch, "WhatsNewItem", U("最新情報(&N)"), [this] { WhatsNewItemClick(); });
+    QAction* contents = AddAction(&scratch, "OpenHelp", U("目次(&C)"), [this] { OpenHelpClick(); }, Qt::Key_F1);
     news->setParent(help);
     contents->setParent(help);
     help->insertActions(first, {news, contents});
@@ -758,6 +759,10 @@ void MainWindowWidgets::UpdateActions() {
   for (std::size_t i = 0; i < toolbarItems_.size(); ++i)
     if (toolbarItems_[i]) toolbarItems_[i]->setChecked(!toolbars_[i]->isHidden());
 }
+
+void MainWindowWidgets::OpenHelpClick() { OpenWithDesktop(ProgramPath(kHelpFileName)); }
+
+void MainWindowWidgets::WhatsNewItemClick() { OpenWithDesktop(ProgramPath(kWhatsNewFileName)); }
 
 TInputDlg::Outcome MainWindowWidgets::ShowValueInput(TChildForm& form, const QString& startText) {
   ValueInputLists lists;

@@ -108,6 +108,11 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void ShowLocalOriginTool(bool active) override;
   void RunQuickTool(int index) override;
 
+  // The Help menu: the help file ("目次(&C)", also F1 in a drawing window) and the what's-new
+  // text ("最新情報(&N)"), both opened with the desktop's own viewer.
+  void OpenHelpClick();
+  void WhatsNewItemClick();
+
   // Value buttons of the Dim and Text pages.
   void SetOutScaleClick();
   void SetTextSizeClick();

@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -93,6 +94,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void BuildMenus();
   void BuildPagesAndPanels();
   void OnSubWindowGone();
+  /// The drawing windows listed at the end of the Window menu, the active one checked.
+  void UpdateWindowList();
   /// The MDI area made another drawing window the active one (or none).
   void OnSubWindowActivated(QMdiSubWindow* window);
 
@@ -104,6 +107,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   TAboutBox* aboutBox_ = nullptr;
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
+  QMenu* windowMenu_ = nullptr;
+  std::vector<QAction*> windowListActions_;
   MainWindowWidgets* widgets_ = nullptr;
   RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;
