@@ -23,6 +23,7 @@
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/ArrangeIcons.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
@@ -99,6 +100,22 @@ TEST_F(MainWindowQt, SlantAngleTakesEffectOnlyAtTheStart) {
   EXPECT_EQ(form->Render().penColors[20], 0x102030u);
   EXPECT_NEAR(form->Render().slantFactor, 0.0875, 0.00005);
   EXPECT_NEAR(TheRunState().slantFactor, 0.0875, 0.00005);
+}
+
+// The quick-tool panel takes its width from the settings at the first showing and writes the
+// width it has at the end back; the main window opens at its own size.
+TEST_F(MainWindowQt, QuickToolPanelWidthIsAppliedAndWrittenBack) {
+  Start("[CONFIG]\r\nToolPanelWidth=250\r\n");
+  EXPECT_EQ(form->size(), QSize(876, 668));
+  QWidget* panel = form->findChild<QWidget*>("AdvPanel5");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), 250);
+  form->Widgets()->SetToolPanelWidth(180);  // as a drag of the splitter leaves it
+  QApplication::processEvents();
+  EXPECT_EQ(panel->width(), 180);
+  form.reset();
+  const IniFile written = IniFile::Load(home.Path() + "/Orvel6.ini").ini;
+  EXPECT_EQ(written.ReadInteger("CONFIG", "ToolPanelWidth", 0), 180);
 }
 
 TEST_F(MainWindowQt, CommandLineDrawingOpensAndEntersTheHistory) {

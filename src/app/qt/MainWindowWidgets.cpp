@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/RunFlags.h"
 #include "app/qt/Icons.h"
@@ -125,15 +126,23 @@ void MainWindowWidgets::BuildBand() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
 
-  auto* toolPanel = new QWidget(splitter);
+  // The quick-tool panel keeps the width of the settings (10-500 pixels): tools that do not
+  // fit scroll, as the selector's icons did.
+  auto* toolPanel = new QScrollArea(splitter);
   toolPanel->setObjectName("AdvPanel5");
-  auto* grid = new QGridLayout(toolPanel);
+  toolPanel->setFrameShape(QFrame::NoFrame);
+  toolPanel->setWidgetResizable(true);
+  toolPanel->setMinimumWidth(0);
+  auto* selector = new QWidget(toolPanel);
+  selector->setObjectName("ToolSelector");
+  toolPanel->setWidget(selector);
+  auto* grid = new QGridLayout(selector);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(1);
   const auto tools = QuickTools();
   constexpr int kToolColumns = 12;
   for (int i = 0; i < kQuickToolCount; ++i) {
-    QToolButton* b = MakeButton(toolPanel, QStringLiteral("ToolSelector%1").arg(i), QuickToolIcon(i),
+    QToolButton* b = MakeButton(selector, QStringLiteral("ToolSelector%1").arg(i), QuickToolIcon(i),
                                 U(tools[static_cast<std::size_t>(i)].hint), false);
     connect(b, &QToolButton::clicked, this, [this, i] { pages_.ToolSelectorSelect(i); });
     grid->addWidget(b, i / kToolColumns, i % kToolColumns);
@@ -159,7 +168,10 @@ void MainWindowWidgets::BuildBand() {
   splitter->addWidget(toolPanel);
   splitter->addWidget(pager_);
   splitter->setSizes({kDefaultToolPanelWidth, 2000});
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
+  splitter->setChildrenCollapsible(false);
+  toolSplitter_ = splitter;
 
   QToolBar* holder = window_->addToolBar(QStringLiteral("CommandBand"));
   holder->setObjectName("CommandBand");
@@ -310,6 +322,13 @@ void MainWindowWidgets::SetTextSizeClick() {
   std::string caption;
   if (actions_.SetTextSize(text, caption)) textSizeButton_->setText(U(caption));
 }
+
+void MainWindowWidgets::SetToolPanelWidth(int width) {
+  const int total = std::max(toolSplitter_->width() - toolSplitter_->handleWidth(), width + 1);
+  toolSplitter_->setSizes({width, total - width});
+}
+
+int MainWindowWidgets::ToolPanelWidth() const { return toolSplitter_->sizes().value(0); }
 
 // --- Toolbars ------------------------------------------------------------------------------
 

@@ -29,6 +29,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 class QTabWidget;
 class QToolBar;
@@ -85,6 +86,10 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
   void UpdateActions();
+
+  /// The quick-tool panel's width in pixels (the settings' ToolPanelWidth).
+  void SetToolPanelWidth(int width);
+  int ToolPanelWidth() const;
 
   ToolbarVisibility Toolbars() const;
   void ApplyToolbars(const ToolbarVisibility& visibility);
@@ -144,6 +149,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   MainActions actions_;
 
   QTabWidget* pager_ = nullptr;
+  QSplitter* toolSplitter_ = nullptr;
   int shownPage_ = 0;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};

@@ -229,6 +229,7 @@ void TOrvelForm::FormShow() {
   quickTexts_ = ReadQuickTexts(ini);
   scripts_ = ReadScriptSlots(ini, programFolder_);
   toolPanelWidth_ = ReadToolPanelWidth(ini);
+  widgets_->SetToolPanelWidth(toolPanelWidth_);
   widgets_->ApplyToolbars(toolbars_);
   widgets_->ApplyStartState();
   widgets_->ShowCommandPage(0);
@@ -243,6 +244,8 @@ void TOrvelForm::FormDestroy() {
   // Read again: the settings dialog may have written other keys since the start.
   IniFile ini = IniFile::Load(IniFilePath()).ini;
   toolbars_ = widgets_->Toolbars();
+  // The width the user left the panel at; a window never shown keeps the stored one.
+  toolPanelWidth_ = shown_ ? widgets_->ToolPanelWidth() : ReadToolPanelWidth(ini);
   WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
