@@ -1,6 +1,7 @@
 // Reading and writing the main window's own keys of the settings file.
 #include "app/ShellProfile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Encoding.h"
@@ -10,6 +11,9 @@ namespace {
 
 constexpr const char* kHistory = "History";
 constexpr const char* kConfig = "CONFIG";
+constexpr const char* kDockToolbarsKey = "ToolBars";
+constexpr const char* kSlidePanelSection = "SlidePanel";
+constexpr const char* kSlidePanelAreaKey = "Area";
 
 std::string HistoryKey(int slot) { return "File_" + std::to_string(slot); }
 
@@ -33,6 +37,39 @@ constexpr ToolbarKey kToolbarKeys[] = {
 };
 
 }  // namespace
+
+DockLayout ReadDockLayout(const IniFile& ini) {
+  DockLayout layout;
+  std::vector<std::string> seen;
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    const std::string list = ini.ReadString(kDockSections[area], kDockToolbarsKey, "");
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      std::size_t end = list.find(',', start);
+      if (end == std::string::npos) end = list.size();
+      std::string name = list.substr(start, end - start);
+      if (!name.empty() && std::find(seen.begin(), seen.end(), name) == seen.end()) {
+        seen.push_back(name);
+        layout.toolbars[static_cast<std::size_t>(area)].push_back(std::move(name));
+      }
+      start = end + 1;
+    }
+  }
+  const int panel = ini.ReadInteger(kSlidePanelSection, kSlidePanelAreaKey, -1);
+  if (panel >= 0 && panel < kDockAreaCount) layout.slidePanel = static_cast<DockArea>(panel);
+  return layout;
+}
+
+void WriteDockLayout(IniFile& ini, const DockLayout& layout) {
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    std::string list;
+    for (const std::string& name : layout.toolbars[static_cast<std::size_t>(area)])
+      list += (list.empty() ? "" : ",") + name;
+    ini.WriteString(kDockSections[area], kDockToolbarsKey, list);
+  }
+  if (layout.slidePanel)
+    ini.WriteInteger(kSlidePanelSection, kSlidePanelAreaKey, static_cast<int>(*layout.slidePanel));
+}
 
 void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars) {
   history.Load([&](int slot) { return Cp932ToUtf8(ini.ReadString(kHistory, HistoryKey(slot), "")); });

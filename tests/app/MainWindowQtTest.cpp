@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QMdiArea>
@@ -18,6 +19,7 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 
 #include "FakeShell.h"
@@ -116,6 +118,28 @@ TEST_F(MainWindowQt, QuickToolPanelWidthIsAppliedAndWrittenBack) {
   form.reset();
   const IniFile written = IniFile::Load(home.Path() + "/Orvel6.ini").ini;
   EXPECT_EQ(written.ReadInteger("CONFIG", "ToolPanelWidth", 0), 180);
+}
+
+// Toolbars and the side panel start where the settings file put them and their places at the
+// end are written back to the dock sections.
+TEST_F(MainWindowQt, ToolbarPlacesAreRestoredAndSaved) {
+  Start("[DockPaneTop]\r\nToolBars=ColorToolBar\r\n[DockPaneRight]\r\nToolBars=PenStyleToolBar\r\n"
+        "[SlidePanel]\r\nArea=0\r\n");
+  auto bar = [this](const char* name) { return form->findChild<QToolBar*>(name); };
+  EXPECT_EQ(form->toolBarArea(bar("ColorToolBar")), Qt::TopToolBarArea);
+  EXPECT_EQ(form->toolBarArea(bar("PenStyleToolBar")), Qt::RightToolBarArea);
+  EXPECT_EQ(form->toolBarArea(bar("LineWidthToolBar")), Qt::LeftToolBarArea);
+  EXPECT_EQ(form->dockWidgetArea(form->findChild<QDockWidget*>("SlidePanel")), Qt::LeftDockWidgetArea);
+  form->addToolBar(Qt::BottomToolBarArea, bar("PenStyleToolBar"));  // as the user drags it
+  QApplication::processEvents();
+  form.reset();
+  const IniFile written = IniFile::Load(home.Path() + "/Orvel6.ini").ini;
+  EXPECT_EQ(written.ReadString("DockBottom", "ToolBars", ""), "PenStyleToolBar");
+  EXPECT_EQ(written.ReadString("DockPaneTop", "ToolBars", ""), "ColorToolBar");
+  EXPECT_EQ(written.ReadString("DockPaneRight", "ToolBars", "?"), "");
+  // The left column keeps its order, the hidden toolbars after the shown one.
+  EXPECT_EQ(written.ReadString("DockPanelLeft", "ToolBars", ""), "LineWidthToolBar,QuickViewToolBar,ShowToolBar");
+  EXPECT_EQ(written.ReadInteger("SlidePanel", "Area", -1), 0);
 }
 
 TEST_F(MainWindowQt, CommandLineDrawingOpensAndEntersTheHistory) {

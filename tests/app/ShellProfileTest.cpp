@@ -94,6 +94,34 @@ TEST(ShellProfile, HistoryPathOutsideCp932IsNotWrittenMangled) {
   EXPECT_EQ(ini.ReadString("History", "File_0", "?"), "");
 }
 
+// The toolbar and side-panel places live in the four dock sections, spelled as the settings
+// file has them; what was written reads back the same.
+TEST(ShellProfile, DockLayoutRoundTripsThroughItsSections) {
+  DockLayout layout;
+  layout.toolbars[static_cast<std::size_t>(DockArea::Left)] = {"ColorToolBar", "PenStyleToolBar"};
+  layout.toolbars[static_cast<std::size_t>(DockArea::Bottom)] = {"ShowToolBar"};
+  layout.slidePanel = DockArea::Left;
+  IniFile ini;
+  WriteDockLayout(ini, layout);
+  EXPECT_EQ(ini.ReadString("DockPanelLeft", "ToolBars", ""), "ColorToolBar,PenStyleToolBar");
+  EXPECT_EQ(ini.ReadString("DockBottom", "ToolBars", "?"), "ShowToolBar");
+  EXPECT_TRUE(ini.HasKey("DockPaneTop", "ToolBars"));
+  EXPECT_TRUE(ini.HasKey("DockPaneRight", "ToolBars"));
+  EXPECT_EQ(ReadDockLayout(IniFile::Parse(std::string_view(ini.Serialize()))), layout);
+}
+
+TEST(ShellProfile, DamagedDockLayoutIsReadSafely) {
+  const IniFile ini = IniFile::Parse(std::string_view(
+      "[DockPaneTop]\r\nToolBars=,ColorToolBar,,ColorToolBar\r\n"
+      "[DockPaneRight]\r\nToolBars=ColorToolBar,Unknown\r\n[SlidePanel]\r\nArea=7\r\n"));
+  const DockLayout layout = ReadDockLayout(ini);
+  EXPECT_EQ(layout.toolbars[static_cast<std::size_t>(DockArea::Top)], std::vector<std::string>{"ColorToolBar"});
+  EXPECT_EQ(layout.toolbars[static_cast<std::size_t>(DockArea::Right)], std::vector<std::string>{"Unknown"});
+  EXPECT_TRUE(layout.toolbars[static_cast<std::size_t>(DockArea::Left)].empty());
+  EXPECT_FALSE(layout.slidePanel.has_value());
+  EXPECT_EQ(ReadDockLayout(IniFile::Parse(std::string_view(""))), DockLayout{});
+}
+
 TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {
   IniFile ini = IniFile::Parse(std::string_view("[CONFIG]\r\nMemory=1000\r\n[History]\r\nFile_9=/old\r\n"));
   FileHistory history;

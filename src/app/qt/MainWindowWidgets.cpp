@@ -26,6 +26,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 #include "app/RunFlags.h"
 #include "app/qt/Icons.h"
@@ -420,6 +421,52 @@ void MainWindowWidgets::SyncShowSwitch(ShowSwitch which, bool shown) {
 
 void MainWindowWidgets::SetShowSwitch(ShowSwitch which) {
   SyncShowSwitch(which, actions_.ShowSwitchClick(which, render_));
+}
+
+namespace {
+
+constexpr Qt::ToolBarArea kToolBarAreas[kDockAreaCount] = {Qt::LeftToolBarArea, Qt::TopToolBarArea,
+                                                           Qt::RightToolBarArea, Qt::BottomToolBarArea};
+constexpr Qt::DockWidgetArea kDockWidgetAreas[kDockAreaCount] = {
+    Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+
+}  // namespace
+
+DockLayout MainWindowWidgets::CurrentDockLayout() const {
+  DockLayout layout;
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    const bool vertical = area == static_cast<int>(DockArea::Left) || area == static_cast<int>(DockArea::Right);
+    // In its area a toolbar's place is its line (column or row), then its offset along it;
+    // a hidden toolbar has no place on screen and goes last, in the toolbars' own order.
+    std::vector<std::pair<std::tuple<bool, int, int, std::size_t>, QToolBar*>> bars;
+    for (std::size_t i = 0; i < toolbars_.size(); ++i) {
+      QToolBar* bar = toolbars_[i];
+      if (window_->toolBarArea(bar) != kToolBarAreas[area]) continue;
+      const QPoint at = bar->pos();
+      const bool hidden = bar->isHidden();
+      const int line = hidden ? 0 : (vertical ? at.x() : at.y());
+      const int along = hidden ? 0 : (vertical ? at.y() : at.x());
+      bars.push_back({{hidden, line, along, i}, bar});
+    }
+    std::sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : bars)
+      layout.toolbars[static_cast<std::size_t>(area)].push_back(entry.second->objectName().toStdString());
+  }
+  const Qt::DockWidgetArea panel = window_->dockWidgetArea(slidePanel_);
+  for (int area = 0; area < kDockAreaCount; ++area)
+    if (panel == kDockWidgetAreas[area]) layout.slidePanel = static_cast<DockArea>(area);
+  return layout;
+}
+
+void MainWindowWidgets::ApplyDockLayout(const DockLayout& layout) {
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    for (const std::string& name : layout.toolbars[static_cast<std::size_t>(area)]) {
+      for (QToolBar* bar : toolbars_)
+        if (bar->objectName().toStdString() == name) window_->addToolBar(kToolBarAreas[area], bar);
+    }
+  }
+  if (layout.slidePanel)
+    window_->addDockWidget(kDockWidgetAreas[static_cast<int>(*layout.slidePanel)], slidePanel_);
 }
 
 ToolbarVisibility MainWindowWidgets::Toolbars() const {

@@ -91,6 +91,10 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void SetToolPanelWidth(int width);
   int ToolPanelWidth() const;
 
+  /// Where the movable toolbars and the side panel are docked now, and moving them there.
+  DockLayout CurrentDockLayout() const;
+  void ApplyDockLayout(const DockLayout& layout);
+
   ToolbarVisibility Toolbars() const;
   void ApplyToolbars(const ToolbarVisibility& visibility);
   /// Presses the buttons matching RunState and CurrentAttributes after the settings were applied.

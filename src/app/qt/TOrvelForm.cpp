@@ -196,6 +196,7 @@ void TOrvelForm::FormCreate() {
   setWindowTitle(QStringLiteral("オルベル６Pro"));
   const IniFile ini = IniFile::Load(IniFilePath()).ini;
   ReadHistoryAndToolbars(ini, core_.History(), toolbars_);
+  widgets_->ApplyDockLayout(ReadDockLayout(ini));
   UpdateHistoryMenu();
   if (!EnsureWorkFolder(programFolder_))
     QMessageBox::warning(this, QString(), QStringLiteral("Cannot create WORK directory..."));
@@ -247,6 +248,8 @@ void TOrvelForm::FormDestroy() {
   // The width the user left the panel at; a window never shown keeps the stored one.
   toolPanelWidth_ = shown_ ? widgets_->ToolPanelWidth() : ReadToolPanelWidth(ini);
   WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
+  // A window never shown has no layout of its own to keep; the stored one stays.
+  if (shown_) WriteDockLayout(ini, widgets_->CurrentDockLayout());
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
 }
