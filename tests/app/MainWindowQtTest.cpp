@@ -19,6 +19,8 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
 #include <QToolBar>
 #include <QUrl>
 
@@ -140,6 +142,25 @@ TEST_F(MainWindowQt, ToolbarPlacesAreRestoredAndSaved) {
   // The left column keeps its order, the hidden toolbars after the shown one.
   EXPECT_EQ(written.ReadString("DockPanelLeft", "ToolBars", ""), "LineWidthToolBar,QuickViewToolBar,ShowToolBar");
   EXPECT_EQ(written.ReadInteger("SlidePanel", "Area", -1), 0);
+}
+
+// The ShowHint setting switches every tooltip of the program off, and on again when the
+// settings are applied with it on.
+TEST_F(MainWindowQt, ShowHintOffShowsNoTooltips) {
+  Start("[CONFIG]\r\nShowHint=0\r\n");
+  QToolButton* pen = form->findChild<QToolButton*>("Pen1");
+  ASSERT_NE(pen, nullptr);
+  auto hover = [&] {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), pen->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pen, &help);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(hover(), "");
+  Settings.ShowHint = true;
+  form->ApplySettings();
+  EXPECT_EQ(hover(), "2:赤");
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowQt, CommandLineDrawingOpensAndEntersTheHistory) {

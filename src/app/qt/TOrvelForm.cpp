@@ -2,6 +2,7 @@
 #include "app/qt/TOrvelForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -71,6 +72,7 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
 }
 
 TOrvelForm::~TOrvelForm() {
+  qApp->removeEventFilter(this);
   FormDestroy();
   // The drawing windows go while this window is whole: their last activation signals and
   // their links point here.
@@ -213,6 +215,9 @@ void TOrvelForm::showEvent(QShowEvent* event) {
 }
 
 void TOrvelForm::ApplySettings() {
+  // The hint switch: with ShowHint off no tooltip of the program is shown.
+  if (Settings.ShowHint) qApp->removeEventFilter(this);
+  else qApp->installEventFilter(this);
   ApplySettingsToRender(Settings, render_);
   for (QMdiSubWindow* sub : mdi_->subWindowList())
     if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub)) w->Redraw();
@@ -252,6 +257,12 @@ void TOrvelForm::FormDestroy() {
   if (shown_) WriteDockLayout(ini, widgets_->CurrentDockLayout());
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
+}
+
+bool TOrvelForm::eventFilter(QObject* watched, QEvent* event) {
+  // Installed on the application only while hints are switched off.
+  if (event->type() == QEvent::ToolTip) return true;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TOrvelForm::closeEvent(QCloseEvent* event) {
