@@ -556,14 +556,17 @@ GeoRegion* CircleRegion(const GeoPoint& centre, double radius) {
 }
 
 GeoLoop* CircleLoop(const GeoPoint& centre, double radius) {
+  // Built by the chaining like every other shape, so the loop comes out with its ends marked
+  // connected; the chaining keeps the full circle as one edge.
+  GeoList* curves = ListNew();
   GeoCurve* c = NewCircleCurve(centre, radius);
-  if (!c) return nullptr;
-  GeoLoop* l = NewLoop(nullptr, nullptr);
-  if (!l || !AddEdgeForCurve(l, c, 1, TurnUnknown, true)) {
+  if (!curves || !c || !ListAppend(curves, c)) {
     FreeCurve(c);
-    FreeLoop(l);
+    ListFree(curves);
     return nullptr;
   }
+  GeoLoop* l = BuildLoopFromCurves(nullptr, curves, nullptr, GeoTolerance);
+  ListFreeWith(curves, FreeCurveFn);
   return l;
 }
 

@@ -81,6 +81,16 @@ TEST_F(LoopConformance, SplitEdgeAtSeamWithinRangeOnlyTrims) {
   FreeLoop(l);
 }
 
+// A circle loop is built by the chaining, so its ends count as connected.
+TEST_F(LoopConformance, CircleLoopIsOneClosedConnectedEdge) {
+  GeoLoop* l = CircleLoop(GeoPoint{1, 2}, 3);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(ListCount(l->edges), 1);
+  EXPECT_TRUE(l->closed);
+  EXPECT_TRUE(l->flags & LoopEndsConnected);
+  FreeLoop(l);
+}
+
 TEST_F(LoopConformance, ClosedFlagComparesEachCoordinate) {
   // The ends differ by 0.9 tolerance in x and in y: 1.27 tolerances apart, still closed.
   double d = 0.9 * GeoTolerance;
