@@ -181,15 +181,14 @@ void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
 }
 
 // Walks the link list from the node (backwards or forwards, wrapping once) until a sample
-// decides 0 or 1.
+// decides 0 or 1. A link without a twin has no other loop to ask: it gives 3 and the walk goes on.
 int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
   GeoListNode* n = node;
   int count = ListCount(loop->links);
   for (int i = 0; i < count; ++i) {
     GeoLink* m = NodeLink(n);
-    if (!m->twin) return 3;
     GeoPoint s;
-    bool ok = before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s);
+    bool ok = m->twin && (before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s));
     if (ok) {
       int c = SideCodeOfLoop(m->twin->edge->owner, s);
       if (c == 0 || c == 1) return c;

@@ -303,5 +303,28 @@ TEST_F(LoopConformance, IslandStartingOnTheOuterLoopIsAnIsland) {
   ListFree(loops);
 }
 
+// A link without a twin gives no class of its own: the walk goes on to the neighbouring links
+// until one decides. Here the span before the first crossing lies outside B and the span after
+// the second crossing too, so the lone link between them changes nothing and is removed.
+TEST_F(LoopConformance, ClassifyLinkSidesWalksPastALinkWithoutTwin) {
+  GeoLoop* a = PolyLoop(Square(0, 0, 10));
+  GeoLoop* b = PolyLoop({{5, -5}, {15, -5}, {15, 5}, {5, 5}});
+  GeoEdge* aBottom = LoopFirstEdge(a);
+  GeoEdge* aRight = NodeEdge(ListSecond(a->edges));
+  GeoEdge* bTop = NodeEdge(ListNext(ListSecond(b->edges)));
+  GeoEdge* bLeft = LoopLastEdge(b);
+  CurveParam half{0.5, 1}, fifth{0.2, 1};
+  ASSERT_NE(NewLinkPair(aBottom, half, bLeft, &half, kLinkCrossing, nullptr), nullptr);
+  GeoLink* lone = NewLinkPair(aRight, fifth, nullptr, nullptr, kLinkCrossing, nullptr);
+  ASSERT_NE(lone, nullptr);
+  ASSERT_NE(NewLinkPair(aRight, half, bTop, &half, kLinkCrossing, nullptr), nullptr);
+  ASSERT_EQ(ListCount(a->links), 3);
+  ClassifyLinkSides(a);
+  EXPECT_EQ(lone->flags & (LinkBeforeOutside | LinkAfterOutside), LinkBeforeOutside | LinkAfterOutside);
+  EXPECT_TRUE(lone->flags & LinkRemoved);
+  FreeLoop(a);
+  FreeLoop(b);
+}
+
 }  // namespace
 }  // namespace orvel::test
