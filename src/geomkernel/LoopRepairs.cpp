@@ -183,9 +183,12 @@ void MergeCollinearLines(GeoRegion* region) {
     // Every merge removes an edge, so the passes end after at most the edge count.
     for (bool again = true; again;) {
       again = false;
+      // After a merge the walk goes on after the absorbed edge: the grown edge meets its new
+      // neighbour only in the next pass.
       for (GeoListNode* n = ListFirst(l->edges); n && ListNext(n);) {
         GeoListNode* nb = ListNext(n);
         if (TryMergeLines(NodeEdge(n), NodeEdge(nb))) {
+          n = ListNext(nb);
           FreeEdge(NodeEdge(nb));
           ListRemoveNode(l->edges, nb);
           again = true;

@@ -326,5 +326,21 @@ TEST_F(LoopConformance, ClassifyLinkSidesWalksPastALinkWithoutTwin) {
   FreeLoop(b);
 }
 
+// After a merge the pass goes on after the absorbed edge; the merged edge meets its new neighbour
+// only in the next pass. On this path, bent by fractions of GeoTolerance, that order leaves two
+// lines: the third and fourth edges merge first, and the result then lies too far off the first.
+TEST_F(LoopConformance, MergeCollinearLinesGoesOnAfterTheAbsorbedEdge) {
+  double t = GeoTolerance;
+  GeoRegion* r = RegionFromLoop(PolyLoopOpen({{0, 0}, {1, 0}, {2, 0}, {3, 1.4 * t}, {4, 3 * t}}));
+  MergeCollinearLines(r);
+  GeoLoop* l = NodeLoop(ListFirst(r->loops));
+  ASSERT_EQ(ListCount(l->edges), 2);
+  GeoPoint joint;
+  EdgeEndPoint(LoopFirstEdge(l), &joint);
+  EXPECT_EQ(joint.x, 2);
+  EXPECT_EQ(joint.y, 0);
+  FreeRegion(r);
+}
+
 }  // namespace
 }  // namespace orvel::test
