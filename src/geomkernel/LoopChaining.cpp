@@ -31,6 +31,9 @@ bool NestingOrder(void* left, void* right) {
   if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
   double sa = LoopSignedArea(a->loop), sb = LoopSignedArea(b->loop);
   if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
+  // A counter-clockwise key goes first; two keys alike in every respect keep their order (the
+  // bubble sort swaps whenever this answers false, so "A is counter-clockwise" alone would swap
+  // two equal clockwise keys back and forth).
   return a->ccw || !b->ccw;
 }
 
