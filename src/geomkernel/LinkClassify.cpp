@@ -279,10 +279,21 @@ bool LinksAtSameVertex(const GeoLink* a, const GeoLink* b, double eps) {
   return EdgeEndPoint(earlier, &e) && PointDistance2(a->point, e) < eps;
 }
 
+bool IsOverlapEnd(const GeoLink* l) { return l->flags & (LinkOppositeStart | LinkOppositeEnd); }
+
 bool CleanOffsetLinks(GeoLoop* piece) {
   const double eps = 10 * GeoResolution;
-  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n))
-    if (LinksAtSameVertex(NodeLink(n), NodeLink(ListNext(n)), eps)) MarkLinkRemoved(NodeLink(n), true);
+  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (!LinksAtSameVertex(a, b, eps)) continue;
+    // Where an overlap of two offset pieces ends at a vertex that also holds a crossing, the
+    // overlap's link is the one to keep: without it the doubled stretch (a channel exactly two
+    // offsets wide) reads as valid on both sides, its crossings are dropped and the trace loses
+    // the region around it.
+    GeoLink* drop = IsOverlapEnd(a) && !IsOverlapEnd(b) && !(b->flags & LinkRemoved) ? b : a;
+    MarkLinkRemoved(drop, true);
+  }
   bool removed = false;
   for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
     GeoLink* a = NodeLink(n);
