@@ -335,6 +335,34 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
   return out;
 }
 
+void PairCutEdges(GeoList* cells) {
+  std::vector<GeoEdge*> cuts;
+  std::vector<std::pair<GeoPoint, GeoPoint>> ends;
+  for (GeoListNode* c = ListFirst(cells); c; c = ListNext(c))
+    for (GeoListNode* n = ListFirst(NodeLoop(c)->edges); n; n = ListNext(n)) {
+      GeoEdge* e = NodeEdge(n);
+      if (!(e->flags & (kCellCutAbove | kCellCutBelow))) continue;
+      GeoPoint a, b;
+      if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) continue;
+      cuts.push_back(e);
+      ends.emplace_back(a, b);
+    }
+  for (size_t i = 0; i < cuts.size(); ++i) {
+    if (cuts[i]->twin) continue;
+    size_t found = cuts.size();
+    for (int pass = 0; pass < 2 && found == cuts.size(); ++pass)
+      for (size_t j = 0; j < cuts.size(); ++j)
+        if (j != i && (cuts[j]->twin != nullptr) == (pass == 1) && cuts[j]->owner != cuts[i]->owner &&
+            PointsCoincide(ends[j].first, ends[i].second) && PointsCoincide(ends[j].second, ends[i].first)) {
+          found = j;
+          break;
+        }
+    if (found == cuts.size()) continue;
+    cuts[i]->twin = cuts[found];
+    cuts[found]->twin = cuts[i];
+  }
+}
+
 GeoList* CutCellsOnce(GeoRegion* region, uint32_t filter, GeoList* result) {
   GeoPoint c;
   if (!OuterCentre(region, &c)) return nullptr;

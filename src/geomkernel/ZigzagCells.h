@@ -30,4 +30,8 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
 /// is released, not its loops. Null when memory runs out.
 GeoList* CutCellsOnce(GeoRegion* region, uint32_t filter, GeoList* result);
 
+/// Makes every cut edge of the cells the twin of the edge of another cell that runs between the
+/// same two points the other way (unpaired ones first, then already paired ones).
+void PairCutEdges(GeoList* cells);
+
 }  // namespace orvel

@@ -214,5 +214,36 @@ TEST_F(ZigzagCellsTest, OneTurnedPassCutsToTheLeft) {
   FreeRegionList(r);
 }
 
+// Each cut edge becomes the twin of its reversed partner in the neighbouring cell, both ways.
+TEST_F(ZigzagCellsTest, CutEdgesArePairedAsTwins) {
+  GeoRegion* region = RegionWithCircleIsland(Rect(0, 0, 40, 30), GeoPoint{20, 15}, 5);
+  GeoList* cells = DecomposeIntoCells(region, 0, 0, 1, nullptr);
+  ASSERT_NE(cells, nullptr);
+  PairCutEdges(cells);
+  int cuts = 0;
+  for (GeoListNode* c = ListFirst(cells); c; c = ListNext(c))
+    for (GeoListNode* n = ListFirst(NodeLoop(c)->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      if (!(e->flags & (kCellCutAbove | kCellCutBelow))) {
+        EXPECT_EQ(e->twin, nullptr);
+        continue;
+      }
+      ++cuts;
+      ASSERT_NE(e->twin, nullptr);
+      EXPECT_EQ(e->twin->twin, e);
+      EXPECT_NE(e->twin->owner, e->owner);
+      GeoPoint a, b, ta, tb;
+      EdgeStartPoint(e, &a);
+      EdgeEndPoint(e, &b);
+      EdgeStartPoint(e->twin, &ta);
+      EdgeEndPoint(e->twin, &tb);
+      EXPECT_TRUE(PointsCoincide(a, tb) && PointsCoincide(b, ta));
+      EXPECT_NE(e->flags & (kCellCutAbove | kCellCutBelow), e->twin->flags & (kCellCutAbove | kCellCutBelow));
+    }
+  EXPECT_EQ(cuts, 8);
+  FreeLoopList(cells);
+  FreeRegion(region);
+}
+
 }  // namespace
 }  // namespace orvel::test
