@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/WorldText.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -175,6 +176,15 @@ TEST(StrokeFont, TextEndingInALeadByteStopsAtItsEnd) {
   std::size_t pos = 2;
   EXPECT_FALSE(NextTextCode(text, pos));
   EXPECT_EQ(pos, text.size());
+}
+
+TEST(StrokeFont, ScreenTextCountsCharactersAsTheFontReadsThem) {
+  // The screen's text length sizes boxes and underlines; it must count what the font strokes.
+  const std::string_view texts[] = {
+      "", "A", "\x82\x60" "B", std::string_view("AB\x82", 3), std::string_view("AB\x82\0CD", 6),
+      std::string_view("AB\0CD", 5), "\x83\x5C\\\xFD\x41", "\xB1\xDE\xA0",
+  };
+  for (const auto text : texts) EXPECT_EQ(TextLengthChars(text), StrokeTextCharCount(text)) << text;
 }
 
 TEST(StrokeFont, ReadingSplitsLeadAndTrailBytes) {

@@ -40,6 +40,27 @@ TEST(RenderText, TinyTextIsABoxUpToThreePixelsWithTextBoxDisp) {
   }
 }
 
+TEST(RenderText, TextStopsAtALeadByteWithoutItsTrailByte) {
+  // A lead byte at the end or before a NUL is no character: it neither draws nor counts, and
+  // nothing after the NUL is read.
+  struct Case { const char* name; std::string_view text; int chars; };
+  const Case cases[] = {
+      {"whole", std::string_view("AB\x82\x60", 4), 3},
+      {"lead byte at the end", std::string_view("AB\x82", 3), 2},
+      {"lead byte before a NUL", std::string_view("AB\x82\0CD", 6), 2},
+      {"NUL after a character", std::string_view("AB\0CD", 5), 2},
+  };
+  for (const Case& c : cases) {
+    RenderFixture f;
+    f.view.view.zoom = 10.0 / kPixelsPerMm;
+    f.canvas.ClearCalls();
+    EXPECT_EQ(TextLengthChars(c.text), c.chars) << c.name;
+    DrawWorldText(f.ctx(), false, c.text, 0, 0, 0, 2);
+    // The bar font draws one stroke per character.
+    EXPECT_EQ(CallsNamed(f.canvas, "LineTo(").size(), static_cast<std::size_t>(c.chars)) << c.name;
+  }
+}
+
 TEST(RenderText, BalloonTextScalesWithTheBalloonOnly) {
   for (double dimScale : {1.0, 2.0}) {
     RenderFixture f;
