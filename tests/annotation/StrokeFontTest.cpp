@@ -55,6 +55,10 @@ TEST(StrokeFont, GivenGlyphsAreStoredByteForByte) {
   EXPECT_EQ(Font().Index()[1], 0u);
   EXPECT_EQ(Font().Index()[2], 2u);
   EXPECT_EQ(Font().Index()[3], 6u);
+  // １, Ａ and 亜 sit at the offsets the program has always had them at.
+  EXPECT_EQ(Font().Index()[273], 2186u);
+  EXPECT_EQ(Font().Index()[289], 2462u);
+  EXPECT_EQ(Font().Index()[1888], 14788u);
 
   const std::vector<std::uint8_t> comma = {0x05, 0x98, 0x98, 0x06};
   const auto g = Font().Glyph(0x8141);
