@@ -300,7 +300,7 @@ TEST(StrokeFont, WholeTableInvariants) {
       if (n == 0) {
         ASSERT_TRUE(pt.penUp) << "entry " << i << ": first point draws";
       }
-      ASSERT_LE(pt.x, kStrokeGlyphCell) << "entry " << i;
+      ASSERT_LE(pt.x, 95) << "entry " << i;  // glyphs keep clear of the next cell
       ASSERT_LE(pt.y, kStrokeGlyphCell) << "entry " << i;
       ended = pt.last;
     }
