@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 
 #include "RenderTestSupport.h"
+#include "annotation/StrokeFont.h"
 #include "document/AnnotationRender.h"
+#include "document/StrokeFontGlyphs.h"
 #include "document/WorldText.h"
 
 namespace orvel::test {
@@ -58,6 +61,37 @@ TEST(RenderText, TextStopsAtALeadByteWithoutItsTrailByte) {
     DrawWorldText(f.ctx(), false, c.text, 0, 0, 0, 2);
     // The bar font draws one stroke per character.
     EXPECT_EQ(CallsNamed(f.canvas, "LineTo(").size(), static_cast<std::size_t>(c.chars)) << c.name;
+  }
+}
+
+TEST(RenderText, ScreenStrokesAreTheFontsStrokesInPixels) {
+  // The screen draws the built-in font as the font itself strokes text (angle, slant, the
+  // half-width forms, a code the screen refuses still advancing), to within pixel truncation.
+  RenderFixture f;
+  StrokeFontGlyphs glyphs;
+  f.ctx().glyphs = &glyphs;
+  f.view.view.zoom = 40.0 / kPixelsPerMm;  // 40 px per mm: the slant moves tops by 3 px
+  f.ctx().SetAnnotationSizes(1.5);
+  const std::string text = "\x82\x60\xB1" "1" "\x81\x7F" "\x88\x9F";
+  const double x = -4.5, y = -2, angle = 0.3, height = 1;
+  f.canvas.ClearCalls();
+  DrawWorldText(f.ctx(), true, text, x, y, angle, height);
+
+  StrokeTextStyle style;
+  style.height = height * 1.5;
+  style.angle = angle;
+  style.slanted = true;
+  style.slantFactor = f.settings.slantFactor;
+  style.drawableCodesOnly = true;
+  const auto want = StrokeTextSegments(StrokeFont::BuiltIn(), text, x, y, style);
+  const auto lines = CallsNamed(f.canvas, "LineTo(");
+  ASSERT_EQ(lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "LineTo(%d,%d)", &px, &py), 2) << lines[i];
+    const ScreenPoint end = WorldToScreenExact(f.view.view, want[i].x2, want[i].y2);
+    EXPECT_NEAR(px, end.x, 1.0) << "stroke " << i;
+    EXPECT_NEAR(py, end.y, 1.0) << "stroke " << i;
   }
 }
 
