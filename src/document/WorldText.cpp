@@ -61,6 +61,9 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
   const double slantFactor = slant ? p.settings().slantFactor : 0.0;
   const double unit = a / kStrokeCellUnits;
   double ox = start.x, oy = start.y;
+  // The pen starts at the text's start and stays where each glyph leaves it, as the stroke
+  // font's own stroking has it (no glyph of the built-in font opens with a pen-down point).
+  double prevX = start.x, prevY = start.y;
   for (std::size_t i = 0; !TextEndsAt(text, i); ++i) {
     const auto b = static_cast<std::uint8_t>(text[i]);
     std::uint16_t code;
@@ -71,7 +74,6 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
     }
     const std::span<const std::uint8_t> strokes =
         ctx.glyphs ? ctx.glyphs->Glyph(code) : std::span<const std::uint8_t>{};
-    double prevX = 0, prevY = 0;
     for (std::size_t j = 0; j + 1 < strokes.size(); j += 2) {
       const std::uint8_t b0 = strokes[j], b1 = strokes[j + 1];
       double px = b0 & 0x7F;

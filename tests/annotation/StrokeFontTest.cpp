@@ -263,6 +263,16 @@ TEST(StrokeFont, ScreenSkipsInvalidCodesThatPrintingDraws) {
   EXPECT_DOUBLE_EQ(after[0].x2, 11.0);
 }
 
+TEST(StrokeFont, AGlyphOpeningWithAPenDownPointDrawsFromWhereThePenIs) {
+  // Every code: one pen-down point (10, 10). The pen starts at the text's start point.
+  const std::vector<std::uint8_t> data = {0x80, 0x80, 0x8A, 0x0A};
+  const std::vector<std::uint32_t> index(kStrokeFontIndexSize, 2);
+  const StrokeFont font(index, data);
+  StrokeTextStyle style;
+  style.height = 10;
+  ExpectSegmentsNear(StrokeTextSegments(font, "AB", 5, 5, style), {{5, 5, 6, 6}, {6, 6, 16, 6}}, 1e-12);
+}
+
 TEST(StrokeFont, DamagedTablesNeverReadOutOfBounds) {
   // Glyph without a last point runs to the end of the data; an offset past the data gives nothing;
   // a glyph longer than the point limit is cut at the limit.

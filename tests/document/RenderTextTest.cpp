@@ -95,6 +95,29 @@ TEST(RenderText, ScreenStrokesAreTheFontsStrokesInPixels) {
   }
 }
 
+// Every code: one pen-down point at (10, 10) glyph units.
+class PenDownGlyphs final : public StrokeGlyphSource {
+ public:
+  std::span<const std::uint8_t> Glyph(std::uint16_t) const override { return kPoint; }
+  std::uint16_t FullWidth(std::uint8_t b) const override { return static_cast<std::uint16_t>(0x8200 | b); }
+
+ private:
+  static constexpr std::uint8_t kPointBytes[2] = {0x8A, 0x0A};
+  static constexpr std::span<const std::uint8_t> kPoint{kPointBytes, 2};
+};
+
+TEST(RenderText, AGlyphOpeningWithAPenDownPointDrawsFromWhereThePenIs) {
+  RenderFixture f;
+  PenDownGlyphs glyphs;
+  f.ctx().glyphs = &glyphs;
+  f.view.view.zoom = 10.0 / kPixelsPerMm;  // 10 px per mm, world (0, 0) at pixel (200, 150)
+  f.canvas.ClearCalls();
+  DrawWorldText(f.ctx(), false, "AB", 0, 0, 0, 10);
+  // 100 px per character: from the start to (210, 140), then on to (310, 140).
+  EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(200,150)", "LineTo(210,140)"));
+  EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(210,140)", "LineTo(310,140)"));
+}
+
 TEST(RenderText, BalloonTextScalesWithTheBalloonOnly) {
   for (double dimScale : {1.0, 2.0}) {
     RenderFixture f;
