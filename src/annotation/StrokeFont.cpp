@@ -137,7 +137,9 @@ void StrokeTextVertices(const StrokeFont& font, std::string_view text, double x,
 std::vector<StrokeSegment> StrokeTextSegments(const StrokeFont& font, std::string_view text,
                                               double x, double y, const StrokeTextStyle& style) {
   std::vector<StrokeSegment> segments;
-  StrokeVertex previous;
+  // A glyph never opens with a pen-down point in the built-in font; were one to, it draws from
+  // where the pen is: the start point, or the previous character's last point.
+  StrokeVertex previous{x, y, true};
   StrokeTextVertices(font, text, x, y, style, [&](const StrokeVertex& v) {
     if (!v.penUp) segments.push_back({previous.x, previous.y, v.x, v.y});
     previous = v;
