@@ -164,8 +164,9 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    // Minor offset rounded to nearest, halves away from the start.
-    const std::int64_t m = (2 * i * minor + n) / (2 * n);
+    // Minor offset rounded to nearest, halves away from the start. The product needs 128 bits:
+    // with coordinates near the 32-bit limits it exceeds 64.
+    const auto m = static_cast<std::int64_t>((__int128{2} * i * minor + n) / (__int128{2} * n));
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
     emit(x, y, i);

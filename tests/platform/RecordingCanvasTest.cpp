@@ -186,6 +186,14 @@ TEST(RecordingCanvas, FarAwayCoordinatesDrawOnlyTheVisiblePart) {
   PixelList row;
   for (int x = 0; x < 16; ++x) row.insert({x, 7});
   EXPECT_EQ(Inked(canvas.Image()), row);  // the huge ellipse's outline lies off screen
+
+  // A diagonal between points near the 32-bit limits still crosses the window on x = y.
+  RecordingCanvas diagonal(16, 16);
+  diagonal.MoveTo(-2100000000, -2100000000);
+  diagonal.LineTo(2100000000, 2100000000);
+  PixelList onDiagonal;
+  for (int x = 0; x < 16; ++x) onDiagonal.insert({x, x});
+  EXPECT_EQ(Inked(diagonal.Image()), onDiagonal);
 }
 
 TEST(RecordingCanvas, EllipseFitsInsideTheBoxWithExclusiveRightAndBottom) {
