@@ -148,6 +148,7 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   const std::int64_t n = xMajor ? adx : ady;
   const std::int64_t minor = xMajor ? ady : adx;
   if (n == 0) return;
+  const std::int64_t halfUp = (xMajor ? sy : sx) < 0 ? 1 : 0;
   // Steps whose major coordinate can reach the clip rectangle.
   const std::int64_t start = xMajor ? x0 : y0;
   const std::int64_t dir = xMajor ? sx : sy;
@@ -164,9 +165,11 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    // Minor offset rounded to nearest, halves away from the start. The product needs 128 bits:
-    // with coordinates near the 32-bit limits it exceeds 64.
-    const auto m = static_cast<std::int64_t>((__int128{2} * i * minor + n) / (__int128{2} * n));
+    // Minor offset rounded to nearest; an exact half goes to the smaller screen coordinate (up
+    // or left), as Windows draws it, so a line and its reverse light the same pixels. The
+    // product needs 128 bits: with coordinates near the 32-bit limits it exceeds 64.
+    const auto m = static_cast<std::int64_t>((__int128{2} * i * minor + n - 1 + halfUp) /
+                                             (__int128{2} * n));
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
     emit(x, y, i);

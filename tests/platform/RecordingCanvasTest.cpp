@@ -38,6 +38,13 @@ TEST(RecordingCanvas, LineToLeavesOutItsEndPixelAndMovesThePen) {
       {"shallow", {0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
       {"steep upwards", {0, 5}, {2, 0}, {{0, 5}, {0, 4}, {1, 3}, {1, 2}, {2, 1}}},
       {"zero length", {4, 4}, {4, 4}, {}},
+      // Exact halves go to the smaller coordinate whichever way the line runs.
+      {"half steps right", {0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {"half steps left", {4, 2}, {0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {"half steps down", {0, 0}, {2, 4}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+      {"half steps up", {2, 4}, {0, 0}, {{2, 4}, {1, 3}, {1, 2}, {0, 1}}},
+      {"half steps right and up", {0, 2}, {4, 0}, {{0, 2}, {1, 1}, {2, 1}, {3, 0}}},
+      {"half steps left and down", {4, 0}, {0, 2}, {{4, 0}, {3, 0}, {2, 1}, {1, 1}}},
   };
   for (const auto& c : cases) {
     RecordingCanvas canvas(12, 12);
