@@ -148,6 +148,7 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   const std::int64_t n = xMajor ? adx : ady;
   const std::int64_t minor = xMajor ? ady : adx;
   if (n == 0) return;
+  const std::int64_t halfUp = (xMajor ? sy : sx) < 0 ? 1 : 0;
   // Steps whose major coordinate can reach the clip rectangle.
   const std::int64_t start = xMajor ? x0 : y0;
   const std::int64_t dir = xMajor ? sx : sy;
@@ -164,8 +165,11 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    // Minor offset rounded to nearest, halves away from the start.
-    const std::int64_t m = (2 * i * minor + n) / (2 * n);
+    // Minor offset rounded to nearest; an exact half goes to the smaller screen coordinate (up
+    // or left), as Windows draws it, so a line and its reverse light the same pixels. The
+    // product needs 128 bits: with coordinates near the 32-bit limits it exceeds 64.
+    const auto m = static_cast<std::int64_t>((__int128{2} * i * minor + n - 1 + halfUp) /
+                                             (__int128{2} * n));
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
     emit(x, y, i);
@@ -267,17 +271,61 @@ double CcwDistance(double from, double to) {
   return d;
 }
 
+// Pixels a one-pixel outline of the ellipse x = a cos t, y = b sin t passes from parameter 0 to
+// t (0 <= t < 2π): a digital curve moves one pixel per unit of its larger coordinate change. So
+// the dash pattern of an arc is counted along the curve, whatever part of it is clipped away.
+double OutlineSteps(double a, double b, double t) {
+  const double kQuarter = M_PI / 2;
+  const double turn = std::atan2(b, a);  // where the curve's slope is one in the first quarter
+  auto first = [&](double u) {
+    return u <= turn ? b * std::sin(u) : b * std::sin(turn) + a * (std::cos(turn) - std::cos(u));
+  };
+  const double quarter = first(kQuarter);
+  const int q = std::clamp(static_cast<int>(t / kQuarter), 0, 3);
+  const double u = t - q * kQuarter;
+  // The other quarters mirror the first; odd ones run through it backwards.
+  return q % 2 == 0 ? q * quarter + first(u) : (q + 1) * quarter - first(kQuarter - u);
+}
+
+// The curve parameter t of the ellipse point in the direction (dx, dyUp) from the centre.
+double EllipseParameter(const EllipseBox& e, double dx, double dyUp) {
+  double t;
+  if (e.a > 0 && e.b > 0)
+    t = std::atan2(dyUp * e.a, dx * e.b);
+  else if (e.b > 0)
+    t = std::asin(std::clamp(dyUp / e.b, -1.0, 1.0));
+  else
+    t = e.a > 0 ? std::acos(std::clamp(dx / e.a, -1.0, 1.0)) : 0.0;
+  return t < 0 ? t + 2 * M_PI : t;
+}
+
+// span: start angle and counter-clockwise sweep of an arc (none: the whole ellipse);
+// dashStart: the screen angle where a one-pixel dashed pen begins its pattern.
 void StrokeEllipse(const PixelBuffer& buf, const RasterState& state, const EllipseBox& e,
-                   const std::optional<std::pair<double, double>>& span) {
+                   const std::optional<std::pair<double, double>>& span, double dashStart) {
   if (e.empty || state.penStyle == PenStyle::Clear) return;
   Painter painter(buf, state.clip, state.penMode, state.penColor);
   if (painter.Empty()) return;
   const int width = EffectiveWidth(state.penWidth);
+  // Wide pens draw solid whatever their style, as on Windows.
+  const DashPattern* pattern = width == 1 ? PatternOf(state.penStyle) : nullptr;
+  double stepsAtStart = 0, stepsAround = 0;
+  if (pattern) {
+    stepsAtStart = OutlineSteps(
+        e.a, e.b, EllipseParameter(e, std::cos(dashStart), std::sin(dashStart)));
+    stepsAround = 4 * OutlineSteps(e.a, e.b, M_PI / 2);
+  }
   PixelSet set;
   EllipseOutline(e, painter, width, [&](std::int64_t x, std::int64_t y) {
     if (span) {
       const double angle = ScreenAngle(e.cx, e.cy, double(x), double(y));
       if (CcwDistance(span->first, angle) > span->second) return;
+    }
+    if (pattern) {
+      const double t = EllipseParameter(e, double(x) - e.cx, e.cy - double(y));
+      double along = OutlineSteps(e.a, e.b, t) - stepsAtStart;
+      if (along < 0) along += stepsAround;
+      if (!InkAt(pattern, static_cast<std::int64_t>(along))) return;
     }
     if (width == 1)
       set.Add(x, y);
@@ -348,7 +396,7 @@ void PixelRaster::Arc(const PixelBuffer& buf, const RasterState& state, int x1, 
   const double sweep = CcwDistance(start, end);
   // Equal rays give the whole ellipse.
   if (sweep > 1e-12) span = std::make_pair(start, sweep);
-  StrokeEllipse(buf, state, e, span);
+  StrokeEllipse(buf, state, e, span, start);
 }
 
 void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int x1, int y1, int x2,
@@ -368,7 +416,7 @@ void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int 
       }
     }
   }
-  StrokeEllipse(buf, state, e, std::nullopt);
+  StrokeEllipse(buf, state, e, std::nullopt, 0.0);
 }
 
 void PixelRaster::FillRect(const PixelBuffer& buf, const RasterState& state, const CanvasRect& rect,
