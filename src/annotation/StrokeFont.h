@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/SjisWidth.h"
+
 namespace orvel {
 
 /// Entries of the glyph index: lowered codes 0x813F .. 0xAA9E.
@@ -84,9 +86,6 @@ class StrokeFont {
   std::span<const std::uint8_t> data_;
 };
 
-/// Half-width byte → full-width double-byte code: printable ASCII and half-width katakana become
-/// their full-width JIS X 0208 forms, 0xA0 the full-width space; any other byte stays as it is.
-unsigned ToFullWidthChar(unsigned char b);
 
 /// True for a byte that starts a double-byte character when reading text (0x81-0x9F, 0xE0-0xFF).
 constexpr bool IsTextLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }

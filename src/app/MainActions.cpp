@@ -1,5 +1,4 @@
 // MainActions over the command framework, the journal and the active drawing window.
-#include "platform/NumberFormat.h"
 #include "app/MainActions.h"
 
 #include <sys/sysinfo.h>
@@ -7,16 +6,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 #include "app/RunFlags.h"
-#include "app/ValueInput.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
+#include "platform/NumberFormat.h"
 #include "platform/Ui.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 namespace {
@@ -25,15 +27,6 @@ constexpr double kFalseScaleMin = 0.01;
 constexpr double kFalseScaleMax = 100.0;
 constexpr double kTextSizeMin = 0.1;
 constexpr double kTextSizeMax = 2000.0;
-
-std::string FormatOneDecimal(double value) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.1f", value);
-  // snprintf follows the process locale; the caption is a C-locale number.
-  for (char* p = buf; *p; ++p)
-    if (*p == ',') *p = '.';
-  return buf;
-}
 
 }  // namespace
 
@@ -48,7 +41,7 @@ MinMaxRequest TextSizeRequest(double current) {
 }
 
 std::optional<double> ReadMinMaxValue(const MinMaxRequest& request, const std::string& text) {
-  const double value = LeadingNumber(text);
+  const double value = LeadingDouble(text);
   if (!(value >= request.min && value <= request.max)) {
     TheUi().Beep();
     return std::nullopt;
@@ -60,7 +53,7 @@ ValueButtonCaption FalseScaleCaption(double value) {
   return {FormatFixedTrim(value, 2) + "/1", value != 1.0};
 }
 
-std::string TextSizeCaption(double value) { return FormatOneDecimal(value); }
+std::string TextSizeCaption(double value) { return FormatFixed(value, 1); }
 
 int ShowSwitchPicture(ShowSwitch which, bool shown) {
   const int base = which == ShowSwitch::Dimensions ? 0 : 2;
@@ -183,6 +176,20 @@ void MainActions::ViewButtonDown(int slot, bool store) {
 
 void MainActions::ViewMoveClick(int slot) { ViewButtonDown(slot, false); }
 void MainActions::ViewSaveClick(int slot) { ViewButtonDown(slot, true); }
+
+bool OpenWithDesktop(const std::string& path, const ProgramStarter& start) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    ShowWarning(path + "\nファイルが見つかりません。");
+    return false;
+  }
+  const StartResult result = start({"xdg-open", path});
+  if (!result.started) {
+    ShowWarning("xdg-open を起動できません。\n" + result.error);
+    return false;
+  }
+  return true;
+}
 
 SystemFacts ReadSystemFacts() {
   SystemFacts f;

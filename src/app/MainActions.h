@@ -1,16 +1,19 @@
 // The main window's actions besides the command pages, without their widgets: the attribute
 // toolbars (line type, width, pen), the value buttons of the Dim and Text pages (decimal
 // places, false scale, text size), the show switches of dimensions and notes, undo and redo,
-// the clipboard operations, the view tools, the stored views and the two information boxes.
+// the clipboard operations, the view tools, the stored views, the two information boxes and
+// the Help menu's files.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/MainWindowContext.h"
+#include "platform/StartProgram.h"
 
 namespace orvel {
 
@@ -110,6 +113,17 @@ class MainActions {
   bool Busy() const;
   MainWindowContext& ctx_;
 };
+
+/// The Help menu's files in the program folder: the help file of "目次(&C)" and the what's-new
+/// text of "最新情報(&N)".
+inline constexpr const char* kHelpFileName = "Orvel6.chm";
+inline constexpr const char* kWhatsNewFileName = "Orvel6.txt";
+/// Starts a program from its argument vector (StartProgram, or a test's stand-in).
+using ProgramStarter = std::function<StartResult(const std::vector<std::string>& argv)>;
+/// Opens the file with the desktop's own viewer ("xdg-open", path). A missing file is reported
+/// with "<path>\nファイルが見つかりません。", a viewer that cannot be started with its reason;
+/// false then.
+bool OpenWithDesktop(const std::string& path, const ProgramStarter& start = StartProgram);
 
 /// What the system information box shows of the machine.
 struct SystemFacts {

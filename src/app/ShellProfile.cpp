@@ -1,6 +1,7 @@
 // Reading and writing the main window's own keys of the settings file.
 #include "app/ShellProfile.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/Encoding.h"
@@ -10,8 +11,18 @@ namespace {
 
 constexpr const char* kHistory = "History";
 constexpr const char* kConfig = "CONFIG";
+constexpr const char* kDockToolbarsKey = "ToolBars";
+constexpr const char* kSlidePanelSection = "SlidePanel";
+constexpr const char* kSlidePanelAreaKey = "Area";
 
 std::string HistoryKey(int slot) { return "File_" + std::to_string(slot); }
+
+// The settings file keeps its paths in CP932, as it keeps the folder settings; a path that
+// CP932 cannot hold would come back as another path, so its slot is written empty instead.
+std::string HistoryPathForFile(const std::string& utf8) {
+  std::string cp932 = Utf8ToCp932(utf8);
+  return Cp932ToUtf8(cp932) == utf8 ? cp932 : std::string();
+}
 
 struct ToolbarKey {
   const char* key;
@@ -27,8 +38,41 @@ constexpr ToolbarKey kToolbarKeys[] = {
 
 }  // namespace
 
+DockLayout ReadDockLayout(const IniFile& ini) {
+  DockLayout layout;
+  std::vector<std::string> seen;
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    const std::string list = ini.ReadString(kDockSections[area], kDockToolbarsKey, "");
+    std::size_t start = 0;
+    while (start <= list.size()) {
+      std::size_t end = list.find(',', start);
+      if (end == std::string::npos) end = list.size();
+      std::string name = list.substr(start, end - start);
+      if (!name.empty() && std::find(seen.begin(), seen.end(), name) == seen.end()) {
+        seen.push_back(name);
+        layout.toolbars[static_cast<std::size_t>(area)].push_back(std::move(name));
+      }
+      start = end + 1;
+    }
+  }
+  const int panel = ini.ReadInteger(kSlidePanelSection, kSlidePanelAreaKey, -1);
+  if (panel >= 0 && panel < kDockAreaCount) layout.slidePanel = static_cast<DockArea>(panel);
+  return layout;
+}
+
+void WriteDockLayout(IniFile& ini, const DockLayout& layout) {
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    std::string list;
+    for (const std::string& name : layout.toolbars[static_cast<std::size_t>(area)])
+      list += (list.empty() ? "" : ",") + name;
+    ini.WriteString(kDockSections[area], kDockToolbarsKey, list);
+  }
+  if (layout.slidePanel)
+    ini.WriteInteger(kSlidePanelSection, kSlidePanelAreaKey, static_cast<int>(*layout.slidePanel));
+}
+
 void ReadHistoryAndToolbars(const IniFile& ini, FileHistory& history, ToolbarVisibility& toolbars) {
-  history.Load([&](int slot) { return ini.ReadString(kHistory, HistoryKey(slot), ""); });
+  history.Load([&](int slot) { return Cp932ToUtf8(ini.ReadString(kHistory, HistoryKey(slot), "")); });
   const ToolbarVisibility defaults;
   for (const ToolbarKey& k : kToolbarKeys)
     toolbars.*k.field = ini.ReadBool(kConfig, k.key, defaults.*k.field);
@@ -58,7 +102,9 @@ int ReadToolPanelWidth(const IniFile& ini) {
 
 void WriteShellState(IniFile& ini, const FileHistory& history, const ToolbarVisibility& toolbars,
                      int toolPanelWidth) {
-  history.Save([&](int slot, const std::string& path) { ini.WriteString(kHistory, HistoryKey(slot), path); });
+  history.Save([&](int slot, const std::string& path) {
+    ini.WriteString(kHistory, HistoryKey(slot), HistoryPathForFile(path));
+  });
   for (const ToolbarKey& k : kToolbarKeys) ini.WriteBool(kConfig, k.key, toolbars.*k.field);
   ini.WriteInteger(kConfig, "ToolPanelWidth", toolPanelWidth);
 }

@@ -120,7 +120,6 @@ void ApplySettingsToRender(const SettingsRecord& s, RenderSettings& render) {
   render.dimOverLen = s.DimOverLen;
   render.dimSpace = s.DimSpace;
   render.dimTextShift = s.DimTextShift;
-  render.slantFactor = SlantFactorForAngle(s.TextSlantAngl);
   render.textBoxDisp = s.TextBoxDisp;
   render.symbolFolder = s.SymbolFolder;
   render.titleFolder = s.TitleFolder;

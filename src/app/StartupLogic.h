@@ -84,7 +84,9 @@ void ApplyRunStateStartValues(const SettingsRecord& settings, RunState& run,
                               CurrentAttributes& attributes);
 
 /// What the screen takes from the settings (the settings application): the fixed pens, the
-/// nine screen colours, the dimension sizes, slant factor, text-box switch and folders.
+/// nine screen colours, the dimension sizes, text-box switch and folders. The slant factor is
+/// not among them: TextSlantAngl takes effect at the next start, so the first showing sets it
+/// once (from RunState's start value).
 void ApplySettingsToRender(const SettingsRecord& settings, RenderSettings& render);
 
 /// The settings a new drawing window's drawing reads: automatic pens and paper size.

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "app/ExpressionEvaluator.h"
-#include "app/HalfWidth.h"
+#include "platform/SjisWidth.h"
 #include "document/CommandFramework.h"
 
 namespace orvel {

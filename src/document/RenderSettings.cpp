@@ -1,11 +1,6 @@
 // Default pen colours and sizes for screen drawing.
 #include "document/RenderSettings.h"
 
-#include <cmath>
-#include <numbers>
-
-#include "platform/Settings.h"
-
 namespace orvel {
 
 std::array<ColorRef, kPenCount> DefaultPenColors() {
@@ -34,30 +29,6 @@ std::array<ColorRef, kPenCount> DefaultPenColors() {
 RenderSettings DefaultRenderSettings() {
   RenderSettings s;
   s.penColors = DefaultPenColors();
-  return s;
-}
-
-RenderSettings RenderSettingsFrom(const SettingsRecord& st) {
-  RenderSettings s = DefaultRenderSettings();
-  s.penColors[kPenTemp] = st.TempColor;
-  s.penColors[kPenScreen] = st.ScreenColor;
-  s.penColors[kPenGrid] = st.GridColor;
-  s.penColors[kPenTitle] = st.TitleColor;
-  s.penColors[kPenTrap] = st.TrapColor;
-  s.penColors[kPenHit] = st.HitColor;
-  s.penColors[kPenXor] = st.XorColor;
-  s.penColors[kPenBackPage] = st.BackPageColor;
-  s.penColors[kPenSeek] = st.SeekColor;
-  s.arrowWidth = st.ArrowWidth;
-  s.arrowHeight = st.ArrowHeight;
-  s.dimOutLen = st.DimOutLen;
-  s.dimOverLen = st.DimOverLen;
-  s.dimSpace = st.DimSpace;
-  s.dimTextShift = st.DimTextShift;
-  s.slantFactor = std::tan(st.TextSlantAngl * std::numbers::pi / 180.0);
-  s.textBoxDisp = st.TextBoxDisp;
-  s.symbolFolder = st.SymbolFolder;
-  s.titleFolder = st.TitleFolder;
   return s;
 }
 

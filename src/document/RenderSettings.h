@@ -48,14 +48,9 @@ struct RenderSettings {
   bool backPageOwnColors = false;   // 裏ページのカラー表示 down
 };
 
-struct SettingsRecord;
-
 /// The colour table as the program starts with its default settings.
 std::array<ColorRef, kPenCount> DefaultPenColors();
 /// Settings with the default colours and sizes and empty folders.
 RenderSettings DefaultRenderSettings();
-/// The colours (entries 16 and 20-27), sizes, slant, text-box switch and folders of the
-/// settings record over the fixed pens; the show switches keep their defaults.
-RenderSettings RenderSettingsFrom(const SettingsRecord& settings);
 
 }  // namespace orvel

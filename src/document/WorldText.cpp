@@ -18,12 +18,19 @@ constexpr const char* kScreenFontFace = "IPAGothic";
 
 bool IsDoubleByteLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
+// True when the text ends at byte i: the end of the view, a NUL, or a lead byte without its
+// trail byte (the text stops there rather than read the terminator as a trail byte).
+bool TextEndsAt(std::string_view s, std::size_t i) {
+  if (i >= s.size() || s[i] == '\0') return true;
+  return IsDoubleByteLead(static_cast<std::uint8_t>(s[i])) && (i + 1 >= s.size() || s[i + 1] == '\0');
+}
+
 }  // namespace
 
 int TextLengthChars(std::string_view s) {
   int n = 0;
-  for (std::size_t i = 0; i < s.size(); ++i, ++n)
-    if (IsDoubleByteLead(static_cast<std::uint8_t>(s[i])) && i + 1 < s.size()) ++i;
+  for (std::size_t i = 0; !TextEndsAt(s, i); ++i, ++n)
+    if (IsDoubleByteLead(static_cast<std::uint8_t>(s[i]))) ++i;
   return n;
 }
 
@@ -54,19 +61,19 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
   const double slantFactor = slant ? p.settings().slantFactor : 0.0;
   const double unit = a / kStrokeCellUnits;
   double ox = start.x, oy = start.y;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  // The pen starts at the text's start and stays where each glyph leaves it, as the stroke
+  // font's own stroking has it (no glyph of the built-in font opens with a pen-down point).
+  double prevX = start.x, prevY = start.y;
+  for (std::size_t i = 0; !TextEndsAt(text, i); ++i) {
     const auto b = static_cast<std::uint8_t>(text[i]);
     std::uint16_t code;
     if (IsDoubleByteLead(b)) {
-      if (i + 1 >= text.size()) break;  // a lone lead byte at the end has no character
       code = static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[++i]));
     } else {
-      if (b == 0) break;  // a NUL ends the text
       code = ctx.glyphs ? ctx.glyphs->FullWidth(b) : b;
     }
     const std::span<const std::uint8_t> strokes =
         ctx.glyphs ? ctx.glyphs->Glyph(code) : std::span<const std::uint8_t>{};
-    double prevX = 0, prevY = 0;
     for (std::size_t j = 0; j + 1 < strokes.size(); j += 2) {
       const std::uint8_t b0 = strokes[j], b1 = strokes[j + 1];
       double px = b0 & 0x7F;

@@ -11,7 +11,8 @@
 
 namespace orvel {
 
-/// Characters of a Shift-JIS text (a double-byte character counts once).
+/// Characters of a Shift-JIS text (a double-byte character counts once). The text ends at a NUL
+/// or at a lead byte without its trail byte, which draws and counts as nothing.
 int TextLengthChars(std::string_view sjis);
 /// Bytes of a Shift-JIS text.
 inline int TextLengthBytes(std::string_view sjis) { return static_cast<int>(sjis.size()); }

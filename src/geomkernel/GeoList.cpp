@@ -1,6 +1,10 @@
 // The GeoList operations.
 #include "geomkernel/GeoList.h"
 
+#include <atomic>
+#include <unordered_map>
+#include <vector>
+
 #include "geomkernel/GeoAlloc.h"
 
 namespace orvel {
@@ -9,8 +13,108 @@ namespace {
 int gLiveLists = 0;
 int gLiveNodes = 0;
 
+// Stamps come from one counter, so a header freed and made again at the same address never
+// shows an index the stamp of its former life.
+std::atomic<uint64_t> gStamp{0};
+// ListSwapData is given nodes without their list: it retires every index at once.
+std::atomic<uint64_t> gSwapStamp{0};
+
+void Touch(GeoList* list) { list->stamp = gStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void SwapData(GeoListNode* a, GeoListNode* b) {
+  void* t = a->data;
+  a->data = b->data;
+  b->data = t;
+}
+
+// Shorter lists are walked: the walk is as cheap as keeping an index.
+constexpr int kIndexMinCount = 32;
+// Searches of one unchanged list before it is worth indexing; a list changed between searches
+// (a link list being filled) stays on the walk and pays only the bookkeeping.
+constexpr int kIndexAfterSearches = 4;
+constexpr int kIndexSlots = 8;
+
+struct PositionIndex {
+  const GeoList* list = nullptr;
+  uint64_t stamp = 0;
+  uint64_t swapStamp = 0;
+  uint64_t lastUse = 0;
+  int searches = 0;
+  bool built = false;
+  std::vector<GeoListNode*> nodes;                 // in list order
+  std::unordered_map<const void*, int> position;  // of the first node holding each element
+};
+
+struct PositionIndexes {
+  PositionIndex slots[kIndexSlots];
+  uint64_t clock = 0;
+};
+
+thread_local PositionIndexes gIndexes;
+
+// The index of the list when it is current and built, else null (after counting the search).
+const PositionIndex* IndexFor(const GeoList* list) {
+  if (list->stamp == 0) return nullptr;
+  PositionIndexes& all = gIndexes;
+  uint64_t swaps = gSwapStamp.load(std::memory_order_relaxed);
+  PositionIndex* slot = nullptr;
+  for (PositionIndex& s : all.slots) {
+    if (s.list == list) {
+      slot = &s;
+      break;
+    }
+    if (!slot || s.lastUse < slot->lastUse) slot = &s;
+  }
+  slot->lastUse = ++all.clock;
+  if (slot->list != list || slot->stamp != list->stamp || slot->swapStamp != swaps) {
+    slot->list = list;
+    slot->stamp = list->stamp;
+    slot->swapStamp = swaps;
+    slot->searches = 0;
+    slot->built = false;
+  }
+  if (slot->built) return slot;
+  if (++slot->searches < kIndexAfterSearches) return nullptr;
+  slot->nodes.clear();
+  slot->position.clear();
+  slot->nodes.reserve(list->count);
+  slot->position.reserve(list->count);
+  int i = 0;
+  for (GeoListNode* n = list->first; n; n = n->next, ++i) {
+    slot->nodes.push_back(n);
+    slot->position.emplace(n->data, i);  // keeps the first
+  }
+  slot->built = true;
+  return slot;
+}
+
+// Position of data by walking: the definition the index reproduces.
+int WalkIndexOf(const GeoList* list, const void* data, GeoListNode** node) {
+  int i = 0;
+  for (GeoListNode* n = ListFirst(list); n; n = n->next, ++i) {
+    if (n->data == data) {
+      if (node) *node = n;
+      return i;
+    }
+  }
+  if (node) *node = nullptr;
+  return -1;
+}
+
+int IndexOf(const GeoList* list, const void* data, GeoListNode** node) {
+  if (list && list->count >= kIndexMinCount) {
+    if (const PositionIndex* ix = IndexFor(list)) {
+      auto it = ix->position.find(data);
+      if (node) *node = it == ix->position.end() ? nullptr : ix->nodes[it->second];
+      return it == ix->position.end() ? -1 : it->second;
+    }
+  }
+  return WalkIndexOf(list, data, node);
+}
+
 // Unlinks a node that is known to be in the list and frees it.
 void Unlink(GeoList* list, GeoListNode* node) {
+  Touch(list);
   if (node->prev) node->prev->next = node->next; else list->first = node->next;
   if (node->next) node->next->prev = node->prev; else list->last = node->prev;
   --list->count;
@@ -30,6 +134,7 @@ GeoList* ListNew() {
   ++gLiveLists;
   list->first = list->last = nullptr;
   list->count = 0;
+  Touch(list);
   return list;
 }
 
@@ -48,6 +153,7 @@ void FreeListNode(GeoListNode* node) {
 void FreeListHeader(GeoList* list) { GeoFree(list); }
 
 void ListClear(GeoList* list) {
+  Touch(list);
   GeoListNode* n = list->first;
   while (n) {
     GeoListNode* next = n->next;
@@ -92,6 +198,7 @@ GeoListNode* ListPrevCyclic(const GeoListNode* node, const GeoList* list) {
 GeoListNode* ListInsertAfter(GeoList* list, GeoListNode* node, void* data) {
   GeoListNode* n = NewListNode();
   if (!n) return nullptr;
+  Touch(list);
   n->data = data;
   if (!node) {
     n->prev = nullptr;
@@ -182,6 +289,7 @@ GeoList* ListMoveRange(GeoList* list, GeoListNode* from, GeoListNode* to, GeoLis
 
 GeoList* ListReverse(GeoList* list) {
   if (!list || list->count < 2) return list;
+  Touch(list);
   for (GeoListNode* n = list->first; n;) {
     GeoListNode* next = n->next;
     n->next = n->prev;
@@ -197,6 +305,7 @@ GeoList* ListReverse(GeoList* list) {
 GeoList* ListRotateTo(GeoList* list, GeoListNode* node) {
   if (!node) return nullptr;
   if (node == list->first) return list;
+  Touch(list);
   // Join the ends into a ring and cut it in front of node.
   list->last->next = list->first;
   list->first->prev = list->last;
@@ -209,6 +318,7 @@ GeoList* ListRotateTo(GeoList* list, GeoListNode* node) {
 
 void ListMoveToFront(GeoList* list, GeoListNode* node) {
   if (!list || !node || list->first == node) return;
+  Touch(list);
   node->prev->next = node->next;
   if (node->next) node->next->prev = node->prev; else list->last = node->prev;
   node->prev = nullptr;
@@ -219,6 +329,7 @@ void ListMoveToFront(GeoList* list, GeoListNode* node) {
 
 void ListMoveToBack(GeoList* list, GeoListNode* node) {
   if (!list || !node || list->last == node) return;
+  Touch(list);
   if (node->prev) node->prev->next = node->next; else list->first = node->next;
   node->next->prev = node->prev;
   node->next = nullptr;
@@ -228,20 +339,20 @@ void ListMoveToBack(GeoList* list, GeoListNode* node) {
 }
 
 void ListSwapData(GeoListNode* a, GeoListNode* b) {
-  void* t = a->data;
-  a->data = b->data;
-  b->data = t;
+  gSwapStamp.fetch_add(1, std::memory_order_relaxed);
+  SwapData(a, b);
 }
 
 namespace {
 template <typename InOrder>
 void BubbleSort(GeoList* list, InOrder inOrder) {
   if (!list) return;
+  Touch(list);
   for (int pass = 0; pass < list->count - 1; ++pass) {
     bool swapped = false;
     for (GeoListNode* n = list->first; n && n->next; n = n->next) {
       if (!inOrder(n->data, n->next->data)) {
-        ListSwapData(n, n->next);
+        SwapData(n, n->next);
         swapped = true;
       }
     }
@@ -257,6 +368,8 @@ void ListSortWith(GeoList* list, ListOrderFnWith inOrder, void* user) {
 }
 
 void ListMergeSorted(GeoList* into, GeoList* from, ListOrderFn before) {
+  Touch(into);
+  Touch(from);
   GeoListNode* at = into->first;
   GeoListNode* n = from->first;
   while (n) {
@@ -294,7 +407,10 @@ void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn dist
       bestD = d;
     }
   }
-  if (best && best != from) ListSwapData(best, from);
+  if (best && best != from) {
+    Touch(list);
+    SwapData(best, from);
+  }
 }
 
 void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance) {
@@ -309,7 +425,10 @@ void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance
         bestD = d;
       }
     }
-    if (best != p->next) ListSwapData(best, p->next);
+    if (best != p->next) {
+      Touch(list);
+      SwapData(best, p->next);
+    }
   }
 }
 
@@ -319,10 +438,12 @@ void ListOrderByNearest(GeoList* list, GeoListNode* start, ListDistanceFn distan
 }
 
 GeoListNode* ListFind(const GeoList* list, const void* data) {
-  for (GeoListNode* n = ListFirst(list); n; n = n->next)
-    if (n->data == data) return n;
-  return nullptr;
+  GeoListNode* n = nullptr;
+  IndexOf(list, data, &n);
+  return n;
 }
+
+int ListIndexOf(const GeoList* list, const void* data) { return IndexOf(list, data, nullptr); }
 
 bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
                   GeoListNode** nodeB) {
@@ -387,6 +508,8 @@ GeoList* ListAppendAll(GeoList* dst, const GeoList* src) {
 
 GeoList* ListConcat(GeoList* dst, GeoList* src) {
   if (!src || !src->first) return dst;
+  Touch(dst);
+  Touch(src);
   if (dst->last) {
     dst->last->next = src->first;
     src->first->prev = dst->last;

@@ -1,7 +1,15 @@
 // GeoList: the kernel's one container, a doubly linked list of untyped data pointers. A list owns
 // its nodes, never its elements: ListFree leaves the elements alone, ListFreeWith frees them with
 // the element's free routine. Process-wide live counters of headers and nodes serve leak checks.
+//
+// A long list that is searched again and again without changing (a loop's edges while its links
+// are built) gets a position index, so ListFind and ListIndexOf stop walking it. Every change
+// made through these functions renews the list's stamp, which retires the index; code that
+// rewires nodes or their data by hand must therefore go through a list function before the next
+// search.
 #pragma once
+
+#include <cstdint>
 
 namespace orvel {
 
@@ -15,6 +23,7 @@ struct GeoList {
   GeoListNode* first;  // null when empty
   GeoListNode* last;
   int count;
+  uint64_t stamp;  // renewed by every change; 0 only for a header not made by ListNew
 };
 
 using ListFn = void (*)(void* data);
@@ -99,7 +108,10 @@ void ListMoveNearestFirst(GeoList* list, GeoListNode* start, ListDistanceFn dist
 void ListNearestAfter(GeoList* list, GeoListNode* start, ListDistanceFn distance);
 
 // Searching and mapping.
+/// The first node holding data, or null.
 GeoListNode* ListFind(const GeoList* list, const void* data);
+/// Position (0-based) of the first node holding data, or -1.
+int ListIndexOf(const GeoList* list, const void* data);
 bool ListFindPair(const GeoList* list, const void* a, const void* b, GeoListNode** nodeA,
                   GeoListNode** nodeB);
 void ListForEach(const GeoList* list, ListFn fn);

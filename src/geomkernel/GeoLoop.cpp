@@ -87,7 +87,12 @@ GeoEdge* CopyEdgePart(const GeoEdge* edge, const CurveParam* start, const CurveP
 GeoEdge* SplitEdgeAtSeam(GeoEdge* edge, const CurveParam* start, const CurveParam* end) {
   if (!edge || !edge->curve) return edge;
   GeoCurve* c = edge->curve;
-  bool passes = IsArcCurve(c) && ((start && start->t > c->end.t) || (end && end->t < c->start.t));
+  // The new range passes the circle's seam when its start lies beyond its end; a missing end
+  // stands for the curve's own, so a lone new start is compared with the current end and a
+  // lone new end with the current start.
+  double newStart = start ? start->t : c->start.t;
+  double newEnd = end ? end->t : c->end.t;
+  bool passes = IsArcCurve(c) && (start || end) && newStart > newEnd;
   if (!passes) {
     SetEdgeParams(edge, start, end);
     return edge;

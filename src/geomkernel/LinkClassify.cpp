@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "geomkernel/EdgeBoxTree.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LinkGraph.h"
 #include "geomkernel/LoopQueries.h"
@@ -181,15 +182,16 @@ void ClassifyLoopSpans(GeoLoop* loop, const GeoRegion* other) {
 }
 
 // Walks the link list from the node (backwards or forwards, wrapping once) until a sample
-// decides 0 or 1.
+// decides 0 or 1. A link without a twin (its partner was dropped as a duplicate) cannot decide,
+// but must not end the walk either: stopping there left such a link unclassified, and the span
+// through it was lost, so an island touching the offset boundary vanished from the result.
 int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
   GeoListNode* n = node;
   int count = ListCount(loop->links);
   for (int i = 0; i < count; ++i) {
     GeoLink* m = NodeLink(n);
-    if (!m->twin) return 3;
     GeoPoint s;
-    bool ok = before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s);
+    bool ok = m->twin && (before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s));
     if (ok) {
       int c = SideCodeOfLoop(m->twin->edge->owner, s);
       if (c == 0 || c == 1) return c;
@@ -230,11 +232,12 @@ void ClassifyLinkSides(GeoLoop* loop) {
   }
 }
 
-bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
-                        const GeoPoint& p) {
-  EdgeRef r;
-  GeoPoint N, t;
-  if (!NearestPointOnLoop(source, p, true, &r, &N)) return true;
+namespace {
+
+// The offset test once the nearest point N of the source (on edge r) is known.
+bool IsAtOffsetFrom(const EdgeRef& r, const GeoPoint& N, double distance, const OffsetParams* params,
+                    const GeoPoint& p) {
+  GeoPoint t;
   if (!EdgeTangentAt(r.edge, r.pos, &t) || !NormaliseVector(t, &t)) return true;
   double d = distance;
   if (params) FindOffsetOverride(params->overrides, r.edge, distance, &d);
@@ -243,6 +246,24 @@ bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetPara
   double s = EdgeStartParam(r.edge).t, f = EdgeEndParam(r.edge).t;
   if (std::fabs(r.pos.t - s) > GeoTolerance && std::fabs(r.pos.t - f) > GeoTolerance) return false;
   return std::fabs(PointDistance2(p, N) - std::fabs(d)) <= GeoResolution;
+}
+
+}  // namespace
+
+bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  EdgeRef r;
+  GeoPoint N;
+  if (!NearestPointOnLoop(source, p, true, &r, &N)) return true;
+  return IsAtOffsetFrom(r, N, distance, params, p);
+}
+
+bool IsAtOffsetDistance(const EdgeBoxTree& source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  EdgeRef r;
+  GeoPoint N;
+  if (!NearestPointOnFlaggedEdges(source, p, 0, true, &r, &N)) return true;
+  return IsAtOffsetFrom(r, N, distance, params, p);
 }
 
 namespace {
@@ -258,10 +279,21 @@ bool LinksAtSameVertex(const GeoLink* a, const GeoLink* b, double eps) {
   return EdgeEndPoint(earlier, &e) && PointDistance2(a->point, e) < eps;
 }
 
+bool IsOverlapEnd(const GeoLink* l) { return l->flags & (LinkOppositeStart | LinkOppositeEnd); }
+
 bool CleanOffsetLinks(GeoLoop* piece) {
   const double eps = 10 * GeoResolution;
-  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n))
-    if (LinksAtSameVertex(NodeLink(n), NodeLink(ListNext(n)), eps)) MarkLinkRemoved(NodeLink(n), true);
+  for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (!LinksAtSameVertex(a, b, eps)) continue;
+    // Where an overlap of two offset pieces ends at a vertex that also holds a crossing, the
+    // overlap's link is the one to keep: without it the doubled stretch (a channel exactly two
+    // offsets wide) reads as valid on both sides, its crossings are dropped and the trace loses
+    // the region around it.
+    GeoLink* drop = IsOverlapEnd(a) && !IsOverlapEnd(b) && !(b->flags & LinkRemoved) ? b : a;
+    MarkLinkRemoved(drop, true);
+  }
   bool removed = false;
   for (GeoListNode* n = ListFirst(piece->links); n && ListNext(n); n = ListNext(n)) {
     GeoLink* a = NodeLink(n);
@@ -280,7 +312,7 @@ bool CleanOffsetLinks(GeoLoop* piece) {
 
 bool IsCap(const GeoEdge* e) { return e && (e->flags & EdgeCapFlag); }
 
-int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                       const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 2) return 0;
@@ -293,7 +325,7 @@ int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double 
   return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
 }
 
-int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                      const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 8) return 0;
@@ -312,7 +344,7 @@ void WriteAfter(GeoLink* L, int c) {
   else if (c == 1) L->flags = (L->flags & ~1) | 16;
 }
 
-void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const GeoLoop* src, double d,
+void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                         const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & LinkRemoved) return;
@@ -345,7 +377,7 @@ GeoEdge* ListNeighbour(const GeoLoop* piece, const GeoEdge* q, bool after) {
   return m ? NodeEdge(m) : nullptr;
 }
 
-void AddOffsetEndLinks(GeoLoop* piece, const GeoLoop* src, double d, const OffsetParams* params) {
+void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const OffsetParams* params) {
   GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
     GeoLink* fl = static_cast<GeoLink*>(ListFirstData(piece->links));
@@ -386,11 +418,13 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
     // Each pass that reports a removal has removed a link, so the passes end.
     for (int i = 0; i <= ListCount(NodeLoop(n)->links) && !CleanOffsetLinks(NodeLoop(n)); ++i) {
     }
+  // The source stays still while its offset is trimmed: one box tree serves every span test.
+  EdgeBoxTree sourceTree(source);
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
     GeoLoop* piece = NodeLoop(n);
     for (GeoListNode* l = ListFirst(piece->links); l; l = ListNext(l))
-      ClassifyOffsetLink(piece, l, source, distance, params);
-    AddOffsetEndLinks(piece, source, distance, params);
+      ClassifyOffsetLink(piece, l, sourceTree, distance, params);
+    AddOffsetEndLinks(piece, sourceTree, distance, params);
   }
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), false);
 }

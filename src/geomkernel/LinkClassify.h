@@ -9,6 +9,8 @@
 
 namespace orvel {
 
+class EdgeBoxTree;
+
 GeoListNode* PrevDistinctLink(const GeoList* links, GeoListNode* node);
 GeoListNode* NextDistinctLink(const GeoList* links, GeoListNode* node);
 bool SpanBeforePoint(const GeoLoop* loop, GeoListNode* node, GeoPoint* out);
@@ -20,6 +22,9 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
                         GeoList* pieces);
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b);
 bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
+                        const GeoPoint& p);
+/// The same test with the nearest point found through a box tree of the source loop.
+bool IsAtOffsetDistance(const EdgeBoxTree& source, double distance, const OffsetParams* params,
                         const GeoPoint& p);
 
 }  // namespace orvel

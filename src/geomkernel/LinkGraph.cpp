@@ -497,19 +497,65 @@ void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops) {
   for (GeoListNode* m = ListFirst(loops); m; m = ListNext(m)) IntersectLoops(loop, NodeLoop(m), 0, false);
 }
 
+int LoopListJointFlags(const GeoList* loops, const GeoListNode* p, const GeoListNode* q, bool closedRing) {
+  int joint = 0;
+  if (q == ListNext(p)) joint |= 1;
+  if (p == ListFirst(loops) && q == ListLast(loops) && p != q) {
+    GeoPoint ps, qe;
+    if (closedRing || (LoopStartPoint(NodeLoop(p), &ps) && LoopEndPoint(NodeLoop(q), &qe) &&
+                       PointsCoincide(ps, qe)))
+      joint |= 2;
+  }
+  return joint;
+}
+
 void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
-  for (GeoListNode* p = ListFirst(loops); p; p = ListNext(p)) {
-    for (GeoListNode* q = includeSelf ? p : ListNext(p); q; q = ListNext(q)) {
-      int joint = 0;
-      if (q == ListNext(p)) joint |= 1;
-      if (p == ListFirst(loops) && q == ListLast(loops) && p != q) {
-        GeoPoint ps, qe;
-        if (closedRing || (LoopStartPoint(NodeLoop(p), &ps) && LoopEndPoint(NodeLoop(q), &qe) &&
-                           PointsCoincide(ps, qe)))
-          joint |= 2;
-      }
-      IntersectLoops(NodeLoop(p), NodeLoop(q), joint, false);
+  std::vector<GeoListNode*> nodes;
+  for (GeoListNode* p = ListFirst(loops); p; p = ListNext(p)) nodes.push_back(p);
+  const int count = static_cast<int>(nodes.size());
+  // A pair whose boxes lie apart finds nothing (IntersectLoops' own first test), so only the
+  // pairs a sweep over the boxes' left sides finds are tried, in the double walk's order.
+  // Links keep no box in step, so the boxes read here are those IntersectLoops reads.
+  const double pad = GeoMergeFactor * GeoTolerance + GeoTolerance;
+  struct Slot {
+    double xmin;
+    int index;
+  };
+  std::vector<Slot> slots;
+  std::vector<int> unsorted;  // boxes that are not numbers: tried with everything
+  double widest = 0;
+  auto sortable = [](const GeoBox& b) {
+    return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.ymin) && std::isfinite(b.ymax);
+  };
+  for (int i = 0; i < count; ++i) {
+    const GeoBox& b = NodeLoop(nodes[i])->box;
+    if (!sortable(b)) {
+      unsorted.push_back(i);
+      continue;
     }
+    slots.push_back({b.xmin, i});
+    widest = std::max(widest, b.xmax - b.xmin);
+  }
+  std::sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) { return l.xmin < r.xmin; });
+  std::vector<int> hits;
+  for (int i = 0; i < count; ++i) {
+    const int from = includeSelf ? i : i + 1;
+    const GeoBox& a = NodeLoop(nodes[i])->box;
+    hits.clear();
+    if (!sortable(a)) {
+      for (int j = from; j < count; ++j) hits.push_back(j);
+    } else {
+      double lo = a.xmin - 2 * (pad + widest);
+      auto it = std::lower_bound(slots.begin(), slots.end(), lo,
+                                 [](const Slot& s, double x) { return s.xmin < x; });
+      for (; it != slots.end() && !(it->xmin - pad > a.xmax); ++it)
+        if (it->index >= from && BoxesOverlap(a, NodeLoop(nodes[it->index])->box, pad)) hits.push_back(it->index);
+      for (int j : unsorted)
+        if (j >= from) hits.push_back(j);
+      std::sort(hits.begin(), hits.end());
+    }
+    for (int j : hits)
+      IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false);
   }
 }
 

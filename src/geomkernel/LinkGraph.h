@@ -44,7 +44,12 @@ int SideCodeOfRegion(const GeoRegion* region, const GeoPoint& p);
 int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact);
 void IntersectRegionLoops(GeoRegion* a, GeoRegion* b);
 void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops);
+/// Every pair of the list's loops (with itself when includeSelf) whose boxes meet, in the
+/// order of the double walk over the list.
 void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing);
+/// The jointFlags IntersectLoopList gives the pair p, q (p not after q): 1 when q follows p,
+/// 2 when p is first, q last and the list closes into a ring there.
+int LoopListJointFlags(const GeoList* loops, const GeoListNode* p, const GeoListNode* q, bool closedRing);
 void FreeLoopLinks(GeoLoop* loop);
 void FreeRegionLinks(GeoRegion* region);
 GeoLink* NextLink(const GeoLink* link);

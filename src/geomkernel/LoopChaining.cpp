@@ -31,6 +31,9 @@ bool NestingOrder(void* left, void* right) {
   if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
   double sa = LoopSignedArea(a->loop), sb = LoopSignedArea(b->loop);
   if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
+  // A counter-clockwise key goes first; two keys alike in every respect keep their order (the
+  // bubble sort swaps whenever this answers false, so "A is counter-clockwise" alone would swap
+  // two equal clockwise keys back and forth).
   return a->ccw || !b->ccw;
 }
 
@@ -265,6 +268,33 @@ void DissolveRegion(GeoRegion* region, GeoList* curves) {
   GeoFree(region);
 }
 
+namespace {
+
+// The box around every line and arc of the loop, the only curves a ray can cross; null when
+// a box is not a number (then nothing may be concluded from it).
+bool RayCrossableBox(const GeoLoop* loop, GeoBox* out) {
+  const double inf = INFINITY;
+  GeoBox u{inf, inf, -inf, -inf};
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoCurve* c = NodeEdge(n)->curve;
+    if (!IsLineCurve(c) && !IsArcCurve(c)) continue;
+    const GeoBox& b = c->box;
+    if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax)) return false;
+    u = GeoBox{std::min(u.xmin, b.xmin), std::min(u.ymin, b.ymin), std::max(u.xmax, b.xmax), std::max(u.ymax, b.ymax)};
+  }
+  *out = u;
+  return true;
+}
+
+// True when the ray towards +x from p misses every such box by the test each curve makes
+// first: the loop then counts no crossing, and p lies on the unenclosed side of it.
+bool RayMissesBox(const GeoBox& b, const GeoPoint& p) {
+  const double tol = GeoTolerance;
+  return p.x - tol > b.xmax || p.y - tol > b.ymax || p.y + tol < b.ymin;
+}
+
+}  // namespace
+
 GeoList* NestLoops(GeoList* loops, GeoList* regions) {
   if (!regions) regions = ListNew();
   if (!regions) return nullptr;
@@ -297,15 +327,26 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
     // Immediacy is decided against every other remaining loop before any island is taken.
     int count = ListCount(keys);
     std::vector<uint8_t> immediate(count, 1);
+    // A start point whose ray misses a loop's box lies on its unenclosed side, which never
+    // denies immediacy: such pairs need no classification.
+    std::vector<GeoBox> rayBox(count);
+    std::vector<uint8_t> haveRayBox(count);
     int i = 0;
+    for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b), ++i)
+      haveRayBox[i] = RayCrossableBox(static_cast<NestingKey*>(ListData(b))->loop, &rayBox[i]);
+    i = 0;
     for (GeoListNode* a = ListFirst(keys); a; a = ListNext(a), ++i) {
       auto* ka = static_cast<NestingKey*>(ListData(a));
       GeoPoint s;
       if (!LoopStartPoint(ka->loop, &s)) continue;
+      int j = -1;
       for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b)) {
+        ++j;
         if (a == b) continue;
+        if (haveRayBox[j] && RayMissesBox(rayBox[j], s)) continue;
         auto* kb = static_cast<NestingKey*>(ListData(b));
-        int c = ClassifyPointInLoop(kb->loop, s);
+        // kb->ccw is kb's orientation: loops waiting in keys are not turned.
+        int c = ClassifyPointInOrientedLoop(kb->loop, s, kb->ccw);
         if ((kb->ccw && c == kPointInside) || (!kb->ccw && c == kPointOutside)) {
           immediate[i] = 0;
           break;
@@ -313,12 +354,13 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
       }
     }
     i = 0;
+    const bool oCcw = LoopOrientation(O) == kLoopCcw;  // O stays as it is while islands join
     for (GeoListNode* a = ListFirst(keys); a; ++i) {
       GeoListNode* next = ListNext(a);
       auto* ka = static_cast<NestingKey*>(ListData(a));
       GeoPoint s;
       if (immediate[i] && ka->x >= O->box.xmin && LoopStartPoint(ka->loop, &s)) {
-        int c = ClassifyPointInLoop(O, s);
+        int c = ClassifyPointInOrientedLoop(O, s, oCcw);
         if (c == kPointInside || c == kPointOnBoundary) {
           OrientLoop(ka->loop, false);
           ListAppend(members, ka->loop);

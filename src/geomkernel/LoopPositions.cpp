@@ -12,12 +12,7 @@
 namespace orvel {
 
 namespace {
-int EdgeIndex(const GeoEdge* e) {
-  int i = 0;
-  for (GeoListNode* n = ListFirst(e->owner ? e->owner->edges : nullptr); n; n = ListNext(n), ++i)
-    if (NodeEdge(n) == e) return i;
-  return -1;
-}
+int EdgeIndex(const GeoEdge* e) { return ListIndexOf(e->owner ? e->owner->edges : nullptr, e); }
 /// The edge node where a walk from `from` starts and the edge it stops at (null: the loop's
 /// end); a to edge before the from edge means the end of the loop.
 GeoListNode* WalkBounds(const GeoLoop* loop, const EdgeRef* from, const EdgeRef* to, GeoEdge** last) {
@@ -108,14 +103,10 @@ int CompareLinkPositions(const GeoLink* A, const GeoLink* B) {
   auto atStart = [](const GeoLink* l) {
     return std::fabs(l->param.t - EdgeStartParam(l->edge).t) <= GeoTolerance;
   };
-  // One walk finds both edges; adjacency (NextEdge, wrapping on a closed loop) follows from
-  // their places.
+  // Adjacency (NextEdge, wrapping on a closed loop) follows from the edges' places.
   GeoLoop* loop = A->edge->owner;
-  int ia = -1, ib = -1, i = 0, count = ListCount(loop ? loop->edges : nullptr);
-  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n && (ia < 0 || ib < 0); n = ListNext(n), ++i) {
-    if (NodeEdge(n) == A->edge) ia = i;
-    if (NodeEdge(n) == B->edge) ib = i;
-  }
+  GeoList* edges = loop ? loop->edges : nullptr;
+  int ia = ListIndexOf(edges, A->edge), ib = ListIndexOf(edges, B->edge), count = ListCount(edges);
   auto follows = [&](int x, int y) {  // edge y is the NextEdge of edge x
     if (x < 0 || y < 0) return false;
     return y == x + 1 || (loop->closed && x == count - 1 && y == 0);

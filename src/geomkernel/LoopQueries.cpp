@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geomkernel/CurveMeasures.h"
 #include "geomkernel/CurveQueries.h"
+#include "geomkernel/EdgeBoxTree.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopSupport.h"
@@ -82,20 +84,30 @@ double BoxDistance(const GeoBox& b, const GeoPoint& p) {
   return std::hypot(dx, dy);
 }
 
+// The candidates of an edge, in the order they are weighed: the foot of the perpendicular
+// when it lies on the edge, then (withEnds) the start and the end. visit(param, point).
+template <typename Visit>
+void ForEachCandidate(const GeoEdge* e, const GeoPoint& P, bool withEnds, Visit visit) {
+  CurveParam c;
+  GeoPoint Q;
+  if (ProjectPointOnCurve(e->curve, P, &c, &Q)) visit(c, Q);
+  if (withEnds) {
+    CurveParam s = EdgeStartParam(e), f = EdgeEndParam(e);
+    if (EdgePointAt(e, s, &Q)) visit(s, Q);
+    if (EdgePointAt(e, f, &Q)) visit(f, Q);
+  }
+}
+
+// skip: candidates of the edge passed over before weighing (see the tree search below).
 void NearestOnEdge(GeoEdge* e, const GeoPoint& P, bool withEnds, bool* found, double* D, double* K,
-                   EdgeRef* ref, GeoPoint* out, GeoEdge* reportEdge) {
+                   EdgeRef* ref, GeoPoint* out, GeoEdge* reportEdge, int skip = 0) {
   if (!e || !e->curve) return;
   // Every candidate of this edge lies in its box: a box beyond the acceptance band is skipped.
   if (*found && BoxDistance(e->curve->box, P) > *D + GeoTolerance) return;
-  CurveParam c;
-  GeoPoint Q;
-  if (ProjectPointOnCurve(e->curve, P, &c, &Q))
-    ConsiderCandidate(reportEdge, c, Q, P, found, D, K, ref, out);
-  if (withEnds) {
-    CurveParam s = EdgeStartParam(e), f = EdgeEndParam(e);
-    if (EdgePointAt(e, s, &Q)) ConsiderCandidate(reportEdge, s, Q, P, found, D, K, ref, out);
-    if (EdgePointAt(e, f, &Q)) ConsiderCandidate(reportEdge, f, Q, P, found, D, K, ref, out);
-  }
+  int k = 0;
+  ForEachCandidate(e, P, withEnds, [&](const CurveParam& c, const GeoPoint& Q) {
+    if (k++ >= skip) ConsiderCandidate(reportEdge, c, Q, P, found, D, K, ref, out);
+  });
 }
 
 }  // namespace
@@ -118,7 +130,10 @@ int PointInRegions(const GeoList* regions, const GeoPoint& p) {
 }
 
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p) {
-  bool ccw = LoopOrientation(loop) == kLoopCcw;
+  return ClassifyPointInOrientedLoop(loop, p, LoopOrientation(loop) == kLoopCcw);
+}
+
+int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw) {
   return ClassifyByRays(
       [&](double cs, double sn, bool first) {
         return first ? LoopRayCrossings(loop, p, true)
@@ -182,6 +197,91 @@ bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t
     if (mask && !(e->flags & mask)) continue;
     NearestOnEdge(e, p, withEnds, &found, &D, &K, ref, out, e);
   }
+  return found;
+}
+
+namespace {
+
+// Loops shorter than this are walked edge by edge: the tree would save nothing.
+constexpr int kTreeMinEdges = 64;
+// Relative slack of the entry test below: far above every rounding of the distances compared
+// (a few units in the last place), far below any distance that matters.
+constexpr double kEntrySlack = 1e-9;
+
+// True when the line carrying a line edge lies farther from p than r, with room for the
+// rounding of every candidate on the edge: each of them lies on that line.
+bool LineCarrierBeyond(const GeoEdge* e, const GeoPoint& p, double r) {
+  const GeoCurve* c = e->curve;
+  if (!c || c->kind != kCurveLine || !c->geometry || !std::isfinite(r)) return false;
+  const GeoLine& g = *CurveLine(c);
+  double lx = g.x2 - g.x1, ly = g.y2 - g.y1;
+  double len = std::hypot(lx, ly);
+  if (!(len > 0) || !std::isfinite(len)) return false;
+  double dist = std::fabs(lx * (p.y - g.y1) - ly * (p.x - g.x1)) / len;
+  double reach = std::max({1.0, std::fabs(c->start.t), std::fabs(c->end.t)});
+  double size = std::fabs(p.x) + std::fabs(p.y) + std::fabs(g.x1) + std::fabs(g.y1) + std::fabs(g.x2) + std::fabs(g.y2);
+  return dist > r + kEntrySlack * (size * reach + r);
+}
+
+}  // namespace
+
+bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
+                                bool withEnds, EdgeRef* ref, GeoPoint* out) {
+  if (!tree.loop()) return false;
+  bool found = false;
+  double D = 0, K = 0;
+  auto plainWalk = [&] {
+    for (int i = 0; i < tree.size(); ++i) {
+      GeoEdge* e = tree.edge(i);
+      if (mask && !(e->flags & mask)) continue;
+      NearestOnEdge(e, p, withEnds, &found, &D, &K, ref, out, e);
+    }
+    return found;
+  };
+  if (tree.size() < kTreeMinEdges || !std::isfinite(p.x) || !std::isfinite(p.y)) return plainWalk();
+  const double tol = GeoTolerance;
+  // The plain walk takes the first candidate it meets, then anything clearly nearer, so what it
+  // meets before the first candidate near p only matters through that pick. Around an edge
+  // whose box is about the nearest, take a radius R. Every candidate passed over below lies
+  // beyond R, so the plain walk holds a best beyond R (or none) until the first candidate met
+  // that lies clearly within R, and takes that one whatever it held; from there on both walks
+  // hold the same best and share NearestOnEdge's own box test. A candidate right at R, which
+  // the plain walk might take or not, sends the search back to the plain walk.
+  int nearEdge = tree.NearBoxEdge(p);
+  double scale = std::fabs(p.x) + std::fabs(p.y);
+  double R = 1.25 * EdgeBoxTree::BoxFarDistance(tree.box(tree.leaves() + nearEdge), p) + 16 * tol + 1e-7 * scale;
+  if (!std::isfinite(R)) return plainWalk();
+  double slack = kEntrySlack * (scale + R);
+  bool undecided = false;
+  int entrySkip = 0;
+  int entry = tree.VisitInOrder(p, 0, [&] { return R; }, [&](int i) {
+    GeoEdge* e = tree.edge(i);
+    if ((mask && !(e->flags & mask)) || !e->curve) return false;
+    if (LineCarrierBeyond(e, p, R + slack)) return false;  // every candidate lies beyond R
+    int k = 0;
+    bool near = false;
+    ForEachCandidate(e, p, withEnds, [&](const CurveParam&, const GeoPoint& Q) {
+      if (near || undecided) return;
+      double d = PointDistance2(Q, p);
+      if (d + tol + 4 * slack < R) near = true;
+      else if (!(d > R + slack)) undecided = true;
+      else ++k;
+    });
+    entrySkip = k;
+    return near || undecided;
+  });
+  if (entry < 0 || undecided) return plainWalk();
+  NearestOnEdge(tree.edge(entry), p, withEnds, &found, &D, &K, ref, out, tree.edge(entry), entrySkip);
+  // The bound is NearestOnEdge's own box test, so every edge it would look at is visited, in
+  // the same order and with the same running best.
+  tree.VisitInOrder(p, entry + 1, [&] { return D + tol; }, [&](int i) {
+    GeoEdge* e = tree.edge(i);
+    // A line too far for any of its candidates to be taken is passed over, as NearestOnEdge
+    // would turn each of them down.
+    if ((!mask || (e->flags & mask)) && !LineCarrierBeyond(e, p, D + tol))
+      NearestOnEdge(e, p, withEnds, &found, &D, &K, ref, out, e);
+    return false;
+  });
   return found;
 }
 

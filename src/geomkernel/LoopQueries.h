@@ -11,6 +11,8 @@
 
 namespace orvel {
 
+class EdgeBoxTree;
+
 enum PointClass { kPointInside = 0, kPointOutside = 1, kPointOnBoundary = 2, kPointUndecided = 3 };
 enum LoopOrient { kLoopCcw = 0, kLoopCw = 1, kLoopOpenOrFlat = 2 };
 
@@ -23,6 +25,9 @@ int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p);
 /// First region answering 0 or 2; 1 otherwise (and for a null or empty list).
 int PointInRegions(const GeoList* regions, const GeoPoint& p);
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p);
+/// ClassifyPointInLoop with the orientation already known (ccw: LoopOrientation is kLoopCcw),
+/// for callers that classify many points against loops that do not change meanwhile.
+int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw);
 /// A when A's mid point lies inside B, else B when B's lies inside A, else null.
 GeoLoop* InnerLoopOf(GeoLoop* a, GeoLoop* b);
 double EdgeSignedArea(const GeoEdge* e, const GeoPoint* ref);
@@ -34,6 +39,9 @@ int LoopOrientation(const GeoLoop* loop);
 bool NearestPointOnLoop(const GeoLoop* loop, const GeoPoint& p, bool withEnds, EdgeRef* ref,
                         GeoPoint* out);
 bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t mask,
+                                bool withEnds, EdgeRef* ref, GeoPoint* out);
+/// The same answer on the tree's loop, passing over the runs of edges too far to compete.
+bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
                                 bool withEnds, EdgeRef* ref, GeoPoint* out);
 bool NearestPointOnLoopSpan(const GeoLoop* loop, const EdgeRef& from, const EdgeRef& to,
                             const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);

@@ -183,9 +183,12 @@ void MergeCollinearLines(GeoRegion* region) {
     // Every merge removes an edge, so the passes end after at most the edge count.
     for (bool again = true; again;) {
       again = false;
+      // After a merge the walk goes on after the absorbed edge: the grown edge meets its new
+      // neighbour only in the next pass.
       for (GeoListNode* n = ListFirst(l->edges); n && ListNext(n);) {
         GeoListNode* nb = ListNext(n);
         if (TryMergeLines(NodeEdge(n), NodeEdge(nb))) {
+          n = ListNext(nb);
           FreeEdge(NodeEdge(nb));
           ListRemoveNode(l->edges, nb);
           again = true;
@@ -556,14 +559,17 @@ GeoRegion* CircleRegion(const GeoPoint& centre, double radius) {
 }
 
 GeoLoop* CircleLoop(const GeoPoint& centre, double radius) {
+  // Built by the chaining like every other shape, so the loop comes out with its ends marked
+  // connected; the chaining keeps the full circle as one edge.
+  GeoList* curves = ListNew();
   GeoCurve* c = NewCircleCurve(centre, radius);
-  if (!c) return nullptr;
-  GeoLoop* l = NewLoop(nullptr, nullptr);
-  if (!l || !AddEdgeForCurve(l, c, 1, TurnUnknown, true)) {
+  if (!curves || !c || !ListAppend(curves, c)) {
     FreeCurve(c);
-    FreeLoop(l);
+    ListFree(curves);
     return nullptr;
   }
+  GeoLoop* l = BuildLoopFromCurves(nullptr, curves, nullptr, GeoTolerance);
+  ListFreeWith(curves, FreeCurveFn);
   return l;
 }
 

@@ -2,12 +2,17 @@
 // the start point, settling where each loop starts, and emitting loops and links.
 #include "geomkernel/PocketContour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveIntersect.h"
+#include "geomkernel/CurveIntersection.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopPositions.h"
 #include "geomkernel/LoopQueries.h"
 #include "geomkernel/PocketSupport.h"
 #include "geomkernel/RegionBoolean.h"
@@ -68,18 +73,101 @@ bool UnitStart(const GeoEdge* e, GeoPoint* t) {
   return EdgeStartTangent(e, &v) && NormaliseVector(v, t);
 }
 
-// Whether a left-turning corner of the loop leaves material that the next level cannot reach.
-bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+// A left-turning corner of a level that the next level's tool cannot reach: the edge ending
+// there, the corner point and the unit tangents before and after it.
+struct CleanupCorner {
+  GeoEdge* edge;
+  GeoPoint p, t1, t2;
+};
+
+// The corners of the loop that need clean-up (all of them, or the first one with firstOnly).
+std::vector<CleanupCorner> CleanupCorners(const GeoLoop* loop, double s, double R, bool firstOnly) {
+  std::vector<CleanupCorner> out;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoListNode* m = ListNextCyclic(n, loop->edges);
-    GeoPoint t1, t2;
-    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2)) continue;
+    GeoPoint t1, t2, p;
+    if (!UnitEnd(NodeEdge(n), &t1) || !UnitStart(NodeEdge(m), &t2) || !EdgeEndPoint(NodeEdge(n), &p)) continue;
     const double cross = CrossProduct(t1, t2), dot = DotProduct(t1, t2);
     if (cross <= -GeoResolution) continue;
     if (std::fabs(cross) < GeoResolution && dot > 0) continue;
-    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) return true;
+    if (s / (std::sqrt(std::max(0.0, (dot + 1) / 2)) + 1) > R) {
+      out.push_back({NodeEdge(n), p, t1, t2});
+      if (firstOnly) break;
+    }
   }
-  return false;
+  return out;
+}
+
+bool CornerNeedsCleanup(const GeoLoop* loop, double s, double R) {
+  return !CleanupCorners(loop, s, R, true).empty();
+}
+
+// The crossing nearest to p of the line through p along dir with the edges from a to b.
+bool NearestLineCrossing(const GeoLoop* loop, GeoListNode* a, GeoListNode* b, const GeoPoint& p,
+                         const GeoPoint& dir, GeoPoint* out) {
+  GeoPoint u;
+  if (!NormaliseVector(dir, &u)) return false;
+  const double reach = BoxWidth(loop->box) + BoxHeight(loop->box) + 1;
+  GeoCurve* line = NewLineCurve(GeoPoint{p.x - reach * u.x, p.y - reach * u.y},
+                                GeoPoint{p.x + reach * u.x, p.y + reach * u.y});
+  GeoList* hits = line ? ListNew() : nullptr;
+  bool found = false;
+  double best = 0;
+  for (GeoListNode* n = a; n && hits; n = ListNextCyclic(n, loop->edges)) {
+    if (NodeEdge(n)->curve) IntersectCurves(line, NodeEdge(n)->curve, hits);
+    for (GeoListNode* h = ListFirst(hits); h; h = ListNext(h)) {
+      const GeoPoint q = static_cast<CurveIntersection*>(ListData(h))->pt;
+      if (!found || PointDistance2(q, p) < best) {
+        found = true;
+        best = PointDistance2(q, p);
+        *out = q;
+      }
+    }
+    ListFreeWith(hits, FreeIntersection);
+    hits = ListNew();
+    if (n == b) break;
+  }
+  ListFree(hits);
+  FreeCurve(line);
+  return found;
+}
+
+// The excursion check: every corner of the new level that needs clean-up gets a gap point on
+// the reference loop offset inward by R, where the tool reaches into the corner and comes back
+// (the corner's edge gets TurnGap). False, with the loop's transitions possibly half set, when
+// any corner has no such point; the caller then discards the level.
+bool SetCornerExcursions(GeoLoop* loop, GeoLoop* reference, double s, double R) {
+  GeoList* off = OffsetLoop(reference, -R, nullptr, nullptr);
+  bool ok = off && ListCount(off) == 1;
+  GeoLoop* o = ok ? NodeLoop(ListFirst(off)) : nullptr;
+  for (const CleanupCorner& c : ok ? CleanupCorners(loop, s, R, false) : std::vector<CleanupCorner>{}) {
+    const double k = s - R;
+    const GeoPoint a{c.p.x + k * c.t1.y, c.p.y - k * c.t1.x};
+    const GeoPoint b{c.p.x + k * c.t2.y, c.p.y - k * c.t2.x};
+    EdgeRef ra{}, rb{};
+    GeoPoint na, nb, gap;
+    if (!NearestPointOnLoop(o, a, true, &ra, &na) || !PointsCoincide(na, a) ||
+        !NearestPointOnLoop(o, b, true, &rb, &nb) || !PointsCoincide(nb, b)) {
+      ok = false;
+      break;
+    }
+    GeoListNode* na_ = ListFind(o->edges, ra.edge);
+    GeoListNode* nb_ = ListFind(o->edges, rb.edge);
+    if (!na_ || !nb_) {
+      ok = false;
+      break;
+    }
+    if (ListNextCyclic(na_, o->edges) == nb_) {
+      ok = EdgeEndPoint(ra.edge, &gap);
+    } else {
+      ok = NearestLineCrossing(o, na_, nb_, c.p, GeoPoint{c.t1.x - c.t2.x, c.t1.y - c.t2.y}, &gap);
+    }
+    if (!ok) break;
+    c.edge->transition = TurnGap;
+    c.edge->gapPoint = gap;
+  }
+  FreeLoopList(off);
+  return ok;
 }
 
 // Island boundaries of g that the tool of the new level does not reach, into node's clean-ups.
@@ -160,9 +248,17 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
     GrowWork w = work.back();
     work.pop_back();
     GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    // With clean-up, the corners of a single new level that the tool cannot reach get
+    // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
+    // steps by the tool radius instead, which reaches the corner without one.
+    bool excursions = false;
     if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
-      // The corner excursions are not built: step by the tool radius instead, which
-      // reaches the corner without one.
+      GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
+      excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
+      FreeLoop(probe);
+    }
+    if (res && C != 0 && ListCount(res) == 1 && !excursions &&
+        CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       FreeRegionList(res);
       res = nullptr;
       if (s > GeoTolerance) {
@@ -216,6 +312,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       GeoRegion* r = NodeRegion(ListFirst(res));
       if (C != 0 && ListCount(w.g->loops) > 1) BuildCleanups(w.g, res, R, C, w.node);
       GeoLoop* c = DetachedCopy(OuterLoop(r));
+      if (c && excursions) SetCornerExcursions(c, OuterLoop(w.g), s, R);
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
@@ -331,49 +428,310 @@ void AttachStartPoint(OffsetTreeNode* root, const GeoPoint& p) {
 
 bool StartPoint(const GeoLoop* loop, GeoPoint* p) { return LoopStartPoint(loop, p); }
 
-// Within every node, each loop starts at its point nearest to the start of the loop inside it;
-// an innermost loop starts in the middle of an open side when it has one.
-void ChainNodeLoops(OffsetTreeNode* n) {
-  GeoLoop* inner = LastLoop(n);
-  if (!inner) return;
-  if (GeoEdge* open = FirstEdgeWithFlags(inner, SideMark2)) StartLoopAtEdgeMiddle(inner, open, nullptr);
-  for (GeoListNode* l = ListPrev(ListLast(n->loops)); l; l = ListPrev(l)) {
-    GeoPoint q;
-    if (StartPoint(NodeLoop(ListNext(l)), &q)) StartLoopAtNearestPoint(NodeLoop(l), q, true, nullptr);
-  }
-  StartPoint(FirstLoop(n), &n->connection);
+// Loop flag used only while the starts are being settled.
+constexpr uint32_t kLoopSettled = 0x20;
+// Sampling rounds when an innermost loop without open sides looks for a start near its source.
+constexpr int kStartSampleRounds = 9;
+
+bool Within(const GeoPoint& a, const GeoPoint& b, double d) { return PointDistance2(a, b) <= d + GeoTolerance; }
+
+GeoPoint LoopStart(const GeoLoop* loop) {
+  GeoPoint p{0, 0};
+  StartPoint(loop, &p);
+  return p;
 }
 
-// Settles every loop's start so that consecutive levels are one step apart at the starts.
-void LinkLevels(OffsetTreeNode* root, const GeoPoint* p) {
-  NodeStack all;
-  CollectNodes(root, &all);
-  for (OffsetTreeNode* n : all) ChainNodeLoops(n);
-  GeoLoop* g = root->entryLoop;
-  if (!g) return;
-  if (!(p && StartLoopAtNearestPoint(g, *p, true, nullptr))) {
-    if (GeoEdge* open = FirstEdgeWithFlags(g, SideMark2)) StartLoopAtEdgeMiddle(g, p ? nullptr : open, p);
-  }
-  // Walk outward through the source loops to the root's first loop.
-  OffsetTreeNode* node = FindLoopNode(root, g);
-  GeoListNode* at = node ? ListFind(node->loops, g) : nullptr;
-  while (node && at) {
-    GeoLoop* h = nullptr;
-    GeoListNode* prev = ListPrev(at);
-    OffsetTreeNode* hNode = node;
-    if (prev) {
-      h = NodeLoop(prev);
-    } else if (node->parent) {
-      hNode = node->parent;
-      h = LastLoop(hNode);
+CurveParam EdgeParamAtFraction(const GeoEdge* e, double f) {
+  CurveParam p = EdgeStartParam(e);
+  p.t += f * (EdgeEndParam(e).t - p.t);
+  FixEdgeParam(e, &p);
+  return p;
+}
+
+// A point of an open side qualifies as a start when it lies inside its edge or where the
+// boundary runs on without a corner.
+bool SmoothPlace(const GeoLoop* loop, const EdgeRef& r) {
+  const bool atStart = std::fabs(r.pos.t - EdgeStartParam(r.edge).t) <= GeoResolution;
+  const bool atEnd = std::fabs(r.pos.t - EdgeEndParam(r.edge).t) <= GeoResolution;
+  if (!atStart && !atEnd) return true;
+  GeoListNode* n = ListFind(loop->edges, r.edge);
+  if (!n) return false;
+  GeoListNode* m = atEnd ? ListNextCyclic(n, loop->edges) : n;
+  GeoListNode* k = atEnd ? n : ListPrevCyclic(n, loop->edges);
+  GeoPoint t1, t2;
+  return m && k && UnitEnd(NodeEdge(k), &t1) && UnitStart(NodeEdge(m), &t2) && PointsCoincide(t1, t2);
+}
+
+// Where an innermost loop starts, seen from the point q.
+void ChooseInnermostStart(GeoLoop* loop, const GeoPoint& q, bool f, double s) {
+  EdgeRef near{};
+  GeoPoint np{0, 0};
+  bool qualifies = false;
+  if (f && NearestPointOnFlaggedEdges(loop, q, SideMark2, true, &near, &np)) {
+    qualifies = SmoothPlace(loop, near);
+    if (qualifies && Within(np, q, s)) {
+      StartLoopAt(loop, &near);
+      return;
     }
-    if (!h) break;
-    GeoPoint q;
-    if (StartPoint(NodeLoop(at), &q)) StartLoopAtNearestPoint(h, q, true, nullptr);
-    if (hNode != node) StartPoint(FirstLoop(node), &node->connection);
-    node = hNode;
-    at = ListFind(node->loops, h);
   }
+  GeoEdge* side = nullptr;
+  GeoPoint sideMid{0, 0};
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    GeoPoint m;
+    if (!(NodeEdge(n)->flags & SideMark2) || !EdgeMidPoint(NodeEdge(n), &m)) continue;
+    if (!side || !f || PointDistance2(m, q) < PointDistance2(sideMid, q)) {
+      side = NodeEdge(n);
+      sideMid = m;
+    }
+  }
+  if (side) {
+    if (qualifies && PointDistance2(np, q) < PointDistance2(sideMid, q)) {
+      StartLoopAt(loop, &near);
+    } else {
+      StartLoopAtEdgeMiddle(loop, side, nullptr);
+    }
+    return;
+  }
+  if (!loop->parent) return;
+  for (int n = 1; n <= kStartSampleRounds; ++n) {
+    for (GeoListNode* e = ListFirst(loop->edges); e; e = ListNext(e)) {
+      GeoEdge* edge = NodeEdge(e);
+      const double range = std::fabs(EdgeEndParam(edge).t - EdgeStartParam(edge).t);
+      for (int k = 1; range * (1 - double(k) / (n + 1)) > GeoResolution; ++k) {
+        EdgeRef r{edge, EdgeParamAtFraction(edge, double(k) / (n + 1))};
+        GeoPoint p, o;
+        if (EdgePointAt(edge, r.pos, &p) && NearestPointOnLoop(loop->parent, p, true, nullptr, &o) &&
+            Within(p, o, s)) {
+          StartLoopAt(loop, &r);
+          return;
+        }
+      }
+    }
+  }
+}
+
+// Moves the loops of the node from the given one on, with its children and clean-up paths, to a
+// new child entered at the connection point. Null when memory runs out (nothing moved then).
+OffsetTreeNode* SplitNodeFrom(OffsetTreeNode* node, GeoListNode* from, const GeoPoint& connection) {
+  if (!from) return nullptr;
+  if (!SplitNodeAt(node, from)) return nullptr;
+  OffsetTreeNode* child = static_cast<OffsetTreeNode*>(ListLastData(node->children));
+  child->connection = connection;
+  return child;
+}
+
+// Joins two loops that lie too far apart at their starts: both restart where they come within
+// the step of each other. False when they never do.
+bool JoinAtCloseApproach(GeoLoop* inner, GeoLoop* outer, double s, GeoPoint* at) {
+  GeoPoint pa, pb;
+  EdgeRef ra{}, rb{};
+  if (!FindCloseApproach(inner, outer, s, true, &pa, &pb, &ra, &rb)) return false;
+  StartLoopAt(inner, &ra);
+  StartLoopAt(outer, &rb);
+  *at = pb;
+  return true;
+}
+
+// Chains the loops of a node outward from its innermost one, seen from q.
+void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
+  GeoLoop* inner = LastLoop(n);
+  if (!inner || (inner->flags & kLoopSettled)) return;
+  ChooseInnermostStart(inner, q, f, s);
+  inner->flags |= kLoopSettled;
+  for (GeoListNode* l = ListPrev(ListLast(n->loops)); l; l = ListPrev(l)) {
+    GeoLoop* cur = NodeLoop(l);
+    GeoLoop* in = NodeLoop(ListNext(l));
+    const GeoPoint qi = LoopStart(in);
+    StartLoopAtNearestPoint(cur, qi, true, nullptr);
+    if (!Within(LoopStart(cur), qi, s)) {
+      // Too far for a feed across: what lies inside the inner neighbour becomes a child entered
+      // at that neighbour's start, and the two loops meet where they come close.
+      if (GeoListNode* deeper = ListNext(ListNext(l))) SplitNodeFrom(n, deeper, qi);
+      GeoPoint at;
+      JoinAtCloseApproach(in, cur, s, &at);
+      for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c))
+        if (NodeOf(c)->parent == n && FirstLoop(NodeOf(c))) NodeOf(c)->connection = LoopStart(in);
+    }
+    cur->flags |= kLoopSettled;
+  }
+  GeoLoop* first = FirstLoop(n);
+  if (!n->parent || !first || !first->parent) return;
+  GeoPoint o;
+  const GeoPoint q0 = LoopStart(first);
+  if (!NearestPointOnLoop(first->parent, q0, true, nullptr, &o)) return;
+  n->connection = o;
+  if (Within(o, q0, s)) return;
+  if (GeoListNode* rest = ListSecond(n->loops)) SplitNodeFrom(n, rest, q0);
+  else if (n->children || n->cleanups) {
+    OffsetTreeNode* keep = NewOffsetTreeNode();
+    if (keep) {
+      keep->children = n->children;
+      keep->cleanups = n->cleanups;
+      n->children = nullptr;
+      n->cleanups = nullptr;
+      ReparentOffsetTreeNode(keep);
+      keep->connection = q0;
+      if (!OffsetTreeAddChild(n, keep)) GeoFree(keep);
+    }
+  }
+  GeoPoint at;
+  if (JoinAtCloseApproach(first, first->parent, s, &at)) n->connection = at;
+}
+
+OffsetTreeNode* FirstChildLeaf(OffsetTreeNode* n);
+
+// Orders a node's children: nearest to the start of its innermost loop first, then each next
+// child the one whose connection lies nearest to the previous one's (the second to that of the
+// leaf reached from the first child).
+void OrderChildren(OffsetTreeNode* n) {
+  std::vector<OffsetTreeNode*> kids;
+  for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) kids.push_back(NodeOf(c));
+  if (kids.size() < 2) return;
+  GeoPoint ref = LastLoop(n) ? LoopStart(LastLoop(n)) : n->connection;
+  std::stable_sort(kids.begin(), kids.end(), [&](const OffsetTreeNode* a, const OffsetTreeNode* b) {
+    return PointDistance2(a->connection, ref) < PointDistance2(b->connection, ref);
+  });
+  GeoPoint prev = FirstChildLeaf(kids[0])->connection;
+  for (size_t i = 1; i < kids.size(); ++i) {
+    size_t best = i;
+    for (size_t j = i + 1; j < kids.size(); ++j)
+      if (PointDistance2(kids[j]->connection, prev) < PointDistance2(kids[best]->connection, prev)) best = j;
+    std::rotate(kids.begin() + static_cast<long>(i), kids.begin() + static_cast<long>(best),
+                kids.begin() + static_cast<long>(best) + 1);
+    prev = kids[i]->connection;
+  }
+  GeoListNode* c = ListFirst(n->children);
+  for (OffsetTreeNode* k : kids) {
+    c->data = k;
+    c = ListNext(c);
+  }
+}
+
+// Orders and chains the tree depth first (children before their parent), iteratively.
+void OrderAndChain(OffsetTreeNode* root, const GeoPoint& q, bool f, double s) {
+  struct Frame {
+    OffsetTreeNode* node;
+    std::vector<OffsetTreeNode*> kids;
+    size_t next;
+    bool flag;
+  };
+  std::vector<Frame> stack;
+  bool result = f;
+  stack.push_back({root, {}, 0, f});
+  for (GeoListNode* c = ListFirst(root->children); c; c = ListNext(c)) stack.back().kids.push_back(NodeOf(c));
+  while (!stack.empty()) {
+    Frame& fr = stack.back();
+    if (fr.kids.empty()) {
+      ChainNodeLoops(fr.node, q, fr.flag, s);
+      result = false;
+      stack.pop_back();
+      continue;
+    }
+    if (fr.next < fr.kids.size()) {
+      OffsetTreeNode* child = fr.kids[fr.next];
+      const bool flag = fr.next == 0 ? fr.flag : result;
+      ++fr.next;
+      stack.push_back({child, {}, 0, flag});
+      for (GeoListNode* c = ListFirst(child->children); c; c = ListNext(c)) stack.back().kids.push_back(NodeOf(c));
+      continue;
+    }
+    OffsetTreeNode* n = fr.node;
+    OrderChildren(n);
+    if (OffsetTreeNode* first = FirstChild(n)) ChainNodeLoops(n, first->connection, true, s);
+    OrderChildren(n);
+    result = true;
+    stack.pop_back();
+  }
+}
+
+// Among the candidates of g (its point nearest to o and every edge's middle), the first whose
+// nearest point on h lies within the step, else the one nearest to q; o becomes that point on h.
+bool BetterConnection(const GeoLoop* g, const GeoLoop* h, const GeoPoint& q, double s, GeoPoint* o) {
+  std::vector<GeoPoint> cands;
+  GeoPoint c;
+  if (NearestPointOnLoop(g, *o, true, nullptr, &c)) cands.push_back(c);
+  for (GeoListNode* e = ListFirst(g->edges); e; e = ListNext(e))
+    if (EdgeMidPoint(NodeEdge(e), &c)) cands.push_back(c);
+  bool found = false;
+  double best = 0;
+  for (const GeoPoint& p : cands) {
+    GeoPoint onH;
+    if (!NearestPointOnLoop(h, p, true, nullptr, &onH) || !Within(p, onH, s)) continue;
+    if (!found || PointDistance2(p, q) < best) {
+      found = true;
+      best = PointDistance2(p, q);
+      *o = onH;
+      if (p.x == cands[0].x && p.y == cands[0].y) break;
+    }
+  }
+  return found;
+}
+
+// Settles the starts from the entry loop outward to the root's first loop, then orders and
+// chains every node.
+void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s) {
+  GeoLoop* g = root->entryLoop;
+  if (g) {
+    const bool atP = p && StartLoopAtNearestPoint(g, *p, true, nullptr);
+    if (!atP && !IsClosingJointSmooth(g)) {
+      if (GeoEdge* open = FirstEdgeWithFlags(g, SideMark2)) StartLoopAtEdgeMiddle(g, p ? nullptr : open, p);
+    }
+  } else {
+    NodeStack all;
+    CollectNodes(root, &all);
+    for (OffsetTreeNode* n : all) {
+      GeoLoop* last = n->children ? nullptr : LastLoop(n);
+      GeoEdge* open = last ? FirstEdgeWithFlags(last, SideMark2) : nullptr;
+      if (!open) continue;
+      StartLoopAtEdgeMiddle(last, open, nullptr);
+      g = last;
+      for (OffsetTreeNode* c = n; c->parent; c = c->parent) {
+        GeoListNode* at = ListFind(c->parent->children, c);
+        if (at && at != ListFirst(c->parent->children) &&
+            ListInsertBefore(c->parent->children, ListFirst(c->parent->children), c))
+          ListRemoveNode(c->parent->children, at);
+      }
+      break;
+    }
+  }
+  GeoPoint ref{0, 0};
+  if (g) {
+    g->flags |= kLoopSettled;
+    OffsetTreeNode* node = FindLoopNode(root, g);
+    GeoListNode* at = node ? ListFind(node->loops, g) : nullptr;
+    while (node && at) {
+      g = NodeLoop(at);
+      GeoLoop* h = nullptr;
+      OffsetTreeNode* hNode = node;
+      if (ListPrev(at)) {
+        h = NodeLoop(ListPrev(at));
+      } else if (node->parent) {
+        hNode = node->parent;
+        h = LastLoop(hNode);
+      }
+      if (!h) break;
+      h->flags |= kLoopSettled;
+      const GeoPoint q = LoopStart(g);
+      GeoPoint o;
+      if (!NearestPointOnLoop(h, q, true, nullptr, &o)) break;
+      if (!Within(o, q, s)) {
+        if (linkFlag || p) BetterConnection(g, h, q, s, &o);
+        if (hNode == node) {
+          // g leaves the node: a child entered at o, the loops inside g a grandchild entered at q.
+          OffsetTreeNode* child = SplitNodeFrom(node, at, o);
+          if (child && ListSecond(child->loops)) SplitNodeFrom(child, ListSecond(child->loops), q);
+          if (child) node = child;
+          if (!linkFlag && !p) StartLoopAtNearestPoint(g, o, true, nullptr);
+        }
+      }
+      StartLoopAtNearestPoint(h, o, true, nullptr);
+      if (node != hNode || FirstLoop(node) == g) node->connection = o;
+      node = hNode;
+      at = ListFind(node->loops, h);
+    }
+    ref = LoopStart(FirstLoop(root));
+  }
+  OrderAndChain(root, ref, g != nullptr, s);
 }
 
 // A linking move that is cut straight only where it stays inside the region.
@@ -477,7 +835,11 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
   CollectNodes(root, &all);
   for (OffsetTreeNode* n : all)
     for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags = 0;
-  LinkLevels(root, start);
+  LinkLevels(root, start, linkLevels, step);
+  all.clear();
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all)
+    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags &= ~kLoopSettled;
   return root;
 }
 
@@ -511,11 +873,12 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
       continue;
     }
     if (!f.pending.empty()) {
-      // The next child is the one whose way in lies nearest to the tool.
+      // Children go in their settled order; before clean-up paths, the one whose way in lies
+      // nearest to the tool goes next.
       GeoPoint e{0, 0};
       ToolpathEndPoint(t, &e);
       size_t best = 0;
-      for (size_t i = 1; i < f.pending.size(); ++i)
+      for (size_t i = 1; f.node->cleanups && i < f.pending.size(); ++i)
         if (PointDistance2(f.pending[i]->connection, e) < PointDistance2(f.pending[best]->connection, e))
           best = i;
       OffsetTreeNode* child = f.pending[best];

@@ -8,6 +8,7 @@
 #include "geomkernel/LoopChaining.h"
 #include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopQueries.h"
+#include "geomkernel/MarkedRegions.h"
 #include "geomkernel/OffsetParams.h"
 #include "geomkernel/RawOffset.h"
 #include "geomkernel/RegionBoolean.h"
@@ -219,6 +220,41 @@ int SubtractGrownIslands(GeoList* regions, const GeoList* islands, double grow, 
     ok = SubtractRegions(NodeRegion(n), grown, result) != nullptr;
   FreeRegionList(grown);
   return ok ? 1 : 0;
+}
+
+int BuildMarkedRegions(const GeoList* outline, const GeoList* openSides, double runOffset,
+                       bool arcConnectors, const GeoList* islands, double grow, double gap,
+                       GeoList* result) {
+  if (!result) return kRegionsFailed;
+  GeoList* copy1 = CopyCurveList(outline);
+  GeoList* copy2 = copy1 ? CopyCurveList(openSides) : nullptr;
+  GeoList* regions = copy2 ? ListNew() : nullptr;
+  if (!regions || !MarkedRegionsFromLists(copy1, SideMark1, copy2, SideMark2, gap, regions)) {
+    ListFree(regions);
+    ListFreeWith(copy1, FreeCurve);
+    ListFreeWith(copy2, FreeCurve);
+    return kRegionsFailed;
+  }
+  const bool leftovers = ListCount(copy1) > 0 || ListCount(copy2) > 0;
+  ListFreeWith(copy1, FreeCurve);
+  ListFreeWith(copy2, FreeCurve);
+  if (ListCount(regions) == 0) {
+    ListFree(regions);
+    return kRegionsNone;
+  }
+  GeoList* moved = ListNew();
+  bool ok = moved != nullptr;
+  for (GeoListNode* n = ListFirst(regions); n && ok; n = ListNext(n))
+    ok = OffsetMarkedRuns(NodeRegion(n), runOffset, arcConnectors, moved) != nullptr;
+  FreeRegionList(regions);
+  if (!ok) {
+    FreeRegionList(moved);
+    return kRegionsFailed;
+  }
+  const int code = SubtractGrownIslands(moved, islands, grow, gap, result);
+  FreeRegionList(moved);
+  if (code <= 0) return code;
+  return leftovers ? kRegionsWithLeftovers : kRegionsOk;
 }
 
 GeoList* OffsetMarkedRuns(const GeoRegion* region, double d, bool arcConnectors, GeoList* result) {

@@ -31,6 +31,12 @@ int BuildRegionsWithMark(const GeoList* curves, const GeoList* islands, double g
 /// Without islands the regions move to result (the input list is left empty).
 int SubtractGrownIslands(GeoList* regions, const GeoList* islands, double grow, double gap,
                          GeoList* result);
+/// Regions of outline curves (side mark 1) and open-side curves (side mark 2), either list may
+/// be null, with the open-side runs moved outward by runOffset (half-circle connectors with
+/// arcConnectors, else straight ones) and the grown islands removed; appended to result.
+int BuildMarkedRegions(const GeoList* outline, const GeoList* openSides, double runOffset,
+                       bool arcConnectors, const GeoList* islands, double grow, double gap,
+                       GeoList* result);
 /// The region with its mark-2 runs (open sides) offset by d; appended to result, which is
 /// returned (null on failure).
 GeoList* OffsetMarkedRuns(const GeoRegion* region, double d, bool arcConnectors, GeoList* result);

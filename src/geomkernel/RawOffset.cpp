@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveOffset.h"
@@ -226,13 +227,11 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     }
   }
   // The edges now belong to the runs; a corner edge that joined no run is freed.
-  for (GeoListNode* m = ListFirst(edges); m; m = ListNext(m)) {
-    GeoEdge* x = NodeEdge(m);
-    bool inRun = false;
-    for (GeoListNode* r = ListFirst(runs); r && !inRun; r = ListNext(r))
-      inRun = ListFind(NodeLoop(r)->edges, x) != nullptr;
-    if (!inRun) FreeEdge(x);
-  }
+  std::unordered_set<const GeoEdge*> inRuns;
+  for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r))
+    for (GeoListNode* m = ListFirst(NodeLoop(r)->edges); m; m = ListNext(m)) inRuns.insert(NodeEdge(m));
+  for (GeoListNode* m = ListFirst(edges); m; m = ListNext(m))
+    if (!inRuns.count(NodeEdge(m))) FreeEdge(NodeEdge(m));
   ListFree(edges);
   return runs;
 }

@@ -38,12 +38,23 @@ GeoList** PieceLists(RegionPieces* p, int* n) {
   return &p->toClassify;
 }
 
+// True when q lies so far outside the edge's curve box that no point of the curve (its start,
+// a foot on it) can come within d; the room covers the rounding of those points.
+bool BeyondSnapReach(const GeoEdge* e, const GeoPoint& q, double d) {
+  if (!e->curve) return false;
+  const GeoBox& b = e->curve->box;
+  double room = d + 1e-9 * (std::fabs(q.x) + std::fabs(q.y) + std::fabs(b.xmin) + std::fabs(b.xmax) +
+                            std::fabs(b.ymin) + std::fabs(b.ymax));
+  return b.xmin - q.x > room || q.x - b.xmax > room || b.ymin - q.y > room || q.y - b.ymax > room;
+}
+
 // Moves q to the nearest start point of `loop`'s edges and then to the nearest projection on
 // them, each when closer than d; returns whether q moved.
 bool SnapPoint(GeoPoint* q, const GeoLoop* loop, double d) {
   bool moved = false;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoPoint s;
+    if (BeyondSnapReach(NodeEdge(n), *q, d)) continue;
     if (EdgeStartPoint(NodeEdge(n), &s) && PointDistance2(*q, s) < d && PointDistance2(*q, s) > 0) {
       *q = s;
       moved = true;
@@ -51,6 +62,7 @@ bool SnapPoint(GeoPoint* q, const GeoLoop* loop, double d) {
   }
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     GeoPoint foot;
+    if (BeyondSnapReach(NodeEdge(n), *q, d)) continue;
     if (EdgeProjectPoint(NodeEdge(n), *q, nullptr, &foot) && PointDistance2(*q, foot) < d &&
         PointDistance2(*q, foot) > 0) {
       *q = foot;

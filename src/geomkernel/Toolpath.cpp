@@ -378,9 +378,7 @@ void ReverseToolpath(Toolpath* t) {
   GeoListNode* a = ListFirst(t->elements);
   GeoListNode* b = ListLast(t->elements);
   for (int i = 0; i < ListCount(t->elements) / 2; ++i) {
-    void* tmp = a->data;
-    a->data = b->data;
-    b->data = tmp;
+    ListSwapData(a, b);  // through the list routine, so no search index outlives the swap
     a = a->next;
     b = b->prev;
   }

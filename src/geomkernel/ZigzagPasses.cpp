@@ -99,13 +99,18 @@ void AddBoundary(GeoList* edges, const Crossing& a, const Crossing& b, bool forw
 // The zigzag of one cell between two heights, going up or down, starting at the right or left
 // end of the first line (or, with a lead point on the first line, at the end nearer to it).
 // skipFirst leaves the first line out (it was swept with the other half of a split cell).
+// The number of intervals between the lines of a span swept at step s.
+int IntervalCount(double span, double s) {
+  return std::max(1, static_cast<int>(std::trunc(span / s + 1 - GeoResolution)));
+}
+
 GeoList* SweepCell(const GeoLoop* cell, double ylo, double yhi, bool up, bool startRight, double s,
-                   const GeoPoint* lead, bool skipFirst) {
+                   const GeoPoint* lead, bool skipFirst, int intervals = 0) {
   GeoList* edges = ListNew();
   if (!edges) return nullptr;
   const double eps = std::max(10 * GeoTolerance, 1e-9);
   const double span = yhi - ylo;
-  const int n = std::max(1, static_cast<int>(std::ceil(span / s - GeoResolution)));
+  const int n = intervals > 0 ? intervals : IntervalCount(span, s);
   const double h = span / n;
   bool haveLast = false, lastRight = false;
   Crossing lastLo{}, lastHi{};
@@ -157,6 +162,67 @@ GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
     right = (best % 2) == 1;
   }
   return SweepCell(cell, cell->box.ymin, cell->box.ymax, up, right, s, nullptr, false);
+}
+
+bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
+
+// Nearest point of the horizontal cut edge to p.
+double CutDistance2(const GeoEdge* e, const GeoPoint& p) {
+  GeoPoint a, b;
+  EdgeStartPoint(e, &a);
+  EdgeEndPoint(e, &b);
+  const GeoPoint q{std::clamp(p.x, std::min(a.x, b.x), std::max(a.x, b.x)), a.y};
+  return PointDistance2(q, p);
+}
+
+// The cut edge of the cell, nearest to p, whose neighbouring cell is not done yet; null when
+// there is none. With a kind given, only cuts of that kind count.
+GeoEdge* OpenCut(const GeoLoop* cell, const GeoPoint& p, const std::vector<GeoLoop*>& left, uint32_t kind) {
+  GeoEdge* best = nullptr;
+  double bestD = 0;
+  for (GeoListNode* n = ListFirst(cell->edges); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    if (!IsCutEdge(e) || !e->twin || (kind && !(e->flags & kind))) continue;
+    if (std::find(left.begin(), left.end(), e->twin->owner) == left.end()) continue;
+    const double d = CutDistance2(e, p);
+    if (!best || d < bestD) {
+      best = e;
+      bestD = d;
+    }
+  }
+  return best;
+}
+
+// Sweeps a cell entered across one of its cuts: away from the cut, starting on the side nearer
+// to cur. When the cell has an open cut of the other kind to leave by, the number of passes is
+// chosen so that the last pass ends on the side where that cut lies (the parity rule), which
+// keeps the move into the next cell short.
+GeoList* SweepFromCut(const GeoLoop* cell, const GeoEdge* entry, double s, const GeoPoint& cur,
+                      const std::vector<GeoLoop*>& left) {
+  const double eps = std::max(10 * GeoTolerance, 1e-9);
+  const bool up = (entry->flags & kCellCutBelow) != 0;
+  const double ylo = cell->box.ymin, yhi = cell->box.ymax;
+  Crossing lo, hi;
+  if (!CellInterval(cell, up ? ylo + eps : yhi - eps, &lo, &hi)) return SweepCellNearest(cell, s, &cur);
+  const bool startRight = std::fabs(hi.p.x - cur.x) < std::fabs(lo.p.x - cur.x);
+  int n = IntervalCount(yhi - ylo, s);
+  const GeoEdge* exit = OpenCut(cell, cur, left, up ? kCellCutAbove : kCellCutBelow);
+  Crossing xlo, xhi;
+  if (exit && CellInterval(cell, up ? yhi - eps : ylo + eps, &xlo, &xhi)) {
+    GeoPoint a, b;
+    EdgeStartPoint(exit, &a);
+    EdgeEndPoint(exit, &b);
+    const double mid = (a.x + b.x) / 2;
+    const double dl = mid - xlo.p.x, dr = xhi.p.x - mid;
+    // A cut across the whole side leaves either end as good as the other.
+    if (std::fabs(dl - dr) > GeoTolerance) {
+      const bool exitRight = dr < dl;
+      // Line k runs leftward when it starts on the right; the lines alternate.
+      const bool endsRight = startRight == (n % 2 == 1);
+      if (endsRight != exitRight) ++n;
+    }
+  }
+  return SweepCell(cell, ylo, yhi, up, startRight, s, nullptr, false, n);
 }
 
 GeoList* EdgesToPaths(GeoList* edges, GeoList* paths, GeoPoint* cur, bool* hasCur) {
@@ -444,6 +510,8 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
     return nullptr;
   }
   for (GeoListNode* c = ListFirst(cells); c; c = ListNext(c)) OrientLoop(NodeLoop(c), true);
+  PairCutEdges(cells);
+  GeoLoop* last = nullptr;
   std::vector<GeoLoop*> left;
   for (GeoListNode* c = ListFirst(cells); c; c = ListNext(c)) left.push_back(NodeLoop(c));
   GeoPoint cur = p;
@@ -473,12 +541,22 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
         EdgesToPaths(below, paths, &cur, &hasCur);
       }
       left.erase(std::find(left.begin(), left.end(), cell));
+      last = cell;
     } else {
       // The start point's line meets no cell: this region yields no path.
       sweep = false;
     }
   }
   while (sweep && !left.empty()) {
+    // Across the nearest open cut of the cell just swept, when there is one.
+    GeoEdge* exit = (hasCur && last) ? OpenCut(last, cur, left, 0) : nullptr;
+    if (exit) {
+      GeoLoop* cell = exit->twin->owner;
+      left.erase(std::find(left.begin(), left.end(), cell));
+      EdgesToPaths(SweepFromCut(cell, exit->twin, step, cur, left), paths, &cur, &hasCur);
+      last = cell;
+      continue;
+    }
     size_t best = 0;
     if (hasCur) {
       double bestD = 1e300;
@@ -495,6 +573,7 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
     GeoLoop* cell = left[best];
     left.erase(left.begin() + static_cast<long>(best));
     EdgesToPaths(SweepCellNearest(cell, step, hasCur ? &cur : nullptr), paths, &cur, &hasCur);
+    last = cell;
   }
   if (turn) {
     RotateRegion(region, centre, angle);

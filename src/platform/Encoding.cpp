@@ -4,14 +4,28 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cerrno>
 
 namespace orvel {
 namespace {
 
-std::string Convert(std::string_view in, const char* to, const char* from,
-                    std::size_t badInputBytes) {
+bool IsSjisTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+// How many bytes of the refused input to replace by one '?': a well-formed character (a
+// Shift-JIS lead and trail pair, a complete UTF-8 sequence) that has no form in the target goes
+// whole; a damaged byte goes alone, so the line break or quote after a stray lead byte is kept.
+std::size_t RefusedLength(const unsigned char* s, std::size_t left, bool fromUtf8) {
+  if (fromUtf8) {
+    // The lead byte and as many of its continuation bytes as are there.
+    const std::size_t n = s[0] >= 0xF0 ? 4 : s[0] >= 0xE0 ? 3 : s[0] >= 0xC0 ? 2 : 1;
+    std::size_t i = 1;
+    while (i < n && i < left && (s[i] & 0xC0) == 0x80) ++i;
+    return i;
+  }
+  return left >= 2 && IsSjisLeadByte(s[0]) && IsSjisTrailByte(s[1]) ? 2 : 1;
+}
+
+std::string Convert(std::string_view in, const char* to, const char* from, bool fromUtf8) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(in);
   std::string out;
@@ -22,7 +36,8 @@ std::string Convert(std::string_view in, const char* to, const char* from,
   std::size_t dstLeft = out.size();
   while (srcLeft > 0) {
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
+    const int err = errno;
+    if (err == E2BIG) {
       std::size_t used = out.size() - dstLeft;
       out.resize(out.size() * 2);
       dst = out.data() + used;
@@ -38,16 +53,10 @@ std::string Convert(std::string_view in, const char* to, const char* from,
     }
     *dst++ = '?';
     --dstLeft;
-    std::size_t skip = std::min(srcLeft, badInputBytes);
-    if (errno == EILSEQ && badInputBytes > 1) {
-      // UTF-8: skip the whole multi-byte sequence of the unconvertible character.
-      unsigned char lead = static_cast<unsigned char>(*src);
-      skip = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-      skip = std::min(skip, srcLeft);
-    } else if (errno == EILSEQ && IsSjisLeadByte(static_cast<unsigned char>(*src)) &&
-               srcLeft >= 2) {
-      skip = 2;
-    }
+    const std::size_t skip =
+        err == EILSEQ
+            ? RefusedLength(reinterpret_cast<const unsigned char*>(src), srcLeft, fromUtf8)
+            : srcLeft;  // EINVAL: the input ends inside one character
     src += skip;
     srcLeft -= skip;
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -59,8 +68,8 @@ std::string Convert(std::string_view in, const char* to, const char* from,
 
 }  // namespace
 
-std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, "UTF-8", "CP932", 1); }
+std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, "UTF-8", "CP932", false); }
 
-std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8", 4); }
+std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8", true); }
 
 }  // namespace orvel

@@ -164,6 +164,7 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   const std::int64_t n = xMajor ? adx : ady;
   const std::int64_t minor = xMajor ? ady : adx;
   if (n == 0) return;
+  const std::int64_t halfUp = (xMajor ? sy : sx) < 0 ? 1 : 0;
   // Steps whose major coordinate can reach the clip rectangle.
   const std::int64_t start = xMajor ? x0 : y0;
   const std::int64_t dir = xMajor ? sx : sy;
@@ -180,12 +181,15 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
   if (iFrom > iTo) return;
-  // Minor offset of step i rounded to nearest, halves away from the start:
-  // m = (2·i·minor + n) / (2n). It is divided out once, then carried on by its remainder.
+  // Minor offset of step i rounded to nearest; an exact half goes to the smaller screen
+  // coordinate (up or left), as Windows draws it, so a line and its reverse light the same
+  // pixels: m = (2·i·minor + n - 1 + halfUp) / 2n. It is divided out once for the first step
+  // (in 128 bits: with coordinates near the 32-bit limits the product exceeds 64), then carried
+  // on by its remainder.
   const std::int64_t twoN = 2 * n;
-  const std::int64_t numerator = 2 * iFrom * minor + n;
-  std::int64_t m = numerator / twoN;
-  std::int64_t rest = numerator - m * twoN;
+  const __int128 numerator = __int128{2} * iFrom * minor + n - 1 + halfUp;
+  std::int64_t m = static_cast<std::int64_t>(numerator / twoN);
+  std::int64_t rest = static_cast<std::int64_t>(numerator - __int128{m} * twoN);
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
@@ -289,18 +293,61 @@ void EllipseOutline(const EllipseBox& e, const Painter& painter, int margin, Emi
 // Counter-clockwise (on screen) angle of a point about the centre, y pointing up.
 double ScreenAngle(double cx, double cy, double x, double y) { return std::atan2(cy - y, x - cx); }
 
+// Pixels a one-pixel outline of the ellipse x = a cos t, y = b sin t passes from parameter 0 to
+// t (0 <= t < 2π): a digital curve moves one pixel per unit of its larger coordinate change. So
+// the dash pattern of an arc is counted along the curve, whatever part of it is clipped away.
+double OutlineSteps(double a, double b, double t) {
+  const double kQuarter = M_PI / 2;
+  const double turn = std::atan2(b, a);  // where the curve's slope is one in the first quarter
+  auto first = [&](double u) {
+    return u <= turn ? b * std::sin(u) : b * std::sin(turn) + a * (std::cos(turn) - std::cos(u));
+  };
+  const double quarter = first(kQuarter);
+  const int q = std::clamp(static_cast<int>(t / kQuarter), 0, 3);
+  const double u = t - q * kQuarter;
+  // The other quarters mirror the first; odd ones run through it backwards.
+  return q % 2 == 0 ? q * quarter + first(u) : (q + 1) * quarter - first(kQuarter - u);
+}
 
+// The curve parameter t of the ellipse point in the direction (dx, dyUp) from the centre.
+double EllipseParameter(const EllipseBox& e, double dx, double dyUp) {
+  double t;
+  if (e.a > 0 && e.b > 0)
+    t = std::atan2(dyUp * e.a, dx * e.b);
+  else if (e.b > 0)
+    t = std::asin(std::clamp(dyUp / e.b, -1.0, 1.0));
+  else
+    t = e.a > 0 ? std::acos(std::clamp(dx / e.a, -1.0, 1.0)) : 0.0;
+  return t < 0 ? t + 2 * M_PI : t;
+}
+
+// span: start angle and counter-clockwise sweep of an arc (none: the whole ellipse);
+// dashStart: the screen angle where a one-pixel dashed pen begins its pattern.
 void StrokeEllipse(const PixelBuffer& buf, const RasterState& state, const EllipseBox& e,
-                   const std::optional<ArcSpan>& span) {
+                   const std::optional<ArcSpan>& span, double dashStart) {
   if (e.empty || state.penStyle == PenStyle::Clear) return;
   Painter painter(buf, state.clip, state.penMode, state.penColor);
   if (painter.Empty()) return;
   const int width = EffectiveWidth(state.penWidth);
+  // Wide pens draw solid whatever their style, as on Windows.
+  const DashPattern* pattern = width == 1 ? PatternOf(state.penStyle) : nullptr;
+  double stepsAtStart = 0, stepsAround = 0;
+  if (pattern) {
+    stepsAtStart = OutlineSteps(
+        e.a, e.b, EllipseParameter(e, std::cos(dashStart), std::sin(dashStart)));
+    stepsAround = 4 * OutlineSteps(e.a, e.b, M_PI / 2);
+  }
   PixelSet set(painter);
   EllipseOutline(e, painter, width, [&](std::int64_t x, std::int64_t y) {
     // A one-pixel pen's pixel outside the clip paints nothing: no need to find its angle.
     if (width == 1 && !painter.Inside(x, y)) return;
     if (span && !span->Contains(double(x) - e.cx, e.cy - double(y))) return;
+    if (pattern) {
+      const double t = EllipseParameter(e, double(x) - e.cx, e.cy - double(y));
+      double along = OutlineSteps(e.a, e.b, t) - stepsAtStart;
+      if (along < 0) along += stepsAround;
+      if (!InkAt(pattern, static_cast<std::int64_t>(along))) return;
+    }
     if (width == 1)
       set.Add(x, y);
     else
@@ -370,7 +417,7 @@ void PixelRaster::Arc(const PixelBuffer& buf, const RasterState& state, int x1, 
   const double sweep = CcwDistance(start, end);
   // Equal rays give the whole ellipse.
   if (sweep > 1e-12) span.emplace(start, end, sweep);
-  StrokeEllipse(buf, state, e, span);
+  StrokeEllipse(buf, state, e, span, start);
 }
 
 void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int x1, int y1, int x2,
@@ -390,7 +437,7 @@ void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int 
       }
     }
   }
-  StrokeEllipse(buf, state, e, std::nullopt);
+  StrokeEllipse(buf, state, e, std::nullopt, 0.0);
 }
 
 void PixelRaster::FillRect(const PixelBuffer& buf, const RasterState& state, const CanvasRect& rect,

@@ -1,3 +1,4 @@
+// ShowWarning: the beep and warning box that every subsystem uses for its own messages.
 #include "platform/Warning.h"
 
 namespace orvel {

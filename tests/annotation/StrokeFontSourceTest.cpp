@@ -3,6 +3,7 @@
 // limit, the last-point mark).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -184,6 +185,33 @@ TEST(GlyphPoints, SimplifiesOnlyToTheLimit) {
   EXPECT_TRUE(pts.front().penUp);
   const auto exact = BuildGlyphPoints({{{0, 0}, {1, 1}, {2, 0}}}, 0.0);
   EXPECT_EQ(exact.size(), 3u);
+}
+
+TEST(GlyphLayout, PinnedGlyphsStartAtTheirOffsets) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes blank = {0x80, 0x80};
+  const Bytes two = {0x00, 0x80, 0x81, 0x01};                          // 4 bytes
+  const Bytes three = {0x00, 0x80, 0x01, 0x01, 0x82, 0x02};            // 6 bytes
+  const Bytes four = {0x00, 0x80, 0x01, 0x01, 0x02, 0x02, 0x83, 0x03};  // 8 bytes
+  // Glyph 3 must start at 12: glyph 1 fits before it, glyph 2 does not and fills the gap before
+  // glyph 4 (pinned at 22) instead; the rest follows in order.
+  const std::vector<Bytes> glyphs = {blank, four, three, two, two, three};
+  const auto layout = LayOutGlyphs(glyphs, {{3, 12}, {4, 22}});
+  ASSERT_TRUE(layout);
+  const std::vector<std::uint32_t> want = {0, 2, 16, 12, 22, 26};
+  EXPECT_EQ(layout->offsets, want);
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    EXPECT_TRUE(std::equal(glyphs[g].begin(), glyphs[g].end(), layout->data.begin() + want[g])) << g;
+  }
+  // The gap between glyph 1 and glyph 3 is blank glyphs, never a stray stroke.
+  EXPECT_EQ(Bytes(layout->data.begin() + 10, layout->data.begin() + 12), blank);
+  EXPECT_EQ(layout->data.size(), 32u);
+
+  // A pin that earlier glyphs already cover, or an odd offset, cannot be met.
+  EXPECT_FALSE(LayOutGlyphs(glyphs, {{1, 0}}));
+  EXPECT_FALSE(LayOutGlyphs(glyphs, {{3, 13}}));
+  EXPECT_FALSE(LayOutGlyphs(glyphs, {{3, 12}, {4, 14}}));
+  EXPECT_FALSE(LayOutGlyphs(glyphs, {{0, 2}}));  // the blank glyph opens the data
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "document/WorldText.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -54,6 +55,10 @@ TEST(StrokeFont, GivenGlyphsAreStoredByteForByte) {
   EXPECT_EQ(Font().Index()[1], 0u);
   EXPECT_EQ(Font().Index()[2], 2u);
   EXPECT_EQ(Font().Index()[3], 6u);
+  // １, Ａ and 亜 sit at the offsets the program has always had them at.
+  EXPECT_EQ(Font().Index()[273], 2186u);
+  EXPECT_EQ(Font().Index()[289], 2462u);
+  EXPECT_EQ(Font().Index()[1888], 14788u);
 
   const std::vector<std::uint8_t> comma = {0x05, 0x98, 0x98, 0x06};
   const auto g = Font().Glyph(0x8141);
@@ -177,6 +182,15 @@ TEST(StrokeFont, TextEndingInALeadByteStopsAtItsEnd) {
   EXPECT_EQ(pos, text.size());
 }
 
+TEST(StrokeFont, ScreenTextCountsCharactersAsTheFontReadsThem) {
+  // The screen's text length sizes boxes and underlines; it must count what the font strokes.
+  const std::string_view texts[] = {
+      "", "A", "\x82\x60" "B", std::string_view("AB\x82", 3), std::string_view("AB\x82\0CD", 6),
+      std::string_view("AB\0CD", 5), "\x83\x5C\\\xFD\x41", "\xB1\xDE\xA0",
+  };
+  for (const auto text : texts) EXPECT_EQ(TextLengthChars(text), StrokeTextCharCount(text)) << text;
+}
+
 TEST(StrokeFont, ReadingSplitsLeadAndTrailBytes) {
   // ソ has the trail byte 0x5C (a backslash when read alone).
   const std::string text = "\x83\x5C" "\\" "\xFD\x41" "b";
@@ -249,6 +263,16 @@ TEST(StrokeFont, ScreenSkipsInvalidCodesThatPrintingDraws) {
   EXPECT_DOUBLE_EQ(after[0].x2, 11.0);
 }
 
+TEST(StrokeFont, AGlyphOpeningWithAPenDownPointDrawsFromWhereThePenIs) {
+  // Every code: one pen-down point (10, 10). The pen starts at the text's start point.
+  const std::vector<std::uint8_t> data = {0x80, 0x80, 0x8A, 0x0A};
+  const std::vector<std::uint32_t> index(kStrokeFontIndexSize, 2);
+  const StrokeFont font(index, data);
+  StrokeTextStyle style;
+  style.height = 10;
+  ExpectSegmentsNear(StrokeTextSegments(font, "AB", 5, 5, style), {{5, 5, 6, 6}, {6, 6, 16, 6}}, 1e-12);
+}
+
 TEST(StrokeFont, DamagedTablesNeverReadOutOfBounds) {
   // Glyph without a last point runs to the end of the data; an offset past the data gives nothing;
   // a glyph longer than the point limit is cut at the limit.
@@ -286,7 +310,7 @@ TEST(StrokeFont, WholeTableInvariants) {
       if (n == 0) {
         ASSERT_TRUE(pt.penUp) << "entry " << i << ": first point draws";
       }
-      ASSERT_LE(pt.x, kStrokeGlyphCell) << "entry " << i;
+      ASSERT_LE(pt.x, 95) << "entry " << i;  // glyphs keep clear of the next cell
       ASSERT_LE(pt.y, kStrokeGlyphCell) << "entry " << i;
       ended = pt.last;
     }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 
 #include "PagesFixture.h"
 #include "app/MainActions.h"
@@ -62,6 +64,23 @@ TEST_F(MainActionsTest, TextSizeCaptionAndRange) {
   EXPECT_EQ(ui.Beeps(), 2);
   EXPECT_DOUBLE_EQ(TheRunState().textSize, 2000);
   EXPECT_EQ(TextSizeRequest(3.2).list.size(), 8u);
+}
+
+// The dialog's text is read by its leading number, as every lenient number of the program is
+// (LeadingDouble): what follows the number is ignored, no number at all reads 0 and beeps.
+TEST_F(MainActionsTest, ValueButtonsReadTheLeadingNumber) {
+  struct Case { const char* text; bool accepted; const char* caption; };
+  const Case cases[] = {{" 12.8", true, "12.8"}, {"6.4mm", true, "6.4"}, {"+4.8", true, "4.8"},
+                        {"mm6.4", false, ""},    {"", false, ""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string caption;
+    EXPECT_EQ(actions.SetTextSize(c.text, caption), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(caption, c.caption);
+    }
+  }
+  EXPECT_EQ(ui.Beeps(), 2);
 }
 
 TEST_F(MainActionsTest, DecimalPlaces) {
@@ -162,6 +181,41 @@ TEST_F(MainActionsTest, InformationBoxes) {
   EXPECT_NE(info.find("物理メモリ(総) : 8500MByte\n物理メモリ(残) : 0MByte\n"), std::string::npos);
   EXPECT_TRUE(info.ends_with("\nメモリ使用度 : 42 %"));
   EXPECT_FALSE(ReadSystemFacts().osName.empty());
+}
+
+// The Help menu's files open with the desktop's viewer; a missing file or a viewer that cannot
+// start is reported, and nothing is started for a missing file.
+TEST_F(MainActionsTest, HelpFilesOpenWithTheDesktopViewer) {
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "orvel_mainactions_help";
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::string present = (folder / kWhatsNewFileName).string();
+  std::ofstream(present) << "news";
+  const std::string missing = (folder / kHelpFileName).string();
+
+  std::vector<std::vector<std::string>> started;
+  StartResult answer{true, 42, ""};
+  const ProgramStarter start = [&](const std::vector<std::string>& argv) {
+    started.push_back(argv);
+    return answer;
+  };
+  EXPECT_TRUE(OpenWithDesktop(present, start));
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_EQ(started[0], (std::vector<std::string>{"xdg-open", present}));
+  EXPECT_TRUE(ui.Messages().empty());
+
+  EXPECT_FALSE(OpenWithDesktop(missing, start));
+  EXPECT_EQ(started.size(), 1u);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, missing + "\nファイルが見つかりません。");
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
+
+  answer = {false, -1, "No such file or directory"};
+  EXPECT_FALSE(OpenWithDesktop(present, start));
+  ASSERT_EQ(ui.Messages().size(), 2u);
+  EXPECT_EQ(ui.Messages()[1].text, "xdg-open を起動できません。\nNo such file or directory");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

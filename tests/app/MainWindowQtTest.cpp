@@ -1,6 +1,7 @@
 // The main window under the offscreen Qt platform: a second start hands its drawing to the
 // running program, history items, dropped files, the database pack, the first showing's start
-// values and closing with a modified drawing, all on real drawing files.
+// values, closing with a modified drawing, the menu bar, the Window menu's icon arrangement and
+// window list and the Help menu's files, on real drawing files.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,16 +10,24 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QEventLoop>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <QToolBar>
 #include <QUrl>
 
 #include "FakeShell.h"
 #include "QtTestApp.h"
+#include "app/qt/ArrangeIcons.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
@@ -82,6 +91,76 @@ TEST_F(MainWindowQt, FirstShowingGivesBuiltInQuickTextsAndTheStringLimit) {
   EXPECT_EQ(TheRunState().maxStrings, 95999);
   EXPECT_EQ(form->Render().penColors[20], 0xFAE6E6u);  // the ScreenColor default
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/WORK/UNDO.DAT"));
+}
+
+// The slant angle of slanted texts is read once per run: a confirmed settings dialog applies
+// the colours again but leaves the slant as the start gave it.
+TEST_F(MainWindowQt, SlantAngleTakesEffectOnlyAtTheStart) {
+  Start("[TEXT]\r\nTextSlantAngl=5\r\n");
+  EXPECT_NEAR(form->Render().slantFactor, 0.0875, 0.00005);
+  Settings.TextSlantAngl = 8;
+  Settings.ScreenColor = 0x102030;
+  form->ApplySettings();
+  EXPECT_EQ(form->Render().penColors[20], 0x102030u);
+  EXPECT_NEAR(form->Render().slantFactor, 0.0875, 0.00005);
+  EXPECT_NEAR(TheRunState().slantFactor, 0.0875, 0.00005);
+}
+
+// The quick-tool panel takes its width from the settings at the first showing and writes the
+// width it has at the end back; the main window opens at its own size.
+TEST_F(MainWindowQt, QuickToolPanelWidthIsAppliedAndWrittenBack) {
+  Start("[CONFIG]\r\nToolPanelWidth=250\r\n");
+  EXPECT_EQ(form->size(), QSize(876, 668));
+  QWidget* panel = form->findChild<QWidget*>("AdvPanel5");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), 250);
+  form->Widgets()->SetToolPanelWidth(180);  // as a drag of the splitter leaves it
+  QApplication::processEvents();
+  EXPECT_EQ(panel->width(), 180);
+  form.reset();
+  const IniFile written = IniFile::Load(home.Path() + "/Orvel6.ini").ini;
+  EXPECT_EQ(written.ReadInteger("CONFIG", "ToolPanelWidth", 0), 180);
+}
+
+// Toolbars and the side panel start where the settings file put them and their places at the
+// end are written back to the dock sections.
+TEST_F(MainWindowQt, ToolbarPlacesAreRestoredAndSaved) {
+  Start("[DockPaneTop]\r\nToolBars=ColorToolBar\r\n[DockPaneRight]\r\nToolBars=PenStyleToolBar\r\n"
+        "[SlidePanel]\r\nArea=0\r\n");
+  auto bar = [this](const char* name) { return form->findChild<QToolBar*>(name); };
+  EXPECT_EQ(form->toolBarArea(bar("ColorToolBar")), Qt::TopToolBarArea);
+  EXPECT_EQ(form->toolBarArea(bar("PenStyleToolBar")), Qt::RightToolBarArea);
+  EXPECT_EQ(form->toolBarArea(bar("LineWidthToolBar")), Qt::LeftToolBarArea);
+  EXPECT_EQ(form->dockWidgetArea(form->findChild<QDockWidget*>("SlidePanel")), Qt::LeftDockWidgetArea);
+  form->addToolBar(Qt::BottomToolBarArea, bar("PenStyleToolBar"));  // as the user drags it
+  QApplication::processEvents();
+  form.reset();
+  const IniFile written = IniFile::Load(home.Path() + "/Orvel6.ini").ini;
+  EXPECT_EQ(written.ReadString("DockBottom", "ToolBars", ""), "PenStyleToolBar");
+  EXPECT_EQ(written.ReadString("DockPaneTop", "ToolBars", ""), "ColorToolBar");
+  EXPECT_EQ(written.ReadString("DockPaneRight", "ToolBars", "?"), "");
+  // The left column keeps its order, the hidden toolbars after the shown one.
+  EXPECT_EQ(written.ReadString("DockPanelLeft", "ToolBars", ""), "LineWidthToolBar,QuickViewToolBar,ShowToolBar");
+  EXPECT_EQ(written.ReadInteger("SlidePanel", "Area", -1), 0);
+}
+
+// The ShowHint setting switches every tooltip of the program off, and on again when the
+// settings are applied with it on.
+TEST_F(MainWindowQt, ShowHintOffShowsNoTooltips) {
+  Start("[CONFIG]\r\nShowHint=0\r\n");
+  QToolButton* pen = form->findChild<QToolButton*>("Pen1");
+  ASSERT_NE(pen, nullptr);
+  auto hover = [&] {
+    QToolTip::hideText();
+    QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), pen->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(pen, &help);
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  };
+  EXPECT_EQ(hover(), "");
+  Settings.ShowHint = true;
+  form->ApplySettings();
+  EXPECT_EQ(hover(), "2:赤");
+  QToolTip::hideText();
 }
 
 TEST_F(MainWindowQt, CommandLineDrawingOpensAndEntersTheHistory) {
@@ -185,6 +264,166 @@ TEST_F(MainWindowQt, ClosingRefusedWhilePlotting) {
   TheRunState().plotState = 0;
   EXPECT_EQ(Texts(ui), std::vector<std::string>{"プロッター出力中です。"});
   EXPECT_TRUE(form->close());  // nothing running, no drawing: no question
+}
+
+/// The items of a menu in order: "-" for a separator, the object name for a history item,
+/// otherwise the caption.
+std::vector<std::string> MenuItems(const QMenu* menu) {
+  std::vector<std::string> items;
+  for (const QAction* a : menu->actions()) {
+    if (a->isSeparator()) items.push_back("-");
+    else if (a->objectName().startsWith("History")) items.push_back(a->objectName().toStdString());
+    else items.push_back(a->text().toStdString());
+  }
+  return items;
+}
+
+const QMenu* SubMenu(const QMenuBar* bar, const char* title) {
+  for (const QAction* a : bar->actions())
+    if (a->menu() != nullptr && a->text() == QString::fromUtf8(title)) return a->menu();
+  return nullptr;
+}
+
+// The menu bar as the program shows it: the menus, their items in order and the keys.
+TEST_F(MainWindowQt, MenuBarHasEveryMenuItemAndKey) {
+  Start();
+  const QMenuBar* bar = form->menuBar();
+  std::vector<std::string> titles;
+  for (const QAction* a : bar->actions()) titles.push_back(a->text().toStdString());
+  EXPECT_EQ(titles, (std::vector<std::string>{"ファイル(&F)", "互換(&C)", "編集(&E)", "表示", "ﾂｰﾙ(&T)",
+                                               "視点(&V)", "ｳｨﾝﾄﾞｳ(&W)", "ﾍﾙﾌﾟ(&H)"}));
+  struct MenuCase {
+    const char* title;
+    std::vector<std::string> items;
+  };
+  const MenuCase menus[] = {
+      {"ファイル(&F)",
+       {"新規作成(&N)", "開く(&O)", "閉じる(&C)", "上書き保存(&Z)", "名前を付けて保存(&A)...", "-", "印刷(&P)",
+        "マルチ印刷(&M)", "-", "History0", "History1", "History2", "History3", "History4", "History5",
+        "History6", "History7", "History8", "History9", "-", "終了(&X)"}},
+      {"互換(&C)",
+       {"DXF読込み(&R)", "DXF書き出し(&W)", "-", "DWG読込み(&G)", "ＢＭＩ(&B)", "ＢＭＩ倍精度(&D)",
+        "ＨＰＧＬ出力(&H)", "ＮＣ図形変換(&N)"}},
+      {"編集(&E)", {"切り取り(&T)", "コピー(&C)", "貼り付け(&P)", "-", "元に戻す(&U)", "やり直し(&R)"}},
+      {"表示",
+       {"寸法線(&D)", "注記(&T)", "-", "線種パレット(&L)", "線幅パレット(&W)", "色パレット(&C)",
+        "視点パレット(&V)", "表示パレット(&H)", "-", "ｼｽﾃﾑ情報(&S)", "稼動状況(&R)"}},
+      {"ﾂｰﾙ(&T)",
+       {"NC編集ツールの起動(&N)", "PDF作成(&F)", "袋文字作成(&F)", "-", "プロベナの起動(&P)",
+        "プロベナ即印刷(&D)", "-", "環境設定(&O)", "データベース圧縮(&P)", "バックアップ削除(&B)"}},
+      {"視点(&V)",
+       {"視点１ (&1)", "視点２ (&2)", "視点３ (&3)", "視点４ (&4)", "視点５ (&5)", "-", "記憶視点1",
+        "記憶視点2", "記憶視点3", "記憶視点4", "記憶視点5"}},
+      {"ｳｨﾝﾄﾞｳ(&W)", {"重ねて表示(&C)", "並べて表示(&T)", "ｱｲｺﾝの整列(&A)", "すべてをｱｲｺﾝ化(&M)"}},
+      {"ﾍﾙﾌﾟ(&H)", {"最新情報(&N)", "目次(&C)", "ﾊﾞｰｼﾞｮﾝ情報(&A)"}},
+  };
+  for (const MenuCase& m : menus) {
+    SCOPED_TRACE(m.title);
+    const QMenu* menu = SubMenu(bar, m.title);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(MenuItems(menu), m.items);
+  }
+  struct KeyCase {
+    const char* action;
+    QKeySequence key;
+  };
+  const KeyCase keys[] = {
+      {"FileSaveItem", QKeySequence(Qt::CTRL | Qt::Key_S)},  {"PrintItem", QKeySequence(Qt::Key_F6)},
+      {"MultiPrintItem", QKeySequence(Qt::Key_F7)},          {"DxfRescueIn", QKeySequence(Qt::CTRL | Qt::Key_K)},
+      {"AcCut", QKeySequence(Qt::CTRL | Qt::Key_X)},         {"AcCopy", QKeySequence(Qt::CTRL | Qt::Key_C)},
+      {"AcPaste", QKeySequence(Qt::CTRL | Qt::Key_V)},       {"AcUndo", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+      {"AcRedo", QKeySequence(Qt::CTRL | Qt::Key_A)},        {"QmViewItem", QKeySequence(Qt::CTRL | Qt::Key_N)},
+      {"PdfItem", QKeySequence(Qt::CTRL | Qt::Key_F)},       {"PlovenaItem", QKeySequence(Qt::CTRL | Qt::Key_P)},
+      {"PlovenaDItem", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P)},
+      {"AcConfig", QKeySequence(Qt::CTRL | Qt::Key_O)},      {"OpenHelp", QKeySequence(Qt::Key_F1)},
+      {"AllZoom", QKeySequence(Qt::Key_F2)},                 {"ViewUndo", QKeySequence(Qt::Key_F3)},
+      {"ViewRedo", QKeySequence(Qt::Key_F4)},                {"AcPage", QKeySequence(Qt::Key_F5)},
+      {"AcScriptWindow", QKeySequence(Qt::Key_F8)},          {"AcScriptRun", QKeySequence(Qt::Key_F9)},
+  };
+  for (const KeyCase& k : keys) {
+    SCOPED_TRACE(k.action);
+    const QAction* action = form->findChild<QAction*>(k.action);
+    ASSERT_NE(action, nullptr);
+    EXPECT_EQ(action->shortcut(), k.key);
+  }
+  // Without a drawing window the file and window items that need one are off.
+  for (const char* name : {"FileCloseItem", "FileSaveItem", "FileSaveAsItem", "WindowCascadeItem",
+                           "WindowTileItem", "WindowArrangeItem", "WindowMinimizeItem"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(form->findChild<QAction*>(name)->isEnabled());
+  }
+  form->findChild<QAction*>("FileNewItem")->trigger();
+  EXPECT_TRUE(form->findChild<QAction*>("WindowArrangeItem")->isEnabled());
+  EXPECT_TRUE(form->findChild<QAction*>("FileSaveItem")->isEnabled());
+}
+
+// "ｱｲｺﾝの整列(&A)" lines the minimised windows up along the bottom edge in the order they were
+// opened and leaves a window that is not minimised as it was (tiling would move it).
+TEST_F(MainWindowQt, ArrangeIconsLinesUpMinimisedWindowsOnly) {
+  Start();
+  for (int i = 0; i < 3; ++i) form->findChild<QAction*>("FileNewItem")->trigger();
+  auto windows = Windows();
+  ASSERT_EQ(windows.size(), 3u);
+  for (MdiDrawingWindow* w : windows) w->showNormal();
+  windows[1]->setGeometry(40, 30, 300, 200);
+  windows[0]->showMinimized();
+  windows[2]->showMinimized();
+  QApplication::processEvents();
+  windows[0]->move(120, 10);
+  windows[2]->move(10, 60);
+  const QRect middle = windows[1]->geometry();
+  form->findChild<QAction*>("WindowArrangeItem")->trigger();
+  const QSize area = form->MdiArea()->viewport()->size();
+  EXPECT_EQ(windows[1]->geometry(), middle);
+  EXPECT_FALSE(windows[1]->isMinimized());
+  EXPECT_EQ(windows[0]->pos(), QPoint(0, area.height() - windows[0]->height()));
+  EXPECT_EQ(windows[2]->pos(), QPoint(windows[0]->width(), area.height() - windows[2]->height()));
+}
+
+TEST(ArrangeIcons, FullRowsContinueAboveFromTheLeft) {
+  const std::vector<QSize> icons(5, QSize(40, 20));
+  const std::vector<QPoint> at = IconPositions(icons, QSize(100, 300));
+  EXPECT_EQ(at, (std::vector<QPoint>{{0, 280}, {40, 280}, {0, 260}, {40, 260}, {0, 240}}));
+  // An icon wider than the area still gets a row of its own.
+  EXPECT_EQ(IconPositions({QSize(150, 20), QSize(30, 20)}, QSize(100, 300)),
+            (std::vector<QPoint>{{0, 280}, {0, 260}}));
+}
+
+// The Window menu ends with the open drawing windows, numbered, the active one checked;
+// choosing one activates it.
+TEST_F(MainWindowQt, WindowMenuListsTheDrawingWindows) {
+  const std::string a = WriteDrawing("wa.DG4", 1);
+  const std::string b = WriteDrawing("wb.DG4", 1);
+  Start("", a);
+  form->HandOver(b);
+  QApplication::processEvents();
+  auto* menu = const_cast<QMenu*>(SubMenu(form->menuBar(), "ｳｨﾝﾄﾞｳ(&W)"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  const std::vector<std::string> items = MenuItems(menu);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[4], "-");
+  EXPECT_EQ(items[5], "&1 " + a);
+  EXPECT_EQ(items[6], "&2 " + b);
+  const QList<QAction*> actions = menu->actions();
+  EXPECT_FALSE(actions[5]->isChecked());
+  EXPECT_TRUE(actions[6]->isChecked());
+  actions[5]->trigger();
+  QApplication::processEvents();
+  EXPECT_EQ(form->ActiveDrawingWindow(), Windows()[0]);
+  // Opened again, the list is rebuilt, not appended to.
+  emit menu->aboutToShow();
+  EXPECT_EQ(MenuItems(menu).size(), 7u);
+  EXPECT_TRUE(menu->actions()[5]->isChecked());
+}
+
+// Without its help file in the program folder, "目次(&C)" says which file is missing.
+TEST_F(MainWindowQt, MissingHelpFileIsReported) {
+  Start();
+  form->findChild<QAction*>("OpenHelp")->trigger();
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{ProgramFolder() + "Orvel6.chm\nファイルが見つかりません。"});
+  form->findChild<QAction*>("WhatsNewItem")->trigger();
+  EXPECT_EQ(Texts(ui).back(), ProgramFolder() + "Orvel6.txt\nファイルが見つかりません。");
 }
 
 /// Runs the program as a second start; returns its exit code (-1 when it did not end).

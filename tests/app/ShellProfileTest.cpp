@@ -63,6 +63,65 @@ TEST(ShellProfile, ScriptPathsAreReadFromCp932) {
   std::filesystem::remove_all(folder);
 }
 
+// History paths are stored in CP932 like the folder settings: a Japanese path written at exit
+// reads back as the same path at the next start, and the file holds its CP932 bytes.
+TEST(ShellProfile, HistoryPathsRoundTripThroughCp932) {
+  const std::string japanese = "/home/u/図面/部品Ａ～.DG4";
+  FileHistory history;
+  history.Add("/home/u/plain.DG4");
+  history.Add(japanese);
+  IniFile ini;
+  WriteShellState(ini, history, ToolbarVisibility{}, 330);
+  EXPECT_EQ(ini.ReadString("History", "File_0", ""), Utf8ToCp932(japanese));
+  EXPECT_NE(ini.ReadString("History", "File_0", ""), japanese);
+  EXPECT_EQ(ini.ReadString("History", "File_1", ""), "/home/u/plain.DG4");
+
+  const IniFile reread = IniFile::Parse(std::string_view(ini.Serialize()));
+  FileHistory back;
+  ToolbarVisibility toolbars;
+  ReadHistoryAndToolbars(reread, back, toolbars);
+  EXPECT_EQ(back.Entries(), history.Entries());
+}
+
+// A path with a character CP932 lacks would be stored as another path ('?' in its place); its
+// slot is left empty rather than pointing at a file that is not the one opened.
+TEST(ShellProfile, HistoryPathOutsideCp932IsNotWrittenMangled) {
+  FileHistory history;
+  history.Add("/home/u/café.DG4");
+  IniFile ini;
+  WriteShellState(ini, history, ToolbarVisibility{}, 330);
+  EXPECT_TRUE(ini.HasKey("History", "File_0"));
+  EXPECT_EQ(ini.ReadString("History", "File_0", "?"), "");
+}
+
+// The toolbar and side-panel places live in the four dock sections, spelled as the settings
+// file has them; what was written reads back the same.
+TEST(ShellProfile, DockLayoutRoundTripsThroughItsSections) {
+  DockLayout layout;
+  layout.toolbars[static_cast<std::size_t>(DockArea::Left)] = {"ColorToolBar", "PenStyleToolBar"};
+  layout.toolbars[static_cast<std::size_t>(DockArea::Bottom)] = {"ShowToolBar"};
+  layout.slidePanel = DockArea::Left;
+  IniFile ini;
+  WriteDockLayout(ini, layout);
+  EXPECT_EQ(ini.ReadString("DockPanelLeft", "ToolBars", ""), "ColorToolBar,PenStyleToolBar");
+  EXPECT_EQ(ini.ReadString("DockBottom", "ToolBars", "?"), "ShowToolBar");
+  EXPECT_TRUE(ini.HasKey("DockPaneTop", "ToolBars"));
+  EXPECT_TRUE(ini.HasKey("DockPaneRight", "ToolBars"));
+  EXPECT_EQ(ReadDockLayout(IniFile::Parse(std::string_view(ini.Serialize()))), layout);
+}
+
+TEST(ShellProfile, DamagedDockLayoutIsReadSafely) {
+  const IniFile ini = IniFile::Parse(std::string_view(
+      "[DockPaneTop]\r\nToolBars=,ColorToolBar,,ColorToolBar\r\n"
+      "[DockPaneRight]\r\nToolBars=ColorToolBar,Unknown\r\n[SlidePanel]\r\nArea=7\r\n"));
+  const DockLayout layout = ReadDockLayout(ini);
+  EXPECT_EQ(layout.toolbars[static_cast<std::size_t>(DockArea::Top)], std::vector<std::string>{"ColorToolBar"});
+  EXPECT_EQ(layout.toolbars[static_cast<std::size_t>(DockArea::Right)], std::vector<std::string>{"Unknown"});
+  EXPECT_TRUE(layout.toolbars[static_cast<std::size_t>(DockArea::Left)].empty());
+  EXPECT_FALSE(layout.slidePanel.has_value());
+  EXPECT_EQ(ReadDockLayout(IniFile::Parse(std::string_view(""))), DockLayout{});
+}
+
 TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {
   IniFile ini = IniFile::Parse(std::string_view("[CONFIG]\r\nMemory=1000\r\n[History]\r\nFile_9=/old\r\n"));
   FileHistory history;

@@ -170,6 +170,17 @@ TEST(StartupLogic, SettingsColoursReachTheScreen) {
   EXPECT_EQ(render.penColors[1], 0x0000FFu);
 }
 
+// The settings dialog's OK applies the settings again; the slant angle must wait for the next
+// start, so applying them leaves the slant factor alone.
+TEST(StartupLogic, ApplyingSettingsLeavesTheSlantFactor) {
+  SettingsRecord settings;
+  settings.TextSlantAngl = 9;
+  RenderSettings render;
+  render.slantFactor = 0.25;
+  ApplySettingsToRender(settings, render);
+  EXPECT_EQ(render.slantFactor, 0.25);
+}
+
 TEST(StartupLogic, LayoutWidths) {
   EXPECT_EQ(ToolPanelWidthFromSetting(600), 330);
   EXPECT_EQ(ToolPanelWidthFromSetting(5), 330);

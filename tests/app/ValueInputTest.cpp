@@ -2,7 +2,7 @@
 // fills the input globals (diameter halving, the local origin), the captions and ready lists.
 #include <gtest/gtest.h>
 
-#include "app/HalfWidth.h"
+#include "platform/SjisWidth.h"
 #include "app/ValueInput.h"
 #include "document/CommandFramework.h"
 #include "platform/Encoding.h"

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
 
 #include "RenderTestSupport.h"
+#include "annotation/StrokeFont.h"
 #include "document/AnnotationRender.h"
+#include "document/StrokeFontGlyphs.h"
 #include "document/WorldText.h"
 
 namespace orvel::test {
@@ -38,6 +41,81 @@ TEST(RenderText, TinyTextIsABoxUpToThreePixelsWithTextBoxDisp) {
     // The box is four sides; two characters of the bar font are two strokes.
     EXPECT_EQ(lines.size(), height <= 3.0 ? 4u : 2u) << height;
   }
+}
+
+TEST(RenderText, TextStopsAtALeadByteWithoutItsTrailByte) {
+  // A lead byte at the end or before a NUL is no character: it neither draws nor counts, and
+  // nothing after the NUL is read.
+  struct Case { const char* name; std::string_view text; int chars; };
+  const Case cases[] = {
+      {"whole", std::string_view("AB\x82\x60", 4), 3},
+      {"lead byte at the end", std::string_view("AB\x82", 3), 2},
+      {"lead byte before a NUL", std::string_view("AB\x82\0CD", 6), 2},
+      {"NUL after a character", std::string_view("AB\0CD", 5), 2},
+  };
+  for (const Case& c : cases) {
+    RenderFixture f;
+    f.view.view.zoom = 10.0 / kPixelsPerMm;
+    f.canvas.ClearCalls();
+    EXPECT_EQ(TextLengthChars(c.text), c.chars) << c.name;
+    DrawWorldText(f.ctx(), false, c.text, 0, 0, 0, 2);
+    // The bar font draws one stroke per character.
+    EXPECT_EQ(CallsNamed(f.canvas, "LineTo(").size(), static_cast<std::size_t>(c.chars)) << c.name;
+  }
+}
+
+TEST(RenderText, ScreenStrokesAreTheFontsStrokesInPixels) {
+  // The screen draws the built-in font as the font itself strokes text (angle, slant, the
+  // half-width forms, a code the screen refuses still advancing), to within pixel truncation.
+  RenderFixture f;
+  StrokeFontGlyphs glyphs;
+  f.ctx().glyphs = &glyphs;
+  f.view.view.zoom = 40.0 / kPixelsPerMm;  // 40 px per mm: the slant moves tops by 3 px
+  f.ctx().SetAnnotationSizes(1.5);
+  const std::string text = "\x82\x60\xB1" "1" "\x81\x7F" "\x88\x9F";
+  const double x = -4.5, y = -2, angle = 0.3, height = 1;
+  f.canvas.ClearCalls();
+  DrawWorldText(f.ctx(), true, text, x, y, angle, height);
+
+  StrokeTextStyle style;
+  style.height = height * 1.5;
+  style.angle = angle;
+  style.slanted = true;
+  style.slantFactor = f.settings.slantFactor;
+  style.drawableCodesOnly = true;
+  const auto want = StrokeTextSegments(StrokeFont::BuiltIn(), text, x, y, style);
+  const auto lines = CallsNamed(f.canvas, "LineTo(");
+  ASSERT_EQ(lines.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    int px = 0, py = 0;
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "LineTo(%d,%d)", &px, &py), 2) << lines[i];
+    const ScreenPoint end = WorldToScreenExact(f.view.view, want[i].x2, want[i].y2);
+    EXPECT_NEAR(px, end.x, 1.0) << "stroke " << i;
+    EXPECT_NEAR(py, end.y, 1.0) << "stroke " << i;
+  }
+}
+
+// Every code: one pen-down point at (10, 10) glyph units.
+class PenDownGlyphs final : public StrokeGlyphSource {
+ public:
+  std::span<const std::uint8_t> Glyph(std::uint16_t) const override { return kPoint; }
+  std::uint16_t FullWidth(std::uint8_t b) const override { return static_cast<std::uint16_t>(0x8200 | b); }
+
+ private:
+  static constexpr std::uint8_t kPointBytes[2] = {0x8A, 0x0A};
+  static constexpr std::span<const std::uint8_t> kPoint{kPointBytes, 2};
+};
+
+TEST(RenderText, AGlyphOpeningWithAPenDownPointDrawsFromWhereThePenIs) {
+  RenderFixture f;
+  PenDownGlyphs glyphs;
+  f.ctx().glyphs = &glyphs;
+  f.view.view.zoom = 10.0 / kPixelsPerMm;  // 10 px per mm, world (0, 0) at pixel (200, 150)
+  f.canvas.ClearCalls();
+  DrawWorldText(f.ctx(), false, "AB", 0, 0, 0, 10);
+  // 100 px per character: from the start to (210, 140), then on to (310, 140).
+  EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(200,150)", "LineTo(210,140)"));
+  EXPECT_TRUE(HasStroke(f.canvas, "MoveTo(210,140)", "LineTo(310,140)"));
 }
 
 TEST(RenderText, BalloonTextScalesWithTheBalloonOnly) {

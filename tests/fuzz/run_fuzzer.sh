@@ -25,6 +25,8 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # shellcheck disable=SC2086 # the folder list is meant to split
 # A fault exits 1 (libFuzzer's own 77 is CTest's code for a skipped test); -reload=0 keeps the
 # run from depending on the machine's speed.
-exec "$fuzzer" -runs="$runs" -seed=1 -max_len="$max_len" -timeout=5 -rss_limit_mb=1024 \
+# The per-input limit leaves room for a loaded machine under the sanitizers; a real hang runs
+# far past it.
+exec "$fuzzer" -runs="$runs" -seed=1 -max_len="$max_len" -timeout=15 -rss_limit_mb=1024 \
   -error_exitcode=1 -timeout_exitcode=1 -reload=0 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" $seeds

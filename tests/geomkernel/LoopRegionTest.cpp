@@ -329,6 +329,40 @@ TEST_F(LoopRegion, SquareWithIslandOffsets) {
   }
 }
 
+// An island whose rounded side rests exactly on the offset outer boundary stays a hole of the
+// level: the tangent contacts at the ends of the shared stretch lose their partner links as
+// duplicates, and the side walk used to stop at such a link, dropping the island (the level's
+// area then grew by the island's area).
+TEST_F(LoopRegion, OffsetOuterLoopKeepsIslandsRestingOnTheOffset) {
+  const double saved = GetResolution();
+  SetResolution(1e-6);
+  for (int islands = 1; islands <= 3; ++islands) {
+    GeoRegion* r = PolyRegion({{0, 0}, {30, 0}, {30, 10}, {0, 10}});
+    double holes = 0;
+    for (int k = 0; k < islands; ++k) {
+      // A 2 x 1.5 rectangle grown by 0.5: its bottom side lies at y = 1 between two arcs.
+      GeoRegion* core = PolyRegion({{3.5 + 9 * k, 1.5}, {5.5 + 9 * k, 1.5}, {5.5 + 9 * k, 3}, {3.5 + 9 * k, 3}});
+      GeoList* grown = OffsetRegion(core, 0.5, nullptr, nullptr);
+      ASSERT_EQ(ListCount(grown), 1);
+      GeoLoop* island = CopyLoop(NodeLoop(ListFirst(NodeRegion(ListFirst(grown))->loops)), nullptr, nullptr);
+      island->parent = nullptr;
+      ReverseLoop(island);
+      holes += LoopSignedArea(island);
+      island->owner = r;
+      ListAppend(r->loops, island);
+      FreeRegionList(grown);
+      FreeRegion(core);
+    }
+    GeoList* out = OffsetOuterLoop(r, -1, nullptr, nullptr);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out), 1) << islands;
+    EXPECT_NEAR(RegionListArea(out), 28 * 8 + holes, 1e-6) << islands;
+    FreeRegionList(out);
+    FreeRegion(r);
+  }
+  SetResolution(saved);
+}
+
 TEST_F(LoopRegion, SharpCornerStyleOffset) {
   GeoRegion* sq = PolyRegion(Square(0, 0, 10));
   OffsetParams* p = SetOffsetParamsFlag(nullptr, 1);

@@ -2,9 +2,13 @@
 // results, and the no-gouging sweep of every emitted path.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopQueries.h"
 #include "geomkernel/PocketContour.h"
 
 namespace orvel::test {
@@ -102,6 +106,37 @@ TEST_F(PocketContour, DumbbellSplitsIntoTwoChildren) {
   FreeRegionList(pocket);
 }
 
+// Each bell of the dumbbell is entered from the waist's last loop: its connection lies on the
+// parent's innermost loop, and the branch cut second is entered exactly there.
+TEST_F(PocketContour, ChildrenAreEnteredFromTheParentsInnermostLoop) {
+  GeoList* pocket = PocketOf(Dumbbell());
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 1.5, 1, nullptr, true, 0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_EQ(ListCount(root->children), 2);
+  GeoLoop* last = static_cast<GeoLoop*>(ListLastData(root->loops));
+  std::vector<GeoPoint> connections;
+  for (GeoListNode* c = ListFirst(root->children); c; c = ListNext(c)) {
+    const GeoPoint p = static_cast<OffsetTreeNode*>(ListData(c))->connection;
+    EXPECT_LT(DistanceToLoop(last, p), 1e-6);
+    connections.push_back(p);
+  }
+  FreeOffsetTree(root);
+  PocketOptions* o = MillingOptions(1.5, 1);
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(PocketContourParallel(pocket, o, t), 1);
+  bool enteredAtConnection = false;
+  for (GeoListNode* e = ListFirst(t->elements); e; e = ListNext(e)) {
+    if (NodeElement(e)->kind != ToolpathEntry) continue;
+    const GeoPoint q = static_cast<ToolpathPointData*>(NodeElement(e)->data)->point;
+    for (const GeoPoint& c : connections) enteredAtConnection = enteredAtConnection || PointsCoincide(q, c);
+  }
+  EXPECT_TRUE(enteredAtConnection);
+  ExpectNoGouge(pocket, t, 0, "dumbbell entries");
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(pocket);
+}
+
 TEST_F(PocketContour, StartPointInsidePlungesThereFirst) {
   GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
   GeoList* centre = ToolCentreRegions(pocket, 3);
@@ -173,6 +208,53 @@ TEST_F(PocketContour, EmptyRegionListGivesMinusFive) {
   ListFree(empty);
   FreeToolpath(t);
   FreePocketOptions(o);
+}
+
+// A rectangle 30 x 20 with step 3.5 and radius 2: the first level's right-angle corners lie
+// beyond the tool's reach (3.5 / (sqrt(1/2) + 1) > 2), so with clean-up each corner edge gets
+// an excursion to the boundary offset by the radius, and the emitted loop runs out to it and
+// back.
+TEST_F(PocketContour, CornersOutOfReachGetExcursions) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 30, 20));
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 3.5, 2, nullptr, false, 1);
+  ASSERT_NE(root, nullptr);
+  ASSERT_GE(ListCount(root->loops), 2);
+  std::vector<GeoPoint> gaps;
+  GeoLoop* level = static_cast<GeoLoop*>(ListData(ListSecond(root->loops)));
+  for (GeoListNode* e = ListFirst(level->edges); e; e = ListNext(e))
+    if (NodeEdge(e)->transition == TurnGap) gaps.push_back(NodeEdge(e)->gapPoint);
+  ASSERT_EQ(gaps.size(), 4u);
+  for (const GeoPoint& want : {GeoPoint{2, 2}, GeoPoint{28, 2}, GeoPoint{28, 18}, GeoPoint{2, 18}}) {
+    bool found = false;
+    for (const GeoPoint& g : gaps) found = found || (std::fabs(g.x - want.x) < 1e-9 && std::fabs(g.y - want.y) < 1e-9);
+    EXPECT_TRUE(found) << want.x << "," << want.y;
+  }
+  FreeOffsetTree(root);
+  // Without clean-up no corner is touched.
+  root = BuildOffsetTree(NodeRegion(ListFirst(pocket)), 3.5, 2, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  level = static_cast<GeoLoop*>(ListData(ListSecond(root->loops)));
+  for (GeoListNode* e = ListFirst(level->edges); e; e = ListNext(e)) EXPECT_NE(NodeEdge(e)->transition, TurnGap);
+  FreeOffsetTree(root);
+  FreeRegionList(pocket);
+}
+
+// Islands whose grown sides fall exactly on an offset level stay islands of that level, so
+// every level of the chain lies a whole step inside the one before (a level that lost an island
+// used to be retried at a nudged step).
+TEST_F(PocketContour, LevelsRunningAlongIslandsKeepTheirStep) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 150, 100), NineIslands());
+  GeoList* centre = ToolCentreRegions(pocket, 2.5);
+  ASSERT_EQ(ListCount(centre), 1);
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(centre)), 1, 2.5, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  ASSERT_GE(ListCount(root->loops), 11);
+  int k = 0;
+  for (GeoListNode* l = ListFirst(root->loops); l && k <= 10; l = ListNext(l), ++k)
+    EXPECT_NEAR(NodeLoop(l)->box.ymin, 2.5 + k, 1e-6) << "level " << k;
+  FreeOffsetTree(root);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
 }
 
 TEST_F(PocketContour, SingleIslandVanishingAtFirstOffsetEndsTheRootChain) {

@@ -2,6 +2,7 @@
 // the sweep check itself (it must catch a move that leaves the pocket).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopQueries.h"
 #include "geomkernel/LoopRepairs.h"
 #include "geomkernel/PocketRegions.h"
 
@@ -195,6 +197,44 @@ TEST(PocketRegionsTest, IslandsAreGrownAndRemoved) {
   ListFreeWith(big, FreeCurve);
   ListFreeWith(islands, FreeCurve);
   ListFreeWith(outline, FreeCurve);
+}
+
+// A 10 x 10 pocket whose top side is open: the open side moves out by the run offset, joined
+// to the closed sides by connectors (straight, or half circles of diameter 1 bulging outward).
+TEST(PocketRegionsTest, MarkedRegionsMoveTheOpenSideOut) {
+  const double saved = GetResolution();
+  SetResolution(1e-6);
+  GeoList* sides = ListNew();
+  ListAppend(sides, NewLineCurve(GeoPoint{0, 10}, GeoPoint{0, 0}));
+  ListAppend(sides, NewLineCurve(GeoPoint{0, 0}, GeoPoint{10, 0}));
+  ListAppend(sides, NewLineCurve(GeoPoint{10, 0}, GeoPoint{10, 10}));
+  GeoList* open = ListNew();
+  ListAppend(open, NewLineCurve(GeoPoint{10, 10}, GeoPoint{0, 10}));
+  const struct {
+    bool arcs;
+    double area;
+  } cases[] = {{false, 110}, {true, 110 + M_PI / 4}};
+  for (const auto& c : cases) {
+    GeoList* out = ListNew();
+    ASSERT_EQ(BuildMarkedRegions(sides, open, 1, c.arcs, nullptr, 0, 1e-4, out), 1) << c.arcs;
+    ASSERT_EQ(ListCount(out), 1);
+    EXPECT_NEAR(RegionArea(NodeRegion(ListFirst(out))), c.area, 1e-6) << c.arcs;
+    int marked2 = 0;
+    for (GeoListNode* e = ListFirst(NodeLoop(ListFirst(NodeRegion(ListFirst(out))->loops))->edges); e; e = ListNext(e))
+      marked2 += (NodeEdge(e)->flags & SideMark2) != 0;
+    EXPECT_EQ(marked2, 3) << "the moved side and its two connectors";
+    FreeRegionList(out);
+  }
+  EXPECT_EQ(ListCount(sides), 3);  // the inputs stay as they were
+  EXPECT_EQ(ListCount(open), 1);
+  // Open sides alone that close nothing give no region.
+  GeoList* out = ListNew();
+  EXPECT_EQ(BuildMarkedRegions(nullptr, open, 1, false, nullptr, 0, 1e-4, out), -1);
+  EXPECT_EQ(ListCount(out), 0);
+  ListFree(out);
+  ListFreeWith(open, FreeCurve);
+  ListFreeWith(sides, FreeCurve);
+  SetResolution(saved);
 }
 
 // The sweep check must catch a feed that runs outside the pocket.

@@ -165,6 +165,23 @@ TEST_F(PocketZigzagTest, HatchRegionPairsSegmentsAroundAnIsland) {
   FreeRegionList(pocket);
 }
 
+// The line through the apex touches the boundary at one point: no segment there.
+TEST_F(PocketZigzagTest, HatchLineTouchingAtOnePointGivesNoSegment) {
+  GeoList* pocket = PocketOf({{0, 0}, {10, 0}, {5, 5}});
+  GeoPoint origin{0, 0};
+  HatchSet* h = HatchRegion(NodeRegion(ListFirst(pocket)), &origin, 2.5, 0);
+  ASSERT_NE(h, nullptr);
+  int atApex = 0, atMiddle = 0;
+  for (int i = 0; i < h->count; ++i) {
+    atApex += std::fabs(h->points[i].y - 5) < 1e-9;
+    atMiddle += std::fabs(h->points[i].y - 2.5) < 1e-9;
+  }
+  EXPECT_EQ(atApex, 0);
+  EXPECT_EQ(atMiddle, 2);
+  FreeHatchSet(h);
+  FreeRegionList(pocket);
+}
+
 TEST_F(PocketZigzagTest, EmptyRegionListGivesMinusFive) {
   PocketOptions* o = MillingOptions(1, 1);
   Toolpath* t = NewToolpath();

@@ -29,5 +29,22 @@ TEST(Encoding, DamagedInputBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToCp932("a\xF0\x9F\x98\x80" "b"), "a?b");  // no CP932 form
 }
 
+TEST(Encoding, ADamagedByteTakesNothingAfterItAlong) {
+  struct Case {
+    std::string in, out;
+  };
+  // A stray lead byte before a line break or quote, and damaged UTF-8, lose only themselves.
+  const Case fromCp932[] = {
+      {std::string("\x88\nb", 3), "?\nb"},
+      {std::string("\x88\"", 2), "?\""},
+      {std::string("\x88\x9F\x88", 3), "亜?"},  // cut inside the last character
+      {std::string("\x85\x40x", 3), "?x"},      // well-formed pair with no character: one '?'
+  };
+  for (const auto& c : fromCp932) EXPECT_EQ(Cp932ToUtf8(c.in), c.out);
+  EXPECT_EQ(Utf8ToCp932("\xC3" "ab"), "?ab");
+  EXPECT_EQ(Utf8ToCp932("\xE4\xBA" "\n"), "?\n");
+  EXPECT_EQ(Utf8ToCp932("a\xE4\xBA"), "a?");
+}
+
 }  // namespace
 }  // namespace orvel

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -38,6 +40,13 @@ TEST(RecordingCanvas, LineToLeavesOutItsEndPixelAndMovesThePen) {
       {"shallow", {0, 0}, {5, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
       {"steep upwards", {0, 5}, {2, 0}, {{0, 5}, {0, 4}, {1, 3}, {1, 2}, {2, 1}}},
       {"zero length", {4, 4}, {4, 4}, {}},
+      // Exact halves go to the smaller coordinate whichever way the line runs.
+      {"half steps right", {0, 0}, {4, 2}, {{0, 0}, {1, 0}, {2, 1}, {3, 1}}},
+      {"half steps left", {4, 2}, {0, 0}, {{4, 2}, {3, 1}, {2, 1}, {1, 0}}},
+      {"half steps down", {0, 0}, {2, 4}, {{0, 0}, {0, 1}, {1, 2}, {1, 3}}},
+      {"half steps up", {2, 4}, {0, 0}, {{2, 4}, {1, 3}, {1, 2}, {0, 1}}},
+      {"half steps right and up", {0, 2}, {4, 0}, {{0, 2}, {1, 1}, {2, 1}, {3, 0}}},
+      {"half steps left and down", {4, 0}, {0, 2}, {{4, 0}, {3, 0}, {2, 1}, {1, 1}}},
   };
   for (const auto& c : cases) {
     RecordingCanvas canvas(12, 12);
@@ -186,6 +195,14 @@ TEST(RecordingCanvas, FarAwayCoordinatesDrawOnlyTheVisiblePart) {
   PixelList row;
   for (int x = 0; x < 16; ++x) row.insert({x, 7});
   EXPECT_EQ(Inked(canvas.Image()), row);  // the huge ellipse's outline lies off screen
+
+  // A diagonal between points near the 32-bit limits still crosses the window on x = y.
+  RecordingCanvas diagonal(16, 16);
+  diagonal.MoveTo(-2100000000, -2100000000);
+  diagonal.LineTo(2100000000, 2100000000);
+  PixelList onDiagonal;
+  for (int x = 0; x < 16; ++x) onDiagonal.insert({x, x});
+  EXPECT_EQ(Inked(diagonal.Image()), onDiagonal);
 }
 
 TEST(RecordingCanvas, EllipseFitsInsideTheBoxWithExclusiveRightAndBottom) {
@@ -245,6 +262,57 @@ TEST(RecordingCanvas, ArcRunsCounterClockwiseFromStartRayToEndRay) {
   canvas.Arc(0, 0, 21, 21, 10, -5, 30, 10);
   EXPECT_EQ(canvas.Image().Pixel(17, 3), kColorWhite);
   EXPECT_NE(canvas.Image().Pixel(3, 17), kColorWhite);
+}
+
+// Pixels inked by a full circle of radius 100 drawn as one Windows arc, optionally clipped.
+PixelList CircleArc(PenStyle style, int width, std::optional<CanvasRect> clip = std::nullopt) {
+  RecordingCanvas canvas(210, 210);
+  canvas.SetPenStyle(style);
+  canvas.SetPenWidth(width);
+  canvas.SetClipRect(clip);
+  canvas.Arc(5, 5, 206, 206, 206, 105, 206, 105);
+  return Inked(canvas.Image());
+}
+
+TEST(RecordingCanvas, OnePixelDashStylesAlsoDashArcs) {
+  const PixelList solid = CircleArc(PenStyle::Solid, 1);
+  const PixelList dashed = CircleArc(PenStyle::Dash, 1);
+  // The dashes lie on the circle and leave about a quarter of it out (18 on, 6 off).
+  for (const auto& p : dashed) EXPECT_TRUE(solid.count(p)) << p.first << "," << p.second;
+  EXPECT_GT(dashed.size(), solid.size() * 65 / 100);
+  EXPECT_LT(dashed.size(), solid.size() * 85 / 100);
+  // The pattern starts with ink at the start ray (the rightmost point).
+  EXPECT_TRUE(dashed.count({205, 105}));
+  // Across the top, where the circle steps one column per pixel, the runs are psDash's 18 on
+  // and 6 off.
+  std::vector<bool> top(101, false);
+  for (const auto& [x, y] : dashed)
+    if (x >= 55 && x <= 155 && y < 105) top[x - 55] = true;
+  int longestInk = 0, longestGap = 0;
+  for (std::size_t i = 0; i < top.size();) {
+    std::size_t j = i;
+    while (j < top.size() && top[j] == top[i]) ++j;
+    if (i > 0 && j < top.size()) {  // whole runs only
+      int& longest = top[i] ? longestInk : longestGap;
+      longest = std::max(longest, static_cast<int>(j - i));
+    }
+    i = j;
+  }
+  EXPECT_GE(longestInk, 17);
+  EXPECT_LE(longestInk, 19);
+  EXPECT_GE(longestGap, 5);
+  EXPECT_LE(longestGap, 7);
+  // Clipping does not shift the pattern: the clipped arc is the unclipped one cut out.
+  const CanvasRect window{150, 20, 200, 90};
+  PixelList cut;
+  for (const auto& p : dashed)
+    if (p.first >= window.left && p.first < window.right && p.second >= window.top &&
+        p.second < window.bottom)
+      cut.insert(p);
+  EXPECT_FALSE(cut.empty());
+  EXPECT_EQ(CircleArc(PenStyle::Dash, 1, window), cut);
+  // A two-pixel pen draws solid whatever its style.
+  EXPECT_EQ(CircleArc(PenStyle::Dash, 2), CircleArc(PenStyle::Solid, 2));
 }
 
 TEST(RecordingCanvas, RecordsEveryCallInOrder) {

@@ -1,8 +1,9 @@
-// Rounding, joining, simplification and encoding of generated glyphs.
+// Rounding, joining, simplification, encoding and layout of generated glyphs.
 #include "GlyphPoints.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace orvel::strokefont {
 
@@ -116,6 +117,50 @@ std::vector<std::uint8_t> EncodeGlyph(const std::vector<StrokePoint>& points) {
     bytes.push_back(static_cast<std::uint8_t>((points[i].y & 0x7F) | (points[i].penUp ? 0x80 : 0)));
   }
   return bytes;
+}
+
+std::optional<GlyphLayout> LayOutGlyphs(const std::vector<std::vector<std::uint8_t>>& glyphs,
+                                        const std::map<std::size_t, std::uint32_t>& givenPins) {
+  // The blank glyph always opens the data: the entries of codes without a glyph hold 0.
+  std::map<std::size_t, std::uint32_t> pins = givenPins;
+  if (pins.try_emplace(0, 0).first->second != 0) return std::nullopt;
+  GlyphLayout out;
+  out.offsets.assign(glyphs.size(), 0);
+  std::vector<std::size_t> waiting;
+  auto place = [&](std::size_t g) {
+    out.offsets[g] = static_cast<std::uint32_t>(out.data.size());
+    out.data.insert(out.data.end(), glyphs[g].begin(), glyphs[g].end());
+  };
+  // Places the waiting glyphs that end at or before limit, in their order.
+  auto placeWaiting = [&](std::size_t limit) {
+    std::erase_if(waiting, [&](std::size_t w) {
+      if (out.data.size() + glyphs[w].size() > limit) return false;
+      place(w);
+      return true;
+    });
+  };
+  for (std::size_t g = 0; g < glyphs.size(); ++g) {
+    if (const auto pin = pins.find(g); pin != pins.end()) {
+      const std::size_t offset = pin->second;
+      if (offset % 2 != 0 || out.data.size() > offset) return std::nullopt;
+      placeWaiting(offset);
+      while (out.data.size() < offset) out.data.insert(out.data.end(), {0x80, 0x80});
+      if (out.data.size() != offset) return std::nullopt;
+      place(g);
+      continue;
+    }
+    const auto next = pins.upper_bound(g);
+    if (next == pins.end()) {
+      placeWaiting(SIZE_MAX);
+      place(g);
+    } else if (out.data.size() + glyphs[g].size() <= next->second) {
+      place(g);
+    } else {
+      waiting.push_back(g);
+    }
+  }
+  placeWaiting(SIZE_MAX);
+  return out;
 }
 
 }  // namespace orvel::strokefont

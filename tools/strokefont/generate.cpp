@@ -4,8 +4,8 @@
 //   strokefont_generate --shx kst32b.shx --licence LICENSE_KST32B_v2.txt
 //                       [--ttf ipag.ttf] --out src/annotation/StrokeFontData.cpp
 //
-// Sources, in order of precedence: the glyphs the program has always drawn byte for byte (、 。
-// １ Ａ 亜), the KST32B single-stroke font (read from its unifont SHX file), and for the codes
+// Sources, in order of precedence: the glyphs the program has always drawn byte for byte and at
+// their offsets in the stroke data (、 。 １ Ａ 亜), the KST32B single-stroke font (read from its unifont SHX file), and for the codes
 // KST32B lacks the centre lines of an outline font's glyphs (FreeType, thinned). Codes without a
 // character, the box-drawing characters and codes no source covers get the blank glyph.
 #include <iconv.h>
@@ -55,20 +55,21 @@ const std::map<char32_t, char32_t> kAlternateCodePoints = {
 
 struct GivenGlyph {
   unsigned code;
+  std::uint32_t offset;  // where the glyph has always started in the stroke data
   std::vector<StrokePoint> points;
 };
 
-// The glyphs the program has always drawn, point for point.
+// The glyphs the program has always drawn, point for point and at their offsets.
 std::vector<GivenGlyph> GivenGlyphs() {
   auto u = [](int x, int y) { return StrokePoint{x, y, true, false}; };
   auto d = [](int x, int y) { return StrokePoint{x, y, false, false}; };
   return {
-      {0x8141, {u(5, 24), d(24, 6)}},
-      {0x8142, {u(6, 12), d(6, 24), d(12, 32), d(24, 32), d(30, 24), d(30, 12), d(24, 6), d(12, 6), d(6, 12)}},
-      {0x8250, {u(30, 82), d(43, 94), d(43, 13), u(31, 13), d(56, 13)}},
-      {0x8260, {u(5, 17), d(43, 94), d(81, 17), u(18, 43), d(68, 43)}},
-      {0x889F, {u(3, 92), d(86, 92), u(10, 39), d(10, 66), d(79, 66), d(79, 40), d(79, 39), d(10, 39),
-                u(56, 11), d(56, 92), d(32, 92), d(32, 11), d(1, 11), d(88, 11)}},
+      {0x8141, 2, {u(5, 24), d(24, 6)}},
+      {0x8142, 6, {u(6, 12), d(6, 24), d(12, 32), d(24, 32), d(30, 24), d(30, 12), d(24, 6), d(12, 6), d(6, 12)}},
+      {0x8250, 2186, {u(30, 82), d(43, 94), d(43, 13), u(31, 13), d(56, 13)}},
+      {0x8260, 2462, {u(5, 17), d(43, 94), d(81, 17), u(18, 43), d(68, 43)}},
+      {0x889F, 14788, {u(3, 92), d(86, 92), u(10, 39), d(10, 66), d(79, 66), d(79, 40), d(79, 39), d(10, 39),
+                       u(56, 11), d(56, 92), d(32, 92), d(32, 11), d(1, 11), d(88, 11)}},
   };
 }
 
@@ -238,13 +239,15 @@ int main(int argc, char** argv) {
   }
   const EmMap emMap = haveOutline ? CalibrateEm(shx, outline, cd) : EmMap{};
 
-  std::map<unsigned, std::vector<StrokePoint>> given;
-  for (auto& g : GivenGlyphs()) given[g.code] = g.points;
+  std::map<unsigned, GivenGlyph> given;
+  for (auto& g : GivenGlyphs()) given[g.code] = g;
 
-  // Glyph bytes are stored once; equal glyphs share an offset. Offset 0 is the blank glyph.
-  std::vector<std::uint8_t> data = EncodeGlyph({});
-  std::map<std::vector<std::uint8_t>, std::uint32_t> stored{{data, 0}};
-  std::vector<std::uint32_t> index(kStrokeFontIndexSize, 0);
+  // Glyph bytes are stored once; equal glyphs share an offset. Glyph 0 is the blank glyph, at
+  // offset 0; the given glyphs keep their offsets.
+  std::vector<std::vector<std::uint8_t>> glyphs = {EncodeGlyph({})};
+  std::map<std::vector<std::uint8_t>, std::size_t> stored{{glyphs[0], 0}};
+  std::map<std::size_t, std::uint32_t> pins;
+  std::vector<std::size_t> glyphOfEntry(kStrokeFontIndexSize, 0);
   int fromGiven = 0, fromShx = 0, fromOutline = 0, simplified = 0;
   std::vector<unsigned> blank, outlined;
 
@@ -252,7 +255,7 @@ int main(int argc, char** argv) {
     const unsigned code = CodeOfEntry(i);
     std::vector<StrokePoint> points;
     if (given.count(code)) {
-      points = given[code];
+      points = given[code].points;
       ++fromGiven;
     } else {
       if (!IsTrailByte(code & 0xFF) || (code >= kBoxDrawingFirst && code <= kBoxDrawingLast)) continue;
@@ -282,16 +285,23 @@ int main(int argc, char** argv) {
       }
     }
     const auto bytes = EncodeGlyph(points);
-    const auto it = stored.find(bytes);
-    if (it != stored.end()) {
-      index[i] = it->second;
-    } else {
-      index[i] = static_cast<std::uint32_t>(data.size());
-      stored[bytes] = index[i];
-      data.insert(data.end(), bytes.begin(), bytes.end());
-    }
+    const auto [it, added] = stored.try_emplace(bytes, glyphs.size());
+    if (added) glyphs.push_back(bytes);
+    glyphOfEntry[i] = it->second;
+    if (given.count(code)) pins[it->second] = given[code].offset;
   }
   iconv_close(cd);
+  const auto layout = LayOutGlyphs(glyphs, pins);
+  if (!layout) {
+    std::cerr << "the given glyphs cannot keep their offsets\n";
+    return 1;
+  }
+  const std::vector<std::uint8_t>& data = layout->data;
+  std::vector<std::uint32_t> index(kStrokeFontIndexSize, 0);
+  for (int i = 0; i < kStrokeFontIndexSize; ++i) index[i] = layout->offsets[glyphOfEntry[i]];
+  std::size_t glyphBytes = 0;
+  for (const auto& g : glyphs) glyphBytes += g.size();
+  const std::size_t fillerPoints = (data.size() - glyphBytes) / 2;
 
   std::ofstream out(outPath, std::ios::binary);
   if (!out) {
@@ -301,7 +311,8 @@ int main(int argc, char** argv) {
   out << "// The glyph index and stroke data of the built-in stroke font. GENERATED by\n"
          "// tools/strokefont/generate.cpp (strokefont_generate); do not edit by hand.\n//\n"
          "// " << kStrokeFontIndexSize << " index entries, " << stored.size() << " distinct glyphs, "
-      << data.size() / 2 << " points (" << data.size() << " bytes).\n"
+      << data.size() / 2 << " points (" << data.size() << " bytes; " << fillerPoints
+      << " blank filler points keep the given glyphs at their offsets).\n"
          "// Sources: " << fromGiven << " glyphs the program has always drawn; " << fromShx
       << " glyphs from KST32B";
   if (simplified) out << " (" << simplified << " simplified to the point limit)";

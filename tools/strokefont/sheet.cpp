@@ -4,8 +4,8 @@
 //   sheet [--out sheet.png] [--cell PIXELS] [--columns N] [--all | --codes 889F-8940,8260,...] [--stats]
 //
 // Without --all or --codes the sheet shows the acceptance set: ASCII (drawn, as text is, with
-// the full-width glyphs), the dimension symbols, hiragana, katakana and the first 200 level-1
-// kanji. Rendering uses Qt's QImage and QPainter (offscreen, no display needed).
+// the full-width glyphs), the dimension symbols, Greek, hiragana, katakana and the first 200
+// level-1 kanji. Rendering uses Qt's QImage and QPainter (offscreen, no display needed).
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -37,15 +37,22 @@ std::vector<unsigned> Range(unsigned first, unsigned last) {
 std::vector<unsigned> Level1Kanji() { return Range(0x889F, 0x9872); }
 std::vector<unsigned> Hiragana() { return Range(0x829F, 0x82F1); }
 std::vector<unsigned> Katakana() { return Range(0x8340, 0x8396); }
+std::vector<unsigned> Greek() {
+  auto codes = Range(0x839F, 0x83B6);  // capitals
+  const auto small = Range(0x83BF, 0x83D6);
+  codes.insert(codes.end(), small.begin(), small.end());
+  return codes;
+}
 std::vector<unsigned> Ascii() {
   std::vector<unsigned> codes;
   for (unsigned char b = 0x21; b <= 0x7E; ++b) codes.push_back(ToFullWidthChar(b));
   return codes;
 }
 
-// φ ° ± Ｒ Ｃ × ～ and the other signs dimensions are written with.
+// φ ° ± Ｒ Ｃ × ～ and the other signs dimensions are written with (′ ″ ∠ ⌒ ⊥ √ △).
 const std::vector<unsigned> kDimensionSymbols = {0x83D3, 0x818B, 0x817D, 0x8271, 0x8262, 0x817E,
-                                                 0x8160, 0x818C, 0x818D, 0x81DB, 0x81E3, 0x81A2};
+                                                 0x8160, 0x818C, 0x818D, 0x81DA, 0x81DC, 0x81DB,
+                                                 0x81E3, 0x81A2};
 
 void Append(std::vector<unsigned>& to, const std::vector<unsigned>& from) {
   to.insert(to.end(), from.begin(), from.end());
@@ -80,7 +87,7 @@ bool HasGlyph(unsigned code) {
 
 void PrintStats() {
   int have = 0, all = 0;
-  for (const auto& set : {Level1Kanji(), Hiragana(), Katakana(), Ascii()}) {
+  for (const auto& set : {Level1Kanji(), Hiragana(), Katakana(), Ascii(), Greek()}) {
     for (const unsigned c : set) {
       ++all;
       if (HasGlyph(c)) ++have;
@@ -156,6 +163,7 @@ int main(int argc, char** argv) {
   } else {
     Append(codes, Ascii());
     Append(codes, kDimensionSymbols);
+    Append(codes, Greek());
     Append(codes, Hiragana());
     Append(codes, Katakana());
     const auto kanji = Level1Kanji();

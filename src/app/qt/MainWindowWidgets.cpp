@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <tuple>
 
 #include "app/RunFlags.h"
 #include "app/qt/Icons.h"
@@ -33,6 +35,7 @@
 #include "document/Drawing.h"
 #include "document/RunState.h"
 #include "platform/Encoding.h"
+#include "platform/ProgramPath.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -124,15 +127,23 @@ void MainWindowWidgets::BuildBand() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(splitter);
 
-  auto* toolPanel = new QWidget(splitter);
+  // The quick-tool panel keeps the width of the settings (10-500 pixels): tools that do not
+  // fit scroll, as the selector's icons did.
+  auto* toolPanel = new QScrollArea(splitter);
   toolPanel->setObjectName("AdvPanel5");
-  auto* grid = new QGridLayout(toolPanel);
+  toolPanel->setFrameShape(QFrame::NoFrame);
+  toolPanel->setWidgetResizable(true);
+  toolPanel->setMinimumWidth(0);
+  auto* selector = new QWidget(toolPanel);
+  selector->setObjectName("ToolSelector");
+  toolPanel->setWidget(selector);
+  auto* grid = new QGridLayout(selector);
   grid->setContentsMargins(2, 2, 2, 2);
   grid->setSpacing(1);
   const auto tools = QuickTools();
   constexpr int kToolColumns = 12;
   for (int i = 0; i < kQuickToolCount; ++i) {
-    QToolButton* b = MakeButton(toolPanel, QStringLiteral("ToolSelector%1").arg(i), QuickToolIcon(i),
+    QToolButton* b = MakeButton(selector, QStringLiteral("ToolSelector%1").arg(i), QuickToolIcon(i),
                                 U(tools[static_cast<std::size_t>(i)].hint), false);
     connect(b, &QToolButton::clicked, this, [this, i] { pages_.ToolSelectorSelect(i); });
     grid->addWidget(b, i / kToolColumns, i % kToolColumns);
@@ -158,7 +169,10 @@ void MainWindowWidgets::BuildBand() {
   splitter->addWidget(toolPanel);
   splitter->addWidget(pager_);
   splitter->setSizes({kDefaultToolPanelWidth, 2000});
+  splitter->setStretchFactor(0, 0);
   splitter->setStretchFactor(1, 1);
+  splitter->setChildrenCollapsible(false);
+  toolSplitter_ = splitter;
 
   QToolBar* holder = window_->addToolBar(QStringLiteral("CommandBand"));
   holder->setObjectName("CommandBand");
@@ -310,6 +324,13 @@ void MainWindowWidgets::SetTextSizeClick() {
   if (actions_.SetTextSize(text, caption)) textSizeButton_->setText(U(caption));
 }
 
+void MainWindowWidgets::SetToolPanelWidth(int width) {
+  const int total = std::max(toolSplitter_->width() - toolSplitter_->handleWidth(), width + 1);
+  toolSplitter_->setSizes({width, total - width});
+}
+
+int MainWindowWidgets::ToolPanelWidth() const { return toolSplitter_->sizes().value(0); }
+
 // --- Toolbars ------------------------------------------------------------------------------
 
 void MainWindowWidgets::BuildToolbars() {
@@ -400,6 +421,52 @@ void MainWindowWidgets::SyncShowSwitch(ShowSwitch which, bool shown) {
 
 void MainWindowWidgets::SetShowSwitch(ShowSwitch which) {
   SyncShowSwitch(which, actions_.ShowSwitchClick(which, render_));
+}
+
+namespace {
+
+constexpr Qt::ToolBarArea kToolBarAreas[kDockAreaCount] = {Qt::LeftToolBarArea, Qt::TopToolBarArea,
+                                                           Qt::RightToolBarArea, Qt::BottomToolBarArea};
+constexpr Qt::DockWidgetArea kDockWidgetAreas[kDockAreaCount] = {
+    Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea};
+
+}  // namespace
+
+DockLayout MainWindowWidgets::CurrentDockLayout() const {
+  DockLayout layout;
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    const bool vertical = area == static_cast<int>(DockArea::Left) || area == static_cast<int>(DockArea::Right);
+    // In its area a toolbar's place is its line (column or row), then its offset along it;
+    // a hidden toolbar has no place on screen and goes last, in the toolbars' own order.
+    std::vector<std::pair<std::tuple<bool, int, int, std::size_t>, QToolBar*>> bars;
+    for (std::size_t i = 0; i < toolbars_.size(); ++i) {
+      QToolBar* bar = toolbars_[i];
+      if (window_->toolBarArea(bar) != kToolBarAreas[area]) continue;
+      const QPoint at = bar->pos();
+      const bool hidden = bar->isHidden();
+      const int line = hidden ? 0 : (vertical ? at.x() : at.y());
+      const int along = hidden ? 0 : (vertical ? at.y() : at.x());
+      bars.push_back({{hidden, line, along, i}, bar});
+    }
+    std::sort(bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& entry : bars)
+      layout.toolbars[static_cast<std::size_t>(area)].push_back(entry.second->objectName().toStdString());
+  }
+  const Qt::DockWidgetArea panel = window_->dockWidgetArea(slidePanel_);
+  for (int area = 0; area < kDockAreaCount; ++area)
+    if (panel == kDockWidgetAreas[area]) layout.slidePanel = static_cast<DockArea>(area);
+  return layout;
+}
+
+void MainWindowWidgets::ApplyDockLayout(const DockLayout& layout) {
+  for (int area = 0; area < kDockAreaCount; ++area) {
+    for (const std::string& name : layout.toolbars[static_cast<std::size_t>(area)]) {
+      for (QToolBar* bar : toolbars_)
+        if (bar->objectName().toStdString() == name) window_->addToolBar(kToolBarAreas[area], bar);
+    }
+  }
+  if (layout.slidePanel)
+    window_->addDockWidget(kDockWidgetAreas[static_cast<int>(*layout.slidePanel)], slidePanel_);
 }
 
 ToolbarVisibility MainWindowWidgets::Toolbars() const {
@@ -693,8 +760,8 @@ void MainWindowWidgets::BuildMenus() {
   if (QMenu* help = find("ﾍﾙﾌﾟ(&H)")) {
     QAction* first = help->actions().isEmpty() ? nullptr : help->actions().first();
     QMenu scratch;
-    QAction* news = LaterAction(&scratch, "NewsItem", U("最新情報(&N)"));
-    QAction* contents = LaterAction(&scratch, "OpenHelp", U("目次(&C)"), Qt::Key_F1);
+    QAction* news = AddAction(&scratch, "WhatsNewItem", U("最新情報(&N)"), [this] { WhatsNewItemClick(); });
+    QAction* contents = AddAction(&scratch, "OpenHelp", U("目次(&C)"), [this] { OpenHelpClick(); }, Qt::Key_F1);
     news->setParent(help);
     contents->setParent(help);
     help->insertActions(first, {news, contents});
@@ -758,6 +825,10 @@ void MainWindowWidgets::UpdateActions() {
   for (std::size_t i = 0; i < toolbarItems_.size(); ++i)
     if (toolbarItems_[i]) toolbarItems_[i]->setChecked(!toolbars_[i]->isHidden());
 }
+
+void MainWindowWidgets::OpenHelpClick() { OpenWithDesktop(ProgramPath(kHelpFileName)); }
+
+void MainWindowWidgets::WhatsNewItemClick() { OpenWithDesktop(ProgramPath(kWhatsNewFileName)); }
 
 TInputDlg::Outcome MainWindowWidgets::ShowValueInput(TChildForm& form, const QString& startText) {
   ValueInputLists lists;

@@ -29,6 +29,7 @@ class QLabel;
 class QMainWindow;
 class QMenu;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 class QTabWidget;
 class QToolBar;
@@ -86,6 +87,14 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
   void UpdateActions();
 
+  /// The quick-tool panel's width in pixels (the settings' ToolPanelWidth).
+  void SetToolPanelWidth(int width);
+  int ToolPanelWidth() const;
+
+  /// Where the movable toolbars and the side panel are docked now, and moving them there.
+  DockLayout CurrentDockLayout() const;
+  void ApplyDockLayout(const DockLayout& layout);
+
   ToolbarVisibility Toolbars() const;
   void ApplyToolbars(const ToolbarVisibility& visibility);
   /// Presses the buttons matching RunState and CurrentAttributes after the settings were applied.
@@ -107,6 +116,11 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void ClearToolSelector() override;
   void ShowLocalOriginTool(bool active) override;
   void RunQuickTool(int index) override;
+
+  // The Help menu: the help file ("目次(&C)", also F1 in a drawing window) and the what's-new
+  // text ("最新情報(&N)"), both opened with the desktop's own viewer.
+  void OpenHelpClick();
+  void WhatsNewItemClick();
 
   // Value buttons of the Dim and Text pages.
   void SetOutScaleClick();
@@ -139,6 +153,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   MainActions actions_;
 
   QTabWidget* pager_ = nullptr;
+  QSplitter* toolSplitter_ = nullptr;
   int shownPage_ = 0;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};

@@ -33,6 +33,11 @@ int ShellWindowLink::CamMode() const { return TheRunFlags().camMode; }
 
 bool ShellWindowLink::ScriptRunning() const { return TheRunFlags().scriptRunning; }
 
+// F1 in a drawing window opens the help as the Help menu's "目次(&C)" does.
+void ShellWindowLink::OpenHelp() {
+  if (MainWindowWidgets* w = form_.Widgets()) w->OpenHelpClick();
+}
+
 bool ShellWindowLink::ValueInputActive() const {
   MainWindowWidgets* w = form_.Widgets();
   return w != nullptr && w->InputDlg() != nullptr && w->InputDlg()->isVisible();

@@ -23,6 +23,7 @@ class ShellWindowLink final : public MainWindowLink {
   bool ScriptRunning() const override;
   bool ValueInputActive() const override;
   ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override;
+  void OpenHelp() override;
 
  private:
   TOrvelForm& form_;

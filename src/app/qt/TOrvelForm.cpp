@@ -2,6 +2,7 @@
 #include "app/qt/TOrvelForm.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -17,6 +18,7 @@
 
 #include "app/ProgramFolderSetup.h"
 #include "app/RunFlags.h"
+#include "app/qt/ArrangeIcons.h"
 #include "app/qt/MainWindowWidgets.h"
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/ShellWindowLink.h"
@@ -32,6 +34,10 @@
 
 namespace orvel {
 namespace {
+
+// The main window's size before the desktop or the MaxMainWindow setting changes it.
+constexpr int kMainWindowWidth = 876;
+constexpr int kMainWindowHeight = 668;
 
 BusyState CurrentBusyState() {
   return {TheRunState().plotState.load(), TheRunFlags().camMode, TheRunFlags().scriptRunning};
@@ -62,10 +68,11 @@ TOrvelForm::TOrvelForm(std::string programFolder, std::optional<std::string> com
   specDlg_ = new TSpecDlg(this);
   aboutBox_ = new TAboutBox(this);
   FormCreate();
-  resize(1024, 720);
+  resize(kMainWindowWidth, kMainWindowHeight);
 }
 
 TOrvelForm::~TOrvelForm() {
+  qApp->removeEventFilter(this);
   FormDestroy();
   // The drawing windows go while this window is whole: their last activation signals and
   // their links point here.
@@ -75,46 +82,87 @@ TOrvelForm::~TOrvelForm() {
 }
 
 void TOrvelForm::BuildMenus() {
-  auto addAction = [this](QMenu* menu, const QString& text, auto slot, bool needsWindow = false) {
+  auto addAction = [this](QMenu* menu, const char* name, const QString& text, auto slot,
+                          bool needsWindow = false) {
     QAction* action = menu->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
     connect(action, &QAction::triggered, this, slot);
     if (needsWindow) needWindowActions_.push_back(action);
     return action;
   };
 
   QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
-  addAction(file, QStringLiteral("新規作成(&N)"), [this] { core_.FileNewItemClick(); });
-  addAction(file, QStringLiteral("開く(&O)"), [this] { core_.FileOpenItemClick(); });
-  addAction(file, QStringLiteral("閉じる(&C)"), [this] { core_.FileCloseItemClick(); }, true);
-  QAction* save = addAction(file, QStringLiteral("上書き保存(&Z)"), [this] { core_.AcOverWriteExecute(); }, true);
+  file->setObjectName("FileMenu");
+  addAction(file, "FileNewItem", QStringLiteral("新規作成(&N)"), [this] { core_.FileNewItemClick(); });
+  addAction(file, "FileOpenItem", QStringLiteral("開く(&O)"), [this] { core_.FileOpenItemClick(); });
+  addAction(file, "FileCloseItem", QStringLiteral("閉じる(&C)"), [this] { core_.FileCloseItemClick(); }, true);
+  QAction* save = addAction(file, "FileSaveItem", QStringLiteral("上書き保存(&Z)"),
+                            [this] { core_.AcOverWriteExecute(); }, true);
   save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-  addAction(file, QStringLiteral("名前を付けて保存(&A)..."), [this] { core_.AcSaveAsExecute(); }, true);
+  addAction(file, "FileSaveAsItem", QStringLiteral("名前を付けて保存(&A)..."),
+            [this] { core_.AcSaveAsExecute(); }, true);
   file->addSeparator();
   for (int i = 0; i < kFileHistorySize; ++i) {
-    QAction* item = addAction(file, QString(), [this, i] { core_.History0Click(i); });
+    QAction* item = addAction(file, "", QString(), [this, i] { core_.History0Click(i); });
     item->setObjectName(QStringLiteral("History%1").arg(i));
     item->setVisible(false);
     historyActions_[static_cast<size_t>(i)] = item;
   }
   file->addSeparator();
-  addAction(file, QStringLiteral("終了(&X)"), [this] { close(); });
+  addAction(file, "FileExitItem", QStringLiteral("終了(&X)"), [this] { close(); });
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
-  addAction(tools, QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); });
-  addAction(tools, QStringLiteral("バックアップ削除(&B)"), [this] { core_.BackUpDelClick(); });
+  tools->setObjectName("ToolMenu");
+  addAction(tools, "DataBasePack", QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); });
+  addAction(tools, "BackUpDel", QStringLiteral("バックアップ削除(&B)"), [this] { core_.BackUpDelClick(); });
 
-  QMenu* window = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
-  addAction(window, QStringLiteral("重ねて表示(&C)"), [this] { mdi_->cascadeSubWindows(); }, true);
-  addAction(window, QStringLiteral("並べて表示(&T)"), [this] { mdi_->tileSubWindows(); }, true);
-  addAction(window, QStringLiteral("ｱｲｺﾝの整列(&A)"), [this] { mdi_->tileSubWindows(); }, true);
-  addAction(window, QStringLiteral("すべてをｱｲｺﾝ化(&M)"), [this] {
+  windowMenu_ = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
+  windowMenu_->setObjectName("WindowMenu");
+  addAction(windowMenu_, "WindowCascadeItem", QStringLiteral("重ねて表示(&C)"),
+            [this] { mdi_->cascadeSubWindows(); }, true);
+  addAction(windowMenu_, "WindowTileItem", QStringLiteral("並べて表示(&T)"),
+            [this] { mdi_->tileSubWindows(); }, true);
+  addAction(windowMenu_, "WindowArrangeItem", QStringLiteral("ｱｲｺﾝの整列(&A)"),
+            [this] { ArrangeIcons(*mdi_); }, true);
+  addAction(windowMenu_, "WindowMinimizeItem", QStringLiteral("すべてをｱｲｺﾝ化(&M)"), [this] {
     const auto list = mdi_->subWindowList(QMdiArea::CreationOrder);
     for (auto it = list.rbegin(); it != list.rend(); ++it) (*it)->showMinimized();
   }, true);
+  // The list of drawing windows follows the four items, rebuilt whenever the menu opens.
+  connect(windowMenu_, &QMenu::aboutToShow, this, &TOrvelForm::UpdateWindowList);
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
-  addAction(help, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
+  help->setObjectName("HelpMenu");
+  addAction(help, "HelpAboutItem", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
+}
 
+void TOrvelForm::UpdateWindowList() {
+  for (QAction* action : windowListActions_) {
+    windowMenu_->removeAction(action);
+    action->deleteLater();
+  }
+  windowListActions_.clear();
+  const std::vector<ShellWindow*> windows = Windows();
+  if (windows.empty()) return;
+  windowListActions_.push_back(windowMenu_->addSeparator());
+  const ShellWindow* active = ActiveWindow();
+  int number = 0;
+  for (ShellWindow* window : windows) {
+    auto* sub = dynamic_cast<MdiDrawingWindow*>(window);
+    if (sub == nullptr) continue;
+    ++number;
+    // The first nine get their number as accelerator, as the system's window list has them.
+    const QString prefix = number <= 9 ? QStringLiteral("&%1 ").arg(number) : QStringLiteral("%1 ").arg(number);
+    QAction* item = windowMenu_->addAction(prefix + sub->windowTitle());
+    item->setObjectName(QStringLiteral("WindowListItem%1").arg(number));
+    item->setCheckable(true);
+    item->setChecked(window == active);
+    QPointer<MdiDrawingWindow> target(sub);
+    connect(item, &QAction::triggered, this, [this, target] {
+      if (target) Activate(target.data());
+    });
+    windowListActions_.push_back(item);
+  }
 }
 
 void TOrvelForm::BuildPagesAndPanels() {
@@ -150,6 +198,7 @@ void TOrvelForm::FormCreate() {
   setWindowTitle(QStringLiteral("オルベル６Pro"));
   const IniFile ini = IniFile::Load(IniFilePath()).ini;
   ReadHistoryAndToolbars(ini, core_.History(), toolbars_);
+  widgets_->ApplyDockLayout(ReadDockLayout(ini));
   UpdateHistoryMenu();
   if (!EnsureWorkFolder(programFolder_))
     QMessageBox::warning(this, QString(), QStringLiteral("Cannot create WORK directory..."));
@@ -166,6 +215,9 @@ void TOrvelForm::showEvent(QShowEvent* event) {
 }
 
 void TOrvelForm::ApplySettings() {
+  // The hint switch: with ShowHint off no tooltip of the program is shown.
+  if (Settings.ShowHint) qApp->removeEventFilter(this);
+  else qApp->installEventFilter(this);
   ApplySettingsToRender(Settings, render_);
   for (QMdiSubWindow* sub : mdi_->subWindowList())
     if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub)) w->Redraw();
@@ -176,11 +228,14 @@ void TOrvelForm::FormShow() {
   ApplySettings();
   core_.SetDrawingFolder(Settings.Dg4Folder);
   ApplyRunStateStartValues(Settings, TheRunState(), TheCurrentAttributes());
+  // Once per run: a slant angle confirmed in the settings dialog waits for the next start.
+  render_.slantFactor = TheRunState().slantFactor;
   if (Settings.MaxMainWindow) showMaximized();
   const IniFile ini = IniFile::Load(IniFilePath()).ini;
   quickTexts_ = ReadQuickTexts(ini);
   scripts_ = ReadScriptSlots(ini, programFolder_);
   toolPanelWidth_ = ReadToolPanelWidth(ini);
+  widgets_->SetToolPanelWidth(toolPanelWidth_);
   widgets_->ApplyToolbars(toolbars_);
   widgets_->ApplyStartState();
   widgets_->ShowCommandPage(0);
@@ -195,9 +250,19 @@ void TOrvelForm::FormDestroy() {
   // Read again: the settings dialog may have written other keys since the start.
   IniFile ini = IniFile::Load(IniFilePath()).ini;
   toolbars_ = widgets_->Toolbars();
+  // The width the user left the panel at; a window never shown keeps the stored one.
+  toolPanelWidth_ = shown_ ? widgets_->ToolPanelWidth() : ReadToolPanelWidth(ini);
   WriteShellState(ini, core_.History(), toolbars_, toolPanelWidth_);
+  // A window never shown has no layout of its own to keep; the stored one stays.
+  if (shown_) WriteDockLayout(ini, widgets_->CurrentDockLayout());
   ini.Save(IniFilePath());
   if (journalsOpen_) CloseUndoJournals();
+}
+
+bool TOrvelForm::eventFilter(QObject* watched, QEvent* event) {
+  // Installed on the application only while hints are switched off.
+  if (event->type() == QEvent::ToolTip) return true;
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TOrvelForm::closeEvent(QCloseEvent* event) {

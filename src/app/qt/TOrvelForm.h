@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QMdiArea;
 class QMdiSubWindow;
 
@@ -83,6 +84,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
@@ -93,6 +95,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void BuildMenus();
   void BuildPagesAndPanels();
   void OnSubWindowGone();
+  /// The drawing windows listed at the end of the Window menu, the active one checked.
+  void UpdateWindowList();
   /// The MDI area made another drawing window the active one (or none).
   void OnSubWindowActivated(QMdiSubWindow* window);
 
@@ -104,6 +108,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   TAboutBox* aboutBox_ = nullptr;
   std::array<QAction*, kFileHistorySize> historyActions_{};
   std::vector<QAction*> needWindowActions_;
+  QMenu* windowMenu_ = nullptr;
+  std::vector<QAction*> windowListActions_;
   MainWindowWidgets* widgets_ = nullptr;
   RenderSettings render_ = DefaultRenderSettings();
   std::vector<std::string> quickTexts_;

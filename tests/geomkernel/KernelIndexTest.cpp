@@ -1,0 +1,423 @@
+// The kernel's search indexes must answer exactly what the plain walks they replace answer: the
+// position index of long lists after every kind of change, the edge box tree's nearest-point
+// search (ties, masks, loops of arcs), the loop-pair sweep of IntersectLoopList, and the
+// orientation-given point classification used while nesting loops.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/EdgeBoxTree.h"
+#include "geomkernel/LinkGraph.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/RegionOffset.h"
+
+namespace orvel::test {
+namespace {
+
+class KernelIndex : public KernelLeakTest {};
+
+// ---- Position index of lists ----------------------------------------------------------------
+
+constexpr int kLongList = 100;  // well above the length from which lists get an index
+
+int WalkIndex(const GeoList* list, const void* data) {
+  int i = 0;
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n), ++i)
+    if (ListData(n) == data) return i;
+  return -1;
+}
+
+GeoListNode* WalkNode(const GeoList* list, const void* data) {
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n))
+    if (ListData(n) == data) return n;
+  return nullptr;
+}
+
+// Searches every value often enough for the list to be indexed, then checks every answer.
+void ExpectIndexAgrees(const GeoList* list, std::vector<int>& values, const std::string& what) {
+  for (int round = 0; round < 6; ++round)
+    for (int& v : values) ListFind(list, &v);
+  for (int& v : values) {
+    EXPECT_EQ(ListIndexOf(list, &v), WalkIndex(list, &v)) << what << " value " << v;
+    EXPECT_EQ(ListFind(list, &v), WalkNode(list, &v)) << what << " value " << v;
+  }
+  int absent = -1;
+  EXPECT_EQ(ListIndexOf(list, &absent), -1) << what;
+  EXPECT_EQ(ListFind(list, &absent), nullptr) << what;
+}
+
+TEST_F(KernelIndex, ListPositionIndexFollowsEveryChange) {
+  std::vector<int> values(kLongList + 10);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = static_cast<int>(i);
+  auto less = [](void* a, void* b) { return *static_cast<int*>(a) < *static_cast<int*>(b); };
+  auto greaterOrEqual = [](void* a, void* b) { return *static_cast<int*>(a) >= *static_cast<int*>(b); };
+  auto gap = [](void* a, void* b) { return std::fabs(*static_cast<int*>(a) - *static_cast<int*>(b) - 7.0); };
+  struct Change {
+    const char* name;
+    std::function<void(GeoList*, std::vector<int>&)> apply;
+  };
+  const Change changes[] = {
+      {"append", [](GeoList* l, std::vector<int>& v) { ListAppend(l, &v[kLongList]); }},
+      {"insert in the middle", [](GeoList* l, std::vector<int>& v) { ListInsertAfter(l, WalkNode(l, &v[40]), &v[kLongList + 1]); }},
+      {"insert at the front", [](GeoList* l, std::vector<int>& v) { ListInsertAfter(l, nullptr, &v[kLongList + 2]); }},
+      {"remove a node", [](GeoList* l, std::vector<int>& v) { ListRemoveNode(l, WalkNode(l, &v[10])); }},
+      {"remove by value", [](GeoList* l, std::vector<int>& v) { ListRemove(l, &v[0]); }},
+      {"remove a range", [](GeoList* l, std::vector<int>& v) { ListRemoveRange(l, WalkNode(l, &v[20]), WalkNode(l, &v[30])); }},
+      {"move a range out", [](GeoList* l, std::vector<int>& v) {
+         ListFree(ListMoveRange(l, WalkNode(l, &v[50]), WalkNode(l, &v[60]), nullptr));
+       }},
+      {"swap data by hand", [](GeoList* l, std::vector<int>& v) { ListSwapData(WalkNode(l, &v[3]), WalkNode(l, &v[90])); }},
+      {"reverse", [](GeoList* l, std::vector<int>&) { ListReverse(l); }},
+      {"rotate", [](GeoList* l, std::vector<int>& v) { ListRotateTo(l, WalkNode(l, &v[33])); }},
+      {"move to front", [](GeoList* l, std::vector<int>& v) { ListMoveToFront(l, WalkNode(l, &v[77])); }},
+      {"move to back", [](GeoList* l, std::vector<int>& v) { ListMoveToBack(l, WalkNode(l, &v[5])); }},
+      {"sort", [greaterOrEqual](GeoList* l, std::vector<int>&) { ListSort(l, greaterOrEqual); }},
+      {"order by nearest", [gap](GeoList* l, std::vector<int>&) { ListOrderByNearest(l, ListFirst(l), gap, nullptr); }},
+      {"concatenate", [](GeoList* l, std::vector<int>& v) {
+         GeoList* other = ListNew();
+         ListAppend(other, &v[kLongList + 3]);
+         ListAppend(other, &v[2]);  // a second copy: the first one still counts
+         ListConcat(l, other);
+         ListFree(other);
+       }},
+      {"merge sorted", [less](GeoList* l, std::vector<int>& v) {
+         GeoList* other = ListNew();
+         ListAppend(other, &v[kLongList + 4]);
+         ListMergeSorted(l, other, less);
+         ListFree(other);
+       }},
+      {"clear and refill", [](GeoList* l, std::vector<int>& v) {
+         ListClear(l);
+         for (int i = kLongList - 1; i >= 0; --i) ListAppend(l, &v[i]);
+       }},
+  };
+  for (const Change& c : changes) {
+    GeoList* l = ListNew();
+    for (int i = 0; i < kLongList; ++i) ListAppend(l, &values[i]);
+    ExpectIndexAgrees(l, values, std::string("before ") + c.name);
+    c.apply(l, values);
+    ExpectIndexAgrees(l, values, std::string("after ") + c.name);
+    ListFree(l);
+  }
+}
+
+TEST_F(KernelIndex, ListPositionIndexKeepsTheFirstOfRepeatedElements) {
+  std::vector<int> values(kLongList);
+  GeoList* l = ListNew();
+  for (int i = 0; i < kLongList; ++i) ListAppend(l, &values[i % 10]);
+  for (int round = 0; round < 6; ++round) ListFind(l, &values[7]);
+  EXPECT_EQ(ListIndexOf(l, &values[7]), 7);
+  EXPECT_EQ(ListFind(l, &values[7]), WalkNode(l, &values[7]));
+  ListFree(l);
+}
+
+TEST_F(KernelIndex, ANewListNeverSeesTheIndexOfAFreedOne) {
+  std::vector<int> values(2 * kLongList);
+  for (int pass = 0; pass < 2; ++pass) {
+    // Freed and made again, a header often comes back at the same address.
+    GeoList* l = ListNew();
+    for (int i = 0; i < kLongList; ++i) ListAppend(l, &values[pass * kLongList + (kLongList - 1 - i)]);
+    for (int round = 0; round < 6; ++round)
+      for (int i = 0; i < kLongList; ++i) ListFind(l, &values[pass * kLongList + i]);
+    for (int i = 0; i < kLongList; ++i) {
+      EXPECT_EQ(ListIndexOf(l, &values[pass * kLongList + i]), kLongList - 1 - i);
+      EXPECT_EQ(ListIndexOf(l, &values[(1 - pass) * kLongList + i]), -1);
+    }
+    ListFree(l);
+  }
+}
+
+// ---- Edge box tree --------------------------------------------------------------------------
+
+std::vector<GeoPoint> StarPoints(int points, double r, double inner, double phase) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < 2 * points; ++i) {
+    double rr = i % 2 ? inner : r, a = phase + M_PI * i / points;
+    pts.push_back({rr * std::cos(a), rr * std::sin(a)});
+  }
+  return pts;
+}
+
+std::vector<GeoPoint> NgonPoints(int n, double r) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n)});
+  return pts;
+}
+
+// The outward offset of a star: lines joined by arcs.
+GeoLoop* RoundedStarLoop(int points, double d) {
+  std::vector<GeoPoint> pts = StarPoints(points, 50, 35, 0.1);
+  GeoRegion* star = PolyRegion(pts);
+  GeoList* out = OffsetRegion(star, d, nullptr, nullptr);
+  FreeRegion(star);
+  GeoLoop* loop = nullptr;
+  if (ListCount(out) == 1) {
+    GeoRegion* r = NodeRegion(ListFirst(out));
+    loop = NodeLoop(ListFirst(r->loops));
+    ListRemoveFirst(r->loops);
+  }
+  FreeRegionList(out);
+  return loop;
+}
+
+double DistanceToBox(const GeoBox& b, const GeoPoint& p) {
+  double dx = std::max({b.xmin - p.x, 0.0, p.x - b.xmax});
+  double dy = std::max({b.ymin - p.y, 0.0, p.y - b.ymax});
+  return std::hypot(dx, dy);
+}
+
+bool Contains(const GeoBox& outer, const GeoBox& inner) {
+  return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax &&
+         outer.ymax >= inner.ymax;
+}
+
+TEST_F(KernelIndex, EdgeBoxTreeHoldsTheLoopInOrderUnderMergedBoxes) {
+  std::vector<GeoPoint> pts = StarPoints(70, 50, 35, 0.1);
+  GeoLoop* loop = PolyLoop(pts);
+  GeoLoop* round = RoundedStarLoop(70, 0.5);
+  ASSERT_NE(round, nullptr);
+  for (GeoLoop* l : {loop, round}) {
+    EdgeBoxTree tree(l);
+    ASSERT_EQ(tree.size(), ListCount(l->edges));
+    ASSERT_GE(tree.leaves(), tree.size());
+    int i = 0;
+    for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n), ++i) {
+      EXPECT_EQ(tree.edge(i), NodeEdge(n));
+      EXPECT_TRUE(Contains(tree.box(tree.leaves() + i), NodeEdge(n)->curve->box));
+    }
+    for (int k = 1; k < tree.leaves(); ++k) {
+      EXPECT_TRUE(Contains(tree.box(k), tree.box(2 * k))) << "node " << k;
+      EXPECT_TRUE(Contains(tree.box(k), tree.box(2 * k + 1))) << "node " << k;
+    }
+    // The walk goes in loop order and never passes over an edge whose box is within the bound.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-60, 60), radius(0, 20);
+    for (int q = 0; q < 50; ++q) {
+      GeoPoint p{coord(rng), coord(rng)};
+      double r = radius(rng);
+      std::vector<int> visited;
+      tree.VisitInOrder(p, 0, [&] { return r; }, [&](int k) {
+        visited.push_back(k);
+        return false;
+      });
+      EXPECT_TRUE(std::is_sorted(visited.begin(), visited.end()));
+      for (int k = 0; k < tree.size(); ++k) {
+        if (DistanceToBox(tree.edge(k)->curve->box, p) <= r) {
+          EXPECT_TRUE(std::binary_search(visited.begin(), visited.end(), k)) << "edge " << k;
+        }
+      }
+    }
+  }
+  FreeLoop(round);
+  FreeLoop(loop);
+}
+
+TEST_F(KernelIndex, EdgeBoxTreeNeverPassesOverAnEdgeWithoutATrustworthyBox) {
+  std::vector<GeoPoint> pts = NgonPoints(80, 10);
+  GeoLoop* loop = PolyLoop(pts);
+  GeoEdge* odd = NodeEdge(ListFind(loop->edges, ListData(ListFirst(loop->edges))));
+  for (int i = 0; i < 40; ++i) odd = NextEdge(odd);
+  odd->curve->box.xmin = NAN;
+  EdgeBoxTree tree(loop);
+  bool seen = false;
+  tree.VisitInOrder(GeoPoint{1000, 1000}, 0, [] { return 1.0; }, [&](int k) {
+    seen |= tree.edge(k) == odd;
+    return false;
+  });
+  EXPECT_TRUE(seen);
+  FreeLoop(loop);
+}
+
+struct NearestAnswer {
+  bool found;
+  GeoEdge* edge;
+  CurveParam pos;
+  GeoPoint point;
+};
+
+// Runs one of the two searches: on the loop (the plain walk) or on its tree.
+template <typename Where>
+NearestAnswer Nearest(const Where& where, const GeoPoint& p, uint32_t mask, bool withEnds) {
+  NearestAnswer a{};
+  EdgeRef r{nullptr, {0, 0}};
+  a.found = NearestPointOnFlaggedEdges(where, p, mask, withEnds, &r, &a.point);
+  a.edge = r.edge;
+  a.pos = r.pos;
+  return a;
+}
+
+NearestAnswer PlainNearest(const GeoLoop* loop, const GeoPoint& p, uint32_t mask, bool withEnds) {
+  return Nearest(loop, p, mask, withEnds);
+}
+
+NearestAnswer TreeNearest(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask, bool withEnds) {
+  return Nearest(tree, p, mask, withEnds);
+}
+
+void ExpectSameAnswer(const NearestAnswer& want, const NearestAnswer& got, const std::string& what) {
+  EXPECT_EQ(got.found, want.found) << what;
+  EXPECT_EQ(got.edge, want.edge) << what;
+  EXPECT_EQ(std::memcmp(&got.pos.t, &want.pos.t, sizeof(double)), 0) << what;
+  EXPECT_EQ(got.pos.j, want.pos.j) << what;
+  EXPECT_EQ(std::memcmp(&got.point, &want.point, sizeof(GeoPoint)), 0) << what;
+}
+
+TEST_F(KernelIndex, TreeNearestPointIsThePlainWalksAnswer) {
+  // The centre of a regular polygon ties with every edge and every vertex, which is where the
+  // order of the walk decides; vertices and the points right between two edges tie as well.
+  std::vector<GeoPoint> ngon = NgonPoints(256, 100);
+  std::vector<GeoPoint> star = StarPoints(128, 100, 80, 0);
+  GeoLoop* loops[] = {PolyLoop(ngon), PolyLoop(star), nullptr};
+  loops[2] = RoundedStarLoop(100, 0.3);
+  ASSERT_NE(loops[2], nullptr);
+  int flagged = 0;
+  for (GeoListNode* n = ListFirst(loops[2]->edges); n; n = ListNext(n))
+    if (++flagged % 3 == 0) NodeEdge(n)->flags |= 0x10000;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> wide(-150, 150), near(-1, 1);
+  for (GeoLoop* loop : loops) {
+    EdgeBoxTree tree(loop);
+    std::vector<GeoPoint> probes = {{0, 0}, {1e-13, -1e-13}, {300, 0}, {0, -1000}};
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      GeoPoint s, m;
+      EdgeStartPoint(NodeEdge(n), &s);
+      EdgeMidPoint(NodeEdge(n), &m);
+      probes.push_back(s);
+      probes.push_back({s.x + near(rng), s.y + near(rng)});
+      probes.push_back({m.x * 0.99, m.y * 0.99});
+      probes.push_back({m.x * 1.01 + near(rng) * 1e-3, m.y * 1.01});
+    }
+    for (int i = 0; i < 200; ++i) probes.push_back({wide(rng), wide(rng)});
+    for (const GeoPoint& p : probes)
+      for (uint32_t mask : {0u, 0x10000u})
+        for (bool withEnds : {true, false}) {
+          std::string what = "at " + std::to_string(p.x) + ", " + std::to_string(p.y) + " mask " +
+                             std::to_string(mask) + " ends " + std::to_string(withEnds);
+          ExpectSameAnswer(PlainNearest(loop, p, mask, withEnds), TreeNearest(tree, p, mask, withEnds), what);
+        }
+  }
+  for (GeoLoop* l : loops) FreeLoop(l);
+}
+
+// A path of lines: far-away filler, then the given segments, then more filler.
+GeoLoop* PathWithSegments(const std::vector<std::pair<GeoPoint, GeoPoint>>& middle) {
+  GeoLoop* l = NewLoop(nullptr, nullptr);
+  auto filler = [&](double y) {
+    for (int i = 0; i < 40; ++i)
+      AddEdgeForCurve(l, NewLineCurve({100.0 + i, y}, {101.0 + i, y}), 1, TurnUnknown, true);
+  };
+  filler(100);
+  for (const auto& [a, b] : middle) AddEdgeForCurve(l, NewLineCurve(a, b), 1, TurnUnknown, true);
+  filler(-100);
+  return l;
+}
+
+TEST_F(KernelIndex, TreeNearestPointKeepsTheTieRule) {
+  // From the origin, the end (1, 0) of the first segment lies at 1, leaving it at an angle; the
+  // second segment passes 5e-12 farther, square on. Within the tie band the square-on one
+  // wins, but only a walk that still looks at boxes up to the tolerance beyond the best sees it.
+  // At the small scale the margin the box tests keep for rounding is narrower than the band.
+  const GeoPoint origin{0, 0};
+  for (double s : {1.0, 1e-3}) {
+    const double y = -(s + 5e-12);
+    const std::pair<GeoPoint, GeoPoint> slanted{{2 * s, 0}, {s, 0}}, square{{-3 * s, y}, {3 * s, y}};
+    for (bool squareFirst : {false, true}) {
+      GeoLoop* l = squareFirst ? PathWithSegments({square, slanted}) : PathWithSegments({slanted, square});
+      EdgeBoxTree tree(l);
+      NearestAnswer want = PlainNearest(l, origin, 0, true);
+      EXPECT_EQ(want.point.y, y) << "the square-on segment wins the tie";
+      ExpectSameAnswer(want, TreeNearest(tree, origin, 0, true),
+                       std::string(squareFirst ? "square first" : "slanted first") + " at " + std::to_string(s));
+      FreeLoop(l);
+    }
+  }
+}
+
+// ---- Loop pairs of IntersectLoopList ---------------------------------------------------------
+
+// IntersectLoopList as the plain double walk over every pair.
+void PlainIntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
+  for (GeoListNode* p = ListFirst(loops); p; p = ListNext(p))
+    for (GeoListNode* q = includeSelf ? p : ListNext(p); q; q = ListNext(q))
+      IntersectLoops(NodeLoop(p), NodeLoop(q), LoopListJointFlags(loops, p, q, closedRing), false);
+}
+
+int LoopIndex(const GeoList* loops, const GeoLoop* l) { return ListIndexOf(loops, l); }
+
+// Every link of every loop, in order: its place, flags and where its twin lies.
+std::vector<std::string> LinkDump(const GeoList* loops) {
+  std::vector<std::string> out;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    const GeoLoop* l = NodeLoop(n);
+    for (GeoListNode* k = ListFirst(l->links); k; k = ListNext(k)) {
+      const GeoLink* L = NodeLink(k);
+      char buf[200];
+      std::snprintf(buf, sizeof buf, "%d %d %a %a %a %x %d %d", LoopIndex(loops, l),
+                    ListIndexOf(l->edges, L->edge), L->param.t, L->point.x, L->point.y, L->flags,
+                    L->twin ? LoopIndex(loops, L->twin->edge->owner) : -1,
+                    L->twin ? ListIndexOf(L->twin->edge->owner->edges, L->twin->edge) : -1);
+      out.push_back(buf);
+    }
+  }
+  return out;
+}
+
+TEST_F(KernelIndex, LoopPairSweepMakesTheSameLinksAsEveryPair) {
+  // Squares in a row, each overlapping its neighbours, plus stars scattered over them.
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> pos(0, 40);
+  for (bool includeSelf : {false, true}) {
+    GeoList* a = ListNew();
+    GeoList* b = ListNew();
+    for (int i = 0; i < 30; ++i) {
+      std::vector<GeoPoint> pts = i % 3 ? Square(i * 1.5, std::fmod(i * 0.7, 3.0), 2.2)
+                                        : StarPoints(5, 2, 0.8, pos(rng));
+      if (i % 3 == 0)
+        for (GeoPoint& q : pts) q = {q.x + pos(rng), q.y + 1};
+      ListAppend(a, PolyLoop(pts));
+      ListAppend(b, PolyLoop(pts));
+    }
+    IntersectLoopList(a, includeSelf, true);
+    PlainIntersectLoopList(b, includeSelf, true);
+    std::vector<std::string> got = LinkDump(a), want = LinkDump(b);
+    EXPECT_GT(want.size(), 30u);
+    EXPECT_EQ(got, want);
+    for (GeoList* list : {a, b}) {
+      for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) FreeLoopLinks(NodeLoop(n));
+      FreeLoopList(list);
+    }
+  }
+}
+
+// ---- Classification with a known orientation ------------------------------------------------
+
+TEST_F(KernelIndex, ClassificationWithKnownOrientationMatchesTheFullOne) {
+  std::vector<GeoPoint> star = StarPoints(7, 10, 4, 0.2);
+  GeoLoop* ccw = PolyLoop(star);
+  GeoLoop* cw = PolyLoop(std::vector<GeoPoint>(star.rbegin(), star.rend()));
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<double> coord(-12, 12);
+  for (GeoLoop* l : {ccw, cw}) {
+    bool isCcw = LoopOrientation(l) == kLoopCcw;
+    for (int i = 0; i < 200; ++i) {
+      GeoPoint p{coord(rng), coord(rng)};
+      EXPECT_EQ(ClassifyPointInOrientedLoop(l, p, isCcw), ClassifyPointInLoop(l, p));
+    }
+    GeoPoint v;
+    EdgeStartPoint(LoopFirstEdge(l), &v);
+    EXPECT_EQ(ClassifyPointInOrientedLoop(l, v, isCcw), kPointOnBoundary);
+  }
+  FreeLoop(ccw);
+  FreeLoop(cw);
+}
+
+}  // namespace
+}  // namespace orvel::test

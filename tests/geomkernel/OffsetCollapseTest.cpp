@@ -1,0 +1,68 @@
+// Offsets at exactly half a channel's width: the channel closes to a line traced by two offset
+// pieces running over each other in opposite directions. The region on either side of that line
+// must survive the trimming, whatever numbers the neighbouring distances give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "LoopTestSupport.h"
+#include "PocketTestSupport.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/RegionOffset.h"
+
+namespace orvel::test {
+namespace {
+
+class OffsetCollapse : public KernelLeakTest {};
+
+// A notch hangs from the top wall: 7 wide on its left, 5 below it. Shrunk by 2.5 the bottom
+// passage closes exactly, leaving the left channel (2 x 25 plus the corner piece beside the
+// notch's rounded corner) and the right chamber (15 x 25 plus the same corner piece).
+TEST_F(OffsetCollapse, ClosedPassageKeepsBothSides) {
+  GeoRegion* r = PolyRegion({{0, 0}, {40, 0}, {40, 30}, {20, 30}, {20, 5}, {7, 5}, {7, 30}, {0, 30}});
+  GeoList* out = OffsetRegion(r, -2.5, nullptr, nullptr);
+  ASSERT_NE(out, nullptr);
+  const double corner = 2.5 * 2.5 * (1 - std::numbers::pi / 4);
+  EXPECT_NEAR(RegionListArea(out), 50 + 375 + 2 * corner, 1e-3);
+  EXPECT_EQ(ListCount(out), 2);
+  FreeRegionList(out);
+  FreeRegion(r);
+}
+
+// The nine-islands pocket, shrunk level by level by 1: at every level the outer loop's offset at
+// exactly 1 lies between those at 0.999 and 1.001 (one level had a channel of exactly 2 closing
+// and lost all but a sliver).
+TEST_F(OffsetCollapse, ExactStepAgreesWithItsNeighbours) {
+  std::vector<Polygon> islands;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) islands.push_back(Rect(20 + 45 * i, 15 + 27.5 * j, 35 + 45 * i, 27.5 + 27.5 * j));
+  GeoList* pocket = PocketOf(Rect(0, 0, 150, 100), islands);
+  GeoList* level = ToolCentreRegions(pocket, 2.5);
+  ASSERT_NE(level, nullptr);
+  for (int k = 1; k <= 16 && ListCount(level) > 0; ++k) {
+    // Follow the largest region.
+    GeoListNode* big = ListFirst(level);
+    for (GeoListNode* n = ListFirst(level); n; n = ListNext(n))
+      if (RegionArea(NodeRegion(n)) > RegionArea(NodeRegion(big))) big = n;
+    GeoRegion* g = NodeRegion(big);
+    GeoLoop* outer = NodeLoop(ListFirst(g->loops));
+    double a[3];
+    const double d[3] = {-1, -0.999, -1.001};
+    for (int i = 0; i < 3; ++i) {
+      GeoList* off = OffsetLoop(outer, d[i], nullptr, nullptr);
+      a[i] = LoopListArea(off);
+      FreeLoopList(off);
+    }
+    EXPECT_LE(a[0], a[1] + 1e-6) << "level " << k;
+    EXPECT_GE(a[0], a[2] - 1e-6) << "level " << k;
+    GeoList* next = OffsetOuterLoop(g, -1, nullptr, nullptr);
+    FreeRegionList(level);
+    level = next;
+  }
+  FreeRegionList(level);
+  FreeRegionList(pocket);
+}
+
+}  // namespace
+}  // namespace orvel::test
