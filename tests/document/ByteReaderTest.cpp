@@ -7,13 +7,13 @@
 #include <numeric>
 #include <vector>
 
-#include "PieceSource.h"
+#include "ChunkSource.h"
 #include "document/ByteOrder.h"
 
 namespace orvel {
 namespace {
 
-using test::PieceSource;
+using test::ChunkSource;
 
 std::vector<std::uint8_t> Counting(std::size_t n) {
   std::vector<std::uint8_t> v(n);
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> Counting(std::size_t n) {
 }
 
 TEST(ByteReader, StreamReadsStraddlingTheWindowGiveTheBytesInOrder) {
-  PieceSource source{Counting(100)};
+  ChunkSource source{Counting(100)};
   ByteReader r(std::ref(source), 5);
   std::uint8_t b = 0;
   ASSERT_TRUE(r.ReadU8(b));
@@ -44,7 +44,7 @@ TEST(ByteReader, StreamReadsStraddlingTheWindowGiveTheBytesInOrder) {
 TEST(ByteReader, AReadPastTheEndFailsAndConsumesNothing) {
   for (bool stream : {false, true}) {
     const std::vector<std::uint8_t> bytes = Counting(10);
-    PieceSource source{bytes, 4};
+    ChunkSource source{bytes, 4};
     ByteReader r = stream ? ByteReader(std::ref(source), 4) : ByteReader(bytes);
     ASSERT_TRUE(r.Take(3).size() == 3);
     std::uint8_t eight[8];
@@ -61,7 +61,7 @@ TEST(ByteReader, AReadPastTheEndFailsAndConsumesNothing) {
 }
 
 TEST(ByteReader, AFailingSourceIsToldFromAnEndedOne) {
-  PieceSource source{Counting(10), 4, 6};
+  ChunkSource source{Counting(10), 4, 6};
   ByteReader r(std::ref(source), 4);
   std::uint8_t six[6];
   ASSERT_TRUE(r.Read(six));

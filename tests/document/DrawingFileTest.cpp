@@ -8,7 +8,7 @@
 #include <cstring>
 #include <functional>
 
-#include "PieceSource.h"
+#include "ChunkSource.h"
 #include "WindowFixture.h"
 #include "document/ByteOrder.h"
 #include "document/DocumentTolerance.h"
@@ -18,7 +18,7 @@
 namespace orvel {
 namespace {
 
-using test::PieceSource;
+using test::ChunkSource;
 using test::ReadBytes;
 using test::WindowTest;
 
@@ -377,7 +377,7 @@ TEST_F(DrawingFileTest, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
 
 // The file's bytes come through a window far smaller than the file when it is loaded: every
 // record and string cut at any place by the refills must read as from the whole image.
-TEST_F(DrawingFileTest, AStreamReadsAsTheWholeImageWhateverTheWindowAndPieces) {
+TEST_F(DrawingFileTest, AStreamReadsAsTheWholeImageWhateverTheWindowAndChunks) {
   FileImage f;
   f.Page(0, 2, 0, 7, -1);
   f.String("FRAME.WK4");
@@ -398,12 +398,12 @@ TEST_F(DrawingFileTest, AStreamReadsAsTheWholeImageWhateverTheWindowAndPieces) {
     const DrawingReadStatus expected = DecodeDrawing(reference.drawing(), bytes);
     const std::vector<std::uint8_t> expectedImage = EncodeDrawing(reference.drawing());
     for (std::size_t window : {1, 5, 300}) {
-      for (std::size_t piece : {1, 7, 4096}) {
-        PieceSource source{{bytes.begin(), bytes.end()}, piece};
+      for (std::size_t chunk : {1, 7, 4096}) {
+        ChunkSource source{{bytes.begin(), bytes.end()}, chunk};
         ByteReader r(std::ref(source), window);
         ui.messages.clear();
-        EXPECT_EQ(DecodeDrawing(drawing(), r), expected) << cut << "/" << window << "/" << piece;
-        EXPECT_EQ(EncodeDrawing(drawing()), expectedImage) << cut << "/" << window << "/" << piece;
+        EXPECT_EQ(DecodeDrawing(drawing(), r), expected) << cut << "/" << window << "/" << chunk;
+        EXPECT_EQ(EncodeDrawing(drawing()), expectedImage) << cut << "/" << window << "/" << chunk;
         EXPECT_EQ(ui.messages.size(), expected == DrawingReadStatus::Ok ? 0u : 1u) << cut;
       }
     }
@@ -419,7 +419,7 @@ TEST_F(DrawingFileTest, AStreamThatFailsBetweenRecordsIsDamaged) {
   const std::size_t firstLineEnd = f.b.size();
   f.Line(0, 0, 2, 0);
   for (std::size_t failAt : {firstLineEnd, f.b.size() - 3}) {
-    PieceSource source{f.b, 64, failAt};
+    ChunkSource source{f.b, 64, failAt};
     ByteReader r(std::ref(source), 16);
     ui.messages.clear();
     EXPECT_EQ(DecodeDrawing(drawing(), r), DrawingReadStatus::Damaged) << failAt;
