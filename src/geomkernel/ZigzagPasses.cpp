@@ -96,26 +96,34 @@ void AddBoundary(GeoList* edges, const Crossing& a, const Crossing& b, bool forw
   ListFree(piece);
 }
 
-// The zigzag of one cell between two heights, going up or down, starting at the right or left
-// end of the first line (or, with a lead point on the first line, at the end nearer to it).
-// skipFirst leaves the first line out (it was swept with the other half of a split cell).
 // The number of intervals between the lines of a span swept at step s.
 int IntervalCount(double span, double s) {
   return std::max(1, static_cast<int>(std::trunc(span / s + 1 - GeoResolution)));
 }
 
-GeoList* SweepCell(const GeoLoop* cell, double ylo, double yhi, bool up, bool startRight, double s,
-                   const GeoPoint* lead, bool skipFirst, int intervals = 0) {
+// The zigzag of one cell over the heights [ylo, yhi]: lines one spacing h apart counted from
+// the origin height yo, taken upward or downward, starting at the right or left end of the
+// first line (or, with a lead point, at the end nearer to it). skipFirst leaves the line at the
+// origin out (it was swept with the other half of a split cell). Lines on the cell's top or
+// bottom are moved just inside, where the crossing is a proper interval.
+GeoList* SweepCell(const GeoLoop* cell, double ylo, double yhi, double yo, double h, bool up,
+                   bool startRight, const GeoPoint* lead, bool skipFirst) {
   GeoList* edges = ListNew();
   if (!edges) return nullptr;
   const double eps = std::max(10 * GeoTolerance, 1e-9);
-  const double span = yhi - ylo;
-  const int n = intervals > 0 ? intervals : IntervalCount(span, s);
-  const double h = span / n;
+  const double slack = std::max(GeoTolerance, h * GeoResolution);
+  // Lines numbered from the origin: kLo..kHi cover [ylo, yhi].
+  const long kLo = static_cast<long>(std::ceil((ylo - yo - slack) / h));
+  const long kHi = static_cast<long>(std::floor((yhi - yo + slack) / h));
+  std::vector<double> ys;
+  for (long k = kLo; k <= kHi; ++k) {
+    if (skipFirst && k == 0) continue;
+    ys.push_back(yo + static_cast<double>(k) * h);
+  }
+  if (!up) std::reverse(ys.begin(), ys.end());
   bool haveLast = false, lastRight = false;
   Crossing lastLo{}, lastHi{};
-  for (int k = skipFirst ? 1 : 0; k <= n; ++k) {
-    double y = up ? ylo + k * h : yhi - k * h;
+  for (double y : ys) {
     y = std::clamp(y, cell->box.ymin + eps, cell->box.ymax - eps);
     Crossing lo, hi;
     if (!CellInterval(cell, y, &lo, &hi)) continue;
@@ -161,7 +169,9 @@ GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
     up = best < 2;
     right = (best % 2) == 1;
   }
-  return SweepCell(cell, cell->box.ymin, cell->box.ymax, up, right, s, nullptr, false);
+  // A cell without cuts is hatched from the centre of its box.
+  const double yc = (cell->box.ymin + cell->box.ymax) / 2;
+  return SweepCell(cell, cell->box.ymin, cell->box.ymax, yc, s, up, right, nullptr, false);
 }
 
 bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
@@ -194,25 +204,31 @@ GeoEdge* OpenCut(const GeoLoop* cell, const GeoPoint& p, const std::vector<GeoLo
 }
 
 // Sweeps a cell entered across one of its cuts: away from the cut, starting on the side nearer
-// to cur. When the cell has an open cut of the other kind to leave by, the number of passes is
-// chosen so that the last pass ends on the side where that cut lies (the parity rule), which
-// keeps the move into the next cell short.
+// to cur, the first pass on the cut's height and the others one step apart. When the cell has
+// an open cut of the other kind to leave by, the height between the two cuts is divided evenly
+// into the fewest intervals not wider than the step such that the last pass ends on the side
+// where that cut lies (the parity rule), which keeps the move into the next cell short.
 GeoList* SweepFromCut(const GeoLoop* cell, const GeoEdge* entry, double s, const GeoPoint& cur,
                       const std::vector<GeoLoop*>& left) {
   const double eps = std::max(10 * GeoTolerance, 1e-9);
   const bool up = (entry->flags & kCellCutBelow) != 0;
   const double ylo = cell->box.ymin, yhi = cell->box.ymax;
+  GeoPoint es;
+  EdgeStartPoint(entry, &es);
   Crossing lo, hi;
-  if (!CellInterval(cell, up ? ylo + eps : yhi - eps, &lo, &hi)) return SweepCellNearest(cell, s, &cur);
+  if (!CellInterval(cell, std::clamp(es.y, ylo + eps, yhi - eps), &lo, &hi)) return SweepCellNearest(cell, s, &cur);
   const bool startRight = std::fabs(hi.p.x - cur.x) < std::fabs(lo.p.x - cur.x);
-  int n = IntervalCount(yhi - ylo, s);
+  double h = s;
   const GeoEdge* exit = OpenCut(cell, cur, left, up ? kCellCutAbove : kCellCutBelow);
+  GeoPoint xs{0, 0};
+  if (exit) EdgeStartPoint(exit, &xs);
+  const double d = std::fabs(xs.y - es.y);
   Crossing xlo, xhi;
-  if (exit && CellInterval(cell, up ? yhi - eps : ylo + eps, &xlo, &xhi)) {
-    GeoPoint a, b;
-    EdgeStartPoint(exit, &a);
+  if (exit && d > GeoTolerance && CellInterval(cell, std::clamp(xs.y, ylo + eps, yhi - eps), &xlo, &xhi)) {
+    int n = IntervalCount(d, s);
+    GeoPoint b;
     EdgeEndPoint(exit, &b);
-    const double mid = (a.x + b.x) / 2;
+    const double mid = (xs.x + b.x) / 2;
     const double dl = mid - xlo.p.x, dr = xhi.p.x - mid;
     // A cut across the whole side leaves either end as good as the other.
     if (std::fabs(dl - dr) > GeoTolerance) {
@@ -221,8 +237,9 @@ GeoList* SweepFromCut(const GeoLoop* cell, const GeoEdge* entry, double s, const
       const bool endsRight = startRight == (n % 2 == 1);
       if (endsRight != exitRight) ++n;
     }
+    h = d / n;
   }
-  return SweepCell(cell, ylo, yhi, up, startRight, s, nullptr, false, n);
+  return SweepCell(cell, ylo, yhi, es.y, h, up, startRight, nullptr, false);
 }
 
 GeoList* EdgesToPaths(GeoList* edges, GeoList* paths, GeoPoint* cur, bool* hasCur) {
@@ -524,18 +541,18 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
       // the part below downward.
       GeoLoop* cell = cs.cell;
       const double ys = std::clamp(cs.lead.y, cell->box.ymin, cell->box.ymax);
-      EdgesToPaths(SweepCell(cell, ys, cell->box.ymax, true, false, step, &cs.lead, false), paths, &cur, &hasCur);
+      EdgesToPaths(SweepCell(cell, ys, cell->box.ymax, ys, step, true, false, &cs.lead, false), paths, &cur, &hasCur);
       if (ys - cell->box.ymin > GeoTolerance) {
-        GeoList* below = SweepCell(cell, cell->box.ymin, ys, false, false, step, nullptr, true);
+        GeoList* below = SweepCell(cell, cell->box.ymin, ys, ys, step, false, false, nullptr, true);
         GeoPoint bs;
         // Start the lower half on the side nearer to where the upper half ended.
         if (FirstPoint(below, &bs) && hasCur) {
           Crossing lo, hi;
-          const double n = std::max(1.0, std::ceil((ys - cell->box.ymin) / step - GeoResolution));
-          if (CellInterval(cell, ys - (ys - cell->box.ymin) / n, &lo, &hi) &&
+          const double eps = std::max(10 * GeoTolerance, 1e-9);
+          if (CellInterval(cell, std::max(ys - step, cell->box.ymin + eps), &lo, &hi) &&
               PointDistance2(hi.p, cur) < PointDistance2(lo.p, cur)) {
             ListFreeWith(below, FreeEdgeFn);
-            below = SweepCell(cell, cell->box.ymin, ys, false, true, step, nullptr, true);
+            below = SweepCell(cell, cell->box.ymin, ys, ys, step, false, true, nullptr, true);
           }
         }
         EdgesToPaths(below, paths, &cur, &hasCur);
