@@ -154,9 +154,30 @@ bool FirstPoint(const GeoList* edges, GeoPoint* p) {
   return ListCount(edges) > 0 && EdgeStartPoint(NodeEdge(ListFirst(edges)), p);
 }
 
+bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
+
 // Sweeps a cell whole in the variant (up or down, left or right) that starts nearest to cur.
+// A cell with cuts is hatched from its first cut's height toward that cut, so that the last
+// pass runs along the cut and the tool can cross into the cell beyond; a cell without cuts
+// from the centre of its box.
 GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
   const double eps = std::max(10 * GeoTolerance, 1e-9);
+  const GeoEdge* cut = nullptr;
+  for (GeoListNode* n = ListFirst(cell->edges); n && !cut; n = ListNext(n))
+    if (IsCutEdge(NodeEdge(n))) cut = NodeEdge(n);
+  if (cut) {
+    GeoPoint c;
+    EdgeStartPoint(cut, &c);
+    const bool up = (cut->flags & kCellCutAbove) != 0;
+    Crossing lo, hi;
+    bool right = false;
+    // The first pass is the line farthest from the cut on the far side.
+    const double reach = up ? c.y - cell->box.ymin : cell->box.ymax - c.y;
+    const double yFirst = c.y + (up ? -1 : 1) * std::floor(reach / s + GeoResolution) * s;
+    if (cur && CellInterval(cell, std::clamp(yFirst, cell->box.ymin + eps, cell->box.ymax - eps), &lo, &hi))
+      right = PointDistance2(hi.p, *cur) < PointDistance2(lo.p, *cur);
+    return SweepCell(cell, cell->box.ymin, cell->box.ymax, c.y, s, up, right, nullptr, false);
+  }
   Crossing blo, bhi, tlo, thi;
   const bool hasB = CellInterval(cell, cell->box.ymin + eps, &blo, &bhi);
   const bool hasT = CellInterval(cell, cell->box.ymax - eps, &tlo, &thi);
@@ -169,12 +190,29 @@ GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
     up = best < 2;
     right = (best % 2) == 1;
   }
-  // A cell without cuts is hatched from the centre of its box.
   const double yc = (cell->box.ymin + cell->box.ymax) / 2;
   return SweepCell(cell, cell->box.ymin, cell->box.ymax, yc, s, up, right, nullptr, false);
 }
 
-bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
+// Keeps the tool down from the end of one cell's sweep into the first pass of the cell across
+// the cut: when both points lie just off the cut, within its span, the short line between them
+// crosses the cut and nothing else, so it goes in front of the new cell's edges.
+void LinkAcrossCut(GeoList* edges, const GeoEdge* cut, const GeoPoint& cur) {
+  GeoPoint first, a, b;
+  if (!edges || ListCount(edges) == 0 || !EdgeStartPoint(NodeEdge(ListFirst(edges)), &first)) return;
+  EdgeStartPoint(cut, &a);
+  EdgeEndPoint(cut, &b);
+  const double near = 4 * std::max(10 * GeoTolerance, 1e-9);
+  const double x0 = std::min(a.x, b.x) - GeoTolerance, x1 = std::max(a.x, b.x) + GeoTolerance;
+  for (const GeoPoint& p : {first, cur})
+    if (p.x < x0 || p.x > x1 || std::fabs(p.y - a.y) > near) return;
+  GeoList* link = ListNew();
+  if (!link) return;
+  AddLine(link, cur, first);
+  ListConcat(link, edges);
+  ListConcat(edges, link);
+  ListFree(link);
+}
 
 // Nearest point of the horizontal cut edge to p.
 double CutDistance2(const GeoEdge* e, const GeoPoint& p) {
@@ -570,7 +608,9 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
     if (exit) {
       GeoLoop* cell = exit->twin->owner;
       left.erase(std::find(left.begin(), left.end(), cell));
-      EdgesToPaths(SweepFromCut(cell, exit->twin, step, cur, left), paths, &cur, &hasCur);
+      GeoList* edges = SweepFromCut(cell, exit->twin, step, cur, left);
+      LinkAcrossCut(edges, exit, cur);
+      EdgesToPaths(edges, paths, &cur, &hasCur);
       last = cell;
       continue;
     }

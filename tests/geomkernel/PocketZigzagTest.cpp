@@ -165,17 +165,19 @@ TEST_F(PocketZigzagTest, StartPointPassesAreOneStepApartFromTheStartLine) {
   FreeRegionList(pocket);
 }
 
-// A U opening upward: the arm entered across the cut from the part below is hatched from the
-// cut's height one step apart (10, 13, .. 28; 31 lies above the arm).
-TEST_F(PocketZigzagTest, CellEnteredAcrossACutIsHatchedFromTheCut) {
+// A U opening upward, step 3. The first cell is an arm: it has one cut, below it, so it is
+// hatched from the cut's height one step apart (10 + 3k up to 28; 31 lies above the arm) and
+// swept down toward the cut. Its last pass ends over the cut, so the tool crosses into the part
+// below without lifting and sweeps it from the cut downward (10, 7, 4, 1): one first path.
+TEST_F(PocketZigzagTest, CellEnteredAcrossACutIsHatchedFromTheCutWithoutLifting) {
   GeoList* pocket = PocketOf({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}});
   GeoList* paths = ZigzagRegion(NodeRegion(ListFirst(pocket)), 3, 0, 0, nullptr);
   ASSERT_NE(paths, nullptr);
-  std::vector<double> want;
-  for (double y = 10; y <= 30; y += 3) want.push_back(y);
-  std::vector<double> left = PassHeights(paths, 5, 0, 10), right = PassHeights(paths, 5, 20, 30);
-  const bool leftFromCut = !left.empty() && std::fabs(left[0] - 10) <= 1e-3;
-  ExpectHeights(leftFromCut ? left : right, want, "arm entered across the cut");
+  ASSERT_GE(ListCount(paths), 1);
+  GeoList* first = ListNew();
+  ListAppend(first, ListFirstData(paths));
+  ExpectHeights(PassHeights(first, 5), {28, 25, 22, 19, 16, 13, 10, 7, 4, 1}, "arm and the part below");
+  ListFree(first);
   FreeLoopList(paths);
   FreeRegionList(pocket);
 }
