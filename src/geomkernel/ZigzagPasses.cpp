@@ -96,26 +96,34 @@ void AddBoundary(GeoList* edges, const Crossing& a, const Crossing& b, bool forw
   ListFree(piece);
 }
 
-// The zigzag of one cell between two heights, going up or down, starting at the right or left
-// end of the first line (or, with a lead point on the first line, at the end nearer to it).
-// skipFirst leaves the first line out (it was swept with the other half of a split cell).
 // The number of intervals between the lines of a span swept at step s.
 int IntervalCount(double span, double s) {
   return std::max(1, static_cast<int>(std::trunc(span / s + 1 - GeoResolution)));
 }
 
-GeoList* SweepCell(const GeoLoop* cell, double ylo, double yhi, bool up, bool startRight, double s,
-                   const GeoPoint* lead, bool skipFirst, int intervals = 0) {
+// The zigzag of one cell over the heights [ylo, yhi]: lines one spacing h apart counted from
+// the origin height yo, taken upward or downward, starting at the right or left end of the
+// first line (or, with a lead point, at the end nearer to it). skipFirst leaves the line at the
+// origin out (it was swept with the other half of a split cell). Lines on the cell's top or
+// bottom are moved just inside, where the crossing is a proper interval.
+GeoList* SweepCell(const GeoLoop* cell, double ylo, double yhi, double yo, double h, bool up,
+                   bool startRight, const GeoPoint* lead, bool skipFirst) {
   GeoList* edges = ListNew();
   if (!edges) return nullptr;
   const double eps = std::max(10 * GeoTolerance, 1e-9);
-  const double span = yhi - ylo;
-  const int n = intervals > 0 ? intervals : IntervalCount(span, s);
-  const double h = span / n;
+  const double slack = std::max(GeoTolerance, h * GeoResolution);
+  // Lines numbered from the origin: kLo..kHi cover [ylo, yhi].
+  const long kLo = static_cast<long>(std::ceil((ylo - yo - slack) / h));
+  const long kHi = static_cast<long>(std::floor((yhi - yo + slack) / h));
+  std::vector<double> ys;
+  for (long k = kLo; k <= kHi; ++k) {
+    if (skipFirst && k == 0) continue;
+    ys.push_back(yo + static_cast<double>(k) * h);
+  }
+  if (!up) std::reverse(ys.begin(), ys.end());
   bool haveLast = false, lastRight = false;
   Crossing lastLo{}, lastHi{};
-  for (int k = skipFirst ? 1 : 0; k <= n; ++k) {
-    double y = up ? ylo + k * h : yhi - k * h;
+  for (double y : ys) {
     y = std::clamp(y, cell->box.ymin + eps, cell->box.ymax - eps);
     Crossing lo, hi;
     if (!CellInterval(cell, y, &lo, &hi)) continue;
@@ -146,9 +154,30 @@ bool FirstPoint(const GeoList* edges, GeoPoint* p) {
   return ListCount(edges) > 0 && EdgeStartPoint(NodeEdge(ListFirst(edges)), p);
 }
 
+bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
+
 // Sweeps a cell whole in the variant (up or down, left or right) that starts nearest to cur.
+// A cell with cuts is hatched from its first cut's height toward that cut, so that the last
+// pass runs along the cut and the tool can cross into the cell beyond; a cell without cuts
+// from the centre of its box.
 GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
   const double eps = std::max(10 * GeoTolerance, 1e-9);
+  const GeoEdge* cut = nullptr;
+  for (GeoListNode* n = ListFirst(cell->edges); n && !cut; n = ListNext(n))
+    if (IsCutEdge(NodeEdge(n))) cut = NodeEdge(n);
+  if (cut) {
+    GeoPoint c;
+    EdgeStartPoint(cut, &c);
+    const bool up = (cut->flags & kCellCutAbove) != 0;
+    Crossing lo, hi;
+    bool right = false;
+    // The first pass is the line farthest from the cut on the far side.
+    const double reach = up ? c.y - cell->box.ymin : cell->box.ymax - c.y;
+    const double yFirst = c.y + (up ? -1 : 1) * std::floor(reach / s + GeoResolution) * s;
+    if (cur && CellInterval(cell, std::clamp(yFirst, cell->box.ymin + eps, cell->box.ymax - eps), &lo, &hi))
+      right = PointDistance2(hi.p, *cur) < PointDistance2(lo.p, *cur);
+    return SweepCell(cell, cell->box.ymin, cell->box.ymax, c.y, s, up, right, nullptr, false);
+  }
   Crossing blo, bhi, tlo, thi;
   const bool hasB = CellInterval(cell, cell->box.ymin + eps, &blo, &bhi);
   const bool hasT = CellInterval(cell, cell->box.ymax - eps, &tlo, &thi);
@@ -161,10 +190,29 @@ GeoList* SweepCellNearest(const GeoLoop* cell, double s, const GeoPoint* cur) {
     up = best < 2;
     right = (best % 2) == 1;
   }
-  return SweepCell(cell, cell->box.ymin, cell->box.ymax, up, right, s, nullptr, false);
+  const double yc = (cell->box.ymin + cell->box.ymax) / 2;
+  return SweepCell(cell, cell->box.ymin, cell->box.ymax, yc, s, up, right, nullptr, false);
 }
 
-bool IsCutEdge(const GeoEdge* e) { return (e->flags & (kCellCutAbove | kCellCutBelow)) != 0; }
+// Keeps the tool down from the end of one cell's sweep into the first pass of the cell across
+// the cut: when both points lie just off the cut, within its span, the short line between them
+// crosses the cut and nothing else, so it goes in front of the new cell's edges.
+void LinkAcrossCut(GeoList* edges, const GeoEdge* cut, const GeoPoint& cur) {
+  GeoPoint first, a, b;
+  if (!edges || ListCount(edges) == 0 || !EdgeStartPoint(NodeEdge(ListFirst(edges)), &first)) return;
+  EdgeStartPoint(cut, &a);
+  EdgeEndPoint(cut, &b);
+  const double near = 4 * std::max(10 * GeoTolerance, 1e-9);
+  const double x0 = std::min(a.x, b.x) - GeoTolerance, x1 = std::max(a.x, b.x) + GeoTolerance;
+  for (const GeoPoint& p : {first, cur})
+    if (p.x < x0 || p.x > x1 || std::fabs(p.y - a.y) > near) return;
+  GeoList* link = ListNew();
+  if (!link) return;
+  AddLine(link, cur, first);
+  ListConcat(link, edges);
+  ListConcat(edges, link);
+  ListFree(link);
+}
 
 // Nearest point of the horizontal cut edge to p.
 double CutDistance2(const GeoEdge* e, const GeoPoint& p) {
@@ -194,25 +242,31 @@ GeoEdge* OpenCut(const GeoLoop* cell, const GeoPoint& p, const std::vector<GeoLo
 }
 
 // Sweeps a cell entered across one of its cuts: away from the cut, starting on the side nearer
-// to cur. When the cell has an open cut of the other kind to leave by, the number of passes is
-// chosen so that the last pass ends on the side where that cut lies (the parity rule), which
-// keeps the move into the next cell short.
+// to cur, the first pass on the cut's height and the others one step apart. When the cell has
+// an open cut of the other kind to leave by, the height between the two cuts is divided evenly
+// into the fewest intervals not wider than the step such that the last pass ends on the side
+// where that cut lies (the parity rule), which keeps the move into the next cell short.
 GeoList* SweepFromCut(const GeoLoop* cell, const GeoEdge* entry, double s, const GeoPoint& cur,
                       const std::vector<GeoLoop*>& left) {
   const double eps = std::max(10 * GeoTolerance, 1e-9);
   const bool up = (entry->flags & kCellCutBelow) != 0;
   const double ylo = cell->box.ymin, yhi = cell->box.ymax;
+  GeoPoint es;
+  EdgeStartPoint(entry, &es);
   Crossing lo, hi;
-  if (!CellInterval(cell, up ? ylo + eps : yhi - eps, &lo, &hi)) return SweepCellNearest(cell, s, &cur);
+  if (!CellInterval(cell, std::clamp(es.y, ylo + eps, yhi - eps), &lo, &hi)) return SweepCellNearest(cell, s, &cur);
   const bool startRight = std::fabs(hi.p.x - cur.x) < std::fabs(lo.p.x - cur.x);
-  int n = IntervalCount(yhi - ylo, s);
+  double h = s;
   const GeoEdge* exit = OpenCut(cell, cur, left, up ? kCellCutAbove : kCellCutBelow);
+  GeoPoint xs{0, 0};
+  if (exit) EdgeStartPoint(exit, &xs);
+  const double d = std::fabs(xs.y - es.y);
   Crossing xlo, xhi;
-  if (exit && CellInterval(cell, up ? yhi - eps : ylo + eps, &xlo, &xhi)) {
-    GeoPoint a, b;
-    EdgeStartPoint(exit, &a);
+  if (exit && d > GeoTolerance && CellInterval(cell, std::clamp(xs.y, ylo + eps, yhi - eps), &xlo, &xhi)) {
+    int n = IntervalCount(d, s);
+    GeoPoint b;
     EdgeEndPoint(exit, &b);
-    const double mid = (a.x + b.x) / 2;
+    const double mid = (xs.x + b.x) / 2;
     const double dl = mid - xlo.p.x, dr = xhi.p.x - mid;
     // A cut across the whole side leaves either end as good as the other.
     if (std::fabs(dl - dr) > GeoTolerance) {
@@ -221,8 +275,9 @@ GeoList* SweepFromCut(const GeoLoop* cell, const GeoEdge* entry, double s, const
       const bool endsRight = startRight == (n % 2 == 1);
       if (endsRight != exitRight) ++n;
     }
+    h = d / n;
   }
-  return SweepCell(cell, ylo, yhi, up, startRight, s, nullptr, false, n);
+  return SweepCell(cell, ylo, yhi, es.y, h, up, startRight, nullptr, false);
 }
 
 GeoList* EdgesToPaths(GeoList* edges, GeoList* paths, GeoPoint* cur, bool* hasCur) {
@@ -524,18 +579,18 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
       // the part below downward.
       GeoLoop* cell = cs.cell;
       const double ys = std::clamp(cs.lead.y, cell->box.ymin, cell->box.ymax);
-      EdgesToPaths(SweepCell(cell, ys, cell->box.ymax, true, false, step, &cs.lead, false), paths, &cur, &hasCur);
+      EdgesToPaths(SweepCell(cell, ys, cell->box.ymax, ys, step, true, false, &cs.lead, false), paths, &cur, &hasCur);
       if (ys - cell->box.ymin > GeoTolerance) {
-        GeoList* below = SweepCell(cell, cell->box.ymin, ys, false, false, step, nullptr, true);
+        GeoList* below = SweepCell(cell, cell->box.ymin, ys, ys, step, false, false, nullptr, true);
         GeoPoint bs;
         // Start the lower half on the side nearer to where the upper half ended.
         if (FirstPoint(below, &bs) && hasCur) {
           Crossing lo, hi;
-          const double n = std::max(1.0, std::ceil((ys - cell->box.ymin) / step - GeoResolution));
-          if (CellInterval(cell, ys - (ys - cell->box.ymin) / n, &lo, &hi) &&
+          const double eps = std::max(10 * GeoTolerance, 1e-9);
+          if (CellInterval(cell, std::max(ys - step, cell->box.ymin + eps), &lo, &hi) &&
               PointDistance2(hi.p, cur) < PointDistance2(lo.p, cur)) {
             ListFreeWith(below, FreeEdgeFn);
-            below = SweepCell(cell, cell->box.ymin, ys, false, true, step, nullptr, true);
+            below = SweepCell(cell, cell->box.ymin, ys, ys, step, false, true, nullptr, true);
           }
         }
         EdgesToPaths(below, paths, &cur, &hasCur);
@@ -553,7 +608,9 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
     if (exit) {
       GeoLoop* cell = exit->twin->owner;
       left.erase(std::find(left.begin(), left.end(), cell));
-      EdgesToPaths(SweepFromCut(cell, exit->twin, step, cur, left), paths, &cur, &hasCur);
+      GeoList* edges = SweepFromCut(cell, exit->twin, step, cur, left);
+      LinkAcrossCut(edges, exit, cur);
+      EdgesToPaths(edges, paths, &cur, &hasCur);
       last = cell;
       continue;
     }

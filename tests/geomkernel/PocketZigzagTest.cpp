@@ -39,7 +39,7 @@ TEST_F(PocketZigzagTest, CellCounts) {
   EXPECT_EQ(CellCount({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}}, {}), 3);
 }
 
-// Every line edge of every path longer than the step runs along the given direction.
+// Every line edge of every path longer than twice the step runs along the given direction.
 void ExpectPassesAlong(const Toolpath* t, double angle, double step) {
   int passes = 0;
   for (GeoListNode* n = ListFirst(t->elements); n; n = ListNext(n)) {
@@ -49,11 +49,12 @@ void ExpectPassesAlong(const Toolpath* t, double angle, double step) {
       GeoPoint a, b;
       EdgeStartPoint(NodeEdge(e), &a);
       EdgeEndPoint(NodeEdge(e), &b);
+      // Boundary links between passes one step apart run up to step / sin(angle to the side).
       const double len = PointDistance2(a, b);
-      if (len <= 2 * step) continue;
+      if (len <= 2 * step + 1e-6) continue;
       ++passes;
       const double cross = (b.x - a.x) * std::sin(angle) - (b.y - a.y) * std::cos(angle);
-      EXPECT_NEAR(cross / len, 0, 1e-9);
+      EXPECT_NEAR(cross / len, 0, 1e-9) << a.x << "," << a.y << " -> " << b.x << "," << b.y;
     }
   }
   EXPECT_GT(passes, 3);
@@ -119,6 +120,65 @@ TEST_F(PocketZigzagTest, StartPointInsideSplitsTheCellAtItsHeight) {
   FreeToolpath(t);
   FreePocketOptions(o);
   FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+// Heights of the horizontal line edges longer than minLen, in order of first appearance
+// (within 1e-3: passes on a cell's top or bottom are moved just inside), over the given paths; only those whose ends both lie in [x0, x1].
+std::vector<double> PassHeights(const GeoList* paths, double minLen, double x0 = -1e300, double x1 = 1e300) {
+  std::vector<double> ys;
+  for (GeoListNode* n = ListFirst(paths); n; n = ListNext(n)) {
+    for (GeoListNode* e = ListFirst(NodeLoop(n)->edges); e; e = ListNext(e)) {
+      GeoPoint a, b;
+      EdgeStartPoint(NodeEdge(e), &a);
+      EdgeEndPoint(NodeEdge(e), &b);
+      if (std::fabs(a.y - b.y) > 1e-9 || std::fabs(a.x - b.x) <= minLen) continue;
+      if (std::min(a.x, b.x) < x0 - 1e-6 || std::max(a.x, b.x) > x1 + 1e-6) continue;
+      bool seen = false;
+      for (double y : ys) seen = seen || std::fabs(y - a.y) <= 1e-3;
+      if (!seen) ys.push_back(a.y);
+    }
+  }
+  return ys;
+}
+
+void ExpectHeights(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << what << " pass " << i;
+}
+
+// Tool centres in (3,3)-(57,37), start at height 20, step 2: the part above is swept upward
+// from the start line one step apart (20 .. 36; 38 lies beyond the top), then the part below
+// downward (18 .. 4; 2 lies below the bottom).
+TEST_F(PocketZigzagTest, StartPointPassesAreOneStepApartFromTheStartLine) {
+  GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+  GeoList* centre = ToolCentreRegions(pocket, 3);
+  GeoPoint start{30, 20};
+  GeoList* paths = ZigzagRegion(NodeRegion(ListFirst(centre)), 2, 3, 0, &start);
+  ASSERT_NE(paths, nullptr);
+  std::vector<double> want;
+  for (double y = 20; y <= 36; y += 2) want.push_back(y);
+  for (double y = 18; y >= 4; y -= 2) want.push_back(y);
+  ExpectHeights(PassHeights(paths, 4), want, "start inside");
+  FreeLoopList(paths);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+// A U opening upward, step 3. The first cell is an arm: it has one cut, below it, so it is
+// hatched from the cut's height one step apart (10 + 3k up to 28; 31 lies above the arm) and
+// swept down toward the cut. Its last pass ends over the cut, so the tool crosses into the part
+// below without lifting and sweeps it from the cut downward (10, 7, 4, 1): one first path.
+TEST_F(PocketZigzagTest, CellEnteredAcrossACutIsHatchedFromTheCutWithoutLifting) {
+  GeoList* pocket = PocketOf({{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}});
+  GeoList* paths = ZigzagRegion(NodeRegion(ListFirst(pocket)), 3, 0, 0, nullptr);
+  ASSERT_NE(paths, nullptr);
+  ASSERT_GE(ListCount(paths), 1);
+  GeoList* first = ListNew();
+  ListAppend(first, ListFirstData(paths));
+  ExpectHeights(PassHeights(first, 5), {28, 25, 22, 19, 16, 13, 10, 7, 4, 1}, "arm and the part below");
+  ListFree(first);
+  FreeLoopList(paths);
   FreeRegionList(pocket);
 }
 
