@@ -46,20 +46,9 @@ std::optional<StrokeGlyph> StrokeFont::Glyph(unsigned code) const {
 }
 
 std::optional<unsigned> NextTextCode(std::string_view text, std::size_t& pos) {
-  if (pos >= text.size() || text[pos] == '\0') return std::nullopt;
-  const auto b = static_cast<unsigned char>(text[pos]);
-  if (IsTextLeadByte(b)) {
-    // A lead byte without its trail byte ends the text instead of reading past it.
-    if (pos + 1 >= text.size() || text[pos + 1] == '\0') {
-      pos = text.size();
-      return std::nullopt;
-    }
-    const auto t = static_cast<unsigned char>(text[pos + 1]);
-    pos += 2;
-    return (static_cast<unsigned>(b) << 8) | t;
-  }
-  pos += 1;
-  return ToFullWidthChar(b);
+  const std::optional<unsigned> c = NextSjisChar(text, pos);
+  if (c && *c < 0x100) return ToFullWidthChar(static_cast<std::uint8_t>(*c));
+  return c;
 }
 
 bool IsDrawableDoubleByteCode(unsigned code) {

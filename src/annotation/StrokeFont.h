@@ -87,11 +87,7 @@ class StrokeFont {
 };
 
 
-/// True for a byte that starts a double-byte character when reading text (0x81-0x9F, 0xE0-0xFF).
-constexpr bool IsTextLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
-
-/// Reads the character code at pos and moves pos past it. Nothing at the end of the text: the end
-/// of the view, a NUL byte, or a lead byte with nothing after it (the text stops there).
+/// NextSjisChar with single bytes made full-width: the code the font draws for the character.
 std::optional<unsigned> NextTextCode(std::string_view text, std::size_t& pos);
 
 /// True for a valid double-byte Shift-JIS code in the font's ranges (trail 0x40-0x7E or

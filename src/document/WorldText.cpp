@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/SjisWidth.h"
 
 namespace orvel {
 
@@ -16,21 +17,12 @@ constexpr std::uint8_t kPenUpBit = 0x80;
 // The screen font of labels; IPAGothic stands for "ＭＳ ゴシック" on Linux.
 constexpr const char* kScreenFontFace = "IPAGothic";
 
-bool IsDoubleByteLead(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
-
-// True when the text ends at byte i: the end of the view, a NUL, or a lead byte without its
-// trail byte (the text stops there rather than read the terminator as a trail byte).
-bool TextEndsAt(std::string_view s, std::size_t i) {
-  if (i >= s.size() || s[i] == '\0') return true;
-  return IsDoubleByteLead(static_cast<std::uint8_t>(s[i])) && (i + 1 >= s.size() || s[i + 1] == '\0');
-}
-
 }  // namespace
 
 int TextLengthChars(std::string_view s) {
   int n = 0;
-  for (std::size_t i = 0; !TextEndsAt(s, i); ++i, ++n)
-    if (IsDoubleByteLead(static_cast<std::uint8_t>(s[i]))) ++i;
+  std::size_t pos = 0;
+  while (NextSjisChar(s, pos)) ++n;
   return n;
 }
 
@@ -64,14 +56,10 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
   // The pen starts at the text's start and stays where each glyph leaves it, as the stroke
   // font's own stroking has it (no glyph of the built-in font opens with a pen-down point).
   double prevX = start.x, prevY = start.y;
-  for (std::size_t i = 0; !TextEndsAt(text, i); ++i) {
-    const auto b = static_cast<std::uint8_t>(text[i]);
-    std::uint16_t code;
-    if (IsDoubleByteLead(b)) {
-      code = static_cast<std::uint16_t>((b << 8) | static_cast<std::uint8_t>(text[++i]));
-    } else {
-      code = ctx.glyphs ? ctx.glyphs->FullWidth(b) : b;
-    }
+  std::size_t pos = 0;
+  while (const std::optional<unsigned> ch = NextSjisChar(text, pos)) {
+    std::uint16_t code = static_cast<std::uint16_t>(*ch);
+    if (*ch < 0x100 && ctx.glyphs) code = ctx.glyphs->FullWidth(static_cast<std::uint8_t>(*ch));
     const std::span<const std::uint8_t> strokes =
         ctx.glyphs ? ctx.glyphs->Glyph(code) : std::span<const std::uint8_t>{};
     for (std::size_t j = 0; j + 1 < strokes.size(); j += 2) {

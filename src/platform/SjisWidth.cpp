@@ -81,6 +81,22 @@ std::optional<std::uint8_t> ToHalfWidthChar(std::uint16_t code) {
   return std::nullopt;
 }
 
+std::optional<unsigned> NextSjisChar(std::string_view text, std::size_t& pos) {
+  if (pos >= text.size() || text[pos] == '\0') return std::nullopt;
+  const auto b = static_cast<unsigned char>(text[pos]);
+  if (IsTextLeadByte(b)) {
+    if (pos + 1 >= text.size() || text[pos + 1] == '\0') {
+      pos = text.size();
+      return std::nullopt;
+    }
+    const auto t = static_cast<unsigned char>(text[pos + 1]);
+    pos += 2;
+    return (static_cast<unsigned>(b) << 8) | t;
+  }
+  pos += 1;
+  return b;
+}
+
 void ToHalfWidth(std::string& text) {
   std::string out;
   out.reserve(text.size());

@@ -12,6 +12,14 @@
 
 namespace orvel {
 
+/// True for a byte that starts a double-byte character when reading text (0x81-0x9F, 0xE0-0xFF).
+constexpr bool IsTextLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
+
+/// Reads the character at pos (a double-byte code, or a single byte as it is) and moves pos past
+/// it. Nothing at the end of the text: the end of the view, a NUL byte, or a lead byte with
+/// nothing after it (the text stops there rather than read past its end).
+std::optional<unsigned> NextSjisChar(std::string_view text, std::size_t& pos);
+
 /// The full-width code (lead byte × 256 + trail byte) of 0x20-0x7E and 0xA0-0xDF; any other
 /// code is returned unchanged.
 std::uint16_t ToFullWidthChar(std::uint8_t code);
