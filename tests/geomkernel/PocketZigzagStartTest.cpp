@@ -1,0 +1,436 @@
+// Where the zigzag engine starts: the cells of small regions (rectangle, rectangle with an
+// island, U) cut, paired and prepared for a start point inside, on the boundary, on a cut and
+// outside every cell, without a start point, and for an entry from an open side. Expected
+// heights, points and orders are worked out by hand from the shapes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "PocketTestSupport.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/ZigzagCells.h"
+#include "geomkernel/ZigzagEngine.h"
+
+namespace orvel::test {
+namespace {
+
+constexpr double kEps = 1e-7;
+constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+constexpr uint32_t kCuts = kCellCutAbove | kCellCutBelow;
+
+class ZigzagStartTest : public KernelLeakTest {
+ protected:
+  void SetUp() override {
+    KernelLeakTest::SetUp();
+    saved_ = GetResolution();
+    SetResolution(1e-6);
+  }
+  void TearDown() override {
+    SetResolution(saved_);
+    KernelLeakTest::TearDown();
+  }
+  double saved_ = 0;
+};
+
+// A region cut into paired cells, with an empty path list; frees everything at the end.
+struct Scene {
+  GeoList* regions = nullptr;
+  GeoList* cells = nullptr;
+  GeoList* paths = nullptr;
+  explicit Scene(const Polygon& outer, const std::vector<Polygon>& islands = {},
+                 const std::vector<std::pair<GeoPoint, GeoPoint>>& openSides = {}) {
+    regions = PocketOf(outer, islands);
+    for (GeoListNode* n = ListFirst(Outer()->edges); n; n = ListNext(n)) {
+      GeoPoint a, b;
+      EdgeStartPoint(NodeEdge(n), &a);
+      EdgeEndPoint(NodeEdge(n), &b);
+      for (const auto& [p, q] : openSides)
+        if (PointsCoincide(a, p) && PointsCoincide(b, q)) NodeEdge(n)->flags |= SideMark2;
+    }
+    cells = DecomposeIntoCells(Region(), 0, 0, 1, nullptr);
+    if (cells) PairCutEdges(cells);
+    paths = ListNew();
+  }
+  ~Scene() {
+    FreeLoopList(paths);
+    FreeLoopList(cells);
+    FreeRegionList(regions);
+  }
+  GeoRegion* Region() const { return NodeRegion(ListFirst(regions)); }
+  GeoLoop* Outer() const { return NodeLoop(ListFirst(Region()->loops)); }
+  GeoLoop* Cell(int i) const {
+    GeoListNode* n = ListFirst(cells);
+    for (; n && i > 0; --i) n = ListNext(n);
+    return n ? NodeLoop(n) : nullptr;
+  }
+  GeoLoop* LastCell() const { return NodeLoop(ListLast(cells)); }
+};
+
+bool Near(const GeoPoint& p, const GeoPoint& q) { return std::fabs(p.x - q.x) < kEps && std::fabs(p.y - q.y) < kEps; }
+
+GeoPoint Start(const GeoEdge* e) {
+  GeoPoint p{kNone, kNone};
+  EdgeStartPoint(e, &p);
+  return p;
+}
+GeoPoint End(const GeoEdge* e) {
+  GeoPoint p{kNone, kNone};
+  EdgeEndPoint(e, &p);
+  return p;
+}
+
+std::string Str(const GeoPoint& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
+
+// Every prepared cell is a closed counter-clockwise chain whose edges it owns and whose box
+// holds them; the cells add up to the region; every cut edge has a twin in another cell that
+// names it back and runs between the same points the other way.
+void ExpectSoundCells(const Scene& s, const std::string& name) {
+  double sum = 0;
+  for (GeoListNode* c = ListFirst(s.cells); c; c = ListNext(c)) {
+    GeoLoop* cell = NodeLoop(c);
+    EXPECT_TRUE(cell->closed) << name;
+    EXPECT_GT(LoopSignedArea(cell), 0) << name;
+    sum += LoopSignedArea(cell);
+    GeoBox box{};
+    bool first = true;
+    for (GeoListNode* n = ListFirst(cell->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      EXPECT_EQ(e->owner, cell) << name;
+      EXPECT_TRUE(Near(End(e), Start(NodeEdge(ListNextCyclic(n, cell->edges))))) << name << ": chain broken";
+      if (first) box = e->curve->box;
+      else BoxAddBox(&box, e->curve->box);
+      first = false;
+      if (!(e->flags & kCuts)) continue;
+      ASSERT_NE(e->twin, nullptr) << name << ": cut " << Str(Start(e)) << " without twin";
+      EXPECT_EQ(e->twin->twin, e) << name;
+      EXPECT_NE(e->twin->owner, cell) << name;
+      EXPECT_NE(ListFind(s.cells, e->twin->owner), nullptr) << name << ": twin in a freed cell";
+      EXPECT_TRUE(Near(Start(e->twin), End(e)) && Near(End(e->twin), Start(e))) << name;
+      EXPECT_EQ(e->flags & kCuts, End(e).x > Start(e).x ? kCellCutBelow : kCellCutAbove) << name;
+    }
+    EXPECT_NEAR(cell->box.xmin, box.xmin, kEps) << name;
+    EXPECT_NEAR(cell->box.xmax, box.xmax, kEps) << name;
+    EXPECT_NEAR(cell->box.ymin, box.ymin, kEps) << name;
+    EXPECT_NEAR(cell->box.ymax, box.ymax, kEps) << name;
+  }
+  EXPECT_NEAR(sum, RegionArea(s.Region()), 1e-6) << name;
+}
+
+int CountFlagged(const GeoList* cells, uint32_t mask) {
+  int n = 0;
+  for (GeoListNode* c = ListFirst(cells); c; c = ListNext(c))
+    for (GeoListNode* e = ListFirst(NodeLoop(c)->edges); e; e = ListNext(e)) n += (NodeEdge(e)->flags & mask) != 0;
+  return n;
+}
+
+// The edge of the cell carrying all bits of the mask (the first one), or null.
+GeoEdge* EdgeWith(const GeoLoop* cell, uint32_t mask) {
+  for (GeoListNode* e = ListFirst(cell->edges); e; e = ListNext(e))
+    if ((NodeEdge(e)->flags & mask) == mask) return NodeEdge(e);
+  return nullptr;
+}
+
+// A split at height y: the front cell lies above it and enters over a start cut running in +x,
+// the last cell lies below it with the twin cut running in -x.
+void ExpectSplitAt(const Scene& s, double y, double x0, double x1, const std::string& name) {
+  GeoLoop* up = s.Cell(0);
+  GeoLoop* low = s.LastCell();
+  ASSERT_NE(up, low) << name;
+  EXPECT_NEAR(up->box.ymin, y, kEps) << name;
+  EXPECT_NEAR(low->box.ymax, y, kEps) << name;
+  GeoEdge* a = EdgeWith(up, kZzStart | kCellCutBelow);
+  GeoEdge* b = EdgeWith(low, kZzStart | kCellCutAbove);
+  ASSERT_NE(a, nullptr) << name;
+  ASSERT_NE(b, nullptr) << name;
+  EXPECT_TRUE(Near(Start(a), GeoPoint{x0, y}) && Near(End(a), GeoPoint{x1, y})) << name << ": " << Str(Start(a));
+  EXPECT_EQ(a->twin, b) << name;
+  EXPECT_EQ(up->flags & kCellCutBelow, kCellCutBelow) << name << ": the part above has a bottom cut";
+  EXPECT_EQ(low->flags & kCellCutAbove, kCellCutAbove) << name << ": the part below has a top cut";
+  EXPECT_EQ(CountFlagged(s.cells, kZzStart), 2) << name;
+}
+
+// The front cell made to start at q: its first edge leaves q marked at its start, its last edge
+// reaches q marked at its end.
+void ExpectStartsAt(const GeoLoop* cell, const GeoPoint& q, const std::string& name) {
+  const GeoEdge* f = LoopFirstEdge(cell);
+  const GeoEdge* l = LoopLastEdge(cell);
+  EXPECT_TRUE(Near(Start(f), q)) << name << ": starts at " << Str(Start(f));
+  EXPECT_TRUE(Near(End(l), q)) << name;
+  EXPECT_EQ(f->flags & (kZzStart | kZzMarkStart), kZzStart | kZzMarkStart) << name;
+  EXPECT_EQ(l->flags & (kZzStart | kZzMarkEnd), kZzStart | kZzMarkEnd) << name;
+}
+
+std::vector<std::pair<GeoPoint, GeoPoint>> PathLines(const GeoList* paths) {
+  std::vector<std::pair<GeoPoint, GeoPoint>> out;
+  for (GeoListNode* p = ListFirst(paths); p; p = ListNext(p))
+    for (GeoListNode* e = ListFirst(NodeLoop(p)->edges); e; e = ListNext(e))
+      out.emplace_back(Start(NodeEdge(e)), End(NodeEdge(e)));
+  return out;
+}
+
+const Polygon kU = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+
+// ---- A start point inside a cell or on its boundary ----
+
+// A start point inside, or on a rising or falling side, splits the cell at its height between
+// the boundary on both sides, the part above first; on a horizontal side or at a corner the cell
+// starts at the point instead.
+TEST_F(ZigzagStartTest, StartPointInTheRectangle) {
+  struct Case {
+    const char* name;
+    GeoPoint p;
+    double splitY;   // kNone: no split
+    GeoPoint start;  // where the single cell starts when it is not split
+    int edges;
+  } cases[] = {
+      {"inside", {4, 2}, 2, {}, 0},
+      {"inside near the top", {9, 5.5}, 5.5, {}, 0},
+      {"on the rising side", {10, 2}, 2, {}, 0},
+      {"on the falling side", {0, 3}, 3, {}, 0},
+      {"on the bottom", {4, 0}, kNone, {4, 0}, 5},
+      {"on the top", {7, 6}, kNone, {7, 6}, 5},
+      {"at the lower right corner", {10, 0}, kNone, {10, 0}, 4},
+      {"at the upper left corner", {0, 6}, kNone, {0, 6}, 4},
+  };
+  for (const Case& c : cases) {
+    Scene s(Rect(0, 0, 10, 6));
+    ASSERT_EQ(ListCount(s.cells), 1);
+    EXPECT_TRUE(PrepareZigzagStart(s.cells, &c.p, false, GeoPoint{0, 0}, s.paths)) << c.name;
+    EXPECT_EQ(ListCount(s.paths), 0) << c.name << ": no approach from a point on the cells";
+    ExpectSoundCells(s, c.name);
+    if (!std::isnan(c.splitY)) {
+      ASSERT_EQ(ListCount(s.cells), 2) << c.name;
+      ExpectSplitAt(s, c.splitY, 0, 10, c.name);
+      EXPECT_NEAR(LoopSignedArea(s.Cell(0)), 10 * (6 - c.splitY), 1e-9) << c.name;
+      EXPECT_NEAR(LoopSignedArea(s.Cell(1)), 10 * c.splitY, 1e-9) << c.name;
+    } else {
+      ASSERT_EQ(ListCount(s.cells), 1) << c.name;
+      EXPECT_EQ(ListCount(s.Cell(0)->edges), c.edges) << c.name;
+      ExpectStartsAt(s.Cell(0), c.start, c.name);
+      EXPECT_EQ(s.Cell(0)->flags & kZzStart, kZzStart) << c.name;
+    }
+  }
+}
+
+// In the rectangle with an island the left cell (x 0..10, y 10..20) is split at the start
+// point's height; its cuts to the cells above and below keep their twins.
+TEST_F(ZigzagStartTest, StartPointInsideACellBesideAnIsland) {
+  Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+  ASSERT_EQ(ListCount(s.cells), 4);
+  const GeoPoint p{5, 15};
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
+  ASSERT_EQ(ListCount(s.cells), 5);
+  ExpectSoundCells(s, "left cell");
+  ExpectSplitAt(s, 15, 0, 10, "left cell");
+  EXPECT_NEAR(s.Cell(0)->box.ymax, 20, kEps);
+  EXPECT_NEAR(s.Cell(0)->box.xmax, 10, kEps);
+  EXPECT_NEAR(s.LastCell()->box.ymin, 10, kEps);
+}
+
+// A start point on a cut: both cells of the cut start at it, the cut cut in two and the halves
+// twinned crosswise; the cell holding the point goes first, the cell across last.
+TEST_F(ZigzagStartTest, StartPointOnACutStartsBothCellsThere) {
+  Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+  const int cutsBefore = CountFlagged(s.cells, kCuts);
+  const GeoPoint p{5, 20};
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
+  ASSERT_EQ(ListCount(s.cells), 4);
+  EXPECT_EQ(CountFlagged(s.cells, kCuts), cutsBefore + 2) << "one cut became two edge pairs";
+  ExpectSoundCells(s, "on cut");
+  GeoLoop* front = s.Cell(0);
+  GeoLoop* across = s.LastCell();
+  ExpectStartsAt(front, p, "front cell");
+  ExpectStartsAt(across, p, "cell across");
+  EXPECT_TRUE(LoopFirstEdge(front)->flags & kCuts);
+  EXPECT_TRUE(LoopLastEdge(front)->flags & kCuts);
+  EXPECT_EQ(LoopFirstEdge(front)->twin, LoopLastEdge(across));
+  EXPECT_EQ(LoopLastEdge(front)->twin, LoopFirstEdge(across));
+  // The two cells are the one above the island's top line and the one left of the island.
+  const bool frontAbove = front->box.ymin > 19;
+  EXPECT_NEAR((frontAbove ? across : front)->box.ymax, 20, kEps);
+  EXPECT_NEAR((frontAbove ? front : across)->box.ymin, 20, kEps);
+  EXPECT_EQ(CountFlagged(s.cells, kZzStart), 4);
+}
+
+// ---- A start point outside every cell ----
+
+// The first path is the line from the start point to the nearer crossing of its horizontal line
+// with a cell (the right one when both are as near); that cell is prepared as at a boundary
+// point: a side reached from the right rises and is split to the left, and the reverse.
+TEST_F(ZigzagStartTest, StartPointOutsideEntersTheNearestCellAlongItsLine) {
+  struct Case {
+    const char* name;
+    Polygon outer;
+    GeoPoint p;
+    GeoPoint hit;
+    double x0, x1;  // the split line at the start point's height
+    int cells;
+  } cases[] = {
+      {"right of the rectangle", Rect(0, 0, 10, 6), {15, 2}, {10, 2}, 0, 10, 2},
+      {"left of the rectangle", Rect(0, 0, 10, 6), {-3, 4}, {0, 4}, 0, 10, 2},
+      {"U, between the arms, as near both", kU, {15, 25}, {20, 25}, 20, 30, 4},
+      {"U, between the arms, nearer the left", kU, {12, 25}, {10, 25}, 0, 10, 4},
+  };
+  for (const Case& c : cases) {
+    Scene s(c.outer);
+    ASSERT_TRUE(PrepareZigzagStart(s.cells, &c.p, false, GeoPoint{0, 0}, s.paths)) << c.name;
+    const auto lines = PathLines(s.paths);
+    ASSERT_EQ(ListCount(s.paths), 1) << c.name;
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.hit)) << c.name << ": " << Str(lines[0].second);
+    ASSERT_EQ(ListCount(s.cells), c.cells) << c.name;
+    ExpectSoundCells(s, c.name);
+    ExpectSplitAt(s, c.p.y, c.x0, c.x1, c.name);
+  }
+}
+
+TEST_F(ZigzagStartTest, StartPointOnALineMeetingNoCellPreparesNothing) {
+  for (const GeoPoint& p : {GeoPoint{15, 40}, GeoPoint{-5, -1}}) {
+    Scene s(kU);
+    ASSERT_EQ(ListCount(s.cells), 3);
+    GeoLoop* before[3] = {s.Cell(0), s.Cell(1), s.Cell(2)};
+    EXPECT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
+    EXPECT_EQ(ListCount(s.paths), 0);
+    ASSERT_EQ(ListCount(s.cells), 3);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(s.Cell(i), before[i]);
+    EXPECT_EQ(CountFlagged(s.cells, kZzStart), 0);
+  }
+}
+
+// ---- No start point ----
+
+// The first cell is split through its interior point: for the rectangle the middle of the
+// longest span across it from the middle of a side, (5, 3).
+TEST_F(ZigzagStartTest, WithoutStartPointOrOpenSideTheFirstCellIsSplit) {
+  Scene s(Rect(0, 0, 10, 6));
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, nullptr, false, GeoPoint{0, 0}, s.paths));
+  ASSERT_EQ(ListCount(s.cells), 2);
+  ExpectSoundCells(s, "rectangle");
+  ExpectSplitAt(s, 3, 0, 10, "rectangle");
+  EXPECT_EQ(ListCount(s.paths), 0);
+
+  // In the U the first cell is one of the three; whichever it is, it is split and goes first.
+  Scene u(kU);
+  GeoLoop* first = u.Cell(0);
+  const GeoBox box = first->box;
+  ASSERT_TRUE(PrepareZigzagStart(u.cells, nullptr, false, GeoPoint{0, 0}, u.paths));
+  ASSERT_EQ(ListCount(u.cells), 4);
+  ExpectSoundCells(u, "U");
+  EXPECT_NEAR(u.Cell(0)->box.xmin, box.xmin, kEps);
+  EXPECT_NEAR(u.Cell(0)->box.ymax, box.ymax, kEps);
+  EXPECT_NEAR(u.LastCell()->box.ymin, box.ymin, kEps);
+  EXPECT_GT(u.Cell(0)->box.ymin, box.ymin + 1);
+}
+
+TEST_F(ZigzagStartTest, WithoutCellsTheStartFails) {
+  GeoList* cells = ListNew();
+  GeoList* paths = ListNew();
+  const GeoPoint p{1, 1};
+  EXPECT_FALSE(PrepareZigzagStart(cells, nullptr, false, GeoPoint{0, 0}, paths));
+  EXPECT_TRUE(PrepareZigzagStart(cells, &p, false, GeoPoint{0, 0}, paths)) << "a line meeting no cell";
+  EXPECT_EQ(ListCount(paths), 0);
+  ListFree(cells);
+  ListFree(paths);
+}
+
+// ---- Entry from an open side ----
+
+// Without a start point an open side adds nothing; with one the approach runs across the passes
+// to the entry's height, then along them, leaving out lines of no length.
+TEST_F(ZigzagStartTest, ApproachFromTheStartPointToTheOpenSideEntry) {
+  struct Case {
+    const char* name;
+    GeoPoint p;
+    std::vector<std::pair<GeoPoint, GeoPoint>> lines;
+  } cases[] = {
+      {"corner", {3, -5}, {{{3, -5}, {3, 0}}, {{3, 0}, {5, 0}}}},
+      {"straight below", {5, -5}, {{{5, -5}, {5, 0}}}},
+      {"level with it", {-2, 0}, {{{-2, 0}, {5, 0}}}},
+      {"at the entry", {5, 0}, {}},
+  };
+  const GeoPoint q{5, 0};
+  for (const Case& c : cases) {
+    Scene s(Rect(0, 0, 10, 6), {}, {{{0, 0}, {10, 0}}});
+    GeoPoint entry;
+    ASSERT_TRUE(FindOpenSideEntry(s.Region(), s.cells, &c.p, &entry)) << c.name;
+    EXPECT_TRUE(Near(entry, q)) << c.name;
+    ASSERT_TRUE(PrepareZigzagStart(s.cells, &c.p, true, entry, s.paths)) << c.name;
+    const auto lines = PathLines(s.paths);
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+    for (size_t i = 0; i < lines.size(); ++i)
+      EXPECT_TRUE(Near(lines[i].first, c.lines[i].first) && Near(lines[i].second, c.lines[i].second)) << c.name;
+    EXPECT_LE(ListCount(s.paths), 1) << c.name << ": the approach is one path";
+    ASSERT_EQ(ListCount(s.cells), 1) << c.name;
+  }
+  Scene s(Rect(0, 0, 10, 6), {}, {{{0, 0}, {10, 0}}});
+  GeoPoint entry;
+  ASSERT_TRUE(FindOpenSideEntry(s.Region(), s.cells, nullptr, &entry));
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, nullptr, true, entry, s.paths));
+  EXPECT_EQ(ListCount(s.paths), 0);
+  EXPECT_EQ(ListCount(s.cells), 1);
+}
+
+// The entry: a vertex between two open edges on the lowest or highest line (nearest to the start
+// point, else the first from the loop start), then on the x extremes, then the middle of an open
+// edge touching an extreme line. The cell starts there, marked, at the front.
+TEST_F(ZigzagStartTest, OpenSideEntryPoints) {
+  const Polygon splitBottom = {{0, 0}, {5, 0}, {10, 0}, {10, 6}, {0, 6}};
+  const Polygon pointed = {{0, 0}, {10, 0}, {12, 3}, {10, 6}, {0, 6}};
+  const Polygon uNotched = {{0, 0}, {30, 0}, {30, 30}, {25, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+  const std::vector<std::pair<GeoPoint, GeoPoint>> allSides = {
+      {{0, 0}, {10, 0}}, {{10, 0}, {10, 6}}, {{10, 6}, {0, 6}}, {{0, 6}, {0, 0}}};
+  const GeoPoint above{9, 7}, below{-1, -1};
+  struct Case {
+    const char* name;
+    Polygon outer;
+    std::vector<std::pair<GeoPoint, GeoPoint>> open;
+    const GeoPoint* start;
+    GeoPoint entry;
+    int edges;  // of the front cell afterwards
+  } cases[] = {
+      {"vertex on the lowest line", splitBottom, {{{0, 0}, {5, 0}}, {{5, 0}, {10, 0}}}, nullptr, {5, 0}, 5},
+      {"all open, first from the loop start", Rect(0, 0, 10, 6), allSides, nullptr, {0, 0}, 4},
+      {"all open, nearest the start point", Rect(0, 0, 10, 6), allSides, &above, {10, 6}, 4},
+      {"all open, nearest the start point below", Rect(0, 0, 10, 6), allSides, &below, {0, 0}, 4},
+      {"vertex on the x extreme", pointed, {{{10, 0}, {12, 3}}, {{12, 3}, {10, 6}}}, nullptr, {12, 3}, 5},
+      {"middle of an open edge", Rect(0, 0, 10, 6), {{{0, 0}, {10, 0}}}, nullptr, {5, 0}, 5},
+      {"middle of an open side edge", Rect(0, 0, 10, 6), {{{10, 0}, {10, 6}}}, nullptr, {10, 3}, 5},
+      {"right arm of a U", uNotched, {{{30, 30}, {25, 30}}, {{25, 30}, {20, 30}}}, nullptr, {25, 30}, 5},
+  };
+  for (const Case& c : cases) {
+    Scene s(c.outer, {}, c.open);
+    const int cells = ListCount(s.cells);
+    GeoPoint entry{kNone, kNone};
+    ASSERT_TRUE(FindOpenSideEntry(s.Region(), s.cells, c.start, &entry)) << c.name;
+    EXPECT_TRUE(Near(entry, c.entry)) << c.name << ": " << Str(entry);
+    ASSERT_EQ(ListCount(s.cells), cells) << c.name;
+    ExpectSoundCells(s, c.name);
+    GeoLoop* front = s.Cell(0);
+    ExpectStartsAt(front, c.entry, c.name);
+    EXPECT_EQ(ListCount(front->edges), c.edges) << c.name;
+    EXPECT_EQ(front->flags & kZzStart, kZzStart) << c.name;
+    EXPECT_EQ(CountFlagged(s.cells, kZzStart), 2) << c.name;
+    if (c.outer.size() > 6) {
+      EXPECT_NEAR(front->box.xmin, 20, kEps) << c.name << ": the right arm goes first";
+    }
+  }
+}
+
+TEST_F(ZigzagStartTest, NoOpenSideNoEntry) {
+  Scene s(kU);
+  GeoLoop* first = s.Cell(0);
+  GeoPoint entry{kNone, kNone};
+  EXPECT_FALSE(FindOpenSideEntry(s.Region(), s.cells, nullptr, &entry));
+  EXPECT_TRUE(std::isnan(entry.x));
+  EXPECT_EQ(s.Cell(0), first);
+  EXPECT_EQ(CountFlagged(s.cells, kZzStart), 0);
+  EXPECT_FALSE(FindOpenSideEntry(nullptr, s.cells, nullptr, &entry));
+}
+
+}  // namespace
+}  // namespace orvel::test
