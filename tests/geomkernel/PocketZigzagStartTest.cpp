@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopRepairs.h"
 #include "geomkernel/ZigzagCells.h"
 #include "geomkernel/ZigzagEngine.h"
 
@@ -52,6 +54,14 @@ struct Scene {
       for (const auto& [p, q] : openSides)
         if (PointsCoincide(a, p) && PointsCoincide(b, q)) NodeEdge(n)->flags |= SideMark2;
     }
+    Cut();
+  }
+  explicit Scene(GeoRegion* region) {
+    regions = ListNew();
+    ListAppend(regions, region);
+    Cut();
+  }
+  void Cut() {
     cells = DecomposeIntoCells(Region(), 0, 0, 1, nullptr);
     if (cells) PairCutEdges(cells);
     paths = ListNew();
@@ -255,6 +265,41 @@ TEST_F(ZigzagStartTest, StartPointOnACutStartsBothCellsThere) {
   EXPECT_NEAR((frontAbove ? across : front)->box.ymax, 20, kEps);
   EXPECT_NEAR((frontAbove ? front : across)->box.ymin, 20, kEps);
   EXPECT_EQ(CountFlagged(s.cells, kZzStart), 4);
+}
+
+// At the end of a cut (the island's upper left corner) the start moves onto the cut: both cells
+// start at the corner, the cut stays whole and twinned.
+TEST_F(ZigzagStartTest, StartPointAtTheEndOfACutStartsBothCellsThere) {
+  Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+  const int cutsBefore = CountFlagged(s.cells, kCuts);
+  const GeoPoint p{10, 20};
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
+  ASSERT_EQ(ListCount(s.cells), 4);
+  EXPECT_EQ(CountFlagged(s.cells, kCuts), cutsBefore);
+  ExpectSoundCells(s, "cut end");
+  ExpectStartsAt(s.Cell(0), p, "front cell");
+  ExpectStartsAt(s.LastCell(), p, "cell across");
+  // One of the two cells enters over the cut, the other leaves over it.
+  GeoEdge* cutAtFront = (LoopFirstEdge(s.Cell(0))->flags & kCuts) ? LoopFirstEdge(s.Cell(0)) : LoopLastEdge(s.Cell(0));
+  ASSERT_TRUE(cutAtFront->flags & kCuts);
+  EXPECT_TRUE(cutAtFront->twin == LoopFirstEdge(s.LastCell()) || cutAtFront->twin == LoopLastEdge(s.LastCell()));
+  EXPECT_NEAR(std::fabs(Start(cutAtFront).x - End(cutAtFront).x), 10, kEps) << "the cut from x 0 to 10";
+}
+
+// Both ends of the split line lie on the one edge of a circle: the part above the chord
+// through (20, 17.5) has the area r^2 acos(d/r) - d sqrt(r^2 - d^2) with r = 5, d = 2.5.
+TEST_F(ZigzagStartTest, StartPointInsideACircleSplitsItAtItsHeight) {
+  Scene s(CircleRegion(GeoPoint{20, 15}, 5));
+  ASSERT_EQ(ListCount(s.cells), 1);
+  const GeoPoint p{21, 17.5};
+  ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
+  ASSERT_EQ(ListCount(s.cells), 2);
+  ExpectSoundCells(s, "circle");
+  const double h = std::sqrt(25 - 2.5 * 2.5);
+  ExpectSplitAt(s, 17.5, 20 - h, 20 + h, "circle");
+  const double cap = 25 * std::acos(0.5) - 2.5 * h;
+  EXPECT_NEAR(LoopSignedArea(s.Cell(0)), cap, 1e-6);
+  EXPECT_NEAR(LoopSignedArea(s.Cell(1)), 25 * std::numbers::pi - cap, 1e-6);
 }
 
 // ---- A start point outside every cell ----
