@@ -227,19 +227,34 @@ TEST_F(ZigzagStartTest, StartPointInTheRectangle) {
   }
 }
 
-// In the rectangle with an island the left cell (x 0..10, y 10..20) is split at the start
-// point's height; its cuts to the cells above and below keep their twins.
-TEST_F(ZigzagStartTest, StartPointInsideACellBesideAnIsland) {
-  Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
-  ASSERT_EQ(ListCount(s.cells), 4);
-  const GeoPoint p{5, 15};
-  ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths));
-  ASSERT_EQ(ListCount(s.cells), 5);
-  ExpectSoundCells(s, "left cell");
-  ExpectSplitAt(s, 15, 0, 10, "left cell");
-  EXPECT_NEAR(s.Cell(0)->box.ymax, 20, kEps);
-  EXPECT_NEAR(s.Cell(0)->box.xmax, 10, kEps);
-  EXPECT_NEAR(s.LastCell()->box.ymin, 10, kEps);
+// In the rectangle with an island (cells above, below, left and right of it) the cell holding
+// the start point is split at its height; a point on the island's rising left side splits the
+// left cell to its left, one on the falling right side the right cell to its right. The cuts of
+// the split cell to its neighbours keep their twins.
+TEST_F(ZigzagStartTest, StartPointInACellBesideAnIsland) {
+  struct Case {
+    const char* name;
+    GeoPoint p;
+    double x0, x1;
+    double top, bottom;  // of the split cell
+  } cases[] = {
+      {"inside the left cell", {5, 15}, 0, 10, 20, 10},
+      {"on the island's left side", {10, 15}, 0, 10, 20, 10},
+      {"on the island's right side", {20, 12}, 20, 40, 20, 10},
+      {"inside the cell above", {30, 25}, 0, 40, 30, 20},
+  };
+  for (const Case& c : cases) {
+    Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+    ASSERT_EQ(ListCount(s.cells), 4);
+    ASSERT_TRUE(PrepareZigzagStart(s.cells, &c.p, false, GeoPoint{0, 0}, s.paths)) << c.name;
+    ASSERT_EQ(ListCount(s.cells), 5) << c.name;
+    ExpectSoundCells(s, c.name);
+    ExpectSplitAt(s, c.p.y, c.x0, c.x1, c.name);
+    EXPECT_NEAR(s.Cell(0)->box.ymax, c.top, kEps) << c.name;
+    EXPECT_NEAR(s.Cell(0)->box.xmin, c.x0, kEps) << c.name;
+    EXPECT_NEAR(s.Cell(0)->box.xmax, c.x1, kEps) << c.name;
+    EXPECT_NEAR(s.LastCell()->box.ymin, c.bottom, kEps) << c.name;
+  }
 }
 
 // A start point on a cut: both cells of the cut start at it, the cut cut in two and the halves
