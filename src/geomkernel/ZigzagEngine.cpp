@@ -135,7 +135,8 @@ GeoPoint RefPoint(const EdgeRef& r) {
 
 class Engine {
  public:
-  Engine(GeoList* cells, double step, GeoList* paths) : cells_(cells), step_(step), paths_(paths) {}
+  Engine(GeoList* cells, double step, const GeoPoint* start, GeoList* paths)
+      : cells_(cells), step_(step), paths_(paths), hasStart_(start != nullptr), start_(start ? *start : GeoPoint{0, 0}) {}
 
   void Run();
 
@@ -154,6 +155,8 @@ class Engine {
   GeoList* cells_;
   double step_;
   GeoList* paths_;
+  bool hasStart_;
+  GeoPoint start_;
   bool haveCur_ = false;
   GeoPoint cur_{0, 0};
   int keptDir_ = kUndecided;
@@ -406,6 +409,16 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   // Where the path stands on the entry and which way it walks from there.
   const bool forward = d == 0;
   EdgeRef at = entryDone ? (forward ? EndRef(entry) : StartRef(entry)) : (forward ? StartRef(entry) : EndRef(entry));
+  // A path that stands inside the entry (the start point on the edge a start split made) goes
+  // on from there: the rest of the edge is cut with the cell across it.
+  if (!entryDone && (haveCur_ || hasStart_)) {
+    const GeoPoint p = haveCur_ ? cur_ : start_;
+    CurveParam t;
+    GeoPoint foot;
+    if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, StartOf(entry)) &&
+        !PointsCoincide(p, EndOf(entry)))
+      at = EdgeRef{entry, t};
+  }
   bool walkForward = forward;
   bool first = true;
   for (int i : segs) {
@@ -594,7 +607,7 @@ GeoList* RunZigzagEngine(GeoList* cells, double step, double toolRadius, const G
     FreeLoopList(paths);
     return nullptr;
   }
-  Engine engine(cells, step, paths);
+  Engine engine(cells, step, start, paths);
   engine.Run();
   return paths;
 }

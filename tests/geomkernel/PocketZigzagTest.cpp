@@ -149,9 +149,10 @@ TEST_F(PocketZigzagTest, StartPointInsideSplitsTheCellAtItsHeight) {
   FreeRegionList(pocket);
 }
 
-// Heights of the horizontal line edges longer than minLen, in order of first appearance
-// (within 1e-3: passes on a cell's top or bottom are moved just inside), over the given paths; only those whose ends both lie in [x0, x1].
-std::vector<double> PassHeights(const GeoList* paths, double minLen, double x0 = -1e300, double x1 = 1e300) {
+// Heights of the horizontal line edges longer than minLen that run through the region's
+// interior (runs along its boundary are not passes), in order of first appearance, over the
+// given paths.
+std::vector<double> PassHeights(const GeoList* paths, const GeoRegion* region, double minLen) {
   std::vector<double> ys;
   for (GeoListNode* n = ListFirst(paths); n; n = ListNext(n)) {
     for (GeoListNode* e = ListFirst(NodeLoop(n)->edges); e; e = ListNext(e)) {
@@ -159,9 +160,9 @@ std::vector<double> PassHeights(const GeoList* paths, double minLen, double x0 =
       EdgeStartPoint(NodeEdge(e), &a);
       EdgeEndPoint(NodeEdge(e), &b);
       if (std::fabs(a.y - b.y) > 1e-9 || std::fabs(a.x - b.x) <= minLen) continue;
-      if (std::min(a.x, b.x) < x0 - 1e-6 || std::max(a.x, b.x) > x1 + 1e-6) continue;
+      if (ClassifyPointInRegion(region, GeoPoint{(a.x + b.x) / 2, a.y}) != kPointInside) continue;
       bool seen = false;
-      for (double y : ys) seen = seen || std::fabs(y - a.y) <= 1e-3;
+      for (double y : ys) seen = seen || std::fabs(y - a.y) <= 1e-7;
       if (!seen) ys.push_back(a.y);
     }
   }
@@ -170,7 +171,7 @@ std::vector<double> PassHeights(const GeoList* paths, double minLen, double x0 =
 
 void ExpectHeights(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
   ASSERT_EQ(got.size(), want.size()) << what;
-  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << what << " pass " << i;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-7) << what << " pass " << i;
 }
 
 // Tool centres in (3,3)-(57,37), start at height 20, step 2: the part above is swept upward
@@ -186,7 +187,7 @@ TEST_F(PocketZigzagTest, StartPointPassesAreOneStepApartFromTheStartLine) {
   std::vector<double> want;
   for (double y = 20; y <= 36; y += 2) want.push_back(y);
   for (double y = 18; y >= 4; y -= 2) want.push_back(y);
-  ExpectHeights(PassHeights(paths, 4), want, "start inside");
+  ExpectHeights(PassHeights(paths, NodeRegion(ListFirst(centre)), 4), want, "start inside");
   FreeLoopList(paths);
   FreeRegionList(centre);
   FreeRegionList(pocket);
