@@ -390,6 +390,13 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
     const bool mult4 = h->count % 4 == 0;
     d = exitDir == 0 ? (mult4 ? 0 : 1) : (mult4 ? 1 : 0);
   }
+  if (d == kUndecided && (haveCur_ || hasStart_)) {
+    // Nothing decides: begin on the side of the entry nearer to where the tool is.
+    const GeoPoint p = haveCur_ ? cur_ : start_;
+    const GeoPoint side0 = entryDone ? EndOf(entry) : StartOf(entry);
+    const GeoPoint side1 = entryDone ? StartOf(entry) : EndOf(entry);
+    d = PointDistance2(p, side1) < PointDistance2(p, side0) ? 1 : 0;
+  }
   if (d == kUndecided) d = 0;
   if (entry->flags & kZzStart) keptDir_ = d;
 

@@ -7,7 +7,9 @@
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopRepairs.h"
 #include "geomkernel/ZigzagCells.h"
 #include "geomkernel/ZigzagEngine.h"
 #include "geomkernel/ZigzagPasses.h"
@@ -125,6 +127,29 @@ TEST_F(PocketZigzagTest, IslandsAndShapesStayInsideThePocket) {
       FreeRegionList(centre);
       FreeRegionList(pocket);
     }
+  }
+}
+
+// Arcs all round: a round pocket with a round island off its centre, at angles that put the
+// cuts through the island's top and bottom and through points along the arcs.
+TEST_F(PocketZigzagTest, RoundPocketWithRoundIslandStaysInside) {
+  for (double deg : {0.0, 30.0, 90.0}) {
+    GeoList* pocket = ListNew();
+    GeoRegion* r = CircleRegion(GeoPoint{0, 0}, 20);
+    GeoLoop* island = CircleLoop(GeoPoint{5, 3}, 6);
+    OrientLoop(island, false);
+    island->owner = r;
+    ListAppend(r->loops, island);
+    ListAppend(pocket, r);
+    GeoList* centre = ToolCentreRegions(pocket, 1.5);
+    PocketOptions* o = MillingOptions(1.2, 1.5, deg * M_PI / 180);
+    Toolpath* t = NewToolpath();
+    EXPECT_EQ(PocketZigzag(centre, o, t), 1) << deg;
+    ExpectNoGouge(pocket, t, 1.5, "zigzag round " + std::to_string(static_cast<int>(deg)));
+    FreeToolpath(t);
+    FreePocketOptions(o);
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
   }
 }
 
