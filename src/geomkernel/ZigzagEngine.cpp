@@ -5,9 +5,11 @@
 // boundary links (kZzMarkStart / kZzMarkEnd) and the preferences set before the sweep
 // (kZzPreferA / kZzPreferB) decide on which side of its entry edge the next cell is started.
 //
-// Sweep direction d of a cell entered by E: 0 starts at E's start and walks the loop forward
-// (through E when it is still to be cut), 1 starts at E's end and walks backward. The exit
-// direction is 0 when the path reaches the exit cut at its start, 1 at its end.
+// Sweep direction d of a cell entered by E: 0 walks the loop forward, through E from its start
+// when E is still to be cut, else from E's end; 1 walks backward, through E from its end, else
+// from E's start. The exit direction is 0 when the path reaches the exit cut at its start, 1 at
+// its end. Links between passes and to the exit go the shorter way along the boundary that does
+// not pass over an edge already cut (that would lift the tool).
 #include "geomkernel/ZigzagEngine.h"
 
 #include <algorithm>
@@ -47,8 +49,8 @@ GeoPoint EndOf(const GeoEdge* e) {
   return p;
 }
 
-// The direction a pair of marks or preferences gives: the first bit alone gives `first`, the
-// second alone the other; both or neither leave it undecided.
+// The direction a pair of marks or preferences gives: a alone gives whenA, b alone the other;
+// both or neither leave it undecided.
 int DirectionFromBits(uint32_t flags, uint32_t a, uint32_t b, int whenA) {
   const bool hasA = (flags & a) != 0, hasB = (flags & b) != 0;
   if (hasA == hasB) return kUndecided;
@@ -150,7 +152,11 @@ class Engine {
   void MarkCutsAt(const CellWalk& w, const GeoPoint& p);
   void AddSegment(const GeoPoint& a, const GeoPoint& b);
   void Emit(GeoList* edges, bool whole);
-  GeoEdge* NextCell(GeoEdge* candidate, const CellWalk& w);
+  GeoEdge* NextCell(GeoEdge* candidate);
+  EdgeRef SweepPasses(const CellWalk& w, const HatchSet* h, GeoEdge* entry, const GeoEdge* exit, bool crossExit,
+                      int d, bool* walkForward);
+  GeoEdge* ExitLink(const CellWalk& w, GeoEdge* exit, EdgeRef* at);
+  GeoEdge* CutHorizontalEdges(const CellWalk& w, EdgeRef* at);
 
   GeoList* cells_;
   double step_;
@@ -308,8 +314,7 @@ void Engine::Link(const CellWalk& w, const EdgeRef& a, const EdgeRef& b, bool fo
 }
 
 // Step 8: the entry edge of the next cell, or null when every reachable cell is done.
-GeoEdge* Engine::NextCell(GeoEdge* candidate, const CellWalk& w) {
-  (void)w;
+GeoEdge* Engine::NextCell(GeoEdge* candidate) {
   if (candidate && candidate->twin && candidate->twin->owner && !(candidate->twin->owner->flags & kZzDone)) {
     if (PointsCoincide(cur_, EndOf(candidate))) {
       lastExitDir_ = 1;
@@ -361,6 +366,135 @@ GeoEdge* Engine::NextCell(GeoEdge* candidate, const CellWalk& w) {
   return nullptr;
 }
 
+// Steps 4 and 5: from the entry to the first pass, then every pass, each joined to the next
+// along the boundary on the side where it ended. Returns where the path stands; walkForward
+// is the direction of the last boundary link.
+EdgeRef Engine::SweepPasses(const CellWalk& w, const HatchSet* h, GeoEdge* entry, const GeoEdge* exit,
+                            bool crossExit, int d, bool* walkForward) {
+  const bool entryDone = (entry->flags & kZzDone) != 0;
+  const bool forward = d == 0;
+  // Segments along the entry or the exit cut are left to the boundary links that run the cut.
+  std::vector<int> segs;
+  const double yE = StartOf(entry).y;
+  const double yX = exit ? StartOf(exit).y : 0;
+  for (int i = 0; i + 1 < h->count; i += 2) {
+    const GeoPoint a = h->points[i], b = h->points[i + 1];
+    if (PointsCoincide(a, b) || !h->edges[i] || !h->edges[i + 1]) continue;
+    const double y = (a.y + b.y) / 2;
+    if (IsCut(entry) && std::fabs(y - yE) <= GeoTolerance) continue;
+    if (crossExit && std::fabs(y - yX) <= GeoTolerance) continue;
+    segs.push_back(i);
+  }
+  EdgeRef at = entryDone ? (forward ? EndRef(entry) : StartRef(entry)) : (forward ? StartRef(entry) : EndRef(entry));
+  // A path that stands inside the entry (the start point on the edge a start split made) goes
+  // on from there: the rest of the edge is cut with the cell across it.
+  if (!entryDone && (haveCur_ || hasStart_)) {
+    const GeoPoint p = haveCur_ ? cur_ : start_;
+    CurveParam t;
+    GeoPoint foot;
+    if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, StartOf(entry)) &&
+        !PointsCoincide(p, EndOf(entry)))
+      at = EdgeRef{entry, t};
+  }
+  *walkForward = forward;
+  bool first = true;
+  for (int i : segs) {
+    const EdgeRef ra{h->edges[i], h->params[i]}, rb{h->edges[i + 1], h->params[i + 1]};
+    bool fromA;
+    if (first) {
+      // The first pass begins at its end met first walking from the entry in the sweep direction.
+      const double da = forward ? w.Forward(at, ra) : w.Backward(at, ra);
+      const double db = forward ? w.Forward(at, rb) : w.Backward(at, rb);
+      fromA = da <= db;
+      first = false;
+    } else {
+      // The next pass begins on the side where this one ended.
+      const double fa = w.Cost(at, ra, true), ba = w.Cost(at, ra, false);
+      const double fb = w.Cost(at, rb, true), bb = w.Cost(at, rb, false);
+      fromA = std::min(fa, ba) <= std::min(fb, bb);
+      *walkForward = fromA ? fa <= ba : fb <= bb;
+    }
+    Link(w, at, fromA ? ra : rb, *walkForward);
+    const EdgeRef& from = fromA ? ra : rb;
+    const EdgeRef& to = fromA ? rb : ra;
+    AddSegment(RefPoint(from), RefPoint(to));
+    at = to;
+  }
+  if (first && !entryDone) {
+    // No pass fits: the entry is still cut along its length.
+    const EdgeRef far = forward ? EndRef(entry) : StartRef(entry);
+    Link(w, at, far, forward);
+    at = far;
+  }
+  return at;
+}
+
+// Step 6: along the boundary to the nearer end of the exit. Returns the candidate exit: the
+// last cut of the exit's kind passed over on the way, else the exit.
+GeoEdge* Engine::ExitLink(const CellWalk& w, GeoEdge* exit, EdgeRef* at) {
+  const EdgeRef xs = StartRef(exit), xe = EndRef(exit);
+  const bool forward = w.Cost(*at, xs, true) <= w.Cost(*at, xe, false);
+  const EdgeRef to = forward ? xs : xe;
+  GeoEdge* candidate = exit;
+  const uint32_t kind = exit->flags & kCutSides;
+  const std::vector<GeoEdge*>& edges = w.Edges();
+  const int n = static_cast<int>(edges.size());
+  const int stop = w.IndexOf(exit);
+  int i = w.IndexOf(at->edge);
+  for (int k = 0; k < n && i >= 0 && stop >= 0; ++k) {
+    i = ((i + (forward ? 1 : -1)) % n + n) % n;
+    if (i == stop) break;
+    if ((edges[i]->flags & kind) && !(edges[i]->flags & kZzDone)) candidate = edges[i];
+  }
+  Link(w, *at, to, forward);
+  *at = to;
+  return candidate;
+}
+
+// Step 7: walks on to every horizontal boundary line not yet cut, nearest first, and cuts it,
+// with an uncut cut side right after it. Returns the last edge cut, or null.
+GeoEdge* Engine::CutHorizontalEdges(const CellWalk& w, EdgeRef* at) {
+  GeoEdge* last = nullptr;
+  const std::vector<GeoEdge*>& edges = w.Edges();
+  const int n = static_cast<int>(edges.size());
+  // Each round cuts one edge, so n rounds are enough.
+  for (int k = 0; k < n; ++k) {
+    int best = -1;
+    bool forward = true;
+    double bestCost = 0;
+    for (int i = 0; i < n; ++i) {
+      GeoEdge* c = edges[i];
+      if (!(c->flags & kZzHorizontal) || (c->flags & kZzDone)) continue;
+      for (bool fwd : {true, false}) {
+        const double cost = w.Cost(*at, fwd ? StartRef(c) : EndRef(c), fwd);
+        if (best < 0 || cost < bestCost) {
+          best = i;
+          forward = fwd;
+          bestCost = cost;
+        }
+      }
+    }
+    if (best < 0) break;
+    GeoEdge* c = edges[best];
+    const EdgeRef nearEnd = forward ? StartRef(c) : EndRef(c);
+    const EdgeRef farEnd = forward ? EndRef(c) : StartRef(c);
+    Link(w, *at, nearEnd, forward);
+    Link(w, nearEnd, farEnd, forward);
+    c->flags |= kZzDone;
+    *at = farEnd;
+    last = c;
+    GeoEdge* after = edges[((best + (forward ? 1 : -1)) % n + n) % n];
+    if (IsCut(after) && !(after->flags & kZzDone)) {
+      const EdgeRef far = forward ? EndRef(after) : StartRef(after);
+      Link(w, *at, far, forward);
+      MarkPair(after, kZzDone, kZzDone);
+      *at = far;
+      last = after;
+    }
+  }
+  return last;
+}
+
 GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   GeoLoop* cell = entry->owner;
   cell->flags |= kZzDone;
@@ -372,6 +506,7 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
     if (PointsCoincide(cur_, StartOf(entry))) d = 1;
     else if (PointsCoincide(cur_, EndOf(entry))) d = 0;
   }
+  // Step 2, and the direction in which the exit wants to be reached.
   GeoEdge* exit = FindExit(w, entry, d == kUndecided ? 0 : d);
   int exitDir = kUndecided;
   if (exit && !(exit->flags & kZzDone)) exitDir = DirectionFromBits(exit->flags, kZzMarkStart, kZzMarkEnd, 0);
@@ -382,9 +517,9 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
     bottom = bottom || (e->flags & kCellCutBelow);
   }
   const bool bothKinds = top && bottom;
-  const GeoEdge* hatchExit = bothKinds ? exit : nullptr;
+  // Step 3.
   const int parity = (d == kUndecided || exitDir == kUndecided) ? -1 : (d == exitDir ? 1 : 0);
-  HatchSet* h = CellHatchSet(cell, entry, hatchExit, parity);
+  HatchSet* h = CellHatchSet(cell, entry, bothKinds ? exit : nullptr, parity);
   if (!h) return nullptr;
   if (bothKinds && d == kUndecided) {
     const bool mult4 = h->count % 4 == 0;
@@ -400,130 +535,15 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   if (d == kUndecided) d = 0;
   if (entry->flags & kZzStart) keptDir_ = d;
 
-  // Segments not lying along the entry or the exit cut (those are cut as boundary).
-  std::vector<int> segs;
-  const double yE = StartOf(entry).y;
-  const double yX = exit ? StartOf(exit).y : 0;
-  for (int i = 0; i + 1 < h->count; i += 2) {
-    const GeoPoint a = h->points[i], b = h->points[i + 1];
-    if (PointsCoincide(a, b)) continue;
-    const double y = (a.y + b.y) / 2;
-    if (IsCut(entry) && std::fabs(y - yE) <= GeoTolerance) continue;
-    if (exit && bothKinds && std::fabs(y - yX) <= GeoTolerance) continue;
-    segs.push_back(i);
-  }
-
-  // Where the path stands on the entry and which way it walks from there.
-  const bool forward = d == 0;
-  EdgeRef at = entryDone ? (forward ? EndRef(entry) : StartRef(entry)) : (forward ? StartRef(entry) : EndRef(entry));
-  // A path that stands inside the entry (the start point on the edge a start split made) goes
-  // on from there: the rest of the edge is cut with the cell across it.
-  if (!entryDone && (haveCur_ || hasStart_)) {
-    const GeoPoint p = haveCur_ ? cur_ : start_;
-    CurveParam t;
-    GeoPoint foot;
-    if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, StartOf(entry)) &&
-        !PointsCoincide(p, EndOf(entry)))
-      at = EdgeRef{entry, t};
-  }
-  bool walkForward = forward;
-  bool first = true;
-  for (int i : segs) {
-    EdgeRef ra{h->edges[i], h->params[i]}, rb{h->edges[i + 1], h->params[i + 1]};
-    if (!ra.edge || !rb.edge) continue;
-    bool fromA;
-    if (first) {
-      const double da = walkForward ? w.Forward(at, ra) : w.Backward(at, ra);
-      const double db = walkForward ? w.Forward(at, rb) : w.Backward(at, rb);
-      fromA = da <= db;
-      Link(w, at, fromA ? ra : rb, walkForward);
-      first = false;
-    } else {
-      const double fa = w.Cost(at, ra, true), ba = w.Cost(at, ra, false);
-      const double fb = w.Cost(at, rb, true), bb = w.Cost(at, rb, false);
-      fromA = std::min(fa, ba) <= std::min(fb, bb);
-      walkForward = fromA ? fa <= ba : fb <= bb;
-      Link(w, at, fromA ? ra : rb, walkForward);
-    }
-    const EdgeRef& s = fromA ? ra : rb;
-    const EdgeRef& t = fromA ? rb : ra;
-    AddSegment(RefPoint(s), RefPoint(t));
-    at = t;
-  }
+  bool walkForward = d == 0;
+  EdgeRef at = SweepPasses(w, h, entry, exit, exit && bothKinds, d, &walkForward);
   FreeHatchSet(h);
-  if (first && !entryDone) {
-    // No pass fits: the entry is still cut along its length.
-    Link(w, at, forward ? EndRef(entry) : StartRef(entry), forward);
-    at = forward ? EndRef(entry) : StartRef(entry);
-  }
-
-  // The exit link: along the boundary to the nearer end of the exit.
-  GeoEdge* candidate = exit;
-  bool lastForward = walkForward;
-  if (exit) {
-    const EdgeRef xs = StartRef(exit), xe = EndRef(exit);
-    lastForward = w.Cost(at, xs, true) <= w.Cost(at, xe, false);
-    const EdgeRef to = lastForward ? xs : xe;
-    // The last cut of the exit's kind passed over on the way.
-    const uint32_t kind = exit->flags & kCutSides;
-    const std::vector<GeoEdge*>& edges = w.Edges();
-    const int n = static_cast<int>(edges.size());
-    const int stop = w.IndexOf(exit);
-    int i = w.IndexOf(at.edge);
-    for (int k = 0; k < n && i >= 0 && stop >= 0; ++k) {
-      i = ((i + (lastForward ? 1 : -1)) % n + n) % n;
-      if (i == stop) break;
-      if ((edges[i]->flags & kind) && !(edges[i]->flags & kZzDone)) candidate = edges[i];
-    }
-    Link(w, at, to, lastForward);
-    at = to;
-  }
-
-  // Horizontal boundary edges still uncut: walk on to each and cut it.
-  GeoEdge* cutOnWalk = nullptr;
-  {
-    const std::vector<GeoEdge*>& edges = w.Edges();
-    const int n = static_cast<int>(edges.size());
-    for (int k = 0; k < n; ++k) {
-      // The nearest uncut one by the walk; each is cut once, so this ends.
-      int best = -1;
-      bool bestForward = true;
-      double bestCost = 0;
-      for (int i = 0; i < n; ++i) {
-        GeoEdge* c = edges[i];
-        if (!(c->flags & kZzHorizontal) || (c->flags & kZzDone)) continue;
-        for (bool fwd : {true, false}) {
-          const double cost = w.Cost(at, fwd ? StartRef(c) : EndRef(c), fwd);
-          if (best < 0 || cost < bestCost) {
-            best = i;
-            bestForward = fwd;
-            bestCost = cost;
-          }
-        }
-      }
-      if (best < 0) break;
-      GeoEdge* c = edges[best];
-      const EdgeRef far = bestForward ? EndRef(c) : StartRef(c);
-      Link(w, at, bestForward ? StartRef(c) : EndRef(c), bestForward);
-      Link(w, bestForward ? StartRef(c) : EndRef(c), far, bestForward);
-      c->flags |= kZzDone;
-      at = far;
-      cutOnWalk = c;
-      GeoEdge* after = edges[((best + (bestForward ? 1 : -1)) % n + n) % n];
-      if (IsCut(after) && !(after->flags & kZzDone)) {
-        const EdgeRef far2 = bestForward ? EndRef(after) : StartRef(after);
-        Link(w, at, far2, bestForward);
-        after->flags |= kZzDone;
-        if (after->twin) after->twin->flags |= kZzDone;
-        at = far2;
-        cutOnWalk = after;
-      }
-    }
-  }
-  if (cutOnWalk) {
-    candidate = cutOnWalk;
-  } else if (candidate && haveCur_ && !PointsCoincide(StartOf(candidate), cur_) &&
-             !PointsCoincide(EndOf(candidate), cur_) && IsCut(candidate)) {
+  GeoEdge* candidate = exit ? ExitLink(w, exit, &at) : nullptr;
+  if (GeoEdge* cut = CutHorizontalEdges(w, &at)) {
+    candidate = cut;
+  } else if (candidate && haveCur_ && IsCut(candidate) && !PointsCoincide(StartOf(candidate), cur_) &&
+             !PointsCoincide(EndOf(candidate), cur_)) {
+    // The cut of the same kind already cut whose end is nearest to the tool.
     const uint32_t kind = candidate->flags & kCutSides;
     GeoEdge* best = nullptr;
     double bestD = 0;
@@ -537,7 +557,7 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
     }
     if (best) candidate = best;
   }
-  return NextCell(candidate, w);
+  return NextCell(candidate);
 }
 
 void Engine::Run() {

@@ -77,7 +77,9 @@ void ExpectPathsInside(const GeoList* paths, const GeoRegion* region, const std:
       const GeoPoint mid{(m.a.x + m.b.x) / 2, (m.a.y + m.b.y) / 2};
       EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << what;
       EXPECT_NE(ClassifyPointInRegion(region, m.a), kPointOutside) << what;
-      if (i > 0) EXPECT_TRUE(Near(moves[i - 1].b, m.a)) << what << ": a path jumps";
+      if (i > 0) {
+        EXPECT_TRUE(Near(moves[i - 1].b, m.a)) << what << ": a path jumps";
+      }
     }
   }
 }
@@ -157,8 +159,11 @@ TEST_F(ZigzagEngineTest, PassesAreOneStepApartFromTheEntryCutAndTheUIsOnePath) {
   std::vector<Move> p;
   for (const Move& m : Passes(paths, region))
     if (std::fabs(m.a.y - 10) > 1e-7) p.push_back(m);
-  for (size_t i = 0; i + 1 < p.size(); ++i)
-    if (std::fabs(p[i].a.y - p[i + 1].a.y) < 3.5) EXPECT_NE(p[i].b.x > p[i].a.x, p[i + 1].b.x > p[i + 1].a.x) << i;
+  for (size_t i = 0; i + 1 < p.size(); ++i) {
+    if (std::fabs(p[i].a.y - p[i + 1].a.y) < 3.5) {
+      EXPECT_NE(p[i].b.x > p[i].a.x, p[i + 1].b.x > p[i + 1].a.x) << i;
+    }
+  }
   FreeLoopList(paths);
   FreeRegionList(pocket);
 }
