@@ -386,10 +386,13 @@ EdgeRef Engine::SweepPasses(const CellWalk& w, const HatchSet* h, GeoEdge* entry
     segs.push_back(i);
   }
   EdgeRef at = entryDone ? (forward ? EndRef(entry) : StartRef(entry)) : (forward ? StartRef(entry) : EndRef(entry));
-  // A path that stands inside the entry (the start point on the edge a start split made) goes
-  // on from there: the rest of the edge is cut with the cell across it.
-  if (!entryDone && (haveCur_ || hasStart_)) {
-    const GeoPoint p = haveCur_ ? cur_ : start_;
+  // A path that starts inside the entry (the start point on the edge a start split made, or the
+  // tool standing on the entry) goes on from there. The first part of a split cell leaves the
+  // rest of that edge to the other part, which starts at the same point and, keeping the
+  // direction, runs the rest.
+  const bool fromStart = hasStart_ && (entry->flags & kZzStart);
+  if (!entryDone && (fromStart || haveCur_)) {
+    const GeoPoint p = fromStart ? start_ : cur_;
     CurveParam t;
     GeoPoint foot;
     if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, StartOf(entry)) &&
