@@ -19,15 +19,7 @@
 namespace orvel::test {
 namespace {
 
-class ZigzagCellsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override { SetResolution(saved_); }
-  double saved_ = 0;
-};
+class ZigzagCellsTest : public MillingResolutionTest {};
 
 struct CutEdge {
   GeoPoint a, b;

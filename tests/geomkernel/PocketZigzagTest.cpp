@@ -13,15 +13,7 @@
 namespace orvel::test {
 namespace {
 
-class PocketZigzagTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override { SetResolution(saved_); }
-  double saved_ = 0;
-};
+class PocketZigzagTest : public MillingResolutionTest {};
 
 int CellCount(const Polygon& outer, const std::vector<Polygon>& islands) {
   GeoList* r = PocketOf(outer, islands);
