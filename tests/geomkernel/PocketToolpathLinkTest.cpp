@@ -136,6 +136,37 @@ TEST(ToolpathRecordsTest, IteratorCodesArcsByDirectionOfTravel) {
   FreeToolpath(t);
 }
 
+// With a start reference the loop is restarted there (its edge split) and the tool goes down at
+// the given point. A loop that cannot be restarted (an open one) gives 0 and adds nothing; it
+// has been marked emitted all the same, as that is the first step.
+TEST(ToolpathLinkTest, AppendLoopAtAStartReference) {
+  GeoLoop* loop = Square(0, 0, 10);
+  GeoEdge* second = NodeEdge(ListNext(ListFirst(loop->edges)));
+  const CurveParam a = EdgeStartParam(second), b = EdgeEndParam(second);
+  const EdgeRef ref{second, CurveParam{(a.t + b.t) / 2, a.j}};
+  GeoPoint p;
+  ASSERT_TRUE(EdgePointAt(second, ref.pos, &p));
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(AppendLoopToToolpath(loop, &p, &ref, t), 1);
+  EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathRapid, ToolpathPlunge, ToolpathLoop}));
+  EXPECT_TRUE(Near(StartOf(loop), p.x, p.y));
+  EXPECT_EQ(ListCount(loop->edges), 5);
+  EXPECT_TRUE(Near(PairAt(t, 0)->b, p.x, p.y));
+  EXPECT_EQ(PairAt(t, 0)->hasA, 0);
+  FreeToolpath(t);
+
+  GeoLoop* open = NewLoop(nullptr, nullptr);
+  AddEdgeForCurve(open, NewLineCurve(GeoPoint{0, 0}, GeoPoint{5, 0}), 1, 0, true);
+  UpdateLoopClosed(open);
+  const EdgeRef openRef{NodeEdge(ListFirst(open->edges)), CurveParam{0.5, 1}};
+  t = NewToolpath();
+  EXPECT_EQ(AppendLoopToToolpath(open, nullptr, &openRef, t), 0);
+  EXPECT_EQ(ToolpathElementCount(t), 0);
+  EXPECT_TRUE(open->flags & kLoopEmitted);
+  FreeToolpath(t);
+  FreeLoop(open);
+}
+
 // Splicing: paths that meet are joined as they are; otherwise the tool lifts, travels and goes
 // down. The source is left empty either way.
 TEST(ToolpathLinkTest, AppendToolpathLinksOnlyWhenThePathsDoNotMeet) {
