@@ -271,5 +271,22 @@ TEST(ToolpathLinkTest, LoopEnteredFromTheNearestLoop) {
   }
 }
 
+// On an arc the way in follows the arc's circle backward from the start.
+TEST(ToolpathLinkTest, LoopEnteredAlongItsFirstArc) {
+  GeoLoop* half = NewLoop(nullptr, nullptr);
+  AddEdgeForCurve(half, NewArcCurveFromBulge(GeoPoint{10, 0}, GeoPoint{-10, 0}, 1.0), 1, 0, true);
+  AddEdgeForCurve(half, NewLineCurve(GeoPoint{-10, 0}, GeoPoint{10, 0}), 1, 0, true);
+  GeoList* loops = ListNew();
+  ListAppend(loops, Square(100, 100, 5));
+  Toolpath* t = NewToolpath();
+  ASSERT_NE(AppendLoopFromNearest(loops, half, 1.5, t), nullptr);
+  const ToolpathPairData* rapid = PairAt(t, 1);
+  EXPECT_EQ(rapid->hasA, 0) << "a path without an end point travels from nowhere";
+  EXPECT_TRUE(Near(rapid->b, 10 * std::cos(0.15), -10 * std::sin(0.15))) << rapid->b.x << "," << rapid->b.y;
+  FreeToolpath(t);
+  FreeLoop(half);
+  FreeLoopList(loops);
+}
+
 }  // namespace
 }  // namespace orvel::test
