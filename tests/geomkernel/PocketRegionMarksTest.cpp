@@ -156,6 +156,8 @@ TEST_F(PocketRegionMarksTest, GrownIslandIsCutOutOfAPath) {
     GeoPoint a, b;
     ASSERT_TRUE(LoopStartPoint(NodeLoop(n), &a));
     ASSERT_TRUE(LoopEndPoint(NodeLoop(n), &b));
+    EXPECT_LT(a.x, b.x) << "the pieces keep the path's direction";
+    EXPECT_TRUE(std::fabs(b.x - 7) < 1e-6 || std::fabs(a.x - 13) < 1e-6) << a.x << " .. " << b.x;
     length += PointDistance2(a, b);
   }
   EXPECT_NEAR(length, 14, 1e-6);
