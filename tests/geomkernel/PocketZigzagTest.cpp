@@ -17,15 +17,7 @@
 namespace orvel::test {
 namespace {
 
-class PocketZigzagTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override { SetResolution(saved_); }
-  double saved_ = 0;
-};
+class PocketZigzagTest : public MillingResolutionTest {};
 
 // The start cases (splitting the cell at an inside start point, the line from an outside one)
 // belong to the start preparation; while it only starts the first cell at its own start, the
