@@ -218,6 +218,21 @@ TEST_F(ZigzagEngineTest, ParityRuleEndsTheLastPassBesideTheExitCut) {
   FreeRegionList(pocket);
 }
 
+// A diamond (0,5)-(10,0)-(20,5)-(10,10) hatched 2.5 apart from its box centre (10,5): the
+// lines through its bottom and top corners touch it at one point and give no pass, so the
+// passes lie at 2.5, 5 and 7.5 only, and no move of the path has zero length.
+TEST_F(ZigzagEngineTest, LineTouchingACornerGivesNoPass) {
+  GeoList* pocket = PocketOf({{10, 0}, {20, 5}, {10, 10}, {0, 5}});
+  GeoRegion* region = NodeRegion(ListFirst(pocket));
+  GeoList* paths = RunFrom(region, GeoBox{0, 0, 20, 10}, {10, 0}, {20, 5}, kZzMarkStart, 2.5);
+  ASSERT_NE(paths, nullptr);
+  ExpectHeights(Heights(Passes(paths, region)), {2.5, 5, 7.5}, "diamond");
+  for (const Move& m : AllMoves(paths)) EXPECT_FALSE(Near(m.a, m.b)) << "a move of no length";
+  ExpectPathsInside(paths, region, "diamond");
+  FreeLoopList(paths);
+  FreeRegionList(pocket);
+}
+
 // With 90 degrees the passes of a 20 x 12 rectangle run along y, 2 apart, and the paths come
 // back in the region's own frame.
 TEST_F(ZigzagEngineTest, NinetyDegreesGivesPassesAlongY) {
