@@ -5,6 +5,7 @@
 
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LinkGraph.h"
 #include "geomkernel/LoopChaining.h"
 #include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopQueries.h"
@@ -375,6 +376,13 @@ int SubtractGrownIslandsFromPaths(GeoList* loops, const GeoList* islands, double
   }
   bool ok = true;
   for (GeoListNode* n = ListFirst(loops); n && ok; n = ListNext(n)) {
+    if (!NodeLoop(n)->closed) {
+      // An open path wrapped in a region would come out of the subtraction empty (the Boolean
+      // keeps only closed chains), so it is clipped instead: its parts outside every grown island.
+      ok = ClipLoopByRegion(NodeLoop(n), grown, result) != nullptr;
+      FreeLoopLinks(NodeLoop(n));
+      continue;
+    }
     GeoRegion* shell = RegionFromLoop(NodeLoop(n));
     GeoList* pieces = shell ? SubtractRegions(shell, grown, nullptr) : nullptr;
     ok = pieces != nullptr;

@@ -51,8 +51,9 @@ void AddLiftTravelDown(Toolpath* t, const GeoPoint* e, const GeoPoint* f, bool e
 
 int AppendLoopToToolpath(GeoLoop* loop, const GeoPoint* start, const EdgeRef* startRef, Toolpath* t) {
   if (!loop || !t) return 0;
-  if (startRef && !StartLoopAt(loop, startRef)) return 0;
+  // Marked first: a loop that cannot be restarted counts as handled too, so no caller retries it.
   loop->flags |= kLoopEmitted;
+  if (startRef && !StartLoopAt(loop, startRef)) return 0;
   GeoPoint s;
   if (startRef && start) {
     s = *start;

@@ -56,11 +56,13 @@ void RecordPoint(std::vector<TurningPoint>* tps, size_t loopFirst, const Turning
 }
 
 // The nearest edge before (step -1) or after (+1) the vertex whose midpoint lies off the height y
-// by more than the tolerance: +1 above, -1 below, 0 when there is none.
+// by more than the tolerance: +1 above, -1 below, 0 when there is none. The search starts with
+// the edge at the vertex itself (`from`): an arc that meets the vertex horizontally is the
+// nearest edge and decides by its own midpoint.
 int SideOfNearestOffEdge(GeoListNode* from, const GeoLoop* loop, int step, double y) {
   GeoListNode* n = from;
   for (int k = 0; k < ListCount(loop->edges); ++k) {
-    n = step > 0 ? ListNext(n) : ListPrev(n);
+    if (k > 0) n = step > 0 ? ListNext(n) : ListPrev(n);
     if (!n) {
       if (!loop->closed) return 0;
       n = step > 0 ? ListFirst(loop->edges) : ListLast(loop->edges);

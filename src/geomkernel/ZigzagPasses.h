@@ -44,10 +44,11 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
                       const GeoPoint* start);
 
 /// Appends the edge to the last path when it starts where that path ends, else starts a new
-/// path; the new end point goes to endOut.
+/// path; the new end point goes to endOut. A last edge marked kZzLastLink (a boundary link's
+/// end) that starts where the new edge starts is dropped first, with its path when it empties.
 void AppendEdgeToChains(GeoList* paths, GeoPoint* endOut, GeoEdge* edge);
 /// Every edge of the list (emptied) through AppendEdgeToChains, or, with `whole`, the list as
-/// one run.
+/// one run (after the same drop of a kZzLastLink edge); endOut gets the last path's end.
 void AppendEdgesToChains(bool whole, GeoPoint* endOut, GeoList* edges, GeoList* paths);
 /// Type 1 mirrors x, type 3 mirrors y (the loop is reversed to keep its orientation); 0 and 2
 /// leave it alone.

@@ -2,10 +2,13 @@
 // tool-centre regions, and a scope that frees what a test made.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <vector>
 
 #include "geomkernel/GeoLoop.h"
+#include "geomkernel/GeoTolerance.h"
 #include "geomkernel/PocketOptions.h"
 #include "geomkernel/Toolpath.h"
 
@@ -23,5 +26,16 @@ PocketOptions* MillingOptions(double step, double radius, double angle = 0);
 /// Number of elements of the kind.
 int CountKind(const Toolpath* t, ToolpathKind kind);
 std::vector<ToolpathKind> Kinds(const Toolpath* t);
+
+/// Runs each test at the resolution NC milling sets (1e-6) and restores the previous one after.
+class MillingResolutionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = GetResolution();
+    SetResolution(1e-6);
+  }
+  void TearDown() override { SetResolution(saved_); }
+  double saved_ = 0;
+};
 
 }  // namespace orvel::test

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PocketTestSupport.h"
+#include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopQueries.h"
@@ -19,15 +20,7 @@
 namespace orvel::test {
 namespace {
 
-class ZigzagCellsTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override { SetResolution(saved_); }
-  double saved_ = 0;
-};
+class ZigzagCellsTest : public MillingResolutionTest {};
 
 struct CutEdge {
   GeoPoint a, b;
@@ -212,6 +205,38 @@ TEST_F(ZigzagCellsTest, OneTurnedPassCutsToTheLeft) {
   // The region record is gone; its loops are still ours.
   for (GeoLoop* l : loops) FreeLoop(l);
   FreeRegionList(r);
+}
+
+// The top of this outline dips into a round notch whose bottom V (10, 8) is the joint of two
+// arcs, both horizontal there. With vertex mode 0 such a joint counts when the nearest edges
+// before and after it that leave its height lie on one side: here the two arcs themselves, both
+// above it (the line before the first arc dips below V's height, but it is not the nearest).
+// So V gets its cut to the right, across to the slanted side at x = 13 1/3.
+TEST_F(ZigzagCellsTest, VertexModeZeroLooksAtTheArcsMeetingAtTheVertex) {
+  const double q = -std::tan(M_PI / 8);  // bulge of a clockwise quarter circle
+  struct Piece {
+    GeoPoint a, b;
+    double bulge;
+  } pieces[] = {
+      {{0, 0}, {20, 0}, 0},      {{20, 0}, {20, 4}, 0},  {{20, 4}, {16, 4}, 0}, {{16, 4}, {12, 10}, 0},
+      {{12, 10}, {10, 8}, q},    {{10, 8}, {8, 10}, q},  {{8, 10}, {0, 10}, 0}, {{0, 10}, {0, 0}, 0},
+  };
+  GeoList* edges = ListNew();
+  for (const Piece& p : pieces)
+    ListAppend(edges, NewEdge(nullptr, p.bulge == 0 ? NewLineCurve(p.a, p.b) : NewArcCurveFromBulge(p.a, p.b, p.bulge), 1));
+  GeoList* loops = ListNew();
+  ListAppend(loops, NewLoop(nullptr, edges));
+  GeoRegion* region = NewRegion(loops);
+  ASSERT_GT(RegionArea(region), 0);
+  GeoList* cells = DecomposeIntoCells(region, 0, 0, 0, nullptr);
+  ASSERT_NE(cells, nullptr);
+  ExpectSoundCells(region, cells, "notch");
+  int rightOfV = 0;
+  for (const CutEdge& k : CutEdges(cells))
+    rightOfV += (k.flags & kCellCutBelow) && Near(k.a, 10, 8) && Near(k.b, 40.0 / 3, 8);
+  EXPECT_EQ(rightOfV, 1);
+  FreeLoopList(cells);
+  FreeRegion(region);
 }
 
 // Each cut edge becomes the twin of its reversed partner in the neighbouring cell, both ways.

@@ -1,0 +1,292 @@
+// Toolpath records beyond the pocketing drivers' main roads: element start and end points,
+// reversal of every element kind, release with callbacks, the edge-by-edge walk over arcs, and
+// the linking appends (splicing two paths, loops split at their gaps, loops entered from the
+// nearest point of other loops).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "PocketTestSupport.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/GeoAlloc.h"
+#include "geomkernel/GeoTolerance.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/LoopRepairs.h"
+
+namespace orvel::test {
+namespace {
+
+GeoLoop* Square(double x, double y, double a) {
+  GeoPoint o{x, y};
+  return RectangleLoop(&o, a, a, 0);
+}
+
+GeoPoint StartOf(const GeoLoop* loop) {
+  GeoPoint p{0, 0};
+  LoopStartPoint(loop, &p);
+  return p;
+}
+
+const ToolpathPairData* PairAt(const Toolpath* t, int index) {
+  GeoListNode* n = ListFirst(t->elements);
+  for (int i = 0; i < index && n; ++i) n = ListNext(n);
+  return n ? static_cast<const ToolpathPairData*>(NodeElement(n)->data) : nullptr;
+}
+
+bool Near(const GeoPoint& p, double x, double y) { return std::fabs(p.x - x) < 1e-9 && std::fabs(p.y - y) < 1e-9; }
+
+// A retract never counts as a position, wherever its point lies: the tool position is the end of
+// the element before it.
+TEST(ToolpathRecordsTest, TrailingRetractIsNoPosition) {
+  Toolpath* t = NewToolpath();
+  const GeoPoint a{0, 0}, b{5, 1}, far{9, 9};
+  AddToolpathRapid(t, 0, &a, &b);
+  AddToolpathRetract(t, 0, &far);
+  GeoPoint e{0, 0};
+  ASSERT_EQ(ToolpathEndPoint(t, &e), 1);
+  EXPECT_TRUE(Near(e, 5, 1));
+  // Element points: a pair without B ends at A; a retract has none.
+  const GeoPoint only{2, 3};
+  ToolpathElement* feed = NewToolpathFeed(&only, nullptr);
+  EXPECT_EQ(ElementEndPoint(feed, &e), 1);
+  EXPECT_TRUE(Near(e, 2, 3));
+  ToolpathElement* retract = NewToolpathRetract(&only);
+  EXPECT_EQ(ElementStartPoint(retract, &e), 0);
+  EXPECT_EQ(ElementEndPoint(retract, &e), 0);
+  ToolpathElement* span = NewToolpathSpanA(only, far);
+  EXPECT_EQ(ElementStartPoint(span, &e), 0);
+  FreeToolpathElement(feed);
+  FreeToolpathElement(retract);
+  FreeToolpathElement(span);
+  FreeToolpath(t);
+}
+
+// Reversal turns the order round, swaps the ends of every pair kind, reverses loops in place and
+// turns an entry into a retract (so twice reversed it is a plunge); the other kinds stay.
+TEST(ToolpathRecordsTest, ReverseTurnsEveryElement) {
+  Toolpath* t = NewToolpath();
+  const GeoPoint p{0, 0}, q{4, 0};
+  AddToolpathPlunge(t, 0, &p);
+  GeoLoop* loop = Square(0, 0, 2);
+  AddToolpathLoop(t, 0, loop);
+  AddToolpathFeed(t, 0, &p, &q);
+  AddToolpathEntry(t, 0, &q);
+  AddToolpathText(t, 0, "x", 1);
+  AddToolpathRetract(t, 0, &q);
+  ASSERT_GT(LoopSignedArea(loop), 0);
+  ReverseToolpath(t);
+  EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathText, ToolpathRetract, ToolpathFeed,
+                                                 ToolpathLoop, ToolpathRetract}));
+  EXPECT_LT(LoopSignedArea(loop), 0) << "the loop element is reversed in place";
+  const ToolpathPairData* feed = PairAt(t, 3);
+  EXPECT_TRUE(Near(feed->a, 4, 0) && Near(feed->b, 0, 0));
+  ReverseToolpath(t);
+  EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathLoop, ToolpathFeed, ToolpathPlunge,
+                                                 ToolpathText, ToolpathRetract}))
+      << "an entry reversed twice is a plunge";
+  FreeToolpath(t);
+}
+
+int freedTag = 0;
+void CountFree(void* data) { freedTag += *static_cast<int*>(data); }
+
+// User elements and the toolpath's user data are released through their callbacks.
+TEST(ToolpathRecordsTest, FreeCallsTheCallbacks) {
+  freedTag = 0;
+  int one = 1, ten = 10;
+  Toolpath* t = NewToolpath();
+  AddToolpathUser(t, 0, 7, &one, CountFree);
+  void* owned = GeoAlloc(16);  // without a callback the data pointer is freed with the element
+  AddToolpathUser(t, 0, 8, owned, nullptr);
+  t->userData = &ten;
+  t->userFree = CountFree;
+  FreeToolpath(t);
+  EXPECT_EQ(freedTag, 11);
+  FreeToolpath(nullptr);
+  FreeToolpathElement(nullptr);
+}
+
+// The walk steps into a loop edge by edge: lines give 10, arcs 11 or 12 by the direction of
+// travel (the arc's own direction times the edge sense).
+TEST(ToolpathRecordsTest, IteratorCodesArcsByDirectionOfTravel) {
+  GeoList* curves = ListNew();
+  GeoLoop* loop = NewLoop(nullptr, nullptr);
+  AddEdgeForCurve(loop, NewLineCurve(GeoPoint{0, 0}, GeoPoint{2, 0}), 1, 0, true);
+  AddEdgeForCurve(loop, NewArcCurveFromBulge(GeoPoint{2, 0}, GeoPoint{2, 2}, 1.0), 1, 0, true);
+  AddEdgeForCurve(loop, NewArcCurveFromBulge(GeoPoint{0, 2}, GeoPoint{2, 2}, 1.0), -1, 0, true);
+  ListFree(curves);
+  Toolpath* t = NewToolpath();
+  const GeoPoint p{0, 0};
+  AddToolpathPlunge(t, 0, &p);
+  AddToolpathLoop(t, 0, loop);
+  ToolpathIterator* it = NewToolpathIterator();
+  EXPECT_EQ(it->step, 20);
+  EXPECT_EQ(it->sense, -1);
+  ASSERT_EQ(ResetToolpathIterator(t, it), 1);
+  std::vector<int> steps, senses;
+  while (ToolpathIteratorNext(t, it) == 3) {
+    steps.push_back(it->step);
+    senses.push_back(it->sense);
+  }
+  EXPECT_EQ(steps, (std::vector<int>{ToolpathPlunge, 10, 11, 12}));
+  EXPECT_EQ(senses.back(), -1);
+  EXPECT_EQ(ToolpathIteratorNext(t, it), 1) << "stays exhausted";
+  FreeToolpathIterator(it);
+  FreeToolpath(t);
+}
+
+// With a start reference the loop is restarted there (its edge split) and the tool goes down at
+// the given point. A loop that cannot be restarted (an open one) gives 0 and adds nothing; it
+// has been marked emitted all the same, as that is the first step.
+TEST(ToolpathLinkTest, AppendLoopAtAStartReference) {
+  GeoLoop* loop = Square(0, 0, 10);
+  GeoEdge* second = NodeEdge(ListNext(ListFirst(loop->edges)));
+  const CurveParam a = EdgeStartParam(second), b = EdgeEndParam(second);
+  const EdgeRef ref{second, CurveParam{(a.t + b.t) / 2, a.j}};
+  GeoPoint p;
+  ASSERT_TRUE(EdgePointAt(second, ref.pos, &p));
+  Toolpath* t = NewToolpath();
+  ASSERT_EQ(AppendLoopToToolpath(loop, &p, &ref, t), 1);
+  EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathRapid, ToolpathPlunge, ToolpathLoop}));
+  EXPECT_TRUE(Near(StartOf(loop), p.x, p.y));
+  EXPECT_EQ(ListCount(loop->edges), 5);
+  EXPECT_TRUE(Near(PairAt(t, 0)->b, p.x, p.y));
+  EXPECT_EQ(PairAt(t, 0)->hasA, 0);
+  FreeToolpath(t);
+
+  GeoLoop* open = NewLoop(nullptr, nullptr);
+  AddEdgeForCurve(open, NewLineCurve(GeoPoint{0, 0}, GeoPoint{5, 0}), 1, 0, true);
+  UpdateLoopClosed(open);
+  const EdgeRef openRef{NodeEdge(ListFirst(open->edges)), CurveParam{0.5, 1}};
+  t = NewToolpath();
+  EXPECT_EQ(AppendLoopToToolpath(open, nullptr, &openRef, t), 0);
+  EXPECT_EQ(ToolpathElementCount(t), 0);
+  EXPECT_TRUE(open->flags & kLoopEmitted);
+  FreeToolpath(t);
+  FreeLoop(open);
+}
+
+// Splicing: paths that meet are joined as they are; otherwise the tool lifts, travels and goes
+// down. The source is left empty either way.
+TEST(ToolpathLinkTest, AppendToolpathLinksOnlyWhenThePathsDoNotMeet) {
+  struct Row {
+    GeoPoint sourceStart;
+    std::vector<ToolpathKind> kinds;
+  } rows[] = {
+      {{3, 0}, {ToolpathPlunge, ToolpathFeed, ToolpathFeed}},
+      {{3, 1}, {ToolpathPlunge, ToolpathFeed, ToolpathRetract, ToolpathRapid, ToolpathPlunge, ToolpathFeed}},
+  };
+  for (const Row& r : rows) {
+    Toolpath* target = NewToolpath();
+    Toolpath* source = NewToolpath();
+    const GeoPoint a{0, 0}, b{3, 0}, c{6, 6};
+    AddToolpathPlunge(target, 0, &a);
+    AddToolpathFeed(target, 0, &a, &b);
+    AddToolpathFeed(source, 0, &r.sourceStart, &c);
+    EXPECT_EQ(AppendToolpath(target, source), 1);
+    EXPECT_EQ(Kinds(target), r.kinds);
+    EXPECT_EQ(ToolpathElementCount(source), 0);
+    if (r.kinds.size() > 3) {
+      const ToolpathPairData* rapid = PairAt(target, 3);
+      EXPECT_TRUE(Near(rapid->a, 3, 0) && Near(rapid->b, 3, 1));
+    }
+    FreeToolpath(source);
+    FreeToolpath(target);
+  }
+}
+
+// A loop carrying gaps is cut after each gap edge: the piece runs out to the gap point and a
+// feed brings the tool back to the corner. Without a source loop, or with a step within the link
+// distance, the copy goes in whole.
+TEST(ToolpathLinkTest, LoopSplitAtItsGaps) {
+  GeoLoop* source = Square(0, 0, 10);
+  GeoLoop* loop = CopyLoop(source, nullptr, nullptr);  // its parent is the source
+  GeoEdge* second = NodeEdge(ListNext(ListFirst(loop->edges)));
+  second->transition = TurnGap;
+  second->gapPoint = GeoPoint{10, 11};
+  GeoPoint corner;
+  ASSERT_TRUE(EdgeEndPoint(second, &corner));
+
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(AppendLoopSplitAtGaps(t, 0, 2, 1, loop), nullptr);
+  EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathLoop, ToolpathFeed, ToolpathLoop}));
+  const GeoLoop* first = static_cast<const GeoLoop*>(NodeElement(ListFirst(t->elements))->data);
+  EXPECT_EQ(ListCount(first->edges), 3) << "two edges and the run-out to the gap point";
+  GeoPoint end;
+  ASSERT_TRUE(LoopEndPoint(first, &end));
+  EXPECT_TRUE(Near(end, 10, 11));
+  const ToolpathPairData* back = PairAt(t, 1);
+  EXPECT_TRUE(Near(back->a, 10, 11) && Near(back->b, corner.x, corner.y));
+  EXPECT_EQ(ListCount(loop->edges), 4) << "the given loop is copied, not taken";
+  FreeToolpath(t);
+
+  const struct {
+    double step;
+    bool withSource;
+  } whole[] = {{1, true}, {2, false}};
+  for (const auto& w : whole) {
+    if (!w.withSource) loop->parent = nullptr;
+    t = NewToolpath();
+    EXPECT_NE(AppendLoopSplitAtGaps(t, 0, w.step, 1, loop), nullptr);
+    EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathLoop}));
+    FreeToolpath(t);
+  }
+  FreeLoop(loop);
+  FreeLoop(source);
+}
+
+// Entering a loop from the nearest point of other loops: within the link distance the tool
+// enters there and feeds across; farther away it enters on the loop's own first edge, extended
+// backward by the link distance before its start.
+TEST(ToolpathLinkTest, LoopEnteredFromTheNearestLoop) {
+  struct Row {
+    GeoPoint outerOrigin;
+    double outerSize;
+    GeoPoint entry;
+  } rows[] = {
+      {{1, -5}, 20, {1, 2}},    // the outer square's left side passes 1 from the start (2, 2)
+      {{-3, -3}, 20, {0.5, 2}},  // 5 away: enter 1.5 before the start on the first edge's line
+  };
+  for (const Row& r : rows) {
+    GeoList* loops = ListNew();
+    ListAppend(loops, Square(r.outerOrigin.x, r.outerOrigin.y, r.outerSize));
+    GeoLoop* inner = Square(2, 2, 10);
+    ASSERT_TRUE(Near(StartOf(inner), 2, 2));
+    Toolpath* t = NewToolpath();
+    const GeoPoint e{50, 50};
+    AddToolpathPlunge(t, 0, &e);
+    ASSERT_NE(AppendLoopFromNearest(loops, inner, 1.5, t), nullptr);
+    EXPECT_EQ(Kinds(t), (std::vector<ToolpathKind>{ToolpathPlunge, ToolpathRetract, ToolpathRapid, ToolpathEntry,
+                                                   ToolpathFeed, ToolpathLoop}));
+    const ToolpathPairData* rapid = PairAt(t, 2);
+    EXPECT_TRUE(Near(rapid->a, 50, 50));
+    EXPECT_TRUE(Near(rapid->b, r.entry.x, r.entry.y)) << rapid->b.x << "," << rapid->b.y;
+    const ToolpathPairData* feed = PairAt(t, 4);
+    EXPECT_TRUE(Near(feed->a, r.entry.x, r.entry.y) && Near(feed->b, 2, 2));
+    EXPECT_NE(NodeElement(ListLast(t->elements))->data, inner) << "a copy of the loop is cut";
+    FreeToolpath(t);
+    FreeLoop(inner);
+    FreeLoopList(loops);
+  }
+}
+
+// On an arc the way in follows the arc's circle backward from the start.
+TEST(ToolpathLinkTest, LoopEnteredAlongItsFirstArc) {
+  GeoLoop* half = NewLoop(nullptr, nullptr);
+  AddEdgeForCurve(half, NewArcCurveFromBulge(GeoPoint{10, 0}, GeoPoint{-10, 0}, 1.0), 1, 0, true);
+  AddEdgeForCurve(half, NewLineCurve(GeoPoint{-10, 0}, GeoPoint{10, 0}), 1, 0, true);
+  GeoList* loops = ListNew();
+  ListAppend(loops, Square(100, 100, 5));
+  Toolpath* t = NewToolpath();
+  ASSERT_NE(AppendLoopFromNearest(loops, half, 1.5, t), nullptr);
+  const ToolpathPairData* rapid = PairAt(t, 1);
+  EXPECT_EQ(rapid->hasA, 0) << "a path without an end point travels from nowhere";
+  EXPECT_TRUE(Near(rapid->b, 10 * std::cos(0.15), -10 * std::sin(0.15))) << rapid->b.x << "," << rapid->b.y;
+  FreeToolpath(t);
+  FreeLoop(half);
+  FreeLoopList(loops);
+}
+
+}  // namespace
+}  // namespace orvel::test
