@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
+#include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopQueries.h"
 #include "geomkernel/LoopRepairs.h"
 #include "geomkernel/ZigzagCells.h"
 #include "geomkernel/ZigzagEngine.h"
+#include "geomkernel/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {
@@ -490,6 +492,156 @@ TEST_F(ZigzagStartTest, NoOpenSideNoEntry) {
   EXPECT_EQ(s.Cell(0), first);
   EXPECT_EQ(CountFlagged(s.cells, kZzStart), 0);
   EXPECT_FALSE(FindOpenSideEntry(nullptr, s.cells, nullptr, &entry));
+}
+
+
+// ---- The whole engine from each start ----
+
+// Heights of the horizontal moves longer than minLen through the region's interior (the passes),
+// in order of first appearance.
+std::vector<double> PassHeights(const GeoList* paths, const GeoRegion* region, double minLen) {
+  std::vector<double> ys;
+  for (const auto& [a, b] : PathLines(paths)) {
+    if (std::fabs(a.y - b.y) > 1e-9 || std::fabs(a.x - b.x) <= minLen) continue;
+    if (ClassifyPointInRegion(region, GeoPoint{(a.x + b.x) / 2, a.y}) != kPointInside) continue;
+    bool seen = false;
+    for (double y : ys) seen = seen || std::fabs(y - a.y) <= 1e-7;
+    if (!seen) ys.push_back(a.y);
+  }
+  return ys;
+}
+
+// Passes of the tool-centre rectangle (3,3)-(57,37) with step 2 split at height 20: upward from
+// the split line to the last line below the top (36), then downward from one step below it to
+// the last line above the bottom (4).
+std::vector<double> SplitAt20Heights() {
+  std::vector<double> want;
+  for (double y = 20; y <= 36; y += 2) want.push_back(y);
+  for (double y = 18; y >= 4; y -= 2) want.push_back(y);
+  return want;
+}
+
+void ExpectHeights(const std::vector<double>& got, const std::vector<double>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-7) << what << " pass " << i;
+}
+
+// From a start point outside the tool-centre rectangle on the line y = 20, the first path begins
+// with the line to the rectangle's side; the passes then run as for a start inside at that
+// height. Without a start point the cell is split through its middle (30, 20), with the same
+// passes and no approach.
+TEST_F(ZigzagStartTest, OutsideAndMissingStartPointsThroughTheEngine) {
+  struct Case {
+    const char* name;
+    bool hasStart;
+    GeoPoint p;
+    GeoPoint side;  // where the approach meets the rectangle
+  } cases[] = {
+      {"from the right", true, {80, 20}, {57, 20}},
+      {"from the left", true, {-10, 20}, {3, 20}},
+      {"no start point", false, {}, {}},
+  };
+  for (const Case& c : cases) {
+    GeoList* pocket = PocketOf(Rect(0, 0, 60, 40));
+    GeoList* centre = ToolCentreRegions(pocket, 3);
+    GeoRegion* region = NodeRegion(ListFirst(centre));
+    GeoList* paths = ZigzagRegion(region, 2, 3, 0, c.hasStart ? &c.p : nullptr);
+    ASSERT_NE(paths, nullptr) << c.name;
+    const auto lines = PathLines(paths);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    if (c.hasStart) {
+      EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.side)) << c.name << ": " << Str(lines[0].second);
+    } else {
+      EXPECT_NE(ClassifyPointInRegion(region, lines[0].first), kPointOutside) << c.name;
+    }
+    for (size_t i = c.hasStart ? 1 : 0; i < lines.size(); ++i) {
+      const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
+      EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << c.name << ": move " << i << " leaves the region";
+    }
+    ExpectHeights(PassHeights(paths, region, 4), SplitAt20Heights(), c.name);
+    FreeLoopList(paths);
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
+  }
+}
+
+// An open bottom side: the tool comes from the start point straight up to the entry at the
+// middle of the bottom (the bottom's ends are not between two open edges), then along it; the
+// rest stays in the region.
+TEST_F(ZigzagStartTest, OpenSideEntryThroughTheEngine) {
+  struct Case {
+    const char* name;
+    GeoPoint p;
+    std::vector<GeoPoint> approach;
+  } cases[] = {
+      {"below the entry", {30, -10}, {{30, -10}, {30, 0}}},
+      {"below and to the left", {10, -10}, {{10, -10}, {10, 0}, {30, 0}}},
+  };
+  for (const Case& c : cases) {
+    Scene s(Rect(0, 0, 60, 40), {}, {{{0, 0}, {60, 0}}});
+    GeoList* paths = ZigzagRegion(s.Region(), 2, 0, 0, &c.p);
+    ASSERT_NE(paths, nullptr) << c.name;
+    const auto lines = PathLines(paths);
+    ASSERT_GE(lines.size(), c.approach.size()) << c.name;
+    for (size_t i = 0; i + 1 < c.approach.size(); ++i)
+      EXPECT_TRUE(Near(lines[i].first, c.approach[i]) && Near(lines[i].second, c.approach[i + 1]))
+          << c.name << " line " << i << ": " << Str(lines[i].first) << " " << Str(lines[i].second);
+    for (size_t i = c.approach.size() - 1; i < lines.size(); ++i) {
+      const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
+      EXPECT_NE(ClassifyPointInRegion(s.Region(), mid), kPointOutside) << c.name << ": move " << i;
+    }
+    // Every line y = 2 .. 38 between the open bottom and the top is swept.
+    EXPECT_EQ(PassHeights(paths, s.Region(), 4).size(), 19u) << c.name;
+    FreeLoopList(paths);
+  }
+}
+
+// Start points inside the pocket with an island, at two angles: inside a cell, on the island's
+// tool-centre side, on a cut, at a corner, and none. Every path stays in the pocket (the
+// independent sweep check), every cell is swept (a cell left out would leave well over 5 % of
+// the area; the corners and scallops a round tool leaves stay under 2 %), and the tool starts on
+// the start point's pass line, at the start point itself where a cell was made to start there.
+class ZigzagEngineStartTest : public MillingResolutionTest {};
+
+TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
+  struct Case {
+    const char* name;
+    bool hasStart;
+    GeoPoint p;
+    bool startsThere;
+  } cases[] = {
+      {"inside the left cell", true, {8, 20}, false},
+      {"on the island's side", true, {18, 20}, false},
+      {"on a cut", true, {10, 27}, true},
+      {"at a corner", true, {2, 2}, true},
+      {"inside the cell above", true, {40, 33}, false},
+      {"no start point", false, {}, false},
+  };
+  const double radius = 2;
+  for (double deg : {0.0, 30.0})
+    for (const Case& c : cases) {
+      const std::string label = std::string(c.name) + " at " + std::to_string(static_cast<int>(deg));
+      const double a = deg * std::numbers::pi / 180;
+      GeoList* pocket = PocketOf(Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)});
+      GeoList* centre = ToolCentreRegions(pocket, radius);
+      PocketOptions* o = MillingOptions(1.5, radius, a);
+      if (c.hasStart) SetPocketStartPoint(o, c.p);
+      Toolpath* t = NewToolpath();
+      ASSERT_EQ(PocketZigzag(centre, o, t), 1) << label;
+      GeoPoint first;
+      ASSERT_TRUE(ToolpathStartPoint(t, &first)) << label;
+      if (c.hasStart) {
+        const double across = (first.y - c.p.y) * std::cos(a) - (first.x - c.p.x) * std::sin(a);
+        EXPECT_NEAR(across, 0, 1e-7) << label << ": starts off the pass line at " << Str(first);
+        if (c.startsThere) EXPECT_TRUE(Near(first, c.p)) << label << ": starts at " << Str(first);
+      }
+      ExpectNoGouge(pocket, t, radius, label);
+      EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02) << label;
+      FreeToolpath(t);
+      FreePocketOptions(o);
+      FreeRegionList(centre);
+      FreeRegionList(pocket);
+    }
 }
 
 }  // namespace
