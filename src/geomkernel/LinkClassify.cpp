@@ -227,6 +227,15 @@ void ClassifyLinkSides(GeoLoop* loop) {
     }
     int before = (L->flags & 2) ? 0 : (L->flags & 4) ? 1 : WalkClass(loop, n, true);
     int after = (L->flags & 8) ? 0 : (L->flags & 16) ? 1 : WalkClass(loop, n, false);
+    if (!L->twin && before == 3 && after == 3) {
+      // An orphan: its partner on the other loop was merged into a stretch link there, and that
+      // stretch was then dropped because the other loop does not change side across it. Nothing
+      // here can say on which side the orphan lies; kept untyped, it would cut this loop into
+      // spans that no predicate accepts and the loop (an island touching the boundary along a
+      // stretch) would vanish from the result. Without it the loop reads as untouched.
+      MarkLinkRemoved(L, false);
+      continue;
+    }
     WriteClasses(L, before, after);
     if ((before == 0 && after == 0) || (before == 1 && after == 1)) MarkLinkRemoved(L, true);
   }
