@@ -212,9 +212,10 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   BuildCleanups(g, newRegions, R, C, node);
 }
 
-// A level is believable only when it shrank and swallowed no island of the pocket: the offset
-// Booleans can lose an island where an offset runs exactly along it, and a level that ignored
-// an island would cut through it.
+// A level is believable only when it shrank and swallowed no island of the pocket. A safety
+// net: the offset Booleans can still lose an island where an offset's corner lands exactly on
+// the island while the two share a stretch (an island corner met by a level's corner, rare
+// with whole-number sizes), and a level that ignored an island would cut through it.
 bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
   if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
   for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {

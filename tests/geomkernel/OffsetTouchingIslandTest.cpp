@@ -5,6 +5,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -177,6 +178,50 @@ INSTANTIATE_TEST_SUITE_P(
                       TouchCase{"notch offset onto the island", &kNotch, &kIsland, 2, {45, 15}},
                       TouchCase{"nine-islands level", &kLevelOuter, &kLevelIsland, 2, {145, 97}}),
     [](const ::testing::TestParamInfo<TouchCase>& i) { return std::string("Case") + std::to_string(i.index); });
+
+// Islands of a pocket grown by the tool radius: the grown islands of (44, 9)-(58, 22) and
+// (37, 28)-(49, 42) meet along y = 25 from x = 44 to 49, and the grown island of (54, 27)-(66, 40)
+// crosses both. The three must merge into one hole; the link left behind on the second where
+// the first dropped the shared stretch once took the sides of spans elsewhere, and every hole
+// vanished from the tool-centre region.
+TEST_F(OffsetTouchingIsland, GrownIslandsTouchingAlongAStretchMergeIntoOneHole) {
+  auto box = [](double x0, double y0, double x1, double y1) {
+    return std::vector<GeoPoint>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  const std::vector<GeoPoint> outer = box(0, 0, 94, 60);
+  const std::vector<std::vector<GeoPoint>> islands = {box(44, 9, 58, 22), box(37, 28, 49, 42),
+                                                      box(54, 27, 66, 40)};
+  const double radius = 3;
+  GeoRegion* pocket = PolyRegion(outer, islands);
+  GeoList* centre = OffsetRegion(pocket, -radius, nullptr, nullptr);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_EQ(ListCount(centre), 1);
+  const GeoRegion* r = NodeRegion(ListFirst(centre));
+  EXPECT_EQ(ListCount(r->loops), 2) << "the outer loop and one merged hole";
+  // Clipper: the same offset of the polygons, round joins.
+  ClipperLib::Paths paths;
+  for (const auto* poly : {&outer, &islands[0], &islands[1], &islands[2]}) {
+    ClipperLib::Path path;
+    for (const GeoPoint& q : *poly) path.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
+    if (poly != &outer) std::reverse(path.begin(), path.end());
+    paths.push_back(path);
+  }
+  ClipperLib::ClipperOffset off;
+  off.ArcTolerance = kChordError * kScale;
+  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths shrunk;
+  off.Execute(shrunk, -radius * kScale);
+  double expected = 0;
+  for (const auto& path : shrunk) expected += ClipperLib::Area(path);
+  EXPECT_NEAR(RegionArea(r), expected / (kScale * kScale), 0.05);
+  for (const GeoPoint inIsland : {GeoPoint{50, 15}, GeoPoint{42, 35}, GeoPoint{60, 33}})
+    EXPECT_EQ(ClassifyPointInRegion(r, inIsland), kPointOutside) << inIsland.x << ", " << inIsland.y;
+  // Where the first two meet, the merged hole keeps the shared stretch as a slit of no width:
+  // on its boundary, never inside.
+  EXPECT_NE(ClassifyPointInRegion(r, GeoPoint{46, 25}), kPointInside);
+  FreeRegionList(centre);
+  FreeRegion(pocket);
+}
 
 }  // namespace
 }  // namespace orvel::test
