@@ -201,6 +201,22 @@ int WalkClass(GeoLoop* loop, GeoListNode* node, bool before) {
   return 3;
 }
 
+// Whether a link at the same place as the node's link, before or after it in the list (round
+// the closed loop), was removed: the other loop found that nothing changes there.
+bool BesideRemovedLink(const GeoLoop* loop, GeoListNode* node) {
+  const GeoLink* L = NodeLink(node);
+  for (bool forward : {false, true}) {
+    GeoListNode* m = node;
+    for (int i = 1; i < ListCount(loop->links); ++i) {
+      m = forward ? ListNextCyclic(m, loop->links) : ListPrevCyclic(m, loop->links);
+      const GeoLink* M = NodeLink(m);
+      if (PointDistance2(M->point, L->point) > GeoTolerance) break;
+      if (M->flags & LinkRemoved) return true;
+    }
+  }
+  return false;
+}
+
 void WriteClasses(GeoLink* L, int before, int after) {
   L->flags &= ~LinkUnclassified;
   if (before == 0) L->flags |= 2;
@@ -225,8 +241,24 @@ void ClassifyLinkSides(GeoLoop* loop) {
       MarkLinkRemoved(L, true);
       continue;
     }
+    // An orphan (no twin) whose partner on the other loop was merged into a stretch link there,
+    // that stretch then dropped with its twins beside the orphan because the other loop does not
+    // change side across it: this loop does not cross there either. Classified from the links
+    // around it, the orphan took the sides of spans elsewhere; kept untyped, it cut this loop
+    // into spans that no predicate accepts. Either way a loop touching another along a stretch
+    // (an island on the new boundary) vanished from the result.
+    const bool orphan = !L->twin && (L->flags & LinkUnclassified);
+    if (orphan && BesideRemovedLink(loop, n)) {
+      MarkLinkRemoved(L, false);
+      continue;
+    }
     int before = (L->flags & 2) ? 0 : (L->flags & 4) ? 1 : WalkClass(loop, n, true);
     int after = (L->flags & 8) ? 0 : (L->flags & 16) ? 1 : WalkClass(loop, n, false);
+    if (orphan && before == 3 && after == 3) {
+      // Nothing on this loop can say on which side it lies: the loop reads as untouched there.
+      MarkLinkRemoved(L, false);
+      continue;
+    }
     WriteClasses(L, before, after);
     if ((before == 0 && after == 0) || (before == 1 && after == 1)) MarkLinkRemoved(L, true);
   }

@@ -212,9 +212,10 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   BuildCleanups(g, newRegions, R, C, node);
 }
 
-// A level is believable only when it shrank and swallowed no island of the pocket: the offset
-// Booleans can lose an island where an offset runs exactly along it, and a level that ignored
-// an island would cut through it.
+// A level is believable only when it shrank and swallowed no island of the pocket. A safety
+// net: the offset Booleans can still lose an island where an offset's corner lands exactly on
+// the island while the two share a stretch (an island corner met by a level's corner, rare
+// with whole-number sizes), and a level that ignored an island would cut through it.
 bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
   if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
   for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
@@ -667,6 +668,37 @@ bool BetterConnection(const GeoLoop* g, const GeoLoop* h, const GeoPoint& q, dou
   return found;
 }
 
+// Without a link flag or start point, a loop whose start lies too far from the loop outside it
+// may instead be restarted where it comes close to that loop (o), taking every loop inside it
+// along (down the node and its first children): each starts at its point nearest the start of
+// the loop outside it, so every level-to-level step stays within s. Nothing moves unless every
+// step qualifies; false then. A child node entered on the way gets the start of its parent's
+// last loop as connection point.
+bool LineUpInnerStarts(OffsetTreeNode* node, GeoListNode* at, const GeoPoint& o, double s) {
+  struct Step {
+    GeoLoop* loop;
+    OffsetTreeNode* entered;  // the node whose first loop this is, when the chain enters it
+  };
+  std::vector<Step> chain;
+  for (GeoListNode* l = at; l; l = ListNext(l)) chain.push_back({NodeLoop(l), nullptr});
+  for (OffsetTreeNode* n = FirstChild(node); n; n = FirstChild(n))
+    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l))
+      chain.push_back({NodeLoop(l), l == ListFirst(n->loops) ? n : nullptr});
+  std::vector<GeoPoint> starts;
+  GeoPoint prev = o;
+  for (const Step& k : chain) {
+    GeoPoint p;
+    if (!NearestPointOnLoop(k.loop, prev, true, nullptr, &p) || !Within(p, prev, s)) return false;
+    starts.push_back(p);
+    prev = p;
+  }
+  for (size_t i = 0; i < chain.size(); ++i) {
+    StartLoopAtNearestPoint(chain[i].loop, starts[i], true, nullptr);
+    if (chain[i].entered && i > 0) chain[i].entered->connection = LoopStart(chain[i - 1].loop);
+  }
+  return true;
+}
+
 // Settles the starts from the entry loop outward to the root's first loop, then orders and
 // chains every node.
 void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s) {
@@ -716,10 +748,13 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s
       if (!NearestPointOnLoop(h, q, true, nullptr, &o)) break;
       if (!Within(o, q, s)) {
         if (linkFlag || p) BetterConnection(g, h, q, s, &o);
+        else LineUpInnerStarts(node, at, o, s);
         if (hNode == node) {
-          // g leaves the node: a child entered at o, the loops inside g a grandchild entered at q.
+          // g leaves the node: a child entered at o, the loops inside g a grandchild entered
+          // where g starts (q, or where the line-up moved it).
+          const GeoPoint gStart = LoopStart(g);
           OffsetTreeNode* child = SplitNodeFrom(node, at, o);
-          if (child && ListSecond(child->loops)) SplitNodeFrom(child, ListSecond(child->loops), q);
+          if (child && ListSecond(child->loops)) SplitNodeFrom(child, ListSecond(child->loops), gStart);
           if (child) node = child;
           if (!linkFlag && !p) StartLoopAtNearestPoint(g, o, true, nullptr);
         }

@@ -4,16 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <vector>
 
-#include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoAlloc.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/HatchCrossing.h"
 #include "geomkernel/LoopChaining.h"
 #include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopPositions.h"
 #include "geomkernel/LoopQueries.h"
 #include "geomkernel/LoopRepairs.h"
 #include "geomkernel/ZigzagCells.h"

@@ -64,6 +64,12 @@ std::vector<Case> Cases() {
       {"step above radius", Rect(0, 0, 30, 20), {}, 2, 3.5},
       // Islands whose grown sides fall exactly on offset levels.
       {"nine aligned islands", Rect(0, 0, 150, 100), NineIslands(), 2.5, 1},
+      // Grown islands meeting along a stretch and crossing a third.
+      {"grown islands meeting", Rect(0, 0, 94, 60),
+       {Rect(44, 9, 58, 22), Rect(8, 9, 19, 20), Rect(37, 28, 49, 42), Rect(54, 27, 66, 40), Rect(15, 35, 24, 49)}, 3, 2},
+      // A level's corner lands on a grown island's corner, the two sharing a side.
+      {"level corner on island corner", Rect(0, 0, 74, 60),
+       {Rect(39, 30, 50, 39), Rect(19, 22, 27, 26), Rect(41, 9, 49, 20)}, 3, 4},
   };
 }
 

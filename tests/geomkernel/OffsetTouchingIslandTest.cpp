@@ -1,0 +1,227 @@
+// Offsetting an outer loop that comes to rest exactly on an island: the island must survive the
+// combination of the offset with the islands, whether it touches the new boundary along a
+// stretch or merges into it. Areas are judged by Clipper on polygonised copies.
+#include <gtest/gtest.h>
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "LoopTestSupport.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/CurveMeasures.h"
+#include "geomkernel/LoopChaining.h"
+#include "geomkernel/LoopQueries.h"
+#include "geomkernel/RegionOffset.h"
+
+namespace orvel::test {
+namespace {
+
+constexpr double kScale = 1e6;        // Clipper works on integers
+constexpr double kChordError = 1e-4;  // polygonisation of arcs for Clipper
+constexpr double kQuarter = 0.41421356237309503;  // bulge of a quarter circle
+
+// One edge: start, end and bulge (negative turns clockwise, 0 is a line).
+struct Seg {
+  double x0, y0, x1, y1, bulge;
+};
+using Segs = std::vector<Seg>;
+
+GeoLoop* LoopOf(const Segs& segs) {
+  GeoList* curves = ListNew();
+  for (const Seg& s : segs)
+    ListAppend(curves, s.bulge == 0 ? NewLineCurve({s.x0, s.y0}, {s.x1, s.y1})
+                                    : NewArcCurveFromBulge({s.x0, s.y0}, {s.x1, s.y1}, s.bulge));
+  GeoLoop* loop = BuildLoopFromCurves(nullptr, curves, nullptr, GeoTolerance);
+  ListFree(curves);
+  return loop;
+}
+
+ClipperLib::Path PathOf(const Segs& segs) {
+  ClipperLib::Path path;
+  for (const Seg& s : segs) {
+    GeoCurve* c = s.bulge == 0 ? NewLineCurve({s.x0, s.y0}, {s.x1, s.y1})
+                               : NewArcCurveFromBulge({s.x0, s.y0}, {s.x1, s.y1}, s.bulge);
+    const int n = std::max(1, CurveSegmentCount(c, c->start.t, c->end.t, kChordError));
+    for (int i = 0; i < n; ++i) {
+      const double t = c->start.t + (c->end.t - c->start.t) * i / n;
+      GeoPoint q;
+      CurveEvalPoint(c, CurveParam{t, static_cast<int>(t)}, &q);
+      path.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
+    }
+    FreeCurve(c);
+  }
+  return path;
+}
+
+// The area Clipper gives for the outer loop offset inward by d, minus the island.
+double ClipperArea(const Segs& outer, const Segs& island, double d) {
+  ClipperLib::Paths shrunk{PathOf(outer)};
+  if (d > 0) {
+    ClipperLib::ClipperOffset off;
+    off.ArcTolerance = kChordError * kScale;
+    off.AddPath(shrunk[0], ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    off.Execute(shrunk, -d * kScale);
+  }
+  ClipperLib::Clipper clip;
+  clip.AddPaths(shrunk, ClipperLib::ptSubject, true);
+  clip.AddPath(PathOf(island), ClipperLib::ptClip, true);
+  ClipperLib::Paths result;
+  clip.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  double a = 0;
+  for (const auto& p : result) a += ClipperLib::Area(p);
+  return a / (kScale * kScale);
+}
+
+// A rounded 40 x 30 island whose bottom side runs along y = 0 from x = 30 to 60.
+const Segs kIsland = {{30, 0, 25, 5, -kQuarter},  {25, 5, 25, 25, 0},   {25, 25, 30, 30, -kQuarter},
+                      {30, 30, 60, 30, 0},        {60, 30, 65, 25, -kQuarter}, {65, 25, 65, 5, 0},
+                      {65, 5, 60, 0, -kQuarter},  {60, 0, 30, 0, 0}};
+
+// A boundary bulging up around an obstacle, flat along y = 0 exactly where the island sits.
+const Segs kBump = {{-30, -25, 5, -25, 0},  {5, -25, 30, 0, -kQuarter}, {30, 0, 60, 0, 0},
+                    {60, 0, 85, -25, -kQuarter}, {85, -25, 120, -25, 0}, {120, -25, 120, 60, 0},
+                    {120, 60, -30, 60, 0},  {-30, 60, -30, -25, 0}};
+
+// A boundary with a notch whose offset by 2 runs along y = 0 from x = 30 to 60.
+const Segs kNotch = {{-32, -42, 7, -42, 0},  {7, -42, 7, -25, 0},     {7, -25, 30, -2, -kQuarter},
+                     {30, -2, 60, -2, 0},    {60, -2, 83, -25, -kQuarter}, {83, -25, 83, -42, 0},
+                     {83, -42, 122, -42, 0}, {122, -42, 122, 62, 0},  {122, 62, -32, 62, 0},
+                     {-32, 62, -32, -42, 0}};
+
+// A level of the nine-islands pocket (300 x 200, tool radius 5, step 2): its outer loop, and
+// the island that its next offset used to lose.
+const Segs kLevelOuter = {
+    {79.380831519646847, 75.999999999999986, 92.999999999999986, 54.999999999999986, -0.29587837641200693},
+    {92.999999999999986, 54.999999999999986, 92.999999999999986, 45.000000000000071, 0},
+    {93.000000000000014, 45.000000000000107, 107.00000000000011, 45.000000000000114, 0},
+    {106.99999999999999, 45.000000000000064, 107.00000000000001, 55.000000000000057, 0},
+    {107.00000000000001, 55.000000000000057, 130, 78, -0.41421356237309442},
+    {130, 78, 160, 78, 0},
+    {160, 78, 183, 55.000000000000028, -0.41421356237309437},
+    {183, 55.000000000000036, 183.00000000000003, 45, 0},
+    {182.99999999999997, 44.999999999999993, 196.9999999999998, 45, 0},
+    {196.99999999999989, 44.999999999999979, 196.99999999999991, 55.000000000000043, 0},
+    {196.99999999999994, 55.000000000000043, 220, 78, -0.41421356237309387},
+    {220, 78, 250.00000000000011, 78, 0},
+    {250.00000000000011, 78, 255.00000000000037, 77.449944320643567, -0.054840141926241842},
+    {255.00000000000037, 77.449944320643581, 255.00000000000026, 121.66969722017677, 0},
+    {255.00000000000028, 121.66969722017674, 250.00000000000006, 121, -0.066672030907877322},
+    {250.00000000000006, 121, 220, 121, 0},
+    {220, 121, 200.99999999999997, 140.00000000000028, -0.41421356237309892},
+    {200.99999999999997, 140.00000000000028, 201.00000000000017, 155.00000000000009, 0},
+    {201.00000000000017, 155.00000000000009, 179, 155.00000000000009, 0},
+    {179, 155.00000000000017, 179, 140, 0},
+    {179, 140, 160, 121, -0.41421356237309487},
+    {160, 121, 130.00000000000003, 121, 0},
+    {130.00000000000003, 121, 110.99999999999999, 139.99999999999994, -0.41421356237309387},
+    {110.99999999999999, 139.99999999999994, 110.99999999999991, 155.0000000000004, 0},
+    {110.99999999999989, 155.0000000000004, 88.999999999999943, 155.00000000000051, 0},
+    {89.000000000000028, 155.00000000000048, 89, 140, 0},
+    {89, 140, 75.45527267879433, 121.79999999999998, -0.33127228058576985},
+    {75.45527267879433, 121.79999999999998, 83, 110, -0.29236537311887451},
+    {83, 110, 83, 85, 0},
+    {83, 85, 79.380831519646847, 75.999999999999986, -0.19353395072987645},
+};
+const Segs kLevelIsland = {{130, 80, 125, 85, -kQuarter}, {125, 85, 125, 110, 0}, {125, 110, 130, 115, -kQuarter},
+                           {130, 115, 160, 115, 0},       {160, 115, 165, 110, -kQuarter}, {165, 110, 165, 85, 0},
+                           {165, 85, 160, 80, -kQuarter}, {160, 80, 130, 80, 0}};
+
+struct TouchCase {
+  const char* name;
+  const Segs* outer;
+  const Segs* island;
+  double step;         // inward offset of the outer loop
+  GeoPoint inIsland;   // a point inside the island, never part of the result
+};
+
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
+class OffsetTouchingIsland : public KernelLeakTest, public ::testing::WithParamInterface<TouchCase> {
+ protected:
+  void SetUp() override {
+    KernelLeakTest::SetUp();
+    saved_ = GetResolution();
+    SetResolution(1e-6);
+  }
+  void TearDown() override {
+    SetResolution(saved_);
+    KernelLeakTest::TearDown();
+  }
+
+ private:
+  double saved_ = 0;
+};
+
+TEST_P(OffsetTouchingIsland, IslandSurvivesTheCombination) {
+  const TouchCase& c = GetParam();
+  GeoList* loops = ListNew();
+  ListAppend(loops, LoopOf(*c.outer));
+  ListAppend(loops, LoopOf(*c.island));
+  GeoRegion* region = NewRegion(loops);
+  ASSERT_NE(region, nullptr);
+  GeoList* res = OffsetOuterLoop(region, -c.step, nullptr, nullptr);
+  ASSERT_NE(res, nullptr);
+  ASSERT_EQ(ListCount(res), 1) << c.name;
+  const GeoRegion* level = NodeRegion(ListFirst(res));
+  EXPECT_EQ(ClassifyPointInRegion(level, c.inIsland), kPointOutside) << c.name << ": island swallowed";
+  EXPECT_NEAR(RegionArea(level), ClipperArea(*c.outer, *c.island, c.step), 0.05) << c.name;
+  FreeRegionList(res);
+  FreeRegion(region);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OffsetTouchingIsland,
+    ::testing::Values(TouchCase{"bump, combination only", &kBump, &kIsland, 0, {45, 15}},
+                      TouchCase{"notch offset onto the island", &kNotch, &kIsland, 2, {45, 15}},
+                      TouchCase{"nine-islands level", &kLevelOuter, &kLevelIsland, 2, {145, 97}}),
+    [](const ::testing::TestParamInfo<TouchCase>& i) { return std::string("Case") + std::to_string(i.index); });
+
+// Islands of a pocket grown by the tool radius: the grown islands of (44, 9)-(58, 22) and
+// (37, 28)-(49, 42) meet along y = 25 from x = 44 to 49, and the grown island of (54, 27)-(66, 40)
+// crosses both. The three must merge into one hole; the link left behind on the second where
+// the first dropped the shared stretch once took the sides of spans elsewhere, and every hole
+// vanished from the tool-centre region.
+TEST_F(OffsetTouchingIsland, GrownIslandsTouchingAlongAStretchMergeIntoOneHole) {
+  auto box = [](double x0, double y0, double x1, double y1) {
+    return std::vector<GeoPoint>{{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+  };
+  const std::vector<GeoPoint> outer = box(0, 0, 94, 60);
+  const std::vector<std::vector<GeoPoint>> islands = {box(44, 9, 58, 22), box(37, 28, 49, 42),
+                                                      box(54, 27, 66, 40)};
+  const double radius = 3;
+  GeoRegion* pocket = PolyRegion(outer, islands);
+  GeoList* centre = OffsetRegion(pocket, -radius, nullptr, nullptr);
+  ASSERT_NE(centre, nullptr);
+  ASSERT_EQ(ListCount(centre), 1);
+  const GeoRegion* r = NodeRegion(ListFirst(centre));
+  EXPECT_EQ(ListCount(r->loops), 2) << "the outer loop and one merged hole";
+  // Clipper: the same offset of the polygons, round joins.
+  ClipperLib::Paths paths;
+  for (const auto* poly : {&outer, &islands[0], &islands[1], &islands[2]}) {
+    ClipperLib::Path path;
+    for (const GeoPoint& q : *poly) path.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
+    if (poly != &outer) std::reverse(path.begin(), path.end());
+    paths.push_back(path);
+  }
+  ClipperLib::ClipperOffset off;
+  off.ArcTolerance = kChordError * kScale;
+  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths shrunk;
+  off.Execute(shrunk, -radius * kScale);
+  double expected = 0;
+  for (const auto& path : shrunk) expected += ClipperLib::Area(path);
+  EXPECT_NEAR(RegionArea(r), expected / (kScale * kScale), 0.05);
+  for (const GeoPoint inIsland : {GeoPoint{50, 15}, GeoPoint{42, 35}, GeoPoint{60, 33}})
+    EXPECT_EQ(ClassifyPointInRegion(r, inIsland), kPointOutside) << inIsland.x << ", " << inIsland.y;
+  // Where the first two meet, the merged hole keeps the shared stretch as a slit of no width:
+  // on its boundary, never inside.
+  EXPECT_NE(ClassifyPointInRegion(r, GeoPoint{46, 25}), kPointInside);
+  FreeRegionList(centre);
+  FreeRegion(pocket);
+}
+
+}  // namespace
+}  // namespace orvel::test
