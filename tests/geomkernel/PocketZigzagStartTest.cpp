@@ -319,6 +319,46 @@ TEST_F(ZigzagStartTest, StartPointInsideACircleSplitsItAtItsHeight) {
   EXPECT_NEAR(LoopSignedArea(s.Cell(1)), 25 * std::numbers::pi - cap, 1e-6);
 }
 
+// Start points on a grid over the rectangle with an island and around it, on cuts, corners and
+// sides among them: the preparation always succeeds and leaves sound cells. A point whose line
+// meets the region gets a front cell with a start edge, one split at most and, from outside the
+// pocket (also from inside the island), one horizontal approach line from it to the nearer side;
+// a point whose line misses the region leaves all as it was.
+TEST_F(ZigzagStartTest, EveryStartPointOnAGridLeavesSoundCells) {
+  for (double y = -5; y <= 35; y += 2.5)
+    for (double x = -5; x <= 45; x += 2.5) {
+      const GeoPoint p{x, y};
+      const std::string name = "start " + Str(p);
+      Scene s(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+      ASSERT_EQ(ListCount(s.cells), 4);
+      ASSERT_TRUE(PrepareZigzagStart(s.cells, &p, false, GeoPoint{0, 0}, s.paths)) << name;
+      ExpectSoundCells(s, name);
+      const bool lineMeets = y >= 0 && y <= 30;
+      const bool inIsland = x > 10 && x < 20 && y > 10 && y < 20;
+      const bool inPocket = lineMeets && x >= 0 && x <= 40 && !inIsland;
+      if (!lineMeets) {
+        EXPECT_EQ(CountFlagged(s.cells, kZzStart), 0) << name;
+        EXPECT_EQ(ListCount(s.cells), 4) << name;
+        EXPECT_EQ(ListCount(s.paths), 0) << name;
+        continue;
+      }
+      EXPECT_NE(EdgeWith(s.Cell(0), kZzStart), nullptr) << name;
+      EXPECT_GE(ListCount(s.cells), 4) << name;
+      EXPECT_LE(ListCount(s.cells), 5) << name;
+      const auto lines = PathLines(s.paths);
+      if (inPocket) {
+        EXPECT_TRUE(lines.empty()) << name;
+      } else {
+        ASSERT_EQ(lines.size(), 1u) << name;
+        EXPECT_TRUE(Near(lines[0].first, p)) << name;
+        EXPECT_NEAR(lines[0].second.y, y, kEps) << name;
+        // The nearer side, the right one when both are as near.
+        const double side = inIsland ? (20 - x <= x - 10 ? 20 : 10) : (x < 0 ? 0 : 40);
+        EXPECT_NEAR(lines[0].second.x, side, kEps) << name;
+      }
+    }
+}
+
 // ---- A start point outside every cell ----
 
 // The first path is the line from the start point to the nearer crossing of its horizontal line
@@ -641,6 +681,30 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
       FreePocketOptions(o);
       FreeRegionList(centre);
       FreeRegionList(pocket);
+    }
+}
+
+// The whole engine from start points on a grid over the rectangle with an island (in cells, on
+// cuts and sides, in the island, beside the pocket): a region always comes back with paths, and
+// every move but an approach from outside stays in the region.
+TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
+  for (double y = 0; y <= 30; y += 5)
+    for (double x = -5; x <= 45; x += 5) {
+      const GeoPoint p{x, y};
+      const std::string name = "start " + Str(p);
+      GeoList* regions = PocketOf(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
+      GeoRegion* region = NodeRegion(ListFirst(regions));
+      const bool outside = ClassifyPointInRegion(region, p) == kPointOutside;
+      GeoList* paths = ZigzagRegion(region, 2, 0, 0, &p);
+      ASSERT_NE(paths, nullptr) << name;
+      const auto lines = PathLines(paths);
+      EXPECT_GT(PassHeights(paths, region, 1).size(), 5u) << name;
+      for (size_t i = outside ? 1 : 0; i < lines.size(); ++i) {
+        const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
+        EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << name << ": move " << i;
+      }
+      FreeLoopList(paths);
+      FreeRegionList(regions);
     }
 }
 
