@@ -37,6 +37,7 @@ void JoinPaths(GeoList* paths) {
         if (!atStart) ReverseLoop(B);
         ListRemoveNode(paths, b);
         JoinLoops(NodeLoop(a), B);
+        FreeLoop(B);  // its edges now belong to A
         changed = true;
       }
     }

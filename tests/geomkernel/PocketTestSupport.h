@@ -11,6 +11,7 @@
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/PocketOptions.h"
 #include "geomkernel/Toolpath.h"
+#include "KernelTest.h"
 
 namespace orvel::test {
 
@@ -27,14 +28,19 @@ PocketOptions* MillingOptions(double step, double radius, double angle = 0);
 int CountKind(const Toolpath* t, ToolpathKind kind);
 std::vector<ToolpathKind> Kinds(const Toolpath* t);
 
-/// Runs each test at the resolution NC milling sets (1e-6) and restores the previous one after.
-class MillingResolutionTest : public ::testing::Test {
+/// Runs each test at the resolution NC milling sets (1e-6), restores the previous one after and
+/// checks that the test freed everything it made.
+class MillingResolutionTest : public KernelTest {
  protected:
   void SetUp() override {
+    KernelTest::SetUp();
     saved_ = GetResolution();
     SetResolution(1e-6);
   }
-  void TearDown() override { SetResolution(saved_); }
+  void TearDown() override {
+    SetResolution(saved_);
+    KernelTest::TearDown();
+  }
   double saved_ = 0;
 };
 
