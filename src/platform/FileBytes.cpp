@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -68,11 +70,18 @@ FileReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes) {
   return r;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error) {
+bool WriteFileAtomically(const std::string& given, std::string_view bytes, std::string* error) {
   auto fail = [&](const std::string& message) {
     if (error) *error = message;
     return false;
   };
+  // A symbolic link is written through: the file it names is replaced and the link stays.
+  std::string path = given;
+  struct stat lst {};
+  if (::lstat(given.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(given.c_str(), resolved)) path = resolved;
+  }
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -83,7 +92,15 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
   if (fd < 0) return fail(SystemError(path, errno));
   const std::string tmpPath(name.data());
   struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  mode_t mode = 0;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    // A new file gets what open() would have given it: 0666 less the user's umask.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
   ::fchmod(fd, mode);
   if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) {
     const int err = errno;

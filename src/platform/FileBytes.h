@@ -20,7 +20,8 @@ struct FileReadResult {
 FileReadResult ReadFileBytes(const std::string& path, std::size_t maxBytes);
 
 /// Writes bytes to path through a temporary file and rename. An existing file keeps its
-/// permission bits. On failure returns false, says why in *error (when given) and leaves the
+/// permission bits, a new one 0666 less the umask; a symbolic link is written through (the file it
+/// names is replaced, the link stays). On failure returns false, says why in *error (when given) and leaves the
 /// old file as it was.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes,
                          std::string* error = nullptr);
