@@ -51,5 +51,70 @@ TEST_F(ZigzagReviewTest, StartOnARisingOrFallingSideStartsThere) {
   }
 }
 
+// Segments of one hatch line, as (x0, x1) pairs at height y, from a set of horizontal lines.
+std::vector<std::pair<double, double>> SegmentsAt(const HatchSet* h, double y) {
+  std::vector<std::pair<double, double>> out;
+  for (int i = 0; i + 1 < h->count; i += 2)
+    if (std::fabs(h->points[i].y - y) < 1e-9) out.emplace_back(h->points[i].x, h->points[i + 1].x);
+  return out;
+}
+
+// A hatch line that runs along a piece of the boundary between two stretches inside gives one
+// segment over the whole width: a crossing whose midpoints on both sides are inside or on the
+// boundary is no segment end. Where the line meets the boundary only, or touches it at a point,
+// there is no segment.
+TEST_F(ZigzagReviewTest, HatchLineAlongTheBoundaryBetweenInsideStretchesIsOneSegment) {
+  using Segs = std::vector<std::pair<double, double>>;
+  const Polygon u = {{0, 0}, {30, 0}, {30, 30}, {20, 30}, {20, 10}, {10, 10}, {10, 30}, {0, 30}};
+  struct Case {
+    const char* name;
+    Polygon outer;
+    std::vector<Polygon> islands;
+    double y;
+    Segs want;
+  } cases[] = {
+      {"U's inner bottom edge", u, {}, 10, {{0, 30}}},
+      {"U's arms", u, {}, 20, {{0, 10}, {20, 30}}},
+      {"U's bottom edge", u, {}, 0, {}},
+      {"island's top edge", Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)}, 20, {{0, 40}}},
+      {"beside the island", Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)}, 15, {{0, 10}, {20, 40}}},
+      {"rectangle's top edge", Rect(0, 0, 40, 30), {}, 30, {}},
+      {"a triangle's apex", {{0, 0}, {10, 0}, {5, 5}}, {}, 5, {}},
+  };
+  for (const Case& c : cases) {
+    GeoList* regions = PocketOf(c.outer, c.islands);
+    const GeoPoint origin{0, 0};
+    HatchSet* h = HatchRegion(NodeRegion(ListFirst(regions)), &origin, 5, 0);
+    ASSERT_NE(h, nullptr) << c.name;
+    const Segs got = SegmentsAt(h, c.y);
+    ASSERT_EQ(got.size(), c.want.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_NEAR(got[i].first, c.want[i].first, 1e-9) << c.name;
+      EXPECT_NEAR(got[i].second, c.want[i].second, 1e-9) << c.name;
+    }
+    FreeHatchSet(h);
+    FreeRegionList(regions);
+  }
+}
+
+// The lines cover the whole box at every angle, also where the sine is negative: the segments
+// of a square, times the spacing, add up to its area.
+TEST_F(ZigzagReviewTest, HatchLinesCoverTheLoopAtEveryAngle) {
+  GeoList* regions = PocketOf(Rect(0, 0, 10, 10));
+  const GeoLoop* loop = NodeLoop(ListFirst(NodeRegion(ListFirst(regions))->loops));
+  for (double deg : {-90.0, -60.0, -30.0, 0.0, 30.0, 90.0, 135.0, 180.0, 225.0}) {
+    const double a = deg * M_PI / 180;
+    const double spacing = 0.01;
+    HatchSet* h = HatchLoop(loop, nullptr, spacing, a);
+    ASSERT_NE(h, nullptr) << deg;
+    double sum = 0;
+    for (int i = 0; i + 1 < h->count; i += 2)
+      sum += std::hypot(h->points[i + 1].x - h->points[i].x, h->points[i + 1].y - h->points[i].y);
+    EXPECT_NEAR(sum * spacing, 100, 0.5) << deg << " degrees";
+    FreeHatchSet(h);
+  }
+  FreeRegionList(regions);
+}
+
 }  // namespace
 }  // namespace orvel::test
