@@ -2,6 +2,7 @@
 // or falling side, the hatch clean-up, the dump texts and the drivers' results.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -114,6 +115,43 @@ TEST_F(ZigzagReviewTest, HatchLinesCoverTheLoopAtEveryAngle) {
     FreeHatchSet(h);
   }
   FreeRegionList(regions);
+}
+
+// Heights of the horizontal moves strictly inside the region, lowest first.
+std::vector<double> InsideHeights(const GeoList* paths, const GeoRegion* region) {
+  std::vector<double> ys;
+  for (GeoListNode* p = ListFirst(paths); p; p = ListNext(p))
+    for (GeoListNode* n = ListFirst(NodeLoop(p)->edges); n; n = ListNext(n)) {
+      GeoPoint a, b;
+      EdgeStartPoint(NodeEdge(n), &a);
+      EdgeEndPoint(NodeEdge(n), &b);
+      if (std::fabs(a.y - b.y) > 1e-9 || std::fabs(a.x - b.x) < 1e-6) continue;
+      if (ClassifyPointInRegion(region, GeoPoint{(a.x + b.x) / 2, a.y}) != kPointInside) continue;
+      bool seen = false;
+      for (double y : ys) seen = seen || std::fabs(y - a.y) <= 1e-7;
+      if (!seen) ys.push_back(a.y);
+    }
+  std::sort(ys.begin(), ys.end());
+  return ys;
+}
+
+// A cell without cuts (a start at a corner keeps the rectangle whole) is hatched from the centre
+// of its box, even when it is entered by a horizontal edge: passes at 20 +- 3k.
+TEST_F(ZigzagReviewTest, CellWithoutCutsIsHatchedFromItsBoxCentre) {
+  for (const GeoPoint& p : {GeoPoint{0, 0}, GeoPoint{60, 0}}) {
+    GeoList* regions = PocketOf(Rect(0, 0, 60, 40));
+    GeoRegion* region = NodeRegion(ListFirst(regions));
+    GeoList* paths = ZigzagRegion(region, 3, 0, 0, &p);
+    ASSERT_NE(paths, nullptr);
+    const std::vector<double> got = InsideHeights(paths, region);
+    std::vector<double> want;
+    for (double y = 2; y < 40; y += 3) want.push_back(y);
+    ASSERT_EQ(got.size(), want.size()) << Str(p);
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-7) << Str(p) << " pass " << i;
+    EXPECT_LT(std::hypot(FirstPoint(paths).x - p.x, FirstPoint(paths).y - p.y), 1e-7) << Str(p);
+    FreeLoopList(paths);
+    FreeRegionList(regions);
+  }
 }
 
 }  // namespace
