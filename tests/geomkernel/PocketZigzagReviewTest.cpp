@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "PocketGougeCheck.h"
+#include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopQueries.h"
+#include "geomkernel/PocketOptions.h"
 #include "geomkernel/ZigzagPasses.h"
 
 namespace orvel::test {
@@ -27,7 +30,8 @@ GeoPoint FirstPoint(const GeoList* paths) {
 }
 
 // A start point on a side that rises or falls splits the cell there; the tool goes down at the
-// start point itself, not at the far end of the split line.
+// start point itself, not at the far end of the split line. From outside, the line to the side
+// and the sweep are one path.
 TEST_F(ZigzagReviewTest, StartOnARisingOrFallingSideStartsThere) {
   struct Case {
     const char* name;
@@ -39,6 +43,8 @@ TEST_F(ZigzagReviewTest, StartOnARisingOrFallingSideStartsThere) {
       {"rectangle's left side (falling)", Rect(0, 0, 20, 40), {}, {0, 20}},
       {"island's left side (rising)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {20, 20}},
       {"island's right side (falling)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {35, 18}},
+      {"outside, right of the rectangle", Rect(0, 0, 20, 40), {}, {30, 20}},
+      {"outside, left of the rectangle", Rect(0, 0, 20, 40), {}, {-10, 20}},
   };
   for (const Case& c : cases) {
     GeoList* regions = PocketOf(c.outer, c.islands);
@@ -47,6 +53,8 @@ TEST_F(ZigzagReviewTest, StartOnARisingOrFallingSideStartsThere) {
     const GeoPoint first = FirstPoint(paths);
     EXPECT_TRUE(std::fabs(first.x - c.p.x) < 1e-7 && std::fabs(first.y - c.p.y) < 1e-7)
         << c.name << ": starts at " << Str(first);
+    // The approach from outside goes on into the sweep without a lift.
+    EXPECT_GT(ListCount(NodeLoop(ListFirst(paths))->edges), 3) << c.name;
     FreeLoopList(paths);
     FreeRegionList(regions);
   }
@@ -152,6 +160,124 @@ TEST_F(ZigzagReviewTest, CellWithoutCutsIsHatchedFromItsBoxCentre) {
     FreeLoopList(paths);
     FreeRegionList(regions);
   }
+}
+
+// The dump's texts: the count line, then one line per segment with both ends.
+TEST_F(ZigzagReviewTest, DumpHatchSetWritesTheCountAndOneLinePerSegment) {
+  HatchSet* h = NewHatchSet(4);
+  ASSERT_NE(h, nullptr);
+  const GeoPoint pts[4] = {{1, 2}, {3, 2}, {-0.5, 4.25}, {10, 4.25}};
+  for (int i = 0; i < 4; ++i) {
+    h->points[i] = pts[i];
+    h->params[i] = CurveParam{0, 1};
+    h->edges[i] = nullptr;
+  }
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  DumpHatchSet(h, f);
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text.push_back(static_cast<char>(c));
+  std::fclose(f);
+  EXPECT_EQ(text, "n = 4\n1.000000\t2.000000\t3.000000\t2.000000\n-0.500000\t4.250000\t10.000000\t4.250000\n");
+  // Reversing turns all three arrays together: the last segment first, its ends swapped.
+  h->params[3].t = 0.75;
+  ReverseHatchSet(h);
+  EXPECT_EQ(h->points[0].x, 10);
+  EXPECT_EQ(h->params[0].t, 0.75);
+  FreeHatchSet(h);
+}
+
+std::vector<GeoPoint> PathPoints(const GeoLoop* l) {
+  std::vector<GeoPoint> pts;
+  for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n)) {
+    GeoPoint a, b;
+    EdgeStartPoint(NodeEdge(n), &a);
+    EdgeEndPoint(NodeEdge(n), &b);
+    if (pts.empty()) pts.push_back(a);
+    pts.push_back(b);
+  }
+  return pts;
+}
+
+void ExpectPoints(const std::vector<GeoPoint>& got, const std::vector<GeoPoint>& want, const std::string& what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  for (size_t i = 0; i < got.size(); ++i)
+    EXPECT_TRUE(std::fabs(got[i].x - want[i].x) < 1e-12 && std::fabs(got[i].y - want[i].y) < 1e-12)
+        << what << " point " << i << ": " << Str(got[i]);
+}
+
+// Type 1 mirrors x and type 3 mirrors y, each reversing the loop; 0 and 2 leave it alone. The
+// mirrored paths are taken last loop first for 1 and 3, so that they still join into one path.
+TEST_F(ZigzagReviewTest, MirroredPathsKeepJoining) {
+  struct Case {
+    int type;
+    std::vector<GeoPoint> mirrored;  // of the open loop (1,2)-(3,5)-(4,5)
+    std::vector<GeoPoint> joined;    // of the two loops (0,0)-(1,0) and (1,0)-(2,1)
+  } cases[] = {
+      {0, {{1, 2}, {3, 5}, {4, 5}}, {{0, 0}, {1, 0}, {2, 1}}},
+      {1, {{-4, 5}, {-3, 5}, {-1, 2}}, {{-2, 1}, {-1, 0}, {0, 0}}},
+      {2, {{1, 2}, {3, 5}, {4, 5}}, {{0, 0}, {1, 0}, {2, 1}}},
+      {3, {{4, -5}, {3, -5}, {1, -2}}, {{2, -1}, {1, 0}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = "type " + std::to_string(c.type);
+    GeoLoop* l = PolyLoopOpen({{1, 2}, {3, 5}, {4, 5}});
+    MirrorLoop(l, c.type);
+    ExpectPoints(PathPoints(l), c.mirrored, name);
+    FreeLoop(l);
+
+    GeoList* loops = ListNew();
+    ListAppend(loops, PolyLoopOpen({{0, 0}, {1, 0}}));
+    ListAppend(loops, PolyLoopOpen({{1, 0}, {2, 1}}));
+    GeoList* paths = ListNew();
+    GeoPoint end{NAN, NAN};
+    AppendMirroredPaths(paths, &end, loops, c.type);
+    EXPECT_EQ(ListCount(loops), 0) << name;
+    ASSERT_EQ(ListCount(paths), 1) << name;
+    ExpectPoints(PathPoints(NodeLoop(ListFirst(paths))), c.joined, name);
+    EXPECT_TRUE(std::fabs(end.x - c.joined.back().x) < 1e-12 && std::fabs(end.y - c.joined.back().y) < 1e-12)
+        << name << ": end " << Str(end);
+    FreeLoopList(paths);
+    ListFree(loops);
+  }
+}
+
+// The driver sweeps the region holding the start point first (from the start point), clears the
+// start point for the other regions and gives it back afterwards; a later region that fails
+// returns its result and also leaves the start point as it was given.
+TEST_F(ZigzagReviewTest, StartPointGoesToItsRegionAndIsRestored) {
+  GeoList* regions = PocketOf(Rect(0, 0, 20, 20));
+  GeoList* second = PocketOf(Rect(40, 0, 60, 20));
+  ListConcat(regions, second);
+  ListFree(second);
+  ASSERT_EQ(ListCount(regions), 2);
+  GeoRegion* right = NodeRegion(ListLast(regions));
+  PocketOptions* o = MillingOptions(2, 0);
+  const GeoPoint p{50, 10};
+  SetPocketStartPoint(o, p);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketZigzag(regions, o, t), 1);
+  EXPECT_EQ(NodeRegion(ListFirst(regions)), right) << "the region holding the start point moves to the front";
+  GeoPoint first;
+  ASSERT_TRUE(ToolpathStartPoint(t, &first));
+  EXPECT_LT(std::hypot(first.x - p.x, first.y - p.y), 1e-7) << Str(first);
+  GeoPoint kept{0, 0};
+  EXPECT_EQ(GetPocketStartPoint(o, &kept), 1);
+  EXPECT_EQ(kept.x, 50);
+  FreeToolpath(t);
+
+  // A second region without loops cannot be cut into cells.
+  GeoRegion* empty = NewRegion(nullptr);
+  ASSERT_NE(empty, nullptr);
+  ListInsertAfter(regions, ListFirst(regions), empty);
+  t = NewToolpath();
+  const int r = PocketZigzag(regions, o, t);
+  EXPECT_EQ(r, -4);
+  EXPECT_EQ(GetPocketStartPoint(o, nullptr), 1);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(regions);
 }
 
 }  // namespace
