@@ -133,6 +133,8 @@ HatchSet* HatchLoops(const std::vector<const GeoLoop*>& loops, const GeoRegion* 
   }
   const double cs = std::cos(angle), sn = std::sin(angle);
   auto u = [&](double x, double y) { return (y - o.y) * cs - (x - o.x) * sn; };
+  // The lines span u over all four box corners: two fixed corners would only bound the box for
+  // angles whose sine is not negative.
   double umin = 1e300, umax = -1e300;
   for (double x : {box.xmin, box.xmax})
     for (double y : {box.ymin, box.ymax}) {
