@@ -520,9 +520,9 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
     bottom = bottom || (e->flags & kCellCutBelow);
   }
   const bool bothKinds = top && bottom;
-  // Step 3.
+  // Step 3. A cell without cuts is hatched from its box centre whatever edge it is entered by.
   const int parity = (d == kUndecided || exitDir == kUndecided) ? -1 : (d == exitDir ? 1 : 0);
-  HatchSet* h = CellHatchSet(cell, entry, bothKinds ? exit : nullptr, parity);
+  HatchSet* h = CellHatchSet(cell, (top || bottom) ? entry : nullptr, bothKinds ? exit : nullptr, parity);
   if (!h) return nullptr;
   if (bothKinds && d == kUndecided) {
     const bool mult4 = h->count % 4 == 0;

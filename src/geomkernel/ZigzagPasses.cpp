@@ -88,6 +88,39 @@ void DumpHatchSet(const HatchSet* h, FILE* file) {
 
 namespace {
 
+// The crossings of one hatch line, sorted and without duplicates, cut down to the ends of the
+// segments inside. Clean crossings (none at an edge end, no touch, none removed) alternate in
+// and out already. Otherwise a crossing goes when the midpoints on both sides of it lie on the
+// same side (a midpoint on the boundary counts as inside, so a run along the boundary joins the
+// segments beside it); the first goes when the midpoint after it is outside, the last when the
+// one before it is; two crossings both go unless their midpoint is strictly inside.
+template <typename Classify>
+void KeepSegmentEnds(std::vector<HatchCrossing>& m, bool removed, Classify classify) {
+  if (m.size() < 2) {
+    m.clear();
+    return;
+  }
+  bool special = removed || m.size() % 2 != 0;
+  for (const HatchCrossing& x : m) special = special || !x.interior;
+  if (!special) return;
+  auto midClass = [&](size_t i) {
+    return classify(GeoPoint{(m[i].x + m[i + 1].x) / 2, (m[i].y + m[i + 1].y) / 2});
+  };
+  if (m.size() == 2) {
+    if (midClass(0) != kPointInside) m.clear();
+    return;
+  }
+  std::vector<bool> out(m.size() - 1);
+  for (size_t i = 0; i + 1 < m.size(); ++i) out[i] = midClass(i) == kPointOutside;
+  std::vector<HatchCrossing> keep;
+  for (size_t i = 0; i < m.size(); ++i) {
+    const bool before = i == 0 ? true : out[i - 1];
+    const bool after = i + 1 == m.size() ? true : out[i];
+    if (before != after) keep.push_back(m[i]);
+  }
+  m.swap(keep);
+}
+
 HatchSet* HatchLoops(const std::vector<const GeoLoop*>& loops, const GeoRegion* region,
                      const GeoBox& box, const GeoPoint* origin, double h, double angle) {
   // A spacing of 0 would ask for lines without end.
@@ -100,6 +133,8 @@ HatchSet* HatchLoops(const std::vector<const GeoLoop*>& loops, const GeoRegion* 
   }
   const double cs = std::cos(angle), sn = std::sin(angle);
   auto u = [&](double x, double y) { return (y - o.y) * cs - (x - o.x) * sn; };
+  // The lines span u over all four box corners: two fixed corners would only bound the box for
+  // angles whose sine is not negative.
   double umin = 1e300, umax = -1e300;
   for (double x : {box.xmin, box.xmax})
     for (double y : {box.ymin, box.ymax}) {
@@ -126,26 +161,18 @@ HatchSet* HatchLoops(const std::vector<const GeoLoop*>& loops, const GeoRegion* 
       return byY ? a.y < b.y : a.x < b.x;
     });
     std::vector<HatchCrossing> m;
-    for (const HatchCrossing& x : c)
-      if (m.empty() || !PointsCoincide(GeoPoint{m.back().x, m.back().y}, GeoPoint{x.x, x.y})) m.push_back(x);
-    // Segments are the maximal runs whose midpoints lie inside.
-    size_t i = 0;
-    while (i + 1 < m.size()) {
-      size_t j = i;
-      while (j + 1 < m.size()) {
-        GeoPoint mid{(m[j].x + m[j + 1].x) / 2, (m[j].y + m[j + 1].y) / 2};
-        int cls = region ? ClassifyPointInRegion(region, mid) : ClassifyPointInLoop(loops[0], mid);
-        if (cls != kPointInside) break;
-        ++j;
-      }
-      if (j > i) {
-        kept.push_back(m[i]);
-        kept.push_back(m[j]);
-        i = j;
+    bool removed = false;
+    for (const HatchCrossing& x : c) {
+      if (m.empty() || !PointsCoincide(GeoPoint{m.back().x, m.back().y}, GeoPoint{x.x, x.y})) {
+        m.push_back(x);
       } else {
-        ++i;
+        removed = true;
       }
     }
+    KeepSegmentEnds(m, removed, [&](const GeoPoint& mid) {
+      return region ? ClassifyPointInRegion(region, mid) : ClassifyPointInLoop(loops[0], mid);
+    });
+    kept.insert(kept.end(), m.begin(), m.end());
   }
   HatchSet* set = NewHatchSet(static_cast<int>(kept.size()));
   if (!set) return nullptr;

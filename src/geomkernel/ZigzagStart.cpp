@@ -131,10 +131,11 @@ GeoEdge* NewCutEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
 // Splits the cell along the horizontal chord from the left boundary point to the right one. The
 // part above (closed by a cut running in +x, flags kZzStart|kCellCutBelow) replaces the cell at
 // the front of the list, the part below (cut running in -x, kZzStart|kCellCutAbove) goes to the
-// end; the two new cut edges are each other's twin. False, the cell left whole, when the chord
-// is degenerate or memory runs out.
+// end; the two new cut edges are each other's twin. With startAt (the start point at one end of
+// the chord) both cuts are marked on that side, so that the sweep begins where the tool goes
+// down. False, the cell left whole, when the chord is degenerate or memory runs out.
 bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const GeoPoint& leftPt,
-               const EdgeRef& right, const GeoPoint& rightPt) {
+               const EdgeRef& right, const GeoPoint& rightPt, const GeoPoint* startAt = nullptr) {
   GeoLoop* cell = NodeLoop(node);
   if (PointsCoincide(leftPt, rightPt) || rightPt.x <= leftPt.x) return false;
   GeoEdge* inserted = nullptr;
@@ -168,6 +169,13 @@ bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const Geo
   }
   upCut->twin = lowCut;
   lowCut->twin = upCut;
+  if (startAt && PointsCoincide(*startAt, a)) {
+    upCut->flags |= kZzMarkStart;
+    lowCut->flags |= kZzMarkEnd;
+  } else if (startAt && PointsCoincide(*startAt, b)) {
+    upCut->flags |= kZzMarkEnd;
+    lowCut->flags |= kZzMarkStart;
+  }
   // Counter-clockwise, the boundary runs from the right point over the top to the left point,
   // then from the left point under the bottom back to the right point.
   ListRotateTo(cell->edges, EdgeNode(fromRight));
@@ -238,7 +246,7 @@ bool StartOnBoundary(GeoList* cells, GeoListNode* node, const GeoPoint& p) {
     GeoPoint hit;
     EdgeRef hr{nullptr, CurveParam{0, 1}};
     if (RayHitOfLoop(cell, x, rises ? kRayLeft : kRayRight, &hit, &hr) &&
-        (rises ? SplitCell(cells, node, hr, hit, ref, x) : SplitCell(cells, node, ref, x, hr, hit)))
+        (rises ? SplitCell(cells, node, hr, hit, ref, x, &x) : SplitCell(cells, node, ref, x, hr, hit, &x)))
       return true;
   }
   // A split that could not be made (no boundary across) leaves the cell whole: start it here.

@@ -651,7 +651,7 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
     bool startsThere;
   } cases[] = {
       {"inside the left cell", true, {8, 20}, false},
-      {"on the island's side", true, {18, 20}, false},
+      {"on the island's side", true, {18, 20}, true},
       {"on a cut", true, {10, 27}, true},
       {"at a corner", true, {2, 2}, true},
       {"inside the cell above", true, {40, 33}, false},
