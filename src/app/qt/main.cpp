@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <clocale>
 #include <exception>
 
 #include "app/ProgramFolderSetup.h"
@@ -29,6 +30,8 @@ std::optional<QByteArray> FirstArgument(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  // Qt takes the user's locale for the C library too; numbers in files and dumps stay C-locale.
+  std::setlocale(LC_NUMERIC, "C");
   app.setApplicationName(QStringLiteral("ORVEL6Pro"));
   const std::optional<QByteArray> argument = FirstArgument(argc, argv);
 
