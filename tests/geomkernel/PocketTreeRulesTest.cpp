@@ -171,5 +171,82 @@ TEST_F(PocketTreeRules, StartPointCutsItsLoopThenOutwardThenTheRest) {
   FreeRegionList(r);
 }
 
+
+void CollectTree(OffsetTreeNode* n, std::vector<OffsetTreeNode*>* out) {
+  out->push_back(n);
+  for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c))
+    CollectTree(static_cast<OffsetTreeNode*>(ListData(c)), out);
+}
+
+// Levels that run along islands lie more than a step apart in places, so chaining splits nodes
+// there: the loops inside go to a child entered where the inner neighbour started, next to
+// the child's first loop, so that every node below the root is entered within a step of where
+// its first loop starts.
+TEST_F(PocketTreeRules, ChainSplitsEnterEachChildBesideItsFirstLoop) {
+  std::vector<Polygon> islands;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) islands.push_back(Rect(20 + 45 * i, 15 + 27.5 * j, 35 + 45 * i, 27.5 + 27.5 * j));
+  GeoList* pocket = PocketOf(Rect(0, 0, 150, 100), islands);
+  GeoList* centre = ToolCentreRegions(pocket, 2.5);
+  ASSERT_EQ(ListCount(centre), 1);
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(centre)), 1, 2.5, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  std::vector<OffsetTreeNode*> all;
+  CollectTree(root, &all);
+  int entered = 0;
+  for (OffsetTreeNode* n : all) {
+    GeoLoop* first = static_cast<GeoLoop*>(ListFirstData(n->loops));
+    if (!n->parent || !first) continue;
+    GeoPoint s{0, 0};
+    ASSERT_TRUE(LoopStartPoint(first, &s));
+    EXPECT_LE(PointDistance2(s, n->connection), 1 + 1e-6) << n->connection.x << "," << n->connection.y;
+    ++entered;
+  }
+  EXPECT_GT(entered, 0);
+  FreeOffsetTree(root);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
+
+OffsetTreeNode* Leaf(OffsetTreeNode* n, bool last) {
+  while (n->children)
+    n = static_cast<OffsetTreeNode*>(last ? ListLastData(n->children) : ListFirstData(n->children));
+  return n;
+}
+
+// Three branches split off at once: a vertical dumbbell on the left (it splits again later) and
+// two squares on the right, up and down, all joined by narrow necks. After the first branch is
+// cut the tool stands in the leaf where that branch ends (its last children); the next branch
+// is the one whose way in lies nearest to that leaf's.
+TEST_F(PocketTreeRules, NextBranchIsTheNearestToWhereTheFirstBranchEnds) {
+  const Polygon shape{{0, 0}, {20, 0}, {20, 20}, {15, 20}, {15, 28.5}, {38.5, 28.5}, {38.5, 20},
+                      {40, 20}, {40, 0}, {60, 0}, {60, 20}, {41.5, 20}, {41.5, 40}, {60, 40},
+                      {60, 60}, {40, 60}, {40, 40}, {38.5, 40}, {38.5, 31.5}, {15, 31.5},
+                      {15, 40}, {20, 40}, {20, 60}, {0, 60}, {0, 40}, {5, 40}, {5, 20}, {0, 20}};
+  GeoList* r = PocketOf(shape);
+  OffsetTreeNode* root = BuildOffsetTree(NodeRegion(ListFirst(r)), 2, 1, nullptr, false, 0);
+  ASSERT_NE(root, nullptr);
+  std::vector<OffsetTreeNode*> kids;
+  for (GeoListNode* c = ListFirst(root->children); c; c = ListNext(c)) kids.push_back(static_cast<OffsetTreeNode*>(ListData(c)));
+  ASSERT_EQ(kids.size(), 3u);
+  ASSERT_GE(ListCount(kids[0]->children), 2);
+  auto nearestTo = [&](const GeoPoint& p) {
+    return PointDistance2(kids[1]->connection, p) <= PointDistance2(kids[2]->connection, p) ? kids[1] : kids[2];
+  };
+  const OffsetTreeNode* afterLast = nearestTo(Leaf(kids[0], true)->connection);
+  // The shape is laid out so that the branch's two ends point at different neighbours.
+  EXPECT_NE(afterLast, nearestTo(Leaf(kids[0], false)->connection));
+  EXPECT_EQ(kids[1], afterLast);
+  FreeOffsetTree(root);
+  PocketOptions* o = MillingOptions(2, 1);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketContourParallel(r, o, t), 1);
+  ExpectNoGouge(r, t, 0, "three branches");
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(r);
+}
+
 }  // namespace
 }  // namespace orvel::test
