@@ -248,5 +248,29 @@ TEST_F(PocketTreeRules, NextBranchIsTheNearestToWhereTheFirstBranchEnds) {
   FreeRegionList(r);
 }
 
+// distance x (1 + sin(a / 2)) for the smallest turn a between consecutive edges: a quarter
+// turn at a rectangle's corners, a third of a half turn at a hexagon's, two thirds at a
+// triangle's; the edge reported ends at such a corner.
+TEST_F(PocketTreeRules, CornerStepLimitFollowsTheSharpestTurn) {
+  const double h = std::sqrt(3.0) / 2;
+  struct {
+    const char* name;
+    Polygon shape;
+    double factor;
+  } cases[] = {
+      {"rectangle", Rect(0, 0, 10, 5), 1 + std::sqrt(0.5)},
+      {"hexagon", {{1, 0}, {0.5, h}, {-0.5, h}, {-1, 0}, {-0.5, -h}, {0.5, -h}}, 1.5},
+      {"triangle", {{0, 0}, {1, 0}, {0.5, h}}, 1 + h},
+  };
+  for (const auto& c : cases) {
+    GeoList* r = PocketOf(c.shape);
+    GeoEdge* edge = nullptr;
+    EXPECT_NEAR(CornerStepLimit(NodeRegion(ListFirst(r)), 2, &edge), 2 * c.factor, 1e-9) << c.name;
+    EXPECT_NE(ListFind(NodeLoop(ListFirst(NodeRegion(ListFirst(r))->loops))->edges, edge), nullptr) << c.name;
+    EXPECT_NEAR(CornerStepLimit(NodeRegion(ListFirst(r)), 2, nullptr), 2 * c.factor, 1e-9) << c.name;
+    FreeRegionList(r);
+  }
+}
+
 }  // namespace
 }  // namespace orvel::test
