@@ -448,7 +448,6 @@ constexpr uint32_t kLoopSettled = 0x20;
 // Sampling rounds when an innermost loop without open sides looks for a start near its source.
 constexpr int kStartSampleRounds = 9;
 
-
 GeoPoint LoopStart(const GeoLoop* loop) {
   GeoPoint p{0, 0};
   StartPoint(loop, &p);
