@@ -41,6 +41,9 @@ OffsetTreeNode* FirstChild(const OffsetTreeNode* n) {
   return static_cast<OffsetTreeNode*>(ListFirstData(n->children));
 }
 
+// Within distance d of each other, give or take the tolerance.
+bool Within(const GeoPoint& a, const GeoPoint& b, double d) { return PointDistance2(a, b) <= d + GeoTolerance; }
+
 GeoLoop* DetachedCopy(const GeoLoop* loop) {
   GeoLoop* c = CopyLoop(loop, nullptr, nullptr);
   if (c) c->parent = nullptr;
@@ -341,13 +344,16 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
   return ok;
 }
 
+// The nodes depth first, each before its children and the children in list order.
 void CollectNodes(OffsetTreeNode* root, NodeStack* out) {
   NodeStack stack{root};
   while (!stack.empty()) {
     OffsetTreeNode* n = stack.back();
     stack.pop_back();
     out->push_back(n);
+    const size_t at = stack.size();
     for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) stack.push_back(NodeOf(c));
+    std::reverse(stack.begin() + static_cast<long>(at), stack.end());
   }
 }
 
@@ -417,12 +423,20 @@ bool SplitNodeAt(OffsetTreeNode* node, GeoListNode* from) {
 }
 
 // Attaches the start point: the innermost loop around it becomes the root's entry loop.
-void AttachStartPoint(OffsetTreeNode* root, const GeoPoint& p) {
+void AttachStartPoint(OffsetTreeNode* root, const GeoPoint& p, double s) {
   OffsetTreeNode* node = FindStartNode(root, p);
   if (!node) return;
   GeoListNode* l = ListFirst(node->loops);
-  for (; l; l = ListNext(l))
-    if (ClassifyPointInLoop(NodeLoop(l), p) == kPointOutside) break;
+  for (; l; l = ListNext(l)) {
+    const int c = ClassifyPointInLoop(NodeLoop(l), p);
+    if (c == kPointOutside) break;
+    // On a level whose inner neighbour lies beyond a step from the point, cutting starts on
+    // the level outside it instead.
+    if (c == kPointOnBoundary && ListPrev(l) && ListNext(l)) {
+      GeoPoint near;
+      if (!NearestPointOnLoop(NodeLoop(ListNext(l)), p, true, nullptr, &near) || !Within(near, p, s)) break;
+    }
+  }
   if (l && l != ListFirst(node->loops)) SplitNodeAt(node, l);
   root->entryLoop = LastLoop(node);
 }
@@ -433,8 +447,6 @@ bool StartPoint(const GeoLoop* loop, GeoPoint* p) { return LoopStartPoint(loop, 
 constexpr uint32_t kLoopSettled = 0x20;
 // Sampling rounds when an innermost loop without open sides looks for a start near its source.
 constexpr int kStartSampleRounds = 9;
-
-bool Within(const GeoPoint& a, const GeoPoint& b, double d) { return PointDistance2(a, b) <= d + GeoTolerance; }
 
 GeoPoint LoopStart(const GeoLoop* loop) {
   GeoPoint p{0, 0};
@@ -521,6 +533,24 @@ OffsetTreeNode* SplitNodeFrom(OffsetTreeNode* node, GeoListNode* from, const Geo
   return child;
 }
 
+// Moves the node's children and clean-up paths (it has no loops below the current one) to a new
+// child without loops, entered at the connection point.
+void MoveBelowIntoChild(OffsetTreeNode* n, const GeoPoint& connection) {
+  OffsetTreeNode* keep = NewOffsetTreeNode();
+  if (!keep) return;
+  keep->children = n->children;
+  keep->cleanups = n->cleanups;
+  n->children = nullptr;
+  n->cleanups = nullptr;
+  ReparentOffsetTreeNode(keep);
+  keep->connection = connection;
+  if (OffsetTreeAddChild(n, keep)) return;
+  n->children = keep->children;
+  n->cleanups = keep->cleanups;
+  ReparentOffsetTreeNode(n);
+  GeoFree(keep);
+}
+
 // Joins two loops that lie too far apart at their starts: both restart where they come within
 // the step of each other. False when they never do.
 bool JoinAtCloseApproach(GeoLoop* inner, GeoLoop* outer, double s, GeoPoint* at) {
@@ -548,10 +578,9 @@ void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
       // Too far for a feed across: what lies inside the inner neighbour becomes a child entered
       // at that neighbour's start, and the two loops meet where they come close.
       if (GeoListNode* deeper = ListNext(ListNext(l))) SplitNodeFrom(n, deeper, qi);
+      else if (n->children || n->cleanups) MoveBelowIntoChild(n, qi);
       GeoPoint at;
       JoinAtCloseApproach(in, cur, s, &at);
-      for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c))
-        if (NodeOf(c)->parent == n && FirstLoop(NodeOf(c))) NodeOf(c)->connection = LoopStart(in);
     }
     cur->flags |= kLoopSettled;
   }
@@ -563,36 +592,41 @@ void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
   n->connection = o;
   if (Within(o, q0, s)) return;
   if (GeoListNode* rest = ListSecond(n->loops)) SplitNodeFrom(n, rest, q0);
-  else if (n->children || n->cleanups) {
-    OffsetTreeNode* keep = NewOffsetTreeNode();
-    if (keep) {
-      keep->children = n->children;
-      keep->cleanups = n->cleanups;
-      n->children = nullptr;
-      n->cleanups = nullptr;
-      ReparentOffsetTreeNode(keep);
-      keep->connection = q0;
-      if (!OffsetTreeAddChild(n, keep)) GeoFree(keep);
-    }
-  }
+  else if (n->children || n->cleanups) MoveBelowIntoChild(n, q0);
   GeoPoint at;
   if (JoinAtCloseApproach(first, first->parent, s, &at)) n->connection = at;
 }
 
-OffsetTreeNode* FirstChildLeaf(OffsetTreeNode* n);
+OffsetTreeNode* LastChildLeaf(OffsetTreeNode* n) {
+  while (ListLastData(n->children)) n = static_cast<OffsetTreeNode*>(ListLastData(n->children));
+  return n;
+}
 
-// Orders a node's children: nearest to the start of its innermost loop first, then each next
+void WriteChildOrder(GeoList* children, const std::vector<OffsetTreeNode*>& kids) {
+  GeoListNode* c = ListFirst(children);
+  for (OffsetTreeNode* k : kids) {
+    c->data = k;
+    c = ListNext(c);
+  }
+}
+
+// Orders a node's children and chains its own loops: the children nearest to the start of its
+// innermost loop first, the node's loops chained from the first child's way in, then each next
 // child the one whose connection lies nearest to the previous one's (the second to that of the
-// leaf reached from the first child).
-void OrderChildren(OffsetTreeNode* n) {
+// leaf where the first child's branch ends: its last children, emitted last).
+void OrderChildrenAndChain(OffsetTreeNode* n, double s) {
   std::vector<OffsetTreeNode*> kids;
   for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) kids.push_back(NodeOf(c));
-  if (kids.size() < 2) return;
+  if (kids.empty()) return;
   GeoPoint ref = LastLoop(n) ? LoopStart(LastLoop(n)) : n->connection;
   std::stable_sort(kids.begin(), kids.end(), [&](const OffsetTreeNode* a, const OffsetTreeNode* b) {
     return PointDistance2(a->connection, ref) < PointDistance2(b->connection, ref);
   });
-  GeoPoint prev = FirstChildLeaf(kids[0])->connection;
+  // Chaining may move the children, list and all, to a new child of the node.
+  GeoList* children = n->children;
+  WriteChildOrder(children, kids);
+  ChainNodeLoops(n, kids[0]->connection, true, s);
+  GeoPoint prev = LastChildLeaf(kids[0])->connection;
   for (size_t i = 1; i < kids.size(); ++i) {
     size_t best = i;
     for (size_t j = i + 1; j < kids.size(); ++j)
@@ -601,11 +635,7 @@ void OrderChildren(OffsetTreeNode* n) {
                 kids.begin() + static_cast<long>(best) + 1);
     prev = kids[i]->connection;
   }
-  GeoListNode* c = ListFirst(n->children);
-  for (OffsetTreeNode* k : kids) {
-    c->data = k;
-    c = ListNext(c);
-  }
+  WriteChildOrder(children, kids);
 }
 
 // Orders and chains the tree depth first (children before their parent), iteratively.
@@ -636,10 +666,7 @@ void OrderAndChain(OffsetTreeNode* root, const GeoPoint& q, bool f, double s) {
       for (GeoListNode* c = ListFirst(child->children); c; c = ListNext(c)) stack.back().kids.push_back(NodeOf(c));
       continue;
     }
-    OffsetTreeNode* n = fr.node;
-    OrderChildren(n);
-    if (OffsetTreeNode* first = FirstChild(n)) ChainNodeLoops(n, first->connection, true, s);
-    OrderChildren(n);
+    OrderChildrenAndChain(fr.node, s);
     result = true;
     stack.pop_back();
   }
@@ -839,6 +866,24 @@ void EmitCleanups(OffsetTreeNode* n, double L, const GeoRegion* region, Toolpath
   }
 }
 
+void ClearLoopFlags(OffsetTreeNode* root, uint32_t mask) {
+  NodeStack all;
+  CollectNodes(root, &all);
+  for (OffsetTreeNode* n : all)
+    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags &= ~mask;
+}
+
+// The loop whose start is the plunge point without a start point: the entry loop when the root
+// holds it, else the innermost loop of the first-child leaf below the entry loop's node; the
+// root's boundary without an entry loop.
+GeoLoop* EntryPlungeLoop(OffsetTreeNode* root) {
+  if (!root->entryLoop) return FirstLoop(root);
+  OffsetTreeNode* n = FindLoopNode(root, root->entryLoop);
+  if (!n || n == root || !n->children) return root->entryLoop;
+  GeoLoop* leafLoop = LastLoop(FirstChildLeaf(n));
+  return leafLoop ? leafLoop : root->entryLoop;
+}
+
 struct EmitFrame {
   OffsetTreeNode* node;
   std::vector<OffsetTreeNode*> pending;
@@ -864,17 +909,10 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
     FreeOffsetTree(root);
     return nullptr;
   }
-  if (start) AttachStartPoint(root, *start);
-  if (!root->entryLoop && linkLevels) root->entryLoop = LastLoop(FirstChildLeaf(root));
-  NodeStack all;
-  CollectNodes(root, &all);
-  for (OffsetTreeNode* n : all)
-    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags = 0;
+  if (start) AttachStartPoint(root, *start, step);
+  ClearLoopFlags(root, ~0u);
   LinkLevels(root, start, linkLevels, step);
-  all.clear();
-  CollectNodes(root, &all);
-  for (OffsetTreeNode* n : all)
-    for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) NodeLoop(l)->flags &= ~kLoopSettled;
+  ClearLoopFlags(root, kLoopSettled);
   return root;
 }
 
@@ -952,11 +990,12 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
       continue;
     }
     if (!root->entryLoop && (linkFlag || startFlag)) root->entryLoop = LastLoop(FirstChildLeaf(root));
+    ClearLoopFlags(root, ~0u);
     if (startFlag) {
       AddToolpathPlunge(t, 0, &o->startPoint);
     } else {
       GeoPoint p{0, 0}, e;
-      StartPoint(root->entryLoop ? root->entryLoop : FirstLoop(root), &p);
+      StartPoint(EntryPlungeLoop(root), &p);
       if (ToolpathEndPoint(t, &e)) {
         AddToolpathRetract(t, 0, &e);
         AddToolpathRapid(t, 0, &e, &p);
