@@ -91,7 +91,11 @@ int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b) {
   return CompareLoopPositions(a.edge, a.pos, b.edge, b.pos);
 }
 
-int CompareLinkPositions(const GeoLink* A, const GeoLink* B) {
+namespace {
+
+// CompareLinkPositions, with the end of a closed loop's last edge and the start of its first
+// edge the same place only when acrossSeam is set.
+int CompareLinkPlaces(const GeoLink* A, const GeoLink* B, bool acrossSeam) {
   if (A->edge == B->edge) {
     if (std::fabs(A->param.t - B->param.t) <= GeoResolution) return 0;
     bool bBeyond = A->edge->sense >= 0 ? B->param.t > A->param.t : B->param.t < A->param.t;
@@ -109,7 +113,7 @@ int CompareLinkPositions(const GeoLink* A, const GeoLink* B) {
   int ia = ListIndexOf(edges, A->edge), ib = ListIndexOf(edges, B->edge), count = ListCount(edges);
   auto follows = [&](int x, int y) {  // edge y is the NextEdge of edge x
     if (x < 0 || y < 0) return false;
-    return y == x + 1 || (loop->closed && x == count - 1 && y == 0);
+    return y == x + 1 || (acrossSeam && loop->closed && x == count - 1 && y == 0);
   };
   if (atEnd(A) && atStart(B) && follows(ia, ib)) return 0;
   if (atEnd(B) && atStart(A) && follows(ib, ia)) return 0;
@@ -119,6 +123,10 @@ int CompareLinkPositions(const GeoLink* A, const GeoLink* B) {
   return ia < ib ? 1 : -1;
 }
 
+}  // namespace
+
+int CompareLinkPositions(const GeoLink* A, const GeoLink* B) { return CompareLinkPlaces(A, B, true); }
+
 void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
   if (!loop) return;
   if (!loop->links) {
@@ -126,9 +134,15 @@ void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
     if (!loop->links) return;
   }
   // The list is sorted, so scanning from the back finds the same place as the forward rule
-  // (before the first link the new one strictly precedes), and new links mostly go last.
+  // (before the first link the new one strictly precedes), and new links mostly go last. The
+  // scan must not take a closed loop's seam for one place, or a link at the start of the first
+  // edge stops behind one at the end of the last edge, at the back of the list, and later links
+  // of middle edges stop behind it in turn (it reads as the first edge): the list falls out of
+  // order, a span runs round the whole loop, and an island whose corner an offset's corner
+  // meets is traced into the offset. As by the forward rule, links at the start of the first
+  // edge go to the front and links at the end of the last edge to the back.
   GeoListNode* n = ListLast(loop->links);
-  while (n && CompareLinkPositions(link, NodeLink(n)) == 1) n = ListPrev(n);
+  while (n && CompareLinkPlaces(link, NodeLink(n), false) == 1) n = ListPrev(n);
   if (n) ListInsertAfter(loop->links, n, link);
   else ListInsertAfter(loop->links, nullptr, link);
 }

@@ -216,9 +216,9 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
 }
 
 // A level is believable only when it shrank and swallowed no island of the pocket. A safety
-// net: the offset Booleans can still lose an island where an offset's corner lands exactly on
-// the island while the two share a stretch (an island corner met by a level's corner, rare
-// with whole-number sizes), and a level that ignored an island would cut through it.
+// net: should the offset Booleans ever trip on an exact coincidence of a level with an island
+// (a level's corner on an island's corner along a shared side once traced the island into the
+// level), a level that ignored an island would cut through it.
 bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
   if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
   for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {

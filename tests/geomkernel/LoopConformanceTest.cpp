@@ -162,6 +162,40 @@ TEST_F(LoopConformance, CompareLinkPositionsAcrossAJoint) {
   FreeLoop(sq);
 }
 
+// Links arriving at a closed loop's seam (the end of the last edge, the start of the first) in
+// any order, with links elsewhere, stay in loop order: the first edge's links at the front, the
+// last edge's at the back.
+TEST_F(LoopConformance, LinksAtTheSeamKeepLoopOrder) {
+  struct Arrival {
+    int edge;
+    bool atEnd;  // otherwise at the start
+  };
+  const std::vector<std::vector<Arrival>> orders = {
+      {{3, true}, {0, false}, {2, false}},
+      {{0, false}, {3, true}, {1, true}},
+      {{3, true}, {1, false}, {0, false}, {2, true}, {3, false}},
+      {{2, false}, {0, false}, {3, true}, {0, false}, {1, false}},
+  };
+  for (size_t k = 0; k < orders.size(); ++k) {
+    GeoLoop* sq = PolyLoop(Square(0, 0, 1));
+    std::vector<GeoEdge*> edges;
+    for (GeoListNode* n = ListFirst(sq->edges); n; n = ListNext(n)) edges.push_back(NodeEdge(n));
+    for (const Arrival& a : orders[k]) {
+      GeoEdge* e = edges[a.edge];
+      NewLinkPair(e, a.atEnd ? EdgeEndParam(e) : EdgeStartParam(e), nullptr, nullptr, 1, nullptr);
+    }
+    ASSERT_EQ(ListCount(sq->links), static_cast<int>(orders[k].size()));
+    // Position along the loop: the edge's index, plus one at its end.
+    auto place = [&](const GeoLink* l) {
+      const int i = ListIndexOf(sq->edges, l->edge);
+      return i + (std::fabs(l->param.t - EdgeEndParam(l->edge).t) <= GeoResolution ? 1 : 0);
+    };
+    for (GeoListNode* n = ListFirst(sq->links); n && ListNext(n); n = ListNext(n))
+      EXPECT_LE(place(NodeLink(n)), place(NodeLink(ListNext(n)))) << "arrival order " << k;
+    FreeLoop(sq);
+  }
+}
+
 TEST_F(LoopConformance, SubLoopBetweenOnASingleCircleEdgeWraps) {
   GeoLoop* c = CircleLoop(GeoPoint{0, 0}, 1);
   GeoEdge* e = LoopFirstEdge(c);

@@ -56,8 +56,14 @@ ClipperLib::Path PathOf(const Segs& segs) {
   return path;
 }
 
-// The area Clipper gives for the outer loop offset inward by d, minus the island.
-double ClipperArea(const Segs& outer, const Segs& island, double d) {
+struct ClipperResult {
+  double area;
+  int holes;
+};
+
+// The area (and the number of holes) Clipper gives for the outer loop offset inward by d, minus
+// the island.
+ClipperResult ClipperOf(const Segs& outer, const Segs& island, double d) {
   ClipperLib::Paths shrunk{PathOf(outer)};
   if (d > 0) {
     ClipperLib::ClipperOffset off;
@@ -70,9 +76,13 @@ double ClipperArea(const Segs& outer, const Segs& island, double d) {
   clip.AddPath(PathOf(island), ClipperLib::ptClip, true);
   ClipperLib::Paths result;
   clip.Execute(ClipperLib::ctDifference, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  double a = 0;
-  for (const auto& p : result) a += ClipperLib::Area(p);
-  return a / (kScale * kScale);
+  ClipperResult r{0, 0};
+  for (const auto& p : result) {
+    r.area += ClipperLib::Area(p);
+    if (!ClipperLib::Orientation(p)) ++r.holes;
+  }
+  r.area /= kScale * kScale;
+  return r;
 }
 
 // A rounded 40 x 30 island whose bottom side runs along y = 0 from x = 30 to 60.
@@ -125,6 +135,28 @@ const Segs kLevelOuter = {
     {83, 110, 83, 85, 0},
     {83, 85, 79.380831519646847, 75.999999999999986, -0.19353395072987645},
 };
+// A level of a 74 x 60 pocket (tool radius 3, step 4) whose inward offset has its corner at
+// (19, 19), exactly on the corner of the grown island below, while the two share the side y = 19
+// from x = 19 to 26. The island was traced into the offset's outer loop.
+const Segs kCornerOuter = {
+    {15.000000000000004, 15.000000000000014, 30.000000000000004, 15.000000000000011, 0},
+    {30.000000000000011, 15.000000000000012, 30, 19.999999999999979, 0},
+    {30, 19.999999999999979, 36.006586367672483, 29.801317273534487, -0.28204243694900205},
+    {36.006586367672483, 29.801317273534487, 36, 29.999999999999851, -0.016570537577406435},
+    {36, 29.999999999999851, 36, 39, 0},
+    {36, 39, 39, 42, -kQuarter},
+    {39, 42, 50, 42, 0},
+    {50, 42, 53, 39, -kQuarter},
+    {53, 39, 52.999999999999986, 30.2469507659596, 0},
+    {52.999999999999993, 30.246950765959603, 59.000000000000021, 24.582575694955793, -0.19463542304568787},
+    {59.000000000000021, 24.582575694955796, 59, 44.999999999999986, 0},
+    {59, 44.999999999999964, 15.000000000000007, 44.999999999999957, 0},
+    {15.000000000000007, 44.999999999999964, 15.000000000000007, 15.000000000000021, 0},
+};
+const Segs kCornerIsland = {{19, 19, 16, 22, -kQuarter}, {16, 22, 16, 26, 0}, {16, 26, 19, 29, -kQuarter},
+                            {19, 29, 27, 29, 0},         {27, 29, 30, 26, -kQuarter}, {30, 26, 30, 22, 0},
+                            {30, 22, 27, 19, -kQuarter}, {27, 19, 19, 19, 0}};
+
 const Segs kLevelIsland = {{130, 80, 125, 85, -kQuarter}, {125, 85, 125, 110, 0}, {125, 110, 130, 115, -kQuarter},
                            {130, 115, 160, 115, 0},       {160, 115, 165, 110, -kQuarter}, {165, 110, 165, 85, 0},
                            {165, 85, 160, 80, -kQuarter}, {160, 80, 130, 80, 0}};
@@ -135,6 +167,9 @@ struct TouchCase {
   const Segs* island;
   double step;         // inward offset of the outer loop
   GeoPoint inIsland;   // a point inside the island, never part of the result
+  // The island only touches the new boundary along a stretch: it stays a hole of the level,
+  // where Clipper opens it into the outer loop.
+  bool touching;
 };
 
 void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
@@ -167,16 +202,19 @@ TEST_P(OffsetTouchingIsland, IslandSurvivesTheCombination) {
   ASSERT_EQ(ListCount(res), 1) << c.name;
   const GeoRegion* level = NodeRegion(ListFirst(res));
   EXPECT_EQ(ClassifyPointInRegion(level, c.inIsland), kPointOutside) << c.name << ": island swallowed";
-  EXPECT_NEAR(RegionArea(level), ClipperArea(*c.outer, *c.island, c.step), 0.05) << c.name;
+  const ClipperResult expected = ClipperOf(*c.outer, *c.island, c.step);
+  EXPECT_NEAR(RegionArea(level), expected.area, 0.05) << c.name;
+  EXPECT_EQ(ListCount(level->loops) - 1, expected.holes + (c.touching ? 1 : 0)) << c.name;
   FreeRegionList(res);
   FreeRegion(region);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, OffsetTouchingIsland,
-    ::testing::Values(TouchCase{"bump, combination only", &kBump, &kIsland, 0, {45, 15}},
-                      TouchCase{"notch offset onto the island", &kNotch, &kIsland, 2, {45, 15}},
-                      TouchCase{"nine-islands level", &kLevelOuter, &kLevelIsland, 2, {145, 97}}),
+    ::testing::Values(TouchCase{"bump, combination only", &kBump, &kIsland, 0, {45, 15}, true},
+                      TouchCase{"notch offset onto the island", &kNotch, &kIsland, 2, {45, 15}, true},
+                      TouchCase{"nine-islands level", &kLevelOuter, &kLevelIsland, 2, {145, 97}, true},
+                      TouchCase{"offset corner on the island corner", &kCornerOuter, &kCornerIsland, 4, {23, 24}, false}),
     [](const ::testing::TestParamInfo<TouchCase>& i) { return std::string("Case") + std::to_string(i.index); });
 
 // Islands of a pocket grown by the tool radius: the grown islands of (44, 9)-(58, 22) and
