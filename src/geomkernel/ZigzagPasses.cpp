@@ -39,6 +39,7 @@ void JoinPaths(GeoList* paths) {
         JoinLoops(NodeLoop(a), B);
         FreeLoop(B);  // its edges now belong to A
         changed = true;
+        break;  // b's node is gone; the search starts again from the first path
       }
     }
   }
