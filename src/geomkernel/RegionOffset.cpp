@@ -234,8 +234,9 @@ GeoList* ClipLoopByRegion(GeoLoop* loop, const GeoList* regions, GeoList* out) {
   for (bool joined = true; joined;) {
     joined = false;
     GeoListNode* startNode = last ? ListNext(last) : ListFirst(out);
-    for (GeoListNode* a = startNode; a && !joined; a = ListNext(a)) {
-      for (GeoListNode* b = ListNext(a); b && !joined; b = ListNext(b)) {
+    // The loops stop at once after a join: the node it removed must not be stepped from.
+    for (GeoListNode* a = startNode; a && !joined; a = joined ? nullptr : ListNext(a)) {
+      for (GeoListNode* b = ListNext(a); b && !joined; b = joined ? nullptr : ListNext(b)) {
         GeoLoop* A = NodeLoop(a);
         GeoLoop* B = NodeLoop(b);
         GeoPoint as, ae, bs, be;
