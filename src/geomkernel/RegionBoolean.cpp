@@ -367,7 +367,8 @@ GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
     ListSort(list, ByEdgeCount);
     GeoRegion* R = NodeRegion(ListFirst(list));
     bool merged = false;
-    for (GeoListNode* n = ListSecond(list); n && !merged; n = ListNext(n)) {
+    // Stops at once after a merge: n's node is gone.
+    for (GeoListNode* n = ListSecond(list); n && !merged; n = merged ? nullptr : ListNext(n)) {
       GeoRegion* S = NodeRegion(n);
       if (!FirstLoop(R) || !FirstLoop(S) || !BoxesOverlapTol(FirstLoop(R)->box, FirstLoop(S)->box))
         continue;
