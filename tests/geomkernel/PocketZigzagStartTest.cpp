@@ -177,6 +177,16 @@ void ExpectStartsAt(const GeoLoop* cell, const GeoPoint& q, const std::string& n
   EXPECT_EQ(l->flags & (kZzStart | kZzMarkEnd), kZzStart | kZzMarkEnd) << name;
 }
 
+// Whether a start edge of the cell (a start cut or the edge leaving the start place) has an end
+// at q: the place where the tool goes down.
+bool StartEdgeTouches(const GeoLoop* cell, const GeoPoint& q) {
+  for (GeoListNode* e = ListFirst(cell->edges); e; e = ListNext(e)) {
+    const GeoEdge* edge = NodeEdge(e);
+    if ((edge->flags & kZzStart) && (Near(Start(edge), q) || Near(End(edge), q))) return true;
+  }
+  return false;
+}
+
 std::vector<std::pair<GeoPoint, GeoPoint>> PathLines(const GeoList* paths) {
   std::vector<std::pair<GeoPoint, GeoPoint>> out;
   for (GeoListNode* p = ListFirst(paths); p; p = ListNext(p))
@@ -321,9 +331,10 @@ TEST_F(ZigzagStartTest, StartPointInsideACircleSplitsItAtItsHeight) {
 
 // Start points on a grid over the rectangle with an island and around it, on cuts, corners and
 // sides among them: the preparation always succeeds and leaves sound cells. A point whose line
-// meets the region gets a front cell with a start edge, one split at most and, from outside the
-// pocket (also from inside the island), one horizontal approach line from it to the nearer side;
-// a point whose line misses the region leaves all as it was.
+// meets the region gets a front cell with a start edge and one split at most; from outside the
+// pocket (also from inside the island) that start edge reaches the nearer side on the point's
+// line and no approach line is cut (it would run through the wall or the island); a point whose
+// line misses the region leaves all as it was.
 TEST_F(ZigzagStartTest, EveryStartPointOnAGridLeavesSoundCells) {
   for (double y = -5; y <= 35; y += 2.5)
     for (double x = -5; x <= 45; x += 2.5) {
@@ -345,25 +356,21 @@ TEST_F(ZigzagStartTest, EveryStartPointOnAGridLeavesSoundCells) {
       EXPECT_NE(EdgeWith(s.Cell(0), kZzStart), nullptr) << name;
       EXPECT_GE(ListCount(s.cells), 4) << name;
       EXPECT_LE(ListCount(s.cells), 5) << name;
-      const auto lines = PathLines(s.paths);
-      if (inPocket) {
-        EXPECT_TRUE(lines.empty()) << name;
-      } else {
-        ASSERT_EQ(lines.size(), 1u) << name;
-        EXPECT_TRUE(Near(lines[0].first, p)) << name;
-        EXPECT_NEAR(lines[0].second.y, y, kEps) << name;
+      EXPECT_EQ(ListCount(s.paths), 0) << name;
+      if (!inPocket) {
         // The nearer side, the right one when both are as near.
         const double side = inIsland ? (20 - x <= x - 10 ? 20 : 10) : (x < 0 ? 0 : 40);
-        EXPECT_NEAR(lines[0].second.x, side, kEps) << name;
+        EXPECT_TRUE(StartEdgeTouches(s.Cell(0), GeoPoint{side, y})) << name;
       }
     }
 }
 
 // ---- A start point outside every cell ----
 
-// The first path is the line from the start point to the nearer crossing of its horizontal line
-// with a cell (the right one when both are as near); that cell is prepared as at a boundary
-// point: a side reached from the right rises and is split to the left, and the reverse.
+// The nearer crossing of the start point's horizontal line with a cell (the right one when both
+// are as near) is where the tool goes down; that cell is prepared as at a boundary point: a side
+// reached from the right rises and is split to the left, and the reverse. No line is cut from
+// the start point: without an open side it would run through the wall.
 TEST_F(ZigzagStartTest, StartPointOutsideEntersTheNearestCellAlongItsLine) {
   struct Case {
     const char* name;
@@ -381,10 +388,8 @@ TEST_F(ZigzagStartTest, StartPointOutsideEntersTheNearestCellAlongItsLine) {
   for (const Case& c : cases) {
     Scene s(c.outer);
     ASSERT_TRUE(PrepareZigzagStart(s.cells, &c.p, false, GeoPoint{0, 0}, s.paths)) << c.name;
-    const auto lines = PathLines(s.paths);
-    ASSERT_EQ(ListCount(s.paths), 1) << c.name;
-    ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.hit)) << c.name << ": " << Str(lines[0].second);
+    EXPECT_EQ(ListCount(s.paths), 0) << c.name;
+    EXPECT_TRUE(StartEdgeTouches(s.Cell(0), c.hit)) << c.name;
     ASSERT_EQ(ListCount(s.cells), c.cells) << c.name;
     ExpectSoundCells(s, c.name);
     ExpectSplitAt(s, c.p.y, c.x0, c.x1, c.name);
@@ -567,8 +572,8 @@ void ExpectHeights(const std::vector<double>& got, const std::vector<double>& wa
 }
 
 // From a start point outside the tool-centre rectangle on the line y = 20, the first path begins
-// with the line to the rectangle's side; the passes then run as for a start inside at that
-// height. Without a start point the cell is split through its middle (30, 20), with the same
+// at the rectangle's side on that line, with no move outside the region; the passes then run as
+// for a start inside at that height. Without a start point the cell is split through its middle (30, 20), with the same
 // passes and no approach.
 TEST_F(ZigzagStartTest, OutsideAndMissingStartPointsThroughTheEngine) {
   struct Case {
@@ -590,11 +595,11 @@ TEST_F(ZigzagStartTest, OutsideAndMissingStartPointsThroughTheEngine) {
     const auto lines = PathLines(paths);
     ASSERT_FALSE(lines.empty()) << c.name;
     if (c.hasStart) {
-      EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.side)) << c.name << ": " << Str(lines[0].second);
+      EXPECT_TRUE(Near(lines[0].first, c.side)) << c.name << ": starts at " << Str(lines[0].first);
     } else {
       EXPECT_NE(ClassifyPointInRegion(region, lines[0].first), kPointOutside) << c.name;
     }
-    for (size_t i = c.hasStart ? 1 : 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
       const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
       EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << c.name << ": move " << i << " leaves the region";
     }
@@ -686,7 +691,7 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
 
 // The whole engine from start points on a grid over the rectangle with an island (in cells, on
 // cuts and sides, in the island, beside the pocket): a region always comes back with paths, and
-// every move but an approach from outside stays in the region.
+// every move stays in the region, also from a start point outside it.
 TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
   for (double y = 0; y <= 30; y += 5)
     for (double x = -5; x <= 45; x += 5) {
@@ -694,12 +699,11 @@ TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
       const std::string name = "start " + Str(p);
       GeoList* regions = PocketOf(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
       GeoRegion* region = NodeRegion(ListFirst(regions));
-      const bool outside = ClassifyPointInRegion(region, p) == kPointOutside;
       GeoList* paths = ZigzagRegion(region, 2, 0, 0, &p);
       ASSERT_NE(paths, nullptr) << name;
       const auto lines = PathLines(paths);
       EXPECT_GT(PassHeights(paths, region, 1).size(), 5u) << name;
-      for (size_t i = outside ? 1 : 0; i < lines.size(); ++i) {
+      for (size_t i = 0; i < lines.size(); ++i) {
         const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
         EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << name << ": move " << i;
       }
