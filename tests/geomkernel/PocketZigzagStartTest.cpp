@@ -689,6 +689,43 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
     }
 }
 
+// Start points outside the tool-centre region of a closed pocket, beside it and inside the island:
+// the tool goes down where the start point's pass line first meets the region (the nearer
+// crossing) and cuts nothing on the way there, so that neither the wall nor the island is cut.
+TEST_F(ZigzagEngineStartTest, StartPointsOutsideTheRegionGoDownAtTheCrossing) {
+  struct Case {
+    const char* name;
+    double deg;
+    GeoPoint p;
+    GeoPoint down;  // the crossing with the tool-centre region (2, 2)-(58, 38), island (18, 13)-(37, 27)
+  } cases[] = {
+      {"right of the pocket", 0, {70, 10}, {58, 10}},
+      {"left of the pocket", 0, {-10, 30}, {2, 30}},
+      {"in the island, nearer its left", 0, {27, 20}, {18, 20}},
+      {"in the island, nearer its right", 0, {29, 20}, {37, 20}},
+      {"below the pocket, passes along y", 90, {10, -10}, {10, 2}},
+      {"in the island, passes along y", 90, {30, 21}, {30, 27}},
+  };
+  const double radius = 2;
+  for (const Case& c : cases) {
+    GeoList* pocket = PocketOf(Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)});
+    GeoList* centre = ToolCentreRegions(pocket, radius);
+    PocketOptions* o = MillingOptions(1.5, radius, c.deg * std::numbers::pi / 180);
+    SetPocketStartPoint(o, c.p);
+    Toolpath* t = NewToolpath();
+    ASSERT_EQ(PocketZigzag(centre, o, t), 1) << c.name;
+    GeoPoint first;
+    ASSERT_TRUE(ToolpathStartPoint(t, &first)) << c.name;
+    EXPECT_TRUE(Near(first, c.down)) << c.name << ": starts at " << Str(first);
+    ExpectNoGouge(pocket, t, radius, c.name);
+    EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02) << c.name;
+    FreeToolpath(t);
+    FreePocketOptions(o);
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
+  }
+}
+
 // The whole engine from start points on a grid over the rectangle with an island (in cells, on
 // cuts and sides, in the island, beside the pocket): a region always comes back with paths, and
 // every move stays in the region, also from a start point outside it.
