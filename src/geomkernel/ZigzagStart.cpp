@@ -134,11 +134,16 @@ GeoEdge* NewCutEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
 // the front of the list, the part below (cut running in -x, kZzStart|kCellCutAbove) goes to the
 // end; the two new cut edges are each other's twin. With startAt (the start point at one end of
 // the chord) both cuts are marked on that side, so that the sweep begins where the tool goes
-// down. False, the cell left whole, when the chord is degenerate or memory runs out.
+// down. False, the cell left whole, when the chord is degenerate, lies next to the cell's top or
+// bottom, or memory runs out.
 bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const GeoPoint& leftPt,
                const EdgeRef& right, const GeoPoint& rightPt, const GeoPoint* startAt = nullptr) {
   GeoLoop* cell = NodeLoop(node);
   if (PointsCoincide(leftPt, rightPt) || rightPt.x <= leftPt.x) return false;
+  // A chord within the merge distance of the cell's top or bottom would leave a sliver that no
+  // pass line crosses: the sweep would end there and leave the rest of the region uncut.
+  const double sliver = GeoMergeFactor * GeoTolerance;
+  if (cell->box.ymax - leftPt.y <= sliver || leftPt.y - cell->box.ymin <= sliver) return false;
   GeoEdge* inserted = nullptr;
   GeoEdge* fromRight = VertexAt(cell, right, &inserted);
   if (!fromRight) return false;

@@ -726,6 +726,38 @@ TEST_F(ZigzagEngineStartTest, StartPointsOutsideTheRegionGoDownAtTheCrossing) {
   }
 }
 
+// A start point at a corner of the tool-centre region that, in the turned frame, lies a hair
+// (just over the tolerance) below a cut: splitting there would leave a cell no pass crosses, and
+// the sweep ended in it without a single path. The cell is started at the point instead, and the
+// whole pocket is cleared. (A pocket from a random run, tool radius 1.281, step 1.424, 48 deg.)
+TEST_F(ZigzagEngineStartTest, StartPointJustBelowACutLeavesNoSliver) {
+  const Polygon outer = {{52.762717222047939, 25.824526313853625}, {48.688308173611674, 34.956679510138855},
+                         {36.535249009006819, 37.831731901156772}, {29.251167702681467, 37.465546249231053},
+                         {25.750203797326979, 37.033935782289056}, {14.059944736089601, 37.899242810851362},
+                         {16.379205096315136, 23.596712521716906}, {11.30825232002028, 17.361210612440608},
+                         {11.559567579064836, 9.0715960869774257}, {22.13289234717525, 2.0698632835538824},
+                         {29.969523898836851, 2.0243170916993591}, {34.281474264990479, 2.5727847492209044},
+                         {44.21485352437908, 10.902122545967217}, {42.514132897527233, 14.519320002352998}};
+  const double radius = 1.2810748333118895;
+  const GeoPoint p{41.56500857147924, 15.379736019702348};
+  GeoList* pocket = PocketOf(outer);
+  GeoList* centre = ToolCentreRegions(pocket, radius);
+  ASSERT_EQ(ClassifyPointInRegion(NodeRegion(ListFirst(centre)), p), kPointOnBoundary);
+  PocketOptions* o = MillingOptions(1.424033940096455, radius, 0.83834307610402747);
+  SetPocketStartPoint(o, p);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketZigzag(centre, o, t), 1);
+  GeoPoint first;
+  ASSERT_TRUE(ToolpathStartPoint(t, &first)) << "no path";
+  EXPECT_TRUE(Near(first, p)) << "starts at " << Str(first);
+  ExpectNoGouge(pocket, t, radius, "corner below a cut");
+  EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
 // The whole engine from start points on a grid over the rectangle with an island (in cells, on
 // cuts and sides, in the island, beside the pocket): a region always comes back with paths, and
 // every move stays in the region, also from a start point outside it.
