@@ -3,7 +3,8 @@
 // an entry from an open side of the region, a cell split horizontally through the start point,
 // a cell made to start at the start point's place on its boundary (both cells of a cut when the
 // place lies on a cut), or the cell met by the start point's horizontal line when the start
-// point lies outside every cell. The approach lines from the start point go into the paths.
+// point lies outside every cell. The approach lines from the start point to an open side go into
+// the paths.
 //
 // Everything works in the turned frame of the engine: passes run along x. Cells stay
 // counter-clockwise; cut edges keep their twins (a cut cut in two becomes two twinned pairs).
@@ -133,11 +134,16 @@ GeoEdge* NewCutEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
 // the front of the list, the part below (cut running in -x, kZzStart|kCellCutAbove) goes to the
 // end; the two new cut edges are each other's twin. With startAt (the start point at one end of
 // the chord) both cuts are marked on that side, so that the sweep begins where the tool goes
-// down. False, the cell left whole, when the chord is degenerate or memory runs out.
+// down. False, the cell left whole, when the chord is degenerate, lies next to the cell's top or
+// bottom, or memory runs out.
 bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const GeoPoint& leftPt,
                const EdgeRef& right, const GeoPoint& rightPt, const GeoPoint* startAt = nullptr) {
   GeoLoop* cell = NodeLoop(node);
   if (PointsCoincide(leftPt, rightPt) || rightPt.x <= leftPt.x) return false;
+  // A chord within the merge distance of the cell's top or bottom would leave a sliver that no
+  // pass line crosses: the sweep would end there and leave the rest of the region uncut.
+  const double sliver = GeoMergeFactor * GeoTolerance;
+  if (cell->box.ymax - leftPt.y <= sliver || leftPt.y - cell->box.ymin <= sliver) return false;
   GeoEdge* inserted = nullptr;
   GeoEdge* fromRight = VertexAt(cell, right, &inserted);
   if (!fromRight) return false;
@@ -263,9 +269,10 @@ void AppendLine(GeoList* paths, const GeoPoint& a, const GeoPoint& b) {
 }
 
 // A start point outside every cell: the cell met first by the horizontal line through it, to the
-// right unless the left crossing is nearer, starts where the line meets it and the path begins
-// with the line there. Nothing is prepared when the line meets no cell.
-bool StartFromOutside(GeoList* cells, const GeoPoint& p, GeoList* paths) {
+// right unless the left crossing is nearer, starts where the line meets it. Nothing is prepared
+// when the line meets no cell. The tool goes down at the crossing: without an open side the
+// pocket is closed, and a line cut from the start point would run through the wall or an island.
+bool StartFromOutside(GeoList* cells, const GeoPoint& p) {
   GeoListNode* best[2] = {nullptr, nullptr};
   GeoPoint hit[2];
   double dist[2] = {0, 0};
@@ -282,19 +289,17 @@ bool StartFromOutside(GeoList* cells, const GeoPoint& p, GeoList* paths) {
     }
   const int side = best[0] && (!best[1] || dist[0] <= dist[1]) ? 0 : 1;
   if (!best[side]) return true;
-  if (!StartOnBoundary(cells, best[side], hit[side])) return false;
-  AppendLine(paths, p, hit[side]);
-  return true;
+  return StartOnBoundary(cells, best[side], hit[side]);
 }
 
-bool StartAtPoint(GeoList* cells, const GeoPoint& p, GeoList* paths) {
+bool StartAtPoint(GeoList* cells, const GeoPoint& p) {
   for (GeoListNode* n = ListFirst(cells); n; n = ListNext(n)) {
     const int where = ClassifyPointInLoop(NodeLoop(n), p);
     if (where == kPointOutside) continue;
     if (where == kPointInside && SplitCellThrough(cells, n, p)) return true;
     return StartOnBoundary(cells, n, p);
   }
-  return StartFromOutside(cells, p, paths);
+  return StartFromOutside(cells, p);
 }
 
 // ---- Entry from an open side ----
@@ -409,7 +414,7 @@ bool PrepareZigzagStart(GeoList* cells, const GeoPoint* start, bool openSide, co
     }
     return true;
   }
-  if (start) return StartAtPoint(cells, *start, paths);
+  if (start) return StartAtPoint(cells, *start);
   GeoListNode* first = ListFirst(cells);
   if (!first) return false;
   GeoPoint inside;

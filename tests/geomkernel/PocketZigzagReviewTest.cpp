@@ -30,31 +30,41 @@ GeoPoint FirstPoint(const GeoList* paths) {
 }
 
 // A start point on a side that rises or falls splits the cell there; the tool goes down at the
-// start point itself, not at the far end of the split line. From outside, the line to the side
-// and the sweep are one path.
+// start point itself, not at the far end of the split line. From outside a closed pocket the
+// tool goes down where the start point's line meets the side: no line is cut from the start
+// point, which would run through the wall.
 TEST_F(ZigzagReviewTest, StartOnARisingOrFallingSideStartsThere) {
   struct Case {
     const char* name;
     Polygon outer;
     std::vector<Polygon> islands;
     GeoPoint p;
+    GeoPoint start;  // where the tool goes down
   } cases[] = {
-      {"rectangle's right side (rising)", Rect(0, 0, 20, 40), {}, {20, 20}},
-      {"rectangle's left side (falling)", Rect(0, 0, 20, 40), {}, {0, 20}},
-      {"island's left side (rising)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {20, 20}},
-      {"island's right side (falling)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {35, 18}},
-      {"outside, right of the rectangle", Rect(0, 0, 20, 40), {}, {30, 20}},
-      {"outside, left of the rectangle", Rect(0, 0, 20, 40), {}, {-10, 20}},
+      {"rectangle's right side (rising)", Rect(0, 0, 20, 40), {}, {20, 20}, {20, 20}},
+      {"rectangle's left side (falling)", Rect(0, 0, 20, 40), {}, {0, 20}, {0, 20}},
+      {"island's left side (rising)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {20, 20}, {20, 20}},
+      {"island's right side (falling)", Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)}, {35, 18}, {35, 18}},
+      {"outside, right of the rectangle", Rect(0, 0, 20, 40), {}, {30, 20}, {20, 20}},
+      {"outside, left of the rectangle", Rect(0, 0, 20, 40), {}, {-10, 20}, {0, 20}},
   };
   for (const Case& c : cases) {
     GeoList* regions = PocketOf(c.outer, c.islands);
     GeoList* paths = ZigzagRegion(NodeRegion(ListFirst(regions)), 2, 0, 0, &c.p);
     ASSERT_NE(paths, nullptr) << c.name;
     const GeoPoint first = FirstPoint(paths);
-    EXPECT_TRUE(std::fabs(first.x - c.p.x) < 1e-7 && std::fabs(first.y - c.p.y) < 1e-7)
+    EXPECT_TRUE(std::fabs(first.x - c.start.x) < 1e-7 && std::fabs(first.y - c.start.y) < 1e-7)
         << c.name << ": starts at " << Str(first);
-    // The approach from outside goes on into the sweep without a lift.
-    EXPECT_GT(ListCount(NodeLoop(ListFirst(paths))->edges), 3) << c.name;
+    // No path leaves the region, not even for a start point outside it.
+    for (GeoListNode* n = ListFirst(paths); n; n = ListNext(n))
+      for (GeoListNode* e = ListFirst(NodeLoop(n)->edges); e; e = ListNext(e)) {
+        GeoPoint a, b;
+        EdgeStartPoint(NodeEdge(e), &a);
+        EdgeEndPoint(NodeEdge(e), &b);
+        const GeoPoint mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        EXPECT_NE(ClassifyPointInRegion(NodeRegion(ListFirst(regions)), mid), kPointOutside)
+            << c.name << ": move from " << Str(a) << " to " << Str(b);
+      }
     FreeLoopList(paths);
     FreeRegionList(regions);
   }

@@ -177,6 +177,16 @@ void ExpectStartsAt(const GeoLoop* cell, const GeoPoint& q, const std::string& n
   EXPECT_EQ(l->flags & (kZzStart | kZzMarkEnd), kZzStart | kZzMarkEnd) << name;
 }
 
+// Whether a start edge of the cell (a start cut or the edge leaving the start place) has an end
+// at q: the place where the tool goes down.
+bool StartEdgeTouches(const GeoLoop* cell, const GeoPoint& q) {
+  for (GeoListNode* e = ListFirst(cell->edges); e; e = ListNext(e)) {
+    const GeoEdge* edge = NodeEdge(e);
+    if ((edge->flags & kZzStart) && (Near(Start(edge), q) || Near(End(edge), q))) return true;
+  }
+  return false;
+}
+
 std::vector<std::pair<GeoPoint, GeoPoint>> PathLines(const GeoList* paths) {
   std::vector<std::pair<GeoPoint, GeoPoint>> out;
   for (GeoListNode* p = ListFirst(paths); p; p = ListNext(p))
@@ -321,9 +331,10 @@ TEST_F(ZigzagStartTest, StartPointInsideACircleSplitsItAtItsHeight) {
 
 // Start points on a grid over the rectangle with an island and around it, on cuts, corners and
 // sides among them: the preparation always succeeds and leaves sound cells. A point whose line
-// meets the region gets a front cell with a start edge, one split at most and, from outside the
-// pocket (also from inside the island), one horizontal approach line from it to the nearer side;
-// a point whose line misses the region leaves all as it was.
+// meets the region gets a front cell with a start edge and one split at most; from outside the
+// pocket (also from inside the island) that start edge reaches the nearer side on the point's
+// line and no approach line is cut (it would run through the wall or the island); a point whose
+// line misses the region leaves all as it was.
 TEST_F(ZigzagStartTest, EveryStartPointOnAGridLeavesSoundCells) {
   for (double y = -5; y <= 35; y += 2.5)
     for (double x = -5; x <= 45; x += 2.5) {
@@ -345,25 +356,21 @@ TEST_F(ZigzagStartTest, EveryStartPointOnAGridLeavesSoundCells) {
       EXPECT_NE(EdgeWith(s.Cell(0), kZzStart), nullptr) << name;
       EXPECT_GE(ListCount(s.cells), 4) << name;
       EXPECT_LE(ListCount(s.cells), 5) << name;
-      const auto lines = PathLines(s.paths);
-      if (inPocket) {
-        EXPECT_TRUE(lines.empty()) << name;
-      } else {
-        ASSERT_EQ(lines.size(), 1u) << name;
-        EXPECT_TRUE(Near(lines[0].first, p)) << name;
-        EXPECT_NEAR(lines[0].second.y, y, kEps) << name;
+      EXPECT_EQ(ListCount(s.paths), 0) << name;
+      if (!inPocket) {
         // The nearer side, the right one when both are as near.
         const double side = inIsland ? (20 - x <= x - 10 ? 20 : 10) : (x < 0 ? 0 : 40);
-        EXPECT_NEAR(lines[0].second.x, side, kEps) << name;
+        EXPECT_TRUE(StartEdgeTouches(s.Cell(0), GeoPoint{side, y})) << name;
       }
     }
 }
 
 // ---- A start point outside every cell ----
 
-// The first path is the line from the start point to the nearer crossing of its horizontal line
-// with a cell (the right one when both are as near); that cell is prepared as at a boundary
-// point: a side reached from the right rises and is split to the left, and the reverse.
+// The nearer crossing of the start point's horizontal line with a cell (the right one when both
+// are as near) is where the tool goes down; that cell is prepared as at a boundary point: a side
+// reached from the right rises and is split to the left, and the reverse. No line is cut from
+// the start point: without an open side it would run through the wall.
 TEST_F(ZigzagStartTest, StartPointOutsideEntersTheNearestCellAlongItsLine) {
   struct Case {
     const char* name;
@@ -381,10 +388,8 @@ TEST_F(ZigzagStartTest, StartPointOutsideEntersTheNearestCellAlongItsLine) {
   for (const Case& c : cases) {
     Scene s(c.outer);
     ASSERT_TRUE(PrepareZigzagStart(s.cells, &c.p, false, GeoPoint{0, 0}, s.paths)) << c.name;
-    const auto lines = PathLines(s.paths);
-    ASSERT_EQ(ListCount(s.paths), 1) << c.name;
-    ASSERT_EQ(lines.size(), 1u) << c.name;
-    EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.hit)) << c.name << ": " << Str(lines[0].second);
+    EXPECT_EQ(ListCount(s.paths), 0) << c.name;
+    EXPECT_TRUE(StartEdgeTouches(s.Cell(0), c.hit)) << c.name;
     ASSERT_EQ(ListCount(s.cells), c.cells) << c.name;
     ExpectSoundCells(s, c.name);
     ExpectSplitAt(s, c.p.y, c.x0, c.x1, c.name);
@@ -567,8 +572,8 @@ void ExpectHeights(const std::vector<double>& got, const std::vector<double>& wa
 }
 
 // From a start point outside the tool-centre rectangle on the line y = 20, the first path begins
-// with the line to the rectangle's side; the passes then run as for a start inside at that
-// height. Without a start point the cell is split through its middle (30, 20), with the same
+// at the rectangle's side on that line, with no move outside the region; the passes then run as
+// for a start inside at that height. Without a start point the cell is split through its middle (30, 20), with the same
 // passes and no approach.
 TEST_F(ZigzagStartTest, OutsideAndMissingStartPointsThroughTheEngine) {
   struct Case {
@@ -590,11 +595,11 @@ TEST_F(ZigzagStartTest, OutsideAndMissingStartPointsThroughTheEngine) {
     const auto lines = PathLines(paths);
     ASSERT_FALSE(lines.empty()) << c.name;
     if (c.hasStart) {
-      EXPECT_TRUE(Near(lines[0].first, c.p) && Near(lines[0].second, c.side)) << c.name << ": " << Str(lines[0].second);
+      EXPECT_TRUE(Near(lines[0].first, c.side)) << c.name << ": starts at " << Str(lines[0].first);
     } else {
       EXPECT_NE(ClassifyPointInRegion(region, lines[0].first), kPointOutside) << c.name;
     }
-    for (size_t i = c.hasStart ? 1 : 0; i < lines.size(); ++i) {
+    for (size_t i = 0; i < lines.size(); ++i) {
       const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
       EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << c.name << ": move " << i << " leaves the region";
     }
@@ -684,9 +689,78 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
     }
 }
 
+// Start points outside the tool-centre region of a closed pocket, beside it and inside the island:
+// the tool goes down where the start point's pass line first meets the region (the nearer
+// crossing) and cuts nothing on the way there, so that neither the wall nor the island is cut.
+TEST_F(ZigzagEngineStartTest, StartPointsOutsideTheRegionGoDownAtTheCrossing) {
+  struct Case {
+    const char* name;
+    double deg;
+    GeoPoint p;
+    GeoPoint down;  // the crossing with the tool-centre region (2, 2)-(58, 38), island (18, 13)-(37, 27)
+  } cases[] = {
+      {"right of the pocket", 0, {70, 10}, {58, 10}},
+      {"left of the pocket", 0, {-10, 30}, {2, 30}},
+      {"in the island, nearer its left", 0, {27, 20}, {18, 20}},
+      {"in the island, nearer its right", 0, {29, 20}, {37, 20}},
+      {"below the pocket, passes along y", 90, {10, -10}, {10, 2}},
+      {"in the island, passes along y", 90, {30, 21}, {30, 27}},
+  };
+  const double radius = 2;
+  for (const Case& c : cases) {
+    GeoList* pocket = PocketOf(Rect(0, 0, 60, 40), {Rect(20, 15, 35, 25)});
+    GeoList* centre = ToolCentreRegions(pocket, radius);
+    PocketOptions* o = MillingOptions(1.5, radius, c.deg * std::numbers::pi / 180);
+    SetPocketStartPoint(o, c.p);
+    Toolpath* t = NewToolpath();
+    ASSERT_EQ(PocketZigzag(centre, o, t), 1) << c.name;
+    GeoPoint first;
+    ASSERT_TRUE(ToolpathStartPoint(t, &first)) << c.name;
+    EXPECT_TRUE(Near(first, c.down)) << c.name << ": starts at " << Str(first);
+    ExpectNoGouge(pocket, t, radius, c.name);
+    EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02) << c.name;
+    FreeToolpath(t);
+    FreePocketOptions(o);
+    FreeRegionList(centre);
+    FreeRegionList(pocket);
+  }
+}
+
+// A start point at a corner of the tool-centre region that, in the turned frame, lies a hair
+// (just over the tolerance) below a cut: splitting there would leave a cell no pass crosses, and
+// the sweep ended in it without a single path. The cell is started at the point instead, and the
+// whole pocket is cleared. (A pocket from a random run, tool radius 1.281, step 1.424, 48 deg.)
+TEST_F(ZigzagEngineStartTest, StartPointJustBelowACutLeavesNoSliver) {
+  const Polygon outer = {{52.762717222047939, 25.824526313853625}, {48.688308173611674, 34.956679510138855},
+                         {36.535249009006819, 37.831731901156772}, {29.251167702681467, 37.465546249231053},
+                         {25.750203797326979, 37.033935782289056}, {14.059944736089601, 37.899242810851362},
+                         {16.379205096315136, 23.596712521716906}, {11.30825232002028, 17.361210612440608},
+                         {11.559567579064836, 9.0715960869774257}, {22.13289234717525, 2.0698632835538824},
+                         {29.969523898836851, 2.0243170916993591}, {34.281474264990479, 2.5727847492209044},
+                         {44.21485352437908, 10.902122545967217}, {42.514132897527233, 14.519320002352998}};
+  const double radius = 1.2810748333118895;
+  const GeoPoint p{41.56500857147924, 15.379736019702348};
+  GeoList* pocket = PocketOf(outer);
+  GeoList* centre = ToolCentreRegions(pocket, radius);
+  ASSERT_EQ(ClassifyPointInRegion(NodeRegion(ListFirst(centre)), p), kPointOnBoundary);
+  PocketOptions* o = MillingOptions(1.424033940096455, radius, 0.83834307610402747);
+  SetPocketStartPoint(o, p);
+  Toolpath* t = NewToolpath();
+  EXPECT_EQ(PocketZigzag(centre, o, t), 1);
+  GeoPoint first;
+  ASSERT_TRUE(ToolpathStartPoint(t, &first)) << "no path";
+  EXPECT_TRUE(Near(first, p)) << "starts at " << Str(first);
+  ExpectNoGouge(pocket, t, radius, "corner below a cut");
+  EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02);
+  FreeToolpath(t);
+  FreePocketOptions(o);
+  FreeRegionList(centre);
+  FreeRegionList(pocket);
+}
+
 // The whole engine from start points on a grid over the rectangle with an island (in cells, on
 // cuts and sides, in the island, beside the pocket): a region always comes back with paths, and
-// every move but an approach from outside stays in the region.
+// every move stays in the region, also from a start point outside it.
 TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
   for (double y = 0; y <= 30; y += 5)
     for (double x = -5; x <= 45; x += 5) {
@@ -694,12 +768,11 @@ TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
       const std::string name = "start " + Str(p);
       GeoList* regions = PocketOf(Rect(0, 0, 40, 30), {Rect(10, 10, 20, 20)});
       GeoRegion* region = NodeRegion(ListFirst(regions));
-      const bool outside = ClassifyPointInRegion(region, p) == kPointOutside;
       GeoList* paths = ZigzagRegion(region, 2, 0, 0, &p);
       ASSERT_NE(paths, nullptr) << name;
       const auto lines = PathLines(paths);
       EXPECT_GT(PassHeights(paths, region, 1).size(), 5u) << name;
-      for (size_t i = outside ? 1 : 0; i < lines.size(); ++i) {
+      for (size_t i = 0; i < lines.size(); ++i) {
         const GeoPoint mid{(lines[i].first.x + lines[i].second.x) / 2, (lines[i].first.y + lines[i].second.y) / 2};
         EXPECT_NE(ClassifyPointInRegion(region, mid), kPointOutside) << name << ": move " << i;
       }
