@@ -678,7 +678,9 @@ TEST_F(ZigzagEngineStartTest, StartPointsInsideThePocketStayInsideAndClearIt) {
       if (c.hasStart) {
         const double across = (first.y - c.p.y) * std::cos(a) - (first.x - c.p.x) * std::sin(a);
         EXPECT_NEAR(across, 0, 1e-7) << label << ": starts off the pass line at " << Str(first);
-        if (c.startsThere) EXPECT_TRUE(Near(first, c.p)) << label << ": starts at " << Str(first);
+        if (c.startsThere) {
+          EXPECT_TRUE(Near(first, c.p)) << label << ": starts at " << Str(first);
+        }
       }
       ExpectNoGouge(pocket, t, radius, label);
       EXPECT_LT(CheckNoGouge(pocket, t, radius).uncutShare, 0.02) << label;
