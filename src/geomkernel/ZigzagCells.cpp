@@ -200,14 +200,11 @@ GeoLoop* TraceCell(GeoLink* start, int linkCount) {
       GeoLink* twin = cur->twin;
       if (!twin) break;
       if (!PointsCoincide(cur->point, twin->point)) {
-        GeoCurve* c = NewLineCurve(cur->point, twin->point);
-        GeoEdge* e = c ? NewEdge(nullptr, c, 1) : nullptr;
+        GeoEdge* e = NewLineEdge(cur->point, twin->point, kCellCutPending);
         if (!e || !ListAppend(edges, e)) {
           if (e) FreeEdge(e);
-          else FreeCurve(c);
           break;
         }
-        e->flags = kCellCutPending;
       }
       UseLink(cur, kLinkUsedOut);
       UseLink(twin, kLinkUsedIn);
@@ -335,6 +332,18 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
     }
   }
   return out;
+}
+
+GeoEdge* NewLineEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
+  GeoCurve* c = NewLineCurve(a, b);
+  if (!c) return nullptr;
+  GeoEdge* e = NewEdge(nullptr, c, 1);
+  if (!e) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  e->flags = flags;
+  return e;
 }
 
 void PairCutEdges(GeoList* cells) {

@@ -30,6 +30,9 @@ GeoList* DecomposeIntoCells(GeoRegion* region, uint32_t filter1, uint32_t filter
 /// is released, not its loops. Null when memory runs out.
 GeoList* CutCellsOnce(GeoRegion* region, uint32_t filter, GeoList* result);
 
+/// A new line edge from a to b (sense +1) carrying the flags; null when memory runs out.
+GeoEdge* NewLineEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags);
+
 /// Makes every cut edge of the cells the twin of the edge of another cell that runs between the
 /// same two points the other way (unpaired ones first, then already paired ones).
 void PairCutEdges(GeoList* cells);

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <vector>
 
-#include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopPositions.h"
@@ -267,15 +266,7 @@ void Engine::Emit(GeoList* edges, bool whole) {
 }
 
 void Engine::AddSegment(const GeoPoint& a, const GeoPoint& b) {
-  if (PointsCoincide(a, b)) return;
-  GeoCurve* c = NewLineCurve(a, b);
-  GeoEdge* e = c ? NewEdge(nullptr, c, 1) : nullptr;
-  if (!e) {
-    FreeCurve(c);
-    return;
-  }
-  AppendEdgeToChains(paths_, &cur_, e);
-  haveCur_ = true;
+  if (AppendLineToChains(paths_, &cur_, a, b)) haveCur_ = true;
 }
 
 // The cut edges at a link end learn on which side the path stood (their twins the other side).

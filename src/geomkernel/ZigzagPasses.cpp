@@ -241,6 +241,14 @@ void AppendEdgeToChains(GeoList* paths, GeoPoint* endOut, GeoEdge* edge) {
   if (endOut && EdgeEndPoint(edge, &e)) *endOut = e;
 }
 
+bool AppendLineToChains(GeoList* paths, GeoPoint* endOut, const GeoPoint& a, const GeoPoint& b) {
+  if (!paths || PointsCoincide(a, b)) return false;
+  GeoEdge* e = NewLineEdge(a, b, 0);
+  if (!e) return false;
+  AppendEdgeToChains(paths, endOut, e);
+  return true;
+}
+
 void AppendEdgesToChains(bool whole, GeoPoint* endOut, GeoList* edges, GeoList* paths) {
   if (!edges || !paths) return;
   if (!whole) {

@@ -47,6 +47,9 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
 /// path; the new end point goes to endOut. A last edge marked kZzLastLink (a boundary link's
 /// end) that starts where the new edge starts is dropped first, with its path when it empties.
 void AppendEdgeToChains(GeoList* paths, GeoPoint* endOut, GeoEdge* edge);
+/// The line from a to b through AppendEdgeToChains; false (nothing added) when it has no length
+/// or memory runs out.
+bool AppendLineToChains(GeoList* paths, GeoPoint* endOut, const GeoPoint& a, const GeoPoint& b);
 /// Every edge of the list (emptied) through AppendEdgeToChains, or, with `whole`, the list as
 /// one run (after the same drop of a kZzLastLink edge); endOut gets the last path's end.
 void AppendEdgesToChains(bool whole, GeoPoint* endOut, GeoList* edges, GeoList* paths);

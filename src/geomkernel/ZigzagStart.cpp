@@ -12,7 +12,6 @@
 #include <numbers>
 #include <vector>
 
-#include "geomkernel/CurveConstruct.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LoopEdits.h"
 #include "geomkernel/LoopIntersections.h"
@@ -117,18 +116,6 @@ uint32_t CellFlagsFromEdges(const GeoLoop* cell, uint32_t before) {
   return f;
 }
 
-GeoEdge* NewCutEdge(const GeoPoint& a, const GeoPoint& b, uint32_t flags) {
-  GeoCurve* c = NewLineCurve(a, b);
-  if (!c) return nullptr;
-  GeoEdge* e = NewEdge(nullptr, c, 1);
-  if (!e) {
-    FreeCurve(c);
-    return nullptr;
-  }
-  e->flags = flags;
-  return e;
-}
-
 // Splits the cell along the horizontal chord from the left boundary point to the right one. The
 // part above (closed by a cut running in +x, flags kZzStart|kCellCutBelow) replaces the cell at
 // the front of the list, the part below (cut running in -x, kZzStart|kCellCutAbove) goes to the
@@ -158,8 +145,8 @@ bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const Geo
   GeoPoint a, b;
   EdgeStartPoint(fromLeft, &a);
   EdgeStartPoint(fromRight, &b);
-  GeoEdge* upCut = NewCutEdge(a, b, kZzStart | kCellCutBelow);
-  GeoEdge* lowCut = NewCutEdge(b, a, kZzStart | kCellCutAbove);
+  GeoEdge* upCut = NewLineEdge(a, b, kZzStart | kCellCutBelow);
+  GeoEdge* lowCut = NewLineEdge(b, a, kZzStart | kCellCutAbove);
   GeoList* upEdges = ListNew();
   GeoList* lowEdges = ListNew();
   GeoLoop* up = upEdges ? NewLoop(cell->owner, nullptr) : nullptr;
@@ -260,13 +247,6 @@ bool StartOnBoundary(GeoList* cells, GeoListNode* node, const GeoPoint& p) {
   return StartCellHere(cells, node, ref);
 }
 
-GeoEdge* NewLineEdge(const GeoPoint& a, const GeoPoint& b) { return NewCutEdge(a, b, 0); }
-
-// Appends the line from a to b to the paths unless it has no length.
-void AppendLine(GeoList* paths, const GeoPoint& a, const GeoPoint& b) {
-  if (!paths || PointsCoincide(a, b)) return;
-  if (GeoEdge* e = NewLineEdge(a, b)) AppendEdgeToChains(paths, nullptr, e);
-}
 
 // A start point outside every cell: the cell met first by the horizontal line through it, to the
 // right unless the left crossing is nearer, starts where the line meets it. Nothing is prepared
@@ -409,8 +389,8 @@ bool PrepareZigzagStart(GeoList* cells, const GeoPoint* start, bool openSide, co
     // passes to the entry's height, then along them.
     if (start) {
       const GeoPoint corner{start->x, entry.y};
-      AppendLine(paths, *start, corner);
-      AppendLine(paths, corner, entry);
+      AppendLineToChains(paths, nullptr, *start, corner);
+      AppendLineToChains(paths, nullptr, corner, entry);
     }
     return true;
   }
