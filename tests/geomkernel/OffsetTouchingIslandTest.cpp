@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
+#include "PocketTestSupport.h"
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveMeasures.h"
 #include "geomkernel/LoopChaining.h"
@@ -174,21 +175,7 @@ struct TouchCase {
 
 void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
-class OffsetTouchingIsland : public KernelLeakTest, public ::testing::WithParamInterface<TouchCase> {
- protected:
-  void SetUp() override {
-    KernelLeakTest::SetUp();
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override {
-    SetResolution(saved_);
-    KernelLeakTest::TearDown();
-  }
-
- private:
-  double saved_ = 0;
-};
+class OffsetTouchingIsland : public MillingResolutionTest, public ::testing::WithParamInterface<TouchCase> {};
 
 TEST_P(OffsetTouchingIsland, IslandSurvivesTheCombination) {
   const TouchCase& c = GetParam();

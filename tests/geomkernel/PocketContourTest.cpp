@@ -14,15 +14,7 @@
 namespace orvel::test {
 namespace {
 
-class PocketContour : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);  // as NC milling sets it
-  }
-  void TearDown() override { SetResolution(saved_); }
-  double saved_ = 0;
-};
+class PocketContour : public MillingResolutionTest {};
 
 TEST_F(PocketContour, RectangleStepOneGivesThreeLevelsInOneNode) {
   GeoList* r = PocketOf(Rect(0, 0, 10, 5));

@@ -37,10 +37,7 @@ struct LinkCase {
   bool linkLevels;
 };
 
-class PocketLinking : public ::testing::TestWithParam<LinkCase> {
- protected:
-  void SetUp() override { SetResolution(1e-6); }
-};
+class PocketLinking : public MillingResolutionTest, public ::testing::WithParamInterface<LinkCase> {};
 
 TEST_P(PocketLinking, LoopsOfANodeStartWithinAStepOfEachOther) {
   const LinkCase& c = GetParam();
@@ -100,17 +97,7 @@ struct LineUpCase {
 
 void PrintTo(const LineUpCase& c, std::ostream* os) { *os << c.name; }
 
-class PocketLineUp : public ::testing::TestWithParam<LineUpCase> {
- protected:
-  void SetUp() override {
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override { SetResolution(saved_); }
-
- private:
-  double saved_ = 0;
-};
+class PocketLineUp : public MillingResolutionTest, public ::testing::WithParamInterface<LineUpCase> {};
 
 // The loop of the tree whose box reaches up to y.
 GeoLoop* LevelWithTop(OffsetTreeNode* root, double y) {

@@ -11,7 +11,7 @@
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/PocketOptions.h"
 #include "geomkernel/Toolpath.h"
-#include "KernelTest.h"
+#include "LoopTestSupport.h"
 
 namespace orvel::test {
 
@@ -30,16 +30,16 @@ std::vector<ToolpathKind> Kinds(const Toolpath* t);
 
 /// Runs each test at the resolution NC milling sets (1e-6), restores the previous one after and
 /// checks that the test freed everything it made.
-class MillingResolutionTest : public KernelTest {
+class MillingResolutionTest : public KernelLeakTest {
  protected:
   void SetUp() override {
-    KernelTest::SetUp();
+    KernelLeakTest::SetUp();
     saved_ = GetResolution();
     SetResolution(1e-6);
   }
   void TearDown() override {
     SetResolution(saved_);
-    KernelTest::TearDown();
+    KernelLeakTest::TearDown();
   }
   double saved_ = 0;
 };

@@ -22,13 +22,7 @@ namespace orvel::test {
 namespace {
 
 // Also checks that the engine frees every record it made.
-class ZigzagEngineTest : public KernelTest {
- protected:
-  void SetUp() override {
-    KernelTest::SetUp();
-    SetResolution(1e-6);
-  }
-};
+class ZigzagEngineTest : public MillingResolutionTest {};
 
 bool Near(const GeoPoint& p, const GeoPoint& q) { return std::fabs(p.x - q.x) < 1e-7 && std::fabs(p.y - q.y) < 1e-7; }
 

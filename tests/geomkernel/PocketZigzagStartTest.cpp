@@ -27,19 +27,7 @@ constexpr double kEps = 1e-7;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t kCuts = kCellCutAbove | kCellCutBelow;
 
-class ZigzagStartTest : public KernelLeakTest {
- protected:
-  void SetUp() override {
-    KernelLeakTest::SetUp();
-    saved_ = GetResolution();
-    SetResolution(1e-6);
-  }
-  void TearDown() override {
-    SetResolution(saved_);
-    KernelLeakTest::TearDown();
-  }
-  double saved_ = 0;
-};
+class ZigzagStartTest : public MillingResolutionTest {};
 
 // A region cut into paired cells, with an empty path list; frees everything at the end.
 struct Scene {
