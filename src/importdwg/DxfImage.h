@@ -270,6 +270,8 @@ class TzkDXFImage : public TzkCADImage {
   CanvasFont savedViewportFont_;
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
+  // The device rings of the glyph outlines of one text; kept between texts for their storage.
+  std::vector<std::vector<CanvasPoint>> glyphRings_;
 };
 
 /// Turns the bitmap by 90 (clockwise on the screen), 180 or 270 degrees; every bitmap becomes

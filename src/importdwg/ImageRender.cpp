@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfAcis.h"
 #include "importmodel/DxfBlock.h"
@@ -123,7 +124,8 @@ CanvasPoint TzkDXFImage::GetPoint(const TFPoint& P) const {
   const auto& m = Iterate.Matrix.M;
   const double x = P.X * m[0][0] + P.Y * m[1][0] + P.Z * m[2][0] + m[3][0];
   const double y = P.X * m[0][1] + P.Y * m[1][1] + P.Z * m[2][1] + m[3][1];
-  auto toInt = [](double v) { return std::fabs(v) < kIntLimit ? RoundToInt(v) : kFarPixel; };
+  // Within the int range, RoundToLong rounds as RoundToInt does.
+  auto toInt = [](double v) { return std::fabs(v) < kIntLimit ? int(RoundToLong(v)) : kFarPixel; };
   return {toInt(x), toInt(y)};
 }
 
@@ -381,10 +383,13 @@ void TzkDXFImage::ApplyText() {
 void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
   ScreenPoints.clear();
   ScreenPoints.reserve(List.size());
+  CanvasPoint before;
   for (std::size_t i = 0; i < List.size(); ++i) {
-    CanvasPoint d = GetPoint(List[i]);
+    const CanvasPoint mapped = GetPoint(List[i]);
+    CanvasPoint d = mapped;
     // A dash of zero length still shows a pixel.
-    if ((i & 1) && i > 0 && d == GetPoint(List[i - 1])) d.x += 1;
+    if ((i & 1) && i > 0 && d == before) d.x += 1;
+    before = mapped;
     if (!KeepAllPoints && ScreenPoints.size() >= 2) {
       const CanvasPoint& a = ScreenPoints[ScreenPoints.size() - 1];
       const CanvasPoint& b = ScreenPoints[ScreenPoints.size() - 2];

@@ -5,9 +5,11 @@
 // to read.
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <typeinfo>
 
 #include "importdwg/CodePages.h"
+#include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importdwg/FontFaces.h"
 #include "importdwg/ScanFill.h"
@@ -71,6 +73,77 @@ std::string CharBytes(std::uint32_t Code, bool Wide) {
   const char16_t w = char16_t(Code);
   return WideToAnsi(std::u16string_view(&w, 1));
 }
+
+// Glyph points to device pixels. The outlines are fine at glyph scale: points that land on the
+// pixel of the one before add nothing to the fill and are dropped, and a run of points whose
+// extent lands on one pixel is taken as that pixel without mapping each point.
+class GlyphRingMapper {
+ public:
+  explicit GlyphRingMapper(const TFMatrix& M) : m_(M.M) {}
+
+  void Append(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+              std::vector<CanvasPoint>& Ring) const {
+    if (!Runs) {
+      for (const TzkPoint2D& p : C) Push(Map(p.X + PenX, p.Y), Ring);
+      return;
+    }
+    constexpr int top = kGlyphRunLevels - 1;
+    for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, Ring);
+  }
+
+ private:
+  struct Pixel {
+    long x, y;
+    friend bool operator==(const Pixel&, const Pixel&) = default;
+  };
+
+  // X is formed in single precision like the pen position it includes.
+  Pixel Map(float X, float Y) const {
+    const double x = X, y = Y;
+    return {RoundToLong(x * m_[0][0] + y * m_[1][0] + m_[3][0]),
+            RoundToLong(x * m_[0][1] + y * m_[1][1] + m_[3][1])};
+  }
+
+  static void Push(const Pixel& d, std::vector<CanvasPoint>& Ring) {
+    const CanvasPoint p{int(d.x), int(d.y)};
+    if (Ring.empty() || !(Ring.back() == p)) Ring.push_back(p);
+  }
+
+  // Whether every point of the run maps to one pixel. The mapping, rounding included, never
+  // decreases or never increases along each glyph axis, so the run's points land between the
+  // images of its extent's corners: when those round to one pixel, so does every point.
+  bool OnePixel(const TzkPointRun& R, float PenX, Pixel& Out) const {
+    const double w = double(R.MaxX) - R.MinX, h = double(R.MaxY) - R.MinY;
+    // Images more than a pixel apart never round together: skip the exact test.
+    if (std::fabs(m_[0][0]) * w + std::fabs(m_[1][0]) * h >= 1 ||
+        std::fabs(m_[0][1]) * w + std::fabs(m_[1][1]) * h >= 1)
+      return false;
+    const float x0 = R.MinX + PenX, x1 = R.MaxX + PenX;
+    const Pixel a = Map(x0, R.MinY), b = Map(x1, R.MinY), c = Map(x0, R.MaxY), d = Map(x1, R.MaxY);
+    if (!(a == b && a == c && a == d)) return false;
+    Out = a;
+    return true;
+  }
+
+  void Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
+             std::size_t Index, float PenX, std::vector<CanvasPoint>& Ring) const {
+    Pixel one;
+    if (OnePixel(Runs.Levels[Level][Index], PenX, one)) {
+      Push(one, Ring);
+      return;
+    }
+    const std::size_t first = Index * kGlyphRunLength;
+    if (Level == 0) {
+      const std::size_t end = std::min(C.size(), first + kGlyphRunLength);
+      for (std::size_t i = first; i < end; ++i) Push(Map(C[i].X + PenX, C[i].Y), Ring);
+      return;
+    }
+    const std::size_t end = std::min(Runs.Levels[Level - 1].size(), first + kGlyphRunLength);
+    for (std::size_t i = first; i < end; ++i) Visit(C, Runs, Level - 1, i, PenX, Ring);
+  }
+
+  const double (&m_)[4][3];
+};
 
 }  // namespace
 
@@ -219,27 +292,23 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
                          std::fabs(T->WidthFactor - 1) <= kPlainScaleTolerance;
       if (!plain) {
         // Outlines follow the matrix exactly.
-        PolygonSet rings;
+        GlyphRingMapper mapper(M);
+        std::size_t used = 0;
         float penX = 0;
-        const auto& m = M.M;
         for (std::uint32_t c : codes) {
           const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
           if (!g) continue;
-          for (const auto& contour : g->Contours) {
-            std::vector<CanvasPoint> ring;
-            ring.reserve(contour.size());
-            for (const TzkPoint2D& p : contour) {
-              // The outlines are fine at glyph scale: points that land on the pixel of the one
-              // before add nothing to the fill.
-              const double x = p.X + penX, y = p.Y;
-              const CanvasPoint d{int(std::lrint(x * m[0][0] + y * m[1][0] + m[3][0])),
-                                  int(std::lrint(x * m[0][1] + y * m[1][1] + m[3][1]))};
-              if (ring.empty() || !(ring.back() == d)) ring.push_back(d);
-            }
-            if (ring.size() >= 3) rings.push_back(std::move(ring));
+          const bool indexed = g->RunsMatch();
+          for (std::size_t k = 0; k < g->Contours.size(); ++k) {
+            if (used == glyphRings_.size()) glyphRings_.emplace_back();
+            std::vector<CanvasPoint>& ring = glyphRings_[used];
+            ring.clear();
+            mapper.Append(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, ring);
+            if (ring.size() >= 3) ++used;
           }
           penX += g->Right - g->Left;
         }
+        const std::span<const std::vector<CanvasPoint>> rings(glyphRings_.data(), used);
         CanvasRect bounds{0, 0, canvas_->Width(), canvas_->Height()};
         if (clip_) bounds = *clip_;
         FillPolygons(*canvas_, rings, FillRule::NonZero, fontColor_, bounds);

@@ -17,7 +17,7 @@ struct Crossing {
 };
 }  // namespace
 
-void ScanPolygons(const PolygonSet& Rings, FillRule Rule, const CanvasRect& Bounds,
+void ScanPolygons(PolygonSpan Rings, FillRule Rule, const CanvasRect& Bounds,
                   const std::function<void(int, int, int)>& Span) {
   const std::optional<CanvasRect> box = PolygonBounds(Rings);
   if (!box) return;
@@ -67,13 +67,13 @@ void ScanPolygons(const PolygonSet& Rings, FillRule Rule, const CanvasRect& Boun
   }
 }
 
-void FillPolygons(Canvas& C, const PolygonSet& Rings, FillRule Rule, ColorRef Color,
+void FillPolygons(Canvas& C, PolygonSpan Rings, FillRule Rule, ColorRef Color,
                   const CanvasRect& Bounds) {
   ScanPolygons(Rings, Rule, Bounds,
                [&](int y, int x0, int x1) { C.FillRect({x0, y, x1, y + 1}, Color); });
 }
 
-std::optional<CanvasRect> PolygonBounds(const PolygonSet& Rings) {
+std::optional<CanvasRect> PolygonBounds(PolygonSpan Rings) {
   bool any = false;
   CanvasRect r;
   for (const auto& ring : Rings)

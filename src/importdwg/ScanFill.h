@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -15,15 +16,16 @@ namespace orvel {
 enum class FillRule { EvenOdd, NonZero };
 
 using PolygonSet = std::vector<std::vector<CanvasPoint>>;
+using PolygonSpan = std::span<const std::vector<CanvasPoint>>;
 
 /// Calls Span(y, x0, x1) for every run [x0, x1) of pixels inside the set on row y, limited to
 /// Bounds (exclusive right and bottom).
-void ScanPolygons(const PolygonSet& Rings, FillRule Rule, const CanvasRect& Bounds,
+void ScanPolygons(PolygonSpan Rings, FillRule Rule, const CanvasRect& Bounds,
                   const std::function<void(int, int, int)>& Span);
 /// Fills the set with Color within Bounds.
-void FillPolygons(Canvas& C, const PolygonSet& Rings, FillRule Rule, ColorRef Color,
+void FillPolygons(Canvas& C, PolygonSpan Rings, FillRule Rule, ColorRef Color,
                   const CanvasRect& Bounds);
 /// The bounding box of the set's points (exclusive right and bottom); nullopt when empty.
-std::optional<CanvasRect> PolygonBounds(const PolygonSet& Rings);
+std::optional<CanvasRect> PolygonBounds(PolygonSpan Rings);
 
 }  // namespace orvel
