@@ -272,16 +272,34 @@ void TzkDXFImage::BoxPoint(const TFPoint& P) {
   if (BoxPointCount < kMaxBoxPoints) BoxPoints[std::size_t(BoxPointCount++)] = d;
 }
 
+TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
+  const std::type_info* type = &typeid(*E);
+  for (const auto& [t, traits] : entityTraits_)
+    if (t == type) return traits;
+  EntityTraits traits;
+  traits.Insert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
+  traits.Point = dynamic_cast<TzkDXFPoint*>(E) != nullptr;
+  traits.Viewport = dynamic_cast<TzkDXFViewport*>(E) != nullptr;
+  traits.Image = dynamic_cast<TzkDXFImageEnt*>(E) != nullptr;
+  traits.PenLine = dynamic_cast<TzkDXFPenLine*>(E) != nullptr;
+  traits.Attdef = *type == typeid(TzkDXFAttdef);
+  traits.Dimension = *type == typeid(TzkDXFDimension);
+  entityTraits_.emplace_back(type, traits);
+  return entityTraits_.back().second;
+}
+
 void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
   if (!canvas_ && !SnapOnly) return;
-  const bool isInsert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
+  const EntityTraits traits = TraitsOf(E);
+  const bool isInsert = traits.Insert;
   bool visible = E->GetVisibility();
   if (TzkDXFLayer* layer = EntLayer(E, Iterate.Insert)) {
     if (!isInsert && !layer->GetVisible()) visible = false;
     if (layer->GetFrozen() || layer->FrozenInViewport) visible = false;
   }
-  if (dynamic_cast<TzkDXFPoint*>(E) && converter_->GetPointDisplayMode() != 0) visible = false;
-  if (auto* vp = dynamic_cast<TzkDXFViewport*>(E)) {
+  if (traits.Point && converter_->GetPointDisplayMode() != 0) visible = false;
+  if (traits.Viewport) {
+    auto* vp = static_cast<TzkDXFViewport*>(E);
     if (SnapOnly) return;  // the model walks its model space for the snap points all the same
     vp->Framed = visible;
     ColorRef c = GetEntityColor(E, Iterate.Insert);
@@ -290,11 +308,11 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
     E->Draw();
     return;
   }
-  if (auto* img = dynamic_cast<TzkDXFImageEnt*>(E)) img->RotationAngle += ZRotation;
+  if (traits.Image) static_cast<TzkDXFImageEnt*>(E)->RotationAngle += ZRotation;
   if (!visible) return;
   if (ObjectSnapMode != osNone) CollectSnapPoints(E);
   if (SnapOnly) return;
-  const bool attdef = typeid(*E) == typeid(TzkDXFAttdef);
+  const bool attdef = traits.Attdef;
   BoxPointsValid = false;
   if (!attdef) {
     EntityScreenBox = {kBoxStart, kBoxStart, -kBoxStart, -kBoxStart};
@@ -328,7 +346,7 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
 void TzkDXFImage::DrawInsert(TzkDXFEntity* E) {
   auto* insert = static_cast<TzkDXFInsert*>(E);
   if (!insert->Block) return;
-  if (typeid(*insert) == typeid(TzkDXFDimension) && !DimensionsVisible) return;
+  if (TraitsOf(insert).Dimension && !DimensionsVisible) return;
   // The model expands the reference; its block is walked with the same culling again.
   converter_->ExpandInserts = true;
   insert->Invoke(converter_, DrawEntityProc, this);
@@ -342,7 +360,7 @@ void TzkDXFImage::EnterInsert(TzkDXFInsert*) {
 
 void TzkDXFImage::ApplyPen(TzkDXFEntity* E) {
   const double lw = E->GetThickness();
-  auto* pl = dynamic_cast<TzkDXFPenLine*>(E);
+  auto* pl = TraitsOf(E).PenLine ? static_cast<TzkDXFPenLine*>(E) : nullptr;
   int w = 0;
   if (!(pl && pl->Pen.Style != 0) && lw != 0 && IsShowLineWeight)
     w = int(std::ceil(GetLineScale() * lw / MillimetresPerPixel));

@@ -79,70 +79,87 @@ std::string CharBytes(std::uint32_t Code, bool Wide) {
 // extent lands on one pixel is taken as that pixel without mapping each point.
 class GlyphRingMapper {
  public:
-  explicit GlyphRingMapper(const TFMatrix& M) : m_(M.M) {}
+  explicit GlyphRingMapper(const TFMatrix& M)
+      : xx_(M.M[0][0]), yx_(M.M[1][0]), ox_(M.M[3][0]), xy_(M.M[0][1]), yy_(M.M[1][1]),
+        oy_(M.M[3][1]) {}
 
-  void Append(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
-              std::vector<CanvasPoint>& Ring) const {
+  /// Maps the contour's points into Ring (resized to hold them when smaller) and returns the
+  /// number of device points written.
+  std::size_t Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+                  std::vector<CanvasPoint>& Ring) const {
+    // Every point or run gives at most one device point.
+    if (Ring.size() < C.size()) Ring.resize(C.size());
+    Out out{Ring.data(), 0};
     if (!Runs) {
-      for (const TzkPoint2D& p : C) Push(Map(p.X + PenX, p.Y), Ring);
-      return;
+      MapPoints(C.data(), C.data() + C.size(), PenX, out);
+    } else {
+      constexpr int top = kGlyphRunLevels - 1;
+      for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, out);
     }
-    constexpr int top = kGlyphRunLevels - 1;
-    for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, Ring);
+    return out.n;
   }
 
  private:
-  struct Pixel {
-    long x, y;
-    friend bool operator==(const Pixel&, const Pixel&) = default;
+  struct Out {
+    CanvasPoint* p;
+    std::size_t n;
+    void Push(long x, long y) {
+      const CanvasPoint d{int(x), int(y)};
+      p[n] = d;
+      n += n == 0 || !(p[n - 1] == d);
+    }
   };
 
-  // X is formed in single precision like the pen position it includes.
-  Pixel Map(float X, float Y) const {
-    const double x = X, y = Y;
-    return {RoundToLong(x * m_[0][0] + y * m_[1][0] + m_[3][0]),
-            RoundToLong(x * m_[0][1] + y * m_[1][1] + m_[3][1])};
+  // X is formed in single precision like the pen position it includes; the sums keep the
+  // order of the plain mapping (x·m00 + y·m10 + m30), so every route rounds the same values.
+  long MapX(double x, double y) const { return RoundToLong(x * xx_ + y * yx_ + ox_); }
+  long MapY(double x, double y) const { return RoundToLong(x * xy_ + y * yy_ + oy_); }
+
+  void MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX, Out& O) const {
+    for (const TzkPoint2D* p = First; p != End; ++p) {
+      const double x = float(p->X + PenX), y = p->Y;
+      O.Push(MapX(x, y), MapY(x, y));
+    }
   }
 
-  static void Push(const Pixel& d, std::vector<CanvasPoint>& Ring) {
-    const CanvasPoint p{int(d.x), int(d.y)};
-    if (Ring.empty() || !(Ring.back() == p)) Ring.push_back(p);
-  }
-
-  // Whether every point of the run maps to one pixel. The mapping, rounding included, never
-  // decreases or never increases along each glyph axis, so the run's points land between the
-  // images of its extent's corners: when those round to one pixel, so does every point.
-  bool OnePixel(const TzkPointRun& R, float PenX, Pixel& Out) const {
+  // Whether every point of the run maps to one pixel, and which. The mapping, rounding
+  // included, never decreases or never increases along each glyph axis, so the run's points
+  // land between the images of its extent's corners: when those round to one pixel, so does
+  // every point. Limit is the device extent above which the test is not worth its cost.
+  bool OnePixel(const TzkPointRun& R, float PenX, double Limit, long& X, long& Y) const {
     const double w = double(R.MaxX) - R.MinX, h = double(R.MaxY) - R.MinY;
-    // Images more than a pixel apart never round together: skip the exact test.
-    if (std::fabs(m_[0][0]) * w + std::fabs(m_[1][0]) * h >= 1 ||
-        std::fabs(m_[0][1]) * w + std::fabs(m_[1][1]) * h >= 1)
+    if (std::fabs(xx_) * w + std::fabs(yx_) * h >= Limit ||
+        std::fabs(xy_) * w + std::fabs(yy_) * h >= Limit)
       return false;
-    const float x0 = R.MinX + PenX, x1 = R.MaxX + PenX;
-    const Pixel a = Map(x0, R.MinY), b = Map(x1, R.MinY), c = Map(x0, R.MaxY), d = Map(x1, R.MaxY);
-    if (!(a == b && a == c && a == d)) return false;
-    Out = a;
-    return true;
+    const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
+    const double y0 = R.MinY, y1 = R.MaxY;
+    X = MapX(x0, y0);
+    Y = MapY(x0, y0);
+    return MapX(x1, y0) == X && MapX(x0, y1) == X && MapX(x1, y1) == X && MapY(x1, y0) == Y &&
+           MapY(x0, y1) == Y && MapY(x1, y1) == Y;
   }
 
   void Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
-             std::size_t Index, float PenX, std::vector<CanvasPoint>& Ring) const {
-    Pixel one;
-    if (OnePixel(Runs.Levels[Level][Index], PenX, one)) {
-      Push(one, Ring);
+             std::size_t Index, float PenX, Out& O) const {
+    // A run of single points pays for its test only when it very likely lands on one pixel.
+    const double limit = Level == 0 ? kPointRunLimit : 1;
+    long x, y;
+    if (OnePixel(Runs.Levels[Level][Index], PenX, limit, x, y)) {
+      O.Push(x, y);
       return;
     }
     const std::size_t first = Index * kGlyphRunLength;
     if (Level == 0) {
       const std::size_t end = std::min(C.size(), first + kGlyphRunLength);
-      for (std::size_t i = first; i < end; ++i) Push(Map(C[i].X + PenX, C[i].Y), Ring);
+      MapPoints(C.data() + first, C.data() + end, PenX, O);
       return;
     }
     const std::size_t end = std::min(Runs.Levels[Level - 1].size(), first + kGlyphRunLength);
-    for (std::size_t i = first; i < end; ++i) Visit(C, Runs, Level - 1, i, PenX, Ring);
+    for (std::size_t i = first; i < end; ++i) Visit(C, Runs, Level - 1, i, PenX, O);
   }
 
-  const double (&m_)[4][3];
+  static constexpr double kPointRunLimit = 0.25;
+  double xx_, yx_, ox_, xy_, yy_, oy_;
 };
 
 }  // namespace
@@ -293,25 +310,21 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
       if (!plain) {
         // Outlines follow the matrix exactly.
         GlyphRingMapper mapper(M);
-        std::size_t used = 0;
+        glyphScanner_.Clear();
         float penX = 0;
         for (std::uint32_t c : codes) {
           const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
           if (!g) continue;
           const bool indexed = g->RunsMatch();
           for (std::size_t k = 0; k < g->Contours.size(); ++k) {
-            if (used == glyphRings_.size()) glyphRings_.emplace_back();
-            std::vector<CanvasPoint>& ring = glyphRings_[used];
-            ring.clear();
-            mapper.Append(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, ring);
-            if (ring.size() >= 3) ++used;
+            const std::size_t n = mapper.Map(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
+            if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
           }
           penX += g->Right - g->Left;
         }
-        const std::span<const std::vector<CanvasPoint>> rings(glyphRings_.data(), used);
         CanvasRect bounds{0, 0, canvas_->Width(), canvas_->Height()};
         if (clip_) bounds = *clip_;
-        FillPolygons(*canvas_, rings, FillRule::NonZero, fontColor_, bounds);
+        glyphScanner_.Fill(*canvas_, FillRule::NonZero, fontColor_, bounds);
         DrawTextLines(T, *glyphs, penX, M);
         return;
       }
