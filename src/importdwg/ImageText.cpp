@@ -5,6 +5,7 @@
 // to read.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <typeinfo>
 
@@ -86,15 +87,34 @@ class GlyphRingMapper {
   /// Maps the contour's points into Ring (resized to hold them when smaller) and returns the
   /// number of device points written.
   std::size_t Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
-                  std::vector<CanvasPoint>& Ring) const {
+                  std::vector<CanvasPoint>& Ring) {
     // Every point or run gives at most one device point.
     if (Ring.size() < C.size()) Ring.resize(C.size());
     Out out{Ring.data(), 0};
-    if (!Runs) {
-      MapPoints(C.data(), C.data() + C.size(), PenX, out);
-    } else {
-      constexpr int top = kGlyphRunLevels - 1;
+    constexpr int top = kGlyphRunLevels - 1;
+    bool tree = false;
+    packed_ = false;
+    if (Runs && !Runs->Levels[top].empty()) {
+      TzkPointRun all = Runs->Levels[top][0];
+      for (const TzkPointRun& r : Runs->Levels[top]) {
+        all.MinX = std::fmin(all.MinX, r.MinX);
+        all.MinY = std::fmin(all.MinY, r.MinY);
+        all.MaxX = std::fmax(all.MaxX, r.MaxX);
+        all.MaxY = std::fmax(all.MaxY, r.MaxY);
+      }
+      double x0, x1, y0, y1;
+      // Every point lands within the images of the extent's corners (see OnePixel): inside
+      // the int range the packed conversion rounds as the scalar one.
+      packed_ = DeviceRange(all, PenX, x0, x1, y0, y1);
+      // Runs of points are worth testing when they are short on the device: about the
+      // contour's perimeter shared among its runs.
+      const double perimeter = 2 * ((x1 - x0) + (y1 - y0));
+      tree = perimeter < kRunWorthTesting * double(Runs->Levels[0].size());
+    }
+    if (tree) {
       for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, out);
+    } else {
+      MapPoints(C.data(), C.data() + C.size(), PenX, out);
     }
     return out.n;
   }
@@ -103,8 +123,8 @@ class GlyphRingMapper {
   struct Out {
     CanvasPoint* p;
     std::size_t n;
-    void Push(long x, long y) {
-      const CanvasPoint d{int(x), int(y)};
+    void Push(long x, long y) { Push(CanvasPoint{int(x), int(y)}); }
+    void Push(const CanvasPoint& d) {
       p[n] = d;
       n += n == 0 || !(p[n - 1] == d);
     }
@@ -114,8 +134,54 @@ class GlyphRingMapper {
   // order of the plain mapping (x·m00 + y·m10 + m30), so every route rounds the same values.
   long MapX(double x, double y) const { return RoundToLong(x * xx_ + y * yx_ + ox_); }
   long MapY(double x, double y) const { return RoundToLong(x * xy_ + y * yy_ + oy_); }
+  double RawX(double x, double y) const { return x * xx_ + y * yx_ + ox_; }
+  double RawY(double x, double y) const { return x * xy_ + y * yy_ + oy_; }
+
+  // The device extent (unrounded) of the images of R's corners; whether all of them are
+  // numbers well inside the int range.
+  bool DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,
+                   double& Y1) const {
+    const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
+    const double y0 = R.MinY, y1 = R.MaxY;
+    const double xs[] = {RawX(x0, y0), RawX(x1, y0), RawX(x0, y1), RawX(x1, y1)};
+    const double ys[] = {RawY(x0, y0), RawY(x1, y0), RawY(x0, y1), RawY(x1, y1)};
+    X0 = std::min({xs[0], xs[1], xs[2], xs[3]});
+    X1 = std::max({xs[0], xs[1], xs[2], xs[3]});
+    Y0 = std::min({ys[0], ys[1], ys[2], ys[3]});
+    Y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
+    for (int i = 0; i < 4; ++i)
+      if (!(std::fabs(xs[i]) < kPackedLimit && std::fabs(ys[i]) < kPackedLimit)) return false;
+    return true;
+  }
 
   void MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX, Out& O) const {
+    if (First == End) return;
+    if (O.n == 0) {
+      const double x = float(First->X + PenX), y = First->Y;
+      O.Push(MapX(x, y), MapY(x, y));
+      ++First;
+    }
+#if defined(__SSE2__) && defined(__x86_64__)
+    if (packed_) {
+      // Both coordinates of a point in one register, the same products and sums in the same
+      // order as the scalar route, rounded to nearest-even by the packed conversion.
+      const __m128d mx = _mm_set_pd(xy_, xx_), my = _mm_set_pd(yy_, yx_), mo = _mm_set_pd(oy_, ox_);
+      CanvasPoint* out = O.p;
+      std::size_t n = O.n;
+      std::uint64_t last;
+      std::memcpy(&last, &out[n - 1], sizeof last);
+      for (const TzkPoint2D* p = First; p != End; ++p) {
+        const __m128d x = _mm_set1_pd(double(float(p->X + PenX))), y = _mm_set1_pd(double(p->Y));
+        const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, mx), _mm_mul_pd(y, my)), mo);
+        const std::uint64_t v = std::uint64_t(_mm_cvtsi128_si64(_mm_cvtpd_epi32(d)));
+        std::memcpy(static_cast<void*>(&out[n]), &v, sizeof v);
+        n += v != last;
+        last = v;
+      }
+      O.n = n;
+      return;
+    }
+#endif
     for (const TzkPoint2D* p = First; p != End; ++p) {
       const double x = float(p->X + PenX), y = p->Y;
       O.Push(MapX(x, y), MapY(x, y));
@@ -159,7 +225,10 @@ class GlyphRingMapper {
   }
 
   static constexpr double kPointRunLimit = 0.25;
+  static constexpr double kRunWorthTesting = 0.25;  // device pixels per run of points
+  static constexpr double kPackedLimit = 1 << 30;
   double xx_, yx_, ox_, xy_, yy_, oy_;
+  bool packed_ = false;
 };
 
 }  // namespace
