@@ -163,20 +163,39 @@ class GlyphRingMapper {
     }
 #if defined(__SSE2__) && defined(__x86_64__)
     if (packed_) {
-      // Both coordinates of a point in one register, the same products and sums in the same
+      // Two points at a time, each coordinate with the same products and sums in the same
       // order as the scalar route, rounded to nearest-even by the packed conversion.
-      const __m128d mx = _mm_set_pd(xy_, xx_), my = _mm_set_pd(yy_, yx_), mo = _mm_set_pd(oy_, ox_);
+      const __m128d xx = _mm_set1_pd(xx_), yx = _mm_set1_pd(yx_), ox = _mm_set1_pd(ox_);
+      const __m128d xy = _mm_set1_pd(xy_), yy = _mm_set1_pd(yy_), oy = _mm_set1_pd(oy_);
+      const __m128 pen = _mm_set1_ps(PenX);
       CanvasPoint* out = O.p;
       std::size_t n = O.n;
       std::uint64_t last;
-      std::memcpy(&last, &out[n - 1], sizeof last);
-      for (const TzkPoint2D* p = First; p != End; ++p) {
-        const __m128d x = _mm_set1_pd(double(float(p->X + PenX))), y = _mm_set1_pd(double(p->Y));
-        const __m128d d = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, mx), _mm_mul_pd(y, my)), mo);
-        const std::uint64_t v = std::uint64_t(_mm_cvtsi128_si64(_mm_cvtpd_epi32(d)));
+      std::memcpy(&last, static_cast<const void*>(&out[n - 1]), sizeof last);
+      auto put = [&](std::uint64_t v) {
         std::memcpy(static_cast<void*>(&out[n]), &v, sizeof v);
         n += v != last;
         last = v;
+      };
+      const TzkPoint2D* p = First;
+      static_assert(sizeof(TzkPoint2D) == 2 * sizeof(float));
+      for (; End - p >= 2; p += 2) {
+        const __m128 v = _mm_loadu_ps(&p->X);  // X0 Y0 X1 Y1
+        const __m128 sorted = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0));  // X0 X1 Y0 Y1
+        const __m128d x = _mm_cvtps_pd(_mm_add_ps(sorted, pen));
+        const __m128d y = _mm_cvtps_pd(_mm_movehl_ps(sorted, sorted));
+        const __m128d dx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xx), _mm_mul_pd(y, yx)), ox);
+        const __m128d dy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xy), _mm_mul_pd(y, yy)), oy);
+        const __m128i both = _mm_unpacklo_epi32(_mm_cvtpd_epi32(dx), _mm_cvtpd_epi32(dy));
+        put(std::uint64_t(_mm_cvtsi128_si64(both)));
+        put(std::uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(both, 8))));
+      }
+      for (; p != End; ++p) {
+        const double x = float(p->X + PenX), y = p->Y;
+        const CanvasPoint c{int(MapX(x, y)), int(MapY(x, y))};
+        std::uint64_t v;
+        std::memcpy(&v, static_cast<const void*>(&c), sizeof v);
+        put(v);
       }
       O.n = n;
       return;
