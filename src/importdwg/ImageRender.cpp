@@ -431,9 +431,9 @@ bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t
 }  // namespace
 
 void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
-  // Polylines of many points come here on every redraw: the points are written straight into
-  // the list, which is cut to what was kept at the end.
-  ScreenPoints.resize(List.size());
+  // Polylines of many points come here on every redraw: the list keeps its storage.
+  ScreenPoints.clear();
+  ScreenPoints.reserve(List.size());
   CanvasPoint* out = ScreenPoints.data();
   std::size_t kept = 0;
   const auto& m = Iterate.Matrix.M;
@@ -475,9 +475,11 @@ void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
     repeats = i > 0 && mapped == before ? repeats + 1 : 0;
     before = mapped;
     ++i;
-    if (!thinned(d)) out[kept++] = d;
+    if (!thinned(d)) {
+      ScreenPoints.push_back(d);
+      ++kept;
+    }
   }
-  ScreenPoints.resize(kept);
 }
 
 void TzkDXFImage::Draw3DAxes() {

@@ -216,12 +216,14 @@ class GlyphRingMapper {
     if (std::fabs(xx_) * w + std::fabs(yx_) * h >= Limit ||
         std::fabs(xy_) * w + std::fabs(yy_) * h >= Limit)
       return false;
+    // Along each axis the least and the greatest image come from the corners that the signs
+    // of the matrix pick.
     const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
     const double y0 = R.MinY, y1 = R.MaxY;
-    X = MapX(x0, y0);
-    Y = MapY(x0, y0);
-    return MapX(x1, y0) == X && MapX(x0, y1) == X && MapX(x1, y1) == X && MapY(x1, y0) == Y &&
-           MapY(x0, y1) == Y && MapY(x1, y1) == Y;
+    X = MapX(xx_ >= 0 ? x0 : x1, yx_ >= 0 ? y0 : y1);
+    if (MapX(xx_ >= 0 ? x1 : x0, yx_ >= 0 ? y1 : y0) != X) return false;
+    Y = MapY(xy_ >= 0 ? x0 : x1, yy_ >= 0 ? y0 : y1);
+    return MapY(xy_ >= 0 ? x1 : x0, yy_ >= 0 ? y1 : y0) == Y;
   }
 
   void Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
