@@ -115,6 +115,7 @@ TzkPointRun Widen(TzkPointRun r, const TzkPointRun& o) {
 
 TzkContourRuns IndexContour(const std::vector<TzkPoint2D>& C) {
   TzkContourRuns runs;
+  runs.Points = C.size();
   auto& first = runs.Levels[0];
   first.reserve(RunCount(C.size()));
   for (std::size_t i = 0; i < C.size(); i += kGlyphRunLength) {
@@ -162,6 +163,7 @@ bool TzkGlyph::RunsMatch() const {
   if (Runs.size() != Contours.size()) return false;
   for (std::size_t i = 0; i < Contours.size(); ++i) {
     std::size_t items = Contours[i].size();
+    if (Runs[i].Points != items) return false;
     for (const auto& level : Runs[i].Levels) {
       items = RunCount(items);
       if (level.size() != items) return false;

@@ -38,6 +38,7 @@ struct TzkPointRun {
 /// one per kGlyphRunLength runs of the level below. A renderer that sees a run's extent land
 /// on one device pixel takes that pixel for the whole run without mapping its points.
 struct TzkContourRuns {
+  std::size_t Points = 0;  // the contour's point count when the runs were taken
   std::vector<TzkPointRun> Levels[kGlyphRunLevels];
 };
 
@@ -47,7 +48,7 @@ class TzkGlyph {
  public:
   std::vector<std::vector<TzkPoint2D>> Contours;
   float Left = 0, Top = 0, Right = 0, Bottom = 0;
-  /// One entry per contour, filled by CalcBox; empty when the contours changed since.
+  /// One entry per contour, filled by CalcBox (points moved afterwards need CalcBox again).
   std::vector<TzkContourRuns> Runs;
 
   void MoveTo(TzkPoint2D P);
@@ -59,7 +60,7 @@ class TzkGlyph {
   void Curve3DivRecursiveBezierPt(TzkPoint2D P1, TzkPoint2D P2, TzkPoint2D P3, int Depth);
   /// Extent of all contour points, and the run extents of each contour.
   void CalcBox();
-  /// Whether Runs still matches the contours (same count, run counts fitting their sizes).
+  /// Whether Runs still matches the contours: as many, each taken from as many points.
   bool RunsMatch() const;
   /// The box of the four extent corners mapped by M.
   TFRect GetBox(const TFMatrix& M) const;
