@@ -11,6 +11,7 @@
 
 #include "PanelCalls.h"
 #include "exchange/CadPanel.h"
+#include "exchange/CadPanelFullWidth.h"
 #include "exchange/CadPanelPaint.h"
 #include "exchange/CadPanelPaintMath.h"
 #include "platform/headless/RecordingCanvas.h"
@@ -281,6 +282,21 @@ TEST(CadPanelPaintMath, LinesMeetAndArcAnglesComeInOrder) {
     EXPECT_NEAR(s, c.ns, 1e-12);
     EXPECT_NEAR(e, c.ne, 1e-12);
   }
+}
+
+}  // namespace
+}  // namespace orvel::test
+
+namespace orvel::test {
+namespace {
+
+TEST(CadPanelFullWidth, TextsBecomeFullWidthAndStopAtTheirRoomOnAWholeCharacter) {
+  EXPECT_EQ(ToFullWidth("R1"), "\x82\x71\x82\x50");
+  EXPECT_EQ(ToFullWidth("\x82\xA0" "A"), "\x82\xA0\x82\x60");  // あ kept, A widened
+  EXPECT_EQ(ToFullWidth(""), "");
+  const std::string full = ToFullWidth(std::string(200, '1'));
+  EXPECT_EQ(full.size(), 254u);  // 127 whole characters fit in 255 bytes
+  EXPECT_EQ(full.substr(252), "\x82\x50");
 }
 
 }  // namespace
