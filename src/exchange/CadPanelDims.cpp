@@ -19,15 +19,8 @@ constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kQuarterPi = std::numbers::pi / 4;
 /// Closer than this two points coincide for the dimension drawing.
 constexpr double kDimEps = 0.00005;
-/// Value texts are this many DimScale high; deviations half as high.
-constexpr double kDimTextHeight = 3.2;
-constexpr double kDeviationHeight = 1.6;
-/// Deviation texts: width per byte, and the offsets of the lower and upper line.
+/// Deviation texts' width per byte, in DimScale.
 constexpr double kDeviationCharWidth = 0.8;
-constexpr double kLowerOffset = 0.7;
-constexpr double kUpperOffset = 3.1;
-/// Radius of a dot arrowhead, in DimScale.
-constexpr double kDotRadius = 0.6;
 /// A text point on the centre of a radius dimension moves this far right.
 constexpr double kCentreNudge = 1.0;
 /// A chamfer text point on the edge moves this far off it.
@@ -36,9 +29,6 @@ constexpr int kMaxDimRound = 4;
 
 TDPoint Along(const TDPoint& p, double d, double ux, double uy) {
   return {p.x + d * ux, p.y + d * uy};
-}
-TDPoint AtAngle(const TDPoint& p, double d, double angle) {
-  return {p.x + d * std::cos(angle), p.y + d * std::sin(angle)};
 }
 double Bytes(const std::string& text) { return static_cast<double>(text.size()); }
 
@@ -97,8 +87,8 @@ void PanelPainter::DrawHead(const TDPoint& tip, const TDPoint& base, int kind,
       if (kind == 11) DispLine(l, r);
       break;
     case 10:
-      DispLine(AtAngle(tip, z.FArrowLength / 2, slashAngle + kQuarterPi),
-               AtAngle(tip, z.FArrowLength / 2, slashAngle + 5 * kQuarterPi));
+      DispLine(PointAtAngle(tip, z.FArrowLength / 2, slashAngle + kQuarterPi),
+               PointAtAngle(tip, z.FArrowLength / 2, slashAngle + 5 * kQuarterPi));
       break;
     case 4:
     case 7: DispCircle(tip.x, tip.y, kDotRadius * p_.DimScale()); break;
@@ -147,12 +137,17 @@ void PanelPainter::DimTexts(const TDPoint& at, double angle, const std::string& 
                             const std::string& lower, const std::string& upper) {
   const TDimSizes& z = p_.DimSizes();
   const double ds = p_.DimScale();
-  const TDPoint start = AtAngle(at, z.FTextGap, angle + kHalfPi);
+  const TDPoint start = PointAtAngle(at, z.FTextGap, angle + kHalfPi);
   DispText(start.x, start.y, angle, kDimTextHeight * ds, text);
+  Deviations(PointAtAngle(at, Bytes(text) * z.FCharWidth, angle), angle, lower, upper);
+}
+
+void PanelPainter::Deviations(const TDPoint& s, double angle, const std::string& lower,
+                              const std::string& upper) {
   if (lower.empty() || upper.empty()) return;
-  const TDPoint s = AtAngle(at, Bytes(text) * z.FCharWidth, angle);
-  const TDPoint lo = AtAngle(s, kLowerOffset * ds, angle + kHalfPi);
-  const TDPoint up = AtAngle(s, kUpperOffset * ds, angle + kHalfPi);
+  const double ds = p_.DimScale();
+  const TDPoint lo = PointAtAngle(s, kLowerOffset * ds, angle + kHalfPi);
+  const TDPoint up = PointAtAngle(s, kUpperOffset * ds, angle + kHalfPi);
   DispText(lo.x, lo.y, angle, kDeviationHeight * ds, lower);
   DispText(up.x, up.y, angle, kDeviationHeight * ds, upper);
 }

@@ -19,18 +19,11 @@ constexpr double kTinyRadius = 0.00005;
 constexpr double kVertexNudge = 0.1;
 /// An extension line is left out when its origin lies this close to the dimension arc.
 constexpr double kNoExtension = 0.2;
-constexpr double kDimTextHeight = 3.2;
-constexpr double kDeviationHeight = 1.6;
-constexpr double kLowerOffset = 0.7;
-constexpr double kUpperOffset = 3.1;
 /// Half an angle dimension's text width per byte, and the balloon text's share of the radius.
 constexpr double kHalfCharWidth = 0.8;
 constexpr double kBalnTextHeight = 2.8;
 constexpr double kBalnTextInset = 0.7;
 
-TDPoint AtAngle(const TDPoint& p, double d, double angle) {
-  return {p.x + d * std::cos(angle), p.y + d * std::sin(angle)};
-}
 
 // Direction angle of C→T in [0, 2π).
 double DirectionAngle(const TDPoint& c, const TDPoint& t) {
@@ -45,7 +38,7 @@ void PanelPainter::DispArcArrow(const TDPoint& c, double start, double end, cons
   double r = PointDistance(c.x, c.y, t.x, t.y);
   if (r < kTinyArc) r = kTinyRadius;
   DispArc(c.x, c.y, r, start, end);
-  const TDPoint e1 = AtAngle(c, r, start), e2 = AtAngle(c, r, end);
+  const TDPoint e1 = PointAtAngle(c, r, start), e2 = PointAtAngle(c, r, end);
   // Bases along the tangents: inside the arc the heads sit on it pointing outwards,
   // outside they point into it from beyond its ends.
   double dir1 = start + kHalfPi, dir2 = end - kHalfPi;
@@ -64,8 +57,8 @@ void PanelPainter::DispArcArrow(const TDPoint& c, double start, double end, cons
     dir1 = start - kHalfPi;
     dir2 = end + kHalfPi;
   }
-  DrawHead(e1, AtAngle(e1, z.FArrowLength, dir1), kind1, start - kHalfPi);
-  DrawHead(e2, AtAngle(e2, z.FArrowLength, dir2), kind2, end - kHalfPi);
+  DrawHead(e1, PointAtAngle(e1, z.FArrowLength, dir1), kind1, start - kHalfPi);
+  DrawHead(e2, PointAtAngle(e2, z.FArrowLength, dir2), kind2, end - kHalfPi);
 }
 
 void PanelPainter::DispDimAngl(TDPoint p1, const TDPoint& p2, double start, double end,
@@ -76,16 +69,16 @@ void PanelPainter::DispDimAngl(TDPoint p1, const TDPoint& p2, double start, doub
   const double ds = p_.DimScale();
   const double big = PointDistance(p1.x, p1.y, p2.x, p2.y);
   const double half = static_cast<double>(text.size()) * kHalfCharWidth * ds;
-  if (big < kTinyRadius) p1 = AtAngle(p1, kVertexNudge, start + (end - start) / 2);
+  if (big < kTinyRadius) p1 = PointAtAngle(p1, kVertexNudge, start + (end - start) / 2);
   const double th = DirectionAngle(p2, p1);
   double alpha;
   TDPoint at;
   if (th < kPi) {
     alpha = th - kHalfPi;
-    at = AtAngle(AtAngle(p1, ds, th), half, th + kHalfPi);
+    at = PointAtAngle(PointAtAngle(p1, ds, th), half, th + kHalfPi);
   } else {
     alpha = th - 3 * kHalfPi;
-    at = AtAngle(AtAngle(p1, -2 * ds, th), half, th - kHalfPi);
+    at = PointAtAngle(PointAtAngle(p1, -2 * ds, th), half, th - kHalfPi);
   }
   DispArcArrow(p2, start, end, p1, half, kind1, kind2);
   const double legs[2][2] = {{start, r1}, {end, r2}};
@@ -94,15 +87,10 @@ void PanelPainter::DispDimAngl(TDPoint p1, const TDPoint& p2, double start, doub
     if (std::fabs(big - r) <= kNoExtension) continue;
     const double from = big > r ? r + z.FExtGap : r - z.FExtGap;
     const double to = r < big ? big + z.FExtOver : big - z.FExtOver;
-    DispLine(AtAngle(p2, from, leg[0]), AtAngle(p2, to, leg[0]));
+    DispLine(PointAtAngle(p2, from, leg[0]), PointAtAngle(p2, to, leg[0]));
   }
   DispText(at.x, at.y, alpha, kDimTextHeight * ds, text);
-  if (lower.empty() || upper.empty()) return;
-  const TDPoint s = AtAngle(p1, half, alpha);
-  const TDPoint lo = AtAngle(s, kLowerOffset * ds, alpha + kHalfPi);
-  const TDPoint up = AtAngle(s, kUpperOffset * ds, alpha + kHalfPi);
-  DispText(lo.x, lo.y, alpha, kDeviationHeight * ds, lower);
-  DispText(up.x, up.y, alpha, kDeviationHeight * ds, upper);
+  Deviations(PointAtAngle(p1, half, alpha), alpha, lower, upper);
 }
 
 void PanelPainter::DispTxArrow(const TDPoint& p1, const TDPoint& p2, int kind,

@@ -8,6 +8,7 @@
 // units (y up, radians) and convert with the panel's DispPos. Pen and brush are the caller's.
 #pragma once
 
+#include <cmath>
 #include <string>
 
 #include "exchange/CadPanel.h"
@@ -27,6 +28,19 @@ struct DimDirection {
   double angle = 0;
   bool rightward = true;
 };
+
+/// Dimension graphics in DimScale units: value and deviation text heights, the deviations'
+/// offsets from the dimension line, a dot arrowhead's radius.
+inline constexpr double kDimTextHeight = 3.2;
+inline constexpr double kDeviationHeight = 1.6;
+inline constexpr double kLowerOffset = 0.7;
+inline constexpr double kUpperOffset = 3.1;
+inline constexpr double kDotRadius = 0.6;
+
+/// The point d from p in the direction angle (radians).
+inline TDPoint PointAtAngle(const TDPoint& p, double d, double angle) {
+  return {p.x + d * std::cos(angle), p.y + d * std::sin(angle)};
+}
 
 /// The face of the panel's texts ("ＭＳ ゴシック" on the system it comes from).
 inline constexpr const char* kPanelFontFace = "IPAGothic";
@@ -110,6 +124,9 @@ class PanelPainter {
   /// An arrowhead of the kind with its tip at tip and its base centre at base; the slash of
   /// kind 10 runs at slashAngle + 45° through the tip.
   void DrawHead(const TDPoint& tip, const TDPoint& base, int kind, double slashAngle);
+  /// The lower and upper deviation texts from s along angle, when both are given.
+  void Deviations(const TDPoint& s, double angle, const std::string& lower,
+                  const std::string& upper);
   /// The value text at the text point, one text gap off the dimension line, and the deviations.
   void DimTexts(const TDPoint& at, double angle, const std::string& text,
                 const std::string& lower, const std::string& upper);
