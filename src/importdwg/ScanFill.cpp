@@ -10,6 +10,19 @@ namespace orvel {
 namespace {
 // The coordinate after V, saturating at the largest integer.
 int Next(int V) { return V < std::numeric_limits<int>::max() ? V + 1 : V; }
+
+// Widens the box R (exclusive right and bottom) by the pixel P; Any tells whether R holds one.
+void Widen(CanvasRect& R, bool& Any, const CanvasPoint& P) {
+  if (!Any) {
+    R = {P.x, P.y, Next(P.x), Next(P.y)};
+    Any = true;
+    return;
+  }
+  R.left = std::min(R.left, P.x);
+  R.top = std::min(R.top, P.y);
+  R.right = std::max(R.right, Next(P.x));
+  R.bottom = std::max(R.bottom, Next(P.y));
+}
 }  // namespace
 
 void PolygonScanner::Clear() {
@@ -21,14 +34,7 @@ void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   const std::size_t n = Ring.size();
   for (std::size_t i = 0; i < n; ++i) {
     const CanvasPoint& p = Ring[i];
-    if (!any_) {
-      box_ = {p.x, p.y, Next(p.x), Next(p.y)};
-      any_ = true;
-    }
-    box_.left = std::min(box_.left, p.x);
-    box_.top = std::min(box_.top, p.y);
-    box_.right = std::max(box_.right, Next(p.x));
-    box_.bottom = std::max(box_.bottom, Next(p.y));
+    Widen(box_, any_, p);
     if (n < 2) continue;
     const CanvasPoint& q = Ring[i + 1 < n ? i + 1 : 0];
     if (p.y == q.y) continue;
@@ -96,16 +102,7 @@ std::optional<CanvasRect> PolygonBounds(PolygonSpan Rings) {
   bool any = false;
   CanvasRect r;
   for (const auto& ring : Rings)
-    for (const CanvasPoint& p : ring) {
-      if (!any) {
-        r = {p.x, p.y, Next(p.x), Next(p.y)};
-        any = true;
-      }
-      r.left = std::min(r.left, p.x);
-      r.top = std::min(r.top, p.y);
-      r.right = std::max(r.right, Next(p.x));
-      r.bottom = std::max(r.bottom, Next(p.y));
-    }
+    for (const CanvasPoint& p : ring) Widen(r, any, p);
   if (!any) return std::nullopt;
   return r;
 }
