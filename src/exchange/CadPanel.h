@@ -88,6 +88,7 @@ class TCADPanel {
   ColorRef GridColor = 0x00C0C0C0;
   double Scale = 1.0;  // 1.0: 0.28 drawing units per pixel
   int DimRound = 2;
+  double DimScale = 1.0;  // size factor of dimension graphics and drawing notes
   float Version = 2.04f;
 
   /// The client area changed: drawing rectangle inside the bevels, the centre two pixels below
@@ -131,6 +132,11 @@ class TCADPanel {
   /// Reads a symbol file into the store (see CadPanelSymbol.h); always "": a missing or
   /// foreign file adds nothing.
   std::string ReadQMS(const std::string& FileName);
+
+  /// Reads a drawing file and page 0's title frame (from the TitleFolder setting) into the
+  /// store (see CadPanelDrawing.h); never throws: a file that cannot be opened gives its path
+  /// followed by " が開けません", a damaged one the reader's message.
+  std::string ReadDG4(const std::string& FileName, bool PageZeroOnly);
 
   // Append operations: each appends at most one record and reports nothing when it refuses.
   void AddPoint(double x, double y, int color, const std::string& layer);
