@@ -24,6 +24,9 @@ enum class FilePreview {
   Text,     // the first 1024 bytes of the file in a read-only box underneath
 };
 
+/// The background the main window gives its drawing and symbol previews.
+inline constexpr std::uint32_t kMainPreviewColor = 0xFAE6E6;
+
 struct FileDialogRequest {
   std::string title;
   /// Windows-style filter: "図面ファイル (*.dg4)|*.dg4|すべて (*.*)|*.*".
