@@ -102,7 +102,6 @@ class TCADPanel {
   ColorRef GridColor = 0x00C0C0C0;
   double Scale = 1.0;  // 1.0: 0.28 drawing units per pixel
   int DimRound = 2;
-  double DimScale = 1.0;  // size factor of dimension graphics and drawing notes
   float Version = 2.04f;
   ColorRef Color = kPanelFaceColor;  // background (the preview dialogs set white)
 

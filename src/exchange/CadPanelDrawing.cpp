@@ -13,9 +13,9 @@
 #include "document/RunState.h"
 #include "document/TitleFrameFile.h"
 #include "exchange/CadPanel.h"
+#include "exchange/CadPanelFullWidth.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
-#include "platform/SjisWidth.h"
 
 namespace orvel {
 
@@ -51,7 +51,7 @@ class DrawingPreviewReader {
         recordLimit_(recordLimit) {}
 
   std::string Run() {
-    panel_.DimScale = 1.0;
+    panel_.SetDimScale(1.0);
     // The magic is not compared: whatever the dialog was pointed at is read as a drawing.
     if (r_.Take(kDrawingHeaderBytes).empty()) return r_.SourceFailed() ? ReadError(counter_) : "";
     try {
@@ -93,7 +93,7 @@ class DrawingPreviewReader {
     pageNames_[h.Page()] = pageName;
     if (h.Page() == 0) {
       drawingScale_ = page.drawingScale;
-      panel_.DimScale = page.dimensionScale;
+      panel_.SetDimScale(page.dimensionScale);
       LoadTitleOverlay(page, frameName);
     }
     return true;
@@ -189,36 +189,36 @@ class DrawingPreviewReader {
         double angle = std::asin(sine);
         if (w(7) < 0) angle = 2 * std::numbers::pi - angle;
         panel_.AddDim(w(0), w(1), w(2), w(3), w(4), w(5), angle, a, a, col,
-                      PanelFullWidth(strings[0]), layer);
+                      ToFullWidth(strings[0]), layer);
         return;
       }
       case kEntityChamferDim:
         if (!PassesB(h)) return;
-        panel_.AddDimCf(w(0), w(1), w(2), w(3), w(4), w(5), a, col, PanelFullWidth(strings[0]),
+        panel_.AddDimCf(w(0), w(1), w(2), w(3), w(4), w(5), a, col, ToFullWidth(strings[0]),
                         layer);
         return;
       case kEntityRadiusDim:
         if (!PassesB(h)) return;
         if (h.InsideRadius())
-          panel_.AddDimRin(w(0), w(1), w(2), w(3), w(4), w(5), a, col, PanelFullWidth(strings[0]),
+          panel_.AddDimRin(w(0), w(1), w(2), w(3), w(4), w(5), a, col, ToFullWidth(strings[0]),
                            layer);
         else
-          panel_.AddDimR(w(0), w(1), w(2), w(3), w(4), w(5), a, col, PanelFullWidth(strings[0]),
+          panel_.AddDimR(w(0), w(1), w(2), w(3), w(4), w(5), a, col, ToFullWidth(strings[0]),
                          layer);
         return;
       case kEntityDiameterDim:
         if (!PassesB(h)) return;
-        panel_.AddDimPie(w(0), w(1), w(2), w(3), w(4), a, a, col, PanelFullWidth(strings[0]),
+        panel_.AddDimPie(w(0), w(1), w(2), w(3), w(4), a, a, col, ToFullWidth(strings[0]),
                          layer);
         return;
       case kEntityAngleDim:
         if (!PassesB(h)) return;
         panel_.AddDimAngl(w(0), w(1), w(2), w(3), w(4), w(5), w(6), w(7), a, a, col,
-                          PanelFullWidth(strings[0]), layer);
+                          ToFullWidth(strings[0]), layer);
         return;
       case kEntityNote:
         if (!PassesA(h)) return;
-        panel_.AddText(w(0), w(1), w(2), w(3) * panel_.DimScale, col, PanelFullWidth(strings[0]),
+        panel_.AddText(w(0), w(1), w(2), w(3) * panel_.DimScale(), col, ToFullWidth(strings[0]),
                        layer);
         return;
       case kEntityLeaderNote:
@@ -239,7 +239,7 @@ class DrawingPreviewReader {
         return;
       case kEntityBalloon:
         if (!PassesA(h)) return;
-        panel_.AddBaln(w(0), w(1), w(2), w(3), w(4), a, col, PanelFullWidth(strings[0]), layer);
+        panel_.AddBaln(w(0), w(1), w(2), w(3), w(4), a, col, ToFullWidth(strings[0]), layer);
         return;
       default:
         // Symbol references, curves, coordinate, automatic and progressive dimensions: their
@@ -259,8 +259,6 @@ class DrawingPreviewReader {
 };
 
 }  // namespace
-
-std::string PanelFullWidth(std::string_view text) { return StringToFullWidth(text); }
 
 std::string ReadPanelDrawing(TCADPanel& panel, ByteReader& reader, bool pageZeroOnly,
                              const PanelTitleFrames& titleFrames, std::int32_t recordLimit) {

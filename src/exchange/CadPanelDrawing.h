@@ -41,7 +41,4 @@ inline constexpr int kPanelMaxHatchLines = 4;
 std::string ReadPanelDrawing(TCADPanel& panel, ByteReader& reader, bool pageZeroOnly,
                              const PanelTitleFrames& titleFrames, std::int32_t recordLimit);
 
-/// A text made full-width as the panel shows dimension and note texts.
-std::string PanelFullWidth(std::string_view text);
-
 }  // namespace orvel

@@ -130,7 +130,7 @@ TEST_F(CadPanelDrawing, PageZeroOnlyShowsPageZeroUnderItsTitleFrameWithNotesSize
   panel.ReadText(5, x, y, angle, height, text);
   EXPECT_DOUBLE_EQ(height, 7.5);
   EXPECT_EQ(text, "\x82\x60");
-  EXPECT_DOUBLE_EQ(panel.DimScale, 3);
+  EXPECT_DOUBLE_EQ(panel.DimScale(), 3);
 }
 
 TEST_F(CadPanelDrawing, AllPagesShowShapesAndNotesButHatchAndDimensionsOfPageZeroOnly) {

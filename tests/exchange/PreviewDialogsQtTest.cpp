@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "document/DrawingFile.h"
+#include "exchange/qt/CadPanelWidget.h"
 #include "exchange/qt/PreviewFileDialogs.h"
 #include "platform/Settings.h"
 #include "platform/qt/QtUi.h"
@@ -70,6 +71,7 @@ TEST_F(PreviewDialogs, SelectingDrawingSymbolAndUpperCaseDxfFilesFillsThePreview
   const QString dxf = Write("PLAN.DXF", kDxfLine);
 
   TCADOpenDialog dialog;
+  dialog.show();  // the panel takes its size from the widget on screen
   // The selection signal of the dialog drives the preview.
   emit dialog.currentChanged(dg4);
   EXPECT_EQ(Kinds(dialog.Panel()), (std::vector<int>{etLine, etCircle}));
@@ -77,6 +79,21 @@ TEST_F(PreviewDialogs, SelectingDrawingSymbolAndUpperCaseDxfFilesFillsThePreview
   EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etCircle});
   dialog.DoSelectionChange(dxf);
   EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etLine});
+  // The view is fitted to what was read, and the picture shows it on the preview's colour.
+  EXPECT_NE(dialog.Panel().Scale, 1.0);
+  dialog.SetColor(kMainPreviewColor);
+  const QImage picture = dialog.PreviewWidget()->Picture();
+  int background = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) background += picture.pixel(x, y) == qRgb(0xE6, 0xE6, 0xFA);
+  EXPECT_GT(background, picture.width() * picture.height() / 2);
+  // Inside the bevel, something other than background and grid crosses the middle row.
+  bool ink = false;
+  for (int x = 2; x + 2 < picture.width(); ++x) {
+    const QRgb p = picture.pixel(x, picture.height() / 2);
+    ink = ink || (p != qRgb(0xE6, 0xE6, 0xFA) && p != qRgb(192, 192, 192));
+  }
+  EXPECT_TRUE(ink);
 }
 
 TEST_F(PreviewDialogs, ADamagedFileEmptiesThePreviewAndFoldersOrOtherFilesKeepIt) {

@@ -7,6 +7,7 @@
 #include <QScreen>
 
 #include "exchange/FilePreview.h"
+#include "exchange/qt/CadPanelWidget.h"
 #include "platform/Encoding.h"
 #include "platform/qt/QtUi.h"
 
@@ -14,12 +15,6 @@ namespace orvel {
 
 namespace {
 
-// The widget that paints the preview panel. Until the panel's painting widget is part of the
-// program this is an empty surface in the panel's colour; the store behind it is filled all
-// the same. Plugging the painting widget in is this one line.
-QWidget* NewPanelView(TCADPanel& /*panel*/, QWidget* parent) { return new QWidget(parent); }
-
-QColor FromColorRef(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
@@ -41,9 +36,8 @@ void CentreOnScreen(QWidget& dialog) {
 
 TCADOpenDialog::TCADOpenDialog(QWidget* parent) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog);
-  preview_ = NewPanelView(panel_, this);
+  preview_ = new CadPanelWidget(panel_, this);
   preview_->setFixedWidth(kPreviewPanelWidth);
-  preview_->setAutoFillBackground(true);
   SetColor(color_);
   if (QGridLayout* grid = GridOf(*this))
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
@@ -52,9 +46,8 @@ TCADOpenDialog::TCADOpenDialog(QWidget* parent) : QFileDialog(parent) {
 
 void TCADOpenDialog::SetColor(ColorRef color) {
   color_ = color;
-  QPalette palette = preview_->palette();
-  palette.setColor(QPalette::Window, FromColorRef(color));
-  preview_->setPalette(palette);
+  panel_.Color = color;
+  preview_->update();
 }
 
 void TCADOpenDialog::DoSelectionChange(const QString& path) {

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 
 namespace orvel {
 
+class CadPanelWidget;
 class QtUi;
 
 /// Width of the panel beside the file list, in pixels.
@@ -36,7 +37,7 @@ class TCADOpenDialog : public QFileDialog {
   ColorRef Color() const { return color_; }
   /// The preview's store and the widget that paints it.
   TCADPanel& Panel() { return panel_; }
-  QWidget* PreviewWidget() const { return preview_; }
+  CadPanelWidget* PreviewWidget() const { return preview_; }
 
   /// The selection changed to path (UTF-8, as the dialog gives it): the preview reads it when
   /// it is a drawing, symbol or DXF file and is repainted; anything else leaves it as it was.
@@ -47,7 +48,7 @@ class TCADOpenDialog : public QFileDialog {
 
  private:
   TCADPanel panel_;
-  QWidget* preview_;
+  CadPanelWidget* preview_;
   ColorRef color_ = 0x00FFFFFF;
   bool placed_ = false;
 };
