@@ -19,7 +19,7 @@ constexpr double kDegree = std::numbers::pi / 180;
 /// The grid lines are this many drawing units apart at scale 1 (35.7 pixels at any scale).
 constexpr double kGridUnits = 10.0;
 /// A pixel coordinate handed to the canvas unclipped (a polyline's start, a polygon corner)
-/// is held within this, so no integer overflows however deep the zoom.
+/// is held within this.
 constexpr double kPixelLimit = 1 << 24;
 /// Clipping alternates between the ends; each pass settles one outcode bit of one end.
 constexpr int kMaxClipPasses = 16;
@@ -27,12 +27,12 @@ constexpr int kMaxClipPasses = 16;
 constexpr ColorRef kBevelLight = 0x00FFFFFF;
 constexpr ColorRef kBevelShadow = 0x00A0A0A0;
 
-int Px(double v) {
-  if (!(v == v)) return 0;  // NaN
+}  // namespace
+
+int PanelPixel(double v) {
+  if (std::isnan(v)) return 0;
   return static_cast<int>(RoundHalfAway(std::clamp(v, -kPixelLimit, kPixelLimit)));
 }
-
-}  // namespace
 
 PenStyle PanelPenStyle(int lineType) {
   switch (lineType) {
@@ -92,8 +92,8 @@ bool PanelPainter::Clip(double& x1, double& y1, double& x2, double& y2) const {
 }
 
 void PanelPainter::Segment(double x1, double y1, double x2, double y2) {
-  c_.MoveTo(Px(x1), Px(y1));
-  c_.LineTo(Px(x2), Px(y2));
+  c_.MoveTo(PanelPixel(x1), PanelPixel(y1));
+  c_.LineTo(PanelPixel(x2), PanelPixel(y2));
 }
 
 void PanelPainter::DrawLine(double x1, double y1, double x2, double y2) {
@@ -105,19 +105,19 @@ void PanelPainter::DrawPoly(bool first, double x, double y) {
   lastX_ = x;
   lastY_ = y;
   if (first) {
-    c_.MoveTo(Px(x), Px(y));
+    c_.MoveTo(PanelPixel(x), PanelPixel(y));
     return;
   }
   const int c1 = Bit4(lx, ly), c2 = Bit4(x, y);
   if (c1 & c2) {
-    c_.MoveTo(Px(x), Px(y));
+    c_.MoveTo(PanelPixel(x), PanelPixel(y));
   } else if (c1 == 0 && c2 == 0) {
-    c_.LineTo(Px(x), Px(y));
+    c_.LineTo(PanelPixel(x), PanelPixel(y));
   } else {
     // Clip a copy and draw it from the last point's side to the new point's side.
     double ax = lx, ay = ly, bx = x, by = y;
     if (!Clip(ax, ay, bx, by)) {
-      c_.MoveTo(Px(x), Px(y));
+      c_.MoveTo(PanelPixel(x), PanelPixel(y));
       return;
     }
     const bool flipped = PointDistance(ax, ay, lx, ly) > PointDistance(bx, by, lx, ly);
@@ -131,7 +131,7 @@ void PanelPainter::DrawPoly(bool first, double x, double y) {
 
 void PanelPainter::DrawPoint(double x, double y) {
   if (Bit4(x, y) != 0) return;
-  const int px = Px(x), py = Px(y);
+  const int px = PanelPixel(x), py = PanelPixel(y);
   c_.MoveTo(px - 1, py - 1);
   c_.LineTo(px + 1, py - 1);
   c_.LineTo(px + 1, py + 1);

@@ -18,6 +18,9 @@ namespace orvel {
 
 /// Line types of the records as canvas pen styles (0 solid .. 4 dash-dot-dot; others solid).
 PenStyle PanelPenStyle(int lineType);
+/// A pixel coordinate as the canvas takes it: rounded halves away from zero and held within
+/// ±2^24, so that no integer overflows however deep the zoom (NaN gives 0).
+int PanelPixel(double v);
 /// A length in drawing units as pixels at the panel's scale.
 double PanelPixels(const TCADPanel& panel, double length);
 /// Angular step (radians) of circle and arc polylines of that pixel radius.

@@ -23,15 +23,7 @@ constexpr double kCurveTension = 0.3;
 /// The font's ascent as a share of its cell height: the canvas writes from the cell's top,
 /// the panel's texts stand on their baseline.
 constexpr double kAscentShare = 0.88;
-/// Pixel size the panel hands the canvas at most for a polygon corner.
-constexpr double kCornerLimit = 1 << 24;
-
-CanvasPoint Corner(double x, double y) {
-  auto c = [](double v) {
-    return static_cast<int>(std::clamp(v == v ? v : 0.0, -kCornerLimit, kCornerLimit));
-  };
-  return {c(x), c(y)};
-}
+CanvasPoint Corner(double x, double y) { return {PanelPixel(x), PanelPixel(y)}; }
 
 }  // namespace
 
@@ -204,8 +196,8 @@ void PanelPainter::DispText(double x, double y, double angle, double height,
     // The canvas writes from the cell's top-left: go up by the ascent across the direction.
     const double e = font.escapementTenths / 10.0 * std::numbers::pi / 180;
     const double ascent = kAscentShare * hp;
-    c_.TextOut(static_cast<int>(RoundHalfAway(px - ascent * std::sin(e))),
-               static_cast<int>(RoundHalfAway(py - ascent * std::cos(e))), text);
+    c_.TextOut(PanelPixel(px - ascent * std::sin(e)), PanelPixel(py - ascent * std::cos(e)),
+               text);
     return;
   }
   c_.SetPenStyle(PenStyle::DashDotDot);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -192,6 +193,46 @@ TEST_F(CadPanelPaint, PaintFillsTheFaceThenTheGridThenEachRecordInItsColour) {
   RecordingCanvas bare(400, 300);
   p.Paint(bare);
   EXPECT_EQ(PixelSegments(bare.Calls()).size(), 4u + 1u);  // the bevel, the line
+}
+
+// Damaged or extreme records (a reader fills the store from outside files) paint without
+// failing, and hand the canvas only coordinates an int holds.
+TEST_F(CadPanelPaint, ExtremeValuesPaintWithinBounds) {
+  const double nan = std::nan(""), inf = INFINITY, big = 1e300;
+  for (double v : {nan, inf, -inf, big, -big, 1e9}) {
+    p.AddLine(0, 0, v, v, 0, 1, 1, "");
+    p.AddCircle(v, 0, 1e9, 0, 1, 1, "");
+    p.AddArc(0, 0, 1e9, -big, v, 0, 1, 1, "");
+    p.AddElps(0, 0, v, 10, 5, 0, 1e6, 0, 1, 1, "");
+    p.AddSolid(0, 0, v, 0, v, v, 0, v, 1, "");
+    p.AddHatch({{0, 0}, {v, 1}, {1, v}}, 1, "");
+    p.AddSpline({{0, 0}, {v, 1}, {1, v}}, true, 0, 1, 1, "");
+    p.AddText(0, 0, v, 3, 1, "AB", "");
+    p.AddText(0, 0, 1, v, 1, "AB", "");
+    p.AddDim(0, 0, v, 0, 1, 1, v, 6, 10, 1, "1", "");
+    p.AddDimPie(v, 0, 0, 0, v, 4, 11, 1, "1", "");
+    p.AddDimR(0, 0, 0, 0, v, v, 9, 1, "1", "");
+    p.AddDimAngl(0, 0, 0, 0, v, -v, v, 0, 9, 9, 1, "1", "");
+    p.AddDimCf(0, 0, v, v, v, v, 9, 1, "1", "");
+    p.AddTxArrow(0, 0, v, 0, 6, 1, "1", "");
+    p.AddBaln(0, 0, v, v, v, 6, 1, "1", "");
+  }
+  p.Scale = kPanelMaxScale;
+  RecordingCanvas c(400, 300);
+  p.Paint(c);
+  int checked = 0;
+  for (const std::string& call : c.Calls()) {
+    if (call.rfind("MoveTo(", 0) && call.rfind("LineTo(", 0) && call.rfind("Polygon(", 0))
+      continue;
+    for (std::size_t k = call.find('('); k < call.size(); ++k) {
+      if (!std::isdigit(static_cast<unsigned char>(call[k]))) continue;
+      const std::size_t end = call.find_first_not_of("0123456789", k);
+      EXPECT_LE(std::stod(call.substr(k, end - k)), double(1 << 24)) << call;
+      k = end;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

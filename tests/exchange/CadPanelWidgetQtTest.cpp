@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QWheelEvent>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 
@@ -73,6 +74,19 @@ TEST_F(CadPanelWidgetQt, PaintsARealDxfFittedIntoTheWidget) {
   EXPECT_NE(p.Scale, before);
   const QImage img = w.grab().toImage();
   EXPECT_GT(Inked(img, kPanelFaceColor), 100);
+  // Every other DXF of the shared files paints too (the widget's own picture).
+  int painted = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    std::string ext = entry.path().extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    if (ext != ".dxf") continue;
+    p.Clear();
+    p.ReadDXF(entry.path().string());
+    w.AutoScaleToPaint();
+    EXPECT_EQ(w.Picture().size(), QSize(400, 300)) << entry.path();
+    ++painted;
+  }
+  EXPECT_GT(painted, 1);
 }
 
 TEST_F(CadPanelWidgetQt, TheWheelZoomsOnEverySecondNotificationAndThePopupFits) {
