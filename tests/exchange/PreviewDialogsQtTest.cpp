@@ -15,23 +15,15 @@
 #include "platform/Settings.h"
 #include "platform/qt/QtUi.h"
 #include "ExchangeFixture.h"
+#include "ExchangeQtApp.h"
 
 namespace orvel::test {
 namespace {
 
-QApplication& QtApp() {
-  static int argc = 1;
-  static char name[] = "test_exchange";
-  static char* argv[] = {name, nullptr};
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 class PreviewDialogs : public ExchangeTest {
  protected:
   void SetUp() override {
-    QtApp();
+    ExchangeQtApp();
     ExchangeTest::SetUp();
     savedTitleFolder_ = Settings.TitleFolder;
     Settings.TitleFolder = folder.string();

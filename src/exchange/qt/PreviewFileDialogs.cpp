@@ -23,9 +23,11 @@ QGridLayout* GridOf(QFileDialog& dialog) {
   return qobject_cast<QGridLayout*>(dialog.layout());
 }
 
-// Centred on the screen, as the dialog was shown first; a dialog wider or taller than the
-// screen keeps its size and starts left of or above it.
-void CentreOnScreen(QWidget& dialog) {
+// Centred on the screen the first time it is shown; a dialog wider or taller than the screen
+// keeps its size and starts left of or above it.
+void CentreOnFirstShow(QWidget& dialog, bool& placed) {
+  if (placed) return;
+  placed = true;
   const QScreen* screen = dialog.screen();
   if (screen == nullptr) return;
   const QRect s = screen->geometry();
@@ -56,9 +58,7 @@ void TCADOpenDialog::DoSelectionChange(const QString& path) {
 
 void TCADOpenDialog::showEvent(QShowEvent* event) {
   QFileDialog::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  CentreOnScreen(*this);
+  CentreOnFirstShow(*this, placed_);
 }
 
 TCADSaveDialog::TCADSaveDialog(QWidget* parent) : TCADOpenDialog(parent) {
@@ -83,9 +83,7 @@ void TQmOpenDialog::DoSelectionChange(const QString& path) {
 
 void TQmOpenDialog::showEvent(QShowEvent* event) {
   QFileDialog::showEvent(event);
-  if (placed_) return;
-  placed_ = true;
-  CentreOnScreen(*this);
+  CentreOnFirstShow(*this, placed_);
 }
 
 TQmSaveDialog::TQmSaveDialog(QWidget* parent) : TQmOpenDialog(parent) {
