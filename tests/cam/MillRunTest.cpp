@@ -100,13 +100,25 @@ TEST_F(MillRunTest, AProgramThatCannotBeWrittenKeepsTheRun) {
   EXPECT_NE(ui.messages.back().text.find("ＮＣファイルが作成できません。"), std::string::npos);
 }
 
-TEST_F(MillRunTest, ButtonsAreRefusedWhileTheHoleCommandHoldsPoints) {
+TEST_F(MillRunTest, ButtonsAreRefusedWhilePointsArePending) {
   StartRun();
-  w->pointInputList().Add({5, 5});
-  EXPECT_FALSE(PressMillButton(*w, kMillEnd));
-  EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
-  EXPECT_EQ(w->pointInputList().Count(), 1);
+  // The mouse mill collects points as the hand holes do; its points are kept the same way.
+  for (const std::int32_t running : {kHoleByCoordinates, kMouseMill}) {
+    TheRunState().commandCode = running;
+    w->pointInputList().Clear();
+    w->pointInputList().Add({5, 5});
+    ui.messages.clear();
+    EXPECT_FALSE(PressMillButton(*w, kMillEnd));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
+    EXPECT_EQ(TheRunState().commandCode, running);
+    EXPECT_EQ(w->pointInputList().Count(), 1);
+  }
+  // Without points the button starts its command.
+  w->pointInputList().Clear();
+  ASSERT_TRUE(PressMillButton(*w, kHoleSearchArea));
+  EXPECT_EQ(TheRunState().commandCode, kHoleSearchArea);
+  EXPECT_EQ(TheCamRunState().PreviousCommand, kMouseMill);
 }
 
 }  // namespace
