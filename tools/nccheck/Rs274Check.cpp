@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -50,6 +51,7 @@ std::optional<Move> CanonicalMove(const std::string& line) {
     mv.kind = m[1] == "STRAIGHT_TRAVERSE" ? 0 : 1;
     mv.x = v[0];
     mv.y = v[1];
+    if (v.size() > 2) mv.z = v[2];
   }
   return mv;
 }
@@ -73,19 +75,52 @@ std::string Millimetres(const std::string& line) {
   return out;
 }
 
-}  // namespace
+std::vector<ToolPathRecord> JournalRecords(const std::vector<std::uint8_t>& journal) {
+  std::vector<ToolPathRecord> records;
+  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes)
+    records.push_back(ToolPathRecord::Decode(
+        std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes)));
+  return records;
+}
 
-std::string PrepareForRs274(const std::string& program) {
-  static const std::regex dropped(R"(G4[012]|D\d+|A-?[0-9.]+)");
+/// The move of a journal record in program coordinates; nullopt for drawn marks.
+std::optional<Move> JournalMove(const ToolPathRecord& r, double originX, double originY) {
+  Move m;
+  m.kind = r.kind;
+  if (r.kind == kPathRapid || r.kind == kPathCut) {
+    m.x = r.v[2] - originX;
+    m.y = r.v[3] - originY;
+  } else if (r.kind == kPathCwArc || r.kind == kPathCcwArc) {
+    const double end = r.kind == kPathCwArc ? r.v[3] : r.v[4];
+    m.cx = r.v[0] - originX;
+    m.cy = r.v[1] - originY;
+    m.x = m.cx + r.v[2] * std::cos(end);
+    m.y = m.cy + r.v[2] * std::sin(end);
+  } else {
+    return std::nullopt;
+  }
+  return m;
+}
+
+/// The program for rs274: a feed word first, '%' and O lines dropped, each other line as edit
+/// makes it with its numbers in millimetres, M2 at the end.
+std::string Prepare(const std::string& program, const std::function<std::string(const std::string&)>& edit) {
   std::string out = "G21 G90 G17 F100\n";
   std::stringstream in(program);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('%') != std::string::npos) continue;
     if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
-    out += Millimetres(std::regex_replace(line, dropped, "")) + "\n";
+    out += Millimetres(edit(line)) + "\n";
   }
   return out + "M2\n";
+}
+
+}  // namespace
+
+std::string PrepareForRs274(const std::string& program) {
+  static const std::regex dropped(R"(G4[012]|D\d+|A-?[0-9.]+)");
+  return Prepare(program, [](const std::string& line) { return std::regex_replace(line, dropped, ""); });
 }
 
 bool Rs274Available() {
@@ -96,7 +131,58 @@ bool Rs274Available() {
   return false;
 }
 
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error) {
+std::string PrepareMillForRs274(const std::string& program) {
+  static const std::regex g80z(R"(G80(Z-?[0-9.]+))");
+  static const std::regex rigid(R"(M29(?![0-9])|M135)");
+  static const std::regex syncTap(R"(G84\.2|G284)");
+  return Prepare(program, [](const std::string& line) -> std::string {
+    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
+    const std::string tapped = std::regex_replace(std::regex_replace(line, rigid, ""), syncTap, "G84");
+    return std::regex_replace(tapped, g80z, "G80\nG00$1");
+  });
+}
+
+std::string MillToolTable() {
+  std::string table;
+  for (int t = 1; t <= 256; ++t) table += "T" + std::to_string(t) + " P" + std::to_string(t) + " Z0 D1 ;\n";
+  return table;
+}
+
+std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical) {
+  constexpr double kSame = 1e-4;
+  std::vector<Move> moves;
+  double x = 0, y = 0, z = 0;  // rs274 starts at the program zero
+  for (const Move& m : canonical) {
+    const bool movesXY = std::fabs(m.x - x) > kSame || std::fabs(m.y - y) > kSame;
+    if (m.kind >= 2 || movesXY) {
+      moves.push_back(m);
+    } else if (m.kind == 1 && m.z < z) {
+      // A feed straight down: a hole, once for its pecks and its way back.
+      const bool again = !moves.empty() && moves.back().kind == kHoleMove;
+      if (!again) moves.push_back({kHoleMove, m.x, m.y, 0, 0, 0});
+    }
+    x = m.x;
+    y = m.y;
+    z = m.z;
+  }
+  return moves;
+}
+
+std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
+  std::vector<Move> moves;
+  for (const ToolPathRecord& r : JournalRecords(journal)) {
+    if (r.kind == kPathDashedCircle) {
+      moves.push_back({kHoleMove, r.v[0] - originX, r.v[1] - originY, 0, 0, 0});
+    } else if ((r.kind == kPathRapid || r.kind == kPathCut) && r.v[0] == r.v[2] && r.v[1] == r.v[3]) {
+      continue;  // a move that stays where it is
+    } else if (const auto m = JournalMove(r, originX, originY)) {
+      moves.push_back(*m);
+    }
+  }
+  return moves;
+}
+
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error, const std::string& toolTable) {
   char pattern[] = "/tmp/orvel_rs274_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
     error = "no temporary folder";
@@ -105,14 +191,18 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   const std::filesystem::path dir(pattern);
   const std::filesystem::path input = dir / "program.ngc", output = dir / "out.txt", errors = dir / "err.txt";
   std::ofstream(input, std::ios::binary) << prepared;
+  const std::filesystem::path table = dir / "tools.tbl";
+  if (!toolTable.empty()) std::ofstream(table, std::ios::binary) << toolTable;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = "rs274", go = "-g", file = input.string();
-  char* argv[] = {program.data(), go.data(), file.data(), nullptr};
+  std::string program = "rs274", go = "-g", file = input.string(), t = "-t", tableFile = table.string();
+  std::vector<char*> argv{program.data()};
+  if (!toolTable.empty()) argv.insert(argv.end(), {t.data(), tableFile.data()});
+  argv.insert(argv.end(), {go.data(), file.data(), nullptr});
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv, environ);
+  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned == 0) ::waitpid(pid, &status, 0);
@@ -131,25 +221,8 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
 
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
   std::vector<Move> moves;
-  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes) {
-    const ToolPathRecord r =
-        ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes));
-    Move m;
-    m.kind = r.kind;
-    if (r.kind == kPathRapid || r.kind == kPathCut) {
-      m.x = r.v[2] - originX;
-      m.y = r.v[3] - originY;
-    } else if (r.kind == kPathCwArc || r.kind == kPathCcwArc) {
-      const double end = r.kind == kPathCwArc ? r.v[3] : r.v[4];
-      m.cx = r.v[0] - originX;
-      m.cy = r.v[1] - originY;
-      m.x = m.cx + r.v[2] * std::cos(end);
-      m.y = m.cy + r.v[2] * std::sin(end);
-    } else {
-      continue;  // drawn marks that are no moves
-    }
-    moves.push_back(m);
-  }
+  for (const ToolPathRecord& r : JournalRecords(journal))
+    if (const auto m = JournalMove(r, originX, originY)) moves.push_back(*m);
   return moves;
 }
 

@@ -14,7 +14,10 @@
 #include "app/qt/CamPages.h"
 #include "cam/CamRunState.h"
 #include "cam/qt/CutDialogs.h"
+#include "cam/qt/MillDialogs.h"
 #include "cam/qt/TCutOpenDlg.h"
+#include "cam/qt/TMillOpenDlg.h"
+#include "cam/qt/TProcInfoDlg.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -49,6 +52,23 @@ bool ShellWindowLink::CamTurnLeft() const { return TheCamRunState().TurnLeft; }
 bool ShellWindowLink::ChooseCutPost() {
   MainWindowWidgets* w = form_.Widgets();
   return w != nullptr && w->Cam()->Cut().openDlg->Execute();
+}
+
+bool ShellWindowLink::ChooseMillPost() {
+  MainWindowWidgets* w = form_.Widgets();
+  return w != nullptr && w->Cam()->Mill().openDlg->Execute();
+}
+
+bool ShellWindowLink::ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
+  MainWindowWidgets* w = form_.Widgets();
+  if (w == nullptr) return false;
+  TProcInfoDlg* dlg = w->Cam()->Mill().procInfoDlg;
+  dlg->SetProcName(cp932Name);
+  const int index = dlg->ShowProcInfo(cp932Name);
+  if (index < 0 || !dlg->Execute()) return false;
+  processIndex = index;
+  confirmed = dlg->Form();
+  return true;
 }
 
 void ShellWindowLink::CamRunChanged(int camMode) {

@@ -1,0 +1,73 @@
+// A MILL run on a headless drawing window: the CUT run's window, folder and helpers (points,
+// picks, the journal, the saved program read back) with a main window whose MILL start dialog
+// and process confirmation are answered by the test, the MILL commands registered and the MILL
+// post reset around each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "CutRunFixture.h"
+#include "cam/CamRun.h"
+#include "cam/CamRunState.h"
+#include "cam/MillHole.h"
+#include "cam/MillPostFile.h"
+#include "cam/ProcessInfoRules.h"
+#include "cam/MillRun.h"
+#include "cam/NcWorkFile.h"
+#include "cam/PostText.h"
+#include "cam/ToolPathJournal.h"
+#include "platform/ProgramFolder.h"
+
+namespace orvel::test {
+
+struct MillLink : CutLink {
+  bool ChooseMillPost() override {
+    ++startDialogs;
+    return chosen;
+  }
+  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+    ++confirmations;
+    return confirm && ConfirmProcessAsShown(name, index, confirmed);
+  }
+  bool confirm = true;
+  int confirmations = 0;
+};
+
+class MillRunTest : public CutRunTest {
+ protected:
+  void SetUp() override {
+    CutRunTest::SetUp();
+    w->SetMainWindow(&mill);
+    TheMillPost() = MillPostFile{};
+    RegisterMillCommands();
+    TheMillPost().header.FloatOut = 1;
+    TheMillPost().header.FloatRound = 3;
+    TheCamRunState().PostFileName = "TEST.MIL";
+    TheCamRunState().WorkThickness = 20;
+  }
+  void TearDown() override {
+    TheMillPost() = MillPostFile{};
+    CutRunTest::TearDown();
+  }
+
+  /// Starts a run with the machining origin typed at (x, y); the hole command runs.
+  void StartRun(double x = 0, double y = 0) {
+    StartCommand(*w, kMillStart);
+    Point(x, y);
+  }
+  /// Ends the run into name (in the test folder); the saved program's lines.
+  std::vector<std::string> EndRun(const std::string& name = "part.nc") {
+    ui.fileAnswers.push_back((folder / name).string());
+    StartCommand(*w, kMillEnd);
+    return ReadLines(folder / UpperName(name));
+  }
+
+  MillLink mill;
+};
+
+}  // namespace orvel::test
