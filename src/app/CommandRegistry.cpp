@@ -5,6 +5,7 @@
 #include "annotation/SymbolPageCommands.h"
 #include "annotation/TextPageCommands.h"
 #include "cam/CutCommands.h"
+#include "cam/MillPathCommands.h"
 #include "commands/CirclePageCommands.h"
 #include "commands/LinePageCommands.h"
 #include "commands/PointPageCommands.h"
@@ -38,6 +39,7 @@ void RegisterAllCommandSteps() {
   RegisterTextPageCommands();  // 0x500-0x50D (annotation/TextPageCommands.h)
   RegisterSymbolPageCommands();  // 0x300-0x308 (annotation/SymbolPageCommands.h)
   RegisterCutCommands();  // 0x900-0x907, 0x90F (cam/CutCommands.h)
+  RegisterMillPathCommands();  // 0xA03-0xA08 (cam/MillPathCommands.h)
 }
 
 }  // namespace orvel
