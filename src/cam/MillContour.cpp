@@ -200,7 +200,7 @@ void WriteCompOpenContourMillNc(TChildForm& w, Point2 a) {
   // The retract comes before the compensation is cancelled, so the return is a rapid move.
   nc.Line(kMarkMove, "G00Z" + nc.Num(nc.header().InitZ));
   nc.Line(kMarkMove, "G40" + nc.Xy(a));
-  nc.RecordMove(kPathCut, kExitPen, e, a);
+  nc.RecordMove(kPathRapid, kExitPen, e, a);
   WriteMillClosing(nc, true);
   Finish(nc, a);
 }

@@ -45,11 +45,13 @@ std::optional<Move> CanonicalMove(const std::string& line) {
     mv.y = v[1];
     mv.cx = v[2];
     mv.cy = v[3];
+    if (v.size() > 5) mv.z = v[5];
   } else {
     if (v.size() < 2) return std::nullopt;
     mv.kind = m[1] == "STRAIGHT_TRAVERSE" ? 0 : 1;
     mv.x = v[0];
     mv.y = v[1];
+    if (v.size() > 2) mv.z = v[2];
   }
   return mv;
 }
@@ -76,7 +78,7 @@ std::string Millimetres(const std::string& line) {
 }  // namespace
 
 std::string PrepareForRs274(const std::string& program) {
-  static const std::regex dropped(R"(G4[012]|D\d+|A-?[0-9.]+)");
+  static const std::regex dropped(R"(G4[012]|D ?\d+|A-?[0-9.]+)");
   std::string out = "G21 G90 G17 F100\n";
   std::stringstream in(program);
   for (std::string line; std::getline(in, line);) {

@@ -18,6 +18,8 @@ struct Move {
   int kind = 0;
   double x = 0, y = 0;
   double cx = 0, cy = 0;
+  /// The end's Z (rs274 moves only).
+  double z = 0;
 };
 
 /// The program text rs274 is given.
