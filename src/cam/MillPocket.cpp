@@ -193,7 +193,14 @@ class PocketPass {
         continue;
       }
       if (Distance(nc_.cur(), P(end)) <= min_) continue;
-      Arc(ccw, P(c), r, P(end), phi);
+      // The R word's sign follows the sweep the edge itself travels (an edge may run over a
+      // part of its curve only).
+      GeoPoint from;
+      const Point2 start = EdgeStartPoint(edge, &from) ? P(from) : nc_.cur();
+      double sweep = std::atan2(end.y - c.y, end.x - c.x) - std::atan2(start.y - c.y, start.x - c.x);
+      if (!ccw) sweep = -sweep;
+      while (sweep <= 0) sweep += 2 * kPi;
+      Arc(ccw, P(c), r, P(end), sweep);
     }
   }
 

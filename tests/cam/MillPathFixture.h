@@ -153,8 +153,11 @@ class MillPathTest : public ContourWindowTest {
     return out;
   }
   /// Empty when the plane moves rs274 interprets are the moves the journal recorded (a full
-  /// circle recorded as a circle matches an arc back to its start about its centre).
-  static std::string CompareWithJournal() {
+  /// circle recorded as a circle matches an arc back to its start about its centre). The
+  /// centres of arcs written with R words are found by the interpreter from rounded end points,
+  /// which near a half circle moves them far more than the end points; they get their own
+  /// tolerance.
+  static std::string CompareWithJournal(double centreTolerance = 0.001) {
     const std::vector<nccheck::Move> program = PlaneMoves(Interpreted());
     std::vector<nccheck::Move> journal;
     const CamRunState& run = TheCamRunState();
@@ -188,11 +191,13 @@ class MillPathTest : public ContourWindowTest {
     for (std::size_t i = 0; i < std::min(program.size(), journal.size()); ++i) {
       const nccheck::Move &p = program[i], &j = journal[i];
       bool same = (p.kind == j.kind || (j.kind == -1 && p.kind >= 2)) && near(p.x, j.x) && near(p.y, j.y);
-      if (same && p.kind >= 2) same = near(p.cx, j.cx) && near(p.cy, j.cy);
+      if (same && p.kind >= 2)
+        same = std::fabs(p.cx - j.cx) <= centreTolerance && std::fabs(p.cy - j.cy) <= centreTolerance;
       if (!same)
         return "move " + std::to_string(i) + ": program kind " + std::to_string(p.kind) + " (" + std::to_string(p.x) +
-               ", " + std::to_string(p.y) + "), journal kind " + std::to_string(j.kind) + " (" +
-               std::to_string(j.x) + ", " + std::to_string(j.y) + ")";
+               ", " + std::to_string(p.y) + ") centre (" + std::to_string(p.cx) + ", " + std::to_string(p.cy) +
+               "), journal kind " + std::to_string(j.kind) + " (" + std::to_string(j.x) + ", " +
+               std::to_string(j.y) + ") centre (" + std::to_string(j.cx) + ", " + std::to_string(j.cy) + ")";
     }
     if (program.size() != journal.size())
       return "program " + std::to_string(program.size()) + " moves, journal " + std::to_string(journal.size());
