@@ -39,7 +39,7 @@ void RegisterAllCommandSteps() {
   RegisterTextPageCommands();  // 0x500-0x50D (annotation/TextPageCommands.h)
   RegisterSymbolPageCommands();  // 0x300-0x308 (annotation/SymbolPageCommands.h)
   RegisterCutCommands();  // 0x900-0x907, 0x90F (cam/CutCommands.h)
-  RegisterMillPathCommands();  // 0xA03-0xA08 (cam/MillPathCommands.h)
+  RegisterMillPathCommands();  // 0xA03-0xA09 (cam/MillPathCommands.h)
 }
 
 }  // namespace orvel

@@ -11,6 +11,8 @@
 #include "document/CommandFramework.h"
 #include "document/ContourList.h"
 #include "document/ContourTrace.h"
+#include "document/PointInputList.h"
+#include "document/RubberBand.h"
 #include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -125,6 +127,117 @@ void LineMillCommand(TChildForm& w, int event) {
     LogCamOperation(run.CurrentX, run.CurrentY);
   }
   askElement();
+}
+
+namespace {
+
+/// A typed or clicked point this near the last one is taken for a double entry.
+constexpr double kMinPointSpacing = 0.01;
+constexpr std::int32_t kMouseMillMask = kPickPoints | kPickCircles | kPickSymbols;
+constexpr std::int32_t kMouseMillInput = kInputPair | kInputRightClick | kInputIntersection | kInputBackspace | kInputEnd;
+
+void PointPrompt(TChildForm& w, int number) { SetPrompt(w, PrintfText("加工座標[%i]を入力して下さい。", number)); }
+
+WorldPoint World(Point2 p) { return {p.x, p.y}; }
+
+double ToolRadius() { return TheCamRunState().ConfirmedToolDiameter / 2; }
+
+/// The tool circle that follows the cursor until the first point is entered.
+void FollowWithToolCircle(TChildForm& w) {
+  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
+  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, World(TheRunState().cursorPoint), ToolRadius());
+}
+
+/// The slot of the leg a → b, drawn (pen of the paths) or erased (the screen's pen).
+void DrawLegSlot(TChildForm& w, Point2 a, Point2 b, int pen) {
+  ViewPainter& painter = w.context().painter;
+  painter.canvas().SetPenMode(PenMode::Copy);
+  painter.SelectPen(kLineSolid, pen, 0);
+  DrawToolSlot(painter, a.x, a.y, b.x, b.y, ToolRadius());
+  w.screen().Invalidate();
+}
+
+void AddMousePoint(TChildForm& w, int event) {
+  PointInputList& list = w.pointInputList();
+  const int n = list.Count();
+  const Point2 cursor = TheRunState().cursorPoint;
+  Point2 p = cursor;
+  if (event == kEventEntityPicked) {
+    p = w.PointOnPickedEntity(cursor);
+  } else if (n > 0 && Distance(p, list.At(n - 1)) < kMinPointSpacing) {
+    TheUi().Beep();
+    return;
+  }
+  if (!list.Add(p)) {
+    TheUi().Beep();
+    return;
+  }
+  w.StopRubberBand();
+  if (n > 0) DrawLegSlot(w, list.At(n - 1), p, kPathPen);
+  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
+  w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(p));
+  DrawPointInputLabel(w.context().painter, list, n, kPointLabelPen);
+  w.screen().Invalidate();
+  PointPrompt(w, n + 2);
+}
+
+void RemoveMousePoint(TChildForm& w) {
+  PointInputList& list = w.pointInputList();
+  const int n = list.Count();
+  if (n == 0) {
+    TheUi().Beep();
+    return;
+  }
+  w.StopRubberBand();
+  DrawPointInputLabel(w.context().painter, list, n - 1, kPenScreen);
+  if (n >= 2) DrawLegSlot(w, list.At(n - 2), list.At(n - 1), kPenScreen);
+  list.RemoveLast();
+  if (n >= 2) w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(list.At(n - 2)));
+  else FollowWithToolCircle(w);
+  w.screen().Invalidate();
+  PointPrompt(w, n);
+}
+
+}  // namespace
+
+void MouseMillCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  PointInputList& list = w.pointInputList();
+  if (rs.step == 0) list.Clear();
+  if (rs.step < 3) {
+    MillSetupSteps(w, event, true, kMillInfoLineSteps);
+    if (rs.step != 3) return;
+    list.mouseMillPath = true;
+    SetPrompt(w, "加工座標[1]を入力 して下さい。");
+    SetPickMask(w, kMouseMillMask);
+    SetInputFlags(w, kMouseMillInput);
+    ShowDefaultValue(w, false, 0);
+    FollowWithToolCircle(w);
+    return;
+  }
+  switch (event) {
+    case kEventTyped:
+    case kEventRightClick:
+    case kEventEntityPicked:
+    case kEventIntersection: AddMousePoint(w, event); return;
+    case kEventBackspace: RemoveMousePoint(w); return;
+    case kEventEnd: {
+      if (list.Empty()) {
+        TheUi().Beep();
+        return;
+      }
+      std::vector<Point2> points;
+      for (int i = 0; i < list.Count(); ++i) points.push_back(list.At(i));
+      // Refused (too many passes): the points stay for another try after a new depth.
+      if (!WriteMouseMillNc(w, points)) return;
+      w.StopRubberBand();
+      const CamRunState& run = TheCamRunState();
+      LogCamOperation(run.CurrentX, run.CurrentY);
+      StartCommand(w, -1);
+      return;
+    }
+    default: return;
+  }
 }
 
 }  // namespace orvel

@@ -20,5 +20,6 @@ bool WriteLineMillNc(TChildForm& w, bool closed);
 bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points);
 
 void LineMillCommand(TChildForm& w, int event);
+void MouseMillCommand(TChildForm& w, int event);
 
 }  // namespace orvel

@@ -16,6 +16,7 @@ void RegisterMillPathCommands() {
   RegisterStepFunction(kMillLine, &LineMillCommand);
   RegisterStepFunction(kMillPocketSpiral, &PocketCommand);
   RegisterStepFunction(kMillPocketZigzag, &PocketCommand);
+  RegisterStepFunction(kMillMouse, &MouseMillCommand);
 }
 
 }  // namespace orvel

@@ -3,7 +3,7 @@
 
 namespace orvel {
 
-/// Registers the step functions of the milling buttons (0xA03-0xA08).
+/// Registers the step functions of the milling buttons (0xA03-0xA09).
 void RegisterMillPathCommands();
 
 }  // namespace orvel

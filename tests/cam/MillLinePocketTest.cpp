@@ -210,5 +210,48 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   EXPECT_TRUE(WorkLines().empty());
 }
 
+TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastPassWithSlots) {
+  Begin(kMillMouse, 1, 5);
+  ASSERT_EQ(TheRunState().step, 3);
+  const int beeps = ui.beeps;
+  DispatchCommandEvent(*w, kEventEnd);        // no point yet
+  DispatchCommandEvent(*w, kEventBackspace);  // nothing to take back
+  Point(10, 10);
+  Point(50, 10);
+  Point(50, 10.005);  // too near the last point
+  EXPECT_EQ(ui.beeps - beeps, 3);
+  Point(80, 80);
+  DispatchCommandEvent(*w, kEventBackspace);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工座標[3]を入力して下さい。");
+  Point(50, 40);
+  EXPECT_EQ(w->pointInputList().Count(), 3);
+  EXPECT_TRUE(w->pointInputList().mouseMillPath);
+  DispatchCommandEvent(*w, kEventEnd);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  EXPECT_TRUE(w->pointInputList().Empty());
+  const std::vector<std::string> b = Bodies();
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X50.0Y10.0F200"), 3);
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X50.0Y40.0"), 3);
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X10.0Y10.0"), 2);
+  EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -4, -2}));
+  int slots = 0, cuts = 0;
+  for (const ToolPathRecord& r : Journal()) {
+    slots += r.kind == kPathToolSlot;
+    cuts += r.kind == kPathCut;
+  }
+  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(cuts, 2);
+  EXPECT_EQ(TheCamRunState().CurrentX, 50);
+  EXPECT_EQ(TheCamRunState().CurrentY, 40);
+  // A path of one point plunges there on every level.
+  FreshRun();
+  Begin(kMillMouse, 1, 4);
+  Point(20, 20);
+  DispatchCommandEvent(*w, kEventEnd);
+  const std::vector<std::string> one = Bodies();
+  EXPECT_EQ(std::count(one.begin(), one.end(), "$G01Z-2.0F100") + std::count(one.begin(), one.end(), "$G01Z-4.0F100"), 2);
+  EXPECT_EQ(CutLevels(Interpreted()), std::set<double>{});
+}
+
 }  // namespace
 }  // namespace orvel
