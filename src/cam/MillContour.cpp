@@ -277,6 +277,13 @@ void MillOffsetContour(TChildForm& w) {
   LogOperation();
 }
 
+/// MillOffsetContour under the hourglass cursor.
+void MillOffsetContourBusy(TChildForm& w) {
+  TheUi().SetBusyCursor(true);
+  MillOffsetContour(w);
+  TheUi().SetBusyCursor(false);
+}
+
 }  // namespace
 
 void ContourMillCommand(TChildForm& w, int event) {
@@ -306,7 +313,7 @@ void ContourMillCommand(TChildForm& w, int event) {
         return;
       }
       if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
-      else MillOffsetContour(w);
+      else MillOffsetContourBusy(w);
       AskElement(w, kContourPrompt, kElementMask);
       return;
     default: return;

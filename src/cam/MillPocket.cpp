@@ -429,7 +429,10 @@ void PocketCommand(TChildForm& w, int event) {
         return;
       const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
       const bool zigzag = rs.commandCode == kMillPocketZigzag;
-      if (ComputePocket(w, p, zigzag) != PocketResult::Refused) {
+      TheUi().SetBusyCursor(true);
+      const PocketResult result = ComputePocket(w, p, zigzag);
+      TheUi().SetBusyCursor(false);
+      if (result != PocketResult::Refused) {
         const CamRunState& run = TheCamRunState();
         LogCamOperation(run.CurrentX, run.CurrentY);
       }
