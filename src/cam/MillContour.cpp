@@ -11,6 +11,7 @@
 #include "cam/PrintfText.h"
 #include "cam/ToolPathJournal.h"
 #include "commands/ContourOffset.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
@@ -26,9 +27,9 @@ namespace {
 constexpr double kCentreTolerance = 0.00005;
 /// The offset contour's approach point must lie this many tool diameters from its start.
 constexpr double kMinApproachFactor = 0.2;
-constexpr std::int32_t kElementMask = kPickLines | kPickCircles | kPickArcs;
-constexpr std::int32_t kPointMask = kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
+constexpr std::int32_t kElementMask = kMillElementMask;
+constexpr std::int32_t kPointMask = kMillPointMask;
+constexpr std::int32_t kPointInput = kMillPointInput;
 constexpr const char* kToolInterferesText = "工具が干渉します。";
 constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
 
@@ -42,22 +43,9 @@ MillOperation& Operation() {
   return op;
 }
 
-bool IsPointEvent(int event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
-         event == kEventIntersection;
-}
-
 Point2 EventPoint(TChildForm& w, int event) {
   const Point2 cursor = TheRunState().cursorPoint;
   return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
-}
-
-void Ask(TChildForm& w, const std::string& prompt, std::int32_t mask, std::int32_t flags, int step) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, mask);
-  SetInputFlags(w, flags);
-  ShowDefaultValue(w, false, 0);
-  TheRunState().step = step;
 }
 
 bool IsCircle(const TChildForm& w, std::int32_t entity) {
@@ -207,7 +195,7 @@ void WriteCompOpenContourMillNc(TChildForm& w, Point2 a) {
 
 namespace {
 
-void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { Ask(w, prompt, mask, 0, 3); }
+void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { AskStep(w, prompt, mask, 0, 3); }
 
 using MillStep = void (*)(TChildForm&, int);
 
@@ -286,11 +274,26 @@ void MillOffsetContourBusy(TChildForm& w) {
 
 }  // namespace
 
-void ContourMillCommand(TChildForm& w, int event) {
+namespace {
+
+/// Where the contour commands differ: their texts, the dialog's mode, what may be picked, the
+/// approach check, and what step 5 does with the circle or traced contour (it returns the
+/// prompt that asks for the next element, or null for the usual one).
+struct ContourCommand {
+  bool withStop;
+  int infoMode;
+  const char* elementPrompt;
+  std::int32_t mask;
+  bool checkApproach;
+  MillStep self;
+  const char* (*finish)(TChildForm& w);
+};
+
+void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
   RunState& rs = TheRunState();
   if (rs.step < 3) {
-    MillSetupSteps(w, event, true, kMillInfoContour);
-    if (rs.step == 3) AskElement(w, kContourPrompt, kElementMask);
+    MillSetupSteps(w, event, c.withStop, c.infoMode);
+    if (rs.step == 3) AskElement(w, c.elementPrompt, c.mask);
     return;
   }
   switch (rs.step) {
@@ -300,128 +303,93 @@ void ContourMillCommand(TChildForm& w, int event) {
         return;
       }
       Operation().entity = w.pickedEntity;
-      Ask(w, "開始点を入力して下さい。", kPointMask, kPointInput, 4);
+      AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kPointMask, kPointInput, 4);
       return;
-    case 4: TakeApproachPoint(w, event, true, kContourPrompt, kElementMask, &ContourMillCommand); return;
-    case 5:
+    case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;
+    case 5: {
       if (event == kEventTraceAbandoned) {
         StartCommand(w, -1);
         return;
       }
-      if (IsCircle(w, Operation().entity) ? event != kEventTyped : event != kEventContourDirection) {
+      // A circle comes on at once from step 4; a contour with the end of its trace.
+      if (!IsCircle(w, Operation().entity) && event != kEventContourDirection) {
         TheUi().Beep();
         return;
       }
-      if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
-      else MillOffsetContourBusy(w);
-      AskElement(w, kContourPrompt, kElementMask);
+      const char* prompt = c.finish(w);
+      AskElement(w, prompt ? prompt : c.elementPrompt, c.mask);
       return;
+    }
     default: return;
   }
+}
+
+const char* FinishOffsetContour(TChildForm& w) {
+  if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
+  else MillOffsetContourBusy(w);
+  return nullptr;
+}
+
+const char* FinishCompContour(TChildForm& w) {
+  const MillOperation& op = Operation();
+  CamRunState& run = TheCamRunState();
+  const Point2 a = op.approach;
+  const bool circle = IsCircle(w, op.entity);
+  Point2 s;
+  if (circle) {
+    const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
+    run.CircleCentreX = g.cx;
+    run.CircleCentreY = g.cy;
+    run.CircleRadius = g.r;
+    s = CirclePointToward({g.cx, g.cy}, g.r, a);
+  } else if (TheContourTrace().result < kTraceClosed) {
+    ShowWarning(kContourBrokenText);
+    return "輪郭加工要素を選択して下さい";
+  } else {
+    s = RestartContourListAt(TheContourList(), a);
+  }
+  if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
+    ShowWarning(kApproachTooNearText);
+    return nullptr;
+  }
+  WriteCompContourMillNc(w, circle, s, a);
+  LogOperation();
+  return nullptr;
+}
+
+const char* FinishCompOpenContour(TChildForm& w) {
+  const int result = TheContourTrace().result;
+  if (result == kTraceClosed) {
+    ShowWarning(kContourClosedText);
+  } else if (result != kTraceOpen || TheContourList().Count() == 0) {
+    // A trace that stopped short of the chain's end would mill only part of it.
+    ShowWarning(kContourBrokenText);
+  } else {
+    WriteCompOpenContourMillNc(w, Operation().approach);
+    LogOperation();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ContourMillCommand(TChildForm& w, int event) {
+  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kElementMask, true,
+                                      &ContourMillCommand, &FinishOffsetContour};
+  RunContourCommand(w, event, command);
 }
 
 void CompContourMillCommand(TChildForm& w, int event) {
-  constexpr const char* kPrompt = "輪郭補正付き加工要素を選択して下さい";
-  RunState& rs = TheRunState();
-  if (rs.step < 3) {
-    MillSetupSteps(w, event, false, kMillInfoLine);
-    if (rs.step == 3) AskElement(w, kPrompt, kElementMask);
-    return;
-  }
-  MillOperation& op = Operation();
-  switch (rs.step) {
-    case 3:
-      if (event != kEventEntityPicked) {
-        TheUi().Beep();
-        return;
-      }
-      op.entity = w.pickedEntity;
-      Ask(w, "開始点を入力して下さい", kPointMask, kPointInput, 4);
-      return;
-    case 4: TakeApproachPoint(w, event, true, kPrompt, kElementMask, &CompContourMillCommand); return;
-    case 5: {
-      if (event == kEventTraceAbandoned) {
-        StartCommand(w, -1);
-        return;
-      }
-      const bool circle = IsCircle(w, op.entity);
-      if (!circle && event != kEventContourDirection) {
-        TheUi().Beep();
-        return;
-      }
-      CamRunState& run = TheCamRunState();
-      const Point2 a = op.approach;
-      Point2 s;
-      if (circle) {
-        const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
-        run.CircleCentreX = g.cx;
-        run.CircleCentreY = g.cy;
-        run.CircleRadius = g.r;
-        s = CirclePointToward({g.cx, g.cy}, g.r, a);
-      } else if (TheContourTrace().result < kTraceClosed) {
-        ShowWarning(kContourBrokenText);
-        AskElement(w, "輪郭加工要素を選択して下さい", kElementMask);
-        return;
-      } else {
-        s = RestartContourListAt(TheContourList(), a);
-      }
-      if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
-        ShowWarning(kApproachTooNearText);
-      } else {
-        WriteCompContourMillNc(w, circle, s, a);
-        LogOperation();
-      }
-      AskElement(w, kPrompt, kElementMask);
-      return;
-    }
-    default: return;
-  }
+  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kElementMask, true,
+                                      &CompContourMillCommand, &FinishCompContour};
+  RunContourCommand(w, event, command);
 }
 
 void CompOpenContourMillCommand(TChildForm& w, int event) {
-  constexpr const char* kPrompt = "開輪郭補正付き加工要素を選択して下さい";
-  constexpr std::int32_t kChainMask = kPickLines | kPickArcs;
-  RunState& rs = TheRunState();
-  if (rs.step < 3) {
-    MillSetupSteps(w, event, false, kMillInfoLine);
-    if (rs.step == 3) AskElement(w, kPrompt, kChainMask);
-    return;
-  }
-  MillOperation& op = Operation();
-  switch (rs.step) {
-    case 3:
-      if (event != kEventEntityPicked) {
-        TheUi().Beep();
-        return;
-      }
-      op.entity = w.pickedEntity;
-      Ask(w, "開始点を入力して下さい", kPointMask, kPointInput, 4);
-      return;
-    case 4: TakeApproachPoint(w, event, false, kPrompt, kChainMask, &CompOpenContourMillCommand); return;
-    case 5: {
-      if (event == kEventTraceAbandoned) {
-        StartCommand(w, -1);
-        return;
-      }
-      if (event != kEventContourDirection) {
-        TheUi().Beep();
-        return;
-      }
-      const int result = TheContourTrace().result;
-      if (result == kTraceClosed) {
-        ShowWarning(kContourClosedText);
-      } else if (result != kTraceOpen || TheContourList().Count() == 0) {
-        // A trace that stopped short of the chain's end would mill only part of it.
-        ShowWarning(kContourBrokenText);
-      } else {
-        WriteCompOpenContourMillNc(w, op.approach);
-        LogOperation();
-      }
-      AskElement(w, kPrompt, kChainMask);
-      return;
-    }
-    default: return;
-  }
+  static const ContourCommand command{false, kMillInfoLine, "開輪郭補正付き加工要素を選択して下さい",
+                                      kPickLines | kPickArcs, false, &CompOpenContourMillCommand,
+                                      &FinishCompOpenContour};
+  RunContourCommand(w, event, command);
 }
 
 }  // namespace orvel

@@ -93,13 +93,7 @@ bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
 
 void LineMillCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
-  const auto askElement = [&w] {
-    SetPrompt(w, kLinePrompt);
-    SetPickMask(w, kPickLines | kPickArcs);
-    SetInputFlags(w, 0);
-    ShowDefaultValue(w, false, 0);
-    TheRunState().step = 3;
-  };
+  const auto askElement = [&w] { AskStep(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
   if (rs.step < 3) {
     MillSetupSteps(w, event, true, kMillInfoLineSteps);
     if (rs.step == 3) askElement();
@@ -208,10 +202,7 @@ void MouseMillCommand(TChildForm& w, int event) {
     MillSetupSteps(w, event, true, kMillInfoLineSteps);
     if (rs.step != 3) return;
     list.mouseMillPath = true;
-    SetPrompt(w, "加工座標[1]を入力 して下さい。");
-    SetPickMask(w, kMouseMillMask);
-    SetInputFlags(w, kMouseMillInput);
-    ShowDefaultValue(w, false, 0);
+    AskStep(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
     FollowWithToolCircle(w);
     return;
   }

@@ -12,6 +12,7 @@
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
 #include "cam/ToolPathJournal.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
@@ -53,9 +54,9 @@ constexpr const char* kPathFailedText = "パス計算に失敗しました。";
 constexpr const char* kPathErrorText = "パス計算中にエラーが発生しました。";
 constexpr const char* kPocketTooManyPassesText = "ステップ回数が多すぎます";
 
-constexpr std::int32_t kElementMask = kPickLines | kPickCircles | kPickArcs;
-constexpr std::int32_t kPointMask = kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
+constexpr std::int32_t kElementMask = kMillElementMask;
+constexpr std::int32_t kPointMask = kMillPointMask;
+constexpr std::int32_t kPointInput = kMillPointInput;
 
 Point2 P(const GeoPoint& g) { return {g.x, g.y}; }
 
@@ -338,15 +339,7 @@ PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag) {
 
 namespace {
 
-void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flags, int step) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, mask);
-  SetInputFlags(w, flags);
-  ShowDefaultValue(w, false, 0);
-  TheRunState().step = step;
-}
-
-void AskElement(TChildForm& w) { Ask(w, kPocketPrompt, kElementMask, 0, 3); }
+void AskElement(TChildForm& w) { AskStep(w, kPocketPrompt, kElementMask, 0, 3); }
 
 void EmptyList(TChildForm& w, const char* warning) {
   if (warning) ShowWarning(warning);
@@ -382,7 +375,7 @@ void PocketCommand(TChildForm& w, int event) {
           EmptyList(w, kPocketOverflowText);
           return;
         }
-        Ask(w, kIslandQuestion, 0, kInputYesNo, 5);
+        AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
         return;
       }
       if (SeekContour(w, entity, rs.cursorPoint.x, rs.cursorPoint.y, false) != 1) return;
@@ -410,23 +403,21 @@ void PocketCommand(TChildForm& w, int event) {
         return;
       }
       for (const ContourSegment& s : traced.Segments()) list.push_back(s);
-      Ask(w, kIslandQuestion, 0, kInputYesNo, 5);
+      AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
       return;
     }
     case 5:
       if (event == kEventYes) {
-        Ask(w, "島要素を選択して下さい", kElementMask, 0, 3);
+        AskStep(w, "島要素を選択して下さい", kElementMask, 0, 3);
       } else if (event == kEventNo) {
         if (PocketOutlineHasDuplicate()) EmptyList(w, kDuplicateText);
-        else Ask(w, "開始点を入力して下さい", kPointMask, kPointInput, 6);
+        else AskStep(w, "開始点を入力して下さい", kPointMask, kPointInput, 6);
       } else {
         TheUi().Beep();
       }
       return;
     case 6: {
-      if (event != kEventTyped && event != kEventRightClick && event != kEventEntityPicked &&
-          event != kEventIntersection)
-        return;
+      if (!IsPointEvent(event)) return;
       const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
       const bool zigzag = rs.commandCode == kMillPocketZigzag;
       TheUi().SetBusyCursor(true);

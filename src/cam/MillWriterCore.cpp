@@ -244,15 +244,19 @@ bool AcceptMillDepth(double depth, bool withStop) {
   return true;
 }
 
+void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int32_t flags, int step) {
+  SetPrompt(w, prompt);
+  SetPickMask(w, mask);
+  SetInputFlags(w, flags);
+  ShowDefaultValue(w, false, 0);
+  TheRunState().step = step;
+}
+
 void MillSetupSteps(TChildForm& w, int event, bool withStop, int infoMode) {
   RunState& rs = TheRunState();
   const std::string stop = withStop ? "。" : "";
   if (rs.step == 0) {
-    SetPrompt(w, "工具番号を入力して下さい" + stop);
-    SetPickMask(w, 0);
-    SetInputFlags(w, kInputTools | kInputNumber);
-    ShowDefaultValue(w, false, 0);
-    rs.step = 1;
+    AskStep(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
   if (event != kEventTyped) {
@@ -261,11 +265,7 @@ void MillSetupSteps(TChildForm& w, int event, bool withStop, int infoMode) {
   }
   if (rs.step == 1) {
     if (!AcceptMillToolNumber(rs.typedValue, withStop)) return;
-    SetPrompt(w, "加工深さを入力してください" + stop);
-    SetPickMask(w, 0);
-    SetInputFlags(w, kInputNumber);
-    ShowDefaultValue(w, false, 0);
-    rs.step = 2;
+    AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
     return;
   }
   if (!AcceptMillDepth(rs.typedValue, withStop)) return;

@@ -11,10 +11,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "cam/CamRunState.h"
 #include "cam/MillPostFile.h"
 #include "cam/NcNumber.h"
+#include "document/CommandFramework.h"
 #include "document/ContourList.h"
 #include "document/PlaneGeometry.h"
 
@@ -138,6 +140,15 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
 bool AcceptMillToolNumber(double v, bool withStop);
 /// 0 <= depth < 300; sets MachiningDepth; false after the warning.
 bool AcceptMillDepth(double depth, bool withStop);
+
+/// The element masks and the point input of the milling commands' steps.
+inline constexpr std::int32_t kMillElementMask = kPickLines | kPickCircles | kPickArcs;
+inline constexpr std::int32_t kMillPointMask =
+    kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
+inline constexpr std::int32_t kMillPointInput = kInputPair | kInputRightClick | kInputIntersection;
+
+/// Asks for the next input: prompt, PickMask, InputFlags, no default value; step becomes step.
+void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int32_t flags, int step);
 
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
 /// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the

@@ -161,7 +161,9 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
       EXPECT_EQ(TheRunState().step, 3) << where;
       EXPECT_EQ(TheCamRunState().MachiningDepth, c.depth) << where;
     }
-    if (c.toolIndex >= 0) EXPECT_EQ(MillToolIndex(), c.toolIndex) << where;
+    if (c.toolIndex >= 0) {
+      EXPECT_EQ(MillToolIndex(), c.toolIndex) << where;
+    }
   }
   EXPECT_TRUE(WorkLines().empty());
 }
