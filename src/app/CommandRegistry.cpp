@@ -6,6 +6,7 @@
 #include "annotation/TextPageCommands.h"
 #include "cam/CutCommands.h"
 #include "cam/MillPathCommands.h"
+#include "cam/MillRun.h"
 #include "commands/CirclePageCommands.h"
 #include "commands/LinePageCommands.h"
 #include "commands/PointPageCommands.h"
@@ -39,7 +40,8 @@ void RegisterAllCommandSteps() {
   RegisterTextPageCommands();  // 0x500-0x50D (annotation/TextPageCommands.h)
   RegisterSymbolPageCommands();  // 0x300-0x308 (annotation/SymbolPageCommands.h)
   RegisterCutCommands();  // 0x900-0x907, 0x90F (cam/CutCommands.h)
-  RegisterMillPathCommands();  // 0xA03-0xA09 (cam/MillPathCommands.h)
+  RegisterMillCommands();  // 0xA00-0xA0A, 0xA0F (cam/MillRun.h)
+  RegisterMillPathCommands();  // milling 0xA03-0xA09 (cam/MillPathCommands.h)
 }
 
 }  // namespace orvel

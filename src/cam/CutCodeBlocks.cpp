@@ -24,10 +24,6 @@
 namespace orvel {
 namespace {
 
-constexpr const char* kSavePrompt = "保存ＮＣファイル名を入力して下さい。";
-constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
-constexpr const char* kProgramFailedText = "ＮＣファイルが作成できません。";
-
 const CodeBlock& BlockOf(int block) {
   const int condition = std::clamp(TheCamRunState().ConditionIndex, 0, kCutConditions - 1);
   return TheCutPost().blocks[static_cast<std::size_t>(block)][static_cast<std::size_t>(condition)];
@@ -83,20 +79,6 @@ void OptionCode(TChildForm& w, const CodeBlock& option, const char* question) {
   StartCommand(w, TheCamRunState().PreviousCommand);
 }
 
-std::string UpperAscii(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
-
-/// Writes a program's lines with CR LF; false when the file cannot be written (an older file
-/// of that name is then left as it was).
-bool WriteProgram(const std::string& path, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return WriteFileAtomically(path, text).ok;
-}
-
 /// Block A, an empty line, the active lines of a work file, block G.
 std::vector<std::string> AssembleProgram(const NcWorkFile& work, bool dropFirstM01) {
   std::vector<std::string> program = ExpandCutCodeBlock(kBlockA, {});
@@ -107,9 +89,42 @@ std::vector<std::string> AssembleProgram(const NcWorkFile& work, bool dropFirstM
   return program;
 }
 
+}  // namespace
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+bool WriteProgram(const std::string& path, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return WriteFileAtomically(path, text).ok;
+}
+
 std::string FilePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-}  // namespace
+std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt) {
+  const NcFileKind kind = NcFileKindOf(parmExt);
+  FileDialogRequest request;
+  request.title = kSavePrompt;
+  request.filter = kind.filter;
+  request.defaultExtension = kind.extension;
+  request.initialFolder = Settings.NcFolder;
+  request.confirmOverwrite = false;  // asked below with the program's own question
+  SetPrompt(w, kSavePrompt);
+  const auto chosen = TheUi().SaveFileDialog(request);
+  if (!chosen) return std::nullopt;
+  // The file name is upper-cased as the program's NC files are named; the folder is left as
+  // chosen, since on this file system another case is another folder.
+  std::filesystem::path chosenPath(*chosen);
+  std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
+  if (std::filesystem::exists(path) &&
+      TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+    return std::nullopt;
+  return path;
+}
 
 std::array<std::string, 4>& CutHeaderComments() {
   static std::array<std::string, 4> slots;
@@ -204,28 +219,12 @@ void CutEndCommand(TChildForm& w, int) {
   CamRunState& run = TheCamRunState();
   if (TheRunState().step != 0) return;
   CutPostRecord& post = TheCutPost();
-  const NcFileKind kind = NcFileKindOf(post.ParmExt);
-  FileDialogRequest request;
-  request.title = kSavePrompt;
-  request.filter = kind.filter;
-  request.defaultExtension = kind.extension;
-  request.initialFolder = Settings.NcFolder;
-  request.confirmOverwrite = false;  // asked below with the program's own question
-  SetPrompt(w, kSavePrompt);
-  const auto chosen = TheUi().SaveFileDialog(request);
+  const std::optional<std::string> chosen = AskNcProgramPath(w, post.ParmExt);
   if (!chosen) {
     StartCommand(w, run.PreviousCommand);
     return;
   }
-  // The file name is upper-cased as the program's NC files are named; the folder is left as
-  // chosen, since on this file system another case is another folder.
-  std::filesystem::path chosenPath(*chosen);
-  const std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
-  if (std::filesystem::exists(path) &&
-      TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok) {
-    StartCommand(w, run.PreviousCommand);
-    return;
-  }
+  const std::string& path = *chosen;
   const std::string condition = UpperAscii(SlotText(post.conditionNames[static_cast<std::size_t>(
       std::clamp(run.ConditionIndex, 0, kCutConditions - 1))]));
   SetSlotText(post.conditionNames[static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kCutConditions - 1))],

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,20 @@ std::string CutOffProgramPath(const std::string& path, int parmExt);
 void CutOptionCode1Command(TChildForm& w, int event);
 void CutOptionCode2Command(TChildForm& w, int event);
 void CutEndCommand(TChildForm& w, int event);
+
+// Saving an NC program, shared by the CUT and MILL run ends.
+inline constexpr const char* kSavePrompt = "保存ＮＣファイル名を入力して下さい。";
+inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
+inline constexpr const char* kProgramFailedText = "ＮＣファイルが作成できません。";
+/// The save dialog of the NC program for the post's extension code 0-3 (folder NcFolder) and,
+/// for a file that exists, the overwrite question; the chosen path with its file name
+/// upper-cased, nullopt after Cancel or a refused overwrite.
+std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt);
+/// Writes a program's lines with CR LF through an atomic save; false when the file cannot be
+/// written (an older file of that name is then left as it was).
+bool WriteProgram(const std::string& path, const std::vector<std::string>& lines);
+std::string UpperAscii(std::string s);
+/// The file-name part of a path.
+std::string FilePart(const std::string& path);
 
 }  // namespace orvel

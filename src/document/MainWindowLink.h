@@ -37,6 +37,9 @@ class MainWindowLink {
   /// The CUT start dialog: the post and its cutting condition into TheCutPost and the run
   /// record; true after OK. Without a main window nothing is chosen.
   virtual bool ChooseCutPost() { return false; }
+  /// The MILL start dialog: the post into TheMillPost, the material and work thickness into
+  /// the run record; true after OK. Without a main window nothing is chosen.
+  virtual bool ChooseMillPost() { return false; }
   /// A CAM run started (1 CUT, 2 MILL) or ended (0): the run buttons, the run switches and
   /// the file menus follow it.
   virtual void CamRunChanged(int camMode) {}

@@ -18,6 +18,8 @@
 #include "commands/TransformCommands.h"
 #include "cam/CamRunState.h"
 #include "cam/CutPostEditor.h"
+#include "cam/MillOpenRules.h"
+#include "cam/MillPostEditor.h"
 #include "cam/PostFileIo.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
@@ -186,9 +188,29 @@ class ReplayLink final : public MainWindowLink {
     run.ConditionIndex = condition;
     return true;
   }
+  // The MILL start dialog takes the post, material and work thickness the script named.
+  bool ChooseMillPost() override {
+    if (!millPost) {
+      cutError = "a MILL start dialog the script cannot answer";
+      return false;
+    }
+    const MillStart start = *millPost;
+    millPost.reset();
+    if (MillPostEditor::LoadPostFile(start.post.string()) != kPostLoaded) {
+      cutError = "the post " + start.post.string() + " was refused";
+      return false;
+    }
+    CamRunState& run = TheCamRunState();
+    run.PostFileName = start.post.filename().string();
+    for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    run.ConditionIndex = start.material;
+    run.WorkThickness = start.thickness;
+    return true;
+  }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
   std::optional<std::pair<std::filesystem::path, int>> cutPost;
+  std::optional<MillStart> millPost;
   std::string cutError;
   std::optional<std::string> typed;
   bool taken = false;
@@ -620,6 +642,17 @@ const std::map<std::string, EventHandler>& Events() {
          p.AnswerCutStart(std::filesystem::absolute(path), static_cast<int>(*condition) - 1);
          return {};
        }}},
+      {"mill-post", {3, 3, [](Player& p, const ScriptLine& l) -> EventResult {
+         std::filesystem::path path = l.args[0];
+         if (path.is_relative() && !std::filesystem::exists(path)) path = p.ScriptFolder() / path;
+         const auto material = Integer(l.args[1]);
+         if (!material || *material < 1 || *material > kMaterialCount) return "a material 1-5 expected";
+         const auto thickness = Number(l.args[2]);
+         if (!thickness || *thickness < kMinWorkThickness || *thickness > kMaxWorkThickness)
+           return "a work thickness 0.1-1000 expected";
+         p.AnswerMillStart({std::filesystem::absolute(path), static_cast<int>(*material) - 1, *thickness});
+         return {};
+       }}},
       {"undo", {0, 0, [](Player& p, const ScriptLine&) -> EventResult {
          UndoLastGroup(p.Window());
          return {};
@@ -867,6 +900,8 @@ void Player::QueueText(const std::string& text) { parts_->ui.texts.push_back(tex
 void Player::AnswerCutStart(const std::filesystem::path& post, int condition) {
   parts_->link.cutPost = std::make_pair(post, condition);
 }
+
+void Player::AnswerMillStart(const MillStart& start) { parts_->link.millPost = start; }
 
 void Player::QueueFileAnswer(std::optional<std::string> path) {
   parts_->ui.files.push_back(std::move(path));

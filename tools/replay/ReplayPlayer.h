@@ -37,6 +37,13 @@ struct ScriptLine {
 /// Cuts a line; nullopt for a blank line or a comment; an error text for an unclosed quote.
 std::optional<ScriptLine> ParseLine(const std::string& line, int number, std::string& error);
 
+/// What the next MILL start dialog chooses: the post file, material 0-4, work thickness (mm).
+struct MillStart {
+  std::filesystem::path post;
+  int material = 0;
+  double thickness = 0;
+};
+
 class Player;
 
 /// What an event handler says: empty when the event was played, else why the script stops.
@@ -83,6 +90,7 @@ class Player {
   void QueueText(const std::string& text);
   /// The next CUT start dialog chooses this post and condition (0-9) and closes with OK.
   void AnswerCutStart(const std::filesystem::path& post, int condition);
+  void AnswerMillStart(const MillStart& start);
   /// Queues the answer to the next file dialog (nullopt: cancelled).
   void QueueFileAnswer(std::optional<std::string> path);
   /// The text the next value-input dialog is confirmed with (UTF-8, as the desktop types it).

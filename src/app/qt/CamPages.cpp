@@ -1,6 +1,8 @@
 // The CAM pages' post and dialog buttons.
 #include "app/qt/CamPages.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "cam/CutCommands.h"
 #include "cam/CutPostFile.h"
 #include "cam/MillPostFile.h"
+#include "cam/MillRun.h"
 #include "cam/ProcessTableRules.h"
 #include "cam/ToolTableRules.h"
 #include "cam/qt/CutDialogs.h"
@@ -22,10 +25,14 @@
 #include "cam/qt/TCutOpenDlg.h"
 #include "cam/qt/TCutPostDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
+#include "cam/qt/TMillInfoDlg.h"
 #include "cam/qt/TMillPostDlg.h"
+#include "cam/qt/TProcInfoDlg.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "platform/Encoding.h"
+#include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -61,12 +68,62 @@ void CamPages::AddPageButtons(int page, QWidget* parent, QBoxLayout* row) {
   }
   if (page == kMillPage) {
     millGoBtn_ = PageButton(parent, "MillGoBtn", "ミル実行", true);
-    QToolButton* edit = PageButton(parent, "MillPostEditBtn", "ミルポスト編集", false);
+    millPostEditBtn_ = PageButton(parent, "MillPostEditBtn", "ミルポスト編集", false);
     connect(millGoBtn_, &QToolButton::clicked, this, &CamPages::MillGoBtnClick);
-    connect(edit, &QToolButton::clicked, this, &CamPages::MillPostEditBtnClick);
+    connect(millPostEditBtn_, &QToolButton::clicked, this, &CamPages::MillPostEditBtnClick);
     row->addWidget(millGoBtn_);
-    row->addWidget(edit);
+    AddMillRunButtons(parent, row);
+    row->addWidget(millPostEditBtn_);
   }
+}
+
+void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
+  struct Machining {
+    const char* name;
+    const char* text;
+    int code;
+  };
+  static constexpr Machining kButtons[] = {
+      {"HandHoleBtn", "穴加工", kHoleByCoordinates},    {"AutoHoleBtn", "自動穴加工", kHoleByPick},
+      {"AutoArearBtn", "自動穴範囲指定", kHoleSearchArea}, {"ContBtn", "輪郭加工", kContourMill},
+      {"ContOfstBtn", "輪郭加工補正付", kCompContourMill}, {"OpenContOfstBtn", "開輪郭加工補正付", kCompOpenContourMill},
+      {"LineContBtn", "線加工", kLineMill},             {"PockBtn", "渦巻きポケット", kSpiralPocket},
+      {"ZigzagBtn", "ジグザグポケット", kZigzagPocket},  {"MouseMillBtn", "マウスミル", kMouseMill},
+      {"MillExitBtn", "ミル終了", kMillEnd},
+  };
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  for (const Machining& m : kButtons) {
+    QToolButton* b = PageButton(parent, m.name, m.text, true);
+    b->setEnabled(false);
+    group->addButton(b);
+    const int code = m.code;
+    connect(b, &QToolButton::clicked, this, [this, code] { MillSelectBtnClick(code); });
+    millRunButtons_.push_back({b, code});
+    row->addWidget(b);
+  }
+  QToolButton* undo = PageButton(parent, "MillUndoBtn", "戻る", false);
+  connect(undo, &QToolButton::clicked, this, &CamPages::MillUndoBtnClick);
+  row->addWidget(undo);
+  millToLeft_ = SwitchPair(parent, row, "MillToLeft", "左折", "MillToRight", "右折",
+                           [](bool left) { TheCamRunState().TurnLeft = left; });
+  millG41_ = SwitchPair(parent, row, "MillG41", "G41出力", "MillG42", "Ｇ４２出力",
+                        [](bool left) { TheCamRunState().CompensationLeft = left; });
+}
+
+QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
+                                  const char* offName, const char* offText, const std::function<void(bool)>& set) {
+  auto* g = new QButtonGroup(this);
+  QToolButton* on = PageButton(parent, onName, onText, true);
+  QToolButton* off = PageButton(parent, offName, offText, true);
+  g->addButton(on);
+  g->addButton(off);
+  on->setChecked(true);
+  connect(on, &QToolButton::clicked, this, [set] { set(true); });
+  connect(off, &QToolButton::clicked, this, [set] { set(false); });
+  row->addWidget(on);
+  row->addWidget(off);
+  return on;
 }
 
 void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
@@ -96,22 +153,10 @@ void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
   connect(undo, &QToolButton::clicked, this, &CamPages::CutUndoBtnClick);
   row->addWidget(undo);
   // The run switches: turn direction and compensation side, two exclusive pairs.
-  const auto pair = [&](const char* onName, const char* onText, const char* offName, const char* offText,
-                        const std::function<void(bool)>& set) {
-    auto* g = new QButtonGroup(this);
-    QToolButton* on = PageButton(parent, onName, onText, true);
-    QToolButton* off = PageButton(parent, offName, offText, true);
-    g->addButton(on);
-    g->addButton(off);
-    on->setChecked(true);
-    connect(on, &QToolButton::clicked, this, [set] { set(true); });
-    connect(off, &QToolButton::clicked, this, [set] { set(false); });
-    row->addWidget(on);
-    row->addWidget(off);
-    return on;
-  };
-  cutToLeft_ = pair("CutToLeft", "左折", "CutToRight", "右折", [](bool left) { TheCamRunState().TurnLeft = left; });
-  cutG41_ = pair("CutG41", "G41出力", "CutG42", "Ｇ４２出力", [](bool left) { TheCamRunState().CompensationLeft = left; });
+  cutToLeft_ = SwitchPair(parent, row, "CutToLeft", "左折", "CutToRight", "右折",
+                          [](bool left) { TheCamRunState().TurnLeft = left; });
+  cutG41_ = SwitchPair(parent, row, "CutG41", "G41出力", "CutG42", "Ｇ４２出力",
+                       [](bool left) { TheCamRunState().CompensationLeft = left; });
 }
 
 void CamPages::CamRunChanged(int camMode) {
@@ -127,6 +172,46 @@ void CamPages::CamRunChanged(int camMode) {
     if (cutToLeft_) cutToLeft_->setChecked(true);
     if (cutG41_) cutG41_->setChecked(true);
   }
+  const bool millRun = camMode == kCamMill;
+  for (const auto& [b, code] : millRunButtons_) b->setEnabled(millRun);
+  if (millRun && !millRunButtons_.empty()) millRunButtons_.front().first->setChecked(true);
+  if (millGoBtn_) {
+    millGoBtn_->setChecked(false);
+    millGoBtn_->setEnabled(camMode == kCamNone);
+  }
+  if (millPostEditBtn_) millPostEditBtn_->setEnabled(camMode == kCamNone);
+  if (millRun) {
+    if (millToLeft_) millToLeft_->setChecked(true);
+    if (millG41_) millG41_->setChecked(true);
+    const CamRunState& run = TheCamRunState();
+    const MillPostFile& post = TheMillPost();
+    const QString postName = QString::fromStdString(run.PostFileName);
+    const QString material = QString::fromStdString(Cp932ToUtf8(SlotText(
+        post.header.materials[static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kMaterialCount - 1))])));
+    const QString thickness = QString::fromStdString(FormatRealShortest(run.WorkThickness));
+    mill_->procInfoDlg->SetRunLabels(postName, material, thickness);
+    mill_->infoDlg->SetRunLabels(postName, material, thickness);
+  }
+}
+
+void CamPages::MillSelectBtnClick(int code) {
+  TChildForm* form = activeForm_();
+  if (form == nullptr) return;
+  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  if (PressMillButton(*form, code)) return;
+  // Refused: the button of the command that holds the points is pressed again.
+  const int running = TheRunState().commandCode;
+  for (const auto& [b, c] : millRunButtons_)
+    if (c == running) b->setChecked(true);
+}
+
+void CamPages::MillUndoBtnClick() {
+  TChildForm* form = activeForm_();
+  if (form == nullptr || TheCamRunState().CamMode == kCamNone) {
+    TheUi().Beep();
+    return;
+  }
+  UndoMillOperation(*form);
 }
 
 void CamPages::CutSelectBtnClick(int code) {
@@ -162,19 +247,6 @@ void CamPages::PostEditBtnClick(QToolButton* goBtn) {
   goBtn->setChecked(false);
 }
 
-void CamPages::GoBtnClick(QToolButton* goBtn, const char* run, const std::function<bool()>& startDialog) {
-  TChildForm* form = activeForm_();
-  if (form == nullptr) {
-    goBtn->setChecked(false);
-    TheUi().Beep();
-    return;
-  }
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
-  const bool chosen = startDialog();
-  goBtn->setChecked(false);
-  if (chosen) ReportNotAvailableYet(run);
-}
-
 void CamPages::CutPostEditBtnClick() {
   PostEditBtnClick(cutGoBtn_);
   cut_->postDlg->CutPostEditBtnClick();
@@ -201,7 +273,14 @@ void CamPages::MillPostEditBtnClick() {
 }
 
 void CamPages::MillGoBtnClick() {
-  GoBtnClick(millGoBtn_, "ミル実行", [this] { return mill_->openDlg->Execute(); });
+  TChildForm* form = activeForm_();
+  if (form == nullptr) {
+    millGoBtn_->setChecked(false);
+    TheUi().Beep();
+    return;
+  }
+  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  StartCommand(*form, kMillStart);
 }
 
 }  // namespace orvel

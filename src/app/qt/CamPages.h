@@ -1,14 +1,14 @@
 // CamPages: the buttons of the CUT and MILL command pages: the run buttons, the machining
 // buttons and the run switches, the post-file and angle buttons, and the dialogs of NC
-// machining themselves (created once, kept until the program ends). The CUT run is started
-// and ended by its own commands (cam/CutCommands.h); the MILL run button shows its start
-// dialog and says that the run is not available until that run exists.
+// machining themselves (created once, kept until the program ends). The runs are started and
+// ended by their own commands (cam/CutCommands.h, cam/MillRun.h).
 #pragma once
 
 #include <QObject>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/ValueInput.h"
@@ -56,14 +56,18 @@ class CamPages : public QObject {
   // MILL page handlers.
   void MillPostEditBtnClick();
   void MillGoBtnClick();
+  void MillSelectBtnClick(int code);
+  void MillUndoBtnClick();
 
  private:
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
   void AddCutRunButtons(QWidget* parent, QBoxLayout* row);
+  void AddMillRunButtons(QWidget* parent, QBoxLayout* row);
+  /// A run switch: two exclusive buttons, the first pressed; set gets true for the first.
+  QToolButton* SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
+                          const char* offName, const char* offText, const std::function<void(bool)>& set);
 
   std::function<TChildForm*()> activeForm_;
-  /// The run button's start: its dialog, then (until the run exists) the notice that it does not.
-  void GoBtnClick(QToolButton* goBtn, const char* run, const std::function<bool()>& startDialog);
   void PostEditBtnClick(QToolButton* goBtn);
 
   std::unique_ptr<MillDialogs> mill_;
@@ -74,6 +78,10 @@ class CamPages : public QObject {
   std::vector<QToolButton*> cutRunButtons_;  // machining buttons and the end button
   QToolButton* cutToLeft_ = nullptr;
   QToolButton* cutG41_ = nullptr;
+  QToolButton* millPostEditBtn_ = nullptr;
+  std::vector<std::pair<QToolButton*, int>> millRunButtons_;  // machining buttons, end button; codes
+  QToolButton* millToLeft_ = nullptr;
+  QToolButton* millG41_ = nullptr;
   QLabel* anglLabel_ = nullptr;
 };
 

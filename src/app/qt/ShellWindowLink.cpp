@@ -14,7 +14,9 @@
 #include "app/qt/CamPages.h"
 #include "cam/CamRunState.h"
 #include "cam/qt/CutDialogs.h"
+#include "cam/qt/MillDialogs.h"
 #include "cam/qt/TCutOpenDlg.h"
+#include "cam/qt/TMillOpenDlg.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -49,6 +51,11 @@ bool ShellWindowLink::CamTurnLeft() const { return TheCamRunState().TurnLeft; }
 bool ShellWindowLink::ChooseCutPost() {
   MainWindowWidgets* w = form_.Widgets();
   return w != nullptr && w->Cam()->Cut().openDlg->Execute();
+}
+
+bool ShellWindowLink::ChooseMillPost() {
+  MainWindowWidgets* w = form_.Widgets();
+  return w != nullptr && w->Cam()->Mill().openDlg->Execute();
 }
 
 void ShellWindowLink::CamRunChanged(int camMode) {

@@ -23,6 +23,7 @@ class ShellWindowLink final : public MainWindowLink {
   int CamMode() const override;
   bool CamTurnLeft() const override;
   bool ChooseCutPost() override;
+  bool ChooseMillPost() override;
   void CamRunChanged(int camMode) override;
   bool ScriptRunning() const override;
   void StopScript() override;

@@ -1,0 +1,156 @@
+// The MILL run's start, end, undo and page buttons.
+#include "cam/MillRun.h"
+
+#include <filesystem>
+
+#include "cam/CutCodeBlocks.h"
+#include "cam/MillAssembly.h"
+#include "cam/MillPostFile.h"
+#include "cam/NcWorkFile.h"
+#include "cam/PostText.h"
+#include "cam/ToolPathJournal.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/RenderContext.h"
+#include "document/EntityRecords.h"
+#include "document/RunState.h"
+#include "platform/AtomicSave.h"
+#include "platform/Encoding.h"
+#include "platform/ProgramPath.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";
+constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
+                                         kPickSymbols | kPickEllipses;
+constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
+/// Pen of the hole search window during a MILL run.
+constexpr int kSearchWindowPen = 33;
+
+/// The full redraw's part of a MILL run: the hole search window, then the tool paths.
+void RedrawMillRun(TChildForm& w, RenderContext& ctx) {
+  const HoleSearchArea& area = w.drawing().HoleArea();
+  ctx.painter.canvas().SetPenMode(PenMode::NotXor);
+  ctx.painter.SelectPen(kLineDotted, kSearchWindowPen, 0);
+  ctx.painter.DrawRectangle(area.minX, area.minY, area.maxX, area.maxY);
+  RedrawToolPath(w, ctx);
+}
+
+/// Writes an assembly file (text, CR LF); a file that cannot be written costs nothing but
+/// itself, since the program is assembled from memory.
+void WriteAssemblyFile(const char* name, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  WriteFileAtomically(ProgramPath("WORK/", name), text);
+}
+
+}  // namespace
+
+int MillOutputDigits(const MillPostHeader& header) {
+  return header.FloatRound >= 2 && header.FloatRound <= 4 ? header.FloatRound : 3;
+}
+
+void MillStartCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  CamRunState& run = TheCamRunState();
+  if (rs.step == 0) {
+    if (!w.link().ChooseMillPost()) {
+      w.link().CamRunChanged(kCamNone);
+      StartCommand(w, kIdleCommand);
+      return;
+    }
+    SetPrompt(w, kOriginPrompt);
+    SetPickMask(w, kOriginPickMask);
+    SetInputFlags(w, kPointInput);
+    ShowDefaultValue(w, false, 0);
+    rs.step = 1;
+    return;
+  }
+  Point2 origin{run.OriginX, run.OriginY};
+  if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection)
+    origin = rs.cursorPoint;
+  else if (event == kEventEntityPicked)
+    origin = w.PointOnPickedEntity(rs.cursorPoint);
+  LocalOrigin& local = w.drawing().Origin();
+  local = {true, origin.x, origin.y};
+  w.ShowLocalOriginState();
+  run.OriginX = run.CurrentX = origin.x;
+  run.OriginY = run.CurrentY = origin.y;
+  OpenToolPathFile();
+  if (!TheNcWorkFile().Create(ProgramPath("WORK/", "NCDATA.OUT"))) {
+    CloseToolPathFile();
+    local = {};
+    w.ShowLocalOriginState();
+    ShowWarning(kWorkFileFailedText);
+    w.link().CamRunChanged(kCamNone);
+    StartCommand(w, kMillStart);
+    return;
+  }
+  const MillPostHeader& post = TheMillPost().header;
+  ResetCamRun(run);
+  run.DecimalPoint = post.FloatOut != 0;
+  run.ArcROutput = post.ROut != 0;
+  run.OutputDigits = MillOutputDigits(post);
+  run.ZLevel = 0;
+  w.EmptyPointInputList();
+  w.drawing().HoleArea() = {-kMillSearchLimit, kMillSearchLimit, -kMillSearchLimit, kMillSearchLimit};
+  run.CamMode = kCamMill;
+  w.view().camOverlay = [&w](RenderContext& ctx) { RedrawMillRun(w, ctx); };
+  w.link().CamRunChanged(kCamMill);
+  w.Redraw(false);
+  StartCommand(w, kHoleByCoordinates);
+}
+
+void MillEndCommand(TChildForm& w, int) {
+  CamRunState& run = TheCamRunState();
+  if (TheRunState().step != 0) return;
+  const MillPostHeader& post = TheMillPost().header;
+  const std::optional<std::string> chosen = AskNcProgramPath(w, post.Ext);
+  if (!chosen) {
+    StartCommand(w, run.PreviousCommand);
+    return;
+  }
+  const std::string& path = *chosen;
+  const std::vector<std::string> ordered =
+      OrderMillLines(KeepActiveMillLines(TheNcWorkFile().Lines(), run), post.ToolOptimize != 0);
+  WriteAssemblyFile("NCDATA.$$1", ordered);
+  WriteAssemblyFile("NCDATA.$$2", LinesFromMark(ordered));
+  MillProgramNames names{FilePart(run.PostFileName), FilePart(path), std::nullopt};
+  if (post.ONo)
+    if (const auto number = TheUi().InputQuery(kSystemMessageCaption, kONumberQuestion, ""))
+      names.programNumber = Utf8ToCp932(*number);
+  const MillProgram program = AssembleMillProgram(ordered, post, names);
+  if (!WriteProgram(path, program.lines)) {
+    // The work file stays open and the run goes on, so nothing machined so far is lost.
+    ShowWarning(std::string(kProgramFailedText) + "\n" + path);
+    StartCommand(w, run.PreviousCommand);
+    return;
+  }
+  if (program.toolCodeWarning) ShowWarning(kToolCodeWarningText);
+  EndCutRun(w, path);
+}
+
+void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }
+
+bool PressMillButton(TChildForm& w, std::int32_t code) {
+  const std::int32_t running = TheRunState().commandCode;
+  // The zigzag pocket collects no points; the mouse mill does, and would lose them as well.
+  if ((running == kHoleByCoordinates || running == kZigzagPocket || running == kMouseMill) &&
+      !w.pointInputList().Empty()) {
+    TheUi().MessageBox(kPointsPendingText, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+    return false;
+  }
+  TheCamRunState().PreviousCommand = running;
+  StartCommand(w, code);
+  return true;
+}
+
+void RegisterMillCommands() {
+  RegisterStepFunction(kMillStart, &MillStartCommand);
+  RegisterStepFunction(kMillEnd, &MillEndCommand);
+}
+
+}  // namespace orvel

@@ -1,0 +1,113 @@
+// The MILL run on a headless window: the start takes the origin and opens the work file, the
+// end assembles what the active operations wrote and ends the run, and a cancelled save or a
+// refused start leaves everything as it was.
+#include <gtest/gtest.h>
+
+#include "MillRunFixture.h"
+#include "cam/MillAssembly.h"
+#include "document/RunState.h"
+
+namespace orvel::test {
+namespace {
+
+/// An operation as a writer makes it: its lines in the MILL dialect, then its log entry.
+void WriteOperation(const std::string& words, double x, double y) {
+  const std::string key = MillSortKey(TheCamRunState().OperationCount, 0);
+  TheNcWorkFile().WriteLine(key + "T001");
+  TheNcWorkFile().WriteLine(key + "$" + words);
+  ASSERT_TRUE(LogCamOperation(x, y));
+}
+
+TEST_F(MillRunTest, StartTakesTheOriginAndTheEndSavesTheActiveOperations) {
+  TheCamRunState().TurnLeft = false;
+  StartRun(10, 20);
+  const CamRunState& run = TheCamRunState();
+  EXPECT_EQ(run.CamMode, kCamMill);
+  EXPECT_EQ(mill.modes, (std::vector<int>{kCamMill}));
+  EXPECT_TRUE(run.TurnLeft);
+  EXPECT_TRUE(w->drawing().Origin().active);
+  EXPECT_DOUBLE_EQ(w->drawing().Origin().x, 10);
+  EXPECT_DOUBLE_EQ(run.CurrentY, 20);
+  EXPECT_DOUBLE_EQ(w->drawing().HoleArea().minX, -kMillSearchLimit);
+  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  ASSERT_TRUE(TheNcWorkFile().IsOpen());
+
+  WriteOperation("G01X1.0", 1, 1);
+  WriteOperation("G01X2.0", 2, 2);
+  WriteOperation("G01X3.0", 3, 3);
+  // The undo takes back the last operation and moves the tool back to the one before.
+  ui.answers.push_back(MsgResult::Yes);
+  UndoMillOperation(*w);
+  EXPECT_DOUBLE_EQ(run.CurrentX, 2);
+  TheMillPost().header.AtcMode = 2;
+  SetSlotText(TheMillPost().header.endCode[0], "M30");
+  const std::vector<std::string> program = EndRun("part.nc");
+  EXPECT_EQ(program, (std::vector<std::string>{"(POST=TEST.MIL FILE=PART.NC)", "G01X1.0", "G01X2.0", "", "M30"}));
+  EXPECT_EQ(run.CamMode, kCamNone);
+  EXPECT_FALSE(w->drawing().Origin().active);
+  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  // The assembly files hold the kept lines, with and without their keys.
+  EXPECT_EQ(ReadLines(folder / "WORK" / "NCDATA.$$2"),
+            (std::vector<std::string>{"T001", "$G01X1.0", "T001", "$G01X2.0"}));
+}
+
+TEST_F(MillRunTest, ACancelledSaveKeepsTheRunAndReturnsToThePreviousCommand) {
+  StartRun();
+  WriteOperation("G01X1.0", 1, 1);
+  ui.fileAnswers.push_back(std::nullopt);
+  ASSERT_TRUE(PressMillButton(*w, kMillEnd));
+  EXPECT_EQ(TheCamRunState().CamMode, kCamMill);
+  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_TRUE(TheNcWorkFile().IsOpen());
+  EXPECT_EQ(TheNcWorkFile().Lines().size(), 2u);
+  // A refused overwrite is the same.
+  std::ofstream(folder / "OLD.NC") << "keep";
+  ui.fileAnswers.push_back((folder / "OLD.NC").string());
+  ui.answers.push_back(MsgResult::Cancel);
+  StartCommand(*w, kMillEnd);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamMill);
+  EXPECT_EQ(ReadLines(folder / "OLD.NC"), (std::vector<std::string>{"keep"}));
+}
+
+TEST_F(MillRunTest, ARefusedStartDialogLeavesNoRun) {
+  mill.chosen = false;
+  StartCommand(*w, kMillStart);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
+  EXPECT_EQ(mill.modes, (std::vector<int>{kCamNone}));
+  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  EXPECT_FALSE(TheNcWorkFile().IsOpen());
+}
+
+TEST_F(MillRunTest, AMissingWorkFolderIsReportedAndTheStartBeginsAgain) {
+  std::filesystem::remove_all(folder / "WORK");
+  mill.chosen = true;
+  StartCommand(*w, kMillStart);
+  mill.chosen = false;  // the start dialog shown again is cancelled
+  Point(0, 0);
+  EXPECT_EQ(ui.messages.back().text, kWorkFileFailedText);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
+  EXPECT_FALSE(w->drawing().Origin().active);
+  EXPECT_EQ(mill.startDialogs, 2);
+}
+
+TEST_F(MillRunTest, AProgramThatCannotBeWrittenKeepsTheRun) {
+  StartRun();
+  WriteOperation("G01X1.0", 1, 1);
+  ui.fileAnswers.push_back((folder / "missing" / "part.nc").string());
+  StartCommand(*w, kMillEnd);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamMill);
+  EXPECT_TRUE(TheNcWorkFile().IsOpen());
+  EXPECT_NE(ui.messages.back().text.find("ＮＣファイルが作成できません。"), std::string::npos);
+}
+
+TEST_F(MillRunTest, ButtonsAreRefusedWhileTheHoleCommandHoldsPoints) {
+  StartRun();
+  w->pointInputList().Add({5, 5});
+  EXPECT_FALSE(PressMillButton(*w, kMillEnd));
+  EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
+  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(w->pointInputList().Count(), 1);
+}
+
+}  // namespace
+}  // namespace orvel::test
