@@ -75,7 +75,7 @@ double RunCase(TChildForm& w, const std::filesystem::path& work, bool zigzag, do
   std::ofstream out(work / "POCKET.NC", std::ios::binary);
   out << "%\r\n";
   for (const std::string& line : lines)
-    if (line.size() > 9 && line[8] != kMarkTool) out << line.substr(9) << "\r\n";
+    if (line.size() > 9 && line[8] != kMarkToolChange) out << line.substr(9) << "\r\n";
   out << "M30\r\n%\r\n";
   out.close();
   CloseToolPathFile();

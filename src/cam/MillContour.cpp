@@ -67,16 +67,16 @@ std::string LeadArcWords(MillWriter& nc, const LeadArc& arc, Point2 from, Point2
 /// The lead-in arc P3 → S (the straight move to P3 is the caller's).
 void LeadIn(MillWriter& nc, const LeadArc& arc, Point2 s) {
   const bool ccw = nc.run().TurnLeft;
-  nc.Line(kMarkMove, LeadArcWords(nc, arc, arc.leadIn, s, ccw));
+  nc.Line(kMarkPlain, LeadArcWords(nc, arc, arc.leadIn, s, ccw));
   nc.RecordArc(ccw, arc.centre, arc.radius, arc.leadIn, s, kPathPen);
 }
 
 /// The lead-out arc S → Q3 and the feed back to a; dashed tool circle at Q3.
 void LeadOut(MillWriter& nc, const LeadArc& arc, Point2 s, Point2 a, const char* g) {
   const bool ccw = nc.run().TurnLeft;
-  nc.Line(kMarkMove, LeadArcWords(nc, arc, s, arc.leadOut, ccw));
+  nc.Line(kMarkPlain, LeadArcWords(nc, arc, s, arc.leadOut, ccw));
   nc.RecordArc(ccw, arc.centre, arc.radius, s, arc.leadOut, kPathPen);
-  nc.Line(kMarkMove, g + nc.Xy(a) + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, g + nc.Xy(a) + PrintfText("F%i", MillFeed()));
   nc.RecordMove(kPathCut, kPathPen, arc.leadOut, a);
   nc.ToolCircle(arc.leadOut);
 }
@@ -85,12 +85,12 @@ void LeadOut(MillWriter& nc, const LeadArc& arc, Point2 s, Point2 a, const char*
 /// outside and turning right).
 void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
   const bool inside = Distance(c, a) < r;
-  nc.Line(kMarkMove, std::string(inside == nc.run().TurnLeft ? "G03" : "G02") + nc.Ij(c, s));
+  nc.Line(kMarkPlain, std::string(inside == nc.run().TurnLeft ? "G03" : "G02") + nc.Ij(c, s));
   nc.Record(kPathCircle, kPathPen, c.x, c.y, r);
 }
 
 void Plunge(MillWriter& nc) {
-  nc.Line(kMarkMove, "G01Z" + nc.Num(TheMillInfoValues().endZ) + PrintfText("F%i", MillZFeed()));
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(TheMillInfoValues().endZ) + PrintfText("F%i", MillZFeed()));
 }
 
 std::string Compensation(MillWriter& nc) {
@@ -121,11 +121,11 @@ Point2 RestartContourListAt(ContourList& list, Point2 p) {
 
 void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
-  nc.Line(kMarkMove, "G01" + nc.Xy(arc.leadIn) + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, "G01" + nc.Xy(arc.leadIn) + PrintfText("F%i", MillFeed()));
   nc.RecordMove(kPathCut, kPathPen, a, arc.leadIn);
   LeadIn(nc, arc, s);
   nc.ToolCircle(arc.leadIn);
@@ -138,7 +138,7 @@ void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   if (TheMillPost().header.ContROut) {
     LeadOut(nc, arc, s, a, "G01");
   } else {
-    nc.Line(kMarkMove, (state == 1 ? "" : "G01") + nc.Xy(a));
+    nc.Line(kMarkPlain, (state == 1 ? "" : "G01") + nc.Xy(a));
     nc.RecordMove(kPathCut, kPathPen, s, a);
   }
   WriteMillClosing(nc);
@@ -147,14 +147,14 @@ void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
 
 void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   const double r = run.ConfirmedToolDiameter / 2;
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
   const bool straight = r >= arc.radius;
   const Point2 entry = straight ? s : arc.leadIn;
-  nc.Line(kMarkMove, Compensation(nc) + nc.Xy(entry) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD() + PrintfText("F%i", MillFeed()));
   nc.RecordMove(kPathCut, kApproachPen, a, entry);
   if (!straight) LeadIn(nc, arc, s);
   nc.ToolCircle(entry);
@@ -167,7 +167,7 @@ void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   if (TheMillPost().header.ContROut && !straight) {
     LeadOut(nc, arc, s, a, "G40G01");
   } else {
-    nc.Line(kMarkMove, (state == 1 ? "G40" : "G40G01") + nc.Xy(a));
+    nc.Line(kMarkPlain, (state == 1 ? "G40" : "G40G01") + nc.Xy(a));
     nc.RecordMove(kPathCut, kExitPen, s, a);
   }
   WriteMillClosing(nc);
@@ -177,17 +177,17 @@ void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
 void WriteCompOpenContourMillNc(TChildForm& w, Point2 a) {
   CamRunState& run = TheCamRunState();
   const ContourList& list = TheContourList();
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
-  nc.Line(kMarkMove, Compensation(nc) + nc.Xy(s) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(s) + ToolD() + PrintfText("F%i", MillFeed()));
   nc.RecordMove(kPathCut, kApproachPen, a, s);
   nc.ToolCircle(s);
   WriteContourMoves(nc, list, s, true, true);
   // The retract comes before the compensation is cancelled, so the return is a rapid move.
-  nc.Line(kMarkMove, "G00Z" + nc.Num(nc.header().InitZ));
-  nc.Line(kMarkMove, "G40" + nc.Xy(a));
+  nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
+  nc.Line(kMarkPlain, "G40" + nc.Xy(a));
   nc.RecordMove(kPathRapid, kExitPen, e, a);
   WriteMillClosing(nc, true);
   Finish(nc, a);

@@ -31,14 +31,14 @@ std::vector<double> StepDownLevels() {
 }
 
 void PlungeTo(MillWriter& nc, double z) {
-  nc.Line(kMarkMove, "G01Z" + nc.Num(z) + PrintfText("F%i", MillZFeed()));
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(z) + PrintfText("F%i", MillZFeed()));
 }
 
 /// Up to the initial Z, over to p and down to the R point.
 void ReturnTo(MillWriter& nc, Point2 p) {
-  nc.Line(kMarkMove, "G00Z" + nc.Num(nc.header().InitZ));
-  nc.Line(kMarkMove, nc.Xy(p));
-  nc.Line(kMarkMove, "Z" + nc.Num(TheMillInfoValues().rapidZ));
+  nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
+  nc.Line(kMarkPlain, nc.Xy(p));
+  nc.Line(kMarkPlain, "Z" + nc.Num(TheMillInfoValues().rapidZ));
 }
 
 }  // namespace
@@ -49,7 +49,7 @@ bool WriteLineMillNc(TChildForm& w, bool closed) {
   CamRunState& run = TheCamRunState();
   const ContourList& list = TheContourList();
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   WriteMillOpening(nc, s, MillToolMark::SolidCircle);
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const bool last = i + 1 == levels.size();
@@ -70,7 +70,7 @@ bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
   const std::vector<double> levels = StepDownLevels();
   if (levels.empty()) return false;
   CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   WriteMillOpening(nc, points[0], MillToolMark::None);
   const double r = run.ConfirmedToolDiameter / 2;
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -78,7 +78,7 @@ bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
     PlungeTo(nc, levels[i]);
     // G01 is modal from the plunge line.
     for (std::size_t k = 1; k < points.size(); ++k) {
-      nc.Line(kMarkMove, nc.Xy(points[k]) + (k == 1 ? PrintfText("F%i", MillFeed()) : std::string()));
+      nc.Line(kMarkPlain, nc.Xy(points[k]) + (k == 1 ? PrintfText("F%i", MillFeed()) : std::string()));
       if (!last) continue;
       nc.RecordMove(kPathCut, kPathPen, points[k - 1], points[k]);
       nc.Record(kPathToolSlot, kPathPen, points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, r);

@@ -10,13 +10,13 @@
 namespace orvel {
 
 void RegisterMillPathCommands() {
-  RegisterStepFunction(kMillContour, &ContourMillCommand);
-  RegisterStepFunction(kMillCompContour, &CompContourMillCommand);
-  RegisterStepFunction(kMillCompOpenContour, &CompOpenContourMillCommand);
-  RegisterStepFunction(kMillLine, &LineMillCommand);
-  RegisterStepFunction(kMillPocketSpiral, &PocketCommand);
-  RegisterStepFunction(kMillPocketZigzag, &PocketCommand);
-  RegisterStepFunction(kMillMouse, &MouseMillCommand);
+  RegisterStepFunction(kContourMill, &ContourMillCommand);
+  RegisterStepFunction(kCompContourMill, &CompContourMillCommand);
+  RegisterStepFunction(kCompOpenContourMill, &CompOpenContourMillCommand);
+  RegisterStepFunction(kLineMill, &LineMillCommand);
+  RegisterStepFunction(kSpiralPocket, &PocketCommand);
+  RegisterStepFunction(kZigzagPocket, &PocketCommand);
+  RegisterStepFunction(kMouseMill, &MouseMillCommand);
 }
 
 }  // namespace orvel

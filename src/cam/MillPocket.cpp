@@ -110,14 +110,14 @@ class PocketPass {
   void Write(const Toolpath* path) {
     nc_.SetCur(e_);
     for (GeoListNode* n = ListFirst(path->elements); n; n = ListNext(n)) Element(*NodeElement(n));
-    nc_.Line(kMarkMove, "G00" + nc_.Xy(e_));
+    nc_.Line(kMarkPlain, "G00" + nc_.Xy(e_));
     nc_.RecordMove(kPathRapid, kPathPen, nc_.cur(), e_);
     nc_.SetCur(e_);
   }
 
  private:
   void Plunge() {
-    nc_.Line(kMarkMove, "G01Z" + nc_.Num(z_) + PrintfText("F%i", MillZFeed()));
+    nc_.Line(kMarkPlain, "G01Z" + nc_.Num(z_) + PrintfText("F%i", MillZFeed()));
     feedPending_ = true;
     state_ = 1;
   }
@@ -134,7 +134,7 @@ class PocketPass {
       case ToolpathRetract: {
         const auto* d = static_cast<const ToolpathPointData*>(e.data);
         if (!d->hasPoint) return;
-        nc_.Line(kMarkMove, "G00Z" + nc_.Num(TheMillInfoValues().rapidZ));
+        nc_.Line(kMarkPlain, "G00Z" + nc_.Num(TheMillInfoValues().rapidZ));
         nc_.SetCur(P(d->point));
         state_ = 0;
         return;
@@ -144,7 +144,7 @@ class PocketPass {
         const auto* d = static_cast<const ToolpathPairData*>(e.data);
         if (!d->hasA || !d->hasB) return;
         const Point2 b = P(d->b);
-        nc_.Line(kMarkMove, nc_.Xy(b));
+        nc_.Line(kMarkPlain, nc_.Xy(b));
         if (last_) nc_.RecordMove(kPathRapid, kPathPen, nc_.cur(), b);
         nc_.SetCur(b);
         state_ = 1;
@@ -161,7 +161,7 @@ class PocketPass {
     std::string text = (state_ == 1 ? "" : "G01") + nc_.Xy(b);
     if (feedPending_) text += PrintfText("F%i", MillFeed());
     feedPending_ = false;
-    nc_.Line(kMarkMove, text);
+    nc_.Line(kMarkPlain, text);
     if (last_) nc_.RecordMove(kPathCut, kPathPen, nc_.cur(), b);
     nc_.SetCur(b);
     state_ = 1;
@@ -209,7 +209,7 @@ class PocketPass {
     const int want = ccw ? 3 : 2;
     std::string text = (state_ == want ? "" : (ccw ? "G03" : "G02")) + nc_.Xy(end);
     text += nc_.run().ArcROutput ? "R" + nc_.Num(SignedArcRadius(r, sweep, 0)) : nc_.Ij(c, nc_.cur());
-    nc_.Line(kMarkMove, text);
+    nc_.Line(kMarkPlain, text);
     if (last_) {
       nc_.RecordArc(ccw, c, r, nc_.cur(), end, kPathPen);
       nc_.ToolCircle(end);
@@ -327,7 +327,7 @@ PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag) {
   if (!path) return PocketResult::Failed;
   Point2 e = p;
   PocketEntryPoint(path.get(), e);
-  MillWriter nc(w, MillLineKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
   WriteMillOpening(nc, e, MillToolMark::DashedCircle);
   for (std::size_t i = 0; i < levels.size(); ++i)
     PocketPass(nc, i + 1 == levels.size(), levels[i], e, !zigzag).Write(path.get());
@@ -419,7 +419,7 @@ void PocketCommand(TChildForm& w, int event) {
     case 6: {
       if (!IsPointEvent(event)) return;
       const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
-      const bool zigzag = rs.commandCode == kMillPocketZigzag;
+      const bool zigzag = rs.commandCode == kZigzagPocket;
       TheUi().SetBusyCursor(true);
       const PocketResult result = ComputePocket(w, p, zigzag);
       TheUi().SetBusyCursor(false);

@@ -88,8 +88,6 @@ bool AskMillInfo(int toolIndex, double depth, int mode) {
   return true;
 }
 
-std::string MillLineKey(int operation, int toolIndex) { return PrintfText("%03i10%03i", operation, toolIndex); }
-
 const ToolRecord& CurrentMillTool() {
   const std::int32_t i = MillToolIndex();
   if (i < 0 || i >= kToolCount) return FreeMillTool();
@@ -154,11 +152,11 @@ void MillWriter::RecordArc(bool ccw, Point2 c, double r, Point2 from, Point2 to,
 void WriteMillOpening(MillWriter& nc, Point2 p, MillToolMark mark) {
   const ToolRecord& tool = CurrentMillTool();
   const MillPostHeader& h = nc.header();
-  nc.Line(kMarkTool, PrintfText("%03i", tool.T));
+  nc.Line(kMarkToolChange, PrintfText("%03i", tool.T));
   for (const auto& line : h.toolStartCode)
-    if (line[0] != 0) nc.Line(kMarkCode, SlotText(line));
-  nc.Line(kMarkCode, PrintfText("(T%02i ", tool.T) + ToolDisplayName(MillToolIndex()) + PrintfText(" H%02i)", tool.H));
-  nc.Line(kMarkMove, "G90G00" + nc.Xy(p));
+    if (line[0] != 0) nc.Line(kMarkToolStart, SlotText(line));
+  nc.Line(kMarkToolStart, PrintfText("(T%02i ", tool.T) + ToolDisplayName(MillToolIndex()) + PrintfText(" H%02i)", tool.H));
+  nc.Line(kMarkPlain, "G90G00" + nc.Xy(p));
   nc.RecordMove(kPathRapid, kPathPen, nc.cur(), p);
   if (mark == MillToolMark::DashedCircle) nc.ToolCircle(p);
   else if (mark == MillToolMark::SolidCircle)
@@ -167,22 +165,22 @@ void WriteMillOpening(MillWriter& nc, Point2 p, MillToolMark mark) {
   nc.run().CurrentX = p.x;
   nc.run().CurrentY = p.y;
   if (h.AtcMode == 0 || h.AtcMode == 1) {
-    nc.Line(kMarkCode, "G43Z" + nc.Num(h.InitZ) + PrintfText("H%02i", tool.H) + (h.G43M01 ? "M01" : ""));
+    nc.Line(kMarkToolStart, "G43Z" + nc.Num(h.InitZ) + PrintfText("H%02i", tool.H) + (h.G43M01 ? "M01" : ""));
   } else if (h.AtcMode == 2) {
-    nc.Line(kMarkG92, "G92Z" + nc.Num(h.InitZ));
+    nc.Line(kMarkToolEnd, "G92Z" + nc.Num(h.InitZ));
   }
-  nc.Line(kMarkMove, PrintfText("S%i", MillSpindle()));
-  nc.Line(kMarkCode, "M03");
-  if (tool.M != 0) nc.Line(kMarkCode, PrintfText("M%02i", tool.M));
-  nc.Line(kMarkMove, "Z" + nc.Num(TheMillInfoValues().rapidZ));
+  nc.Line(kMarkPlain, PrintfText("S%i", MillSpindle()));
+  nc.Line(kMarkToolStart, "M03");
+  if (tool.M != 0) nc.Line(kMarkToolStart, PrintfText("M%02i", tool.M));
+  nc.Line(kMarkPlain, "Z" + nc.Num(TheMillInfoValues().rapidZ));
 }
 
 void WriteMillClosing(MillWriter& nc, bool toolEndOnly) {
   const MillPostHeader& h = nc.header();
-  if (!toolEndOnly) nc.Line(kMarkMove, "G00Z" + nc.Num(h.InitZ));
+  if (!toolEndOnly) nc.Line(kMarkPlain, "G00Z" + nc.Num(h.InitZ));
   for (const auto& line : h.toolEndCode) {
     const std::string text = SlotText(line);
-    if (text.size() >= kMinToolEndCode) nc.Line(kMarkG92, text);
+    if (text.size() >= kMinToolEndCode) nc.Line(kMarkToolEnd, text);
   }
 }
 
@@ -212,7 +210,7 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
     }
     if (feedOnFirst && first) text += PrintfText("F%i", MillFeed());
     first = false;
-    nc.Line(kMarkMove, text);
+    nc.Line(kMarkPlain, text);
     if (record) nc.ToolCircle(end);
     nc.SetCur(end);
   }

@@ -14,6 +14,8 @@
 #include <string_view>
 
 #include "cam/CamRunState.h"
+#include "cam/MillAssembly.h"
+#include "cam/MillRun.h"
 #include "cam/MillPostFile.h"
 #include "cam/NcNumber.h"
 #include "document/CommandFramework.h"
@@ -23,24 +25,6 @@
 namespace orvel {
 
 class TChildForm;
-
-/// Command codes of the MILL page's machining buttons.
-enum MillMachiningCode : int {
-  kMillContour = 0xA03,
-  kMillCompContour = 0xA04,
-  kMillCompOpenContour = 0xA05,
-  kMillLine = 0xA06,
-  kMillPocketSpiral = 0xA07,
-  kMillPocketZigzag = 0xA08,
-  kMillMouse = 0xA09,
-};
-
-/// Marks after the key: a motion line, a code line, a line of the tool changer's G92 and the
-/// tool call.
-inline constexpr char kMarkMove = '$';
-inline constexpr char kMarkCode = '{';
-inline constexpr char kMarkG92 = '}';
-inline constexpr char kMarkTool = 'T';
 
 /// The tool mark drawn where an opening positions the tool.
 enum class MillToolMark { None, DashedCircle, SolidCircle };
@@ -67,10 +51,6 @@ void SetMillInfoAsk(MillInfoAsk ask, const void* owner);
 /// Removes the dialog when owner installed it.
 void ResetMillInfoAsk(const void* owner);
 bool AskMillInfo(int toolIndex, double depth, int mode);
-
-/// The key of every line of a contour, line, point or pocket operation: "%03i10%03i" of the
-/// operation number and the tool index.
-std::string MillLineKey(int operation, int toolIndex);
 
 /// The ToolRecord of the current tool (a free record for an index outside the table).
 const ToolRecord& CurrentMillTool();

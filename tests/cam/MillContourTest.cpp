@@ -37,7 +37,7 @@ TEST_F(MillContour, AnOffsetContourOperationOpensPlungesLeadsInRunsTheContourAnd
   SetSlotText(TheMillPost().header.toolEndCode[0], "M5");
   SetSlotText(TheMillPost().header.toolEndCode[1], "M05");
   TheMillPost().tools[0].M = 8;
-  Begin(kMillContour);
+  Begin(kContourMill);
   Pick(outline, 50, 0);
   Point(50, -20);
   const std::vector<std::string> lines = WorkLines();
@@ -103,7 +103,7 @@ TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadAr
       TheMillPost().header.ContROut = c.contROut;
       TheMillPost().header.AtcMode = static_cast<std::uint8_t>(c.atc);
       TheMillPost().header.G43M01 = c.g43m01;
-      Begin(kMillContour);
+      Begin(kContourMill);
       Pick(job.entity, job.pick.x, job.pick.y);
       Point(job.approach.x, job.approach.y);
       const std::string where = std::string(c.name) + " at " + std::to_string(job.approach.x);
@@ -136,15 +136,15 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
     const char* message;  // nullptr: accepted, the element is asked for
     int toolIndex;
   } cases[] = {
-      {kMillContour, 0.5, 5, "工具番号がおかしい。", -1},
-      {kMillContour, 257, 5, "工具番号がおかしい。", -1},
-      {kMillContour, 256.9, 5, nullptr, 255},
-      {kMillContour, 2, 5, "工具径登録値がおかしい。", -1},
-      {kMillContour, 1, 300, "深さの値がおかしい。", 0},
-      {kMillContour, 1, -0.1, "深さの値がおかしい。", 0},
-      {kMillContour, 1, 0, nullptr, 0},
-      {kMillCompContour, 0.5, 5, "工具番号がおかしい", -1},
-      {kMillCompOpenContour, 1, 300, "深さの値がおかしい", 0},
+      {kContourMill, 0.5, 5, "工具番号がおかしい。", -1},
+      {kContourMill, 257, 5, "工具番号がおかしい。", -1},
+      {kContourMill, 256.9, 5, nullptr, 255},
+      {kContourMill, 2, 5, "工具径登録値がおかしい。", -1},
+      {kContourMill, 1, 300, "深さの値がおかしい。", 0},
+      {kContourMill, 1, -0.1, "深さの値がおかしい。", 0},
+      {kContourMill, 1, 0, nullptr, 0},
+      {kCompContourMill, 0.5, 5, "工具番号がおかしい", -1},
+      {kCompOpenContourMill, 1, 300, "深さの値がおかしい", 0},
   };
   for (const Case& c : cases) {
     ui.messages.clear();
@@ -170,7 +170,7 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
 
 TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDepth) {
   Plate();
-  Begin(kMillContour);
+  Begin(kContourMill);
   // Beside the line but beyond its ends; on the circle's circumference; a circle too small.
   Pick(outline, 50, 0);
   Point(120, -10);
@@ -214,7 +214,7 @@ TEST_F(MillContour, CompensatedEntryIsStraightUpToTheToolRadiusAndAnArcBeyond) {
   for (const Case& c : cases) {
     FreshRun();
     ui.messages.clear();
-    Begin(kMillCompContour);
+    Begin(kCompContourMill);
     Pick(outline, 50, 0);
     Point(50, c.y);
     const std::vector<std::string> b = Bodies();
@@ -244,7 +244,7 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
     FreshRun();
     TheCamRunState().TurnLeft = c.turnLeft;
     TheMillPost().tools[0].D = 12;
-    Begin(kMillCompContour);
+    Begin(kCompContourMill);
     Pick(hole, 170, 30);
     Point(c.approach.x, c.approach.y);
     const std::vector<std::string> b = Bodies();
@@ -256,7 +256,7 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
 
 TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) {
   Plate();
-  Begin(kMillCompOpenContour);
+  Begin(kCompOpenContourMill);
   Pick(open, 200, 20);
   Point(190, -10);
   ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
@@ -292,7 +292,7 @@ TEST_F(MillContour, AnOpenChainTracedOnlyUpToTheListLimitIsRefused) {
     const std::int32_t e = Line(at(k).x, at(k).y, at(k + 1).x, at(k + 1).y);
     if (k == 0) first = e;
   }
-  Begin(kMillCompOpenContour);
+  Begin(kCompOpenContourMill);
   Pick(first, 0.5, 0);
   Point(0.5, 0.5);
   EXPECT_EQ(TheContourTrace().result, kTraceAtLimit) << TheContourList().Count() << " " << d().Count();

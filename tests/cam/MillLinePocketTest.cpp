@@ -79,7 +79,7 @@ class MillLinePocket : public MillPathTest {
 
 TEST_F(MillLinePocket, AnOpenChainIsMilledInZStepsReturningToItsStartBetweenPasses) {
   Plate();
-  Begin(kMillLine, 1, 5);
+  Begin(kLineMill, 1, 5);
   Pick(open, 200, 20);
   ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
   const std::vector<std::string> b = Bodies();
@@ -101,7 +101,7 @@ TEST_F(MillLinePocket, AnOpenChainIsMilledInZStepsReturningToItsStartBetweenPass
 
 TEST_F(MillLinePocket, AClosedChainPlungesAgainWhereItEnded) {
   Plate();
-  Begin(kMillLine, 1, 4);
+  Begin(kLineMill, 1, 4);
   Pick(outline, 50, 0);
   ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
   const std::vector<std::string> b = Bodies();
@@ -113,11 +113,11 @@ TEST_F(MillLinePocket, AClosedChainPlungesAgainWhereItEnded) {
 // logged operation.
 TEST_F(MillLinePocket, TooManyPassesAreRefusedBeforeAnythingIsWritten) {
   Plate();
-  Begin(kMillLine, 1, 250);
+  Begin(kLineMill, 1, 250);
   Pick(open, 200, 20);
   EXPECT_EQ(Messages(), std::vector<std::string>{"ステップ回数が多すぎます。"});
   ui.messages.clear();
-  Begin(kMillPocketSpiral, 1, 250);
+  Begin(kSpiralPocket, 1, 250);
   Pick(outline, 50, 0);
   DispatchCommandEvent(*w, kEventNo);
   Point(20, 20);
@@ -132,7 +132,7 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
   Plate();
   const test::Paths outer{test::RectanglePath(0, 0, 100, 60)};
   const test::Paths islands{test::CirclePath(50, 30, 10, false)};
-  for (const int code : {kMillPocketSpiral, kMillPocketZigzag}) {
+  for (const int code : {kSpiralPocket, kZigzagPocket}) {
     for (const bool rOut : {false, true}) {
       FreshRun();
       TheCamRunState().ArcROutput = rOut;
@@ -161,14 +161,14 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
 
 TEST_F(MillLinePocket, APocketIsClearedOnEveryZLevel) {
   Plate();
-  PocketPlate(kMillPocketZigzag, 5);
+  PocketPlate(kZigzagPocket, 5);
   ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
   EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -4, -2}));
 }
 
 TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircleMove) {
   Plate();
-  Begin(kMillPocketSpiral, 1, 2);
+  Begin(kSpiralPocket, 1, 2);
   Pick(ring, 390, 30);
   DispatchCommandEvent(*w, kEventYes);
   Pick(ringIsland, 360, 30);
@@ -196,7 +196,7 @@ TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircl
 
 TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   Plate();
-  Begin(kMillPocketSpiral, 1, 2);
+  Begin(kSpiralPocket, 1, 2);
   Pick(outline, 50, 0);
   DispatchCommandEvent(*w, kEventYes);
   Pick(outline, 50, 0);
@@ -211,7 +211,7 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
 }
 
 TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastPassWithSlots) {
-  Begin(kMillMouse, 1, 5);
+  Begin(kMouseMill, 1, 5);
   ASSERT_EQ(TheRunState().step, 3);
   const int beeps = ui.beeps;
   DispatchCommandEvent(*w, kEventEnd);        // no point yet
@@ -245,7 +245,7 @@ TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastP
   EXPECT_EQ(TheCamRunState().CurrentY, 40);
   // A path of one point plunges there on every level.
   FreshRun();
-  Begin(kMillMouse, 1, 4);
+  Begin(kMouseMill, 1, 4);
   Point(20, 20);
   DispatchCommandEvent(*w, kEventEnd);
   const std::vector<std::string> one = Bodies();

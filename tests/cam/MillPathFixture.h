@@ -129,7 +129,7 @@ class MillPathTest : public ContourWindowTest {
   static std::string ProgramText() {
     std::string text;
     for (const std::string& b : Bodies())
-      if (!b.empty() && b[0] != kMarkTool) text += b.substr(1) + "\n";
+      if (!b.empty() && b[0] != kMarkToolChange) text += b.substr(1) + "\n";
     return text;
   }
   /// What rs274 moves along (an empty list with a failure when it refuses the program).
