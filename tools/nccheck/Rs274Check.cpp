@@ -85,6 +85,8 @@ std::string PrepareForRs274(const std::string& program) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('%') != std::string::npos) continue;
     if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
+    // A MILL program's return to the tool-change position (G30 with the spindle orientation).
+    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) continue;
     out += Millimetres(std::regex_replace(line, dropped, "")) + "\n";
   }
   return out + "M2\n";
@@ -98,7 +100,8 @@ bool Rs274Available() {
   return false;
 }
 
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error) {
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
+                                            const std::string& toolTable) {
   char pattern[] = "/tmp/orvel_rs274_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
     error = "no temporary folder";
@@ -107,12 +110,16 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   const std::filesystem::path dir(pattern);
   const std::filesystem::path input = dir / "program.ngc", output = dir / "out.txt", errors = dir / "err.txt";
   std::ofstream(input, std::ios::binary) << prepared;
+  const std::filesystem::path table = dir / "tool.tbl";
+  if (!toolTable.empty()) std::ofstream(table, std::ios::binary) << toolTable;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  std::string program = "rs274", go = "-g", file = input.string();
-  char* argv[] = {program.data(), go.data(), file.data(), nullptr};
+  std::string program = "rs274", go = "-g", file = input.string(), t = "-t", tableFile = table.string();
+  char* plain[] = {program.data(), go.data(), file.data(), nullptr};
+  char* withTable[] = {program.data(), t.data(), tableFile.data(), go.data(), file.data(), nullptr};
+  char** argv = toolTable.empty() ? plain : withTable;
   pid_t pid = 0;
   const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -1,7 +1,7 @@
 // The outside check of the CUT programs: LinuxCNC's stand-alone interpreter rs274 reads a
 // saved program after a preprocessing that keeps its path (a feed word added, O lines, the
 // compensation words G40/G41/G42 with their D numbers and the taper A words taken out, '%'
-// lines dropped, X Y I J R words of the integer form turned from thousandths into millimetres) and its canonical moves are compared, one by one, with the moves the run
+// lines and a MILL program's G30/M19 return lines dropped, X Y I J R words of the integer form turned from thousandths into millimetres) and its canonical moves are compared, one by one, with the moves the run
 // recorded in its tool-path journal (WORK/CTPT.DAT).
 #pragma once
 
@@ -26,8 +26,10 @@ struct Move {
 std::string PrepareForRs274(const std::string& program);
 /// rs274 found on PATH.
 bool Rs274Available();
-/// Runs rs274 on the prepared text; its moves, or nullopt with the interpreter's complaint.
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error);
+/// Runs rs274 on the prepared text (with the tool table's text when one is given); its moves,
+/// or nullopt with the interpreter's complaint.
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
+                                            const std::string& toolTable = {});
 /// The moves of a journal file's records, shifted by -origin into program coordinates.
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY);
 /// Empty when both lists hold the same moves within tolerance, else where they differ.
