@@ -1,75 +1,71 @@
-// A whole MILL job with the shipped sample post: the run started, the outer contour milled with
-// cutter compensation, an inner pocket with an island cleared, the run ended into a program.
-// rs274 reads the saved program (with a tool table); its moves in the plane are the journal's,
-// and the tool disc swept along the pocket's cutting moves stays inside the pocket.
+// A whole MILL job with the shipped sample post, played by the replay tool from its event script
+// (tests/fixtures/replay/mill-job.rpl): the outer contour milled with cutter compensation, an
+// inner pocket cleared around an island, the run ended into JOB.NC. rs274 reads the saved
+// program (with a tool table); its moves in the plane are the journal's, and the tool disc swept
+// along the pocket's moves below the surface stays inside the pocket.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "MillGougeCheck.h"
-#include "MillRunFixture.h"
 #include "Rs274Check.h"
-#include "cam/MillPathCommands.h"
-#include "cam/MillPostFile.h"
-#include "cam/MillWriterCore.h"
+#include "cam/ToolPathJournal.h"
+
+extern char** environ;
 
 namespace orvel {
 namespace {
 
-class MillJob : public test::MillRunTest {
- protected:
-  void SetUp() override {
-    MillRunTest::SetUp();
-    RegisterMillPathCommands();
-    std::ifstream in(std::string(ORVEL_SOURCE_DIR) + "/data/POST/SAMPLE.MIL", std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    ASSERT_EQ(CheckMillPost(bytes), PostCheck::Ok);
-    TheMillPost() = ParseMillPost(bytes);
-    TheCamRunState().PostFileName = "SAMPLE.MIL";
-    mill.camMode = kCamMill;
-  }
-  void Typed(double v) {
-    TheRunState().typedValue = v;
-    DispatchCommandEvent(*w, kEventTyped);
-  }
-};
+std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
 
-TEST_F(MillJob, TheSavedProgramMovesAsTheJournalAndThePocketStaysInside) {
+/// Plays the script in folder (its program folder home below it); the replay's exit status.
+int PlayReplay(const std::filesystem::path& folder, const std::string& script) {
+  std::filesystem::create_directories(folder / "home");
+  std::string program = ORVEL_REPLAY, home = "--home", homeDir = (folder / "home").string(), file = script;
+  char* argv[] = {program.data(), home.data(), homeDir.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const std::string log = (folder / "replay.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
-  const std::int32_t outline = Rectangle(0, 0, 160, 100);
-  const std::int32_t inner = Rectangle(30, 20, 130, 80);
-  const std::int32_t island = Circle(80, 50, 10);
-  w->ZoomExtents();
-  StartRun(-20, -20);
-  ASSERT_EQ(TheCamRunState().CamMode, kCamMill);
-  // The outer contour with compensation, tool 37 (10 mm end mill), 8 deep.
-  StartCommand(*w, kCompContourMill);
-  Typed(37);
-  Typed(8);
-  Pick(outline, 80, 0);
-  Point(80, -15);
-  // The inner pocket around the island with tool 38 (12 mm), 5 deep.
-  StartCommand(*w, kSpiralPocket);
-  Typed(38);
-  Typed(5);
-  Pick(inner, 80, 20);
-  DispatchCommandEvent(*w, kEventYes);
-  Pick(island, 90, 50);
-  DispatchCommandEvent(*w, kEventNo);
-  Point(50, 40);
-  ASSERT_EQ(TheCamRunState().OperationCount, 2) << ::testing::PrintToString(ui.Texts());
-  std::ifstream journalFile(folder / "WORK" / "CTPT.DAT", std::ios::binary);
-  const std::vector<std::uint8_t> journal{std::istreambuf_iterator<char>(journalFile), std::istreambuf_iterator<char>()};
-  const std::vector<std::string> program = EndRun("job.nc");
-  ASSERT_GT(program.size(), 30u);
-  std::string text;
-  for (const std::string& line : program) text += line + "\n";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvel_mill_job_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  // The script finds the sample post relative to its own folder.
+  const std::filesystem::path work = folder;
+  const std::string script = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/replay/mill-job.rpl";
+  ASSERT_EQ(PlayReplay(work, script), 0) << ReadText(work / "replay.log");
+  const std::string program = ReadText(work / "JOB.NC");
+  const std::string journalText = ReadText(work / "home" / "WORK" / "CTPT.DAT");
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(program.empty());
   std::string error;
-  const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(text), error,
-                                         "T37 P37 D10 Z0 ;\nT38 P38 D12 Z0 ;\n");
-  ASSERT_TRUE(moves) << error << "\n" << text;
-  // In the plane: moves that go somewhere (the drawn tool marks are no moves).
+  const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(program), error, "T37 P37 D10 Z0 ;\nT38 P38 D12 Z0 ;\n");
+  ASSERT_TRUE(moves) << error << "\n" << program;
+  // In the plane: the moves that go somewhere; in the journal: the moves, not the tool marks.
   std::vector<nccheck::Move> plane;
   double x = 0, y = 0;
   for (const nccheck::Move& m : *moves) {
@@ -78,23 +74,23 @@ TEST_F(MillJob, TheSavedProgramMovesAsTheJournalAndThePocketStaysInside) {
     y = m.y;
   }
   std::vector<std::uint8_t> moved;
-  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes) {
-    const ToolPathRecord r = ToolPathRecord::Decode(
-        std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes));
-    if (r.pen == 33) continue;
-    moved.insert(moved.end(), journal.begin() + static_cast<std::ptrdiff_t>(at),
-                 journal.begin() + static_cast<std::ptrdiff_t>(at + ToolPathRecord::kBytes));
+  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journalText.size(); at += ToolPathRecord::kBytes) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(journalText.data() + at);
+    const ToolPathRecord r = ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(bytes, ToolPathRecord::kBytes));
+    if (r.pen != 33) moved.insert(moved.end(), bytes, bytes + ToolPathRecord::kBytes);
   }
+  ASSERT_GT(plane.size(), 30u);
   EXPECT_EQ(nccheck::CompareMoves(plane, nccheck::JournalMoves(moved, -20, -20), 0.001), "");
-  const test::Paths outer{test::RectanglePath(30 + 20, 20 + 20, 130 + 20, 80 + 20)};
-  const test::Paths islands{test::CirclePath(80 + 20, 50 + 20, 10, false)};
-  // The pocket follows the contour operation: its moves begin where the tool first rises from
-  // the contour's depth to the initial Z.
+  // The pocket follows the contour: its moves begin where the tool first rises from the
+  // contour's depth to the initial Z. Program coordinates are drawing ones shifted by 20.
   std::size_t start = 0;
   while (start + 1 < moves->size() && !((*moves)[start].z < 0 && (*moves)[start + 1].z >= 100)) ++start;
-  const std::vector<nccheck::Move> afterContour(moves->begin() + static_cast<std::ptrdiff_t>(start + 1), moves->end());
-  EXPECT_LT(test::GougeArea(afterContour, outer, islands, 6 - 0.002, 0), 0.01);
-  EXPECT_GT(test::GougeArea(afterContour, outer, islands, 7, 0), 1);
+  const std::vector<nccheck::Move> pocket(moves->begin() + static_cast<std::ptrdiff_t>(start + 1), moves->end());
+  const test::Paths outer{test::RectanglePath(50, 40, 150, 100)};
+  const test::Paths islands{test::CirclePath(100, 70, 10, false)};
+  EXPECT_LT(test::GougeArea(pocket, outer, islands, 6 - 0.002, 0), 0.01);
+  // The sweep does see a gouge: the same moves with a tool 1 mm bigger.
+  EXPECT_GT(test::GougeArea(pocket, outer, islands, 7, 0), 1);
 }
 
 }  // namespace
