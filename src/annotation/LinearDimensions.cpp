@@ -68,9 +68,9 @@ LinearMeasure Refused(const char* warning) {
 // Words 6-7 of a distance dimension from the measuring direction u at p1: the normal of u on
 // the side of the placement.
 void SetDirection(LinearMeasure& m, Point2 p1, Point2 u, Point2 placement) {
-  const double sigma = DistanceToLine(p1, {p1.x + u.x, p1.y + u.y}, placement) > 0 ? 1.0 : -1.0;
-  m.s = sigma * -u.y;
-  m.c = sigma * u.x;
+  const Point2 n = NormalTowards(p1, u, placement);
+  m.s = n.x;
+  m.c = n.y;
 }
 
 Point2 Unit(Point2 from, Point2 to) {

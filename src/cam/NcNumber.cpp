@@ -37,6 +37,9 @@ std::string FormatNcCoordinate(NcNumberForm form, double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", decimals, value);
   std::string s = text;
+  // A value that prints as zero is zero: no sign (a tiny negative rest of a computation would
+  // otherwise give "X-0.0").
+  if (s[0] == '-' && s.find_first_not_of("0.", 1) == std::string::npos) s.erase(0, 1);
   const std::size_t point = s.find('.');
   if (point != std::string::npos)
     while (s.size() > point + 2 && s.back() == '0') s.pop_back();

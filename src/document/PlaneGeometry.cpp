@@ -98,6 +98,11 @@ double DistanceToLine(Point2 p1, Point2 p2, Point2 p) {
 
 bool IsLeftOfLine(Point2 p1, Point2 p2, Point2 p) { return DistanceToLine(p1, p2, p) > 0; }
 
+Point2 NormalTowards(Point2 p1, Point2 u, Point2 placement) {
+  const double sigma = DistanceToLine(p1, {p1.x + u.x, p1.y + u.y}, placement) > 0 ? 1.0 : -1.0;
+  return {sigma * -u.y, sigma * u.x};
+}
+
 LineBase LineBaseAndDirection(const LineEq& line) {
   Wide n2 = Wide(line.a) * line.a + Wide(line.b) * line.b;
   if (n2 == 0) return {};

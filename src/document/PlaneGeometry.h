@@ -49,6 +49,9 @@ LineEq LineEquation(Point2 p1, Point2 p2);
 /// Signed distance, positive on the left of p1 -> p2.
 double DistanceToLine(Point2 p1, Point2 p2, Point2 p);
 bool IsLeftOfLine(Point2 p1, Point2 p2, Point2 p);
+/// The unit normal of the direction u through p1 that points to the side of placement: the
+/// (sine, cosine) pair a distance dimension stores.
+Point2 NormalTowards(Point2 p1, Point2 u, Point2 placement);
 struct LineBase {
   Point2 base;       // the point of the line nearest the origin
   Point2 direction;  // unit direction (b, -a)

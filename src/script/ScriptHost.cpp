@@ -382,9 +382,8 @@ std::uint16_t Dimension(ScriptHostState& s, HostCall& c, DimDirection direction)
       value = Distance(a, b);
       if (value < kScriptMinDimension) break;
       // The normal of the measured line on the side of the text point, as the Dim page keeps it.
-      const double ux = (b.x - a.x) / value, uy = (b.y - a.y) / value;
-      const double side = DistanceToLine(a, {a.x + ux, a.y + uy}, text) > 0 ? 1.0 : -1.0;
-      ds = side * -uy, dc = side * ux;
+      const Point2 n = NormalTowards(a, {(b.x - a.x) / value, (b.y - a.y) / value}, text);
+      ds = n.x, dc = n.y;
       break;
     }
   }

@@ -399,6 +399,35 @@ TEST_F(CutRunTest, BackslashesSplitLinesAndTheFirstM01CanBeDropped) {
   }
 }
 
+// The option codes are written on OK with the number of the next operation, so they reach the
+// program only with it: before a kept operation they stay, before an undone one they go.
+// Cancel writes nothing; either way the command that ran before comes back.
+TEST_F(CutRunTest, OptionCodesTravelWithTheNextOperation) {
+  SetSlotText(TheCutPost().Option1[0], "M00");
+  SetSlotText(TheCutPost().Option1[2], "M08");
+  SetSlotText(TheCutPost().Option2[0], "M01");
+  const std::int32_t a = Line(0, 0, 10, 0);
+  const std::int32_t b = Line(20, 0, 30, 0);
+  StartRun();
+  StartCommand(*w, kCutSingleElement);
+  TheCamRunState().PreviousCommand = kCutSingleElement;
+  ui.answers.push_back(MsgResult::Ok);
+  StartCommand(*w, kCutOptionCode1);
+  EXPECT_EQ(TheRunState().commandCode, kCutSingleElement);
+  ui.answers.push_back(MsgResult::Cancel);
+  StartCommand(*w, kCutOptionCode2);
+  EXPECT_EQ(TheRunState().commandCode, kCutSingleElement);
+  Pick(a, 1, 0);
+  ui.answers.push_back(MsgResult::Ok);
+  StartCommand(*w, kCutOptionCode1);
+  Pick(b, 21, 0);
+  EXPECT_EQ(TheNcWorkFile().Lines().front(), "000M00");
+  ui.answers.push_back(MsgResult::Yes);
+  UndoCutOperation(*w);
+  const std::vector<std::string> program = EndRun("options.nc");
+  EXPECT_EQ(program, (std::vector<std::string>{"", "M00", "M08", "G90G00X0.0Y0.0", "G01X10.0Y0.0", ""}));
+}
+
 TEST_F(CutRunTest, SequenceNumbersAndTheFirstPositioning) {
   TheCutPost().ParmSeqence = 1;
   TheCutPost().ParmG92 = 1;

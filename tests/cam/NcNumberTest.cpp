@@ -24,9 +24,10 @@ TEST(NcNumber, FormatsDecimalAndIntegerForms) {
       {true, 3, 1.5, "1.5"},       {true, 3, 2, "2.0"},          {true, 3, -0.25, "-0.25"},
       {true, 3, 0, "0.0"},         {true, 3, 10, "10.0"},        {true, 3, 0.1, "0.1"},
       {true, 2, 1.2345, "1.23"},   {true, 4, 1.23456, "1.2346"}, {true, 0, 1.23456, "1.235"},
-      {true, 3, -0.0001, "-0.0"},  {false, 3, 1.5, "1500"},      {false, 3, -1.2345, "-1235"},
+      {true, 3, -0.0001, "0.0"},   {false, 3, 1.5, "1500"},      {false, 3, -1.2345, "-1235"},
       {false, 3, 0, "0"},          {false, 2, 1.236, "1240"},    {false, 4, 1.23456, "1235"},
-      {false, 3, -0.0004, "0"},
+      {false, 3, -0.0004, "0"},    {true, 2, -0.004, "0.0"},     {true, 4, -6e-16, "0.0"},
+      {true, 3, -0.0006, "-0.001"},
   };
   for (const NumberCase& c : cases)
     EXPECT_EQ(FormatNcCoordinate({c.decimalPoint, c.digits}, c.value), c.text)

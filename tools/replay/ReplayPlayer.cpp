@@ -393,6 +393,28 @@ EventResult Expected(const std::string& what, const std::string& want, const std
   return what + " \"" + want + "\" expected, \"" + got + "\" found";
 }
 
+/// A written file against the expected bytes: the first line (CR LF or LF ended) that differs.
+EventResult ExpectedFile(const std::filesystem::path& written, const std::filesystem::path& expected) {
+  constexpr std::size_t kMaxCompared = 16u << 20;
+  const FileReadResult got = ReadFileBytes(written.string(), kMaxCompared);
+  if (got.status != FileReadResult::Status::Ok) return written.string() + " not read: " + got.error;
+  const FileReadResult want = ReadFileBytes(expected.string(), kMaxCompared);
+  if (want.status != FileReadResult::Status::Ok) return expected.string() + " not read: " + want.error;
+  if (got.bytes == want.bytes) return {};
+  const auto mismatch = std::mismatch(got.bytes.begin(), got.bytes.end(), want.bytes.begin(), want.bytes.end());
+  const std::size_t at = static_cast<std::size_t>(mismatch.first - got.bytes.begin());
+  const std::size_t lineStart = got.bytes.rfind('\n', at == 0 ? 0 : at - 1);
+  const std::size_t from = lineStart == std::string::npos || at == 0 ? 0 : lineStart + 1;
+  const auto lineOf = [from](const std::string& s) {
+    std::string line = from < s.size() ? s.substr(from, s.find('\n', from) - from) : std::string();
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+  };
+  const auto lineNumber = std::count(got.bytes.begin(), got.bytes.begin() + static_cast<std::ptrdiff_t>(from), '\n') + 1;
+  return written.filename().string() + " line " + std::to_string(lineNumber) + ": \"" + lineOf(want.bytes) +
+         "\" expected, \"" + lineOf(got.bytes) + "\" found (byte " + std::to_string(at) + ")";
+}
+
 }  // namespace
 
 std::optional<ScriptLine> ParseLine(const std::string& line, int number, std::string& error) {
@@ -676,6 +698,13 @@ const std::map<std::string, EventHandler>& Events() {
          if (!SaveDrawing(p.Window(), l.args[0])) return "the drawing was not saved";
          p.Window().modified = false;
          return {};
+       }}},
+      {"expect-file", {2, 2, [](Player& p, const ScriptLine& l) -> EventResult {
+         // The written file is the working folder's (when relative), the expected one this
+         // script's folder's.
+         std::filesystem::path expected = l.args[1];
+         if (expected.is_relative()) expected = p.ScriptFolder() / expected;
+         return ExpectedFile(l.args[0], expected);
        }}},
       {"expect-message", {1, 1, [](Player& p, const ScriptLine& l) {
          return Expected("message", l.args[0], p.LastMessage());
