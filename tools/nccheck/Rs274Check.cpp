@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -121,7 +122,16 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   char* withTable[] = {program.data(), t.data(), tableFile.data(), go.data(), file.data(), nullptr};
   char** argv = toolTable.empty() ? plain : withTable;
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv, environ);
+  // rs274 keeps its tool table in $HOME/.tool.mmap: runs side by side (ctest -j) each get a
+  // home of their own, or they break each other's table.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0) env.emplace_back(*e);
+  env.push_back("HOME=" + dir.string());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned == 0) ::waitpid(pid, &status, 0);
