@@ -121,6 +121,14 @@ TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadAr
                   0.001)
           << where;
       EXPECT_EQ(s.kind, c.turnLeft ? 3 : 2) << where;
+      // Either turn, the tool centre runs on the approach point's side, a tool radius off.
+      if (job.entity == outline && job.approach.y < 0) {
+        EXPECT_NEAR(s.y, -5, 1e-9) << where;
+        for (const nccheck::Move& m : moves) {
+          const bool inside = m.x > -5 + 1e-6 && m.x < 105 - 1e-6 && m.y > -5 + 1e-6 && m.y < 65 - 1e-6;
+          EXPECT_FALSE(inside) << where << " (" << m.x << ", " << m.y << ")";
+        }
+      }
       EXPECT_EQ(CompareWithJournal(), "") << where;
     }
   }
