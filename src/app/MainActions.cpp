@@ -21,6 +21,8 @@ constexpr double kFalseScaleMin = 0.01;
 constexpr double kFalseScaleMax = 100.0;
 constexpr double kTextSizeMin = 0.1;
 constexpr double kTextSizeMax = 2000.0;
+constexpr double kZLevelMin = -1000.0;
+constexpr double kZLevelMax = 0.0;
 
 }  // namespace
 
@@ -28,6 +30,12 @@ MinMaxRequest FalseScaleRequest(double current) {
   return {"偽尺値設定", "0.01", "100.0", kFalseScaleMin, kFalseScaleMax,
           FormatFixedTrim(current, 2), {"1.0", "1.5", "2.0", "3.0", "5.0"}};
 }
+
+MinMaxRequest ZLevelRequest(double current) {
+  return {"Ｚ基準値設定", "-1000.0", "0.0", kZLevelMin, kZLevelMax, FormatFixedTrim(current, 3), {}};
+}
+
+std::string ZLevelCaption(double value) { return "Z " + FormatFixedTrim(value, 3); }
 
 MinMaxRequest TextSizeRequest(double current) {
   return {"注記文字サイズ設定", "0.1", "2000", kTextSizeMin, kTextSizeMax,

@@ -61,6 +61,9 @@ struct ValueButtonCaption {
 };
 
 MinMaxRequest FalseScaleRequest(double current);
+/// The MILL page's Z reference (-1000..0 mm) and its button's caption "Z " + the value.
+MinMaxRequest ZLevelRequest(double current);
+std::string ZLevelCaption(double value);
 MinMaxRequest TextSizeRequest(double current);
 /// The text confirmed in the dialog: its leading number when within the range (else nullopt,
 /// after a beep).

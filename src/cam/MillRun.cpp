@@ -5,6 +5,7 @@
 
 #include "cam/CutCodeBlocks.h"
 #include "cam/MillAssembly.h"
+#include "cam/MillHole.h"
 #include "cam/MillPostFile.h"
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
@@ -151,6 +152,9 @@ bool PressMillButton(TChildForm& w, std::int32_t code) {
 void RegisterMillCommands() {
   RegisterStepFunction(kMillStart, &MillStartCommand);
   RegisterStepFunction(kMillEnd, &MillEndCommand);
+  RegisterStepFunction(kHoleByCoordinates, &HoleByCoordinatesCommand);
+  RegisterStepFunction(kHoleByPick, &HoleByPickCommand);
+  RegisterStepFunction(kHoleSearchArea, &HoleSearchAreaCommand);
 }
 
 }  // namespace orvel

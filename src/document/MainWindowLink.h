@@ -10,6 +10,7 @@
 namespace orvel {
 
 class TChildForm;
+struct ProcessInfoForm;
 
 /// The result of the value-input dialog.
 enum class ValueInputResult { Cancel, Ok, FileChosen };
@@ -40,6 +41,12 @@ class MainWindowLink {
   /// The MILL start dialog: the post into TheMillPost, the material and work thickness into
   /// the run record; true after OK. Without a main window nothing is chosen.
   virtual bool ChooseMillPost() { return false; }
+  /// The process confirmation dialog ("行程情報") of the named process (CP932), shown modally:
+  /// true after OK with the process index and the form as confirmed (the R and Z of its steps).
+  /// An unregistered name is warned about and not confirmed.
+  virtual bool ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
+    return false;
+  }
   /// A CAM run started (1 CUT, 2 MILL) or ended (0): the run buttons, the run switches and
   /// the file menus follow it.
   virtual void CamRunChanged(int camMode) {}

@@ -10,17 +10,9 @@
 
 namespace orvel {
 
-bool PointInputList::Add(Point2 p) {
-  if (count_ >= kMaxInputPoints) return false;
-  x_[static_cast<std::size_t>(count_)] = p.x;
-  y_[static_cast<std::size_t>(count_)] = p.y;
-  ++count_;
-  return true;
-}
-
 bool PointInputList::RemoveLast() {
-  if (count_ == 0) return false;
-  --count_;
+  if (points_.empty()) return false;
+  points_.pop_back();
   return true;
 }
 

@@ -5,8 +5,7 @@
 // them), so the user sees what has been entered so far.
 #pragma once
 
-#include <array>
-#include <cstdint>
+#include <vector>
 
 #include "document/PlaneGeometry.h"
 #include "document/RenderSettings.h"
@@ -15,25 +14,23 @@ namespace orvel {
 
 class ViewPainter;
 
-/// Most points the list holds.
-inline constexpr int kMaxInputPoints = 2000;
 /// Pixel height and pen of a point's number label.
 inline constexpr int kPointLabelPixels = 12;
 inline constexpr int kPointLabelPen = kPenToolPath;
 
 class PointInputList {
  public:
-  int Count() const { return count_; }
-  bool Empty() const { return count_ == 0; }
+  int Count() const { return static_cast<int>(points_.size()); }
+  bool Empty() const { return points_.empty(); }
   /// Point i, 0 <= i < Count().
-  Point2 At(int i) const { return {x_[static_cast<std::size_t>(i)], y_[static_cast<std::size_t>(i)]}; }
-  /// Appends a point; false (nothing stored) when the list is full.
-  bool Add(Point2 p);
+  Point2 At(int i) const { return points_[static_cast<std::size_t>(i)]; }
+  /// Appends a point. The list grows as needed: a job may drill any number of holes.
+  void Add(Point2 p) { points_.push_back(p); }
   /// Drops the last point; false when there is none.
   bool RemoveLast();
   /// No points, and not a mouse-mill path.
   void Clear() {
-    count_ = 0;
+    points_.clear();
     mouseMillPath = false;
   }
 
@@ -41,9 +38,7 @@ class PointInputList {
   bool mouseMillPath = false;
 
  private:
-  std::array<double, kMaxInputPoints> x_{};
-  std::array<double, kMaxInputPoints> y_{};
-  std::int16_t count_ = 0;
+  std::vector<Point2> points_;
 };
 
 /// Draws the number label of point i (its number i + 1) in pen; drawn in the screen colour it

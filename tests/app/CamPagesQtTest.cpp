@@ -1,6 +1,6 @@
 // The MILL page's post and run buttons inside the real main window under the offscreen Qt
-// platform: the post editor reached through the open dialog and its questions, the start dialog
-// behind the run button, the tool and process names offered by the value input, and lists sent
+// platform: the post editor reached through the open dialog and its questions, the MILL run
+// started through its start dialog and ended, its machining buttons and Z level button, the tool and process names offered by the value input, and lists sent
 // to the editor pane.
 #include <gtest/gtest.h>
 
@@ -31,6 +31,10 @@
 #include "cam/CamRunState.h"
 #include "cam/CutPostFile.h"
 #include "cam/MillPostFile.h"
+#include "cam/MillRun.h"
+#include "app/qt/TInputDlg.h"
+#include "document/CommandFramework.h"
+#include "document/RunState.h"
 #include "cam/PostText.h"
 #include "cam/qt/TCutOpenDlg.h"
 #include <QButtonGroup>
@@ -40,6 +44,7 @@
 #include "cam/qt/TAnglCalcDlg.h"
 #include "cam/qt/TCutPostDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
+#include "cam/qt/TProcInfoDlg.h"
 #include "cam/qt/TMillPostDlg.h"
 #include "platform/ProgramFolder.h"
 
@@ -121,12 +126,13 @@ TEST_F(CamPagesQt, TheMillPostButtonOpensTheEditorOnANewPost) {
   EXPECT_FALSE(shown);
 }
 
-TEST_F(CamPagesQt, TheMillRunButtonShowsTheStartDialog) {
+TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
+  RegisterMillCommands();
   Button("MillGoBtn")->click();
   EXPECT_EQ(ui.Beeps(), 1) << "no drawing window";
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
 
-  OpenWindow();
+  TChildForm& f = OpenWindow();
   TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
   bool shown = false;
   QTimer::singleShot(0, dlg, [&] {
@@ -136,6 +142,83 @@ TEST_F(CamPagesQt, TheMillRunButtonShowsTheStartDialog) {
   Button("MillGoBtn")->click();
   EXPECT_TRUE(shown);
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
+  EXPECT_EQ(TheRunFlags().camMode, kCamNone);
+
+  // A post, a material and a thickness accepted: the origin starts the run.
+  std::filesystem::create_directories(std::filesystem::path(home.Path()) / "WORK");
+  MillPostFile post;
+  SetSlotText(post.header.magic, kMillPostMagic);
+  SetSlotText(post.header.materials[0], "SS400");
+  post.header.FloatRound = 3;
+  {
+    const std::vector<std::uint8_t> bytes = EncodeMillPost(post);
+    std::ofstream(home.Path() + "/POST/A.MIL", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  QTimer::singleShot(0, dlg, [dlg] {
+    dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
+    dlg->Materials()->button(0)->setChecked(true);
+    dlg->Thickness()->setText(QStringLiteral("20"));
+    dlg->OKBtnClick();
+    if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
+  });
+  Button("MillGoBtn")->click();
+  TheRunState().cursorPoint = {5, 5};
+  DispatchCommandEvent(f, kEventTyped);
+  EXPECT_EQ(TheRunFlags().camMode, kCamMill);
+  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
+  EXPECT_FALSE(Button("MillPostEditBtn")->isEnabled());
+  QLabel* workT = w->Cam()->Mill().procInfoDlg->findChild<QLabel*>(QStringLiteral("WorkT"));
+  ASSERT_NE(workT, nullptr);
+  EXPECT_EQ(workT->text().toStdString(), "20");
+  ui.QueueFile(home.Path() + "/out.nc");
+  Button("MillExitBtn")->click();
+  EXPECT_TRUE(std::filesystem::exists(home.Path() + "/OUT.NC"));
+  EXPECT_EQ(TheRunFlags().camMode, kCamNone);
+  EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
+  EXPECT_TRUE(Button("MillGoBtn")->isEnabled());
+  TheCamRunState() = CamRunState{};
+}
+
+TEST_F(CamPagesQt, TheZLevelButtonTakesValuesFromMinus1000To0) {
+  TInputMinMaxDlg* dlg = w->InputMinMaxDlg();
+  const auto type = [&](const char* text) {
+    QTimer::singleShot(0, dlg, [dlg, text] {
+      dlg->ComboBox()->setEditText(QString::fromUtf8(text));
+      dlg->accept();
+    });
+    Button("ZLevelBtn")->click();
+  };
+  type("-0.5");
+  EXPECT_EQ(Button("ZLevelBtn")->text().toStdString(), "Z -0.5");
+  EXPECT_DOUBLE_EQ(TheCamRunState().ZLevel, -0.5);
+  type("1");
+  EXPECT_EQ(ui.Beeps(), 1);
+  EXPECT_DOUBLE_EQ(TheCamRunState().ZLevel, -0.5);
+  type("-1000");
+  EXPECT_EQ(Button("ZLevelBtn")->text().toStdString(), "Z -1000");
+}
+
+TEST_F(CamPagesQt, AMillRunEnablesItsButtonsAndPointsPendingKeepTheHoleCommand) {
+  TChildForm& f = OpenWindow();
+  EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
+  TheCamRunState().CamMode = kCamMill;
+  w->Cam()->CamRunChanged(kCamMill);
+  for (const char* name : {"HandHoleBtn", "AutoHoleBtn", "PockBtn", "MouseMillBtn", "MillExitBtn"})
+    EXPECT_TRUE(Button(name)->isEnabled()) << name;
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
+  EXPECT_FALSE(Button("MillGoBtn")->isEnabled());
+  EXPECT_EQ(Button("ZLevelBtn")->text().toStdString(), "0.0");
+  StartCommand(f, kHoleByCoordinates);
+  f.pointInputList().Add({1, 1});
+  Button("MillExitBtn")->click();
+  EXPECT_EQ(orvel::testing::Texts(ui).back(), kPointsPendingText);
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
+  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  TheCamRunState().CamMode = kCamNone;
+  w->Cam()->CamRunChanged(kCamNone);
+  EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
 }
 
 TEST_F(CamPagesQt, TheValueInputOffersThePostsToolsAndProcesses) {

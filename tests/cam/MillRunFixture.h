@@ -15,7 +15,9 @@
 #include "ContourFixture.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
+#include "cam/MillHole.h"
 #include "cam/MillPostFile.h"
+#include "cam/ProcessInfoRules.h"
 #include "cam/MillRun.h"
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
@@ -34,7 +36,13 @@ struct MillLink : ReportLink {
     modes.push_back(mode);
   }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
+  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+    ++confirmations;
+    return confirm && ConfirmProcessAsShown(name, index, confirmed);
+  }
   bool chosen = true;
+  bool confirm = true;
+  int confirmations = 0;
   int startDialogs = 0;
   std::vector<int> modes;
 };

@@ -78,16 +78,21 @@ std::string Millimetres(const std::string& line) {
 
 }  // namespace
 
-std::string PrepareForRs274(const std::string& program) {
+/// The compensation words G40/G41/G42 with their D numbers ("D 1" as the MILL writers give a
+/// one-digit number) and the taper A words: rs274 is to follow the programmed path itself.
+const std::regex& DroppedWords() {
   static const std::regex dropped(R"(G4[012]|D ?\d+|A-?[0-9.]+)");
+  return dropped;
+}
+
+std::string PrepareForRs274(const std::string& program) {
+  const std::regex& dropped = DroppedWords();
   std::string out = "G21 G90 G17 F100\n";
   std::stringstream in(program);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('%') != std::string::npos) continue;
     if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
-    // A MILL program's return to the tool-change position (G30 with the spindle orientation).
-    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) continue;
     out += Millimetres(std::regex_replace(line, dropped, "")) + "\n";
   }
   return out + "M2\n";
@@ -101,8 +106,70 @@ bool Rs274Available() {
   return false;
 }
 
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
-                                            const std::string& toolTable) {
+std::string PrepareMillForRs274(const std::string& program) {
+  static const std::regex g80z(R"(G80(Z-?[0-9.]+))");
+  static const std::regex rigid(R"(M29(?![0-9])|M135)");
+  static const std::regex syncTap(R"(G84\.2|G284)");
+  std::string out = "G21 G90 G17 F100\n";
+  std::stringstream in(program);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.find('%') != std::string::npos) continue;
+    if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
+    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) continue;
+    line = std::regex_replace(line, rigid, "");
+    line = std::regex_replace(line, syncTap, "G84");
+    line = std::regex_replace(line, DroppedWords(), "");
+    out += Millimetres(std::regex_replace(line, g80z, "G80\nG00$1")) + "\n";
+  }
+  return out + "M2\n";
+}
+
+std::string MillToolTable() {
+  std::string table;
+  for (int t = 1; t <= 256; ++t) table += "T" + std::to_string(t) + " P" + std::to_string(t) + " Z0 D1 ;\n";
+  return table;
+}
+
+std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical) {
+  constexpr double kSame = 1e-4;
+  std::vector<Move> moves;
+  double x = 0, y = 0, z = 0;  // rs274 starts at the program zero
+  for (const Move& m : canonical) {
+    const bool movesXY = std::fabs(m.x - x) > kSame || std::fabs(m.y - y) > kSame;
+    if (m.kind >= 2 || movesXY) {
+      moves.push_back(m);
+    } else if (m.kind == 1 && m.z < z) {
+      // A feed straight down: a hole, once for its pecks and its way back.
+      const bool again = !moves.empty() && moves.back().kind == kHoleMove;
+      if (!again) moves.push_back({kHoleMove, m.x, m.y, 0, 0, 0});
+    }
+    x = m.x;
+    y = m.y;
+    z = m.z;
+  }
+  return moves;
+}
+
+std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
+  std::vector<Move> moves;
+  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes) {
+    const ToolPathRecord r =
+        ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes));
+    if (r.kind == kPathDashedCircle) {
+      moves.push_back({kHoleMove, r.v[0] - originX, r.v[1] - originY, 0, 0, 0});
+    } else if ((r.kind == kPathRapid || r.kind == kPathCut) && r.v[0] == r.v[2] && r.v[1] == r.v[3]) {
+      continue;  // a move that stays where it is
+    } else {
+      const std::vector<std::uint8_t> one(journal.begin() + static_cast<long>(at),
+                                          journal.begin() + static_cast<long>(at + ToolPathRecord::kBytes));
+      for (const Move& m : JournalMoves(one, originX, originY)) moves.push_back(m);
+    }
+  }
+  return moves;
+}
+
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error, const std::string& toolTable) {
   char pattern[] = "/tmp/orvel_rs274_XXXXXX";
   if (::mkdtemp(pattern) == nullptr) {
     error = "no temporary folder";
@@ -111,16 +178,16 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   const std::filesystem::path dir(pattern);
   const std::filesystem::path input = dir / "program.ngc", output = dir / "out.txt", errors = dir / "err.txt";
   std::ofstream(input, std::ios::binary) << prepared;
-  const std::filesystem::path table = dir / "tool.tbl";
+  const std::filesystem::path table = dir / "tools.tbl";
   if (!toolTable.empty()) std::ofstream(table, std::ios::binary) << toolTable;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::string program = "rs274", go = "-g", file = input.string(), t = "-t", tableFile = table.string();
-  char* plain[] = {program.data(), go.data(), file.data(), nullptr};
-  char* withTable[] = {program.data(), t.data(), tableFile.data(), go.data(), file.data(), nullptr};
-  char** argv = toolTable.empty() ? plain : withTable;
+  std::vector<char*> argv{program.data()};
+  if (!toolTable.empty()) argv.insert(argv.end(), {t.data(), tableFile.data()});
+  argv.insert(argv.end(), {go.data(), file.data(), nullptr});
   pid_t pid = 0;
   // rs274 keeps its tool table in $HOME/.tool.mmap: runs side by side (ctest -j) each get a
   // home of their own, or they break each other's table.
@@ -131,7 +198,7 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   std::vector<char*> envp;
   for (std::string& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv, envp.data());
+  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned == 0) ::waitpid(pid, &status, 0);

@@ -1,7 +1,7 @@
-// The outside check of the CUT programs: LinuxCNC's stand-alone interpreter rs274 reads a
+// The outside check of the CUT and MILL programs: LinuxCNC's stand-alone interpreter rs274 reads a
 // saved program after a preprocessing that keeps its path (a feed word added, O lines, the
 // compensation words G40/G41/G42 with their D numbers and the taper A words taken out, '%'
-// lines and a MILL program's G30/M19 return lines dropped, X Y I J R words of the integer form turned from thousandths into millimetres) and its canonical moves are compared, one by one, with the moves the run
+// lines dropped, X Y I J R words of the integer form turned from thousandths into millimetres) and its canonical moves are compared, one by one, with the moves the run
 // recorded in its tool-path journal (WORK/CTPT.DAT).
 #pragma once
 
@@ -18,16 +18,32 @@ struct Move {
   int kind = 0;
   double x = 0, y = 0;
   double cx = 0, cy = 0;
-  /// The end's Z (rs274 moves only).
-  double z = 0;
+  double z = 0;  // rs274's Z at the end of a move
 };
+
+/// MILL moves: a rapid or feed that changes X or Y (kinds 0, 1), an arc (2, 3), and a hole
+/// (kind 100 at its X Y): a feed straight down, as a canned cycle or a macro drills.
+inline constexpr int kHoleMove = 100;
 
 /// The program text rs274 is given.
 std::string PrepareForRs274(const std::string& program);
+/// The MILL program text rs274 is given: '%' and O lines dropped, the G30 return and M19
+/// spindle-orient lines dropped, the compensation words taken out as for CUT, "G80Z..." split
+/// into G80 and a rapid Z move (the G00 the program's positioning left modal), rigid-tap words
+/// (M29, M135) dropped and the synchronous tap cycles G84.2 and G284 read as G84.
+std::string PrepareMillForRs274(const std::string& program);
+/// A tool table in which tools 1-256 exist (length 0), as rs274's -t file wants it.
+std::string MillToolTable();
+/// The MILL moves of rs274's canonical moves.
+std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical);
+/// The MILL moves of a journal: rapid and cutting lines that move (as program coordinates, by
+/// -origin), arcs, and the hole circles (kind 100) as holes.
+std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY);
+
 /// rs274 found on PATH.
 bool Rs274Available();
-/// Runs rs274 on the prepared text (with the tool table's text when one is given); its moves,
-/// or nullopt with the interpreter's complaint.
+/// Runs rs274 on the prepared text; its moves, or nullopt with the interpreter's complaint.
+/// With toolTable, rs274 reads it as its tool table (-t).
 std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
                                             const std::string& toolTable = {});
 /// The moves of a journal file's records, shifted by -origin into program coordinates.

@@ -1,18 +1,25 @@
-// nc_rs274_check PROGRAM JOURNAL ORIGIN_X ORIGIN_Y: the saved CUT program interpreted by rs274
-// against the run's tool-path journal. Exit 0 the moves match, 1 they differ or rs274 refused
-// the program, 2 bad arguments or files, 77 rs274 is not installed.
+// nc_rs274_check [--mill] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y: the saved CUT (or with --mill,
+// MILL) program interpreted by rs274 against the run's tool-path journal. Exit 0 the moves
+// match, 1 they differ or rs274 refused the program, 2 bad arguments or files, 77 rs274 is not
+// installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 
 #include "Rs274Check.h"
 
 int main(int argc, char** argv) {
   using namespace orvel::nccheck;
+  const bool mill = argc > 1 && std::string(argv[1]) == "--mill";
+  if (mill) {
+    --argc;
+    ++argv;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: nc_rs274_check PROGRAM JOURNAL ORIGIN_X ORIGIN_Y\n");
+    std::fprintf(stderr, "usage: nc_rs274_check [--mill] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y\n");
     return 2;
   }
   if (!Rs274Available()) {
@@ -28,13 +35,16 @@ int main(int argc, char** argv) {
   text << program.rdbuf();
   const std::vector<std::uint8_t> records{std::istreambuf_iterator<char>(journal), std::istreambuf_iterator<char>()};
   std::string error;
-  const auto moves = Rs274Moves(PrepareForRs274(text.str()), error);
+  const double x = std::atof(argv[3]), y = std::atof(argv[4]);
+  auto moves = mill ? Rs274Moves(PrepareMillForRs274(text.str()), error, MillToolTable())
+                    : Rs274Moves(PrepareForRs274(text.str()), error);
   if (!moves) {
     std::printf("%s\n", error.c_str());
     return 1;
   }
+  if (mill) moves = MillProgramMoves(*moves);
   const std::string diff =
-      CompareMoves(*moves, JournalMoves(records, std::atof(argv[3]), std::atof(argv[4])), 0.001);
+      CompareMoves(*moves, mill ? MillJournalMoves(records, x, y) : JournalMoves(records, x, y), 0.001);
   if (!diff.empty()) {
     std::printf("%s\n", diff.c_str());
     return 1;

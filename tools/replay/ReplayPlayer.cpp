@@ -18,7 +18,9 @@
 #include "commands/TransformCommands.h"
 #include "cam/CamRunState.h"
 #include "cam/CutPostEditor.h"
+#include "cam/MillHole.h"
 #include "cam/MillOpenRules.h"
+#include "cam/ProcessInfoRules.h"
 #include "cam/MillPostEditor.h"
 #include "cam/PostFileIo.h"
 #include "document/ChildForm.h"
@@ -206,6 +208,10 @@ class ReplayLink final : public MainWindowLink {
     run.ConditionIndex = start.material;
     run.WorkThickness = start.thickness;
     return true;
+  }
+  // The process confirmation is taken with the values it shows, as OK would.
+  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+    return ConfirmProcessAsShown(name, index, confirmed);
   }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }

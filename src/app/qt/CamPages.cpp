@@ -109,6 +109,21 @@ void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
                            [](bool left) { TheCamRunState().TurnLeft = left; });
   millG41_ = SwitchPair(parent, row, "MillG41", "G41出力", "MillG42", "Ｇ４２出力",
                         [](bool left) { TheCamRunState().CompensationLeft = left; });
+  zLevelBtn_ = PageButton(parent, "ZLevelBtn", "Ｚ基準", false);
+  zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(TheCamRunState().ZLevel)));
+  connect(zLevelBtn_, &QToolButton::clicked, this, &CamPages::ZLevelBtnClick);
+  row->addWidget(zLevelBtn_);
+}
+
+void CamPages::ZLevelBtnClick() {
+  CamRunState& run = TheCamRunState();
+  const MinMaxRequest request = ZLevelRequest(run.ZLevel);
+  std::string text;
+  if (!minMax_ || !minMax_(request, text)) return;
+  const std::optional<double> value = ReadMinMaxValue(request, text);
+  if (!value) return;
+  run.ZLevel = *value;
+  zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(*value)));
 }
 
 QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
@@ -183,6 +198,7 @@ void CamPages::CamRunChanged(int camMode) {
   if (millRun) {
     if (millToLeft_) millToLeft_->setChecked(true);
     if (millG41_) millG41_->setChecked(true);
+    if (zLevelBtn_) zLevelBtn_->setText(QStringLiteral("0.0"));
     const CamRunState& run = TheCamRunState();
     const MillPostFile& post = TheMillPost();
     const QString postName = QString::fromStdString(run.PostFileName);

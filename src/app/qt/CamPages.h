@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/MainActions.h"
 #include "app/ValueInput.h"
 
 class QBoxLayout;
@@ -58,6 +59,9 @@ class CamPages : public QObject {
   void MillGoBtnClick();
   void MillSelectBtnClick(int code);
   void MillUndoBtnClick();
+  void ZLevelBtnClick();
+  /// The value dialog the Z level button shows (TInputMinMaxDlg): true after OK with its text.
+  void SetMinMaxDialog(std::function<bool(const MinMaxRequest&, std::string&)> dialog) { minMax_ = std::move(dialog); }
 
  private:
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
@@ -82,6 +86,8 @@ class CamPages : public QObject {
   std::vector<std::pair<QToolButton*, int>> millRunButtons_;  // machining buttons, end button; codes
   QToolButton* millToLeft_ = nullptr;
   QToolButton* millG41_ = nullptr;
+  QToolButton* zLevelBtn_ = nullptr;
+  std::function<bool(const MinMaxRequest&, std::string&)> minMax_;
   QLabel* anglLabel_ = nullptr;
 };
 

@@ -130,6 +130,7 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   dimEditDlg_ = new DimEditDlg(window);
   cam_ = new CamPages(window, [this] { return ActiveForm(); },
                       [this](const std::vector<std::string>& lines) { SendToEditor(lines); });
+  cam_->SetMinMaxDialog([this](const MinMaxRequest& request, std::string& text) { return minMaxDlg_->Execute(request, text); });
   ScriptPageHooks scriptHooks;
   scriptHooks.activeForm = [this] { return ActiveForm(); };
   scriptHooks.scriptPageShown = [this] { return shownPage_ == kScriptPage; };

@@ -17,6 +17,7 @@
 #include "cam/qt/MillDialogs.h"
 #include "cam/qt/TCutOpenDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
+#include "cam/qt/TProcInfoDlg.h"
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -56,6 +57,18 @@ bool ShellWindowLink::ChooseCutPost() {
 bool ShellWindowLink::ChooseMillPost() {
   MainWindowWidgets* w = form_.Widgets();
   return w != nullptr && w->Cam()->Mill().openDlg->Execute();
+}
+
+bool ShellWindowLink::ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
+  MainWindowWidgets* w = form_.Widgets();
+  if (w == nullptr) return false;
+  TProcInfoDlg* dlg = w->Cam()->Mill().procInfoDlg;
+  dlg->SetProcName(cp932Name);
+  const int index = dlg->ShowProcInfo(cp932Name);
+  if (index < 0 || !dlg->Execute()) return false;
+  processIndex = index;
+  confirmed = dlg->Form();
+  return true;
 }
 
 void ShellWindowLink::CamRunChanged(int camMode) {

@@ -24,6 +24,7 @@ class ShellWindowLink final : public MainWindowLink {
   bool CamTurnLeft() const override;
   bool ChooseCutPost() override;
   bool ChooseMillPost() override;
+  bool ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) override;
   void CamRunChanged(int camMode) override;
   bool ScriptRunning() const override;
   void StopScript() override;

@@ -1,0 +1,285 @@
+// The hole commands of the MILL page.
+#include "cam/MillHole.h"
+
+#include <cmath>
+
+#include "cam/CamRun.h"
+#include "cam/MillDrill.h"
+#include "cam/MillPostFile.h"
+#include "cam/PostText.h"
+#include "cam/PrintfText.h"
+#include "cam/ProcessInfoRules.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/EntityRecords.h"
+#include "document/RenderSettings.h"
+#include "document/RunState.h"
+#include "platform/NameIndex.h"
+#include "platform/NumberFormat.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr const char* kProcessPrompt = "行程名を入力して下さい。";
+constexpr const char* kDepthPrompt = "加工深さを入力して下さい。";
+constexpr const char* kPickHolePrompt = "加工する穴を選択して下さい。（円かシンボル）";
+constexpr std::int32_t kHolePointMask = kPickPoints | kPickCircles | kPickSymbols;
+constexpr std::int32_t kHolePickMask = kPickCircles | kPickSymbols;
+constexpr std::int32_t kHolePointInput = kInputPair | kInputRightClick | kInputIntersection | kInputBackspace | kInputEnd;
+constexpr std::int32_t kCornerMask = kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
+constexpr std::int32_t kCornerInput = kInputPair | kInputRightClick | kInputIntersection;
+/// Radii that differ by less than this are one hole size; positions closer are one hole.
+constexpr double kSameHole = 0.00005;
+/// The picking order starts this far up and right of the origin, so ties break the same way.
+constexpr double kOrderStartOffset = 0.005;
+constexpr double kMinSearchCorners = 0.0001;
+
+/// What a hole command keeps from step to step: the process and the confirmed heights.
+struct HoleCommandState {
+  std::string processName;  // ProcessNameBuffer
+  int processIndex = -1;
+  DrillHeights heights;
+  Point2 firstCorner;
+};
+
+HoleCommandState& HoleState() {
+  static HoleCommandState state;
+  return state;
+}
+
+std::string HolePrompt(int number) { return PrintfText("加工座標[%i]を入力して下さい", number); }
+
+/// The point events 0-3 give: the cursor point, or for a pick the entity's snap point; nullopt
+/// for any other event.
+std::optional<Point2> EventPoint(TChildForm& w, int event) {
+  const RunState& rs = TheRunState();
+  if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection) return rs.cursorPoint;
+  if (event == kEventEntityPicked) return w.PointOnPickedEntity(rs.cursorPoint);
+  return std::nullopt;
+}
+
+void DrawHoleNumber(TChildForm& w, int i, int pen) {
+  DrawPointInputLabel(w.context().painter, w.pointInputList(), i, pen);
+}
+
+/// Writes the operation over the list's holes and logs it; the command then starts again.
+void DrillAndLog(TChildForm& w) {
+  const HoleCommandState& s = HoleState();
+  if (FormatDrillBlocks(w, s.processIndex, s.heights))
+    LogCamOperation(TheCamRunState().CurrentX, TheCamRunState().CurrentY);
+  StartCommand(w, -1);
+}
+
+/// Steps 0-2 of both hole commands: the process name, the depth, the confirmation. True when
+/// the event was theirs (the step then decides); false at step 3.
+bool ProcessAndDepthSteps(TChildForm& w, int event, const char* holePrompt, std::int32_t mask, std::int32_t flags) {
+  RunState& rs = TheRunState();
+  CamRunState& run = TheCamRunState();
+  switch (rs.step) {
+    case 0:
+      w.EmptyPointInputList();
+      SetPrompt(w, kProcessPrompt);
+      SetPickMask(w, 0);
+      SetInputFlags(w, kInputText | kInputProcesses);
+      ShowDefaultValue(w, false, 0);
+      rs.step = 1;
+      return true;
+    case 1: {
+      if (event != kEventTyped) {
+        TheUi().Beep();
+        return true;
+      }
+      if (rs.inputTextBuffer.size() > kMaxProcessNameBytes) {
+        ShowWarning(kNameTooLongText);
+        return true;
+      }
+      const std::string name = UpperCp932(rs.inputTextBuffer);
+      if (FindProcess(TheMillPost(), name) < 0) return true;
+      HoleState().processName = name;
+      HoleState().processIndex = -1;
+      SetPrompt(w, kDepthPrompt);
+      SetPickMask(w, 0);
+      SetInputFlags(w, kInputNumber);
+      ShowDefaultValue(w, true, run.MachiningDepth);
+      rs.step = 2;
+      return true;
+    }
+    case 2: {
+      if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
+        TheUi().Beep();
+        return true;
+      }
+      if (event == kEventTyped) {
+        if (std::fabs(rs.typedValue) > kMaxHoleDepth) {
+          ShowWarning(kDepthRangeText);
+          return true;
+        }
+        run.MachiningDepth = rs.typedValue;
+      }
+      ProcessInfoForm confirmed;
+      int index = -1;
+      HoleCommandState& s = HoleState();
+      if (!w.link().ConfirmProcess(s.processName, index, confirmed)) return true;
+      s.processIndex = index;
+      for (std::size_t i = 0; i < kProcessSteps; ++i) {
+        s.heights.r[i] = ParseDoubleLimited(confirmed.steps[i].r);
+        s.heights.z[i] = ParseDoubleLimited(confirmed.steps[i].z);
+      }
+      SetPrompt(w, holePrompt);
+      SetPickMask(w, mask);
+      SetInputFlags(w, flags);
+      ShowDefaultValue(w, false, 0);
+      rs.step = 3;
+      return true;
+    }
+    default: return false;
+  }
+}
+
+}  // namespace
+
+bool ConfirmProcessAsShown(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
+  ProcessInfoEditor editor(TheMillPost(), TheCamRunState());
+  const int index = editor.ShowProcInfo(cp932Name);
+  if (index < 0 || !editor.OkBtnClick()) return false;
+  processIndex = index;
+  confirmed = editor.form;
+  return true;
+}
+
+std::vector<Point2> HolesLikePicked(TChildForm& w, std::int32_t picked) {
+  Drawing& d = w.drawing();
+  std::vector<Point2> candidates;
+  if (!d.IsEntity(picked)) return candidates;
+  const EntityHeader& p = d.Header(picked);
+  const bool circle = p.Type() == kEntityCircle;
+  if (!circle && p.Type() != kEntitySymbol) return candidates;
+  const double radius = circle ? GetArc(d.Geometry(picked)).r : 0;
+  const std::string name = circle ? std::string() : d.GetPoolString(GetSymbol(d.Geometry(picked)).name);
+  const HoleSearchArea& area = d.HoleArea();
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    const EntityHeader& h = d.Header(i);
+    if (h.Type() != p.Type() || h.Pen() != p.Pen() || !d.PageShown(h.Page()) || d.State(i).Erased()) continue;
+    Point2 at;
+    if (circle) {
+      const ArcGeometry a = GetArc(d.Geometry(i));
+      if (std::fabs(a.r - radius) >= kSameHole) continue;
+      at = {a.cx, a.cy};
+    } else {
+      const SymbolGeometry s = GetSymbol(d.Geometry(i));
+      if (!NameIndex::SameNoCase(d.GetPoolString(s.name), name)) continue;
+      at = {s.x, s.y};
+    }
+    if (at.x < area.minX || at.x > area.maxX || at.y < area.minY || at.y > area.maxY) continue;
+    candidates.push_back(at);
+  }
+  const CamRunState& run = TheCamRunState();
+  Point2 from{run.OriginX + kOrderStartOffset, run.OriginY + kOrderStartOffset};
+  std::vector<Point2> holes;
+  std::vector<bool> taken(candidates.size(), false);
+  for (std::size_t n = 0; n < candidates.size(); ++n) {
+    std::size_t best = 0;
+    double bestDistance = 0;
+    bool found = false;
+    for (std::size_t k = 0; k < candidates.size(); ++k) {
+      if (taken[k]) continue;
+      const double distance = std::fabs(from.x - candidates[k].x) + std::fabs(from.y - candidates[k].y);
+      if (!found || distance < bestDistance) {
+        best = k;
+        bestDistance = distance;
+        found = true;
+      }
+    }
+    taken[best] = true;
+    const Point2 c = candidates[best];
+    if (std::hypot(c.x - from.x, c.y - from.y) > kSameHole) {
+      holes.push_back(c);
+      from = c;
+    }
+  }
+  return holes;
+}
+
+void HoleByCoordinatesCommand(TChildForm& w, int event) {
+  if (ProcessAndDepthSteps(w, event, "加工座標[1]を入力して下さい。", kHolePointMask, kHolePointInput)) return;
+  PointInputList& list = w.pointInputList();
+  if (event == kEventBackspace) {
+    if (list.Empty()) {
+      TheUi().Beep();
+      return;
+    }
+    DrawHoleNumber(w, list.Count() - 1, kPenScreen);
+    list.RemoveLast();
+    SetPrompt(w, HolePrompt(list.Count() + 1));
+    return;
+  }
+  if (event == kEventEnd) {
+    if (list.Empty()) {
+      TheUi().Beep();
+      return;
+    }
+    DrillAndLog(w);
+    return;
+  }
+  const std::optional<Point2> p = EventPoint(w, event);
+  if (!p) return;
+  list.Add(*p);
+  DrawHoleNumber(w, list.Count() - 1, kPenToolPath);
+  SetPrompt(w, HolePrompt(list.Count() + 1));
+}
+
+void HoleByPickCommand(TChildForm& w, int event) {
+  if (ProcessAndDepthSteps(w, event, kPickHolePrompt, kHolePickMask, 0)) return;
+  if (event != kEventEntityPicked) {
+    TheUi().Beep();
+    return;
+  }
+  PointInputList& list = w.pointInputList();
+  list.Clear();
+  for (const Point2& p : HolesLikePicked(w, w.pickedEntity)) list.Add(p);
+  if (list.Empty()) {
+    TheUi().Beep();
+    StartCommand(w, -1);
+    return;
+  }
+  for (int i = 0; i < list.Count(); ++i) DrawHoleNumber(w, i, kPenToolPath);
+  DrillAndLog(w);
+}
+
+void HoleSearchAreaCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  HoleCommandState& s = HoleState();
+  switch (rs.step) {
+    case 0:
+      SetPrompt(w, "検索範囲１を入力して下さい。");
+      SetPickMask(w, kCornerMask);
+      SetInputFlags(w, kCornerInput);
+      ShowDefaultValue(w, false, 0);
+      rs.step = 1;
+      return;
+    case 1:
+      if (const auto p = EventPoint(w, event)) s.firstCorner = *p;
+      SetPrompt(w, "検索範囲２を入力して下さい。");
+      w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {s.firstCorner.x, s.firstCorner.y});
+      rs.step = 2;
+      return;
+    default: {
+      const Point2 b = EventPoint(w, event).value_or(rs.cursorPoint);
+      const Point2 a = s.firstCorner;
+      if (std::hypot(b.x - a.x, b.y - a.y) < kMinSearchCorners) {
+        TheUi().Beep();
+        return;
+      }
+      w.StopRubberBand();
+      w.drawing().HoleArea() = {std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+      // The full redraw shows the new window in place of the old one.
+      w.Redraw(false);
+      StartCommand(w, -1);
+      return;
+    }
+  }
+}
+
+}  // namespace orvel

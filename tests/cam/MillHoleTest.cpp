@@ -1,0 +1,158 @@
+// The hole commands on a headless MILL run: the process-name and depth steps with their
+// refusals, the point input with Backspace and End, the picked holes with their order, and the
+// hole search window.
+#include <gtest/gtest.h>
+
+#include "MillRunFixture.h"
+#include "cam/MillAssembly.h"
+#include "document/RunState.h"
+#include "platform/Encoding.h"
+
+namespace orvel::test {
+namespace {
+
+class MillHoleTest : public MillRunTest {
+ protected:
+  void SetUp() override {
+    MillRunTest::SetUp();
+    ToolRecord& t = TheMillPost().tools[0];
+    t.ToolType = 1;
+    t.diameter = 5;
+    t.T = t.H = 1;
+    t.shallowG = 81;
+    t.switchDepth = 50;
+    SetProcess(0, "DR5");
+    StartRun();
+  }
+  static void SetProcess(int i, const std::string& cp932Name) {
+    ProcessRecord& p = TheMillPost().processes[static_cast<std::size_t>(i)];
+    SetSlotText(p.name, cp932Name);
+    p.toolNumber[0] = 1;
+    p.depthFactor[0] = 1;
+  }
+  void TypeText(const std::string& text) {
+    TheRunState().inputTextBuffer = text;
+    DispatchCommandEvent(*w, kEventTyped);
+  }
+  void TypeValue(double v) {
+    TheRunState().typedValue = v;
+    DispatchCommandEvent(*w, kEventTyped);
+  }
+  /// Process and depth given and confirmed: the command waits for holes.
+  void Ready(std::int32_t code, const std::string& name = "dr5", double depth = 10) {
+    StartCommand(*w, code);
+    TypeText(name);
+    TypeValue(depth);
+    ASSERT_EQ(TheRunState().step, 3);
+  }
+  std::string Prompt() { return ui.panels[0]; }
+};
+
+TEST_F(MillHoleTest, NameAndDepthStepsRefuseWhatTheyCannotTake) {
+  StartCommand(*w, kHoleByCoordinates);
+  EXPECT_EQ(w->inputFlags, kInputText | kInputProcesses);
+  TypeText(std::string(33, 'A'));
+  EXPECT_EQ(ui.messages.back().text, kNameTooLongText);
+  TypeText("NONE");
+  EXPECT_EQ(ui.messages.back().text, "行程名「NONE」は未登録です");
+  EXPECT_EQ(TheRunState().step, 1);
+  TypeText("dr5");  // upper-cased before the look-up
+  EXPECT_EQ(TheRunState().step, 2);
+  TypeValue(-200.5);
+  EXPECT_EQ(ui.messages.back().text, kDepthRangeText);
+  mill.confirm = false;  // the confirmation cancelled: the depth step stays
+  TypeValue(-5);
+  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_DOUBLE_EQ(TheCamRunState().MachiningDepth, -5);
+  mill.confirm = true;
+  TypeValue(-5);
+  EXPECT_EQ(TheRunState().step, 3);
+  EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
+}
+
+TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
+  // ドリル: the second byte of ド (0x83 0x68) is an 'h', which must not become 'H'.
+  const std::string name = Utf8ToCp932("ドリル");
+  SetProcess(1, name);
+  StartCommand(*w, kHoleByCoordinates);
+  TypeText(name);
+  EXPECT_EQ(TheRunState().step, 2);
+}
+
+TEST_F(MillHoleTest, BackspaceTakesBackThePointAndEndWritesTheOperation) {
+  Ready(kHoleByCoordinates);
+  Point(10, 0);
+  Point(20, 0, kEventRightClick);
+  Point(30, 0);
+  EXPECT_EQ(Prompt(), "加工座標[4]を入力して下さい");
+  DispatchCommandEvent(*w, kEventBackspace);
+  EXPECT_EQ(w->pointInputList().Count(), 2);
+  EXPECT_EQ(Prompt(), "加工座標[3]を入力して下さい");
+  DispatchCommandEvent(*w, kEventEnd);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_DOUBLE_EQ(TheCamRunState().CurrentX, 20);
+  EXPECT_EQ(TheRunState().step, 1);  // started again
+  const std::vector<std::string> work = TheNcWorkFile().Lines();
+  EXPECT_NE(std::find(work.begin(), work.end(), "00000001$X20.0Y0.0"), work.end());
+  // End and Backspace without points only beep.
+  TypeText("DR5");
+  TypeValue(10);
+  const int beeps = ui.beeps;
+  DispatchCommandEvent(*w, kEventEnd);
+  DispatchCommandEvent(*w, kEventBackspace);
+  EXPECT_EQ(ui.beeps, beeps + 2);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+}
+
+TEST_F(MillHoleTest, MoreThanTwoThousandHolesAreTaken) {
+  Ready(kHoleByCoordinates);
+  for (int i = 0; i < 2001; ++i) Point(i, 0);
+  EXPECT_EQ(w->pointInputList().Count(), 2001);
+  EXPECT_EQ(Prompt(), "加工座標[2002]を入力して下さい");
+}
+
+TEST_F(MillHoleTest, APickedCircleTakesEveryLikeHoleFromTheOriginOutward) {
+  const std::int32_t far = Circle(50, 0, 5);
+  Circle(10, 0, 5);
+  Circle(10, 0, 5);          // coincident: one hole
+  Circle(30, 0, 5.0001);     // within 0.00005? no: another size
+  Circle(20, 0, 5.00001);    // the same size
+  const std::int32_t other = Circle(40, 0, 5);
+  d().Header(other).SetPen(3);  // another pen
+  Circle(60, 60, 5);
+  w->drawing().HoleArea() = {-100, 55, -10, 10};  // (60, 60) lies outside
+  const std::int32_t erased = Circle(5, 0, 5);
+  d().State(erased).Set(EntityState::kErased, true);
+  const std::vector<Point2> holes = HolesLikePicked(*w, far);
+  ASSERT_EQ(holes.size(), 3u);
+  EXPECT_DOUBLE_EQ(holes[0].x, 10);
+  EXPECT_DOUBLE_EQ(holes[1].x, 20);
+  EXPECT_DOUBLE_EQ(holes[2].x, 50);
+  // The command drills them as one operation.
+  Ready(kHoleByPick);
+  Pick(far, 50, 5);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_DOUBLE_EQ(TheCamRunState().CurrentX, 50);
+}
+
+TEST_F(MillHoleTest, APickedSymbolTakesSymbolsOfItsNameInAnyCase) {
+  const std::int32_t bolt = d().AddSymbol("BOLT", true, 10, 10, 0, 1);
+  d().AddSymbol("bolt", true, 20, 10, 0, 1);
+  d().AddSymbol("NUT", true, 30, 10, 0, 1);
+  EXPECT_EQ(HolesLikePicked(*w, bolt).size(), 2u);
+  EXPECT_EQ(d().GetPoolString(GetSymbol(d().Geometry(bolt + 1)).name), "bolt");
+}
+
+TEST_F(MillHoleTest, TheSearchWindowTakesTheCornersInAnyOrder) {
+  StartCommand(*w, kHoleSearchArea);
+  Point(10, 50);
+  const int beeps = ui.beeps;
+  Point(10, 50.00001);  // corners too close: refused
+  EXPECT_EQ(ui.beeps, beeps + 1);
+  Point(-20, 0);
+  const HoleSearchArea& a = w->drawing().HoleArea();
+  EXPECT_EQ((std::array<double, 4>{a.minX, a.maxX, a.minY, a.maxY}), (std::array<double, 4>{-20, 10, 0, 50}));
+}
+
+}  // namespace
+}  // namespace orvel::test
