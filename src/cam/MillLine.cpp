@@ -162,10 +162,7 @@ void AddMousePoint(TChildForm& w, int event) {
     TheUi().Beep();
     return;
   }
-  if (!list.Add(p)) {
-    TheUi().Beep();
-    return;
-  }
+  list.Add(p);
   w.StopRubberBand();
   if (n > 0) DrawLegSlot(w, list.At(n - 1), p, kPathPen);
   w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;

@@ -41,7 +41,6 @@ constexpr double kChainGap = 0.0001;
 /// The zigzag hatch direction lies just off the X axis (degrees).
 constexpr double kZigzagAngleDegrees = 0.012345;
 constexpr int kCircleDrawPen = 23;
-constexpr int kToolPen = 33;
 /// An arc edge whose sweep comes this near a full turn is a whole circle.
 constexpr double kFullTurnTolerance = 1e-9;
 

@@ -21,7 +21,6 @@
 namespace orvel {
 namespace {
 
-constexpr int kToolPen = 33;
 constexpr double kMinToolDiameter = 0.1;
 constexpr double kMaxToolDiameter = 300;
 constexpr double kMaxDepth = 300;
@@ -139,7 +138,7 @@ void MillWriter::Record(int kind, int pen, double a, double b, double c, double 
 void MillWriter::RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }
 
 void MillWriter::ToolCircle(Point2 p) {
-  Record(kPathDashedCircle, kToolPen, p.x, p.y, run_.ConfirmedToolDiameter / 2);
+  Record(kPathDashedCircle, kMillToolMarkPen, p.x, p.y, run_.ConfirmedToolDiameter / 2);
 }
 
 void MillWriter::RecordArc(bool ccw, Point2 c, double r, Point2 from, Point2 to, int pen) {
@@ -160,7 +159,7 @@ void WriteMillOpening(MillWriter& nc, Point2 p, MillToolMark mark) {
   nc.RecordMove(kPathRapid, kPathPen, nc.cur(), p);
   if (mark == MillToolMark::DashedCircle) nc.ToolCircle(p);
   else if (mark == MillToolMark::SolidCircle)
-    nc.Record(kPathCircle, 33, p.x, p.y, nc.run().ConfirmedToolDiameter / 2);
+    nc.Record(kPathCircle, kMillToolMarkPen, p.x, p.y, nc.run().ConfirmedToolDiameter / 2);
   nc.SetCur(p);
   nc.run().CurrentX = p.x;
   nc.run().CurrentY = p.y;

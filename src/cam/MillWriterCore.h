@@ -26,6 +26,9 @@ namespace orvel {
 
 class TChildForm;
 
+/// The pen of the tool marks (tool circles) the milling writers draw into the journal.
+inline constexpr int kMillToolMarkPen = 33;
+
 /// The tool mark drawn where an opening positions the tool.
 enum class MillToolMark { None, DashedCircle, SolidCircle };
 

@@ -16,6 +16,7 @@
 
 #include "MillGougeCheck.h"
 #include "Rs274Check.h"
+#include "cam/MillWriterCore.h"
 #include "cam/ToolPathJournal.h"
 
 extern char** environ;
@@ -63,24 +64,28 @@ TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   std::filesystem::remove_all(folder);
   ASSERT_FALSE(program.empty());
   std::string error;
-  const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(program), error, "T37 P37 D10 Z0 ;\nT38 P38 D12 Z0 ;\n");
+  const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program), error, nccheck::MillToolTable());
   ASSERT_TRUE(moves) << error << "\n" << program;
-  // In the plane: the moves that go somewhere; in the journal: the moves, not the tool marks.
-  std::vector<nccheck::Move> plane;
-  double x = 0, y = 0;
-  for (const nccheck::Move& m : *moves) {
-    if (std::fabs(m.x - x) > 1e-9 || std::fabs(m.y - y) > 1e-9) plane.push_back(m);
-    x = m.x;
-    y = m.y;
-  }
+  // The moves in the plane, program against journal; the holes apart (a milling plunge is a
+  // feed straight down too, so the journal's holes are looked for among the program's in order).
+  std::vector<nccheck::Move> plane, holes;
+  for (const nccheck::Move& m : nccheck::MillProgramMoves(*moves)) (m.kind == nccheck::kHoleMove ? holes : plane).push_back(m);
   std::vector<std::uint8_t> moved;
+  std::vector<nccheck::Move> drilled;
   for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journalText.size(); at += ToolPathRecord::kBytes) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(journalText.data() + at);
     const ToolPathRecord r = ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(bytes, ToolPathRecord::kBytes));
-    if (r.pen != 33) moved.insert(moved.end(), bytes, bytes + ToolPathRecord::kBytes);
+    if (r.pen == kMillToolMarkPen) continue;  // the milling writers' tool marks
+    if (r.kind == kPathDashedCircle) drilled.push_back({nccheck::kHoleMove, r.v[0] + 20, r.v[1] + 20});
+    else moved.insert(moved.end(), bytes, bytes + ToolPathRecord::kBytes);
   }
   ASSERT_GT(plane.size(), 30u);
   EXPECT_EQ(nccheck::CompareMoves(plane, nccheck::JournalMoves(moved, -20, -20), 0.001), "");
+  ASSERT_EQ(drilled.size(), 12u);  // spot drill, drill and tap at four holes
+  std::size_t found = 0;
+  for (const nccheck::Move& h : holes)
+    if (found < drilled.size() && std::fabs(h.x - drilled[found].x) < 0.001 && std::fabs(h.y - drilled[found].y) < 0.001) ++found;
+  EXPECT_EQ(found, drilled.size());
   // The pocket follows the contour: its moves begin where the tool first rises from the
   // contour's depth to the initial Z. Program coordinates are drawing ones shifted by 20.
   std::size_t start = 0;

@@ -162,7 +162,7 @@ class MillPathTest : public ContourWindowTest {
     std::vector<nccheck::Move> journal;
     const CamRunState& run = TheCamRunState();
     for (const ToolPathRecord& r : Journal()) {
-      if (r.pen == 33) continue;  // tool marks
+      if (r.pen == kMillToolMarkPen) continue;  // tool marks
       nccheck::Move m;
       m.kind = r.kind;
       if (r.kind == kPathRapid || r.kind == kPathCut) {
