@@ -65,6 +65,20 @@ inline constexpr double kPanelWheelFactor = 1.5;
 /// The panel's fixed 16-colour palette: index 1 black .. 16 grey; 0 and above 16 black.
 ColorRef GetRGB(int index);
 
+/// The seven dimension sizes (drawing units), all proportional to DimScale.
+struct TDimSizes {
+  double FExtGap = 1.0;       // measured point to the start of its extension line
+  double FOutsideLen = 4.0;   // dimension line beyond an arrowhead drawn from outside
+  double FExtOver = 2.5;      // extension line beyond the dimension line
+  double FCharWidth = 1.6;    // one byte of value text
+  double FTextGap = 0.5;      // value text baseline above its dimension line
+  double FArrowWidth = 0.5;   // half the arrowhead's base
+  double FArrowLength = 2.5;  // arrowhead tip to base
+};
+
+/// The base panel's face colour (the system's button face) until a caller sets Color.
+inline constexpr ColorRef kPanelFaceColor = 0x00F0F0F0;
+
 /// Shorter than this (mm) a line, radius or semi-axis is refused by the append operations.
 inline constexpr double kPanelMinLength = 0.00005;
 /// The record array and the point pool grow by this many entries when full.
@@ -89,6 +103,20 @@ class TCADPanel {
   double Scale = 1.0;  // 1.0: 0.28 drawing units per pixel
   int DimRound = 2;
   float Version = 2.04f;
+  ColorRef Color = kPanelFaceColor;  // background (the preview dialogs set white)
+
+  /// Size factor of dimension graphics; setting it recomputes the derived sizes.
+  double DimScale() const { return FDimScale; }
+  void SetDimScale(double value);
+  const TDimSizes& DimSizes() const { return FDimSizes; }
+  /// The value with DimRound decimals (C locale); cut drops trailing zeros and then a
+  /// trailing point. Empty for a DimRound outside 0..4.
+  std::string Num2DimText(double value, bool cut) const;
+
+  /// Paints the panel on the canvas (client pixels): background and bevel, grid, then every
+  /// record in store order. Sets the grid pitch to 10 / Scale when the grid is shown.
+  void Paint(Canvas& canvas);
+  int BevelWidth() const { return FBevelWidth; }
 
   /// The client area changed: drawing rectangle inside the bevels, the centre two pixels below
   /// the middle; without MouseAction the view is fitted again.
@@ -253,6 +281,9 @@ class TCADPanel {
   const TDrawBase* At(int i) const;
 
   double FDrawRect[4] = {0, 0, 0, 0};
+  double FDimScale = 1.0;
+  TDimSizes FDimSizes;
+  int FBevelWidth = 1;
   double FGridPitch = 10.0;
   int FCenterX = 0, FCenterY = 0, FPanX = 0, FPanY = 0;
   int FDragX = 0, FDragY = 0;

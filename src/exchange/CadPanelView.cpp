@@ -53,6 +53,7 @@ ColorRef GetRGB(int index) {
 void TCADPanel::Resize(int clientWidth, int clientHeight, int bevelWidth) {
   FClientWidth = clientWidth;
   FClientHeight = clientHeight;
+  FBevelWidth = bevelWidth;
   FDrawRect[0] = 2.0 * bevelWidth;
   FDrawRect[1] = 2.0 * bevelWidth;
   FDrawRect[2] = clientWidth - 2.0 * bevelWidth;

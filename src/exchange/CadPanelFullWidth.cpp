@@ -1,0 +1,18 @@
+// The viewer panel's full-width texts (see CadPanelFullWidth.h).
+#include "exchange/CadPanelFullWidth.h"
+
+#include "platform/SjisWidth.h"
+
+namespace orvel {
+
+std::string ToFullWidth(std::string_view text) {
+  std::string full = StringToFullWidth(text);
+  if (full.size() <= kFullWidthRoom) return full;
+  // Cut after the last whole character that fits: never between a lead and a trail byte.
+  std::size_t end = 0, pos = 0;
+  while (NextSjisChar(full, pos) && pos <= kFullWidthRoom) end = pos;
+  full.resize(end);
+  return full;
+}
+
+}  // namespace orvel
