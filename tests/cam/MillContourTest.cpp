@@ -98,7 +98,6 @@ TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadAr
       FreshRun();
       CamRunState& run = TheCamRunState();
       run.TurnLeft = c.turnLeft;
-      link.turnLeft = c.turnLeft;
       run.ArcROutput = c.rOut;
       TheMillPost().header.ContROut = c.contROut;
       TheMillPost().header.AtcMode = static_cast<std::uint8_t>(c.atc);

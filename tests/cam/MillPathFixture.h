@@ -1,7 +1,6 @@
-// A MILL run on a headless drawing window, set up by hand: the contour tests' window in a program
-// folder of its own with the work file and the tool-path journal open, a post with one 10 mm
-// end mill (tool 1), the run record in MILL mode with its origin at (0, 0), and the milling
-// commands registered. Helpers start a command with tool and depth, feed picks and points, and
+// A MILL run on a headless drawing window, set up by hand on the MILL run tests' window: the work
+// file and the tool-path journal open, a post with one 10 mm end mill (tool 1), the run record in
+// MILL mode with its origin at (0, 0), and the milling commands registered. Helpers start a command with tool and depth, feed picks and points, and
 // read the work file, the journal and what rs274 makes of the operations written.
 #pragma once
 
@@ -11,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ContourFixture.h"
+#include "MillRunFixture.h"
 #include "Rs274Check.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPathCommands.h"
@@ -25,14 +24,11 @@
 
 namespace orvel::test {
 
-class MillPathTest : public ContourWindowTest {
+class MillPathTest : public MillRunTest {
  protected:
   void SetUp() override {
-    ContourWindowTest::SetUp();
-    savedFolder = ProgramFolder();
-    SetProgramFolder(folder.string());
-    std::filesystem::create_directories(folder / "WORK");
-    link.camMode = kCamMill;
+    MillRunTest::SetUp();
+    mill.camMode = kCamMill;
     ResetMill();
     RegisterMillPathCommands();
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
@@ -61,11 +57,8 @@ class MillPathTest : public ContourWindowTest {
     w->ZoomExtents();
   }
   void TearDown() override {
-    CloseToolPathFile();
-    TheNcWorkFile().Close();
     ResetMill();
-    SetProgramFolder(savedFolder);
-    ContourWindowTest::TearDown();
+    MillRunTest::TearDown();
   }
   static void ResetMill() {
     TheCamRunState() = CamRunState{};
@@ -90,14 +83,6 @@ class MillPathTest : public ContourWindowTest {
     TheRunState().typedValue = v;
     DispatchCommandEvent(*w, kEventTyped);
   }
-  void Point(double x, double y, int event = kEventTyped) {
-    TheRunState().cursorPoint = {x, y};
-    DispatchCommandEvent(*w, event);
-  }
-  void Pick(std::int32_t entity, double x, double y) {
-    w->pickedEntity = entity;
-    Point(x, y, kEventEntityPicked);
-  }
   /// Starts code with the tool number and the depth typed; the dialog takes its proposals.
   void Begin(int code, double tool = 1, double depth = 5) {
     w->ZoomExtents();
@@ -118,11 +103,6 @@ class MillPathTest : public ContourWindowTest {
     std::vector<std::string> out;
     for (const std::string& line : WorkLines()) out.push_back(line.size() > 8 ? line.substr(8) : line);
     return out;
-  }
-  static std::vector<ToolPathRecord> Journal() {
-    std::vector<ToolPathRecord> records;
-    TheToolPathJournal().ForEach([&](const ToolPathRecord& r) { records.push_back(r); });
-    return records;
   }
   /// The work file as a program rs274 reads: the tool calls (the program assembly's part)
   /// left out, every other line without key and mark.
@@ -206,8 +186,6 @@ class MillPathTest : public ContourWindowTest {
   static bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
-
-  std::string savedFolder;
 };
 
 }  // namespace orvel::test
