@@ -50,6 +50,8 @@ bool ChooseSymbolFileInto(std::string& inputTextBuffer) {
   request.filter = "オルベルシンボル形式(*.QMS)|*.QMS";
   request.defaultExtension = "QMS";
   request.initialFolder = Settings.SymbolFolder;
+  request.preview = FilePreview::Drawing;
+  request.previewColor = kMainPreviewColor;
   const std::optional<std::string> path = TheUi().OpenFileDialog(request);
   if (!path) return false;
   const std::optional<std::string> sjis = Utf8ToCp932Exact(*path);

@@ -82,6 +82,7 @@ void EditorPane::EditFileOpenClick() {
   FileDialogRequest request;
   request.filter = kTextFileFilter;
   request.initialFolder = folder_;
+  request.preview = FilePreview::Text;
   const std::optional<std::string> path = TheUi().OpenFileDialog(request);
   if (path) Load(*path);
 }
@@ -112,6 +113,7 @@ void EditorPane::EditFileSaveAsClick() {
   // The extension follows the filter chosen (SaveAsPath), and the question below names the
   // path really written; the dialog itself adds nothing and asks nothing.
   request.confirmOverwrite = false;
+  request.preview = FilePreview::Text;
   const std::optional<FileChoice> choice = TheUi().SaveFileDialogWithFilter(request);
   if (!choice) return;
   const std::string path = SaveAsPath(choice->path, choice->filterIndex);

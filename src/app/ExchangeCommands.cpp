@@ -89,6 +89,7 @@ void ExchangeCommands::NcDataInItemClick() {
   request.initialFolder = Settings.NcFolder;
   request.filter = "ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|全てのファイル(*.*)|*.*";
   request.defaultExtension = "NC";
+  request.preview = FilePreview::Text;
   const auto chosen = TheUi().OpenFileDialog(request);
   if (!chosen) return;
   ShellWindow* window = core_.CreateDrawingWindow(ImportedDrawingName(programFolder_, *chosen));
@@ -136,12 +137,17 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
 }
 
 namespace {
-// The DXF dialogs of the write and the two reads.
+// The DXF dialogs of the write and the two reads; the reads preview the file selected.
 FileDialogRequest DxfDialogRequest(const std::string& folder) {
   FileDialogRequest request;
   request.filter = "AutoCad DXF形式(*.DXF)|*.DXF";
   request.defaultExtension = "DXF";
   request.initialFolder = folder;
+  return request;
+}
+FileDialogRequest DxfOpenRequest(const std::string& folder) {
+  FileDialogRequest request = DxfDialogRequest(folder);
+  request.preview = FilePreview::Drawing;
   return request;
 }
 }  // namespace
@@ -151,7 +157,7 @@ void ExchangeCommands::DxfInClick() {
     TheUi().Beep();
     return;
   }
-  const auto chosen = TheUi().OpenFileDialog(DxfDialogRequest(dxfFolder_));
+  const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
   if (!chosen) return;
   const std::string path = *chosen;
   const MsgResult expand = TheUi().MessageBox(kExpandLayersQuestion, TheRunState().messageCaption,
@@ -211,7 +217,7 @@ void ExchangeCommands::DxfRescueInClick() {
     TheUi().Beep();
     return;
   }
-  const auto chosen = TheUi().OpenFileDialog(DxfDialogRequest(dxfFolder_));
+  const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
   if (!chosen) return;
   dxfFolder_ = FolderOf(*chosen);
   ImportThroughModel(*chosen);

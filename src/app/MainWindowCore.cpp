@@ -142,6 +142,8 @@ void MainWindowCore::FileOpenItemClick() {
   request.filter = kDrawingFilter;
   request.defaultExtension = kDrawingExtension;
   request.initialFolder = openFolder_;
+  request.preview = FilePreview::Drawing;
+  request.previewColor = kMainPreviewColor;
   const auto chosen = TheUi().OpenFileDialog(request);
   if (!chosen) return;
   if (!FileExists(*chosen)) {

@@ -107,6 +107,33 @@ void ResetCamRun(CamRunState& run) {
   run.OperationY.fill(0);
 }
 
+void AskMachiningOrigin(TChildForm& w) {
+  SetPrompt(w, kOriginPrompt);
+  SetPickMask(w, kOriginPickMask);
+  SetInputFlags(w, kPointInput);
+  ShowDefaultValue(w, false, 0);
+  TheRunState().step = 1;
+}
+
+void TakeMachiningOrigin(TChildForm& w, Point2 origin) {
+  CamRunState& run = TheCamRunState();
+  w.drawing().Origin() = {true, origin.x, origin.y};
+  w.ShowLocalOriginState();
+  run.OriginX = run.CurrentX = origin.x;
+  run.OriginY = run.CurrentY = origin.y;
+}
+
+void RefuseCamStart(TChildForm& w, int startCode) {
+  TheNcWorkFile().Close();
+  TheCutOffWorkFile().Close();
+  CloseToolPathFile();
+  w.drawing().Origin() = {};
+  w.ShowLocalOriginState();
+  ShowWarning(kWorkFileFailedText);
+  w.link().CamRunChanged(kCamNone);
+  StartCommand(w, startCode);
+}
+
 void CutStartCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   CamRunState& run = TheCamRunState();
@@ -116,31 +143,16 @@ void CutStartCommand(TChildForm& w, int event) {
       StartCommand(w, kIdleCommand);
       return;
     }
-    SetPrompt(w, kOriginPrompt);
-    SetPickMask(w, kOriginPickMask);
-    SetInputFlags(w, kPointInput);
-    ShowDefaultValue(w, false, 0);
-    rs.step = 1;
+    AskMachiningOrigin(w);
     return;
   }
   if (event != kEventTyped && event != kEventRightClick && event != kEventEntityPicked &&
       event != kEventIntersection)
     return;
-  const Point2 origin = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
-  LocalOrigin& local = w.drawing().Origin();
-  local = {true, origin.x, origin.y};
-  w.ShowLocalOriginState();
-  run.OriginX = run.CurrentX = origin.x;
-  run.OriginY = run.CurrentY = origin.y;
+  TakeMachiningOrigin(w, event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint);
   if (!TheNcWorkFile().Create(ProgramPath("WORK/", "NCDATA.OUT")) ||
       (TheCutPost().ParmDivOut && !TheCutOffWorkFile().Create(ProgramPath("WORK/", "NCDATA2.OUT")))) {
-    TheNcWorkFile().Close();
-    TheCutOffWorkFile().Close();
-    local = {};
-    w.ShowLocalOriginState();
-    ShowWarning(kWorkFileFailedText);
-    w.link().CamRunChanged(kCamNone);
-    StartCommand(w, kCutStart);
+    RefuseCamStart(w, kCutStart);
     return;
   }
   OpenToolPathFile();

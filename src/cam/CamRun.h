@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cam/CamRunState.h"
+#include "document/PlaneGeometry.h"
 #include "platform/StartProgram.h"
 
 namespace orvel {
@@ -57,6 +58,15 @@ inline constexpr const char* kNoNcViewToolText = "ＮＣ編集ツールが設定
 /// empty); no shell is involved. An empty setting or a program that cannot be started is
 /// reported; false then.
 bool StartNcViewTool(const std::string& file, const NcToolStarter& start = StartProgram);
+
+/// The run start's origin step: its prompt, pick mask and input flags; the step becomes 1.
+void AskMachiningOrigin(TChildForm& w);
+/// The machining origin: the window's active local origin (typed pairs are then relative to
+/// it), the run's origin and its current point.
+void TakeMachiningOrigin(TChildForm& w, Point2 origin);
+/// A run start whose work files cannot be created: the files closed, the local origin off, the
+/// warning kWorkFileFailedText, the run buttons released and startCode begun again.
+void RefuseCamStart(TChildForm& w, int startCode);
 
 /// Step function of the CUT run start (0x90F).
 void CutStartCommand(TChildForm& w, int event);

@@ -24,10 +24,6 @@
 namespace orvel {
 namespace {
 
-constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";
-constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                         kPickSymbols | kPickEllipses;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
 /// Pen of the hole search window during a MILL run.
 constexpr int kSearchWindowPen = 33;
 
@@ -63,31 +59,19 @@ void MillStartCommand(TChildForm& w, int event) {
       StartCommand(w, kIdleCommand);
       return;
     }
-    SetPrompt(w, kOriginPrompt);
-    SetPickMask(w, kOriginPickMask);
-    SetInputFlags(w, kPointInput);
-    ShowDefaultValue(w, false, 0);
-    rs.step = 1;
+    AskMachiningOrigin(w);
     return;
   }
+  // Any other event keeps the origin of the run before.
   Point2 origin{run.OriginX, run.OriginY};
   if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection)
     origin = rs.cursorPoint;
   else if (event == kEventEntityPicked)
     origin = w.PointOnPickedEntity(rs.cursorPoint);
-  LocalOrigin& local = w.drawing().Origin();
-  local = {true, origin.x, origin.y};
-  w.ShowLocalOriginState();
-  run.OriginX = run.CurrentX = origin.x;
-  run.OriginY = run.CurrentY = origin.y;
+  TakeMachiningOrigin(w, origin);
   OpenToolPathFile();
   if (!TheNcWorkFile().Create(ProgramPath("WORK/", "NCDATA.OUT"))) {
-    CloseToolPathFile();
-    local = {};
-    w.ShowLocalOriginState();
-    ShowWarning(kWorkFileFailedText);
-    w.link().CamRunChanged(kCamNone);
-    StartCommand(w, kMillStart);
+    RefuseCamStart(w, kMillStart);
     return;
   }
   const MillPostHeader& post = TheMillPost().header;

@@ -94,6 +94,8 @@ void WriteEntityRecord(ByteWriter& w, const Drawing& d, const EntityHeader& h, c
   }
 }
 
+bool ReadStoredString(ByteReader& r, std::string& text) { return ReadString(r, text); }
+
 bool ReadEntityBody(ByteReader& r, const EntityHeader& h, EntityGeometry& g,
                     std::array<std::string, 3>& strings) {
   const KindLayout layout = LayoutOfKind(h.Type());

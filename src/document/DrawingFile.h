@@ -61,6 +61,10 @@ void WriteEntityRecord(ByteWriter& w, const Drawing& d, const EntityHeader& h, c
 bool ReadEntityBody(ByteReader& r, const EntityHeader& h, EntityGeometry& g,
                     std::array<std::string, 3>& strings);
 
+/// One stored string (length byte = text + NUL, at most 127, then that many bytes), cut at its
+/// first NUL; false when the bytes end first or the length is larger (a damaged file).
+bool ReadStoredString(ByteReader& r, std::string& text);
+
 /// The whole content of a file; false when it cannot be opened or read, or is not a regular
 /// file (a folder, a FIFO, a device).
 bool ReadWholeFile(const std::filesystem::path& path, std::vector<std::uint8_t>& bytes);

@@ -160,6 +160,11 @@ class TCADPanel {
   /// foreign file adds nothing.
   std::string ReadQMS(const std::string& FileName);
 
+  /// Reads a drawing file and page 0's title frame (from the TitleFolder setting) into the
+  /// store (see CadPanelDrawing.h); never throws: a file that cannot be opened gives its path
+  /// followed by " が開けません", a damaged one the reader's message.
+  std::string ReadDG4(const std::string& FileName, bool PageZeroOnly);
+
   // Append operations: each appends at most one record and reports nothing when it refuses.
   void AddPoint(double x, double y, int color, const std::string& layer);
   /// Refused when the ends are closer than kPanelMinLength.

@@ -16,8 +16,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "importdwg/ScanFill.h"
 #include "importdwg/ShxFontList.h"
 #include "importmodel/CadImage.h"
 #include "importmodel/DxfConverter.h"
@@ -258,6 +261,12 @@ class TzkDXFImage : public TzkCADImage {
   void DrawGradient(class TzkCADPolyPolygon* A, const std::vector<std::vector<CanvasPoint>>& Rings);
   bool DrawSHXStrokes(class TzkDXFText* T, const TFMatrix& M);
   void DrawGlyphText(class TzkDXFText* T, bool AllowGlyphs, const TFPoint& P);
+  // What the drawing core asks of an entity's class, found once per class.
+  struct EntityTraits {
+    bool Insert = false, Point = false, Viewport = false, Image = false, PenLine = false,
+         Attdef = false, Dimension = false;
+  };
+  EntityTraits TraitsOf(TzkDXFEntity* E);
   void DrawTextLines(class TzkDXFText* T, class TzkTextGlyph& Glyphs, double Advance,
                      const TFMatrix& M);
 
@@ -270,6 +279,11 @@ class TzkDXFImage : public TzkCADImage {
   CanvasFont savedViewportFont_;
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
+  // The glyph outlines of one text on their way to the fill; kept between texts for their
+  // storage.
+  std::vector<CanvasPoint> glyphRing_;
+  PolygonScanner glyphScanner_;
+  std::vector<std::pair<const std::type_info*, EntityTraits>> entityTraits_;
 };
 
 /// Turns the bitmap by 90 (clockwise on the screen), 180 or 270 degrees; every bitmap becomes

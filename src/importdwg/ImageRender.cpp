@@ -6,6 +6,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfAcis.h"
 #include "importmodel/DxfBlock.h"
@@ -119,13 +120,19 @@ void TzkDXFImage::SetMatrix() {
   if (converter_->YFlip) m = MatXMat(m, StdMat({1, -1, 1}, cnstFPointZero));
 }
 
-CanvasPoint TzkDXFImage::GetPoint(const TFPoint& P) const {
-  const auto& m = Iterate.Matrix.M;
+namespace {
+// A drawing point to the device through the drawing matrix; coordinates beyond the int range
+// become kFarPixel.
+inline CanvasPoint MapToDevice(const TFPoint& P, const double (&m)[4][3]) {
   const double x = P.X * m[0][0] + P.Y * m[1][0] + P.Z * m[2][0] + m[3][0];
   const double y = P.X * m[0][1] + P.Y * m[1][1] + P.Z * m[2][1] + m[3][1];
-  auto toInt = [](double v) { return std::fabs(v) < kIntLimit ? RoundToInt(v) : kFarPixel; };
+  // Within the int range, RoundToLong rounds as RoundToInt does.
+  auto toInt = [](double v) { return std::fabs(v) < kIntLimit ? int(RoundToLong(v)) : kFarPixel; };
   return {toInt(x), toInt(y)};
 }
+}  // namespace
+
+CanvasPoint TzkDXFImage::GetPoint(const TFPoint& P) const { return MapToDevice(P, Iterate.Matrix.M); }
 
 TzkIntRect TzkDXFImage::GetRect(const TFRect& Box) const {
   TzkIntRect r{kFarPixel, kFarPixel, -kFarPixel, -kFarPixel};
@@ -270,16 +277,34 @@ void TzkDXFImage::BoxPoint(const TFPoint& P) {
   if (BoxPointCount < kMaxBoxPoints) BoxPoints[std::size_t(BoxPointCount++)] = d;
 }
 
+TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
+  const std::type_info* type = &typeid(*E);
+  for (const auto& [t, traits] : entityTraits_)
+    if (t == type) return traits;
+  EntityTraits traits;
+  traits.Insert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
+  traits.Point = dynamic_cast<TzkDXFPoint*>(E) != nullptr;
+  traits.Viewport = dynamic_cast<TzkDXFViewport*>(E) != nullptr;
+  traits.Image = dynamic_cast<TzkDXFImageEnt*>(E) != nullptr;
+  traits.PenLine = dynamic_cast<TzkDXFPenLine*>(E) != nullptr;
+  traits.Attdef = *type == typeid(TzkDXFAttdef);
+  traits.Dimension = *type == typeid(TzkDXFDimension);
+  entityTraits_.emplace_back(type, traits);
+  return entityTraits_.back().second;
+}
+
 void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
   if (!canvas_ && !SnapOnly) return;
-  const bool isInsert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
+  const EntityTraits traits = TraitsOf(E);
+  const bool isInsert = traits.Insert;
   bool visible = E->GetVisibility();
   if (TzkDXFLayer* layer = EntLayer(E, Iterate.Insert)) {
     if (!isInsert && !layer->GetVisible()) visible = false;
     if (layer->GetFrozen() || layer->FrozenInViewport) visible = false;
   }
-  if (dynamic_cast<TzkDXFPoint*>(E) && converter_->GetPointDisplayMode() != 0) visible = false;
-  if (auto* vp = dynamic_cast<TzkDXFViewport*>(E)) {
+  if (traits.Point && converter_->GetPointDisplayMode() != 0) visible = false;
+  if (traits.Viewport) {
+    auto* vp = static_cast<TzkDXFViewport*>(E);
     if (SnapOnly) return;  // the model walks its model space for the snap points all the same
     vp->Framed = visible;
     ColorRef c = GetEntityColor(E, Iterate.Insert);
@@ -288,11 +313,11 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
     E->Draw();
     return;
   }
-  if (auto* img = dynamic_cast<TzkDXFImageEnt*>(E)) img->RotationAngle += ZRotation;
+  if (traits.Image) static_cast<TzkDXFImageEnt*>(E)->RotationAngle += ZRotation;
   if (!visible) return;
   if (ObjectSnapMode != osNone) CollectSnapPoints(E);
   if (SnapOnly) return;
-  const bool attdef = typeid(*E) == typeid(TzkDXFAttdef);
+  const bool attdef = traits.Attdef;
   BoxPointsValid = false;
   if (!attdef) {
     EntityScreenBox = {kBoxStart, kBoxStart, -kBoxStart, -kBoxStart};
@@ -326,7 +351,7 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
 void TzkDXFImage::DrawInsert(TzkDXFEntity* E) {
   auto* insert = static_cast<TzkDXFInsert*>(E);
   if (!insert->Block) return;
-  if (typeid(*insert) == typeid(TzkDXFDimension) && !DimensionsVisible) return;
+  if (TraitsOf(insert).Dimension && !DimensionsVisible) return;
   // The model expands the reference; its block is walked with the same culling again.
   converter_->ExpandInserts = true;
   insert->Invoke(converter_, DrawEntityProc, this);
@@ -340,7 +365,7 @@ void TzkDXFImage::EnterInsert(TzkDXFInsert*) {
 
 void TzkDXFImage::ApplyPen(TzkDXFEntity* E) {
   const double lw = E->GetThickness();
-  auto* pl = dynamic_cast<TzkDXFPenLine*>(E);
+  auto* pl = TraitsOf(E).PenLine ? static_cast<TzkDXFPenLine*>(E) : nullptr;
   int w = 0;
   if (!(pl && pl->Pen.Style != 0) && lw != 0 && IsShowLineWeight)
     w = int(std::ceil(GetLineScale() * lw / MillimetresPerPixel));
@@ -378,21 +403,82 @@ void TzkDXFImage::ApplyText() {
   if (DrawMode != dmNormal) canvas_->SetPenColor(fontColor_);
 }
 
+namespace {
+
+// Whether every point of List[First, End) maps to the pixel P: the mapping never decreases or
+// never increases along each drawing axis, so the points land between the images of their
+// extent's corners, and when those round to P (well inside the int range) so does every point.
+bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,
+                const double (&m)[4][3], const CanvasPoint& P) {
+  TFPoint lo = List[First], hi = List[First];
+  for (std::size_t i = First + 1; i < End; ++i) {
+    const TFPoint& q = List[i];
+    lo.X = std::min(lo.X, q.X);
+    lo.Y = std::min(lo.Y, q.Y);
+    lo.Z = std::min(lo.Z, q.Z);
+    hi.X = std::max(hi.X, q.X);
+    hi.Y = std::max(hi.Y, q.Y);
+    hi.Z = std::max(hi.Z, q.Z);
+  }
+  for (int c = 0; c < 8; ++c) {
+    const TFPoint corner{c & 1 ? hi.X : lo.X, c & 2 ? hi.Y : lo.Y, c & 4 ? hi.Z : lo.Z};
+    const CanvasPoint d = MapToDevice(corner, m);
+    if (!(d == P)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
+  // Polylines of many points come here on every redraw: the list keeps its storage.
   ScreenPoints.clear();
   ScreenPoints.reserve(List.size());
-  for (std::size_t i = 0; i < List.size(); ++i) {
-    CanvasPoint d = GetPoint(List[i]);
-    // A dash of zero length still shows a pixel.
-    if ((i & 1) && i > 0 && d == GetPoint(List[i - 1])) d.x += 1;
-    if (!KeepAllPoints && ScreenPoints.size() >= 2) {
-      const CanvasPoint& a = ScreenPoints[ScreenPoints.size() - 1];
-      const CanvasPoint& b = ScreenPoints[ScreenPoints.size() - 2];
-      if (std::abs(d.x - a.x) < 2 && std::abs(d.y - a.y) < 2 && std::abs(d.x - b.x) <= 1 &&
-          std::abs(d.y - b.y) <= 1)
+  CanvasPoint* out = ScreenPoints.data();
+  std::size_t kept = 0;
+  const auto& m = Iterate.Matrix.M;
+  CanvasPoint before;
+  auto thinned = [&](const CanvasPoint& d) {
+    if (KeepAllPoints || kept < 2) return false;
+    const CanvasPoint& a = out[kept - 1];
+    const CanvasPoint& b = out[kept - 2];
+    return std::abs(d.x - a.x) < 2 && std::abs(d.y - a.y) < 2 && std::abs(d.x - b.x) <= 1 &&
+           std::abs(d.y - b.y) <= 1;
+  };
+  // Dense polylines put many points in a row on one pixel. Once a few have, a block of the
+  // points that follow is tested as a whole: when all of it lands on that pixel and the
+  // thinning drops such points whichever alternate form they take, the block adds nothing.
+  constexpr int kRepeatsBeforeBlock = 2;
+  constexpr std::size_t kFirstBlock = 32, kLargestBlock = 4096;
+  constexpr int kSafe = 1 << 29;  // no int overflow in the thinning's differences
+  auto safe = [](const CanvasPoint& p) { return std::abs(p.x) < kSafe && std::abs(p.y) < kSafe; };
+  int repeats = 0;
+  std::size_t block = kFirstBlock;
+  for (std::size_t i = 0; i < List.size();) {
+    if (repeats >= kRepeatsBeforeBlock && !KeepAllPoints && kept >= 2 && safe(before) &&
+        safe(out[kept - 1]) && safe(out[kept - 2])) {
+      const CanvasPoint shifted{before.x + 1, before.y};
+      const std::size_t end = std::min(List.size(), i + block);
+      if (thinned(before) && thinned(shifted) && OnOnePixel(List, i, end, m, before)) {
+        // Each point would map to before (and odd ones alternate with shifted): all dropped.
+        i = end;
+        block = std::min(block * 2, kLargestBlock);
         continue;
+      }
+      repeats = 0;
+      block = kFirstBlock;
     }
-    ScreenPoints.push_back(d);
+    const CanvasPoint mapped = MapToDevice(List[i], m);
+    CanvasPoint d = mapped;
+    // A dash of zero length still shows a pixel.
+    if ((i & 1) && d == before) d.x += 1;
+    repeats = i > 0 && mapped == before ? repeats + 1 : 0;
+    before = mapped;
+    ++i;
+    if (!thinned(d)) {
+      ScreenPoints.push_back(d);
+      ++kept;
+    }
   }
 }
 

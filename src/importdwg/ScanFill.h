@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -15,15 +16,46 @@ namespace orvel {
 enum class FillRule { EvenOdd, NonZero };
 
 using PolygonSet = std::vector<std::vector<CanvasPoint>>;
+using PolygonSpan = std::span<const std::vector<CanvasPoint>>;
+using SpanSink = std::function<void(int, int, int)>;
+
+/// Collects rings and fills them; its storage is kept from one set to the next, so that a
+/// renderer filling many small sets (the glyphs of texts) does not allocate for each.
+class PolygonScanner {
+ public:
+  /// Adds a closed ring (the last point joins the first).
+  void AddRing(std::span<const CanvasPoint> Ring);
+  /// Calls Span(y, x0, x1) for every run [x0, x1) of pixels inside the rings added since the
+  /// last Clear on row y, limited to Bounds (exclusive right and bottom).
+  void Scan(FillRule Rule, const CanvasRect& Bounds, const SpanSink& Span);
+  /// Fills the rings with Color within Bounds, a span at a time.
+  void Fill(Canvas& C, FillRule Rule, ColorRef Color, const CanvasRect& Bounds);
+  /// Forgets the rings.
+  void Clear();
+
+ private:
+  struct Edge {
+    double x0, y0, y1, slope;
+    int dir;
+  };
+  struct Crossing {
+    double x;
+    int dir;
+  };
+  std::vector<Edge> edges_;
+  std::vector<const Edge*> active_;
+  std::vector<Crossing> crossings_;
+  bool any_ = false;
+  CanvasRect box_;  // of the points added, exclusive right and bottom
+};
 
 /// Calls Span(y, x0, x1) for every run [x0, x1) of pixels inside the set on row y, limited to
 /// Bounds (exclusive right and bottom).
-void ScanPolygons(const PolygonSet& Rings, FillRule Rule, const CanvasRect& Bounds,
-                  const std::function<void(int, int, int)>& Span);
+void ScanPolygons(PolygonSpan Rings, FillRule Rule, const CanvasRect& Bounds, const SpanSink& Span);
 /// Fills the set with Color within Bounds.
-void FillPolygons(Canvas& C, const PolygonSet& Rings, FillRule Rule, ColorRef Color,
+void FillPolygons(Canvas& C, PolygonSpan Rings, FillRule Rule, ColorRef Color,
                   const CanvasRect& Bounds);
 /// The bounding box of the set's points (exclusive right and bottom); nullopt when empty.
-std::optional<CanvasRect> PolygonBounds(const PolygonSet& Rings);
+std::optional<CanvasRect> PolygonBounds(PolygonSpan Rings);
 
 }  // namespace orvel

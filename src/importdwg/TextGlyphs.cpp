@@ -5,6 +5,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include <algorithm>
 #include <cmath>
 
 #include "importdwg/CodePages.h"
@@ -100,6 +101,45 @@ void TzkGlyph::Curve3DivRecursiveBezierPt(TzkPoint2D P1, TzkPoint2D P2, TzkPoint
   Curve3DivRecursiveBezierPt(P123, P23, P3, Depth + 1);
 }
 
+namespace {
+
+std::size_t RunCount(std::size_t Items) { return (Items + kGlyphRunLength - 1) / kGlyphRunLength; }
+
+TzkPointRun Widen(TzkPointRun r, const TzkPointRun& o) {
+  r.MinX = std::fmin(r.MinX, o.MinX);
+  r.MinY = std::fmin(r.MinY, o.MinY);
+  r.MaxX = std::fmax(r.MaxX, o.MaxX);
+  r.MaxY = std::fmax(r.MaxY, o.MaxY);
+  return r;
+}
+
+TzkContourRuns IndexContour(const std::vector<TzkPoint2D>& C) {
+  TzkContourRuns runs;
+  runs.Points = C.size();
+  auto& first = runs.Levels[0];
+  first.reserve(RunCount(C.size()));
+  for (std::size_t i = 0; i < C.size(); i += kGlyphRunLength) {
+    TzkPointRun r{C[i].X, C[i].Y, C[i].X, C[i].Y};
+    for (std::size_t j = i + 1; j < std::min(C.size(), i + kGlyphRunLength); ++j)
+      r = Widen(r, {C[j].X, C[j].Y, C[j].X, C[j].Y});
+    first.push_back(r);
+  }
+  for (int level = 1; level < kGlyphRunLevels; ++level) {
+    const auto& below = runs.Levels[level - 1];
+    auto& here = runs.Levels[level];
+    here.reserve(RunCount(below.size()));
+    for (std::size_t i = 0; i < below.size(); i += kGlyphRunLength) {
+      TzkPointRun r = below[i];
+      for (std::size_t j = i + 1; j < std::min(below.size(), i + kGlyphRunLength); ++j)
+        r = Widen(r, below[j]);
+      here.push_back(r);
+    }
+  }
+  return runs;
+}
+
+}  // namespace
+
 void TzkGlyph::CalcBox() {
   bool any = false;
   for (const auto& c : Contours)
@@ -114,6 +154,22 @@ void TzkGlyph::CalcBox() {
       Top = std::fmax(Top, p.Y);
       Bottom = std::fmin(Bottom, p.Y);
     }
+  Runs.clear();
+  Runs.reserve(Contours.size());
+  for (const auto& c : Contours) Runs.push_back(IndexContour(c));
+}
+
+bool TzkGlyph::RunsMatch() const {
+  if (Runs.size() != Contours.size()) return false;
+  for (std::size_t i = 0; i < Contours.size(); ++i) {
+    std::size_t items = Contours[i].size();
+    if (Runs[i].Points != items) return false;
+    for (const auto& level : Runs[i].Levels) {
+      items = RunCount(items);
+      if (level.size() != items) return false;
+    }
+  }
+  return true;
 }
 
 TFRect TzkGlyph::GetBox(const TFMatrix& M) const {

@@ -25,12 +25,31 @@ struct TzkPoint2D {
   float X = 0, Y = 0;
 };
 
+/// Consecutive contour points gathered per run, and runs per run of the next level.
+inline constexpr std::size_t kGlyphRunLength = 8;
+inline constexpr int kGlyphRunLevels = 3;
+
+/// The extent of a run of consecutive contour points (glyph units).
+struct TzkPointRun {
+  float MinX, MinY, MaxX, MaxY;
+};
+
+/// A contour's run extents: level 0 holds one per kGlyphRunLength points, each further level
+/// one per kGlyphRunLength runs of the level below. A renderer that sees a run's extent land
+/// on one device pixel takes that pixel for the whole run without mapping its points.
+struct TzkContourRuns {
+  std::size_t Points = 0;  // the contour's point count when the runs were taken
+  std::vector<TzkPointRun> Levels[kGlyphRunLevels];
+};
+
 /// One character: its contours (each ending with a copy of its first point) and its extent.
 /// After loading, Left is 0 and Right the advance; Top and Bottom are the ink extent.
 class TzkGlyph {
  public:
   std::vector<std::vector<TzkPoint2D>> Contours;
   float Left = 0, Top = 0, Right = 0, Bottom = 0;
+  /// One entry per contour, filled by CalcBox (points moved afterwards need CalcBox again).
+  std::vector<TzkContourRuns> Runs;
 
   void MoveTo(TzkPoint2D P);
   /// A quadratic curve from the last point through the control point C to E.
@@ -39,11 +58,16 @@ class TzkGlyph {
   /// Closes the current contour with a copy of its first point.
   void AddFirstPoint();
   void Curve3DivRecursiveBezierPt(TzkPoint2D P1, TzkPoint2D P2, TzkPoint2D P3, int Depth);
-  /// Extent of all contour points.
+  /// Extent of all contour points, and the run extents of each contour.
   void CalcBox();
+  /// Whether Runs still matches the contours: as many, each taken from as many points.
+  bool RunsMatch() const;
   /// The box of the four extent corners mapped by M.
   TFRect GetBox(const TFMatrix& M) const;
-  void ClearPoints() { Contours.clear(); }
+  void ClearPoints() {
+    Contours.clear();
+    Runs.clear();
+  }
 };
 
 class TzkTextGlyph {

@@ -98,7 +98,14 @@ class Painter {
     if (y < top_ || y >= bottom_) return;
     x0 = std::max<std::int64_t>(x0, left_);
     x1 = std::min<std::int64_t>(x1, right_);
-    for (std::int64_t x = x0; x < x1; ++x) Put(x, y);
+    if (x0 >= x1) return;
+    if (mode_ != PenMode::Copy) {
+      for (std::int64_t x = x0; x < x1; ++x) Put(x, y);
+      return;
+    }
+    // The span is inside the clip already: one fill of the row's pixels.
+    auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
+    std::fill(row + x0, row + x1, argb_);
   }
 
  private:

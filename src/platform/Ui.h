@@ -5,6 +5,7 @@
 // drawing strings convert them first (platform/Encoding.h).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,16 @@ enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetr
 /// Results carry the Windows ID values, which some callers store or compare.
 enum class MsgResult { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
 
+/// What a file dialog shows beside its list of files for the file selected there.
+enum class FilePreview {
+  None,
+  Drawing,  // drawings, symbols and DXF files drawn in a viewer panel at the side
+  Text,     // the first 1024 bytes of the file in a read-only box underneath
+};
+
+/// The background the main window gives its drawing and symbol previews.
+inline constexpr std::uint32_t kMainPreviewColor = 0xFAE6E6;
+
 struct FileDialogRequest {
   std::string title;
   /// Windows-style filter: "図面ファイル (*.dg4)|*.dg4|すべて (*.*)|*.*".
@@ -25,6 +36,9 @@ struct FileDialogRequest {
   std::string initialFolder;
   std::string fileName;
   bool confirmOverwrite = true;  // save dialogs only
+  FilePreview preview = FilePreview::None;
+  /// Background of the drawing preview, a Windows colour value (0x00BBGGRR).
+  std::uint32_t previewColor = 0x00FFFFFF;
 };
 
 /// A save dialog's answer with the filter the user left selected (1-based, as filterIndex).

@@ -58,6 +58,7 @@ bool ScriptFileRules::Open(ScriptEditorBuffer& editor) {
   request.filter = kScriptFilter;
   request.defaultExtension = "pas";
   request.initialFolder = folder_;
+  request.preview = FilePreview::Text;
   std::optional<std::string> path = TheUi().OpenFileDialog(request);
   return path && Load(editor, *path);
 }
@@ -85,6 +86,7 @@ bool ScriptFileRules::SaveAs(ScriptEditorBuffer& editor) {
   request.initialFolder = folder_;
   request.fileName = caption_;
   request.confirmOverwrite = false;  // asked below with the system's own text
+  request.preview = FilePreview::Text;
   std::optional<std::string> path = TheUi().SaveFileDialog(request);
   if (!path) return false;
   std::error_code ec;

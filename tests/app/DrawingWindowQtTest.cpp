@@ -419,6 +419,7 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
     EXPECT_EQ(request.filter, "オルベルシンボル形式(*.QMS)|*.QMS") << c.name;
     EXPECT_EQ(request.defaultExtension, "QMS") << c.name;
     EXPECT_EQ(request.initialFolder, Settings.SymbolFolder) << c.name;
+    EXPECT_EQ(request.preview, FilePreview::Drawing) << c.name;
     if (c.chosen) {
       ASSERT_EQ(g_received.size(), 1u) << c.name;
       EXPECT_EQ(g_received[0].event, kEventFileChosen) << c.name;

@@ -160,6 +160,7 @@ TEST_F(EditorPaneTest, OpenAndSaveKeepEveryByteOfAShiftJisFile) {
   EXPECT_FALSE(view.modified);
   EXPECT_EQ(view.text.substr(0, 9), u"O1000(ソ表)");
   EXPECT_EQ(ui.FileDialogs().back().request.filter, kTextFileFilter);
+  EXPECT_EQ(ui.FileDialogs().back().request.preview, FilePreview::Text);
   std::filesystem::remove(path);
   view.modified = true;
   pane.EditFileSaveClick();
@@ -226,6 +227,7 @@ TEST_F(EditorPaneTest, SaveAsTakesTheExtensionOfTheChosenFilter) {
     std::filesystem::remove(written);
   }
   EXPECT_FALSE(ui.FileDialogs().back().request.confirmOverwrite);
+  EXPECT_EQ(ui.FileDialogs().back().request.preview, FilePreview::Text);
 }
 
 TEST_F(EditorPaneTest, SaveAsOverAnExistingFileAsksFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -114,6 +115,28 @@ TEST_F(ExchangeCommandsTest, ReadingFillsANewWindowNamedAsAnImportedDrawing) {
   }
   EXPECT_EQ(host.windows.size(), 2u);  // a cancelled dialog creates none
   EXPECT_TRUE(ui.Messages().empty());
+}
+
+// The reading dialogs preview the file selected: the drawing dialog and the DXF reads in the
+// viewer panel (the drawing dialog in the main window's preview colour), the NC program as
+// text; the DWG read has no preview.
+TEST_F(ExchangeCommandsTest, TheReadingDialogsAskForTheirPreviews) {
+  struct Case { const char* name; std::function<void()> run; FilePreview preview; };
+  const Case cases[] = {
+      {"open", [this] { core.FileOpenItemClick(); }, FilePreview::Drawing},
+      {"dxf", [this] { commands.DxfInClick(); }, FilePreview::Drawing},
+      {"dxf rescue", [this] { commands.DxfRescueInClick(); }, FilePreview::Drawing},
+      {"nc", [this] { commands.NcDataInItemClick(); }, FilePreview::Text},
+      {"dwg", [this] { commands.DwgInClick(); }, FilePreview::None},
+  };
+  for (const Case& c : cases) {
+    ui.QueueFile(std::nullopt);
+    c.run();
+    ASSERT_FALSE(ui.FileDialogs().empty()) << c.name;
+    EXPECT_EQ(ui.FileDialogs().back().request.preview, c.preview) << c.name;
+  }
+  EXPECT_EQ(ui.FileDialogs().front().request.previewColor, kMainPreviewColor);
+  EXPECT_TRUE(host.windows.empty());
 }
 
 // ＮＣ図形変換: the program's moves fill a new window named under DRAW and the view is fitted;

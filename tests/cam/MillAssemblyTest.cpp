@@ -81,6 +81,14 @@ TEST(MillAssembly, ToolOptimizePutsAllSpotDrillBlocksFirstAndDropsRepeatedToolBl
   EXPECT_EQ(OrderMillLines(ThreeHoleOperations(), false), ThreeHoleOperations());
 }
 
+TEST(MillAssembly, ThePreCallNamesTheNextDifferentTCode) {
+  // Tool changes to T01, T01 (the same tool again) and T05.
+  const Lines lines = Join({DrillStep(0, 0, 1, 1, "X1"), DrillStep(1, 0, 1, 1, "X2"), DrillStep(2, 0, 5, 5, "X3")});
+  const MillProgram p = AssembleMillProgram(lines, Header(0), Names());
+  EXPECT_EQ(p.lines, (Lines{"%", "(POST=SAMPLE.MIL FILE=A.NC)", "T01", "M06T05", "", "(T01)", "X1", "X2", "M05",
+                            "M06", "(T05)", "X3", "M05", "", "M30", "%"}));
+}
+
 TEST(MillAssembly, AMillingOperationStopsTheRegrouping) {
   const std::string mill = MillSortKey(1, 4);
   const Lines lines = Join({DrillStep(0, 0, 1, 1, "X1"), DrillStep(0, 1, 2, 2, "X1"), {mill + "$G01X5"},

@@ -51,6 +51,29 @@ TEST_F(MillRunTest, StartTakesTheOriginAndTheEndSavesTheActiveOperations) {
             (std::vector<std::string>{"T001", "$G01X1.0", "T001", "$G01X2.0"}));
 }
 
+TEST_F(MillRunTest, TheEndAsksForTheProgramNumberAndWarnsOfOneTCodeForTwoTools) {
+  StartRun();
+  NcWorkFile& work = TheNcWorkFile();
+  work.WriteLine(DrillSortKey(0, 0, 3) + "T003");
+  work.WriteLine(DrillSortKey(0, 0, 3) + "$G81X1.0");
+  ASSERT_TRUE(LogCamOperation(1, 0));
+  work.WriteLine(MillSortKey(1, 2) + "T003");  // a milling tool with the drill's T code
+  work.WriteLine(MillSortKey(1, 2) + "$G01X2.0");
+  ASSERT_TRUE(LogCamOperation(2, 0));
+  MillPostHeader& h = TheMillPost().header;
+  h.ONo = 1;
+  h.AtcMode = 2;
+  SetSlotText(h.initCode[0], "%");
+  ui.texts.push_back("1234");
+  const std::vector<std::string> program = EndRun("warn.nc");
+  EXPECT_EQ(ui.queries.back(), kONumberQuestion);
+  ASSERT_GE(program.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(program.begin(), program.begin() + 4),
+            (std::vector<std::string>{"%", "O1234", "(POST=TEST.MIL FILE=WARN.NC)", "(WARNING T3 THE SAME)"}));
+  EXPECT_EQ(ui.messages.back().text, kToolCodeWarningText);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
+}
+
 TEST_F(MillRunTest, ACancelledSaveKeepsTheRunAndReturnsToThePreviousCommand) {
   StartRun();
   WriteOperation("G01X1.0", 1, 1);
@@ -100,13 +123,25 @@ TEST_F(MillRunTest, AProgramThatCannotBeWrittenKeepsTheRun) {
   EXPECT_NE(ui.messages.back().text.find("ＮＣファイルが作成できません。"), std::string::npos);
 }
 
-TEST_F(MillRunTest, ButtonsAreRefusedWhileTheHoleCommandHoldsPoints) {
+TEST_F(MillRunTest, ButtonsAreRefusedWhilePointsArePending) {
   StartRun();
-  w->pointInputList().Add({5, 5});
-  EXPECT_FALSE(PressMillButton(*w, kMillEnd));
-  EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
-  EXPECT_EQ(w->pointInputList().Count(), 1);
+  // The mouse mill collects points as the hand holes do; its points are kept the same way.
+  for (const std::int32_t running : {kHoleByCoordinates, kMouseMill}) {
+    TheRunState().commandCode = running;
+    w->pointInputList().Clear();
+    w->pointInputList().Add({5, 5});
+    ui.messages.clear();
+    EXPECT_FALSE(PressMillButton(*w, kMillEnd));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
+    EXPECT_EQ(TheRunState().commandCode, running);
+    EXPECT_EQ(w->pointInputList().Count(), 1);
+  }
+  // Without points the button starts its command.
+  w->pointInputList().Clear();
+  ASSERT_TRUE(PressMillButton(*w, kHoleSearchArea));
+  EXPECT_EQ(TheRunState().commandCode, kHoleSearchArea);
+  EXPECT_EQ(TheCamRunState().PreviousCommand, kMouseMill);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "ExchangeQtApp.h"
 #include "exchange/qt/CadPanelWidget.h"
 #include "platform/Ui.h"
 #include "platform/headless/ScriptedUi.h"
@@ -20,13 +21,7 @@
 namespace orvel::test {
 namespace {
 
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "test_exchange";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
+QApplication& App() { return ExchangeQtApp(); }
 
 class CadPanelWidgetQt : public ::testing::Test {
  protected:

@@ -71,6 +71,9 @@ void DrawingSeeds() {
   Drawing notes(fuzz::kFuzzLimits);
   AddAnnotations(FreshDrawing(notes));
   Seed("drawing_file", "annotations.dg4", EncodeDrawing(notes));
+  // The viewer panel's preview reads the same files.
+  Seed("panel_drawing", "shapes.dg4", EncodeDrawing(shapes));
+  Seed("panel_drawing", "annotations.dg4", EncodeDrawing(notes));
 }
 
 void TitleFrameSeeds() {

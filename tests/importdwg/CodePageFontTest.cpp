@@ -123,5 +123,37 @@ TEST(Glyphs, AStringOfSpacesHasWidthButNoHeight) {
   EXPECT_GT(set.Koef, 0);
 }
 
+// A glyph's run index holds every point of its runs, and stops being used once the contours
+// no longer fit it.
+TEST(Glyphs, RunIndexCoversItsPointsAndGoesStaleWithThem) {
+  TzkGlyph g;
+  g.MoveTo({0, 0});
+  g.CurveTo({500, 1200}, {1000, 0});
+  g.CurveTo({1400, -900}, {300, -400});
+  g.MoveTo({2000, 0});
+  g.LineTo({2100, 50});
+  g.AddFirstPoint();
+  g.CalcBox();
+  ASSERT_TRUE(g.RunsMatch());
+  ASSERT_GT(g.Contours[0].size(), kGlyphRunLength * kGlyphRunLength);
+  auto holds = [](const TzkPointRun& r, float x, float y) {
+    return r.MinX <= x && x <= r.MaxX && r.MinY <= y && y <= r.MaxY;
+  };
+  for (std::size_t k = 0; k < g.Contours.size(); ++k) {
+    const auto& c = g.Contours[k];
+    for (std::size_t i = 0; i < c.size(); ++i) {
+      std::size_t run = i;
+      for (const auto& level : g.Runs[k].Levels) {
+        run /= kGlyphRunLength;
+        EXPECT_TRUE(holds(level[run], c[i].X, c[i].Y)) << k << " " << i;
+      }
+    }
+  }
+  g.Contours[0].push_back({5000, 5000});
+  EXPECT_FALSE(g.RunsMatch());
+  g.ClearPoints();
+  EXPECT_TRUE(g.Runs.empty());
+}
+
 }  // namespace
 }  // namespace orvel

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
+#include "importdwg/TextGlyphs.h"
 #include "importdwg/ZkBitmap.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfPolyline.h"
@@ -386,6 +388,87 @@ TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
     EXPECT_LT(CountPixels(canvas.Image(), kColorWhite), 320 * 240);
   }
   EXPECT_GT(files, 5);
+}
+
+std::string Text(double x, double y, double h, const std::string& s, double rotation,
+                 double width, double oblique) {
+  return Pair(0, "TEXT") + Pair(8, "0") + Pair(10, Num(x)) + Pair(20, Num(y)) + Pair(40, Num(h)) +
+         Pair(1, s) + Pair(50, Num(rotation)) + Pair(41, Num(width)) + Pair(51, Num(oblique));
+}
+
+// Glyph outlines are filled through shortcuts (runs of points taken whole where they land on
+// one pixel, both coordinates mapped at once); they must put exactly the pixels that mapping
+// every point one by one puts, from glyphs a pixel high to glyphs hundreds of pixels high.
+TEST(DxfPicture, GlyphOutlineShortcutsFillTheSamePixels) {
+  // Rotated, slanted and stretched texts all go through the outlines.
+  const std::string ents = Text(0, 0, 10, "Quick brown fox 0123", 30, 1, 0) +
+                           Text(5, 40, 4, "@gjy&%", 0, 0.7, 15) +
+                           Text(60, 10, 25, "Ag", -75, 1.3, -10) + Line(-5, -20, 140, 70, 3);
+  auto image = Load(Drawing(ents));
+  TzkContainerOfTextGlyphs& cache = ContainerOfTextGlyphs();
+  for (int w : {90, 320, 1300, 2600}) {
+    SCOPED_TRACE(w);
+    const int h = w * 3 / 4;
+    RecordingCanvas fast(w, h);
+    image->Draw(fast, {0, 0, w, h});
+    // Without their run indexes the glyphs are mapped point by point.
+    std::vector<std::pair<TzkGlyph*, std::vector<TzkContourRuns>>> saved;
+    for (int i = 0; i < cache.GetCount(); ++i)
+      for (auto& g : cache.GetTextGlyph(i)->Glyphs)
+        if (g && !g->Runs.empty()) saved.emplace_back(g.get(), std::move(g->Runs));
+    for (auto& [g, runs] : saved) g->Runs.clear();
+    RecordingCanvas plain(w, h);
+    image->Draw(plain, {0, 0, w, h});
+    for (auto& [g, runs] : saved) g->Runs = std::move(runs);
+    if (saved.empty()) GTEST_SKIP() << "no outline font is installed";
+    EXPECT_GT(w * h - CountPixels(plain.Image(), kColorWhite), w / 4);
+    EXPECT_TRUE(fast.Image().ToPpm() == plain.Image().ToPpm());
+  }
+}
+
+// Dense polylines are thinned a block at a time where their points pile up on one pixel; the
+// points kept are those the point-by-point rule keeps (drop a point within a pixel of the
+// last two kept; a point on the pixel of the one before it at an odd place moves right).
+TEST(DxfPicture, DensePolylinesThinAsPointByPoint) {
+  TzkDXFImage image;
+  image.Iterate.Matrix = StdMat({3.7, -3.7, 1}, {100.25, 80.5, 0});
+  std::mt19937 random(38);
+  std::uniform_real_distribution<double> jitter(-0.02, 0.02);
+  std::vector<std::vector<TFPoint>> lists;
+  std::vector<TFPoint> list;
+  // Tight loops about a point, long jumps between them, and a slow walk.
+  for (int loop = 0; loop < 6; ++loop)
+    for (int i = 0; i < 3000; ++i) {
+      const double a = i * 0.01;
+      list.push_back({loop * 2.5 + 0.05 * std::cos(a), 0.05 * std::sin(a) + jitter(random), 0});
+    }
+  lists.push_back(list);
+  list.clear();
+  double x = 0, y = 0;
+  for (int i = 0; i < 20000; ++i) {
+    x += jitter(random);
+    y += jitter(random) + 0.001;
+    list.push_back({x, y, 0});
+  }
+  lists.push_back(list);
+  for (const auto& points : lists) {
+    std::vector<CanvasPoint> expected;
+    CanvasPoint before;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const CanvasPoint mapped = image.GetPoint(points[i]);
+      CanvasPoint d = mapped;
+      if ((i & 1) && d == before) d.x += 1;
+      before = mapped;
+      const std::size_t n = expected.size();
+      if (n >= 2 && std::abs(d.x - expected[n - 1].x) < 2 && std::abs(d.y - expected[n - 1].y) < 2 &&
+          std::abs(d.x - expected[n - 2].x) <= 1 && std::abs(d.y - expected[n - 2].y) <= 1)
+        continue;
+      expected.push_back(d);
+    }
+    image.CreateIntList(points);
+    EXPECT_GT(expected.size(), 20u);
+    EXPECT_TRUE(image.ScreenPoints == expected);
+  }
 }
 
 // While SHX fonts are switched on, a text whose style names an SHX font is drawn as that font's

@@ -58,6 +58,7 @@ TEST_F(ScriptFileRulesTest, SavingTheUnnamedScriptAsksForAName) {
   ASSERT_EQ(ui.FileDialogs().size(), 1u);
   EXPECT_TRUE(ui.FileDialogs()[0].save);
   EXPECT_EQ(ui.FileDialogs()[0].request.initialFolder, folder.string());
+  EXPECT_EQ(ui.FileDialogs()[0].request.preview, FilePreview::Text);
   EXPECT_EQ(Read(path), Utf8ToCp932("begin\r\n  Writeln('線');\r\nend."));
   EXPECT_EQ(rules.Caption(), path);
   EXPECT_FALSE(b.modified);
@@ -97,6 +98,7 @@ TEST_F(ScriptFileRulesTest, OpeningOverAModifiedTextAsksAndLoadsOnOk) {
   ui.QueueAnswer(MsgResult::Ok);
   ui.QueueFile(path);
   EXPECT_TRUE(rules.Open(b));
+  EXPECT_EQ(ui.FileDialogs().back().request.preview, FilePreview::Text);
   EXPECT_EQ(b.text, "begin\nend.");
   EXPECT_FALSE(b.modified);
   EXPECT_EQ(rules.Caption(), path);

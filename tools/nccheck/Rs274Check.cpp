@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <span>
 #include <sstream>
@@ -76,27 +77,57 @@ std::string Millimetres(const std::string& line) {
   return out;
 }
 
-}  // namespace
-
-/// The compensation words G40/G41/G42 with their D numbers ("D 1" as the MILL writers give a
-/// one-digit number) and the taper A words: rs274 is to follow the programmed path itself.
-const std::regex& DroppedWords() {
-  static const std::regex dropped(R"(G4[012]|D ?\d+|A-?[0-9.]+)");
-  return dropped;
+std::vector<ToolPathRecord> JournalRecords(const std::vector<std::uint8_t>& journal) {
+  std::vector<ToolPathRecord> records;
+  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes)
+    records.push_back(ToolPathRecord::Decode(
+        std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes)));
+  return records;
 }
 
-std::string PrepareForRs274(const std::string& program) {
-  const std::regex& dropped = DroppedWords();
+/// The move of a journal record in program coordinates; nullopt for drawn marks.
+std::optional<Move> JournalMove(const ToolPathRecord& r, double originX, double originY) {
+  Move m;
+  m.kind = r.kind;
+  if (r.kind == kPathRapid || r.kind == kPathCut) {
+    m.x = r.v[2] - originX;
+    m.y = r.v[3] - originY;
+  } else if (r.kind == kPathCwArc || r.kind == kPathCcwArc) {
+    const double end = r.kind == kPathCwArc ? r.v[3] : r.v[4];
+    m.cx = r.v[0] - originX;
+    m.cy = r.v[1] - originY;
+    m.x = m.cx + r.v[2] * std::cos(end);
+    m.y = m.cy + r.v[2] * std::sin(end);
+  } else {
+    return std::nullopt;
+  }
+  return m;
+}
+
+/// The program for rs274: a feed word first, '%' and O lines dropped, each other line as edit
+/// makes it with its numbers in millimetres, M2 at the end.
+std::string Prepare(const std::string& program, const std::function<std::string(const std::string&)>& edit) {
   std::string out = "G21 G90 G17 F100\n";
   std::stringstream in(program);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.find('%') != std::string::npos) continue;
     if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
-    out += Millimetres(std::regex_replace(line, dropped, "")) + "\n";
+    out += Millimetres(edit(line)) + "\n";
   }
   return out + "M2\n";
 }
+
+}  // namespace
+
+/// The compensation words G40/G41/G42 with their D numbers ("D 1" as the MILL writers give a
+/// one-digit number) and the taper A words: rs274 is to follow the programmed path itself.
+std::string WithoutCompensation(const std::string& line) {
+  static const std::regex dropped(R"(G4[012]|D ?\d+|A-?[0-9.]+)");
+  return std::regex_replace(line, dropped, "");
+}
+
+std::string PrepareForRs274(const std::string& program) { return Prepare(program, WithoutCompensation); }
 
 bool Rs274Available() {
   const char* path = std::getenv("PATH");
@@ -110,19 +141,12 @@ std::string PrepareMillForRs274(const std::string& program) {
   static const std::regex g80z(R"(G80(Z-?[0-9.]+))");
   static const std::regex rigid(R"(M29(?![0-9])|M135)");
   static const std::regex syncTap(R"(G84\.2|G284)");
-  std::string out = "G21 G90 G17 F100\n";
-  std::stringstream in(program);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.find('%') != std::string::npos) continue;
-    if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
-    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) continue;
-    line = std::regex_replace(line, rigid, "");
-    line = std::regex_replace(line, syncTap, "G84");
-    line = std::regex_replace(line, DroppedWords(), "");
-    out += Millimetres(std::regex_replace(line, g80z, "G80\nG00$1")) + "\n";
-  }
-  return out + "M2\n";
+  return Prepare(program, [](const std::string& line) -> std::string {
+    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
+    const std::string tapped =
+        std::regex_replace(std::regex_replace(WithoutCompensation(line), rigid, ""), syncTap, "G84");
+    return std::regex_replace(tapped, g80z, "G80\nG00$1");
+  });
 }
 
 std::string MillToolTable() {
@@ -153,17 +177,13 @@ std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical) {
 
 std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
   std::vector<Move> moves;
-  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes) {
-    const ToolPathRecord r =
-        ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes));
+  for (const ToolPathRecord& r : JournalRecords(journal)) {
     if (r.kind == kPathDashedCircle) {
       moves.push_back({kHoleMove, r.v[0] - originX, r.v[1] - originY, 0, 0, 0});
     } else if ((r.kind == kPathRapid || r.kind == kPathCut) && r.v[0] == r.v[2] && r.v[1] == r.v[3]) {
       continue;  // a move that stays where it is
-    } else {
-      const std::vector<std::uint8_t> one(journal.begin() + static_cast<long>(at),
-                                          journal.begin() + static_cast<long>(at + ToolPathRecord::kBytes));
-      for (const Move& m : JournalMoves(one, originX, originY)) moves.push_back(m);
+    } else if (const auto m = JournalMove(r, originX, originY)) {
+      moves.push_back(*m);
     }
   }
   return moves;
@@ -217,25 +237,8 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
 
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
   std::vector<Move> moves;
-  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journal.size(); at += ToolPathRecord::kBytes) {
-    const ToolPathRecord r =
-        ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(journal.data() + at, ToolPathRecord::kBytes));
-    Move m;
-    m.kind = r.kind;
-    if (r.kind == kPathRapid || r.kind == kPathCut) {
-      m.x = r.v[2] - originX;
-      m.y = r.v[3] - originY;
-    } else if (r.kind == kPathCwArc || r.kind == kPathCcwArc) {
-      const double end = r.kind == kPathCwArc ? r.v[3] : r.v[4];
-      m.cx = r.v[0] - originX;
-      m.cy = r.v[1] - originY;
-      m.x = m.cx + r.v[2] * std::cos(end);
-      m.y = m.cy + r.v[2] * std::sin(end);
-    } else {
-      continue;  // drawn marks that are no moves
-    }
-    moves.push_back(m);
-  }
+  for (const ToolPathRecord& r : JournalRecords(journal))
+    if (const auto m = JournalMove(r, originX, originY)) moves.push_back(*m);
   return moves;
 }
 

@@ -78,12 +78,7 @@ void CamPages::AddPageButtons(int page, QWidget* parent, QBoxLayout* row) {
 }
 
 void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
-  struct Machining {
-    const char* name;
-    const char* text;
-    int code;
-  };
-  static constexpr Machining kButtons[] = {
+  static constexpr MachiningButton kButtons[] = {
       {"HandHoleBtn", "穴加工", kHoleByCoordinates},    {"AutoHoleBtn", "自動穴加工", kHoleByPick},
       {"AutoArearBtn", "自動穴範囲指定", kHoleSearchArea}, {"ContBtn", "輪郭加工", kContourMill},
       {"ContOfstBtn", "輪郭加工補正付", kCompContourMill}, {"OpenContOfstBtn", "開輪郭加工補正付", kCompOpenContourMill},
@@ -91,17 +86,7 @@ void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
       {"ZigzagBtn", "ジグザグポケット", kZigzagPocket},  {"MouseMillBtn", "マウスミル", kMouseMill},
       {"MillExitBtn", "ミル終了", kMillEnd},
   };
-  auto* group = new QButtonGroup(this);
-  group->setExclusive(true);
-  for (const Machining& m : kButtons) {
-    QToolButton* b = PageButton(parent, m.name, m.text, true);
-    b->setEnabled(false);
-    group->addButton(b);
-    const int code = m.code;
-    connect(b, &QToolButton::clicked, this, [this, code] { MillSelectBtnClick(code); });
-    millRunButtons_.push_back({b, code});
-    row->addWidget(b);
-  }
+  millRunButtons_ = AddMachiningButtons(parent, row, kButtons, [this](int code) { MillSelectBtnClick(code); });
   QToolButton* undo = PageButton(parent, "MillUndoBtn", "戻る", false);
   connect(undo, &QToolButton::clicked, this, &CamPages::MillUndoBtnClick);
   row->addWidget(undo);
@@ -141,29 +126,33 @@ QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* 
   return on;
 }
 
+std::vector<std::pair<QToolButton*, int>> CamPages::AddMachiningButtons(QWidget* parent, QBoxLayout* row,
+                                                                     std::span<const MachiningButton> buttons,
+                                                                     const std::function<void(int)>& click) {
+  std::vector<std::pair<QToolButton*, int>> added;
+  auto* group = new QButtonGroup(this);
+  group->setExclusive(true);
+  for (const MachiningButton& m : buttons) {
+    QToolButton* b = PageButton(parent, m.name, m.text, true);
+    b->setEnabled(false);
+    group->addButton(b);
+    const int code = m.code;
+    connect(b, &QToolButton::clicked, this, [click, code] { click(code); });
+    added.emplace_back(b, code);
+    row->addWidget(b);
+  }
+  return added;
+}
+
 void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
-  struct Machining {
-    const char* name;
-    const char* text;
-    int code;
-  };
-  static constexpr Machining kButtons[] = {
+  static constexpr MachiningButton kButtons[] = {
       {"CutCloseBtn", "閉輪郭加工", kCutClosedContour}, {"CutOpenBtn", "開輪郭加工", kCutOpenContour},
       {"CutSingleBtn", "単要素加工", kCutSingleElement}, {"CutHoleBtn", "穴加工", kCutAutoHole},
       {"CutCoreBtn", "コアレス", kCutCoreless},         {"Op1Btn", "オプションコード１", kCutOptionCode1},
       {"Op2Btn", "オプションコード２", kCutOptionCode2}, {"CutExitBtn", "カット終了", kCutEnd},
   };
-  auto* group = new QButtonGroup(this);
-  group->setExclusive(true);
-  for (const Machining& m : kButtons) {
-    QToolButton* b = PageButton(parent, m.name, m.text, true);
-    b->setEnabled(false);
-    group->addButton(b);
-    const int code = m.code;
-    connect(b, &QToolButton::clicked, this, [this, code] { CutSelectBtnClick(code); });
+  for (const auto& [b, code] : AddMachiningButtons(parent, row, kButtons, [this](int code) { CutSelectBtnClick(code); }))
     cutRunButtons_.push_back(b);
-    row->addWidget(b);
-  }
   QToolButton* undo = PageButton(parent, "CutUndoBtn", "戻る", false);
   connect(undo, &QToolButton::clicked, this, &CamPages::CutUndoBtnClick);
   row->addWidget(undo);

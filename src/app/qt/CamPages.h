@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,15 @@ class CamPages : public QObject {
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
   void AddCutRunButtons(QWidget* parent, QBoxLayout* row);
   void AddMillRunButtons(QWidget* parent, QBoxLayout* row);
+  struct MachiningButton {
+    const char* name;
+    const char* text;
+    int code;
+  };
+  /// A page's machining buttons, exclusive, disabled until a run; a click calls click(code).
+  std::vector<std::pair<QToolButton*, int>> AddMachiningButtons(QWidget* parent, QBoxLayout* row,
+                                                               std::span<const MachiningButton> buttons,
+                                                               const std::function<void(int)>& click);
   /// A run switch: two exclusive buttons, the first pressed; set gets true for the first.
   QToolButton* SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
                           const char* offName, const char* offText, const std::function<void(bool)>& set);

@@ -16,6 +16,7 @@
 #include "app/qt/AppLocale.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
+#include "exchange/qt/PreviewFileDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Warning.h"
 #include "platform/qt/QtUi.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv) {
     orvel::RegisterAllCommandSteps();
     orvel::QtUi ui;
     orvel::InstallUi(&ui);
+    orvel::InstallPreviewFileDialogs(ui);
     std::optional<std::string> commandLineFile;
     if (argument) commandLineFile = argument->toStdString();
     orvel::TOrvelForm form(orvel::ProgramFolder(), commandLineFile);

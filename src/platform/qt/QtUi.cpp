@@ -95,8 +95,9 @@ std::string QtUi::StatusText(int panel) const {
   return panels_[panel];
 }
 
-std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
-  QFileDialog dialog(parent_, Q(r.title), Q(r.initialFolder));
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool save) {
+  dialog.setWindowTitle(Q(r.title));
+  if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   const QStringList filters = QtNameFilters(r.filter);
@@ -108,9 +109,16 @@ std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool s
   if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(Q(r.defaultExtension));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
   if (save && !r.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  const auto chosen = filters.indexOf(dialog.selectedNameFilter());
-  return FileChoice{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+}
+
+std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
+  std::unique_ptr<QFileDialog> dialog;
+  if (r.preview != FilePreview::None && previewDialogs_) dialog = previewDialogs_(r, save, parent_);
+  if (!dialog) dialog = std::make_unique<QFileDialog>(parent_);
+  ConfigureFileDialog(*dialog, r, save);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
+  const auto chosen = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+  return FileChoice{QFile::encodeName(dialog->selectedFiles().first()).toStdString(),
                     chosen >= 0 ? static_cast<int>(chosen) + 1 : r.filterIndex};
 }
 

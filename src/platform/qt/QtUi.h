@@ -8,9 +8,11 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "platform/Ui.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace orvel {
@@ -27,6 +29,11 @@ class QtUi final : public Ui {
   void SetParent(QWidget* parent) { parent_ = parent; }
   void SetStatusSink(StatusSink sink) { statusSink_ = std::move(sink); }
   void SetStatusImageSink(StatusImageSink sink) { statusImageSink_ = std::move(sink); }
+  /// Makes the dialog of a request that asks for a preview (null: a plain dialog is used);
+  /// QtUi then sets its title, folder, filters and name as for any other and runs it.
+  using PreviewDialogs =
+      std::function<std::unique_ptr<QFileDialog>(const FileDialogRequest&, bool save, QWidget* parent)>;
+  void SetPreviewDialogs(PreviewDialogs make) { previewDialogs_ = std::move(make); }
 
   void Beep() override;
   MsgResult MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
@@ -47,9 +54,14 @@ class QtUi final : public Ui {
   QWidget* parent_;
   StatusSink statusSink_;
   StatusImageSink statusImageSink_;
+  PreviewDialogs previewDialogs_;
   std::array<std::string, 16> panels_;
   int busyDepth_ = 0;
 };
+
+/// Sets a file dialog up from a request: title, starting folder, open or save mode, the name
+/// filters with the one selected, default extension, file name and overwrite question.
+void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
 
 /// "図面 (*.dg4)|*.dg4|すべて|*.*" → {"図面 (*.dg4)", "すべて (*.*)"}: each description keeps
 /// its text and gets its patterns in parentheses unless it already shows them.

@@ -1,0 +1,23 @@
+// Rounding device coordinates: the renderer maps a great many points per redraw, and the
+// library call behind std::lrint costs more than the mapping itself.
+#pragma once
+
+#include <cmath>
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
+namespace orvel {
+
+/// V rounded to the nearest integer with halves to even, exactly as std::lrint in the default
+/// rounding mode (also for NaN and values out of range).
+inline long RoundToLong(double V) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  return _mm_cvtsd_si64(_mm_set_sd(V));
+#else
+  return std::lrint(V);
+#endif
+}
+
+}  // namespace orvel

@@ -1,0 +1,191 @@
+// The preview file dialogs under Qt offscreen: a selection change fills the drawing preview
+// from drawing, symbol and DXF files (the extension in any case), a damaged file leaves it
+// empty, a folder leaves it as it was; the text preview shows the start of a file; the Ui
+// shows these dialogs for the requests that ask for a preview.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "document/DrawingFile.h"
+#include "exchange/qt/CadPanelWidget.h"
+#include "exchange/qt/PreviewFileDialogs.h"
+#include "platform/Settings.h"
+#include "platform/qt/QtUi.h"
+#include "ExchangeFixture.h"
+#include "ExchangeQtApp.h"
+
+namespace orvel::test {
+namespace {
+
+class PreviewDialogs : public ExchangeTest {
+ protected:
+  void SetUp() override {
+    ExchangeQtApp();
+    ExchangeTest::SetUp();
+    savedTitleFolder_ = Settings.TitleFolder;
+    Settings.TitleFolder = folder.string();
+  }
+  void TearDown() override {
+    Settings.TitleFolder = savedTitleFolder_;
+    ExchangeTest::TearDown();
+  }
+  QString Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+    return QString::fromStdString(Path(name));
+  }
+  QString WriteDrawing(const std::string& name) {
+    Line(0, 0, 10, 0);
+    Circle(5, 5, 2);
+    const std::vector<std::uint8_t> bytes = EncodeDrawing(drawing);
+    return Write(name, std::string(bytes.begin(), bytes.end()));
+  }
+  static std::vector<int> Kinds(const TCADPanel& panel) {
+    std::vector<int> out;
+    for (int i = 0; i < panel.RecordLength(); ++i) out.push_back(panel.Record(i).Kind);
+    return out;
+  }
+  std::string savedTitleFolder_;
+};
+
+const char kDxfLine[] =
+    "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n  0\r\nLINE\r\n  8\r\n0\r\n 10\r\n0\r\n 20\r\n0\r\n"
+    " 11\r\n10\r\n 21\r\n5\r\n  0\r\nENDSEC\r\n  0\r\nEOF\r\n";
+
+TEST_F(PreviewDialogs, SelectingDrawingSymbolAndUpperCaseDxfFilesFillsThePreview) {
+  const QString dg4 = WriteDrawing("part.dg4");
+  SymbolPrimitive circle;
+  circle.kind = 2;
+  circle.v[2] = 5;
+  WriteSymbol("MARK.QMS", {circle});
+  const QString dxf = Write("PLAN.DXF", kDxfLine);
+
+  TCADOpenDialog dialog;
+  dialog.show();  // the panel takes its size from the widget on screen
+  // The selection signal of the dialog drives the preview.
+  emit dialog.currentChanged(dg4);
+  EXPECT_EQ(Kinds(dialog.Panel()), (std::vector<int>{etLine, etCircle}));
+  dialog.DoSelectionChange(QString::fromStdString(Path("MARK.QMS")));
+  EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etCircle});
+  dialog.DoSelectionChange(dxf);
+  EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etLine});
+  // The view is fitted to what was read, and the picture shows it on the preview's colour.
+  EXPECT_NE(dialog.Panel().Scale, 1.0);
+  dialog.SetColor(kMainPreviewColor);
+  const QImage picture = dialog.PreviewWidget()->Picture();
+  int background = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) background += picture.pixel(x, y) == qRgb(0xE6, 0xE6, 0xFA);
+  EXPECT_GT(background, picture.width() * picture.height() / 2);
+  // Inside the bevel, something other than background and grid crosses the middle row.
+  bool ink = false;
+  for (int x = 2; x + 2 < picture.width(); ++x) {
+    const QRgb p = picture.pixel(x, picture.height() / 2);
+    ink = ink || (p != qRgb(0xE6, 0xE6, 0xFA) && p != qRgb(192, 192, 192));
+  }
+  EXPECT_TRUE(ink);
+}
+
+TEST_F(PreviewDialogs, ADamagedFileEmptiesThePreviewAndFoldersOrOtherFilesKeepIt) {
+  const QString dg4 = WriteDrawing("part.DG4");
+  const QString damaged = Write("broken.dg4", std::string("QMDRAW V4\0\x01\x02", 12));
+  const QString garbage = Write("noise.dxf", "  0\r\nSECTION\r\n 10\r\nnot a number\r\n");
+  const QString other = Write("notes.txt", "text");
+
+  TCADOpenDialog dialog;
+  dialog.DoSelectionChange(dg4);
+  ASSERT_EQ(dialog.Panel().RecordLength(), 2);
+  dialog.DoSelectionChange(QString::fromStdString(folder.string()));
+  dialog.DoSelectionChange(other);
+  dialog.DoSelectionChange(QString::fromStdString(Path("missing.dg4")));
+  EXPECT_EQ(dialog.Panel().RecordLength(), 2);
+  dialog.DoSelectionChange(damaged);
+  EXPECT_EQ(dialog.Panel().RecordLength(), 0);
+  dialog.DoSelectionChange(dg4);
+  dialog.DoSelectionChange(garbage);
+  EXPECT_EQ(dialog.Panel().RecordLength(), 0);
+  EXPECT_TRUE(ui.Messages().empty());  // the readers' messages are not shown
+}
+
+TEST_F(PreviewDialogs, TheTextPreviewShowsTheStartOfTheFileUpToItsFirstNul) {
+  TQmOpenDialog dialog;
+  const std::string digits = [] {
+    std::string s;
+    for (int i = 0; i < 5000; ++i) s += static_cast<char>('0' + i % 10);
+    return s;
+  }();
+  emit dialog.currentChanged(Write("long.txt", digits));
+  EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), digits.substr(0, 1024));
+  dialog.DoSelectionChange(Write("nul.nc", std::string("G00 X1\r\nG01\0hidden", 18)));
+  EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), "G00 X1\nG01");
+  // Shift-JIS text shown as characters; a character cut by the 1024-byte limit is left out.
+  std::string sjis(1023, 'a');
+  sjis += "\x83\x65\x83\x58";  // テス
+  dialog.DoSelectionChange(Write("sjis.txt", sjis));
+  EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), std::string(1023, 'a'));
+  dialog.DoSelectionChange(Write("jp.txt", "\x83\x65\x83\x58\x83\x67\rCR"));
+  EXPECT_EQ(dialog.Memo()->toPlainText().toStdString(), "テスト\nCR");
+  dialog.DoSelectionChange(QString::fromStdString(folder.string()));
+  EXPECT_TRUE(dialog.Memo()->toPlainText().isEmpty());
+  dialog.DoSelectionChange(Write("empty.txt", ""));
+  EXPECT_TRUE(dialog.Memo()->toPlainText().isEmpty());
+}
+
+TEST_F(PreviewDialogs, ThePreviewsSitBesideAndUnderTheFileListOfQtsOwnDialog) {
+  TCADOpenDialog drawing;
+  TQmSaveDialog text;
+  EXPECT_TRUE(drawing.testOption(QFileDialog::DontUseNativeDialog));
+  auto* grid = qobject_cast<QGridLayout*>(drawing.layout());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_GE(grid->indexOf(drawing.PreviewWidget()), 0);
+  auto* textGrid = qobject_cast<QGridLayout*>(text.layout());
+  ASSERT_NE(textGrid, nullptr);
+  EXPECT_GE(textGrid->indexOf(text.Memo()), 0);
+  EXPECT_TRUE(text.Memo()->isReadOnly());
+  EXPECT_EQ(text.acceptMode(), QFileDialog::AcceptSave);
+  drawing.show();
+  text.show();
+  EXPECT_TRUE(drawing.PreviewWidget()->isVisible());
+  EXPECT_EQ(drawing.PreviewWidget()->width(), kPreviewPanelWidth);
+  EXPECT_GT(text.Memo()->y(), 0);
+}
+
+TEST_F(PreviewDialogs, TheUiShowsThePreviewDialogOfEachRequest) {
+  QtUi qtUi;
+  InstallPreviewFileDialogs(qtUi);
+  struct Case { FilePreview preview; bool save; const char* className; };
+  const Case cases[] = {
+      {FilePreview::Drawing, false, "orvel::TCADOpenDialog"},
+      {FilePreview::Drawing, true, "orvel::TCADSaveDialog"},
+      {FilePreview::Text, false, "orvel::TQmOpenDialog"},
+      {FilePreview::Text, true, "orvel::TQmSaveDialog"},
+      {FilePreview::None, false, "QFileDialog"},
+  };
+  for (const Case& c : cases) {
+    FileDialogRequest request;
+    request.preview = c.preview;
+    request.previewColor = 0xFAE6E6;
+    request.initialFolder = folder.string();
+    std::string shown;
+    ColorRef color = 0;
+    // The dialog runs modally: look at it and cancel it from the event loop.
+    QTimer::singleShot(0, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      shown = modal->metaObject()->className();
+      if (auto* cad = qobject_cast<TCADOpenDialog*>(modal)) color = cad->Color();
+      modal->close();
+    });
+    const auto chosen = c.save ? qtUi.SaveFileDialog(request) : qtUi.OpenFileDialog(request);
+    EXPECT_FALSE(chosen.has_value());
+    EXPECT_EQ(shown, c.className);
+    if (c.preview == FilePreview::Drawing) {
+      EXPECT_EQ(color, 0xFAE6E6u);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orvel::test
