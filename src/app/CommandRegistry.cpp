@@ -5,6 +5,7 @@
 #include "annotation/SymbolPageCommands.h"
 #include "annotation/TextPageCommands.h"
 #include "cam/CutCommands.h"
+#include "cam/MillPathCommands.h"
 #include "cam/MillRun.h"
 #include "commands/CirclePageCommands.h"
 #include "commands/LinePageCommands.h"
@@ -40,6 +41,7 @@ void RegisterAllCommandSteps() {
   RegisterSymbolPageCommands();  // 0x300-0x308 (annotation/SymbolPageCommands.h)
   RegisterCutCommands();  // 0x900-0x907, 0x90F (cam/CutCommands.h)
   RegisterMillCommands();  // 0xA00-0xA0A, 0xA0F (cam/MillRun.h)
+  RegisterMillPathCommands();  // milling 0xA03-0xA09 (cam/MillPathCommands.h)
 }
 
 }  // namespace orvel

@@ -14,10 +14,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "CamFixture.h"
 #include "CamQtApp.h"
 #include "cam/qt/CamQtSupport.h"
+#include "cam/MillWriterCore.h"
 #include "cam/qt/MillDialogs.h"
 #include "cam/qt/TMillInfoDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
@@ -242,6 +244,29 @@ TEST_F(MillDialogsQt, TheToolConditionEditsFollowTheModeAndTheEndZ) {
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_EQ(dlg->Rules().MillInfoZStep, 20);
   EXPECT_EQ(dlg->Rules().MillInfoEndZ, -31);
+}
+
+// The milling commands ask the tool conditions through the program's dialog: what its OK
+// confirmed is what the writers use, and Cancel confirms nothing.
+TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
+  ToolRecord& mill = TheMillPost().tools[4];
+  mill.ToolType = 8;
+  mill.diameter = 10;
+  mill.effectiveLength = 30;
+  mill.zStep = 5;
+  TMillInfoDlg* dlg = dialogs->infoDlg;
+  TheMillInfoValues() = {};
+  QTimer::singleShot(0, dlg, [dlg] {
+    dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
+    dlg->OkBtnClick();
+  });
+  ASSERT_TRUE(AskMillInfo(4, 10, kMillInfoLineSteps));
+  EXPECT_EQ(TheMillInfoValues().zStep, 2.5);
+  EXPECT_EQ(TheMillInfoValues().endZ, -10);
+  QTimer::singleShot(0, dlg, [dlg] { dlg->reject(); });
+  TheMillInfoValues().zStep = 0;
+  EXPECT_FALSE(AskMillInfo(4, 10, kMillInfoLineSteps));
+  EXPECT_EQ(TheMillInfoValues().zStep, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -46,6 +47,7 @@ std::optional<Move> CanonicalMove(const std::string& line) {
     mv.y = v[1];
     mv.cx = v[2];
     mv.cy = v[3];
+    if (v.size() > 5) mv.z = v[5];
   } else {
     if (v.size() < 2) return std::nullopt;
     mv.kind = m[1] == "STRAIGHT_TRAVERSE" ? 0 : 1;
@@ -118,10 +120,14 @@ std::string Prepare(const std::string& program, const std::function<std::string(
 
 }  // namespace
 
-std::string PrepareForRs274(const std::string& program) {
-  static const std::regex dropped(R"(G4[012]|D\d+|A-?[0-9.]+)");
-  return Prepare(program, [](const std::string& line) { return std::regex_replace(line, dropped, ""); });
+/// The compensation words G40/G41/G42 with their D numbers ("D 1" as the MILL writers give a
+/// one-digit number) and the taper A words: rs274 is to follow the programmed path itself.
+std::string WithoutCompensation(const std::string& line) {
+  static const std::regex dropped(R"(G4[012]|D ?\d+|A-?[0-9.]+)");
+  return std::regex_replace(line, dropped, "");
 }
+
+std::string PrepareForRs274(const std::string& program) { return Prepare(program, WithoutCompensation); }
 
 bool Rs274Available() {
   const char* path = std::getenv("PATH");
@@ -137,7 +143,8 @@ std::string PrepareMillForRs274(const std::string& program) {
   static const std::regex syncTap(R"(G84\.2|G284)");
   return Prepare(program, [](const std::string& line) -> std::string {
     if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
-    const std::string tapped = std::regex_replace(std::regex_replace(line, rigid, ""), syncTap, "G84");
+    const std::string tapped =
+        std::regex_replace(std::regex_replace(WithoutCompensation(line), rigid, ""), syncTap, "G84");
     return std::regex_replace(tapped, g80z, "G80\nG00$1");
   });
 }
@@ -202,7 +209,16 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   if (!toolTable.empty()) argv.insert(argv.end(), {t.data(), tableFile.data()});
   argv.insert(argv.end(), {go.data(), file.data(), nullptr});
   pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv.data(), environ);
+  // rs274 keeps its tool table in $HOME/.tool.mmap: runs side by side (ctest -j) each get a
+  // home of their own, or they break each other's table.
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e)
+    if (std::strncmp(*e, "HOME=", 5) != 0) env.emplace_back(*e);
+  env.push_back("HOME=" + dir.string());
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int spawned = posix_spawnp(&pid, "rs274", &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned == 0) ::waitpid(pid, &status, 0);

@@ -18,7 +18,7 @@ struct Move {
   int kind = 0;
   double x = 0, y = 0;
   double cx = 0, cy = 0;
-  double z = 0;  // rs274's Z of a straight move
+  double z = 0;  // rs274's Z at the end of a move
 };
 
 /// MILL moves: a rapid or feed that changes X or Y (kinds 0, 1), an arc (2, 3), and a hole
@@ -28,9 +28,9 @@ inline constexpr int kHoleMove = 100;
 /// The program text rs274 is given.
 std::string PrepareForRs274(const std::string& program);
 /// The MILL program text rs274 is given: '%' and O lines dropped, the G30 return and M19
-/// spindle-orient lines dropped, "G80Z..." split into G80 and a rapid Z move (the G00 the
-/// program's positioning left modal), rigid-tap words (M29, M135) dropped and the synchronous
-/// tap cycles G84.2 and G284 read as G84.
+/// spindle-orient lines dropped, the compensation words taken out as for CUT, "G80Z..." split
+/// into G80 and a rapid Z move (the G00 the program's positioning left modal), rigid-tap words
+/// (M29, M135) dropped and the synchronous tap cycles G84.2 and G284 read as G84.
 std::string PrepareMillForRs274(const std::string& program);
 /// A tool table in which tools 1-256 exist (length 0), as rs274's -t file wants it.
 std::string MillToolTable();

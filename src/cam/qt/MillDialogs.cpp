@@ -3,6 +3,7 @@
 
 #include "cam/CamRunState.h"
 #include "cam/MillPostFile.h"
+#include "cam/MillWriterCore.h"
 #include "cam/qt/TMillInfoDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
 #include "cam/qt/TMillPostDlg.h"
@@ -20,6 +21,17 @@ MillDialogs::MillDialogs(QWidget* mainWindow,
   procInfoDlg = new TProcInfoDlg(mainWindow, TheMillPost(), TheCamRunState());
   openDlg = new TMillOpenDlg(mainWindow, TheCamRunState());
   infoDlg = new TMillInfoDlg(mainWindow, TheMillPost(), TheCamRunState());
+  // The milling commands confirm their tool conditions in this dialog.
+  SetMillInfoAsk([dlg = infoDlg](int toolIndex, double depth, int mode) {
+    dlg->ShowMillInfo(toolIndex, depth, mode);
+    if (!dlg->Execute()) return false;
+    const MillInfoEditor& r = dlg->Rules();
+    TheMillInfoValues() = {r.MillInfoRapidZ, r.MillInfoFinishAllowance, r.MillInfoEndZ, r.MillInfoXYStep,
+                           r.MillInfoZStep};
+    return true;
+  }, this);
 }
+
+MillDialogs::~MillDialogs() { ResetMillInfoAsk(this); }
 
 }  // namespace orvel

@@ -23,6 +23,9 @@ class MillDialogs {
  public:
   /// mainWindow parents the dialogs; sendToEditor receives list lines (CP932).
   MillDialogs(QWidget* mainWindow, std::function<void(const std::vector<std::string>&)> sendToEditor);
+  ~MillDialogs();
+  MillDialogs(const MillDialogs&) = delete;
+  MillDialogs& operator=(const MillDialogs&) = delete;
 
   TMillPostDlg* postDlg = nullptr;
   TToolDlg* toolDlg = nullptr;

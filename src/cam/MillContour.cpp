@@ -1,0 +1,395 @@
+// Contour milling with and without cutter compensation.
+#include "cam/MillContour.h"
+
+#include <cmath>
+
+#include "cam/CamRun.h"
+#include "cam/CamRunState.h"
+#include "cam/CutCommands.h"
+#include "cam/MillInfoRules.h"
+#include "cam/MillWriterCore.h"
+#include "cam/PrintfText.h"
+#include "cam/ToolPathJournal.h"
+#include "commands/ContourOffset.h"
+#include "commands/StepSupport.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/ContourTrace.h"
+#include "document/EntityRecords.h"
+#include "document/RunState.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+/// A point this near a centre has no direction from it.
+constexpr double kCentreTolerance = 0.00005;
+/// The offset contour's approach point must lie this many tool diameters from its start.
+constexpr double kMinApproachFactor = 0.2;
+constexpr std::int32_t kElementMask = kMillElementMask;
+constexpr std::int32_t kPointMask = kMillPointMask;
+constexpr std::int32_t kPointInput = kMillPointInput;
+constexpr const char* kToolInterferesText = "工具が干渉します。";
+constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
+
+/// What one operation keeps between its steps.
+struct MillOperation {
+  std::int32_t entity = -1;
+  Point2 approach;
+};
+MillOperation& Operation() {
+  static MillOperation op;
+  return op;
+}
+
+Point2 EventPoint(TChildForm& w, int event) {
+  const Point2 cursor = TheRunState().cursorPoint;
+  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
+}
+
+bool IsCircle(const TChildForm& w, std::int32_t entity) {
+  return w.drawing().IsEntity(entity) && w.drawing().Header(entity).Type() == kEntityCircle;
+}
+
+/// The point of the circle towards a, or its top when a is at the centre.
+Point2 CirclePointToward(Point2 c, double r, Point2 a) {
+  const double d = Distance(a, c);
+  if (d < kCentreTolerance) return {c.x, c.y + r};
+  return {c.x + r * (a.x - c.x) / d, c.y + r * (a.y - c.y) / d};
+}
+
+std::string LeadArcWords(MillWriter& nc, const LeadArc& arc, Point2 from, Point2 to, bool ccw) {
+  return std::string(ccw ? "G03" : "G02") + nc.Xy(to) +
+         (nc.run().ArcROutput ? "R" + nc.Num(arc.radius) : nc.Ij(arc.centre, from));
+}
+
+/// The lead-in arc P3 → S (the straight move to P3 is the caller's).
+void LeadIn(MillWriter& nc, const LeadArc& arc, Point2 s) {
+  const bool ccw = nc.run().TurnLeft;
+  nc.Line(kMarkPlain, LeadArcWords(nc, arc, arc.leadIn, s, ccw));
+  nc.RecordArc(ccw, arc.centre, arc.radius, arc.leadIn, s, kPathPen);
+}
+
+/// The lead-out arc S → Q3 and the feed back to a; dashed tool circle at Q3.
+void LeadOut(MillWriter& nc, const LeadArc& arc, Point2 s, Point2 a, const char* g) {
+  const bool ccw = nc.run().TurnLeft;
+  nc.Line(kMarkPlain, LeadArcWords(nc, arc, s, arc.leadOut, ccw));
+  nc.RecordArc(ccw, arc.centre, arc.radius, s, arc.leadOut, kPathPen);
+  nc.Line(kMarkPlain, g + nc.Xy(a) + PrintfText("F%i", MillFeed()));
+  nc.RecordMove(kPathCut, kPathPen, arc.leadOut, a);
+  nc.ToolCircle(arc.leadOut);
+}
+
+/// The full circle from s around c; G03 when a inside the circle and turning left (or
+/// outside and turning right).
+void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
+  const bool inside = Distance(c, a) < r;
+  nc.Line(kMarkPlain, std::string(inside == nc.run().TurnLeft ? "G03" : "G02") + nc.Ij(c, s));
+  nc.Record(kPathCircle, kPathPen, c.x, c.y, r);
+}
+
+void Plunge(MillWriter& nc) {
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(TheMillInfoValues().endZ) + PrintfText("F%i", MillZFeed()));
+}
+
+std::string Compensation(MillWriter& nc) {
+  return PrintfText("G%iG01", nc.run().CompensationLeft ? 41 : 42);
+}
+std::string ToolD() { return PrintfText("D%2i", CurrentMillTool().D); }
+
+void Finish(MillWriter& nc, Point2 p) {
+  nc.run().CurrentX = p.x;
+  nc.run().CurrentY = p.y;
+}
+
+void LogOperation() {
+  const CamRunState& run = TheCamRunState();
+  LogCamOperation(run.CurrentX, run.CurrentY);
+}
+
+}  // namespace
+
+bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
+  return ValidateApproachPoint(w, entity, p).result == 1;
+}
+
+Point2 RestartContourListAt(ContourList& list, Point2 p) {
+  SetContourListStart(list, p.x, p.y);
+  return ContourListStartPoint(list);
+}
+
+void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
+  CamRunState& run = TheCamRunState();
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  WriteMillOpening(nc, a, MillToolMark::DashedCircle);
+  Plunge(nc);
+  const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
+  nc.Line(kMarkPlain, "G01" + nc.Xy(arc.leadIn) + PrintfText("F%i", MillFeed()));
+  nc.RecordMove(kPathCut, kPathPen, a, arc.leadIn);
+  LeadIn(nc, arc, s);
+  nc.ToolCircle(arc.leadIn);
+  int state = 0;
+  if (circle) {
+    FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
+  } else {
+    state = WriteContourMoves(nc, TheContourList(), s, false, true);
+  }
+  if (TheMillPost().header.ContROut) {
+    LeadOut(nc, arc, s, a, "G01");
+  } else {
+    nc.Line(kMarkPlain, (state == 1 ? "" : "G01") + nc.Xy(a));
+    nc.RecordMove(kPathCut, kPathPen, s, a);
+  }
+  WriteMillClosing(nc);
+  Finish(nc, a);
+}
+
+void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
+  CamRunState& run = TheCamRunState();
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  const double r = run.ConfirmedToolDiameter / 2;
+  WriteMillOpening(nc, a, MillToolMark::DashedCircle);
+  Plunge(nc);
+  const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
+  const bool straight = r >= arc.radius;
+  const Point2 entry = straight ? s : arc.leadIn;
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.RecordMove(kPathCut, kApproachPen, a, entry);
+  if (!straight) LeadIn(nc, arc, s);
+  nc.ToolCircle(entry);
+  int state = 0;
+  if (circle) {
+    FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
+  } else {
+    state = WriteContourMoves(nc, TheContourList(), s, false, true);
+  }
+  if (TheMillPost().header.ContROut && !straight) {
+    LeadOut(nc, arc, s, a, "G40G01");
+  } else {
+    nc.Line(kMarkPlain, (state == 1 ? "G40" : "G40G01") + nc.Xy(a));
+    nc.RecordMove(kPathCut, kExitPen, s, a);
+  }
+  WriteMillClosing(nc);
+  Finish(nc, a);
+}
+
+void WriteCompOpenContourMillNc(TChildForm& w, Point2 a) {
+  CamRunState& run = TheCamRunState();
+  const ContourList& list = TheContourList();
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
+  WriteMillOpening(nc, a, MillToolMark::DashedCircle);
+  Plunge(nc);
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(s) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.RecordMove(kPathCut, kApproachPen, a, s);
+  nc.ToolCircle(s);
+  WriteContourMoves(nc, list, s, true, true);
+  // The retract comes before the compensation is cancelled, so the return is a rapid move.
+  nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
+  nc.Line(kMarkPlain, "G40" + nc.Xy(a));
+  nc.RecordMove(kPathRapid, kExitPen, e, a);
+  WriteMillClosing(nc, true);
+  Finish(nc, a);
+}
+
+namespace {
+
+void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { AskStep(w, prompt, mask, 0, 3); }
+
+using MillStep = void (*)(TChildForm&, int);
+
+/// Step 4 of the contour commands: the approach point; a traced element starts the trace
+/// (step 5 follows with its end), a circle goes on at once with step 5 of the command.
+void TakeApproachPoint(TChildForm& w, int event, bool check, const char* elementPrompt, std::int32_t mask,
+                       MillStep command) {
+  MillOperation& op = Operation();
+  if (!IsPointEvent(event)) return;
+  op.approach = EventPoint(w, event);
+  if (check && !CanApproachEntity(w, op.entity, op.approach)) {
+    ShowWarning(kChangeApproachText);
+    AskElement(w, elementPrompt, mask);
+    return;
+  }
+  if (IsCircle(w, op.entity)) {
+    TheRunState().step = 5;
+    command(w, kEventTyped);
+    return;
+  }
+  if (SeekContour(w, op.entity, op.approach.x, op.approach.y, false) != 1) return;
+  TheRunState().step = 5;
+  RunContourTrace(w);
+}
+
+constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さい。";
+
+/// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
+/// operation.
+void MillOffsetContour(TChildForm& w) {
+  MillOperation& op = Operation();
+  CamRunState& run = TheCamRunState();
+  const Point2 a = op.approach;
+  const double d = run.ConfirmedToolDiameter / 2 + TheMillInfoValues().finishAllowance;
+  Point2 s;
+  const bool circle = IsCircle(w, op.entity);
+  if (circle) {
+    const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
+    const Point2 c{g.cx, g.cy};
+    const double r = Distance(c, a) >= g.r ? g.r + d : g.r - d;
+    if (r <= 0) {
+      ShowWarning(kToolInterferesText);
+      return;
+    }
+    run.CircleCentreX = c.x;
+    run.CircleCentreY = c.y;
+    run.CircleRadius = r;
+    s = CirclePointToward(c, r, a);
+  } else {
+    ContourList& list = TheContourList();
+    SetContourListStart(list, a.x, a.y);
+    if (!run.TurnLeft) ReverseContourList(list);
+    const bool offset = OffsetContourList(list, d);
+    if (!run.TurnLeft) ReverseContourList(list);
+    if (!offset) {
+      // The offset said why; the operation is logged without lines.
+      LogOperation();
+      return;
+    }
+    s = ContourListStartPoint(list);
+  }
+  if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
+    ShowWarning(kApproachTooNearText);
+    return;
+  }
+  WriteContourMillNc(w, circle, s, a);
+  LogOperation();
+}
+
+/// MillOffsetContour under the hourglass cursor.
+void MillOffsetContourBusy(TChildForm& w) {
+  TheUi().SetBusyCursor(true);
+  MillOffsetContour(w);
+  TheUi().SetBusyCursor(false);
+}
+
+}  // namespace
+
+namespace {
+
+/// Where the contour commands differ: their texts, the dialog's mode, what may be picked, the
+/// approach check, and what step 5 does with the circle or traced contour (it returns the
+/// prompt that asks for the next element, or null for the usual one).
+struct ContourCommand {
+  bool withStop;
+  int infoMode;
+  const char* elementPrompt;
+  std::int32_t mask;
+  bool checkApproach;
+  MillStep self;
+  const char* (*finish)(TChildForm& w);
+};
+
+void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
+  RunState& rs = TheRunState();
+  if (rs.step < 3) {
+    MillSetupSteps(w, event, c.withStop, c.infoMode);
+    if (rs.step == 3) AskElement(w, c.elementPrompt, c.mask);
+    return;
+  }
+  switch (rs.step) {
+    case 3:
+      if (event != kEventEntityPicked) {
+        TheUi().Beep();
+        return;
+      }
+      Operation().entity = w.pickedEntity;
+      AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kPointMask, kPointInput, 4);
+      return;
+    case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;
+    case 5: {
+      if (event == kEventTraceAbandoned) {
+        StartCommand(w, -1);
+        return;
+      }
+      // A circle comes on at once from step 4; a contour with the end of its trace.
+      if (!IsCircle(w, Operation().entity) && event != kEventContourDirection) {
+        TheUi().Beep();
+        return;
+      }
+      const char* prompt = c.finish(w);
+      AskElement(w, prompt ? prompt : c.elementPrompt, c.mask);
+      return;
+    }
+    default: return;
+  }
+}
+
+const char* FinishOffsetContour(TChildForm& w) {
+  if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
+  else MillOffsetContourBusy(w);
+  return nullptr;
+}
+
+const char* FinishCompContour(TChildForm& w) {
+  const MillOperation& op = Operation();
+  CamRunState& run = TheCamRunState();
+  const Point2 a = op.approach;
+  const bool circle = IsCircle(w, op.entity);
+  Point2 s;
+  if (circle) {
+    const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
+    run.CircleCentreX = g.cx;
+    run.CircleCentreY = g.cy;
+    run.CircleRadius = g.r;
+    s = CirclePointToward({g.cx, g.cy}, g.r, a);
+  } else if (TheContourTrace().result < kTraceClosed) {
+    ShowWarning(kContourBrokenText);
+    return "輪郭加工要素を選択して下さい";
+  } else {
+    s = RestartContourListAt(TheContourList(), a);
+  }
+  if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
+    ShowWarning(kApproachTooNearText);
+    return nullptr;
+  }
+  WriteCompContourMillNc(w, circle, s, a);
+  LogOperation();
+  return nullptr;
+}
+
+const char* FinishCompOpenContour(TChildForm& w) {
+  const int result = TheContourTrace().result;
+  if (result == kTraceClosed) {
+    ShowWarning(kContourClosedText);
+  } else if (result != kTraceOpen || TheContourList().Count() == 0) {
+    // A trace that stopped short of the chain's end would mill only part of it.
+    ShowWarning(kContourBrokenText);
+  } else {
+    WriteCompOpenContourMillNc(w, Operation().approach);
+    LogOperation();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void ContourMillCommand(TChildForm& w, int event) {
+  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kElementMask, true,
+                                      &ContourMillCommand, &FinishOffsetContour};
+  RunContourCommand(w, event, command);
+}
+
+void CompContourMillCommand(TChildForm& w, int event) {
+  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kElementMask, true,
+                                      &CompContourMillCommand, &FinishCompContour};
+  RunContourCommand(w, event, command);
+}
+
+void CompOpenContourMillCommand(TChildForm& w, int event) {
+  static const ContourCommand command{false, kMillInfoLine, "開輪郭補正付き加工要素を選択して下さい",
+                                      kPickLines | kPickArcs, false, &CompOpenContourMillCommand,
+                                      &FinishCompOpenContour};
+  RunContourCommand(w, event, command);
+}
+
+}  // namespace orvel

@@ -1,0 +1,36 @@
+// Contour milling on the MILL page: around a closed contour of lines and arcs or a circle, the
+// tool centre either on the contour offset by the tool radius plus the finish allowance
+// (ContourMillCommand) or on the drawn contour itself with the machine's cutter compensation
+// G41/G42 (CompContourMillCommand), and along an open chain with compensation
+// (CompOpenContourMillCommand). The tool goes down at the approach point, enters on a straight
+// line or a 30-degree arc, runs the contour once and returns to the approach point.
+#pragma once
+
+#include <cstdint>
+
+#include "document/ContourList.h"
+#include "document/PlaneGeometry.h"
+
+namespace orvel {
+
+class TChildForm;
+
+/// True when p may serve as approach point of the line, circle or arc entity: beside a line
+/// within its length, off a circle's circumference, at an arc's centre or within its span.
+bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p);
+/// Restarts the closed list at the foot of p on its first segment; returns that foot.
+Point2 RestartContourListAt(ContourList& list, Point2 p);
+
+/// One offset-contour operation from approach point a; the tool starts at s on the offset
+/// contour (the ContourList) or, with circle, on the run's machining circle.
+void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a);
+/// One compensated closed-contour or circle operation (the run's circle, its own radius).
+void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a);
+/// One compensated open-chain operation along the ContourList from approach point a.
+void WriteCompOpenContourMillNc(TChildForm& w, Point2 a);
+
+void ContourMillCommand(TChildForm& w, int event);
+void CompContourMillCommand(TChildForm& w, int event);
+void CompOpenContourMillCommand(TChildForm& w, int event);
+
+}  // namespace orvel

@@ -1,0 +1,231 @@
+// Line and point milling.
+#include "cam/MillLine.h"
+
+#include "cam/CamRun.h"
+#include "cam/CamRunState.h"
+#include "cam/MillInfoRules.h"
+#include "cam/MillWriterCore.h"
+#include "cam/PrintfText.h"
+#include "cam/ToolPathJournal.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/ContourList.h"
+#include "document/ContourTrace.h"
+#include "document/PointInputList.h"
+#include "document/RubberBand.h"
+#include "document/RunState.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr const char* kLinePrompt = "線加工要素を選択して下さい。";
+
+/// The step-down of a line or point operation; empty after the warning when refused.
+std::vector<double> StepDownLevels() {
+  const MillInfoValues& info = TheMillInfoValues();
+  std::vector<double> levels = MillStepDownLevels(TheCamRunState().ZLevel, info.zStep, info.endZ, true);
+  if (levels.empty()) ShowWarning(kTooManyPassesText);
+  return levels;
+}
+
+void PlungeTo(MillWriter& nc, double z) {
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(z) + PrintfText("F%i", MillZFeed()));
+}
+
+/// Up to the initial Z, over to p and down to the R point.
+void ReturnTo(MillWriter& nc, Point2 p) {
+  nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
+  nc.Line(kMarkPlain, nc.Xy(p));
+  nc.Line(kMarkPlain, "Z" + nc.Num(TheMillInfoValues().rapidZ));
+}
+
+}  // namespace
+
+bool WriteLineMillNc(TChildForm& w, bool closed) {
+  const std::vector<double> levels = StepDownLevels();
+  if (levels.empty()) return false;
+  CamRunState& run = TheCamRunState();
+  const ContourList& list = TheContourList();
+  const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  WriteMillOpening(nc, s, MillToolMark::SolidCircle);
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const bool last = i + 1 == levels.size();
+    PlungeTo(nc, levels[i]);
+    WriteContourMoves(nc, list, s, true, last);
+    if (last || closed) continue;
+    ReturnTo(nc, s);
+    if (i == 0) nc.RecordMove(kPathRapid, kPathPen, e, s);
+  }
+  WriteMillClosing(nc);
+  run.CurrentX = e.x;
+  run.CurrentY = e.y;
+  return true;
+}
+
+bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
+  if (points.empty()) return false;
+  const std::vector<double> levels = StepDownLevels();
+  if (levels.empty()) return false;
+  CamRunState& run = TheCamRunState();
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  WriteMillOpening(nc, points[0], MillToolMark::None);
+  const double r = run.ConfirmedToolDiameter / 2;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    const bool last = i + 1 == levels.size();
+    PlungeTo(nc, levels[i]);
+    // G01 is modal from the plunge line.
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      nc.Line(kMarkPlain, nc.Xy(points[k]) + (k == 1 ? PrintfText("F%i", MillFeed()) : std::string()));
+      if (!last) continue;
+      nc.RecordMove(kPathCut, kPathPen, points[k - 1], points[k]);
+      nc.Record(kPathToolSlot, kPathPen, points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, r);
+    }
+    if (!last) ReturnTo(nc, points[0]);
+  }
+  WriteMillClosing(nc);
+  run.CurrentX = points.back().x;
+  run.CurrentY = points.back().y;
+  return true;
+}
+
+void LineMillCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  const auto askElement = [&w] { AskStep(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
+  if (rs.step < 3) {
+    MillSetupSteps(w, event, true, kMillInfoLineSteps);
+    if (rs.step == 3) askElement();
+    return;
+  }
+  if (rs.step == 3) {
+    if (event != kEventEntityPicked) {
+      TheUi().Beep();
+      return;
+    }
+    if (SeekContour(w, w.pickedEntity, rs.cursorPoint.x, rs.cursorPoint.y, false) != 1) return;
+    rs.step = 4;
+    RunContourTrace(w);
+    return;
+  }
+  if (event == kEventTraceAbandoned) {
+    askElement();
+    return;
+  }
+  if (event != kEventContourDirection) return;
+  const int result = TheContourTrace().result;
+  if (result == kTraceAtLimit || TheContourList().Count() == 0) return;
+  if (WriteLineMillNc(w, result == kTraceClosed)) {
+    const CamRunState& run = TheCamRunState();
+    LogCamOperation(run.CurrentX, run.CurrentY);
+  }
+  askElement();
+}
+
+namespace {
+
+/// A typed or clicked point this near the last one is taken for a double entry.
+constexpr double kMinPointSpacing = 0.01;
+constexpr std::int32_t kMouseMillMask = kPickPoints | kPickCircles | kPickSymbols;
+constexpr std::int32_t kMouseMillInput = kInputPair | kInputRightClick | kInputIntersection | kInputBackspace | kInputEnd;
+
+void PointPrompt(TChildForm& w, int number) { SetPrompt(w, PrintfText("加工座標[%i]を入力して下さい。", number)); }
+
+WorldPoint World(Point2 p) { return {p.x, p.y}; }
+
+double ToolRadius() { return TheCamRunState().ConfirmedToolDiameter / 2; }
+
+/// The tool circle that follows the cursor until the first point is entered.
+void FollowWithToolCircle(TChildForm& w) {
+  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
+  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, World(TheRunState().cursorPoint), ToolRadius());
+}
+
+/// The slot of the leg a → b, drawn (pen of the paths) or erased (the screen's pen).
+void DrawLegSlot(TChildForm& w, Point2 a, Point2 b, int pen) {
+  ViewPainter& painter = w.context().painter;
+  painter.canvas().SetPenMode(PenMode::Copy);
+  painter.SelectPen(kLineSolid, pen, 0);
+  DrawToolSlot(painter, a.x, a.y, b.x, b.y, ToolRadius());
+  w.screen().Invalidate();
+}
+
+void AddMousePoint(TChildForm& w, int event) {
+  PointInputList& list = w.pointInputList();
+  const int n = list.Count();
+  const Point2 cursor = TheRunState().cursorPoint;
+  Point2 p = cursor;
+  if (event == kEventEntityPicked) {
+    p = w.PointOnPickedEntity(cursor);
+  } else if (n > 0 && Distance(p, list.At(n - 1)) < kMinPointSpacing) {
+    TheUi().Beep();
+    return;
+  }
+  list.Add(p);
+  w.StopRubberBand();
+  if (n > 0) DrawLegSlot(w, list.At(n - 1), p, kPathPen);
+  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
+  w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(p));
+  DrawPointInputLabel(w.context().painter, list, n, kPointLabelPen);
+  w.screen().Invalidate();
+  PointPrompt(w, n + 2);
+}
+
+void RemoveMousePoint(TChildForm& w) {
+  PointInputList& list = w.pointInputList();
+  const int n = list.Count();
+  if (n == 0) {
+    TheUi().Beep();
+    return;
+  }
+  w.StopRubberBand();
+  DrawPointInputLabel(w.context().painter, list, n - 1, kPenScreen);
+  if (n >= 2) DrawLegSlot(w, list.At(n - 2), list.At(n - 1), kPenScreen);
+  list.RemoveLast();
+  if (n >= 2) w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(list.At(n - 2)));
+  else FollowWithToolCircle(w);
+  w.screen().Invalidate();
+  PointPrompt(w, n);
+}
+
+}  // namespace
+
+void MouseMillCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  PointInputList& list = w.pointInputList();
+  if (rs.step == 0) list.Clear();
+  if (rs.step < 3) {
+    MillSetupSteps(w, event, true, kMillInfoLineSteps);
+    if (rs.step != 3) return;
+    list.mouseMillPath = true;
+    AskStep(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
+    FollowWithToolCircle(w);
+    return;
+  }
+  switch (event) {
+    case kEventTyped:
+    case kEventRightClick:
+    case kEventEntityPicked:
+    case kEventIntersection: AddMousePoint(w, event); return;
+    case kEventBackspace: RemoveMousePoint(w); return;
+    case kEventEnd: {
+      if (list.Empty()) {
+        TheUi().Beep();
+        return;
+      }
+      std::vector<Point2> points;
+      for (int i = 0; i < list.Count(); ++i) points.push_back(list.At(i));
+      // Refused (too many passes): the points stay for another try after a new depth.
+      if (!WriteMouseMillNc(w, points)) return;
+      w.StopRubberBand();
+      const CamRunState& run = TheCamRunState();
+      LogCamOperation(run.CurrentX, run.CurrentY);
+      StartCommand(w, -1);
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace orvel

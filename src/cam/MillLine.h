@@ -1,0 +1,25 @@
+// Line and point milling on the MILL page: the tool centre runs directly along geometry, without
+// any offset, and reaches the depth in Z steps — along a traced chain of lines and arcs
+// (LineMillCommand, open or closed) or along a polyline of points typed or picked one after the
+// other (MouseMillCommand).
+#pragma once
+
+#include <vector>
+
+#include "document/PlaneGeometry.h"
+
+namespace orvel {
+
+class TChildForm;
+
+/// Writes the line-milling operation for the traced ContourList (closed: the chain ends where
+/// it starts). False after the warning when more Z levels than allowed would be needed;
+/// nothing is written then.
+bool WriteLineMillNc(TChildForm& w, bool closed);
+/// Writes the point-milling operation along points (at least one); false as WriteLineMillNc.
+bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points);
+
+void LineMillCommand(TChildForm& w, int event);
+void MouseMillCommand(TChildForm& w, int event);
+
+}  // namespace orvel

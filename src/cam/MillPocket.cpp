@@ -1,0 +1,436 @@
+// Pocket milling.
+#include "cam/MillPocket.h"
+
+#include <cmath>
+#include <exception>
+#include <numbers>
+
+#include "cam/CamRun.h"
+#include "cam/CamRunState.h"
+#include "cam/CutCommands.h"
+#include "cam/MillInfoRules.h"
+#include "cam/MillWriterCore.h"
+#include "cam/PrintfText.h"
+#include "cam/ToolPathJournal.h"
+#include "commands/StepSupport.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/ContourTrace.h"
+#include "document/EntityRecords.h"
+#include "document/RunState.h"
+#include "geomkernel/CurveConstruct.h"
+#include "geomkernel/KernelOwners.h"
+#include "geomkernel/LoopEdits.h"
+#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/PocketContour.h"
+#include "geomkernel/PocketRegions.h"
+#include "geomkernel/RegionOffset.h"
+#include "geomkernel/ResolutionGuard.h"
+#include "geomkernel/ZigzagPasses.h"
+#include "platform/Ui.h"
+#include "platform/Warning.h"
+
+namespace orvel {
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+/// The kernel works at this resolution while a pocket is computed.
+constexpr double kPocketResolution = 1e-6;
+/// Ends of the outline closer than this are chained.
+constexpr double kChainGap = 0.0001;
+/// The zigzag hatch direction lies just off the X axis (degrees).
+constexpr double kZigzagAngleDegrees = 0.012345;
+constexpr int kCircleDrawPen = 23;
+/// An arc edge whose sweep comes this near a full turn is a whole circle.
+constexpr double kFullTurnTolerance = 1e-9;
+
+constexpr const char* kPocketPrompt = "ポケット加工要素を選択して下さい";
+constexpr const char* kIslandQuestion = "島残しをしますか ｙ/ｎ";
+constexpr const char* kPocketOverflowText = "輪郭要素数超過";
+constexpr const char* kDuplicateText = "重複要素があります";
+constexpr const char* kNoRegionText = "輪郭の精度が低すぎます。";
+constexpr const char* kPathFailedText = "パス計算に失敗しました。";
+constexpr const char* kPathErrorText = "パス計算中にエラーが発生しました。";
+constexpr const char* kPocketTooManyPassesText = "ステップ回数が多すぎます";
+
+constexpr std::int32_t kElementMask = kMillElementMask;
+constexpr std::int32_t kPointMask = kMillPointMask;
+constexpr std::int32_t kPointInput = kMillPointInput;
+
+Point2 P(const GeoPoint& g) { return {g.x, g.y}; }
+
+/// The shortest move a pass writes, by the run's decimals.
+double MinimumMove(int digits) {
+  switch (digits) {
+    case 2: return 0.01;
+    case 3: return 0.001;
+    case 4: return 0.0001;
+    default: return 0.001;
+  }
+}
+
+/// The outline list as kernel curves (lines and arcs in their travel direction).
+CurveListPtr OutlineCurves() {
+  CurveListPtr curves(ListNew());
+  for (const ContourSegment& s : PocketOutlineList()) {
+    GeoCurve* c = nullptr;
+    if (s.IsLine()) {
+      c = NewLineCurve({s.v[0], s.v[1]}, {s.v[2], s.v[3]});
+    } else if (s.kind == kSegmentCwArc) {
+      c = NewArcCurve({s.v[0], s.v[1]}, s.v[2], s.v[4], s.v[3] - s.v[4], 1);
+    } else if (s.kind == kSegmentCcwArc) {
+      c = NewArcCurve({s.v[0], s.v[1]}, s.v[2], s.v[3], s.v[4] - s.v[3], 1);
+    }
+    if (c) ListAppend(curves.get(), c);
+  }
+  return curves;
+}
+
+/// The curves chained into regions and shrunk by |distance|; null when no region results.
+RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance) {
+  if (ListCount(curves) == 0) return nullptr;
+  const RegionListPtr chained(ListNew());
+  if (BuildRegions(curves, nullptr, 0, kChainGap, chained.get()) <= 0 || ListCount(chained.get()) == 0) return nullptr;
+  for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n)) MarkRegionEdges1(NodeRegion(n));
+  RepairArcJoins(chained.get());
+  RegionListPtr shrunk(ListNew());
+  for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
+    OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get());
+  if (ListCount(shrunk.get()) == 0) return nullptr;
+  return shrunk;
+}
+
+/// One pass of the path at depth z, starting and ending at the entry point e.
+class PocketPass {
+ public:
+  PocketPass(MillWriter& nc, bool last, double z, Point2 e, bool spiral)
+      : nc_(nc), last_(last), z_(z), e_(e), spiral_(spiral), min_(MinimumMove(nc.run().OutputDigits)) {}
+
+  void Write(const Toolpath* path) {
+    nc_.SetCur(e_);
+    for (GeoListNode* n = ListFirst(path->elements); n; n = ListNext(n)) Element(*NodeElement(n));
+    nc_.Line(kMarkPlain, "G00" + nc_.Xy(e_));
+    nc_.RecordMove(kPathRapid, kPathPen, nc_.cur(), e_);
+    nc_.SetCur(e_);
+  }
+
+ private:
+  void Plunge() {
+    nc_.Line(kMarkPlain, "G01Z" + nc_.Num(z_) + PrintfText("F%i", MillZFeed()));
+    feedPending_ = true;
+    state_ = 1;
+  }
+
+  void Element(const ToolpathElement& e) {
+    switch (e.kind) {
+      case ToolpathPlunge: {
+        const auto* d = static_cast<const ToolpathPointData*>(e.data);
+        if (!d->hasPoint) return;
+        Plunge();
+        nc_.SetCur(P(d->point));
+        return;
+      }
+      case ToolpathRetract: {
+        const auto* d = static_cast<const ToolpathPointData*>(e.data);
+        if (!d->hasPoint) return;
+        nc_.Line(kMarkPlain, "G00Z" + nc_.Num(TheMillInfoValues().rapidZ));
+        nc_.SetCur(P(d->point));
+        state_ = 0;
+        return;
+      }
+      case ToolpathFeed: Feed(P(static_cast<const ToolpathPairData*>(e.data)->b)); return;
+      case ToolpathRapid: {
+        const auto* d = static_cast<const ToolpathPairData*>(e.data);
+        if (!d->hasA || !d->hasB) return;
+        const Point2 b = P(d->b);
+        nc_.Line(kMarkPlain, nc_.Xy(b));
+        if (last_) nc_.RecordMove(kPathRapid, kPathPen, nc_.cur(), b);
+        nc_.SetCur(b);
+        state_ = 1;
+        if (spiral_) Plunge();
+        return;
+      }
+      case ToolpathLoop: Loop(static_cast<const GeoLoop*>(e.data)); return;
+      default: return;
+    }
+  }
+
+  void Feed(Point2 b) {
+    if (Distance(nc_.cur(), b) <= min_) return;
+    std::string text = (state_ == 1 ? "" : "G01") + nc_.Xy(b);
+    if (feedPending_) text += PrintfText("F%i", MillFeed());
+    feedPending_ = false;
+    nc_.Line(kMarkPlain, text);
+    if (last_) nc_.RecordMove(kPathCut, kPathPen, nc_.cur(), b);
+    nc_.SetCur(b);
+    state_ = 1;
+  }
+
+  void Loop(const GeoLoop* loop) {
+    for (GeoListNode* k = ListFirst(loop->edges); k; k = ListNext(k)) {
+      const GeoEdge* edge = NodeEdge(k);
+      GeoPoint end;
+      if (edge->curve == nullptr || !EdgeEndPoint(edge, &end)) continue;
+      GeoPoint c;
+      double r = 0, theta = 0, phi = 0;
+      int dir = 0;
+      if (!GetArcData(edge->curve, &c, &r, &theta, &phi, &dir) || dir == 0) {
+        if (Distance(nc_.cur(), P(end)) <= min_) continue;
+        Feed(P(end));
+        if (last_) nc_.ToolCircle(P(end));
+        continue;
+      }
+      // The edge's travel: along the arc's direction, or against it for a reversed edge.
+      const bool ccw = (edge->sense >= 0) == (dir > 0);
+      if (phi >= 2 * kPi - kFullTurnTolerance) {
+        // A whole circle ends where it starts: two half arcs keep it in the program.
+        GeoPoint from;
+        const Point2 start = EdgeStartPoint(edge, &from) ? P(from) : nc_.cur();
+        const Point2 centre = P(c);
+        const Point2 half{2 * centre.x - start.x, 2 * centre.y - start.y};
+        Arc(ccw, centre, r, half, kPi);
+        Arc(ccw, centre, r, start, kPi);
+        continue;
+      }
+      if (Distance(nc_.cur(), P(end)) <= min_) continue;
+      // The R word's sign follows the sweep the edge itself travels (an edge may run over a
+      // part of its curve only).
+      GeoPoint from;
+      const Point2 start = EdgeStartPoint(edge, &from) ? P(from) : nc_.cur();
+      double sweep = std::atan2(end.y - c.y, end.x - c.x) - std::atan2(start.y - c.y, start.x - c.x);
+      if (!ccw) sweep = -sweep;
+      while (sweep <= 0) sweep += 2 * kPi;
+      Arc(ccw, P(c), r, P(end), sweep);
+    }
+  }
+
+  void Arc(bool ccw, Point2 c, double r, Point2 end, double sweep) {
+    const int want = ccw ? 3 : 2;
+    std::string text = (state_ == want ? "" : (ccw ? "G03" : "G02")) + nc_.Xy(end);
+    text += nc_.run().ArcROutput ? "R" + nc_.Num(SignedArcRadius(r, sweep, 0)) : nc_.Ij(c, nc_.cur());
+    nc_.Line(kMarkPlain, text);
+    if (last_) {
+      nc_.RecordArc(ccw, c, r, nc_.cur(), end, kPathPen);
+      nc_.ToolCircle(end);
+    }
+    nc_.SetCur(end);
+    state_ = want;
+  }
+
+  MillWriter& nc_;
+  bool last_;
+  double z_;
+  Point2 e_;
+  bool spiral_;
+  double min_;
+  int state_ = 0;
+  bool feedPending_ = false;
+};
+
+/// The kernel's path for the outline list; null after the warning.
+ToolpathPtr PocketPath(Point2 p, bool zigzag) {
+  const CamRunState& run = TheCamRunState();
+  const MillInfoValues& info = TheMillInfoValues();
+  RegionListPtr regions;
+  {
+    const CurveListPtr curves = OutlineCurves();
+    regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance);
+  }
+  if (!regions) {
+    ShowWarning(kNoRegionText);
+    return nullptr;
+  }
+  ToolpathPtr path(NewToolpath());
+  int result = 0;
+  try {
+    const PocketOptionsPtr options(NewPocketOptions());
+    SetPocketStartPoint(options.get(), {p.x, p.y});
+    SetPocketStepOver(options.get(), info.xyStep);
+    SetPocketAngle(options.get(), 0);
+    SetPocketToolRadius(options.get(), run.ConfirmedToolDiameter / 2);
+    SetPocketLinkLevels(options.get(), 1);
+    SetPocketReservedFlag(options.get(), 1);
+    SetPocketCleanup(options.get(), 0);
+    if (zigzag) {
+      SetPocketAngle(options.get(), kZigzagAngleDegrees * kPi / 180);
+      result = PocketZigzag(regions.get(), options.get(), path.get());
+    } else {
+      result = PocketContourParallel(regions.get(), options.get(), path.get());
+    }
+  } catch (const std::exception&) {
+    ShowWarning(kPathErrorText);
+    return nullptr;
+  }
+  if (result != 1) {
+    ShowWarning(kPathFailedText);
+    return nullptr;
+  }
+  // The contour-parallel loops are cut in the opposite sense to the kernel's.
+  if (!zigzag)
+    for (GeoListNode* n = ListFirst(path->elements); n; n = ListNext(n))
+      if (NodeElement(n)->kind == ToolpathLoop) ReverseLoop(static_cast<GeoLoop*>(NodeElement(n)->data));
+  return path;
+}
+
+}  // namespace
+
+std::vector<ContourSegment>& PocketOutlineList() {
+  static std::vector<ContourSegment> list;
+  return list;
+}
+
+bool AppendPocketCircle(Point2 centre, double r) {
+  std::vector<ContourSegment>& list = PocketOutlineList();
+  if (static_cast<int>(list.size()) + 2 > kMaxPocketSegments) return false;
+  list.push_back(ArcSegment(kSegmentCcwArc, centre, r, 0, kPi));
+  list.push_back(ArcSegment(kSegmentCcwArc, centre, r, kPi, 2 * kPi));
+  return true;
+}
+
+bool PocketOutlineHasDuplicate() {
+  const std::vector<ContourSegment>& list = PocketOutlineList();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    for (std::size_t j = 0; j < list.size(); ++j) {
+      if (i == j) continue;
+      const ContourSegment &a = list[i], &b = list[j];
+      if (a.IsLine() && b.IsLine() && a.v[0] == b.v[0] && a.v[1] == b.v[1] && a.v[2] == b.v[2] && a.v[3] == b.v[3])
+        return true;
+      if (a.IsArc() && b.IsArc() && a.v == b.v) return true;
+    }
+  return false;
+}
+
+bool PocketEntryPoint(const Toolpath* path, Point2& out) {
+  for (GeoListNode* n = ListFirst(path->elements); n; n = ListNext(n)) {
+    const ToolpathElement* e = NodeElement(n);
+    if (e->kind != ToolpathPlunge) continue;
+    const auto* d = static_cast<const ToolpathPointData*>(e->data);
+    if (!d->hasPoint) continue;
+    out = P(d->point);
+    return true;
+  }
+  return false;
+}
+
+PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag) {
+  CamRunState& run = TheCamRunState();
+  const MillInfoValues& info = TheMillInfoValues();
+  // Counted before anything is written, so a refused operation leaves no partial program.
+  const std::vector<double> levels = MillStepDownLevels(run.ZLevel, info.zStep, info.endZ, false);
+  if (levels.empty()) {
+    ShowWarning(kPocketTooManyPassesText);
+    return PocketResult::Refused;
+  }
+  const ResolutionGuard resolution(kPocketResolution);
+  const ToolpathPtr path = PocketPath(p, zigzag);
+  if (!path) return PocketResult::Failed;
+  Point2 e = p;
+  PocketEntryPoint(path.get(), e);
+  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  WriteMillOpening(nc, e, MillToolMark::DashedCircle);
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    PocketPass(nc, i + 1 == levels.size(), levels[i], e, !zigzag).Write(path.get());
+  WriteMillClosing(nc);
+  run.CurrentX = e.x;
+  run.CurrentY = e.y;
+  return PocketResult::Written;
+}
+
+namespace {
+
+void AskElement(TChildForm& w) { AskStep(w, kPocketPrompt, kElementMask, 0, 3); }
+
+void EmptyList(TChildForm& w, const char* warning) {
+  if (warning) ShowWarning(warning);
+  PocketOutlineList().clear();
+  AskElement(w);
+}
+
+}  // namespace
+
+void PocketCommand(TChildForm& w, int event) {
+  RunState& rs = TheRunState();
+  if (rs.step < 3) {
+    MillSetupSteps(w, event, false, kMillInfoPocket);
+    if (rs.step == 3) {
+      PocketOutlineList().clear();
+      AskElement(w);
+    }
+    return;
+  }
+  std::vector<ContourSegment>& list = PocketOutlineList();
+  switch (rs.step) {
+    case 3: {
+      if (event != kEventEntityPicked) {
+        TheUi().Beep();
+        return;
+      }
+      const std::int32_t entity = w.pickedEntity;
+      const Drawing& d = w.drawing();
+      if (d.IsEntity(entity) && d.Header(entity).Type() == kEntityCircle) {
+        const ArcGeometry g = GetArc(d.Geometry(entity));
+        w.DrawEntity(entity, kCircleDrawPen);
+        if (!AppendPocketCircle({g.cx, g.cy}, g.r)) {
+          EmptyList(w, kPocketOverflowText);
+          return;
+        }
+        AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
+        return;
+      }
+      if (SeekContour(w, entity, rs.cursorPoint.x, rs.cursorPoint.y, false) != 1) return;
+      rs.step = 4;
+      RunContourTrace(w);
+      return;
+    }
+    case 4: {
+      if (event == kEventTraceAbandoned) {
+        AskElement(w);
+        return;
+      }
+      if (event != kEventContourDirection) {
+        TheUi().Beep();
+        return;
+      }
+      if (TheContourTrace().result < kTraceClosed) {
+        ShowWarning(kContourBrokenText);
+        AskElement(w);
+        return;
+      }
+      const ContourList& traced = TheContourList();
+      if (static_cast<int>(list.size()) + traced.Count() > kMaxPocketSegments) {
+        EmptyList(w, kPocketOverflowText);
+        return;
+      }
+      for (const ContourSegment& s : traced.Segments()) list.push_back(s);
+      AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
+      return;
+    }
+    case 5:
+      if (event == kEventYes) {
+        AskStep(w, "島要素を選択して下さい", kElementMask, 0, 3);
+      } else if (event == kEventNo) {
+        if (PocketOutlineHasDuplicate()) EmptyList(w, kDuplicateText);
+        else AskStep(w, "開始点を入力して下さい", kPointMask, kPointInput, 6);
+      } else {
+        TheUi().Beep();
+      }
+      return;
+    case 6: {
+      if (!IsPointEvent(event)) return;
+      const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
+      const bool zigzag = rs.commandCode == kZigzagPocket;
+      TheUi().SetBusyCursor(true);
+      const PocketResult result = ComputePocket(w, p, zigzag);
+      TheUi().SetBusyCursor(false);
+      if (result != PocketResult::Refused) {
+        const CamRunState& run = TheCamRunState();
+        LogCamOperation(run.CurrentX, run.CurrentY);
+      }
+      EmptyList(w, nullptr);
+      return;
+    }
+    default: return;
+  }
+}
+
+}  // namespace orvel

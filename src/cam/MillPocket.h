@@ -1,0 +1,40 @@
+// Pocket milling on the MILL page: the user picks a closed outline and any islands (closed
+// contours or circles), a start point and the depth; the segments are chained into regions of
+// the geometry kernel, shrunk by the tool radius plus the finish allowance and cleared
+// contour-parallel (2567) or zigzag (2568). The kernel's tool path is written once per Z level.
+#pragma once
+
+#include <vector>
+
+#include "document/ContourList.h"
+#include "document/PlaneGeometry.h"
+
+namespace orvel {
+
+class TChildForm;
+struct Toolpath;
+
+/// Segments the outline and its islands may hold together.
+inline constexpr int kMaxPocketSegments = 1998;
+
+/// The outline's segments first, then the islands', in the order picked; a circle is two
+/// counter-clockwise half arcs.
+std::vector<ContourSegment>& PocketOutlineList();
+/// Appends a circle as its two half arcs; false when the list would exceed its limit.
+bool AppendPocketCircle(Point2 centre, double r);
+/// True when two different segments of the list are the same line (same points in the same
+/// order) or the same arc.
+bool PocketOutlineHasDuplicate();
+
+/// Written; failed after a warning (no region, no path: the operation is logged without
+/// lines); refused after a warning (too many Z levels: nothing is written or logged).
+enum class PocketResult { Written, Failed, Refused };
+/// Computes and writes one pocket operation from PocketOutlineList with start point p;
+/// zigzag selects the zigzag clearing.
+PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag);
+/// The first plunge of the path that carries a point.
+bool PocketEntryPoint(const Toolpath* path, Point2& out);
+
+void PocketCommand(TChildForm& w, int event);
+
+}  // namespace orvel

@@ -1,0 +1,312 @@
+// Contour milling with and without compensation on a headless MILL run: the lines written, the
+// journal, the checks that refuse an operation, and rs274's reading of every program.
+#include <gtest/gtest.h>
+
+#include <numbers>
+
+#include "MillPathFixture.h"
+#include "cam/MillContour.h"
+
+namespace orvel {
+namespace {
+
+using test::MillPathTest;
+constexpr double kPi = std::numbers::pi;
+
+class MillContour : public MillPathTest {
+ protected:
+  void Plate() {
+    outline = Rectangle(0, 0, 100, 60);
+    hole = Circle(150, 30, 20);
+    open = Line(200, 0, 200, 40);
+    Arc(220, 40, 20, kPi / 2, kPi);
+    Line(220, 60, 260, 60);
+    w->ZoomExtents();
+  }
+  /// The index of the first interpreted arc, or the count.
+  static std::size_t FirstArc(const std::vector<nccheck::Move>& moves) {
+    std::size_t i = 0;
+    while (i < moves.size() && moves[i].kind < 2) ++i;
+    return i;
+  }
+  std::int32_t outline = -1, hole = -1, open = -1;
+};
+
+TEST_F(MillContour, AnOffsetContourOperationOpensPlungesLeadsInRunsTheContourAndCloses) {
+  Plate();
+  SetSlotText(TheMillPost().header.toolEndCode[0], "M5");
+  SetSlotText(TheMillPost().header.toolEndCode[1], "M05");
+  TheMillPost().tools[0].M = 8;
+  Begin(kContourMill);
+  Pick(outline, 50, 0);
+  Point(50, -20);
+  const std::vector<std::string> lines = WorkLines();
+  ASSERT_GT(lines.size(), 12u) << ::testing::PrintToString(Messages());
+  for (const std::string& line : lines) EXPECT_EQ(line.substr(0, 8), "00010000") << line;
+  const std::vector<std::string> b = Bodies();
+  EXPECT_EQ(b[0], "T001");
+  EXPECT_EQ(b[1].substr(0, 5), "{(T01");
+  EXPECT_EQ(b[2], "$G90G00X50.0Y-20.0");
+  EXPECT_EQ(b[3], "{G43Z100.0H01");
+  EXPECT_EQ(b[4], "$S1000");
+  EXPECT_EQ(b[5], "{M03");
+  EXPECT_EQ(b[6], "{M08");
+  EXPECT_EQ(b[7], "$Z5.0");
+  EXPECT_EQ(b[8], "$G01Z-5.0F100");
+  EXPECT_EQ(b[9].substr(0, 4), "$G01");
+  EXPECT_NE(b[9].find("F200"), std::string::npos);
+  // The tool-end code of two characters is left out, that of three is written.
+  EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
+  EXPECT_EQ(b.back(), "}M05");
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_EQ(TheCamRunState().CurrentX, 50);
+  EXPECT_EQ(TheCamRunState().CurrentY, -20);
+  // The tool centre runs 5 mm outside the rectangle.
+  double minY = 1e9;
+  for (const nccheck::Move& m : PlaneMoves(Interpreted())) {
+    if (m.kind == 1 && std::fabs(m.y + 5) < 1e-6) minY = std::min(minY, m.y);
+    EXPECT_GE(m.y, -20.0001);
+  }
+  EXPECT_NEAR(minY, -5, 1e-9);
+  EXPECT_EQ(CompareWithJournal(), "");
+}
+
+struct SwitchCase {
+  const char* name;
+  bool turnLeft, rOut, contROut;
+  int atc;
+  bool g43m01;
+};
+
+TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadArcsOfThreeQuartersTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  Plate();
+  const SwitchCase cases[] = {
+      {"left, I J", true, false, false, 0, false},
+      {"left, R, arc exit", true, true, true, 1, true},
+      {"right, I J, arc exit", false, false, true, 2, false},
+      {"right, R", false, true, false, 3, false},
+  };
+  struct Job {
+    std::int32_t entity;
+    Point2 pick, approach;
+  };
+  const Job jobs[] = {{outline, {50, 0}, {50, -20}}, {outline, {100, 30}, {80, 30}}, {hole, {170, 30}, {180, 30}},
+                      {hole, {170, 30}, {150, 30}}};
+  for (const SwitchCase& c : cases) {
+    for (const Job& job : jobs) {
+      FreshRun();
+      CamRunState& run = TheCamRunState();
+      run.TurnLeft = c.turnLeft;
+      run.ArcROutput = c.rOut;
+      TheMillPost().header.ContROut = c.contROut;
+      TheMillPost().header.AtcMode = static_cast<std::uint8_t>(c.atc);
+      TheMillPost().header.G43M01 = c.g43m01;
+      Begin(kContourMill);
+      Pick(job.entity, job.pick.x, job.pick.y);
+      Point(job.approach.x, job.approach.y);
+      const std::string where = std::string(c.name) + " at " + std::to_string(job.approach.x);
+      ASSERT_EQ(run.OperationCount, 1) << where << ::testing::PrintToString(Messages());
+      const std::vector<std::string> b = Bodies();
+      EXPECT_EQ(HasLine(b, "{G43Z100.0H01M01"), c.atc <= 1 && c.g43m01) << where;
+      EXPECT_EQ(HasLine(b, "}G92Z100.0"), c.atc == 2) << where;
+      EXPECT_EQ(HasLine(b, "{G43Z100.0H01"), c.atc <= 1 && !c.g43m01) << where;
+      const std::vector<nccheck::Move> moves = PlaneMoves(Interpreted());
+      // The lead-in arc ends at the contour's start S; its radius is 0.75 × |S − A|.
+      const std::size_t i = FirstArc(moves);
+      ASSERT_LT(i, moves.size()) << where;
+      const nccheck::Move& s = moves[i];
+      EXPECT_NEAR(std::hypot(s.x - s.cx, s.y - s.cy), 0.75 * std::hypot(s.x - job.approach.x, s.y - job.approach.y),
+                  0.001)
+          << where;
+      EXPECT_EQ(s.kind, c.turnLeft ? 3 : 2) << where;
+      // Either turn, the tool centre runs on the approach point's side, a tool radius off.
+      if (job.entity == outline && job.approach.y < 0) {
+        EXPECT_NEAR(s.y, -5, 1e-9) << where;
+        for (const nccheck::Move& m : moves) {
+          const bool inside = m.x > -5 + 1e-6 && m.x < 105 - 1e-6 && m.y > -5 + 1e-6 && m.y < 65 - 1e-6;
+          EXPECT_FALSE(inside) << where << " (" << m.x << ", " << m.y << ")";
+        }
+      }
+      EXPECT_EQ(CompareWithJournal(), "") << where;
+    }
+  }
+}
+
+TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
+  TheMillPost().tools[255] = TheMillPost().tools[0];
+  TheMillPost().tools[1] = TheMillPost().tools[0];
+  TheMillPost().tools[1].diameter = 0.05;
+  struct Case {
+    int code;
+    double tool, depth;
+    const char* message;  // nullptr: accepted, the element is asked for
+    int toolIndex;
+  } cases[] = {
+      {kContourMill, 0.5, 5, "工具番号がおかしい。", -1},
+      {kContourMill, 257, 5, "工具番号がおかしい。", -1},
+      {kContourMill, 256.9, 5, nullptr, 255},
+      {kContourMill, 2, 5, "工具径登録値がおかしい。", -1},
+      {kContourMill, 1, 300, "深さの値がおかしい。", 0},
+      {kContourMill, 1, -0.1, "深さの値がおかしい。", 0},
+      {kContourMill, 1, 0, nullptr, 0},
+      {kCompContourMill, 0.5, 5, "工具番号がおかしい", -1},
+      {kCompOpenContourMill, 1, 300, "深さの値がおかしい", 0},
+  };
+  for (const Case& c : cases) {
+    ui.messages.clear();
+    MillToolIndex() = -1;
+    Begin(c.code, c.tool, c.depth);
+    const std::string where = std::to_string(c.code) + " tool " + std::to_string(c.tool) + " depth " + std::to_string(c.depth);
+    if (c.message) {
+      // (A refused tool number leaves the depth typed after it to the tool question.)
+      ASSERT_FALSE(Messages().empty()) << where;
+      EXPECT_EQ(Messages().front(), c.message) << where;
+      EXPECT_LT(TheRunState().step, 3) << where;
+    } else {
+      EXPECT_TRUE(Messages().empty()) << where << ::testing::PrintToString(Messages());
+      EXPECT_EQ(TheRunState().step, 3) << where;
+      EXPECT_EQ(TheCamRunState().MachiningDepth, c.depth) << where;
+    }
+    if (c.toolIndex >= 0) {
+      EXPECT_EQ(MillToolIndex(), c.toolIndex) << where;
+    }
+  }
+  EXPECT_TRUE(WorkLines().empty());
+}
+
+TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDepth) {
+  Plate();
+  Begin(kContourMill);
+  // Beside the line but beyond its ends; on the circle's circumference; a circle too small.
+  Pick(outline, 50, 0);
+  Point(120, -10);
+  Pick(hole, 170, 30);
+  Point(170, 30);
+  TheMillPost().tools[0].diameter = 50;
+  TheCamRunState().ConfirmedToolDiameter = 50;
+  Pick(hole, 150, 30);
+  Point(150, 30);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"アプローチ点 を 変更して下さい。", "アプローチ点 を 変更して下さい。",
+                                                  "工具が干渉します。"}));
+  EXPECT_TRUE(WorkLines().empty());
+  EXPECT_EQ(TheCamRunState().OperationCount, 0);
+  // An approach point nearer than a fifth of the diameter to the start.
+  TheCamRunState().ConfirmedToolDiameter = 10;
+  ui.messages.clear();
+  Pick(outline, 50, 0);
+  Point(50, -6);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"アプローチ位置 が 近すぎます。"});
+  EXPECT_TRUE(WorkLines().empty());
+  // At the centre the tool starts at the top of the machining circle.
+  Pick(hole, 150, 30);
+  Point(150, 30);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  const std::vector<nccheck::Move> moves = PlaneMoves(Interpreted());
+  const std::size_t i = FirstArc(moves);
+  ASSERT_LT(i, moves.size());
+  EXPECT_NEAR(moves[i].x, 150, 1e-9);
+  EXPECT_NEAR(moves[i].y, 45, 1e-9);
+  EXPECT_EQ(TheRunState().step, 3);
+}
+
+TEST_F(MillContour, CompensatedEntryIsStraightUpToTheToolRadiusAndAnArcBeyond) {
+  Plate();
+  TheMillPost().header.ContROut = 1;
+  struct Case {
+    double y;
+    const char* message;
+    bool arc;
+  } cases[] = {{-5, "アプローチ位置 が 近すぎます。", false}, {-6, nullptr, false}, {-7.5, nullptr, true}};
+  for (const Case& c : cases) {
+    FreshRun();
+    ui.messages.clear();
+    Begin(kCompContourMill);
+    Pick(outline, 50, 0);
+    Point(50, c.y);
+    const std::vector<std::string> b = Bodies();
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_TRUE(b.empty());
+      continue;
+    }
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << c.y << ::testing::PrintToString(Messages());
+    // The arc entry's lead-in point: A + |S - A| (1/4 + 3/8 √3) up and 3/8 |S - A| to the right.
+    const std::string entry = c.arc ? "$G41G01X52.812Y-0.754D 1F200" : "$G41G01X50.0Y0.0D 1F200";
+    EXPECT_TRUE(HasLine(b, entry)) << c.y << ::testing::PrintToString(b);
+    const bool arcExit = std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G40G01", 0) == 0; });
+    EXPECT_EQ(arcExit, c.arc) << c.y;
+    EXPECT_EQ(CompareWithJournal(), "") << c.y;
+  }
+}
+
+TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
+  Plate();
+  const struct {
+    bool turnLeft;
+    Point2 approach;
+    const char* g;
+  } cases[] = {{true, {150, 20}, "$G03I0.0J20.0"}, {true, {180, 30}, "$G02I-20.0J0.0"}, {false, {150, 20}, "$G02I0.0J20.0"}};
+  for (const auto& c : cases) {
+    FreshRun();
+    TheCamRunState().TurnLeft = c.turnLeft;
+    TheMillPost().tools[0].D = 12;
+    Begin(kCompContourMill);
+    Pick(hole, 170, 30);
+    Point(c.approach.x, c.approach.y);
+    const std::vector<std::string> b = Bodies();
+    EXPECT_TRUE(HasLine(b, c.g)) << c.g << ::testing::PrintToString(b);
+    EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.find("D12F200") != std::string::npos; }));
+    EXPECT_EQ(CompareWithJournal(), "") << c.g;
+  }
+}
+
+TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) {
+  Plate();
+  Begin(kCompOpenContourMill);
+  Pick(open, 200, 20);
+  Point(190, -10);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  const std::vector<std::string> b = Bodies();
+  const auto at = std::find_if(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G41G01", 0) == 0; });
+  ASSERT_NE(at, b.end());
+  EXPECT_NE(at->find("D 1F200"), std::string::npos);
+  // The first contour move carries the feed, the others none.
+  EXPECT_NE((at + 1)->find("F200"), std::string::npos);
+  EXPECT_EQ((at + 2)->find('F'), std::string::npos);
+  EXPECT_EQ(b.back(), "$G40X190.0Y-10.0");
+  EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
+  EXPECT_EQ(CompareWithJournal(), "");
+  // A closed contour is refused.
+  Pick(outline, 50, 0);
+  Point(50, -20);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が閉じています。"});
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+}
+
+// An open chain whose trace stopped at the contour list's limit would be milled only up to
+// there and logged as done; it is refused like a broken contour.
+TEST_F(MillContour, AnOpenChainTracedOnlyUpToTheListLimitIsRefused) {
+  // A serpentine of unit lines, 100 to a row; the window shows all of it while it is drawn.
+  Line(-2, -2, 102, 104);
+  w->ZoomExtents();
+  const auto at = [](int k) {
+    const int row = k / 100, col = k % 100;
+    return Point2{static_cast<double>(row % 2 == 0 ? col : 99 - col), static_cast<double>(row)};
+  };
+  std::int32_t first = -1;
+  for (int k = 0; k < kMaxTracedSegments + 5; ++k) {
+    const std::int32_t e = Line(at(k).x, at(k).y, at(k + 1).x, at(k + 1).y);
+    if (k == 0) first = e;
+  }
+  Begin(kCompOpenContourMill);
+  Pick(first, 0.5, 0);
+  Point(0.5, 0.5);
+  EXPECT_EQ(TheContourTrace().result, kTraceAtLimit) << TheContourList().Count() << " " << d().Count();
+  EXPECT_EQ(Messages(), (std::vector<std::string>{kTooManySegmentsText, "輪郭が切れています。"}));
+  EXPECT_TRUE(WorkLines().empty());
+  EXPECT_EQ(TheCamRunState().OperationCount, 0);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,102 @@
+// A whole MILL job with the shipped sample post, played by the replay tool from its event script
+// (tests/fixtures/replay/mill-job.rpl): the outer contour milled with cutter compensation, an
+// inner pocket cleared around an island, the run ended into JOB.NC. rs274 reads the saved
+// program (with a tool table); its moves in the plane are the journal's, and the tool disc swept
+// along the pocket's moves below the surface stays inside the pocket.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "MillGougeCheck.h"
+#include "Rs274Check.h"
+#include "cam/MillWriterCore.h"
+#include "cam/ToolPathJournal.h"
+
+extern char** environ;
+
+namespace orvel {
+namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+/// Plays the script in folder (its program folder home below it); the replay's exit status.
+int PlayReplay(const std::filesystem::path& folder, const std::string& script) {
+  std::filesystem::create_directories(folder / "home");
+  std::string program = ORVEL_REPLAY, home = "--home", homeDir = (folder / "home").string(), file = script;
+  char* argv[] = {program.data(), home.data(), homeDir.data(), file.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  const std::string log = (folder / "replay.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvel_mill_job_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  // The script finds the sample post relative to its own folder.
+  const std::filesystem::path work = folder;
+  const std::string script = std::string(ORVEL_SOURCE_DIR) + "/tests/fixtures/replay/mill-job.rpl";
+  ASSERT_EQ(PlayReplay(work, script), 0) << ReadText(work / "replay.log");
+  const std::string program = ReadText(work / "JOB.NC");
+  const std::string journalText = ReadText(work / "home" / "WORK" / "CTPT.DAT");
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(program.empty());
+  std::string error;
+  const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program), error, nccheck::MillToolTable());
+  ASSERT_TRUE(moves) << error << "\n" << program;
+  // The moves in the plane, program against journal; the holes apart (a milling plunge is a
+  // feed straight down too, so the journal's holes are looked for among the program's in order).
+  std::vector<nccheck::Move> plane, holes;
+  for (const nccheck::Move& m : nccheck::MillProgramMoves(*moves)) (m.kind == nccheck::kHoleMove ? holes : plane).push_back(m);
+  std::vector<std::uint8_t> moved;
+  std::vector<nccheck::Move> drilled;
+  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journalText.size(); at += ToolPathRecord::kBytes) {
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(journalText.data() + at);
+    const ToolPathRecord r = ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(bytes, ToolPathRecord::kBytes));
+    if (r.pen == kMillToolMarkPen) continue;  // the milling writers' tool marks
+    if (r.kind == kPathDashedCircle) drilled.push_back({nccheck::kHoleMove, r.v[0] + 20, r.v[1] + 20});
+    else moved.insert(moved.end(), bytes, bytes + ToolPathRecord::kBytes);
+  }
+  ASSERT_GT(plane.size(), 30u);
+  EXPECT_EQ(nccheck::CompareMoves(plane, nccheck::JournalMoves(moved, -20, -20), 0.001), "");
+  ASSERT_EQ(drilled.size(), 12u);  // spot drill, drill and tap at four holes
+  std::size_t found = 0;
+  for (const nccheck::Move& h : holes)
+    if (found < drilled.size() && std::fabs(h.x - drilled[found].x) < 0.001 && std::fabs(h.y - drilled[found].y) < 0.001) ++found;
+  EXPECT_EQ(found, drilled.size());
+  // The pocket follows the contour: its moves begin where the tool first rises from the
+  // contour's depth to the initial Z. Program coordinates are drawing ones shifted by 20.
+  std::size_t start = 0;
+  while (start + 1 < moves->size() && !((*moves)[start].z < 0 && (*moves)[start + 1].z >= 100)) ++start;
+  const std::vector<nccheck::Move> pocket(moves->begin() + static_cast<std::ptrdiff_t>(start + 1), moves->end());
+  const test::Paths outer{test::RectanglePath(50, 40, 150, 100)};
+  const test::Paths islands{test::CirclePath(100, 70, 10, false)};
+  EXPECT_LT(test::GougeArea(pocket, outer, islands, 6 - 0.002, 0), 0.01);
+  // The sweep does see a gouge: the same moves with a tool 1 mm bigger.
+  EXPECT_GT(test::GougeArea(pocket, outer, islands, 7, 0), 1);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,257 @@
+// Line milling and pocket milling on a headless MILL run: the Z levels of the step-down, the
+// returns between passes, the refusal of too many passes, the outline list and its checks, and
+// every pocket program read by rs274, compared with the journal and swept for gouges.
+#include <gtest/gtest.h>
+
+#include <numbers>
+#include <set>
+
+#include "MillGougeCheck.h"
+#include "MillPathFixture.h"
+#include "cam/MillLine.h"
+#include "cam/MillPocket.h"
+
+namespace orvel {
+namespace {
+
+using test::MillPathTest;
+constexpr double kPi = std::numbers::pi;
+
+TEST(MillStepDown, LevelsRunFromTheReferenceByTheStepToTheEndZ) {
+  struct Case {
+    const char* name;
+    double zLevel, step, endZ;
+    bool rounded;
+    std::vector<double> levels;
+  } cases[] = {
+      {"depth 5 step 2", 0, 2, -5, true, {-2, -4, -5}},
+      {"step beyond the depth", 0, 6, -5, true, {-5}},
+      {"end within rounding of a step", 0, 2, -4.00004, true, {-2, -4.00004}},
+      {"reference below zero", -1, 2, -4, false, {-3, -4}},
+      {"rounded noise", 0, 0.1, -0.8, true, {-0.1, -0.2, -0.30000000000000004, -0.4, -0.5, -0.6, -0.7, -0.8}},
+      // Without rounding a level that misses the end only by noise from above is a pass of its own.
+      {"noise from above",
+       0,
+       0.1,
+       -0.8,
+       false,
+       {-0.1, -0.2, -0.30000000000000004, -0.4, -0.5, -0.6, -0.7, -0.7999999999999999, -0.8}},
+      {"101 levels", 0, 2, -202, true, {}},
+      {"102 levels", 0, 2, -204, true, {}},
+      {"no step", 0, 0, -1, true, {}},
+  };
+  for (Case& c : cases) {
+    if (std::string(c.name) == "101 levels")
+      for (int i = 1; i <= 101; ++i) c.levels.push_back(-2.0 * i);
+    EXPECT_EQ(MillStepDownLevels(c.zLevel, c.step, c.endZ, c.rounded), c.levels) << c.name;
+  }
+}
+
+class MillLinePocket : public MillPathTest {
+ protected:
+  void Plate() {
+    outline = Rectangle(0, 0, 100, 60);
+    island = Circle(50, 30, 10);
+    open = Line(200, 0, 200, 40);
+    Arc(220, 40, 20, kPi / 2, kPi);
+    Line(220, 60, 260, 60);
+    ring = Circle(350, 30, 40);
+    ringIsland = Circle(350, 30, 10);
+    w->ZoomExtents();
+  }
+  /// The Z values the interpreted feed moves reach in the plane.
+  static std::set<double> CutLevels(const std::vector<nccheck::Move>& moves) {
+    std::set<double> z;
+    for (std::size_t i = 1; i < moves.size(); ++i)
+      if (moves[i].kind >= 1 && moves[i].z < 0 && moves[i - 1].z == moves[i].z) z.insert(moves[i].z);
+    return z;
+  }
+  void PocketPlate(int code, double depth) {
+    Begin(code, 1, depth);
+    Pick(outline, 50, 0);
+    DispatchCommandEvent(*w, kEventYes);
+    Pick(island, 60, 30);
+    DispatchCommandEvent(*w, kEventNo);
+    Point(20, 20);
+  }
+  std::int32_t outline = -1, island = -1, open = -1, ring = -1, ringIsland = -1;
+};
+
+TEST_F(MillLinePocket, AnOpenChainIsMilledInZStepsReturningToItsStartBetweenPasses) {
+  Plate();
+  Begin(kLineMill, 1, 5);
+  Pick(open, 200, 20);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  const std::vector<std::string> b = Bodies();
+  std::vector<std::string> plunges;
+  for (const std::string& l : b)
+    if (l.rfind("$G01Z", 0) == 0) plunges.push_back(l);
+  EXPECT_EQ(plunges, (std::vector<std::string>{"$G01Z-2.0F100", "$G01Z-4.0F100", "$G01Z-5.0F100"}));
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$G00Z100.0"), 3);
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$Z5.0"), 3);
+  const std::vector<nccheck::Move> moves = Interpreted();
+  EXPECT_EQ(CutLevels(moves), (std::set<double>{-5, -4, -2}));
+  EXPECT_EQ(TheCamRunState().CurrentX, 260);
+  EXPECT_EQ(TheCamRunState().CurrentY, 60);
+  // The journal holds the last pass only, after the opening and the first return.
+  std::size_t cuts = 0;
+  for (const ToolPathRecord& r : Journal()) cuts += r.kind == kPathCut || r.kind == kPathCwArc;
+  EXPECT_EQ(cuts, 3u);
+}
+
+TEST_F(MillLinePocket, AClosedChainPlungesAgainWhereItEnded) {
+  Plate();
+  Begin(kLineMill, 1, 4);
+  Pick(outline, 50, 0);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  const std::vector<std::string> b = Bodies();
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$G00Z100.0"), 1);
+  EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-4, -2}));
+}
+
+// More passes than allowed are counted before anything is written: no partial program and no
+// logged operation.
+TEST_F(MillLinePocket, TooManyPassesAreRefusedBeforeAnythingIsWritten) {
+  Plate();
+  Begin(kLineMill, 1, 250);
+  Pick(open, 200, 20);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ステップ回数が多すぎます。"});
+  ui.messages.clear();
+  Begin(kSpiralPocket, 1, 250);
+  Pick(outline, 50, 0);
+  DispatchCommandEvent(*w, kEventNo);
+  Point(20, 20);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"ステップ回数が多すぎます"});
+  EXPECT_TRUE(WorkLines().empty());
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(TheCamRunState().OperationCount, 0);
+}
+
+TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  Plate();
+  const test::Paths outer{test::RectanglePath(0, 0, 100, 60)};
+  const test::Paths islands{test::CirclePath(50, 30, 10, false)};
+  for (const int code : {kSpiralPocket, kZigzagPocket}) {
+    for (const bool rOut : {false, true}) {
+      FreshRun();
+      TheCamRunState().ArcROutput = rOut;
+      PocketPlate(code, 2);
+      const std::string where = std::to_string(code) + (rOut ? " R" : " IJ");
+      ASSERT_EQ(TheCamRunState().OperationCount, 1) << where << ::testing::PrintToString(Messages());
+      EXPECT_TRUE(PocketOutlineList().empty()) << where;
+      const std::vector<nccheck::Move> moves = Interpreted();
+      ASSERT_GT(moves.size(), 20u) << where;
+      EXPECT_LT(test::GougeArea(moves, outer, islands, 5 - 0.002, 0), 0.01) << where;
+      EXPECT_EQ(CompareWithJournal(rOut ? 0.05 : 0.001), "") << where;
+      // The tool cleared the region: it came near every wall.
+      double minX = 1e9, maxX = -1e9;
+      for (const nccheck::Move& m : moves)
+        if (m.z < 0) {
+          minX = std::min(minX, m.x);
+          maxX = std::max(maxX, m.x);
+        }
+      EXPECT_NEAR(minX, 5, 0.01) << where;
+      EXPECT_NEAR(maxX, 95, 0.01) << where;
+    }
+  }
+  // The gouge check sees a tool too big for the program.
+  EXPECT_GT(test::GougeArea(Interpreted(), outer, islands, 6, 0), 1);
+}
+
+TEST_F(MillLinePocket, APocketIsClearedOnEveryZLevel) {
+  Plate();
+  PocketPlate(kZigzagPocket, 5);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -4, -2}));
+}
+
+TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircleMove) {
+  Plate();
+  Begin(kSpiralPocket, 1, 2);
+  Pick(ring, 390, 30);
+  DispatchCommandEvent(*w, kEventYes);
+  Pick(ringIsland, 360, 30);
+  ASSERT_EQ(PocketOutlineList().size(), 4u);
+  for (const ContourSegment& s : PocketOutlineList()) {
+    EXPECT_EQ(s.kind, kSegmentCcwArc);
+    EXPECT_NEAR(s.v[4] - s.v[3], kPi, 1e-12);
+  }
+  DispatchCommandEvent(*w, kEventNo);
+  Point(350, 55);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  const std::vector<nccheck::Move> moves = Interpreted();
+  int arcs = 0;
+  for (std::size_t i = 1; i < moves.size(); ++i)
+    if (moves[i].kind >= 2) {
+      ++arcs;
+      EXPECT_GT(std::hypot(moves[i].x - moves[i - 1].x, moves[i].y - moves[i - 1].y), 0.001) << i;
+    }
+  EXPECT_GT(arcs, 4);
+  const test::Paths outer{test::CirclePath(350, 30, 40, false)};
+  const test::Paths islands{test::CirclePath(350, 30, 10, true)};
+  EXPECT_LT(test::GougeArea(moves, outer, islands, 5 - 0.002, 0), 0.01);
+  EXPECT_EQ(CompareWithJournal(), "");
+}
+
+TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
+  Plate();
+  Begin(kSpiralPocket, 1, 2);
+  Pick(outline, 50, 0);
+  DispatchCommandEvent(*w, kEventYes);
+  Pick(outline, 50, 0);
+  DispatchCommandEvent(*w, kEventNo);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"重複要素があります"});
+  EXPECT_TRUE(PocketOutlineList().empty());
+  EXPECT_EQ(TheRunState().step, 3);
+  // An open chain is no pocket outline.
+  Pick(open, 200, 20);
+  EXPECT_EQ(Messages().back(), "輪郭が切れています。");
+  EXPECT_TRUE(WorkLines().empty());
+}
+
+TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastPassWithSlots) {
+  Begin(kMouseMill, 1, 5);
+  ASSERT_EQ(TheRunState().step, 3);
+  const int beeps = ui.beeps;
+  DispatchCommandEvent(*w, kEventEnd);        // no point yet
+  DispatchCommandEvent(*w, kEventBackspace);  // nothing to take back
+  Point(10, 10);
+  Point(50, 10);
+  Point(50, 10.005);  // too near the last point
+  EXPECT_EQ(ui.beeps - beeps, 3);
+  Point(80, 80);
+  DispatchCommandEvent(*w, kEventBackspace);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工座標[3]を入力して下さい。");
+  Point(50, 40);
+  EXPECT_EQ(w->pointInputList().Count(), 3);
+  EXPECT_TRUE(w->pointInputList().mouseMillPath);
+  DispatchCommandEvent(*w, kEventEnd);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  EXPECT_TRUE(w->pointInputList().Empty());
+  const std::vector<std::string> b = Bodies();
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X50.0Y10.0F200"), 3);
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X50.0Y40.0"), 3);
+  EXPECT_EQ(std::count(b.begin(), b.end(), "$X10.0Y10.0"), 2);
+  EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -4, -2}));
+  int slots = 0, cuts = 0;
+  for (const ToolPathRecord& r : Journal()) {
+    slots += r.kind == kPathToolSlot;
+    cuts += r.kind == kPathCut;
+  }
+  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(cuts, 2);
+  EXPECT_EQ(TheCamRunState().CurrentX, 50);
+  EXPECT_EQ(TheCamRunState().CurrentY, 40);
+  // A path of one point plunges there on every level.
+  FreshRun();
+  Begin(kMouseMill, 1, 4);
+  Point(20, 20);
+  DispatchCommandEvent(*w, kEventEnd);
+  const std::vector<std::string> one = Bodies();
+  EXPECT_EQ(std::count(one.begin(), one.end(), "$G01Z-2.0F100") + std::count(one.begin(), one.end(), "$G01Z-4.0F100"), 2);
+  EXPECT_EQ(CutLevels(Interpreted()), std::set<double>{});
+}
+
+}  // namespace
+}  // namespace orvel

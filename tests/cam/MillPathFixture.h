@@ -1,0 +1,191 @@
+// A MILL run on a headless drawing window, set up by hand on the MILL run tests' window: the work
+// file and the tool-path journal open, a post with one 10 mm end mill (tool 1), the run record in
+// MILL mode with its origin at (0, 0), and the milling commands registered. Helpers start a command with tool and depth, feed picks and points, and
+// read the work file, the journal and what rs274 makes of the operations written.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "MillRunFixture.h"
+#include "Rs274Check.h"
+#include "cam/CamRunState.h"
+#include "cam/MillPathCommands.h"
+#include "cam/MillPostFile.h"
+#include "cam/MillWriterCore.h"
+#include "cam/NcWorkFile.h"
+#include "cam/PostText.h"
+#include "cam/ToolPathJournal.h"
+#include "document/CommandFramework.h"
+#include "platform/ProgramFolder.h"
+
+namespace orvel::test {
+
+class MillPathTest : public MillRunTest {
+ protected:
+  void SetUp() override {
+    MillRunTest::SetUp();
+    mill.camMode = kCamMill;
+    ResetMill();
+    RegisterMillPathCommands();
+    ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
+    OpenToolPathFile();
+    CamRunState& run = TheCamRunState();
+    run.CamMode = kCamMill;
+    run.OutputDigits = 3;
+    run.DecimalPoint = true;
+    MillPostFile& post = TheMillPost();
+    ToolRecord& t = post.tools[0];
+    t.ToolType = 0;
+    t.diameter = 10;
+    t.effectiveLength = 50;
+    t.T = 1;
+    t.H = 1;
+    t.D = 1;
+    t.S[0] = 1000;
+    t.F[0] = 200;
+    t.zOver = 50;
+    t.xyStep = 4;
+    t.zStep = 2;
+    post.header.InitZ = 100;
+    post.header.ApHight = 5;
+    post.header.StndThick = 0;
+    // The drawing shows everything the traces need.
+    w->ZoomExtents();
+  }
+  void TearDown() override {
+    ResetMill();
+    MillRunTest::TearDown();
+  }
+  static void ResetMill() {
+    TheCamRunState() = CamRunState{};
+    TheMillPost() = MillPostFile{};
+    ClearToolTable(TheMillPost());
+    TheMillInfoValues() = {};
+    MillToolIndex() = 0;
+  }
+
+  /// Empty work file and journal, no operation yet, the tool at the origin.
+  void FreshRun() {
+    ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
+    OpenToolPathFile();
+    CamRunState& run = TheCamRunState();
+    run.ToolPathRecordCount = 0;
+    run.OperationCount = 0;
+    run.OperationActive.fill(0);
+    run.CurrentX = run.OriginX;
+    run.CurrentY = run.OriginY;
+  }
+  void Typed(double v) {
+    TheRunState().typedValue = v;
+    DispatchCommandEvent(*w, kEventTyped);
+  }
+  /// Starts code with the tool number and the depth typed; the dialog takes its proposals.
+  void Begin(int code, double tool = 1, double depth = 5) {
+    w->ZoomExtents();
+    StartCommand(*w, code);
+    Typed(tool);
+    Typed(depth);
+  }
+
+  /// The texts of the warnings shown so far.
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> out;
+    for (const auto& m : ui.messages) out.push_back(m.text);
+    return out;
+  }
+  static std::vector<std::string> WorkLines() { return TheNcWorkFile().Lines(); }
+  /// The work file's lines without key, as mark and words.
+  static std::vector<std::string> Bodies() {
+    std::vector<std::string> out;
+    for (const std::string& line : WorkLines()) out.push_back(line.size() > 8 ? line.substr(8) : line);
+    return out;
+  }
+  /// The work file as a program rs274 reads: the tool calls (the program assembly's part)
+  /// left out, every other line without key and mark.
+  static std::string ProgramText() {
+    std::string text;
+    for (const std::string& b : Bodies())
+      if (!b.empty() && b[0] != kMarkToolChange) text += b.substr(1) + "\n";
+    return text;
+  }
+  /// What rs274 moves along (an empty list with a failure when it refuses the program).
+  static std::vector<nccheck::Move> Interpreted() {
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(ProgramText()), error);
+    EXPECT_TRUE(moves) << error << "\n" << ProgramText();
+    return moves ? *moves : std::vector<nccheck::Move>{};
+  }
+  /// The interpreted moves that go somewhere in the plane (pure Z moves left out; a full
+  /// circle stays).
+  static std::vector<nccheck::Move> PlaneMoves(const std::vector<nccheck::Move>& all) {
+    std::vector<nccheck::Move> out;
+    double x = 0, y = 0;
+    for (const nccheck::Move& m : all) {
+      const bool moved = std::fabs(m.x - x) > 1e-9 || std::fabs(m.y - y) > 1e-9;
+      if (moved || m.kind >= 2) out.push_back(m);
+      x = m.x;
+      y = m.y;
+    }
+    return out;
+  }
+  /// Empty when the plane moves rs274 interprets are the moves the journal recorded (a full
+  /// circle recorded as a circle matches an arc back to its start about its centre). The
+  /// centres of arcs written with R words are found by the interpreter from rounded end points,
+  /// which near a half circle moves them far more than the end points; they get their own
+  /// tolerance.
+  static std::string CompareWithJournal(double centreTolerance = 0.001) {
+    const std::vector<nccheck::Move> program = PlaneMoves(Interpreted());
+    std::vector<nccheck::Move> journal;
+    const CamRunState& run = TheCamRunState();
+    for (const ToolPathRecord& r : Journal()) {
+      if (r.pen == kMillToolMarkPen) continue;  // tool marks
+      nccheck::Move m;
+      m.kind = r.kind;
+      if (r.kind == kPathRapid || r.kind == kPathCut) {
+        m.x = r.v[2] - run.OriginX;
+        m.y = r.v[3] - run.OriginY;
+      } else if (r.kind == kPathCwArc || r.kind == kPathCcwArc) {
+        const double end = r.kind == kPathCwArc ? r.v[3] : r.v[4];
+        m.cx = r.v[0] - run.OriginX;
+        m.cy = r.v[1] - run.OriginY;
+        m.x = m.cx + r.v[2] * std::cos(end);
+        m.y = m.cy + r.v[2] * std::sin(end);
+      } else if (r.kind == kPathCircle) {
+        m.kind = -1;
+        m.cx = r.v[0] - run.OriginX;
+        m.cy = r.v[1] - run.OriginY;
+        if (!journal.empty()) {
+          m.x = journal.back().x;
+          m.y = journal.back().y;
+        }
+      } else {
+        continue;
+      }
+      journal.push_back(m);
+    }
+    const auto near = [](double a, double b) { return std::fabs(a - b) <= 0.001; };
+    for (std::size_t i = 0; i < std::min(program.size(), journal.size()); ++i) {
+      const nccheck::Move &p = program[i], &j = journal[i];
+      bool same = (p.kind == j.kind || (j.kind == -1 && p.kind >= 2)) && near(p.x, j.x) && near(p.y, j.y);
+      if (same && p.kind >= 2)
+        same = std::fabs(p.cx - j.cx) <= centreTolerance && std::fabs(p.cy - j.cy) <= centreTolerance;
+      if (!same)
+        return "move " + std::to_string(i) + ": program kind " + std::to_string(p.kind) + " (" + std::to_string(p.x) +
+               ", " + std::to_string(p.y) + ") centre (" + std::to_string(p.cx) + ", " + std::to_string(p.cy) +
+               "), journal kind " + std::to_string(j.kind) + " (" + std::to_string(j.x) + ", " +
+               std::to_string(j.y) + ") centre (" + std::to_string(j.cx) + ", " + std::to_string(j.cy) + ")";
+    }
+    if (program.size() != journal.size())
+      return "program " + std::to_string(program.size()) + " moves, journal " + std::to_string(journal.size());
+    return {};
+  }
+  static bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+}  // namespace orvel::test
