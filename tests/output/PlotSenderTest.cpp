@@ -9,7 +9,9 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "OutputTestSupport.h"
@@ -124,9 +126,16 @@ TEST_F(PlotSenderTest, ByteThePeerNeverTakesEndsOnTheStopRequest) {
   std::string why;
   auto port = SerialPort::Open(PortOf(pty), &why);
   ASSERT_TRUE(port) << why;
-  // Nobody reads: fill the line until a byte is refused at once.
+  // Nobody reads: fill the line until a byte is refused at once. The pseudo-terminal moves bytes
+  // on to its other end in the background, so fill again after a pause until nothing more fits.
   int written = 0;
-  while (port->WriteByte('x', 0, {}) == SerialPort::WriteResult::Written) ++written;
+  for (int round = 0; round < 200; ++round) {
+    int took = 0;
+    while (port->WriteByte('x', 0, {}) == SerialPort::WriteResult::Written) ++took;
+    written += took;
+    if (took == 0 && round > 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   ASSERT_GT(written, 0);
   EXPECT_EQ(port->WriteByte('x', 0, {}), SerialPort::WriteResult::TimedOut);
   // A refused byte waits for the peer until the stop request, not for the whole time-out.
