@@ -2,7 +2,9 @@
 // redraws it on a 1920 × 1080 picture zoomed to extents, against drawing the same line
 // segments straight with QPainter::drawLines on a QImage of the same size. Prints
 // milliseconds per redraw per file and, over all files, a last line
-// "ratio redraw/drawLines <value>".
+// "ratio redraw/drawLines <value>". A picture keeps what its outline texts covered for the
+// next redraw of the same view, so the redraw of a view shifted by a pixel each time (nothing
+// kept applies) is printed beside it.
 // links: orvel_importdwg orvel_importmodel orvel_platform_qt orvel_platform Qt6::Gui
 #include <QGuiApplication>
 #include <QImage>
@@ -37,7 +39,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: picture_bench FILE...\n");
     return 2;
   }
-  double totalRedraw = 0, totalLines = 0;
+  double totalRedraw = 0, totalMoved = 0, totalLines = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string path = argv[i];
     std::string ext = std::filesystem::path(path).extension().string();
@@ -68,6 +70,13 @@ int main(int argc, char** argv) {
     };
     redrawOnce();
     const double redraw = MsPerRun(redrawOnce, kRuns);
+    int shift = 0;
+    auto newView = [&] {
+      target.fill(Qt::white);
+      shift ^= 1;
+      image->Draw(canvas, {shift, 0, kWidth + shift, kHeight});
+    };
+    const double moved = MsPerRun(newView, kRuns);
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
     auto drawLines = [&] {
       plain.fill(Qt::white);
@@ -77,11 +86,14 @@ int main(int argc, char** argv) {
     };
     drawLines();  // the first painter on an image pays for setting it up
     const double lines = MsPerRun(drawLines, kRuns);
-    std::printf("%s: redraw %.2f ms, drawLines %.2f ms (%zu segments)\n",
-                std::filesystem::path(path).filename().c_str(), redraw, lines, tap.lines.size());
+    std::printf("%s: redraw %.2f ms (new view %.2f ms), drawLines %.2f ms (%zu segments)\n",
+                std::filesystem::path(path).filename().c_str(), redraw, moved, lines,
+                tap.lines.size());
     totalRedraw += redraw;
+    totalMoved += moved;
     totalLines += lines;
   }
+  if (totalLines > 0) std::printf("new-view redraw/drawLines %.2f\n", totalMoved / totalLines);
   if (totalLines > 0) std::printf("ratio redraw/drawLines %.2f\n", totalRedraw / totalLines);
   return 0;
 }

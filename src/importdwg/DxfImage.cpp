@@ -102,6 +102,7 @@ void TzkDXFImage::Read() {
 }
 
 void TzkDXFImage::Finish() {
+  glyphTextRows_.clear();
   DefaultViewDirection = converter_->ViewDirection;
   DefaultViewTwist = converter_->ViewTwist;
   Charset = converter_->OEM() ? kOemCharset : kDefaultCharset;
@@ -153,6 +154,7 @@ void TzkDXFImage::Assign(const TzkDXFImage& Source) {
   Source.converter_->Reference();
   converter_->Release();
   converter_ = Source.converter_;
+  glyphTextRows_.clear();
   ExtLeft = Source.ExtLeft;
   ExtRight = Source.ExtRight;
   ExtTop = Source.ExtTop;

@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <typeinfo>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -283,6 +284,19 @@ class TzkDXFImage : public TzkCADImage {
   // storage.
   std::vector<CanvasPoint> glyphRing_;
   PolygonScanner glyphScanner_;
+  // The pixel rows a text filled from glyph outlines covered, kept for the next redraw at the
+  // same matrix, bounds, glyph set and characters: a repaint of an unchanged view copies them.
+  struct GlyphTextRows {
+    TFMatrix matrix;
+    CanvasRect bounds;
+    const void* glyphs = nullptr;
+    std::vector<std::uint32_t> codes;
+    float advance = 0;
+    std::vector<CanvasRect> rows;
+  };
+  std::unordered_map<const void*, GlyphTextRows> glyphTextRows_;
+  static bool SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const CanvasRect& Bounds,
+                       const void* Glyphs, const std::vector<std::uint32_t>& Codes);
   std::vector<std::pair<const std::type_info*, EntityTraits>> entityTraits_;
 };
 

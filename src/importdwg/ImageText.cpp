@@ -252,7 +252,24 @@ class GlyphRingMapper {
   bool packed_ = false;
 };
 
+constexpr std::size_t kMaxKeptTextRows = 4096;
+
+bool SameMatrix(const TFMatrix& A, const TFMatrix& B) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (!(A.M[r][c] == B.M[r][c])) return false;
+  return true;
+}
+
 }  // namespace
+
+bool TzkDXFImage::SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const CanvasRect& Bounds,
+                           const void* Glyphs, const std::vector<std::uint32_t>& Codes) {
+  return Kept.glyphs == Glyphs && Kept.glyphs != nullptr && SameMatrix(Kept.matrix, M) &&
+         Kept.bounds.left == Bounds.left && Kept.bounds.top == Bounds.top &&
+         Kept.bounds.right == Bounds.right && Kept.bounds.bottom == Bounds.bottom &&
+         Kept.codes == Codes;
+}
 
 void TzkDXFImage::DrawText(TzkDXFEntity* E) {
   if (!TextVisible) return;
@@ -398,24 +415,40 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
       const bool plain = IsPlainScale(M) && !T->GetUpsideDown() && !T->GetBackward() &&
                          std::fabs(T->WidthFactor - 1) <= kPlainScaleTolerance;
       if (!plain) {
-        // Outlines follow the matrix exactly.
-        GlyphRingMapper mapper(M);
-        glyphScanner_.Clear();
-        float penX = 0;
-        for (std::uint32_t c : codes) {
-          const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
-          if (!g) continue;
-          const bool indexed = g->RunsMatch();
-          for (std::size_t k = 0; k < g->Contours.size(); ++k) {
-            const std::size_t n = mapper.Map(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
-            if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
-          }
-          penX += g->Right - g->Left;
-        }
         CanvasRect bounds{0, 0, canvas_->Width(), canvas_->Height()};
         if (clip_) bounds = *clip_;
-        glyphScanner_.Fill(*canvas_, FillRule::NonZero, fontColor_, bounds);
-        DrawTextLines(T, *glyphs, penX, M);
+        GlyphTextRows& kept = glyphTextRows_[T];
+        if (!SameRows(kept, M, bounds, glyphs, codes)) {
+          // Outlines follow the matrix exactly.
+          GlyphRingMapper mapper(M);
+          glyphScanner_.Clear();
+          float penX = 0;
+          for (std::uint32_t c : codes) {
+            const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
+            if (!g) continue;
+            const bool indexed = g->RunsMatch();
+            for (std::size_t k = 0; k < g->Contours.size(); ++k) {
+              const std::size_t n =
+                  mapper.Map(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
+              if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
+            }
+            penX += g->Right - g->Left;
+          }
+          kept.matrix = M;
+          kept.bounds = bounds;
+          kept.glyphs = glyphs;
+          kept.codes = codes;
+          kept.advance = penX;
+          kept.rows.clear();
+          glyphScanner_.Scan(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
+            kept.rows.push_back({x0, y, x1, y + 1});
+          });
+        }
+        for (const CanvasRect& r : kept.rows) canvas_->FillRect(r, fontColor_);
+        const float advance = kept.advance;
+        // Large texts on the screen are not worth their rows' memory.
+        if (kept.rows.size() > kMaxKeptTextRows) glyphTextRows_.erase(T);
+        DrawTextLines(T, *glyphs, advance, M);
         return;
       }
       // Upright at a uniform scale: each character at its glyph advance, baseline at P.

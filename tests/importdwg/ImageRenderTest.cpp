@@ -417,12 +417,37 @@ TEST(DxfPicture, GlyphOutlineShortcutsFillTheSamePixels) {
       for (auto& g : cache.GetTextGlyph(i)->Glyphs)
         if (g && !g->Runs.empty()) saved.emplace_back(g.get(), std::move(g->Runs));
     for (auto& [g, runs] : saved) g->Runs.clear();
+    // A picture of its own: the first one keeps the rows its texts covered.
     RecordingCanvas plain(w, h);
-    image->Draw(plain, {0, 0, w, h});
+    Load(Drawing(ents))->Draw(plain, {0, 0, w, h});
     for (auto& [g, runs] : saved) g->Runs = std::move(runs);
     if (saved.empty()) GTEST_SKIP() << "no outline font is installed";
     EXPECT_GT(w * h - CountPixels(plain.Image(), kColorWhite), w / 4);
     EXPECT_TRUE(fast.Image().ToPpm() == plain.Image().ToPpm());
+  }
+}
+
+// A picture keeps the pixel rows of its outline texts for the next redraw; a redraw at another
+// scale, into another canvas size or after other views must fill what a new picture fills.
+TEST(DxfPicture, KeptTextRowsFollowTheViewAndTheCanvas) {
+  const std::string ents = Text(0, 0, 10, "Ag Ag", 30, 1, 0) + Text(5, 30, 3, "Ag Ag", 0, 0.7, 15) +
+                           Line(-5, -20, 100, 50, 3);
+  auto image = Load(Drawing(ents));
+  struct View {
+    int canvasW, canvasH;
+    CanvasRect rect;
+  };
+  const View views[] = {{200, 150, {0, 0, 400, 300}}, {400, 300, {0, 0, 400, 300}},
+                        {400, 300, {0, 0, 400, 300}}, {400, 300, {20, 10, 300, 200}},
+                        {900, 700, {0, 0, 900, 700}}, {400, 300, {0, 0, 400, 300}}};
+  for (const View& v : views) {
+    SCOPED_TRACE(std::to_string(v.canvasW) + " " + std::to_string(v.rect.right));
+    RecordingCanvas kept(v.canvasW, v.canvasH), fresh(v.canvasW, v.canvasH);
+    image->Draw(kept, v.rect);
+    Load(Drawing(ents))->Draw(fresh, v.rect);
+    if (CountPixels(fresh.Image(), kColorWhite) == v.canvasW * v.canvasH)
+      GTEST_SKIP() << "no outline font is installed";
+    EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
   }
 }
 
