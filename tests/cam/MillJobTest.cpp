@@ -16,6 +16,7 @@
 
 #include "MillGougeCheck.h"
 #include "Rs274Check.h"
+#include "cam/MillDrill.h"
 #include "cam/MillWriterCore.h"
 #include "cam/ToolPathJournal.h"
 
@@ -50,6 +51,33 @@ int PlayReplay(const std::filesystem::path& folder, const std::string& script) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+std::vector<std::uint8_t> Journal(const std::vector<ToolPathRecord>& records) {
+  std::vector<std::uint8_t> bytes(records.size() * ToolPathRecord::kBytes);
+  for (std::size_t i = 0; i < records.size(); ++i)
+    records[i].Encode(std::span<std::uint8_t, ToolPathRecord::kBytes>(bytes.data() + i * ToolPathRecord::kBytes, ToolPathRecord::kBytes));
+  return bytes;
+}
+
+// A job that drills and mills: the drilling writer's circles (plain, raised and through-hole
+// pens) are holes, the milling writer's dashed tool mark is not.
+TEST(MillJob, TheJournalReadingTellsDrilledHolesFromToolMarks) {
+  const std::vector<std::uint8_t> journal = Journal({
+      {kPathRapid, kDrillPen, 0, {0, 0, 10, 10, 0}},
+      {kPathDashedCircle, kDrillPen, 0, {10, 10, 2.5, 0, 0}},
+      {kPathRapid, kDrillPen, 0, {10, 10, 30, 10, 0}},
+      {kPathDashedCircle, kThroughHolePen, 0, {30, 10, 2.5, 0, 0}},
+      {kPathRapid, kDrillPenRaised, 0, {30, 10, 40, 10, 0}},
+      {kPathDashedCircle, kDrillPenRaised, 0, {40, 10, 2.5, 0, 0}},
+      {kPathRapid, kPathPen, 0, {40, 10, 50, 40, 0}},
+      {kPathDashedCircle, kMillToolMarkPen, 0, {50, 40, 5, 0, 0}},
+      {kPathCircle, kMillToolMarkPen, 0, {50, 40, 5, 0, 0}},
+      {kPathCut, kPathPen, 0, {50, 40, 80, 40, 0}},
+  });
+  const std::vector<nccheck::Move> expected{{0, 30, 30},   {nccheck::kHoleMove, 30, 30}, {0, 50, 30}, {nccheck::kHoleMove, 50, 30},
+                                            {0, 60, 30},   {nccheck::kHoleMove, 60, 30}, {0, 70, 60}, {1, 100, 60}};
+  EXPECT_EQ(nccheck::CompareMoves(expected, nccheck::MillJournalMoves(journal, -20, -20), 0.001), "");
+}
+
 TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
   const std::filesystem::path folder =
@@ -70,17 +98,12 @@ TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   // feed straight down too, so the journal's holes are looked for among the program's in order).
   std::vector<nccheck::Move> plane, holes;
   for (const nccheck::Move& m : nccheck::MillProgramMoves(*moves)) (m.kind == nccheck::kHoleMove ? holes : plane).push_back(m);
-  std::vector<std::uint8_t> moved;
-  std::vector<nccheck::Move> drilled;
-  for (std::size_t at = 0; at + ToolPathRecord::kBytes <= journalText.size(); at += ToolPathRecord::kBytes) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(journalText.data() + at);
-    const ToolPathRecord r = ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(bytes, ToolPathRecord::kBytes));
-    if (r.pen == kMillToolMarkPen) continue;  // the milling writers' tool marks
-    if (r.kind == kPathDashedCircle) drilled.push_back({nccheck::kHoleMove, r.v[0] + 20, r.v[1] + 20});
-    else moved.insert(moved.end(), bytes, bytes + ToolPathRecord::kBytes);
-  }
+  std::vector<nccheck::Move> journal, drilled;
+  const std::vector<std::uint8_t> journalBytes(journalText.begin(), journalText.end());
+  for (const nccheck::Move& m : nccheck::MillJournalMoves(journalBytes, -20, -20))
+    (m.kind == nccheck::kHoleMove ? drilled : journal).push_back(m);
   ASSERT_GT(plane.size(), 30u);
-  EXPECT_EQ(nccheck::CompareMoves(plane, nccheck::JournalMoves(moved, -20, -20), 0.001), "");
+  EXPECT_EQ(nccheck::CompareMoves(plane, journal, 0.001), "");
   ASSERT_EQ(drilled.size(), 12u);  // spot drill, drill and tap at four holes
   std::size_t found = 0;
   for (const nccheck::Move& h : holes)

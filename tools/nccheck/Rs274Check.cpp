@@ -17,6 +17,7 @@
 #include <span>
 #include <sstream>
 
+#include "cam/MillDrill.h"
 #include "cam/ToolPathJournal.h"
 
 extern char** environ;
@@ -175,11 +176,15 @@ std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical) {
   return moves;
 }
 
+bool DrilledHole(const ToolPathRecord& r) {
+  return r.kind == kPathDashedCircle && (r.pen == kDrillPen || r.pen == kDrillPenRaised || r.pen == kThroughHolePen);
+}
+
 std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
   std::vector<Move> moves;
   for (const ToolPathRecord& r : JournalRecords(journal)) {
     if (r.kind == kPathDashedCircle) {
-      moves.push_back({kHoleMove, r.v[0] - originX, r.v[1] - originY, 0, 0, 0});
+      if (DrilledHole(r)) moves.push_back({kHoleMove, r.v[0] - originX, r.v[1] - originY, 0, 0, 0});
     } else if ((r.kind == kPathRapid || r.kind == kPathCut) && r.v[0] == r.v[2] && r.v[1] == r.v[3]) {
       continue;  // a move that stays where it is
     } else if (const auto m = JournalMove(r, originX, originY)) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/ToolPathJournal.h"
+
 namespace orvel::nccheck {
 
 /// One move: 0 rapid, 1 feed, 2 clockwise arc, 3 counter-clockwise arc; the end point and,
@@ -36,8 +38,11 @@ std::string PrepareMillForRs274(const std::string& program);
 std::string MillToolTable();
 /// The MILL moves of rs274's canonical moves.
 std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical);
+/// A hole the drilling writer marked: a dashed circle in one of its pens. The milling writers'
+/// dashed circles (tool marks, pen 33) are not holes.
+bool DrilledHole(const ToolPathRecord& r);
 /// The MILL moves of a journal: rapid and cutting lines that move (as program coordinates, by
-/// -origin), arcs, and the hole circles (kind 100) as holes.
+/// -origin), arcs, and the drilled holes (kind 100) as holes; tool marks are left out.
 std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY);
 
 /// rs274 found on PATH.
