@@ -1,8 +1,9 @@
 // mill_bench: pocket milling of a 300 x 200 pocket with nine 30 x 25 islands by a 10 mm end mill,
-// contour-parallel and zigzag, at XY steps 2 and 0.2, one Z level. Each case is timed from the
-// start of the run (work file and tool-path journal created) through the pocket operation
-// (regions, kernel path, NC lines and journal) to the NC program on disk. Prints each time and,
-// last, "ratio max-seconds <slowest>".
+// contour-parallel and zigzag, at XY steps 2 and 0.2, one Z level. Each case is timed as a user
+// runs it: the run started with the MILL start command (the post answered, the machining origin
+// typed), the pocket operation (regions, kernel path, NC lines and journal), and the run ended
+// with the MILL end command, which assembles the program and saves it under the file name
+// answered. Prints each time and, last, "ratio max-seconds <slowest>".
 // links: orvel_cam orvel_document orvel_platform_headless orvel_platform
 #include <algorithm>
 #include <chrono>
@@ -11,13 +12,15 @@
 #include <fstream>
 #include <string>
 
+#include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPocket.h"
 #include "cam/MillPostFile.h"
+#include "cam/MillRun.h"
 #include "cam/MillWriterCore.h"
-#include "cam/NcWorkFile.h"
-#include "cam/ToolPathJournal.h"
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/MainWindowLink.h"
 #include "document/RunState.h"
 #include "platform/ProgramFolder.h"
 #include "platform/headless/RecordingCanvas.h"
@@ -36,9 +39,18 @@ void AddRectangle(std::vector<ContourSegment>& list, double x1, double y1, doubl
   list.push_back(LineSegment({x1, y2}, {x1, y1}));
 }
 
+/// The main window as far as the run needs it: the post is the one set up below.
+struct BenchLink : MainWindowLink {
+  bool ChooseMillPost() override { return true; }
+};
+
 void SetUpPost() {
   MillPostFile& post = TheMillPost();
   ClearToolTable(post);
+  post.header.FloatOut = 1;
+  post.header.FloatRound = 3;
+  post.header.InitZ = 100;
+  post.header.ApHight = 5;
   ToolRecord& t = post.tools[0];
   t.ToolType = 0;
   t.diameter = 10;
@@ -47,20 +59,24 @@ void SetUpPost() {
   t.S[0] = 3000;
   t.F[0] = 600;
   t.zOver = 50;
-  post.header.InitZ = 100;
-  post.header.ApHight = 5;
 }
 
-/// One pocket operation from the run's start to the program file; seconds.
-double RunCase(TChildForm& w, const std::filesystem::path& work, bool zigzag, double step) {
+/// The saved program's lines (CR LF ended).
+std::size_t ProgramLines(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+/// One pocket operation from the run's start to the program file; seconds, or -1 when a step
+/// of the run failed.
+double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& program, bool zigzag, double step) {
+  std::filesystem::remove(program);  // no overwrite question inside the timing
   const auto t0 = Clock::now();
   CamRunState& run = TheCamRunState();
-  run = CamRunState{};
-  run.CamMode = kCamMill;
-  run.OutputDigits = 3;
-  run.DecimalPoint = true;
-  if (!TheNcWorkFile().Create((work / "NCDATA.OUT").string())) return -1;
-  OpenToolPathFile();
+  StartCommand(w, kMillStart);
+  TheRunState().cursorPoint = {0, 0};  // the machining origin, typed
+  DispatchCommandEvent(w, kEventTyped);
+  if (run.CamMode != kCamMill) return -1;
   MillToolIndex() = 0;
   run.ConfirmedToolDiameter = 10;
   TheMillInfoValues() = {5, 0, -5, step, 10};
@@ -70,18 +86,14 @@ double RunCase(TChildForm& w, const std::filesystem::path& work, bool zigzag, do
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) AddRectangle(list, 40 + 90 * i, 30 + 55 * j, 70 + 90 * i, 55 + 55 * j);
   if (ComputePocket(w, {20, 20}, zigzag) != PocketResult::Written) return -1;
-  // The program: the operation's lines without their keys.
-  const std::vector<std::string> lines = TheNcWorkFile().Lines();
-  std::ofstream out(work / "POCKET.NC", std::ios::binary);
-  out << "%\r\n";
-  for (const std::string& line : lines)
-    if (line.size() > 9 && line[8] != kMarkToolChange) out << line.substr(9) << "\r\n";
-  out << "M30\r\n%\r\n";
-  out.close();
-  CloseToolPathFile();
-  TheNcWorkFile().Close();
+  LogCamOperation(run.CurrentX, run.CurrentY);  // as the pocket command does, so the end keeps it
+  ui.QueueFile(program.string());
+  StartCommand(w, kMillEnd);
+  if (run.CamMode != kCamNone || !std::filesystem::exists(program)) return -1;
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
-  std::printf("%-16s step %-4g %7zu lines  %8.3f s\n", zigzag ? "zigzag" : "contour-parallel", step, lines.size(), secs);
+  const std::size_t lines = ProgramLines(program);
+  if (lines < 10) return -1;  // the start and end lines only: the pocket went missing
+  std::printf("%-16s step %-4g %7zu lines  %8.3f s\n", zigzag ? "zigzag" : "contour-parallel", step, lines, secs);
   return secs;
 }
 
@@ -93,18 +105,22 @@ int main() {
   SetProgramFolder(home.string());
   ScriptedUi ui;
   InstallUi(&ui);
+  RegisterMillCommands();
   SetUpPost();
   RenderSettings render = DefaultRenderSettings();
   RecordingCanvas canvas(64, 64, render.penColors[kPenScreen]);
   TheRunState().commandCode = kIdleCommand;
   TChildForm w(canvas, render, DrawingLimits{1000, 100}, DrawingSettings{}, WindowSettings{});
+  BenchLink link;
+  w.SetMainWindow(&link);
   if (!w.FormCreate()) return 1;
   double slowest = 0;
   for (const double step : {2.0, 0.2})
     for (const bool zigzag : {false, true}) {
-      const double secs = RunCase(w, home / "WORK", zigzag, step);
+      const double secs = RunCase(w, ui, home / "POCKET.NC", zigzag, step);
       if (secs < 0) {
-        std::printf("the pocket failed: %zu messages\n", ui.Messages().size());
+        std::printf("the run failed\n");
+        for (const ShownMessage& m : ui.Messages()) std::printf("  %s\n", m.text.c_str());
         return 1;
       }
       slowest = std::max(slowest, secs);
