@@ -4,7 +4,7 @@
 namespace orvel {
 
 UserDialog::UserDialog() {
-  for (UserDialogControl& e : edits) e.text = "0";  // the edit boxes' first text
+  for (UserDialogControl& e : edits) e.text.assign(1, '0');  // the edit boxes' first text
 }
 
 void UserDialog::HideAll() {
