@@ -284,7 +284,10 @@ class TzkDXFImage : public TzkCADImage {
   // storage.
   std::vector<CanvasPoint> glyphRing_;
   PolygonScanner glyphScanner_;
-  // The pixel rows a text filled from glyph outlines covered, kept for the next redraw at the
+  // Indices of the kept rectangles that end on the row being scanned, and of those the row
+  // adds or extends: a span repeating the one above it lengthens that rectangle.
+  std::vector<std::size_t> openRects_, rowRects_;
+  // The pixels a text filled from glyph outlines covered, as rectangles of rows, kept for the next redraw at the
   // same matrix, bounds, glyph set and characters: a repaint of an unchanged view copies them.
   struct GlyphTextRows {
     TFMatrix matrix;

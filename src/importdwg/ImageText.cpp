@@ -440,7 +440,30 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
           kept.codes = codes;
           kept.advance = penX;
           kept.rows.clear();
+          // Spans come row by row, left to right; the same span on the next row extends the
+          // rectangle above instead of adding one (the fill is opaque, so the pixels agree).
+          openRects_.clear();
+          rowRects_.clear();
+          int rowY = bounds.top - 2;
+          std::size_t open = 0;
           glyphScanner_.Scan(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
+            if (y != rowY) {
+              openRects_.clear();
+              if (y == rowY + 1) openRects_.swap(rowRects_);
+              rowRects_.clear();
+              rowY = y;
+              open = 0;
+            }
+            while (open < openRects_.size() && kept.rows[openRects_[open]].left < x0) ++open;
+            if (open < openRects_.size()) {
+              CanvasRect& above = kept.rows[openRects_[open]];
+              if (above.left == x0 && above.right == x1) {
+                above.bottom = y + 1;
+                rowRects_.push_back(openRects_[open++]);
+                return;
+              }
+            }
+            rowRects_.push_back(kept.rows.size());
             kept.rows.push_back({x0, y, x1, y + 1});
           });
         }

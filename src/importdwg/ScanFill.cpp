@@ -45,13 +45,29 @@ void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   }
 }
 
+void PolygonScanner::SortEdges() {
+  // Edges start on whole rows within the box: counted into their rows when the box is not much
+  // taller than there are edges, which is the case for the many small sets of glyphs.
+  const long rows = long(box_.bottom) - long(box_.top);
+  if (rows > 4 * long(edges_.size()) + 64) {
+    std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    return;
+  }
+  firstOfRow_.assign(std::size_t(rows) + 1, 0);
+  for (const Edge& e : edges_) ++firstOfRow_[std::size_t(long(e.y0) - box_.top) + 1];
+  for (std::size_t r = 1; r < firstOfRow_.size(); ++r) firstOfRow_[r] += firstOfRow_[r - 1];
+  sorted_.resize(edges_.size());
+  for (const Edge& e : edges_) sorted_[firstOfRow_[std::size_t(long(e.y0) - box_.top)]++] = e;
+  edges_.swap(sorted_);
+}
+
 void PolygonScanner::Scan(FillRule Rule, const CanvasRect& Bounds, const SpanSink& Span) {
   if (!any_) return;
   const int y0 = std::max(box_.top, Bounds.top), y1 = std::min(box_.bottom, Bounds.bottom);
   if (y0 >= y1) return;
   // Edges by their first row; each row only looks at the edges that span it. Crossings that
   // tie in x bound empty spans, so neither sort needs to be stable.
-  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  SortEdges();
   active_.clear();
   std::size_t next = 0;
   for (int y = y0; y < y1; ++y) {
@@ -64,8 +80,7 @@ void PolygonScanner::Scan(FillRule Rule, const CanvasRect& Bounds, const SpanSin
       continue;
     }
     crossings_.clear();
-    for (const Edge* e : active_)
-      if (sy >= e->y0) crossings_.push_back({e->x0 + (sy - e->y0) * e->slope, e->dir});
+    for (const Edge* e : active_) crossings_.push_back({e->x0 + (sy - e->y0) * e->slope, e->dir});
     std::sort(crossings_.begin(), crossings_.end(),
               [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     int winding = 0;

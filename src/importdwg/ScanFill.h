@@ -38,11 +38,14 @@ class PolygonScanner {
     double x0, y0, y1, slope;
     int dir;
   };
+  void SortEdges();
   struct Crossing {
     double x;
     int dir;
   };
   std::vector<Edge> edges_;
+  std::vector<Edge> sorted_;
+  std::vector<std::size_t> firstOfRow_;
   std::vector<const Edge*> active_;
   std::vector<Crossing> crossings_;
   bool any_ = false;
