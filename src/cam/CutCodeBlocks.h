@@ -19,9 +19,8 @@ struct CamRunState;
 
 enum CutBlock : int { kBlockA = 0, kBlockB, kBlockC, kBlockD, kBlockE, kBlockF, kBlockG };
 
-/// The marker a line of block A holds where the header comments go; post files store it as
-/// these bytes, so it is kept exactly.
-inline constexpr const char* kHeaderCommentsMarker = "<SPEC>";
+/// The marker a line of block A holds where the header comments go.
+inline constexpr const char* kHeaderCommentsMarker = "<HEADER>";
 
 /// Slots 0-2: the "(FILE=...)", "(POST=...)" and "(LENG=...)" comments block A writes for a
 /// line holding kHeaderCommentsMarker; slot 3: the answer block B remembered.
