@@ -541,33 +541,26 @@ class TdwgOLE2Frame : public TdwgEntity {
   }
 };
 
-template <class Reader, class Model>
-std::unique_ptr<TdwgObject> Make() {
-  auto r = std::make_unique<Reader>();
-  r->Model = std::make_unique<Model>();
-  return r;
-}
-
 }  // namespace
 
 std::unique_ptr<TdwgObject> NewDwgAnnotation(int Type) {
   switch (Type) {
-    case 1: return Make<TdwgText, TzkDXFText>();
-    case 2: return Make<TdwgAttrib, TzkDXFAttrib>();
-    case 3: return Make<TdwgAttdef, TzkDXFAttdef>();
-    case 7: return Make<TdwgInsert, TzkDXFInsert>();
-    case 8: return Make<TdwgMInsert, TzkDXFInsert>();
-    case 20: return Make<TdwgDimOrdinate, TzkDXFDimension>();
-    case 21: return Make<TdwgDimLinear, TzkDXFDimension>();
-    case 22: return Make<TdwgDimAligned, TzkDXFDimension>();
-    case 23: return Make<TdwgDimAngular3P, TzkDXFDimension>();
-    case 24: return Make<TdwgDimAngular2L, TzkDXFDimension>();
-    case 25: case 26: return Make<TdwgDimRadius, TzkDXFDimension>();
-    case 34: return Make<TdwgViewport, TzkDXFViewport>();
-    case 44: return Make<TdwgMText, TzkDXFMText>();
-    case 45: return Make<TdwgLeader, TzkDXFLeader>();
-    case 54: return Make<TdwgImageEnt, TzkDXFImageEnt>();
-    case 74: return Make<TdwgOLE2Frame, TzkDXFOle2Frame>();
+    case 1: return MakeDwgObject<TdwgText, TzkDXFText>();
+    case 2: return MakeDwgObject<TdwgAttrib, TzkDXFAttrib>();
+    case 3: return MakeDwgObject<TdwgAttdef, TzkDXFAttdef>();
+    case 7: return MakeDwgObject<TdwgInsert, TzkDXFInsert>();
+    case 8: return MakeDwgObject<TdwgMInsert, TzkDXFInsert>();
+    case 20: return MakeDwgObject<TdwgDimOrdinate, TzkDXFDimension>();
+    case 21: return MakeDwgObject<TdwgDimLinear, TzkDXFDimension>();
+    case 22: return MakeDwgObject<TdwgDimAligned, TzkDXFDimension>();
+    case 23: return MakeDwgObject<TdwgDimAngular3P, TzkDXFDimension>();
+    case 24: return MakeDwgObject<TdwgDimAngular2L, TzkDXFDimension>();
+    case 25: case 26: return MakeDwgObject<TdwgDimRadius, TzkDXFDimension>();
+    case 34: return MakeDwgObject<TdwgViewport, TzkDXFViewport>();
+    case 44: return MakeDwgObject<TdwgMText, TzkDXFMText>();
+    case 45: return MakeDwgObject<TdwgLeader, TzkDXFLeader>();
+    case 54: return MakeDwgObject<TdwgImageEnt, TzkDXFImageEnt>();
+    case 74: return MakeDwgObject<TdwgOLE2Frame, TzkDXFOle2Frame>();
     default: return NewDwgBody(Type);
   }
 }

@@ -329,42 +329,35 @@ class TzkDWGTrace : public TzkDXFSolid {
   std::string EntName() override { return kTrace; }
 };
 
-template <class Reader, class Model>
-std::unique_ptr<TdwgObject> Make() {
-  auto r = std::make_unique<Reader>();
-  r->Model = std::make_unique<Model>();
-  return r;
-}
-
 }  // namespace
 
 std::unique_ptr<TdwgObject> NewDwgObject(int Type) {
   switch (Type) {
-    case 10: return Make<TdwgVertex2D, TzkDXFVertex>();
-    case 11: case 12: case 13: return Make<TdwgVertex, TzkDXFVertex>();
-    case 14: return Make<TdwgVertexFace, TzkDXFVertex>();
-    case 15: return Make<TdwgPolyline, TzkDWGPolylineOf<kPolyline>>();
-    case 16: return Make<TdwgPolyline3D, TzkDWGPolylineOf<kPolyline>>();
-    case 17: return Make<TdwgArc, TzkDXFArc>();
-    case 18: return Make<TdwgCircle, TzkDXFCircle>();
-    case 19: return Make<TdwgLine, TzkDXFLine>();
-    case 27: return Make<TdwgPoint, TzkDXFPoint>();
-    case 28: return Make<Tdwg3DFace, TzkDXF3dFace>();
-    case 29: return Make<TdwgPFace, TzkDWGPolylineOf<kPolyline>>();
-    case 30: return Make<TdwgMesh, TzkDWGPolylineOf<kPolyline>>();
-    case 31: return Make<TdwgSolid, TzkDXFSolid>();
-    case 32: return Make<TdwgSolid, TzkDWGTrace>();
-    case 35: return Make<TdwgEllipse, TzkDXFEllipse>();
-    case 36: return Make<TdwgSpline, TzkDXFSpline>();
-    case 49: return Make<TdwgBlock, TzkDXFBlock>();
-    case 51: return Make<TdwgLayer, TzkDXFLayer>();
-    case 53: return Make<TdwgStyle, TzkDXFStyle>();
-    case 55: return Make<TdwgImageDef, TzkDXFImageDef>();
-    case 57: return Make<TdwgLType, TzkDXFLineType>();
-    case 58: return Make<TdwgSortEntsTable, TzkDXFSortEntsTable>();
-    case 65: return Make<TdwgVPort, TzkDXFVport>();
-    case 77: return Make<TdwgLWPline, TzkDWGPolylineOf<kLWPolyline>>();
-    case 82: return Make<TdwgLayout, TzkDXFLayout>();
+    case 10: return MakeDwgObject<TdwgVertex2D, TzkDXFVertex>();
+    case 11: case 12: case 13: return MakeDwgObject<TdwgVertex, TzkDXFVertex>();
+    case 14: return MakeDwgObject<TdwgVertexFace, TzkDXFVertex>();
+    case 15: return MakeDwgObject<TdwgPolyline, TzkDWGPolylineOf<kPolyline>>();
+    case 16: return MakeDwgObject<TdwgPolyline3D, TzkDWGPolylineOf<kPolyline>>();
+    case 17: return MakeDwgObject<TdwgArc, TzkDXFArc>();
+    case 18: return MakeDwgObject<TdwgCircle, TzkDXFCircle>();
+    case 19: return MakeDwgObject<TdwgLine, TzkDXFLine>();
+    case 27: return MakeDwgObject<TdwgPoint, TzkDXFPoint>();
+    case 28: return MakeDwgObject<Tdwg3DFace, TzkDXF3dFace>();
+    case 29: return MakeDwgObject<TdwgPFace, TzkDWGPolylineOf<kPolyline>>();
+    case 30: return MakeDwgObject<TdwgMesh, TzkDWGPolylineOf<kPolyline>>();
+    case 31: return MakeDwgObject<TdwgSolid, TzkDXFSolid>();
+    case 32: return MakeDwgObject<TdwgSolid, TzkDWGTrace>();
+    case 35: return MakeDwgObject<TdwgEllipse, TzkDXFEllipse>();
+    case 36: return MakeDwgObject<TdwgSpline, TzkDXFSpline>();
+    case 49: return MakeDwgObject<TdwgBlock, TzkDXFBlock>();
+    case 51: return MakeDwgObject<TdwgLayer, TzkDXFLayer>();
+    case 53: return MakeDwgObject<TdwgStyle, TzkDXFStyle>();
+    case 55: return MakeDwgObject<TdwgImageDef, TzkDXFImageDef>();
+    case 57: return MakeDwgObject<TdwgLType, TzkDXFLineType>();
+    case 58: return MakeDwgObject<TdwgSortEntsTable, TzkDXFSortEntsTable>();
+    case 65: return MakeDwgObject<TdwgVPort, TzkDXFVport>();
+    case 77: return MakeDwgObject<TdwgLWPline, TzkDWGPolylineOf<kLWPolyline>>();
+    case 82: return MakeDwgObject<TdwgLayout, TzkDXFLayout>();
     default: return NewDwgAnnotation(Type);
   }
 }

@@ -367,21 +367,14 @@ class TdwgRegion : public TdwgACISEntity {
   }
 };
 
-template <class Reader, class Model>
-std::unique_ptr<TdwgObject> Make() {
-  auto r = std::make_unique<Reader>();
-  r->Model = std::make_unique<Model>();
-  return r;
-}
-
 }  // namespace
 
 std::unique_ptr<TdwgObject> NewDwgBody(int Type) {
   switch (Type) {
-    case 37: return Make<TdwgRegion, TzkDXFRegion>();
-    case 38: return Make<TdwgACISEntity, TzkDXF3dSolid>();
-    case 39: return Make<TdwgACISEntity, TzkDXFBody>();
-    case 78: return Make<TdwgHatch, TzkCADHatch>();
+    case 37: return MakeDwgObject<TdwgRegion, TzkDXFRegion>();
+    case 38: return MakeDwgObject<TdwgACISEntity, TzkDXF3dSolid>();
+    case 39: return MakeDwgObject<TdwgACISEntity, TzkDXFBody>();
+    case 78: return MakeDwgObject<TdwgHatch, TzkCADHatch>();
     default: return nullptr;
   }
 }

@@ -74,6 +74,14 @@ class TzkDWGPolyline : public TzkDXFPolyline {
   bool AddEntity(TzkDXFEntity* E) override;
 };
 
+/// A reader of class Reader holding a new model object of class Model.
+template <class Reader, class Model>
+std::unique_ptr<TdwgObject> MakeDwgObject() {
+  auto r = std::make_unique<Reader>();
+  r->Model = std::make_unique<Model>();
+  return r;
+}
+
 /// The reader of an object type (after the class map) with its new model object; nullptr
 /// for types that are not read.
 std::unique_ptr<TdwgObject> NewDwgObject(int Type);
