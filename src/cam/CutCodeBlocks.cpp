@@ -49,7 +49,7 @@ void ExpandBlockA(std::vector<std::string>& out) {
       continue;
     }
     if (line.empty()) continue;
-    if (line.find(kHeaderCommentsMarker) != std::string::npos) {
+    if (HoldsHeaderCommentsMarker(line)) {
       for (int s = 0; s < 3; ++s) out.push_back(CutHeaderComments()[static_cast<std::size_t>(s)]);
     } else if (IsQuestion(line)) {
       const std::string answer = AskLine(line);
@@ -90,6 +90,11 @@ std::vector<std::string> AssembleProgram(const NcWorkFile& work, bool dropFirstM
 }
 
 }  // namespace
+
+bool HoldsHeaderCommentsMarker(const std::string& line) {
+  return line.find(kHeaderCommentsMarker) != std::string::npos ||
+         line.find(kInterimHeaderCommentsMarker) != std::string::npos;
+}
 
 std::string UpperAscii(std::string s) {
   for (char& c : s)
@@ -225,7 +230,8 @@ void CutEndCommand(TChildForm& w, int) {
     return;
   }
   const std::string& path = *chosen;
-  const std::string condition = UpperAscii(SlotText(post.conditionNames[static_cast<std::size_t>(
+  // The name is Shift-JIS: a double-byte character's second byte may lie in 'a'-'z' and stays.
+  const std::string condition = UpperCp932(SlotText(post.conditionNames[static_cast<std::size_t>(
       std::clamp(run.ConditionIndex, 0, kCutConditions - 1))]));
   SetSlotText(post.conditionNames[static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kCutConditions - 1))],
               condition);

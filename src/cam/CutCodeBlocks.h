@@ -19,8 +19,13 @@ struct CamRunState;
 
 enum CutBlock : int { kBlockA = 0, kBlockB, kBlockC, kBlockD, kBlockE, kBlockF, kBlockG };
 
-/// The marker a line of block A holds where the header comments go.
-inline constexpr const char* kHeaderCommentsMarker = "<HEADER>";
+/// The marker a line of block A holds where the header comments go; post files store it as
+/// these bytes, so it is kept exactly.
+inline constexpr const char* kHeaderCommentsMarker = "<SPEC>";
+/// The marker posts saved by one earlier build carry instead; it is honoured the same way.
+inline constexpr const char* kInterimHeaderCommentsMarker = "<HEADER>";
+/// True when a block-A line holds either marker.
+bool HoldsHeaderCommentsMarker(const std::string& line);
 
 /// Slots 0-2: the "(FILE=...)", "(POST=...)" and "(LENG=...)" comments block A writes for a
 /// line holding kHeaderCommentsMarker; slot 3: the answer block B remembered.
@@ -70,6 +75,8 @@ std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt);
 /// Writes a program's lines with CR LF through an atomic save; false when the file cannot be
 /// written (an older file of that name is then left as it was).
 bool WriteProgram(const std::string& path, const std::vector<std::string>& lines);
+/// The ASCII letters upper-cased (the NC file name, a UTF-8 path, whose other bytes are all
+/// above 0x7F).
 std::string UpperAscii(std::string s);
 /// The file-name part of a path.
 std::string FilePart(const std::string& path);

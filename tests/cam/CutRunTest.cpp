@@ -12,6 +12,7 @@
 #include "cam/CutWriters.h"
 #include "cam/NcNumber.h"
 #include "cam/NcProgramReader.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 namespace {
@@ -311,7 +312,7 @@ TEST_F(CutRunTest, UndoTakesBackOneActiveOperationAtATime) {
 // lines each ending with an empty line, block G; the undone operation drops out.
 TEST_F(CutRunTest, SavedProgramHoldsTheActiveOperationsBetweenBlocksAAndG) {
   SetBlockLine(kBlockA, 0, "%");
-  SetBlockLine(kBlockA, 1, kHeaderCommentsMarker);
+  SetBlockLine(kBlockA, 1, "<SPEC>");  // the bytes post files hold
   SetBlockLine(kBlockG, 0, "M30");
   SetBlockLine(kBlockG, 1, "%");
   TheCamRunState().PostFileName = "POST1.CUT";
@@ -331,6 +332,37 @@ TEST_F(CutRunTest, SavedProgramHoldsTheActiveOperationsBetweenBlocksAAndG) {
   EXPECT_EQ(program, expected);
   EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
   EXPECT_FALSE(d().Origin().active);
+}
+
+// Block A's marker is "<SPEC>"; "<HEADER>", which one earlier build wrote into posts, is
+// honoured too, and neither is ever written into the program. The condition name is
+// upper-cased the Shift-JIS way: テ (0x83 0x65) and 仕 (0x8E 0x64) keep their second bytes.
+TEST_F(CutRunTest, BothHeaderMarkersWriteTheCommentsWithTheConditionNameUpperCased) {
+  struct Case {
+    const char* line;
+    const char* condition;
+    const char* post;
+    const char* file;
+  } cases[] = {
+      {"<SPEC>", "ステンレス sus304", "(POST=POST1.CUT ステンレス SUS304)", "a.nc"},
+      {"<HEADER>", "ＳＵＳ３０４ 仕上げ", "(POST=POST1.CUT ＳＵＳ３０４ 仕上げ)", "b.nc"},
+  };
+  const std::int32_t a = Line(0, 0, 10, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetBlockLine(kBlockA, 0, c.line);
+    TheCamRunState().PostFileName = "POST1.CUT";
+    SetSlotText(TheCutPost().conditionNames[0], Utf8ToCp932(c.condition));
+    StartRun();
+    StartCommand(*w, kCutSingleElement);
+    Pick(a, 1, 0);
+    const std::vector<std::string> program = EndRun(c.file);
+    ASSERT_GE(program.size(), 4u);
+    EXPECT_EQ(program[0], "(FILE=" + UpperName(c.file) + ")");
+    EXPECT_EQ(Cp932ToUtf8(program[1]), c.post);
+    EXPECT_EQ(program[2], "(LENG=10.000 )");
+    EXPECT_EQ(program[3], "");
+  }
 }
 
 TEST_F(CutRunTest, CancelledSaveKeepsTheRun) {
