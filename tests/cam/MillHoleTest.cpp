@@ -79,6 +79,17 @@ TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
   EXPECT_EQ(TheRunState().step, 2);
 }
 
+// A process the process dialog stored in lower case is used like any other: the command
+// upper-cases the typed name and the look-up upper-cases the stored one.
+TEST_F(MillHoleTest, AProcessStoredInLowerCaseIsUsable) {
+  SetProcess(1, "dr10");
+  Ready(kHoleByCoordinates, "DR10");
+  Point(10, 0);
+  DispatchCommandEvent(*w, kEventEnd);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_EQ(SlotText(TheMillPost().processes[1].name), "dr10");
+}
+
 TEST_F(MillHoleTest, BackspaceTakesBackThePointAndEndWritesTheOperation) {
   Ready(kHoleByCoordinates);
   Point(10, 0);
