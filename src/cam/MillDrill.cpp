@@ -158,7 +158,10 @@ bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heig
         current = p;
       }
     }
-    work.WriteLine(key + "$G80Z" + nc(h.InitZ));
+    // The cycle is cancelled on a line of its own and the retract follows as a rapid move:
+    // a controller may refuse axis words in the G80 block (LinuxCNC does).
+    work.WriteLine(key + "$G80");
+    work.WriteLine(key + "$G00Z" + nc(h.InitZ));
     for (std::size_t k = 0; k < kCodeBlockLines; ++k) {
       const std::string line = SlotText(h.toolEndCode[k]);
       if (line.size() >= kMinToolEndLine) work.WriteLine(key + kMarkToolEnd + line);

@@ -57,7 +57,7 @@ class MillDrillTest : public MillRunTest {
 TEST_F(MillDrillTest, OneHoleWritesTheStepsBlocksInOrder) {
   ASSERT_TRUE(Write({{20, 10}}));
   EXPECT_EQ(Work(), (Lines{"T003", "{M06TOOL", "{(T03 DRIL-10 H03)", "$G90G00X20.0Y10.0", "{G43Z100.0H03",
-                           "$S1200", "{M03", "$G98G81R-7.0Z-18.0F150", "$G80Z100.0", "}M05"}));
+                           "$S1200", "{M03", "$G98G81R-7.0Z-18.0F150", "$G80", "$G00Z100.0", "}M05"}));
   EXPECT_EQ(TheNcWorkFile().Lines()[0], "00000003T003");
   EXPECT_DOUBLE_EQ(TheCamRunState().CurrentX, 20);
 }
@@ -66,7 +66,8 @@ TEST_F(MillDrillTest, FurtherHolesAddOnlyTheirPositions) {
   ASSERT_TRUE(Write({{20, 10}, {30, -5}}));
   const Lines work = Work();
   EXPECT_EQ(work[8], "$X30.0Y-5.0");
-  EXPECT_EQ(work[9], "$G80Z100.0");
+  EXPECT_EQ(work[9], "$G80");
+  EXPECT_EQ(work[10], "$G00Z100.0");
   EXPECT_DOUBLE_EQ(TheCamRunState().CurrentY, -5);
   // Each hole: a rapid move to it and its circle; the first from the origin.
   const std::vector<ToolPathRecord> path = Journal();
@@ -115,7 +116,7 @@ TEST_F(MillDrillTest, AMacroStepWritesTheMacroAtEveryHole) {
   const Lines work = Work();
   EXPECT_EQ(Lines(work.begin() + 7, work.end()),
             (Lines{"$G90X20.0Y10.0", "$G01Z-5.F100", "$G00Z2.", "$G90X30.0Y10.0", "$G01Z-5.F100", "$G00Z2.",
-                   "$G80Z100.0", "}M05"}));
+                   "$G80", "$G00Z100.0", "}M05"}));
 }
 
 TEST_F(MillDrillTest, AMissingOrUnsafeMacroWritesTheErrorComment) {
