@@ -2,6 +2,7 @@
 // available, as the contracts ask; results are doubles.
 #include "document/PlaneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/DocumentTolerance.h"
@@ -269,11 +270,16 @@ Intersections CircleCircleIntersection(Point2 c1, double r1, Point2 c2, double r
   if (dd < kGeometryEpsilon) return out;
   Wide e = Wide(r2) * r2 - Wide(r1) * r1;
   Wide disc = 2 * dd * (Wide(r1) * r1 + Wide(r2) * r2) - dd * dd - e * e;
-  if (disc < -kGeometryEpsilon) return out;
+  // The discriminant is a length to the fourth power: below a radius of 1 mm its tolerance
+  // shrinks with the radius, or two small circles that cross (a short R arc of an NC program)
+  // would be taken as touching.
+  const Wide size = std::min<Wide>(1, std::max(ar1, ar2));
+  const Wide tolerance = kGeometryEpsilon * size * size * size * size;
+  if (disc < -tolerance) return out;
   Wide t = 0.5L - e * (0.5L / dd);
   Wide fx = c1.x + dx * t;
   Wide fy = c1.y + dy * t;
-  if (disc < kGeometryEpsilon) {
+  if (disc < tolerance) {
     out.count = 1;
     out.first = {static_cast<double>(fx), static_cast<double>(fy)};
     return out;

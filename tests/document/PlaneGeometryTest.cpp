@@ -178,5 +178,22 @@ TEST(PlaneGeometry, CircleCircleIntersection) {
   }
 }
 
+// Small circles that cross are decided as the same figure drawn large: two points on both
+// circles (a 0.2 mm R arc over a 0.01 mm chord was taken as touching circles).
+TEST(PlaneGeometry, SmallCrossingCirclesHaveTwoIntersections) {
+  const struct {
+    double r, d;
+  } cases[] = {{5, 8}, {0.5, 0.8}, {0.05, 0.08}, {0.2, 0.01}, {0.05, 0.008}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    const Intersections x = CircleCircleIntersection({3, 1}, c.r, {3 + c.d, 1}, c.r);
+    ASSERT_EQ(x.count, 2);
+    for (const Point2 q : {x.first, x.second}) {
+      EXPECT_NEAR(Distance({3, 1}, q), c.r, 1e-9);
+      EXPECT_NEAR(Distance({3 + c.d, 1}, q), c.r, 1e-9);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace orvel
