@@ -152,7 +152,10 @@ void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
-  const bool straight = r >= arc.radius;
+  // The arc entry only where the machine's compensation can follow it; otherwise the straight
+  // entry the approach near the contour gets.
+  const bool straight =
+      r >= arc.radius || !CompensatedLeadInFollows(arc, a, s, r, run.CompensationLeft, run.TurnLeft);
   const Point2 entry = straight ? s : arc.leadIn;
   nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD() + PrintfText("F%i", MillFeed()));
   nc.RecordMove(kPathCut, kApproachPen, a, entry);

@@ -119,6 +119,16 @@ LeadArc ComputeLeadArc(Point2 a, Point2 s, bool turnLeft) {
   return arc;
 }
 
+bool CompensatedLeadInFollows(const LeadArc& arc, Point2 a, Point2 s, double r, bool toolLeft, bool turnLeft) {
+  // On the outer side of the arc the corner at P3 is an outside one and the arc only grows.
+  if (toolLeft != turnLeft) return true;
+  if (arc.radius <= r) return false;
+  const UnitVectorResult d = UnitVector(a, arc.leadIn);
+  const Point2 n = toolLeft ? Point2{-d.uy, d.ux} : Point2{d.uy, -d.ux};
+  const Point2 end{s.x + r * (arc.centre.x - s.x) / arc.radius, s.y + r * (arc.centre.y - s.y) / arc.radius};
+  return n.x * (end.x - a.x) + n.y * (end.y - a.y) > r;
+}
+
 MillWriter::MillWriter(TChildForm& w, std::string key)
     : w_(w), run_(TheCamRunState()), key_(std::move(key)), form_(NcNumberFormOf(run_)),
       cur_{run_.CurrentX, run_.CurrentY} {}

@@ -72,6 +72,15 @@ struct LeadArc {
   Point2 leadOut;
 };
 LeadArc ComputeLeadArc(Point2 approach, Point2 start, bool turnLeft);
+/// True when a controller's cutter compensation (tool radius r, on the left of the path when
+/// toolLeft) can follow the straight move A -> P3 and the lead-in arc P3 -> S (counter-clockwise
+/// when turnLeft). With the tool on the arc's centre side the corner at P3 is an inside corner:
+/// the compensated line meets the arc shrunk by r, and unless it does so before the arc's end
+/// the controller runs round almost the whole circle (or alarms), so the arc must be larger
+/// than r and S moved by r towards the centre must lie more than r from the line, on the tool's
+/// side.
+bool CompensatedLeadInFollows(const LeadArc& arc, Point2 approach, Point2 start, double r, bool toolLeft,
+                              bool turnLeft);
 
 /// One MILL operation being written: its key, the number form, the current point.
 class MillWriter {

@@ -119,6 +119,15 @@ class MillPathTest : public MillRunTest {
     EXPECT_TRUE(moves) << error << "\n" << ProgramText();
     return moves ? *moves : std::vector<nccheck::Move>{};
   }
+  /// What rs274 moves along with the cutter compensation active, as the machine runs the
+  /// operations with the post's tool diameters (a failure when rs274 refuses them).
+  static std::vector<nccheck::Move> MachineRun() {
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(ProgramText(), nccheck::MillRun::Machine),
+                                           error, nccheck::MillToolTable(TheMillPost()));
+    EXPECT_TRUE(moves) << error << "\n" << ProgramText();
+    return moves ? *moves : std::vector<nccheck::Move>{};
+  }
   /// The interpreted moves that go somewhere in the plane (pure Z moves left out; a full
   /// circle stays).
   static std::vector<nccheck::Move> PlaneMoves(const std::vector<nccheck::Move>& all) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,8 @@ extern char** environ;
 
 namespace orvel::nccheck {
 namespace {
+
+constexpr double kMmPerInch = 25.4;
 
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -140,12 +143,15 @@ bool Rs274Available() {
   return false;
 }
 
-std::string PrepareMillForRs274(const std::string& program, Compensation compensation) {
+std::string PrepareMillForRs274(const std::string& program, MillRun run) {
   static const std::regex rigid(R"(M29(?![0-9])|M135)");
   static const std::regex syncTap(R"(G84\.2|G284)");
-  return Prepare(program, [compensation](const std::string& line) -> std::string {
-    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
-    const std::string kept = compensation == Compensation::Active ? line : WithoutCompensation(line);
+  return Prepare(program, [run](const std::string& line) -> std::string {
+    std::string kept = line;
+    if (run == MillRun::ProgrammedPath) {
+      if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
+      kept = WithoutCompensation(line);
+    }
     return std::regex_replace(std::regex_replace(kept, rigid, ""), syncTap, "G84");
   });
 }
@@ -167,7 +173,7 @@ std::string MillToolTable(const MillPostFile& post) {
   std::string table;
   char line[96];
   for (const auto& [number, diameter] : diameters) {
-    std::snprintf(line, sizeof line, "T%d P%d Z0 D%.4f ;\n", number, number, diameter);
+    std::snprintf(line, sizeof line, "T%d P%d Z0 D%.6f ;\n", number, number, diameter / kMmPerInch);
     table += line;
   }
   return table;
@@ -253,11 +259,15 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   std::vector<Move> moves;
   std::stringstream lines(out);
   double unit = 1;  // millimetres per canonical length unit
+  bool compensated = false;
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = 25.4;
+    if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = kMmPerInch;
     if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
+    if (line.find("interpreter: cutter radius compensation on") != std::string::npos) compensated = true;
+    if (line.find("interpreter: cutter radius compensation off") != std::string::npos) compensated = false;
     if (auto m = CanonicalMove(line)) {
       for (double* v : {&m->x, &m->y, &m->cx, &m->cy, &m->z}) *v *= unit;
+      m->compensated = compensated;
       moves.push_back(*m);
     }
   }
@@ -278,6 +288,16 @@ double ArcSweep(double fromX, double fromY, const Move& arc) {
   while (sweep <= 1e-9) sweep += kTurn;
   while (sweep > kTurn + 1e-9) sweep -= kTurn;
   return sweep;
+}
+
+double LargestCompensatedTurn(const std::vector<Move>& moves) {
+  double largest = 0, x = 0, y = 0;
+  for (const Move& m : moves) {
+    if (m.compensated && m.kind >= 2) largest = std::max(largest, ArcSweep(x, y, m));
+    x = m.x;
+    y = m.y;
+  }
+  return largest;
 }
 
 std::string CompareMoves(const std::vector<Move>& program, const std::vector<Move>& journal, double tolerance) {
