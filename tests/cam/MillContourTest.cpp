@@ -287,6 +287,7 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
     EXPECT_TRUE(HasLine(b, c.g)) << c.g << ::testing::PrintToString(b);
     EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.find("D12F200") != std::string::npos; }));
     EXPECT_EQ(CompareWithJournal(), "") << c.g;
+    EXPECT_FALSE(MachineRun().empty()) << c.g;
   }
 }
 
@@ -306,6 +307,7 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
   EXPECT_EQ(b.back(), "$G40X190.0Y-10.0");
   EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
   EXPECT_EQ(CompareWithJournal(), "");
+  EXPECT_FALSE(MachineRun().empty());
   // A closed contour is refused.
   Pick(outline, 50, 0);
   Point(50, -20);
