@@ -213,7 +213,7 @@ TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDept
 // The compensated entry is straight near the contour and an arc further off, and whatever the
 // approach, turn and side, rs274 runs the operation with the compensation active: the arc is
 // kept only where the compensated line still meets the shrunk lead-in arc before its end (for
-// the 10 mm tool from 18 mm on); from nearer, the Part's arc entry made rs274 loop round
+// the 10 mm tool from 18 mm on); from nearer, an arc entry made rs274 loop round
 // almost the whole lead-in circle (348° from 15 mm) or refuse the arc.
 TEST_F(MillContour, CompensatedEntryIsStraightNearTheContourAndAnArcTheMachineCanFollow) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
