@@ -325,7 +325,8 @@ bool ParseScriptFloat(std::string_view text, double& out) {
   if (t.empty()) return false;
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != t.data() + t.size()) return false;
+  // "nan" and "inf" are no numbers a script may be given.
+  if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }
