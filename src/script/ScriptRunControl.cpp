@@ -51,8 +51,8 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   running_ = true;
   if (hooks_.runningChanged) hooks_.runningChanged(true);
   state_.trapIndex = -1;
-  pumpDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
   try {
+    pumpDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
     if (engine_.SetText(text)) engine_.RunScript();
   } catch (...) {
     TheUi().MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok);
