@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchWindow.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPocket.h"
@@ -23,7 +24,6 @@
 #include "document/MainWindowLink.h"
 #include "document/RunState.h"
 #include "platform/ProgramFolder.h"
-#include "platform/headless/RecordingCanvas.h"
 #include "platform/headless/ScriptedUi.h"
 
 using namespace orvel;
@@ -103,17 +103,13 @@ int main() {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_mill_bench";
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
-  ScriptedUi ui;
-  InstallUi(&ui);
+  BenchLink link;
+  BenchWindow bench(link);
   RegisterMillCommands();
   SetUpPost();
-  RenderSettings render = DefaultRenderSettings();
-  RecordingCanvas canvas(64, 64, render.penColors[kPenScreen]);
-  TheRunState().commandCode = kIdleCommand;
-  TChildForm w(canvas, render, DrawingLimits{1000, 100}, DrawingSettings{}, WindowSettings{});
-  BenchLink link;
-  w.SetMainWindow(&link);
-  if (!w.FormCreate()) return 1;
+  TChildForm& w = bench.form;
+  ScriptedUi& ui = bench.ui;
+  if (!bench.Create()) return 1;
   double slowest = 0;
   for (const double step : {2.0, 0.2})
     for (const bool zigzag : {false, true}) {
@@ -125,7 +121,6 @@ int main() {
       }
       slowest = std::max(slowest, secs);
     }
-  InstallUi(nullptr);
   std::filesystem::remove_all(home);
   std::printf("ratio max-seconds %.3f\n", slowest);
   return 0;

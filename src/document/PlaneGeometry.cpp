@@ -253,7 +253,11 @@ Intersections CircleCircleIntersection(Point2 c1, double r1, Point2 c2, double r
   if (d < kGeometryEpsilon) return out;
   double ar1 = std::fabs(r1);
   double ar2 = std::fabs(r2);
-  if (ar2 + d - ar1 < kGeometryEpsilon || ar1 + d - ar2 < kGeometryEpsilon) {
+  // One circle inside the other: they share a point only when they touch; nested circles
+  // apart have none.
+  const double inner = std::min(ar2 + d - ar1, ar1 + d - ar2);
+  if (inner <= -kGeometryEpsilon) return out;
+  if (inner < kGeometryEpsilon) {
     double sign = r1 <= r2 ? -1 : 1;
     out.count = 1;
     out.first = {c1.x + sign * ar1 * uv.ux, c1.y + sign * ar1 * uv.uy};

@@ -86,7 +86,8 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
   const WorldPoint p = ScreenToWorld(w_.transform(), x, y);
   w_.SetCursorPoint(p.x, p.y);
   if (w_.ContourTraceActive()) {
-    if (w_.PickContourDirection()) DispatchCommandEvent(w_, kEventContourDirection);
+    // A trace that a script's ContSeek started is the script's: the command is handed nothing.
+    if (w_.PickContourDirection() && !w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventContourDirection);
     return;
   }
   if (flags & kInputYesNo) {
@@ -196,7 +197,7 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
     case InputKey::Escape:
       if (w_.ContourTraceWaitsForBranch()) {
         w_.EndContourTrace();
-        DispatchCommandEvent(w_, kEventTraceAbandoned);
+        if (!w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventTraceAbandoned);
       } else if (w_.picker().CandidatesPending()) {
         w_.EndPickCandidates();
       } else if (SubModeRunning()) {

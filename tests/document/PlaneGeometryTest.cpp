@@ -152,9 +152,18 @@ TEST(PlaneGeometry, LineCircleIntersection) {
 }
 
 TEST(PlaneGeometry, CircleCircleIntersection) {
-  Intersections inside = CircleCircleIntersection({0, 0}, 10, {1, 0}, 1);
+  // Nested circles that do not touch have no common point, whichever is given first.
+  EXPECT_EQ(CircleCircleIntersection({0, 0}, 10, {1, 0}, 1).count, 0);
+  EXPECT_EQ(CircleCircleIntersection({1, 0}, 1, {0, 0}, 10).count, 0);
+  EXPECT_EQ(CircleCircleIntersection({0, 0}, 10, {8.9999, 0}, 1).count, 0);
+  // Touching from inside: the one common point.
+  Intersections inside = CircleCircleIntersection({0, 0}, 10, {9, 0}, 1);
   ASSERT_EQ(inside.count, 1);
   EXPECT_EQ(inside.first, (Point2{10, 0}));
+  Intersections within = CircleCircleIntersection({9, 0}, 1, {0, 0}, 10);
+  ASSERT_EQ(within.count, 1);
+  EXPECT_NEAR(within.first.x, 10, 1e-12);
+  EXPECT_NEAR(within.first.y, 0, 1e-12);
   Intersections touch = CircleCircleIntersection({0, 0}, 5, {10, 0}, 5);
   ASSERT_EQ(touch.count, 1);
   EXPECT_EQ(touch.first, (Point2{5, 0}));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -455,6 +456,9 @@ std::optional<ScriptLine> ParseLine(const std::string& line, int number, std::st
   return out;
 }
 
+/// How long a run-script line may run when the line names no limit.
+constexpr int kScriptTimeLimitSeconds = 60;
+
 // The main window of a script run: the editor pane's lines are printed; the waits, input
 // boxes and user dialogs take the queued lines in order (an empty queue is the stop button).
 struct PrintedPane final : ScriptHostSite {
@@ -530,21 +534,33 @@ struct PrintedPane final : ScriptHostSite {
 
 const std::map<std::string, EventHandler>& Events() {
   static const std::map<std::string, EventHandler> events = {
-      {"run-script", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {
+      {"run-script", {1, 2, [](Player& p, const ScriptLine& l) -> EventResult {
          // A relative path is the working folder's, else the event script's folder's.
          std::filesystem::path path = l.args[0];
          if (path.is_relative() && !std::filesystem::exists(path)) path = p.ScriptFolder() / path;
          FileReadResult file = ReadFileBytes(path.string(), kMaxScriptFileBytes);
          if (file.status != FileReadResult::Status::Ok) return "cannot read " + l.args[0];
+         const std::string limitText = l.args.size() > 1 ? l.args[1] : std::to_string(kScriptTimeLimitSeconds);
+         const std::optional<double> limit = Number(limitText);
+         if (!limit || !(*limit > 0)) return "the time limit " + limitText + " is no number of seconds";
          p.ScriptOutput().clear();
          p.ScriptOutputChecked() = 0;
          PrintedPane pane(p);
-         ScriptRunner runner(
-             ScriptRunHooks{[&p] { return &p.Window(); }, {}, [&p](bool running) { p.SetScriptRunning(running); }, {}},
-             &pane);
+         // A script that never ends is stopped at its time limit as the stop button stops it.
+         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
+         bool timedOut = false;
+         ScriptRunner runner(ScriptRunHooks{[&p] { return &p.Window(); },
+                                            [&] {
+                                              if (timedOut || std::chrono::steady_clock::now() < deadline) return;
+                                              timedOut = true;
+                                              p.Window().scriptEvent = kScriptEventStop;
+                                            },
+                                            [&p](bool running) { p.SetScriptRunning(running); }, {}},
+                             &pane);
          runner.ExecuteScript(file.bytes);
          p.ScriptStatus() = runner.StatusText();
          p.Out() << "  status:" << runner.StatusText() << "\n";
+         if (timedOut) return "the script ran past its time limit of " + limitText + " s and was stopped";
          if (!pane.error.empty()) return pane.error;
          if (!p.ScriptQueue().empty()) {
            const std::size_t left = p.ScriptQueue().size();
