@@ -1,8 +1,10 @@
 // The viewer panel's entity store: append, read back and clear.
 #include "exchange/CadPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <numbers>
 
 #include "platform/Ui.h"
@@ -11,18 +13,24 @@ namespace orvel {
 
 namespace {
 
-// Grows a full array by the panel's step so that large files do not reallocate per entity;
-// false (after the system beep) when memory ran out.
+// Doubles a full array (from kPanelGrowth entries), so that a file of n entities copies the
+// store a logarithmic number of times, not n / kPanelGrowth times. When the doubled room cannot
+// be had, one step of kPanelGrowth is tried before giving up; false (after the system beep)
+// when memory ran out.
 template <typename T>
 bool MakeRoom(std::vector<T>& v) {
   if (v.size() < v.capacity()) return true;
-  try {
-    v.reserve(v.capacity() + kPanelGrowth);
-    return true;
-  } catch (const std::bad_alloc&) {
-    TheUi().Beep();
-    return false;
+  const std::size_t step = std::max(v.capacity(), kPanelGrowth);
+  for (const std::size_t grow : {step, kPanelGrowth}) {
+    try {
+      v.reserve(v.capacity() + grow);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
   }
+  TheUi().Beep();
+  return false;
 }
 
 bool HasRepeatedNeighbour(const TArrayDPoint& points) {

@@ -81,7 +81,8 @@ inline constexpr ColorRef kPanelFaceColor = 0x00F0F0F0;
 
 /// Shorter than this (mm) a line, radius or semi-axis is refused by the append operations.
 inline constexpr double kPanelMinLength = 0.00005;
-/// The record array and the point pool grow by this many entries when full.
+/// The record array and the point pool first take room for this many entries, and double
+/// their room each time they are full.
 inline constexpr std::size_t kPanelGrowth = 10000;
 
 class TCADPanel {
