@@ -29,8 +29,9 @@ struct TDPoint {
 using TArrayDPoint = std::vector<TDPoint>;
 
 /// One record. Line type is a pen style (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot);
-/// Color an index of the panel's 16-colour palette (1 black .. 16; 0 and above 16 paint
-/// black); P1-P4 index the point pool, List the point lists.
+/// Color an index of the panel's 16-colour palette (1 black .. 16), or one of the two
+/// background-dependent indices below (0 and any other value paint black); P1-P4 index the
+/// point pool, List the point lists.
 struct TDrawBase {
   TEntitie Kind = etPoint;
   std::uint8_t LineType = 0;
@@ -64,6 +65,21 @@ inline constexpr double kPanelWheelFactor = 1.5;
 
 /// The panel's fixed 16-colour palette: index 1 black .. 16 grey; 0 and above 16 black.
 ColorRef GetRGB(int index);
+
+/// Colour indices past the palette for the two DXF colours whose look depends on the
+/// background. DXF colour 7 is the foreground: black (index 1) on a light background, white
+/// (index 8) on a dark one. DXF yellow does not show on a light background, so there it takes
+/// the palette's ochre (index 10), and yellow (index 5) on a dark one.
+inline constexpr int kPanelForeground = 17;
+inline constexpr int kPanelDxfYellow = 18;
+/// Palette index of the ochre that stands for yellow on a light background.
+inline constexpr int kPanelOchre = 10;
+
+/// Whether a background is light (its luma at least half of full scale).
+bool IsLightBackground(ColorRef background);
+/// The palette index a record colour is painted and imported with on the background: the two
+/// background-dependent indices are resolved, every other index is returned unchanged.
+int ResolvePanelColor(int index, ColorRef background);
 
 /// The seven dimension sizes (drawing units), all proportional to DimScale.
 struct TDimSizes {

@@ -665,12 +665,12 @@ int DxfLineTypeToStyle(std::string_view name) {
 int DxfColorToIndex(int aci) {
   switch (aci) {
     case 1: case 9: return 2;
-    case 2: case 10: return 5;
+    case 2: case 10: return kPanelDxfYellow;
     case 3: return 3;
     case 4: case 12: return 7;
     case 5: case 134: return 4;
     case 6: return 6;
-    case 7: return 8;
+    case 7: return kPanelForeground;
     case 11: case 112: return 12;
     case 13: case 132: return 13;
     case 14: return 14;

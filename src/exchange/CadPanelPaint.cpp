@@ -177,7 +177,7 @@ void PanelPainter::DrawRecord(int i) {
   const TDrawBase& r = p_.Record(i);
   const TDPoint p1 = p_.GetPoint(r.P1), p2 = p_.GetPoint(r.P2);
   const TDPoint p3 = p_.GetPoint(r.P3), p4 = p_.GetPoint(r.P4);
-  const ColorRef color = GetRGB(r.Color);
+  const ColorRef color = GetRGB(ResolvePanelColor(r.Color, p_.Color));
   switch (r.Kind) {
     case etPoint: DispPoint(p1.x, p1.y); break;
     case etLine: DispLine(p1, p2); break;
@@ -253,7 +253,7 @@ void TCADPanel::Paint(Canvas& canvas) {
 
   for (int i = 0; i < RecordLength(); ++i) {
     const TDrawBase& r = Record(i);
-    const ColorRef color = GetRGB(r.Color);
+    const ColorRef color = GetRGB(ResolvePanelColor(r.Color, Color));
     canvas.SetPenStyle(PanelPenStyle(r.LineType));
     canvas.SetPenColor(color);
     canvas.SetPenWidth(1);

@@ -109,8 +109,10 @@ TEST(CadPanelDxf, LineTypeNamesAndColourNumbersMapToPanelValues) {
       {"Continuous", 0}, {"HIDDEN2", 1}, {"DASHDOTDOT", 4}, {"dashdot", 3}, {"DASHED", 1},
       {"CENTER", 3},     {"DOTX2", 2},   {"PHANTOM", 4},    {"BYBLOCK", 0}, {"SOLIDDOT", 0}};
   for (const auto& [name, style] : styles) EXPECT_EQ(DxfLineTypeToStyle(name), style) << name;
-  const std::pair<int, int> colours[] = {{1, 2}, {9, 2}, {7, 8}, {134, 4}, {40, 11}, {8, 1},
-                                         {256, 1}, {0, 1}, {-3, 1}, {16, 16}};
+  const std::pair<int, int> colours[] = {{1, 2},    {9, 2},   {7, kPanelForeground},
+                                         {2, kPanelDxfYellow},  {10, kPanelDxfYellow},
+                                         {134, 4},  {40, 11}, {8, 1}, {256, 1}, {0, 1},
+                                         {-3, 1},   {16, 16}};
   for (const auto& [aci, index] : colours) EXPECT_EQ(DxfColorToIndex(aci), index) << aci;
 }
 

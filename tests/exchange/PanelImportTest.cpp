@@ -90,21 +90,31 @@ TEST_F(PanelImportTest, LayerPagesStopAt255) {
   EXPECT_EQ(target.Count(), 300);
 }
 
+// DXF colour 7 is the foreground and DXF yellow turns ochre on a light background: both were
+// imported as white and yellow pens, which hardly show on the light drawing window.
 TEST_F(PanelImportTest, ColoursBecomePens) {
+  constexpr ColorRef kLight = 0xFAE6E6, kDark = 0x202020;
   const struct {
     int color;
     bool black, white;
     int pen;
+    ColorRef screen = kLight;
   } cases[] = {{1, false, false, 0}, {1, true, false, 5}, {8, true, false, 7},
                {8, false, true, 5},  {2, true, true, 1},  {16, false, false, 15},
-               {0, false, false, 5}};  // 0: the line's automatic pen (5 in this fixture)
+               {0, false, false, 5},  // 0: the line's automatic pen (5 in this fixture)
+               {kPanelForeground, false, false, 0},
+               {kPanelForeground, false, false, 7, kDark},
+               {kPanelForeground, true, false, 5},
+               {kPanelForeground, false, true, 5, kDark},
+               {kPanelDxfYellow, false, false, 9},
+               {kPanelDxfYellow, false, false, 4, kDark}};
   for (const auto& c : cases) {
     target.Reset();
     panel.Clear();
     panel.AddLine(0, 0, 1, 1, 2, 0, c.color, "0");
-    Import(false, {c.black, c.white});
+    Import(false, {c.black, c.white, c.screen});
     ASSERT_EQ(target.Count(), 1);
-    EXPECT_EQ(target.Header(0).Pen(), c.pen) << c.color << c.black << c.white;
+    EXPECT_EQ(target.Header(0).Pen(), c.pen) << c.color << c.black << c.white << " " << c.screen;
     EXPECT_EQ(target.Header(0).LineType(), 2);
     EXPECT_FALSE(target.Header(0).Thick());
   }
