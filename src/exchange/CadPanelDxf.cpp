@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "exchange/CadPanel.h"
+#include "importmodel/DxfPolyline.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -368,14 +369,21 @@ class PanelDxfReader {
     }
     panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
   }
-  void Segment(bool inBlock, double x1, double y1, double x2, double y2) {
-    if (inBlock) {
-      int lineType = lineType_, color = color_;
-      ResolveByLayer(lineType, color, layer_);
-      BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
+  // A polyline segment: a line, or with a bulge (group 42 of its first vertex, the tangent of
+  // a quarter of the included angle, positive counter-clockwise) the arc it stands for.
+  void Segment(bool inBlock, double x1, double y1, double x2, double y2, double bulge) {
+    int lineType = lineType_, color = color_;
+    if (inBlock) ResolveByLayer(lineType, color, layer_);
+    if (bulge != 0 && (x1 != x2 || y1 != y2)) {
+      const BulgeArc arc = BulgeArcOf({x1, y1, 0}, {x2, y2, 0}, bulge);
+      // The panel's arcs run counter-clockwise from start to end.
+      const double s = bulge > 0 ? arc.A1 : arc.A2, e = bulge > 0 ? arc.A2 : arc.A1;
+      if (inBlock) BlockWith(etArc, lineType, color, {arc.Center.X, arc.Center.Y, arc.Radius, s, e});
+      else panel_.AddArc(arc.Center.X, arc.Center.Y, arc.Radius, s, e, lineType, width_, color, layer_);
       return;
     }
-    panel_.AddLine(x1, y1, x2, y2, lineType_, width_, color_, layer_);
+    if (inBlock) BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
+    else panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
   }
 
   void ReadPolyline(bool inBlock) {
@@ -392,18 +400,21 @@ class PanelDxfReader {
     }
     if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
     bool first = true;
-    double fx = 0, fy = 0, px = 0, py = 0;
+    double fx = 0, fy = 0, px = 0, py = 0, previousBulge = 0;
     for (;;) {
       const std::string name = NextEntity();
       if (name == "SEQEND") {
-        if (closed && !first) Segment(inBlock, px, py, fx, fy);
+        if (closed && !first) Segment(inBlock, px, py, fx, fy, previousBulge);
         ReadCode();
         return;
       }
       ReadCode();
       if (name != "VERTEX") continue;
+      double bulge = 0;
       while (code_ != 0) {
         if (XY(10, x_[0], y_[0])) {
+        } else if (code_ == 42) {
+          bulge = ReadFloat();
         } else if (inBlock && code_ == 62) {
           color_ = DxfColorToIndex(ReadInt());  // applies from this vertex on
         } else {
@@ -416,21 +427,25 @@ class PanelDxfReader {
         fy = py = y_[0];
         first = false;
       } else {
-        Segment(inBlock, px, py, x_[0], y_[0]);
+        Segment(inBlock, px, py, x_[0], y_[0], previousBulge);
         px = x_[0];
         py = y_[0];
       }
+      previousBulge = bulge;
     }
   }
 
   void ReadLwPolyline(bool inBlock) {
     bool closed = false, first = true;
-    double fx = 0, fy = 0, px = 0, py = 0;
+    // A vertex's bulge (group 42) follows its 10/20 and shapes the segment to the next one.
+    double fx = 0, fy = 0, px = 0, py = 0, bulge = 0;
     ReadGroups(inBlock, true, false, [&] {
       if (code_ == 70) {
         closed = ReadInt() > 0;
       } else if (code_ == 10) {
         x_[0] = ReadFloat();
+      } else if (code_ == 42) {
+        bulge = ReadFloat();
       } else if (code_ == 20) {
         y_[0] = ReadFloat();
         if (first) {
@@ -439,16 +454,17 @@ class PanelDxfReader {
           first = false;
         } else {
           if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
-          Segment(inBlock, px, py, x_[0], y_[0]);
+          Segment(inBlock, px, py, x_[0], y_[0], bulge);
           px = x_[0];
           py = y_[0];
         }
+        bulge = 0;
       } else {
         return false;
       }
       return true;
     });
-    if (closed && !first) Segment(inBlock, px, py, fx, fy);
+    if (closed && !first) Segment(inBlock, px, py, fx, fy, bulge);
   }
 
   void ReadHatch(bool inBlock) {

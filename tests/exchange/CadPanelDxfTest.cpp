@@ -2,6 +2,7 @@
 // attributes, each entity kind, block expansion, and damaged or missing files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -180,7 +181,7 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
     Pairs p{{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(n)}, {70, closed}};
     const double xs[] = {0, 10, 10, 0}, ys[] = {0, 0, 10, 10};
     for (int i = 0; i < n; ++i)
-      p = p + Pairs{{10, std::to_string(xs[i])}, {20, std::to_string(ys[i])}, {42, "1.0"}};
+      p = p + Pairs{{10, std::to_string(xs[i])}, {20, std::to_string(ys[i])}, {42, "0.0"}};
     return p;
   };
   auto poly = [](int n) {
@@ -202,6 +203,76 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
     ASSERT_EQ(ReadPanelDxfText(p, Dxf(Section("ENTITIES", c.body) + kEof)), "") << c.name;
     EXPECT_EQ(Lines(p).size(), c.lines) << c.name;
     EXPECT_EQ(p.RecordLength(), static_cast<int>(c.lines)) << c.name;
+  }
+}
+
+// A bulge (group 42 of a segment's first vertex: the tangent of a quarter of the included angle,
+// positive counter-clockwise) makes its segment an arc; bulged segments came out as chords, so
+// rounded corners became chamfers. Each arc is known by its centre, radius and middle point.
+TEST(CadPanelDxf, BulgedPolylineSegmentsBecomeArcs) {
+  struct Arc {
+    double cx, cy, r, mx, my;  // centre, radius, the point halfway along the arc
+  };
+  auto lw = [](const char* closed, std::vector<std::array<double, 3>> vertices) {
+    Pairs p{{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices.size())}, {70, closed}};
+    for (const auto& [x, y, b] : vertices) {
+      p = p + Pairs{{10, std::to_string(x)}, {20, std::to_string(y)}};
+      if (b != 0) p = p + Pairs{{42, std::to_string(b)}};
+    }
+    return p;
+  };
+  const double quarter = std::tan(std::numbers::pi / 8);  // a 90° arc (written to 6 places)
+  const Pairs bulgedBlock = Section(
+      "BLOCKS", Pairs{{0, "BLOCK"}, {8, "0"}, {2, "R"}, {10, "10"}, {20, "10"}} +
+                    lw("0", {{10, 10, 1}, {20, 10, 0}}) + Pairs{{0, "ENDBLK"}, {8, "0"}});
+  const struct {
+    const char* name;
+    Pairs file;
+    std::size_t lines;
+    std::vector<Arc> arcs;
+  } cases[] = {
+      {"counter-clockwise half circle, then a line",
+       Section("ENTITIES", lw("0", {{0, 0, 1}, {10, 0, 0}, {10, 10, 0}})), 1, {{5, 0, 5, 5, -5}}},
+      {"clockwise half circle", Section("ENTITIES", lw("0", {{0, 0, -1}, {10, 0, 0}})), 0,
+       {{5, 0, 5, 5, 5}}},
+      {"rounded corner",
+       Section("ENTITIES", lw("0", {{0, 0, 0}, {10, 0, quarter}, {20, 10, 0}, {20, 20, 0}})), 2,
+       {{10, 10, 10, 10 + 10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)}}},
+      {"closing segment of a closed outline",
+       Section("ENTITIES", lw("1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 1}})), 3,
+       {{0, 5, 5, -5, 5}}},
+      {"polyline vertices",
+       Section("ENTITIES", Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"},
+                                 {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {42, "-1"},
+                                 {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "10"},
+                                 {0, "SEQEND"}, {8, "0"}}),
+       0, {{0, 5, 5, -5, 5}}},
+      {"in a block, inserted",
+       bulgedBlock + Section("ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, "R"}, {10, "100"}, {20, "0"}}),
+       0,
+       {{105, 0, 5, 105, -5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel p;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(c.file + kEof)), "");
+    EXPECT_EQ(Lines(p).size(), c.lines);
+    std::vector<Arc> arcs;
+    for (int i = 0; i < p.RecordLength(); ++i) {
+      if (Header(p, i).kind != etArc) continue;
+      double cx, cy, r, s, e;
+      ASSERT_TRUE(p.ReadArc(i, cx, cy, r, s, e));
+      EXPECT_LT(s, e);
+      arcs.push_back({cx, cy, r, cx + r * std::cos((s + e) / 2), cy + r * std::sin((s + e) / 2)});
+    }
+    ASSERT_EQ(arcs.size(), c.arcs.size());
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+      EXPECT_NEAR(arcs[k].cx, c.arcs[k].cx, 1e-4);
+      EXPECT_NEAR(arcs[k].cy, c.arcs[k].cy, 1e-4);
+      EXPECT_NEAR(arcs[k].r, c.arcs[k].r, 1e-4);
+      EXPECT_NEAR(arcs[k].mx, c.arcs[k].mx, 1e-4);
+      EXPECT_NEAR(arcs[k].my, c.arcs[k].my, 1e-4);
+    }
   }
 }
 
