@@ -277,6 +277,19 @@ void TCADPanel::AddText(double x, double y, double angle, double height, int col
   d->Text = text;
 }
 
+void TCADPanel::AddText(const DxfTextPlacement& t, int color, const std::string& text,
+                        const std::string& layer) {
+  TDrawBase* d = NewRecord(etText, color, layer);
+  if (!d) return;
+  d->P1 = Pt(t.x1, t.y1);
+  d->Angle = t.angle;
+  d->Height = t.height;
+  d->Text = text;
+  d->HAlign = t.hAlign;
+  d->VAlign = t.vAlign;
+  if (t.hAlign != kDxfLeft || t.vAlign != kDxfBaseline) d->P2 = Pt(t.x2, t.y2);
+}
+
 void TCADPanel::AddTxArrow(double x1, double y1, double x2, double y2, int arrow, int color,
                            const std::string& text, const std::string& layer) {
   TDrawBase* d = NewRecord(etArrow, color, layer);
@@ -499,6 +512,20 @@ bool TCADPanel::ReadText(int i, double& x, double& y, double& angle, double& hei
   angle = r->Angle;
   height = r->Height;
   text = r->Text;
+  return true;
+}
+
+bool TCADPanel::ReadTextPlacement(int i, DxfTextPlacement& t) const {
+  const TDrawBase* r = At(i);
+  if (!r) return false;
+  GetPoint(r->P1, t.x1, t.y1);
+  t.x2 = t.x1;
+  t.y2 = t.y1;
+  t.hAlign = r->HAlign;
+  t.vAlign = r->VAlign;
+  if (t.hAlign != kDxfLeft || t.vAlign != kDxfBaseline) GetPoint(r->P2, t.x2, t.y2);
+  t.angle = r->Angle;
+  t.height = r->Height;
   return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/DxfTextAlignment.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
@@ -44,6 +45,8 @@ struct TDrawBase {
   double Radius = 0, Radius2 = 0, Leader = 0, Angle = 0, StartAngle = 0, EndAngle = 0;
   double RadiusX = 0, RadiusY = 0, Height = 0;
   std::uint8_t Closed = 0, Arrow1 = 0, Arrow2 = 0;
+  /// A DXF text's justification (DxfHAlign, DxfVAlign); P2 its second point unless both are 0.
+  std::uint8_t HAlign = 0, VAlign = 0;
 };
 
 /// What ReadHeader hands back.
@@ -221,6 +224,10 @@ class TCADPanel {
                 int color, const std::string& text, const std::string& layer);
   void AddText(double x, double y, double angle, double height, int color,
                const std::string& text, const std::string& layer);
+  /// A DXF text with its justification and both points; the painter and the DXF import each
+  /// place it with their own text width (DxfTextAlignment.h).
+  void AddText(const DxfTextPlacement& placement, int color, const std::string& text,
+               const std::string& layer);
   void AddTxArrow(double x1, double y1, double x2, double y2, int arrow, int color,
                   const std::string& text, const std::string& layer);
   void AddSecAr1(double x1, double y1, double x2, double y2, int arrow, int color,
@@ -259,6 +266,9 @@ class TCADPanel {
                  std::string& text) const;
   bool ReadText(int i, double& x, double& y, double& angle, double& height,
                 std::string& text) const;
+  /// A text's points, angle, height and justification (a text added without one reads as
+  /// left/baseline with its point twice).
+  bool ReadTextPlacement(int i, DxfTextPlacement& placement) const;
   bool ReadTxArrow(int i, TDPoint& p1, TDPoint& p2, int& arrow, std::string& text) const;
   bool ReadSecAr1(int i, TDPoint& p1, TDPoint& p2, int& arrow, std::string& text) const;
   bool ReadSecAr2(int i, TDPoint& p1, TDPoint& p2, TDPoint& p3, int& arrow,

@@ -2,6 +2,7 @@
 // loop ends the read quietly, a line that does not convert ends it with the syntax message.
 #include "exchange/CadPanelDxf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <numbers>
@@ -62,7 +63,7 @@ struct TDxfLayer {
 };
 
 /// One point, line, circle, arc, solid, text, hatch point or spline point of a block, its
-/// coordinates relative to the block's base point.
+/// coordinates relative to the block's base point (a text: its two points, angle, height).
 struct TBlocks {
   TEntitie kind = etPoint;
   int lineType = 0;
@@ -73,6 +74,7 @@ struct TBlocks {
   double g[8] = {};
   bool closed = false;
   bool last = false;
+  std::uint8_t hAlign = 0, vAlign = 0;  // of an etText
 };
 
 class PanelDxfReader {
@@ -231,7 +233,7 @@ class PanelDxfReader {
       else if (name == "ARC") ReadCircle(inBlock, true);
       else if (name == "HATCH") ReadHatch(inBlock);
       else if (name == "SPLINE") ReadSpline(inBlock);
-      else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock);
+      else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock, name == "ATTRIB");
       else if (!inBlock && name == "DIMENSION") ReadReference(true);
       else if (!inBlock && name == "INSERT") ReadReference(false);
       else ReadCode();
@@ -340,23 +342,43 @@ class PanelDxfReader {
     }
   }
 
-  void ReadText(bool inBlock) {
+  // The justification (72, and 73 of TEXT or 74 of ATTRIB, whose 73 is a field length) and
+  // the alignment point 11/21 are the entity's own; without an alignment point the first
+  // point serves.
+  void ReadText(bool inBlock, bool attrib) {
     textAngle_ = 0;
+    DxfTextPlacement t;
+    bool second = false;
+    const int verticalCode = attrib ? 74 : 73;
+    auto justification = [&] { return static_cast<std::uint8_t>(std::clamp(ReadInt(), 0, 255)); };
     if (!ReadGroups(inBlock, true, true, [&] {
           if (XY(10, x_[0], y_[0])) return true;
-          if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
+          if (XY(11, t.x2, t.y2)) second = true;
+          else if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
           else if (code_ == 40) height_ = ReadFloat();
           else if (code_ == 50) textAngle_ = ReadFloat() * kDegree;
+          else if (code_ == 72) t.hAlign = justification();
+          else if (code_ == verticalCode) t.vAlign = justification();
           else return false;
           return true;
         }))
       return;
     ResolveByLayer(lineType_, color_, layer_);
+    if (!second) {
+      t.x2 = x_[0];
+      t.y2 = y_[0];
+    }
     if (inBlock) {
-      Block(etText, {x_[0], y_[0], textAngle_, height_}, text_1_);
+      Block(etText, {x_[0], y_[0], t.x2, t.y2, textAngle_, height_}, text_1_);
+      blocks_.back().hAlign = t.hAlign;
+      blocks_.back().vAlign = t.vAlign;
       return;
     }
-    panel_.AddText(x_[0], y_[0], textAngle_, height_, color_, text_1_, layer_);
+    t.x1 = x_[0];
+    t.y1 = y_[0];
+    t.angle = textAngle_;
+    t.height = height_;
+    panel_.AddText(t, color_, text_1_, layer_);
   }
 
   // A line of an entity or a polyline segment, with the working attributes.
@@ -579,7 +601,10 @@ class PanelDxfReader {
           panel_.AddSolid(X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), X(g[4]), Y(g[5]), X(g[6]),
                           Y(g[7]), color, layer_);
           break;
-        case etText: panel_.AddText(X(g[0]), Y(g[1]), g[2], g[3], color, r.text, layer_); break;
+        case etText:
+          panel_.AddText({X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), g[4], g[5], r.hAlign, r.vAlign},
+                         color, r.text, layer_);
+          break;
         case etHatch:
         case etSpln: {
           TArrayDPoint points;
@@ -614,7 +639,7 @@ class PanelDxfReader {
     int k = 0;
     for (double v : g) r.g[k++] = v;
     // Coordinates are kept relative to the base point: x, y pairs by kind.
-    const int pairs = kind == etLine ? 2 : kind == etSolid ? 4 : 1;
+    const int pairs = kind == etLine || kind == etText ? 2 : kind == etSolid ? 4 : 1;
     for (int p = 0; p < pairs; ++p) {
       r.g[2 * p] -= baseX_;
       r.g[2 * p + 1] -= baseY_;

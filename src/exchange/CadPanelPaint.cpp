@@ -206,7 +206,14 @@ void PanelPainter::DrawRecord(int i) {
                   r.Text, {}, {});
       break;
     case etDimCf: DispDimCf(p1, p2, p3, r.Arrow1, r.Text); break;
-    case etText: DispText(p1.x, p1.y, r.Angle, r.Height, r.Text); break;
+    case etText: {
+      // A DXF text's justification is met with the width this painter gives the text.
+      DxfTextPlacement t;
+      p_.ReadTextPlacement(i, t);
+      const PlacedText at = PlaceDxfText(t, static_cast<double>(r.Text.size()) / 2);
+      DispText(at.x, at.y, at.angle, at.height, r.Text);
+      break;
+    }
     case etArrow: DispTxArrow(p1, p2, r.Arrow1, r.Text); break;
     case etSecAr1: DispSecAr1(p1, p2, r.Arrow1); break;
     case etSecAr2: DispSecAr2(p1, p2, p3, r.Arrow1); break;

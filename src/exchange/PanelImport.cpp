@@ -9,6 +9,7 @@
 #include "document/EntityRecords.h"
 #include "document/MainWindowLink.h"
 #include "document/RunState.h"
+#include "document/WorldText.h"
 #include "exchange/CadPanel.h"
 
 namespace orvel {
@@ -84,10 +85,15 @@ class Importer {
         double x, y, angle, height;
         std::string text;
         p_.ReadText(i, x, y, angle, height, text);
+        // A DXF text's justification is met with the note's own width: one square cell of
+        // the text height per character.
+        DxfTextPlacement t;
+        p_.ReadTextPlacement(i, t);
+        const PlacedText at = PlaceDxfText(t, TextLengthChars(text));
         EntityGeometry g;
-        SetPoint(g, 0, x, y);
-        g.SetF(2, static_cast<float>(angle));
-        g.SetF(3, static_cast<float>(height));
+        SetPoint(g, 0, at.x, at.y);
+        g.SetF(2, static_cast<float>(at.angle));
+        g.SetF(3, static_cast<float>(at.height));
         g.SetI(4, d_.AddPoolString(text));
         d_.AddText(kEntityNote, false, g);
         break;

@@ -151,6 +151,44 @@ TEST(CadPanelDxf, SpecialTextCodesBecomeShiftJisCharacters) {
   }
 }
 
+// A TEXT keeps its justification (72, 73) and alignment point (11/21), an ATTRIB its 72 and
+// 74 (its 73 is a field length); inside an inserted block both points move with the block.
+// They were not read, so every text stood at its first point.
+TEST(CadPanelDxf, TextsKeepTheirJustificationAndAlignmentPoint) {
+  const Pairs texts =
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "R"}, {72, "2"},
+            {73, "3"}, {11, "30"}, {21, "40"}} +
+      Pairs{{0, "ATTRIB"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "A"}, {2, "TAG"},
+            {72, "1"}, {73, "8"}, {74, "2"}, {11, "5"}, {21, "6"}} +
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "7"}, {20, "8"}, {40, "1"}, {1, "N"}, {72, "4"}} +
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "9"}, {20, "9"}, {40, "1"}, {1, "L"}} +
+      Pairs{{0, "INSERT"}, {8, "0"}, {2, "T"}, {10, "100"}, {20, "0"}};
+  const Pairs block = Section(
+      "BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "T"}, {10, "10"}, {20, "10"},
+                 {0, "TEXT"}, {8, "0"}, {10, "10"}, {20, "10"}, {40, "2"}, {1, "F"}, {72, "5"},
+                 {11, "20"}, {21, "10"}, {0, "ENDBLK"}, {8, "0"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(block + Section("ENTITIES", texts) + kEof)), "");
+  ASSERT_EQ(p.RecordLength(), 5);
+  const struct {
+    double x1, y1, x2, y2;
+    int h, v;
+  } expected[] = {{1, 2, 30, 40, kDxfRight, kDxfTop},
+                  {1, 2, 5, 6, kDxfCenter, kDxfVMiddle},
+                  {7, 8, 7, 8, kDxfMiddle, kDxfBaseline},  // no alignment point: the first
+                  {9, 9, 9, 9, kDxfLeft, kDxfBaseline},
+                  {100, 0, 110, 0, kDxfFit, kDxfBaseline}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    DxfTextPlacement t;
+    ASSERT_TRUE(p.ReadTextPlacement(i, t));
+    const auto& e = expected[i];
+    EXPECT_EQ(std::vector<double>({t.x1, t.y1, t.x2, t.y2}), std::vector<double>({e.x1, e.y1, e.x2, e.y2}));
+    EXPECT_EQ(t.hAlign, e.h);
+    EXPECT_EQ(t.vAlign, e.v);
+  }
+}
+
 TEST(CadPanelDxf, ArcsPastOneTurnComeBackBelowIt) {
   const struct {
     const char* start;

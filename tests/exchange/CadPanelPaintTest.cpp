@@ -197,6 +197,38 @@ TEST_F(CadPanelPaint, PaintFillsTheFaceThenTheGridThenEachRecordInItsColour) {
   EXPECT_EQ(PixelSegments(bare.Calls()).size(), 4u + 1u);  // the bevel, the line
 }
 
+// A justified DXF text is written where the same text, left-aligned, starts at the point its
+// alignment gives with the preview's own width (half the height per byte); it was written at
+// its first point whatever the justification.
+TEST_F(CadPanelPaint, AJustifiedTextIsWrittenFromWhereItsAlignmentPuts) {
+  p.Scale = 1;
+  const struct {
+    const char* name;
+    DxfTextPlacement justified;
+    double x, y;  // the left-aligned text's start
+  } cases[] = {
+      {"centred", {-50, -50, 10, 5, 0, 3.2, kDxfCenter, kDxfBaseline}, 10 - 3.2, 5},
+      {"right, top", {-50, -50, 10, 5, 0, 3.2, kDxfRight, kDxfTop}, 10 - 6.4, 5 - 3.2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel panel;
+    panel.Resize(400, 300, 1);
+    panel.Scale = 1;
+    panel.AddText(c.justified, 1, "ABCD", "");
+    panel.AddText(c.x, c.y, 0, 3.2, 1, "ABCD", "");
+    std::vector<std::string> written;
+    for (int i = 0; i < 2; ++i) {
+      RecordingCanvas recorded(400, 300);
+      PanelPainter(panel, recorded).DrawRecord(i);
+      ASSERT_FALSE(recorded.Calls().empty());
+      written.push_back(recorded.Calls().back());
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(written[0].rfind("TextOut(", 0), 0u) << written[0];
+  }
+}
+
 // DXF colour 7 is the foreground, black on a light background and white on a dark one, given
 // by the entity or by its layer; DXF yellow turns ochre on a light background. Colour 7 was
 // painted white on the white preview, so most DXF previews looked empty.

@@ -185,6 +185,40 @@ PageContents Contents(const Drawing& d, const std::map<int, int>& pageMap = {}) 
   return out;
 }
 
+// A justified DXF text becomes a note that starts where the note's own width (one square cell
+// of the height per character) puts its alignment point where the file asks; ALIGNED and FIT
+// texts run along their two points. They were all placed at their first point, horizontal.
+TEST_F(PanelImportTest, JustifiedTextsBecomeNotesPlacedByTheirAlignmentPoints) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nABCD\n72\n1\n11\n50\n21\n10\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n\x83\x65\x83\x58\n72\n2\n73\n3\n11\n50\n21\n10\n"
+      "0\nTEXT\n8\n0\n10\n10\n20\n0\n40\n9\n1\nAB\n72\n3\n11\n10\n21\n8\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nAB\n72\n5\n11\n6\n21\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  ASSERT_EQ(ReadPanelDxfText(panel, dxf), "");
+  Import(false);
+  ASSERT_EQ(target.Count(), 4);
+  const struct {
+    const char* name;
+    float x, y, angle, height;
+  } expected[] = {
+      {"centred: 4 characters of 2.5", 45, 10, 0, 2.5f},
+      {"right, top: 2 characters of 2", 46, 8, 0, 2},
+      {"aligned: 2 characters up 8", 10, 0, static_cast<float>(std::numbers::pi / 2), 4},
+      {"fit: 2 characters of 1 centred on 6", 2, 0, 0, 1},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    ASSERT_EQ(target.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = target.Geometry(i);
+    EXPECT_NEAR(g.F(0), expected[i].x, 1e-5);
+    EXPECT_NEAR(g.F(1), expected[i].y, 1e-5);
+    EXPECT_NEAR(g.F(2), expected[i].angle, 1e-6);
+    EXPECT_NEAR(g.F(3), expected[i].height, 1e-6);
+  }
+}
+
 TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) {
   Point(1, 2);
   Line(0, 0, 30, 40, 1);

@@ -93,7 +93,8 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
 // ezdxf's arcs of a file, as the panel reads it: ARC entities of model space, one arc per
 // bulged segment of the 2D polylines of model space and the active layout, and the same in the
 // blocks that their INSERTs and DIMENSIONs name (one level, as the panel expands them); each
-// bulged segment of the top level also as "arc cx cy r".
+// bulged segment of the top level also as "arc cx cy r". And each justified TEXT of model
+// space as "text x1 y1 x2 y2 h v": its two points and its groups 72 and 73.
 constexpr const char* kEzdxfArcsScript = R"(
 import sys
 try:
@@ -118,6 +119,9 @@ def count(entities, depth):
     for e in entities:
         t = e.dxftype()
         if t == 'ARC' and not e.dxf.paperspace: n += 1
+        if t == 'TEXT' and depth == 0 and not e.dxf.paperspace and (e.dxf.halign or e.dxf.valign):
+            p, q = e.dxf.insert, e.dxf.get('align_point', e.dxf.insert)
+            print('text %.12g %.12g %.12g %.12g %d %d' % (p[0], p[1], q[0], q[1], e.dxf.halign, e.dxf.valign))
         for a, b in segments(e):
             n += 1
             if depth == 0:
@@ -154,8 +158,9 @@ std::vector<std::string> RunPython(const char* script, const std::vector<std::st
 }
 
 // The panel's arcs are ezdxf's: the ARC entities and every bulged polyline segment, at ezdxf's
-// centre and radius. Bulged segments once came out as chords (rounded corners as chamfers).
-TEST(PanelTestdata, ArcsAndBulgedSegmentsAreTheArcsEzdxfMakes) {
+// centre and radius; bulged segments once came out as chords (rounded corners as chamfers).
+// Its justified texts carry ezdxf's points and justification; they were read without them.
+TEST(PanelTestdata, ArcsBulgedSegmentsAndJustifiedTextsAreAsEzdxfReadsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
     GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
@@ -173,7 +178,7 @@ TEST(PanelTestdata, ArcsAndBulgedSegmentsAreTheArcsEzdxfMakes) {
   struct Arc {
     double cx, cy, r;
   };
-  int bulged = 0, files = 0;
+  int bulged = 0, justified = 0, files = 0;
   std::size_t at = 0;
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
@@ -182,6 +187,7 @@ TEST(PanelTestdata, ArcsAndBulgedSegmentsAreTheArcsEzdxfMakes) {
     TCADPanel panel;
     panel.ReadDXF(path);
     std::vector<Arc> ours;
+    std::vector<DxfTextPlacement> texts;
     for (int i = 0; i < panel.RecordLength(); ++i) {
       Arc a{};
       double s, e;
@@ -189,17 +195,30 @@ TEST(PanelTestdata, ArcsAndBulgedSegmentsAreTheArcsEzdxfMakes) {
         panel.ReadArc(i, a.cx, a.cy, a.r, s, e);
         ours.push_back(a);
       }
+      DxfTextPlacement t;
+      if (panel.Record(i).Kind == etText && panel.ReadTextPlacement(i, t)) texts.push_back(t);
     }
+    const auto near = [](double u, double v) {
+      return std::fabs(u - v) <= 1e-6 * std::max({1.0, std::fabs(u), std::fabs(v)});
+    };
     int expected = -1;
     for (; at < lines.size() && !lines[at].starts_with("file "); ++at) {
       const std::string& line = lines[at];
       Arc a{};
       if (std::sscanf(line.c_str(), "arcs %d", &expected) == 1) continue;
+      DxfTextPlacement t;
+      int h = 0, v = 0;
+      if (std::sscanf(line.c_str(), "text %lf %lf %lf %lf %d %d", &t.x1, &t.y1, &t.x2, &t.y2, &h,
+                      &v) == 6) {
+        ++justified;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DxfTextPlacement& o) {
+          return near(o.x1, t.x1) && near(o.y1, t.y1) && near(o.x2, t.x2) && near(o.y2, t.y2) &&
+                 o.hAlign == h && o.vAlign == v;
+        })) << line;
+        continue;
+      }
       ASSERT_EQ(std::sscanf(line.c_str(), "arc %lf %lf %lf", &a.cx, &a.cy, &a.r), 3) << line;
       ++bulged;
-      const auto near = [](double u, double v) {
-        return std::fabs(u - v) <= 1e-6 * std::max({1.0, std::fabs(u), std::fabs(v)});
-      };
       const bool found = std::any_of(ours.begin(), ours.end(), [&](const Arc& o) {
         return near(o.cx, a.cx) && near(o.cy, a.cy) && near(o.r, a.r);
       });
@@ -210,6 +229,7 @@ TEST(PanelTestdata, ArcsAndBulgedSegmentsAreTheArcsEzdxfMakes) {
   }
   EXPECT_GT(files, 0);
   EXPECT_GT(bulged, 0);  // the shared files hold bulged polylines
+  EXPECT_GT(justified, 0);  // and justified texts
 }
 
 }  // namespace
