@@ -97,6 +97,17 @@ void TCADPanel::Clear() {
   FLayers.clear();
 }
 
+void TCADPanel::TakeContents(TCADPanel& from) {
+  Clear();
+  std::swap(FRecords, from.FRecords);
+  std::swap(FPoints, from.FPoints);
+  std::swap(FPointLists, from.FPointLists);
+  std::swap(FLayers, from.FLayers);
+  ExtMinX = from.ExtMinX;
+  ExtMinY = from.ExtMinY;
+  SetDimScale(from.DimScale());
+}
+
 TDrawBase* TCADPanel::NewRecord(TEntitie kind, int color, const std::string& layer) {
   const int i = AddDBase();
   if (i < 0) return nullptr;

@@ -7,6 +7,7 @@
 // angles in radians counter-clockwise from +X.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -114,6 +115,13 @@ class TCADPanel {
   /// "$EXTMIN" of the last DXF read (0 when the file gave none); the DXF import's origin.
   double ExtMinX = 0;
   double ExtMinY = 0;
+
+  /// When set, the DXF and drawing-file readers look at it as they go and stop quietly once it
+  /// is true, keeping what they read (a preview read on another thread that is no longer wanted).
+  const std::atomic<bool>* StopRequest = nullptr;
+  bool StopRequested() const {
+    return StopRequest != nullptr && StopRequest->load(std::memory_order_relaxed);
+  }
 
   // View ----------------------------------------------------------------------------------
   // Pixel coordinates are client pixels, y down; the drawing's y runs up.
@@ -282,6 +290,9 @@ class TCADPanel {
   int RecordLength() const { return static_cast<int>(FRecords.size()); }
   /// Empties records, points, lists and layers; the view is left alone.
   void Clear();
+  /// Takes what a reader put into another panel (records, points, lists, layers, "$EXTMIN" and
+  /// the dimension scale), leaving it empty; the view keeps its own settings.
+  void TakeContents(TCADPanel& from);
   /// Index of a new zero-filled record, or -1 (after a beep) when memory ran out.
   int AddDBase();
   /// Index of a new pool point, or -1 (after a beep) when memory ran out.

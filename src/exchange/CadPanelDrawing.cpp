@@ -54,7 +54,7 @@ class DrawingPreviewReader {
     // The magic is not compared: whatever the dialog was pointed at is read as a drawing.
     if (r_.Take(kDrawingHeaderBytes).empty()) return r_.SourceFailed() ? ReadError(counter_) : "";
     try {
-      while (panel_.RecordLength() < recordLimit_) {
+      while (panel_.RecordLength() < recordLimit_ && !panel_.StopRequested()) {
         EntityHeader h;
         if (!r_.Read(h.bytes)) {
           // Fewer than four bytes left end the records; a file that could not be read on is

@@ -22,6 +22,8 @@ constexpr double kDegree = std::numbers::pi / 180;
 /// The "not given" values of the working attributes.
 constexpr int kLineTypeNotGiven = 5;
 constexpr int kColorNotGiven = -1;
+/// A stop request is looked at once every this many lines or expanded records (plus one).
+constexpr int kStopCheckMask = 1023;
 
 struct EndOfText {};
 struct SyntaxError {
@@ -105,7 +107,8 @@ class PanelDxfReader {
   // ---- lines and groups -----------------------------------------------------------------
   void NextLine() {
     ++counter_;
-    if (pos_ >= text_.size()) throw EndOfText{};
+    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()))
+      throw EndOfText{};
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
     line_ = text_.substr(pos_, end - pos_);
@@ -574,6 +577,7 @@ class PanelDxfReader {
     auto Y = [&](double y) { return dimension ? y : y * sy + iy; };
     for (std::size_t k = 0; k < list.size(); ++k) {
       if (panel_.RecordLength() >= kMaxPanelDxfRecords) return;
+      if ((k & kStopCheckMask) == 0 && panel_.StopRequested()) return;
       const TBlocks& r = blocks_[list[k]];
       int color;
       if (dimension) {
