@@ -3,9 +3,12 @@
 #include "exchange/CadPanelDxf.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -24,6 +27,10 @@ constexpr int kLineTypeNotGiven = 5;
 constexpr int kColorNotGiven = -1;
 /// A stop request is looked at once every this many lines or expanded records (plus one).
 constexpr int kStopCheckMask = 1023;
+/// POLYLINE flag of a poly-face mesh; VERTEX flags of its points and of its face records.
+constexpr int kPolyfaceMesh = 64;
+constexpr int kMeshVertex = 64;
+constexpr int kFaceRecord = 128;
 
 struct EndOfText {};
 struct SyntaxError {
@@ -412,11 +419,16 @@ class PanelDxfReader {
   }
 
   void ReadPolyline(bool inBlock) {
-    bool closed = false;
+    bool closed = false, polyface = false;
     ReadCode();
     while (code_ != 0 && !(code_ == 67 && !inBlock)) {
-      if (code_ == 70) closed = ReadInt() > 0;
-      else if (!CommonGroup(true)) SkipValue();
+      if (code_ == 70) {
+        const int flags = ReadInt();
+        closed = flags > 0;
+        polyface = (flags & kPolyfaceMesh) != 0;
+      } else if (!CommonGroup(true)) {
+        SkipValue();
+      }
       ReadCode();
     }
     if (code_ == 67) {
@@ -426,26 +438,42 @@ class PanelDxfReader {
     if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
     bool first = true;
     double fx = 0, fy = 0, px = 0, py = 0, previousBulge = 0;
+    TArrayDPoint meshPoints;
+    std::vector<std::array<int, 4>> faces;
     for (;;) {
       const std::string name = NextEntity();
       if (name == "SEQEND") {
-        if (closed && !first) Segment(inBlock, px, py, fx, fy, previousBulge);
+        if (polyface) FaceEdges(inBlock, meshPoints, faces);
+        else if (closed && !first) Segment(inBlock, px, py, fx, fy, previousBulge);
         ReadCode();
         return;
       }
       ReadCode();
       if (name != "VERTEX") continue;
       double bulge = 0;
+      int vertexFlags = 0;
+      std::array<int, 4> face{};
       while (code_ != 0) {
         if (XY(10, x_[0], y_[0])) {
         } else if (code_ == 42) {
           bulge = ReadFloat();
+        } else if (code_ == 70) {
+          vertexFlags = ReadInt();
+        } else if (code_ >= 71 && code_ <= 74) {
+          face[static_cast<std::size_t>(code_ - 71)] = ReadInt();
         } else if (inBlock && code_ == 62) {
           color_ = DxfColorToIndex(ReadInt());  // applies from this vertex on
         } else {
           SkipValue();
         }
         ReadCode();
+      }
+      if (polyface) {
+        // A poly-face mesh lists its points, then faces naming them: a face record is no
+        // point of a path (its own coordinates are zero).
+        if ((vertexFlags & kFaceRecord) != 0 && (vertexFlags & kMeshVertex) == 0) faces.push_back(face);
+        else meshPoints.push_back({x_[0], y_[0]});
+        continue;
       }
       if (first) {
         fx = px = x_[0];
@@ -457,6 +485,29 @@ class PanelDxfReader {
         py = y_[0];
       }
       previousBulge = bulge;
+    }
+  }
+
+  // The visible edges of a poly-face mesh's faces, each once: a face names up to four points
+  // (1-based), and a negative index hides the edge that starts at it.
+  void FaceEdges(bool inBlock, const TArrayDPoint& points, const std::vector<std::array<int, 4>>& faces) {
+    std::set<std::pair<std::int64_t, std::int64_t>> drawn;
+    for (const std::array<int, 4>& face : faces) {
+      std::array<int, 4> corner{};
+      int n = 0;
+      for (const int index : face)
+        if (index != 0) corner[static_cast<std::size_t>(n++)] = index;
+      for (int k = 0; k < n && n > 1; ++k) {
+        const std::int64_t from = corner[static_cast<std::size_t>(k)];
+        const std::int64_t a = std::llabs(from);
+        const std::int64_t b = std::llabs(corner[static_cast<std::size_t>((k + 1) % n)]);
+        const auto count = static_cast<std::int64_t>(points.size());
+        if (from < 0 || a > count || b > count) continue;
+        if (!drawn.insert({std::min(a, b), std::max(a, b)}).second) continue;
+        const TDPoint& p = points[static_cast<std::size_t>(a - 1)];
+        const TDPoint& q = points[static_cast<std::size_t>(b - 1)];
+        Segment(inBlock, p.x, p.y, q.x, q.y, 0);
+      }
     }
   }
 

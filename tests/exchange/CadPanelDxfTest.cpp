@@ -314,6 +314,39 @@ TEST(CadPanelDxf, BulgedPolylineSegmentsBecomeArcs) {
   }
 }
 
+// A poly-face mesh draws the visible edges of its faces, each once; its face records (whose
+// own coordinates are zero) are no points of a path. They were, so the mesh drew lines to the
+// origin.
+TEST(CadPanelDxf, APolyfaceMeshDrawsItsFaceEdgesAndNoLineToTheOrigin) {
+  auto vertex = [](const char* flags, const char* x, const char* y) {
+    return Pairs{{0, "VERTEX"}, {8, "0"}, {10, x}, {20, y}, {70, flags}};
+  };
+  auto face = [](const char* a, const char* b, const char* c) {
+    return Pairs{{0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {70, "128"},
+                 {71, a}, {72, b}, {73, c}};
+  };
+  const Pairs mesh = Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}} +
+                     vertex("192", "100", "100") + vertex("192", "110", "100") +
+                     vertex("192", "110", "110") + vertex("192", "100", "110") +
+                     face("1", "2", "3") + face("1", "3", "-4") + face("2", "99", "1") +
+                     Pairs{{0, "SEQEND"}, {8, "0"}};
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(Section("ENTITIES", mesh) + kEof)), "");
+  const std::vector<Line> lines = Lines(p);
+  ASSERT_EQ(lines.size(), 4u);  // 1-2, 2-3, 3-1, 3-4; 4-1 hidden, the face naming 99 skips
+  auto has = [&](double x1, double y1, double x2, double y2) {
+    for (const Line& l : lines)
+      if ((l.x1 == x1 && l.y1 == y1 && l.x2 == x2 && l.y2 == y2) ||
+          (l.x1 == x2 && l.y1 == y2 && l.x2 == x1 && l.y2 == y1))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has(100, 100, 110, 100));
+  EXPECT_TRUE(has(110, 100, 110, 110));
+  EXPECT_TRUE(has(110, 110, 100, 100));
+  EXPECT_TRUE(has(110, 110, 100, 110));
+}
+
 TEST(CadPanelDxf, SplinesAndHatchesKeepTheirPoints) {
   TCADPanel p;
   const Pairs body =
