@@ -6,6 +6,7 @@
 // (1 for a read that grows linearly with the file; the goal is 1.5 or less).
 // links: orvel_exchange
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -58,20 +59,29 @@ void WriteDxf(const std::filesystem::path& path, int entities) {
 }
 
 struct Figures {
-  double seconds = 0;
+  double seconds = 0;     // wall clock: what the user waits for
+  double cpuSeconds = 0;  // this process's processor time, less disturbed by a busy machine
   int records = 0;
 };
+
+double CpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 Figures ReadBest(const std::string& path) {
   Figures best;
   for (int r = 0; r < kRepeats; ++r) {
     TCADPanel panel;
     const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = CpuSeconds();
     panel.Clear();
     const std::string message = panel.ReadDXF(path);
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double c = CpuSeconds() - c0;
     if (!message.empty()) std::printf("message %s\n", message.c_str());
-    if (r == 0 || s < best.seconds) best = {s, panel.RecordLength()};
+    if (r == 0 || s < best.seconds) best = {s, c, panel.RecordLength()};
   }
   return best;
 }
@@ -87,8 +97,9 @@ int main() {
     const std::filesystem::path file = folder / ("entities_" + std::to_string(n) + ".dxf");
     WriteDxf(file, n);
     const Figures f = ReadBest(file.string());
-    std::printf("file %d entities, %.1f MB: %d records, %.3f s\n", n,
-                static_cast<double>(std::filesystem::file_size(file)) / 1e6, f.records, f.seconds);
+    std::printf("file %d entities, %.1f MB: %d records, %.3f s (processor %.3f s)\n", n,
+                static_cast<double>(std::filesystem::file_size(file)) / 1e6, f.records, f.seconds,
+                f.cpuSeconds);
     (n == 100'000 ? small : large) = f.seconds;
     std::filesystem::remove(file);
   }

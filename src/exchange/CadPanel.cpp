@@ -97,6 +97,15 @@ void TCADPanel::Clear() {
   FLayers.clear();
 }
 
+void TCADPanel::Reserve(std::size_t records, std::size_t points) {
+  try {
+    FRecords.reserve(records);
+    FPoints.reserve(points);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
 void TCADPanel::TakeContents(TCADPanel& from) {
   Clear();
   std::swap(FRecords, from.FRecords);

@@ -293,6 +293,9 @@ class TCADPanel {
   /// Takes what a reader put into another panel (records, points, lists, layers, "$EXTMIN" and
   /// the dimension scale), leaving it empty; the view keeps its own settings.
   void TakeContents(TCADPanel& from);
+  /// Room for this many records and pool points (a reader's estimate); nothing when that much
+  /// memory cannot be had, the store then grows as it fills.
+  void Reserve(std::size_t records, std::size_t points);
   /// Index of a new zero-filled record, or -1 (after a beep) when memory ran out.
   int AddDBase();
   /// Index of a new pool point, or -1 (after a beep) when memory ran out.

@@ -25,6 +25,9 @@ constexpr double kDegree = std::numbers::pi / 180;
 /// The "not given" values of the working attributes.
 constexpr int kLineTypeNotGiven = 5;
 constexpr int kColorNotGiven = -1;
+/// The DXF text of one panel record, about: a LINE written compactly takes 50 to 60 bytes, a
+/// light-weight polyline's vertex 20 to 30.
+constexpr std::size_t kDxfBytesPerRecord = 32;
 /// A stop request is looked at once every this many lines or expanded records (plus one).
 constexpr int kStopCheckMask = 1023;
 /// POLYLINE flag of a poly-face mesh; VERTEX flags of its points and of its face records.
@@ -793,6 +796,10 @@ std::string ConvertDxfSpecialText(std::string_view text) {
 }
 
 std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text) {
+  // Room for what a file of this size usually holds, taken at once rather than by doubling,
+  // which would copy the store again and again.
+  panel.Reserve(panel.RecordLength() + text.size() / kDxfBytesPerRecord,
+                panel.PointCount() + 2 * (text.size() / kDxfBytesPerRecord));
   return PanelDxfReader(panel, text).Read();
 }
 
