@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <stdexcept>
 #include <numbers>
+#include <stdexcept>
 
 #include "platform/Ui.h"
 
