@@ -165,12 +165,21 @@ void ExchangeCommands::DxfInClick() {
   if (expand == MsgResult::Cancel) return;
   cadPanel_.Clear();
   const std::string message = cadPanel_.ReadDXF(path);
+  // A file that gave nothing (missing, binary, foreign, or only kinds the import leaves) is
+  // said so; an empty window would look like an empty drawing.
+  if (!HasImportablePanelRecords(cadPanel_)) {
+    TheUi().MessageBox(NothingImportedMessage(path, message), TheRunState().messageCaption,
+                       MsgIcon::Warning, MsgButtons::Ok);
+    return;
+  }
   ShellWindow* window = core_.CreateDrawingWindow(path);
   if (window == nullptr) return;
   window->InitFirstPage();
   TChildForm* form = formOf_(window);
+  // DXF colour 7 and yellow take their pens from the background the window shows them on.
   ImportPanelRecords(form->drawing(), cadPanel_, expand == MsgResult::Yes,
-                     PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert});
+                     PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert,
+                                         form->render().penColors[kPenScreen]});
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();
