@@ -16,6 +16,7 @@
 #include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/qt/TitleFit.h"
 
 namespace orvel {
 namespace {
@@ -92,6 +93,7 @@ bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
 void TInputDlg::ShowInputError(const std::string& message) {
   TheUi().Beep();
   setWindowTitle(QString::fromStdString(message));
+  FitWidthToTitle(*this);
 }
 
 void TInputDlg::ComboBoxEnter() {
@@ -164,6 +166,7 @@ void TInputMinMaxDlg::showEvent(QShowEvent* event) {
 
 bool TInputMinMaxDlg::Execute(const MinMaxRequest& request, std::string& text) {
   setWindowTitle(QString::fromStdString(request.caption));
+  FitWidthToTitle(*this);
   min_->setText(QString::fromStdString(request.minText));
   max_->setText(QString::fromStdString(request.maxText));
   combo_->clear();
