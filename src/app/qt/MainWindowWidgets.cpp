@@ -120,6 +120,17 @@ class ViewButtonFilter : public QObject {
   std::function<void(int, bool)> press_;
 };
 
+// As the original's speed buttons did, nothing on the command band, the toolbars or the
+// status bar takes the keyboard focus when clicked: it stays with the drawing, so that the
+// step a button starts gets the keys typed next. (Qt gives a clicked button's focus to the
+// first parent that takes clicks, such as the scroll area a page of buttons sits in.)
+void KeepFocusOnTheDrawing(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QTabBar*>(w))
+      w->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
 }  // namespace
 
 MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks, RenderSettings& render)
@@ -146,6 +157,9 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   BuildStatusBar();
   BuildMenus();
   InstallPlotHooks();
+  KeepFocusOnTheDrawing(band_);
+  KeepFocusOnTheDrawing(window_->statusBar());
+  for (QToolBar* bar : toolbars_) KeepFocusOnTheDrawing(bar);
   printForm_ = new TPrintForm(window);
   SetPrintPreviewHook([this](TChildForm& form) { printForm_->ShowFor(form); });
   SetPageManagerHook([this](TChildForm& form) {

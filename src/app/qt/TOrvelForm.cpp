@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QInputMethod>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -208,7 +209,13 @@ void TOrvelForm::BuildPagesAndPanels() {
   };
   hooks.zoomExtents = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->ZoomExtents(); };
   hooks.redraw = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Redraw(); };
-  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->View().setFocus(); };
+  hooks.focusDrawing = [this] {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) {
+      w->View().setFocus();
+      // A command just started: whether the input method composes follows its first step.
+      QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+  };
   hooks.viewUndo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Form().input().ViewUndo(); };
   hooks.viewRedo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Form().input().ViewRedo(); };
   hooks.storeRecallView = [this](int slot, bool store) {
