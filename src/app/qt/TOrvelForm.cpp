@@ -147,7 +147,7 @@ void TOrvelForm::BuildMenus() {
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
   tools->setObjectName("ToolMenu");
-  addAction(tools, "DataBasePack", QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); });
+  addAction(tools, "DataBasePack", QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); }, true);
   addAction(tools, "BackUpDel", QStringLiteral("バックアップ削除(&B)"), [this] { core_.BackUpDelClick(); });
 
   windowMenu_ = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
@@ -495,6 +495,8 @@ void TOrvelForm::StartFirstCommand(ShellWindow* window) {
 void TOrvelForm::UpdateFileMenus() {
   const bool any = !Windows().empty();
   for (QAction* action : needWindowActions_) action->setEnabled(any);
+  // The other menus that need a drawing follow at once, not only at the next idle update.
+  if (widgets_ != nullptr) widgets_->UpdateActions();
 }
 
 void TOrvelForm::CamRunChanged(int camMode) {
