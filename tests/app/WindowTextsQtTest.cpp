@@ -31,8 +31,6 @@
 #include "platform/Warning.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/TitleFit.h"
-#include "script/ScriptUserDialog.h"
-#include "script/qt/TUserDlg.h"
 
 namespace orvel {
 namespace {
@@ -54,10 +52,9 @@ int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
   return width;
 }
 
-// Titles show whole: a message box with a short text, a text query, the DXF output options,
-// the value-input dialog showing a long refusal in its caption and a script's user dialog
-// narrower than its caption are as wide as their title bars need (the desktop showed
-// "オルベル … メッセージ", "ＤＸＦ…ション", "オルベル… プター", "オルベルスク… ー フランジ").
+// Titles show whole: a message box with a short text, a text query and the DXF output options
+// are as wide as their title bars need (the desktop showed "オルベル … メッセージ", "ＤＸＦ…ション"
+// and "オルベル… プター"). A script's user dialog keeps the size its script gives.
 TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   App();
   QtUi ui;
@@ -71,13 +68,6 @@ TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   TDxfOutOpDlg options;
   options.show();
   EXPECT_GE(options.width(), TitleBarWidth(options.windowTitle()));
-
-  UserDialog flange;
-  flange.caption = "オルベルスクリプター　フランジ";
-  flange.clientWidth = 200;
-  flange.clientHeight = 150;
-  TUserDlg user(flange);
-  EXPECT_GE(user.width(), TitleBarWidth(user.windowTitle()));
 }
 
 TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {

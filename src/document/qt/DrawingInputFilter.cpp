@@ -175,10 +175,12 @@ bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
   }
   if (handled && event->type() != QEvent::InputMethodQuery) {
     // Commands draw on the window picture as they go (rubber bands, marks, new entities):
-    // after any input the widget shows the picture again. The step may now take typed input
-    // or no longer: the input method is told.
+    // after any input the widget shows the picture again.
     widget_->update();
-    if (widget_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    // The step may now take typed input or no longer: the input method is told of a change.
+    const bool typed = input_.TakesTypedInput();
+    if (typed != takesTypedInput_ && widget_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    takesTypedInput_ = typed;
   }
   return handled;
 }

@@ -42,6 +42,8 @@ class DrawingInputFilter : public QObject {
   int depth_ = 0;
   /// Keys that arrived while an earlier key was still being handled: delivered after it.
   std::vector<std::unique_ptr<QKeyEvent>> deferred_;
+  /// What the input method was last told: whether the step takes typed input.
+  bool takesTypedInput_ = false;
 };
 
 }  // namespace orvel

@@ -7,9 +7,6 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
-#include <algorithm>
-
-#include "platform/qt/TitleFit.h"
 
 namespace orvel {
 
@@ -35,9 +32,7 @@ QPushButton* Button(QDialog* parent, const char* name, const QString& text, cons
 TUserDlg::TUserDlg(const UserDialog& model, QWidget* parent) : QDialog(parent) {
   setObjectName("UserDlg");
   setWindowTitle(QString::fromStdString(model.caption));
-  // The controls keep the places the script gave them; a caption wider than the script's
-  // width widens the dialog to the right, so that the title bar shows it whole.
-  setFixedSize(std::max(model.clientWidth, TitleBarWidth(windowTitle())), model.clientHeight);
+  setFixedSize(model.clientWidth, model.clientHeight);
   QFont f(QStringLiteral("IPAPGothic"));
   f.setPixelSize(13);
   setFont(f);
