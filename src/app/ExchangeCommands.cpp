@@ -11,6 +11,7 @@
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ModelImport.h"
+#include "platform/ProgramFolder.h"
 #include "exchange/PanelImport.h"
 #include "app/RunFlags.h"
 #include "platform/Settings.h"
@@ -43,7 +44,7 @@ std::string ImportedDrawingName(const std::string& programFolder, const std::str
   // Only ASCII letters: the bytes of a UTF-8 character are never touched.
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return programFolder + "DRAW/" + name + ".DG4";
+  return PathNoCase(programFolder, kDrawFolder) + "/" + name + ".DG4";
 }
 
 ExchangeCommands::ExchangeCommands(MainWindowCore& core, DrawingWindowHost& host,
