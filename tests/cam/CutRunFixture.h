@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ContourFixture.h"
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"

@@ -64,8 +64,7 @@ class MillPathTest : public MillRunTest {
     TheCamRunState() = CamRunState{};
     TheMillPost() = MillPostFile{};
     ClearToolTable(TheMillPost());
-    TheMillInfoValues() = {};
-    MillToolIndex() = 0;
+    TheMillToolCondition() = {};
   }
 
   /// Empty work file and journal, no operation yet, the tool at the origin.

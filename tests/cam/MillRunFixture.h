@@ -32,7 +32,7 @@ struct MillLink : CutLink {
   }
   bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
     ++confirmations;
-    return confirm && ConfirmProcessAsShown(name, index, confirmed);
+    return confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
   }
   bool confirm = true;
   int confirmations = 0;
