@@ -3,6 +3,8 @@
 // run from step to step — the post the start dialog loaded, the run record, the MILL commands'
 // tool condition, the work files and the tool-path journal — and passes it down, so that no
 // writer reaches for a record of its own and a test may hand a writer records of its own.
+// ResetProgramRecords puts every one of those records, and the state each CAM command file keeps
+// between its steps, back as the program starts.
 #pragma once
 
 #include <array>
@@ -46,5 +48,10 @@ struct MillJob : CamJob {
 /// The jobs of the program-wide records.
 CutJob ProgramCutJob();
 MillJob ProgramMillJob();
+
+/// Every CAM program-wide record as at program start: the run record, both posts, the tool
+/// condition, the header slots and each command's remembered operation; the work files and the
+/// journal closed.
+void ResetProgramRecords();
 
 }  // namespace orvel

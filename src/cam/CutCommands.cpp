@@ -122,6 +122,8 @@ Point2 AutoHoleApproach(const CutJob& job, const ArcGeometry& a) {
 
 }  // namespace
 
+void ResetCutCommandState() { Operation() = CutOperation{}; }
+
 ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Point2 q) {
   const Drawing& d = w.drawing();
   if (!d.IsEntity(entity)) return {};

@@ -155,6 +155,8 @@ void ReturnToHole(CutWriter& nc, Point2 q) {
 
 }  // namespace
 
+void ResetCorelessState() { Operation() = CorelessOperation{}; }
+
 bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q) {
   RingFile file;
   if (!file.Create()) {

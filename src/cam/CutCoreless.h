@@ -26,5 +26,7 @@ bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q);
 bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q);
 /// Step function of "コアレス" (0x904).
 void CutCorelessCommand(TChildForm& w, int event);
+/// The element and approach point the command remembers between its steps, as at program start.
+void ResetCorelessState();
 
 }  // namespace orvel

@@ -107,6 +107,8 @@ void LogOperation(CamRunState& run) { LogCamOperation(run, run.CurrentX, run.Cur
 
 }  // namespace
 
+void ResetContourMillState() { Operation() = MillOperation{}; }
+
 bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
   return ValidateApproachPoint(w, entity, p).result == 1;
 }

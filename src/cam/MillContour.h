@@ -33,5 +33,8 @@ void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a);
 void ContourMillCommand(TChildForm& w, int event);
 void CompContourMillCommand(TChildForm& w, int event);
 void CompOpenContourMillCommand(TChildForm& w, int event);
+/// The element and approach point the contour commands remember between their steps, as at
+/// program start.
+void ResetContourMillState();
 
 }  // namespace orvel

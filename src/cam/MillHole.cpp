@@ -141,6 +141,8 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const ch
 
 }  // namespace
 
+void ResetHoleCommandState() { HoleState() = HoleCommandState{}; }
+
 bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
                            ProcessInfoForm& confirmed) {
   ProcessInfoEditor editor(post, run);

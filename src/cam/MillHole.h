@@ -38,5 +38,8 @@ std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::
 void HoleByCoordinatesCommand(TChildForm& w, int event);
 void HoleByPickCommand(TChildForm& w, int event);
 void HoleSearchAreaCommand(TChildForm& w, int event);
+/// The process, heights and corner the hole commands remember between their steps, as at
+/// program start.
+void ResetHoleCommandState();
 
 }  // namespace orvel
