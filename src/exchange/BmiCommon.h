@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,31 +15,37 @@
 #include "exchange/BmiFile.h"
 #include "exchange/PageElements.h"
 #include "exchange/TextLineReader.h"
+#include "platform/ChunkedOutput.h"
 
 namespace orvel {
 
-/// What both writers share: lines ended with CR LF, and the page's elements between the lines
-/// of the file's head and tail frames.
+/// What both writers share: lines ended with CR LF into the output, and the page's elements
+/// between the lines of the file's head and tail frames.
 class BmiTextWriter {
  protected:
-  explicit BmiTextWriter(const Drawing& drawing) : d_(drawing) {}
+  BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
 
-  void Emit(const std::string& line) {
-    out_ += line;
-    out_ += "\r\n";
+  void Emit(std::string_view line) {
+    char* p = out_.Room(line.size() + 2);
+    std::memcpy(p, line.data(), line.size());
+    p[line.size()] = '\r';
+    p[line.size() + 1] = '\n';
+    out_.Advance(p + line.size() + 2);
   }
   /// The whole file: head, visit(first) for each live element of page, tail.
   template <class Visit>
-  std::string Frame(std::span<const char* const> head, int page, std::span<const char* const> tail,
-                    Visit&& visit) {
+  void Frame(std::span<const char* const> head, int page, std::span<const char* const> tail,
+             Visit&& visit) {
     for (const char* line : head) Emit(line);
-    ForEachPageElement(d_, page, visit);
+    ForEachPageElement(d_, page, [&](std::int32_t first) {
+      visit(first);
+      out_.Boundary();
+    });
     for (const char* line : tail) Emit(line);
-    return std::move(out_);
   }
 
   const Drawing& d_;
-  std::string out_;
+  ChunkedOutput& out_;
 };
 
 /// Characters of a line each dialect looks at.

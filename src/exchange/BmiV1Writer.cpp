@@ -74,10 +74,11 @@ bool HasDoubleByte(const std::string& text) {
 
 class V1Writer : BmiTextWriter {
  public:
-  V1Writer(const Drawing& drawing, SymbolSource* symbols) : BmiTextWriter(drawing), symbols_(symbols) {}
+  V1Writer(const Drawing& drawing, ChunkedOutput& out, SymbolSource* symbols)
+      : BmiTextWriter(drawing, out), symbols_(symbols) {}
 
-  std::string Write(int page) {
-    return Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
+  void Write(int page) {
+    Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
   }
 
  private:
@@ -266,12 +267,14 @@ class V1Writer : BmiTextWriter {
 }  // namespace
 
 std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols) {
-  return V1Writer(drawing, symbols).Write(page);
+  ChunkedOutput out;
+  V1Writer(drawing, out, symbols).Write(page);
+  return out.Take();
 }
 
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols) {
-  return ExportFile(path, [&] { return EncodeBmiV1(drawing, page, symbols); });
+  return ExportFile(path, [&](ChunkedOutput& out) { V1Writer(drawing, out, symbols).Write(page); });
 }
 
 }  // namespace orvel

@@ -48,10 +48,10 @@ std::string Pair(double x, double y) { return D(x) + "," + D(y); }
 
 class V4Writer : BmiTextWriter {
  public:
-  explicit V4Writer(const Drawing& drawing) : BmiTextWriter(drawing) {}
+  V4Writer(const Drawing& drawing, ChunkedOutput& out) : BmiTextWriter(drawing, out) {}
 
-  std::string Write(int page) {
-    return Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
+  void Write(int page) {
+    Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
   }
 
  private:
@@ -119,10 +119,14 @@ class V4Writer : BmiTextWriter {
 
 }  // namespace
 
-std::string EncodeBmiV4(const Drawing& drawing, int page) { return V4Writer(drawing).Write(page); }
+std::string EncodeBmiV4(const Drawing& drawing, int page) {
+  ChunkedOutput out;
+  V4Writer(drawing, out).Write(page);
+  return out.Take();
+}
 
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
-  return ExportFile(path, [&] { return EncodeBmiV4(drawing, page); });
+  return ExportFile(path, [&](ChunkedOutput& out) { V4Writer(drawing, out).Write(page); });
 }
 
 }  // namespace orvel

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -43,6 +45,93 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
                 static_cast<unsigned>(detail));
   *message = text;
 }
+
+/// Pieces of the content stream compressed apart, on the machine's cores, and joined as one
+/// zlib stream: every piece but the last ends on a byte boundary (a sync flush), and the
+/// checksums are combined. Full pieces are compressed while the page is still being written
+/// and go to the page's stream at once, so that the uncompressed content is never held whole.
+class PieceDeflater {
+ public:
+  static constexpr std::size_t kPiece = 1 << 20;
+
+  /// write takes the compressed bytes in order; false stops the stream.
+  explicit PieceDeflater(std::function<bool(std::string_view)> write)
+      : write_(std::move(write)),
+        inFlight_(std::max(1u, std::thread::hardware_concurrency())) {}
+  ~PieceDeflater() {
+    for (Piece& p : pieces_) p.worker.join();
+  }
+
+  /// Takes every full piece from the front of raw but the last (which may end the stream).
+  void TakeFullPieces(std::string& raw) {
+    std::size_t from = 0;
+    while (raw.size() - from > kPiece) {
+      Submit(raw.substr(from, kPiece), false);
+      from += kPiece;
+    }
+    raw.erase(0, from);
+  }
+  /// Compresses raw as the last piece and writes the stream's end; false when a write failed.
+  bool Finish(std::string& raw) {
+    Submit(std::move(raw), true);
+    while (!pieces_.empty()) Emit();
+    std::string trailer;
+    for (int shift = 24; shift >= 0; shift -= 8) trailer += static_cast<char>((sum_ >> shift) & 0xFF);
+    return Write(trailer);
+  }
+
+ private:
+  struct Piece {
+    std::string in, out;
+    uLong sum = 0;
+    std::thread worker;
+  };
+
+  static void Compress(Piece& p, bool last) {
+    z_stream z{};
+    // Raw deflate; the header and checksum are written once around the joined pieces.
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+      p.out.resize(deflateBound(&z, p.in.size()) + 16);
+      z.next_in = reinterpret_cast<Bytef*>(p.in.data());
+      z.avail_in = static_cast<uInt>(p.in.size());
+      z.next_out = reinterpret_cast<Bytef*>(p.out.data());
+      z.avail_out = static_cast<uInt>(p.out.size());
+      deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+      p.out.resize(p.out.size() - z.avail_out);
+      deflateEnd(&z);
+    }
+    p.sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(p.in.data()),
+                    static_cast<uInt>(p.in.size()));
+  }
+
+  void Submit(std::string in, bool last) {
+    if (pieces_.size() >= inFlight_) Emit();
+    Piece& p = pieces_.emplace_back();
+    p.in = std::move(in);
+    p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
+  }
+
+  void Emit() {
+    Piece& p = pieces_.front();
+    p.worker.join();
+    if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
+    Write(p.out);
+    sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.in.size()));
+    pieces_.pop_front();
+  }
+
+  bool Write(std::string_view bytes) {
+    ok_ = ok_ && write_(bytes);
+    return ok_;
+  }
+
+  std::function<bool(std::string_view)> write_;
+  std::size_t inFlight_;
+  std::deque<Piece> pieces_;
+  uLong sum_ = adler32(0, nullptr, 0);
+  bool started_ = false;
+  bool ok_ = true;
+};
 
 /// The page's content stream, written here rather than through libharu's page calls: those
 /// format every number through a general routine and stroke each line on its own, which made
@@ -89,47 +178,6 @@ BezierArc ArcPiece(double cx, double cy, double r, double a, double b) {
   const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
   return {cx + r * (ca - k * sa), cy + r * (sa + k * ca), cx + r * (cb + k * sb), cy + r * (sb - k * cb),
           cx + r * cb, cy + r * sb};
-}
-
-/// zlib stream of bytes, compressed in pieces on the machine's cores and joined as one stream:
-/// every piece but the last ends on a byte boundary (a sync flush), the checksums are combined.
-std::string Deflate(const std::string& in) {
-  constexpr std::size_t kPiece = 1 << 20;
-  const std::size_t pieces = std::max<std::size_t>(1, (in.size() + kPiece - 1) / kPiece);
-  std::vector<std::string> out(pieces);
-  std::vector<uLong> sums(pieces);
-  const auto work = [&](std::size_t first, std::size_t step) {
-    for (std::size_t i = first; i < pieces; i += step) {
-      const std::size_t from = i * kPiece, size = std::min(kPiece, in.size() - std::min(in.size(), from));
-      z_stream z{};
-      // Raw deflate; the header and checksum are written once around the joined pieces.
-      if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) continue;
-      out[i].resize(deflateBound(&z, size) + 16);
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + from));
-      z.avail_in = static_cast<uInt>(size);
-      z.next_out = reinterpret_cast<Bytef*>(out[i].data());
-      z.avail_out = static_cast<uInt>(out[i].size());
-      deflate(&z, i + 1 == pieces ? Z_FINISH : Z_SYNC_FLUSH);
-      out[i].resize(out[i].size() - z.avail_out);
-      deflateEnd(&z);
-      sums[i] = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(in.data() + from),
-                        static_cast<uInt>(size));
-    }
-  };
-  const std::size_t threads = std::min<std::size_t>(pieces, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads);
-  work(0, threads);
-  for (std::thread& h : helpers) h.join();
-  std::string joined = "\x78\x01";  // zlib header: deflate, 32K window, fastest level
-  uLong sum = adler32(0, nullptr, 0);
-  for (std::size_t i = 0; i < pieces; ++i) {
-    joined += out[i];
-    const std::size_t from = i * kPiece, size = std::min(kPiece, in.size() - std::min(in.size(), from));
-    sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(size));
-  }
-  for (int shift = 24; shift >= 0; shift -= 8) joined += static_cast<char>((sum >> shift) & 0xFF);
-  return joined;
 }
 
 class PdfPage {
@@ -216,23 +264,26 @@ class PdfPage {
     bytes += "> Tj\nET\n";
   }
 
-  /// Writes the content to the page, compressed here on every core.
+  /// Hands the content written so far to the page's stream, but for its last piece: when
+  /// libharu compresses, as it is; otherwise compressed here on every core.
+  void Spill() {
+    if (out_.Bytes().size() <= 2 * PieceDeflater::kPiece) return;
+    if (!Compressing()) {
+      const std::size_t keep = out_.Bytes().size() % PieceDeflater::kPiece;
+      written_ = written_ && WriteRaw(std::string_view(out_.Bytes()).substr(0, out_.Bytes().size() - keep));
+      out_.Bytes().erase(0, out_.Bytes().size() - keep);
+      return;
+    }
+    Deflater().TakeFullPieces(out_.Bytes());
+  }
+
+  /// Writes the rest of the content to the page.
   bool Finish() {
     Stroke();
-    auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
-    if (out_.Bytes().empty()) return true;
-    const auto write = [&](const std::string& bytes) {
-      return HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                               static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
-    };
-    // libharu writes a stream's /Filter from its own filter bits only: the stream goes out as
-    // it is, and the dictionary's write hook names the compression done here.
-    if (attr->contents->write_fn != nullptr) return write(out_.Bytes());  // libharu compresses
-    attr->contents->filter = HPDF_STREAM_FILTER_NONE;
-    attr->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
-      return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
-    };
-    return write(Deflate(out_.Bytes()));
+    if (deflater_) return Deflater().Finish(out_.Bytes()) && written_;
+    if (out_.Bytes().empty()) return written_;
+    if (!Compressing()) return WriteRaw(out_.Bytes()) && written_;
+    return Deflater().Finish(out_.Bytes()) && written_;
   }
 
   void TitleFrame(const TitleFrameContent& frame) {
@@ -346,12 +397,34 @@ class PdfPage {
     pathOpen_ = true;
   }
 
+  HPDF_PageAttr Attributes() const { return static_cast<HPDF_PageAttr>(page_->attr); }
+  bool WriteRaw(std::string_view bytes) {
+    return HPDF_Stream_Write(Attributes()->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                             static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
+  }
+  /// Whether the content is compressed here: libharu writes a stream's /Filter from its own
+  /// filter bits only, so the stream goes out as it is and the dictionary's write hook names
+  /// the compression done here. A stream libharu already hooks is left to libharu.
+  bool Compressing() const { return deflater_ || Attributes()->contents->write_fn == nullptr; }
+  PieceDeflater& Deflater() {
+    if (!deflater_) {
+      Attributes()->contents->filter = HPDF_STREAM_FILTER_NONE;
+      Attributes()->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
+        return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
+      };
+      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); });
+    }
+    return *deflater_;
+  }
+
   const Drawing& doc_;
   HPDF_Page page_;
   HPDF_Font font_;
   const PageRecord& record_;
   double scale_;
   ContentStream out_;
+  std::unique_ptr<PieceDeflater> deflater_;
+  bool written_ = true;
   const char* fontName_ = nullptr;
   Point2 last_{};
   bool pathOpen_ = false;
@@ -362,6 +435,52 @@ class PdfPage {
 struct DocFree {
   void operator()(HPDF_Doc d) const { HPDF_Free(d); }
 };
+using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
+
+/// The document of the current page; libharu's errors go to error, which must outlive it.
+/// Null (with error set) when the document could not be built.
+PdfDoc BuildPdf(const Drawing& doc, std::string& error) {
+  PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
+  if (!pdf) {
+    error = "libharu could not create a document";
+    return nullptr;
+  }
+  HPDF_UseJPEncodings(pdf.get());
+  HPDF_UseJPFonts(pdf.get());
+  HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
+  HPDF_Font font = HPDF_GetFont(pdf.get(), "MS-Gothic", "90ms-RKSJ-H");
+  HPDF_Page page = HPDF_AddPage(pdf.get());
+  const PageRecord& record = doc.Page(doc.CurrentPage());
+  const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
+  HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
+  if (!error.empty()) return nullptr;
+  PdfPage out(doc, page, font);
+  OutputFiles files;
+  if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
+  // Every used and shown page in page order, each page's elements in array order.
+  std::vector<std::vector<int>> byPage(kPageCount);
+  for (int i = 0; i < doc.Count(); ++i) {
+    const int p = doc.Header(i).Page();
+    if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[p].push_back(i);
+  }
+  for (const std::vector<int>& indices : byPage) {
+    for (std::size_t k = 0; k < indices.size() && error.empty(); ++k) {
+      int i = indices[k];
+      out.Element(files, i);
+      out.Spill();
+      // A chain's continuation records belong to the element drawn from its first one.
+      while (k + 1 < indices.size() && indices[k + 1] <= i) ++k;
+    }
+  }
+  if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
+  return error.empty() ? std::move(pdf) : nullptr;
+}
+
+void ShowPdfFailure(const std::string& path, const std::string& why) {
+  std::string text = kPdfFailedFormat;
+  text.replace(text.find("%s"), 2, path + "\n" + why);
+  ShowWarning(text);
+}
 
 }  // namespace
 
@@ -378,40 +497,8 @@ Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) 
 PdfResult PdfPageBytes(const Drawing& doc) {
   PdfResult result;
   std::string error;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree> pdf(HPDF_New(&OnHpdfError, &error));
-  if (!pdf) {
-    result.error = "libharu could not create a document";
-    return result;
-  }
-  HPDF_UseJPEncodings(pdf.get());
-  HPDF_UseJPFonts(pdf.get());
-  HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
-  HPDF_Font font = HPDF_GetFont(pdf.get(), "MS-Gothic", "90ms-RKSJ-H");
-  HPDF_Page page = HPDF_AddPage(pdf.get());
-  const PageRecord& record = doc.Page(doc.CurrentPage());
-  const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
-  HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
-  if (error.empty()) {
-    PdfPage out(doc, page, font);
-    OutputFiles files;
-    if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-    // Every used and shown page in page order, each page's elements in array order.
-    std::vector<std::vector<int>> byPage(kPageCount);
-    for (int i = 0; i < doc.Count(); ++i) {
-      const int p = doc.Header(i).Page();
-      if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[p].push_back(i);
-    }
-    for (const std::vector<int>& indices : byPage) {
-      for (std::size_t k = 0; k < indices.size() && error.empty(); ++k) {
-        int i = indices[k];
-        out.Element(files, i);
-        // A chain's continuation records belong to the element drawn from its first one.
-        while (k + 1 < indices.size() && indices[k + 1] <= i) ++k;
-      }
-    }
-    if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
-  }
-  if (error.empty() && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
+  const PdfDoc pdf = BuildPdf(doc, error);
+  if (pdf && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
     std::string bytes(HPDF_GetStreamSize(pdf.get()), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     // Reading the whole stream ends on its end, which libharu may report: only the size counts.
@@ -423,22 +510,35 @@ PdfResult PdfPageBytes(const Drawing& doc) {
   return result;
 }
 
+bool PdfTargetWritable(const std::string& path) {
+  const AtomicSaveResult checked = CheckReplaceable(path);
+  if (!checked) ShowPdfFailure(path, checked.error);
+  return checked.ok;
+}
+
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
+  if (!PdfTargetWritable(path)) return false;
   TheUi().SetBusyCursor(true);
-  PdfResult pdf = PdfPageBytes(doc);
-  std::string why = pdf.error;
+  std::string why;
   bool written = false;
-  if (pdf.bytes) {
-    const AtomicSaveResult saved = WriteFileAtomically(path, *pdf.bytes);
-    written = saved.ok;
-    if (!written) why = saved.error;
+  {
+    std::string error;
+    const PdfDoc pdf = BuildPdf(doc, error);
+    AtomicFileWriter file;
+    AtomicSaveResult saved;
+    if (pdf) saved = file.Open(path);
+    // libharu writes the file itself, by name: straight into the save's temporary file.
+    if (pdf && saved && HPDF_SaveToFile(pdf.get(), file.TempPath().c_str()) != HPDF_OK) {
+      file.Abandon();
+      if (error.empty()) error = "libharu could not save the file";
+    } else if (pdf && saved) {
+      saved = file.Commit();
+    }
+    written = pdf && saved && error.empty();
+    why = !error.empty() ? error : saved.error;
   }
   TheUi().SetBusyCursor(false);
-  if (!written) {
-    std::string text = kPdfFailedFormat;
-    text.replace(text.find("%s"), 2, path + "\n" + why);
-    ShowWarning(text);
-  }
+  if (!written) ShowPdfFailure(path, why);
   return written;
 }
 

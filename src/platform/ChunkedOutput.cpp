@@ -1,0 +1,18 @@
+// Growth and hand-over of the output buffer.
+#include "platform/ChunkedOutput.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+void ChunkedOutput::Grow(std::size_t n) {
+  // Doubling keeps a whole output's growth linear; with a file the buffer stays near a piece.
+  buffer_.resize(std::max({buffer_.size() * 2, used_ + n, 2 * kPieceBytes}));
+}
+
+void ChunkedOutput::HandOn() {
+  if (!failed_ && !file_->Write(std::string_view(buffer_.data(), used_))) failed_ = true;
+  used_ = 0;
+}
+
+}  // namespace orvel
