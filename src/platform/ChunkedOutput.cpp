@@ -15,4 +15,17 @@ void ChunkedOutput::HandOn() {
   used_ = 0;
 }
 
+AtomicSaveResult WriteLinesAtomically(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+  AtomicFileWriter file;
+  if (AtomicSaveResult opened = file.Open(path); !opened) return opened;
+  ChunkedOutput out(file);
+  for (const std::string& line : lines) {
+    out.Append(line);
+    out.Append("\r\n");
+    out.Boundary();
+  }
+  out.Finish();
+  return file.Commit();
+}
+
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/AtomicSave.h"
 
@@ -69,5 +70,9 @@ class ChunkedOutput {
   std::size_t used_ = 0;
   bool failed_ = false;
 };
+
+/// Writes lines, each ended by CR LF, as the whole content of path through the atomic save,
+/// handed on in pieces rather than joined first.
+AtomicSaveResult WriteLinesAtomically(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 }  // namespace orvel
