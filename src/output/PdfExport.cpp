@@ -71,8 +71,10 @@ class PieceDeflater {
     }
     raw.erase(0, from);
   }
-  /// Compresses raw as the last piece and writes the stream's end; false when a write failed.
+  /// Compresses the rest of raw, its last piece ending the stream, and writes the stream's
+  /// end; false when a write failed.
   bool Finish(std::string& raw) {
+    TakeFullPieces(raw);
     Submit(std::move(raw), true);
     while (!pieces_.empty()) Emit();
     std::string trailer;

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "OutputTestSupport.h"
 #include "output/PdfExport.h"
 
@@ -112,6 +114,65 @@ TEST_F(PdfExportTest, LargePagesCompressInPiecesAndJoinedLinesShareOnePath) {
   EXPECT_EQ(lines, kApart + 3u);
   EXPECT_EQ(moves, kApart + 1u);
   EXPECT_NE(c.find("\n-28.346 14.173 m\n0 0 l\n28.346 0 l\n28.346 28.346 l\nS\n"), std::string::npos);
+}
+
+// The page's content is compressed in pieces while it is made, yet the stream is the one a
+// compression of the whole content in 1 MiB pieces gives (each piece but the last ending on a
+// sync flush): the file's bytes do not depend on when the pieces were handed on.
+TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPieces) {
+  constexpr int kLines = 150000;  // some 4.5 MB of content
+  doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
+  ASSERT_TRUE(doc->Allocate());
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
+  const PdfResult pdf = PdfPageBytes(*doc);
+  ASSERT_TRUE(pdf.bytes);
+  const std::string& file = *pdf.bytes;
+  const std::size_t filter = file.find("/Filter /FlateDecode");
+  ASSERT_NE(filter, std::string::npos);
+  std::size_t at = file.find("stream", filter) + 6;
+  while (file[at] == '\r' || file[at] == '\n') ++at;
+  // Inflating finds the stream's end.
+  std::string content;
+  z_stream in{};
+  ASSERT_EQ(inflateInit(&in), Z_OK);
+  in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+  in.avail_in = static_cast<uInt>(file.size() - at);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    char buf[1 << 16];
+    in.next_out = reinterpret_cast<Bytef*>(buf);
+    in.avail_out = sizeof buf;
+    status = inflate(&in, Z_NO_FLUSH);
+    content.append(buf, sizeof buf - in.avail_out);
+  }
+  ASSERT_EQ(status, Z_STREAM_END);
+  const std::string stream = file.substr(at, in.total_in);
+  inflateEnd(&in);
+  ASSERT_GT(content.size(), 4u << 20);
+  std::string expected = "\x78\x01";
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t from = 0; from < content.size(); from += kPiece) {
+    const std::size_t size = std::min(kPiece, content.size() - from);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, size) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(content.data() + from);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, from + size == content.size() ? Z_FINISH : Z_SYNC_FLUSH);
+    expected.append(out.data(), out.size() - z.avail_out);
+    deflateEnd(&z);
+  }
+  const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(content.data()),
+                            static_cast<uInt>(content.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) expected += static_cast<char>((sum >> shift) & 0xFF);
+  EXPECT_TRUE(stream == expected) << "stream of " << stream.size() << " bytes, expected " << expected.size();
+  // The exported file is the same document.
+  const fs::path out = Export();
+  EXPECT_TRUE(ReadAll(out) == file);
 }
 
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
