@@ -13,11 +13,48 @@
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 #include "exchange/BmiFile.h"
+#include "exchange/BmiNumbers.h"
 #include "exchange/PageElements.h"
 #include "exchange/TextLineReader.h"
 #include "platform/ChunkedOutput.h"
 
 namespace orvel {
+
+/// One line of a BMI file built in place in the output: texts and number fields, blanks to a
+/// column, then CR LF. room is the most characters the line can have.
+class BmiLine {
+ public:
+  BmiLine(ChunkedOutput& out, std::size_t room) : out_(out), start_(out.Room(room + 2)), p_(start_) {}
+  BmiLine& Text(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
+    return *this;
+  }
+  BmiLine& Char(char c) {
+    *p_++ = c;
+    return *this;
+  }
+  BmiLine& Real(double v) {
+    p_ = WriteBmiReal(p_, v);
+    return *this;
+  }
+  BmiLine& Double(double v) {
+    p_ = WriteBmiDouble(p_, v);
+    return *this;
+  }
+  /// Blanks up to columns characters, CR LF; the line is written.
+  void End(std::size_t columns = 0) {
+    while (static_cast<std::size_t>(p_ - start_) < columns) *p_++ = ' ';
+    *p_++ = '\r';
+    *p_++ = '\n';
+    out_.Advance(p_);
+  }
+
+ private:
+  ChunkedOutput& out_;
+  char* start_;
+  char* p_;
+};
 
 /// What both writers share: lines ended with CR LF into the output, and the page's elements
 /// between the lines of the file's head and tail frames.

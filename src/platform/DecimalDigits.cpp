@@ -66,6 +66,17 @@ std::optional<U128> ScaledRound(Binary b, int k) {
   return rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
 }
 
+// Eight digits of v (below 10^8), zero-filled, written backwards from end.
+char* EightDigitsBackwards(char* end, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t two = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--end = kPairs[two + 1];
+    *--end = kPairs[two];
+  }
+  return end;
+}
+
 // The digits of n written backwards from end; returns their start.
 char* DigitsBackwards(char* end, U128 n) {
   constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
@@ -75,17 +86,24 @@ char* DigitsBackwards(char* end, U128 n) {
     for (int i = 0; i < 19; ++i) *--end = static_cast<char>('0' + low % 10), low /= 10;
   }
   std::uint64_t v = static_cast<std::uint64_t>(n);
-  while (v >= 100) {
-    const std::size_t two = static_cast<std::size_t>(v % 100) * 2;
-    v /= 100;
+  // Eight digits at a time in 32-bit arithmetic, then what is left two by two.
+  constexpr std::uint64_t kEight = 100000000;
+  while (v >= kEight) {
+    end = EightDigitsBackwards(end, static_cast<std::uint32_t>(v % kEight));
+    v /= kEight;
+  }
+  auto w = static_cast<std::uint32_t>(v);
+  while (w >= 100) {
+    const std::size_t two = static_cast<std::size_t>(w % 100) * 2;
+    w /= 100;
     *--end = kPairs[two + 1];
     *--end = kPairs[two];
   }
-  if (v >= 10) {
-    *--end = kPairs[v * 2 + 1];
-    *--end = kPairs[v * 2];
+  if (w >= 10) {
+    *--end = kPairs[w * 2 + 1];
+    *--end = kPairs[w * 2];
   } else {
-    *--end = static_cast<char>('0' + v);
+    *--end = static_cast<char>('0' + w);
   }
   return end;
 }
