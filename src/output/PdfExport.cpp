@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <numbers>
@@ -53,6 +54,7 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
 class PieceDeflater {
  public:
   static constexpr std::size_t kPiece = 1 << 20;
+  static constexpr std::size_t kPieceSlack = 1 << 16;
 
   /// write takes the compressed bytes in order; false stops the stream.
   explicit PieceDeflater(std::function<bool(std::string_view)> write)
@@ -62,24 +64,32 @@ class PieceDeflater {
     for (Piece& p : pieces_) p.worker.join();
   }
 
-  /// Takes every full piece from the front of raw but the last (which may end the stream).
-  void TakeFullPieces(std::string& raw) {
-    std::size_t from = 0;
-    while (raw.size() - from > kPiece) {
-      Submit(raw.substr(from, kPiece), false);
-      from += kPiece;
-    }
-    raw.erase(0, from);
+  /// Takes every full piece from the front of the content but the last (which may end the
+  /// stream). The content's storage goes with the piece, and the content goes on in a spare
+  /// one with the bytes past the piece, so nothing but that short tail is copied.
+  template <class Content>
+  void TakeFullPieces(Content& content) {
+    while (content.Size() > kPiece) Submit(content.TakeFront(kPiece, Spare()), false);
   }
-  /// Compresses the rest of raw, its last piece ending the stream, and writes the stream's
-  /// end; false when a write failed.
-  bool Finish(std::string& raw) {
-    TakeFullPieces(raw);
-    Submit(std::move(raw), true);
+  /// Compresses the rest of the content, its last piece ending the stream, and writes the
+  /// stream's end; false when a write failed.
+  template <class Content>
+  bool Finish(Content& content) {
+    TakeFullPieces(content);
+    Submit(content.TakeFront(content.Size(), Spare()), true);
     while (!pieces_.empty()) Emit();
     std::string trailer;
     for (int shift = 24; shift >= 0; shift -= 8) trailer += static_cast<char>((sum_ >> shift) & 0xFF);
     return Write(trailer);
+  }
+
+  /// Storage for the content to go on in: that of a piece already compressed, or a new one
+  /// with room for a piece and what an element adds past it.
+  std::string Spare() {
+    if (spare_.empty()) return std::string(kPiece + kPieceSlack, '\0');
+    std::string storage = std::move(spare_.back());
+    spare_.pop_back();
+    return storage;
   }
 
  private:
@@ -119,6 +129,8 @@ class PieceDeflater {
     if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
     Write(p.out);
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.in.size()));
+    p.in.resize(p.in.capacity());  // all of it storage again, without filling
+    spare_.push_back(std::move(p.in));
     pieces_.pop_front();
   }
 
@@ -130,6 +142,7 @@ class PieceDeflater {
   std::function<bool(std::string_view)> write_;
   std::size_t inFlight_;
   std::deque<Piece> pieces_;
+  std::vector<std::string> spare_;  // buffers of compressed pieces, for the content to go on in
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
   bool ok_ = true;
@@ -140,15 +153,43 @@ class PieceDeflater {
 /// the PDF writer many times slower than every other output.
 class ContentStream {
  public:
-  std::string& Bytes() { return bytes_; }
+  ContentStream() : storage_(PieceDeflater::kPiece + PieceDeflater::kPieceSlack, '\0') {}
+
+  /// Room for n more bytes; Advance() with the end of what was written there.
+  char* Room(std::size_t n) {
+    if (used_ + n > storage_.size()) storage_.resize(std::max(2 * storage_.size(), used_ + n));
+    return storage_.data() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data()); }
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void Append(char c) { *Room(1) = c, ++used_; }
+
+  std::size_t Size() const { return used_; }
+  std::string_view View() const { return {storage_.data(), used_}; }
+  void Clear() { used_ = 0; }
+  /// The first n bytes as a string of their own (the storage itself); the content goes on in
+  /// next with the bytes past them.
+  std::string TakeFront(std::size_t n, std::string next) {
+    if (next.size() < used_ - n + PieceDeflater::kPieceSlack) next.resize(used_ - n + PieceDeflater::kPieceSlack);
+    std::memcpy(next.data(), storage_.data() + n, used_ - n);
+    std::string front = std::move(storage_);
+    front.resize(n);
+    storage_ = std::move(next);
+    used_ -= n;
+    return front;
+  }
 
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
   void Number(double v) {
     v = std::clamp(v, -32767.0, 32767.0);
     long long n = std::llround(v * 1000);
     char digits[24];
-    char* end = digits + sizeof digits;
+    char* const end = digits + sizeof digits;
     char* p = end;
+    *--p = ' ';
     const bool negative = n < 0;
     if (negative) n = -n;
     int fraction = static_cast<int>(n % 1000);
@@ -160,15 +201,18 @@ class ContentStream {
       *--p = '.';
     }
     do *--p = static_cast<char>('0' + n % 10), n /= 10; while (n != 0);
-    if (negative && (p[0] != '0' || p + 1 != end)) *--p = '-';
-    bytes_.append(p, end);
-    bytes_ += ' ';
+    if (negative && (p[0] != '0' || p + 1 != end - 1)) *--p = '-';
+    Append(std::string_view(p, static_cast<std::size_t>(end - p)));
   }
   void Point(double x, double y) { Number(x), Number(y); }
-  void Op(std::string_view op) { bytes_.append(op); bytes_ += '\n'; }
+  void Op(std::string_view op) {
+    Append(op);
+    Append('\n');
+  }
 
  private:
-  std::string bytes_;
+  std::string storage_;  // the content in its first used_ bytes; the rest is room
+  std::size_t used_ = 0;
 };
 
 /// Bezier control points of an arc of at most 90 degrees, angles counterclockwise in radians.
@@ -249,10 +293,9 @@ class PdfPage {
     if (!fontName_) return;
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
-    std::string& bytes = out_.Bytes();
-    bytes += "BT\n/";
-    bytes += fontName_;
-    bytes += ' ';
+    out_.Append("BT\n/");
+    out_.Append(fontName_);
+    out_.Append(' ');
     out_.Number(h);
     out_.Op("Tf");
     out_.Point(c, s);
@@ -261,31 +304,32 @@ class PdfPage {
     out_.Op("Tm");
     // Shift-JIS bytes as they are: the font's encoding reads them.
     static constexpr char kHex[] = "0123456789ABCDEF";
-    bytes += '<';
-    for (const unsigned char byte : wide) bytes += kHex[byte >> 4], bytes += kHex[byte & 15];
-    bytes += "> Tj\nET\n";
+    char* p = out_.Room(2 * wide.size() + 1);
+    *p++ = '<';
+    for (const unsigned char byte : wide) *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
+    out_.Advance(p);
+    out_.Append("> Tj\nET\n");
   }
 
   /// Hands the content written so far to the page's stream, but for its last piece: when
   /// libharu compresses, as it is; otherwise compressed here on every core.
   void Spill() {
-    if (out_.Bytes().size() <= 2 * PieceDeflater::kPiece) return;
+    if (out_.Size() <= PieceDeflater::kPiece) return;
     if (!Compressing()) {
-      const std::size_t keep = out_.Bytes().size() % PieceDeflater::kPiece;
-      written_ = written_ && WriteRaw(std::string_view(out_.Bytes()).substr(0, out_.Bytes().size() - keep));
-      out_.Bytes().erase(0, out_.Bytes().size() - keep);
+      written_ = written_ && WriteRaw(out_.View());
+      out_.Clear();
       return;
     }
-    Deflater().TakeFullPieces(out_.Bytes());
+    Deflater().TakeFullPieces(out_);
   }
 
   /// Writes the rest of the content to the page.
   bool Finish() {
     Stroke();
-    if (deflater_) return Deflater().Finish(out_.Bytes()) && written_;
-    if (out_.Bytes().empty()) return written_;
-    if (!Compressing()) return WriteRaw(out_.Bytes()) && written_;
-    return Deflater().Finish(out_.Bytes()) && written_;
+    if (deflater_) return Deflater().Finish(out_) && written_;
+    if (out_.Size() == 0) return written_;
+    if (!Compressing()) return WriteRaw(out_.View()) && written_;
+    return Deflater().Finish(out_) && written_;
   }
 
   void TitleFrame(const TitleFrameContent& frame) {

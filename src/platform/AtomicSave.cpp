@@ -26,7 +26,7 @@ constexpr std::size_t kMaxNameInTemp = 200;
 constexpr int kTempNameAttempts = 64;
 constexpr int kRandomChars = 8;
 // Bytes written between two starts of their writing to disk.
-constexpr std::uint64_t kWritebackStep = 8u << 20;
+constexpr std::uint64_t kWritebackStep = 1u << 20;
 
 AtomicSaveResult Failed(const fs::path& path, int err) {
   return {false, path.string() + ": " + std::strerror(err)};
