@@ -495,20 +495,31 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
+  // Everything but symbols (their records' pens) and dimension texts (their own pen when the
+  // setting asks) draws in the element's pen, so each pass visits, in store order, only the
+  // elements of its pen and those that may draw in any.
+  std::vector<std::vector<int>> passElements(kPlotPassCount);
+  for (int i = 0; i < doc.Count(); ++i) {
+    if (!IsOutputElement(doc, i, options.filter)) continue;
+    const EntityHeader& h = doc.Header(i);
+    const bool ownPenOnly = h.Type() != kEntitySymbol &&
+                            !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
+    if (!ownPenOnly) {
+      for (std::vector<int>& elements : passElements) elements.push_back(i);
+    } else if (const int pen = h.Pen() + 1; pen >= 0 && pen < kPlotPassCount) {
+      passElements[static_cast<std::size_t>(pen)].push_back(i);
+    }
+  }
   for (int pass = 0; pass < kPlotPassCount; ++pass) {
     w.SetPassPen(pass);
     if (frame) w.TitleFrame(*frame);
-    for (int i = 0; i < doc.Count(); ++i) {
-      if (!IsOutputElement(doc, i, options.filter)) continue;
+    const std::vector<int>& elements = passElements[static_cast<std::size_t>(pass)];
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      int i = elements[k];
       const EntityHeader& h = doc.Header(i);
       const EntityGeometry& g = doc.Geometry(i);
       const int pen = h.Pen() + 1, lt = h.LineType();
       const bool construction = lt == kLineConstruction;
-      // Everything but symbols (their records' pens) and dimension texts (their own pen when
-      // the setting asks) draws in the element's pen: other passes would write nothing.
-      const bool ownPenOnly = h.Type() != kEntitySymbol &&
-                              !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
-      if (ownPenOnly && pen != pass) continue;
       switch (h.Type()) {
         case kEntityLine:
           if (!construction) w.Line(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3));
@@ -533,6 +544,8 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
           if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37)) w.Annotation(i);
           break;
       }
+      // A curve's or hatching's further records were drawn with its first one.
+      while (k + 1 < elements.size() && elements[k + 1] <= i) ++k;
     }
   }
   w.WriteExit();
