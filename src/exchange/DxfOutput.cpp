@@ -12,22 +12,38 @@ namespace orvel {
 namespace {
 
 constexpr int kRealDecimals = 12;
-// A group line: three columns and CR LF.
+// A group code line: three columns and CR LF.
 constexpr std::size_t kCodeLine = 5;
 constexpr std::size_t kIntRoom = 24;
+constexpr int kTableCodes = 100;
+
+// The code lines of the codes below 100, ready to copy.
+struct CodeLines {
+  char lines[kTableCodes][kCodeLine];
+  constexpr CodeLines() : lines{} {
+    for (int code = 0; code < kTableCodes; ++code) {
+      char* l = lines[code];
+      l[0] = ' ';
+      l[1] = code < 10 ? ' ' : static_cast<char>('0' + code / 10);
+      l[2] = static_cast<char>('0' + code % 10);
+      l[3] = '\r';
+      l[4] = '\n';
+    }
+  }
+};
+constexpr CodeLines kCodeLines;
 
 char* PutCode(char* p, int code) {
-  p[0] = p[1] = ' ';
+  if (code >= 0 && code < kTableCodes) {
+    std::memcpy(p, kCodeLines.lines[code], kCodeLine);
+    return p + kCodeLine;
+  }
   char digits[kIntRoom];
   const char* end = WriteUnsigned(digits, static_cast<std::uint64_t>(code < 0 ? 0 : code));
   const std::size_t n = static_cast<std::size_t>(end - digits);
-  if (n <= 3) {
-    std::memcpy(p + 3 - n, digits, n);
-    p += 3;
-  } else {
-    std::memcpy(p, digits, n);
-    p += n;
-  }
+  for (std::size_t k = n; k < 3; ++k) *p++ = ' ';
+  std::memcpy(p, digits, n);
+  p += n;
   *p++ = '\r';
   *p++ = '\n';
   return p;
