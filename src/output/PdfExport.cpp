@@ -153,7 +153,9 @@ class PieceDeflater {
 /// the PDF writer many times slower than every other output.
 class ContentStream {
  public:
-  ContentStream() : storage_(PieceDeflater::kPiece + PieceDeflater::kPieceSlack, '\0') {}
+  // A small page's content stays small; a large one grows to a piece and then moves on in
+  // the storage of pieces already compressed.
+  ContentStream() : storage_(PieceDeflater::kPieceSlack, '\0') {}
 
   /// Room for n more bytes; Advance() with the end of what was written there.
   char* Room(std::size_t n) {

@@ -227,6 +227,21 @@ bool AtomicFileWriter::Write(std::string_view bytes) {
   return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
 
+bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0 || error_ != 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
 void AtomicFileWriter::Abandon() {
   if (fd_ < 0) return;
   ::close(fd_);

@@ -71,6 +71,9 @@ class AtomicFileWriter {
   /// Appends bytes; false once a write has failed (Commit then reports why).
   bool Write(std::span<const std::uint8_t> bytes);
   bool Write(std::string_view bytes);
+  /// Writes bytes over what was written at offset (a header completed at the end); false
+  /// once a write has failed.
+  bool WriteAt(std::uint64_t offset, std::string_view bytes);
   bool IsOpen() const { return fd_ >= 0; }
   /// The temporary file, for a library that writes a file by name instead of through Write.
   const std::filesystem::path& TempPath() const { return temp_; }

@@ -6,8 +6,10 @@
 namespace orvel {
 
 void ChunkedOutput::Grow(std::size_t n) {
-  // Doubling keeps a whole output's growth linear; with a file the buffer stays near a piece.
-  buffer_.resize(std::max({buffer_.size() * 2, used_ + n, 2 * kPieceBytes}));
+  // Doubling keeps a whole output's growth linear; with a file the buffer stays near a piece,
+  // and a small output kept whole starts small.
+  const std::size_t least = file_ != nullptr ? 2 * kPieceBytes : kFirstRoom;
+  buffer_.resize(std::max({buffer_.size() * 2, used_ + n, least}));
 }
 
 void ChunkedOutput::HandOn() {

@@ -19,6 +19,8 @@ class ChunkedOutput {
  public:
   /// Bytes handed on at a time.
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+  /// The first room of an output kept whole.
+  static constexpr std::size_t kFirstRoom = 4096;
 
   /// Keeps everything; Take() returns it.
   ChunkedOutput() = default;

@@ -152,8 +152,10 @@ TEST_F(AtomicSaveTest, AStreamedSaveIsTheOldFileUntilCommittedAndNothingWhenAban
     for (int k = 0; k < 4; ++k) ASSERT_TRUE(file.Write(piece));
     EXPECT_EQ(Read(p), "old");
     EXPECT_TRUE(fs::exists(file.TempPath()));
+    // A header completed at the end, over bytes long handed on.
+    ASSERT_TRUE(file.WriteAt(2, "HEAD"));
     ASSERT_TRUE(file.Commit());
-    EXPECT_EQ(Read(p), std::string(20 << 20, 'n'));
+    EXPECT_EQ(Read(p), "nnHEAD" + std::string((20 << 20) - 6, 'n'));
   }
   {
     AtomicFileWriter file;
@@ -161,7 +163,7 @@ TEST_F(AtomicSaveTest, AStreamedSaveIsTheOldFileUntilCommittedAndNothingWhenAban
     ASSERT_TRUE(file.Write(std::string_view("lost")));
   }  // destroyed uncommitted
   EXPECT_EQ(Names(dir_), std::set<std::string>{"T.DXF"});
-  EXPECT_EQ(Read(p).size(), std::size_t{20} << 20);
+  EXPECT_EQ(Read(p).substr(0, 8), "nnHEADnn");
 }
 
 TEST_F(AtomicSaveTest, SymbolicLinksAreWrittenThroughAndStay) {
