@@ -108,6 +108,33 @@ TEST_F(DxfForOtherProgramsTest, JapaneseNotesDimensionTextsAndPageNamesComeBackA
   ASSERT_TRUE(CheckedByEzdxf());
 }
 
+// The program's own import roads read the header's code page as well: a note written comes
+// back with its Shift-JIS bytes, on a page named after its layer.
+TEST_F(DxfForOtherProgramsTest, TheProgramsOwnImportRoadsReadTheJapaneseBack) {
+  const std::string note = Utf8ToCp932("ＳＵＳ３０４ 仕上げ ～");
+  drawing.Page(0).pageName = drawing.AddPoolString(Utf8ToCp932("図面"));
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3}}, {{4, note}});
+  Export(drawing, "japanese.dxf");
+  auto noteOf = [](const Drawing& d) {
+    for (std::int32_t i = 0; i < d.Count(); ++i)
+      if (d.Header(i).Type() == kEntityNote) return d.GetPoolString(d.Geometry(i).I(4));
+    return std::string();
+  };
+  HeadlessWindow window(kLargeLimits);
+  ASSERT_TRUE(window.Create());
+  ASSERT_EQ(ImportWithDrawingModel(window.form, written.back(), true), "");
+  EXPECT_EQ(noteOf(window.form.drawing()), note);
+  EXPECT_EQ(window.form.drawing().GetPoolString(window.form.drawing().Page(0).pageName), Utf8ToCp932("図面"));
+  TCADPanel panel;
+  EXPECT_EQ(panel.ReadDXF(written.back()), "");
+  Drawing imported(kLargeLimits);
+  ASSERT_TRUE(imported.Allocate());
+  imported.Reset();
+  ImportPanelRecords(imported, panel, true, {});
+  EXPECT_EQ(noteOf(imported), note);
+  EXPECT_EQ(imported.GetPoolString(imported.Page(0).pageName), Utf8ToCp932("図面"));
+}
+
 TEST_F(DxfForOtherProgramsTest, TheEveryKindDrawingAndTheSharedTestDrawingsReadBackWithoutError) {
   const fs::path render = fs::path(ORVEL_FIXTURES) / "render";
   {
