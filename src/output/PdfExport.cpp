@@ -14,11 +14,13 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <future>
 #include <numbers>
 #include <thread>
 #include <vector>
 
 #include "document/EntityRender.h"
+#include "document/ChainRecords.h"
 #include "output/AnnotationFigures.h"
 #include "output/OutputShapes.h"
 #include "platform/AtomicSave.h"
@@ -228,11 +230,87 @@ BezierArc ArcPiece(double cx, double cy, double r, double a, double b) {
           cx + r * cb, cy + r * sb};
 }
 
+/// What the content written so far leaves for the next element: the dash pattern and width in
+/// force and the open path with its end, which a line from that end continues.
+struct PenState {
+  int dash = 0;
+  bool thick = false;
+  bool pathOpen = false;
+  Point2 last{};
+  /// Equal when the next element writes the same content after either (an end no path
+  /// continues does not count).
+  bool operator==(const PenState& o) const {
+    return dash == o.dash && thick == o.thick && pathOpen == o.pathOpen &&
+           (!pathOpen || (last.x == o.last.x && last.y == o.last.y));
+  }
+};
+
+/// The content of a stretch of elements made on its own from the page's first state, with
+/// where each element's content ends and the state it leaves.
+struct Stretch {
+  std::string content;
+  std::vector<std::size_t> ends;
+  std::vector<PenState> states;
+  std::size_t firstText = std::string::npos;  // the first element that wrote a text
+};
+
+/// The element drawn from index and the last record it takes (a curve's or hatching's chain).
+std::int32_t ElementEnd(const Drawing& doc, std::int32_t index) {
+  switch (doc.Header(index).Type()) {
+    case kEntityCurve: return doc.ChainEnd(index);
+    case kEntityHatching: return HatchChainEnd(doc, index);
+    default: return index;
+  }
+}
+
 class PdfPage {
  public:
   PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font)
       : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
         scale_(PdfScaleFor(record_.paper)) {}
+  /// A page that only makes content, away from libharu: texts take fontName.
+  PdfPage(const Drawing& doc, const char* fontName) : PdfPage(doc, nullptr, nullptr) { fontName_ = fontName; }
+
+  PenState State() const { return {dashMemory_, thickMemory_, pathOpen_, last_}; }
+  void SetState(const PenState& s) {
+    dashMemory_ = s.dash, thickMemory_ = s.thick, pathOpen_ = s.pathOpen, last_ = s.last;
+  }
+  bool DrewText() const { return drewText_; }
+  ContentStream& Content() { return out_; }
+  /// The name libharu gives the font on the page (registering it there); null on failure.
+  const char* FontName() {
+    if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
+    return fontName_;
+  }
+  /// The font's name when a text has asked for it, else null.
+  const char* KnownFontName() const { return fontName_; }
+
+  /// Takes over a stretch of elements made on their own (elements[first] its first): while the
+  /// state here differs from the one the stretch began with, its elements are made again here,
+  /// until the states meet; from there its content is the same and is taken as it is.
+  void Join(const Stretch& s, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
+    std::size_t made = 0;
+    if (!(State() == PenState{})) {
+      while (made < s.ends.size()) {
+        int i = elements[first + made];
+        Element(files, i);
+        Spill();
+        if (State() == s.states[made++]) break;
+      }
+    }
+    std::string_view rest = std::string_view(s.content).substr(made == 0 ? 0 : s.ends[made - 1]);
+    if (rest.empty()) return;
+    // A text taken over names the font as a text made here would.
+    if (s.firstText != std::string::npos && s.firstText >= made) FontName();
+    // In steps that fill the content just past a piece, so that handing it on copies little.
+    while (!rest.empty()) {
+      const std::size_t step = std::min(rest.size(), PieceDeflater::kPiece + 1 - std::min(out_.Size(), PieceDeflater::kPiece));
+      out_.Append(rest.substr(0, step));
+      rest.remove_prefix(step);
+      Spill();
+    }
+    SetState(s.states.back());
+  }
 
   Point2 Map(double x, double y) const { return PdfMapPoint(record_, scale_, x, y); }
   double MapLength(double r) const { return r * record_.drawingScale / scale_; }
@@ -291,8 +369,8 @@ class PdfPage {
     const Point2 at = Map(x, y);
     // Font sizes up to libharu's 600 points; nothing readable is lost outside that.
     if (wide.empty() || !(h > 0) || h > HPDF_MAX_FONTSIZE || !std::isfinite(at.x + at.y + angle)) return;
-    if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
-    if (!fontName_) return;
+    if (!FontName()) return;
+    drewText_ = true;
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
     out_.Append("BT\n/");
@@ -474,6 +552,7 @@ class PdfPage {
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
   const char* fontName_ = nullptr;
+  bool drewText_ = false;
   Point2 last_{};
   bool pathOpen_ = false;
   int dashMemory_ = 0;
@@ -485,9 +564,97 @@ struct DocFree {
 };
 using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
+/// The elements drawn, by the record each is drawn from: every used and shown page in page
+/// order, each page's elements in array order; a chain's further records belong to its first.
+std::vector<std::int32_t> DrawnElements(const Drawing& doc) {
+  std::vector<std::vector<std::int32_t>> byPage(kPageCount);
+  for (std::int32_t i = 0; i < doc.Count(); ++i) {
+    const int p = doc.Header(i).Page();
+    if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[static_cast<std::size_t>(p)].push_back(i);
+  }
+  std::vector<std::int32_t> elements;
+  for (const std::vector<std::int32_t>& indices : byPage) {
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+      elements.push_back(indices[k]);
+      const std::int32_t end = ElementEnd(doc, indices[k]);
+      while (k + 1 < indices.size() && indices[k + 1] <= end) ++k;
+    }
+  }
+  return elements;
+}
+
+/// The name libharu gives the first font of a fresh page, asked of a document of its own: the
+/// page's own may be asked only by a text, since asking registers the font there.
+std::string FirstFontName() {
+  std::string error;
+  const PdfDoc scratch(HPDF_New(&OnHpdfError, &error));
+  if (!scratch) return {};
+  HPDF_UseJPEncodings(scratch.get());
+  HPDF_UseJPFonts(scratch.get());
+  HPDF_Font font = HPDF_GetFont(scratch.get(), "MS-Gothic", "90ms-RKSJ-H");
+  HPDF_Page page = HPDF_AddPage(scratch.get());
+  const char* name = font != nullptr && page != nullptr ? HPDF_Page_GetLocalFontName(page, font) : nullptr;
+  return name != nullptr && error.empty() ? name : "";
+}
+
+/// The content of elements[from, to) made from the page's first state.
+Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from,
+                    std::size_t to, const char* fontName) {
+  PdfPage page(doc, fontName);
+  OutputFiles files;
+  Stretch s;
+  s.ends.reserve(to - from);
+  s.states.reserve(to - from);
+  for (std::size_t k = from; k < to; ++k) {
+    int i = elements[k];
+    page.Element(files, i);
+    if (page.DrewText() && s.firstText == std::string::npos) s.firstText = k - from;
+    s.ends.push_back(page.Content().Size());
+    s.states.push_back(page.State());
+  }
+  s.content = page.Content().TakeFront(page.Content().Size(), {});
+  return s;
+}
+
+/// The page's elements: in stretches made on the machine's cores and joined in order when
+/// there are many (the same content as made one by one), else one by one.
+void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::size_t stretchElements,
+                  std::string& error) {
+  const std::vector<std::int32_t> elements = DrawnElements(doc);
+  const bool stretches = stretchElements > 0 && elements.size() > stretchElements;
+  const std::string font = stretches ? FirstFontName() : std::string();
+  if (font.empty()) {
+    for (std::size_t k = 0; k < elements.size() && error.empty(); ++k) {
+      int i = elements[k];
+      out.Element(files, i);
+      out.Spill();
+    }
+    return;
+  }
+  const std::size_t inFlight = std::max(1u, std::thread::hardware_concurrency());
+  std::deque<std::future<Stretch>> pending;
+  std::size_t next = 0, joined = 0;
+  auto launch = [&] {
+    const std::size_t from = next;
+    next = std::min(elements.size(), next + stretchElements);
+    pending.push_back(std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from,
+                                 next, font.c_str()));
+  };
+  while (pending.size() < inFlight && next < elements.size()) launch();
+  while (!pending.empty()) {
+    const Stretch s = pending.front().get();
+    pending.pop_front();
+    if (next < elements.size() && error.empty()) launch();
+    if (error.empty()) out.Join(s, elements, joined, files);
+    joined += s.ends.size();
+  }
+  if (error.empty() && out.KnownFontName() != nullptr && font != out.KnownFontName())
+    error = "libharu named the font otherwise than expected";
+}
+
 /// The document of the current page; libharu's errors go to error, which must outlive it.
 /// Null (with error set) when the document could not be built.
-PdfDoc BuildPdf(const Drawing& doc, std::string& error) {
+PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& error) {
   PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
   if (!pdf) {
     error = "libharu could not create a document";
@@ -505,21 +672,7 @@ PdfDoc BuildPdf(const Drawing& doc, std::string& error) {
   PdfPage out(doc, page, font);
   OutputFiles files;
   if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-  // Every used and shown page in page order, each page's elements in array order.
-  std::vector<std::vector<int>> byPage(kPageCount);
-  for (int i = 0; i < doc.Count(); ++i) {
-    const int p = doc.Header(i).Page();
-    if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[p].push_back(i);
-  }
-  for (const std::vector<int>& indices : byPage) {
-    for (std::size_t k = 0; k < indices.size() && error.empty(); ++k) {
-      int i = indices[k];
-      out.Element(files, i);
-      out.Spill();
-      // A chain's continuation records belong to the element drawn from its first one.
-      while (k + 1 < indices.size() && indices[k + 1] <= i) ++k;
-    }
-  }
+  MakeElements(doc, out, files, stretchElements, error);
   if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
   return error.empty() ? std::move(pdf) : nullptr;
 }
@@ -542,10 +695,10 @@ Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) 
           (y - page.titleBaseY) * page.drawingScale / pdfScale};
 }
 
-PdfResult PdfPageBytes(const Drawing& doc) {
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements) {
   PdfResult result;
   std::string error;
-  const PdfDoc pdf = BuildPdf(doc, error);
+  const PdfDoc pdf = BuildPdf(doc, stretchElements, error);
   if (pdf && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
     std::string bytes(HPDF_GetStreamSize(pdf.get()), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
@@ -571,7 +724,7 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   bool written = false;
   {
     std::string error;
-    const PdfDoc pdf = BuildPdf(doc, error);
+    const PdfDoc pdf = BuildPdf(doc, kPdfStretchElements, error);
     AtomicFileWriter file;
     AtomicSaveResult saved;
     if (pdf) saved = file.Open(path);

@@ -26,8 +26,13 @@ struct PdfResult {
   std::string error;                 // libharu's error code and detail otherwise
 };
 
-/// The PDF of the window's current page.
-PdfResult PdfPageBytes(const Drawing& doc);
+/// Elements whose content one thread makes at a time when a page has more than that; the
+/// stretches are made on the machine's cores and joined into the same content as one thread
+/// makes.
+inline constexpr std::size_t kPdfStretchElements = 16384;
+
+/// The PDF of the window's current page; stretchElements 0 makes every element on this thread.
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements = kPdfStretchElements);
 
 /// Whether the PDF may be written to path (the atomic save's CheckReplaceable); otherwise the
 /// failure message names the reason, and the caller asks and writes nothing.

@@ -175,6 +175,65 @@ TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPie
   EXPECT_TRUE(ReadAll(out) == file);
 }
 
+// A large page's content is made in stretches on several cores and joined: the file is the
+// one the elements made one by one on one thread give, whatever the stretches' length, where a
+// stretch begins inside a path of joined lines, after a dash pattern, a width or a text, and
+// whether a text names the font in the first stretch, a later one or none.
+TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
+  doc = std::make_unique<Drawing>(DrawingLimits{1500, 599});
+  ASSERT_TRUE(doc->Allocate());
+  struct Case {
+    const char* name;
+    bool texts;
+    int textFrom;  // the first element that may be a text
+    int loneText;  // an element that is a note whatever the others are (-1: none)
+  };
+  for (const Case& c : {Case{"texts throughout", true, 0, -1}, Case{"texts later", true, 500, -1},
+                        Case{"no texts", false, 0, -1}, Case{"one text inside a stretch", false, 0, 1100}}) {
+    SCOPED_TRACE(c.name);
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    for (int i = 0; doc->Count() < 1200; ++i) {
+      const double x = 10 + (i * 37) % 380, y = 10 + (i * 53) % 260;
+      if (i == c.loneText) {
+        AddNote("N", x, y);
+        continue;
+      }
+      switch (i % 11) {
+        case 0: Style(doc->AddLine(false, x, y, x + 5, y + 3), 1, kLineDashed); break;
+        case 1: Style(doc->AddLine(false, x + 5, y + 3, x + 9, y), 1, kLineDashed); break;  // joins the one before
+        case 2: Style(doc->AddLine(false, x, y, x + 0.01, y), 2); break;                    // too short to draw
+        case 3: Style(doc->AddCircle(false, x, y, 4), 3, kLineSolid, true); break;
+        case 4: Style(doc->AddArc(false, x, y, 6, 0.5, 2.5), 4, kLineDotted); break;
+        case 5: Style(doc->AddLine(false, x, y, x, y + 8), 5, kLineConstruction); break;
+        case 6:
+          if (c.texts && i >= c.textFrom) AddNote(i % 2 ? "\x83\x65\x83\x58\x83\x67 A" : "N12", x, y);
+          else Style(doc->AddLine(false, x, y, x + 2, y + 2), 6);
+          break;
+        case 7: Style(doc->AddEllipse(false, {x, y, 0.3, 6, 3, 0, 4}), 7, kLineDashDot); break;
+        case 8: Style(doc->AddLine(false, x, y, x + 7, y), 0, kLineSolid, true); break;
+        case 9: Style(doc->AddLine(false, x + 7, y, x + 7, y + 7), 0, kLineSolid, true); break;
+        default: {
+          EntityGeometry g;
+          for (int w = 0; w < 16; ++w) g.SetI(w, -1);
+          const float v[] = {static_cast<float>(x + 5), static_cast<float>(y + 8), static_cast<float>(x),
+                             static_cast<float>(y), static_cast<float>(x + 10), static_cast<float>(y), 0, 1};
+          for (int w = 0; w < 8; ++w) g.SetF(w, v[w]);
+          if (c.texts && i >= c.textFrom) g.SetI(10, doc->AddPoolString("10"));
+          doc->AddDimension(kEntityLinearDim, false, g);
+        }
+      }
+    }
+    const PdfResult whole = PdfPageBytes(*doc, 0);
+    ASSERT_TRUE(whole.bytes) << whole.error;
+    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+      const PdfResult made = PdfPageBytes(*doc, stretch);
+      ASSERT_TRUE(made.bytes) << made.error;
+      EXPECT_TRUE(*made.bytes == *whole.bytes) << "stretches of " << stretch;
+    }
+  }
+}
+
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
   Style(doc->AddLine(false, 10, 10, 200, 10), 0, kLineDashed);
