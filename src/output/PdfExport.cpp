@@ -246,11 +246,15 @@ struct PenState {
 };
 
 /// The content of a stretch of elements made on its own from the page's first state, with
-/// where each element's content ends and the state it leaves.
+/// where each element's content ends, the states its first elements leave (where the state
+/// the stretch really begins in is met again, almost always after the first element) and
+/// the state at its end.
 struct Stretch {
+  static constexpr std::size_t kStatesKept = 64;
   std::string content;
   std::vector<std::size_t> ends;
-  std::vector<PenState> states;
+  std::vector<PenState> states;  // after each of the first kStatesKept elements
+  PenState end;
   std::size_t firstText = std::string::npos;  // the first element that wrote a text
 };
 
@@ -295,7 +299,9 @@ class PdfPage {
         int i = elements[first + made];
         Element(files, i);
         Spill();
-        if (State() == s.states[made++]) break;
+        ++made;
+        // Past the states kept the whole stretch is made here.
+        if (made <= s.states.size() && State() == s.states[made - 1]) break;
       }
     }
     std::string_view rest = std::string_view(s.content).substr(made == 0 ? 0 : s.ends[made - 1]);
@@ -309,7 +315,7 @@ class PdfPage {
       rest.remove_prefix(step);
       Spill();
     }
-    SetState(s.states.back());
+    SetState(s.end);
   }
 
   Point2 Map(double x, double y) const { return PdfMapPoint(record_, scale_, x, y); }
@@ -604,15 +610,16 @@ Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& element
   OutputFiles files;
   Stretch s;
   s.ends.reserve(to - from);
-  s.states.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
     int i = elements[k];
     page.Element(files, i);
     if (page.DrewText() && s.firstText == std::string::npos) s.firstText = k - from;
     s.ends.push_back(page.Content().Size());
-    s.states.push_back(page.State());
+    if (s.states.size() < Stretch::kStatesKept) s.states.push_back(page.State());
   }
+  s.end = page.State();
   s.content = page.Content().TakeFront(page.Content().Size(), {});
+  s.content.shrink_to_fit();  // it waits its turn to be joined: no room kept with it
   return s;
 }
 

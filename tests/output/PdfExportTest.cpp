@@ -178,7 +178,9 @@ TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPie
 // A large page's content is made in stretches on several cores and joined: the file is the
 // one the elements made one by one on one thread give, whatever the stretches' length, where a
 // stretch begins inside a path of joined lines, after a dash pattern, a width or a text, and
-// whether a text names the font in the first stretch, a later one or none.
+// whether a text names the font in the first stretch, a later one or none; also where the
+// states do not meet for longer than a stretch keeps its states (a long run of notes after a
+// dashed line).
 TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
   doc = std::make_unique<Drawing>(DrawingLimits{1500, 599});
   ASSERT_TRUE(doc->Allocate());
@@ -186,16 +188,17 @@ TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
     const char* name;
     bool texts;
     int textFrom;  // the first element that may be a text
-    int loneText;  // an element that is a note whatever the others are (-1: none)
+    int notesFrom, notesTo;  // elements that are notes whatever the others are
   };
-  for (const Case& c : {Case{"texts throughout", true, 0, -1}, Case{"texts later", true, 500, -1},
-                        Case{"no texts", false, 0, -1}, Case{"one text inside a stretch", false, 0, 1100}}) {
+  for (const Case& c : {Case{"texts throughout", true, 0, -1, -1}, Case{"texts later", true, 500, -1, -1},
+                        Case{"no texts", false, 0, -1, -1}, Case{"one text inside a stretch", false, 0, 1100, 1101},
+                        Case{"a long run of notes", false, 0, 299, 500}}) {
     SCOPED_TRACE(c.name);
     doc->Reset();
     SetPage(0, kPaperA3, kLandscape);
     for (int i = 0; doc->Count() < 1200; ++i) {
       const double x = 10 + (i * 37) % 380, y = 10 + (i * 53) % 260;
-      if (i == c.loneText) {
+      if (i >= c.notesFrom && i < c.notesTo) {
         AddNote("N", x, y);
         continue;
       }
@@ -226,7 +229,7 @@ TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
     }
     const PdfResult whole = PdfPageBytes(*doc, 0);
     ASSERT_TRUE(whole.bytes) << whole.error;
-    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 1000u}) {
+    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
       const PdfResult made = PdfPageBytes(*doc, stretch);
       ASSERT_TRUE(made.bytes) << made.error;
       EXPECT_TRUE(*made.bytes == *whole.bytes) << "stretches of " << stretch;
