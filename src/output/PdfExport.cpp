@@ -96,7 +96,8 @@ class PieceDeflater {
 
  private:
   struct Piece {
-    std::string in, out;
+    std::string in, out;  // out holds outSize compressed bytes; the rest is room
+    std::size_t outSize = 0;
     uLong sum = 0;
     std::thread worker;
   };
@@ -105,13 +106,15 @@ class PieceDeflater {
     z_stream z{};
     // Raw deflate; the header and checksum are written once around the joined pieces.
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
-      p.out.resize(deflateBound(&z, p.in.size()) + 16);
+      // A buffer of a piece already written is reused as it is: no filling, no new pages.
+      const std::size_t bound = deflateBound(&z, p.in.size()) + 16;
+      if (p.out.size() < bound) p.out.resize(bound);
       z.next_in = reinterpret_cast<Bytef*>(p.in.data());
       z.avail_in = static_cast<uInt>(p.in.size());
       z.next_out = reinterpret_cast<Bytef*>(p.out.data());
       z.avail_out = static_cast<uInt>(p.out.size());
       deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-      p.out.resize(p.out.size() - z.avail_out);
+      p.outSize = p.out.size() - z.avail_out;
       deflateEnd(&z);
     }
     p.sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(p.in.data()),
@@ -122,6 +125,7 @@ class PieceDeflater {
     if (pieces_.size() >= inFlight_) Emit();
     Piece& p = pieces_.emplace_back();
     p.in = std::move(in);
+    if (!spareOut_.empty()) p.out = std::move(spareOut_.back()), spareOut_.pop_back();
     p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
   }
 
@@ -129,10 +133,11 @@ class PieceDeflater {
     Piece& p = pieces_.front();
     p.worker.join();
     if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
-    Write(p.out);
+    Write(std::string_view(p.out.data(), p.outSize));
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.in.size()));
     p.in.resize(p.in.capacity());  // all of it storage again, without filling
     spare_.push_back(std::move(p.in));
+    spareOut_.push_back(std::move(p.out));
     pieces_.pop_front();
   }
 
@@ -145,6 +150,7 @@ class PieceDeflater {
   std::size_t inFlight_;
   std::deque<Piece> pieces_;
   std::vector<std::string> spare_;  // buffers of compressed pieces, for the content to go on in
+  std::vector<std::string> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
   bool ok_ = true;
