@@ -110,6 +110,9 @@ class PlotWriter {
   const PageRecord& page_;
   ChunkedOutput ownOutput_;
   ChunkedOutput& out_;
+  // Where the pen stands (LastPlotPoint). A label leaves it at the label's end, which the
+  // writer does not compute: NaN then, so the next element's start differs and gets its
+  // pen-up move.
   Point2 last_;
   PlotArea area_;
   std::uint8_t lineMemory_ = kNoSelection;
