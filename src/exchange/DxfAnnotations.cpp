@@ -35,8 +35,6 @@ class DxfFigureSink final : public FigureSink {
 
 void WriteDxfAnnotation(DxfOutput& out, const Drawing& drawing, const EntityHeader& header,
                         const EntityGeometry& geometry, const RenderSettings& settings, double ds) {
-  const int kind = header.Type();
-  if (kind == kEntityArrowOneBend || kind == kEntityArrowTwoBends) return;
   const AnnotationSizes z = MakeAnnotationSizes(settings, ds);
   const FigureSizes sizes{z.arrowLength, z.arrowHalfWidth, z.dimOvershoot, z.extOvershoot,
                           z.extGap,      z.textLift,       z.textHeight,   z.scale};
