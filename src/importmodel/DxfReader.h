@@ -21,6 +21,9 @@ class EDxfReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The colour number of an object without group 62: by layer.
+inline constexpr std::int32_t kDxfColorByLayer = 256;
+
 /// Objects nest at most this deep (a section, a block, a polyline and its vertices need 4).
 inline constexpr int kMaxDxfNesting = 64;
 
@@ -29,7 +32,7 @@ class TdxfReader;
 /// The group store of one DXF object while it is read.
 class TdxfEntity {
  public:
-  explicit TdxfEntity(TzkDXFEntity* Model) : Entity(Model) {}
+  explicit TdxfEntity(TzkDXFEntity* Model) : Entity(Model) { Ints[62 - 60] = kDxfColorByLayer; }
   TdxfEntity(const TdxfEntity&) = delete;
   TdxfEntity& operator=(const TdxfEntity&) = delete;
   /// A model object not yet handed on (a read that failed midway) goes to the keeper: its

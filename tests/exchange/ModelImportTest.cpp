@@ -51,8 +51,11 @@ class ModelImportTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string Import(const std::string& entities, bool expand = false,
-                     const std::string& blocks = {}) {
+                     const std::string& blocks = {}, const std::string& tables = {}) {
     Dxf head;
+    if (!tables.empty()) head.G(0, "SECTION").G(2, "TABLES");
+    head.text += tables;
+    if (!tables.empty()) head.G(0, "ENDSEC");
     head.G(0, "SECTION").G(2, "BLOCKS");
     std::string text = head.text + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
                        "0\nENDSEC\n0\nEOF\n";
@@ -148,6 +151,25 @@ TEST_F(ModelImportTest, ColoursMapToPens) {
       {kColorDefault, 7}, {std::int32_t(0x7F00CC00), 2}};
   for (const auto& [colour, pen] : cases) EXPECT_EQ(RgbToPenNumber(colour), pen) << colour;
   Settings.AutoPenLine = autoPen;
+}
+
+// Entities written without a colour (as most drawings write them) take the colour of their
+// layer, as their layer's colour is drawn in every other program.
+TEST_F(ModelImportTest, EntitiesWithoutAColourTakeTheirLayersColour) {
+  Dxf t;
+  t.G(0, "TABLE").G(2, "LAYER").G(70, "2");
+  t.G(0, "LAYER").G(2, "RED").G(70, "0").G(62, "1").G(6, "CONTINUOUS");
+  t.G(0, "LAYER").G(2, "GREEN").G(70, "0").G(62, "3").G(6, "CONTINUOUS");
+  t.G(0, "ENDTAB");
+  Dxf d;
+  d.G(0, "LINE").G(8, "RED").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  d.G(0, "CIRCLE").G(8, "GREEN").G(10, 5.0).G(20, 5.0).G(40, 2.0);
+  d.G(0, "LINE").G(8, "GREEN").G(62, "5").G(10, 0.0).G(20, 1.0).G(11, 10.0).G(21, 1.0);
+  ASSERT_EQ(Import(d.text, false, {}, t.text), "");
+  ASSERT_EQ(drawing().Count(), 3);
+  EXPECT_EQ(drawing().Header(0).Pen(), 1);  // red
+  EXPECT_EQ(drawing().Header(1).Pen(), 2);  // green
+  EXPECT_EQ(drawing().Header(2).Pen(), 3);  // its own blue
 }
 
 TEST_F(ModelImportTest, WithLayerExpansionEachLayerGoesToItsOwnPage) {

@@ -124,6 +124,9 @@ TEST(Reader, DefaultsOfOmittedGroups) {
   auto* arc = FirstEntity<TzkDXFArc>(c);
   ASSERT_NE(arc, nullptr);
   EXPECT_EQ(arc->EndAngle, 360);
+  // Without group 62 an object takes its layer's colour (not the colour of its block).
+  EXPECT_EQ(arc->GetColor(), kColorByLayer);
+  EXPECT_EQ(text->GetColor(), kColorByLayer);
   auto* insert = FirstEntity<TzkDXFInsert>(c);
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->Scale.X, 1);
