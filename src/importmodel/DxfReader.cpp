@@ -2,6 +2,7 @@
 // kind to its model class.
 #include "importmodel/DxfReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -355,6 +356,9 @@ class TdxfPolyLine : public TdxfEntity {
   }
 };
 
+// The shortest text of one light-weight polyline vertex: "10\n0\n20\n0\n".
+constexpr std::size_t kMinLwVertexBytes = 10;
+
 class TdxfLWPline : public TdxfPolyLine {
  public:
   using TdxfPolyLine::TdxfPolyLine;
@@ -362,6 +366,8 @@ class TdxfLWPline : public TdxfPolyLine {
     if (R.Code == 10) {
       Complete();
       pending_ = true;
+    } else if (R.Code == 90) {
+      ReserveVertices(R);
     }
     TdxfEntity::ReadProperty(R);
   }
@@ -384,6 +390,15 @@ class TdxfLWPline : public TdxfPolyLine {
     v->Bulge = D(42);
     if (!p->AddEntity(v)) delete v;
     D(40) = D(41) = D(42) = 0;
+  }
+  // The vertex count the record announces, believed only as far as the bytes left can hold
+  // that many vertices.
+  void ReserveVertices(TdxfReader& R) {
+    auto* p = dynamic_cast<TzkDXFPolyline*>(Entity);
+    const std::int32_t n = R.IntValue();
+    if (!p || n <= 0) return;
+    const std::size_t fit = std::size_t(R.TextEnd - R.Cursor) / kMinLwVertexBytes;
+    p->Vertexes.reserve(std::min(std::size_t(n), fit));
   }
   bool pending_ = false;
 };
