@@ -34,14 +34,20 @@ TzkLine OffsetLine(const TFPoint& a, const TFPoint& b, double sw, double ew, int
 
 }  // namespace
 
+TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b) {
+  const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
+  const double dx = P1.X - mx, dy = P1.Y - my;
+  return {mx - b * dy, my + b * dx, P1.Z};
+}
+
 BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
   BulgeArc r;
   const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
   const double dx = P1.X - mx, dy = P1.Y - my;
   const double w = (1 - b * b) / 2 / b;
   r.Center = {mx + w * dy, my - w * dx, P1.Z};
-  const double ax = mx - b * dy, ay = my + b * dx;
-  r.Radius = std::hypot(ax - r.Center.X, ay - r.Center.Y);
+  const TFPoint a = BulgeArcMiddle(P1, P2, b);
+  r.Radius = std::hypot(a.X - r.Center.X, a.Y - r.Center.Y);
   r.A1 = AngleOf(P1.X - r.Center.X, P1.Y - r.Center.Y);
   r.A2 = AngleOf(P2.X - r.Center.X, P2.Y - r.Center.Y);
   if (b > 0 && r.A1 > r.A2) r.A1 -= 2 * M_PI;

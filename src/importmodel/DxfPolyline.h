@@ -130,6 +130,8 @@ struct BulgeArc {
   double A1 = 0, A2 = 0;
 };
 BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b);
+/// The point halfway along the bulge arc P1→P2 (at P1's height).
+TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b);
 /// Point K (1..N) of the N pieces a bulge arc is flattened into, at height Z.
 TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z);
 /// Grows Box by the points 1..N of the flattened bulge arc without making them.

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <tuple>
 #include <numbers>
 #include <unistd.h>
 
@@ -116,16 +118,104 @@ TEST_F(ModelImportTest, BlockReferencesArePlacedThroughTheirTransform) {
   EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-6);
 }
 
-TEST_F(ModelImportTest, PolylinesBecomeStraightLinesAndEllipsesAndPointsAreLeftOut) {
+// A bulge is an arc: a rounded corner of a polyline comes in as the arc it is, not as the
+// chord across it; a mirrored reference keeps each arc bulging the way the drawing shows it.
+TEST_F(ModelImportTest, PolylineBulgesBecomeArcs) {
+  // A 10 × 6 rectangle with corners rounded by radius 2, drawn counter-clockwise.
+  const double q = std::tan(kPi / 8);  // a quarter circle
+  const std::tuple<double, double, double> corners[] = {
+      {2, 0, 0}, {8, 0, q}, {10, 2, 0}, {10, 4, q}, {8, 6, 0}, {2, 6, q}, {0, 4, 0}, {0, 2, q}};
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "R").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LWPOLYLINE").G(8, "0").G(90, "8").G(70, "1");
+  for (auto [x, y, bulge] : corners) b.G(10, x).G(20, y).G(42, bulge);
+  b.G(0, "ENDBLK");
+  struct Case {
+    const char* name;
+    double scaleX;
+    double offsetX;
+  } cases[] = {{"as drawn", 1, 0}, {"mirrored in x", -1, 100}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(folder / "in.dxf");
+    test::HeadlessWindow w;
+    ASSERT_TRUE(w.Create());
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(2, "R").G(10, k.offsetX).G(20, 0.0).G(41, k.scaleX).G(42, 1.0);
+    Dxf head;
+    head.G(0, "SECTION").G(2, "BLOCKS");
+    const std::string path = (folder / "in.dxf").string();
+    std::ofstream(path, std::ios::binary)
+        << head.text + b.text + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + e.text +
+               "0\nENDSEC\n0\nEOF\n";
+    ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+    Drawing& d = w.form.drawing();
+    std::vector<ArcGeometry> arcs;
+    int lines = 0;
+    for (std::int32_t i = 0; i < d.Count(); ++i) {
+      if (d.Header(i).Type() == kEntityArc) arcs.push_back(GetArc(d.Geometry(i)));
+      lines += d.Header(i).Type() == kEntityLine;
+    }
+    EXPECT_EQ(lines, 4);
+    ASSERT_EQ(arcs.size(), 4u);
+    // Each arc is a quarter of the circle of radius 2 about a corner's centre, and its middle
+    // lies outside the rectangle's inner box (the corner bulges outwards).
+    for (const ArcGeometry& a : arcs) {
+      EXPECT_NEAR(a.r, 2, 1e-9);
+      EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-9);
+      const double cx = k.scaleX * a.cx - k.scaleX * k.offsetX;  // back into the block
+      EXPECT_TRUE((std::fabs(cx - 2) < 1e-9 || std::fabs(cx - 8) < 1e-9) &&
+                  (std::fabs(a.cy - 2) < 1e-9 || std::fabs(a.cy - 4) < 1e-9))
+          << a.cx << " " << a.cy;
+      const double mid = (a.start + a.end) / 2;
+      const double mx = k.scaleX * (a.cx + a.r * std::cos(mid)) - k.scaleX * k.offsetX;
+      const double my = a.cy + a.r * std::sin(mid);
+      EXPECT_TRUE(mx < 2 || mx > 8) << mx;
+      EXPECT_TRUE(my < 2 || my > 4) << my;
+    }
+  }
+}
+
+TEST_F(ModelImportTest, EllipsesAndPointsAreLeftOut) {
   Dxf d;
   d.G(0, "LWPOLYLINE").G(8, "0").G(90, "4").G(70, "1");
   for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
-    d.G(10, x).G(20, y).G(42, 0.5);
+    d.G(10, x).G(20, y);
   d.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
   d.G(0, "POINT").G(8, "0").G(10, 3.0).G(20, 3.0);
   ASSERT_EQ(Import(d.text), "");
   EXPECT_EQ(OfType(kEntityLine).size(), 4u);
   EXPECT_EQ(drawing().Count(), 4);
+}
+
+// A poly-face mesh's face records are not points of a path: their edges are drawn, each once,
+// hidden ones left out, and nothing runs to the origin where the records stand.
+TEST_F(ModelImportTest, PolyFaceMeshesGiveTheEdgesOfTheirFaces) {
+  Dxf d;
+  d.G(0, "POLYLINE").G(8, "0").G(66, "1").G(70, "64").G(71, "5").G(72, "2");
+  for (auto [x, y] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {20.0, 20.0}, {10.0, 20.0}, {15.0, 25.0}})
+    d.G(0, "VERTEX").G(8, "0").G(10, x).G(20, y).G(30, 0.0).G(70, "192");
+  // A square, and a triangle on its top edge whose edge back to the square is hidden.
+  d.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(70, "128").G(71, "1").G(72, "2").G(73, "3")
+      .G(74, "4");
+  d.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(70, "128").G(71, "-3").G(72, "5")
+      .G(73, "4");
+  d.G(0, "SEQEND").G(8, "0");
+  ASSERT_EQ(Import(d.text), "");
+  std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> edges;
+  for (std::int32_t i : OfType(kEntityLine)) {
+    const LineGeometry l = GetLine(drawing().Geometry(i));
+    EXPECT_FALSE(l.x1 == 0 && l.y1 == 0) << "a line from the origin";
+    EXPECT_FALSE(l.x2 == 0 && l.y2 == 0) << "a line to the origin";
+    edges.insert(std::minmax(std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}));
+  }
+  // The square's four edges and the triangle's one edge of its own that is visible; the edge
+  // they share is drawn once.
+  EXPECT_EQ(drawing().Count(), 5);
+  EXPECT_EQ(edges.size(), 5u);
+  EXPECT_EQ(edges.count({{10, 20}, {15, 25}}), 1u);
+  EXPECT_EQ(edges.count({{15, 25}, {20, 20}}), 0u);  // hidden
+  EXPECT_EQ(edges.count({{10, 20}, {20, 20}}), 1u);
 }
 
 TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
@@ -141,6 +231,68 @@ TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
   EXPECT_FLOAT_EQ(g.F(0), 1.0f);
   EXPECT_FLOAT_EQ(g.F(1), 2.0f);
   EXPECT_NEAR(g.F(2), kPi / 2, 1e-6);
+}
+
+// A note is drawn with square cells of its height, so an aligned text is placed by the width of
+// those cells as DXF places texts: around the second point for centred, right and middle
+// texts, below it for top texts, and along the line between the points for aligned texts
+// (sized to fill it) and fitted ones (at most their height, never past the second point).
+TEST_F(ModelImportTest, TextAlignmentsPlaceTheNoteAsTheyPlaceTheText) {
+  struct Case {
+    const char* name;
+    int h, v;
+    double x, y, x2, y2, rotation, height;
+    double startX, startY, angle, noteHeight;
+  } cases[] = {
+      {"centre", 1, 0, 0, 0, 50, 10, 0, 2, 46, 10, 0, 2},
+      {"right", 2, 0, 0, 0, 50, 10, 0, 2, 42, 10, 0, 2},
+      {"middle", 4, 0, 0, 0, 50, 10, 0, 2, 46, 9, 0, 2},
+      {"top left", 0, 3, 0, 0, 50, 10, 0, 2, 50, 8, 0, 2},
+      {"middle centre, turned", 1, 2, 0, 0, 50, 10, 90, 2, 51, 6, 90, 2},
+      {"aligned", 3, 0, 0, 0, 12, 16, 0, 2, 0, 0, 53.130102354, 5},
+      {"fit, room to spare", 5, 0, 1, 1, 21, 1, 0, 2, 1, 1, 0, 2},
+      {"fit, squeezed", 5, 0, 0, 0, 0, 4, 0, 2, 0, 0, 90, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Dxf d;
+    d.G(0, "TEXT").G(8, "0").G(10, k.x).G(20, k.y).G(40, k.height).G(50, k.rotation).G(1, "ABCD");
+    d.G(72, std::to_string(k.h)).G(11, k.x2).G(21, k.y2).G(73, std::to_string(k.v));
+    const std::int32_t before = drawing().Count();
+    ASSERT_EQ(Import(d.text), "");
+    ASSERT_EQ(drawing().Count(), before + 1);
+    const EntityGeometry& g = drawing().Geometry(before);
+    EXPECT_NEAR(g.F(0), k.startX, 1e-4);
+    EXPECT_NEAR(g.F(1), k.startY, 1e-4);
+    EXPECT_NEAR(g.F(2), k.angle * kPi / 180, 1e-6);
+    EXPECT_NEAR(g.F(3), k.noteHeight, 1e-5);
+  }
+}
+
+// Colour 7 is the foreground colour: black on the light screen, white on a dark one.
+TEST_F(ModelImportTest, TheForegroundColourStandsOutFromTheScreen) {
+  Dxf d;
+  d.G(0, "LINE").G(8, "0").G(62, "7").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  d.G(0, "LINE").G(8, "0").G(62, "2").G(10, 0.0).G(20, 1.0).G(11, 10.0).G(21, 1.0);
+  ASSERT_EQ(Import(d.text), "");
+  ASSERT_EQ(drawing().Count(), 2);
+  EXPECT_EQ(drawing().Header(0).Pen(), 0);
+  EXPECT_EQ(drawing().Header(1).Pen(), 4);  // yellow keeps its pen
+  std::array<ColorRef, kPenCount> colours = DefaultPenColors();
+  EXPECT_EQ(ForegroundPen(colours), 0);
+  colours[kPenScreen] = 0x202020;
+  EXPECT_EQ(ForegroundPen(colours), 7);
+}
+
+// A file that gives nothing to import says so: an empty window must not pass for the drawing.
+TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
+  const std::string path = (folder / "in.dxf").string();
+  Dxf onlyEllipse;
+  onlyEllipse.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
+  for (const std::string& entities : {std::string(), onlyEllipse.text}) {
+    EXPECT_EQ(Import(entities), "[" + path + "] " + kNothingImportedText);
+    EXPECT_EQ(drawing().Count(), 0);
+  }
 }
 
 TEST_F(ModelImportTest, ColoursMapToPens) {

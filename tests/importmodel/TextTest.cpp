@@ -55,6 +55,25 @@ TEST(Text, FitTextsStretchBetweenTheirPoints) {
   EXPECT_NEAR(f->Rotation, 45, 1e-4);
 }
 
+// An aligned text runs along the line between its points, scaled to fill it, as a fitted one
+// does: it is not left horizontal when its points are not.
+TEST(Text, AlignedTextsRunAlongTheirPoints) {
+  auto plain = LoadDxf(Entities(Text("ABC")));
+  const double w = Width(FirstEntity<TzkDXFText>(*plain->GetConverter())->GetBox());
+  if (!(w > 0)) GTEST_SKIP() << "no outline font is installed";
+  auto aligned = LoadDxf(Entities(Text("ABC", 1, 3, 0, 20)));
+  TzkDXFText* a = FirstEntity<TzkDXFText>(*aligned->GetConverter());
+  EXPECT_NEAR(a->Rotation, 90, 1e-4);
+  EXPECT_NEAR(a->Height, 20 / w, 1e-4);
+  EXPECT_EQ(a->WidthFactor, 1);
+  EXPECT_NEAR(Height(a->GetBox()), 20, 1e-3);  // turned: its length is upright
+  // A fitted text keeps its height and is drawn stretched to its points.
+  auto fit = LoadDxf(Entities(Text("ABC", 1, 5, 20, 0)));
+  TzkDXFText* f = FirstEntity<TzkDXFText>(*fit->GetConverter());
+  EXPECT_EQ(f->Height, 1);
+  EXPECT_NEAR(Width(f->GetBox()), 20, 1e-3);
+}
+
 TEST(Text, AlignmentWithoutASecondPointIsLeftAligned) {
   Dxf d;
   d.G(0, "TEXT").G(8, "0").G(10, 3.0).G(20, 4.0).G(40, 1.0).G(1, "AB").G(72, "2");
