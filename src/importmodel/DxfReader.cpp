@@ -999,7 +999,9 @@ void TdxfEntity::ReadProps(TdxfReader& R) {
 
 void TdxfEntity::ReadState(TdxfReader& R, int Depth) {
   SrcStart = R.PairStart;
+  R.NonFinite = false;
   ReadProps(R);
+  NonFinite = R.NonFinite;
   SrcEnd = R.PairStart;
   Commit(R);
   R.Converter->SetLoading(true, R.Cursor);
@@ -1015,7 +1017,7 @@ void TdxfEntity::ReadEntities(TdxfReader& R, int Depth) {
     e->ReadState(R, Depth);
     if (e->Entity) {
       TzkDXFEntity* child = e->Release();
-      if (Entity && Entity->AddEntity(child)) C->Loads(child);
+      if (!e->NonFinite && Entity && Entity->AddEntity(child)) C->Loads(child);
       else C->Keep(child);  // refused: kept (a commit may already have registered it)
     }
     if (e->IsSeqend()) break;
@@ -1059,7 +1061,14 @@ void TdxfReader::Next() {
 
 std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 0); }
 
-double TdxfReader::FloatValue() const { return ConvToFloatDef(TrimView(Value), 0); }
+double TdxfReader::FloatValue() const {
+  const std::string_view v = TrimView(Value);
+  const double d = ConvToFloatDef(v, 0);
+  // Only what reads as 0 or holds a "#" (as "1.#INF") can name a number that is none.
+  if ((d == 0 || v.find('#') != std::string_view::npos) && NamesNonFiniteNumber(v))
+    NonFinite = true;
+  return d;
+}
 
 std::int32_t TdxfReader::HandleValue() const { return StringHexToIntDef(Value, -1); }
 

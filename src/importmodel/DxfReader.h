@@ -53,6 +53,9 @@ class TdxfEntity {
   const char* SrcEnd = nullptr;
   const char* SrcStart = nullptr;
   bool EntitiesFollow = false;
+  /// A number of the object names no double ("nan", "inf", an overflow): the object is damaged
+  /// and left out with everything it holds.
+  bool NonFinite = false;
 
   double& D(int Code) { return Doubles[Code - 40]; }
   std::int32_t& I(int Code) { return Ints[Code - 60]; }
@@ -91,6 +94,8 @@ class TdxfReader {
   const char* Cursor = nullptr;
   const char* TextEnd = nullptr;
   const char* PairStart = nullptr;
+  /// Set by FloatValue for a value that names no finite number (which then reads as 0).
+  mutable bool NonFinite = false;
 
   /// Reads the converter's whole source text; raises EDxfReadError on a damaged file.
   void Load();

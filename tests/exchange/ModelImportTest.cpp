@@ -284,6 +284,26 @@ TEST_F(ModelImportTest, TheForegroundColourStandsOutFromTheScreen) {
   EXPECT_EQ(ForegroundPen(colours), 7);
 }
 
+// Points that overflow on their way into the drawing (a huge block scale on huge coordinates)
+// are left out with their element; the finite rest comes in.
+TEST_F(ModelImportTest, ElementsWhosePointsOverflowAreLeftOut) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "HUGE").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 1e300).G(20, 0.0).G(11, 2e300).G(21, 0.0);
+  b.G(0, "CIRCLE").G(8, "0").G(10, 1e300).G(20, 0.0).G(40, 1.0);
+  b.G(0, "LWPOLYLINE").G(8, "0").G(90, "2").G(10, 0.0).G(20, 0.0).G(42, 1.0).G(10, 1e300)
+      .G(20, 0.0);
+  b.G(0, "TEXT").G(8, "0").G(10, 1e300).G(20, 0.0).G(40, 1.0).G(1, "A");
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 0.0).G(21, 1e-300);
+  b.G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "HUGE").G(10, 0.0).G(20, 0.0).G(41, 1e300).G(42, 1e300);
+  ASSERT_EQ(Import(e.text, false, b.text), "");
+  ASSERT_EQ(drawing().Count(), 1);
+  const LineGeometry l = GetLine(drawing().Geometry(0));
+  EXPECT_NEAR(l.y2, 1, 1e-9);
+}
+
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.
 TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
   const std::string path = (folder / "in.dxf").string();
