@@ -326,7 +326,7 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
-                                   bool ExpandLayers) {
+                                   bool ExpandLayers, long ExternalRecords) {
   Drawing& d = Window.drawing();
   const CurrentAttributes saved = TheCurrentAttributes();
   d.SetCurrentPage(0);
@@ -335,6 +335,7 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
   if (!picture) return "Unknown file type: " + FileName;
+  if (TzkDXFConverter* c = picture->GetConverter()) c->XrefRecordBudget = ExternalRecords;
   try {
     if (!picture->LoadFromFile(FileName)) return "Cannot open " + FileName;
   } catch (const std::exception& e) {
@@ -348,12 +349,19 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   c->ExpandInserts = true;
   const std::int32_t before = d.Count();
   c->Iterate(ConvertDxfEntity, &im, im.iter);
+  const bool cut = c->CapacityExceeded;
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
   // A file that gave nothing must not look like an empty drawing.
   if (d.Count() == before) return "[" + FileName + "] " + kNothingImportedText;
+  if (cut) return kCapacityExceededText;
   return {};
+}
+
+std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
+                                   bool ExpandLayers) {
+  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxXrefRecords);
 }
 
 int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors) {

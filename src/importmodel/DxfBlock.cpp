@@ -202,9 +202,12 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     return;
   }
   NestingGuard guard(C);
-  if (guard.TooDeep() || ++C->ExpandedInserts > kMaxExpandedInserts) {
+  if (guard.TooDeep() || ++C->ExpansionCount() > kMaxExpandedInserts) {
+    // A block that holds itself, or references multiplied past the limit: nothing more of it
+    // is handed out.
+    if (!guard.TooDeep()) C->Outermost()->CapacityExceeded = true;
     Expanding = false;
-    return;  // a block that holds itself: nothing more of it is handed out
+    return;
   }
   TzkDXFConverter* root = nullptr;
   TFMatrix savedTransform;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -59,6 +60,9 @@ inline constexpr int kMaxBlockNesting = 64;
 /// otherwise double the work at every level.
 inline constexpr long kMaxExpandedInserts = 4'000'000;
 inline constexpr int kMaxXrefNesting = 16;
+/// Objects that the external drawings of one drawing may hold together: references that name
+/// more drawings are refused beyond it.
+inline constexpr long kMaxXrefRecords = 1'000'000;
 
 class TzkDXFConverter {
  public:
@@ -264,6 +268,22 @@ class TzkDXFConverter {
   int BlockDepth = 0;
   /// Block references expanded by the running iteration.
   long ExpandedInserts = 0;
+  /// While another drawing iterates this one as an external reference: its count, which the
+  /// expansions of both go to.
+  long* SharedExpandedInserts = nullptr;
+  long& ExpansionCount() { return SharedExpandedInserts ? *SharedExpandedInserts : ExpandedInserts; }
+
+  // External drawings of one read: the outermost drawing (the one without an Owner) keeps them.
+  /// The external drawings loaded so far, by their resolved file: each is read once.
+  std::map<std::string, std::shared_ptr<TzkCADImage>> XrefImages;
+  /// Objects read from external drawings so far, and how many they may hold together.
+  long XrefRecords = 0;
+  long XrefRecordBudget = kMaxXrefRecords;
+  /// Set when a limit cut the drawing: an external drawing past the budget, or block
+  /// references past kMaxExpandedInserts. What was read stays.
+  bool CapacityExceeded = false;
+  /// The outermost drawing of the chain of external references (this one without an Owner).
+  TzkDXFConverter* Outermost();
   /// Objects removed from the model during reading; freed by Clear.
   std::vector<std::unique_ptr<TzkDXFEntity>> Kept;
 

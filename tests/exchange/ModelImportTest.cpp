@@ -304,6 +304,33 @@ TEST_F(ModelImportTest, ElementsWhosePointsOverflowAreLeftOut) {
   EXPECT_NEAR(l.y2, 1, 1e-9);
 }
 
+// External drawings named by many references are read once each; past the budget of records
+// of external drawings the import keeps what it read and says the data passed the limit.
+TEST_F(ModelImportTest, ExternalDrawingsStopAtTheirBudgetWithTheCapacityMessage) {
+  // level0 names level1 in four block definitions, level1 names level2 likewise; each holds a
+  // line of its own.
+  for (int k = 0; k < 3; ++k) {
+    Dxf d;
+    d.G(0, "SECTION").G(2, "BLOCKS");
+    for (int j = 0; k < 2 && j < 4; ++j)
+      d.G(0, "BLOCK").G(8, "0").G(2, "R" + std::to_string(j)).G(70, "4")
+          .G(1, "level" + std::to_string(k + 1) + ".dxf").G(10, 0.0).G(20, 0.0).G(0, "ENDBLK");
+    d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES");
+    d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, double(k)).G(11, 1.0).G(21, double(k));
+    for (int j = 0; k < 2 && j < 4; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "R" + std::to_string(j)).G(10, 10.0 * j).G(20, 0.0);
+    d.G(0, "ENDSEC").G(0, "EOF");
+    std::ofstream(folder / ("level" + std::to_string(k) + ".dxf"), std::ios::binary) << d.text;
+  }
+  const std::string path = (folder / "level0.dxf").string();
+  ASSERT_EQ(ImportWithDrawingModel(window.form, path, false), "");
+  EXPECT_EQ(drawing().Count(), 1 + 4 + 16);
+  test::HeadlessWindow cut;
+  ASSERT_TRUE(cut.Create());
+  EXPECT_EQ(ImportWithDrawingModel(cut.form, path, false, 1), kCapacityExceededText);
+  EXPECT_EQ(cut.form.drawing().Count(), 1 + 4);  // level0 and its four level1 copies stay
+}
+
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.
 TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
   const std::string path = (folder / "in.dxf").string();
