@@ -239,6 +239,7 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
   Converter = C;
   loadedBy_ = C;
   IsSHXBox = false;
+  measuredGlyphs_ = nullptr;
   if (!Style && C) SetStyle(C->StyleByName("STANDARD"));
   if (C) C->ScanOEM(Text);
   if (C && C->ImportMode == imImport) {
@@ -333,9 +334,33 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
   Expand(xSign * w, ySign * Height, xSign, zSign);
   // An aligned or fitted text was just scaled to its points: it is drawn at that size.
   if ((HAlign == 3 || HAlign == 5) && xSign * w > 0) Matrix = glyphMatrix();
-  Matrix = MatXMat(Matrix, MatFromExtr(Extrusion, Rotation));
-  Matrix = MatXMat(Matrix, StdMat({double(xSign), double(ySign), 1}, StartPoint));
-  Box = glyphs->GetBoxW(Text, UnicodeText, Matrix);
+  measuredGlyphs_ = glyphs;
+  glyphMatrix_ = Matrix;
+  measuredWidth_ = w;
+  xSign_ = xSign;
+  ySign_ = ySign;
+  zSign_ = zSign;
+  Place();
+}
+
+void TzkDXFText::Place() {
+  Matrix = MatXMat(glyphMatrix_, MatFromExtr(Extrusion, Rotation));
+  Matrix = MatXMat(Matrix, StdMat({double(xSign_), double(ySign_), 1}, StartPoint));
+  Box = measuredGlyphs_->GetBoxW(Text, UnicodeText, Matrix);
+}
+
+bool TzkDXFText::MovePart(TzkDXFConverter* C, const TFPoint& P) {
+  // Aligned and fitted texts change their fields as they are placed: they are loaded again.
+  if (!MTextPart || !measuredGlyphs_ || !IsSHXBox || MText || HAlign == 3 || HAlign == 5 ||
+      Point.X != 0 || Point.Y != 0 || Point.Z != 0 || !C || C != loadedBy_)
+    return false;
+  Point = Point1 = P;
+  // What loading again would do besides: count the bytes for the code-page guess and the load.
+  C->ScanOEM(Text);
+  ++C->LoadedCount;
+  Expand(xSign_ * measuredWidth_, ySign_ * Height, xSign_, zSign_);
+  Place();
+  return true;
 }
 
 }  // namespace orvel

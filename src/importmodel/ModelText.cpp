@@ -2,6 +2,7 @@
 #include "importmodel/ModelText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
@@ -44,6 +45,12 @@ std::size_t NumberPrefix(std::string_view S, std::size_t start) {
 }  // namespace
 
 double ConvToFloatDef(std::string_view S, double Default) {
+  // Most values are one plain decimal: read at once, without the prefix scan.
+  if (!S.empty() && (IsDigit(S[0]) || S[0] == '-' || S[0] == '.')) {
+    double v = 0;
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(v)) return v;
+  }
   std::size_t start = 0;
   while (start < S.size() && (S[start] == ' ' || S[start] == '\t')) ++start;
   const std::size_t n = NumberPrefix(S, start);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfMText.h"
@@ -160,6 +161,27 @@ TEST(MText, ParagraphsAreLinesOnePointSixHeightsApart) {
   EXPECT_EQ(parts[0]->Point.X, 0);
   EXPECT_EQ(parts[1]->Point.X, 0);
   EXPECT_NEAR(parts[0]->Point.Y - parts[1]->Point.Y, 1.6, 1e-9);
+}
+
+// The layout moves parts it has measured instead of loading them again; each part stands
+// exactly where, and as, loading it at its place would put it.
+TEST(MText, MovedPartsArePlacedAsLoadingThemThereWould) {
+  std::unique_ptr<TzkDXFImage> image;
+  TzkDXFMText* m = LoadMText(image, "{\\fArial|b1;ab}cd\\Pe\\H2x;fg\\S1/2;\\Pxy^\\Oover\\o z", 4, 2);
+  ASSERT_NE(m, nullptr);
+  TzkDXFConverter& c = *image->GetConverter();
+  const auto parts = m->Parts();
+  ASSERT_GE(parts.size(), 6u);
+  for (TzkDXFText* p : parts) {
+    SCOPED_TRACE(p->Text);
+    const TFRect box = p->Box;
+    const TFMatrix matrix = p->Matrix;
+    const TFPoint start = p->StartPoint;
+    c.Loads(p);
+    EXPECT_EQ(std::memcmp(&box, &p->Box, sizeof box), 0);
+    EXPECT_EQ(std::memcmp(&matrix, &p->Matrix, sizeof matrix), 0);
+    EXPECT_EQ(std::memcmp(&start, &p->StartPoint, sizeof start), 0);
+  }
 }
 
 TEST(MText, GroupsKeepTheirFormattingInside) {
