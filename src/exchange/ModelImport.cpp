@@ -326,7 +326,7 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
-                                   bool ExpandLayers, long ExternalRecords) {
+                                   bool ExpandLayers, long Records) {
   Drawing& d = Window.drawing();
   const CurrentAttributes saved = TheCurrentAttributes();
   d.SetCurrentPage(0);
@@ -335,7 +335,7 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
   if (!picture) return "Unknown file type: " + FileName;
-  if (TzkDXFConverter* c = picture->GetConverter()) c->XrefRecordBudget = ExternalRecords;
+  if (TzkDXFConverter* c = picture->GetConverter()) c->RecordBudget = Records;
   try {
     if (!picture->LoadFromFile(FileName)) return "Cannot open " + FileName;
   } catch (const std::exception& e) {
@@ -361,7 +361,7 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers) {
-  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxXrefRecords);
+  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxImportRecords);
 }
 
 int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors) {

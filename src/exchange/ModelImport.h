@@ -32,13 +32,14 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 
 /// Loads the file (the picture by its extension: ".dxf" or ".dwg", any case) and converts its
 /// entities into the window's drawing; with ExpandLayers each layer goes to a page of its
-/// own; the external drawings it names may hold ExternalRecords objects together. Ends with
+/// own; the external drawings it names may hold Records objects together, and its block
+/// references may hand out as many. Ends with
 /// page 0 current; the caller fits and redraws the window. Returns what the user
 /// must be told (empty when all went well): the loading error (nothing is appended), that the
 /// file gave nothing to import, or that the drawing was cut at a limit (what was read stays).
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
-                                   bool ExpandLayers, long ExternalRecords);
-/// The same with the external drawings' budget of the imported-drawing model.
+                                   bool ExpandLayers, long Records);
+/// The same with the imported-drawing model's budget of records.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
 

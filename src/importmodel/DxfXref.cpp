@@ -87,7 +87,7 @@ bool TzkDXFXref::AddCADImage(const std::string& WrittenPath) {
   long used = outermost->XrefRecords;
   for (TzkDXFConverter* c = Converter; c && c != outermost; c = c->Owner)
     used += std::max<long>(c->LoadedCount, 1);
-  if (used >= outermost->XrefRecordBudget) {
+  if (used >= outermost->RecordBudget) {
     outermost->CapacityExceeded = true;
     return false;
   }

@@ -328,7 +328,29 @@ TEST_F(ModelImportTest, ExternalDrawingsStopAtTheirBudgetWithTheCapacityMessage)
   test::HeadlessWindow cut;
   ASSERT_TRUE(cut.Create());
   EXPECT_EQ(ImportWithDrawingModel(cut.form, path, false, 1), kCapacityExceededText);
-  EXPECT_EQ(cut.form.drawing().Count(), 1 + 4);  // level0 and its four level1 copies stay
+  // The budget bounds the records the references hand out too: level0's own line stays.
+  EXPECT_EQ(cut.form.drawing().Count(), 1);
+}
+
+// Blocks that reference others four times a level multiply their records: the import stops
+// at the budget, keeps the lines handed out before it and says the data passed the limit.
+TEST_F(ModelImportTest, BlockExpansionsStopAtTheBudgetWithTheCapacityMessage) {
+  Dxf d;
+  d.G(0, "SECTION").G(2, "BLOCKS").G(0, "BLOCK").G(8, "0").G(2, "L0").G(10, 0.0).G(20, 0.0)
+      .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  for (int k = 1; k < 6; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "L" + std::to_string(k)).G(10, 0.0).G(20, 0.0);
+    for (int j = 0; j < 4; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "L" + std::to_string(k - 1)).G(10, double(j)).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES").G(0, "INSERT").G(8, "0").G(2, "L5")
+      .G(10, 0.0).G(20, 0.0).G(0, "ENDSEC").G(0, "EOF");
+  const std::string path = (folder / "fan.dxf").string();
+  std::ofstream(path, std::ios::binary) << d.text;
+  EXPECT_EQ(ImportWithDrawingModel(window.form, path, false, 1000), kCapacityExceededText);
+  EXPECT_GE(drawing().Count(), 100);
+  EXPECT_LT(drawing().Count(), 1024);  // 4^5 lines without the budget
 }
 
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.

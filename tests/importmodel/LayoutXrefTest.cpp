@@ -217,11 +217,11 @@ TEST_F(Folder, ExternalDrawingsStopAtTheirBudgetOfRecords) {
     long budget;
     std::size_t images;
     bool cut;
-  } cases[] = {{kMaxXrefRecords, 3, false}, {1, 1, true}, {0, 0, true}};
+  } cases[] = {{kMaxImportRecords, 3, false}, {1, 1, true}, {0, 0, true}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.budget);
     TzkDXFImage image;
-    image.GetConverter()->XrefRecordBudget = k.budget;
+    image.GetConverter()->RecordBudget = k.budget;
     ASSERT_TRUE(image.LoadFromFile((root_ / "drawings" / "level0.dxf").string()));
     TzkDXFConverter& c = *image.GetConverter();
     std::size_t loaded = 0;
