@@ -17,7 +17,9 @@
 #include "document/PlaneGeometry.h"
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
+#include "exchange/DxfTextAlignment.h"
 #include "exchange/PageLayerNames.h"
+#include "exchange/PanelImport.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfBlock.h"
@@ -42,9 +44,6 @@ constexpr int kBlackPen = 0, kWhitePen = 7;
 // DXF polyline flags and vertex flags of poly-face meshes.
 constexpr std::int32_t kPolyFaceMeshFlags = 64;
 constexpr std::uint8_t kPolyFaceRecord = 128;
-// DXF text alignments (groups 72 and 73).
-enum : std::uint8_t { kTextCenter = 1, kTextRight = 2, kTextAligned = 3, kTextMiddle = 4, kTextFit = 5 };
-enum : std::uint8_t { kTextVMiddle = 2, kTextTop = 3 };
 
 struct PenColours {
   int pen;
@@ -210,10 +209,8 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
 }
 
 // Where and how tall a text's note stands. A note is drawn in the program's own font, whose
-// every character takes a square cell of the note's height, so an aligned text is placed by
-// the width of those cells: centred, right-aligned and middle texts around their second point,
-// aligned and fitted texts along the line between their points (an aligned text sized to
-// fill it, a fitted one no taller than its own height).
+// every character takes a square cell of the note's height, so a justified text is placed by
+// the width of those cells as the panel's renderer places it.
 struct NotePlace {
   Point2 start;
   double angle;   // radians
@@ -222,28 +219,23 @@ struct NotePlace {
 NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& note) {
   NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), t.Height};
   if (t.MTextPart || (t.HAlign == 0 && t.VAlign == 0)) return place;
-  const int cells = StrokeTextCharCount(note);
   const Point2 first = MappedFrom(im, t.Point, t.Extrusion);
-  if (t.HAlign == kTextAligned || t.HAlign == kTextFit) {
-    const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
-    const double length = Distance(first, second);
-    if (cells == 0 || !(length > 0)) return place;
-    const double filled = length / cells;
-    place.start = first;
-    place.angle = std::atan2(second.y - first.y, second.x - first.x);
-    place.height = t.HAlign == kTextAligned ? filled : std::min(t.Height, filled);
+  const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
+  DxfTextPlacement given;
+  given.x1 = first.x;
+  given.y1 = first.y;
+  given.x2 = second.x;
+  given.y2 = second.y;
+  given.angle = place.angle;
+  given.height = t.Height;
+  given.hAlign = t.HAlign;
+  given.vAlign = t.VAlign;
+  const PlacedText placed = PlaceDxfText(given, StrokeTextCharCount(note));
+  // Texts the renderer leaves as given keep the model's start point.
+  if (placed.x == first.x && placed.y == first.y && placed.angle == place.angle &&
+      placed.height == t.Height)
     return place;
-  }
-  const double w = cells * place.height, h = place.height;
-  double ox = 0, oy = 0;
-  if (t.HAlign == kTextCenter || t.HAlign == kTextMiddle) ox = -w / 2;
-  else if (t.HAlign == kTextRight) ox = -w;
-  if (t.VAlign == kTextVMiddle || t.HAlign == kTextMiddle) oy = -h / 2;
-  else if (t.VAlign == kTextTop) oy = -h;
-  const Point2 base = MappedFrom(im, t.Point1, t.Extrusion);
-  const double c = std::cos(place.angle), s = std::sin(place.angle);
-  place.start = {base.x + ox * c - oy * s, base.y + ox * s + oy * c};
-  return place;
+  return {{placed.x, placed.y}, placed.angle, placed.height};
 }
 
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
@@ -354,7 +346,7 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return "[" + FileName + "] " + kNothingImportedText;
+  if (d.Count() == before) return NothingImportedMessage(FileName, {});
   if (cut) return kCapacityExceededText;
   return {};
 }

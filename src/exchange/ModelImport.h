@@ -23,9 +23,6 @@ int RgbToPenNumber(std::int32_t Color);
 /// from the screen colour of the table.
 int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors);
 
-/// What the import says when it appended nothing, after the file's name in brackets.
-inline constexpr const char* kNothingImportedText = "に読み込める要素がありません";
-
 /// Coordinate i (0-2) of (x, y, z) mapped by the iteration matrix m0..m11:
 /// mi·x + m(i+3)·y + m(i+6)·z + m(i+9).
 double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIterate& Iter);

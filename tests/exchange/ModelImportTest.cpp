@@ -18,6 +18,7 @@
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
 #include "exchange/ModelImport.h"
+#include "exchange/PanelImport.h"
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
@@ -236,7 +237,8 @@ TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
 // A note is drawn with square cells of its height, so an aligned text is placed by the width of
 // those cells as DXF places texts: around the second point for centred, right and middle
 // texts, below it for top texts, and along the line between the points for aligned texts
-// (sized to fill it) and fitted ones (at most their height, never past the second point).
+// (sized to fill it) and fitted ones (at most their height, never past the second point,
+// centred between them).
 TEST_F(ModelImportTest, TextAlignmentsPlaceTheNoteAsTheyPlaceTheText) {
   struct Case {
     const char* name;
@@ -250,7 +252,7 @@ TEST_F(ModelImportTest, TextAlignmentsPlaceTheNoteAsTheyPlaceTheText) {
       {"top left", 0, 3, 0, 0, 50, 10, 0, 2, 50, 8, 0, 2},
       {"middle centre, turned", 1, 2, 0, 0, 50, 10, 90, 2, 51, 6, 90, 2},
       {"aligned", 3, 0, 0, 0, 12, 16, 0, 2, 0, 0, 53.130102354, 5},
-      {"fit, room to spare", 5, 0, 1, 1, 21, 1, 0, 2, 1, 1, 0, 2},
+      {"fit, room to spare", 5, 0, 1, 1, 21, 1, 0, 2, 7, 1, 0, 2},
       {"fit, squeezed", 5, 0, 0, 0, 0, 4, 0, 2, 0, 0, 90, 1},
   };
   for (const Case& k : cases) {
