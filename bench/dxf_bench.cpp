@@ -1,13 +1,19 @@
 // dxf_bench FILE...: reads each DXF file with the imported-drawing model, with ezdxf
 // (ezdxf.readfile, timed inside the same Python process for all files) and with dxflib (a
 // callback parser that builds nothing), and prints per file its model-space entity counts
-// and the three read times, each the shortest of five reads (the machine is shared); then
-// "ratio ezdxf/ours" (larger is better) and "ratio ours/dxflib" (smaller is better) over all
-// files.
+// and the three read times, each the shortest of five reads (the machine is shared). The
+// model's read is also timed as a user meets it, the first read of a fresh process (the
+// program started again for each file, "time ours-cold"). Then "ratio ours-cold/ours"
+// (near 1 is good), "ratio ours/dxflib" (smaller is better) and "ratio ezdxf/ours" (larger
+// is better) over all files.
 // links: orvel_importdwg orvel_importmodel dxflib
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
@@ -31,6 +37,23 @@ class Counter : public DL_CreationAdapter {
 };
 
 constexpr int kRepeats = 5;
+constexpr const char* kColdOption = "--cold";
+
+// The seconds of one read in a fresh process: this program started again with kColdOption,
+// which reads the file once and prints the time. Negative when that failed.
+double ColdSeconds(const std::string& path) {
+  char self[4096];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return -1;
+  self[n] = 0;
+  const std::string command = "'" + std::string(self) + "' " + kColdOption + " '" + path + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double seconds = -1;
+  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+  ::pclose(pipe);
+  return seconds;
+}
 
 double DxflibSeconds(const std::string& path) {
   double best = 0;
@@ -48,6 +71,10 @@ double DxflibSeconds(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == kColdOption) {
+    std::printf("%.6f\n", ReadWithModel(argv[2], 1).seconds);
+    return 0;
+  }
   const std::vector<std::string> files = DxfFilesOfArguments(argc, argv);
   if (files.empty()) {
     std::fprintf(stderr, "usage: dxf_bench FILE|FOLDER...\n");
@@ -65,7 +92,8 @@ int main(int argc, char** argv) {
   std::string why;
   const auto ezdxf = ReadWithEzdxf(files, &why, kRepeats);
   if (ezdxf.empty()) std::printf("ezdxf not available: %s\n", why.c_str());
-  double ours = 0, theirs = 0, dxflib = 0, oursWithEzdxf = 0, oursWithDxflib = 0;
+  double ours = 0, theirs = 0, dxflib = 0, oursWithEzdxf = 0, oursWithDxflib = 0, cold = 0,
+         oursWithCold = 0;
   for (const std::string& f : files) {
     const ReadOutcome r = ReadWithModel(f, kRepeats);
     std::printf("file %s\n", f.c_str());
@@ -73,6 +101,12 @@ int main(int argc, char** argv) {
     if (!r.error.empty()) std::printf("error %s\n", r.error.c_str());
     std::printf("time ours %.6f\n", r.seconds);
     ours += r.seconds;
+    const double c = ColdSeconds(f);
+    if (c >= 0) {
+      std::printf("time ours-cold %.6f\n", c);
+      cold += c;
+      oursWithCold += r.seconds;
+    }
     const auto it = ezdxf.find(f);
     if (it != ezdxf.end() && it->second.ok) {
       std::printf("time ezdxf %.6f\n", it->second.seconds);
@@ -92,7 +126,9 @@ int main(int argc, char** argv) {
       oursWithDxflib += r.seconds;
     }
   }
-  std::printf("total ours %.6f ezdxf %.6f dxflib %.6f\n", ours, theirs, dxflib);
+  std::printf("total ours %.6f ours-cold %.6f ezdxf %.6f dxflib %.6f\n", ours, cold, theirs,
+              dxflib);
+  if (oursWithCold > 0) std::printf("ratio ours-cold/ours %.3f\n", cold / oursWithCold);
   if (oursWithDxflib > 0 && dxflib > 0)
     std::printf("ratio ours/dxflib %.3f\n", oursWithDxflib / dxflib);
   if (oursWithEzdxf > 0) std::printf("ratio ezdxf/ours %.3f\n", theirs / oursWithEzdxf);

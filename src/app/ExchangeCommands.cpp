@@ -252,14 +252,17 @@ void ExchangeCommands::ImportThroughModel(const std::string& path) {
   ShellWindow* window = core_.CreateDrawingWindow(path);
   if (window == nullptr) return;
   window->InitFirstPage();
-  const std::string error =
+  const std::string message =
       ImportWithDrawingModel(*formOf_(window), path, answer == MsgResult::Yes);
-  if (error.empty()) {
+  // What was read is shown even when the import has something to say (a drawing cut at a limit).
+  const bool imported = formOf_(window)->drawing().Count() > 0;
+  if (imported) {
     window->ZoomExtents();
     window->Redraw();
-  } else {
-    TheUi().MessageBox(error, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
   }
+  if (!message.empty())
+    TheUi().MessageBox(message, TheRunState().messageCaption,
+                       imported ? MsgIcon::Warning : MsgIcon::Error, MsgButtons::Ok);
   host_.RefreshPageList();
   // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
   window->SetCaption(ImportedDrawingName(programFolder_, path));

@@ -4,8 +4,11 @@
 // take) and "DWG読込み(&G)". Layers become pages when the user asks for it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+
+#include "document/RenderSettings.h"
 
 namespace orvel {
 
@@ -16,14 +19,24 @@ struct TzkCADIterate;
 /// missing from the table give the AutoPenLine setting.
 int RgbToPenNumber(std::int32_t Color);
 
+/// The pen of the foreground colour (DXF colour 7): black or white, whichever stands out more
+/// from the screen colour of the table.
+int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors);
+
 /// Coordinate i (0-2) of (x, y, z) mapped by the iteration matrix m0..m11:
 /// mi·x + m(i+3)·y + m(i+6)·z + m(i+9).
 double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIterate& Iter);
 
 /// Loads the file (the picture by its extension: ".dxf" or ".dwg", any case) and converts its
 /// entities into the window's drawing; with ExpandLayers each layer goes to a page of its
-/// own. Ends with page 0 current; the caller fits and redraws the window. Returns the loading
-/// error (empty on success); a file that cannot be loaded changes nothing in the drawing.
+/// own; the external drawings it names may hold Records objects together, and its block
+/// references may hand out as many. Ends with
+/// page 0 current; the caller fits and redraws the window. Returns what the user
+/// must be told (empty when all went well): the loading error (nothing is appended), that the
+/// file gave nothing to import, or that the drawing was cut at a limit (what was read stays).
+std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
+                                   bool ExpandLayers, long Records);
+/// The same with the imported-drawing model's budget of records.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
 

@@ -332,6 +332,7 @@ double Tdwg12Reader::ReadDouble() {
   for (int i = 0; i < 8; ++i) u |= std::uint64_t(ReadByte()) << (8 * i);
   double d;
   std::memcpy(&d, &u, 8);
+  if (!std::isfinite(d)) nonFinite_ = true;
   return d;
 }
 
@@ -482,6 +483,7 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
     const std::uint16_t opts = ReadWord();
     if (length < kDwg12RecordHead) break;  // a record that would not advance ends the read
     std::unique_ptr<Tdwg12Object> obj = NewObject(type & 0x7F);
+    nonFinite_ = false;
     if (obj) {
       obj->Flags = flags;
       obj->Opts = opts;
@@ -514,7 +516,13 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
       TzkDXFEntity* owner = obj->GetOwner(*this);
       if (e) {
         obj->Entity.release();
-        if (owner && owner != e && owner->AddEntity(e)) {
+        if (nonFinite_) {
+          // A record with a coordinate that is no number is left out with what it holds: the
+          // vertices and attributes that follow find no owner, and a block keeps its entities
+          // out of model space.
+          if (LastEntity == e) LastEntity = nullptr;
+          converter_->Keep(e);
+        } else if (owner && owner != e && owner->AddEntity(e)) {
           if (!obj->Deferred) converter_->Loads(e);
         } else {
           if (LastEntity == e) LastEntity = nullptr;

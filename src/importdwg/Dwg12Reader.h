@@ -34,6 +34,7 @@ class Tdwg12Reader : public TdwgReader {
   // Little-endian values at the read position; reading past the end raises EdwgError.
   std::uint8_t ReadByte();
   std::uint16_t ReadWord();
+  /// A double as stored; a NaN or an infinity marks the record being read as damaged.
   double ReadDouble();
   /// A double in radians, returned in degrees.
   double ReadAngle();
@@ -68,6 +69,7 @@ class Tdwg12Reader : public TdwgReader {
   void Progress(TdwgProgressStage Stage);
 
   std::uint64_t pos_ = 0;
+  bool nonFinite_ = false;  // the record being read holds a number that is none
   std::uint32_t entityStart_ = 0, entityEnd_ = 0, blockStart_ = 0, blockEnd_ = 0;
   Table blocks_, layers_, ltypes_;
   std::int64_t progressPos_ = 0, progressMax_ = 0;

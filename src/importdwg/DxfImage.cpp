@@ -11,6 +11,9 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
@@ -56,7 +59,18 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
 TzkDXFImage::TzkDXFImage() : TzkDXFImage(new TzkDXFConverter) {}
 
 TzkDXFImage::TzkDXFImage(TzkDXFConverter* Converter) : converter_(Converter) {
-  converter_->OnCreate = [this](TzkDXFEntity* e) { SetDraw(e); };
+  // The draw handler follows from the object's class alone: it is found once per class.
+  converter_->OnCreate = [this, known = std::vector<std::pair<const std::type_info*, TzkOnDraw>>()](
+                             TzkDXFEntity* e) mutable {
+    const std::type_info* type = &typeid(*e);
+    for (const auto& [seen, draw] : known)
+      if (seen == type) {
+        if (draw) e->SetOnDraw(draw);
+        return;
+      }
+    SetDraw(e);
+    known.emplace_back(type, e->GetOnDraw());
+  };
   ContainerOfTextGlyphs().Reference();
 }
 

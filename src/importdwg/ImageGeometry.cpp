@@ -141,7 +141,7 @@ void TzkDXFImage::DrawFace(TzkDXFEntity* E) {
 }
 
 void TzkDXFImage::DrawMesh(TzkDXFPolyline* P) {
-  const std::vector<TFPoint>& pts = P->Points;
+  const std::vector<TFPoint>& pts = P->FlatPoints();
   int M = P->MeshM, N = P->MeshN;
   const bool thick = P->GetIsPolyZThickness() && !P->GetIsPolygonMesh();
   if (thick) {

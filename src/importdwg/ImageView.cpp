@@ -268,9 +268,9 @@ void TzkDXFImage::CollectSnapPoints(TzkDXFEntity* E) {
     TFPoint c = ellipse->Point;
     if (IsNonDefaultExtrusion(ellipse->Extrusion)) DoExtrusion(c, ellipse->Extrusion);
     snap(osCenter, c);
-    if (ellipse->EndAngle != ellipse->StartAngle - 360 && !ellipse->Points.empty()) {
-      snap(osEndPt, ellipse->Points.front());
-      snap(osEndPt, ellipse->Points.back());
+    if (ellipse->EndAngle != ellipse->StartAngle - 360 && !ellipse->FlatPoints().empty()) {
+      snap(osEndPt, ellipse->FlatPoints().front());
+      snap(osEndPt, ellipse->FlatPoints().back());
     }
   } else if (auto* arc = dynamic_cast<TzkDXFArc*>(E)) {
     snap(osCenter, arc->Point);
@@ -279,9 +279,9 @@ void TzkDXFImage::CollectSnapPoints(TzkDXFEntity* E) {
   } else if (auto* circle = dynamic_cast<TzkDXFCircle*>(E)) {
     snap(osCenter, circle->Point);
   } else if (auto* spline = dynamic_cast<TzkDXFSpline*>(E)) {
-    if (!spline->Points.empty()) {
-      snap(osEndPt, spline->Points.front());
-      snap(osEndPt, spline->Points.back());
+    if (!spline->FlatPoints().empty()) {
+      snap(osEndPt, spline->FlatPoints().front());
+      snap(osEndPt, spline->FlatPoints().back());
     }
   } else if (auto* poly = dynamic_cast<TzkDXFPolyline*>(E)) {
     for (const TzkDXFVertex* v : poly->Vertexes) snap(osEndPt, v->Point);

@@ -65,8 +65,9 @@ void TzkDXFImage::DrawViewPort(TzkDXFEntity* E) {
         PolyPoints = {GetPoint(l->Point), GetPoint(l->Point1)};
       } else if (auto* p = dynamic_cast<TzkDXFPolyline*>(child)) {
         const bool reverse = (p->Flags & 8) != 0;
-        for (int k = 0; k < int(p->Points.size()); ++k)
-          PolyPoints.push_back(GetPoint(p->Points[std::size_t(reverse ? int(p->Points.size()) - 1 - k : k)]));
+        const std::vector<TFPoint>& points = p->FlatPoints();
+        for (int k = 0; k < int(points.size()); ++k)
+          PolyPoints.push_back(GetPoint(points[std::size_t(reverse ? int(points.size()) - 1 - k : k)]));
       }
       region.insert(region.end(), PolyPoints.begin(), PolyPoints.end());
       if (V->Framed && PolyPoints.size() >= 2) canvas_->Polyline(PolyPoints);

@@ -46,6 +46,9 @@ void AppendInt(std::string& out, T v) {
   out.append(buf, r.ptr);
 }
 
+// Text bytes reserved per byte of a binary file.
+constexpr std::size_t kTextBytesPerBinaryByte = 3;
+
 }  // namespace
 
 bool IsBinaryDxf(std::span<const char> Bytes) {
@@ -56,7 +59,8 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
 std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
   if (!IsBinaryDxf(b)) return std::nullopt;
   std::string out;
-  out.reserve(b.size() * 2);
+  // Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for most files.
+  out.reserve(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.
@@ -78,7 +82,10 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
       if (!Load(b, at, c)) break;
       code = c;
     }
-    std::string value;
+    // The group goes straight into the text; a value cut short takes its code out again.
+    const std::size_t groupStart = out.size();
+    AppendInt(out, code);
+    out.push_back('\n');
     bool ok = true;
     switch (KindOf(code)) {
       case Kind::String: {
@@ -88,40 +95,41 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
           break;
         }
         const std::size_t n = std::size_t(static_cast<const char*>(nul) - (b.data() + at));
-        value.assign(b.data() + at, n);
-        for (char& c : value)
-          if (c == '\r' || c == '\n') c = ' ';  // one value stays one line of the text
+        const std::size_t value = out.size();
+        out.append(b.data() + at, n);
+        for (std::size_t i = value; i < out.size(); ++i)
+          if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';  // one value stays one line
         at += n + 1;
         break;
       }
       case Kind::Double: {
         double v;
         ok = Load(b, at, v);
-        if (ok) AppendNumber(value, v);
+        if (ok) AppendNumber(out, v);
         break;
       }
       case Kind::Int16: {
         std::int16_t v;
         ok = Load(b, at, v);
-        if (ok) AppendInt(value, v);
+        if (ok) AppendInt(out, v);
         break;
       }
       case Kind::Int32: {
         std::int32_t v;
         ok = Load(b, at, v);
-        if (ok) AppendInt(value, v);
+        if (ok) AppendInt(out, v);
         break;
       }
       case Kind::Int64: {
         std::int64_t v;
         ok = Load(b, at, v);
-        if (ok) AppendInt(value, v);
+        if (ok) AppendInt(out, v);
         break;
       }
       case Kind::Byte: {
         std::uint8_t v;
         ok = Load(b, at, v);
-        if (ok) AppendInt(value, int(v));
+        if (ok) AppendInt(out, int(v));
         break;
       }
       case Kind::Binary: {
@@ -130,17 +138,17 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
         if (!ok) break;
         for (std::size_t i = 0; i < n; ++i) {
           const auto c = static_cast<unsigned char>(b[at + i]);
-          value.push_back(kHex[c >> 4]);
-          value.push_back(kHex[c & 15]);
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
         }
         at += n;
         break;
       }
     }
-    if (!ok) break;
-    AppendInt(out, code);
-    out.push_back('\n');
-    out.append(value);
+    if (!ok) {
+      out.resize(groupStart);
+      break;
+    }
     out.push_back('\n');
   }
   return out;

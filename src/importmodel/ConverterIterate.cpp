@@ -78,7 +78,7 @@ void DoScale2D(TzkCADIterate& Iter) {
 TzkArc EntArc(TzkDXFEntity* Arc, TzkCADIterate& Iter) {
   TzkArc r;
   auto* circle = dynamic_cast<TzkDXFCircle*>(Arc);
-  if (!circle || IsNonDefaultExtrusion(circle->Extrusion) || circle->Points.empty()) return r;
+  if (!circle || IsNonDefaultExtrusion(circle->Extrusion) || circle->FlatPoints().empty()) return r;
   auto* ellipse = dynamic_cast<TzkDXFEllipse*>(Arc);
   if (ellipse && ellipse->MajorAxis.X != 0 && ellipse->MajorAxis.Y != 0) return r;
   const TFPoint c = circle->Point;
@@ -94,8 +94,8 @@ TzkArc EntArc(TzkDXFEntity* Arc, TzkCADIterate& Iter) {
       ExpandFRect(box, PtXMat(p, Iter.Matrix));
     }
   r.Box = box;
-  r.StartPoint = PtXMat(circle->Points.front(), Iter.Matrix);
-  r.EndPoint = PtXMat(circle->Points.back(), Iter.Matrix);
+  r.StartPoint = PtXMat(circle->FlatPoints().front(), Iter.Matrix);
+  r.EndPoint = PtXMat(circle->FlatPoints().back(), Iter.Matrix);
   DoScale2D(Iter);
   if (Iter.XScale == 0) return r;
   if (Iter.XScale < 0) std::swap(r.StartPoint, r.EndPoint);

@@ -202,9 +202,18 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     return;
   }
   NestingGuard guard(C);
-  if (guard.TooDeep() || ++C->ExpandedInserts > kMaxExpandedInserts) {
+  if (guard.TooDeep() || Block->Expanding) {
     Expanding = false;
     return;  // a block that holds itself: nothing more of it is handed out
+  }
+  // Blocks that insert others several times each multiply their records at every level: past
+  // the budget of the read nothing more is handed out, and the read says it was cut.
+  long& handed = C->ExpansionCount();
+  handed += 1 + long(Attribs.size() + Block->Children.size());
+  if (TzkDXFConverter* top = C->Outermost(); handed > top->RecordBudget) {
+    top->CapacityExceeded = true;
+    Expanding = false;
+    return;
   }
   TzkDXFConverter* root = nullptr;
   TFMatrix savedTransform;
@@ -245,7 +254,9 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
   if (C->OnInsert) C->OnInsert(this);
   const int space = Block->PaperSpace;
   Block->PaperSpace = PaperSpace;
+  Block->Expanding = true;
   Block->Iterate(C, Proc, Data);
+  Block->Expanding = false;
   Block->PaperSpace = space;
   OuterMatrix = savedOuter;
   rec = saved;

@@ -28,6 +28,9 @@ class TzkDXFBlock : public TzkDXFGroup {
   bool IsPaperSpace = false;
   TzkDXFXref* Xref = nullptr;  // also one of the children
   std::string XrefPath;
+  /// A reference is handing out this block's objects: a reference to it met meanwhile would
+  /// repeat them without end.
+  bool Expanding = false;
 
   const char* ClassName() const override { return "TzkDXFBlock"; }
   bool GetComplex() const override { return true; }

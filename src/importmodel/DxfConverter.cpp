@@ -105,6 +105,9 @@ void TzkDXFConverter::Clear() {
   SortTable = nullptr;
   ImageDefs.clear();
   XRefs.clear();
+  XrefImages.clear();
+  XrefRecords = 0;
+  CapacityExceeded = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;
   ResetLayouts();
@@ -462,6 +465,12 @@ TzkDXFConverter* TzkDXFConverter::GetMainConverter(TFMatrix& M) {
     top = top->Owner;
     M = MatXMat(top->Transform3d, M);
   }
+  return top;
+}
+
+TzkDXFConverter* TzkDXFConverter::Outermost() {
+  TzkDXFConverter* top = this;
+  for (int depth = 0; top->Owner && depth < kMaxXrefNesting; ++depth) top = top->Owner;
   return top;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,10 +56,12 @@ struct TzkArc {
 
 /// Nesting limits that keep a damaged or hostile drawing from recursing without end.
 inline constexpr int kMaxBlockNesting = 64;
-/// Block references one iteration expands at most: blocks that hold themselves twice would
-/// otherwise double the work at every level.
-inline constexpr long kMaxExpandedInserts = 4'000'000;
 inline constexpr int kMaxXrefNesting = 16;
+/// Records of one read: the external drawings it names may hold this many objects together
+/// (references that name more drawings are refused), and one iteration hands out at most this
+/// many through block references (blocks that insert others several times each multiply their
+/// records at every level).
+inline constexpr long kMaxImportRecords = 1'000'000;
 
 class TzkDXFConverter {
  public:
@@ -262,8 +265,27 @@ class TzkDXFConverter {
 
   /// Block nesting depth of the running box computation and expansion.
   int BlockDepth = 0;
-  /// Block references expanded by the running iteration.
+  /// Records handed out by the block references the running iteration expanded (each
+  /// reference counts itself, its attributes and its block's objects).
   long ExpandedInserts = 0;
+  /// While another drawing iterates this one as an external reference: its count, which the
+  /// expansions of both go to.
+  long* SharedExpandedInserts = nullptr;
+  long& ExpansionCount() { return SharedExpandedInserts ? *SharedExpandedInserts : ExpandedInserts; }
+
+  // External drawings of one read: the outermost drawing (the one without an Owner) keeps them.
+  /// The external drawings loaded so far, by their resolved file: each is read once.
+  std::map<std::string, std::shared_ptr<TzkCADImage>> XrefImages;
+  /// Objects read from external drawings so far.
+  long XrefRecords = 0;
+  /// How many objects the external drawings may hold together, and how many records one
+  /// iteration may hand out through block references.
+  long RecordBudget = kMaxImportRecords;
+  /// Set when the budget of records cut the drawing: an external drawing past it, or block
+  /// references expanded past it. What was read stays.
+  bool CapacityExceeded = false;
+  /// The outermost drawing of the chain of external references (this one without an Owner).
+  TzkDXFConverter* Outermost();
   /// Objects removed from the model during reading; freed by Clear.
   std::vector<std::unique_ptr<TzkDXFEntity>> Kept;
 

@@ -18,27 +18,52 @@ void TzkDXFCircle::Params(double& RX, double& RY, double& Start, double& End, do
   CosRot = 1;
 }
 
+TzkDXFCircle::Pieces TzkDXFCircle::PiecesOf() const {
+  Pieces p;
+  double S, E;
+  Params(p.RX, p.RY, S, E, p.SinRot, p.CosRot);
+  p.Start = Radian(S);
+  p.N = Converter && Converter->NumberOfPartsInCircle > 0 ? Converter->NumberOfPartsInCircle : 47;
+  p.Step = (Radian(E) - p.Start) / p.N;
+  return p;
+}
+
+TFPoint TzkDXFCircle::PieceEnd(const Pieces& P, int K) const {
+  const double t = P.Start + K * P.Step, c = std::cos(t), s = std::sin(t);
+  return {P.RX * c * P.CosRot - P.RY * s * P.SinRot + Point.X,
+          P.RX * c * P.SinRot + P.RY * s * P.CosRot + Point.Y, Point.Z};
+}
+
 void TzkDXFCircle::Flatten() {
   Points.clear();
-  double RX, RY, S, E, sinRot, cosRot;
-  Params(RX, RY, S, E, sinRot, cosRot);
-  S = Radian(S);
-  E = Radian(E);
-  const int n = Converter && Converter->NumberOfPartsInCircle > 0 ? Converter->NumberOfPartsInCircle
-                                                                  : 47;
-  const double step = (E - S) / n;
-  Points.reserve(std::size_t(n) + 1);
-  for (int k = 0; k <= n; ++k) {
-    const double t = S + k * step, c = std::cos(t), s = std::sin(t);
-    Points.push_back({RX * c * cosRot - RY * s * sinRot + Point.X,
-                      RX * c * sinRot + RY * s * cosRot + Point.Y, Point.Z});
+  MakeDeferredPoints();
+}
+
+void TzkDXFCircle::MakeDeferredPoints() const {
+  const Pieces p = PiecesOf();
+  Points.reserve(std::size_t(p.N) + 1);
+  for (int k = 0; k <= p.N; ++k) Points.push_back(PieceEnd(p, k));
+}
+
+void TzkDXFCircle::ReloadPolyPoints() {
+  if (!CanDeferPoints()) {
+    Flatten();
+    DoExtrusions();
+    return;
   }
+  // x = a·cos t + b·sin t peaks at atan2(b, a) and half a turn on; so does y.
+  const Pieces p = PiecesOf();
+  const double tx = std::atan2(-p.RY * p.SinRot, p.RX * p.CosRot);
+  const double ty = std::atan2(p.RY * p.CosRot, p.RX * p.SinRot);
+  TFRect box = cnstBadRect;
+  VisitExtremeSamples(p.Start, p.Step, 0, p.N, {tx, tx + M_PI, ty, ty + M_PI},
+                      [&](int k) { ExpandFRect(box, PieceEnd(p, k)); });
+  DeferPoints(std::size_t(p.N) + 1, box);
 }
 
 void TzkDXFCircle::Loaded(TzkDXFConverter* C) {
   Converter = C;
   SetClosed(true);
-  Flatten();
   TzkDXFPolyline::Loaded(C);
 }
 
@@ -66,7 +91,6 @@ void TzkDXFArc::Params(double& RX, double& RY, double& Start, double& End, doubl
 void TzkDXFArc::Loaded(TzkDXFConverter* C) {
   Converter = C;
   SetClosed(false);
-  Flatten();
   TzkDXFPolyline::Loaded(C);
 }
 

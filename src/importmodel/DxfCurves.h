@@ -20,11 +20,21 @@ class TzkDXFCircle : public TzkDXFPolyline {
                       double& CosRot) const;
   void Loaded(TzkDXFConverter* Converter) override;
   void AssignEntity(TzkDXFEntity* E) override;
-  void ReloadPolyPoints() override { DoExtrusions(); }
+  /// Flattened at once, or only measured when the points may wait (see the polyline).
+  void ReloadPolyPoints() override;
   void CreateDottedList() override;
 
  protected:
+  /// The flattening: N pieces from the angle Start (radians) by Step, the radii and rotation.
+  struct Pieces {
+    double RX = 0, RY = 0, Start = 0, Step = 0, SinRot = 0, CosRot = 1;
+    int N = 47;
+  };
+  Pieces PiecesOf() const;
+  /// The end of piece K (0..N), unmapped.
+  TFPoint PieceEnd(const Pieces& P, int K) const;
   void Flatten();
+  void MakeDeferredPoints() const override;
 };
 
 class TzkDXFArc : public TzkDXFCircle {

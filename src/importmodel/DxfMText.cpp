@@ -628,8 +628,10 @@ void TzkDXFMText::Layout(TzkDXFConverter* C) {
       }
       p->ParseState->XAdvance = x;
       p->ParseState->YOffset = y;
-      p->Point = p->Point1 = {x, y, 0};
-      C->Loads(p);
+      if (!p->MovePart(C, {x, y, 0})) {
+        p->Point = p->Point1 = {x, y, 0};
+        C->Loads(p);
+      }
       const TFRect b = p->GetBox();
       const double right = IsBadRect(b) ? x : b.Right;
       if (st == csFraction) {

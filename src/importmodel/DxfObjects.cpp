@@ -189,7 +189,7 @@ void TzkFlatEntity::SetXY(int I, const TFPoint& P) {
 
 bool TzkFlatPoly::Accepts(TzkDXFPolyline* P) const {
   if (!P) return false;
-  if (PCount() + int(P->Points.size()) >= kMaxFlatPolyPoints) return false;
+  if (PCount() + int(P->FlatPoints().size()) >= kMaxFlatPolyPoints) return false;
   if (PCount() == 0) return true;
   return P->GetColor() == Color && P->LineWeight == LineWeight;
 }
@@ -202,14 +202,14 @@ void TzkFlatPoly::Add(TzkDXFPolyline* P) {
   }
   UnionFRect(Box, P->GetBox());
   int n = 0;
-  for (const TFPoint& p : P->Points) {
+  for (const TFPoint& p : P->FlatPoints()) {
     Coords.push_back(float(p.X));
     Coords.push_back(float(p.Y));
     ++n;
   }
-  if (P->GetClosed() && !P->Points.empty()) {
-    Coords.push_back(float(P->Points.front().X));
-    Coords.push_back(float(P->Points.front().Y));
+  if (P->GetClosed() && !P->FlatPoints().empty()) {
+    Coords.push_back(float(P->FlatPoints().front().X));
+    Coords.push_back(float(P->FlatPoints().front().Y));
     ++n;
   }
   Counts.push_back(n);

@@ -34,19 +34,37 @@ TzkLine OffsetLine(const TFPoint& a, const TFPoint& b, double sw, double ew, int
 
 }  // namespace
 
+TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b) {
+  const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
+  const double dx = P1.X - mx, dy = P1.Y - my;
+  return {mx - b * dy, my + b * dx, P1.Z};
+}
+
 BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
   BulgeArc r;
   const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
   const double dx = P1.X - mx, dy = P1.Y - my;
   const double w = (1 - b * b) / 2 / b;
   r.Center = {mx + w * dy, my - w * dx, P1.Z};
-  const double ax = mx - b * dy, ay = my + b * dx;
-  r.Radius = std::hypot(ax - r.Center.X, ay - r.Center.Y);
+  const TFPoint a = BulgeArcMiddle(P1, P2, b);
+  r.Radius = std::hypot(a.X - r.Center.X, a.Y - r.Center.Y);
   r.A1 = AngleOf(P1.X - r.Center.X, P1.Y - r.Center.Y);
   r.A2 = AngleOf(P2.X - r.Center.X, P2.Y - r.Center.Y);
   if (b > 0 && r.A1 > r.A2) r.A1 -= 2 * M_PI;
   if (b < 0 && r.A1 < r.A2) r.A2 -= 2 * M_PI;
   return r;
+}
+
+TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z) {
+  const double a = Arc.A1 - K * (Arc.A1 - Arc.A2) / N;
+  return {Arc.Center.X + Arc.Radius * std::cos(a), Arc.Center.Y + Arc.Radius * std::sin(a), Z};
+}
+
+void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z) {
+  if (N <= 0) return;
+  // Along the arc x peaks at the angles 0 and π, y at π/2 and 3π/2.
+  VisitExtremeSamples(Arc.A1, -(Arc.A1 - Arc.A2) / N, 1, N, {0, M_PI / 2, M_PI, 3 * M_PI / 2},
+                      [&](int k) { ExpandFRect(Box, BulgeArcPoint(Arc, k, N, Z)); });
 }
 
 TzkDXFPolyline::~TzkDXFPolyline() {
@@ -66,7 +84,29 @@ TzkDXFVertex* TzkDXFPolyline::GetVertex(int I) const {
 }
 
 TFPoint TzkDXFPolyline::GetPoint(int I) const {
-  return (I >= 0 && I < int(Points.size())) ? Points[std::size_t(I)] : TFPoint{};
+  const std::vector<TFPoint>& p = FlatPoints();
+  return (I >= 0 && I < int(p.size())) ? p[std::size_t(I)] : TFPoint{};
+}
+
+const std::vector<TFPoint>& TzkDXFPolyline::FlatPoints() const {
+  if (deferred_) {
+    Points.clear();
+    Points.reserve(deferredCount_);
+    MakeDeferredPoints();
+    deferred_ = false;
+  }
+  return Points;
+}
+
+bool TzkDXFPolyline::CanDeferPoints() const {
+  return Lines && Lines->IsSolid() && ZThick == 0 && !IsNonDefaultExtrusion(Extrusion);
+}
+
+void TzkDXFPolyline::DeferPoints(std::size_t Count, const TFRect& Box) {
+  Points.clear();
+  deferred_ = true;
+  deferredCount_ = Count;
+  deferredBox_ = Box;
 }
 
 TFPoint TzkDXFPolyline::GetDottedPoint(int I) const {
@@ -101,7 +141,7 @@ void TzkDXFPolyline::AssignEntity(TzkDXFEntity* E) {
 
 bool TzkDXFPolyline::GetIsPolygonMesh() const {
   return MeshM > 1 && MeshN > 1 &&
-         static_cast<std::int64_t>(MeshM) * MeshN == static_cast<std::int64_t>(Points.size());
+         static_cast<std::int64_t>(MeshM) * MeshN == static_cast<std::int64_t>(FlatPointCount());
 }
 
 bool TzkDXFPolyline::GetIsPolyFaceMesh() const {
@@ -110,6 +150,7 @@ bool TzkDXFPolyline::GetIsPolyFaceMesh() const {
 }
 
 double TzkDXFPolyline::GetArea() const {
+  const std::vector<TFPoint>& Points = FlatPoints();
   if (Points.size() < 3) return 0;
   double s = 0;
   for (std::size_t i = 0; i < Points.size(); ++i) {
@@ -121,9 +162,9 @@ double TzkDXFPolyline::GetArea() const {
 }
 
 bool TzkDXFPolyline::GetBoxPoints(bool All, TFPointProc Proc, void* Data) {
-  const std::vector<TFPoint>& d = DottedPoints();
-  if (All && Box.Right >= Box.Left && d.size() < 9) {
-    for (const TFPoint& p : d) Proc(Data, p);
+  const std::size_t n = DottedIsPoints ? FlatPointCount() : OwnDotted.size();
+  if (All && Box.Right >= Box.Left && n < 9) {
+    for (const TFPoint& p : DottedPoints()) Proc(Data, p);
     return true;
   }
   return TzkDXFEntity::GetBoxPoints(All, Proc, Data);
@@ -152,6 +193,7 @@ void TzkDXFPolyline::Loaded(TzkDXFConverter* C) {
 
 void TzkDXFPolyline::ReloadPolyPoints() {
   Points.clear();
+  deferred_ = false;
   OwnDotted.clear();
   DottedIsPoints = false;
   FaceIndexes.clear();
@@ -160,6 +202,86 @@ void TzkDXFPolyline::ReloadPolyPoints() {
   if (Vertexes.empty()) return;
   DoVertexes();
   DoArrows();
+}
+
+template <class Visitor>
+void TzkDXFPolyline::WalkVertexes(Visitor& V) const {
+  const bool closed = GetClosed() || GetIsMeshNClosed();
+  for (std::size_t i = 0; i < Vertexes.size(); ++i) {
+    const TzkDXFVertex* v = Vertexes[i];
+    if (v->Flags & 16) continue;
+    if (v->Flags == 128) {
+      V.Face(v);
+      continue;
+    }
+    const TFPoint& P = v->Point;
+    TFPoint Q;
+    if (i + 1 < Vertexes.size()) {
+      Q = Vertexes[i + 1]->Point;
+    } else if (closed) {
+      Q = Vertexes[0]->Point;
+    } else {
+      V.Lone(P);
+      break;
+    }
+    if (Near(P, Q)) V.Lone(P);
+    else V.Segment(P, Q, v->Bulge);
+  }
+}
+
+bool TzkDXFPolyline::CanDeferBulges(bool Import) const {
+  if (Import || !CanDeferPoints()) return false;
+  if (StartWidth != 0 || EndWidth != 0 || GlobalWidth != 0) return false;
+  bool bulges = false;
+  for (const TzkDXFVertex* v : Vertexes) {
+    if (v->StartWidth != 0 || v->EndWidth != 0) return false;
+    bulges = bulges || v->Bulge != 0;
+  }
+  return bulges;
+}
+
+void TzkDXFPolyline::MeasureDeferred(int N) {
+  struct Measure {
+    TzkDXFPolyline& p;
+    int N;
+    std::size_t count = 0;
+    TFRect box = cnstBadRect;
+    void Face(const TzkDXFVertex* v) {
+      p.HasFaceIndexes = true;
+      for (int k = 0; k < 4; ++k) p.FaceIndexes.push_back(v->GetPolyFaceIndex(k));
+    }
+    void Lone(const TFPoint& P) {
+      ExpandFRect(box, P);
+      ++count;
+    }
+    void Segment(const TFPoint& P, const TFPoint& Q, double b) {
+      if (b == 0) return Lone(P);
+      ExpandFRect(box, P);
+      ExpandByBulgeArcPoints(box, BulgeArcOf(P, Q, b), N, P.Z);
+      ExpandFRect(box, Q);
+      count += std::size_t(N) + 2;
+    }
+  } m{*this, N};
+  WalkVertexes(m);
+  deferredParts_ = N;
+  DeferPoints(m.count, m.box);
+}
+
+void TzkDXFPolyline::MakeDeferredPoints() const {
+  struct Flatten {
+    std::vector<TFPoint>& out;
+    int N;
+    void Face(const TzkDXFVertex*) {}
+    void Lone(const TFPoint& P) { out.push_back(P); }
+    void Segment(const TFPoint& P, const TFPoint& Q, double b) {
+      if (b == 0) return Lone(P);
+      const BulgeArc arc = BulgeArcOf(P, Q, b);
+      out.push_back(P);
+      for (int k = 1; k <= N; ++k) out.push_back(BulgeArcPoint(arc, k, N, P.Z));
+      out.push_back(Q);
+    }
+  } f{Points, deferredParts_};
+  WalkVertexes(f);
 }
 
 void TzkDXFPolyline::DoVertexes() {
@@ -178,74 +300,68 @@ void TzkDXFPolyline::DoVertexes() {
   }
   const int N = Converter && Converter->NumberOfPartsInCircle > 0 ? Converter->NumberOfPartsInCircle
                                                                   : 47;
-  const bool closed = GetClosed() || GetIsMeshNClosed();
   const bool import = Converter && Converter->ImportMode == imImport;
+  if (CanDeferBulges(import)) {
+    MeasureDeferred(N);
+    return;
+  }
   std::size_t expected = 0;
   for (const TzkDXFVertex* v : Vertexes) expected += v->Bulge != 0 ? std::size_t(N) + 2 : 1;
   Points.reserve(expected);
-  for (std::size_t i = 0; i < Vertexes.size(); ++i) {
-    const TzkDXFVertex* V = Vertexes[i];
-    if (V->Flags & 16) continue;
-    if (V->Flags == 128) {
-      faceIndices(V);
-      continue;
+  struct Build {
+    TzkDXFPolyline& p;
+    bool dashed, import;
+    int N;
+    void Face(const TzkDXFVertex* v) {
+      p.HasFaceIndexes = true;
+      for (int k = 0; k < 4; ++k) p.FaceIndexes.push_back(v->GetPolyFaceIndex(k));
     }
-    TFPoint P = V->Point;
-    const double b = V->Bulge;
-    TFPoint Q;
-    if (i + 1 < Vertexes.size()) {
-      Q = Vertexes[i + 1]->Point;
-    } else if (closed) {
-      Q = Vertexes[0]->Point;
-    } else {
-      MapPoint(P);
-      Points.push_back(P);
-      break;
+    void Lone(TFPoint P) {
+      p.MapPoint(P);
+      p.Points.push_back(P);
     }
-    if (Near(P, Q)) {
-      MapPoint(P);
-      Points.push_back(P);
-      continue;
+    void Segment(const TFPoint& P, const TFPoint& Q, double b) {
+      if (b != 0) return Arc(P, Q, b);
+      if (import) {
+        auto* line = new TzkDXFLine;
+        if (p.Converter->OnCreate) p.Converter->OnCreate(line);
+        line->AssignEntity(&p);
+        line->Visibility = p.Visibility;
+        line->PaperSpace = p.PaperSpace;
+        line->Point = P;
+        line->Point1 = Q;
+        line->Loaded(p.Converter);
+        p.Entities.push_back(line);
+      }
+      TFPoint Pm = P, Qm = Q;
+      p.MapPoint(Pm);
+      p.MapPoint(Qm);
+      p.Points.push_back(Pm);
+      if (dashed) {
+        std::vector<TFPoint> D;
+        p.Lines->Line(Pm, Qm, D);
+        p.OwnDotted.insert(p.OwnDotted.end(), D.begin(), D.end());
+      }
     }
-    if (b != 0) {
+    void Arc(const TFPoint& P, const TFPoint& Q, double b) {
       if (!dashed) {
         // The arc goes straight into the point list.
-        const std::size_t first = Points.size();
-        ApplyBulgeByPoint(P, Q, b, Points, N);
-        if (IsNonDefaultExtrusion(Extrusion))
-          for (std::size_t k = first; k < Points.size(); ++k) MapPoint(Points[k]);
-        continue;
+        const std::size_t first = p.Points.size();
+        p.ApplyBulgeByPoint(P, Q, b, p.Points, N);
+        if (IsNonDefaultExtrusion(p.Extrusion))
+          for (std::size_t k = first; k < p.Points.size(); ++k) p.MapPoint(p.Points[k]);
+        return;
       }
       std::vector<TFPoint> T;
-      ApplyBulgeByPoint(P, Q, b, T, N);
-      for (TFPoint& t : T) MapPoint(t);
+      p.ApplyBulgeByPoint(P, Q, b, T, N);
+      for (TFPoint& t : T) p.MapPoint(t);
       std::vector<TFPoint> D;
-      Lines->Curve(T, D, false);
-      OwnDotted.insert(OwnDotted.end(), D.begin(), D.end());
-      Points.insert(Points.end(), T.begin(), T.end());
-      continue;
+      p.Lines->Curve(T, D, false);
+      p.OwnDotted.insert(p.OwnDotted.end(), D.begin(), D.end());
+      p.Points.insert(p.Points.end(), T.begin(), T.end());
     }
-    if (import) {
-      auto* line = new TzkDXFLine;
-      if (Converter->OnCreate) Converter->OnCreate(line);
-      line->AssignEntity(this);
-      line->Visibility = Visibility;
-      line->PaperSpace = PaperSpace;
-      line->Point = P;
-      line->Point1 = Q;
-      line->Loaded(Converter);
-      Entities.push_back(line);
-    }
-    TFPoint Pm = P, Qm = Q;
-    MapPoint(Pm);
-    MapPoint(Qm);
-    Points.push_back(Pm);
-    if (dashed) {
-      std::vector<TFPoint> D;
-      Lines->Line(Pm, Qm, D);
-      OwnDotted.insert(OwnDotted.end(), D.begin(), D.end());
-    }
-  }
+  } build{*this, dashed, import, N};
+  WalkVertexes(build);
 }
 
 void TzkDXFPolyline::ApplyBulgeByPoint(const TFPoint& P1, const TFPoint& P2, double b,
@@ -267,16 +383,13 @@ void TzkDXFPolyline::ApplyBulgeByPoint(const TFPoint& P1, const TFPoint& P2, dou
     Entities.push_back(a);
   }
   List.push_back(P1);
-  for (int k = 1; k <= N; ++k) {
-    const double a = arc.A1 - k * (arc.A1 - arc.A2) / N;
-    List.push_back({arc.Center.X + arc.Radius * std::cos(a),
-                    arc.Center.Y + arc.Radius * std::sin(a), P1.Z});
-  }
+  for (int k = 1; k <= N; ++k) List.push_back(BulgeArcPoint(arc, k, N, P1.Z));
   List.push_back(P2);
 }
 
 void TzkDXFPolyline::DoArrows() {
   Arrows.clear();
+  if (deferred_) return;  // deferred only without widths: no pieces
   const bool dashPairs = !OwnDotted.empty();
   const std::vector<TFPoint>& S = dashPairs ? OwnDotted : Points;
   const int K = (Converter && Converter->NumberOfPartsInCircle > 0 ? Converter->NumberOfPartsInCircle
@@ -420,7 +533,9 @@ void TzkDXFPolyline::CurveDots(bool Closed) {
 
 void TzkDXFPolyline::ApplyBox() {
   Box = cnstBadRect;
-  for (const TFPoint& p : Points) ExpandFRect(Box, p);
+  if (deferred_) Box = deferredBox_;
+  else
+    for (const TFPoint& p : Points) ExpandFRect(Box, p);
   if (IsBadRect(Box)) return;
   AddThickness(Box);
   if (GlobalWidth != 0) {

@@ -4,8 +4,15 @@
 // outline and, in import mode, one LINE or ARC entity per segment for the import driver. The
 // curve classes (circle, arc, ellipse, spline, leader) reuse the point lists, box and
 // thickness machinery and replace only ReloadPolyPoints and CreateDottedList.
+// A plain polyline with bulges and a plain circle or arc (solid, no widths, thickness or
+// extrusion) are flattened only when their points are first asked for: reading measures just
+// the box the flattened points will have, so a large drawing does not pay for points it may
+// never draw.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "importmodel/DxfEntity.h"
@@ -27,11 +34,18 @@ class TzkDXFPolyline : public TzkDXFPenLine {
   std::vector<std::int32_t> FaceIndexes;
   bool HasFaceIndexes = false;
   std::vector<TzkDXFEntity*> Entities;  // owned; import mode: one LINE or ARC per segment
-  std::vector<TFPoint> Points;
   float StartWidth = 0, EndWidth = 0, GlobalWidth = 0;
 
   const char* ClassName() const override { return "TzkDXFPolyline"; }
-  const std::vector<TFPoint>& DottedPoints() const { return DottedIsPoints ? Points : OwnDotted; }
+  /// The flattened points (bulge arcs flattened on first use).
+  const std::vector<TFPoint>& FlatPoints() const;
+  /// How many points FlatPoints holds, without flattening.
+  std::size_t FlatPointCount() const { return deferred_ ? deferredCount_ : Points.size(); }
+  /// True while the points wait to be made.
+  bool PointsDeferred() const { return deferred_; }
+  const std::vector<TFPoint>& DottedPoints() const {
+    return DottedIsPoints ? FlatPoints() : OwnDotted;
+  }
   TFRect GetBox() override { return Box; }
   int GetCount() const override { return int(Vertexes.size()); }
   TzkDXFEntity* GetEntity(int I) const override;
@@ -59,7 +73,18 @@ class TzkDXFPolyline : public TzkDXFPenLine {
   bool GetIsPolyZThickness() const { return ZThick != 0; }
 
  protected:
+  /// The flattened points; the curve classes fill it in ReloadPolyPoints. Readers outside the
+  /// derivation use FlatPoints.
+  mutable std::vector<TFPoint> Points;
+
   TzkDXFConverter* LoadConverter() const { return Converter; }
+  /// Whether the points may wait until asked for: a solid line type, no thickness and the
+  /// default extrusion (the box is then measured on the points as they will be).
+  bool CanDeferPoints() const;
+  /// Marks Points as made on demand by MakeDeferredPoints: Count points within Box.
+  void DeferPoints(std::size_t Count, const TFRect& Box);
+  /// Fills the empty Points of a deferred derivation.
+  virtual void MakeDeferredPoints() const;
   void DoZThick();
   void DoExtrusions();
   void ApplyBox();
@@ -69,11 +94,25 @@ class TzkDXFPolyline : public TzkDXFPenLine {
 
  private:
   void DoVertexes();
+  /// Whether the bulge arcs can wait until the points are asked for: deferrable points, no
+  /// widths, read for drawing (not for import).
+  bool CanDeferBulges(bool Import) const;
+  /// Walks the segments as DoVertexes does: Face(v) for a poly-face record, Lone(P) for a point
+  /// that starts no segment, Segment(P, Q, b) for each segment, in the order of Points.
+  template <class Visitor>
+  void WalkVertexes(Visitor& V) const;
+  /// Counts and boxes the points the deferred flattening will give.
+  void MeasureDeferred(int N);
   void DoArrows();
   /// Fills List with the flattened bulge arc P1→P2 (and the import arc).
   void ApplyBulgeByPoint(const TFPoint& P1, const TFPoint& P2, double b, std::vector<TFPoint>& List,
                          int N);
   void MapPoint(TFPoint& P) const;
+
+  mutable bool deferred_ = false;
+  int deferredParts_ = 0;
+  std::size_t deferredCount_ = 0;
+  TFRect deferredBox_ = cnstBadRect;
 };
 
 /// LWPOLYLINE records read as TzkDXFPolyline; this class only parents the spline.
@@ -91,5 +130,42 @@ struct BulgeArc {
   double A1 = 0, A2 = 0;
 };
 BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b);
+/// The point halfway along the bulge arc P1→P2 (at P1's height).
+TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b);
+/// Point K (1..N) of the N pieces a bulge arc is flattened into, at height Z.
+TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z);
+/// Grows Box by the points 1..N of the flattened bulge arc without making them.
+void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z);
+
+/// Below this many pieces, or with an angle step this small, every point of a flattened arc is
+/// measured for its box; otherwise only its ends and the points this near each extreme.
+inline constexpr int kArcFullScanParts = 8;
+inline constexpr double kArcMinStep = 1e-9;
+inline constexpr long kArcExtremeReach = 2;
+
+/// Visits the samples First..Last of a flattened arc, sample k near the angle Start + k·Step
+/// (radians), that can hold the extremes of coordinates peaking at the angles Peaks (modulo a
+/// turn): both ends and the samples next to every peak within the arc; all of them when the
+/// arc has few pieces or a tiny step. A sample may be visited more than once.
+template <class Visit>
+void VisitExtremeSamples(double Start, double Step, int First, int Last,
+                         std::initializer_list<double> Peaks, Visit&& V) {
+  if (Last - First <= kArcFullScanParts || !(std::fabs(Step) > kArcMinStep)) {
+    for (int k = First; k <= Last; ++k) V(k);
+    return;
+  }
+  V(First);
+  V(Last);
+  const double a = Start + First * Step, b = Start + Last * Step;
+  const double lo = std::min(a, b) - std::fabs(Step), hi = std::max(a, b) + std::fabs(Step);
+  constexpr double kTurn = 2 * M_PI;
+  for (double peak : Peaks)
+    for (double t = peak + kTurn * std::ceil((lo - peak) / kTurn); t <= hi; t += kTurn) {
+      const long k = std::lround((t - Start) / Step);
+      for (long j = std::max<long>(k - kArcExtremeReach, First);
+           j <= std::min<long>(k + kArcExtremeReach, Last); ++j)
+        V(int(j));
+    }
+}
 
 }  // namespace orvel

@@ -2,6 +2,7 @@
 // kind to its model class.
 #include "importmodel/DxfReader.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -355,6 +356,9 @@ class TdxfPolyLine : public TdxfEntity {
   }
 };
 
+// The shortest text of one light-weight polyline vertex: "10\n0\n20\n0\n".
+constexpr std::size_t kMinLwVertexBytes = 10;
+
 class TdxfLWPline : public TdxfPolyLine {
  public:
   using TdxfPolyLine::TdxfPolyLine;
@@ -362,6 +366,8 @@ class TdxfLWPline : public TdxfPolyLine {
     if (R.Code == 10) {
       Complete();
       pending_ = true;
+    } else if (R.Code == 90) {
+      ReserveVertices(R);
     }
     TdxfEntity::ReadProperty(R);
   }
@@ -384,6 +390,15 @@ class TdxfLWPline : public TdxfPolyLine {
     v->Bulge = D(42);
     if (!p->AddEntity(v)) delete v;
     D(40) = D(41) = D(42) = 0;
+  }
+  // The vertex count the record announces, believed only as far as the bytes left can hold
+  // that many vertices.
+  void ReserveVertices(TdxfReader& R) {
+    auto* p = dynamic_cast<TzkDXFPolyline*>(Entity);
+    const std::int32_t n = R.IntValue();
+    if (!p || n <= 0) return;
+    const std::size_t fit = std::size_t(R.TextEnd - R.Cursor) / kMinLwVertexBytes;
+    p->Vertexes.reserve(std::min(std::size_t(n), fit));
   }
   bool pending_ = false;
 };
@@ -984,7 +999,9 @@ void TdxfEntity::ReadProps(TdxfReader& R) {
 
 void TdxfEntity::ReadState(TdxfReader& R, int Depth) {
   SrcStart = R.PairStart;
+  R.NonFinite = false;
   ReadProps(R);
+  NonFinite = R.NonFinite;
   SrcEnd = R.PairStart;
   Commit(R);
   R.Converter->SetLoading(true, R.Cursor);
@@ -1000,7 +1017,7 @@ void TdxfEntity::ReadEntities(TdxfReader& R, int Depth) {
     e->ReadState(R, Depth);
     if (e->Entity) {
       TzkDXFEntity* child = e->Release();
-      if (Entity && Entity->AddEntity(child)) C->Loads(child);
+      if (!e->NonFinite && Entity && Entity->AddEntity(child)) C->Loads(child);
       else C->Keep(child);  // refused: kept (a commit may already have registered it)
     }
     if (e->IsSeqend()) break;
@@ -1044,7 +1061,14 @@ void TdxfReader::Next() {
 
 std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 0); }
 
-double TdxfReader::FloatValue() const { return ConvToFloatDef(TrimView(Value), 0); }
+double TdxfReader::FloatValue() const {
+  const std::string_view v = TrimView(Value);
+  const double d = ConvToFloatDef(v, 0);
+  // Only what reads as 0 or holds a "#" (as "1.#INF") can name a number that is none.
+  if ((d == 0 || v.find('#') != std::string_view::npos) && NamesNonFiniteNumber(v))
+    NonFinite = true;
+  return d;
+}
 
 std::int32_t TdxfReader::HandleValue() const { return StringHexToIntDef(Value, -1); }
 

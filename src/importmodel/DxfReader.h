@@ -21,6 +21,9 @@ class EDxfReadError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The colour number of an object without group 62: by layer.
+inline constexpr std::int32_t kDxfColorByLayer = 256;
+
 /// Objects nest at most this deep (a section, a block, a polyline and its vertices need 4).
 inline constexpr int kMaxDxfNesting = 64;
 
@@ -29,7 +32,7 @@ class TdxfReader;
 /// The group store of one DXF object while it is read.
 class TdxfEntity {
  public:
-  explicit TdxfEntity(TzkDXFEntity* Model) : Entity(Model) {}
+  explicit TdxfEntity(TzkDXFEntity* Model) : Entity(Model) { Ints[62 - 60] = kDxfColorByLayer; }
   TdxfEntity(const TdxfEntity&) = delete;
   TdxfEntity& operator=(const TdxfEntity&) = delete;
   /// A model object not yet handed on (a read that failed midway) goes to the keeper: its
@@ -50,6 +53,9 @@ class TdxfEntity {
   const char* SrcEnd = nullptr;
   const char* SrcStart = nullptr;
   bool EntitiesFollow = false;
+  /// A number of the object names no double ("nan", "inf", an overflow): the object is damaged
+  /// and left out with everything it holds.
+  bool NonFinite = false;
 
   double& D(int Code) { return Doubles[Code - 40]; }
   std::int32_t& I(int Code) { return Ints[Code - 60]; }
@@ -88,6 +94,8 @@ class TdxfReader {
   const char* Cursor = nullptr;
   const char* TextEnd = nullptr;
   const char* PairStart = nullptr;
+  /// Set by FloatValue for a value that names no finite number (which then reads as 0).
+  mutable bool NonFinite = false;
 
   /// Reads the converter's whole source text; raises EDxfReadError on a damaged file.
   void Load();

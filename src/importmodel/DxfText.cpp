@@ -207,16 +207,21 @@ void TzkDXFText::Expand(double W, double Hs, int XSign, int ZSign) {
     base = Point;
     const double h = std::hypot(Point1.X - Point.X, Point1.Y - Point.Y) / W;
     if (HAlign == 3) {
-      Height *= h;
-      Hs *= h;
+      // Aligned: the whole text is scaled, its width factor kept, until its width (W at width
+      // factor 1) spans the points.
+      const double s = std::fabs(WidthFactor) > 1e-6 ? h / WidthFactor : h;
+      Height *= s;
+      Hs *= s;
+    } else {
+      // Fitted: only the width is stretched; the height stays.
+      WidthFactor = float(h);
     }
-    WidthFactor = float(WidthFactor * h);
-    if (HAlign == 5 && VAlign == 0) {
+    // Both run along the line between their points.
+    if (VAlign == 0) {
       const double dx = Point1.X - Point.X, dy = Point1.Y - Point.Y;
       if (dx != 0 && dy != 0) Rotation = float(Degree(std::atan2(dy, dx)));
       else if (dy != 0) Rotation = dy < 0 ? 270.0f : 90.0f;
       else Rotation = 0;
-      WidthFactor = float(h);
     }
     ApplyRotation();
   }
@@ -234,6 +239,7 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
   Converter = C;
   loadedBy_ = C;
   IsSHXBox = false;
+  measuredGlyphs_ = nullptr;
   if (!Style && C) SetStyle(C->StyleByName("STANDARD"));
   if (C) C->ScanOEM(Text);
   if (C && C->ImportMode == imImport) {
@@ -306,25 +312,55 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
   int index = cache.IndexOf(Font.GetName(), Font.GetStyle());
   TzkTextGlyph* glyphs = index >= 0 ? cache.GetTextGlyph(index) : cache.AddTextGlyphsByFont(Font);
   glyphs->LoadedW(Text, UnicodeText, Font);
-  const double k = Height * glyphs->Koef / kGlyphCellHeight;
   const bool styleBack = Style && Style->GetBackward(), textBack = GetBackward();
   const int xSign = (styleBack || textBack) ? -1 : 1;
   const int zSign = (styleBack && !textBack) ? 1 : -1;
   const int ySign = GetUpsideDown() ? -1 : 1;
   IsSHXBox = true;
-  Matrix = TFMatrix{};
-  if (Oblique != 0) {
-    const double shear = std::tan(Radian(Oblique)) / WidthFactor;
-    if (std::isfinite(shear)) Matrix.M[1][0] = shear;
-  }
-  Matrix = MatXMat(Matrix, StdMat({k * WidthFactor, k, 1}, cnstFPointZero));
+  // Glyph units to the text's own size, slant and width.
+  auto glyphMatrix = [&] {
+    const double k = Height * glyphs->Koef / kGlyphCellHeight;
+    TFMatrix m;
+    if (Oblique != 0) {
+      const double shear = std::tan(Radian(Oblique)) / WidthFactor;
+      if (std::isfinite(shear)) m.M[1][0] = shear;
+    }
+    return MatXMat(m, StdMat({k * WidthFactor, k, 1}, cnstFPointZero));
+  };
+  Matrix = glyphMatrix();
   Box = glyphs->GetBoxW(Text, UnicodeText, Matrix);
   double w = IsBadRect(Box) ? 0 : Box.Right - Box.Left;
   if (std::fabs(WidthFactor) > 1e-6) w /= WidthFactor;
   Expand(xSign * w, ySign * Height, xSign, zSign);
-  Matrix = MatXMat(Matrix, MatFromExtr(Extrusion, Rotation));
-  Matrix = MatXMat(Matrix, StdMat({double(xSign), double(ySign), 1}, StartPoint));
-  Box = glyphs->GetBoxW(Text, UnicodeText, Matrix);
+  // An aligned or fitted text was just scaled to its points: it is drawn at that size.
+  if ((HAlign == 3 || HAlign == 5) && xSign * w > 0) Matrix = glyphMatrix();
+  measuredGlyphs_ = glyphs;
+  glyphMatrix_ = Matrix;
+  measuredWidth_ = w;
+  xSign_ = xSign;
+  ySign_ = ySign;
+  zSign_ = zSign;
+  Place();
+}
+
+void TzkDXFText::Place() {
+  Matrix = MatXMat(glyphMatrix_, MatFromExtr(Extrusion, Rotation));
+  Matrix = MatXMat(Matrix, StdMat({double(xSign_), double(ySign_), 1}, StartPoint));
+  Box = measuredGlyphs_->GetBoxW(Text, UnicodeText, Matrix);
+}
+
+bool TzkDXFText::MovePart(TzkDXFConverter* C, const TFPoint& P) {
+  // Aligned and fitted texts change their fields as they are placed: they are loaded again.
+  if (!MTextPart || !measuredGlyphs_ || !IsSHXBox || MText || HAlign == 3 || HAlign == 5 ||
+      Point.X != 0 || Point.Y != 0 || Point.Z != 0 || !C || C != loadedBy_)
+    return false;
+  Point = Point1 = P;
+  // What loading again would do besides: count the bytes for the code-page guess and the load.
+  C->ScanOEM(Text);
+  ++C->LoadedCount;
+  Expand(xSign_ * measuredWidth_, ySign_ * Height, xSign_, zSign_);
+  Place();
+  return true;
 }
 
 }  // namespace orvel

@@ -15,6 +15,7 @@ namespace orvel {
 
 class TzkDXFMText;
 class TzkDXFStyle;
+class TzkTextGlyph;
 
 /// The "unset" value of a second alignment point (−0x5555 × 2^32).
 inline constexpr double kUnsetCoordinate = -93823560581120.0;
@@ -93,6 +94,10 @@ class TzkDXFText : public TzkDXFCustomVertex {
   bool GetIsUnicodeText() const { return !UnicodeText.empty(); }
   /// Stores S unchanged and derives the text again when it differs (only once loaded).
   void DoNewText(const std::string& S);
+  /// Moves a loaded part of a multi-line text, first loaded at the origin, to P and places it
+  /// there exactly as loading it again would (its glyphs are not measured again). False, with
+  /// nothing changed, when the text was not measured so: then it must be loaded.
+  bool MovePart(TzkDXFConverter* Converter, const TFPoint& P);
   static int Sign(double X) { return X < 0 ? -1 : (X > 0 ? 1 : 0); }
 
  protected:
@@ -102,6 +107,16 @@ class TzkDXFText : public TzkDXFCustomVertex {
   void ApplyRotation();
   /// Resolves %%nnn, \U+XXXX and \M+nXXXX codes into UnicodeText.
   void ResolveCodes();
+  /// Places StartPoint from the measured width and makes the final Matrix and Box.
+  void Place();
+
+ private:
+  // The measurement of the last load, for Place: the glyph set, the glyph matrix before the
+  // rotation, the unscaled width and the mirror signs.
+  TzkTextGlyph* measuredGlyphs_ = nullptr;
+  TFMatrix glyphMatrix_;
+  double measuredWidth_ = 0;
+  int xSign_ = 1, ySign_ = 1, zSign_ = -1;
 };
 
 }  // namespace orvel

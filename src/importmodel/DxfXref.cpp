@@ -1,6 +1,7 @@
 // External references and the safe lookup of the files a drawing names.
 #include "importmodel/DxfXref.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "importmodel/CadImage.h"
@@ -73,16 +74,37 @@ bool TzkDXFXref::AddCADImage(const std::string& WrittenPath) {
     if (!c->SourceFile.empty() && fs::weakly_canonical(c->SourceFile, ec) == canonical)
       return false;
   }
-  std::unique_ptr<TzkCADImage> image = CreateCADImageByExtension(LowerExt(file));
+  Name = fs::path(file).stem().string();
+  // Each file is read once per read: references to it share its picture.
+  TzkDXFConverter* outermost = Converter->Outermost();
+  const std::string key = canonical.string();
+  if (auto known = outermost->XrefImages.find(key); known != outermost->XrefImages.end()) {
+    Image = known->second;
+    return Image != nullptr;
+  }
+  // The records of the external drawings read so far, and of those still being read (each at
+  // least one).
+  long used = outermost->XrefRecords;
+  for (TzkDXFConverter* c = Converter; c && c != outermost; c = c->Owner)
+    used += std::max<long>(c->LoadedCount, 1);
+  if (used >= outermost->RecordBudget) {
+    outermost->CapacityExceeded = true;
+    return false;
+  }
+  std::shared_ptr<TzkCADImage> image = CreateCADImageByExtension(LowerExt(file));
   if (!image) return false;
   image->DWGPreview = false;
   image->SetIsWithoutBorder(true);
-  if (TzkDXFConverter* other = image->GetConverter()) other->Owner = Converter;
+  TzkDXFConverter* other = image->GetConverter();
+  if (other) other->Owner = Converter;
+  // A file that cannot be read is not tried again by the next reference to it.
+  outermost->XrefImages[key] = nullptr;
   if (!image->LoadFromFile(file)) return false;
   image->SetCurrentLayout(image->GetLayout(0));
   image->SetOwnSource(false);
+  if (other) outermost->XrefRecords += other->LoadedCount;
+  outermost->XrefImages[key] = image;
   Image = std::move(image);
-  Name = fs::path(file).stem().string();
   return true;
 }
 
@@ -116,12 +138,16 @@ void IterateOtherDrawing(TzkDXFConverter* Self, TzkDXFConverter* Other, TzkCADEn
   const TFRect clip = Other->ClipBox;
   const bool clipping = Other->Clipping, expand = Other->ExpandInserts;
   TzkCADIterate* otherRecord = Other->CurrentIterate;
+  long* const otherCount = Other->SharedExpandedInserts;
+  // The other drawing's expansions count towards this drawing's limit.
+  Other->SharedExpandedInserts = &Self->ExpansionCount();
   Other->CurrentSpace = 0;
   Other->ClipBox = Self->ClipBox;
   Other->Clipping = Self->Clipping;
   Other->ExpandInserts = Self->ExpandInserts;
   Other->Iterate(Proc, Data, rec);
   Other->CurrentIterate = otherRecord;
+  Other->SharedExpandedInserts = otherCount;
   Other->CurrentSpace = space;
   Other->ClipBox = clip;
   Other->Clipping = clipping;

@@ -19,7 +19,8 @@ class TzkDXFXref : public TzkDXFObjectEntity {
  public:
   ~TzkDXFXref() override;
   TFRect Box = cnstBadRect;
-  std::unique_ptr<TzkCADImage> Image;
+  /// The other drawing; shared by every reference of one read to the same file.
+  std::shared_ptr<TzkCADImage> Image;
   std::string Name;  // file name without folder and extension
   std::string Path;
 
@@ -28,9 +29,11 @@ class TzkDXFXref : public TzkDXFObjectEntity {
   /// Iterates the other drawing with this drawing's record, clip box and switches.
   void Invoke(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data) override;
   void Loaded(TzkDXFConverter* Converter) override;
-  /// Loads the drawing at Path (as written in the referencing drawing); false when it cannot be
-  /// found or opened, has no reader, or would reference itself or nest too deeply. A damaged
-  /// file raises its reader's error.
+  /// Loads the drawing at Path (as written in the referencing drawing), or takes it from the
+  /// drawings this read has loaded already; false when it cannot be found or opened, has no
+  /// reader, would reference itself or nest too deeply, or would pass the budget of records of
+  /// external drawings (then the outermost converter's CapacityExceeded is set). A damaged file
+  /// raises its reader's error.
   bool AddCADImage(const std::string& Path);
 };
 

@@ -4,6 +4,7 @@
 // which also bounds the points made per segment.
 #include "importmodel/LinePattern.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Canvas.h"
@@ -23,9 +24,13 @@ bool SamePoint(const TFPoint& A, const TFPoint& B) {
   return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
 }
 
-// A safety bound on the steps of one split: far above what the repeat limit allows.
+// A safety bound on the steps of one split: far above what the repeat limit allows. The
+// repeats are taken within what the segments may hold, a length that is no number as none.
 long long StepLimit(double lengthOverPattern, int ticks, std::size_t segments) {
-  return 16 + 4LL * (ticks + 1) * (static_cast<long long>(lengthOverPattern) + 2) +
+  const double most = kMaxPatternRepeats * double(segments);
+  const double repeats = std::isnan(lengthOverPattern) || lengthOverPattern < 0
+                             ? 0 : std::min(lengthOverPattern, most);
+  return 16 + 4LL * (ticks + 1) * (static_cast<long long>(repeats) + 2) +
          4LL * static_cast<long long>(segments);
 }
 
@@ -100,7 +105,7 @@ void TzkLines::HatchLine(const TFPoint& P1, const TFPoint& P2, const TFPoint& Ba
 void TzkLines::AddLine(const TFPoint& P1, const TFPoint& P2, std::vector<TFPoint>& Dots) {
   const double L = Length3(P1, P2) / Scale;
   PatternLength = float(SumTicks());
-  if (L == 0 || L / PatternLength > kMaxPatternRepeats) {
+  if (L == 0 || !(L / PatternLength <= kMaxPatternRepeats)) {  // also a length that is no number
     Dots.push_back(P1);
     Dots.push_back(L == 0 ? P1 : P2);
     return;
@@ -169,7 +174,7 @@ void TzkLines::AddCurve(std::vector<TFPoint>& Points, std::vector<TFPoint>& Dots
     const double l = Length3(Points[i], Points[i + 1]) / Scale;
     lengths.push_back(l);
     T += l;
-    if (l / PatternLength > kMaxPatternRepeats) tooDense = true;
+    if (!(l / PatternLength <= kMaxPatternRepeats)) tooDense = true;  // or no number
   }
   if (Points.size() == 1) {
     Dots.push_back(Points[0]);
@@ -244,7 +249,7 @@ void TzkLines::AddHatchLine(TFPoint P1, TFPoint P2, TFPoint Base, std::vector<TF
   const double PL = PatternLength;
   const double L = std::hypot(P2.X - P1.X, P2.Y - P1.Y) / Scale;
   P1.Z = P2.Z = Base.Z = 0;
-  if (L < 1e-4 || L / PL > kMaxPatternRepeats) {
+  if (L < 1e-4 || !(L / PL <= kMaxPatternRepeats)) {
     Dots.push_back(P1);
     Dots.push_back(L == 0 ? P1 : P2);
     return;

@@ -2,8 +2,10 @@
 #include "importtext/ModelText.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -43,6 +45,12 @@ std::size_t NumberPrefix(std::string_view S, std::size_t start) {
 }  // namespace
 
 double ConvToFloatDef(std::string_view S, double Default) {
+  // Most values are one plain decimal: read at once, without the prefix scan.
+  if (!S.empty() && (IsDigit(S[0]) || S[0] == '-' || S[0] == '.')) {
+    double v = 0;
+    const auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
+    if (r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(v)) return v;
+  }
   std::size_t start = 0;
   while (start < S.size() && (S[start] == ' ' || S[start] == '\t')) ++start;
   const std::size_t n = NumberPrefix(S, start);
@@ -55,6 +63,50 @@ double ConvToFloatDef(std::string_view S, double Default) {
   // Out of range (overflow or underflow) counts as unreadable: no infinities reach the model.
   if (r.ec != std::errc()) return Default;
   return v;
+}
+
+bool NamesNonFiniteNumber(std::string_view S) {
+  std::size_t i = 0;
+  while (i < S.size() && (S[i] == ' ' || S[i] == '\t')) ++i;
+  if (i < S.size() && (S[i] == '+' || S[i] == '-')) ++i;
+  const std::string_view rest = S.substr(i);
+  for (std::string_view word : {"nan", "inf"})
+    if (rest.size() >= word.size() && SameText(rest.substr(0, word.size()), word)) return true;
+  if (FindNoCase(rest, "#INF") != std::string_view::npos ||
+      FindNoCase(rest, "#IND") != std::string_view::npos ||
+      FindNoCase(rest, "#QNAN") != std::string_view::npos)
+    return true;
+  // A decimal too large for a double.
+  const std::size_t n = NumberPrefix(S, i);
+  if (n == 0) return false;
+  // Decimal exponent of the first significant digit: digits before the point past leading
+  // zeros, or zeros after the point before it.
+  std::size_t j = i;
+  long integerDigits = 0, fractionZeros = 0;
+  bool significant = false;
+  for (; j < i + n && IsDigit(S[j]); ++j)
+    if (S[j] != '0' || significant) {
+      significant = true;
+      ++integerDigits;
+    }
+  if (j < i + n && S[j] == '.')
+    for (++j; j < i + n && IsDigit(S[j]); ++j)
+      if (!significant && S[j] == '0') ++fractionZeros;
+      else significant = true;
+  const long magnitude = integerDigits > 0 ? integerDigits - 1 : -1 - fractionZeros;
+  if (!significant) return false;
+  long exponent = 0;
+  if (j < i + n) {
+    std::size_t k = j + 1;
+    const bool negative = S[k] == '-';
+    if (S[k] == '+' || S[k] == '-') ++k;
+    for (; k < i + n; ++k) exponent = std::min(exponent * 10 + (S[k] - '0'), 100000L);
+    if (negative) exponent = -exponent;
+  }
+  // Out of range on the large side only: a tiny number reads as 0, which it nearly is.
+  double v = 0;
+  const auto r = std::from_chars(S.data() + i, S.data() + i + n, v, std::chars_format::general);
+  return r.ec == std::errc::result_out_of_range && magnitude + exponent > 0;
 }
 
 std::int32_t StringHexToIntDef(std::string_view S, std::int32_t Default) {

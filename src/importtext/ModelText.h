@@ -18,6 +18,10 @@ inline std::vector<std::string> MacroStrings;
 /// S as a decimal number with "." and an optional exponent; when S is not a number as a whole,
 /// the part before the first character that stops the reading; Default when that gives nothing.
 double ConvToFloatDef(std::string_view S, double Default);
+/// True when S names a number no double holds: "nan", "inf" or "infinity" in any case (with
+/// sign), a "1.#INF"-style form, or a decimal beyond the range of double. ConvToFloatDef
+/// reads such a text as its Default.
+bool NamesNonFiniteNumber(std::string_view S);
 /// S as a hexadecimal integer of up to 32 bits (leading blanks allowed); Default otherwise.
 std::int32_t StringHexToIntDef(std::string_view S, std::int32_t Default);
 /// S as a decimal 32-bit integer with optional sign; Default otherwise.

@@ -21,6 +21,7 @@
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ExportFile.h"
+#include "exchange/ModelImport.h"
 #include "exchange/PanelImport.h"
 #include "platform/Settings.h"
 
@@ -225,11 +226,19 @@ TEST_F(ExchangeCommandsTest, DwgAndRescueDxfReadingAskForLayersAndFillANewWindow
   EXPECT_EQ(Texts(ui).back(), "Unsupported new DWG version ID: \"AC1024\"");
   EXPECT_EQ(DrawingOf(1).Count(), 0);
 
+  // A file that gives nothing says so rather than passing for an empty drawing.
+  const std::string empty = folder.Write("in/empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
+  ui.QueueFile(empty);
+  ui.QueueAnswer(MsgResult::No);
+  commands.DxfRescueInClick();
+  ASSERT_EQ(host.windows.size(), 3u);
+  EXPECT_EQ(Texts(ui).back(), "[" + empty + "] " + kNothingImportedText);
+
   TheRunState().subModeCode = 0x101;
   commands.DxfRescueInClick();  // a transparent operation runs: only a beep
   TheRunState().subModeCode = 0;
   EXPECT_EQ(ui.Beeps(), 1);
-  EXPECT_EQ(host.windows.size(), 2u);
+  EXPECT_EQ(host.windows.size(), 3u);
 }
 
 TEST_F(ExchangeCommandsTest, WritingWithoutADrawingWindowOnlyBeeps) {

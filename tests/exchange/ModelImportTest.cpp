@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <tuple>
 #include <numbers>
 #include <unistd.h>
 
@@ -16,6 +18,7 @@
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
 #include "exchange/ModelImport.h"
+#include "exchange/PanelImport.h"
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
@@ -51,8 +54,11 @@ class ModelImportTest : public ::testing::Test {
   void TearDown() override { std::filesystem::remove_all(folder); }
 
   std::string Import(const std::string& entities, bool expand = false,
-                     const std::string& blocks = {}) {
+                     const std::string& blocks = {}, const std::string& tables = {}) {
     Dxf head;
+    if (!tables.empty()) head.G(0, "SECTION").G(2, "TABLES");
+    head.text += tables;
+    if (!tables.empty()) head.G(0, "ENDSEC");
     head.G(0, "SECTION").G(2, "BLOCKS");
     std::string text = head.text + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
                        "0\nENDSEC\n0\nEOF\n";
@@ -113,16 +119,104 @@ TEST_F(ModelImportTest, BlockReferencesArePlacedThroughTheirTransform) {
   EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-6);
 }
 
-TEST_F(ModelImportTest, PolylinesBecomeStraightLinesAndEllipsesAndPointsAreLeftOut) {
+// A bulge is an arc: a rounded corner of a polyline comes in as the arc it is, not as the
+// chord across it; a mirrored reference keeps each arc bulging the way the drawing shows it.
+TEST_F(ModelImportTest, PolylineBulgesBecomeArcs) {
+  // A 10 × 6 rectangle with corners rounded by radius 2, drawn counter-clockwise.
+  const double q = std::tan(kPi / 8);  // a quarter circle
+  const std::tuple<double, double, double> corners[] = {
+      {2, 0, 0}, {8, 0, q}, {10, 2, 0}, {10, 4, q}, {8, 6, 0}, {2, 6, q}, {0, 4, 0}, {0, 2, q}};
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "R").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LWPOLYLINE").G(8, "0").G(90, "8").G(70, "1");
+  for (auto [x, y, bulge] : corners) b.G(10, x).G(20, y).G(42, bulge);
+  b.G(0, "ENDBLK");
+  struct Case {
+    const char* name;
+    double scaleX;
+    double offsetX;
+  } cases[] = {{"as drawn", 1, 0}, {"mirrored in x", -1, 100}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove(folder / "in.dxf");
+    test::HeadlessWindow w;
+    ASSERT_TRUE(w.Create());
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(2, "R").G(10, k.offsetX).G(20, 0.0).G(41, k.scaleX).G(42, 1.0);
+    Dxf head;
+    head.G(0, "SECTION").G(2, "BLOCKS");
+    const std::string path = (folder / "in.dxf").string();
+    std::ofstream(path, std::ios::binary)
+        << head.text + b.text + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + e.text +
+               "0\nENDSEC\n0\nEOF\n";
+    ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+    Drawing& d = w.form.drawing();
+    std::vector<ArcGeometry> arcs;
+    int lines = 0;
+    for (std::int32_t i = 0; i < d.Count(); ++i) {
+      if (d.Header(i).Type() == kEntityArc) arcs.push_back(GetArc(d.Geometry(i)));
+      lines += d.Header(i).Type() == kEntityLine;
+    }
+    EXPECT_EQ(lines, 4);
+    ASSERT_EQ(arcs.size(), 4u);
+    // Each arc is a quarter of the circle of radius 2 about a corner's centre, and its middle
+    // lies outside the rectangle's inner box (the corner bulges outwards).
+    for (const ArcGeometry& a : arcs) {
+      EXPECT_NEAR(a.r, 2, 1e-9);
+      EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-9);
+      const double cx = k.scaleX * a.cx - k.scaleX * k.offsetX;  // back into the block
+      EXPECT_TRUE((std::fabs(cx - 2) < 1e-9 || std::fabs(cx - 8) < 1e-9) &&
+                  (std::fabs(a.cy - 2) < 1e-9 || std::fabs(a.cy - 4) < 1e-9))
+          << a.cx << " " << a.cy;
+      const double mid = (a.start + a.end) / 2;
+      const double mx = k.scaleX * (a.cx + a.r * std::cos(mid)) - k.scaleX * k.offsetX;
+      const double my = a.cy + a.r * std::sin(mid);
+      EXPECT_TRUE(mx < 2 || mx > 8) << mx;
+      EXPECT_TRUE(my < 2 || my > 4) << my;
+    }
+  }
+}
+
+TEST_F(ModelImportTest, EllipsesAndPointsAreLeftOut) {
   Dxf d;
   d.G(0, "LWPOLYLINE").G(8, "0").G(90, "4").G(70, "1");
   for (auto [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
-    d.G(10, x).G(20, y).G(42, 0.5);
+    d.G(10, x).G(20, y);
   d.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
   d.G(0, "POINT").G(8, "0").G(10, 3.0).G(20, 3.0);
   ASSERT_EQ(Import(d.text), "");
   EXPECT_EQ(OfType(kEntityLine).size(), 4u);
   EXPECT_EQ(drawing().Count(), 4);
+}
+
+// A poly-face mesh's face records are not points of a path: their edges are drawn, each once,
+// hidden ones left out, and nothing runs to the origin where the records stand.
+TEST_F(ModelImportTest, PolyFaceMeshesGiveTheEdgesOfTheirFaces) {
+  Dxf d;
+  d.G(0, "POLYLINE").G(8, "0").G(66, "1").G(70, "64").G(71, "5").G(72, "2");
+  for (auto [x, y] : {std::pair{10.0, 10.0}, {20.0, 10.0}, {20.0, 20.0}, {10.0, 20.0}, {15.0, 25.0}})
+    d.G(0, "VERTEX").G(8, "0").G(10, x).G(20, y).G(30, 0.0).G(70, "192");
+  // A square, and a triangle on its top edge whose edge back to the square is hidden.
+  d.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(70, "128").G(71, "1").G(72, "2").G(73, "3")
+      .G(74, "4");
+  d.G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0).G(70, "128").G(71, "-3").G(72, "5")
+      .G(73, "4");
+  d.G(0, "SEQEND").G(8, "0");
+  ASSERT_EQ(Import(d.text), "");
+  std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> edges;
+  for (std::int32_t i : OfType(kEntityLine)) {
+    const LineGeometry l = GetLine(drawing().Geometry(i));
+    EXPECT_FALSE(l.x1 == 0 && l.y1 == 0) << "a line from the origin";
+    EXPECT_FALSE(l.x2 == 0 && l.y2 == 0) << "a line to the origin";
+    edges.insert(std::minmax(std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}));
+  }
+  // The square's four edges and the triangle's one edge of its own that is visible; the edge
+  // they share is drawn once.
+  EXPECT_EQ(drawing().Count(), 5);
+  EXPECT_EQ(edges.size(), 5u);
+  EXPECT_EQ(edges.count({{10, 20}, {15, 25}}), 1u);
+  EXPECT_EQ(edges.count({{15, 25}, {20, 20}}), 0u);  // hidden
+  EXPECT_EQ(edges.count({{10, 20}, {20, 20}}), 1u);
 }
 
 TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
@@ -140,6 +234,138 @@ TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
   EXPECT_NEAR(g.F(2), kPi / 2, 1e-6);
 }
 
+// A note is drawn with square cells of its height, so an aligned text is placed by the width of
+// those cells as DXF places texts: around the second point for centred, right and middle
+// texts, below it for top texts, and along the line between the points for aligned texts
+// (sized to fill it) and fitted ones (at most their height, never past the second point,
+// centred between them).
+TEST_F(ModelImportTest, TextAlignmentsPlaceTheNoteAsTheyPlaceTheText) {
+  struct Case {
+    const char* name;
+    int h, v;
+    double x, y, x2, y2, rotation, height;
+    double startX, startY, angle, noteHeight;
+  } cases[] = {
+      {"centre", 1, 0, 0, 0, 50, 10, 0, 2, 46, 10, 0, 2},
+      {"right", 2, 0, 0, 0, 50, 10, 0, 2, 42, 10, 0, 2},
+      {"middle", 4, 0, 0, 0, 50, 10, 0, 2, 46, 9, 0, 2},
+      {"top left", 0, 3, 0, 0, 50, 10, 0, 2, 50, 8, 0, 2},
+      {"middle centre, turned", 1, 2, 0, 0, 50, 10, 90, 2, 51, 6, 90, 2},
+      {"aligned", 3, 0, 0, 0, 12, 16, 0, 2, 0, 0, 53.130102354, 5},
+      {"fit, room to spare", 5, 0, 1, 1, 21, 1, 0, 2, 7, 1, 0, 2},
+      {"fit, squeezed", 5, 0, 0, 0, 0, 4, 0, 2, 0, 0, 90, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Dxf d;
+    d.G(0, "TEXT").G(8, "0").G(10, k.x).G(20, k.y).G(40, k.height).G(50, k.rotation).G(1, "ABCD");
+    d.G(72, std::to_string(k.h)).G(11, k.x2).G(21, k.y2).G(73, std::to_string(k.v));
+    const std::int32_t before = drawing().Count();
+    ASSERT_EQ(Import(d.text), "");
+    ASSERT_EQ(drawing().Count(), before + 1);
+    const EntityGeometry& g = drawing().Geometry(before);
+    EXPECT_NEAR(g.F(0), k.startX, 1e-4);
+    EXPECT_NEAR(g.F(1), k.startY, 1e-4);
+    EXPECT_NEAR(g.F(2), k.angle * kPi / 180, 1e-6);
+    EXPECT_NEAR(g.F(3), k.noteHeight, 1e-5);
+  }
+}
+
+// Colour 7 is the foreground colour: black on the light screen, white on a dark one.
+TEST_F(ModelImportTest, TheForegroundColourStandsOutFromTheScreen) {
+  Dxf d;
+  d.G(0, "LINE").G(8, "0").G(62, "7").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  d.G(0, "LINE").G(8, "0").G(62, "2").G(10, 0.0).G(20, 1.0).G(11, 10.0).G(21, 1.0);
+  ASSERT_EQ(Import(d.text), "");
+  ASSERT_EQ(drawing().Count(), 2);
+  EXPECT_EQ(drawing().Header(0).Pen(), 0);
+  EXPECT_EQ(drawing().Header(1).Pen(), 4);  // yellow keeps its pen
+  std::array<ColorRef, kPenCount> colours = DefaultPenColors();
+  EXPECT_EQ(ForegroundPen(colours), 0);
+  colours[kPenScreen] = 0x202020;
+  EXPECT_EQ(ForegroundPen(colours), 7);
+}
+
+// Points that overflow on their way into the drawing (a huge block scale on huge coordinates)
+// are left out with their element; the finite rest comes in.
+TEST_F(ModelImportTest, ElementsWhosePointsOverflowAreLeftOut) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "HUGE").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 1e300).G(20, 0.0).G(11, 2e300).G(21, 0.0);
+  b.G(0, "CIRCLE").G(8, "0").G(10, 1e300).G(20, 0.0).G(40, 1.0);
+  b.G(0, "LWPOLYLINE").G(8, "0").G(90, "2").G(10, 0.0).G(20, 0.0).G(42, 1.0).G(10, 1e300)
+      .G(20, 0.0);
+  b.G(0, "TEXT").G(8, "0").G(10, 1e300).G(20, 0.0).G(40, 1.0).G(1, "A");
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 0.0).G(21, 1e-300);
+  b.G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "HUGE").G(10, 0.0).G(20, 0.0).G(41, 1e300).G(42, 1e300);
+  ASSERT_EQ(Import(e.text, false, b.text), "");
+  ASSERT_EQ(drawing().Count(), 1);
+  const LineGeometry l = GetLine(drawing().Geometry(0));
+  EXPECT_NEAR(l.y2, 1, 1e-9);
+}
+
+// External drawings named by many references are read once each; past the budget of records
+// of external drawings the import keeps what it read and says the data passed the limit.
+TEST_F(ModelImportTest, ExternalDrawingsStopAtTheirBudgetWithTheCapacityMessage) {
+  // level0 names level1 in four block definitions, level1 names level2 likewise; each holds a
+  // line of its own.
+  for (int k = 0; k < 3; ++k) {
+    Dxf d;
+    d.G(0, "SECTION").G(2, "BLOCKS");
+    for (int j = 0; k < 2 && j < 4; ++j)
+      d.G(0, "BLOCK").G(8, "0").G(2, "R" + std::to_string(j)).G(70, "4")
+          .G(1, "level" + std::to_string(k + 1) + ".dxf").G(10, 0.0).G(20, 0.0).G(0, "ENDBLK");
+    d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES");
+    d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, double(k)).G(11, 1.0).G(21, double(k));
+    for (int j = 0; k < 2 && j < 4; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "R" + std::to_string(j)).G(10, 10.0 * j).G(20, 0.0);
+    d.G(0, "ENDSEC").G(0, "EOF");
+    std::ofstream(folder / ("level" + std::to_string(k) + ".dxf"), std::ios::binary) << d.text;
+  }
+  const std::string path = (folder / "level0.dxf").string();
+  ASSERT_EQ(ImportWithDrawingModel(window.form, path, false), "");
+  EXPECT_EQ(drawing().Count(), 1 + 4 + 16);
+  test::HeadlessWindow cut;
+  ASSERT_TRUE(cut.Create());
+  EXPECT_EQ(ImportWithDrawingModel(cut.form, path, false, 1), kCapacityExceededText);
+  // The budget bounds the records the references hand out too: level0's own line stays.
+  EXPECT_EQ(cut.form.drawing().Count(), 1);
+}
+
+// Blocks that reference others four times a level multiply their records: the import stops
+// at the budget, keeps the lines handed out before it and says the data passed the limit.
+TEST_F(ModelImportTest, BlockExpansionsStopAtTheBudgetWithTheCapacityMessage) {
+  Dxf d;
+  d.G(0, "SECTION").G(2, "BLOCKS").G(0, "BLOCK").G(8, "0").G(2, "L0").G(10, 0.0).G(20, 0.0)
+      .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  for (int k = 1; k < 6; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "L" + std::to_string(k)).G(10, 0.0).G(20, 0.0);
+    for (int j = 0; j < 4; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "L" + std::to_string(k - 1)).G(10, double(j)).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES").G(0, "INSERT").G(8, "0").G(2, "L5")
+      .G(10, 0.0).G(20, 0.0).G(0, "ENDSEC").G(0, "EOF");
+  const std::string path = (folder / "fan.dxf").string();
+  std::ofstream(path, std::ios::binary) << d.text;
+  EXPECT_EQ(ImportWithDrawingModel(window.form, path, false, 1000), kCapacityExceededText);
+  EXPECT_GE(drawing().Count(), 100);
+  EXPECT_LT(drawing().Count(), 1024);  // 4^5 lines without the budget
+}
+
+// A file that gives nothing to import says so: an empty window must not pass for the drawing.
+TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
+  const std::string path = (folder / "in.dxf").string();
+  Dxf onlyEllipse;
+  onlyEllipse.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
+  for (const std::string& entities : {std::string(), onlyEllipse.text}) {
+    EXPECT_EQ(Import(entities), "[" + path + "] " + kNothingImportedText);
+    EXPECT_EQ(drawing().Count(), 0);
+  }
+}
+
 TEST_F(ModelImportTest, ColoursMapToPens) {
   const std::int16_t autoPen = Settings.AutoPenLine;
   Settings.AutoPenLine = 9;
@@ -148,6 +374,25 @@ TEST_F(ModelImportTest, ColoursMapToPens) {
       {kColorDefault, 7}, {std::int32_t(0x7F00CC00), 2}};
   for (const auto& [colour, pen] : cases) EXPECT_EQ(RgbToPenNumber(colour), pen) << colour;
   Settings.AutoPenLine = autoPen;
+}
+
+// Entities written without a colour (as most drawings write them) take the colour of their
+// layer, as their layer's colour is drawn in every other program.
+TEST_F(ModelImportTest, EntitiesWithoutAColourTakeTheirLayersColour) {
+  Dxf t;
+  t.G(0, "TABLE").G(2, "LAYER").G(70, "2");
+  t.G(0, "LAYER").G(2, "RED").G(70, "0").G(62, "1").G(6, "CONTINUOUS");
+  t.G(0, "LAYER").G(2, "GREEN").G(70, "0").G(62, "3").G(6, "CONTINUOUS");
+  t.G(0, "ENDTAB");
+  Dxf d;
+  d.G(0, "LINE").G(8, "RED").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  d.G(0, "CIRCLE").G(8, "GREEN").G(10, 5.0).G(20, 5.0).G(40, 2.0);
+  d.G(0, "LINE").G(8, "GREEN").G(62, "5").G(10, 0.0).G(20, 1.0).G(11, 10.0).G(21, 1.0);
+  ASSERT_EQ(Import(d.text, false, {}, t.text), "");
+  ASSERT_EQ(drawing().Count(), 3);
+  EXPECT_EQ(drawing().Header(0).Pen(), 1);  // red
+  EXPECT_EQ(drawing().Header(1).Pen(), 2);  // green
+  EXPECT_EQ(drawing().Header(2).Pen(), 3);  // its own blue
 }
 
 TEST_F(ModelImportTest, WithLayerExpansionEachLayerGoesToItsOwnPage) {

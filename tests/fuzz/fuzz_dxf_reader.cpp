@@ -42,6 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TzkDXFConverter& c = *image.GetConverter();
   if (c.Loading) std::abort();
+  // Block references that multiply their records stop at the budget; a smaller one keeps each
+  // input within the per-input time limit under the sanitizers and reaches the cut sooner.
+  c.RecordBudget = 100'000;
   for (bool expand : {false, true})
     for (TzkImportMode mode : {imView, imImport}) {
       c.ExpandInserts = expand;

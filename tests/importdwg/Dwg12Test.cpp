@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "../../tools/dxfcorpus/DwgCensus.h"
 #include "importdwg/DwgImage.h"
 #include "importmodel/DxfConverter.h"
+#include "importmodel/DxfPolyline.h"
 #include "DwgTestFile.h"
 
 namespace orvel {
@@ -47,6 +49,37 @@ TEST(Dwg12, AnAttributeWithoutAnInsertIsDropped) {
   TzkDWGImage image;
   image.LoadFromBytes(file);
   EXPECT_EQ(image.GetConverter()->GetCount(csEntities), 0);
+}
+
+// A record holding a coordinate that is no number (a damaged file) is left out with what it
+// holds; the records around it are read as ever.
+TEST(Dwg12, RecordsWithNumbersThatAreNoneAreLeftOut) {
+  const double nan = std::nan(""), inf = INFINITY;
+  using F = test::Dwg12File;
+  std::vector<std::uint8_t> circle = F::Doubles({0, 0, inf});
+  const std::vector<std::uint8_t> file = F()
+                                             .Record(1, 0, F::Doubles({1, 2, 0, nan, 6, 0}))
+                                             .Record(1, 0, F::Doubles({1, 2, 0, 4, 6, 0}))
+                                             .Record(3, 0, circle)
+                                             .Record(1, 0, F::Doubles({1, 2, 0, 4, 6, inf}))
+                                             .Record(19, 0, {})
+                                             .Record(20, 0, F::Doubles({0, 0}))
+                                             .Record(20, 0, F::Doubles({nan, 1}))
+                                             .Record(20, 0, F::Doubles({5, 5}))
+                                             .Record(17, 0, {})
+                                             .Build();
+  TzkDWGImage image;
+  image.LoadFromBytes(file);
+  TzkDXFConverter& c = *image.GetConverter();
+  ASSERT_EQ(c.GetCount(csEntities), 2);
+  auto* l = dynamic_cast<TzkDXFLine*>(c.GetEntity(0));
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Point1.X, 4);
+  auto* p = dynamic_cast<TzkDXFPolyline*>(c.GetEntity(1));
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->Vertexes.size(), 2u);
+  EXPECT_EQ(p->Vertexes[1]->Point.X, 5);
+  for (const TFPoint& q : p->FlatPoints()) EXPECT_TRUE(std::isfinite(q.X) && std::isfinite(q.Y));
 }
 
 TEST(Dwg12, RealR9ToR12FilesLoad) {

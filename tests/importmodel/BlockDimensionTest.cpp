@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <sstream>
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfDimension.h"
@@ -157,9 +159,84 @@ TEST(Blocks, BlocksThatReferToThemselvesEndTheirExpansion) {
   } count;
   TzkCADIterate iter;
   c.Iterate(Count::Proc, &count, iter);
-  EXPECT_GT(count.lines, 0);
-  EXPECT_LE(count.lines, kMaxExpandedInserts);
+  // A is not expanded again inside its own expansion, directly or through B: its line once.
+  EXPECT_EQ(count.lines, 1);
+  EXPECT_FALSE(c.CapacityExceeded);
   EXPECT_EQ(c.BlockDepth, 0);
+}
+
+// Lines of the objects an iteration with expanded block references hands out.
+struct LineCount {
+  long lines = 0;
+  static void Proc(void* d, TzkDXFEntity* e) {
+    if (dynamic_cast<TzkDXFLine*>(e)) ++static_cast<LineCount*>(d)->lines;
+  }
+};
+
+LineCount ExpandAll(TzkDXFConverter& c) {
+  c.ExpandInserts = true;
+  LineCount count;
+  TzkCADIterate iter;
+  c.Iterate(LineCount::Proc, &count, iter);
+  return count;
+}
+
+// Block L0 holds a line, block Lk four references to L(k-1); the drawing inserts L(levels-1).
+std::string FanOut(int levels) {
+  Dxf d;
+  d.Section("BLOCKS").G(0, "BLOCK").G(8, "0").G(2, "L0").G(10, 0.0).G(20, 0.0)
+      .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  for (int k = 1; k < levels; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "L" + std::to_string(k)).G(10, 0.0).G(20, 0.0);
+    for (int j = 0; j < 4; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "L" + std::to_string(k - 1)).G(10, double(j)).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.EndSection().Section("ENTITIES").G(0, "INSERT").G(8, "0")
+      .G(2, "L" + std::to_string(levels - 1)).G(10, 0.0).G(20, 0.0);
+  return d.EndSection().Eof().Text();
+}
+
+// Blocks that reference others several times each multiply their records at every level: one
+// iteration hands out no more than the budget of records, says it was cut, and keeps handing
+// out what came before the cut.
+TEST(Blocks, ExpansionsStopAtTheBudgetOfRecords) {
+  struct Case {
+    int levels;
+    long budget;
+    long lines;  // all the lines when the budget is not reached, else 0
+  } cases[] = {{3, kMaxImportRecords, 16}, {14, kMaxImportRecords, 0}, {6, 1000, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.levels);
+    auto image = LoadDxf(FanOut(k.levels));
+    TzkDXFConverter& c = *image->GetConverter();
+    c.RecordBudget = k.budget;
+    const LineCount count = ExpandAll(c);
+    EXPECT_EQ(c.CapacityExceeded, k.lines == 0);
+    if (k.lines) {
+      EXPECT_EQ(count.lines, k.lines);
+    } else {
+      EXPECT_LE(count.lines, k.budget);
+      EXPECT_GE(count.lines, k.budget / 10);  // what came before the cut is handed out
+    }
+    EXPECT_EQ(c.BlockDepth, 0);
+  }
+}
+
+// A damaged file found by the fuzzer: blocks that reference themselves and each other, twice
+// a level, expanded down to the nesting limit they multiplied into millions of records. Each
+// block now comes out once per chain of references that does not repeat it.
+TEST(Blocks, ADamagedFileOfSelfReferencesHandsOutEachBlockOnce) {
+  std::ifstream in(ORVEL_FIXTURES "/fuzz/dxf_reader/slow-nested-inserts.dxf", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  auto image = LoadDxf(bytes.str());
+  TzkDXFConverter& c = *image->GetConverter();
+  const LineCount count = ExpandAll(c);
+  EXPECT_FALSE(c.CapacityExceeded);
+  EXPECT_GT(count.lines, 0);
+  EXPECT_LE(count.lines, 10);
 }
 
 }  // namespace

@@ -137,12 +137,12 @@ TEST(Resolution, CirclesFollowTheConvertersNumberOfParts) {
   TzkDXFConverter& c = *image->GetConverter();
   auto* circle = FirstEntity<TzkDXFCircle>(c);
   ASSERT_NE(circle, nullptr);
-  EXPECT_EQ(circle->Points.size(), 48u);
+  EXPECT_EQ(circle->FlatPoints().size(), 48u);
   c.SetNumberOfPartsInCircle(12);
-  EXPECT_EQ(circle->Points.size(), 13u);
+  EXPECT_EQ(circle->FlatPoints().size(), 13u);
   c.SetNumberOfPartsInCircle(0);
   EXPECT_EQ(c.NumberOfPartsInCircle, 47);
-  EXPECT_EQ(circle->Points.size(), 48u);
+  EXPECT_EQ(circle->FlatPoints().size(), 48u);
 }
 
 std::string SortedDrawing(const char* e1, const char* e2, const char* e3,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfCurves.h"
@@ -11,12 +12,12 @@
 namespace orvel {
 namespace {
 
-TzkDXFPolyline* Poly(TzkDXFConverter& c, std::initializer_list<std::tuple<double, double, double>> vs,
-                     bool closed = false) {
+TzkDXFPolyline* Poly(TzkDXFConverter& c, const std::vector<std::tuple<double, double, double>>& vs,
+                     bool closed = false, double z = 0) {
   auto* p = new TzkDXFPolyline;
   for (auto [x, y, bulge] : vs) {
     auto* v = new TzkDXFVertex;
-    v->Point = {x, y, 0};
+    v->Point = {x, y, z};
     v->Bulge = bulge;
     p->AddEntity(v);
   }
@@ -34,9 +35,9 @@ TEST(Polyline, BulgeSegmentsAndTheirImportArcs) {
     TzkDXFConverter c;
     TzkDXFPolyline* p = Poly(c, {{1, 0, k.bulge}, {-1, 0, 0}});
     c.Loads(p);
-    ASSERT_EQ(p->Points.size(), 50u);
-    EXPECT_NEAR(p->Points[24].Y, k.midY, 0.01);  // through (0, ±1)
-    for (std::size_t i = 47; i < 50; ++i) EXPECT_NEAR(p->Points[i].X, -1, 1e-9) << i;
+    ASSERT_EQ(p->FlatPoints().size(), 50u);
+    EXPECT_NEAR(p->FlatPoints()[24].Y, k.midY, 0.01);  // through (0, ±1)
+    for (std::size_t i = 47; i < 50; ++i) EXPECT_NEAR(p->FlatPoints()[i].X, -1, 1e-9) << i;
     EXPECT_TRUE(p->Entities.empty());  // view mode makes no segment entities
     c.ImportMode = imImport;
     std::vector<TzkDXFEntity*> created;
@@ -53,15 +54,89 @@ TEST(Polyline, BulgeSegmentsAndTheirImportArcs) {
   }
 }
 
+// Points made on demand are the points made at once (as import mode makes them), and the box
+// measured before them is the box of those points, to the last bit.
+TEST(Polyline, DeferredPointsAndBoxesAreThoseMadeAtOnce) {
+  std::mt19937 random(20240611);
+  std::uniform_real_distribution<double> coord(-500, 500), bulge(-3, 3), angle(-720, 720),
+      size(0.001, 300);
+  auto sameBox = [](const TFRect& a, const TFRect& b) {
+    EXPECT_EQ(a.Left, b.Left);
+    EXPECT_EQ(a.Right, b.Right);
+    EXPECT_EQ(a.Top, b.Top);
+    EXPECT_EQ(a.Bottom, b.Bottom);
+    EXPECT_EQ(a.Z1, b.Z1);
+    EXPECT_EQ(a.Z2, b.Z2);
+  };
+  auto boxOf = [](const std::vector<TFPoint>& points) {
+    TFRect box = cnstBadRect;
+    for (const TFPoint& p : points) ExpandFRect(box, p);
+    return box;
+  };
+  for (int parts : {47, 5, 360}) {
+    TzkDXFConverter view, import;
+    view.SetNumberOfPartsInCircle(parts);
+    import.SetNumberOfPartsInCircle(parts);
+    import.ImportMode = imImport;
+    for (int round = 0; round < 40; ++round) {
+      SCOPED_TRACE(testing::Message() << parts << " pieces, round " << round);
+      std::vector<std::tuple<double, double, double>> vertices;
+      for (int i = 0, n = 2 + round % 6; i < n; ++i)
+        vertices.emplace_back(coord(random), coord(random), i % 3 == 2 ? 0.0 : bulge(random));
+      auto make = [&](TzkDXFConverter& c) {
+        TzkDXFPolyline* p = Poly(c, vertices, round % 2 == 0, 1.5);
+        c.Loads(p);
+        return p;
+      };
+      TzkDXFPolyline* deferred = make(view);
+      TzkDXFPolyline* atOnce = make(import);
+      EXPECT_TRUE(deferred->PointsDeferred());
+      EXPECT_FALSE(atOnce->PointsDeferred());
+      const std::size_t count = deferred->FlatPointCount();
+      const TFRect box = deferred->GetBox();
+      const std::vector<TFPoint>& p = deferred->FlatPoints();
+      const std::vector<TFPoint>& q = atOnce->FlatPoints();
+      EXPECT_EQ(count, p.size());
+      ASSERT_EQ(p.size(), q.size());
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        EXPECT_EQ(p[i].X, q[i].X) << i;
+        EXPECT_EQ(p[i].Y, q[i].Y) << i;
+        EXPECT_EQ(p[i].Z, q[i].Z) << i;
+      }
+      sameBox(box, atOnce->GetBox());
+
+      TzkDXFCircle* e = round % 3 == 0 ? new TzkDXFCircle
+                        : round % 3 == 1 ? new TzkDXFArc
+                                         : new TzkDXFEllipse;
+      e->Point = {coord(random), coord(random), 0};
+      e->Radius = size(random);
+      if (auto* a = dynamic_cast<TzkDXFArc*>(e)) {
+        a->StartAngle = angle(random);
+        a->EndAngle = angle(random);
+      }
+      if (auto* el = dynamic_cast<TzkDXFEllipse*>(e)) {
+        el->MajorAxis = {coord(random), coord(random), 0};
+        el->Ratio = 0.3;
+      }
+      view.Entities->AddEntity(e);
+      view.Loads(e);
+      EXPECT_TRUE(e->PointsDeferred());
+      const TFRect curveBox = e->GetBox();
+      EXPECT_EQ(e->FlatPointCount(), std::size_t(parts) + 1);
+      sameBox(curveBox, boxOf(e->FlatPoints()));
+    }
+  }
+}
+
 TEST(Polyline, ClosedTriangleAreaAndEmptyPolyline) {
   TzkDXFConverter c;
   TzkDXFPolyline* t = Poly(c, {{0, 0, 0}, {4, 0, 0}, {0, 3, 0}}, true);
   c.Loads(t);
-  EXPECT_EQ(t->Points.size(), 3u);
+  EXPECT_EQ(t->FlatPoints().size(), 3u);
   EXPECT_DOUBLE_EQ(t->GetArea(), 6);
   TzkDXFPolyline* empty = Poly(c, {});
   c.Loads(empty);
-  EXPECT_TRUE(empty->Points.empty());
+  EXPECT_TRUE(empty->FlatPoints().empty());
   EXPECT_TRUE(IsBadRect(empty->GetBox()));
   EXPECT_EQ(empty->GetArea(), 0);
 }
@@ -72,9 +147,9 @@ TEST(Polyline, ThicknessRaisesACopyOfTheOutline) {
   p->ZThick = 2;
   c.Loads(p);
   EXPECT_EQ(p->Flags, 32);
-  ASSERT_EQ(p->Points.size(), 6u);
-  EXPECT_EQ(p->Points[3].Z, 2);
-  EXPECT_EQ(p->Points[5].Y, 3);
+  ASSERT_EQ(p->FlatPoints().size(), 6u);
+  EXPECT_EQ(p->FlatPoints()[3].Z, 2);
+  EXPECT_EQ(p->FlatPoints()[5].Y, 3);
 }
 
 TEST(Polyline, WidthsMakeFilledOutlines) {
@@ -109,9 +184,9 @@ TEST(Polyline, MeshesKeepTheirPointsAndCountsNeverExceedThem) {
   mesh->MeshN = 4;
   c.Entities->AddEntity(mesh);
   c.Loads(mesh);
-  EXPECT_EQ(mesh->Points.size(), 12u);
+  EXPECT_EQ(mesh->FlatPoints().size(), 12u);
   EXPECT_TRUE(mesh->GetIsPolygonMesh());
-  EXPECT_EQ(&mesh->DottedPoints(), &mesh->Points);
+  EXPECT_EQ(&mesh->DottedPoints(), &mesh->FlatPoints());
   // Counts from a damaged file far beyond the vertices present.
   mesh->MeshM = 100000;
   mesh->MeshN = 100000;
@@ -127,10 +202,10 @@ TEST(Curves, CirclesArcsAndEllipsesGetTheConvertersPieces) {
   circle->Radius = 2;
   c.Entities->AddEntity(circle);
   c.Loads(circle);
-  ASSERT_EQ(circle->Points.size(), 48u);
-  EXPECT_NEAR(circle->Points.front().X, 2, 1e-12);
-  EXPECT_NEAR(circle->Points.back().X, 2, 1e-9);
-  EXPECT_NEAR(circle->Points[12].Y, 2, 0.1);  // counter-clockwise
+  ASSERT_EQ(circle->FlatPoints().size(), 48u);
+  EXPECT_NEAR(circle->FlatPoints().front().X, 2, 1e-12);
+  EXPECT_NEAR(circle->FlatPoints().back().X, 2, 1e-9);
+  EXPECT_NEAR(circle->FlatPoints()[12].Y, 2, 0.1);  // counter-clockwise
   EXPECT_TRUE(circle->GetClosed());
 
   struct Case {
@@ -151,7 +226,7 @@ TEST(Curves, CirclesArcsAndEllipsesGetTheConvertersPieces) {
   arc->EndAngle = 10;
   c.Entities->AddEntity(arc);
   c.Loads(arc);
-  EXPECT_EQ(arc->Points.size(), 48u);
+  EXPECT_EQ(arc->FlatPoints().size(), 48u);
   EXPECT_FALSE(arc->GetClosed());
   EXPECT_NEAR(arc->GetEndingPoint().Y, std::sin(10 * M_PI / 180), 1e-12);
 
@@ -162,8 +237,8 @@ TEST(Curves, CirclesArcsAndEllipsesGetTheConvertersPieces) {
   ellipse->EndAngle = 360;
   c.Entities->AddEntity(ellipse);
   c.Loads(ellipse);
-  ASSERT_EQ(ellipse->Points.size(), 48u);
-  for (const TFPoint& p : ellipse->Points)
+  ASSERT_EQ(ellipse->FlatPoints().size(), 48u);
+  for (const TFPoint& p : ellipse->FlatPoints())
     EXPECT_NEAR(p.X * p.X / 9 + p.Y * p.Y / 2.25, 1, 1e-9);
   EXPECT_FALSE(ellipse->GetClosed());
 }
@@ -175,26 +250,26 @@ TEST(Curves, SplinesByControlPointsAndByFitPoints) {
   for (double k : {0, 0, 0, 0, 1, 1, 1, 1}) bezier->AddKnot(k);
   c.Entities->AddEntity(bezier);
   c.Loads(bezier);
-  ASSERT_EQ(bezier->Points.size(), 26u);
-  EXPECT_EQ(bezier->Points[0].X, 0);
-  EXPECT_EQ(bezier->Points[1].X, 0);  // t = 0
-  EXPECT_NEAR(bezier->Points[13].Y, 1.5, 1e-6);  // t = 1/2
-  EXPECT_EQ(bezier->Points[25].X, 4);
+  ASSERT_EQ(bezier->FlatPoints().size(), 26u);
+  EXPECT_EQ(bezier->FlatPoints()[0].X, 0);
+  EXPECT_EQ(bezier->FlatPoints()[1].X, 0);  // t = 0
+  EXPECT_NEAR(bezier->FlatPoints()[13].Y, 1.5, 1e-6);  // t = 1/2
+  EXPECT_EQ(bezier->FlatPoints()[25].X, 4);
 
   auto* polygon = new TzkDXFSpline;
   polygon->Controls = {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}};
   c.Entities->AddEntity(polygon);
   c.Loads(polygon);
-  EXPECT_EQ(polygon->Points.size(), 3u);
+  EXPECT_EQ(polygon->FlatPoints().size(), 3u);
 
   auto* fit = new TzkDXFSpline;
   fit->Fits = {{0, 0, 0}, {5, 5, 0}, {5, 5, 0}, {10, 0, 0}};  // a repeated fit point
   c.Entities->AddEntity(fit);
   c.Loads(fit);
-  ASSERT_EQ(fit->Points.size(), 48u);
-  EXPECT_EQ(fit->Points.front().X, 0);
-  EXPECT_EQ(fit->Points.back().X, 10);
-  for (const TFPoint& p : fit->Points) EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
+  ASSERT_EQ(fit->FlatPoints().size(), 48u);
+  EXPECT_EQ(fit->FlatPoints().front().X, 0);
+  EXPECT_EQ(fit->FlatPoints().back().X, 10);
+  for (const TFPoint& p : fit->FlatPoints()) EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
   EXPECT_NEAR(fit->TotalLength, 2 * std::hypot(5, 5), 1e-9);
 }
 

@@ -159,6 +159,79 @@ TEST_F(Folder, AReferenceToItselfIsNotFollowed) {
   EXPECT_EQ(back->Xref, nullptr);  // b's reference back to a stops there
 }
 
+// Drawing k of a chain names drawing k + 1 in Width block definitions and inserts each; every
+// drawing holds one line.
+void WriteNestedReferences(const fs::path& folder, int levels, int width) {
+  for (int k = 0; k < levels; ++k) {
+    Dxf d;
+    d.Section("BLOCKS");
+    const std::string next = "level" + std::to_string(k + 1) + ".dxf";
+    if (k + 1 < levels)
+      for (int j = 0; j < width; ++j)
+        d.G(0, "BLOCK").G(8, "0").G(2, "R" + std::to_string(j)).G(70, "4").G(1, next).G(10, 0.0)
+            .G(20, 0.0).G(0, "ENDBLK");
+    d.EndSection().Section("ENTITIES");
+    d.G(0, "LINE").G(8, "0").G(10, double(k)).G(20, 0.0).G(11, k + 1.0).G(21, 0.0);
+    if (k + 1 < levels)
+      for (int j = 0; j < width; ++j)
+        d.G(0, "INSERT").G(8, "0").G(2, "R" + std::to_string(j)).G(10, 0.0).G(20, 0.0);
+    std::ofstream(folder / ("level" + std::to_string(k) + ".dxf")) << d.EndSection().Eof().Text();
+  }
+}
+
+// Every external drawing is read once however many references name it, and its expansions
+// multiply no further than the references do.
+TEST_F(Folder, EachExternalDrawingIsReadOnce) {
+  const int levels = 7, width = 8;
+  WriteNestedReferences(root_ / "drawings", levels, width);
+  TzkDXFImage image;
+  ASSERT_TRUE(image.LoadFromFile((root_ / "drawings" / "level0.dxf").string()));
+  TzkDXFConverter& c = *image.GetConverter();
+  EXPECT_EQ(c.XrefImages.size(), std::size_t(levels - 1));
+  EXPECT_FALSE(c.CapacityExceeded);
+  // Each reference of one drawing to the next holds the same picture.
+  TzkDXFBlock* first = c.BlockByName("R0");
+  TzkDXFBlock* last = c.BlockByName("R" + std::to_string(width - 1));
+  ASSERT_TRUE(first && last && first->Xref && last->Xref);
+  EXPECT_EQ(first->Xref->Image, last->Xref->Image);
+  // The lines handed out: one per drawing per way to reach it, 1 + 8 + ... + 8^6.
+  c.ExpandInserts = true;
+  struct Count {
+    TzkCADIterate iter;
+    long lines = 0;
+    static void Proc(void* d, TzkDXFEntity* e) {
+      static_cast<Count*>(d)->lines += dynamic_cast<TzkDXFLine*>(e) != nullptr;
+    }
+  } count;
+  c.Iterate(Count::Proc, &count, count.iter);
+  long expected = 0;
+  for (long k = 0, n = 1; k < levels; ++k, n *= width) expected += n;
+  EXPECT_EQ(count.lines, expected);
+}
+
+// The external drawings of one read hold at most the budget of records together: a reference
+// that would pass it is refused and says so; what was read stays.
+TEST_F(Folder, ExternalDrawingsStopAtTheirBudgetOfRecords) {
+  WriteNestedReferences(root_ / "drawings", 4, 2);
+  struct Case {
+    long budget;
+    std::size_t images;
+    bool cut;
+  } cases[] = {{kMaxImportRecords, 3, false}, {1, 1, true}, {0, 0, true}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.budget);
+    TzkDXFImage image;
+    image.GetConverter()->RecordBudget = k.budget;
+    ASSERT_TRUE(image.LoadFromFile((root_ / "drawings" / "level0.dxf").string()));
+    TzkDXFConverter& c = *image.GetConverter();
+    std::size_t loaded = 0;
+    for (const auto& [path, picture] : c.XrefImages) loaded += picture != nullptr;
+    EXPECT_EQ(loaded, k.images);
+    EXPECT_EQ(c.CapacityExceeded, k.cut);
+    EXPECT_GT(c.GetCount(csEntities), 0);  // the drawing itself is whole
+  }
+}
+
 TEST(Xref, ADrawingReadFromMemoryOpensNoFile) {
   TzkDXFConverter c;
   TzkDXFXref x;

@@ -64,6 +64,25 @@ TEST(LinePattern, ShortSegmentsDotsAndSolidCases) {
   EXPECT_THROW(dash.Line({0, 0, 0}, {1, 0, 0}, out), EListError);
 }
 
+// A segment whose length is no number (a damaged drawing) is drawn as its ends: the step
+// count is never made from a NaN or an infinity.
+TEST(LinePattern, SegmentsOfNoLengthThatIsANumberAreTheirEnds) {
+  const double nan = std::nan(""), inf = INFINITY;
+  TzkLines dash = Pattern({1, -1});
+  for (const TFPoint& end : {TFPoint{nan, 0, 0}, TFPoint{inf, 0, 0}, TFPoint{1, inf, 0}}) {
+    std::vector<TFPoint> line;
+    dash.Line({0, 0, 0}, end, line);
+    EXPECT_EQ(line.size(), 2u);
+    std::vector<TFPoint> curve;
+    std::vector<TFPoint> points = {{0, 0, 0}, {5, 0, 0}, end};
+    dash.Curve(points, curve, false);
+    EXPECT_EQ(curve.size(), 4u);  // each segment solid
+    std::vector<TFPoint> hatch;
+    dash.HatchLine({0, 0, 0}, end, {0, 0, 0}, hatch);
+    EXPECT_LE(hatch.size(), 2u);
+  }
+}
+
 TEST(LinePattern, CurveRunsThePatternOnAcrossVertices) {
   TzkLines l = Pattern({1, -1});
   std::vector<TFPoint> square = {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}};

@@ -124,6 +124,9 @@ TEST(Reader, DefaultsOfOmittedGroups) {
   auto* arc = FirstEntity<TzkDXFArc>(c);
   ASSERT_NE(arc, nullptr);
   EXPECT_EQ(arc->EndAngle, 360);
+  // Without group 62 an object takes its layer's colour (not the colour of its block).
+  EXPECT_EQ(arc->GetColor(), kColorByLayer);
+  EXPECT_EQ(text->GetColor(), kColorByLayer);
   auto* insert = FirstEntity<TzkDXFInsert>(c);
   ASSERT_NE(insert, nullptr);
   EXPECT_EQ(insert->Scale.X, 1);
@@ -144,6 +147,31 @@ TEST(Reader, DefaultsOfOmittedGroups) {
   EXPECT_EQ(dim->Point.Y, 4.0);
   EXPECT_EQ(dim->Scale.X, 1.0);
   EXPECT_FLOAT_EQ(dim->Angle, 30);
+}
+
+// An object with a number that no double holds ("nan", "inf", "1.#INF", 1e999, as broken
+// writers put them) is left out with what it holds; nothing of it reaches the drawing as 0.
+TEST(Reader, ObjectsWithNumbersThatAreNoneAreLeftOut) {
+  for (const char* none : {"nan", "-inf", "Infinity", "1.#INF", "-1.#IND", "1e999", "-2.5E+400"}) {
+    SCOPED_TRACE(none);
+    auto image = LoadDxf(Entities(
+        Dxf().G(0, "LINE").G(8, "0").G(10, 1.0).G(20, 2.0).G(11, none).G(21, 3.0)
+            .G(0, "LWPOLYLINE").G(8, "0").G(90, "2").G(10, 0.0).G(20, 0.0).G(10, none).G(20, 1.0)
+            .G(0, "LINE").G(8, "0").G(10, 1.0).G(20, 2.0).G(11, "1e-999").G(21, 3.0)
+            .G(0, "POLYLINE").G(8, "0").G(66, "1")
+            .G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0)
+            .G(0, "VERTEX").G(8, "0").G(10, 1.0).G(20, none)
+            .G(0, "VERTEX").G(8, "0").G(10, 2.0).G(20, 0.0)
+            .G(0, "SEQEND")));
+    TzkDXFConverter& c = *image->GetConverter();
+    ASSERT_EQ(c.GetCount(csEntities), 2);
+    auto* l = dynamic_cast<TzkDXFLine*>(c.GetEntity(0));
+    ASSERT_NE(l, nullptr);  // a tiny number reads as 0: it is one
+    EXPECT_EQ(l->Point1.X, 0);
+    auto* p = dynamic_cast<TzkDXFPolyline*>(c.GetEntity(1));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Vertexes.size(), 2u);
+  }
 }
 
 TEST(Reader, ASolidHatchBecomesACurvePolygon) {

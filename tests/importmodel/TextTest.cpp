@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfMText.h"
@@ -53,6 +54,25 @@ TEST(Text, FitTextsStretchBetweenTheirPoints) {
   TzkDXFText* f = FirstEntity<TzkDXFText>(*fit->GetConverter());
   EXPECT_NEAR(f->WidthFactor, std::hypot(20, 20) / w, 1e-4);
   EXPECT_NEAR(f->Rotation, 45, 1e-4);
+}
+
+// An aligned text runs along the line between its points, scaled to fill it, as a fitted one
+// does: it is not left horizontal when its points are not.
+TEST(Text, AlignedTextsRunAlongTheirPoints) {
+  auto plain = LoadDxf(Entities(Text("ABC")));
+  const double w = Width(FirstEntity<TzkDXFText>(*plain->GetConverter())->GetBox());
+  if (!(w > 0)) GTEST_SKIP() << "no outline font is installed";
+  auto aligned = LoadDxf(Entities(Text("ABC", 1, 3, 0, 20)));
+  TzkDXFText* a = FirstEntity<TzkDXFText>(*aligned->GetConverter());
+  EXPECT_NEAR(a->Rotation, 90, 1e-4);
+  EXPECT_NEAR(a->Height, 20 / w, 1e-4);
+  EXPECT_EQ(a->WidthFactor, 1);
+  EXPECT_NEAR(Height(a->GetBox()), 20, 1e-3);  // turned: its length is upright
+  // A fitted text keeps its height and is drawn stretched to its points.
+  auto fit = LoadDxf(Entities(Text("ABC", 1, 5, 20, 0)));
+  TzkDXFText* f = FirstEntity<TzkDXFText>(*fit->GetConverter());
+  EXPECT_EQ(f->Height, 1);
+  EXPECT_NEAR(Width(f->GetBox()), 20, 1e-3);
 }
 
 TEST(Text, AlignmentWithoutASecondPointIsLeftAligned) {
@@ -141,6 +161,27 @@ TEST(MText, ParagraphsAreLinesOnePointSixHeightsApart) {
   EXPECT_EQ(parts[0]->Point.X, 0);
   EXPECT_EQ(parts[1]->Point.X, 0);
   EXPECT_NEAR(parts[0]->Point.Y - parts[1]->Point.Y, 1.6, 1e-9);
+}
+
+// The layout moves parts it has measured instead of loading them again; each part stands
+// exactly where, and as, loading it at its place would put it.
+TEST(MText, MovedPartsArePlacedAsLoadingThemThereWould) {
+  std::unique_ptr<TzkDXFImage> image;
+  TzkDXFMText* m = LoadMText(image, "{\\fArial|b1;ab}cd\\Pe\\H2x;fg\\S1/2;\\Pxy^\\Oover\\o z", 4, 2);
+  ASSERT_NE(m, nullptr);
+  TzkDXFConverter& c = *image->GetConverter();
+  const auto parts = m->Parts();
+  ASSERT_GE(parts.size(), 6u);
+  for (TzkDXFText* p : parts) {
+    SCOPED_TRACE(p->Text);
+    const TFRect box = p->Box;
+    const TFMatrix matrix = p->Matrix;
+    const TFPoint start = p->StartPoint;
+    c.Loads(p);
+    EXPECT_EQ(std::memcmp(&box, &p->Box, sizeof box), 0);
+    EXPECT_EQ(std::memcmp(&matrix, &p->Matrix, sizeof matrix), 0);
+    EXPECT_EQ(std::memcmp(&start, &p->StartPoint, sizeof start), 0);
+  }
 }
 
 TEST(MText, GroupsKeepTheirFormattingInside) {
