@@ -491,10 +491,16 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
   return regions;
 }
 
-double ConnectEdgePair(GeoEdge* a, GeoEdge* b) {
+namespace {
+// The squared gap between the end of a and the start of b (0 when either is missing).
+double JointGap(const GeoEdge* a, const GeoEdge* b) {
   GeoPoint e, s;
-  double d = 0;
-  if (EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s)) d = PointDistance2(e, s);
+  return EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s) ? PointDistance2(e, s) : 0;
+}
+}  // namespace
+
+double ConnectEdgePair(GeoEdge* a, GeoEdge* b) {
+  const double d = JointGap(a, b);
   if (a && b && a->curve && b->curve) ConnectCurves(a->curve, a->sense, b->curve, b->sense);
   return d;
 }
@@ -512,18 +518,37 @@ void RemoveShortEdges(GeoList* edges, double tolerance) {
   }
 }
 
+namespace {
+// ConnectEdgePair for a walk along a list: a curve's box is wanted only once both its joints
+// are made (the joints never read boxes), so the curves changed are gathered into Changed and
+// their boxes updated by the caller, once each.
+double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Changed) {
+  const double d = JointGap(a, b);
+  bool joined;
+  if (a && b && a->curve && b->curve &&
+      ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined)) {
+    for (GeoCurve* c : {a->curve, b->curve})
+      if (Changed.empty() || Changed.back() != c) Changed.push_back(c);
+  }
+  return d;
+}
+}  // namespace
+
 double ConnectEdgeList(GeoList* edges, double gap) {
   if (!edges) return 0;
   RemoveShortEdges(edges, GeoTolerance);
   double largest = 0;
+  std::vector<GeoCurve*> changed;
+  changed.reserve(std::size_t(ListCount(edges)) + 1);
   for (GeoListNode* n = ListFirst(edges); n && ListNext(n); n = ListNext(n))
-    largest = std::max(largest, ConnectEdgePair(NodeEdge(n), NodeEdge(ListNext(n))));
+    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), changed));
   GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
   GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
   GeoPoint e, s;
   if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
       PointDistance2(e, s) <= gap)
-    largest = std::max(largest, ConnectEdgePair(last, first));
+    largest = std::max(largest, ConnectEdgePairLater(last, first, changed));
+  for (GeoCurve* c : changed) UpdateCurveBox(c);
   return largest;
 }
 
