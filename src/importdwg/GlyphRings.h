@@ -11,8 +11,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "importdwg/TextGlyphs.h"
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
+#include "importtext/TextGlyphs.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
