@@ -1,6 +1,8 @@
 // Benchmark of the kernel's region offset and Booleans against Clipper on the same work: offsets
-// of an N-gon and an N-point star by +-1, and a 200 x 200 square minus K circles. Prints each
-// time and ends with the worst ratio of kernel time to Clipper time.
+// of an N-gon and an N-point star by +-1, and a 200 x 200 square minus K circles. Each side is
+// timed as the median of several runs; the regions are built outside the timer (their build is
+// printed on its own). Prints each time and ends with the worst ratio of kernel time to
+// Clipper time.
 // links: orvel_geomkernel polyclipping
 #include <polyclipping/clipper.hpp>
 
@@ -25,9 +27,23 @@ namespace {
 
 constexpr double kScale = 1e6;
 constexpr double kChordError = 1e-3;
+constexpr int kRuns = 7;
 
 double Seconds(std::chrono::steady_clock::time_point a) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
+}
+
+// The median of kRuns timings of F (seconds).
+template <class F>
+double MedianSeconds(F&& f) {
+  std::vector<double> t;
+  for (int i = 0; i < kRuns; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    t.push_back(Seconds(t0));
+  }
+  std::nth_element(t.begin(), t.begin() + kRuns / 2, t.end());
+  return t[kRuns / 2];
 }
 
 ClipperLib::Path PathOf(const std::vector<GeoPoint>& pts) {
@@ -61,16 +77,19 @@ void Report(const char* what, int n, double d, double ours, double theirs) {
 }
 
 void OffsetCase(const char* what, const std::vector<GeoPoint>& pts, int n, double d) {
+  const auto b0 = std::chrono::steady_clock::now();
   const RegionPtr r(PolygonRegion(pts.data(), static_cast<int>(pts.size())));
-  auto t0 = std::chrono::steady_clock::now();
-  const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
-  double ours = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
-  off.AddPath(PathOf(pts), ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  ClipperLib::Paths sol;
-  off.Execute(sol, d * kScale);
-  Report(what, n, d, ours, Seconds(t0));
+  const double build = Seconds(b0);
+  const double ours = MedianSeconds([&] { const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr)); });
+  const ClipperLib::Path path = PathOf(pts);
+  const double theirs = MedianSeconds([&] {
+    ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
+    off.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    ClipperLib::Paths sol;
+    off.Execute(sol, d * kScale);
+  });
+  Report(what, n, d, ours, theirs);
+  std::printf("%-22s   region built in %.4f s\n", "", build);
 }
 
 void SubtractCase(int k) {
@@ -91,16 +110,16 @@ void SubtractCase(int k) {
                                        std::llround((c.y + r * std::sin(2 * M_PI * j / segs)) * kScale)));
     clips.push_back(p);
   }
-  auto t0 = std::chrono::steady_clock::now();
-  const RegionListPtr out(SubtractRegions(a.get(), circles.get(), nullptr));
-  double ours = Seconds(t0);
-  t0 = std::chrono::steady_clock::now();
-  ClipperLib::Clipper clip;
-  clip.AddPath(PathOf({{0, 0}, {200, 0}, {200, 200}, {0, 200}}), ClipperLib::ptSubject, true);
-  clip.AddPaths(clips, ClipperLib::ptClip, true);
-  ClipperLib::Paths sol;
-  clip.Execute(ClipperLib::ctDifference, sol, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-  Report("square minus circles", k, 0, ours, Seconds(t0));
+  const double ours = MedianSeconds([&] { const RegionListPtr out(SubtractRegions(a.get(), circles.get(), nullptr)); });
+  const ClipperLib::Path square = PathOf({{0, 0}, {200, 0}, {200, 200}, {0, 200}});
+  const double theirs = MedianSeconds([&] {
+    ClipperLib::Clipper clip;
+    clip.AddPath(square, ClipperLib::ptSubject, true);
+    clip.AddPaths(clips, ClipperLib::ptClip, true);
+    ClipperLib::Paths sol;
+    clip.Execute(ClipperLib::ctDifference, sol, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  });
+  Report("square minus circles", k, 0, ours, theirs);
 }
 
 }  // namespace

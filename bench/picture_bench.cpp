@@ -1,10 +1,11 @@
 // picture_bench FILE...: loads each DXF (or DWG, when a picture class reads it) drawing and
 // redraws it on a 1920 × 1080 picture zoomed to extents, against drawing the same line
 // segments straight with QPainter::drawLines on a QImage of the same size. Prints
-// milliseconds per redraw per file and, over all files, a last line
-// "ratio redraw/drawLines <value>". A picture keeps what its outline texts covered for the
-// next redraw of the same view, so the redraw of a view shifted by a pixel each time (nothing
-// kept applies) is printed beside it.
+// milliseconds per redraw per file (medians of several rounds). A picture keeps what its
+// outline texts covered for the next redraw of the same view, so the redraw of a view shifted
+// by a pixel each time (nothing kept applies, as after every pan or zoom) is printed beside
+// it. Over all files it prints "redraw/drawLines <value>" for the unchanged view and, last,
+// "ratio new-view/drawLines <value>".
 // links: orvel_importdwg orvel_importmodel orvel_platform_qt orvel_platform Qt6::Gui
 #include <QGuiApplication>
 #include <QImage>
@@ -29,7 +30,8 @@ using namespace orvel;
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr int kRuns = 10;
+constexpr int kRuns = 5;
+constexpr int kRounds = 7;
 
 }  // namespace
 
@@ -69,14 +71,14 @@ int main(int argc, char** argv) {
       image->Draw(canvas, {0, 0, kWidth, kHeight});
     };
     redrawOnce();
-    const double redraw = MsPerRun(redrawOnce, kRuns);
+    const double redraw = MedianMsPerRun(redrawOnce, kRuns, kRounds);
     int shift = 0;
     auto newView = [&] {
       target.fill(Qt::white);
       shift ^= 1;
       image->Draw(canvas, {shift, 0, kWidth + shift, kHeight});
     };
-    const double moved = MsPerRun(newView, kRuns);
+    const double moved = MedianMsPerRun(newView, kRuns, kRounds);
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
     auto drawLines = [&] {
       plain.fill(Qt::white);
@@ -85,7 +87,7 @@ int main(int argc, char** argv) {
       p.drawLines(tap.lines.data(), static_cast<int>(tap.lines.size()));
     };
     drawLines();  // the first painter on an image pays for setting it up
-    const double lines = MsPerRun(drawLines, kRuns);
+    const double lines = MedianMsPerRun(drawLines, kRuns, kRounds);
     std::printf("%s: redraw %.2f ms (new view %.2f ms), drawLines %.2f ms (%zu segments)\n",
                 std::filesystem::path(path).filename().c_str(), redraw, moved, lines,
                 tap.lines.size());
@@ -93,7 +95,7 @@ int main(int argc, char** argv) {
     totalMoved += moved;
     totalLines += lines;
   }
-  if (totalLines > 0) std::printf("new-view redraw/drawLines %.2f\n", totalMoved / totalLines);
-  if (totalLines > 0) std::printf("ratio redraw/drawLines %.2f\n", totalRedraw / totalLines);
+  if (totalLines > 0) std::printf("redraw/drawLines %.2f\n", totalRedraw / totalLines);
+  if (totalLines > 0) std::printf("ratio new-view/drawLines %.2f\n", totalMoved / totalLines);
   return 0;
 }

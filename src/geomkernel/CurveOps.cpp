@@ -247,7 +247,8 @@ bool ConnectArcArc(GeoCurve* a1, double fixed1, double moving1, int sense1, GeoC
   return true;
 }
 
-bool ConnectCurves(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2) {
+bool ConnectCurvesKeepingBoxes(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2, bool* Joined) {
+  *Joined = false;
   auto isLA = [](const GeoCurve* c) { return c->kind == kCurveLine || c->kind == kCurveArc; };
   if (!isLA(c1) || !isLA(c2)) return false;
   double fixed1 = sense1 == 1 ? c1->start.t : c1->end.t, moving1 = sense1 == 1 ? c1->end.t : c1->start.t;
@@ -266,9 +267,17 @@ bool ConnectCurves(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2) {
       c->start = CurveParam{0, 0};
       c->end = CurveParam{1, 0};
     }
-    UpdateCurveBox(c);
   }
-  return ok;
+  *Joined = ok;
+  return true;
+}
+
+bool ConnectCurves(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2) {
+  bool joined;
+  if (!ConnectCurvesKeepingBoxes(c1, sense1, c2, sense2, &joined)) return false;
+  UpdateCurveBox(c1);
+  UpdateCurveBox(c2);
+  return joined;
 }
 
 namespace {

@@ -18,6 +18,9 @@ struct GeoList;
 /// True when the end of edge 1 and the start of edge 2 now coincide; false for polylines,
 /// corner points and collapsed arcs.
 bool ConnectCurves(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2);
+/// ConnectCurves leaving both boxes as they were: whether the curves were lines or arcs (and so
+/// changed, their boxes now to be updated), with the joint's result in Joined.
+bool ConnectCurvesKeepingBoxes(GeoCurve* c1, int sense1, GeoCurve* c2, int sense2, bool* Joined);
 bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, double moving2,
                   double fixed2);
 bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, GeoCurve* arc,

@@ -16,6 +16,13 @@ void* GeoRealloc(void* p, int size);
 void GeoFree(void* p);
 /// Number of GeoAlloc blocks made and not yet freed (leak checks only).
 int GeoLiveBlockCount();
+/// GeoAlloc of a record whose size the caller knows again when it frees it (GeoFreeSized): a
+/// block of that size released before on this thread is handed out again (keeping nothing of
+/// its contents). Counted live as GeoAlloc's blocks.
+void* GeoAllocSized(int size);
+/// Releases a block of size bytes (null ignored), counted as GeoFree: kept for GeoAllocSized
+/// while few of its size are kept, else freed. Size must be the block's own.
+void GeoFreeSized(void* p, int size);
 
 /// Called on a record before it is cached or freed (frees what the record owns).
 using PoolDestroyFn = void (*)(void* record);
@@ -26,6 +33,7 @@ struct ObjectPool {
   void** slots = nullptr;
   int capacity = 0;
   int live = 0;
+  int recordSize = 0;  // of its records, once one was made
 };
 
 /// A record from the pool's cache, or a new GeoAlloc block; counts it live. A cached record

@@ -129,7 +129,7 @@ void ListResetCounter() { gLiveLists = 0; }
 // The counters count only what was really allocated, so a failed allocation cannot leave a
 // leak check off by one.
 GeoList* ListNew() {
-  auto* list = static_cast<GeoList*>(GeoAlloc(sizeof(GeoList)));
+  auto* list = static_cast<GeoList*>(GeoAllocSized(sizeof(GeoList)));
   if (!list) return nullptr;
   ++gLiveLists;
   list->first = list->last = nullptr;
@@ -139,7 +139,7 @@ GeoList* ListNew() {
 }
 
 GeoListNode* NewListNode() {
-  auto* n = static_cast<GeoListNode*>(GeoAlloc(sizeof(GeoListNode)));
+  auto* n = static_cast<GeoListNode*>(GeoAllocSized(sizeof(GeoListNode)));
   if (n) ++gLiveNodes;
   return n;
 }
@@ -147,10 +147,10 @@ GeoListNode* NewListNode() {
 void FreeListNode(GeoListNode* node) {
   if (!node) return;
   --gLiveNodes;
-  GeoFree(node);
+  GeoFreeSized(node, sizeof(GeoListNode));
 }
 
-void FreeListHeader(GeoList* list) { GeoFree(list); }
+void FreeListHeader(GeoList* list) { GeoFreeSized(list, sizeof(GeoList)); }
 
 void ListClear(GeoList* list) {
   Touch(list);

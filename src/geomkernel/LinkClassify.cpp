@@ -2,8 +2,11 @@
 #include "geomkernel/LinkClassify.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "geomkernel/EdgeBoxTree.h"
+#include "geomkernel/GeoArc.h"
+#include "geomkernel/GeoCurve.h"
 #include "geomkernel/GeoTolerance.h"
 #include "geomkernel/LinkGraph.h"
 #include "geomkernel/LoopQueries.h"
@@ -443,9 +446,36 @@ void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const O
 
 }  // namespace
 
-void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetParams* params,
-                        GeoList* pieces) {
-  IntersectLoopList(pieces, true, source->closed);
+bool IsConvexLoop(const GeoLoop* loop) {
+  if (!loop || !loop->closed || ListCount(loop->edges) < 2) return false;
+  // Turns the other way smaller than this are taken as straight on; the whole turn must come
+  // to one round within the second.
+  constexpr double kTurnSlack = 1e-9;
+  constexpr double kRoundSlack = 1e-6;
+  double turned = 0;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* e = NodeEdge(n);
+    const GeoCurve* c = e->curve;
+    if (!c || (c->kind != kCurveLine && c->kind != kCurveArc)) return false;
+    if (c->kind == kCurveArc) {
+      const GeoArc& a = *CurveArc(c);
+      if (a.collapsed) return false;
+      const double sweep = ArcSweep(a, c->start.t, c->end.t) * ArcDirection(a) * e->sense;
+      if (!(sweep >= -kTurnSlack)) return false;
+      turned += sweep;
+    }
+    GeoPoint out, in;
+    const GeoEdge* f = NodeEdge(ListNextCyclic(n, loop->edges));
+    if (!EdgeEndTangent(e, &out) || !EdgeStartTangent(f, &in)) return false;
+    const double turn = std::atan2(out.x * in.y - out.y * in.x, out.x * in.x + out.y * in.y);
+    if (!(turn >= -kTurnSlack)) return false;
+    turned += turn;
+  }
+  return std::fabs(turned - 2 * std::numbers::pi) <= kRoundSlack;
+}
+
+void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const OffsetParams* params,
+                            GeoList* pieces) {
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n))
     // Each pass that reports a removal has removed a link, so the passes end.
     for (int i = 0; i <= ListCount(NodeLoop(n)->links) && !CleanOffsetLinks(NodeLoop(n)); ++i) {
@@ -459,6 +489,16 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
     AddOffsetEndLinks(piece, sourceTree, distance, params);
   }
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), false);
+}
+
+void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetParams* params,
+                        GeoList* pieces) {
+  // The raw offset of a closed loop that came out as one convex piece (a convex loop offset
+  // outwards) crosses itself nowhere: the search for crossings is passed over.
+  const bool convex =
+      ListCount(pieces) == 1 && source->closed && IsConvexLoop(NodeLoop(ListFirst(pieces)));
+  if (!convex) IntersectLoopList(pieces, true, source->closed);
+  TrimLinkedOffsetPieces(source, distance, params, pieces);
 }
 
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b) {

@@ -20,6 +20,14 @@ void ClassifyLinkSpans(GeoRegion* a, GeoRegion* b);
 void ClassifyLinkSides(GeoLoop* loop);
 void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetParams* params,
                         GeoList* pieces);
+/// TrimRawOffsetLinks after its search for crossings: the pieces' links are cleaned,
+/// classified by the distance test and given end links, and the removed ones purged.
+void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const OffsetParams* params,
+                            GeoList* pieces);
+/// Whether a closed loop of lines and arcs turns left or goes straight everywhere (along its
+/// arcs and at its joints) and all the way round exactly once: then it is convex and simple,
+/// and no two of its edges meet away from their joints. False for any other loop.
+bool IsConvexLoop(const GeoLoop* loop);
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b);
 bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
                         const GeoPoint& p);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "geomkernel/CurveConstruct.h"
@@ -121,6 +123,108 @@ GeoEdge* AddCurveToLoop(GeoLoop* loop, GeoCurve* curve, double gap) {
   return AttachCurveToChain(loop, curve, &S, &E, nullptr, nullptr, -1, gap);
 }
 
+namespace {
+
+// The curve NearestCurveToChain picks, found without measuring every curve: the first in list
+// order of those whose ends lie nearest to the chain's ends. A curve can be that near only when
+// one of its ends lies within that distance of S or E, and no nearer in x, so the ends are
+// kept sorted by x and only a window about S and E is measured. Curves with an end that is not
+// a number are measured every time, as the plain walk measures them.
+class ChainEndIndex {
+ public:
+  explicit ChainEndIndex(const GeoList* curves) {
+    int order = 0;
+    for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n), ++order) {
+      Curve c{n, order, {}, {}, false};
+      if (!CurveStartPoint(NodeCurve(n), &c.start) || !CurveEndPoint(NodeCurve(n), &c.end)) continue;
+      const int at = int(curves_.size());
+      curves_.push_back(c);
+      byNode_.emplace(n, at);
+      if (!Finite(c.start) || !Finite(c.end)) {
+        odd_.push_back(at);
+        continue;
+      }
+      ends_.push_back({c.start.x, at});
+      ends_.push_back({c.end.x, at});
+    }
+    std::sort(ends_.begin(), ends_.end(), [](const End& a, const End& b) { return a.x < b.x; });
+  }
+
+  /// As NearestCurveToChain over the curves not yet taken; null when none is left.
+  GeoListNode* Nearest(const GeoPoint& S, const GeoPoint& E, GeoPoint* cs, GeoPoint* ce,
+                       double* dist, int* code) {
+    int best = -1;
+    double bestD = 0;
+    int bestCode = 0;
+    auto measure = [&](int i) {
+      const Curve& c = curves_[std::size_t(i)];
+      if (c.taken) return;
+      double d;
+      int k;
+      MeasureChainEnds(S, E, c.start, c.end, &d, &k);
+      // The plain walk keeps the first curve it measures and moves on only for a strictly
+      // nearer one: the earliest of equals wins, and nothing beats a first distance that is
+      // not a number.
+      if (best < 0 || (d < bestD && !std::isnan(bestD)) ||
+          (d == bestD && c.order < curves_[std::size_t(best)].order)) {
+        best = i;
+        bestD = d;
+        bestCode = k;
+      }
+    };
+    // The first curve left in list order, then every curve that could be as near.
+    while (firstLeft_ < curves_.size() && curves_[firstLeft_].taken) ++firstLeft_;
+    if (firstLeft_ < curves_.size()) measure(int(firstLeft_));
+    for (int i : odd_) measure(i);
+    if (best >= 0 && !std::isnan(bestD)) {
+      for (const GeoPoint& q : {S, E}) {
+        const auto from = std::lower_bound(ends_.begin(), ends_.end(), q.x,
+                                           [](const End& e, double x) { return e.x < x; });
+        for (auto it = from; it != ends_.end() && !(it->x - q.x > bestD); ++it) measure(it->curve);
+        for (auto it = from; it != ends_.begin() && !(q.x - (it - 1)->x > bestD); --it)
+          measure((it - 1)->curve);
+      }
+    }
+    *dist = 0;
+    if (best < 0) return nullptr;
+    const Curve& c = curves_[std::size_t(best)];
+    *dist = bestD;
+    *code = bestCode;
+    *cs = c.start;
+    *ce = c.end;
+    return c.node;
+  }
+
+  /// The curve of the node leaves the search.
+  void Take(const GeoListNode* node) {
+    const auto it = byNode_.find(node);
+    if (it != byNode_.end()) curves_[std::size_t(it->second)].taken = true;
+  }
+
+ private:
+  struct Curve {
+    GeoListNode* node;
+    int order;
+    GeoPoint start, end;
+    bool taken;
+  };
+  struct End {
+    double x;
+    int curve;
+  };
+  static bool Finite(const GeoPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+  std::vector<Curve> curves_;
+  std::vector<End> ends_;
+  std::vector<int> odd_;
+  std::unordered_map<const GeoListNode*, int> byNode_;
+  std::size_t firstLeft_ = 0;
+};
+
+// Chains of fewer curves are grown by measuring every curve.
+constexpr int kIndexedChaining = 32;
+
+}  // namespace
+
 bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
   GeoPoint S{0, 0}, E{0, 0};
   if (ListCount(loop->edges) > 0) {
@@ -133,15 +237,21 @@ bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
     if (!AttachCurveToChain(loop, c, &S, &E, nullptr, nullptr, -1, gap)) return false;
     ListRemove(curves, c);
   }
+  std::optional<ChainEndIndex> index;
+  if (ListCount(curves) >= kIndexedChaining) index.emplace(curves);
   // Each pass attaches one curve or stops, so the walk ends after at most the list's length.
   while (PointDistance2(S, E) > gap && ListCount(curves) > 0) {
     GeoPoint cs, ce;
     double d;
     int code;
-    GeoListNode* n = NearestCurveToChain(curves, S, E, &cs, &ce, &d, &code);
+    GeoListNode* n = index && std::isfinite(S.x) && std::isfinite(S.y) && std::isfinite(E.x) &&
+                             std::isfinite(E.y)
+                         ? index->Nearest(S, E, &cs, &ce, &d, &code)
+                         : NearestCurveToChain(curves, S, E, &cs, &ce, &d, &code);
     if (!n || d > gap) return true;
     GeoCurve* c = NodeCurve(n);
     if (!AttachCurveToChain(loop, c, &S, &E, &cs, &ce, code, gap)) return true;
+    if (index) index->Take(n);
     ListRemoveNode(curves, n);
   }
   return true;
@@ -381,10 +491,16 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
   return regions;
 }
 
-double ConnectEdgePair(GeoEdge* a, GeoEdge* b) {
+namespace {
+// The squared gap between the end of a and the start of b (0 when either is missing).
+double JointGap(const GeoEdge* a, const GeoEdge* b) {
   GeoPoint e, s;
-  double d = 0;
-  if (EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s)) d = PointDistance2(e, s);
+  return EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s) ? PointDistance2(e, s) : 0;
+}
+}  // namespace
+
+double ConnectEdgePair(GeoEdge* a, GeoEdge* b) {
+  const double d = JointGap(a, b);
   if (a && b && a->curve && b->curve) ConnectCurves(a->curve, a->sense, b->curve, b->sense);
   return d;
 }
@@ -402,18 +518,37 @@ void RemoveShortEdges(GeoList* edges, double tolerance) {
   }
 }
 
+namespace {
+// ConnectEdgePair for a walk along a list: a curve's box is wanted only once both its joints
+// are made (the joints never read boxes), so the curves changed are gathered into Changed and
+// their boxes updated by the caller, once each.
+double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Changed) {
+  const double d = JointGap(a, b);
+  bool joined;
+  if (a && b && a->curve && b->curve &&
+      ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined)) {
+    for (GeoCurve* c : {a->curve, b->curve})
+      if (Changed.empty() || Changed.back() != c) Changed.push_back(c);
+  }
+  return d;
+}
+}  // namespace
+
 double ConnectEdgeList(GeoList* edges, double gap) {
   if (!edges) return 0;
   RemoveShortEdges(edges, GeoTolerance);
   double largest = 0;
+  std::vector<GeoCurve*> changed;
+  changed.reserve(std::size_t(ListCount(edges)) + 1);
   for (GeoListNode* n = ListFirst(edges); n && ListNext(n); n = ListNext(n))
-    largest = std::max(largest, ConnectEdgePair(NodeEdge(n), NodeEdge(ListNext(n))));
+    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), changed));
   GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
   GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
   GeoPoint e, s;
   if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
       PointDistance2(e, s) <= gap)
-    largest = std::max(largest, ConnectEdgePair(last, first));
+    largest = std::max(largest, ConnectEdgePairLater(last, first, changed));
+  for (GeoCurve* c : changed) UpdateCurveBox(c);
   return largest;
 }
 

@@ -23,9 +23,12 @@ bool Has(const GeoLink* l, int f) { return (l->flags & f) != 0; }
 
 void FreeSpanFn(void* s) { GeoFree(s); }
 
+// The loop's signed area is worked out once: the order, the orientation and the region's area
+// all take it.
 struct NestRecord {
   double x;
   GeoLoop* loop;
+  double area;
   bool ccw;
 };
 
@@ -33,7 +36,7 @@ bool NestRecordOrder(void* left, void* right) {
   auto* a = static_cast<NestRecord*>(left);
   auto* b = static_cast<NestRecord*>(right);
   if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
-  double sa = LoopSignedArea(a->loop), sb = LoopSignedArea(b->loop);
+  const double sa = a->area, sb = b->area;
   if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
   return a->ccw || !b->ccw;
 }
@@ -264,7 +267,9 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     if (!r) continue;
     r->loop = l;
     r->x = LoopRightmostPoint(l, nullptr);
-    r->ccw = LoopOrientation(l) == kLoopCcw;
+    r->area = LoopSignedArea(l);
+    // As LoopOrientation tells a closed loop counter-clockwise.
+    r->ccw = std::fabs(r->area) > GeoTolerance && r->area > 0;
     if (!ListAppend(recs, r)) GeoFree(r);
   }
   ListSort(recs, NestRecordOrder);
@@ -302,7 +307,9 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     GeoLoop* O = static_cast<NestRecord*>(ListData(on))->loop;
     GeoList* members = ListNew();
     if (!members) break;
-    ListAppend(members, O);
+    // LoopListArea(members), summed in the members' order.
+    double area = 0;
+    if (ListAppend(members, O)) area += static_cast<NestRecord*>(ListData(on))->area;
     ListRemove(loops, O);
     GeoListNode* n = ListNext(on);
     GeoFree(ListData(on));
@@ -312,14 +319,14 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
       auto* r = static_cast<NestRecord*>(ListData(n));
       int side = SampleSide(O, r->loop);
       if (side == kPointInside || side == kPointOnBoundary) {
-        ListAppend(members, r->loop);
+        if (ListAppend(members, r->loop)) area += r->area;
         ListRemove(loops, r->loop);
         ListRemoveNode(recs, n);
         GeoFree(r);
       }
       n = next;
     }
-    if (LoopListArea(members) > GeoTolerance) {
+    if (area > GeoTolerance) {
       GeoRegion* reg = NewRegion(members);
       if (!reg || !ListAppend(out, reg)) {
         if (reg) FreeRegion(reg);

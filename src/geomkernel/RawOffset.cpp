@@ -3,7 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
+#include <functional>
+#include <vector>
 
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveOffset.h"
@@ -227,11 +228,14 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     }
   }
   // The edges now belong to the runs; a corner edge that joined no run is freed.
-  std::unordered_set<const GeoEdge*> inRuns;
+  std::vector<const GeoEdge*> inRuns;
+  inRuns.reserve(std::size_t(ListCount(edges)));
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r))
-    for (GeoListNode* m = ListFirst(NodeLoop(r)->edges); m; m = ListNext(m)) inRuns.insert(NodeEdge(m));
+    for (GeoListNode* m = ListFirst(NodeLoop(r)->edges); m; m = ListNext(m)) inRuns.push_back(NodeEdge(m));
+  std::sort(inRuns.begin(), inRuns.end(), std::less<const GeoEdge*>());
   for (GeoListNode* m = ListFirst(edges); m; m = ListNext(m))
-    if (!inRuns.count(NodeEdge(m))) FreeEdge(NodeEdge(m));
+    if (!std::binary_search(inRuns.begin(), inRuns.end(), NodeEdge(m), std::less<const GeoEdge*>()))
+      FreeEdge(NodeEdge(m));
   ListFree(edges);
   return runs;
 }

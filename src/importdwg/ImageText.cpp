@@ -11,6 +11,7 @@
 
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
+#include "importdwg/GlyphRings.h"
 #include "importdwg/ScanFill.h"
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfObjects.h"
@@ -74,183 +75,6 @@ std::string CharBytes(std::uint32_t Code, bool Wide) {
   const char16_t w = char16_t(Code);
   return WideToAnsi(std::u16string_view(&w, 1));
 }
-
-// Glyph points to device pixels. The outlines are fine at glyph scale: points that land on the
-// pixel of the one before add nothing to the fill and are dropped, and a run of points whose
-// extent lands on one pixel is taken as that pixel without mapping each point.
-class GlyphRingMapper {
- public:
-  explicit GlyphRingMapper(const TFMatrix& M)
-      : xx_(M.M[0][0]), yx_(M.M[1][0]), ox_(M.M[3][0]), xy_(M.M[0][1]), yy_(M.M[1][1]),
-        oy_(M.M[3][1]) {}
-
-  /// Maps the contour's points into Ring (resized to hold them when smaller) and returns the
-  /// number of device points written.
-  std::size_t Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
-                  std::vector<CanvasPoint>& Ring) {
-    // Every point or run gives at most one device point.
-    if (Ring.size() < C.size()) Ring.resize(C.size());
-    Out out{Ring.data(), 0};
-    constexpr int top = kGlyphRunLevels - 1;
-    bool tree = false;
-    packed_ = false;
-    if (Runs && !Runs->Levels[top].empty()) {
-      TzkPointRun all = Runs->Levels[top][0];
-      for (const TzkPointRun& r : Runs->Levels[top]) {
-        all.MinX = std::fmin(all.MinX, r.MinX);
-        all.MinY = std::fmin(all.MinY, r.MinY);
-        all.MaxX = std::fmax(all.MaxX, r.MaxX);
-        all.MaxY = std::fmax(all.MaxY, r.MaxY);
-      }
-      double x0, x1, y0, y1;
-      // Every point lands within the images of the extent's corners (see OnePixel): inside
-      // the int range the packed conversion rounds as the scalar one.
-      packed_ = DeviceRange(all, PenX, x0, x1, y0, y1);
-      // Runs of points are worth testing when they are short on the device: about the
-      // contour's perimeter shared among its runs.
-      const double perimeter = 2 * ((x1 - x0) + (y1 - y0));
-      tree = perimeter < kRunWorthTesting * double(Runs->Levels[0].size());
-    }
-    if (tree) {
-      for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, out);
-    } else {
-      MapPoints(C.data(), C.data() + C.size(), PenX, out);
-    }
-    return out.n;
-  }
-
- private:
-  struct Out {
-    CanvasPoint* p;
-    std::size_t n;
-    void Push(long x, long y) { Push(CanvasPoint{int(x), int(y)}); }
-    void Push(const CanvasPoint& d) {
-      p[n] = d;
-      n += n == 0 || !(p[n - 1] == d);
-    }
-  };
-
-  // X is formed in single precision like the pen position it includes; the sums keep the
-  // order of the plain mapping (x·m00 + y·m10 + m30), so every route rounds the same values.
-  long MapX(double x, double y) const { return RoundToLong(x * xx_ + y * yx_ + ox_); }
-  long MapY(double x, double y) const { return RoundToLong(x * xy_ + y * yy_ + oy_); }
-  double RawX(double x, double y) const { return x * xx_ + y * yx_ + ox_; }
-  double RawY(double x, double y) const { return x * xy_ + y * yy_ + oy_; }
-
-  // The device extent (unrounded) of the images of R's corners; whether all of them are
-  // numbers well inside the int range.
-  bool DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,
-                   double& Y1) const {
-    const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
-    const double y0 = R.MinY, y1 = R.MaxY;
-    const double xs[] = {RawX(x0, y0), RawX(x1, y0), RawX(x0, y1), RawX(x1, y1)};
-    const double ys[] = {RawY(x0, y0), RawY(x1, y0), RawY(x0, y1), RawY(x1, y1)};
-    X0 = std::min({xs[0], xs[1], xs[2], xs[3]});
-    X1 = std::max({xs[0], xs[1], xs[2], xs[3]});
-    Y0 = std::min({ys[0], ys[1], ys[2], ys[3]});
-    Y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
-    for (int i = 0; i < 4; ++i)
-      if (!(std::fabs(xs[i]) < kPackedLimit && std::fabs(ys[i]) < kPackedLimit)) return false;
-    return true;
-  }
-
-  void MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX, Out& O) const {
-    if (First == End) return;
-    if (O.n == 0) {
-      const double x = float(First->X + PenX), y = First->Y;
-      O.Push(MapX(x, y), MapY(x, y));
-      ++First;
-    }
-#if defined(__SSE2__) && defined(__x86_64__)
-    if (packed_) {
-      // Two points at a time, each coordinate with the same products and sums in the same
-      // order as the scalar route, rounded to nearest-even by the packed conversion.
-      const __m128d xx = _mm_set1_pd(xx_), yx = _mm_set1_pd(yx_), ox = _mm_set1_pd(ox_);
-      const __m128d xy = _mm_set1_pd(xy_), yy = _mm_set1_pd(yy_), oy = _mm_set1_pd(oy_);
-      const __m128 pen = _mm_set1_ps(PenX);
-      CanvasPoint* out = O.p;
-      std::size_t n = O.n;
-      std::uint64_t last;
-      std::memcpy(&last, static_cast<const void*>(&out[n - 1]), sizeof last);
-      auto put = [&](std::uint64_t v) {
-        std::memcpy(static_cast<void*>(&out[n]), &v, sizeof v);
-        n += v != last;
-        last = v;
-      };
-      const TzkPoint2D* p = First;
-      static_assert(sizeof(TzkPoint2D) == 2 * sizeof(float));
-      for (; End - p >= 2; p += 2) {
-        const __m128 v = _mm_loadu_ps(&p->X);  // X0 Y0 X1 Y1
-        const __m128 sorted = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0));  // X0 X1 Y0 Y1
-        const __m128d x = _mm_cvtps_pd(_mm_add_ps(sorted, pen));
-        const __m128d y = _mm_cvtps_pd(_mm_movehl_ps(sorted, sorted));
-        const __m128d dx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xx), _mm_mul_pd(y, yx)), ox);
-        const __m128d dy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xy), _mm_mul_pd(y, yy)), oy);
-        const __m128i both = _mm_unpacklo_epi32(_mm_cvtpd_epi32(dx), _mm_cvtpd_epi32(dy));
-        put(std::uint64_t(_mm_cvtsi128_si64(both)));
-        put(std::uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(both, 8))));
-      }
-      for (; p != End; ++p) {
-        const double x = float(p->X + PenX), y = p->Y;
-        const CanvasPoint c{int(MapX(x, y)), int(MapY(x, y))};
-        std::uint64_t v;
-        std::memcpy(&v, static_cast<const void*>(&c), sizeof v);
-        put(v);
-      }
-      O.n = n;
-      return;
-    }
-#endif
-    for (const TzkPoint2D* p = First; p != End; ++p) {
-      const double x = float(p->X + PenX), y = p->Y;
-      O.Push(MapX(x, y), MapY(x, y));
-    }
-  }
-
-  // Whether every point of the run maps to one pixel, and which. The mapping, rounding
-  // included, never decreases or never increases along each glyph axis, so the run's points
-  // land between the images of its extent's corners: when those round to one pixel, so does
-  // every point. Limit is the device extent above which the test is not worth its cost.
-  bool OnePixel(const TzkPointRun& R, float PenX, double Limit, long& X, long& Y) const {
-    const double w = double(R.MaxX) - R.MinX, h = double(R.MaxY) - R.MinY;
-    if (std::fabs(xx_) * w + std::fabs(yx_) * h >= Limit ||
-        std::fabs(xy_) * w + std::fabs(yy_) * h >= Limit)
-      return false;
-    // Along each axis the least and the greatest image come from the corners that the signs
-    // of the matrix pick.
-    const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
-    const double y0 = R.MinY, y1 = R.MaxY;
-    X = MapX(xx_ >= 0 ? x0 : x1, yx_ >= 0 ? y0 : y1);
-    if (MapX(xx_ >= 0 ? x1 : x0, yx_ >= 0 ? y1 : y0) != X) return false;
-    Y = MapY(xy_ >= 0 ? x0 : x1, yy_ >= 0 ? y0 : y1);
-    return MapY(xy_ >= 0 ? x1 : x0, yy_ >= 0 ? y1 : y0) == Y;
-  }
-
-  void Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
-             std::size_t Index, float PenX, Out& O) const {
-    // A run of single points pays for its test only when it very likely lands on one pixel.
-    const double limit = Level == 0 ? kPointRunLimit : 1;
-    long x, y;
-    if (OnePixel(Runs.Levels[Level][Index], PenX, limit, x, y)) {
-      O.Push(x, y);
-      return;
-    }
-    const std::size_t first = Index * kGlyphRunLength;
-    if (Level == 0) {
-      const std::size_t end = std::min(C.size(), first + kGlyphRunLength);
-      MapPoints(C.data() + first, C.data() + end, PenX, O);
-      return;
-    }
-    const std::size_t end = std::min(Runs.Levels[Level - 1].size(), first + kGlyphRunLength);
-    for (std::size_t i = first; i < end; ++i) Visit(C, Runs, Level - 1, i, PenX, O);
-  }
-
-  static constexpr double kPointRunLimit = 0.25;
-  static constexpr double kRunWorthTesting = 0.25;  // device pixels per run of points
-  static constexpr double kPackedLimit = 1 << 30;
-  double xx_, yx_, ox_, xy_, yy_, oy_;
-  bool packed_ = false;
-};
 
 constexpr std::size_t kMaxKeptTextRows = 4096;
 
@@ -446,7 +270,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
           rowRects_.clear();
           int rowY = bounds.top - 2;
           std::size_t open = 0;
-          glyphScanner_.Scan(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
+          glyphScanner_.ScanWith(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
             if (y != rowY) {
               openRects_.clear();
               if (y == rowY + 1) openRects_.swap(rowRects_);
@@ -467,7 +291,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
             kept.rows.push_back({x0, y, x1, y + 1});
           });
         }
-        for (const CanvasRect& r : kept.rows) canvas_->FillRect(r, fontColor_);
+        canvas_->FillRects(kept.rows, fontColor_);
         const float advance = kept.advance;
         // Large texts on the screen are not worth their rows' memory.
         if (kept.rows.size() > kMaxKeptTextRows) glyphTextRows_.erase(T);

@@ -8,6 +8,9 @@
 namespace orvel {
 
 namespace {
+// Crossings a band of rows gathers before it is scanned.
+constexpr long kBandCrossings = 1L << 16;
+
 // The coordinate after V, saturating at the largest integer.
 int Next(int V) { return V < std::numeric_limits<int>::max() ? V + 1 : V; }
 
@@ -61,39 +64,63 @@ void PolygonScanner::SortEdges() {
   edges_.swap(sorted_);
 }
 
-void PolygonScanner::Scan(FillRule Rule, const CanvasRect& Bounds, const SpanSink& Span) {
-  if (!any_) return;
-  const int y0 = std::max(box_.top, Bounds.top), y1 = std::min(box_.bottom, Bounds.bottom);
-  if (y0 >= y1) return;
-  // Edges by their first row; each row only looks at the edges that span it. Crossings that
-  // tie in x bound empty spans, so neither sort needs to be stable.
+bool PolygonScanner::PrepareRows(const CanvasRect& Bounds, int& Y0, int& Y1) {
+  if (!any_) return false;
+  Y0 = std::max(box_.top, Bounds.top);
+  Y1 = std::min(box_.bottom, Bounds.bottom);
+  if (Y0 >= Y1) return false;
+  // Edges by their first row, so a band takes on the edges that reach it in one walk.
   SortEdges();
+  // Each edge crosses the rows from its first to the one before its last (their centres lie
+  // within it): counted through the row differences.
+  const std::size_t rows = std::size_t(long(Y1) - Y0);
+  rowCount_.assign(rows + 1, 0);
+  for (const Edge& e : edges_) {
+    const long from = std::max(long(e.y0), long(Y0)), to = std::min(long(e.y1), long(Y1));
+    if (from >= to) continue;
+    ++rowCount_[std::size_t(from - Y0)];
+    --rowCount_[std::size_t(to - Y0)];
+  }
+  for (std::size_t r = 1; r < rows; ++r) rowCount_[r] += rowCount_[r - 1];
+  firstRow_ = Y0;
   active_.clear();
-  std::size_t next = 0;
-  for (int y = y0; y < y1; ++y) {
-    const double sy = y + 0.5;
-    while (next < edges_.size() && edges_[next].y0 <= sy) active_.push_back(&edges_[next++]);
-    active_.erase(std::remove_if(active_.begin(), active_.end(), [sy](const Edge* e) { return e->y1 <= sy; }),
-                  active_.end());
-    if (active_.empty()) {
-      if (next == edges_.size()) break;
-      continue;
-    }
-    crossings_.clear();
-    for (const Edge* e : active_) crossings_.push_back({e->x0 + (sy - e->y0) * e->slope, e->dir});
-    std::sort(crossings_.begin(), crossings_.end(),
-              [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-    int winding = 0;
-    for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
-      winding += Rule == FillRule::EvenOdd ? 1 : crossings_[i].dir;
-      const bool inside = Rule == FillRule::EvenOdd ? (winding & 1) != 0 : winding != 0;
-      if (!inside) continue;
-      int a = int(std::ceil(crossings_[i].x - 0.5)), b = int(std::ceil(crossings_[i + 1].x - 0.5));
-      a = std::max(a, Bounds.left);
-      b = std::min(b, Bounds.right);
-      if (a < b) Span(y, a, b);
+  next_ = 0;
+  return true;
+}
+
+int PolygonScanner::FillBand(int Y, int Y1) {
+  // As many rows as keep the band's crossings few, at least one.
+  long total = 0;
+  int end = Y;
+  while (end < Y1) {
+    const long n = rowCount_[std::size_t(end - firstRow_)];
+    if (end > Y && total + n > kBandCrossings) break;
+    total += n;
+    ++end;
+  }
+  // The edges that reach the band, less those that ended above it (an edge whose first row
+  // lies above the rows scanned starts at the first of them).
+  while (next_ < edges_.size() && edges_[next_].y0 < end) active_.push_back(&edges_[next_++]);
+  active_.erase(std::remove_if(active_.begin(), active_.end(), [Y](const Edge* e) { return e->y1 <= Y; }),
+                active_.end());
+  const std::size_t rows = std::size_t(end - Y);
+  bandRow_.assign(rows + 1, 0);
+  for (std::size_t r = 0; r < rows; ++r)
+    bandRow_[r + 1] = bandRow_[r] + std::size_t(rowCount_[std::size_t(Y - firstRow_) + r]);
+  crossings_.resize(bandRow_[rows]);
+  // Each row is filled from its first place on; the places are then moved back.
+  for (const Edge* e : active_) {
+    const long from = std::max(long(e->y0), long(Y)), to = std::min(long(e->y1), long(end));
+    for (long y = from; y < to; ++y) {
+      const double sy = double(y) + 0.5;
+      crossings_[bandRow_[std::size_t(y - Y)]++] = CrossingKey(e->x0 + (sy - e->y0) * e->slope, e->dir);
     }
   }
+  for (std::size_t r = rows; r > 0; --r) bandRow_[r] = bandRow_[r - 1];
+  bandRow_[0] = 0;
+  for (std::size_t r = 0; r < rows; ++r)
+    std::sort(crossings_.begin() + std::ptrdiff_t(bandRow_[r]), crossings_.begin() + std::ptrdiff_t(bandRow_[r + 1]));
+  return end;
 }
 
 void PolygonScanner::Fill(Canvas& C, FillRule Rule, ColorRef Color, const CanvasRect& Bounds) {

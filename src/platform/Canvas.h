@@ -99,6 +99,11 @@ class Canvas {
   virtual void Ellipse(int x1, int y1, int x2, int y2) = 0;
   /// Fills the rectangle with the colour, ignoring pen mode.
   virtual void FillRect(const CanvasRect& rect, ColorRef color) = 0;
+  /// FillRect of every rectangle, in order; a canvas that paints pixels itself does them in one
+  /// go (many small rectangles, such as the rows of a filled glyph).
+  virtual void FillRects(std::span<const CanvasRect> rects, ColorRef color) {
+    for (const CanvasRect& r : rects) FillRect(r, color);
+  }
   virtual void SetPixel(int x, int y, ColorRef color) = 0;
 
   virtual void SetFont(const CanvasFont& font) = 0;

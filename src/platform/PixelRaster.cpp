@@ -450,11 +450,18 @@ void PixelRaster::Ellipse(const PixelBuffer& buf, const RasterState& state, int 
 
 void PixelRaster::FillRect(const PixelBuffer& buf, const RasterState& state, const CanvasRect& rect,
                            ColorRef color) {
+  FillRects(buf, state, std::span<const CanvasRect>(&rect, 1), color);
+}
+
+void PixelRaster::FillRects(const PixelBuffer& buf, const RasterState& state,
+                            std::span<const CanvasRect> rects, ColorRef color) {
   Painter painter(buf, state.clip, PenMode::Copy, color);
   if (painter.Empty()) return;
-  const int top = std::max(rect.top, painter.Top());
-  const int bottom = std::min(rect.bottom, painter.Bottom());
-  for (int y = top; y < bottom; ++y) painter.Span(rect.left, rect.right, y);
+  for (const CanvasRect& rect : rects) {
+    const int top = std::max(rect.top, painter.Top());
+    const int bottom = std::min(rect.bottom, painter.Bottom());
+    for (int y = top; y < bottom; ++y) painter.Span(rect.left, rect.right, y);
+  }
 }
 
 void PixelRaster::SetPixel(const PixelBuffer& buf, const RasterState& state, int x, int y,

@@ -60,6 +60,9 @@ class PixelRaster {
                       int y2);
   static void FillRect(const PixelBuffer& buf, const RasterState& state, const CanvasRect& rect,
                        ColorRef color);
+  /// FillRect of every rectangle with one clip.
+  static void FillRects(const PixelBuffer& buf, const RasterState& state,
+                        std::span<const CanvasRect> rects, ColorRef color);
   static void SetPixel(const PixelBuffer& buf, const RasterState& state, int x, int y,
                        ColorRef color);
 };

@@ -1,10 +1,14 @@
 // Connecting consecutive edges, refitting, walking along curves, two-sided offsets and the
 // normalisation of curve lists.
+#include <cstring>
 #include <memory>
+#include <random>
 
 #include "KernelTest.h"
 #include "geomkernel/CurveConstruct.h"
 #include "geomkernel/CurveOps.h"
+#include "geomkernel/GeoLoop.h"
+#include "geomkernel/LoopChaining.h"
 
 namespace orvel {
 namespace {
@@ -176,6 +180,55 @@ TEST_F(CurveOps, FarthestPoint) {
   ExpectNear(out, 0, 1, 1e-12);
   ASSERT_TRUE(FarthestPointOnCurve(arc.get(), GeoPoint{0.9, 0}, nullptr, nullptr, &out));
   ExpectNear(out, -1, 0, 1e-12);
+}
+
+// A ring of lines and arcs, some run against their curves, whose ends miss each other slightly.
+GeoList* GappedRing(unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> miss(-1e-3, 1e-3);
+  constexpr int kPieces = 24;
+  GeoList* edges = ListNew();
+  for (int i = 0; i < kPieces; ++i) {
+    auto at = [&](int k) {
+      const double a = 2 * kPi * k / kPieces;
+      return GeoPoint{10 * std::cos(a) + miss(random), 10 * std::sin(a) + miss(random)};
+    };
+    const GeoPoint p = at(i), q = at(i + 1);
+    const bool against = i % 3 == 1;
+    const GeoPoint& s = against ? q : p;
+    const GeoPoint& e = against ? p : q;
+    GeoCurve* c = i % 2 ? NewArcCurveFromBulge(s, e, against ? -0.05 : 0.05) : NewLineCurve(s, e);
+    ListAppend(edges, NewEdge(nullptr, c, against ? -1 : 1));
+  }
+  return edges;
+}
+
+// Joining a list of edges updates each curve's box once, after both its joints: every curve
+// must come out as joining pair after pair (each joint updating both boxes at once) leaves it,
+// box included, bit for bit.
+TEST_F(CurveOps, JoiningAnEdgeListLeavesTheCurvesOfJoiningPairByPair) {
+  for (unsigned seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE(seed);
+    GeoList* listed = GappedRing(seed);
+    GeoList* paired = GappedRing(seed);
+    const double gap = 1e-2;
+    ConnectEdgeList(listed, gap);
+    for (GeoListNode* n = ListFirst(paired); ListNext(n); n = ListNext(n))
+      ConnectEdgePair(NodeEdge(n), NodeEdge(ListNext(n)));
+    ConnectEdgePair(NodeEdge(ListLast(paired)), NodeEdge(ListFirst(paired)));
+    ASSERT_EQ(ListCount(listed), ListCount(paired));
+    for (GeoListNode *m = ListFirst(listed), *n = ListFirst(paired); m; m = ListNext(m), n = ListNext(n)) {
+      const GeoCurve* a = NodeEdge(m)->curve;
+      const GeoCurve* b = NodeEdge(n)->curve;
+      ASSERT_EQ(a->kind, b->kind);
+      EXPECT_EQ(std::memcmp(&a->box, &b->box, sizeof(GeoBox)), 0);
+      EXPECT_EQ(a->start.t, b->start.t);
+      EXPECT_EQ(a->end.t, b->end.t);
+      EXPECT_EQ(std::memcmp(a->geometry, b->geometry, a->kind == kCurveLine ? sizeof(GeoLine) : sizeof(BulgeArc)), 0);
+    }
+    ListFreeWith(listed, FreeEdgeFn);
+    ListFreeWith(paired, FreeEdgeFn);
+  }
 }
 
 }  // namespace

@@ -366,6 +366,84 @@ TEST(ScanFill, NestedRingsFillOnlyTheRing) {
   EXPECT_EQ(CountPixels(nonzero.Image(), kColorRed), 400);
 }
 
+// The spans of a polygon set are, row by row from the left, those between the row's crossings
+// sorted by where they cross: the definition the scanner keeps while it gathers the crossings
+// of many rows at once and sorts them by pixel column, also for sets with far more crossings
+// than one gathering holds, and for views that cut the set.
+TEST(ScanFill, SpansAreThoseBetweenEachRowsSortedCrossings) {
+  struct Span {
+    int y, x0, x1;
+    bool operator==(const Span&) const = default;
+  };
+  auto reference = [](const PolygonSet& rings, FillRule rule, const CanvasRect& bounds) {
+    std::vector<Span> spans;
+    const std::optional<CanvasRect> box = PolygonBounds(rings);
+    if (!box) return spans;
+    for (int y = std::max(box->top, bounds.top); y < std::min(box->bottom, bounds.bottom); ++y) {
+      const double sy = y + 0.5;
+      std::vector<std::pair<double, int>> crossings;
+      for (const auto& ring : rings)
+        for (std::size_t i = 0; ring.size() >= 2 && i < ring.size(); ++i) {
+          const CanvasPoint& p = ring[i];
+          const CanvasPoint& q = ring[(i + 1) % ring.size()];
+          if (p.y == q.y) continue;
+          const CanvasPoint& lo = p.y < q.y ? p : q;
+          const CanvasPoint& hi = p.y < q.y ? q : p;
+          if (!(lo.y <= sy && sy < hi.y)) continue;
+          const double slope = double(hi.x - lo.x) / double(hi.y - lo.y);
+          crossings.push_back({lo.x + (sy - lo.y) * slope, q.y > p.y ? 1 : -1});
+        }
+      std::sort(crossings.begin(), crossings.end(),
+                [](const auto& a, const auto& b) { return a.first < b.first; });
+      int winding = 0;
+      for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+        winding += rule == FillRule::EvenOdd ? 1 : crossings[i].second;
+        if (rule == FillRule::EvenOdd ? (winding & 1) == 0 : winding == 0) continue;
+        const int a = std::max(int(std::ceil(crossings[i].first - 0.5)), bounds.left);
+        const int b = std::min(int(std::ceil(crossings[i + 1].first - 0.5)), bounds.right);
+        if (a < b) spans.push_back({y, a, b});
+      }
+    }
+    return spans;
+  };
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> x(-20, 700), y(-10, 500), small(0, 12);
+  struct Case {
+    const char* name;
+    int rings, points;
+    bool tiny;
+  };
+  const Case cases[] = {{"a few small rings", 6, 9, true},
+                        {"glyph-like rings", 40, 30, true},
+                        {"one ring with far more crossings than one gathering", 1, 4000, false},
+                        {"many crossing rings", 12, 300, false}};
+  const CanvasRect views[] = {{0, 0, 700, 500}, {-50, -50, 1000, 1000}, {130, 70, 400, 260}};
+  PolygonScanner scanner;  // kept from case to case, as the renderer keeps it
+  for (const Case& c : cases) {
+    PolygonSet rings(c.rings);
+    for (auto& ring : rings) {
+      const CanvasPoint at{x(random), y(random)};
+      for (int i = 0; i < c.points; ++i)
+        ring.push_back(c.tiny ? CanvasPoint{at.x + small(random), at.y + small(random)}
+                              : CanvasPoint{x(random), y(random)});
+    }
+    std::size_t filled = 0;
+    for (FillRule rule : {FillRule::EvenOdd, FillRule::NonZero})
+      for (const CanvasRect& view : views) {
+        SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
+                     std::to_string(view.left));
+        scanner.Clear();
+        for (const auto& ring : rings) scanner.AddRing(ring);
+        std::vector<Span> spans;
+        scanner.Scan(rule, view, [&](int sy, int x0, int x1) { spans.push_back({sy, x0, x1}); });
+        const std::vector<Span> expected = reference(rings, rule, view);
+        filled += expected.size();
+        EXPECT_TRUE(spans == expected) << spans.size() << " spans, expected " << expected.size();
+      }
+    EXPECT_GT(filled, 0u) << c.name;
+  }
+}
+
 TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";

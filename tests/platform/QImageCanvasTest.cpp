@@ -1,5 +1,5 @@
 // The Qt canvas against the headless one: the same table of calls paints the same pixels on a
-// QImage as in the headless picture, XOR text drawn twice erases itself, and Windows-style file
+// QImage as in the headless picture (rectangles filled in bulk as one by one), XOR text drawn twice erases itself, and Windows-style file
 // filters become Qt name filters.
 #include "platform/qt/QImageCanvas.h"
 
@@ -63,6 +63,15 @@ const Drawing kDrawings[] = {
        c.SetPenMode(PenMode::NotXor);
        const CanvasPoint tri[] = {{40, 5}, {75, 50}, {10, 55}};
        c.Polygon(tri);
+     }},
+    {"rectangles in bulk, some off the canvas and cut by the clip",
+     [](Canvas& c) {
+       const CanvasRect rects[] = {{2, 2, 9, 4},    {8, 3, 30, 4},   {-5, 40, 12, 70},
+                                   {70, 50, 95, 59}, {30, 30, 30, 40}, {20, 25, 60, 27}};
+       c.FillRects(rects, MakeColorRef(0, 0, 200));
+       c.SetClipRect(CanvasRect{15, 20, 45, 45});
+       c.FillRects(rects, MakeColorRef(200, 0, 0));
+       c.SetClipRect(std::nullopt);
      }},
     {"clip and pixels",
      [](Canvas& c) {

@@ -63,6 +63,10 @@ void QImageCanvas::FillRect(const CanvasRect& rect, ColorRef color) {
   PixelRaster::FillRect(Buffer(), state_, rect, color);
 }
 
+void QImageCanvas::FillRects(std::span<const CanvasRect> rects, ColorRef color) {
+  PixelRaster::FillRects(Buffer(), state_, rects, color);
+}
+
 void QImageCanvas::SetPixel(int x, int y, ColorRef color) {
   PixelRaster::SetPixel(Buffer(), state_, x, y, color);
 }

@@ -41,6 +41,7 @@ class QImageCanvas final : public Canvas {
   void Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) override;
   void Ellipse(int x1, int y1, int x2, int y2) override;
   void FillRect(const CanvasRect& rect, ColorRef color) override;
+  void FillRects(std::span<const CanvasRect> rects, ColorRef color) override;
   void SetPixel(int x, int y, ColorRef color) override;
 
   void SetFont(const CanvasFont& font) override { font_ = font; }

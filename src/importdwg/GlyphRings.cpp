@@ -1,0 +1,276 @@
+// Mapping glyph contours to device rings.
+#include "importdwg/GlyphRings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "importdwg/DeviceRound.h"
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+namespace orvel {
+
+namespace {
+
+// A run of single points pays for its test only when it very likely lands on one pixel.
+constexpr double kPointRunLimit = 0.25;
+// Runs of points are worth testing when they are short on the device: device pixels of the
+// contour's perimeter per run of points.
+constexpr double kRunWorthTesting = 0.25;
+// Device coordinates beyond this are left to the scalar route, which rounds them as the packed
+// conversion cannot.
+constexpr double kPackedLimit = 1 << 30;
+// Four points at a time map faster than the smaller runs test: only the top level is tested.
+constexpr int kFourAtATimeMapBelow = kGlyphRunLevels - 1;
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// For each set of kept lanes (bit i: point i), the 32-bit moves that bring them to the front.
+alignas(32) const std::int32_t kKeepTable[16][8] = {
+    {0, 1, 2, 3, 4, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {2, 3, 0, 1, 4, 5, 6, 7},
+    {0, 1, 2, 3, 4, 5, 6, 7}, {4, 5, 0, 1, 2, 3, 6, 7}, {0, 1, 4, 5, 2, 3, 6, 7},
+    {2, 3, 4, 5, 0, 1, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, {6, 7, 0, 1, 2, 3, 4, 5},
+    {0, 1, 6, 7, 2, 3, 4, 5}, {2, 3, 6, 7, 0, 1, 4, 5}, {0, 1, 2, 3, 6, 7, 4, 5},
+    {4, 5, 6, 7, 0, 1, 2, 3}, {0, 1, 4, 5, 6, 7, 2, 3}, {2, 3, 4, 5, 6, 7, 0, 1},
+    {0, 1, 2, 3, 4, 5, 6, 7}};
+
+// Where the processor has AVX2, glyph points are mapped four at a time. The products and sums
+// are those of the scalar route in the same order (no fused multiply-add: that would round
+// once where the scalar route rounds twice), so every route gives the same pixels. Writes each
+// point's pixel packed as MapPoints packs it, dropping one equal to the last; returns the new
+// count and leaves P at the first point not mapped.
+__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& P,
+                                                           const TzkPoint2D* End, float PenX,
+                                                           const double (&Mat)[6], CanvasPoint* Out,
+                                                           std::size_t N, std::uint64_t& Last) {
+  const __m256d xx = _mm256_set1_pd(Mat[0]), yx = _mm256_set1_pd(Mat[1]),
+                ox = _mm256_set1_pd(Mat[2]);
+  const __m256d xy = _mm256_set1_pd(Mat[3]), yy = _mm256_set1_pd(Mat[4]),
+                oy = _mm256_set1_pd(Mat[5]);
+  const __m128 pen = _mm_set1_ps(PenX);
+  const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  __m256i kKeep[16];
+  for (int i = 0; i < 16; ++i)
+    kKeep[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kKeepTable[i]));
+  for (; End - P >= 4; P += 4) {
+    const __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(&P->X), byCoordinate);
+    const __m256d x = _mm256_cvtps_pd(_mm_add_ps(_mm256_castps256_ps128(v), pen));
+    const __m256d y = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const __m256d dx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xx), _mm256_mul_pd(y, yx)), ox);
+    const __m256d dy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xy), _mm256_mul_pd(y, yy)), oy);
+    const __m128i ix = _mm256_cvtpd_epi32(dx), iy = _mm256_cvtpd_epi32(dy);
+    const __m256i both = _mm256_set_m128i(_mm_unpackhi_epi32(ix, iy), _mm_unpacklo_epi32(ix, iy));
+    // Each point is kept when it differs from the one before it (the first from Last); the
+    // kept ones are moved together and all four slots stored, which the caller's room allows
+    // (no more pixels are written than points are mapped).
+    const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(both, 0x90),
+                                              _mm256_set1_epi64x(std::int64_t(Last)), 0x03);
+    const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(both, before)));
+    const int kept = ~same & 0xF;
+    Last = std::uint64_t(_mm256_extract_epi64(both, 3));
+    if (kept == 0) continue;
+    const __m256i packed = _mm256_permutevar8x32_epi32(both, kKeep[kept]);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&Out[N]), packed);
+    N += std::size_t(__builtin_popcount(unsigned(kept)));
+  }
+  return N;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+}  // namespace
+
+struct GlyphRingMapper::Out {
+  CanvasPoint* p;
+  std::size_t n;
+  void Push(long x, long y) { Push(CanvasPoint{int(x), int(y)}); }
+  void Push(const CanvasPoint& d) {
+    p[n] = d;
+    n += n == 0 || !(p[n - 1] == d);
+  }
+};
+
+GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
+    : xx_(M.M[0][0]),
+      yx_(M.M[1][0]),
+      ox_(M.M[3][0]),
+      xy_(M.M[0][1]),
+      yy_(M.M[1][1]),
+      oy_(M.M[3][1]),
+      route_(Route) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  fourAtATime_ = Route == GlyphMapRoute::Quickest && HasAvx2();
+#else
+  fourAtATime_ = false;
+#endif
+  mapBelowLevel_ = fourAtATime_ ? kFourAtATimeMapBelow : 0;
+}
+
+std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
+                                 float PenX, std::vector<CanvasPoint>& Ring) {
+  // Every point or run gives at most one device point.
+  if (Ring.size() < C.size()) Ring.resize(C.size());
+  Out out{Ring.data(), 0};
+  constexpr int top = kGlyphRunLevels - 1;
+  bool tree = false;
+  packed_ = false;
+  if (route_ != GlyphMapRoute::OneByOne && Runs && !Runs->Levels[top].empty()) {
+    TzkPointRun all = Runs->Levels[top][0];
+    for (const TzkPointRun& r : Runs->Levels[top]) {
+      all.MinX = std::fmin(all.MinX, r.MinX);
+      all.MinY = std::fmin(all.MinY, r.MinY);
+      all.MaxX = std::fmax(all.MaxX, r.MaxX);
+      all.MaxY = std::fmax(all.MaxY, r.MaxY);
+    }
+    double x0, x1, y0, y1;
+    // Every point lands within the images of the extent's corners (see OnePixel): inside the
+    // int range the packed conversion rounds as the scalar one.
+    packed_ = DeviceRange(all, PenX, x0, x1, y0, y1);
+    const double perimeter = 2 * ((x1 - x0) + (y1 - y0));
+    tree = perimeter < kRunWorthTesting * double(Runs->Levels[0].size());
+  }
+  if (tree) {
+    for (std::size_t i = 0; i < Runs->Levels[top].size(); ++i) Visit(C, *Runs, top, i, PenX, out);
+  } else {
+    MapPoints(C.data(), C.data() + C.size(), PenX, out);
+  }
+  return out.n;
+}
+
+// X is formed in single precision like the pen position it includes; the sums keep the
+// order of the plain mapping (x·m00 + y·m10 + m30), so every route rounds the same values.
+long GlyphRingMapper::MapX(double x, double y) const {
+  return RoundToLong(x * xx_ + y * yx_ + ox_);
+}
+long GlyphRingMapper::MapY(double x, double y) const {
+  return RoundToLong(x * xy_ + y * yy_ + oy_);
+}
+
+// The device extent (unrounded) of the images of R's corners; whether all of them are
+// numbers well inside the int range.
+bool GlyphRingMapper::DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1,
+                                  double& Y0, double& Y1) const {
+  auto RawX = [&](double x, double y) { return x * xx_ + y * yx_ + ox_; };
+  auto RawY = [&](double x, double y) { return x * xy_ + y * yy_ + oy_; };
+  const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
+  const double y0 = R.MinY, y1 = R.MaxY;
+  const double xs[] = {RawX(x0, y0), RawX(x1, y0), RawX(x0, y1), RawX(x1, y1)};
+  const double ys[] = {RawY(x0, y0), RawY(x1, y0), RawY(x0, y1), RawY(x1, y1)};
+  X0 = std::min({xs[0], xs[1], xs[2], xs[3]});
+  X1 = std::max({xs[0], xs[1], xs[2], xs[3]});
+  Y0 = std::min({ys[0], ys[1], ys[2], ys[3]});
+  Y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
+  for (int i = 0; i < 4; ++i)
+    if (!(std::fabs(xs[i]) < kPackedLimit && std::fabs(ys[i]) < kPackedLimit)) return false;
+  return true;
+}
+
+void GlyphRingMapper::MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX,
+                                Out& O) const {
+  if (First == End) return;
+  if (O.n == 0) {
+    const double x = float(First->X + PenX), y = First->Y;
+    O.Push(MapX(x, y), MapY(x, y));
+    ++First;
+  }
+#if defined(__SSE2__) && defined(__x86_64__)
+  if (packed_ && route_ != GlyphMapRoute::OneByOne) {
+    // Two points at a time, each coordinate with the same products and sums in the same
+    // order as the scalar route, rounded to nearest-even by the packed conversion.
+    const __m128d xx = _mm_set1_pd(xx_), yx = _mm_set1_pd(yx_), ox = _mm_set1_pd(ox_);
+    const __m128d xy = _mm_set1_pd(xy_), yy = _mm_set1_pd(yy_), oy = _mm_set1_pd(oy_);
+    const __m128 pen = _mm_set1_ps(PenX);
+    CanvasPoint* out = O.p;
+    std::size_t n = O.n;
+    std::uint64_t last;
+    std::memcpy(&last, static_cast<const void*>(&out[n - 1]), sizeof last);
+    auto put = [&](std::uint64_t v) {
+      std::memcpy(static_cast<void*>(&out[n]), &v, sizeof v);
+      n += v != last;
+      last = v;
+    };
+    const TzkPoint2D* p = First;
+    static_assert(sizeof(TzkPoint2D) == 2 * sizeof(float));
+#if defined(__GNUC__)
+    if (fourAtATime_) {
+      const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
+      n = MapFourAtATime(p, End, PenX, mat, out, n, last);
+    }
+#endif
+    for (; End - p >= 2; p += 2) {
+      const __m128 v = _mm_loadu_ps(&p->X);                                 // X0 Y0 X1 Y1
+      const __m128 sorted = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0));  // X0 X1 Y0 Y1
+      const __m128d x = _mm_cvtps_pd(_mm_add_ps(sorted, pen));
+      const __m128d y = _mm_cvtps_pd(_mm_movehl_ps(sorted, sorted));
+      const __m128d dx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xx), _mm_mul_pd(y, yx)), ox);
+      const __m128d dy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xy), _mm_mul_pd(y, yy)), oy);
+      const __m128i both = _mm_unpacklo_epi32(_mm_cvtpd_epi32(dx), _mm_cvtpd_epi32(dy));
+      put(std::uint64_t(_mm_cvtsi128_si64(both)));
+      put(std::uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(both, 8))));
+    }
+    for (; p != End; ++p) {
+      const double x = float(p->X + PenX), y = p->Y;
+      const CanvasPoint c{int(MapX(x, y)), int(MapY(x, y))};
+      std::uint64_t v;
+      std::memcpy(&v, static_cast<const void*>(&c), sizeof v);
+      put(v);
+    }
+    O.n = n;
+    return;
+  }
+#endif
+  for (const TzkPoint2D* p = First; p != End; ++p) {
+    const double x = float(p->X + PenX), y = p->Y;
+    O.Push(MapX(x, y), MapY(x, y));
+  }
+}
+
+// Whether every point of the run maps to one pixel, and which. The mapping, rounding
+// included, never decreases or never increases along each glyph axis, so the run's points
+// land between the images of its extent's corners: when those round to one pixel, so does
+// every point. Limit is the device extent above which the test is not worth its cost.
+bool GlyphRingMapper::OnePixel(const TzkPointRun& R, float PenX, double Limit, long& X,
+                               long& Y) const {
+  const double w = double(R.MaxX) - R.MinX, h = double(R.MaxY) - R.MinY;
+  if (std::fabs(xx_) * w + std::fabs(yx_) * h >= Limit ||
+      std::fabs(xy_) * w + std::fabs(yy_) * h >= Limit)
+    return false;
+  // Along each axis the least and the greatest image come from the corners that the signs
+  // of the matrix pick.
+  const double x0 = float(R.MinX + PenX), x1 = float(R.MaxX + PenX);
+  const double y0 = R.MinY, y1 = R.MaxY;
+  X = MapX(xx_ >= 0 ? x0 : x1, yx_ >= 0 ? y0 : y1);
+  if (MapX(xx_ >= 0 ? x1 : x0, yx_ >= 0 ? y1 : y0) != X) return false;
+  Y = MapY(xy_ >= 0 ? x0 : x1, yy_ >= 0 ? y0 : y1);
+  return MapY(xy_ >= 0 ? x1 : x0, yy_ >= 0 ? y1 : y0) == Y;
+}
+
+void GlyphRingMapper::Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
+                            std::size_t Index, float PenX, Out& O) const {
+  const double limit = Level == 0 ? kPointRunLimit : 1;
+  long x, y;
+  if (OnePixel(Runs.Levels[Level][Index], PenX, limit, x, y)) {
+    O.Push(x, y);
+    return;
+  }
+  const std::size_t first = Index * kGlyphRunLength;
+  if (Level <= mapBelowLevel_) {
+    std::size_t span = kGlyphRunLength;
+    for (int l = 0; l < Level; ++l) span *= kGlyphRunLength;
+    const std::size_t from = Index * span;
+    const std::size_t end = std::min(C.size(), from + span);
+    MapPoints(C.data() + from, C.data() + end, PenX, O);
+    return;
+  }
+  const std::size_t end = std::min(Runs.Levels[Level - 1].size(), first + kGlyphRunLength);
+  for (std::size_t i = first; i < end; ++i) Visit(C, Runs, Level - 1, i, PenX, O);
+}
+
+}  // namespace orvel

@@ -1,0 +1,54 @@
+// Glyph contours to device rings: the renderer of imported drawings fills the texts it cannot
+// hand to text output from their glyph outlines, mapping every contour point through the text's
+// matrix and rounding it to a pixel (halves to even). The outlines are flattened at glyph
+// scale, far finer than small texts on the screen, so many points share a pixel: a ring keeps
+// each pixel once where consecutive points repeat it, and a run of points whose extent lands
+// on one pixel (TzkContourRuns) is taken as that pixel without mapping its points. Points are
+// mapped two at a time, or four where the processor has AVX2. Every route writes the ring that
+// mapping each point on its own writes.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "importtext/ImportGeometry.h"
+#include "importtext/TextGlyphs.h"
+#include "platform/Canvas.h"
+
+namespace orvel {
+
+/// How a mapper goes about it: the quickest route the processor allows, two points at a time
+/// with every run tested, or each point on its own with no shortcut (the definition the others
+/// keep, for tests).
+enum class GlyphMapRoute { Quickest, TwoAtATime, OneByOne };
+
+class GlyphRingMapper {
+ public:
+  explicit GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route = GlyphMapRoute::Quickest);
+
+  /// Maps the contour's points, each at (X + PenX, Y) with the sum in single precision, into
+  /// Ring (resized to hold them when smaller) and returns the number of device points written:
+  /// every point's pixel, less those equal to the pixel before. Runs, when given, must be the
+  /// contour's own (TzkGlyph::RunsMatch).
+  std::size_t Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+                  std::vector<CanvasPoint>& Ring);
+
+ private:
+  struct Out;
+  long MapX(double x, double y) const;
+  long MapY(double x, double y) const;
+  bool DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,
+                   double& Y1) const;
+  void MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX, Out& O) const;
+  bool OnePixel(const TzkPointRun& R, float PenX, double Limit, long& X, long& Y) const;
+  void Visit(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs, int Level,
+             std::size_t Index, float PenX, Out& O) const;
+
+  double xx_, yx_, ox_, xy_, yy_, oy_;
+  GlyphMapRoute route_;
+  bool fourAtATime_;     // whether points go four at a time
+  int mapBelowLevel_;    // runs of this level and below are mapped whole, untested
+  bool packed_ = false;  // whether the contour lands well inside the int range
+};
+
+}  // namespace orvel
