@@ -13,6 +13,7 @@
 #include <string>
 
 #include "BenchWindow.h"
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPocket.h"
@@ -77,16 +78,15 @@ double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& progr
   TheRunState().cursorPoint = {0, 0};  // the machining origin, typed
   DispatchCommandEvent(w, kEventTyped);
   if (run.CamMode != kCamMill) return -1;
-  MillToolIndex() = 0;
+  MillJob job = ProgramMillJob();
+  job.tool = {0, {5, 0, -5, step, 10}};
   run.ConfirmedToolDiameter = 10;
-  TheMillInfoValues() = {5, 0, -5, step, 10};
-  std::vector<ContourSegment>& list = PocketOutlineList();
-  list.clear();
+  std::vector<ContourSegment> list;
   AddRectangle(list, 0, 0, 300, 200);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) AddRectangle(list, 40 + 90 * i, 30 + 55 * j, 70 + 90 * i, 55 + 55 * j);
-  if (ComputePocket(w, {20, 20}, zigzag) != PocketResult::Written) return -1;
-  LogCamOperation(run.CurrentX, run.CurrentY);  // as the pocket command does, so the end keeps it
+  if (ComputePocket(w, job, list, {20, 20}, zigzag) != PocketResult::Written) return -1;
+  LogCamOperation(run, run.CurrentX, run.CurrentY);  // as the pocket command does, so the end keeps it
   ui.QueueFile(program.string());
   StartCommand(w, kMillEnd);
   if (run.CamMode != kCamNone || !std::filesystem::exists(program)) return -1;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/CamJob.h"
+
 namespace orvel {
 
 class NcWorkFile;
@@ -27,21 +29,20 @@ inline constexpr const char* kInterimHeaderCommentsMarker = "<HEADER>";
 /// True when a block-A line holds either marker.
 bool HoldsHeaderCommentsMarker(const std::string& line);
 
-/// Slots 0-2: the "(FILE=...)", "(POST=...)" and "(LENG=...)" comments block A writes for a
-/// line holding kHeaderCommentsMarker; slot 3: the answer block B remembered.
-std::array<std::string, 4>& CutHeaderComments();
+/// The CUT run's header slots, kept from operation to operation.
+CutHeaderSlots& CutHeaderComments();
 
 inline constexpr const char* kONumberPrompt = "Ｏナンバー入力して下さい、先頭の'Ｏ'は不要です。";
 inline constexpr const char* kInsertCaption = "ＮＣ文挿入しますか？";
 
-/// The lines of block (A-G) of the run's condition for the main program: A and G without
-/// key, B-F each with key in front. May ask (O number, '?' lines).
-std::vector<std::string> ExpandCutCodeBlock(int block, const std::string& key);
+/// The lines of the job's block (A-G) of the run's condition for the main program: A and G
+/// without key, B-F each with key in front. May ask (O number, '?' lines).
+std::vector<std::string> ExpandCutCodeBlock(const CutJob& job, int block, const std::string& key);
 /// The lines of block B-F for the cut-off program (nothing is asked).
-std::vector<std::string> ExpandCutOffCodeBlock(int block, const std::string& key);
+std::vector<std::string> ExpandCutOffCodeBlock(const CutJob& job, int block, const std::string& key);
 /// Writes the expansion into a work file.
-void WriteCutCodeBlock(int block, NcWorkFile& file, const std::string& key);
-void WriteCutOffCodeBlock(int block, NcWorkFile& file, const std::string& key);
+void WriteCutCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key);
+void WriteCutOffCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key);
 
 /// The program lines of the active operations' work-file lines: the key dropped, every '\'
 /// a line break. With dropFirstM01, the first piece holding "M01" after the last '\' of a

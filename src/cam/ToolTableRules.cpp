@@ -49,8 +49,6 @@ std::string ToolDisplayName(const MillPostFile& post, int index) {
   return ToolTypePrefix(tool.ToolType) + Shortest(tool.diameter);
 }
 
-std::string ToolDisplayName(int index) { return ToolDisplayName(TheMillPost(), index); }
-
 ToolForm ToolFormOf(const ToolRecord& t) {
   ToolForm f;
   f.toolType = t.ToolType >= 0 && t.ToolType < kToolTypeCount ? t.ToolType : -1;

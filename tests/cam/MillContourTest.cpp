@@ -155,7 +155,7 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
   };
   for (const Case& c : cases) {
     ui.messages.clear();
-    MillToolIndex() = -1;
+    TheMillToolCondition().toolIndex = -1;
     Begin(c.code, c.tool, c.depth);
     const std::string where = std::to_string(c.code) + " tool " + std::to_string(c.tool) + " depth " + std::to_string(c.depth);
     if (c.message) {
@@ -169,7 +169,7 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
       EXPECT_EQ(TheCamRunState().MachiningDepth, c.depth) << where;
     }
     if (c.toolIndex >= 0) {
-      EXPECT_EQ(MillToolIndex(), c.toolIndex) << where;
+      EXPECT_EQ(TheMillToolCondition().toolIndex, c.toolIndex) << where;
     }
   }
   EXPECT_TRUE(WorkLines().empty());

@@ -49,7 +49,8 @@ class MillDrillTest : public MillRunTest {
   }
   bool Write(std::initializer_list<Point2> holes) {
     for (Point2 p : holes) w->pointInputList().Add(p);
-    return FormatDrillBlocks(*w, 0, heights);
+    MillJob job = ProgramMillJob();
+    return FormatDrillBlocks(*w, job, 0, heights);
   }
   DrillHeights heights;
 };
@@ -102,7 +103,8 @@ TEST_F(MillDrillTest, TapsBySynchronisationMode) {
     tap.TapSyncMode = static_cast<std::uint8_t>(c.mode);
     if (c.mode == 3) tap.shallowG = 0;  // the synchronous code replaces whatever G holds
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
-    ASSERT_TRUE(FormatDrillBlocks(*w, 0, heights)) << c.mode;
+    MillJob job = ProgramMillJob();
+    ASSERT_TRUE(FormatDrillBlocks(*w, job, 0, heights)) << c.mode;
     EXPECT_EQ(Work()[6], c.spindle) << c.mode;
     EXPECT_EQ(Work()[7], c.cycle) << c.mode;
   }
@@ -124,7 +126,7 @@ TEST_F(MillDrillTest, AMissingOrUnsafeMacroWritesTheErrorComment) {
   std::ofstream(folder / "SECRET.MAC") << "M30";  // outside MAC: never read
   for (const char* name : {"none", "../SECRET", "..", "a/b"}) {
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
-    ExpandMacro(*w, name, "00000003");
+    ExpandMacro(TheNcWorkFile(), name, "00000003");
     const Lines lines = TheNcWorkFile().Lines();
     ASSERT_EQ(lines.size(), 1u) << name;
     EXPECT_EQ(lines[0], "$00000003(ERROR MACRO " + UpperName(name) + " NOT FOUND)");
@@ -154,7 +156,7 @@ TEST_F(MillDrillTest, ACycleWithGNumberZeroIsRefusedAndNothingIsWritten) {
 TEST_F(MillDrillTest, AHoleThroughTheWorkIsRecordedInItsPenAndRedrawn) {
   heights.z[0] = -20;  // the work is 20 thick
   ASSERT_TRUE(Write({{20, 10}}));
-  LogCamOperation(20, 10);
+  LogCamOperation(TheCamRunState(), 20, 10);
   ASSERT_EQ(Journal().size(), 2u);
   EXPECT_EQ(Journal()[1].pen, kThroughHolePen);
   w->Redraw(false);  // the pen beyond the pen table is drawn in a colour of the table

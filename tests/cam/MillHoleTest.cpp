@@ -134,7 +134,7 @@ TEST_F(MillHoleTest, APickedCircleTakesEveryLikeHoleFromTheOriginOutward) {
   w->drawing().HoleArea() = {-100, 55, -10, 10};  // (60, 60) lies outside
   const std::int32_t erased = Circle(5, 0, 5);
   d().State(erased).Set(EntityState::kErased, true);
-  const std::vector<Point2> holes = HolesLikePicked(*w, far);
+  const std::vector<Point2> holes = HolesLikePicked(*w, TheCamRunState(), far);
   ASSERT_EQ(holes.size(), 3u);
   EXPECT_DOUBLE_EQ(holes[0].x, 10);
   EXPECT_DOUBLE_EQ(holes[1].x, 20);
@@ -150,7 +150,7 @@ TEST_F(MillHoleTest, APickedSymbolTakesSymbolsOfItsNameInAnyCase) {
   const std::int32_t bolt = d().AddSymbol("BOLT", true, 10, 10, 0, 1);
   d().AddSymbol("bolt", true, 20, 10, 0, 1);
   d().AddSymbol("NUT", true, 30, 10, 0, 1);
-  EXPECT_EQ(HolesLikePicked(*w, bolt).size(), 2u);
+  EXPECT_EQ(HolesLikePicked(*w, TheCamRunState(), bolt).size(), 2u);
   EXPECT_EQ(d().GetPoolString(GetSymbol(d().Geometry(bolt + 1)).name), "bolt");
 }
 

@@ -105,7 +105,6 @@ TEST_F(SamplePostTest, TheShippedCutPostIsANewPostWithOneNamedCondition) {
   start.CutPostComboChange();
   EXPECT_EQ(start.form.conditions[0], "SS400");
   EXPECT_TRUE(start.OKBtnClick());
-  TheCutPost() = CutPostRecord{};
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ TEST_F(ToolTableTest, DisplayNameIsThePrefixAndTheShortestDiameter) {
   MillPostFile& post = TheMillPost();
   for (const Case& c : cases) {
     post.tools[4] = Tool(c.type, c.diameter);
-    EXPECT_EQ(ToolDisplayName(4), c.name) << c.type << " " << c.diameter;
+    EXPECT_EQ(ToolDisplayName(TheMillPost(), 4), c.name) << c.type << " " << c.diameter;
   }
-  EXPECT_EQ(ToolDisplayName(-1), "");
-  EXPECT_EQ(ToolDisplayName(kToolCount), "");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), -1), "");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), kToolCount), "");
 }
 
 TEST_F(ToolTableTest, FieldsAreReadAsTheDialogReadsThem) {
@@ -157,7 +157,7 @@ TEST_F(ToolTableTest, CopyOffersTheFirstFreeToolAndCopiesTheStoredRecord) {
   EXPECT_EQ(editor.CopyBtnClick(), "3");
   editor.form.dia = "99";  // typed, not stored yet: not copied
   EXPECT_EQ(editor.CopyToAnswer("2"), 1) << "an occupied tool is overwritten";
-  EXPECT_EQ(ToolDisplayName(1), "DRIL-10");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), 1), "DRIL-10");
 
   for (const char* answer : {"0", "257", "abc", ""}) {
     ui.Clear();

@@ -231,7 +231,7 @@ class ReplayLink final : public MainWindowLink {
   }
   // The process confirmation is taken with the values it shows, as OK would.
   bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(name, index, confirmed);
+    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
   }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
