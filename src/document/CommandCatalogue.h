@@ -222,8 +222,10 @@ inline std::int32_t NoCommandOfThisName() { return -1; }
 /// The CommandCode of a command name, fixed when compiling: CommandCode("TwoPointLine") is
 /// 0x100, and a name without a row does not compile.
 consteval std::int32_t CommandCode(std::string_view name) {
-  const CommandRow* row = FindCommand(name);
-  return row != nullptr ? row->code : catalogue_detail::NoCommandOfThisName();
+  // No row pointer here: a sanitizing build cannot compare one when compiling.
+  for (const CommandRow& row : kCommandCatalogue)
+    if (CommandName(row) == name) return row.code;
+  return catalogue_detail::NoCommandOfThisName();
 }
 
 /// The rows whose buttons are on a pager page, in code order (empty for the Script page; for
