@@ -141,7 +141,7 @@ TEST_F(PagesQt, EveryCatalogueButtonIsOnItsPageWithItsHintAndCode) {
     EXPECT_EQ(b->toolTip(), QString::fromUtf8(row.hint)) << row.button;
     if (row.page >= kCommandPageCount) continue;
     w->Pager()->setCurrentIndex(row.page);
-    b->click();
+    QTest::mouseClick(b, Qt::LeftButton);
     EXPECT_EQ(TheRunState().lastPageCode[static_cast<std::size_t>(row.page)], row.code) << row.button;
   }
   EXPECT_EQ(buttons, 128);
