@@ -8,26 +8,20 @@
 #include "annotation/ProgressiveDimensions.h"
 #include "annotation/RadiusDimensions.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterDimPageCommands() {
-  struct Entry {
-    int item;
-    StepFunction step;
-  };
-  static constexpr Entry kEntries[] = {
-      {0x00, &HorizontalDimensionCommand}, {0x01, &VerticalDimensionCommand},
-      {0x02, &DistanceDimensionCommand},   {0x03, &ChamferDimensionCommand},
-      {0x04, &RadiusDimensionCommand},     {0x05, &InsideRadiusCommand},
-      {0x06, &ShortenRadiusLeaderCommand}, {0x07, &DiameterDimensionCommand},
-      {0x08, &AngleDimensionCommand},      {0x09, &CoordinateDimensionCommand},
-      {0x0A, &ProgressiveDimensionCommand}, {0x0B, &AutoDimensionCommand},
-      {0x0C, &MoveDimensionValueCommand},  {0x0D, &AlignDimensionsCommand},
-      {0x0E, &EditDimensionCommand},       {0x0F, &ArcLengthDimensionCommand},
-  };
-  for (const Entry& e : kEntries) RegisterStepFunction(MakeCommandCode(kPageDim, e.item), e.step);
+  BindCommandSteps({
+      ORVEL_STEP(HorizontalDimensionCommand), ORVEL_STEP(VerticalDimensionCommand),
+      ORVEL_STEP(DistanceDimensionCommand), ORVEL_STEP(ChamferDimensionCommand),
+      ORVEL_STEP(RadiusDimensionCommand), ORVEL_STEP(InsideRadiusCommand),
+      ORVEL_STEP(ShortenRadiusLeaderCommand), ORVEL_STEP(DiameterDimensionCommand),
+      ORVEL_STEP(AngleDimensionCommand), ORVEL_STEP(CoordinateDimensionCommand),
+      ORVEL_STEP(ProgressiveDimensionCommand), ORVEL_STEP(AutoDimensionCommand),
+      ORVEL_STEP(MoveDimensionValueCommand), ORVEL_STEP(AlignDimensionsCommand),
+      ORVEL_STEP(EditDimensionCommand), ORVEL_STEP(ArcLengthDimensionCommand),
+  });
 }
 
 }  // namespace orvel

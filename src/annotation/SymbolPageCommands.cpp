@@ -3,18 +3,17 @@
 
 #include "annotation/SymbolRegistration.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterSymbolPageCommands() {
-  static constexpr StepFunction kSteps[] = {
-      PlaceSymbolCommand,         MoveSymbolCommand,    ScaleSymbolCommand,
-      RotateSymbolCommand,        FlipSymbolCommand,    QuoteSymbolPositionCommand,
-      ReplaceSymbolCommand,       ExplodeSymbolCommand, RegisterSymbolCommand,
-  };
-  int item = 0;
-  for (StepFunction step : kSteps) RegisterStepFunction(MakeCommandCode(kPageSymbol, item++), step);
+  BindCommandSteps({
+      ORVEL_STEP(PlaceSymbolCommand), ORVEL_STEP(MoveSymbolCommand),
+      ORVEL_STEP(ScaleSymbolCommand), ORVEL_STEP(RotateSymbolCommand),
+      ORVEL_STEP(FlipSymbolCommand), ORVEL_STEP(QuoteSymbolPositionCommand),
+      ORVEL_STEP(ReplaceSymbolCommand), ORVEL_STEP(ExplodeSymbolCommand),
+      ORVEL_STEP(RegisterSymbolCommand),
+  });
 }
 
 }  // namespace orvel

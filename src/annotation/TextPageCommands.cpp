@@ -2,20 +2,18 @@
 #include "annotation/TextPageCommands.h"
 
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterTextPageCommands() {
-  static constexpr StepFunction kSteps[] = {
-      NoteCommand,            AngledNoteCommand,     LeaderNoteCommand,
-      ArrowCommand,           ArrowOneBendCommand,   ArrowTwoBendsCommand,
-      BalloonCommand,         BalloonDiameterCommand, MoveArrowCommand,
-      ChangeNoteTextCommand,  ChangeNoteSizeCommand, ChangeNoteAngleCommand,
-      RelocateNoteCommand,    ChangeAllNoteSizesCommand,
-  };
-  int item = 0;
-  for (StepFunction step : kSteps) RegisterStepFunction(MakeCommandCode(kPageText, item++), step);
+  BindCommandSteps({
+      ORVEL_STEP(NoteCommand), ORVEL_STEP(AngledNoteCommand), ORVEL_STEP(LeaderNoteCommand),
+      ORVEL_STEP(ArrowCommand), ORVEL_STEP(ArrowOneBendCommand), ORVEL_STEP(ArrowTwoBendsCommand),
+      ORVEL_STEP(BalloonCommand), ORVEL_STEP(BalloonDiameterCommand), ORVEL_STEP(MoveArrowCommand),
+      ORVEL_STEP(ChangeNoteTextCommand), ORVEL_STEP(ChangeNoteSizeCommand),
+      ORVEL_STEP(ChangeNoteAngleCommand), ORVEL_STEP(RelocateNoteCommand),
+      ORVEL_STEP(ChangeAllNoteSizesCommand),
+  });
 }
 
 }  // namespace orvel

@@ -1,42 +1,33 @@
-// The command pages of the main window's band: the twelve pages, every command button of the
-// nine drawing pages with its CommandCode and hint, the page buttons that are switches, the
-// twenty-three quick tools and the keyboard actions that jump to a command. Plain tables: the
-// Qt pager builds its buttons from them and the page logic maps a button to its code.
+// The command pages of the main window's band: the twelve pages, the command buttons of the
+// nine drawing pages (the command catalogue's rows of each page, with their CommandCode and
+// hint), the page buttons that are switches, the twenty-three quick tools and the keyboard
+// actions that jump to a command. Plain tables: the Qt pager builds its buttons from them and
+// the page logic maps a button to its code.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "document/CommandCatalogue.h"
+
 namespace orvel {
-
-/// Pages of the pager in tab order; the first nine are the command pages 0-8 of the codes.
-enum PagerPage : int {
-  kPointPage = 0, kLinePage, kCirclePage, kSymbolPage, kDimPage, kTextPage, kEditPage,
-  kMovePage, kCalcPage, kScriptPage, kCutPage, kMillPage,
-};
-inline constexpr int kPagerPageCount = 12;
-inline constexpr int kCommandPageCount = 9;
-
-/// One command button: its control name, its CommandCode and the hint users see (UTF-8).
-struct CommandButton {
-  const char* name;
-  std::int32_t code;
-  const char* hint;
-};
 
 struct CommandPageInfo {
   const char* control;  // "Point" .. "Mill"
   const char* caption;  // "Point" .. "Calc", "Script", "CUT", "MILL"
-  std::span<const CommandButton> buttons;  // empty for Script, CUT and MILL
+  /// The catalogue rows of the page's command buttons; empty for Script, CUT and MILL (the
+  /// CAM pages build their run buttons from their catalogue rows themselves).
+  std::span<const CommandRow> buttons;
 };
 
 /// The twelve pages in tab order.
 std::span<const CommandPageInfo> CommandPages();
 /// The page of a pager index, or nullptr outside 0-11.
 const CommandPageInfo* CommandPageAt(int page);
-/// The button of a command code (page << 8 | item), or nullptr when no button has it.
-const CommandButton* CommandButtonOf(std::int32_t code);
+/// The command-page button of a code (page << 8 | item), or nullptr when none of the nine
+/// drawing pages has it.
+const CommandRow* CommandButtonOf(std::int32_t code);
 /// The button index of a code on its page, or -1.
 int CommandButtonIndex(std::int32_t code);
 

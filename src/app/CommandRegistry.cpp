@@ -24,24 +24,24 @@ void RegisterAllCommandSteps() {
   static bool registered = false;
   if (registered) return;
   registered = true;
-  // One line per subsystem that registers its page's commands, e.g.
-  //   RegisterLinePageCommands();   (commands/LinePageCommands.h)
+  // The pages' step functions, each subsystem binding its own to their catalogue rows.
   RegisterPointPageCommands();
   RegisterLinePageCommands();
   RegisterCirclePageCommands();
+  RegisterSymbolPageCommands();
+  RegisterDimPageCommands();
+  RegisterTextPageCommands();
   RegisterEditPageCommands();
   RegisterMovePageCommands();
   RegisterCalcPageCommands();
-  RegisterPlotCommand();  // transparent operation 6 (output/PlotCommand.h)
-  RegisterPrintPreview();  // transparent operation 5 (output/PrintPreview.h)
-  RegisterDimPageCommands();  // 0x400-0x40F (annotation/DimPageCommands.h)
-  RegisterClipboardOperations();  // transparent operations 7, 8, 9 (document/ElementClipboard.h)
-  RegisterPageManager();  // transparent operation 1 (document/PageManager.h)
-  RegisterTextPageCommands();  // 0x500-0x50D (annotation/TextPageCommands.h)
-  RegisterSymbolPageCommands();  // 0x300-0x308 (annotation/SymbolPageCommands.h)
-  RegisterCutCommands();  // 0x900-0x907, 0x90F (cam/CutCommands.h)
-  RegisterMillCommands();  // 0xA00-0xA0A, 0xA0F (cam/MillRun.h)
-  RegisterMillPathCommands();  // milling 0xA03-0xA09 (cam/MillPathCommands.h)
+  RegisterCutCommands();
+  RegisterMillCommands();
+  RegisterMillPathCommands();
+  // The transparent operations.
+  RegisterPlotCommand();  // 6 (output/PlotCommand.h)
+  RegisterPrintPreview();  // 5 (output/PrintPreview.h)
+  RegisterClipboardOperations();  // 7, 8, 9 (document/ElementClipboard.h)
+  RegisterPageManager();  // 1 (document/PageManager.h)
 }
 
 }  // namespace orvel

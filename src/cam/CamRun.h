@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cam/CamRunState.h"
+#include "document/CommandCatalogue.h"
 #include "document/PlaneGeometry.h"
 #include "platform/StartProgram.h"
 
@@ -18,17 +19,17 @@ namespace orvel {
 class TChildForm;
 struct CutPostRecord;
 
-/// Command codes of the CUT page.
+/// Command codes of the CUT page, as the command catalogue names them.
 enum CutCommandCode : int {
-  kCutClosedContour = 0x900,
-  kCutOpenContour = 0x901,
-  kCutSingleElement = 0x902,
-  kCutAutoHole = 0x903,
-  kCutCoreless = 0x904,
-  kCutOptionCode1 = 0x905,
-  kCutOptionCode2 = 0x906,
-  kCutEnd = 0x907,
-  kCutStart = 0x90F,
+  kCutClosedContour = CommandCode("CutClosedContour"),
+  kCutOpenContour = CommandCode("CutOpenContour"),
+  kCutSingleElement = CommandCode("CutSingleElement"),
+  kCutAutoHole = CommandCode("CutAutoHole"),
+  kCutCoreless = CommandCode("CutCoreless"),
+  kCutOptionCode1 = CommandCode("CutOptionCode1"),
+  kCutOptionCode2 = CommandCode("CutOptionCode2"),
+  kCutEnd = CommandCode("CutEnd"),
+  kCutStart = CommandCode("CutStart"),
 };
 
 inline constexpr const char* kLogFullText = "操作回数がオーバーしましたＣＡＭ終了して下さい。";

@@ -295,15 +295,12 @@ void PressCutButton(TChildForm& w, std::int32_t code) {
 }
 
 void RegisterCutCommands() {
-  RegisterStepFunction(kCutClosedContour, &CutClosedContourCommand);
-  RegisterStepFunction(kCutOpenContour, &CutOpenContourCommand);
-  RegisterStepFunction(kCutSingleElement, &CutSingleElementCommand);
-  RegisterStepFunction(kCutAutoHole, &CutAutoHoleCommand);
-  RegisterStepFunction(kCutCoreless, &CutCorelessCommand);
-  RegisterStepFunction(kCutOptionCode1, &CutOptionCode1Command);
-  RegisterStepFunction(kCutOptionCode2, &CutOptionCode2Command);
-  RegisterStepFunction(kCutEnd, &CutEndCommand);
-  RegisterStepFunction(kCutStart, &CutStartCommand);
+  BindCommandSteps({
+      ORVEL_STEP(CutClosedContourCommand), ORVEL_STEP(CutOpenContourCommand),
+      ORVEL_STEP(CutSingleElementCommand), ORVEL_STEP(CutAutoHoleCommand),
+      ORVEL_STEP(CutCorelessCommand), ORVEL_STEP(CutOptionCode1Command),
+      ORVEL_STEP(CutOptionCode2Command), ORVEL_STEP(CutEndCommand), ORVEL_STEP(CutStartCommand),
+  });
 }
 
 }  // namespace orvel

@@ -10,13 +10,11 @@
 namespace orvel {
 
 void RegisterMillPathCommands() {
-  RegisterStepFunction(kContourMill, &ContourMillCommand);
-  RegisterStepFunction(kCompContourMill, &CompContourMillCommand);
-  RegisterStepFunction(kCompOpenContourMill, &CompOpenContourMillCommand);
-  RegisterStepFunction(kLineMill, &LineMillCommand);
-  RegisterStepFunction(kSpiralPocket, &PocketCommand);
-  RegisterStepFunction(kZigzagPocket, &PocketCommand);
-  RegisterStepFunction(kMouseMill, &MouseMillCommand);
+  BindCommandSteps({
+      ORVEL_STEP(ContourMillCommand), ORVEL_STEP(CompContourMillCommand),
+      ORVEL_STEP(CompOpenContourMillCommand), ORVEL_STEP(LineMillCommand),
+      ORVEL_STEP(PocketCommand), ORVEL_STEP(MouseMillCommand),
+  });
 }
 
 }  // namespace orvel

@@ -135,11 +135,11 @@ bool PressMillButton(TChildForm& w, std::int32_t code) {
 }
 
 void RegisterMillCommands() {
-  RegisterStepFunction(kMillStart, &MillStartCommand);
-  RegisterStepFunction(kMillEnd, &MillEndCommand);
-  RegisterStepFunction(kHoleByCoordinates, &HoleByCoordinatesCommand);
-  RegisterStepFunction(kHoleByPick, &HoleByPickCommand);
-  RegisterStepFunction(kHoleSearchArea, &HoleSearchAreaCommand);
+  BindCommandSteps({
+      ORVEL_STEP(MillStartCommand), ORVEL_STEP(MillEndCommand),
+      ORVEL_STEP(HoleByCoordinatesCommand), ORVEL_STEP(HoleByPickCommand),
+      ORVEL_STEP(HoleSearchAreaCommand),
+  });
 }
 
 }  // namespace orvel

@@ -10,26 +10,27 @@
 #include <string>
 
 #include "cam/CamRun.h"
+#include "document/CommandCatalogue.h"
 
 namespace orvel {
 
 class TChildForm;
 struct MillPostHeader;
 
-/// Command codes of the MILL page.
+/// Command codes of the MILL page, as the command catalogue names them.
 enum MillCommandCode : int {
-  kHoleByCoordinates = 0xA00,  // HandHoleBtn
-  kHoleByPick = 0xA01,         // AutoHoleBtn
-  kHoleSearchArea = 0xA02,     // AutoArearBtn
-  kContourMill = 0xA03,        // ContBtn
-  kCompContourMill = 0xA04,    // ContOfstBtn
-  kCompOpenContourMill = 0xA05,  // OpenContOfstBtn
-  kLineMill = 0xA06,           // LineContBtn
-  kSpiralPocket = 0xA07,       // PockBtn
-  kZigzagPocket = 0xA08,       // ZigzagBtn
-  kMouseMill = 0xA09,          // MouseMillBtn
-  kMillEnd = 0xA0A,            // MillExitBtn
-  kMillStart = 0xA0F,          // MillGoBtn
+  kHoleByCoordinates = CommandCode("HoleByCoordinates"),
+  kHoleByPick = CommandCode("HoleByPick"),
+  kHoleSearchArea = CommandCode("HoleSearchArea"),
+  kContourMill = CommandCode("ContourMill"),
+  kCompContourMill = CommandCode("CompContourMill"),
+  kCompOpenContourMill = CommandCode("CompOpenContourMill"),
+  kLineMill = CommandCode("LineMill"),
+  kSpiralPocket = CommandCode("SpiralPocket"),
+  kZigzagPocket = CommandCode("ZigzagPocket"),
+  kMouseMill = CommandCode("MouseMill"),
+  kMillEnd = CommandCode("MillEnd"),
+  kMillStart = CommandCode("MillStart"),
 };
 
 inline constexpr const char* kPointsPendingText =

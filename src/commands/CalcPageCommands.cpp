@@ -4,17 +4,14 @@
 #include "commands/ElementInfoCommand.h"
 #include "commands/MeasureCommands.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterCalcPageCommands() {
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 0), &ElementInfoCommand);
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 1), &DistanceCommand);
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 2), &PerimeterCommand);
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 3), &AreaCommand);
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 4), &CentroidCommand);
-  RegisterStepFunction(MakeCommandCode(kPageCalc, 5), &DeleteDuplicatesCommand);
+  BindCommandSteps({
+      ORVEL_STEP(ElementInfoCommand), ORVEL_STEP(DistanceCommand), ORVEL_STEP(PerimeterCommand),
+      ORVEL_STEP(AreaCommand), ORVEL_STEP(CentroidCommand), ORVEL_STEP(DeleteDuplicatesCommand),
+  });
 }
 
 }  // namespace orvel

@@ -245,17 +245,13 @@ void ThreePointArcCommand(TChildForm& w, int event) {
 }
 
 void RegisterCirclePageCommands() {
-  RegisterStepFunction(0x200, &CircleCommand);
-  RegisterStepFunction(0x201, &TangentCircleCommand);
-  RegisterStepFunction(0x202, &ThreeElementTangentCircleCommand);
-  RegisterStepFunction(0x203, &ThreePointCircleCommand);
-  RegisterStepFunction(0x204, &TwoPointArcCommand);
-  RegisterStepFunction(0x205, &ThreePointArcCommand);
-  RegisterStepFunction(0x206, &EllipseCommand);
-  RegisterStepFunction(0x207, &EllipseAngleCommand);
-  RegisterStepFunction(0x208, &EllipseToLinesCommand);
-  RegisterStepFunction(0x209, &ArcToCircleCommand);
-  RegisterStepFunction(0x20A, &CircleToArcCommand);
+  BindCommandSteps({
+      ORVEL_STEP(CircleCommand), ORVEL_STEP(TangentCircleCommand),
+      ORVEL_STEP(ThreeElementTangentCircleCommand), ORVEL_STEP(ThreePointCircleCommand),
+      ORVEL_STEP(TwoPointArcCommand), ORVEL_STEP(ThreePointArcCommand), ORVEL_STEP(EllipseCommand),
+      ORVEL_STEP(EllipseAngleCommand), ORVEL_STEP(EllipseToLinesCommand),
+      ORVEL_STEP(ArcToCircleCommand), ORVEL_STEP(CircleToArcCommand),
+  });
 }
 
 }  // namespace orvel

@@ -3,19 +3,19 @@
 
 #include "commands/TitleFrameCommands.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterEditPageCommands() {
-  constexpr StepFunction kSteps[] = {
-      &TrimCommand,   &ContinuousTrimCommand, &CutCommand,          &CornerCommand,
-      &ChamferCommand, &FilletCommand,        &ChangePenByReferenceCommand, &DeleteCommand,
-      &DeleteWindowCommand, &HatchCommand,    &SlantTextCommand,    &ChangeLineTypeCommand,
-      &ChangePenCommand, &ChangePenByLineTypeCommand, &PlaceTitleFrameCommand, &SaveTitleFrameCommand,
-  };
-  int item = 0;
-  for (StepFunction step : kSteps) RegisterStepFunction(MakeCommandCode(kPageEdit, item++), step);
+  BindCommandSteps({
+      ORVEL_STEP(TrimCommand), ORVEL_STEP(ContinuousTrimCommand), ORVEL_STEP(CutCommand),
+      ORVEL_STEP(CornerCommand), ORVEL_STEP(ChamferCommand), ORVEL_STEP(FilletCommand),
+      ORVEL_STEP(ChangePenByReferenceCommand), ORVEL_STEP(DeleteCommand),
+      ORVEL_STEP(DeleteWindowCommand), ORVEL_STEP(HatchCommand), ORVEL_STEP(SlantTextCommand),
+      ORVEL_STEP(ChangeLineTypeCommand), ORVEL_STEP(ChangePenCommand),
+      ORVEL_STEP(ChangePenByLineTypeCommand), ORVEL_STEP(PlaceTitleFrameCommand),
+      ORVEL_STEP(SaveTitleFrameCommand),
+  });
 }
 
 }  // namespace orvel

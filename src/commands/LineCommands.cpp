@@ -274,20 +274,14 @@ void MoveLineEndCommand(TChildForm& w, int event) {
 }
 
 void RegisterLinePageCommands() {
-  RegisterStepFunction(0x100, &TwoPointLineCommand);
-  RegisterStepFunction(0x101, &OrthoLineCommand);
-  RegisterStepFunction(0x102, &RectangleCommand);
-  RegisterStepFunction(0x103, &CenterLineCommand);
-  RegisterStepFunction(0x104, &CircleCenterLineCommand);
-  RegisterStepFunction(0x105, &AngleLineCommand);
-  RegisterStepFunction(0x106, &RelativeAngleLineCommand);
-  RegisterStepFunction(0x107, &ParallelLineCommand);
-  RegisterStepFunction(0x108, &PerpendicularLineCommand);
-  RegisterStepFunction(0x109, &TangentLineCommand);
-  RegisterStepFunction(0x10A, &MiddleLineCommand);
-  RegisterStepFunction(0x10B, &CurveCommand);
-  RegisterStepFunction(0x10C, &CurveToLinesCommand);
-  RegisterStepFunction(0x10D, &MoveLineEndCommand);
+  BindCommandSteps({
+      ORVEL_STEP(TwoPointLineCommand), ORVEL_STEP(OrthoLineCommand), ORVEL_STEP(RectangleCommand),
+      ORVEL_STEP(CenterLineCommand), ORVEL_STEP(CircleCenterLineCommand),
+      ORVEL_STEP(AngleLineCommand), ORVEL_STEP(RelativeAngleLineCommand),
+      ORVEL_STEP(ParallelLineCommand), ORVEL_STEP(PerpendicularLineCommand),
+      ORVEL_STEP(TangentLineCommand), ORVEL_STEP(MiddleLineCommand), ORVEL_STEP(CurveCommand),
+      ORVEL_STEP(CurveToLinesCommand), ORVEL_STEP(MoveLineEndCommand),
+  });
 }
 
 }  // namespace orvel

@@ -5,19 +5,18 @@
 #include "commands/TransformCommands.h"
 #include "commands/TrapCommands.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 
 namespace orvel {
 
 void RegisterMovePageCommands() {
-  constexpr StepFunction kSteps[] = {
-      &TrapWindow,       &TrapContour,          &ChangeTrapCommand,   &ReleaseTrapCommand,
-      &DeleteTrappedCommand, &TranslateCommand, &MoveByPointsCommand, &RotateCommand,
-      &MirrorCommand,    &ScaleCommand,         &OffsetCommand,       &ContourOffsetCommand,
-      &CopyFromPageCommand, &ContourCopyFromPageCommand,
-  };
-  int item = 0;
-  for (StepFunction step : kSteps) RegisterStepFunction(MakeCommandCode(kPageMove, item++), step);
+  BindCommandSteps({
+      ORVEL_STEP(TrapWindow), ORVEL_STEP(TrapContour), ORVEL_STEP(ChangeTrapCommand),
+      ORVEL_STEP(ReleaseTrapCommand), ORVEL_STEP(DeleteTrappedCommand),
+      ORVEL_STEP(TranslateCommand), ORVEL_STEP(MoveByPointsCommand), ORVEL_STEP(RotateCommand),
+      ORVEL_STEP(MirrorCommand), ORVEL_STEP(ScaleCommand), ORVEL_STEP(OffsetCommand),
+      ORVEL_STEP(ContourOffsetCommand), ORVEL_STEP(CopyFromPageCommand),
+      ORVEL_STEP(ContourCopyFromPageCommand),
+  });
 }
 
 }  // namespace orvel

@@ -24,7 +24,7 @@ void SetTrapLineType(TChildForm& window);
 /// changes and "ペン番号を設定してください。" is shown.
 void SetTrapPen(TChildForm& window);
 
-/// Registers 0x700-0x70D.
+/// Binds the fourteen step functions to their catalogue rows.
 void RegisterMovePageCommands();
 
 }  // namespace orvel

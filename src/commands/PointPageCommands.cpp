@@ -275,13 +275,12 @@ void HighlightPointsCommand(TChildForm& w, int event) {
 }
 
 void RegisterPointPageCommands() {
-  RegisterStepFunction(0x000, &PointCommand);
-  RegisterStepFunction(0x001, &RelativePointCommand);
-  RegisterStepFunction(0x002, &IntersectionPointCommand);
-  RegisterStepFunction(0x003, &DefinitionPointsCommand);
-  RegisterStepFunction(0x004, &DivisionPointsCommand);
-  RegisterStepFunction(0x005, &DeleteAllPointsCommand);
-  RegisterStepFunction(0x006, &HighlightPointsCommand);
+  BindCommandSteps({
+      ORVEL_STEP(PointCommand), ORVEL_STEP(RelativePointCommand),
+      ORVEL_STEP(IntersectionPointCommand), ORVEL_STEP(DefinitionPointsCommand),
+      ORVEL_STEP(DivisionPointsCommand), ORVEL_STEP(DeleteAllPointsCommand),
+      ORVEL_STEP(HighlightPointsCommand),
+  });
 }
 
 }  // namespace orvel

@@ -1,5 +1,6 @@
-// The command framework: dispatch table, StartCommand, DispatchCommandEvent, transparent
-// operations, step declarations, status-bar read-outs and the automatic backup.
+// The command framework: the dispatch table over the command catalogue's codes and the steps
+// bound to them, StartCommand, DispatchCommandEvent, transparent operations, step
+// declarations, status-bar read-outs and the automatic backup.
 #include "document/CommandFramework.h"
 
 #include "platform/NumberFormat.h"
@@ -7,9 +8,12 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "document/ChildForm.h"
+#include "document/CommandCatalogue.h"
 #include "document/DrawingFile.h"
 #include "document/RunState.h"
 #include "platform/Ui.h"
@@ -17,26 +21,25 @@
 namespace orvel {
 namespace {
 
-// The codes of each page's commands: first code, number of consecutive codes.
-struct CodeRange {
-  std::int32_t first;
-  int count;
-};
-constexpr CodeRange kCodeRanges[] = {
-    {0x000, 7},  {0x100, 14}, {0x200, 11}, {0x300, 9}, {0x400, 16}, {0x500, 14},
-    {0x600, 16}, {0x700, 14}, {0x800, 6},  {0x900, 8}, {0x90F, 1},  {0xA00, 11},
-    {0xA0F, 1},  {kIdleCommand, 1},
-};
+static_assert(CommandCode("Idle") == kIdleCommand);
 
+// The step each code calls now: its bound step, the placeholder before a subsystem binds
+// one, or a test's stand-in.
 std::map<std::int32_t, StepFunction>& DispatchTable() {
   static std::map<std::int32_t, StepFunction> table = [] {
     std::map<std::int32_t, StepFunction> t;
-    for (CodeRange r : kCodeRanges)
-      for (int i = 0; i < r.count; ++i) t[r.first + i] = &PlaceholderStep;
+    for (const CommandRow& row : kCommandCatalogue) t[row.code] = &PlaceholderStep;
     t[kIdleCommand] = &IdleCommand;
     return t;
   }();
   return table;
+}
+
+// The step bound to each code's row, kept apart from the dispatch table so that a test's
+// stand-in never counts as a binding.
+std::map<std::int32_t, StepFunction>& BoundSteps() {
+  static std::map<std::int32_t, StepFunction> bound{{kIdleCommand, &IdleCommand}};
+  return bound;
 }
 
 std::map<std::int32_t, SubModeFunction>& SubModeTable() {
@@ -79,11 +82,40 @@ void RunAutomaticBackup(TChildForm& w) {
 const std::vector<std::int32_t>& DispatchTableCodes() {
   static const std::vector<std::int32_t> codes = [] {
     std::vector<std::int32_t> c;
-    for (CodeRange r : kCodeRanges)
-      for (int i = 0; i < r.count; ++i) c.push_back(r.first + i);
+    for (const CommandRow& row : kCommandCatalogue) c.push_back(row.code);
     return c;
   }();
   return codes;
+}
+
+BindResult TryBindCommandStep(StepBinding binding) {
+  if (binding.function == nullptr) return BindResult::NoRow;
+  std::vector<std::int32_t> codes;
+  for (const CommandRow& row : kCommandCatalogue) {
+    if (binding.step != row.step) continue;
+    const auto held = BoundSteps().find(row.code);
+    if (held != BoundSteps().end() && held->second != binding.function) return BindResult::RowTaken;
+    codes.push_back(row.code);
+  }
+  if (codes.empty()) return BindResult::NoRow;
+  for (std::int32_t code : codes) BoundSteps()[code] = DispatchTable()[code] = binding.function;
+  return BindResult::Bound;
+}
+
+void BindCommandSteps(std::initializer_list<StepBinding> steps) {
+  for (const StepBinding& b : steps) {
+    // A step the catalogue lacks, or a row two functions claim, is a mistake in the tables: stop
+    // in every build, since a command that quietly kept its placeholder would only beep.
+    if (TryBindCommandStep(b) == BindResult::Bound) continue;
+    std::fprintf(stderr, "%.*s: a step function without its own catalogue row\n",
+                 static_cast<int>(b.step.size()), b.step.data());
+    std::abort();
+  }
+}
+
+StepFunction BoundStepOf(std::int32_t code) {
+  const auto it = BoundSteps().find(code);
+  return it == BoundSteps().end() ? nullptr : it->second;
 }
 
 bool RegisterStepFunction(std::int32_t code, StepFunction step) {

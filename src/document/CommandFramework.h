@@ -2,11 +2,12 @@
 // declares, StartCommand and DispatchCommandEvent over the dispatch table, the transparent
 // operations (EnterSubMode, RunSubMode, LeaveSubMode), the status-bar read-outs and the
 // automatic backup. A command is a step function — a small state machine over the shared
-// step number in RunState — that the subsystem owning it registers in the dispatch table;
-// until then its code runs one placeholder step that beeps.
+// step number in RunState — that the subsystem owning it binds to its row of the command
+// catalogue (CommandCatalogue.h); until then its code runs one placeholder step that beeps.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,11 +83,37 @@ enum SubModeCode : std::int32_t {
 
 using StepFunction = void (*)(TChildForm& window, int event);
 
-/// Every command code of the dispatch table (129 codes), in code order.
+/// Every command code of the dispatch table (the catalogue's 129 codes), in code order.
 const std::vector<std::int32_t>& DispatchTableCodes();
-/// Points a code of the table at its step function; false for a code the table lacks.
+
+/// A step function and the name it is written under (ORVEL_STEP makes one from the function).
+struct StepBinding {
+  std::string_view step;
+  StepFunction function;
+};
+/// The binding of a step function under its own name, so that the name cannot differ from
+/// the function: ORVEL_STEP(TwoPointLineCommand).
+#define ORVEL_STEP(function) ::orvel::StepBinding{#function, &function}
+
+enum class BindResult {
+  Bound,     // every row naming the step now calls it
+  NoRow,     // no row names the step (or there is no function): nothing changed
+  RowTaken,  // a row naming the step holds another function already: nothing changed
+};
+/// Binds a step function to every catalogue row whose step it is, and enters it in the
+/// dispatch table for their codes. Binding the same function again only enters it again.
+BindResult TryBindCommandStep(StepBinding binding);
+/// A subsystem's registration: binds each step as TryBindCommandStep does, and stops the
+/// program (in every build) at a step the catalogue does not name or a row another function holds,
+/// so that a missing or doubled row never passes unnoticed.
+void BindCommandSteps(std::initializer_list<StepBinding> steps);
+/// The step function bound to a code's row, or nullptr while none is.
+StepFunction BoundStepOf(std::int32_t code);
+
+/// Points a code of the table at a step function for a while, past its binding (tests put
+/// their own steps in and PlaceholderStep back); false for a code the table lacks.
 bool RegisterStepFunction(std::int32_t code, StepFunction step);
-/// The step function of a code, or nullptr for a code without an entry.
+/// The step function a code calls now, or nullptr for a code without an entry.
 StepFunction StepFunctionOf(std::int32_t code);
 /// The step every command not built yet runs: it starts declaring nothing and beeps at
 /// every later event.

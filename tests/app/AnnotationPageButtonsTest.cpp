@@ -20,14 +20,14 @@ TEST_P(AnnotationPageButtonsTest, EachButtonStartsACommandThatPrompts) {
   const CommandPageInfo* page = CommandPageAt(GetParam());
   ASSERT_NE(page, nullptr);
   ASSERT_FALSE(page->buttons.empty());
-  for (const CommandButton& b : page->buttons) {
-    EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.name;
+  for (const CommandRow& b : page->buttons) {
+    EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.button;
     logic.CommandButtonClick(b.code);
-    EXPECT_EQ(TheRunState().commandCode, b.code) << b.name;
+    EXPECT_EQ(TheRunState().commandCode, b.code) << b.button;
     // Some commands skip straight to their picking step: any step past the start will do.
-    EXPECT_GT(TheRunState().step, 0) << b.name;
-    EXPECT_FALSE(w.prompt.empty()) << b.name;
-    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.name;
+    EXPECT_GT(TheRunState().step, 0) << b.button;
+    EXPECT_FALSE(w.prompt.empty()) << b.button;
+    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
   }
 }
 

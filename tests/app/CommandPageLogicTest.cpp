@@ -30,7 +30,7 @@ TEST(CommandPageTables, EveryButtonHasItsPagesCodeInOrder) {
     const CommandPageInfo& page = *CommandPageAt(p);
     ASSERT_FALSE(page.buttons.empty()) << page.control;
     for (std::size_t i = 0; i < page.buttons.size(); ++i) {
-      EXPECT_EQ(page.buttons[i].code, (p << 8) | static_cast<int>(i)) << page.buttons[i].name;
+      EXPECT_EQ(page.buttons[i].code, (p << 8) | static_cast<int>(i)) << page.buttons[i].button;
       EXPECT_TRUE(seen.insert(page.buttons[i].code).second);
       EXPECT_EQ(CommandButtonIndex(page.buttons[i].code), static_cast<int>(i));
     }
@@ -39,7 +39,7 @@ TEST(CommandPageTables, EveryButtonHasItsPagesCodeInOrder) {
   const int expected[kCommandPageCount] = {7, 14, 11, 9, 16, 14, 16, 14, 6};
   for (int p = 0; p < kCommandPageCount; ++p)
     EXPECT_EQ(CommandPageAt(p)->buttons.size(), static_cast<std::size_t>(expected[p]));
-  EXPECT_STREQ(CommandButtonOf(0x104)->name, "LineCirCenter");
+  EXPECT_STREQ(CommandButtonOf(0x104)->button, "LineCirCenter");
   EXPECT_STREQ(CommandButtonOf(0x40F)->hint, "弧長");
   EXPECT_EQ(CommandButtonOf(0x90F), nullptr);
   EXPECT_STREQ(CommandPageAt(kCutPage)->caption, "CUT");

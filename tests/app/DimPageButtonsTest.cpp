@@ -17,13 +17,13 @@ class DimPageButtonsTest : public PagesTest {
 TEST_F(DimPageButtonsTest, EachButtonStartsACommandThatPrompts) {
   RegisterAllCommandSteps();
   TChildForm& w = OpenWindow();
-  for (const CommandButton& b : CommandPageAt(kDimPage)->buttons) {
-    EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.name;
+  for (const CommandRow& b : CommandPageAt(kDimPage)->buttons) {
+    EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.button;
     logic.CommandButtonClick(b.code);
-    EXPECT_EQ(TheRunState().commandCode, b.code) << b.name;
-    EXPECT_EQ(TheRunState().step, 1) << b.name;
-    EXPECT_FALSE(w.prompt.empty()) << b.name;
-    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.name;
+    EXPECT_EQ(TheRunState().commandCode, b.code) << b.button;
+    EXPECT_EQ(TheRunState().step, 1) << b.button;
+    EXPECT_FALSE(w.prompt.empty()) << b.button;
+    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
   }
 }
 

@@ -127,6 +127,26 @@ TEST_F(PagesQt, StatusPanel0ShowsThePromptAndItsPicture) {
   InstallUi(&ui);
 }
 
+// Every command button of the band is made from its catalogue row: on the row's page, with its
+// control name and its hint as caption and tooltip; a drawing page's button stores its row's code.
+TEST_F(PagesQt, EveryCatalogueButtonIsOnItsPageWithItsHintAndCode) {
+  ASSERT_EQ(form->ActiveDrawingWindow(), nullptr);
+  int buttons = 0;
+  for (const CommandRow& row : kCommandCatalogue) {
+    if (row.button == nullptr) continue;
+    ++buttons;
+    auto* b = w->Pager()->widget(row.page)->findChild<QToolButton*>(row.button);
+    ASSERT_NE(b, nullptr) << row.button;
+    EXPECT_EQ(b->text(), QString::fromUtf8(row.hint)) << row.button;
+    EXPECT_EQ(b->toolTip(), QString::fromUtf8(row.hint)) << row.button;
+    if (row.page >= kCommandPageCount) continue;
+    w->Pager()->setCurrentIndex(row.page);
+    QTest::mouseClick(b, Qt::LeftButton);
+    EXPECT_EQ(TheRunState().lastPageCode[static_cast<std::size_t>(row.page)], row.code) << row.button;
+  }
+  EXPECT_EQ(buttons, 128);
+}
+
 TEST_F(PagesQt, Circle1WithoutWindowStoresItsCode) {
   ASSERT_EQ(form->ActiveDrawingWindow(), nullptr);
   w->Pager()->setCurrentIndex(kCirclePage);

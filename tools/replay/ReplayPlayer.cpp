@@ -25,6 +25,7 @@
 #include "cam/MillPostEditor.h"
 #include "cam/PostFileIo.h"
 #include "document/ChildForm.h"
+#include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
 #include "document/DrawingFile.h"
 #include "document/RunState.h"
@@ -639,9 +640,11 @@ const std::map<std::string, EventHandler>& Events() {
          return Expected("script output", l.args[0], p.ScriptOutput()[next++]);
        }}},
       {"command", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {
-         const auto code = Integer(l.args[0]);
+         // A command by its catalogue name (its step function's) or by its code.
+         std::optional<long> code = Integer(l.args[0]);
+         if (const CommandRow* named = FindCommand(std::string_view(l.args[0]))) code = named->code;
          if (!code || !StepFunctionOf(static_cast<std::int32_t>(*code)))
-           return "no command of code " + l.args[0];
+           return "no command named or of code " + l.args[0];
          StartCommand(p.Window(), static_cast<std::int32_t>(*code));
          return {};
        }}},

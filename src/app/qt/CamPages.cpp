@@ -29,6 +29,7 @@
 #include "cam/qt/TMillPostDlg.h"
 #include "cam/qt/TProcInfoDlg.h"
 #include "document/ChildForm.h"
+#include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
 #include "platform/Encoding.h"
@@ -51,7 +52,7 @@ QToolButton* CamPages::PageButton(QWidget* parent, const char* name, const char*
 
 void CamPages::AddPageButtons(int page, QWidget* parent, QBoxLayout* row) {
   if (page == kCutPage) {
-    cutGoBtn_ = PageButton(parent, "CutGoBtn", "カット実行", true);
+    cutGoBtn_ = CommandPageButton(parent, kCutStart);
     QToolButton* edit = PageButton(parent, "CutPostEditBtn", "カットポスト編集", false);
     cutPostEditBtn_ = edit;
     QToolButton* angle = PageButton(parent, "AnglBtn", "角度計算", false);
@@ -67,7 +68,7 @@ void CamPages::AddPageButtons(int page, QWidget* parent, QBoxLayout* row) {
       row->addWidget(w);
   }
   if (page == kMillPage) {
-    millGoBtn_ = PageButton(parent, "MillGoBtn", "ミル実行", true);
+    millGoBtn_ = CommandPageButton(parent, kMillStart);
     millPostEditBtn_ = PageButton(parent, "MillPostEditBtn", "ミルポスト編集", false);
     connect(millGoBtn_, &QToolButton::clicked, this, &CamPages::MillGoBtnClick);
     connect(millPostEditBtn_, &QToolButton::clicked, this, &CamPages::MillPostEditBtnClick);
@@ -77,16 +78,14 @@ void CamPages::AddPageButtons(int page, QWidget* parent, QBoxLayout* row) {
   }
 }
 
+QToolButton* CamPages::CommandPageButton(QWidget* parent, std::int32_t code) {
+  const CommandRow* command = FindCommand(code);
+  return PageButton(parent, command->button, command->hint, true);
+}
+
 void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
-  static constexpr MachiningButton kButtons[] = {
-      {"HandHoleBtn", "穴加工", kHoleByCoordinates},    {"AutoHoleBtn", "自動穴加工", kHoleByPick},
-      {"AutoArearBtn", "自動穴範囲指定", kHoleSearchArea}, {"ContBtn", "輪郭加工", kContourMill},
-      {"ContOfstBtn", "輪郭加工補正付", kCompContourMill}, {"OpenContOfstBtn", "開輪郭加工補正付", kCompOpenContourMill},
-      {"LineContBtn", "線加工", kLineMill},             {"PockBtn", "渦巻きポケット", kSpiralPocket},
-      {"ZigzagBtn", "ジグザグポケット", kZigzagPocket},  {"MouseMillBtn", "マウスミル", kMouseMill},
-      {"MillExitBtn", "ミル終了", kMillEnd},
-  };
-  millRunButtons_ = AddMachiningButtons(parent, row, kButtons, [this](int code) { MillSelectBtnClick(code); });
+  millRunButtons_ =
+      AddMachiningButtons(parent, row, kMillPage, kMillStart, [this](int code) { MillSelectBtnClick(code); });
   QToolButton* undo = PageButton(parent, "MillUndoBtn", "戻る", false);
   connect(undo, &QToolButton::clicked, this, &CamPages::MillUndoBtnClick);
   row->addWidget(undo);
@@ -127,13 +126,14 @@ QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* 
 }
 
 std::vector<std::pair<QToolButton*, int>> CamPages::AddMachiningButtons(QWidget* parent, QBoxLayout* row,
-                                                                     std::span<const MachiningButton> buttons,
+                                                                     int page, std::int32_t startCode,
                                                                      const std::function<void(int)>& click) {
   std::vector<std::pair<QToolButton*, int>> added;
   auto* group = new QButtonGroup(this);
   group->setExclusive(true);
-  for (const MachiningButton& m : buttons) {
-    QToolButton* b = PageButton(parent, m.name, m.text, true);
+  for (const CommandRow& m : CommandsOnPage(page)) {
+    if (m.code == startCode) continue;
+    QToolButton* b = PageButton(parent, m.button, m.hint, true);
     b->setEnabled(false);
     group->addButton(b);
     const int code = m.code;
@@ -145,13 +145,8 @@ std::vector<std::pair<QToolButton*, int>> CamPages::AddMachiningButtons(QWidget*
 }
 
 void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
-  static constexpr MachiningButton kButtons[] = {
-      {"CutCloseBtn", "閉輪郭加工", kCutClosedContour}, {"CutOpenBtn", "開輪郭加工", kCutOpenContour},
-      {"CutSingleBtn", "単要素加工", kCutSingleElement}, {"CutHoleBtn", "穴加工", kCutAutoHole},
-      {"CutCoreBtn", "コアレス", kCutCoreless},         {"Op1Btn", "オプションコード１", kCutOptionCode1},
-      {"Op2Btn", "オプションコード２", kCutOptionCode2}, {"CutExitBtn", "カット終了", kCutEnd},
-  };
-  for (const auto& [b, code] : AddMachiningButtons(parent, row, kButtons, [this](int code) { CutSelectBtnClick(code); }))
+  const auto click = [this](int code) { CutSelectBtnClick(code); };
+  for (const auto& [b, code] : AddMachiningButtons(parent, row, kCutPage, kCutStart, click))
     cutRunButtons_.push_back(b);
   QToolButton* undo = PageButton(parent, "CutUndoBtn", "戻る", false);
   connect(undo, &QToolButton::clicked, this, &CamPages::CutUndoBtnClick);

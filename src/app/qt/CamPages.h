@@ -5,9 +5,9 @@
 #pragma once
 
 #include <QObject>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,14 +68,12 @@ class CamPages : public QObject {
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
   void AddCutRunButtons(QWidget* parent, QBoxLayout* row);
   void AddMillRunButtons(QWidget* parent, QBoxLayout* row);
-  struct MachiningButton {
-    const char* name;
-    const char* text;
-    int code;
-  };
-  /// A page's machining buttons, exclusive, disabled until a run; a click calls click(code).
+  /// The button of a command of the catalogue, with its control name and hint.
+  QToolButton* CommandPageButton(QWidget* parent, std::int32_t code);
+  /// A page's machining buttons: its catalogue rows but the run start's, in code order,
+  /// exclusive, disabled until a run; a click calls click(code).
   std::vector<std::pair<QToolButton*, int>> AddMachiningButtons(QWidget* parent, QBoxLayout* row,
-                                                               std::span<const MachiningButton> buttons,
+                                                               int page, std::int32_t startCode,
                                                                const std::function<void(int)>& click);
   /// A run switch: two exclusive buttons, the first pressed; set gets true for the first.
   QToolButton* SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,

@@ -258,8 +258,8 @@ QWidget* MainWindowWidgets::BuildCommandPage(int page) {
     auto* group = new QButtonGroup(w);
     group->setExclusive(true);
     for (std::size_t i = 0; i < info.buttons.size(); ++i) {
-      const CommandButton& cb = info.buttons[i];
-      QToolButton* b = MakeButton(w, cb.name, CommandIcon(page, static_cast<int>(i)), U(cb.hint), true);
+      const CommandRow& cb = info.buttons[i];
+      QToolButton* b = MakeButton(w, cb.button, CommandIcon(page, static_cast<int>(i)), U(cb.hint), true);
       b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
       b->setText(U(cb.hint));
       // As wide as the caption: a narrowed button would elide it.
@@ -368,8 +368,8 @@ void MainWindowWidgets::OnPageChanged(int page) {
 }
 
 QToolButton* MainWindowWidgets::CommandButtonWidget(std::int32_t code) const {
-  const CommandButton* cb = CommandButtonOf(code);
-  return cb == nullptr ? nullptr : pager_->findChild<QToolButton*>(cb->name);
+  const CommandRow* cb = CommandButtonOf(code);
+  return cb == nullptr ? nullptr : pager_->findChild<QToolButton*>(cb->button);
 }
 
 QToolButton* MainWindowWidgets::SwitchButton(const char* name) const {
