@@ -74,10 +74,13 @@ function(orvel_test name)
   endforeach()
   target_link_libraries(test_${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock
                         orvel_test_fonts)
+  # The code under test keeps -O2; the test cases themselves are compiled at -O1 (without
+  # optimisation in the sanitized build), which costs them little run time and saves a fifth of
+  # their compile time, the largest part of the build.
   if(ORVEL_SANITIZE)
-    # The code under test keeps -O2; the test cases themselves are compiled without
-    # optimisation, which costs them little time and the sanitized build a third of its own.
     target_compile_options(test_${name} PRIVATE -O0)
+  else()
+    target_compile_options(test_${name} PRIVATE -O1)
   endif()
   target_compile_definitions(test_${name} PRIVATE
     ORVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
