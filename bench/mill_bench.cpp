@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "BenchWindow.h"
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPocket.h"
@@ -23,7 +25,6 @@
 #include "document/MainWindowLink.h"
 #include "document/RunState.h"
 #include "platform/ProgramFolder.h"
-#include "platform/headless/RecordingCanvas.h"
 #include "platform/headless/ScriptedUi.h"
 
 using namespace orvel;
@@ -77,16 +78,15 @@ double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& progr
   TheRunState().cursorPoint = {0, 0};  // the machining origin, typed
   DispatchCommandEvent(w, kEventTyped);
   if (run.CamMode != kCamMill) return -1;
-  MillToolIndex() = 0;
+  MillJob job = ProgramMillJob();
+  job.tool = {0, {5, 0, -5, step, 10}};
   run.ConfirmedToolDiameter = 10;
-  TheMillInfoValues() = {5, 0, -5, step, 10};
-  std::vector<ContourSegment>& list = PocketOutlineList();
-  list.clear();
+  std::vector<ContourSegment> list;
   AddRectangle(list, 0, 0, 300, 200);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) AddRectangle(list, 40 + 90 * i, 30 + 55 * j, 70 + 90 * i, 55 + 55 * j);
-  if (ComputePocket(w, {20, 20}, zigzag) != PocketResult::Written) return -1;
-  LogCamOperation(run.CurrentX, run.CurrentY);  // as the pocket command does, so the end keeps it
+  if (ComputePocket(w, job, list, {20, 20}, zigzag) != PocketResult::Written) return -1;
+  LogCamOperation(run, run.CurrentX, run.CurrentY);  // as the pocket command does, so the end keeps it
   ui.QueueFile(program.string());
   StartCommand(w, kMillEnd);
   if (run.CamMode != kCamNone || !std::filesystem::exists(program)) return -1;
@@ -103,17 +103,13 @@ int main() {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_mill_bench";
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
-  ScriptedUi ui;
-  InstallUi(&ui);
+  BenchLink link;
+  BenchWindow bench(link);
   RegisterMillCommands();
   SetUpPost();
-  RenderSettings render = DefaultRenderSettings();
-  RecordingCanvas canvas(64, 64, render.penColors[kPenScreen]);
-  TheRunState().commandCode = kIdleCommand;
-  TChildForm w(canvas, render, DrawingLimits{1000, 100}, DrawingSettings{}, WindowSettings{});
-  BenchLink link;
-  w.SetMainWindow(&link);
-  if (!w.FormCreate()) return 1;
+  TChildForm& w = bench.form;
+  ScriptedUi& ui = bench.ui;
+  if (!bench.Create()) return 1;
   double slowest = 0;
   for (const double step : {2.0, 0.2})
     for (const bool zigzag : {false, true}) {
@@ -125,7 +121,6 @@ int main() {
       }
       slowest = std::max(slowest, secs);
     }
-  InstallUi(nullptr);
   std::filesystem::remove_all(home);
   std::printf("ratio max-seconds %.3f\n", slowest);
   return 0;

@@ -38,6 +38,8 @@ void CommandPageLogic::CommandButtonClick(std::int32_t code) {
   if (form == nullptr) return;
   LeaveRunningSubMode(*form);
   StartCommand(*form, code);
+  // The command waits for the drawing: the next key typed is its value.
+  ctx_.FocusDrawing();
 }
 
 bool CommandPageLogic::ToolPanelChanging() {
@@ -104,6 +106,8 @@ void CommandPageLogic::KeyActionExecute(KeyAction action) {
   if (form == nullptr) return;
   LeaveRunningSubMode(*form);
   StartCommand(*form, code);
+  // The command waits for the drawing: the next key typed is its value.
+  ctx_.FocusDrawing();
 }
 
 bool CommandPageLogic::DimSetCenterBtnClick(bool downOnEntry) {

@@ -11,6 +11,7 @@
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ModelImport.h"
+#include "platform/ProgramFolder.h"
 #include "exchange/PanelImport.h"
 #include "app/RunFlags.h"
 #include "platform/Settings.h"
@@ -43,7 +44,7 @@ std::string ImportedDrawingName(const std::string& programFolder, const std::str
   // Only ASCII letters: the bytes of a UTF-8 character are never touched.
   for (char& c : name)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return programFolder + "DRAW/" + name + ".DG4";
+  return PathNoCase(programFolder, kDrawFolder) + "/" + name + ".DG4";
 }
 
 ExchangeCommands::ExchangeCommands(MainWindowCore& core, DrawingWindowHost& host,
@@ -165,12 +166,21 @@ void ExchangeCommands::DxfInClick() {
   if (expand == MsgResult::Cancel) return;
   cadPanel_.Clear();
   const std::string message = cadPanel_.ReadDXF(path);
+  // A file that gave nothing (missing, binary, foreign, or only kinds the import leaves) is
+  // said so; an empty window would look like an empty drawing.
+  if (!HasImportablePanelRecords(cadPanel_)) {
+    TheUi().MessageBox(NothingImportedMessage(path, message), TheRunState().messageCaption,
+                       MsgIcon::Warning, MsgButtons::Ok);
+    return;
+  }
   ShellWindow* window = core_.CreateDrawingWindow(path);
   if (window == nullptr) return;
   window->InitFirstPage();
   TChildForm* form = formOf_(window);
+  // DXF colour 7 and yellow take their pens from the background the window shows them on.
   ImportPanelRecords(form->drawing(), cadPanel_, expand == MsgResult::Yes,
-                     PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert});
+                     PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert,
+                                         form->render().penColors[kPenScreen]});
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
 #include "platform/ScratchFile.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -239,7 +240,7 @@ void MainWindowCore::BackUpDelClick() {
   if (Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel) != MsgResult::Ok) return;
   // Deleted directly, file by file: no command interpreter sees the folder name.
   std::error_code ec;
-  const fs::path folder = fs::path(programFolder_) / "Draw" / "BackUp";
+  const fs::path folder = PathNoCase(programFolder_, kBackupFolder);
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code entryError;
     if (it->is_regular_file(entryError) || it->is_symlink(entryError))

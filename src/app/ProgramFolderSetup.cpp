@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
+
 namespace orvel {
 namespace fs = std::filesystem;
 
@@ -24,7 +26,8 @@ FolderSetupResult SetUpProgramFolder(const std::string& programFolder,
   fs::recursive_directory_iterator it(source, fs::directory_options::skip_permission_denied, ec);
   for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
     const fs::path relative = it->path().lexically_relative(source);
-    const fs::path destination = target / relative;
+    // A folder the program folder holds in another letter case takes the shipped one's files.
+    const fs::path destination = PathNoCase(target.string(), relative.generic_string());
     std::error_code entryError;
     if (it->is_directory(entryError)) {
       fs::create_directories(destination, entryError);

@@ -3,6 +3,7 @@
 
 #include <numbers>
 
+#include "cam/CamJob.h"
 #include "cam/CutPostFile.h"
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
@@ -35,8 +36,7 @@ int LastActiveOperation(const CamRunState& run, int from) {
 
 }  // namespace
 
-bool LogCamOperation(double x, double y) {
-  CamRunState& run = TheCamRunState();
+bool LogCamOperation(CamRunState& run, double x, double y) {
   if (run.OperationCount >= kMaxCamOperations) {
     ShowWarning(kLogFullText);
     return false;
@@ -72,8 +72,8 @@ void UndoCutOperation(TChildForm& w) {
   StartCommand(w, -1);
 }
 
-std::string AskCompensationNumber() {
-  if (!TheCutPost().ParmOfstNoIn) return {};
+std::string AskCompensationNumber(const CutPostRecord& post) {
+  if (!post.ParmOfstNoIn) return {};
   const auto text = TheUi().InputQuery(kSystemMessageCaption, kCompensationPrompt, "");
   return text ? Utf8ToCp932(*text) : std::string();
 }
@@ -115,8 +115,7 @@ void AskMachiningOrigin(TChildForm& w) {
   TheRunState().step = 1;
 }
 
-void TakeMachiningOrigin(TChildForm& w, Point2 origin) {
-  CamRunState& run = TheCamRunState();
+void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin) {
   w.drawing().Origin() = {true, origin.x, origin.y};
   w.ShowLocalOriginState();
   run.OriginX = run.CurrentX = origin.x;
@@ -136,7 +135,8 @@ void RefuseCamStart(TChildForm& w, int startCode) {
 
 void CutStartCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
-  CamRunState& run = TheCamRunState();
+  const CutJob job = ProgramCutJob();
+  CamRunState& run = job.run;
   if (rs.step == 0) {
     if (!w.link().ChooseCutPost()) {
       w.link().CamRunChanged(kCamNone);
@@ -149,17 +149,18 @@ void CutStartCommand(TChildForm& w, int event) {
   if (event != kEventTyped && event != kEventRightClick && event != kEventEntityPicked &&
       event != kEventIntersection)
     return;
-  TakeMachiningOrigin(w, event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint);
-  if (!TheNcWorkFile().Create(ProgramPath("WORK/", "NCDATA.OUT")) ||
-      (TheCutPost().ParmDivOut && !TheCutOffWorkFile().Create(ProgramPath("WORK/", "NCDATA2.OUT")))) {
+  TakeMachiningOrigin(w, run,
+                      event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint);
+  if (!job.work.Create(ProgramPath("WORK/", "NCDATA.OUT")) ||
+      (job.post.ParmDivOut && !job.cutOffWork.Create(ProgramPath("WORK/", "NCDATA2.OUT")))) {
     RefuseCamStart(w, kCutStart);
     return;
   }
   OpenToolPathFile();
-  TakeCutPostSwitches(run, TheCutPost());
+  TakeCutPostSwitches(run, job.post);
   ResetCamRun(run);
   run.CamMode = kCamCut;
-  w.view().camOverlay = [&w](RenderContext& ctx) { RedrawToolPath(w, ctx); };
+  w.view().camOverlay = [&w, paths = CamJob(job)](RenderContext& ctx) { RedrawToolPath(w, paths, ctx); };
   w.link().CamRunChanged(kCamCut);
   w.Redraw(false);
   StartCommand(w, kCutClosedContour);

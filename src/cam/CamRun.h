@@ -35,16 +35,16 @@ inline constexpr const char* kLogFullText = "操作回数がオーバーしま�
 inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kWorkFileFailedText = "ＮＣ用一時ファイルが作成できません。";
 
-/// Logs an operation that left the wire at (x, y); refused with the warning when the run
+/// Logs in run an operation that left the wire at (x, y); refused with the warning when the run
 /// holds kMaxCamOperations already. True when logged.
-bool LogCamOperation(double x, double y);
+bool LogCamOperation(CamRunState& run, double x, double y);
 /// The CUT and MILL page's "戻る": beeps when no active operation is left; else asks, clears
 /// the last active operation's flag, moves the current point back, redraws and restarts the
 /// window's command.
 void UndoCutOperation(TChildForm& w);
-/// With ParmOfstNoIn, the compensation number typed into a query (empty after Cancel);
-/// without it the empty text. CP932.
-std::string AskCompensationNumber();
+/// With the post's ParmOfstNoIn, the compensation number typed into a query (empty after
+/// Cancel); without it the empty text. CP932.
+std::string AskCompensationNumber(const CutPostRecord& post);
 
 /// Copies the post's switches into the run record at run start.
 void TakeCutPostSwitches(CamRunState& run, const CutPostRecord& post);
@@ -63,7 +63,7 @@ bool StartNcViewTool(const std::string& file, const NcToolStarter& start = Start
 void AskMachiningOrigin(TChildForm& w);
 /// The machining origin: the window's active local origin (typed pairs are then relative to
 /// it), the run's origin and its current point.
-void TakeMachiningOrigin(TChildForm& w, Point2 origin);
+void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin);
 /// A run start whose work files cannot be created: the files closed, the local origin off, the
 /// warning kWorkFileFailedText, the run buttons released and startCode begun again.
 void RefuseCamStart(TChildForm& w, int startCode);

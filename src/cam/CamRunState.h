@@ -1,9 +1,10 @@
 // CamRunState: the program-wide record of a CAM run. The run mode (CamMode) tells the rest of
 // the program that a CUT or MILL run goes on; the post dialogs fill the chosen post and
-// condition; the run start copies the post's switches into it; the writers keep the machining
-// origin, where the wire or tool stands, the sequence counter and the operation log in it; the
-// run switches (turn direction, compensation side) keep their values from run to run. The MILL
-// run adds its Z reference, work thickness, last depth and confirmed tool diameter.
+// condition; the run start copies the post's switches into it; the writers, handed it in their
+// step's job (CamJob.h), keep the machining origin, where the wire or tool stands, the sequence
+// counter and the operation log in it; the run switches (turn direction, compensation side) keep
+// their values from run to run. The MILL run adds its Z reference, work thickness, last depth
+// and confirmed tool diameter.
 #pragma once
 
 #include <array>

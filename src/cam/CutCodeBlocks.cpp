@@ -24,9 +24,9 @@
 namespace orvel {
 namespace {
 
-const CodeBlock& BlockOf(int block) {
-  const int condition = std::clamp(TheCamRunState().ConditionIndex, 0, kCutConditions - 1);
-  return TheCutPost().blocks[static_cast<std::size_t>(block)][static_cast<std::size_t>(condition)];
+const CodeBlock& BlockOf(const CutJob& job, int block) {
+  const int condition = std::clamp(job.run.ConditionIndex, 0, kCutConditions - 1);
+  return job.post.blocks[static_cast<std::size_t>(block)][static_cast<std::size_t>(condition)];
 }
 
 bool IsQuestion(const std::string& line) { return line.find('?') != std::string::npos; }
@@ -37,11 +37,11 @@ std::string AskLine(const std::string& line) {
   return answer ? Utf8ToCp932(*answer) : std::string();
 }
 
-void ExpandBlockA(std::vector<std::string>& out) {
-  const CodeBlock& b = BlockOf(kBlockA);
+void ExpandBlockA(const CutJob& job, std::vector<std::string>& out) {
+  const CodeBlock& b = BlockOf(job, kBlockA);
   for (std::size_t n = 0; n < kCodeBlockLines; ++n) {
     const std::string line = SlotText(b[n]);
-    if (n == 0 && TheCutPost().ParmONo) {
+    if (n == 0 && job.post.ParmONo) {
       const auto number = TheUi().InputQuery(kSystemMessageCaption, kONumberPrompt, "");
       if (!number) continue;
       if (!line.empty() && line[0] == '%') out.push_back(line);
@@ -49,8 +49,8 @@ void ExpandBlockA(std::vector<std::string>& out) {
       continue;
     }
     if (line.empty()) continue;
-    if (line.find(kHeaderCommentsMarker) != std::string::npos) {
-      for (int s = 0; s < 3; ++s) out.push_back(CutHeaderComments()[static_cast<std::size_t>(s)]);
+    if (HoldsHeaderCommentsMarker(line)) {
+      for (int s = 0; s < 3; ++s) out.push_back(job.header[static_cast<std::size_t>(s)]);
     } else if (IsQuestion(line)) {
       const std::string answer = AskLine(line);
       if (!answer.empty()) out.push_back(answer);
@@ -70,26 +70,31 @@ std::vector<std::string> SplitAtBackslash(const std::string& text) {
   return pieces;
 }
 
-void OptionCode(TChildForm& w, const CodeBlock& option, const char* question) {
-  const std::string key = OperationKey(TheCamRunState());
+void OptionCode(TChildForm& w, const CutJob& job, const CodeBlock& option, const char* question) {
+  const std::string key = OperationKey(job.run);
   TheUi().Beep();
   if (TheUi().MessageBox(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel) ==
       MsgResult::Ok)
-    for (const std::string& line : CodeBlockLines(option)) TheNcWorkFile().WriteLine(key + line);
-  StartCommand(w, TheCamRunState().PreviousCommand);
+    for (const std::string& line : CodeBlockLines(option)) job.work.WriteLine(key + line);
+  StartCommand(w, job.run.PreviousCommand);
 }
 
 /// Block A, an empty line, the active lines of a work file, block G.
-std::vector<std::string> AssembleProgram(const NcWorkFile& work, bool dropFirstM01) {
-  std::vector<std::string> program = ExpandCutCodeBlock(kBlockA, {});
+std::vector<std::string> AssembleProgram(const CutJob& job, const NcWorkFile& work, bool dropFirstM01) {
+  std::vector<std::string> program = ExpandCutCodeBlock(job, kBlockA, {});
   program.emplace_back();
   bool dropped = false;
-  AppendActiveCutLines(work.Lines(), TheCamRunState(), dropFirstM01, dropped, program);
-  for (std::string& line : ExpandCutCodeBlock(kBlockG, {})) program.push_back(std::move(line));
+  AppendActiveCutLines(work.Lines(), job.run, dropFirstM01, dropped, program);
+  for (std::string& line : ExpandCutCodeBlock(job, kBlockG, {})) program.push_back(std::move(line));
   return program;
 }
 
 }  // namespace
+
+bool HoldsHeaderCommentsMarker(const std::string& line) {
+  return line.find(kHeaderCommentsMarker) != std::string::npos ||
+         line.find(kInterimHeaderCommentsMarker) != std::string::npos;
+}
 
 std::string UpperAscii(std::string s) {
   for (char& c : s)
@@ -126,35 +131,35 @@ std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt) {
   return path;
 }
 
-std::array<std::string, 4>& CutHeaderComments() {
-  static std::array<std::string, 4> slots;
+CutHeaderSlots& CutHeaderComments() {
+  static CutHeaderSlots slots;
   return slots;
 }
 
-std::vector<std::string> ExpandCutCodeBlock(int block, const std::string& key) {
+std::vector<std::string> ExpandCutCodeBlock(const CutJob& job, int block, const std::string& key) {
   std::vector<std::string> out;
   if (block == kBlockA) {
-    ExpandBlockA(out);
+    ExpandBlockA(job, out);
     return out;
   }
-  const CodeBlock& b = BlockOf(block);
+  const CodeBlock& b = BlockOf(job, block);
   const std::string prefix = block == kBlockG ? std::string() : key;
   for (std::size_t n = 0; n < kCodeBlockLines; ++n) {
     const std::string line = SlotText(b[n]);
     if (line.empty()) continue;
     const bool question = IsQuestion(line);
     const std::string text = question ? AskLine(line) : line;
-    if (block == kBlockB) CutHeaderComments()[3] = question ? text : std::string();
-    if (block == kBlockC && question && !text.empty()) CutHeaderComments()[3] = text;
+    if (block == kBlockB) job.header[3] = question ? text : std::string();
+    if (block == kBlockC && question && !text.empty()) job.header[3] = text;
     if (!text.empty()) out.push_back(prefix + text);
   }
   return out;
 }
 
-std::vector<std::string> ExpandCutOffCodeBlock(int block, const std::string& key) {
+std::vector<std::string> ExpandCutOffCodeBlock(const CutJob& job, int block, const std::string& key) {
   std::vector<std::string> out;
-  const std::string& taper = CutHeaderComments()[3];
-  for (const std::string& line : CodeBlockLines(BlockOf(block))) {
+  const std::string& taper = job.header[3];
+  for (const std::string& line : CodeBlockLines(BlockOf(job, block))) {
     if (block != kBlockB || !IsQuestion(line)) {
       out.push_back(key + line);
     } else if (!taper.empty() && taper[0] == 'A') {
@@ -166,12 +171,12 @@ std::vector<std::string> ExpandCutOffCodeBlock(int block, const std::string& key
   return out;
 }
 
-void WriteCutCodeBlock(int block, NcWorkFile& file, const std::string& key) {
-  for (const std::string& line : ExpandCutCodeBlock(block, key)) file.WriteLine(line);
+void WriteCutCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key) {
+  for (const std::string& line : ExpandCutCodeBlock(job, block, key)) file.WriteLine(line);
 }
 
-void WriteCutOffCodeBlock(int block, NcWorkFile& file, const std::string& key) {
-  for (const std::string& line : ExpandCutOffCodeBlock(block, key)) file.WriteLine(line);
+void WriteCutOffCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key) {
+  for (const std::string& line : ExpandCutOffCodeBlock(job, block, key)) file.WriteLine(line);
 }
 
 void AppendActiveCutLines(const std::vector<std::string>& workLines, const CamRunState& run,
@@ -208,16 +213,20 @@ std::string CutOffProgramPath(const std::string& path, int parmExt) {
 }
 
 void CutOptionCode1Command(TChildForm& w, int) {
-  OptionCode(w, TheCutPost().Option1, "オプションコード１出力しますか");
+  const CutJob job = ProgramCutJob();
+  OptionCode(w, job, job.post.Option1, "オプションコード１出力しますか");
 }
 
 void CutOptionCode2Command(TChildForm& w, int) {
-  OptionCode(w, TheCutPost().Option2, "オプションコード２出力しますか");
+  const CutJob job = ProgramCutJob();
+  OptionCode(w, job, job.post.Option2, "オプションコード２出力しますか");
 }
 
 void CutEndCommand(TChildForm& w, int) {
-  CamRunState& run = TheCamRunState();
+  const CutJob job = ProgramCutJob();
+  CamRunState& run = job.run;
   if (TheRunState().step != 0) return;
+  // The run's end upper-cases the condition's name in the program-wide post.
   CutPostRecord& post = TheCutPost();
   const std::optional<std::string> chosen = AskNcProgramPath(w, post.ParmExt);
   if (!chosen) {
@@ -225,15 +234,16 @@ void CutEndCommand(TChildForm& w, int) {
     return;
   }
   const std::string& path = *chosen;
-  const std::string condition = UpperAscii(SlotText(post.conditionNames[static_cast<std::size_t>(
+  // The name is Shift-JIS: a double-byte character's second byte may lie in 'a'-'z' and stays.
+  const std::string condition = UpperCp932(SlotText(post.conditionNames[static_cast<std::size_t>(
       std::clamp(run.ConditionIndex, 0, kCutConditions - 1))]));
   SetSlotText(post.conditionNames[static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kCutConditions - 1))],
               condition);
-  auto& slots = CutHeaderComments();
+  CutHeaderSlots& slots = job.header;
   slots[0] = "(FILE=" + FilePart(path) + ")";
   slots[1] = "(POST=" + FilePart(run.PostFileName) + " " + condition + ")";
   slots[2] = PrintfText("(LENG=%-7.3f)", run.TotalCutLength);
-  if (!WriteProgram(path, AssembleProgram(TheNcWorkFile(), post.ParmFirstM01Cancel != 0))) {
+  if (!WriteProgram(path, AssembleProgram(job, job.work, post.ParmFirstM01Cancel != 0))) {
     ShowWarning(std::string(kProgramFailedText) + "\n" + path);
     StartCommand(w, run.PreviousCommand);
     return;
@@ -241,7 +251,7 @@ void CutEndCommand(TChildForm& w, int) {
   if (post.ParmDivOut) {
     const std::string offPath = CutOffProgramPath(path, post.ParmExt);
     slots[0] = "(FILE=" + FilePart(path) + ")";
-    if (!WriteProgram(offPath, AssembleProgram(TheCutOffWorkFile(), false))) {
+    if (!WriteProgram(offPath, AssembleProgram(job, job.cutOffWork, false))) {
       ShowWarning(std::string(kProgramFailedText) + "\n" + offPath);
       StartCommand(w, run.PreviousCommand);
       return;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cam/CamJob.h"
+
 namespace orvel {
 
 class NcWorkFile;
@@ -19,24 +21,28 @@ struct CamRunState;
 
 enum CutBlock : int { kBlockA = 0, kBlockB, kBlockC, kBlockD, kBlockE, kBlockF, kBlockG };
 
-/// The marker a line of block A holds where the header comments go.
-inline constexpr const char* kHeaderCommentsMarker = "<HEADER>";
+/// The marker a line of block A holds where the header comments go; post files store it as
+/// these bytes, so it is kept exactly.
+inline constexpr const char* kHeaderCommentsMarker = "<SPEC>";
+/// The marker posts saved by one earlier build carry instead; it is honoured the same way.
+inline constexpr const char* kInterimHeaderCommentsMarker = "<HEADER>";
+/// True when a block-A line holds either marker.
+bool HoldsHeaderCommentsMarker(const std::string& line);
 
-/// Slots 0-2: the "(FILE=...)", "(POST=...)" and "(LENG=...)" comments block A writes for a
-/// line holding kHeaderCommentsMarker; slot 3: the answer block B remembered.
-std::array<std::string, 4>& CutHeaderComments();
+/// The CUT run's header slots, kept from operation to operation.
+CutHeaderSlots& CutHeaderComments();
 
 inline constexpr const char* kONumberPrompt = "Ｏナンバー入力して下さい、先頭の'Ｏ'は不要です。";
 inline constexpr const char* kInsertCaption = "ＮＣ文挿入しますか？";
 
-/// The lines of block (A-G) of the run's condition for the main program: A and G without
-/// key, B-F each with key in front. May ask (O number, '?' lines).
-std::vector<std::string> ExpandCutCodeBlock(int block, const std::string& key);
+/// The lines of the job's block (A-G) of the run's condition for the main program: A and G
+/// without key, B-F each with key in front. May ask (O number, '?' lines).
+std::vector<std::string> ExpandCutCodeBlock(const CutJob& job, int block, const std::string& key);
 /// The lines of block B-F for the cut-off program (nothing is asked).
-std::vector<std::string> ExpandCutOffCodeBlock(int block, const std::string& key);
+std::vector<std::string> ExpandCutOffCodeBlock(const CutJob& job, int block, const std::string& key);
 /// Writes the expansion into a work file.
-void WriteCutCodeBlock(int block, NcWorkFile& file, const std::string& key);
-void WriteCutOffCodeBlock(int block, NcWorkFile& file, const std::string& key);
+void WriteCutCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key);
+void WriteCutOffCodeBlock(const CutJob& job, int block, NcWorkFile& file, const std::string& key);
 
 /// The program lines of the active operations' work-file lines: the key dropped, every '\'
 /// a line break. With dropFirstM01, the first piece holding "M01" after the last '\' of a
@@ -70,6 +76,8 @@ std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt);
 /// Writes a program's lines with CR LF through an atomic save; false when the file cannot be
 /// written (an older file of that name is then left as it was).
 bool WriteProgram(const std::string& path, const std::vector<std::string>& lines);
+/// The ASCII letters upper-cased (the NC file name, a UTF-8 path, whose other bytes are all
+/// above 0x7F).
 std::string UpperAscii(std::string s);
 /// The file-name part of a path.
 std::string FilePart(const std::string& path);

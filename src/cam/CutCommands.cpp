@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
@@ -60,28 +61,27 @@ void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flag
 }
 
 /// Adds the length, logs the operation where the wire now stands and restarts the command.
-void CloseOperation(TChildForm& w, double length) {
-  CamRunState& run = TheCamRunState();
+void CloseOperation(TChildForm& w, CamRunState& run, double length) {
   run.TotalCutLength += length;
-  LogCamOperation(run.CurrentX, run.CurrentY);
+  LogCamOperation(run, run.CurrentX, run.CurrentY);
   StartCommand(w, -1);
 }
 
-void CutCircle(TChildForm& w, Point2 q) {
+void CutCircle(TChildForm& w, const CutJob& job, Point2 q) {
   const ArcGeometry a = GetArc(w.drawing().Geometry(Operation().entity));
-  if (CircleTooSmallForStop(a.r)) {
+  if (CircleTooSmallForStop(job.run, a.r)) {
     ShowWarning(kHoleBelowStopText);
     return;
   }
-  const double length = WriteCutCircleNc(w, q, {a.cx, a.cy}, a.r);
-  if (TheCutPost().ParmDivOut) WriteCutOffCircleNc(w, {a.cx, a.cy}, a.r, q);
-  CloseOperation(w, length);
+  const double length = WriteCutCircleNc(w, job, q, {a.cx, a.cy}, a.r);
+  if (job.post.ParmDivOut) WriteCutOffCircleNc(w, job, {a.cx, a.cy}, a.r, q);
+  CloseOperation(w, job.run, length);
 }
 
 /// The circles the automatic holes cut, in cutting order.
-std::vector<std::int32_t> AutoHoleOrder(const TChildForm& w) {
+std::vector<std::int32_t> AutoHoleOrder(const TChildForm& w, const CamRunState& run) {
   const Drawing& d = w.drawing();
-  const double maxRadius = TheCamRunState().AutoHoleMaxDiameter / 2;
+  const double maxRadius = run.AutoHoleMaxDiameter / 2;
   std::vector<std::int32_t> holes;
   for (std::int32_t i = 0; i < d.Count() && static_cast<int>(holes.size()) < kMaxAutoHoles; ++i) {
     if (d.Header(i).Type() != kEntityCircle || !d.PageShown(d.Header(i).Page())) continue;
@@ -112,15 +112,17 @@ std::vector<std::int32_t> AutoHoleOrder(const TChildForm& w) {
   return order;
 }
 
-Point2 AutoHoleApproach(const ArcGeometry& a) {
-  const CutPostRecord& post = TheCutPost();
+Point2 AutoHoleApproach(const CutJob& job, const ArcGeometry& a) {
+  const CutPostRecord& post = job.post;
   const double delta = post.ParmApDlt;
   if (post.ParmCenterOnly || delta == 0 || 2 * delta > a.r) return {a.cx, a.cy};
-  const double angle = TheCamRunState().HoleStartAngle;
+  const double angle = job.run.HoleStartAngle;
   return {a.cx + (a.r - delta) * std::cos(angle), a.cy + (a.r - delta) * std::sin(angle)};
 }
 
 }  // namespace
+
+void ResetCutCommandState() { Operation() = CutOperation{}; }
 
 ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Point2 q) {
   const Drawing& d = w.drawing();
@@ -144,6 +146,7 @@ ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Po
 
 void CutClosedContourCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  const CutJob job = ProgramCutJob();
   CutOperation& op = Operation();
   switch (rs.step) {
     case 0: Ask(w, "輪郭加工要素を選択して下さい。", kElementMask, 0, 1); return;
@@ -165,7 +168,7 @@ void CutClosedContourCommand(TChildForm& w, int event) {
       }
       op.trace = check.result == 1 ? op.approach : check.substitute;
       if (w.drawing().Header(op.entity).Type() == kEntityCircle) {
-        CutCircle(w, op.approach);
+        CutCircle(w, job, op.approach);
         return;
       }
       if (SeekContour(w, op.entity, op.trace.x, op.trace.y, true) != 1) return;
@@ -188,10 +191,10 @@ void CutClosedContourCommand(TChildForm& w, int event) {
         return;
       }
       ContourList& list = TheContourList();
-      const Point2 s = SplitCutContourStart(list, op.trace);
-      const double length = WriteCutContourNc(w, list, op.approach, s);
-      if (TheCutPost().ParmDivOut) WriteCutOffContourNc(w, list, op.approach, s);
-      CloseOperation(w, length);
+      const Point2 s = SplitCutContourStart(job, list, op.trace);
+      const double length = WriteCutContourNc(w, job, list, op.approach, s);
+      if (job.post.ParmDivOut) WriteCutOffContourNc(w, job, list, op.approach, s);
+      CloseOperation(w, job.run, length);
       return;
     }
     default: return;
@@ -200,6 +203,7 @@ void CutClosedContourCommand(TChildForm& w, int event) {
 
 void CutOpenContourCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  const CutJob job = ProgramCutJob();
   switch (rs.step) {
     case 0: Ask(w, "開輪郭加工開始直線を選択して下さい。", kPickLines, 0, 1); return;
     case 1:
@@ -220,8 +224,8 @@ void CutOpenContourCommand(TChildForm& w, int event) {
       } else if (result == kTraceOpen && !list[list.Count() - 1].IsLine()) {
         ShowWarning(kNotEndingInLineText);
       } else if (result == kTraceOpen) {
-        const double length = WriteCutOpenContourNc(w, list, TravelStart(list[0]));
-        CloseOperation(w, length);
+        const double length = WriteCutOpenContourNc(w, job, list, TravelStart(list[0]));
+        CloseOperation(w, job.run, length);
         return;
       }
       StartCommand(w, -1);
@@ -233,6 +237,7 @@ void CutOpenContourCommand(TChildForm& w, int event) {
 
 void CutSingleElementCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  const CutJob job = ProgramCutJob();
   if (rs.step == 0) {
     Ask(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
     return;
@@ -241,12 +246,13 @@ void CutSingleElementCommand(TChildForm& w, int event) {
     TheUi().Beep();
     return;
   }
-  CloseOperation(w, WriteCutSingleElementNc(w, w.pickedEntity, rs.cursorPoint));
+  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, w.pickedEntity, rs.cursorPoint));
 }
 
 void CutAutoHoleCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
-  CamRunState& run = TheCamRunState();
+  const CutJob job = ProgramCutJob();
+  CamRunState& run = job.run;
   if (rs.step == 0) {
     Ask(w, "自動穴加工実行してよいですか？ ｙ/ｎ", 0, kInputYesNo, 1);
     return;
@@ -263,24 +269,24 @@ void CutAutoHoleCommand(TChildForm& w, int event) {
       TheUi().MessageBox("自動穴加工すでに実行済みです再度実行しますか？", kSystemMessageCaption, MsgIcon::Question,
                          MsgButtons::OkCancel) != MsgResult::Ok)
     return;
-  const std::vector<std::int32_t> order = AutoHoleOrder(w);
+  const std::vector<std::int32_t> order = AutoHoleOrder(w, run);
   if (order.empty()) {
     ShowWarning(kNoHoleText);
     return;
   }
   const Drawing& d = w.drawing();
   for (std::int32_t i : order)
-    if (CircleTooSmallForStop(GetArc(d.Geometry(i)).r)) {
+    if (CircleTooSmallForStop(run, GetArc(d.Geometry(i)).r)) {
       ShowWarning(kHoleBelowStopText);
       return;
     }
   double length = 0;
   for (std::int32_t i : order) {
     const ArcGeometry a = GetArc(d.Geometry(i));
-    length += WriteCutCircleNc(w, AutoHoleApproach(a), {a.cx, a.cy}, a.r);
+    length += WriteCutCircleNc(w, job, AutoHoleApproach(job, a), {a.cx, a.cy}, a.r);
   }
   run.AutoHolesDone = true;
-  CloseOperation(w, length);
+  CloseOperation(w, run, length);
 }
 
 void PressCutButton(TChildForm& w, std::int32_t code) {

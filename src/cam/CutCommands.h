@@ -39,6 +39,9 @@ void CutAutoHoleCommand(TChildForm& w, int event);
 /// it) and starts code.
 void PressCutButton(TChildForm& w, std::int32_t code);
 
+/// The operation the machining commands remember between their steps, as at program start.
+void ResetCutCommandState();
+
 /// Registers the CUT page's step functions (0x900-0x907, 0x90F).
 void RegisterCutCommands();
 

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
@@ -80,8 +81,7 @@ bool OffsetRing(ContourList& list, double d, bool turnLeft) {
 }
 
 /// The rings into the file; the number of the last one, or 0 after a warning.
-int BuildRings(RingFile& file, Point2 q) {
-  const CamRunState& run = TheCamRunState();
+int BuildRings(const CamRunState& run, RingFile& file, Point2 q) {
   const CorelessValues& v = run.Coreless;
   ContourList& list = TheContourList();
   if (Distance(q, ContourListStartPoint(list)) <= v.step + v.finish) {
@@ -125,15 +125,14 @@ CorelessOperation& Operation() {
   return op;
 }
 
-void Logged(TChildForm& w) {
-  const CamRunState& run = TheCamRunState();
-  LogCamOperation(run.CurrentX, run.CurrentY);
+void Logged(TChildForm& w, CamRunState& run) {
+  LogCamOperation(run, run.CurrentX, run.CurrentY);
   ElementPrompt(w);
 }
 
-void CutCircle(TChildForm& w) {
+void CutCircle(TChildForm& w, const CutJob& job) {
   const ArcGeometry a = GetArc(w.drawing().Geometry(Operation().entity));
-  CamRunState& run = TheCamRunState();
+  CamRunState& run = job.run;
   if (2 * a.r <= run.Coreless.holeDiameter) {
     ShowWarning(kStartHoleTooBigText);
     ElementPrompt(w);
@@ -142,8 +141,8 @@ void CutCircle(TChildForm& w) {
   run.CircleCentreX = a.cx;
   run.CircleCentreY = a.cy;
   run.CircleRadius = a.r;
-  WriteCorelessCircleNc(w, Operation().approach);
-  Logged(w);
+  WriteCorelessCircleNc(w, job, Operation().approach);
+  Logged(w, run);
 }
 
 /// The wire back to the start hole, block F and the operation's end.
@@ -156,17 +155,19 @@ void ReturnToHole(CutWriter& nc, Point2 q) {
 
 }  // namespace
 
-bool WriteCorelessNc(TChildForm& w, Point2 q) {
+void ResetCorelessState() { Operation() = CorelessOperation{}; }
+
+bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q) {
   RingFile file;
   if (!file.Create()) {
     ShowWarning(kWorkFileFailedText);
     return false;
   }
   TheUi().SetBusyCursor(true);
-  const int last = BuildRings(file, q);
+  const int last = BuildRings(job.run, file, q);
   TheUi().SetBusyCursor(false);
   if (last == 0) return false;
-  CutWriter nc(w, false);
+  CutWriter nc(w, job, false);
   nc.Head(q);
   for (int p = last; p >= 1; --p) {
     const std::vector<ContourSegment> ring = file.Ring(p);
@@ -178,8 +179,8 @@ bool WriteCorelessNc(TChildForm& w, Point2 q) {
   return true;
 }
 
-bool WriteCorelessCircleNc(TChildForm& w, Point2 q) {
-  CamRunState& run = TheCamRunState();
+bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q) {
+  CamRunState& run = job.run;
   const CorelessValues& v = run.Coreless;
   const Point2 c{run.CircleCentreX, run.CircleCentreY};
   const double r = run.CircleRadius;
@@ -198,7 +199,7 @@ bool WriteCorelessCircleNc(TChildForm& w, Point2 q) {
     ShowWarning(kApproachTooNearText);
     return false;
   }
-  CutWriter nc(w, false);
+  CutWriter nc(w, job, false);
   nc.Head(q);
   const int n = static_cast<int>(std::floor((Distance(q, p) - v.holeDiameter / 2 + v.finish) / v.step));
   const bool ccw = inside == run.TurnLeft;
@@ -216,7 +217,8 @@ bool WriteCorelessCircleNc(TChildForm& w, Point2 q) {
 
 void CutCorelessCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
-  CorelessValues& v = TheCamRunState().Coreless;
+  const CutJob job = ProgramCutJob();
+  CorelessValues& v = job.run.Coreless;
   CorelessOperation& op = Operation();
   const bool typed = event == kEventTyped;
   switch (rs.step) {
@@ -266,7 +268,7 @@ void CutCorelessCommand(TChildForm& w, int event) {
       }
       if (w.drawing().Header(op.entity).Type() == kEntityCircle) {
         rs.step = kCutStep;
-        CutCircle(w);
+        CutCircle(w, job);
         return;
       }
       if (SeekContour(w, op.entity, op.approach.x, op.approach.y, false) != 1) return;
@@ -286,8 +288,8 @@ void CutCorelessCommand(TChildForm& w, int event) {
         return;
       }
       SetContourListStart(TheContourList(), op.approach.x, op.approach.y);
-      WriteCorelessNc(w, op.approach);
-      Logged(w);
+      WriteCorelessNc(w, job, op.approach);
+      Logged(w, job.run);
       return;
     default: return;
   }

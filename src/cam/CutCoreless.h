@@ -10,6 +10,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CutJob;
 
 inline constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
 inline constexpr const char* kRingsFailedText = "計算に失敗しました。";
@@ -20,10 +21,12 @@ inline constexpr int kMaxCorelessRings = 2000;
 
 /// Coreless cutting of the traced closed ContourList (started at q) from the start hole at q;
 /// false, after its warning, when nothing was written.
-bool WriteCorelessNc(TChildForm& w, Point2 q);
+bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q);
 /// Coreless cutting of the run's circle (CircleCentreX, CircleCentreY, CircleRadius).
-bool WriteCorelessCircleNc(TChildForm& w, Point2 q);
+bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q);
 /// Step function of "コアレス" (0x904).
 void CutCorelessCommand(TChildForm& w, int event);
+/// The element and approach point the command remembers between its steps, as at program start.
+void ResetCorelessState();
 
 }  // namespace orvel

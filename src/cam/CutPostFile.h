@@ -4,7 +4,7 @@
 // the NC text. The file is the image of one record, 25132 bytes little-endian, magic
 // "QMCUT POST V4.0". Every byte is a field here, unused bytes included, so a post read and written
 // again is the same file. The program holds one CUT post (TheCutPost); the CUT post editor and
-// the CUT start dialog load into it and the CUT writers read it.
+// the CUT start dialog load into it and a CUT step hands it to the writers in its CutJob.
 #pragma once
 
 #include <array>

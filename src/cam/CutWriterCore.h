@@ -1,12 +1,13 @@
-// The writing of one CUT operation: the work file it goes to (main or cut-off program), its
-// key, the number form of the run, the current point and the motion mode, with the pieces every
-// CUT writer shares — the operation head (N line, positioning, block B), the move words, the
-// segment lines of a traced contour with their leader notes, and the journal records of the
-// moves (main program only).
+// The writing of one CUT operation of a CutJob: the job's work file it goes to (main or cut-off
+// program), its key, the number form of the run, the current point and the motion mode, with
+// the pieces every CUT writer shares — the operation head (N line, positioning, block B), the
+// move words, the segment lines of a traced contour with their leader notes, and the journal
+// records of the moves (main program only).
 #pragma once
 
 #include <string>
 
+#include "cam/CamJob.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
@@ -25,32 +26,31 @@ enum CutMotionMode : int { kModeNone = 0, kModeG01 = 1, kModeG02 = 2, kModeG03 =
 /// One operation being written into the main or the cut-off work file.
 class CutWriter {
  public:
-  CutWriter(TChildForm& w, bool cutOff)
-      : w_(w), run_(TheCamRunState()), post_(TheCutPost()),
-        file_(cutOff ? TheCutOffWorkFile() : TheNcWorkFile()), cutOff_(cutOff),
-        key_(OperationKey(run_)), form_(NcNumberFormOf(run_)), cur_{run_.CurrentX, run_.CurrentY} {}
+  CutWriter(TChildForm& w, const CutJob& job, bool cutOff)
+      : w_(w), job_(job), file_(cutOff ? job.cutOffWork : job.work), cutOff_(cutOff), key_(OperationKey(job.run)),
+        form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY} {}
 
-  CamRunState& run() { return run_; }
-  const CutPostRecord& post() const { return post_; }
+  CamRunState& run() { return job_.run; }
+  const CutPostRecord& post() const { return job_.post; }
   Point2 cur() const { return cur_; }
   void SetCur(Point2 p) { cur_ = p; }
   int mode = kModeNone;
   double length = 0;
 
   std::string Num(double v) const { return FormatNcCoordinate(form_, v); }
-  std::string Xy(Point2 p) const { return "X" + Num(p.x - run_.OriginX) + "Y" + Num(p.y - run_.OriginY); }
+  std::string Xy(Point2 p) const { return "X" + Num(p.x - job_.run.OriginX) + "Y" + Num(p.y - job_.run.OriginY); }
   std::string Ij(Point2 c, Point2 from) const { return "I" + Num(c.x - from.x) + "J" + Num(c.y - from.y); }
   std::string R(double r, double a, double b) const { return "R" + Num(SignedArcRadius(r, a, b)); }
 
   void Line(const std::string& text) { file_.WriteLine(key_ + text); }
   void Block(int block) {
-    if (cutOff_) WriteCutOffCodeBlock(block, file_, key_);
-    else WriteCutCodeBlock(block, file_, key_);
+    if (cutOff_) WriteCutOffCodeBlock(job_, block, file_, key_);
+    else WriteCutCodeBlock(job_, block, file_, key_);
   }
   void EndLine() { file_.WriteLine(key_); }
 
   void Record(int kind, int pen, double a, double b, double c, double d, double e = 0) {
-    if (!cutOff_) RecordToolPathSegment(w_, kind, pen, a, b, c, d, e);
+    if (!cutOff_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
   }
   void RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }
 
@@ -63,27 +63,27 @@ class CutWriter {
   }
   /// The N line, the positioning to q and block B.
   void Head(Point2 q, bool drawCutOffRapid = false) {
-    if (run_.SequenceNumbers) {
+    if (job_.run.SequenceNumbers) {
       if (cutOff_) {
-        Line(PrintfText("N%04i", run_.SequenceCounter - 10));
+        Line(PrintfText("N%04i", job_.run.SequenceCounter - 10));
       } else {
-        Line(PrintfText("N%04i", run_.SequenceCounter));
-        run_.SequenceCounter += 10;
+        Line(PrintfText("N%04i", job_.run.SequenceCounter));
+        job_.run.SequenceCounter += 10;
       }
     }
-    bool& first = cutOff_ ? run_.CutOffFirstPositioningPending : run_.FirstPositioningPending;
+    bool& first = cutOff_ ? job_.run.CutOffFirstPositioningPending : job_.run.FirstPositioningPending;
     if (first) {
-      if (!post_.ParmCanLocate) {
-        if (run_.G92Output) Line("G92X" + Num(0) + "Y" + Num(0));
+      if (!job_.post.ParmCanLocate) {
+        if (job_.run.G92Output) Line("G92X" + Num(0) + "Y" + Num(0));
         Line("G90G00" + Xy(q));
         RecordMove(kPathRapid, kPathPen, cur_, q);
-      } else if (run_.G92Output) {
+      } else if (job_.run.G92Output) {
         Line("G92" + Xy(q));
       }
       first = false;
     } else {
       Line("G90G00" + Xy(q));
-      if (!cutOff_ || drawCutOffRapid) RecordToolPathSegment(w_, kPathRapid, kPathPen, cur_.x, cur_.y, q.x, q.y, 0);
+      if (!cutOff_ || drawCutOffRapid) RecordToolPathSegment(w_, job_, kPathRapid, kPathPen, cur_.x, cur_.y, q.x, q.y, 0);
     }
     cur_ = q;
     Block(kBlockB);
@@ -113,7 +113,7 @@ class CutWriter {
     const Point2 end = cw ? SegmentArcPoint(s, s.v[3]) : SegmentArcPoint(s, s.v[4]);
     const int want = cw ? kModeG02 : kModeG03;
     const std::string g = mode == want ? "" : (cw ? "G02" : "G03");
-    Line(g + Xy(end) + (run_.ArcROutput ? R(s.v[2], s.v[3], s.v[4]) : Ij(c, cur_)));
+    Line(g + Xy(end) + (job_.run.ArcROutput ? R(s.v[2], s.v[3], s.v[4]) : Ij(c, cur_)));
     mode = want;
     Record(cw ? kPathCwArc : kPathCcwArc, kPathPen, c.x, c.y, s.v[2], s.v[3], s.v[4]);
     length += s.v[2] * std::fabs(s.v[4] - s.v[3]);
@@ -140,15 +140,14 @@ class CutWriter {
   /// Leaves the current point in the run record.
   void Finish() {
     if (!cutOff_) {
-      run_.CurrentX = cur_.x;
-      run_.CurrentY = cur_.y;
+      job_.run.CurrentX = cur_.x;
+      job_.run.CurrentY = cur_.y;
     }
   }
 
  private:
   TChildForm& w_;
-  CamRunState& run_;
-  const CutPostRecord& post_;
+  const CutJob& job_;
   NcWorkFile& file_;
   bool cutOff_;
   std::string key_;

@@ -53,10 +53,9 @@ HoleEntry EntryOf(const CamRunState& run, const CutPostRecord& post, Point2 q, P
 
 }  // namespace
 
-Point2 SplitCutContourStart(ContourList& list, Point2 p) {
-  const CamRunState& run = TheCamRunState();
-  const double stop = run.CutStopLength;
-  const double overcut = TheCutPost().ParmOverCut;
+Point2 SplitCutContourStart(const CutJob& job, ContourList& list, Point2 p) {
+  const double stop = job.run.CutStopLength;
+  const double overcut = job.post.ParmOverCut;
   ContourSegment first = list[0];
   if (first.IsLine()) {
     const Point2 a{first.v[0], first.v[1]}, b{first.v[2], first.v[3]};
@@ -111,12 +110,12 @@ Point2 SplitCutContourStart(ContourList& list, Point2 p) {
   return s;
 }
 
-double WriteCutContourNc(TChildForm& w, const ContourList& list, Point2 q, Point2 s) {
-  CutWriter nc(w, false);
+double WriteCutContourNc(TChildForm& w, const CutJob& job, const ContourList& list, Point2 q, Point2 s) {
+  CutWriter nc(w, job, false);
   const CamRunState& run = nc.run();
   nc.Head(q);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber();
+    const std::string number = AskCompensationNumber(nc.post());
     nc.Line(PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(s) + number);
     nc.RecordMove(kPathCut, kApproachPen, nc.cur(), s);
   } else {
@@ -158,12 +157,12 @@ double WriteCutContourNc(TChildForm& w, const ContourList& list, Point2 q, Point
   return nc.length;
 }
 
-void WriteCutOffContourNc(TChildForm& w, const ContourList& list, Point2 q, Point2 s) {
-  CutWriter nc(w, true);
+void WriteCutOffContourNc(TChildForm& w, const CutJob& job, const ContourList& list, Point2 q, Point2 s) {
+  CutWriter nc(w, job, true);
   const CamRunState& run = nc.run();
   nc.Head(q);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber();
+    const std::string number = AskCompensationNumber(nc.post());
     nc.Line(PrintfText("G%iG01", CompensationCode(!run.CompensationLeft)) + nc.Xy(s) + number);
   } else {
     nc.Line("G01" + nc.Xy(s));
@@ -185,8 +184,8 @@ void WriteCutOffContourNc(TChildForm& w, const ContourList& list, Point2 q, Poin
   nc.EndLine();
 }
 
-double WriteCutOpenContourNc(TChildForm& w, const ContourList& list, Point2 q) {
-  CutWriter nc(w, false);
+double WriteCutOpenContourNc(TChildForm& w, const CutJob& job, const ContourList& list, Point2 q) {
+  CutWriter nc(w, job, false);
   const CamRunState& run = nc.run();
   nc.Head(q);
   const int n = list.Count();
@@ -211,7 +210,7 @@ double WriteCutOpenContourNc(TChildForm& w, const ContourList& list, Point2 q) {
       pen = leadIn ? kApproachPen : kPathPen;
     } else if (leadIn) {
       nc.Line(run.CompensationOutput
-                  ? PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(end) + AskCompensationNumber()
+                  ? PrintfText("G%iG01", CompensationCode(run.CompensationLeft)) + nc.Xy(end) + AskCompensationNumber(nc.post())
                   : "G01" + nc.Xy(end));
       pen = kApproachPen;
     } else {
@@ -231,10 +230,10 @@ double WriteCutOpenContourNc(TChildForm& w, const ContourList& list, Point2 q) {
   return nc.length;
 }
 
-bool CircleTooSmallForStop(double r) { return r < TheCamRunState().CutStopLength; }
+bool CircleTooSmallForStop(const CamRunState& run, double r) { return r < run.CutStopLength; }
 
-double WriteCutCircleNc(TChildForm& w, Point2 q, Point2 c, double r) {
-  CutWriter nc(w, false);
+double WriteCutCircleNc(TChildForm& w, const CutJob& job, Point2 q, Point2 c, double r) {
+  CutWriter nc(w, job, false);
   const CamRunState& run = nc.run();
   const CutPostRecord& post = nc.post();
   const HoleEntry e = EntryOf(run, post, q, c, r);
@@ -242,7 +241,7 @@ double WriteCutCircleNc(TChildForm& w, Point2 q, Point2 c, double r) {
   const std::string comp = PrintfText("G%02iG01", CompensationCode(run.CompensationLeft));
   const auto straight = [&](Point2 to) {
     if (run.CompensationOutput) {
-      const std::string number = AskCompensationNumber();
+      const std::string number = AskCompensationNumber(nc.post());
       nc.Line(comp + nc.Xy(to) + number);
       nc.RecordMove(kPathCut, kApproachPen, nc.cur(), to);
     } else {
@@ -314,14 +313,14 @@ double WriteCutCircleNc(TChildForm& w, Point2 q, Point2 c, double r) {
   return length;
 }
 
-void WriteCutOffCircleNc(TChildForm& w, Point2 c, double r, Point2 q) {
-  CutWriter nc(w, true);
+void WriteCutOffCircleNc(TChildForm& w, const CutJob& job, Point2 c, double r, Point2 q) {
+  CutWriter nc(w, job, true);
   const CamRunState& run = nc.run();
   const HoleEntry e = EntryOf(run, nc.post(), q, c, r);
   const Point2 ps = At(c, r, e.ccw ? e.theta - e.sigma : e.theta + e.sigma);
   nc.Head(q, true);
   if (run.CompensationOutput) {
-    const std::string number = AskCompensationNumber();
+    const std::string number = AskCompensationNumber(nc.post());
     nc.Line(PrintfText("G%02iG01", CompensationCode(!run.CompensationLeft)) + nc.Xy(e.p0) + number);
   } else {
     nc.Line("G01" + nc.Xy(e.p0));
@@ -334,8 +333,8 @@ void WriteCutOffCircleNc(TChildForm& w, Point2 c, double r, Point2 q) {
   nc.EndLine();
 }
 
-double WriteCutSingleElementNc(TChildForm& w, std::int32_t entity, Point2 k) {
-  CutWriter nc(w, false);
+double WriteCutSingleElementNc(TChildForm& w, const CutJob& job, std::int32_t entity, Point2 k) {
+  CutWriter nc(w, job, false);
   const CamRunState& run = nc.run();
   const Drawing& d = w.drawing();
   const int type = d.Header(entity).Type();

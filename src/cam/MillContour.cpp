@@ -76,7 +76,7 @@ void LeadOut(MillWriter& nc, const LeadArc& arc, Point2 s, Point2 a, const char*
   const bool ccw = nc.run().TurnLeft;
   nc.Line(kMarkPlain, LeadArcWords(nc, arc, s, arc.leadOut, ccw));
   nc.RecordArc(ccw, arc.centre, arc.radius, s, arc.leadOut, kPathPen);
-  nc.Line(kMarkPlain, g + nc.Xy(a) + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, g + nc.Xy(a) + PrintfText("F%i", MillFeed(nc.job())));
   nc.RecordMove(kPathCut, kPathPen, arc.leadOut, a);
   nc.ToolCircle(arc.leadOut);
 }
@@ -90,25 +90,24 @@ void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
 }
 
 void Plunge(MillWriter& nc) {
-  nc.Line(kMarkPlain, "G01Z" + nc.Num(TheMillInfoValues().endZ) + PrintfText("F%i", MillZFeed()));
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(nc.job().tool.values.endZ) + PrintfText("F%i", MillZFeed(nc.job())));
 }
 
 std::string Compensation(MillWriter& nc) {
   return PrintfText("G%iG01", nc.run().CompensationLeft ? 41 : 42);
 }
-std::string ToolD() { return PrintfText("D%2i", CurrentMillTool().D); }
+std::string ToolD(MillWriter& nc) { return PrintfText("D%2i", CurrentMillTool(nc.job()).D); }
 
 void Finish(MillWriter& nc, Point2 p) {
   nc.run().CurrentX = p.x;
   nc.run().CurrentY = p.y;
 }
 
-void LogOperation() {
-  const CamRunState& run = TheCamRunState();
-  LogCamOperation(run.CurrentX, run.CurrentY);
-}
+void LogOperation(CamRunState& run) { LogCamOperation(run, run.CurrentX, run.CurrentY); }
 
 }  // namespace
+
+void ResetContourMillState() { Operation() = MillOperation{}; }
 
 bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
   return ValidateApproachPoint(w, entity, p).result == 1;
@@ -119,13 +118,13 @@ Point2 RestartContourListAt(ContourList& list, Point2 p) {
   return ContourListStartPoint(list);
 }
 
-void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
-  CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
+  CamRunState& run = job.run;
+  MillWriter nc(w, job);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
-  nc.Line(kMarkPlain, "G01" + nc.Xy(arc.leadIn) + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, "G01" + nc.Xy(arc.leadIn) + PrintfText("F%i", MillFeed(job)));
   nc.RecordMove(kPathCut, kPathPen, a, arc.leadIn);
   LeadIn(nc, arc, s);
   nc.ToolCircle(arc.leadIn);
@@ -135,7 +134,7 @@ void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   } else {
     state = WriteContourMoves(nc, TheContourList(), s, false, true);
   }
-  if (TheMillPost().header.ContROut) {
+  if (job.post.header.ContROut) {
     LeadOut(nc, arc, s, a, "G01");
   } else {
     nc.Line(kMarkPlain, (state == 1 ? "" : "G01") + nc.Xy(a));
@@ -145,16 +144,19 @@ void WriteContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   Finish(nc, a);
 }
 
-void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
-  CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
+  CamRunState& run = job.run;
+  MillWriter nc(w, job);
   const double r = run.ConfirmedToolDiameter / 2;
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
-  const bool straight = r >= arc.radius;
+  // The arc entry only where the machine's compensation can follow it; otherwise the straight
+  // entry the approach near the contour gets.
+  const bool straight =
+      r >= arc.radius || !CompensatedLeadInFollows(arc, a, s, r, run.CompensationLeft, run.TurnLeft);
   const Point2 entry = straight ? s : arc.leadIn;
-  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
   nc.RecordMove(kPathCut, kApproachPen, a, entry);
   if (!straight) LeadIn(nc, arc, s);
   nc.ToolCircle(entry);
@@ -164,7 +166,7 @@ void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   } else {
     state = WriteContourMoves(nc, TheContourList(), s, false, true);
   }
-  if (TheMillPost().header.ContROut && !straight) {
+  if (job.post.header.ContROut && !straight) {
     LeadOut(nc, arc, s, a, "G40G01");
   } else {
     nc.Line(kMarkPlain, (state == 1 ? "G40" : "G40G01") + nc.Xy(a));
@@ -174,14 +176,13 @@ void WriteCompContourMillNc(TChildForm& w, bool circle, Point2 s, Point2 a) {
   Finish(nc, a);
 }
 
-void WriteCompOpenContourMillNc(TChildForm& w, Point2 a) {
-  CamRunState& run = TheCamRunState();
+void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a) {
   const ContourList& list = TheContourList();
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, job);
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
-  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(s) + ToolD() + PrintfText("F%i", MillFeed()));
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(s) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
   nc.RecordMove(kPathCut, kApproachPen, a, s);
   nc.ToolCircle(s);
   WriteContourMoves(nc, list, s, true, true);
@@ -225,11 +226,11 @@ constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さ�
 
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
 /// operation.
-void MillOffsetContour(TChildForm& w) {
+void MillOffsetContour(TChildForm& w, MillJob& job) {
   MillOperation& op = Operation();
-  CamRunState& run = TheCamRunState();
+  CamRunState& run = job.run;
   const Point2 a = op.approach;
-  const double d = run.ConfirmedToolDiameter / 2 + TheMillInfoValues().finishAllowance;
+  const double d = run.ConfirmedToolDiameter / 2 + job.tool.values.finishAllowance;
   Point2 s;
   const bool circle = IsCircle(w, op.entity);
   if (circle) {
@@ -252,7 +253,7 @@ void MillOffsetContour(TChildForm& w) {
     if (!run.TurnLeft) ReverseContourList(list);
     if (!offset) {
       // The offset said why; the operation is logged without lines.
-      LogOperation();
+      LogOperation(run);
       return;
     }
     s = ContourListStartPoint(list);
@@ -261,14 +262,14 @@ void MillOffsetContour(TChildForm& w) {
     ShowWarning(kApproachTooNearText);
     return;
   }
-  WriteContourMillNc(w, circle, s, a);
-  LogOperation();
+  WriteContourMillNc(w, job, circle, s, a);
+  LogOperation(run);
 }
 
 /// MillOffsetContour under the hourglass cursor.
-void MillOffsetContourBusy(TChildForm& w) {
+void MillOffsetContourBusy(TChildForm& w, MillJob& job) {
   TheUi().SetBusyCursor(true);
-  MillOffsetContour(w);
+  MillOffsetContour(w, job);
   TheUi().SetBusyCursor(false);
 }
 
@@ -286,13 +287,14 @@ struct ContourCommand {
   std::int32_t mask;
   bool checkApproach;
   MillStep self;
-  const char* (*finish)(TChildForm& w);
+  const char* (*finish)(TChildForm& w, MillJob& job);
 };
 
 void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
   RunState& rs = TheRunState();
+  MillJob job = ProgramMillJob();
   if (rs.step < 3) {
-    MillSetupSteps(w, event, c.withStop, c.infoMode);
+    MillSetupSteps(w, job, event, c.withStop, c.infoMode);
     if (rs.step == 3) AskElement(w, c.elementPrompt, c.mask);
     return;
   }
@@ -316,7 +318,7 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
         TheUi().Beep();
         return;
       }
-      const char* prompt = c.finish(w);
+      const char* prompt = c.finish(w, job);
       AskElement(w, prompt ? prompt : c.elementPrompt, c.mask);
       return;
     }
@@ -324,15 +326,15 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
   }
 }
 
-const char* FinishOffsetContour(TChildForm& w) {
+const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
   if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
-  else MillOffsetContourBusy(w);
+  else MillOffsetContourBusy(w, job);
   return nullptr;
 }
 
-const char* FinishCompContour(TChildForm& w) {
+const char* FinishCompContour(TChildForm& w, MillJob& job) {
   const MillOperation& op = Operation();
-  CamRunState& run = TheCamRunState();
+  CamRunState& run = job.run;
   const Point2 a = op.approach;
   const bool circle = IsCircle(w, op.entity);
   Point2 s;
@@ -352,12 +354,12 @@ const char* FinishCompContour(TChildForm& w) {
     ShowWarning(kApproachTooNearText);
     return nullptr;
   }
-  WriteCompContourMillNc(w, circle, s, a);
-  LogOperation();
+  WriteCompContourMillNc(w, job, circle, s, a);
+  LogOperation(run);
   return nullptr;
 }
 
-const char* FinishCompOpenContour(TChildForm& w) {
+const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
   const int result = TheContourTrace().result;
   if (result == kTraceClosed) {
     ShowWarning(kContourClosedText);
@@ -365,8 +367,8 @@ const char* FinishCompOpenContour(TChildForm& w) {
     // A trace that stopped short of the chain's end would mill only part of it.
     ShowWarning(kContourBrokenText);
   } else {
-    WriteCompOpenContourMillNc(w, Operation().approach);
-    LogOperation();
+    WriteCompOpenContourMillNc(w, job, Operation().approach);
+    LogOperation(job.run);
   }
   return nullptr;
 }

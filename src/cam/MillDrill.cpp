@@ -5,6 +5,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "cam/CamJob.h"
 #include "cam/CamRunState.h"
 #include "cam/MillAssembly.h"
 #include "cam/NcNumber.h"
@@ -62,8 +63,7 @@ bool IsMacroFileName(const std::string& name) {
   return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
-void ExpandMacro(TChildForm&, const std::string& name, const std::string& key) {
-  NcWorkFile& work = TheNcWorkFile();
+void ExpandMacro(NcWorkFile& work, const std::string& name, const std::string& key) {
   std::ifstream in;
   if (IsMacroFileName(name))
     if (const auto path = FindFileNoCase(ProgramFolder(), "MAC/" + name + ".MAC")) in.open(*path, std::ios::binary);
@@ -78,9 +78,9 @@ void ExpandMacro(TChildForm&, const std::string& name, const std::string& key) {
   }
 }
 
-bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heights) {
-  const MillPostFile& post = TheMillPost();
-  CamRunState& run = TheCamRunState();
+bool FormatDrillBlocks(TChildForm& w, MillJob& job, int processIndex, const DrillHeights& heights) {
+  const MillPostFile& post = job.post;
+  CamRunState& run = job.run;
   const PointInputList& holes = w.pointInputList();
   if (processIndex < 0 || processIndex >= kProcessCount || holes.Empty()) return false;
   const ProcessRecord& process = post.processes[static_cast<std::size_t>(processIndex)];
@@ -100,7 +100,7 @@ bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heig
   const auto nc = [&](double v) { return FormatNcCoordinate(form, v); };
   const auto xy = [&](Point2 p) { return "X" + nc(p.x - run.OriginX) + "Y" + nc(p.y - run.OriginY); };
   const MillPostHeader& h = post.header;
-  NcWorkFile& work = TheNcWorkFile();
+  NcWorkFile& work = job.work;
   const int pen = run.ZLevel == 0 ? kDrillPen : kDrillPenRaised;
   const std::size_t material = static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kMaterialCount - 1));
   Point2 current{run.CurrentX, run.CurrentY};
@@ -127,13 +127,13 @@ bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heig
 
     const std::string macro = SlotText(process.macro[step]);
     if (!macro.empty()) {
-      RecordToolPathSegment(w, kPathRapid, pen, run.OriginX, run.OriginY, first.x, first.y, 0);
+      RecordToolPathSegment(w, job, kPathRapid, pen, run.OriginX, run.OriginY, first.x, first.y, 0);
       current = first;
       for (int k = 0; k < holes.Count(); ++k) {
         const Point2 p = holes.At(k);
         work.WriteLine(key + "$G90" + xy(p));
-        RecordToolPathSegment(w, kPathRapid, pen, current.x, current.y, p.x, p.y, 0);
-        ExpandMacro(w, macro, key);
+        RecordToolPathSegment(w, job, kPathRapid, pen, current.x, current.y, p.x, p.y, 0);
+        ExpandMacro(work, macro, key);
         current = p;
       }
     } else {
@@ -147,18 +147,21 @@ bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heig
       work.WriteLine(key + cycle);
       const int holePen = z <= -run.WorkThickness ? kThroughHolePen : pen;
       const double radius = tool->diameter / 2;
-      RecordToolPathSegment(w, kPathRapid, pen, run.OriginX, run.OriginY, first.x, first.y, 0);
-      RecordToolPathSegment(w, kPathDashedCircle, holePen, first.x, first.y, radius, 0, 0);
+      RecordToolPathSegment(w, job, kPathRapid, pen, run.OriginX, run.OriginY, first.x, first.y, 0);
+      RecordToolPathSegment(w, job, kPathDashedCircle, holePen, first.x, first.y, radius, 0, 0);
       current = first;
       for (int k = 1; k < holes.Count(); ++k) {
         const Point2 p = holes.At(k);
         work.WriteLine(key + "$" + xy(p));
-        RecordToolPathSegment(w, kPathRapid, pen, current.x, current.y, p.x, p.y, 0);
-        RecordToolPathSegment(w, kPathDashedCircle, holePen, p.x, p.y, radius, 0, 0);
+        RecordToolPathSegment(w, job, kPathRapid, pen, current.x, current.y, p.x, p.y, 0);
+        RecordToolPathSegment(w, job, kPathDashedCircle, holePen, p.x, p.y, radius, 0, 0);
         current = p;
       }
     }
-    work.WriteLine(key + "$G80Z" + nc(h.InitZ));
+    // The cycle is cancelled on a line of its own and the retract follows as a rapid move:
+    // a controller may refuse axis words in the G80 block (LinuxCNC does).
+    work.WriteLine(key + "$G80");
+    work.WriteLine(key + "$G00Z" + nc(h.InitZ));
     for (std::size_t k = 0; k < kCodeBlockLines; ++k) {
       const std::string line = SlotText(h.toolEndCode[k]);
       if (line.size() >= kMinToolEndLine) work.WriteLine(key + kMarkToolEnd + line);

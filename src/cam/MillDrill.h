@@ -12,7 +12,9 @@
 
 namespace orvel {
 
+class NcWorkFile;
 class TChildForm;
+struct MillJob;
 
 inline constexpr const char* kInvalidCycleText =
     "固定サイクル中に無効なコードが検出されました\n危険です工具ファイルを確認して下さい。";
@@ -31,13 +33,13 @@ struct DrillHeights {
 /// (at least one) and leaves CurrentX/CurrentY at the last hole; the caller logs the operation.
 /// A step whose canned cycle would have G number 0 (a rapid move into the work) is refused with
 /// kInvalidCycleText before anything is written or recorded: false then.
-bool FormatDrillBlocks(TChildForm& w, int processIndex, const DrillHeights& heights);
+bool FormatDrillBlocks(TChildForm& w, MillJob& job, int processIndex, const DrillHeights& heights);
 
 /// A macro name is a bare file name: not empty, no folder separator, not "." or "..".
 bool IsMacroFileName(const std::string& name);
-/// Copies MAC/<name>.MAC (found without regard to case) into the NC work file, each line behind
+/// Copies MAC/<name>.MAC (found without regard to case) into the work file, each line behind
 /// key and '$'; a file that cannot be opened, or a name that is no bare file name, writes the
 /// error comment "(ERROR MACRO NAME NOT FOUND)" in its place.
-void ExpandMacro(TChildForm& w, const std::string& name, const std::string& key);
+void ExpandMacro(NcWorkFile& work, const std::string& name, const std::string& key);
 
 }  // namespace orvel

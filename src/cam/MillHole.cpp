@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/MillDrill.h"
 #include "cam/MillPostFile.h"
@@ -65,18 +66,18 @@ void DrawHoleNumber(TChildForm& w, int i, int pen) {
 }
 
 /// Writes the operation over the list's holes and logs it; the command then starts again.
-void DrillAndLog(TChildForm& w) {
+void DrillAndLog(TChildForm& w, MillJob& job) {
   const HoleCommandState& s = HoleState();
-  if (FormatDrillBlocks(w, s.processIndex, s.heights))
-    LogCamOperation(TheCamRunState().CurrentX, TheCamRunState().CurrentY);
+  if (FormatDrillBlocks(w, job, s.processIndex, s.heights)) LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
   StartCommand(w, -1);
 }
 
 /// Steps 0-2 of both hole commands: the process name, the depth, the confirmation. True when
 /// the event was theirs (the step then decides); false at step 3.
-bool ProcessAndDepthSteps(TChildForm& w, int event, const char* holePrompt, std::int32_t mask, std::int32_t flags) {
+bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const char* holePrompt, std::int32_t mask,
+                          std::int32_t flags) {
   RunState& rs = TheRunState();
-  CamRunState& run = TheCamRunState();
+  CamRunState& run = job.run;
   switch (rs.step) {
     case 0:
       w.EmptyPointInputList();
@@ -96,7 +97,7 @@ bool ProcessAndDepthSteps(TChildForm& w, int event, const char* holePrompt, std:
         return true;
       }
       const std::string name = UpperCp932(rs.inputTextBuffer);
-      if (FindProcess(TheMillPost(), name) < 0) return true;
+      if (FindProcess(job.post, name) < 0) return true;
       HoleState().processName = name;
       HoleState().processIndex = -1;
       SetPrompt(w, kDepthPrompt);
@@ -140,8 +141,11 @@ bool ProcessAndDepthSteps(TChildForm& w, int event, const char* holePrompt, std:
 
 }  // namespace
 
-bool ConfirmProcessAsShown(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
-  ProcessInfoEditor editor(TheMillPost(), TheCamRunState());
+void ResetHoleCommandState() { HoleState() = HoleCommandState{}; }
+
+bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
+                           ProcessInfoForm& confirmed) {
+  ProcessInfoEditor editor(post, run);
   const int index = editor.ShowProcInfo(cp932Name);
   if (index < 0 || !editor.OkBtnClick()) return false;
   processIndex = index;
@@ -149,7 +153,7 @@ bool ConfirmProcessAsShown(const std::string& cp932Name, int& processIndex, Proc
   return true;
 }
 
-std::vector<Point2> HolesLikePicked(TChildForm& w, std::int32_t picked) {
+std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::int32_t picked) {
   Drawing& d = w.drawing();
   std::vector<Point2> candidates;
   if (!d.IsEntity(picked)) return candidates;
@@ -175,7 +179,6 @@ std::vector<Point2> HolesLikePicked(TChildForm& w, std::int32_t picked) {
     if (at.x < area.minX || at.x > area.maxX || at.y < area.minY || at.y > area.maxY) continue;
     candidates.push_back(at);
   }
-  const CamRunState& run = TheCamRunState();
   Point2 from{run.OriginX + kOrderStartOffset, run.OriginY + kOrderStartOffset};
   std::vector<Point2> holes;
   std::vector<bool> taken(candidates.size(), false);
@@ -203,7 +206,8 @@ std::vector<Point2> HolesLikePicked(TChildForm& w, std::int32_t picked) {
 }
 
 void HoleByCoordinatesCommand(TChildForm& w, int event) {
-  if (ProcessAndDepthSteps(w, event, "加工座標[1]を入力して下さい。", kHolePointMask, kHolePointInput)) return;
+  MillJob job = ProgramMillJob();
+  if (ProcessAndDepthSteps(w, job, event, "加工座標[1]を入力して下さい。", kHolePointMask, kHolePointInput)) return;
   PointInputList& list = w.pointInputList();
   if (event == kEventBackspace) {
     if (list.Empty()) {
@@ -220,7 +224,7 @@ void HoleByCoordinatesCommand(TChildForm& w, int event) {
       TheUi().Beep();
       return;
     }
-    DrillAndLog(w);
+    DrillAndLog(w, job);
     return;
   }
   const std::optional<Point2> p = EventPoint(w, event);
@@ -231,21 +235,22 @@ void HoleByCoordinatesCommand(TChildForm& w, int event) {
 }
 
 void HoleByPickCommand(TChildForm& w, int event) {
-  if (ProcessAndDepthSteps(w, event, kPickHolePrompt, kHolePickMask, 0)) return;
+  MillJob job = ProgramMillJob();
+  if (ProcessAndDepthSteps(w, job, event, kPickHolePrompt, kHolePickMask, 0)) return;
   if (event != kEventEntityPicked) {
     TheUi().Beep();
     return;
   }
   PointInputList& list = w.pointInputList();
   list.Clear();
-  for (const Point2& p : HolesLikePicked(w, w.pickedEntity)) list.Add(p);
+  for (const Point2& p : HolesLikePicked(w, job.run, w.pickedEntity)) list.Add(p);
   if (list.Empty()) {
     TheUi().Beep();
     StartCommand(w, -1);
     return;
   }
   for (int i = 0; i < list.Count(); ++i) DrawHoleNumber(w, i, kPenToolPath);
-  DrillAndLog(w);
+  DrillAndLog(w, job);
 }
 
 void HoleSearchAreaCommand(TChildForm& w, int event) {

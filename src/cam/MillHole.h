@@ -13,6 +13,8 @@
 namespace orvel {
 
 class TChildForm;
+struct CamRunState;
+struct MillPostFile;
 struct ProcessInfoForm;
 
 inline constexpr const char* kNameTooLongText = "入力文字列が長すぎます。";
@@ -21,19 +23,23 @@ inline constexpr const char* kDepthRangeText = "深さ設定範囲は 0～200mm 
 inline constexpr std::size_t kMaxProcessNameBytes = 32;
 inline constexpr double kMaxHoleDepth = 200;
 
-/// The process confirmation without a screen, as if OK were pressed on the values it shows:
-/// false after the unregistered-name warning.
-bool ConfirmProcessAsShown(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed);
+/// The process confirmation of post and run without a screen, as if OK were pressed on the values
+/// it shows: false after the unregistered-name warning.
+bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
+                           ProcessInfoForm& confirmed);
 
 /// The hole positions the picking command takes for picked entity P: circles of P's radius
 /// (within 0.00005) or symbols of P's name (without regard to case), in P's pen, not erased,
 /// on a shown page, centre or insertion point inside the hole search window; ordered from the
-/// machining origin outward, each next the nearest (|dx| + |dy|) to the last; a position within
-/// 0.00005 of the last is a double and left out.
-std::vector<Point2> HolesLikePicked(TChildForm& w, std::int32_t picked);
+/// run's machining origin outward, each next the nearest (|dx| + |dy|) to the last; a position
+/// within 0.00005 of the last is a double and left out.
+std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::int32_t picked);
 
 void HoleByCoordinatesCommand(TChildForm& w, int event);
 void HoleByPickCommand(TChildForm& w, int event);
 void HoleSearchAreaCommand(TChildForm& w, int event);
+/// The process, heights and corner the hole commands remember between their steps, as at
+/// program start.
+void ResetHoleCommandState();
 
 }  // namespace orvel

@@ -16,6 +16,15 @@ namespace orvel {
 /// What the operation asks: 0 contour (allowance), 1 line, 2 line with Z steps, 3 pocket.
 enum MillInfoMode : int { kMillInfoContour = 0, kMillInfoLine = 1, kMillInfoLineSteps = 2, kMillInfoPocket = 3 };
 
+/// The dialog's values as confirmed with OK (mm).
+struct MillInfoValues {
+  double rapidZ = 0;
+  double finishAllowance = 0;
+  double endZ = 0;
+  double xyStep = 0;
+  double zStep = 0;
+};
+
 struct MillInfoEdit {
   std::string text;
   bool enabled = true;  // a disabled edit is empty and greyed
@@ -46,6 +55,10 @@ class MillInfoEditor {
   /// OK: true when every enabled value passed its check (the codes are then written back);
   /// false after the first failed check's warning.
   bool OkBtnClick();
+  /// The Result members after OK, as the milling writers take them.
+  MillInfoValues Confirmed() const {
+    return {MillInfoRapidZ, MillInfoFinishAllowance, MillInfoEndZ, MillInfoXYStep, MillInfoZStep};
+  }
 
   MillInfoForm form;
   std::int32_t MillInfoToolIndex = 0;

@@ -23,33 +23,33 @@ namespace {
 constexpr const char* kLinePrompt = "線加工要素を選択して下さい。";
 
 /// The step-down of a line or point operation; empty after the warning when refused.
-std::vector<double> StepDownLevels() {
-  const MillInfoValues& info = TheMillInfoValues();
-  std::vector<double> levels = MillStepDownLevels(TheCamRunState().ZLevel, info.zStep, info.endZ, true);
+std::vector<double> StepDownLevels(const MillJob& job) {
+  const MillInfoValues& info = job.tool.values;
+  std::vector<double> levels = MillStepDownLevels(job.run.ZLevel, info.zStep, info.endZ, true);
   if (levels.empty()) ShowWarning(kTooManyPassesText);
   return levels;
 }
 
 void PlungeTo(MillWriter& nc, double z) {
-  nc.Line(kMarkPlain, "G01Z" + nc.Num(z) + PrintfText("F%i", MillZFeed()));
+  nc.Line(kMarkPlain, "G01Z" + nc.Num(z) + PrintfText("F%i", MillZFeed(nc.job())));
 }
 
 /// Up to the initial Z, over to p and down to the R point.
 void ReturnTo(MillWriter& nc, Point2 p) {
   nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
   nc.Line(kMarkPlain, nc.Xy(p));
-  nc.Line(kMarkPlain, "Z" + nc.Num(TheMillInfoValues().rapidZ));
+  nc.Line(kMarkPlain, "Z" + nc.Num(nc.job().tool.values.rapidZ));
 }
 
 }  // namespace
 
-bool WriteLineMillNc(TChildForm& w, bool closed) {
-  const std::vector<double> levels = StepDownLevels();
+bool WriteLineMillNc(TChildForm& w, MillJob& job, bool closed) {
+  const std::vector<double> levels = StepDownLevels(job);
   if (levels.empty()) return false;
-  CamRunState& run = TheCamRunState();
+  CamRunState& run = job.run;
   const ContourList& list = TheContourList();
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, job);
   WriteMillOpening(nc, s, MillToolMark::SolidCircle);
   for (std::size_t i = 0; i < levels.size(); ++i) {
     const bool last = i + 1 == levels.size();
@@ -65,12 +65,12 @@ bool WriteLineMillNc(TChildForm& w, bool closed) {
   return true;
 }
 
-bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
+bool WriteMouseMillNc(TChildForm& w, MillJob& job, const std::vector<Point2>& points) {
   if (points.empty()) return false;
-  const std::vector<double> levels = StepDownLevels();
+  const std::vector<double> levels = StepDownLevels(job);
   if (levels.empty()) return false;
-  CamRunState& run = TheCamRunState();
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  CamRunState& run = job.run;
+  MillWriter nc(w, job);
   WriteMillOpening(nc, points[0], MillToolMark::None);
   const double r = run.ConfirmedToolDiameter / 2;
   for (std::size_t i = 0; i < levels.size(); ++i) {
@@ -78,7 +78,7 @@ bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
     PlungeTo(nc, levels[i]);
     // G01 is modal from the plunge line.
     for (std::size_t k = 1; k < points.size(); ++k) {
-      nc.Line(kMarkPlain, nc.Xy(points[k]) + (k == 1 ? PrintfText("F%i", MillFeed()) : std::string()));
+      nc.Line(kMarkPlain, nc.Xy(points[k]) + (k == 1 ? PrintfText("F%i", MillFeed(job)) : std::string()));
       if (!last) continue;
       nc.RecordMove(kPathCut, kPathPen, points[k - 1], points[k]);
       nc.Record(kPathToolSlot, kPathPen, points[k - 1].x, points[k - 1].y, points[k].x, points[k].y, r);
@@ -93,9 +93,10 @@ bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points) {
 
 void LineMillCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  MillJob job = ProgramMillJob();
   const auto askElement = [&w] { AskStep(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
   if (rs.step < 3) {
-    MillSetupSteps(w, event, true, kMillInfoLineSteps);
+    MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
     if (rs.step == 3) askElement();
     return;
   }
@@ -116,10 +117,7 @@ void LineMillCommand(TChildForm& w, int event) {
   if (event != kEventContourDirection) return;
   const int result = TheContourTrace().result;
   if (result == kTraceAtLimit || TheContourList().Count() == 0) return;
-  if (WriteLineMillNc(w, result == kTraceClosed)) {
-    const CamRunState& run = TheCamRunState();
-    LogCamOperation(run.CurrentX, run.CurrentY);
-  }
+  if (WriteLineMillNc(w, job, result == kTraceClosed)) LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
   askElement();
 }
 
@@ -134,24 +132,24 @@ void PointPrompt(TChildForm& w, int number) { SetPrompt(w, PrintfText("加工座
 
 WorldPoint World(Point2 p) { return {p.x, p.y}; }
 
-double ToolRadius() { return TheCamRunState().ConfirmedToolDiameter / 2; }
+double ToolRadius(const CamRunState& run) { return run.ConfirmedToolDiameter / 2; }
 
 /// The tool circle that follows the cursor until the first point is entered.
-void FollowWithToolCircle(TChildForm& w) {
-  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
-  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, World(TheRunState().cursorPoint), ToolRadius());
+void FollowWithToolCircle(TChildForm& w, const CamRunState& run) {
+  w.rubberBand().toolDiameter = run.ConfirmedToolDiameter;
+  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, World(TheRunState().cursorPoint), ToolRadius(run));
 }
 
 /// The slot of the leg a → b, drawn (pen of the paths) or erased (the screen's pen).
-void DrawLegSlot(TChildForm& w, Point2 a, Point2 b, int pen) {
+void DrawLegSlot(TChildForm& w, const CamRunState& run, Point2 a, Point2 b, int pen) {
   ViewPainter& painter = w.context().painter;
   painter.canvas().SetPenMode(PenMode::Copy);
   painter.SelectPen(kLineSolid, pen, 0);
-  DrawToolSlot(painter, a.x, a.y, b.x, b.y, ToolRadius());
+  DrawToolSlot(painter, a.x, a.y, b.x, b.y, ToolRadius(run));
   w.screen().Invalidate();
 }
 
-void AddMousePoint(TChildForm& w, int event) {
+void AddMousePoint(TChildForm& w, const CamRunState& run, int event) {
   PointInputList& list = w.pointInputList();
   const int n = list.Count();
   const Point2 cursor = TheRunState().cursorPoint;
@@ -164,15 +162,15 @@ void AddMousePoint(TChildForm& w, int event) {
   }
   list.Add(p);
   w.StopRubberBand();
-  if (n > 0) DrawLegSlot(w, list.At(n - 1), p, kPathPen);
-  w.rubberBand().toolDiameter = TheCamRunState().ConfirmedToolDiameter;
+  if (n > 0) DrawLegSlot(w, run, list.At(n - 1), p, kPathPen);
+  w.rubberBand().toolDiameter = run.ConfirmedToolDiameter;
   w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(p));
   DrawPointInputLabel(w.context().painter, list, n, kPointLabelPen);
   w.screen().Invalidate();
   PointPrompt(w, n + 2);
 }
 
-void RemoveMousePoint(TChildForm& w) {
+void RemoveMousePoint(TChildForm& w, const CamRunState& run) {
   PointInputList& list = w.pointInputList();
   const int n = list.Count();
   if (n == 0) {
@@ -181,10 +179,10 @@ void RemoveMousePoint(TChildForm& w) {
   }
   w.StopRubberBand();
   DrawPointInputLabel(w.context().painter, list, n - 1, kPenScreen);
-  if (n >= 2) DrawLegSlot(w, list.At(n - 2), list.At(n - 1), kPenScreen);
+  if (n >= 2) DrawLegSlot(w, run, list.At(n - 2), list.At(n - 1), kPenScreen);
   list.RemoveLast();
   if (n >= 2) w.rubberBand().ToolPath(w.context(), kRubberStart | kRubberDraw, World(list.At(n - 2)));
-  else FollowWithToolCircle(w);
+  else FollowWithToolCircle(w, run);
   w.screen().Invalidate();
   PointPrompt(w, n);
 }
@@ -193,22 +191,23 @@ void RemoveMousePoint(TChildForm& w) {
 
 void MouseMillCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  MillJob job = ProgramMillJob();
   PointInputList& list = w.pointInputList();
   if (rs.step == 0) list.Clear();
   if (rs.step < 3) {
-    MillSetupSteps(w, event, true, kMillInfoLineSteps);
+    MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
     if (rs.step != 3) return;
     list.mouseMillPath = true;
     AskStep(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
-    FollowWithToolCircle(w);
+    FollowWithToolCircle(w, job.run);
     return;
   }
   switch (event) {
     case kEventTyped:
     case kEventRightClick:
     case kEventEntityPicked:
-    case kEventIntersection: AddMousePoint(w, event); return;
-    case kEventBackspace: RemoveMousePoint(w); return;
+    case kEventIntersection: AddMousePoint(w, job.run, event); return;
+    case kEventBackspace: RemoveMousePoint(w, job.run); return;
     case kEventEnd: {
       if (list.Empty()) {
         TheUi().Beep();
@@ -217,10 +216,9 @@ void MouseMillCommand(TChildForm& w, int event) {
       std::vector<Point2> points;
       for (int i = 0; i < list.Count(); ++i) points.push_back(list.At(i));
       // Refused (too many passes): the points stay for another try after a new depth.
-      if (!WriteMouseMillNc(w, points)) return;
+      if (!WriteMouseMillNc(w, job, points)) return;
       w.StopRubberBand();
-      const CamRunState& run = TheCamRunState();
-      LogCamOperation(run.CurrentX, run.CurrentY);
+      LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
       StartCommand(w, -1);
       return;
     }

@@ -11,13 +11,14 @@
 namespace orvel {
 
 class TChildForm;
+struct MillJob;
 
 /// Writes the line-milling operation for the traced ContourList (closed: the chain ends where
 /// it starts). False after the warning when more Z levels than allowed would be needed;
 /// nothing is written then.
-bool WriteLineMillNc(TChildForm& w, bool closed);
+bool WriteLineMillNc(TChildForm& w, MillJob& job, bool closed);
 /// Writes the point-milling operation along points (at least one); false as WriteLineMillNc.
-bool WriteMouseMillNc(TChildForm& w, const std::vector<Point2>& points);
+bool WriteMouseMillNc(TChildForm& w, MillJob& job, const std::vector<Point2>& points);
 
 void LineMillCommand(TChildForm& w, int event);
 void MouseMillCommand(TChildForm& w, int event);

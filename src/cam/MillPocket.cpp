@@ -69,10 +69,10 @@ double MinimumMove(int digits) {
   }
 }
 
-/// The outline list as kernel curves (lines and arcs in their travel direction).
-CurveListPtr OutlineCurves() {
+/// The outline as kernel curves (lines and arcs in their travel direction).
+CurveListPtr OutlineCurves(const std::vector<ContourSegment>& outline) {
   CurveListPtr curves(ListNew());
-  for (const ContourSegment& s : PocketOutlineList()) {
+  for (const ContourSegment& s : outline) {
     GeoCurve* c = nullptr;
     if (s.IsLine()) {
       c = NewLineCurve({s.v[0], s.v[1]}, {s.v[2], s.v[3]});
@@ -116,7 +116,7 @@ class PocketPass {
 
  private:
   void Plunge() {
-    nc_.Line(kMarkPlain, "G01Z" + nc_.Num(z_) + PrintfText("F%i", MillZFeed()));
+    nc_.Line(kMarkPlain, "G01Z" + nc_.Num(z_) + PrintfText("F%i", MillZFeed(nc_.job())));
     feedPending_ = true;
     state_ = 1;
   }
@@ -133,7 +133,7 @@ class PocketPass {
       case ToolpathRetract: {
         const auto* d = static_cast<const ToolpathPointData*>(e.data);
         if (!d->hasPoint) return;
-        nc_.Line(kMarkPlain, "G00Z" + nc_.Num(TheMillInfoValues().rapidZ));
+        nc_.Line(kMarkPlain, "G00Z" + nc_.Num(nc_.job().tool.values.rapidZ));
         nc_.SetCur(P(d->point));
         state_ = 0;
         return;
@@ -158,7 +158,7 @@ class PocketPass {
   void Feed(Point2 b) {
     if (Distance(nc_.cur(), b) <= min_) return;
     std::string text = (state_ == 1 ? "" : "G01") + nc_.Xy(b);
-    if (feedPending_) text += PrintfText("F%i", MillFeed());
+    if (feedPending_) text += PrintfText("F%i", MillFeed(nc_.job()));
     feedPending_ = false;
     nc_.Line(kMarkPlain, text);
     if (last_) nc_.RecordMove(kPathCut, kPathPen, nc_.cur(), b);
@@ -227,13 +227,13 @@ class PocketPass {
   bool feedPending_ = false;
 };
 
-/// The kernel's path for the outline list; null after the warning.
-ToolpathPtr PocketPath(Point2 p, bool zigzag) {
-  const CamRunState& run = TheCamRunState();
-  const MillInfoValues& info = TheMillInfoValues();
+/// The kernel's path for the outline; null after the warning.
+ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& outline, Point2 p, bool zigzag) {
+  const CamRunState& run = job.run;
+  const MillInfoValues& info = job.tool.values;
   RegionListPtr regions;
   {
-    const CurveListPtr curves = OutlineCurves();
+    const CurveListPtr curves = OutlineCurves(outline);
     regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance);
   }
   if (!regions) {
@@ -312,9 +312,10 @@ bool PocketEntryPoint(const Toolpath* path, Point2& out) {
   return false;
 }
 
-PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag) {
-  CamRunState& run = TheCamRunState();
-  const MillInfoValues& info = TheMillInfoValues();
+PocketResult ComputePocket(TChildForm& w, MillJob& job, const std::vector<ContourSegment>& outline, Point2 p,
+                           bool zigzag) {
+  CamRunState& run = job.run;
+  const MillInfoValues& info = job.tool.values;
   // Counted before anything is written, so a refused operation leaves no partial program.
   const std::vector<double> levels = MillStepDownLevels(run.ZLevel, info.zStep, info.endZ, false);
   if (levels.empty()) {
@@ -322,11 +323,11 @@ PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag) {
     return PocketResult::Refused;
   }
   const ResolutionGuard resolution(kPocketResolution);
-  const ToolpathPtr path = PocketPath(p, zigzag);
+  const ToolpathPtr path = PocketPath(job, outline, p, zigzag);
   if (!path) return PocketResult::Failed;
   Point2 e = p;
   PocketEntryPoint(path.get(), e);
-  MillWriter nc(w, MillSortKey(run.OperationCount, MillToolIndex()));
+  MillWriter nc(w, job);
   WriteMillOpening(nc, e, MillToolMark::DashedCircle);
   for (std::size_t i = 0; i < levels.size(); ++i)
     PocketPass(nc, i + 1 == levels.size(), levels[i], e, !zigzag).Write(path.get());
@@ -350,8 +351,9 @@ void EmptyList(TChildForm& w, const char* warning) {
 
 void PocketCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
+  MillJob job = ProgramMillJob();
   if (rs.step < 3) {
-    MillSetupSteps(w, event, false, kMillInfoPocket);
+    MillSetupSteps(w, job, event, false, kMillInfoPocket);
     if (rs.step == 3) {
       PocketOutlineList().clear();
       AskElement(w);
@@ -420,12 +422,9 @@ void PocketCommand(TChildForm& w, int event) {
       const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
       const bool zigzag = rs.commandCode == kZigzagPocket;
       TheUi().SetBusyCursor(true);
-      const PocketResult result = ComputePocket(w, p, zigzag);
+      const PocketResult result = ComputePocket(w, job, list, p, zigzag);
       TheUi().SetBusyCursor(false);
-      if (result != PocketResult::Refused) {
-        const CamRunState& run = TheCamRunState();
-        LogCamOperation(run.CurrentX, run.CurrentY);
-      }
+      if (result != PocketResult::Refused) LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
       EmptyList(w, nullptr);
       return;
     }

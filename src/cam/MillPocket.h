@@ -12,6 +12,7 @@
 namespace orvel {
 
 class TChildForm;
+struct MillJob;
 struct Toolpath;
 
 /// Segments the outline and its islands may hold together.
@@ -29,9 +30,10 @@ bool PocketOutlineHasDuplicate();
 /// Written; failed after a warning (no region, no path: the operation is logged without
 /// lines); refused after a warning (too many Z levels: nothing is written or logged).
 enum class PocketResult { Written, Failed, Refused };
-/// Computes and writes one pocket operation from PocketOutlineList with start point p;
-/// zigzag selects the zigzag clearing.
-PocketResult ComputePocket(TChildForm& w, Point2 p, bool zigzag);
+/// Computes and writes one pocket operation of the outline (as PocketOutlineList holds it) with
+/// start point p; zigzag selects the zigzag clearing.
+PocketResult ComputePocket(TChildForm& w, MillJob& job, const std::vector<ContourSegment>& outline, Point2 p,
+                           bool zigzag);
 /// The first plunge of the path that carries a point.
 bool PocketEntryPoint(const Toolpath* path, Point2& out);
 

@@ -5,7 +5,8 @@
 // process records of 300 bytes. Every byte of the image is a field here, reserved bytes and
 // the bytes behind a text's terminator included, so a post read and written again is the same
 // file. The program holds one post at a time (TheMillPost); the post editor, its tool and
-// process dialogs, the MILL start dialog and the MILL writers all read and change that one.
+// process dialogs and the MILL start dialog read and change that one, and a MILL step hands it
+// to the writers in its MillJob.
 #pragma once
 
 #include <array>

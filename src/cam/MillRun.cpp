@@ -3,6 +3,7 @@
 
 #include <filesystem>
 
+#include "cam/CamJob.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/MillAssembly.h"
 #include "cam/MillHole.h"
@@ -28,12 +29,12 @@ namespace {
 constexpr int kSearchWindowPen = 33;
 
 /// The full redraw's part of a MILL run: the hole search window, then the tool paths.
-void RedrawMillRun(TChildForm& w, RenderContext& ctx) {
+void RedrawMillRun(TChildForm& w, const CamJob& job, RenderContext& ctx) {
   const HoleSearchArea& area = w.drawing().HoleArea();
   ctx.painter.canvas().SetPenMode(PenMode::NotXor);
   ctx.painter.SelectPen(kLineDotted, kSearchWindowPen, 0);
   ctx.painter.DrawRectangle(area.minX, area.minY, area.maxX, area.maxY);
-  RedrawToolPath(w, ctx);
+  RedrawToolPath(w, job, ctx);
 }
 
 /// Writes an assembly file (text, CR LF); a file that cannot be written costs nothing but
@@ -52,7 +53,8 @@ int MillOutputDigits(const MillPostHeader& header) {
 
 void MillStartCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
-  CamRunState& run = TheCamRunState();
+  const MillJob job = ProgramMillJob();
+  CamRunState& run = job.run;
   if (rs.step == 0) {
     if (!w.link().ChooseMillPost()) {
       w.link().CamRunChanged(kCamNone);
@@ -68,13 +70,13 @@ void MillStartCommand(TChildForm& w, int event) {
     origin = rs.cursorPoint;
   else if (event == kEventEntityPicked)
     origin = w.PointOnPickedEntity(rs.cursorPoint);
-  TakeMachiningOrigin(w, origin);
+  TakeMachiningOrigin(w, run, origin);
   OpenToolPathFile();
-  if (!TheNcWorkFile().Create(ProgramPath("WORK/", "NCDATA.OUT"))) {
+  if (!job.work.Create(ProgramPath("WORK/", "NCDATA.OUT"))) {
     RefuseCamStart(w, kMillStart);
     return;
   }
-  const MillPostHeader& post = TheMillPost().header;
+  const MillPostHeader& post = job.post.header;
   ResetCamRun(run);
   run.DecimalPoint = post.FloatOut != 0;
   run.ArcROutput = post.ROut != 0;
@@ -83,16 +85,17 @@ void MillStartCommand(TChildForm& w, int event) {
   w.EmptyPointInputList();
   w.drawing().HoleArea() = {-kMillSearchLimit, kMillSearchLimit, -kMillSearchLimit, kMillSearchLimit};
   run.CamMode = kCamMill;
-  w.view().camOverlay = [&w](RenderContext& ctx) { RedrawMillRun(w, ctx); };
+  w.view().camOverlay = [&w, paths = CamJob(job)](RenderContext& ctx) { RedrawMillRun(w, paths, ctx); };
   w.link().CamRunChanged(kCamMill);
   w.Redraw(false);
   StartCommand(w, kHoleByCoordinates);
 }
 
 void MillEndCommand(TChildForm& w, int) {
-  CamRunState& run = TheCamRunState();
+  const MillJob job = ProgramMillJob();
+  CamRunState& run = job.run;
   if (TheRunState().step != 0) return;
-  const MillPostHeader& post = TheMillPost().header;
+  const MillPostHeader& post = job.post.header;
   const std::optional<std::string> chosen = AskNcProgramPath(w, post.Ext);
   if (!chosen) {
     StartCommand(w, run.PreviousCommand);
@@ -100,7 +103,7 @@ void MillEndCommand(TChildForm& w, int) {
   }
   const std::string& path = *chosen;
   const std::vector<std::string> ordered =
-      OrderMillLines(KeepActiveMillLines(TheNcWorkFile().Lines(), run), post.ToolOptimize != 0);
+      OrderMillLines(KeepActiveMillLines(job.work.Lines(), run), post.ToolOptimize != 0);
   WriteAssemblyFile("NCDATA.$$1", ordered);
   WriteAssemblyFile("NCDATA.$$2", LinesFromMark(ordered));
   MillProgramNames names{FilePart(run.PostFileName), FilePart(path), std::nullopt};

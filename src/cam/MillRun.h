@@ -2,8 +2,8 @@
 // machining origin; the work file and the tool-path journal opened), the MILL page's buttons
 // and their command codes, the undo of the last operation, and the end, which assembles the
 // active operations' work-file lines into the NC program (MillAssembly.h) and saves it. The
-// MILL writers append their lines to TheNcWorkFile in the MILL dialect and log each operation
-// with LogCamOperation.
+// MILL writers append their lines to their MillJob's work file in the MILL dialect and each
+// command logs its operation with LogCamOperation.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cam/MillInfoRules.h"
+#include "cam/MillPostFile.h"
 #include "cam/NcWorkFile.h"
 #include "cam/PrintfText.h"
 #include "cam/ToolPathJournal.h"
@@ -56,14 +57,9 @@ void Warn(const char* text, bool withStop) {
 
 }  // namespace
 
-std::int32_t& MillToolIndex() {
-  static std::int32_t index = 0;
-  return index;
-}
-
-MillInfoValues& TheMillInfoValues() {
-  static MillInfoValues values;
-  return values;
+MillToolCondition& TheMillToolCondition() {
+  static MillToolCondition condition;
+  return condition;
 }
 
 void SetMillInfoAsk(MillInfoAsk ask, const void* owner) {
@@ -77,32 +73,31 @@ void ResetMillInfoAsk(const void* owner) {
   InfoAskOwner() = nullptr;
 }
 
-bool AskMillInfo(int toolIndex, double depth, int mode) {
-  if (InfoAsk()) return InfoAsk()(toolIndex, depth, mode);
-  MillInfoEditor info(TheMillPost(), TheCamRunState());
+bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode) {
+  if (InfoAsk()) return InfoAsk()(toolIndex, depth, mode, job.tool.values);
+  MillInfoEditor info(job.post, job.run);
   info.ShowMillInfo(toolIndex, depth, mode);
   if (!info.OkBtnClick()) return false;
-  TheMillInfoValues() = {info.MillInfoRapidZ, info.MillInfoFinishAllowance, info.MillInfoEndZ, info.MillInfoXYStep,
-                         info.MillInfoZStep};
+  job.tool.values = info.Confirmed();
   return true;
 }
 
-const ToolRecord& CurrentMillTool() {
-  const std::int32_t i = MillToolIndex();
+const ToolRecord& CurrentMillTool(const MillJob& job) {
+  const std::int32_t i = job.tool.toolIndex;
   if (i < 0 || i >= kToolCount) return FreeMillTool();
-  return TheMillPost().tools[static_cast<std::size_t>(i)];
+  return job.post.tools[static_cast<std::size_t>(i)];
 }
 
 namespace {
-std::size_t Material() {
-  const std::int32_t m = TheCamRunState().ConditionIndex;
+std::size_t Material(const CamRunState& run) {
+  const std::int32_t m = run.ConditionIndex;
   return static_cast<std::size_t>(m >= 0 && m < kMaterialCount ? m : 0);
 }
 }  // namespace
 
-int MillFeed() { return CurrentMillTool().F[Material()]; }
-int MillSpindle() { return CurrentMillTool().S[Material()]; }
-int MillZFeed() { return static_cast<int>(CurrentMillTool().zOver * 0.01 * MillFeed()); }
+int MillFeed(const MillJob& job) { return CurrentMillTool(job).F[Material(job.run)]; }
+int MillSpindle(const MillJob& job) { return CurrentMillTool(job).S[Material(job.run)]; }
+int MillZFeed(const MillJob& job) { return static_cast<int>(CurrentMillTool(job).zOver * 0.01 * MillFeed(job)); }
 
 LeadArc ComputeLeadArc(Point2 a, Point2 s, bool turnLeft) {
   const UnitVectorResult u = UnitVector(a, s);
@@ -119,26 +114,38 @@ LeadArc ComputeLeadArc(Point2 a, Point2 s, bool turnLeft) {
   return arc;
 }
 
-MillWriter::MillWriter(TChildForm& w, std::string key)
-    : w_(w), run_(TheCamRunState()), key_(std::move(key)), form_(NcNumberFormOf(run_)),
-      cur_{run_.CurrentX, run_.CurrentY} {}
+bool CompensatedLeadInFollows(const LeadArc& arc, Point2 a, Point2 s, double r, bool toolLeft, bool turnLeft) {
+  // On the outer side of the arc the corner at P3 is an outside one and the arc only grows.
+  if (toolLeft != turnLeft) return true;
+  if (arc.radius <= r) return false;
+  const UnitVectorResult d = UnitVector(a, arc.leadIn);
+  const Point2 n = toolLeft ? Point2{-d.uy, d.ux} : Point2{d.uy, -d.ux};
+  const Point2 end{s.x + r * (arc.centre.x - s.x) / arc.radius, s.y + r * (arc.centre.y - s.y) / arc.radius};
+  return n.x * (end.x - a.x) + n.y * (end.y - a.y) > r;
+}
 
-const MillPostHeader& MillWriter::header() const { return TheMillPost().header; }
+MillWriter::MillWriter(TChildForm& w, MillJob& job)
+    : w_(w), job_(job), key_(MillSortKey(job.run.OperationCount, job.tool.toolIndex)), form_(NcNumberFormOf(job.run)),
+      cur_{job.run.CurrentX, job.run.CurrentY} {}
 
-std::string MillWriter::Xy(Point2 p) const { return "X" + Num(p.x - run_.OriginX) + "Y" + Num(p.y - run_.OriginY); }
+const MillPostHeader& MillWriter::header() const { return job_.post.header; }
+
+std::string MillWriter::Xy(Point2 p) const {
+  return "X" + Num(p.x - job_.run.OriginX) + "Y" + Num(p.y - job_.run.OriginY);
+}
 
 std::string MillWriter::Ij(Point2 c, Point2 from) const { return "I" + Num(c.x - from.x) + "J" + Num(c.y - from.y); }
 
-void MillWriter::Line(char mark, const std::string& text) { TheNcWorkFile().WriteLine(key_ + mark + text); }
+void MillWriter::Line(char mark, const std::string& text) { job_.work.WriteLine(key_ + mark + text); }
 
 void MillWriter::Record(int kind, int pen, double a, double b, double c, double d, double e) {
-  RecordToolPathSegment(w_, kind, pen, a, b, c, d, e);
+  RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
 }
 
 void MillWriter::RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }
 
 void MillWriter::ToolCircle(Point2 p) {
-  Record(kPathDashedCircle, kMillToolMarkPen, p.x, p.y, run_.ConfirmedToolDiameter / 2);
+  Record(kPathDashedCircle, kMillToolMarkPen, p.x, p.y, job_.run.ConfirmedToolDiameter / 2);
 }
 
 void MillWriter::RecordArc(bool ccw, Point2 c, double r, Point2 from, Point2 to, int pen) {
@@ -149,12 +156,14 @@ void MillWriter::RecordArc(bool ccw, Point2 c, double r, Point2 from, Point2 to,
 }
 
 void WriteMillOpening(MillWriter& nc, Point2 p, MillToolMark mark) {
-  const ToolRecord& tool = CurrentMillTool();
+  const MillJob& job = nc.job();
+  const ToolRecord& tool = CurrentMillTool(job);
   const MillPostHeader& h = nc.header();
   nc.Line(kMarkToolChange, PrintfText("%03i", tool.T));
   for (const auto& line : h.toolStartCode)
     if (line[0] != 0) nc.Line(kMarkToolStart, SlotText(line));
-  nc.Line(kMarkToolStart, PrintfText("(T%02i ", tool.T) + ToolDisplayName(MillToolIndex()) + PrintfText(" H%02i)", tool.H));
+  nc.Line(kMarkToolStart,
+          PrintfText("(T%02i ", tool.T) + ToolDisplayName(job.post, job.tool.toolIndex) + PrintfText(" H%02i)", tool.H));
   nc.Line(kMarkPlain, "G90G00" + nc.Xy(p));
   nc.RecordMove(kPathRapid, kPathPen, nc.cur(), p);
   if (mark == MillToolMark::DashedCircle) nc.ToolCircle(p);
@@ -168,10 +177,10 @@ void WriteMillOpening(MillWriter& nc, Point2 p, MillToolMark mark) {
   } else if (h.AtcMode == 2) {
     nc.Line(kMarkToolEnd, "G92Z" + nc.Num(h.InitZ));
   }
-  nc.Line(kMarkPlain, PrintfText("S%i", MillSpindle()));
+  nc.Line(kMarkPlain, PrintfText("S%i", MillSpindle(job)));
   nc.Line(kMarkToolStart, "M03");
   if (tool.M != 0) nc.Line(kMarkToolStart, PrintfText("M%02i", tool.M));
-  nc.Line(kMarkPlain, "Z" + nc.Num(TheMillInfoValues().rapidZ));
+  nc.Line(kMarkPlain, "Z" + nc.Num(job.tool.values.rapidZ));
 }
 
 void WriteMillClosing(MillWriter& nc, bool toolEndOnly) {
@@ -207,7 +216,7 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
     } else {
       continue;
     }
-    if (feedOnFirst && first) text += PrintfText("F%i", MillFeed());
+    if (feedOnFirst && first) text += PrintfText("F%i", MillFeed(nc.job()));
     first = false;
     nc.Line(kMarkPlain, text);
     if (record) nc.ToolCircle(end);
@@ -216,28 +225,28 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
   return state;
 }
 
-bool AcceptMillToolNumber(double v, bool withStop) {
+bool AcceptMillToolNumber(MillJob& job, double v, bool withStop) {
   if (!(v > 0 && v < kMaxToolNumber + 1) || static_cast<int>(v) < 1) {
     Warn("工具番号がおかしい", withStop);
     return false;
   }
   const int index = static_cast<int>(v) - 1;
-  const double dia = TheMillPost().tools[static_cast<std::size_t>(index)].diameter;
+  const double dia = job.post.tools[static_cast<std::size_t>(index)].diameter;
   if (!(dia >= kMinToolDiameter && dia <= kMaxToolDiameter)) {
     Warn("工具径登録値がおかしい", withStop);
     return false;
   }
-  MillToolIndex() = index;
-  TheCamRunState().ConfirmedToolDiameter = dia;
+  job.tool.toolIndex = index;
+  job.run.ConfirmedToolDiameter = dia;
   return true;
 }
 
-bool AcceptMillDepth(double depth, bool withStop) {
+bool AcceptMillDepth(CamRunState& run, double depth, bool withStop) {
   if (!(depth >= 0 && depth < kMaxDepth)) {
     Warn("深さの値がおかしい", withStop);
     return false;
   }
-  TheCamRunState().MachiningDepth = depth;
+  run.MachiningDepth = depth;
   return true;
 }
 
@@ -249,7 +258,7 @@ void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int
   TheRunState().step = step;
 }
 
-void MillSetupSteps(TChildForm& w, int event, bool withStop, int infoMode) {
+void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int infoMode) {
   RunState& rs = TheRunState();
   const std::string stop = withStop ? "。" : "";
   if (rs.step == 0) {
@@ -261,12 +270,12 @@ void MillSetupSteps(TChildForm& w, int event, bool withStop, int infoMode) {
     return;
   }
   if (rs.step == 1) {
-    if (!AcceptMillToolNumber(rs.typedValue, withStop)) return;
+    if (!AcceptMillToolNumber(job, rs.typedValue, withStop)) return;
     AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
     return;
   }
-  if (!AcceptMillDepth(rs.typedValue, withStop)) return;
-  if (!AskMillInfo(MillToolIndex(), rs.typedValue, infoMode)) {
+  if (!AcceptMillDepth(job.run, rs.typedValue, withStop)) return;
+  if (!AskMillInfo(job, job.tool.toolIndex, rs.typedValue, infoMode)) {
     StartCommand(w, -1);
     return;
   }

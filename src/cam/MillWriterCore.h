@@ -2,7 +2,8 @@
 // opening lines of an operation (tool call, positioning, length offset, spindle, R point), its
 // closing lines, the writer of a traced contour's moves and the geometry of the 30-degree lead
 // arcs. Also the pieces every MILL machining command shares before it writes: the current tool,
-// the tool-number and depth checks, and the tool-condition dialog's confirmed values.
+// the tool-number and depth checks, and the tool-condition dialog's confirmed values. Every
+// piece works on the MillJob its step function built.
 //
 // X and Y words are relative to the run's machining origin, I and J to the start of the move,
 // Z words absolute; every number passes through FormatNcCoordinate.
@@ -13,8 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "cam/CamJob.h"
 #include "cam/CamRunState.h"
 #include "cam/MillAssembly.h"
+#include "cam/MillInfoRules.h"
 #include "cam/MillRun.h"
 #include "cam/MillPostFile.h"
 #include "cam/NcNumber.h"
@@ -32,36 +35,32 @@ inline constexpr int kMillToolMarkPen = 33;
 /// The tool mark drawn where an opening positions the tool.
 enum class MillToolMark { None, DashedCircle, SolidCircle };
 
-/// The current tool (0-based) of the MILL machining commands.
-std::int32_t& MillToolIndex();
-
-/// The tool-condition dialog's values as confirmed with OK (mm).
-struct MillInfoValues {
-  double rapidZ = 0;
-  double finishAllowance = 0;
-  double endZ = 0;
-  double xyStep = 0;
-  double zStep = 0;
+/// What the MILL machining commands keep between their steps: the current tool (0-based) and
+/// its conditions as the tool-condition dialog confirmed them.
+struct MillToolCondition {
+  std::int32_t toolIndex = 0;
+  MillInfoValues values;
 };
-MillInfoValues& TheMillInfoValues();
+MillToolCondition& TheMillToolCondition();
 
 /// Shows the tool-condition dialog for the tool, depth and mode (MillInfoMode); true after OK,
-/// with its values in TheMillInfoValues.
-using MillInfoAsk = std::function<bool(int toolIndex, double depth, int mode)>;
+/// with its values in confirmed.
+using MillInfoAsk = std::function<bool(int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
 /// The main window's dialog, installed by its owner; without one (a test, a tool) the proposed
 /// values are confirmed as they stand, as an OK without changes would.
 void SetMillInfoAsk(MillInfoAsk ask, const void* owner);
 /// Removes the dialog when owner installed it.
 void ResetMillInfoAsk(const void* owner);
-bool AskMillInfo(int toolIndex, double depth, int mode);
+/// The dialog for the job's post and run; true after OK, with its values in job.tool.values.
+bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode);
 
-/// The ToolRecord of the current tool (a free record for an index outside the table).
-const ToolRecord& CurrentMillTool();
+/// The ToolRecord of the job's current tool (a free record for an index outside the table).
+const ToolRecord& CurrentMillTool(const MillJob& job);
 /// The current tool's feed and spindle speed for the run's material, and the Z feed
 /// (the plunge percentage of the feed, truncated).
-int MillFeed();
-int MillSpindle();
-int MillZFeed();
+int MillFeed(const MillJob& job);
+int MillSpindle(const MillJob& job);
+int MillZFeed(const MillJob& job);
 
 /// The lead arcs from approach point A to start point S: centre P1 and radius 0.75 |S - A|;
 /// lead-in point P3 and lead-out point Q3 lie 30 degrees before and after S on that circle.
@@ -72,14 +71,25 @@ struct LeadArc {
   Point2 leadOut;
 };
 LeadArc ComputeLeadArc(Point2 approach, Point2 start, bool turnLeft);
+/// True when a controller's cutter compensation (tool radius r, on the left of the path when
+/// toolLeft) can follow the straight move A -> P3 and the lead-in arc P3 -> S (counter-clockwise
+/// when turnLeft). With the tool on the arc's centre side the corner at P3 is an inside corner:
+/// the compensated line meets the arc shrunk by r, and unless it does so before the arc's end
+/// the controller runs round almost the whole circle (or alarms), so the arc must be larger
+/// than r and S moved by r towards the centre must lie more than r from the line, on the tool's
+/// side.
+bool CompensatedLeadInFollows(const LeadArc& arc, Point2 approach, Point2 start, double r, bool toolLeft,
+                              bool turnLeft);
 
-/// One MILL operation being written: its key, the number form, the current point.
+/// One MILL operation being written into the job's work file: its key (MillSortKey of the run's
+/// operation and the current tool), the number form, the current point.
 class MillWriter {
  public:
-  MillWriter(TChildForm& w, std::string key);
+  MillWriter(TChildForm& w, MillJob& job);
 
   TChildForm& window() { return w_; }
-  CamRunState& run() { return run_; }
+  MillJob& job() { return job_; }
+  CamRunState& run() { return job_.run; }
   const MillPostHeader& header() const;
   const std::string& key() const { return key_; }
   Point2 cur() const { return cur_; }
@@ -99,7 +109,7 @@ class MillWriter {
 
  private:
   TChildForm& w_;
-  CamRunState& run_;
+  MillJob& job_;
   std::string key_;
   NcNumberForm form_;
   Point2 cur_;
@@ -118,11 +128,11 @@ void WriteMillClosing(MillWriter& nc, bool toolEndOnly = false);
 int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, bool feedOnFirst, bool record);
 
 /// The tool number check of the MILL commands: 0 < v < 257 and a registered diameter of 0.1
-/// to 300. Sets the tool index and ConfirmedToolDiameter; false after the warning (the text
-/// ends in "。" when withStop).
-bool AcceptMillToolNumber(double v, bool withStop);
+/// to 300. Sets the job's tool index and ConfirmedToolDiameter; false after the warning (the
+/// text ends in "。" when withStop).
+bool AcceptMillToolNumber(MillJob& job, double v, bool withStop);
 /// 0 <= depth < 300; sets MachiningDepth; false after the warning.
-bool AcceptMillDepth(double depth, bool withStop);
+bool AcceptMillDepth(CamRunState& run, double depth, bool withStop);
 
 /// The element masks and the point input of the milling commands' steps.
 inline constexpr std::int32_t kMillElementMask = kPickLines | kPickCircles | kPickArcs;
@@ -136,7 +146,7 @@ void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
 /// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the
 /// dialog was confirmed; the caller then asks for its element.
-void MillSetupSteps(TChildForm& w, int event, bool withStop, int infoMode);
+void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int infoMode);
 
 /// The Z levels of a step-down, from ZLevel by the Z step to the end Z (the last one); with
 /// rounded, a level within 4-decimal rounding of the end Z is the end Z. Empty when more than

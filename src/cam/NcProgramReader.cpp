@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "document/ChildForm.h"
 #include "document/Drawing.h"
@@ -19,6 +21,10 @@ namespace {
 constexpr double kTwoPi = 2 * std::numbers::pi;
 /// S-E this near the diameter: the centre is their midpoint.
 constexpr double kDiameterTolerance = 0.001;
+constexpr double kMmPerInch = 25.4;
+/// The least input increments a number without a decimal point counts in.
+constexpr double kMetricIncrement = 0.001;
+constexpr double kInchIncrement = 0.0001;
 /// A program larger than this is not an NC program this reader takes.
 constexpr std::size_t kMaxProgramBytes = std::size_t{256} << 20;
 
@@ -31,6 +37,73 @@ double ReadNumber(std::string_view text) {
   // A text that is no number (a lone '-', "1-2") reads as far as it goes, else 0.
   std::from_chars(text.data(), text.data() + text.size(), v);
   return std::isfinite(v) ? v : 0;
+}
+
+/// The address letter of c in upper case, or 0 when c is no letter.
+char WordLetter(char c) {
+  if (c >= 'A' && c <= 'Z') return c;
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  return 0;
+}
+
+/// The block's text without its comments: "(...)" (to the line's end when unclosed) and
+/// everything from ';'.
+std::string WithoutComments(std::string_view line) {
+  std::string out;
+  for (std::size_t at = 0; at < line.size(); ++at) {
+    if (line[at] == ';') break;
+    if (line[at] == '(') {
+      const std::size_t close = line.find(')', at);
+      if (close == std::string_view::npos) break;
+      at = close;
+      continue;
+    }
+    out += line[at];
+  }
+  return out;
+}
+
+/// Calls f with each block of the program text: its lines, '%' lines left out, comments
+/// taken out.
+template <typename F>
+void ForEachNcBlock(std::string_view text, F&& f) {
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    if (line.find('%') != std::string_view::npos) continue;
+    f(WithoutComments(line));
+  }
+}
+
+/// A coordinate word (X, Y, I, J, R) as written: its value and whether it had a point.
+struct CoordinateWord {
+  char letter;
+  double value;
+  bool point;
+};
+
+/// The words of a block in order, and its coordinate words.
+void ReadWords(std::string_view line, std::vector<NcWord>& words, std::vector<CoordinateWord>& coordinates) {
+  for (std::size_t at = 0; at < line.size();) {
+    const char letter = WordLetter(line[at++]);
+    if (letter == 0) continue;
+    const std::size_t from = at;
+    while (at < line.size() && IsNumberChar(line[at])) ++at;
+    const std::string_view number = line.substr(from, at - from);
+    const double value = ReadNumber(number);
+    words.push_back({letter, value});
+    if (letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' || letter == 'R')
+      coordinates.push_back({letter, value, number.find('.') != std::string_view::npos});
+  }
+}
+
+/// A G word of the block with this number.
+bool HasG(const std::vector<NcWord>& words, int number) {
+  for (const NcWord& w : words)
+    if (w.letter == 'G' && std::trunc(w.value) == number) return true;
+  return false;
 }
 
 void AddMoveLine(Drawing& d, int lineType, Point2 s, Point2 e) {
@@ -68,7 +141,10 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
     } else {
       const Intersections meet = CircleCircleIntersection(s, r, e, r);
       if (meet.count < 1) {
+        // The block still ends at its end point: later moves start from there.
         st.arcError = true;
+        st.currentX = e.x;
+        st.currentY = e.y;
         return;
       }
       // A positive R takes the arc of at most half a turn: the centre right of S→E for G02.
@@ -88,12 +164,15 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
 
 void Move(NcReaderState& st, Drawing& d) {
   if (st.motion >= 2) {
+    ++st.moves;
     ArcMove(st, d, st.motion == 2);
     return;
   }
   const Point2 s{st.currentX, st.currentY};
   const Point2 e = st.absolute ? Point2{st.hasX ? st.x : s.x, st.hasY ? st.y : s.y}
                                : Point2{s.x + st.x, s.y + st.y};
+  // A move to where the tool stands (G92 X Y does one) is no move.
+  if (e != s) ++st.moves;
   AddMoveLine(d, st.motion == 0 ? kNcRapidLineType : kNcCutLineType, s, e);
   st.currentX = e.x;
   st.currentY = e.y;
@@ -105,26 +184,36 @@ int ParseNcBlock(std::string_view line, NcReaderState& s) {
   s.words.clear();
   s.hasX = s.hasY = s.hasI = s.hasJ = s.hasR = false;
   s.x = s.y = s.i = s.j = s.r = 0;
-  for (std::size_t at = 0; at < line.size();) {
-    const char letter = line[at++];
-    if (letter < 'A' || letter > 'Z') continue;
-    const std::size_t from = at;
-    while (at < line.size() && IsNumberChar(line[at])) ++at;
-    const std::string_view number = line.substr(from, at - from);
-    double value = ReadNumber(number);
-    s.words.push_back({letter, value});
-    // Without a point the number counts in thousandths of a millimetre.
-    if (number.find('.') == std::string_view::npos) value *= 0.001;
-    switch (letter) {
-      case 'X': s.x = value; s.hasX = true; break;
-      case 'Y': s.y = value; s.hasY = true; break;
-      case 'I': s.i = value; s.hasI = true; break;
-      case 'J': s.j = value; s.hasJ = true; break;
-      case 'R': s.r = value; s.hasR = true; break;
-      default: break;
+  std::vector<CoordinateWord> coordinates;
+  ReadWords(line, s.words, coordinates);
+  // The block's unit applies to its own coordinates.
+  if (HasG(s.words, 20)) s.inches = true;
+  if (HasG(s.words, 21)) s.inches = false;
+  const double unit = s.inches ? kMmPerInch : 1.0;
+  const double increment = s.inches ? kInchIncrement : kMetricIncrement;
+  for (const CoordinateWord& c : coordinates) {
+    const double mm = c.value * (c.point || s.wholeUnits ? 1.0 : increment) * unit;
+    switch (c.letter) {
+      case 'X': s.x = mm; s.hasX = true; break;
+      case 'Y': s.y = mm; s.hasY = true; break;
+      case 'I': s.i = mm; s.hasI = true; break;
+      case 'J': s.j = mm; s.hasJ = true; break;
+      default: s.r = mm; s.hasR = true; break;
     }
   }
   return static_cast<int>(s.words.size());
+}
+
+bool NcProgramUsesDecimalPoint(std::string_view text) {
+  bool found = false;
+  ForEachNcBlock(text, [&](const std::string& block) {
+    std::vector<NcWord> words;
+    std::vector<CoordinateWord> coordinates;
+    ReadWords(block, words, coordinates);
+    if (HasG(words, 4)) return;
+    for (const CoordinateWord& c : coordinates) found = found || c.point;
+  });
+  return found;
 }
 
 void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
@@ -149,21 +238,19 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
 
 void ReadNcProgramText(std::string_view text, Drawing& d) {
   NcReaderState s;
+  s.wholeUnits = NcProgramUsesDecimalPoint(text);
   const int lineType = TheCurrentAttributes().lineType;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (line.find('%') != std::string_view::npos) continue;
-    line = line.substr(0, line.find('('));
-    if (ParseNcBlock(line, s) > 0) ExecuteNcBlock(s, d);
-    if (s.arcError) {
+  bool arcErrorShown = false;
+  ForEachNcBlock(text, [&](const std::string& block) {
+    if (ParseNcBlock(block, s) > 0) ExecuteNcBlock(s, d);
+    if (s.arcError && !arcErrorShown) {
       TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
-      s.arcError = false;
+      arcErrorShown = true;
     }
-  }
+    s.arcError = false;
+  });
   TheCurrentAttributes().lineType = lineType;
+  if (s.moves == 0) TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 bool ReadNcProgram(TChildForm& w, const std::string& path) {

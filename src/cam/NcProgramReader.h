@@ -1,10 +1,14 @@
 // The NC program reader: the X-Y tool path of an NC program (G00-G03 with X, Y, I, J, R,
-// absolute and incremental mode, G92) added to a drawing as lines, arcs and circles; rapid
-// moves get line type 2, the rest line type 0. Each line of the program is one block, read
-// whole; a line holding '%' is skipped and text from '(' on is a comment. A word is an
-// upper-case letter and the digits, signs and '.' after it; X, Y, I, J and R without a decimal
-// point count in thousandths of a millimetre. Z moves, feeds and other words are read but
-// not drawn.
+// absolute and incremental mode, G92, G20/G21 units) added to a drawing as lines, arcs and
+// circles; rapid moves get line type 2, the rest line type 0. Each line of the program is one
+// block, read whole; a line holding '%' is skipped, "(...)" is a comment and so is the rest of
+// a line from ';'. A word is a letter, in either case (lower-case words are plain G-code), and
+// the digits, signs and '.' after it. X, Y, I, J and R without a decimal point count in the
+// least input increment (0.001 mm, 0.0001 inch), as this program's integer posts write them,
+// unless the program writes such words with a decimal point elsewhere: a program written with
+// points (LinuxCNC's and most hand-written ones) means whole units by a number without one.
+// Inch values are converted to millimetres. Z moves, feeds and other words are read but not
+// drawn.
 #pragma once
 
 #include <cstdint>
@@ -29,23 +33,32 @@ struct NcReaderState {
   double x = 0, y = 0, i = 0, j = 0, r = 0;  // mm
   int motion = 0;  // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
   bool absolute = true;
+  bool inches = false;     // G20 in force (G21 ends it)
+  bool wholeUnits = false; // a number without a point counts in mm or inches, not increments
   double currentX = 0, currentY = 0;
   bool arcError = false;
+  int moves = 0;  // blocks that moved the tool in X or Y (or cut a whole circle)
 };
 
 inline constexpr const char* kNcOpenFailedText = "ＮＣファイルオープンできません";
 inline constexpr const char* kNcArcErrorText = "円弧半径異常";
+/// Shown when a program holds no X-Y move at all, so the drawing stays empty.
+inline constexpr const char* kNcNoMoveText = "ＮＣファイルに移動指令がありません";
 /// Line types of rapid and of cutting moves.
 inline constexpr int kNcRapidLineType = 2;
 inline constexpr int kNcCutLineType = 0;
 
-/// Fills the block's words and registers from one line (its comment already cut off); the
-/// number of words.
+/// Fills the block's words and registers (mm) from one line (its comments already taken out);
+/// a G20 or G21 of the block changes the units first. The number of words.
 int ParseNcBlock(std::string_view line, NcReaderState& s);
+/// True when the program writes an X, Y, I, J or R word with a decimal point outside a dwell
+/// block (G04's X is a time): its numbers without a point then count in whole units.
+bool NcProgramUsesDecimalPoint(std::string_view text);
 /// Applies the parsed block: modal G codes, then the motion, adding to d.
 void ExecuteNcBlock(NcReaderState& s, Drawing& d);
-/// Reads a whole program text into d; every arc with an R that has no centre shows
-/// "円弧半径異常" once.
+/// Reads a whole program text into d. An arc with an R that has no centre moves the tool to its
+/// end point without drawing; the first such arc shows "円弧半径異常", the program's later
+/// ones nothing more. A program without any X-Y move shows kNcNoMoveText.
 void ReadNcProgramText(std::string_view text, Drawing& d);
 /// Reads the program file into the window's drawing; false after "ＮＣファイルオープンできません"
 /// when it cannot be read.

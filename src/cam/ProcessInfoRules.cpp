@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cam/PostTableGrid.h"
+#include "cam/PostText.h"
 #include "cam/ToolTableRules.h"
 #include "platform/Encoding.h"
 #include "platform/NumberFormat.h"
@@ -25,8 +26,11 @@ bool HasTool(std::int16_t number) { return number >= 1 && number <= kToolCount; 
 }  // namespace
 
 int FindProcess(const MillPostFile& post, const std::string& cp932Name) {
+  // The process dialog stores a name as typed and the hole commands upper-case what they are
+  // given, so both sides are compared upper-cased.
+  const std::string wanted = UpperCp932(cp932Name);
   for (int i = 0; i < kProcessCount; ++i)
-    if (SlotText(post.processes[i].name) == cp932Name) return i;
+    if (UpperCp932(SlotText(post.processes[i].name)) == wanted) return i;
   ShowWarning("行程名「" + Cp932ToUtf8(cp932Name) + "」は未登録です");
   return -1;
 }

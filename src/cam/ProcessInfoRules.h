@@ -14,8 +14,8 @@
 
 namespace orvel {
 
-/// The first process whose name equals name byte for byte; -1 after the warning
-/// "行程名「name」は未登録です".
+/// The first process whose name equals name with the ASCII letters of both upper-cased (the
+/// CP932 way, UpperCp932); -1 after the warning "行程名「name」は未登録です".
 int FindProcess(const MillPostFile& post, const std::string& cp932Name);
 
 /// Z of the R point: ZLevel + rapidZ, not below the work's underside.

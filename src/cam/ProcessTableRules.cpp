@@ -124,7 +124,7 @@ std::vector<std::string> ProcessTableEditor::ProcessListLines(const std::string&
   lines.push_back(PrintfText("    ORVEL32 POST PROCESSOR PROCESS LIST (%s)",
                              Utf8ToCp932(postCaption).c_str()));
   lines.emplace_back();  // the title format ends in a line break of its own
-  lines.push_back(Utf8ToCp932(" NO  NAME SEQ   T     TOOL        R     FAC  G99 ∇ MACRO"));
+  lines.push_back(Utf8ToCp932(" NO  NAME SEQ   T     SPEC        R     FAC  G99 ∇ MACRO"));
   const std::string rule(kProcessListRule, '-');
   lines.push_back(rule);
   for (int i = 0; i < kProcessCount; ++i) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "cam/CamJob.h"
 #include "cam/CamRunState.h"
 #include "document/ByteOrder.h"
 #include "document/ChildForm.h"
@@ -136,9 +137,9 @@ void DrawToolPathRecord(RenderContext& ctx, const ToolPathRecord& r) {
   }
 }
 
-void RecordToolPathSegment(TChildForm& w, int kind, int pen, double v1, double v2, double v3,
-                           double v4, double v5) {
-  CamRunState& run = TheCamRunState();
+void RecordToolPathSegment(TChildForm& w, const CamJob& job, int kind, int pen, double v1, double v2,
+                           double v3, double v4, double v5) {
+  CamRunState& run = job.run;
   ToolPathRecord r;
   r.kind = static_cast<std::uint8_t>(kind);
   r.pen = pen;
@@ -148,15 +149,15 @@ void RecordToolPathSegment(TChildForm& w, int kind, int pen, double v1, double v
   ctx.painter.canvas().SetPenMode(PenMode::Copy);
   DrawToolPathRecord(ctx, r);
   w.screen().Invalidate();
-  TheToolPathJournal().Write(run.ToolPathRecordCount, r);
+  job.journal.Write(run.ToolPathRecordCount, r);
   ++run.ToolPathRecordCount;
 }
 
-void RedrawToolPath(TChildForm& w, RenderContext& ctx) {
+void RedrawToolPath(TChildForm& w, const CamJob& job, RenderContext& ctx) {
   ctx.painter.canvas().SetPenMode(PenMode::Copy);
   if (w.drawing().Origin().active) DrawLocalOriginMark(w.view(), w.drawing(), false);
-  const CamRunState& run = TheCamRunState();
-  TheToolPathJournal().ForEach([&](const ToolPathRecord& r) {
+  const CamRunState& run = job.run;
+  job.journal.ForEach([&](const ToolPathRecord& r) {
     if (r.operation < 0 || r.operation >= kCamOperationSlots) return;
     if (!run.OperationActive[static_cast<std::size_t>(r.operation)]) return;
     DrawToolPathRecord(ctx, r);

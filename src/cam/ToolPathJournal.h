@@ -15,6 +15,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CamJob;
 struct RenderContext;
 
 /// Record kinds: how a move is drawn.
@@ -75,12 +76,13 @@ ToolPathJournal& TheToolPathJournal();
 /// goes on without it.
 void OpenToolPathFile();
 void CloseToolPathFile();
-/// Draws the move now and records it with the current operation number.
-void RecordToolPathSegment(TChildForm& w, int kind, int pen, double v1, double v2, double v3,
-                           double v4, double v5);
-/// Draws the machining origin's mark and every recorded move of an active operation, opaque,
-/// through ctx (the full redraw's context).
-void RedrawToolPath(TChildForm& w, RenderContext& ctx);
+/// Draws the move now and records it in the job's journal with the run's current operation
+/// number.
+void RecordToolPathSegment(TChildForm& w, const CamJob& job, int kind, int pen, double v1, double v2,
+                           double v3, double v4, double v5);
+/// Draws the machining origin's mark and every move the job's journal holds of an operation
+/// active in its run, opaque, through ctx (the full redraw's context).
+void RedrawToolPath(TChildForm& w, const CamJob& job, RenderContext& ctx);
 /// One record as the journal draws it.
 void DrawToolPathRecord(RenderContext& ctx, const ToolPathRecord& r);
 /// A line with an arrowhead at its end, and an arc (counter-clockwise from angle1 to angle2)

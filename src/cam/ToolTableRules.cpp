@@ -49,8 +49,6 @@ std::string ToolDisplayName(const MillPostFile& post, int index) {
   return ToolTypePrefix(tool.ToolType) + Shortest(tool.diameter);
 }
 
-std::string ToolDisplayName(int index) { return ToolDisplayName(TheMillPost(), index); }
-
 ToolForm ToolFormOf(const ToolRecord& t) {
   ToolForm f;
   f.toolType = t.ToolType >= 0 && t.ToolType < kToolTypeCount ? t.ToolType : -1;
@@ -189,7 +187,7 @@ std::vector<std::string> ToolTableEditor::ToolListLines(const std::string& postC
                              Utf8ToCp932(postCaption).c_str()));
   lines.emplace_back();  // the title format ends in a line break of its own
   lines.push_back(
-      " NO    TOOL      T   H   M  G1  Q1    G2  Q2    S1   F1   S2   F2   S3   F3   S4   F4   S5   F5");
+      " NO    SPEC      T   H   M  G1  Q1    G2  Q2    S1   F1   S2   F2   S3   F3   S4   F4   S5   F5");
   const std::string rule(kToolListRule, '-');
   lines.push_back(rule);
   int last = 0;

@@ -29,8 +29,6 @@ const char* ToolTypeCaption(int toolType);
 /// and the diameter as its shortest decimal text ("DRIL-10", "DRIL-8.5"); a type outside 0-13
 /// gives the diameter alone.
 std::string ToolDisplayName(const MillPostFile& post, int index);
-/// ToolDisplayName of the program's post.
-std::string ToolDisplayName(int index);
 
 /// The dialog's fields of one tool: texts as typed, item indexes of the two radio groups.
 struct ToolForm {

@@ -36,7 +36,7 @@
 namespace orvel {
 
 /// Settings the window's framework reads besides the drawing's own: the automatic backup
-/// period (AutoSave) and the program folder that holds Draw/BackUp.
+/// period (AutoSave) and the program folder that holds DRAW/BackUp.
 struct WindowSettings {
   int autoSave = 256;
   std::filesystem::path programFolder;

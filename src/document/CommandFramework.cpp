@@ -3,6 +3,7 @@
 #include "document/CommandFramework.h"
 
 #include "platform/NumberFormat.h"
+#include "platform/ProgramFolder.h"
 
 #include <charconv>
 #include <cmath>
@@ -69,7 +70,8 @@ void RunAutomaticBackup(TChildForm& w) {
   // Without a program folder there is nowhere to put the backup; a relative path would land
   // in whatever the working folder happens to be.
   if (w.settings().programFolder.empty()) return;
-  SaveDrawing(w, w.settings().programFolder / "Draw" / "BackUp" / FileNamePart(w.caption));
+  SaveDrawing(w, std::filesystem::path(PathNoCase(w.settings().programFolder.string(), kBackupFolder)) /
+                    FileNamePart(w.caption));
 }
 
 }  // namespace
@@ -230,14 +232,25 @@ void ClearWindowReadOuts() {
   g_shownX = g_shownY = NAN;
 }
 
+namespace {
+
+// A coordinate of the read-out: a value that rounds to zero reads 0, never -0.
+std::string CoordinateText(double v) {
+  std::string text = FormatFixedTrim(v, 3);
+  if (text == "-0") text = "0";
+  return text;
+}
+
+}  // namespace
+
 void ShowCursorPosition(TChildForm&, double x, double y) {
   if (!(x == g_shownX)) {
     g_shownX = x;
-    TheUi().SetStatusText(kPanelX, "X " + FormatFixedTrim(x, 3));
+    TheUi().SetStatusText(kPanelX, "X " + CoordinateText(x));
   }
   if (!(y == g_shownY)) {
     g_shownY = y;
-    TheUi().SetStatusText(kPanelY, "Y " + FormatFixedTrim(y, 3));
+    TheUi().SetStatusText(kPanelY, "Y " + CoordinateText(y));
   }
 }
 

@@ -34,6 +34,15 @@ constexpr const char* kNewPageText = "新規ページを作成しますか？";
 constexpr const char* kAllSettingsText = "現ページの設定を他のページ全てに反映させますか？";
 constexpr const char* kScaleRangeText = "入力されている図面倍率の値が範囲外です。";
 constexpr const char* kPaperNames[] = {"A0", "A1", "A2", "A3", "A4"};
+// The grid's cells are CP932, as the page and title-frame names beside them are.
+const std::string& LandscapeText() {
+  static const std::string text = Utf8ToCp932("横");
+  return text;
+}
+const std::string& PortraitText() {
+  static const std::string text = Utf8ToCp932("縦");
+  return text;
+}
 
 MsgResult Ask(const std::string& text, MsgIcon icon, MsgButtons buttons) {
   return TheUi().MessageBox(text, TheRunState().messageCaption, icon, buttons);
@@ -144,7 +153,7 @@ std::string PageManager::Cell(int page, int column) const {
     case kColumnScale: return FormatScale(r.drawingScale);
     case kColumnDimScale: return FormatScale(r.dimensionScale);
     case kColumnPaper: return r.paper <= kPaperA4 ? kPaperNames[r.paper] : "A4";
-    case kColumnOrientation: return r.orientation == kLandscape ? "横" : "縦";
+    case kColumnOrientation: return r.orientation == kLandscape ? LandscapeText() : PortraitText();
     case kColumnFrame: return d.GetPoolString(r.titleFrameName);
     default: return {};
   }
@@ -209,7 +218,7 @@ void PageManager::Update(const std::array<std::string, kPageColumns>& row) {
   r.paper = kPaperA3;
   for (int p = 0; p <= kPaperA4; ++p)
     if (row[kColumnPaper] == kPaperNames[p]) r.paper = static_cast<std::uint8_t>(p);
-  r.orientation = row[kColumnOrientation] == "横" ? kLandscape : kPortrait;
+  r.orientation = row[kColumnOrientation] == LandscapeText() ? kLandscape : kPortrait;
   SetName(d, r.titleFrameName, row[kColumnFrame]);
   updateEnabled = false;
   Finish(true);
@@ -285,7 +294,7 @@ std::vector<std::string> PageManager::Report(const std::string& caption) const {
 
 PageDestinationChoice PageManager::Destination(bool copy) const {
   PageDestinationChoice c;
-  c.caption = copy ? "ページ複写先は？" : "ページ移動先は？";
+  c.caption = Utf8ToCp932(copy ? "ページ複写先は？" : "ページ移動先は？");
   c.items.push_back("0");
   for (int p = 1; p < kPages; ++p)
     if (!Used(p)) c.items.push_back(std::to_string(p));

@@ -24,7 +24,7 @@ enum PagePicture { kPictureNone = -1, kPictureCurrent = 0, kPictureFree = 1, kPi
 enum PageColumn { kColumnShown = 0, kColumnNumber, kColumnName, kColumnScale, kColumnDimScale,
                   kColumnPaper, kColumnOrientation, kColumnFrame, kPageColumns };
 
-/// What the destination dialog of a copy or move offers.
+/// What the destination dialog of a copy or move offers (texts CP932).
 struct PageDestinationChoice {
   std::string caption;
   std::string initial;
@@ -48,7 +48,7 @@ class PageManager {
   /// Prepares a showing: settings copy off, nothing changed yet, nothing to update.
   void Show();
 
-  /// The text of a cell of page's row for columns 2-7 (empty for a free page).
+  /// The text of a cell of page's row for columns 2-7 (CP932; empty for a free page).
   std::string Cell(int page, int column) const;
   /// The picture of the visibility column.
   int VisibilityPicture(int page) const;
@@ -59,7 +59,7 @@ class PageManager {
   /// A click on a cell of page's row: settings copy, visibility, or a switch (creating a free
   /// page after the question).
   void ClickCell(int page, int column);
-  /// Stores the texts of the current page's row (columns 2-7, index by PageColumn).
+  /// Stores the texts of the current page's row (CP932, columns 2-7, index by PageColumn).
   void Update(const std::array<std::string, kPageColumns>& row);
   /// The dimension scale for the drawing scale text ("0.#####"), or nullopt after the beep and
   /// the out-of-range box.

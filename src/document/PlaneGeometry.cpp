@@ -2,6 +2,7 @@
 // available, as the contracts ask; results are doubles.
 #include "document/PlaneGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/DocumentTolerance.h"
@@ -252,7 +253,11 @@ Intersections CircleCircleIntersection(Point2 c1, double r1, Point2 c2, double r
   if (d < kGeometryEpsilon) return out;
   double ar1 = std::fabs(r1);
   double ar2 = std::fabs(r2);
-  if (ar2 + d - ar1 < kGeometryEpsilon || ar1 + d - ar2 < kGeometryEpsilon) {
+  // One circle inside the other: they share a point only when they touch; nested circles
+  // apart have none.
+  const double inner = std::min(ar2 + d - ar1, ar1 + d - ar2);
+  if (inner <= -kGeometryEpsilon) return out;
+  if (inner < kGeometryEpsilon) {
     double sign = r1 <= r2 ? -1 : 1;
     out.count = 1;
     out.first = {c1.x + sign * ar1 * uv.ux, c1.y + sign * ar1 * uv.uy};
@@ -269,11 +274,16 @@ Intersections CircleCircleIntersection(Point2 c1, double r1, Point2 c2, double r
   if (dd < kGeometryEpsilon) return out;
   Wide e = Wide(r2) * r2 - Wide(r1) * r1;
   Wide disc = 2 * dd * (Wide(r1) * r1 + Wide(r2) * r2) - dd * dd - e * e;
-  if (disc < -kGeometryEpsilon) return out;
+  // The discriminant is a length to the fourth power: below a radius of 1 mm its tolerance
+  // shrinks with the radius, or two small circles that cross (a short R arc of an NC program)
+  // would be taken as touching.
+  const Wide size = std::min<Wide>(1, std::max(ar1, ar2));
+  const Wide tolerance = kGeometryEpsilon * size * size * size * size;
+  if (disc < -tolerance) return out;
   Wide t = 0.5L - e * (0.5L / dd);
   Wide fx = c1.x + dx * t;
   Wide fy = c1.y + dy * t;
-  if (disc < kGeometryEpsilon) {
+  if (disc < tolerance) {
     out.count = 1;
     out.first = {static_cast<double>(fx), static_cast<double>(fy)};
     return out;

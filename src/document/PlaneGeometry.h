@@ -87,8 +87,8 @@ struct Intersections {
 };
 /// Points of the line p1 p2 on the circle, the first one first along p1 -> p2.
 Intersections LineCircleIntersection(Point2 p1, Point2 p2, Point2 centre, double r);
-/// Points of two circles, the first one left of the direction c1 -> c2; a circle inside or
-/// touching the other from inside gives one point on the first circle.
+/// Points of two circles, the first one left of the direction c1 -> c2; a circle touching the
+/// other from inside gives one point on the first circle, nested circles apart none.
 Intersections CircleCircleIntersection(Point2 c1, double r1, Point2 c2, double r2);
 
 }  // namespace orvel

@@ -54,11 +54,15 @@ void WindowInput::Route(int event) {
 
 void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y) {
   if (x < 0 || y < 0 || x > clientWidth_ || y > clientHeight_) return;
-  if (!w_.screen().HasFocus()) {
-    // The first click into an unfocused window only gives it the focus.
+  if (!w_.screen().IsActiveWindow()) {
+    // A click that activates another drawing window only activates it.
     w_.screen().TakeFocus();
     return;
   }
+  // In the active window every click is the step's, also when a dialog or a button of the
+  // main window had the keyboard focus last (or a command clicks for itself right after a
+  // dialog): the focus comes back with it, so that typing goes to the drawing again.
+  if (!w_.screen().HasFocus()) w_.screen().TakeFocus();
   const std::int32_t flags = w_.inputFlags;
   switch (button) {
     case MouseButton::Middle:
@@ -86,7 +90,8 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
   const WorldPoint p = ScreenToWorld(w_.transform(), x, y);
   w_.SetCursorPoint(p.x, p.y);
   if (w_.ContourTraceActive()) {
-    if (w_.PickContourDirection()) DispatchCommandEvent(w_, kEventContourDirection);
+    // A trace that a script's ContSeek started is the script's: the command is handed nothing.
+    if (w_.PickContourDirection() && !w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventContourDirection);
     return;
   }
   if (flags & kInputYesNo) {
@@ -196,7 +201,7 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
     case InputKey::Escape:
       if (w_.ContourTraceWaitsForBranch()) {
         w_.EndContourTrace();
-        DispatchCommandEvent(w_, kEventTraceAbandoned);
+        if (!w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventTraceAbandoned);
       } else if (w_.picker().CandidatesPending()) {
         w_.EndPickCandidates();
       } else if (SubModeRunning()) {
@@ -259,6 +264,17 @@ void WindowInput::ValueInput(const std::string& text) {
   const std::int32_t flags = w_.inputFlags;
   if (w_.picker().CandidatesPending() || flags == 0 || (flags & kInputSymbolFile)) return;
   if (w_.link().ShowValueInput(w_, text) == ValueInputResult::Ok) Route(kEventTyped);
+}
+
+void WindowInput::InputMethodCommit(const std::string& text) {
+  if (w_.link().ValueInputActive()) return;
+  ValueInput(text);
+}
+
+bool WindowInput::TakesTypedInput() const {
+  const std::int32_t flags = w_.inputFlags;
+  return (flags & (kInputNumber | kInputPair | kInputText)) && !(flags & (kInputYesNo | kInputSymbolFile)) &&
+         !w_.picker().CandidatesPending();
 }
 
 void WindowInput::KeyPress(unsigned char ch) {

@@ -74,6 +74,11 @@ class WindowInput {
   void KeyDown(InputKey key, KeyModifiers mods);
   /// A character typed (CP932 byte; printable single-byte characters only are taken).
   void KeyPress(unsigned char ch);
+  /// Text an input method composed in the window and committed (CP932): as the input method's
+  /// processing key, it opens the value-input dialog, here holding that text.
+  void InputMethodCommit(const std::string& text);
+  /// Whether the step takes a typed number, pair or text now (the input method may compose).
+  bool TakesTypedInput() const;
   void Activate();
   void Deactivate();
 

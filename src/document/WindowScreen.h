@@ -1,8 +1,8 @@
 // WindowScreen: what the toolkit window under a drawing window provides — focus, the cursor
 // shape and position, showing the window picture again, timers, the Shift key and the grid
 // dialog. The Qt drawing window implements it; the defaults stand for a window without a
-// toolkit (tests, tools): it always has the focus, shows nothing, runs timed work at once and
-// cancels the grid dialog.
+// toolkit (tests, tools): it is the active window, always has the focus, shows nothing, runs
+// timed work at once and cancels the grid dialog.
 #pragma once
 
 #include <functional>
@@ -15,7 +15,11 @@ namespace orvel {
 class WindowScreen {
  public:
   virtual ~WindowScreen() = default;
+  /// Whether this is the main window's active drawing window (whether or not the main window
+  /// itself is in front); a click into any other only activates it.
+  virtual bool IsActiveWindow() const { return true; }
   virtual bool HasFocus() const { return true; }
+  /// Gives the window the keyboard focus, activating it among the drawing windows.
   virtual void TakeFocus() {}
   virtual void SetCursorShape(CursorShape shape) {}
   /// The window picture changed: show it again.

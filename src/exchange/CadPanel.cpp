@@ -1,9 +1,11 @@
 // The viewer panel's entity store: append, read back and clear.
 #include "exchange/CadPanel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <numbers>
+#include <stdexcept>
 
 #include "platform/Ui.h"
 
@@ -11,18 +13,24 @@ namespace orvel {
 
 namespace {
 
-// Grows a full array by the panel's step so that large files do not reallocate per entity;
-// false (after the system beep) when memory ran out.
+// Doubles a full array (from kPanelGrowth entries), so that a file of n entities copies the
+// store a logarithmic number of times, not n / kPanelGrowth times. When the doubled room cannot
+// be had, one step of kPanelGrowth is tried before giving up; false (after the system beep)
+// when memory ran out.
 template <typename T>
 bool MakeRoom(std::vector<T>& v) {
   if (v.size() < v.capacity()) return true;
-  try {
-    v.reserve(v.capacity() + kPanelGrowth);
-    return true;
-  } catch (const std::bad_alloc&) {
-    TheUi().Beep();
-    return false;
+  const std::size_t step = std::max(v.capacity(), kPanelGrowth);
+  for (const std::size_t grow : {step, kPanelGrowth}) {
+    try {
+      v.reserve(v.capacity() + grow);
+      return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
+    }
   }
+  TheUi().Beep();
+  return false;
 }
 
 bool HasRepeatedNeighbour(const TArrayDPoint& points) {
@@ -87,6 +95,26 @@ void TCADPanel::Clear() {
   FPoints.shrink_to_fit();
   FPointLists.clear();
   FLayers.clear();
+}
+
+void TCADPanel::Reserve(std::size_t records, std::size_t points) {
+  try {
+    FRecords.reserve(records);
+    FPoints.reserve(points);
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+}
+
+void TCADPanel::TakeContents(TCADPanel& from) {
+  Clear();
+  std::swap(FRecords, from.FRecords);
+  std::swap(FPoints, from.FPoints);
+  std::swap(FPointLists, from.FPointLists);
+  std::swap(FLayers, from.FLayers);
+  ExtMinX = from.ExtMinX;
+  ExtMinY = from.ExtMinY;
+  SetDimScale(from.DimScale());
 }
 
 TDrawBase* TCADPanel::NewRecord(TEntitie kind, int color, const std::string& layer) {
@@ -267,6 +295,19 @@ void TCADPanel::AddText(double x, double y, double angle, double height, int col
   d->Angle = angle;
   d->Height = height;
   d->Text = text;
+}
+
+void TCADPanel::AddText(const DxfTextPlacement& t, int color, const std::string& text,
+                        const std::string& layer) {
+  TDrawBase* d = NewRecord(etText, color, layer);
+  if (!d) return;
+  d->P1 = Pt(t.x1, t.y1);
+  d->Angle = t.angle;
+  d->Height = t.height;
+  d->Text = text;
+  d->HAlign = t.hAlign;
+  d->VAlign = t.vAlign;
+  if (t.hAlign != kDxfLeft || t.vAlign != kDxfBaseline) d->P2 = Pt(t.x2, t.y2);
 }
 
 void TCADPanel::AddTxArrow(double x1, double y1, double x2, double y2, int arrow, int color,
@@ -491,6 +532,20 @@ bool TCADPanel::ReadText(int i, double& x, double& y, double& angle, double& hei
   angle = r->Angle;
   height = r->Height;
   text = r->Text;
+  return true;
+}
+
+bool TCADPanel::ReadTextPlacement(int i, DxfTextPlacement& t) const {
+  const TDrawBase* r = At(i);
+  if (!r) return false;
+  GetPoint(r->P1, t.x1, t.y1);
+  t.x2 = t.x1;
+  t.y2 = t.y1;
+  t.hAlign = r->HAlign;
+  t.vAlign = r->VAlign;
+  if (t.hAlign != kDxfLeft || t.vAlign != kDxfBaseline) GetPoint(r->P2, t.x2, t.y2);
+  t.angle = r->Angle;
+  t.height = r->Height;
   return true;
 }
 

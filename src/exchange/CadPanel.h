@@ -7,10 +7,12 @@
 // angles in radians counter-clockwise from +X.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "exchange/DxfTextAlignment.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
@@ -29,8 +31,9 @@ struct TDPoint {
 using TArrayDPoint = std::vector<TDPoint>;
 
 /// One record. Line type is a pen style (0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot);
-/// Color an index of the panel's 16-colour palette (1 black .. 16; 0 and above 16 paint
-/// black); P1-P4 index the point pool, List the point lists.
+/// Color an index of the panel's 16-colour palette (1 black .. 16), or one of the two
+/// background-dependent indices below (0 and any other value paint black); P1-P4 index the
+/// point pool, List the point lists.
 struct TDrawBase {
   TEntitie Kind = etPoint;
   std::uint8_t LineType = 0;
@@ -43,6 +46,8 @@ struct TDrawBase {
   double Radius = 0, Radius2 = 0, Leader = 0, Angle = 0, StartAngle = 0, EndAngle = 0;
   double RadiusX = 0, RadiusY = 0, Height = 0;
   std::uint8_t Closed = 0, Arrow1 = 0, Arrow2 = 0;
+  /// A DXF text's justification (DxfHAlign, DxfVAlign); P2 its second point unless both are 0.
+  std::uint8_t HAlign = 0, VAlign = 0;
 };
 
 /// What ReadHeader hands back.
@@ -65,6 +70,21 @@ inline constexpr double kPanelWheelFactor = 1.5;
 /// The panel's fixed 16-colour palette: index 1 black .. 16 grey; 0 and above 16 black.
 ColorRef GetRGB(int index);
 
+/// Colour indices past the palette for the two DXF colours whose look depends on the
+/// background. DXF colour 7 is the foreground: black (index 1) on a light background, white
+/// (index 8) on a dark one. DXF yellow does not show on a light background, so there it takes
+/// the palette's ochre (index 10), and yellow (index 5) on a dark one.
+inline constexpr int kPanelForeground = 17;
+inline constexpr int kPanelDxfYellow = 18;
+/// Palette index of the ochre that stands for yellow on a light background.
+inline constexpr int kPanelOchre = 10;
+
+/// Whether a background is light (its luma at least half of full scale).
+bool IsLightBackground(ColorRef background);
+/// The palette index a record colour is painted and imported with on the background: the two
+/// background-dependent indices are resolved, every other index is returned unchanged.
+int ResolvePanelColor(int index, ColorRef background);
+
 /// The seven dimension sizes (drawing units), all proportional to DimScale.
 struct TDimSizes {
   double FExtGap = 1.0;       // measured point to the start of its extension line
@@ -81,7 +101,8 @@ inline constexpr ColorRef kPanelFaceColor = 0x00F0F0F0;
 
 /// Shorter than this (mm) a line, radius or semi-axis is refused by the append operations.
 inline constexpr double kPanelMinLength = 0.00005;
-/// The record array and the point pool grow by this many entries when full.
+/// The record array and the point pool first take room for this many entries, and double
+/// their room each time they are full.
 inline constexpr std::size_t kPanelGrowth = 10000;
 
 class TCADPanel {
@@ -94,6 +115,13 @@ class TCADPanel {
   /// "$EXTMIN" of the last DXF read (0 when the file gave none); the DXF import's origin.
   double ExtMinX = 0;
   double ExtMinY = 0;
+
+  /// When set, the DXF and drawing-file readers look at it as they go and stop quietly once it
+  /// is true, keeping what they read (a preview read on another thread that is no longer wanted).
+  const std::atomic<bool>* StopRequest = nullptr;
+  bool StopRequested() const {
+    return StopRequest != nullptr && StopRequest->load(std::memory_order_relaxed);
+  }
 
   // View ----------------------------------------------------------------------------------
   // Pixel coordinates are client pixels, y down; the drawing's y runs up.
@@ -204,6 +232,10 @@ class TCADPanel {
                 int color, const std::string& text, const std::string& layer);
   void AddText(double x, double y, double angle, double height, int color,
                const std::string& text, const std::string& layer);
+  /// A DXF text with its justification and both points; the painter and the DXF import each
+  /// place it with their own text width (DxfTextAlignment.h).
+  void AddText(const DxfTextPlacement& placement, int color, const std::string& text,
+               const std::string& layer);
   void AddTxArrow(double x1, double y1, double x2, double y2, int arrow, int color,
                   const std::string& text, const std::string& layer);
   void AddSecAr1(double x1, double y1, double x2, double y2, int arrow, int color,
@@ -242,6 +274,9 @@ class TCADPanel {
                  std::string& text) const;
   bool ReadText(int i, double& x, double& y, double& angle, double& height,
                 std::string& text) const;
+  /// A text's points, angle, height and justification (a text added without one reads as
+  /// left/baseline with its point twice).
+  bool ReadTextPlacement(int i, DxfTextPlacement& placement) const;
   bool ReadTxArrow(int i, TDPoint& p1, TDPoint& p2, int& arrow, std::string& text) const;
   bool ReadSecAr1(int i, TDPoint& p1, TDPoint& p2, int& arrow, std::string& text) const;
   bool ReadSecAr2(int i, TDPoint& p1, TDPoint& p2, TDPoint& p3, int& arrow,
@@ -255,6 +290,12 @@ class TCADPanel {
   int RecordLength() const { return static_cast<int>(FRecords.size()); }
   /// Empties records, points, lists and layers; the view is left alone.
   void Clear();
+  /// Takes what a reader put into another panel (records, points, lists, layers, "$EXTMIN" and
+  /// the dimension scale), leaving it empty; the view keeps its own settings.
+  void TakeContents(TCADPanel& from);
+  /// Room for this many records and pool points (a reader's estimate); nothing when that much
+  /// memory cannot be had, the store then grows as it fills.
+  void Reserve(std::size_t records, std::size_t points);
   /// Index of a new zero-filled record, or -1 (after a beep) when memory ran out.
   int AddDBase();
   /// Index of a new pool point, or -1 (after a beep) when memory ran out.

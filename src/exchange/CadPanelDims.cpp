@@ -138,7 +138,7 @@ void PanelPainter::DimTexts(const TDPoint& at, double angle, const std::string& 
   const TDimSizes& z = p_.DimSizes();
   const double ds = p_.DimScale();
   const TDPoint start = PointAtAngle(at, z.FTextGap, angle + kHalfPi);
-  DispText(start.x, start.y, angle, kDimTextHeight * ds, text);
+  DispText(start.x, start.y, angle, kPanelDimTextHeight * ds, text);
   Deviations(PointAtAngle(at, Bytes(text) * z.FCharWidth, angle), angle, lower, upper);
 }
 

@@ -89,7 +89,7 @@ void PanelPainter::DispDimAngl(TDPoint p1, const TDPoint& p2, double start, doub
     const double to = r < big ? big + z.FExtOver : big - z.FExtOver;
     DispLine(PointAtAngle(p2, from, leg[0]), PointAtAngle(p2, to, leg[0]));
   }
-  DispText(at.x, at.y, alpha, kDimTextHeight * ds, text);
+  DispText(at.x, at.y, alpha, kPanelDimTextHeight * ds, text);
   Deviations(PointAtAngle(p1, half, alpha), alpha, lower, upper);
 }
 
@@ -99,7 +99,7 @@ void PanelPainter::DispTxArrow(const TDPoint& p1, const TDPoint& p2, int kind,
   DispArrow(p1, p2, kind);
   if (text.empty()) return;
   const double w = static_cast<double>(text.size()) * z.FCharWidth;
-  const double height = kDimTextHeight * p_.DimScale();
+  const double height = kPanelDimTextHeight * p_.DimScale();
   if (p2.x <= p1.x) {
     DispLine(p1.x, p1.y, p1.x + w, p1.y);
     DispText(p1.x, p1.y + z.FTextGap, 0, height, text);

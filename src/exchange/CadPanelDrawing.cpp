@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <new>
-#include <numbers>
 
 #include "document/ByteOrder.h"
 #include "document/DrawingFile.h"
@@ -55,7 +54,7 @@ class DrawingPreviewReader {
     // The magic is not compared: whatever the dialog was pointed at is read as a drawing.
     if (r_.Take(kDrawingHeaderBytes).empty()) return r_.SourceFailed() ? ReadError(counter_) : "";
     try {
-      while (panel_.RecordLength() < recordLimit_) {
+      while (panel_.RecordLength() < recordLimit_ && !panel_.StopRequested()) {
         EntityHeader h;
         if (!r_.Read(h.bytes)) {
           // Fewer than four bytes left end the records; a file that could not be read on is
@@ -184,10 +183,11 @@ class DrawingPreviewReader {
       }
       case kEntityLinearDim: {
         if (!PassesB(h)) return;
-        const double sine = w(6);
-        if (!(sine >= -1 && sine <= 1)) throw NamedFault{"InvalidOp"};
-        double angle = std::asin(sine);
-        if (w(7) < 0) angle = 2 * std::numbers::pi - angle;
+        // Words 6-7 are the direction of the extension lines (cos, sin), as the main view
+        // reads them; a horizontal dimension stores (0, 1).
+        const double cosine = w(6), sine = w(7);
+        if (!std::isfinite(cosine) || !std::isfinite(sine)) throw NamedFault{"InvalidOp"};
+        const double angle = std::atan2(sine, cosine);
         panel_.AddDim(w(0), w(1), w(2), w(3), w(4), w(5), angle, a, a, col,
                       ToFullWidth(strings[0]), layer);
         return;

@@ -35,7 +35,7 @@ inline constexpr int kPanelMaxHatchLines = 4;
 /// only page 0's elements are read; hatch lines and dimensions are read of page 0 only in any
 /// case. Stops after recordLimit panel records. Returns "" when the records read to the end (or
 /// to an unknown kind), "ZeroDivide" when page 0's drawing scale is 0 and a title frame is to be
-/// scaled by it, "InvalidOp" for a linear dimension direction outside -1..1, and
+/// scaled by it, "InvalidOp" for a linear dimension whose direction is not finite, and
 /// "DG4 Read Error Line is : N" (N the points, lines, circles and arcs read so far) for a record
 /// cut short or a read that failed; what was appended before stays.
 std::string ReadPanelDrawing(TCADPanel& panel, ByteReader& reader, bool pageZeroOnly,

@@ -2,13 +2,18 @@
 // loop ends the read quietly, a line that does not convert ends it with the syntax message.
 #include "exchange/CadPanelDxf.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
 #include "exchange/CadPanel.h"
+#include "importmodel/DxfPolyline.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -20,6 +25,15 @@ constexpr double kDegree = std::numbers::pi / 180;
 /// The "not given" values of the working attributes.
 constexpr int kLineTypeNotGiven = 5;
 constexpr int kColorNotGiven = -1;
+/// The DXF text of one panel record, about: a LINE written compactly takes 50 to 60 bytes, a
+/// light-weight polyline's vertex 20 to 30.
+constexpr std::size_t kDxfBytesPerRecord = 32;
+/// A stop request is looked at once every this many lines or expanded records (plus one).
+constexpr int kStopCheckMask = 1023;
+/// POLYLINE flag of a poly-face mesh; VERTEX flags of its points and of its face records.
+constexpr int kPolyfaceMesh = 64;
+constexpr int kMeshVertex = 64;
+constexpr int kFaceRecord = 128;
 
 struct EndOfText {};
 struct SyntaxError {
@@ -61,7 +75,7 @@ struct TDxfLayer {
 };
 
 /// One point, line, circle, arc, solid, text, hatch point or spline point of a block, its
-/// coordinates relative to the block's base point.
+/// coordinates relative to the block's base point (a text: its two points, angle, height).
 struct TBlocks {
   TEntitie kind = etPoint;
   int lineType = 0;
@@ -72,6 +86,7 @@ struct TBlocks {
   double g[8] = {};
   bool closed = false;
   bool last = false;
+  std::uint8_t hAlign = 0, vAlign = 0;  // of an etText
 };
 
 class PanelDxfReader {
@@ -102,7 +117,8 @@ class PanelDxfReader {
   // ---- lines and groups -----------------------------------------------------------------
   void NextLine() {
     ++counter_;
-    if (pos_ >= text_.size()) throw EndOfText{};
+    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()))
+      throw EndOfText{};
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
     line_ = text_.substr(pos_, end - pos_);
@@ -230,7 +246,7 @@ class PanelDxfReader {
       else if (name == "ARC") ReadCircle(inBlock, true);
       else if (name == "HATCH") ReadHatch(inBlock);
       else if (name == "SPLINE") ReadSpline(inBlock);
-      else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock);
+      else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock, name == "ATTRIB");
       else if (!inBlock && name == "DIMENSION") ReadReference(true);
       else if (!inBlock && name == "INSERT") ReadReference(false);
       else ReadCode();
@@ -339,23 +355,43 @@ class PanelDxfReader {
     }
   }
 
-  void ReadText(bool inBlock) {
+  // The justification (72, and 73 of TEXT or 74 of ATTRIB, whose 73 is a field length) and
+  // the alignment point 11/21 are the entity's own; without an alignment point the first
+  // point serves.
+  void ReadText(bool inBlock, bool attrib) {
     textAngle_ = 0;
+    DxfTextPlacement t;
+    bool second = false;
+    const int verticalCode = attrib ? 74 : 73;
+    auto justification = [&] { return static_cast<std::uint8_t>(std::clamp(ReadInt(), 0, 255)); };
     if (!ReadGroups(inBlock, true, true, [&] {
           if (XY(10, x_[0], y_[0])) return true;
-          if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
+          if (XY(11, t.x2, t.y2)) second = true;
+          else if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
           else if (code_ == 40) height_ = ReadFloat();
           else if (code_ == 50) textAngle_ = ReadFloat() * kDegree;
+          else if (code_ == 72) t.hAlign = justification();
+          else if (code_ == verticalCode) t.vAlign = justification();
           else return false;
           return true;
         }))
       return;
     ResolveByLayer(lineType_, color_, layer_);
+    if (!second) {
+      t.x2 = x_[0];
+      t.y2 = y_[0];
+    }
     if (inBlock) {
-      Block(etText, {x_[0], y_[0], textAngle_, height_}, text_1_);
+      Block(etText, {x_[0], y_[0], t.x2, t.y2, textAngle_, height_}, text_1_);
+      blocks_.back().hAlign = t.hAlign;
+      blocks_.back().vAlign = t.vAlign;
       return;
     }
-    panel_.AddText(x_[0], y_[0], textAngle_, height_, color_, text_1_, layer_);
+    t.x1 = x_[0];
+    t.y1 = y_[0];
+    t.angle = textAngle_;
+    t.height = height_;
+    panel_.AddText(t, color_, text_1_, layer_);
   }
 
   // A line of an entity or a polyline segment, with the working attributes.
@@ -368,22 +404,34 @@ class PanelDxfReader {
     }
     panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
   }
-  void Segment(bool inBlock, double x1, double y1, double x2, double y2) {
-    if (inBlock) {
-      int lineType = lineType_, color = color_;
-      ResolveByLayer(lineType, color, layer_);
-      BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
+  // A polyline segment: a line, or with a bulge (group 42 of its first vertex, the tangent of
+  // a quarter of the included angle, positive counter-clockwise) the arc it stands for.
+  void Segment(bool inBlock, double x1, double y1, double x2, double y2, double bulge) {
+    int lineType = lineType_, color = color_;
+    if (inBlock) ResolveByLayer(lineType, color, layer_);
+    if (bulge != 0 && (x1 != x2 || y1 != y2)) {
+      const BulgeArc arc = BulgeArcOf({x1, y1, 0}, {x2, y2, 0}, bulge);
+      // The panel's arcs run counter-clockwise from start to end.
+      const double s = bulge > 0 ? arc.A1 : arc.A2, e = bulge > 0 ? arc.A2 : arc.A1;
+      if (inBlock) BlockWith(etArc, lineType, color, {arc.Center.X, arc.Center.Y, arc.Radius, s, e});
+      else panel_.AddArc(arc.Center.X, arc.Center.Y, arc.Radius, s, e, lineType, width_, color, layer_);
       return;
     }
-    panel_.AddLine(x1, y1, x2, y2, lineType_, width_, color_, layer_);
+    if (inBlock) BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
+    else panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
   }
 
   void ReadPolyline(bool inBlock) {
-    bool closed = false;
+    bool closed = false, polyface = false;
     ReadCode();
     while (code_ != 0 && !(code_ == 67 && !inBlock)) {
-      if (code_ == 70) closed = ReadInt() > 0;
-      else if (!CommonGroup(true)) SkipValue();
+      if (code_ == 70) {
+        const int flags = ReadInt();
+        closed = flags > 0;
+        polyface = (flags & kPolyfaceMesh) != 0;
+      } else if (!CommonGroup(true)) {
+        SkipValue();
+      }
       ReadCode();
     }
     if (code_ == 67) {
@@ -392,18 +440,30 @@ class PanelDxfReader {
     }
     if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
     bool first = true;
-    double fx = 0, fy = 0, px = 0, py = 0;
+    double fx = 0, fy = 0, px = 0, py = 0, previousBulge = 0;
+    TArrayDPoint meshPoints;
+    std::vector<std::array<int, 4>> faces;
     for (;;) {
       const std::string name = NextEntity();
       if (name == "SEQEND") {
-        if (closed && !first) Segment(inBlock, px, py, fx, fy);
+        if (polyface) FaceEdges(inBlock, meshPoints, faces);
+        else if (closed && !first) Segment(inBlock, px, py, fx, fy, previousBulge);
         ReadCode();
         return;
       }
       ReadCode();
       if (name != "VERTEX") continue;
+      double bulge = 0;
+      int vertexFlags = 0;
+      std::array<int, 4> face{};
       while (code_ != 0) {
         if (XY(10, x_[0], y_[0])) {
+        } else if (code_ == 42) {
+          bulge = ReadFloat();
+        } else if (code_ == 70) {
+          vertexFlags = ReadInt();
+        } else if (code_ >= 71 && code_ <= 74) {
+          face[static_cast<std::size_t>(code_ - 71)] = ReadInt();
         } else if (inBlock && code_ == 62) {
           color_ = DxfColorToIndex(ReadInt());  // applies from this vertex on
         } else {
@@ -411,26 +471,60 @@ class PanelDxfReader {
         }
         ReadCode();
       }
+      if (polyface) {
+        // A poly-face mesh lists its points, then faces naming them: a face record is no
+        // point of a path (its own coordinates are zero).
+        if ((vertexFlags & kFaceRecord) != 0 && (vertexFlags & kMeshVertex) == 0) faces.push_back(face);
+        else meshPoints.push_back({x_[0], y_[0]});
+        continue;
+      }
       if (first) {
         fx = px = x_[0];
         fy = py = y_[0];
         first = false;
       } else {
-        Segment(inBlock, px, py, x_[0], y_[0]);
+        Segment(inBlock, px, py, x_[0], y_[0], previousBulge);
         px = x_[0];
         py = y_[0];
+      }
+      previousBulge = bulge;
+    }
+  }
+
+  // The visible edges of a poly-face mesh's faces, each once: a face names up to four points
+  // (1-based), and a negative index hides the edge that starts at it.
+  void FaceEdges(bool inBlock, const TArrayDPoint& points, const std::vector<std::array<int, 4>>& faces) {
+    std::set<std::pair<std::int64_t, std::int64_t>> drawn;
+    for (const std::array<int, 4>& face : faces) {
+      std::array<int, 4> corner{};
+      int n = 0;
+      for (const int index : face)
+        if (index != 0) corner[static_cast<std::size_t>(n++)] = index;
+      for (int k = 0; k < n && n > 1; ++k) {
+        const std::int64_t from = corner[static_cast<std::size_t>(k)];
+        const std::int64_t a = std::llabs(from);
+        const std::int64_t b = std::llabs(corner[static_cast<std::size_t>((k + 1) % n)]);
+        const auto count = static_cast<std::int64_t>(points.size());
+        if (from < 0 || a > count || b > count) continue;
+        if (!drawn.insert({std::min(a, b), std::max(a, b)}).second) continue;
+        const TDPoint& p = points[static_cast<std::size_t>(a - 1)];
+        const TDPoint& q = points[static_cast<std::size_t>(b - 1)];
+        Segment(inBlock, p.x, p.y, q.x, q.y, 0);
       }
     }
   }
 
   void ReadLwPolyline(bool inBlock) {
     bool closed = false, first = true;
-    double fx = 0, fy = 0, px = 0, py = 0;
+    // A vertex's bulge (group 42) follows its 10/20 and shapes the segment to the next one.
+    double fx = 0, fy = 0, px = 0, py = 0, bulge = 0;
     ReadGroups(inBlock, true, false, [&] {
       if (code_ == 70) {
         closed = ReadInt() > 0;
       } else if (code_ == 10) {
         x_[0] = ReadFloat();
+      } else if (code_ == 42) {
+        bulge = ReadFloat();
       } else if (code_ == 20) {
         y_[0] = ReadFloat();
         if (first) {
@@ -439,16 +533,17 @@ class PanelDxfReader {
           first = false;
         } else {
           if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
-          Segment(inBlock, px, py, x_[0], y_[0]);
+          Segment(inBlock, px, py, x_[0], y_[0], bulge);
           px = x_[0];
           py = y_[0];
         }
+        bulge = 0;
       } else {
         return false;
       }
       return true;
     });
-    if (closed && !first) Segment(inBlock, px, py, fx, fy);
+    if (closed && !first) Segment(inBlock, px, py, fx, fy, bulge);
   }
 
   void ReadHatch(bool inBlock) {
@@ -536,6 +631,7 @@ class PanelDxfReader {
     auto Y = [&](double y) { return dimension ? y : y * sy + iy; };
     for (std::size_t k = 0; k < list.size(); ++k) {
       if (panel_.RecordLength() >= kMaxPanelDxfRecords) return;
+      if ((k & kStopCheckMask) == 0 && panel_.StopRequested()) return;
       const TBlocks& r = blocks_[list[k]];
       int color;
       if (dimension) {
@@ -563,7 +659,10 @@ class PanelDxfReader {
           panel_.AddSolid(X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), X(g[4]), Y(g[5]), X(g[6]),
                           Y(g[7]), color, layer_);
           break;
-        case etText: panel_.AddText(X(g[0]), Y(g[1]), g[2], g[3], color, r.text, layer_); break;
+        case etText:
+          panel_.AddText({X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), g[4], g[5], r.hAlign, r.vAlign},
+                         color, r.text, layer_);
+          break;
         case etHatch:
         case etSpln: {
           TArrayDPoint points;
@@ -598,7 +697,7 @@ class PanelDxfReader {
     int k = 0;
     for (double v : g) r.g[k++] = v;
     // Coordinates are kept relative to the base point: x, y pairs by kind.
-    const int pairs = kind == etLine ? 2 : kind == etSolid ? 4 : 1;
+    const int pairs = kind == etLine || kind == etText ? 2 : kind == etSolid ? 4 : 1;
     for (int p = 0; p < pairs; ++p) {
       r.g[2 * p] -= baseX_;
       r.g[2 * p + 1] -= baseY_;
@@ -665,12 +764,12 @@ int DxfLineTypeToStyle(std::string_view name) {
 int DxfColorToIndex(int aci) {
   switch (aci) {
     case 1: case 9: return 2;
-    case 2: case 10: return 5;
+    case 2: case 10: return kPanelDxfYellow;
     case 3: return 3;
     case 4: case 12: return 7;
     case 5: case 134: return 4;
     case 6: return 6;
-    case 7: return 8;
+    case 7: return kPanelForeground;
     case 11: case 112: return 12;
     case 13: case 132: return 13;
     case 14: return 14;
@@ -697,6 +796,10 @@ std::string ConvertDxfSpecialText(std::string_view text) {
 }
 
 std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text) {
+  // Room for what a file of this size usually holds, taken at once rather than by doubling,
+  // which would copy the store again and again.
+  panel.Reserve(panel.RecordLength() + text.size() / kDxfBytesPerRecord,
+                panel.PointCount() + 2 * (text.size() / kDxfBytesPerRecord));
   return PanelDxfReader(panel, text).Read();
 }
 

@@ -24,7 +24,8 @@ std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text);
 
 /// Maps a DXF line-type name to a panel pen style (0 solid .. 4 dash-dot-dot).
 int DxfLineTypeToStyle(std::string_view name);
-/// Maps a DXF colour number to a panel colour index (1 black .. 16).
+/// Maps a DXF colour number to a panel colour index (1 black .. 16; colour 7 gives
+/// kPanelForeground and yellow kPanelDxfYellow, resolved by the background they are shown on).
 int DxfColorToIndex(int aci);
 /// Replaces the DXF codes for φ, ° and ± (and "%%%") by their Shift-JIS characters.
 std::string ConvertDxfSpecialText(std::string_view text);

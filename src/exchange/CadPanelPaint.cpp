@@ -177,7 +177,7 @@ void PanelPainter::DrawRecord(int i) {
   const TDrawBase& r = p_.Record(i);
   const TDPoint p1 = p_.GetPoint(r.P1), p2 = p_.GetPoint(r.P2);
   const TDPoint p3 = p_.GetPoint(r.P3), p4 = p_.GetPoint(r.P4);
-  const ColorRef color = GetRGB(r.Color);
+  const ColorRef color = GetRGB(ResolvePanelColor(r.Color, p_.Color));
   switch (r.Kind) {
     case etPoint: DispPoint(p1.x, p1.y); break;
     case etLine: DispLine(p1, p2); break;
@@ -206,7 +206,14 @@ void PanelPainter::DrawRecord(int i) {
                   r.Text, {}, {});
       break;
     case etDimCf: DispDimCf(p1, p2, p3, r.Arrow1, r.Text); break;
-    case etText: DispText(p1.x, p1.y, r.Angle, r.Height, r.Text); break;
+    case etText: {
+      // A DXF text's justification is met with the width this painter gives the text.
+      DxfTextPlacement t;
+      p_.ReadTextPlacement(i, t);
+      const PlacedText at = PlaceDxfText(t, static_cast<double>(r.Text.size()) / 2);
+      DispText(at.x, at.y, at.angle, at.height, r.Text);
+      break;
+    }
     case etArrow: DispTxArrow(p1, p2, r.Arrow1, r.Text); break;
     case etSecAr1: DispSecAr1(p1, p2, r.Arrow1); break;
     case etSecAr2: DispSecAr2(p1, p2, p3, r.Arrow1); break;
@@ -253,7 +260,7 @@ void TCADPanel::Paint(Canvas& canvas) {
 
   for (int i = 0; i < RecordLength(); ++i) {
     const TDrawBase& r = Record(i);
-    const ColorRef color = GetRGB(r.Color);
+    const ColorRef color = GetRGB(ResolvePanelColor(r.Color, Color));
     canvas.SetPenStyle(PanelPenStyle(r.LineType));
     canvas.SetPenColor(color);
     canvas.SetPenWidth(1);

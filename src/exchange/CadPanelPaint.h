@@ -34,7 +34,7 @@ struct DimDirection {
 
 /// Dimension graphics in DimScale units: value and deviation text heights, the deviations'
 /// offsets from the dimension line, a dot arrowhead's radius.
-inline constexpr double kDimTextHeight = 3.2;
+inline constexpr double kPanelDimTextHeight = 3.2;
 inline constexpr double kDeviationHeight = 1.6;
 inline constexpr double kLowerOffset = 0.7;
 inline constexpr double kUpperOffset = 3.1;

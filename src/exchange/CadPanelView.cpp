@@ -50,6 +50,19 @@ ColorRef GetRGB(int index) {
   return MakeColorRef(kPalette[index][0], kPalette[index][1], kPalette[index][2]);
 }
 
+bool IsLightBackground(ColorRef background) {
+  constexpr int kHalfLuma = 128 * 1000;
+  return 299 * RedOf(background) + 587 * GreenOf(background) + 114 * BlueOf(background) >=
+         kHalfLuma;
+}
+
+int ResolvePanelColor(int index, ColorRef background) {
+  constexpr int kBlack = 1, kYellow = 5, kWhite = 8;
+  if (index == kPanelForeground) return IsLightBackground(background) ? kBlack : kWhite;
+  if (index == kPanelDxfYellow) return IsLightBackground(background) ? kPanelOchre : kYellow;
+  return index;
+}
+
 void TCADPanel::Resize(int clientWidth, int clientHeight, int bevelWidth) {
   FClientWidth = clientWidth;
   FClientHeight = clientHeight;

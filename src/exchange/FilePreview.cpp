@@ -3,6 +3,7 @@
 
 #include <array>
 #include <filesystem>
+#include <utility>
 
 #include "document/ShiftJisText.h"
 #include "exchange/CadPanel.h"
@@ -20,19 +21,64 @@ PanelPreviewKind PanelPreviewKindOf(const std::string& path) {
   return PanelPreviewKind::None;
 }
 
-bool PreviewFileInPanel(TCADPanel& panel, const std::string& path) {
-  const PanelPreviewKind kind = PanelPreviewKindOf(path);
+bool IsPanelPreviewFile(const std::string& path) {
   std::error_code ec;
-  if (kind == PanelPreviewKind::None || !std::filesystem::is_regular_file(path, ec)) return false;
+  return PanelPreviewKindOf(path) != PanelPreviewKind::None &&
+         std::filesystem::is_regular_file(path, ec);
+}
+
+void ReadPanelPreview(TCADPanel& panel, const std::string& path) {
   panel.Clear();
-  switch (kind) {
+  switch (PanelPreviewKindOf(path)) {
     case PanelPreviewKind::Drawing: panel.ReadDG4(path, true); break;
     case PanelPreviewKind::Symbol: panel.ReadQMS(path); break;
     case PanelPreviewKind::Dxf: panel.ReadDXF(path); break;
     case PanelPreviewKind::None: break;
   }
-  panel.AutoScale();
-  return true;
+}
+
+PreviewReader::PreviewReader(Done done) : done_(std::move(done)) {}
+
+PreviewReader::~PreviewReader() {
+  {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    waiting_.reset();
+  }
+  stop_ = true;
+  wake_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+std::uint64_t PreviewReader::Request(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  waiting_.emplace(++lastTicket_, path);
+  stop_ = true;  // the read under way, if any, is no longer wanted
+  if (!thread_.joinable()) thread_ = std::thread(&PreviewReader::Run, this);
+  wake_.notify_one();
+  return lastTicket_;
+}
+
+void PreviewReader::Run() {
+  for (;;) {
+    std::pair<std::uint64_t, std::string> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [this] { return closing_ || waiting_.has_value(); });
+      if (closing_) return;
+      job = std::move(*waiting_);
+      waiting_.reset();
+      stop_ = false;
+    }
+    auto store = std::make_unique<TCADPanel>();
+    store->StopRequest = &stop_;
+    ReadPanelPreview(*store, job.second);
+    store->StopRequest = nullptr;
+    std::lock_guard lock(mutex_);
+    // A read stopped part way, or overtaken by a newer request, is not shown.
+    if (closing_ || waiting_.has_value() || stop_) continue;
+    done_(job.first, std::move(store));
+  }
 }
 
 std::string TextPreviewOf(const std::string& path) {

@@ -9,6 +9,7 @@
 #include "document/EntityRecords.h"
 #include "document/MainWindowLink.h"
 #include "document/RunState.h"
+#include "document/WorldText.h"
 #include "exchange/CadPanel.h"
 
 namespace orvel {
@@ -24,10 +25,12 @@ double OriginOf(double v) {
   return a < kPanelOriginNear || a > kPanelOriginFar ? 0 : v;
 }
 
-// The pen of a panel colour: 0 the kind's automatic pen; the black and white conversions give
-// the AutoPenLine pen. Colours past the palette are painted black by the panel, so they import
-// as black too (a pen outside 0-15 would be no pen at all).
+// The pen of a panel colour: 0 the kind's automatic pen; the foreground and DXF yellow as the
+// window's background shows them; the black and white conversions give the AutoPenLine pen.
+// Other colours past the palette are painted black by the panel, so they import as black too
+// (a pen outside 0-15 would be no pen at all).
 int PenOf(int color, const PanelImportSettings& s, int autoPenLine) {
+  color = ResolvePanelColor(color, s.screenColor);
   if ((s.blackConvert && color == 1) || (s.whiteConvert && color == 8)) color = autoPenLine + 1;
   if (color > kPanelColors) color = 1;
   return color - 1;
@@ -82,15 +85,20 @@ class Importer {
         double x, y, angle, height;
         std::string text;
         p_.ReadText(i, x, y, angle, height, text);
+        // A DXF text's justification is met with the note's own width: one square cell of
+        // the text height per character.
+        DxfTextPlacement t;
+        p_.ReadTextPlacement(i, t);
+        const PlacedText at = PlaceDxfText(t, TextLengthChars(text));
         EntityGeometry g;
-        SetPoint(g, 0, x, y);
-        g.SetF(2, static_cast<float>(angle));
-        g.SetF(3, static_cast<float>(height));
+        SetPoint(g, 0, at.x, at.y);
+        g.SetF(2, static_cast<float>(at.angle));
+        g.SetF(3, static_cast<float>(at.height));
         g.SetI(4, d_.AddPoolString(text));
         d_.AddText(kEntityNote, false, g);
         break;
       }
-      default: break;  // kinds the drawing takes no record of from here
+      default: break;  // kinds the drawing takes no record of (ImportsPanelKind)
     }
   }
 
@@ -163,6 +171,28 @@ class Importer {
 };
 
 }  // namespace
+
+bool ImportsPanelKind(int kind) {
+  switch (kind) {
+    case etPoint: case etLine: case etCircle: case etArc: case etSolid: case etDim:
+    case etDimPie: case etDimR: case etDimAngl: case etText:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool HasImportablePanelRecords(const TCADPanel& panel) {
+  for (int i = 0; i < panel.RecordLength(); ++i)
+    if (ImportsPanelKind(panel.Record(i).Kind)) return true;
+  return false;
+}
+
+std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage) {
+  std::string text = "[" + path + "] " + kNothingImportedText;
+  if (!readerMessage.empty()) text += "\n" + readerMessage;
+  return text;
+}
 
 void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
                         const PanelImportSettings& settings, ImportLayerTable& table) {

@@ -349,6 +349,8 @@ void PlotWriter::Text(bool slanted, int pen, double x, double y, double angle, d
     Write("DI" + Fix(std::cos(angle), 3) + "," + Fix(std::sin(angle), 3) + ";");
     Write(slanted ? "SL" + Fix(TheRunState().slantFactor, 3) + ";" : std::string("SL0;"));
     Write("LB" + std::string(text) + kEtx + ";\n");
+    const double unknown = std::numeric_limits<double>::quiet_NaN();
+    last_ = {unknown, unknown};
     return;
   }
   StrokeTextRun run;

@@ -119,6 +119,9 @@ class PlotWriter {
   // The plot is written into out_'s first used_ bytes; the rest is room to grow into.
   std::string out_;
   std::size_t used_ = 0;
+  // Where the pen stands (LastPlotPoint). A label leaves it at the label's end, which the
+  // writer does not compute: NaN then, so the next element's start differs and gets its
+  // pen-up move.
   Point2 last_;
   PlotArea area_;
   std::uint8_t lineMemory_ = kNoSelection;

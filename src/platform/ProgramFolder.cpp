@@ -67,37 +67,67 @@ void SetProgramFolder(const std::string& folder) { Folder() = WithSlash(folder);
 
 std::string IniFilePath() { return ProgramFolder() + kIniFileName; }
 
-std::optional<std::string> FindFileNoCase(const std::string& folder, const std::string& relative) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  const std::string exact = WithSlash(folder) + relative;
-  if (fs::exists(exact, ec)) return exact;
-  std::string current = folder.empty() ? std::string(".") : folder;
-  std::string result = WithSlash(folder);
+namespace {
+
+// The parts of a relative path, empty ones (doubled slashes) left out.
+std::vector<std::string> PathParts(const std::string& relative) {
+  std::vector<std::string> parts;
   std::size_t pos = 0;
   while (pos <= relative.size()) {
     std::size_t slash = relative.find('/', pos);
     if (slash == std::string::npos) slash = relative.size();
-    const std::string part = relative.substr(pos, slash - pos);
+    if (slash > pos) parts.push_back(relative.substr(pos, slash - pos));
     pos = slash + 1;
-    if (part.empty()) continue;
-    std::string found;
-    if (fs::exists(WithSlash(current) + part, ec)) {
-      found = part;
-    } else {
-      std::vector<std::string> matches;
-      for (fs::directory_iterator it(current, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (SameNoCase(name, part)) matches.push_back(name);
-      }
-      if (matches.empty()) return std::nullopt;
-      found = *std::min_element(matches.begin(), matches.end());
-    }
-    current = WithSlash(current) + found;
-    result += found;
-    if (pos <= relative.size()) result += '/';
   }
-  return result;
+  return parts;
+}
+
+// The names in folder that are part without regard to ASCII case: part itself first when it
+// exists, then the others in name order.
+std::vector<std::string> Candidates(const std::string& folder, const std::string& part) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name != part && SameNoCase(name, part)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  if (fs::exists(WithSlash(folder) + part, ec)) names.insert(names.begin(), part);
+  return names;
+}
+
+// Matches parts[from..] below folder: the first whole match (trying every candidate of a part,
+// so that "DRAW/BackUp" finds "Draw/BackUp" beside an empty "DRAW"); nullopt when none.
+std::optional<std::string> MatchAll(const std::string& folder, const std::vector<std::string>& parts, std::size_t from) {
+  if (from == parts.size()) return folder;
+  for (const std::string& name : Candidates(folder, parts[from]))
+    if (auto found = MatchAll(WithSlash(folder) + name, parts, from + 1)) return found;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> FindFileNoCase(const std::string& folder, const std::string& relative) {
+  std::error_code ec;
+  const std::string exact = WithSlash(folder) + relative;
+  if (std::filesystem::exists(exact, ec)) return exact;
+  return MatchAll(folder, PathParts(relative), 0);
+}
+
+std::string PathNoCase(const std::string& folder, const std::string& relative) {
+  if (auto found = FindFileNoCase(folder, relative)) return *found;
+  // The longest leading part that exists, in its own letter case, and the rest as written.
+  const std::vector<std::string> parts = PathParts(relative);
+  std::string path = folder;
+  std::size_t matched = 0;
+  for (; matched < parts.size(); ++matched) {
+    const std::vector<std::string> names = Candidates(path, parts[matched]);
+    if (names.empty()) break;
+    path = WithSlash(path) + names.front();
+  }
+  for (std::size_t i = matched; i < parts.size(); ++i) path = WithSlash(path) + parts[i];
+  return path;
 }
 
 std::string ProgramFile(const std::string& relative) {

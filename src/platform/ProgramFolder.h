@@ -39,8 +39,19 @@ std::string IniFilePath();
 /// regard to ASCII case in its parent folder (the first match in name order wins); nullopt when
 /// some component has no match. folder itself is taken as it stands.
 std::optional<std::string> FindFileNoCase(const std::string& folder, const std::string& relative);
+/// folder + relative with as many leading components as exist matched as FindFileNoCase does,
+/// and the rest as written: where an existing file is, or where a new one goes without a
+/// second folder of another letter case beside an existing one.
+std::string PathNoCase(const std::string& folder, const std::string& relative);
 /// The program file relative to ProgramFolder(), found as FindFileNoCase does; when nothing
 /// matches, the path as written (so a caller's message names the file it expected).
 std::string ProgramFile(const std::string& relative);
+
+/// The program's drawing folder (the default drawing folder and where imported drawings are
+/// named) and its backup folder, relative to the program folder. Every path the program
+/// builds spells them so; an existing folder of another letter case (an install that made
+/// "Draw") is found through PathNoCase, so one folder serves.
+inline constexpr const char* kDrawFolder = "DRAW";
+inline constexpr const char* kBackupFolder = "DRAW/BackUp";
 
 }  // namespace orvel

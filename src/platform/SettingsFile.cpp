@@ -133,7 +133,7 @@ void LoadSettings(const IniFile& ini, const std::string& programFolder, Settings
   s.Font = r.Text("PRINTER", "Font", "ＭＳ ゴシック");
   s.ColorPrint = r.Bool("PRINTER", "ColorPrint", true);
 
-  s.Dg4Folder = r.Text("FOLDER", "Dg4Folder", programFolder + "DRAW");
+  s.Dg4Folder = r.Text("FOLDER", "Dg4Folder", PathNoCase(programFolder, kDrawFolder));
   s.DxfFolder = r.Text("FOLDER", "DxfFolder", programFolder + "DXF");
   s.BmiFolder = r.Text("FOLDER", "BmiFolder", programFolder + "BMI");
   s.SymbolFolder = r.Text("FOLDER", "SymbolFolder", programFolder + "SYMBOL");

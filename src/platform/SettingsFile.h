@@ -18,7 +18,8 @@ namespace orvel {
 inline constexpr const char* kMemoryErrorText = "要素数パラメータが異常です。";
 inline constexpr const char* kMemoryErrorCaption = "警告";
 
-/// Fills out from ini; folder defaults are programFolder (with its trailing '/') + "DRAW" etc.
+/// Fills out from ini; folder defaults are programFolder (with its trailing '/') + "DRAW" etc.,
+/// an existing folder of another letter case taking the place of the one written.
 /// Reports an out-of-range Memory through TheUi(). Writes nothing back.
 void LoadSettings(const IniFile& ini, const std::string& programFolder, SettingsRecord& out);
 /// TOrvelForm::LoadSettings: reads IniFilePath() into the program-wide Settings. A missing or

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <random>
 
 #include "document/ChildForm.h"
@@ -238,7 +239,17 @@ std::uint16_t LogOp(ScriptHostState&, HostCall& c) {
   c.ResultReal(Checked(std::log(c.GetReal(0))));
   return 0;
 }
+// The crossing functions find nothing on lines or circles that are not all finite numbers.
+bool FiniteArguments(const HostCall& c, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (!std::isfinite(c.GetReal(i))) return false;
+  return true;
+}
 std::uint16_t LineLineCross(ScriptHostState&, HostCall& c) {
+  if (!FiniteArguments(c, 8)) {
+    c.ResultBoolean(false);
+    return 0;
+  }
   const std::optional<Point2> p = LineLineIntersection({c.GetReal(0), c.GetReal(1)}, {c.GetReal(2), c.GetReal(3)},
                                                        {c.GetReal(4), c.GetReal(5)}, {c.GetReal(6), c.GetReal(7)});
   // Without a crossing the point variables keep their values.
@@ -252,11 +263,19 @@ void SetCrossings(HostCall& c, std::size_t first, const Intersections& x) {
   c.ResultInteger(x.count);
 }
 std::uint16_t LineArcCross(ScriptHostState&, HostCall& c) {
+  if (!FiniteArguments(c, 7)) {
+    c.ResultInteger(0);
+    return 0;
+  }
   SetCrossings(c, 7, LineCircleIntersection({c.GetReal(0), c.GetReal(1)}, {c.GetReal(2), c.GetReal(3)},
                                             {c.GetReal(4), c.GetReal(5)}, c.GetReal(6)));
   return 0;
 }
 std::uint16_t ArcArcCross(ScriptHostState&, HostCall& c) {
+  if (!FiniteArguments(c, 6)) {
+    c.ResultInteger(0);
+    return 0;
+  }
   const Point2 c1{c.GetReal(0), c.GetReal(1)}, c2{c.GetReal(3), c.GetReal(4)};
   // Concentric circles have no crossing point to give.
   const Intersections x = Distance(c1, c2) == 0 ? Intersections{}
@@ -288,6 +307,14 @@ constexpr double kScriptMinDimension = 0.001;
 constexpr double kScriptMinLeader = 0.01;
 constexpr double kScriptMinTextHeight = 0.01;
 constexpr double kScriptMaxTextHeight = 100;
+
+// The float words of a dimension or note record hold only what a float can: a larger value
+// would be stored as an infinity.
+bool FitFloat(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+  return true;
+}
 
 std::int32_t PoolText(ScriptHostState& s, const std::string& text) {
   return text.empty() ? -1 : s.window->drawing().AddPoolString(text);
@@ -330,6 +357,10 @@ std::uint16_t PenNo(ScriptHostState& s, HostCall& c) {
 std::uint16_t PointOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
   RotatePoint(s, x, y);
+  if (!AllFinite({x, y})) {
+    c.ResultInteger(-1);
+    return 0;
+  }
   c.ResultInteger(Logged(s, s.window->drawing().AddPoint(true, x, y)));
   return 0;
 }
@@ -341,6 +372,10 @@ std::uint16_t Line(ScriptHostState& s, HostCall& c) {
   }
   RotatePoint(s, x1, y1);
   RotatePoint(s, x2, y2);
+  if (!AllFinite({x1, y1, x2, y2})) {
+    c.ResultInteger(-1);
+    return 0;
+  }
   c.ResultInteger(Logged(s, s.window->drawing().AddLine(true, x1, y1, x2, y2)));
   return 0;
 }
@@ -352,6 +387,10 @@ std::uint16_t CircleOp(ScriptHostState& s, HostCall& c) {
     return 0;
   }
   RotatePoint(s, x, y);
+  if (!AllFinite({x, y, r})) {
+    c.ResultInteger(-1);
+    return 0;
+  }
   c.ResultInteger(Logged(s, s.window->drawing().AddCircle(true, x, y, r)));
   return 0;
 }
@@ -363,6 +402,10 @@ std::uint16_t ArcOp(ScriptHostState& s, HostCall& c) {
     return 0;
   }
   RotatePoint(s, x, y);
+  if (!AllFinite({x, y, r, start + s.rotationAngle, end + s.rotationAngle})) {
+    c.ResultInteger(-1);
+    return 0;
+  }
   c.ResultInteger(Logged(s, s.window->drawing().AddArc(true, x, y, r, start + s.rotationAngle,
                                                        end + s.rotationAngle)));
   return 0;
@@ -387,7 +430,8 @@ std::uint16_t Dimension(ScriptHostState& s, HostCall& c, DimDirection direction)
       break;
     }
   }
-  if (!(value >= kScriptMinDimension)) {
+  if (!(value >= kScriptMinDimension) || !FitFloat({text.x, text.y, a.x, a.y, b.x, b.y, ds, dc}) ||
+      !AllFinite({value})) {
     c.ResultInteger(-1);
     return 0;
   }
@@ -410,22 +454,23 @@ std::uint16_t SymbolOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
   const double angle = c.GetReal(2) * kDegToRad, scale = c.GetReal(3);
   const std::string name = c.GetString(4);
-  if (name.empty()) {
+  RotatePoint(s, x, y);
+  if (name.empty() || !AllFinite({x, y, angle + s.rotationAngle, scale})) {
     c.ResultInteger(-1);
     return 0;
   }
-  RotatePoint(s, x, y);
   c.ResultInteger(Logged(s, s.window->drawing().AddSymbol(name, true, x, y, angle + s.rotationAngle, scale)));
   return 0;
 }
 std::uint16_t TextOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
   const double angle = c.GetReal(2) * kDegToRad, height = c.GetReal(3);
-  if (!(height >= kScriptMinTextHeight && height <= kScriptMaxTextHeight)) {
+  RotatePoint(s, x, y);
+  if (!(height >= kScriptMinTextHeight && height <= kScriptMaxTextHeight) ||
+      !FitFloat({x, y, angle + s.rotationAngle})) {
     c.ResultInteger(-1);
     return 0;
   }
-  RotatePoint(s, x, y);
   EntityGeometry g;
   g.SetF(0, static_cast<float>(x)), g.SetF(1, static_cast<float>(y));
   g.SetF(2, static_cast<float>(angle + s.rotationAngle)), g.SetF(3, static_cast<float>(height));
@@ -436,12 +481,16 @@ std::uint16_t TextOp(ScriptHostState& s, HostCall& c) {
 std::uint16_t ArrowText(ScriptHostState& s, HostCall& c) {
   double ax = c.GetReal(0), ay = c.GetReal(1), tx = c.GetReal(2), ty = c.GetReal(3);
   const std::string text = c.GetString(4);
-  if (Distance({ax, ay}, {tx, ty}) < kScriptMinLeader || text.empty()) {
+  if (!(Distance({ax, ay}, {tx, ty}) >= kScriptMinLeader) || text.empty()) {
     c.ResultInteger(-1);
     return 0;
   }
   RotatePoint(s, ax, ay);
   RotatePoint(s, tx, ty);
+  if (!FitFloat({ax, ay, tx, ty})) {
+    c.ResultInteger(-1);
+    return 0;
+  }
   EntityGeometry g;
   g.SetF(0, static_cast<float>(tx)), g.SetF(1, static_cast<float>(ty));
   g.SetF(2, static_cast<float>(ax)), g.SetF(3, static_cast<float>(ay));
@@ -450,6 +499,9 @@ std::uint16_t ArrowText(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t Rotation(ScriptHostState& s, HostCall& c) {
+  // A rotation that is no number would turn every later point into none.
+  if (!AllFinite({c.GetReal(0), c.GetReal(1), c.GetReal(2) * kDegToRad}))
+    script::RaiseLibraryError("Invalid floating point operation");
   s.rotationX = c.GetReal(0);
   s.rotationY = c.GetReal(1);
   s.rotationAngle = c.GetReal(2) * kDegToRad;
@@ -542,6 +594,12 @@ constexpr HostOperationEntry kDraw[] = {
 };
 
 }  // namespace
+
+bool AllFinite(std::initializer_list<double> values) {
+  for (double v : values)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 std::span<const HostFunction> HostFunctionTable() { return kHostFunctions; }
 

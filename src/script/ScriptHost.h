@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,10 @@ struct HostFunction {
   HostGroup group;
   const char* declaration;
 };
+
+/// True when every value is a finite number. What a host function stores (in the drawing or
+/// in the run's state) must be: a NaN or an infinity would be saved and exported.
+bool AllFinite(std::initializer_list<double> values);
 
 /// The 90 host functions in registration order.
 std::span<const HostFunction> HostFunctionTable();

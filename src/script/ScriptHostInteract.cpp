@@ -372,8 +372,9 @@ std::uint16_t SetEntitie(ScriptHostState& s, HostCall& c) {
   const bool round = kind == kEntityCircle || kind == kEntityArc;
   double v[5];
   for (int i = 0; i < 5; ++i) v[i] = c.GetReal(static_cast<std::size_t>(i + 4));
-  // A circle or arc without a positive radius would be a broken entity: it stays as it was.
-  if (round && !(v[2] > 0)) {
+  // A circle or arc without a positive radius, or any value that is no finite number, would
+  // be a broken entity: it stays as it was.
+  if ((round && !(v[2] > 0)) || !AllFinite({v[0], v[1], v[2], v[3], v[4]})) {
     c.ResultBoolean(false);
     return 0;
   }

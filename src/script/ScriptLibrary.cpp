@@ -47,10 +47,13 @@ std::string MapCase(const std::string& s, bool upper) {
   return r;
 }
 
+// The engine's Integer is 32 bits: a result it cannot hold (or no number at all) is a range
+// error, never a wrapped value.
 std::int64_t RoundToInt(double v, bool truncate) {
-  if (!(std::fabs(v) < 9.2e18)) throw RunError{kOutOfRange, {}};
-  double r = truncate ? std::trunc(v) : std::nearbyint(v);  // halves to even
-  return Wrap32(static_cast<std::int64_t>(r));
+  const double r = truncate ? std::trunc(v) : std::nearbyint(v);  // halves to even
+  if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
+    throw RunError{kOutOfRange, {}};
+  return static_cast<std::int64_t>(r);
 }
 
 void IntToStr(Value* a, Value& r) { r = MakeString(std::to_string(I(a[0]))); }
@@ -322,7 +325,8 @@ bool ParseScriptFloat(std::string_view text, double& out) {
   if (t.empty()) return false;
   double v = 0;
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, std::chars_format::general);
-  if (ec != std::errc() || p != t.data() + t.size()) return false;
+  // "nan" and "inf" are no numbers a script may be given.
+  if (ec != std::errc() || p != t.data() + t.size() || !std::isfinite(v)) return false;
   out = v;
   return true;
 }

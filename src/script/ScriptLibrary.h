@@ -28,7 +28,7 @@ const std::vector<const RoutineDecl*>& LibraryDeclarations();
 [[noreturn]] void RaiseLibraryError(const std::string& message);
 
 /// Text-to-number conversions shared with the host functions (C locale, blanks around
-/// allowed); false when the text is no number.
+/// allowed); false when the text is no number (a float's "nan" and "inf" included).
 bool ParseScriptInteger(std::string_view text, std::int32_t& out);
 bool ParseScriptFloat(std::string_view text, double& out);
 

@@ -6,7 +6,6 @@
 #include "document/UndoJournal.h"
 #include "document/WindowInput.h"
 #include "platform/Encoding.h"
-#include "platform/TickCount.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -21,10 +20,9 @@ ScriptRunner::ScriptRunner(ScriptRunHooks hooks, ScriptHostSite* site) : hooks_(
 }
 
 std::uint16_t ScriptRunner::RunLine() {
-  std::uint32_t now = TickCount();
-  if (hooks_.pumpEvents && now - lastPump_ >= static_cast<std::uint32_t>(kPumpIntervalMs)) {
-    lastPump_ = now;
-    hooks_.pumpEvents();
+  if (pumpDue_->Raised()) {
+    pumpDue_->Lower();
+    if (hooks_.pumpEvents) hooks_.pumpEvents();
   }
   TChildForm* w = hooks_.activeWindow ? hooks_.activeWindow() : nullptr;
   return !w || w->scriptEvent == kScriptEventStop ? script::kStopRequested : 0;
@@ -53,12 +51,13 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   running_ = true;
   if (hooks_.runningChanged) hooks_.runningChanged(true);
   state_.trapIndex = -1;
-  lastPump_ = TickCount();
   try {
+    pumpDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
     if (engine_.SetText(text)) engine_.RunScript();
   } catch (...) {
     TheUi().MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok);
   }
+  pumpDue_.reset();
   running_ = false;
   if (hooks_.runningChanged) hooks_.runningChanged(false);
   if (state_.undoPending) CloseUndoGroup(*window);

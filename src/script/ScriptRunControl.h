@@ -1,18 +1,21 @@
 // The run control of the script window (TScriptDlg without its widgets): ExecuteScript runs
 // a text against the active drawing window on the calling (user-interface) thread, StopScript
 // asks the running script to stop, and the outcome is the status text and, after an error,
-// the byte offset of the caret. Before every statement the run processes pending window
-// messages (at most every kPumpIntervalMs, so that tight loops stay fast) and stops when the
-// active drawing window's ScriptEvent holds the stop request. Everything a run appends is one
-// undo group.
+// the byte offset of the caret. Before every statement the run stops when the active drawing
+// window's ScriptEvent holds the stop request, and processes pending window messages when a
+// timer has said that kPumpIntervalMs have passed since the last time (reading the clock at
+// every statement would cost more than the statement). Everything a run appends is one undo
+// group.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/IntervalFlag.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptHost.h"
 
@@ -24,7 +27,8 @@ inline constexpr const char* kRunStoppedText = " ユーザーによる停止";
 /// The box of an exception that escapes a run.
 inline constexpr const char* kRunAbortedText = "異常終了";
 inline constexpr const char* kScripterCaption = "オルベルスクリプター";
-/// Least time between two rounds of message processing during a run, in milliseconds.
+/// Time between two rounds of message processing during a run, in milliseconds: the stop
+/// button acts within it and one statement.
 inline constexpr int kPumpIntervalMs = 15;
 
 struct ScriptRunHooks {
@@ -36,6 +40,8 @@ struct ScriptRunHooks {
   std::function<void(bool running)> runningChanged;
   /// Hides every label, edit box, check box and picture of the user dialog.
   std::function<void()> resetUserDialog;
+  /// The timer of the message processing; 0: none, only RequestPump asks for it.
+  int pumpIntervalMs = kPumpIntervalMs;
 };
 
 class ScriptRunner {
@@ -49,6 +55,10 @@ class ScriptRunner {
   /// Stores the stop request in the active drawing window's ScriptEvent.
   void StopScript();
   bool ScriptRunning() const { return running_; }
+  /// Has the run process the window messages before its next statement, as the timer does.
+  void RequestPump() {
+    if (pumpDue_) pumpDue_->Raise();
+  }
 
   /// The status bar's text after the last run (UTF-8).
   const std::string& StatusText() const { return status_; }
@@ -67,7 +77,7 @@ class ScriptRunner {
   bool running_ = false;
   std::string status_;
   std::optional<std::uint32_t> errorPos_;
-  std::uint32_t lastPump_ = 0;
+  std::unique_ptr<IntervalFlag> pumpDue_;  // while a run is in progress
 };
 
 }  // namespace orvel

@@ -26,6 +26,7 @@
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/TOrvelForm.h"
 #include "app/RunFlags.h"
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CutCommands.h"
 #include "cam/CamRunState.h"
@@ -58,7 +59,7 @@ class CamPagesQt : public ::testing::Test {
     SetProgramFolder(home.Path());
     std::filesystem::create_directories(std::filesystem::path(home.Path()) / "POST");
     PagesTest::ResetRecords();
-    TheMillPost() = MillPostFile{};
+    ResetProgramRecords();
     ClearToolTable(TheMillPost());
     form = std::make_unique<TOrvelForm>(ProgramFolder(), std::nullopt);
     form->show();
@@ -69,7 +70,7 @@ class CamPagesQt : public ::testing::Test {
   ~CamPagesQt() override {
     form.reset();
     PagesTest::ResetRecords();
-    TheMillPost() = MillPostFile{};
+    ResetProgramRecords();
   }
   TChildForm& OpenWindow() {
     form->Core().FileNewItemClick();
@@ -178,7 +179,6 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
   EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
   EXPECT_TRUE(Button("MillGoBtn")->isEnabled());
-  TheCamRunState() = CamRunState{};
 }
 
 TEST_F(CamPagesQt, TheZLevelButtonTakesValuesFromMinus1000To0) {
@@ -344,8 +344,6 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   EXPECT_TRUE(Button("CutGoBtn")->isEnabled());
   EXPECT_TRUE(fileMenu->menuAction()->isEnabled());
-  TheCamRunState() = CamRunState{};
-  TheCutPost() = CutPostRecord{};
 }
 
 }  // namespace

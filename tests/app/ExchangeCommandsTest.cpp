@@ -16,6 +16,7 @@
 #include "document/RunState.h"
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/PanelImport.h"
 #include "platform/Settings.h"
 
 namespace orvel {
@@ -383,6 +384,59 @@ TEST_F(ExchangeCommandsTest, DxfReadingGoesThroughThePanelIntoANewWindow) {
     ui.QueueFile(std::nullopt);
     commands.DxfInClick();
     EXPECT_EQ(ui.FileDialogs().back().request.initialFolder, folder.Path() + "/in");
+  }
+}
+
+// A DXF from which nothing was read is said so and opens no window: an empty window looked like
+// an empty drawing, whether the file was missing, binary or held only kinds the import leaves.
+TEST_F(ExchangeCommandsTest, DxfReadingOfAFileThatGivesNothingSaysSoAndOpensNoWindow) {
+  const struct {
+    const char* name;
+    std::string text;  // empty: no such file
+    const char* readerMessage;
+  } cases[] = {
+      {"missing", "", "Is Not Found..."},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "DXF Syntax Error Line is : 1"},
+      {"no entities", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", nullptr},
+      {"only a spline", "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n10\n0\n20\n0\n10\n1\n"
+                        "20\n1\n10\n2\n20\n0\n0\nENDSEC\n0\nEOF\n", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.Clear();
+    const std::string path = c.text.empty() ? folder.Path() + "/gone.dxf"
+                                            : folder.Write(std::string(c.name) + ".dxf", c.text);
+    ui.QueueFile(path);
+    ui.QueueAnswer(MsgResult::No);
+    commands.DxfInClick();
+    EXPECT_TRUE(host.windows.empty());
+    ASSERT_EQ(ui.Messages().size(), 2u);
+    const std::string& said = ui.Messages()[1].text;
+    EXPECT_EQ(said.rfind("[" + path + "] " + kNothingImportedText, 0), 0u) << said;
+    if (c.readerMessage) {
+      EXPECT_NE(said.find(c.readerMessage), std::string::npos) << said;
+    }
+    EXPECT_EQ(ui.Messages()[1].icon, MsgIcon::Warning);
+  }
+}
+
+// DXF colour 7 lands in the pen that shows on the window's background: black on the light
+// default, white on a dark one; it was always white.
+TEST_F(ExchangeCommandsTest, DxfColourSevenTakesThePenOfTheWindowsForeground) {
+  const std::string path = folder.Write(
+      "seven.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n62\n7\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                   "0\nENDSEC\n0\nEOF\n");
+  for (const auto& [screen, pen] : {std::pair{render.penColors[kPenScreen], 0},
+                                    std::pair{ColorRef{0x101010}, 7}}) {
+    host.windows.clear();
+    forms.clear();
+    render.penColors[kPenScreen] = screen;
+    ui.QueueFile(path);
+    ui.QueueAnswer(MsgResult::No);
+    commands.DxfInClick();
+    ASSERT_EQ(host.windows.size(), 1u);
+    ASSERT_EQ(DrawingOf(0).Count(), 1);
+    EXPECT_EQ(DrawingOf(0).Header(0).Pen(), pen) << std::hex << screen;
   }
 }
 

@@ -6,6 +6,10 @@
 #include <gtest/gtest.h>
 
 #include "FakeShell.h"
+#include "app/ExchangeCommands.h"
+#include "platform/IniFile.h"
+#include "platform/Settings.h"
+#include "platform/SettingsFile.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -283,6 +287,25 @@ TEST_F(MainWindowCoreTest, PackCancelledOrFailedLeavesTheDrawing) {
   EXPECT_EQ(window->replacements, 0);
   EXPECT_EQ(window->content, "content");
   EXPECT_EQ(host.undoResets, 0);
+}
+
+// The program builds every path of its drawing folder with one spelling and finds a folder
+// that exists in another letter case: an install that made "draw/backup" keeps using it for
+// the default drawing folder, imported drawings' names and the backups, and no second
+// folder appears beside it (the settings and the backup spelled it differently, which on
+// Linux made two folders).
+TEST_F(MainWindowCoreTest, TheDrawingFolderIsOneFolderInAnyLetterCase) {
+  const std::string home = folder.Path() + "/";
+  std::filesystem::remove_all(home + "DRAW");
+  folder.Write("draw/backup/A.DG4", "a");
+  SettingsRecord settings;
+  LoadSettings(IniFile{}, home, settings);
+  EXPECT_EQ(settings.Dg4Folder, home + "draw");
+  EXPECT_EQ(ImportedDrawingName(home, "/data/part.dxf"), home + "draw/PART.DG4");
+  ui.QueueAnswer(MsgResult::Ok);
+  core.BackUpDelClick();
+  EXPECT_TRUE(std::filesystem::is_empty(home + "draw/backup"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), std::filesystem::directory_iterator()), 2);
 }
 
 TEST_F(MainWindowCoreTest, BackupDeletionRemovesEveryFileOfTheBackupFolder) {

@@ -12,15 +12,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <functional>
 
 #include "FakeShell.h"
 #include "PagesFixture.h"
@@ -29,6 +33,8 @@
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/Icons.h"
 #include "app/qt/TOrvelForm.h"
+#include "output/OutputCommands.h"
+#include "output/PrintPreview.h"
 #include "output/qt/TPrintForm.h"
 #include "platform/qt/QtUi.h"
 #include "platform/ProgramFolder.h"
@@ -288,13 +294,32 @@ TEST_F(PagesQt, PrintItemsOpenThePreviewOfTheActiveDrawing) {
   }
 }
 
-TEST_F(PagesQt, OutputItemsWithoutADrawingWindowBeep) {
-  for (const char* item : {"PdfItem", "HpglOut", "PlovenaItem", "PrintItem", "MultiPrintItem"}) {
+// Without a drawing window the menu items that act on one are off (印刷, マルチ印刷 and PDF作成
+// stood enabled and did nothing a user could notice); their handlers, which the quick tools
+// and keys reach too, refuse with a beep. With a window open they are on again.
+TEST_F(PagesQt, OutputItemsWithoutADrawingWindowAreOffAndTheirHandlersBeep) {
+  const char* items[] = {"PdfItem", "HpglOut", "PlovenaItem", "PlovenaDItem", "PrintItem", "MultiPrintItem",
+                         "DxfOut", "BmiOut", "BmiDoubleOut", "ViewMove1", "ViewSave5", "DataBasePack"};
+  for (const char* item : items) {
+    QAction* a = form->findChild<QAction*>(item);
+    ASSERT_NE(a, nullptr) << item;
+    EXPECT_FALSE(a->isEnabled()) << item;
+  }
+  const std::function<void()> handlers[] = {
+      [] { PdfItemClick(nullptr); }, [this] { HpglOutClick(nullptr, w->CurrentOutputFilter()); },
+      [this] { PlovenaItemClick(nullptr, false, w->CurrentOutputFilter()); }, [] { PrintBtnClick(nullptr, false); },
+      [] { PrintBtnClick(nullptr, true); }, [this] { w->QuickToolButton(kToolPrint)->click(); }};
+  for (const auto& handler : handlers) {
     const int beeps = ui.Beeps();
-    w->Action(item)->trigger();
-    EXPECT_EQ(ui.Beeps(), beeps + 1) << item;
+    handler();
+    EXPECT_EQ(ui.Beeps(), beeps + 1);
   }
   EXPECT_TRUE(ui.Messages().empty());
+  OpenWindow();
+  for (const char* item : items) EXPECT_TRUE(form->findChild<QAction*>(item)->isEnabled()) << item;
+  form->ActiveDrawingWindow()->Discard();
+  QAction* print = form->findChild<QAction*>("PrintItem");
+  EXPECT_TRUE(QTest::qWaitFor([print] { return !print->isEnabled(); }, 2000));
 }
 
 // Every quick tool shows in the quick-tool panel at its default width without scrolling, and
@@ -329,6 +354,46 @@ TEST_F(PagesQt, QuickToolsAndCommandCaptionsShowWhole) {
       }
     }
   }
+}
+
+// Showing a page whose buttons scroll (the Move page at the main window's default width)
+// keeps the band's height: the drawing windows below it do not jump down and back.
+TEST_F(PagesQt, TheBandKeepsOneHeightOnEveryPage) {
+  form->resize(876, 668);
+  QApplication::processEvents();
+  const QRect area = form->MdiArea()->geometry();
+  bool scrolled = false;
+  for (int page = 0; page < w->Pager()->count(); ++page) {
+    w->Pager()->setCurrentIndex(page);
+    QApplication::processEvents();
+    EXPECT_EQ(form->MdiArea()->geometry(), area) << page;
+    auto* scroll = qobject_cast<QScrollArea*>(w->Pager()->widget(page));
+    scrolled = scrolled || (scroll != nullptr && scroll->horizontalScrollBar()->isVisible());
+  }
+  EXPECT_TRUE(scrolled);  // some page does scroll at this width
+}
+
+// The Tools menu's "PDF作成(&F)" and "袋文字作成(&F)" share their accelerator, as the menu's
+// captions give them: F moves between the two without starting either, and Enter starts the
+// one shown chosen (a clash must never start the wrong command).
+TEST_F(PagesQt, TheSharedAcceleratorFChoosesWithoutStarting) {
+  OpenWindow();  // PDF作成 needs a drawing
+  QMenu* tools = form->findChild<QMenu*>("ToolMenu");
+  ASSERT_NE(tools, nullptr);
+  QAction* pdf = w->Action("PdfItem");
+  QAction* outline = w->Action("TtTextItem");
+  int started = 0;
+  for (QAction* a : {pdf, outline}) QObject::connect(a, &QAction::triggered, form.get(), [&started] { ++started; });
+  tools->popup(QPoint(0, 0));
+  QApplication::processEvents();
+  QTest::keyClick(tools, Qt::Key_F);
+  EXPECT_EQ(tools->activeAction(), pdf);
+  QTest::keyClick(tools, Qt::Key_F);
+  EXPECT_EQ(tools->activeAction(), outline);
+  QTest::keyClick(tools, Qt::Key_F);
+  EXPECT_EQ(tools->activeAction(), pdf);
+  EXPECT_EQ(started, 0);
+  QTest::keyClick(tools, Qt::Key_Escape);
 }
 
 TEST_F(PagesQt, ArrangementAndMenus) {

@@ -33,6 +33,24 @@ TEST(ProgramFolderSetup, CopiesMissingFilesAndKeepsTheUsersOnes) {
   EXPECT_FALSE(std::filesystem::exists(target + "WORK/.keep"));
 }
 
+// A folder the program folder already holds in another letter case (an install that made
+// "Draw" and "symbol") takes the shipped folder's contents: no second folder appears beside it.
+TEST(ProgramFolderSetup, AFolderInAnotherLetterCaseIsTheShippedOne) {
+  testing::TempFolder shipped, home;
+  shipped.Write("DRAW/BackUp/.keep", "");
+  shipped.Write("SYMBOL/BOLT.QMS", "bolt");
+  const std::string target = home.Path() + "/";
+  std::filesystem::create_directories(target + "Draw");
+  std::filesystem::create_directories(target + "symbol");
+
+  const FolderSetupResult result = SetUpProgramFolder(target, shipped.Path());
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_TRUE(std::filesystem::is_directory(target + "Draw/BackUp"));
+  EXPECT_EQ(Read(target + "symbol/BOLT.QMS"), "bolt");
+  EXPECT_FALSE(std::filesystem::exists(target + "DRAW"));
+  EXPECT_FALSE(std::filesystem::exists(target + "SYMBOL"));
+}
+
 TEST(ProgramFolderSetup, MissingDataStillCreatesTheFolderAndWork) {
   testing::TempFolder home;
   const std::string target = home.Path() + "/new/";

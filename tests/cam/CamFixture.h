@@ -1,5 +1,5 @@
 // The setting of the post-file tests: a program folder of its own with an empty POST folder,
-// the scripted Ui, and the program's post tables and CAM run record reset around each test.
+// the scripted Ui, and the program's CAM records reset around each test (ResetProgramRecords).
 // Helpers write and read files and build hand-made post images at explicit offsets.
 #pragma once
 
@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "cam/CamJob.h"
 #include "cam/CamRunState.h"
+#include "cam/CutPostFile.h"
 #include "cam/MillPostFile.h"
 #include "document/ByteOrder.h"
 #include "platform/ProgramFolder.h"
@@ -71,22 +73,15 @@ class PostTest : public ::testing::Test {
     SetProgramFolder(home.string());
     savedSettings = Settings;
     InstallUi(&ui);
-    ResetRecords();
+    ResetProgramRecords();
   }
   void TearDown() override {
     InstallUi(nullptr);
     Settings = savedSettings;
     SetProgramFolder(savedFolder);
-    ResetRecords();
+    ResetProgramRecords();
     std::error_code ec;
     std::filesystem::remove_all(home, ec);
-  }
-
-  static void ResetRecords() {
-    TheMillPost() = MillPostFile{};
-    ClearToolTable(TheMillPost());
-    ClearProcessTable(TheMillPost());
-    TheCamRunState() = CamRunState{};
   }
 
   /// The texts of the messages shown so far.

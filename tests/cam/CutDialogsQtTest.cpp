@@ -29,14 +29,12 @@ class CutDialogsQt : public camtest::PostTest {
   void SetUp() override {
     camtest::QtApp();
     PostTest::SetUp();
-    TheCutPost() = CutPostRecord{};
     window = std::make_unique<QWidget>();
     dialogs = std::make_unique<CutDialogs>(window.get());
   }
   void TearDown() override {
     dialogs.reset();
     window.reset();
-    TheCutPost() = CutPostRecord{};
     PostTest::TearDown();
   }
   std::unique_ptr<QWidget> window;

@@ -14,17 +14,7 @@ using camtest::PostTest;
 using camtest::PutF64;
 using camtest::PutText;
 
-class CutPostTest : public PostTest {
- protected:
-  void SetUp() override {
-    PostTest::SetUp();
-    TheCutPost() = CutPostRecord{};
-  }
-  void TearDown() override {
-    TheCutPost() = CutPostRecord{};
-    PostTest::TearDown();
-  }
-};
+using CutPostTest = PostTest;
 
 std::vector<std::string> Lines(std::initializer_list<const char*> lines) {
   return std::vector<std::string>(lines.begin(), lines.end());

@@ -1,7 +1,7 @@
 // A CUT run on a headless drawing window: the contour tests' window in a program folder of its
 // own (WORK for the work files and the journal), a main window whose start dialog is answered
-// by the test, the CUT commands registered, and the post and run records reset around each
-// test. Helpers start a run at an origin, cut, end the run into a file and read the work files,
+// by the test, the CUT commands registered, and the CAM records reset around each test
+// (ResetProgramRecords). Helpers start a run at an origin, cut, end the run into a file and read the work files,
 // the journal and the saved program back.
 #pragma once
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ContourFixture.h"
+#include "cam/CamJob.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
@@ -48,24 +49,16 @@ class CutRunTest : public ContourWindowTest {
     SetProgramFolder(folder.string());
     std::filesystem::create_directories(folder / "WORK");
     w->SetMainWindow(&cut);
-    ResetCam();
+    ResetProgramRecords();
     RegisterCutCommands();
     // Decimal numbers with three decimals unless a test says otherwise.
     TheCutPost().ParmFloat = 1;
     TheCutPost().ParmFloatRound = 3;
   }
   void TearDown() override {
-    CloseToolPathFile();
-    TheNcWorkFile().Close();
-    TheCutOffWorkFile().Close();
-    ResetCam();
+    ResetProgramRecords();
     SetProgramFolder(savedFolder);
     ContourWindowTest::TearDown();
-  }
-  static void ResetCam() {
-    TheCamRunState() = CamRunState{};
-    TheCutPost() = CutPostRecord{};
-    CutHeaderComments() = {};
   }
 
   /// Block line n of block b of condition 0.

@@ -12,6 +12,7 @@
 #include "cam/CutWriters.h"
 #include "cam/NcNumber.h"
 #include "cam/NcProgramReader.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 namespace {
@@ -42,9 +43,9 @@ TEST_F(CutRunTest, CancelledStartDialogLeavesNoRun) {
 }
 
 TEST_F(CutRunTest, LogTakesAtMostTheLimitOfOperations) {
-  for (int i = 0; i < kMaxCamOperations; ++i) ASSERT_TRUE(LogCamOperation(i, 0)) << i;
+  for (int i = 0; i < kMaxCamOperations; ++i) ASSERT_TRUE(LogCamOperation(TheCamRunState(), i, 0)) << i;
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_FALSE(LogCamOperation(0, 0));
+  EXPECT_FALSE(LogCamOperation(TheCamRunState(), 0, 0));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, kLogFullText);
   EXPECT_EQ(TheCamRunState().OperationCount, kMaxCamOperations);
@@ -94,7 +95,7 @@ TEST_F(CutRunTest, BridgeOfALineHoldsStopAndOvercut) {
   list.Append(LineSegment({0, 0}, {10, 0}));
   list.Append(LineSegment({10, 0}, {10, 5}));
   list.Append(LineSegment({10, 5}, {0, 0}));
-  const Point2 s = SplitCutContourStart(list, {4, -3});
+  const Point2 s = SplitCutContourStart(ProgramCutJob(), list, {4, -3});
   EXPECT_EQ(s, (Point2{4, 0}));
   ASSERT_EQ(list.Count(), 5);
   EXPECT_EQ(TravelStart(list[0]), (Point2{4, 0}));
@@ -111,7 +112,7 @@ TEST_F(CutRunTest, ShortFirstPieceBecomesTheWholeBridge) {
   ContourList list;
   list.Append(LineSegment({0, 0}, {10, 0}));
   list.Append(LineSegment({10, 0}, {0, 0}));
-  SplitCutContourStart(list, {2, 1});
+  SplitCutContourStart(ProgramCutJob(), list, {2, 1});
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(TravelStart(list[2]), (Point2{0, 0}));
   EXPECT_EQ(TravelEnd(list[2]), (Point2{2, 0}));
@@ -135,7 +136,7 @@ TEST_F(CutRunTest, HoleDirectionFollowsSideAndTurn) {
   for (const HoleCase& c : cases) {
     TheCamRunState().TurnLeft = c.turnLeft;
     const std::size_t before = Journal().size();
-    WriteCutCircleNc(*w, c.inside ? Point2{2, 0} : Point2{20, 0}, {0, 0}, 5);
+    WriteCutCircleNc(*w, ProgramCutJob(), c.inside ? Point2{2, 0} : Point2{20, 0}, {0, 0}, 5);
     const std::vector<ToolPathRecord> after = Journal();
     ASSERT_GT(after.size(), before + 1) << c.name;
     // The journal holds the positioning, the approach, then the main arc.
@@ -160,7 +161,7 @@ TEST_F(CutRunTest, HoleStopsShortByTheStopLength) {
     TheCutPost().ParmOverCut = c.overcut;
     TheCutPost().ParmStopLength = 1;
     StartRun();
-    WriteCutCircleNc(*w, {0, 0}, {0, 0}, 5);
+    WriteCutCircleNc(*w, ProgramCutJob(), {0, 0}, {0, 0}, 5);
     const std::vector<std::string> lines = WorkText();
     const std::vector<ToolPathRecord> path = Journal();
     ASSERT_GE(path.size(), 3u) << c.name;
@@ -189,7 +190,7 @@ TEST_F(CutRunTest, ArcApproachEntersAlongAThirtyDegreeArc) {
   TheCutPost().ParmArcIn = 1;
   StartRun();
   // Approach point 4 from the entry point: the arc has radius 2 and spans 30 degrees.
-  WriteCutCircleNc(*w, {0, 0}, {0, 14}, 10);
+  WriteCutCircleNc(*w, ProgramCutJob(), {0, 0}, {0, 14}, 10);
   const std::vector<ToolPathRecord> path = Journal();
   ASSERT_GE(path.size(), 3u);
   const ToolPathRecord& arc = path[2];
@@ -311,7 +312,7 @@ TEST_F(CutRunTest, UndoTakesBackOneActiveOperationAtATime) {
 // lines each ending with an empty line, block G; the undone operation drops out.
 TEST_F(CutRunTest, SavedProgramHoldsTheActiveOperationsBetweenBlocksAAndG) {
   SetBlockLine(kBlockA, 0, "%");
-  SetBlockLine(kBlockA, 1, kHeaderCommentsMarker);
+  SetBlockLine(kBlockA, 1, "<SPEC>");  // the bytes post files hold
   SetBlockLine(kBlockG, 0, "M30");
   SetBlockLine(kBlockG, 1, "%");
   TheCamRunState().PostFileName = "POST1.CUT";
@@ -331,6 +332,37 @@ TEST_F(CutRunTest, SavedProgramHoldsTheActiveOperationsBetweenBlocksAAndG) {
   EXPECT_EQ(program, expected);
   EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
   EXPECT_FALSE(d().Origin().active);
+}
+
+// Block A's marker is "<SPEC>"; "<HEADER>", which one earlier build wrote into posts, is
+// honoured too, and neither is ever written into the program. The condition name is
+// upper-cased the Shift-JIS way: テ (0x83 0x65) and 仕 (0x8E 0x64) keep their second bytes.
+TEST_F(CutRunTest, BothHeaderMarkersWriteTheCommentsWithTheConditionNameUpperCased) {
+  struct Case {
+    const char* line;
+    const char* condition;
+    const char* post;
+    const char* file;
+  } cases[] = {
+      {"<SPEC>", "ステンレス sus304", "(POST=POST1.CUT ステンレス SUS304)", "a.nc"},
+      {"<HEADER>", "ＳＵＳ３０４ 仕上げ", "(POST=POST1.CUT ＳＵＳ３０４ 仕上げ)", "b.nc"},
+  };
+  const std::int32_t a = Line(0, 0, 10, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    SetBlockLine(kBlockA, 0, c.line);
+    TheCamRunState().PostFileName = "POST1.CUT";
+    SetSlotText(TheCutPost().conditionNames[0], Utf8ToCp932(c.condition));
+    StartRun();
+    StartCommand(*w, kCutSingleElement);
+    Pick(a, 1, 0);
+    const std::vector<std::string> program = EndRun(c.file);
+    ASSERT_GE(program.size(), 4u);
+    EXPECT_EQ(program[0], "(FILE=" + UpperName(c.file) + ")");
+    EXPECT_EQ(Cp932ToUtf8(program[1]), c.post);
+    EXPECT_EQ(program[2], "(LENG=10.000 )");
+    EXPECT_EQ(program[3], "");
+  }
 }
 
 TEST_F(CutRunTest, CancelledSaveKeepsTheRun) {
@@ -356,9 +388,9 @@ TEST_F(CutRunTest, ONumberQueryWritesThePercentAndTheNumber) {
   SetBlockLine(kBlockA, 0, "%");
   SetBlockLine(kBlockA, 1, "G90");
   ui.texts.push_back("1234");
-  EXPECT_EQ(ExpandCutCodeBlock(kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
+  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
   ui.texts.push_back(std::nullopt);
-  EXPECT_EQ(ExpandCutCodeBlock(kBlockA, {}), (std::vector<std::string>{"G90"}));
+  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockA, {}), (std::vector<std::string>{"G90"}));
 }
 
 // A block-B question answered A1.5 writes A1.5 in the main program and in the cut-off
@@ -372,8 +404,8 @@ TEST_F(CutRunTest, TaperAnswerIsInvertedForTheCutOffProgram) {
   const Case cases[] = {{"A1.5", {"000A-1.5"}}, {"A-1.5", {"000A1.5"}}, {"X2", {}}};
   for (const Case& c : cases) {
     ui.texts.push_back(c.answer);
-    EXPECT_EQ(ExpandCutCodeBlock(kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
-    EXPECT_EQ(ExpandCutOffCodeBlock(kBlockB, "000"), c.cutOff) << c.answer;
+    EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
+    EXPECT_EQ(ExpandCutOffCodeBlock(ProgramCutJob(), kBlockB, "000"), c.cutOff) << c.answer;
   }
   EXPECT_EQ(ui.queries.back(), "taper");
 }

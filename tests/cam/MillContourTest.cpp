@@ -155,7 +155,7 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
   };
   for (const Case& c : cases) {
     ui.messages.clear();
-    MillToolIndex() = -1;
+    TheMillToolCondition().toolIndex = -1;
     Begin(c.code, c.tool, c.depth);
     const std::string where = std::to_string(c.code) + " tool " + std::to_string(c.tool) + " depth " + std::to_string(c.depth);
     if (c.message) {
@@ -169,7 +169,7 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
       EXPECT_EQ(TheCamRunState().MachiningDepth, c.depth) << where;
     }
     if (c.toolIndex >= 0) {
-      EXPECT_EQ(MillToolIndex(), c.toolIndex) << where;
+      EXPECT_EQ(TheMillToolCondition().toolIndex, c.toolIndex) << where;
     }
   }
   EXPECT_TRUE(WorkLines().empty());
@@ -210,15 +210,27 @@ TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDept
   EXPECT_EQ(TheRunState().step, 3);
 }
 
-TEST_F(MillContour, CompensatedEntryIsStraightUpToTheToolRadiusAndAnArcBeyond) {
+// The compensated entry is straight near the contour and an arc further off, and whatever the
+// approach, turn and side, rs274 runs the operation with the compensation active: the arc is
+// kept only where the compensated line still meets the shrunk lead-in arc before its end (for
+// the 10 mm tool from 18 mm on); from nearer, an arc entry made rs274 loop round
+// almost the whole lead-in circle (348° from 15 mm) or refuse the arc.
+TEST_F(MillContour, CompensatedEntryIsStraightNearTheContourAndAnArcTheMachineCanFollow) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
   Plate();
   TheMillPost().header.ContROut = 1;
   struct Case {
     double y;
     const char* message;
-    bool arc;
-  } cases[] = {{-5, "アプローチ位置 が 近すぎます。", false}, {-6, nullptr, false}, {-7.5, nullptr, true}};
+    const char* entry;  // the compensated entry line; empty for the arc entry
+  } cases[] = {{-5, "アプローチ位置 が 近すぎます。", nullptr},
+               {-6, nullptr, "$G41G01X50.0Y0.0D 1F200"},
+               {-7.5, nullptr, "$G41G01X50.0Y0.0D 1F200"},
+               {-15, nullptr, "$G41G01X50.0Y0.0D 1F200"},
+               {-20, nullptr, "$G41G01X57.5Y-2.01D 1F200"},
+               {-40, nullptr, "$G41G01X65.0Y-4.019D 1F200"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.y);
     FreshRun();
     ui.messages.clear();
     Begin(kCompContourMill);
@@ -230,13 +242,30 @@ TEST_F(MillContour, CompensatedEntryIsStraightUpToTheToolRadiusAndAnArcBeyond) {
       EXPECT_TRUE(b.empty());
       continue;
     }
-    ASSERT_EQ(TheCamRunState().OperationCount, 1) << c.y << ::testing::PrintToString(Messages());
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
     // The arc entry's lead-in point: A + |S - A| (1/4 + 3/8 √3) up and 3/8 |S - A| to the right.
-    const std::string entry = c.arc ? "$G41G01X52.812Y-0.754D 1F200" : "$G41G01X50.0Y0.0D 1F200";
-    EXPECT_TRUE(HasLine(b, entry)) << c.y << ::testing::PrintToString(b);
+    EXPECT_TRUE(HasLine(b, c.entry)) << ::testing::PrintToString(b);
+    const bool arc = std::string(c.entry) != "$G41G01X50.0Y0.0D 1F200";
     const bool arcExit = std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G40G01", 0) == 0; });
-    EXPECT_EQ(arcExit, c.arc) << c.y;
-    EXPECT_EQ(CompareWithJournal(), "") << c.y;
+    EXPECT_EQ(arcExit, arc);
+    EXPECT_EQ(CompareWithJournal(), "");
+    EXPECT_LT(nccheck::LargestCompensatedTurn(MachineRun()), std::numbers::pi / 2 + 1e-6);
+  }
+  // Both turns and both sides: the machine follows every entry the writer chooses.
+  for (const bool turnLeft : {true, false}) {
+    for (const bool toolLeft : {true, false}) {
+      for (const double y : {-7.5, -15.0, -40.0}) {
+        SCOPED_TRACE(std::to_string(turnLeft) + std::to_string(toolLeft) + std::to_string(y));
+        FreshRun();
+        TheCamRunState().TurnLeft = turnLeft;
+        TheCamRunState().CompensationLeft = toolLeft;
+        Begin(kCompContourMill);
+        Pick(outline, 50, 0);
+        Point(50, y);
+        ASSERT_EQ(TheCamRunState().OperationCount, 1);
+        EXPECT_LT(nccheck::LargestCompensatedTurn(MachineRun()), std::numbers::pi / 2 + 1e-6);
+      }
+    }
   }
 }
 
@@ -258,6 +287,7 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
     EXPECT_TRUE(HasLine(b, c.g)) << c.g << ::testing::PrintToString(b);
     EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.find("D12F200") != std::string::npos; }));
     EXPECT_EQ(CompareWithJournal(), "") << c.g;
+    EXPECT_FALSE(MachineRun().empty()) << c.g;
   }
 }
 
@@ -277,6 +307,7 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
   EXPECT_EQ(b.back(), "$G40X190.0Y-10.0");
   EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
   EXPECT_EQ(CompareWithJournal(), "");
+  EXPECT_FALSE(MachineRun().empty());
   // A closed contour is refused.
   Pick(outline, 50, 0);
   Point(50, -20);

@@ -255,18 +255,19 @@ TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   mill.effectiveLength = 30;
   mill.zStep = 5;
   TMillInfoDlg* dlg = dialogs->infoDlg;
-  TheMillInfoValues() = {};
+  MillJob job = ProgramMillJob();
+  job.tool.values = {};
   QTimer::singleShot(0, dlg, [dlg] {
     dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
     dlg->OkBtnClick();
   });
-  ASSERT_TRUE(AskMillInfo(4, 10, kMillInfoLineSteps));
-  EXPECT_EQ(TheMillInfoValues().zStep, 2.5);
-  EXPECT_EQ(TheMillInfoValues().endZ, -10);
+  ASSERT_TRUE(AskMillInfo(job, 4, 10, kMillInfoLineSteps));
+  EXPECT_EQ(job.tool.values.zStep, 2.5);
+  EXPECT_EQ(job.tool.values.endZ, -10);
   QTimer::singleShot(0, dlg, [dlg] { dlg->reject(); });
-  TheMillInfoValues().zStep = 0;
-  EXPECT_FALSE(AskMillInfo(4, 10, kMillInfoLineSteps));
-  EXPECT_EQ(TheMillInfoValues().zStep, 0);
+  job.tool.values.zStep = 0;
+  EXPECT_FALSE(AskMillInfo(job, 4, 10, kMillInfoLineSteps));
+  EXPECT_EQ(job.tool.values.zStep, 0);
 }
 
 }  // namespace

@@ -49,7 +49,8 @@ class MillDrillTest : public MillRunTest {
   }
   bool Write(std::initializer_list<Point2> holes) {
     for (Point2 p : holes) w->pointInputList().Add(p);
-    return FormatDrillBlocks(*w, 0, heights);
+    MillJob job = ProgramMillJob();
+    return FormatDrillBlocks(*w, job, 0, heights);
   }
   DrillHeights heights;
 };
@@ -57,7 +58,7 @@ class MillDrillTest : public MillRunTest {
 TEST_F(MillDrillTest, OneHoleWritesTheStepsBlocksInOrder) {
   ASSERT_TRUE(Write({{20, 10}}));
   EXPECT_EQ(Work(), (Lines{"T003", "{M06TOOL", "{(T03 DRIL-10 H03)", "$G90G00X20.0Y10.0", "{G43Z100.0H03",
-                           "$S1200", "{M03", "$G98G81R-7.0Z-18.0F150", "$G80Z100.0", "}M05"}));
+                           "$S1200", "{M03", "$G98G81R-7.0Z-18.0F150", "$G80", "$G00Z100.0", "}M05"}));
   EXPECT_EQ(TheNcWorkFile().Lines()[0], "00000003T003");
   EXPECT_DOUBLE_EQ(TheCamRunState().CurrentX, 20);
 }
@@ -66,7 +67,8 @@ TEST_F(MillDrillTest, FurtherHolesAddOnlyTheirPositions) {
   ASSERT_TRUE(Write({{20, 10}, {30, -5}}));
   const Lines work = Work();
   EXPECT_EQ(work[8], "$X30.0Y-5.0");
-  EXPECT_EQ(work[9], "$G80Z100.0");
+  EXPECT_EQ(work[9], "$G80");
+  EXPECT_EQ(work[10], "$G00Z100.0");
   EXPECT_DOUBLE_EQ(TheCamRunState().CurrentY, -5);
   // Each hole: a rapid move to it and its circle; the first from the origin.
   const std::vector<ToolPathRecord> path = Journal();
@@ -101,7 +103,8 @@ TEST_F(MillDrillTest, TapsBySynchronisationMode) {
     tap.TapSyncMode = static_cast<std::uint8_t>(c.mode);
     if (c.mode == 3) tap.shallowG = 0;  // the synchronous code replaces whatever G holds
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
-    ASSERT_TRUE(FormatDrillBlocks(*w, 0, heights)) << c.mode;
+    MillJob job = ProgramMillJob();
+    ASSERT_TRUE(FormatDrillBlocks(*w, job, 0, heights)) << c.mode;
     EXPECT_EQ(Work()[6], c.spindle) << c.mode;
     EXPECT_EQ(Work()[7], c.cycle) << c.mode;
   }
@@ -115,7 +118,7 @@ TEST_F(MillDrillTest, AMacroStepWritesTheMacroAtEveryHole) {
   const Lines work = Work();
   EXPECT_EQ(Lines(work.begin() + 7, work.end()),
             (Lines{"$G90X20.0Y10.0", "$G01Z-5.F100", "$G00Z2.", "$G90X30.0Y10.0", "$G01Z-5.F100", "$G00Z2.",
-                   "$G80Z100.0", "}M05"}));
+                   "$G80", "$G00Z100.0", "}M05"}));
 }
 
 TEST_F(MillDrillTest, AMissingOrUnsafeMacroWritesTheErrorComment) {
@@ -123,7 +126,7 @@ TEST_F(MillDrillTest, AMissingOrUnsafeMacroWritesTheErrorComment) {
   std::ofstream(folder / "SECRET.MAC") << "M30";  // outside MAC: never read
   for (const char* name : {"none", "../SECRET", "..", "a/b"}) {
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
-    ExpandMacro(*w, name, "00000003");
+    ExpandMacro(TheNcWorkFile(), name, "00000003");
     const Lines lines = TheNcWorkFile().Lines();
     ASSERT_EQ(lines.size(), 1u) << name;
     EXPECT_EQ(lines[0], "$00000003(ERROR MACRO " + UpperName(name) + " NOT FOUND)");
@@ -153,7 +156,7 @@ TEST_F(MillDrillTest, ACycleWithGNumberZeroIsRefusedAndNothingIsWritten) {
 TEST_F(MillDrillTest, AHoleThroughTheWorkIsRecordedInItsPenAndRedrawn) {
   heights.z[0] = -20;  // the work is 20 thick
   ASSERT_TRUE(Write({{20, 10}}));
-  LogCamOperation(20, 10);
+  LogCamOperation(TheCamRunState(), 20, 10);
   ASSERT_EQ(Journal().size(), 2u);
   EXPECT_EQ(Journal()[1].pen, kThroughHolePen);
   w->Redraw(false);  // the pen beyond the pen table is drawn in a colour of the table

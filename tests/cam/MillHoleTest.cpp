@@ -79,6 +79,17 @@ TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
   EXPECT_EQ(TheRunState().step, 2);
 }
 
+// A process the process dialog stored in lower case is used like any other: the command
+// upper-cases the typed name and the look-up upper-cases the stored one.
+TEST_F(MillHoleTest, AProcessStoredInLowerCaseIsUsable) {
+  SetProcess(1, "dr10");
+  Ready(kHoleByCoordinates, "DR10");
+  Point(10, 0);
+  DispatchCommandEvent(*w, kEventEnd);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_EQ(SlotText(TheMillPost().processes[1].name), "dr10");
+}
+
 TEST_F(MillHoleTest, BackspaceTakesBackThePointAndEndWritesTheOperation) {
   Ready(kHoleByCoordinates);
   Point(10, 0);
@@ -123,7 +134,7 @@ TEST_F(MillHoleTest, APickedCircleTakesEveryLikeHoleFromTheOriginOutward) {
   w->drawing().HoleArea() = {-100, 55, -10, 10};  // (60, 60) lies outside
   const std::int32_t erased = Circle(5, 0, 5);
   d().State(erased).Set(EntityState::kErased, true);
-  const std::vector<Point2> holes = HolesLikePicked(*w, far);
+  const std::vector<Point2> holes = HolesLikePicked(*w, TheCamRunState(), far);
   ASSERT_EQ(holes.size(), 3u);
   EXPECT_DOUBLE_EQ(holes[0].x, 10);
   EXPECT_DOUBLE_EQ(holes[1].x, 20);
@@ -139,7 +150,7 @@ TEST_F(MillHoleTest, APickedSymbolTakesSymbolsOfItsNameInAnyCase) {
   const std::int32_t bolt = d().AddSymbol("BOLT", true, 10, 10, 0, 1);
   d().AddSymbol("bolt", true, 20, 10, 0, 1);
   d().AddSymbol("NUT", true, 30, 10, 0, 1);
-  EXPECT_EQ(HolesLikePicked(*w, bolt).size(), 2u);
+  EXPECT_EQ(HolesLikePicked(*w, TheCamRunState(), bolt).size(), 2u);
   EXPECT_EQ(d().GetPoolString(GetSymbol(d().Geometry(bolt + 1)).name), "bolt");
 }
 

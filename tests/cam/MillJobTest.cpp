@@ -1,7 +1,8 @@
 // A whole MILL job with the shipped sample post, played by the replay tool from its event script
 // (tests/fixtures/replay/mill-job.rpl): the outer contour milled with cutter compensation, an
-// inner pocket cleared around an island, the run ended into JOB.NC. rs274 reads the saved
-// program (with a tool table); its moves in the plane are the journal's, and the tool disc swept
+// inner pocket cleared around an island, the run ended into JOB.NC. rs274 runs the saved
+// program as the machine does, compensation active with the sample tools' diameters; with the
+// compensation taken out its moves in the plane are the journal's, and the tool disc swept
 // along the pocket's moves below the surface stays inside the pocket.
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -9,13 +10,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <sstream>
 
 #include "MillGougeCheck.h"
 #include "Rs274Check.h"
+#include "SamplePosts.h"
 #include "cam/MillDrill.h"
 #include "cam/MillWriterCore.h"
 #include "cam/ToolPathJournal.h"
@@ -92,6 +96,13 @@ TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   std::filesystem::remove_all(folder);
   ASSERT_FALSE(program.empty());
   std::string error;
+  // The program as the machine runs it: the compensation active with the sample tools'
+  // diameters, the tool-end lines kept; the compensated contour loops round no lead arc.
+  const auto machine = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program, nccheck::MillRun::Machine), error,
+                                           nccheck::MillToolTable(SampleMillPost()));
+  ASSERT_TRUE(machine) << error << "\n" << program;
+  EXPECT_GT(std::count_if(machine->begin(), machine->end(), [](const nccheck::Move& m) { return m.compensated; }), 4);
+  EXPECT_LT(nccheck::LargestCompensatedTurn(*machine), std::numbers::pi / 2 + 1e-6);
   const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program), error, nccheck::MillToolTable());
   ASSERT_TRUE(moves) << error << "\n" << program;
   // The moves in the plane, program against journal; the holes apart (a milling plunge is a

@@ -29,7 +29,8 @@ class MillPathTest : public MillRunTest {
   void SetUp() override {
     MillRunTest::SetUp();
     mill.camMode = kCamMill;
-    ResetMill();
+    // The run is set up by hand below, from the program's start values.
+    ResetProgramRecords();
     RegisterMillPathCommands();
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
     OpenToolPathFile();
@@ -38,6 +39,7 @@ class MillPathTest : public MillRunTest {
     run.OutputDigits = 3;
     run.DecimalPoint = true;
     MillPostFile& post = TheMillPost();
+    ClearToolTable(post);
     ToolRecord& t = post.tools[0];
     t.ToolType = 0;
     t.diameter = 10;
@@ -55,17 +57,6 @@ class MillPathTest : public MillRunTest {
     post.header.StndThick = 0;
     // The drawing shows everything the traces need.
     w->ZoomExtents();
-  }
-  void TearDown() override {
-    ResetMill();
-    MillRunTest::TearDown();
-  }
-  static void ResetMill() {
-    TheCamRunState() = CamRunState{};
-    TheMillPost() = MillPostFile{};
-    ClearToolTable(TheMillPost());
-    TheMillInfoValues() = {};
-    MillToolIndex() = 0;
   }
 
   /// Empty work file and journal, no operation yet, the tool at the origin.
@@ -116,6 +107,15 @@ class MillPathTest : public MillRunTest {
   static std::vector<nccheck::Move> Interpreted() {
     std::string error;
     const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(ProgramText()), error);
+    EXPECT_TRUE(moves) << error << "\n" << ProgramText();
+    return moves ? *moves : std::vector<nccheck::Move>{};
+  }
+  /// What rs274 moves along with the cutter compensation active, as the machine runs the
+  /// operations with the post's tool diameters (a failure when rs274 refuses them).
+  static std::vector<nccheck::Move> MachineRun() {
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(ProgramText(), nccheck::MillRun::Machine),
+                                           error, nccheck::MillToolTable(TheMillPost()));
     EXPECT_TRUE(moves) << error << "\n" << ProgramText();
     return moves ? *moves : std::vector<nccheck::Move>{};
   }

@@ -1,7 +1,7 @@
 // A MILL run on a headless drawing window: the CUT run's window, folder and helpers (points,
 // picks, the journal, the saved program read back) with a main window whose MILL start dialog
-// and process confirmation are answered by the test, the MILL commands registered and the MILL
-// post reset around each test.
+// and process confirmation are answered by the test and the MILL commands registered; the CUT
+// run's fixture resets the CAM records around each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ struct MillLink : CutLink {
   }
   bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
     ++confirmations;
-    return confirm && ConfirmProcessAsShown(name, index, confirmed);
+    return confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
   }
   bool confirm = true;
   int confirmations = 0;
@@ -43,18 +43,12 @@ class MillRunTest : public CutRunTest {
   void SetUp() override {
     CutRunTest::SetUp();
     w->SetMainWindow(&mill);
-    TheMillPost() = MillPostFile{};
     RegisterMillCommands();
     TheMillPost().header.FloatOut = 1;
     TheMillPost().header.FloatRound = 3;
     TheCamRunState().PostFileName = "TEST.MIL";
     TheCamRunState().WorkThickness = 20;
   }
-  void TearDown() override {
-    TheMillPost() = MillPostFile{};
-    CutRunTest::TearDown();
-  }
-
   /// Starts a run with the machining origin typed at (x, y); the hole command runs.
   void StartRun(double x = 0, double y = 0) {
     StartCommand(*w, kMillStart);

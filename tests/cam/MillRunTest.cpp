@@ -15,7 +15,7 @@ void WriteOperation(const std::string& words, double x, double y) {
   const std::string key = MillSortKey(TheCamRunState().OperationCount, 0);
   TheNcWorkFile().WriteLine(key + "T001");
   TheNcWorkFile().WriteLine(key + "$" + words);
-  ASSERT_TRUE(LogCamOperation(x, y));
+  ASSERT_TRUE(LogCamOperation(TheCamRunState(), x, y));
 }
 
 TEST_F(MillRunTest, StartTakesTheOriginAndTheEndSavesTheActiveOperations) {
@@ -56,10 +56,10 @@ TEST_F(MillRunTest, TheEndAsksForTheProgramNumberAndWarnsOfOneTCodeForTwoTools) 
   NcWorkFile& work = TheNcWorkFile();
   work.WriteLine(DrillSortKey(0, 0, 3) + "T003");
   work.WriteLine(DrillSortKey(0, 0, 3) + "$G81X1.0");
-  ASSERT_TRUE(LogCamOperation(1, 0));
+  ASSERT_TRUE(LogCamOperation(TheCamRunState(), 1, 0));
   work.WriteLine(MillSortKey(1, 2) + "T003");  // a milling tool with the drill's T code
   work.WriteLine(MillSortKey(1, 2) + "$G01X2.0");
-  ASSERT_TRUE(LogCamOperation(2, 0));
+  ASSERT_TRUE(LogCamOperation(TheCamRunState(), 2, 0));
   MillPostHeader& h = TheMillPost().header;
   h.ONo = 1;
   h.AtcMode = 2;

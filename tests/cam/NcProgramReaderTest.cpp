@@ -10,9 +10,11 @@
 #include <numbers>
 
 #include "RecordingUi.h"
+#include "Rs274Check.h"
 #include "cam/NcProgramReader.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
+#include "document/PlaneGeometry.h"
 #include "document/RunState.h"
 #include "platform/FileBytes.h"
 
@@ -57,7 +59,7 @@ class NcReader : public ::testing::Test {
 
 TEST_F(NcReader, ParsesWordsAndTakesNumbersWithoutPointInThousandths) {
   NcReaderState s;
-  EXPECT_EQ(ParseNcBlock("N10 G01 X1000 Y+2.5 I-.5 J R7 Z3 x9", s), 8);
+  EXPECT_EQ(ParseNcBlock("N10 G01 X1000 Y+2.5 I-.5 J R7 z3", s), 8);
   EXPECT_EQ(s.words[0].letter, 'N');
   EXPECT_EQ(s.words[0].value, 10);
   EXPECT_DOUBLE_EQ(s.x, 1);
@@ -117,21 +119,76 @@ TEST_F(NcReader, ArcsByCentreOffsetAndByRadius) {
   }
 }
 
-TEST_F(NcReader, ArcWithoutCentreWarnsOnceAndTheProgramGoesOn) {
-  ReadNcProgramText("G02 X30. Y0. R5.\nG01 X1. Y1.\n", d);
+// An arc whose R cannot reach its end point is not drawn, but the block still ends there, so
+// the moves after it start from where the program is; the message comes once per program.
+TEST_F(NcReader, ArcsWithoutCentreWarnOnceAndTheProgramGoesOnFromTheirEndPoints) {
+  ReadNcProgramText("G02 X30. Y0. R5.\nG02 X60. R5.\nG01 X1. Y1.\n", d);
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].text, kNcArcErrorText);
   const auto shapes = Shapes();
   ASSERT_EQ(shapes.size(), 1u);
-  ExpectShape(shapes[0], kEntityLine, {0, 0, 1, 1});
+  ExpectShape(shapes[0], kEntityLine, {60, 0, 1, 1});
+}
+
+// A short R arc is its short arc: G02 over a 0.01 mm chord with R0.2 spans 0.05 rad about a
+// centre 0.2 mm away (it was drawn about the chord's midpoint).
+TEST_F(NcReader, AShortRArcIsDrawnAsItsShortArc) {
+  ReadNcProgramText("G02 X0.01 Y0. R0.2\n", d);
+  const auto shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 1u);
+  const double h = std::sqrt(0.04 - 0.005 * 0.005);
+  ExpectShape(shapes[0], kEntityArc, {0.005, -h, 0.2, shapes[0].v[3], shapes[0].v[3] + 2 * std::asin(0.025)});
+  EXPECT_NEAR(shapes[0].v[3], kPi / 2 - std::asin(0.025), 1e-9);
+  EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(NcReader, WholeCircleDwellCommentsAndSkippedLines) {
-  ReadNcProgramText("%\nG01 X2. (X50. Y50.)\nG03 I5. J0.\nG04 X1000\n(G01 X9.)\ng01 x9.\n", d);
+  ReadNcProgramText("%\nG01 X2. (X50. Y50.)\nG03 I5. J0.\nG04 X1000\n(G01 X9.)\n; G01 X40.\nG01 (to) Y3.\n", d);
   const auto shapes = Shapes();
-  ASSERT_EQ(shapes.size(), 2u);
+  ASSERT_EQ(shapes.size(), 3u);
   ExpectShape(shapes[0], kEntityLine, {0, 0, 2, 0});
   ExpectShape(shapes[1], kEntityCircle, {7, 0, 5});
+  ExpectShape(shapes[2], kEntityLine, {2, 0, 2, 3});
+}
+
+// Lower-case words are plain G-code; a program that writes its coordinates with decimal points
+// means whole units by a number without one (X2 is 2 mm, as LinuxCNC reads it), while a program
+// without any point keeps the increments; G20 turns inches into millimetres until G21.
+TEST_F(NcReader, LowerCaseWordsUnitsAndNumbersWithoutPoint) {
+  struct Case {
+    const char* name;
+    const char* program;
+    std::vector<double> last;  // the last line's points
+  } cases[] = {
+      {"lower case", "g01 x9. y1.\n", {0, 0, 9, 1}},
+      {"pointed program", "G01 X1.5\nX2 Y-3\n", {1.5, 0, 2, -3}},
+      {"increments only", "G01 X1500\nX2000 Y-3000\n", {1.5, 0, 2, -3}},
+      {"inches", "g20\nG01 X1. Y.5\n", {0, 0, 25.4, 12.7}},
+      {"inch increments", "G20 G01 X10000 Y5000\n", {0, 0, 25.4, 12.7}},
+      {"back to mm", "G20 G01 X1.\nG21 X30.\n", {25.4, 0, 30, 0}},
+      {"dwell point ignored", "G04 X1.5\nG01 X1500\n", {0, 0, 1.5, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ReadNcProgramText(c.program, d);
+    const auto shapes = Shapes();
+    ASSERT_FALSE(shapes.empty());
+    ExpectShape(shapes.back(), kEntityLine, c.last);
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// A program from which no X-Y move is read says so instead of leaving an empty drawing.
+TEST_F(NcReader, AProgramWithoutAnyMoveSaysSo) {
+  for (const char* program : {"", "%\n(ONLY A COMMENT)\nG90 G00 Z10.\nM30\n", "G92 X0 Y0\nS1000 M03\n"}) {
+    SCOPED_TRACE(program);
+    ui.messages.clear();
+    ReadNcProgramText(program, d);
+    EXPECT_EQ(d.Count(), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcNoMoveText);
+  }
 }
 
 // Every NC program of the shared test data reads without a fault, and each motion block
@@ -154,6 +211,66 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
     ++programs;
   }
   if (programs == 0) GTEST_SKIP() << "no NC programs in " << root;
+}
+
+// LinuxCNC's sample programs (lower-case words, numbers without points meaning inches, G20)
+// read back as the moves LinuxCNC's own interpreter reports, converted to millimetres: every
+// rs274 move in X-Y is one drawn line (dashed for a rapid) or arc, in order, with the same end
+// point and centre. The tool table gives every tool a zero diameter, so the compensated part of
+// comp-g1 runs on the programmed path the drawing shows.
+TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
+  const char* root = std::getenv("ORVEL_TESTDATA");
+  if (root == nullptr || !std::filesystem::exists(root)) GTEST_SKIP() << "ORVEL_TESTDATA is not set or missing";
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
+  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
+  for (const char* name : {"lcnc_cds.ngc", "lcnc_comp-g1.ngc"}) {
+    SCOPED_TRACE(name);
+    const FileReadResult file = ReadFileBytes((std::filesystem::path(root) / name).string(), std::size_t{1} << 20);
+    ASSERT_EQ(file.status, FileReadResult::Status::Ok);
+    std::string error;
+    const auto canonical = nccheck::Rs274Moves(file.bytes, error, "T1 P1 D0 Z0 ;\nT4 P4 D0 Z0 ;\n");
+    ASSERT_TRUE(canonical) << error;
+    Drawing big{DrawingLimits{30000, 8999}};
+    ASSERT_TRUE(big.Allocate());
+    big.Reset();
+    ReadNcProgramText(file.bytes, big);
+    EXPECT_TRUE(ui.messages.empty());
+    Point2 at{0, 0};
+    std::int32_t entity = 0;
+    int compared = 0;
+    for (const nccheck::Move& m : *canonical) {
+      const Point2 end{m.x, m.y};
+      if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
+      ASSERT_LT(entity, big.Count()) << "move " << compared;
+      const EntityGeometry& g = big.Geometry(entity);
+      const int type = big.Header(entity).Type();
+      if (m.kind < 2) {
+        ASSERT_EQ(type, kEntityLine) << "move " << compared;
+        EXPECT_EQ(big.Header(entity).LineType(), m.kind == 0 ? kNcRapidLineType : kNcCutLineType);
+        EXPECT_NEAR(g.D(0), at.x, kEnd);
+        EXPECT_NEAR(g.D(1), at.y, kEnd);
+        EXPECT_NEAR(g.D(2), end.x, kEnd) << "move " << compared;
+        EXPECT_NEAR(g.D(3), end.y, kEnd) << "move " << compared;
+      } else {
+        ASSERT_EQ(type, kEntityArc) << "move " << compared;
+        EXPECT_NEAR(g.D(0), m.cx, kCentre) << "move " << compared;
+        EXPECT_NEAR(g.D(1), m.cy, kCentre) << "move " << compared;
+        // Stored counter-clockwise: a clockwise move runs from the arc's end to its start.
+        const Point2 from = m.kind == 3 ? at : end, to = m.kind == 3 ? end : at;
+        const double a = g.D(3), b = g.D(4), r = g.D(2);
+        EXPECT_NEAR(g.D(0) + r * std::cos(a), from.x, kEnd) << "move " << compared;
+        EXPECT_NEAR(g.D(1) + r * std::sin(a), from.y, kEnd) << "move " << compared;
+        EXPECT_NEAR(g.D(0) + r * std::cos(b), to.x, kEnd) << "move " << compared;
+        EXPECT_NEAR(g.D(1) + r * std::sin(b), to.y, kEnd) << "move " << compared;
+      }
+      at = end;
+      ++entity;
+      ++compared;
+    }
+    EXPECT_EQ(entity, big.Count());
+    EXPECT_GT(compared, 10);
+  }
 }
 
 }  // namespace

@@ -99,16 +99,23 @@ TEST_F(ProcessInfoShown, StepsWithToolsShowTheirCodesAndLevels) {
   EXPECT_TRUE(editor.form.steps[0].zBeyondTool);
 }
 
-TEST_F(ProcessInfoShown, AnUnregisteredNameIsWarnedAbout) {
+// A process stored with a lower-case name is found by the upper-cased name the hole commands
+// look up (the record keeps its bytes); the second byte of a double-byte character is never
+// upper-cased, so テ (0x83 0x65) stays apart from ウ (0x83 0x45).
+TEST_F(ProcessInfoShown, NamesMatchInEitherCaseAndAnUnregisteredOneIsWarnedAbout) {
   ProcessInfoEditor editor(TheMillPost(), run);
-  // Names compare byte for byte: a process typed in lower case is not found in upper case.
   std::strcpy(TheMillPost().processes[7].name.data(), "m6");
-  EXPECT_EQ(editor.ShowProcInfo("M6"), -1);
-  EXPECT_EQ(MessageTexts(), std::vector<std::string>{"行程名「M6」は未登録です"});
-  EXPECT_FALSE(editor.form.steps[0].enabled);
+  EXPECT_EQ(editor.ShowProcInfo("M6"), 7);
   EXPECT_EQ(FindProcess(TheMillPost(), "m6"), 7);
-  EXPECT_EQ(FindProcess(TheMillPost(), Utf8ToCp932("穴")), -1);
+  EXPECT_EQ(SlotText(TheMillPost().processes[7].name), "m6");
+  SetSlotText(TheMillPost().processes[8].name, Utf8ToCp932("テm8"));
+  EXPECT_EQ(FindProcess(TheMillPost(), Utf8ToCp932("テM8")), 8);
+  EXPECT_TRUE(MessageTexts().empty());
+  EXPECT_EQ(FindProcess(TheMillPost(), Utf8ToCp932("ウM8")), -1);
+  EXPECT_EQ(MessageTexts().back(), "行程名「ウM8」は未登録です");
+  EXPECT_EQ(editor.ShowProcInfo(Utf8ToCp932("穴")), -1);
   EXPECT_EQ(MessageTexts().back(), "行程名「穴」は未登録です");
+  EXPECT_FALSE(editor.form.steps[0].enabled);
 }
 
 TEST_F(ProcessInfoShown, AToolNumberOutsideTheTableIsAStepWithoutATool) {

@@ -122,7 +122,7 @@ TEST_F(ProcessTableTest, TheListShowsNamedProcessesUpToTheirFirstEmptyStep) {
   const std::vector<std::string> expected = {
       "    ORVEL32 POST PROCESSOR PROCESS LIST (P.MIL)",
       "",
-      Utf8ToCp932(" NO  NAME SEQ   T     TOOL        R     FAC  G99 ∇ MACRO"),
+      Utf8ToCp932(" NO  NAME SEQ   T     SPEC        R     FAC  G99 ∇ MACRO"),
       rule,
       "002 DR10",
       "           01  001  SPOT-10      3.00   1.50  1  0  PECK",

@@ -68,6 +68,10 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
       {"integer form", false, true, true, false, true, false, false, false, 1, 0.3},
   };
   DrawPlate();
+  // The shipped sample post: block A holds "<SPEC>", which becomes the three header comments.
+  const auto sample = test::ReadBytes(std::filesystem::path(ORVEL_SOURCE_DIR) / "data" / "POST" / "SAMPLE.CUT");
+  ASSERT_EQ(CheckCutPost(sample), PostCheck::Ok);
+  TheCutPost() = ParseCutPost(sample);
   for (const PostCase& c : cases) {
     CutPostRecord& post = TheCutPost();
     post.ParmFloat = c.decimal;
@@ -86,6 +90,10 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
     ASSERT_EQ(TheCamRunState().OperationCount, 5) << c.name << ::testing::PrintToString(ui.Texts());
     const auto journal = test::ReadBytes(folder / "WORK" / "CTPT.DAT");
     const std::vector<std::string> program = EndRun(std::string("plate_") + std::to_string(&c - cases) + ".nc");
+    ASSERT_GE(program.size(), 4u) << c.name;
+    EXPECT_EQ(program[1].rfind("(FILE=", 0), 0u) << c.name;
+    EXPECT_EQ(program[2].rfind("(POST=", 0), 0u) << c.name;
+    EXPECT_EQ(program[3].rfind("(LENG=", 0), 0u) << c.name;
     std::string text;
     for (const std::string& line : program) text += line + "\n";
     std::string error;

@@ -27,13 +27,15 @@ TEST_F(SamplePostTest, TheShippedMillPostIsWhatTheMakerWrites) {
   TheMillPost() = MillPostFile{};
   ASSERT_EQ(MillPostEditor::LoadPostFile((kShipped / kSampleMillPostName).string()), kPostLoaded);
   MillPostHeader defaults;
-  StoreMillPostForm(DefaultMillPostForm(false), defaults);
+  MillPostForm form = DefaultMillPostForm(false);
+  form.code[3] = {kSampleToolEndCode};
+  StoreMillPostForm(form, defaults);
   MillPostFile expected;
   expected.header = defaults;
   const camtest::Bytes headerBytes(shipped.begin(), shipped.begin() + kMillPostHeaderBytes);
   const camtest::Bytes defaultBytes = EncodeMillPost(expected);
   EXPECT_EQ(headerBytes, camtest::Bytes(defaultBytes.begin(), defaultBytes.begin() + kMillPostHeaderBytes))
-      << "the header is a new post's";
+      << "the header is a new post's but for the tool-end code";
 }
 
 TEST_F(SamplePostTest, EveryProcessRunsOnRegisteredToolsInADrillableOrder) {
@@ -103,7 +105,6 @@ TEST_F(SamplePostTest, TheShippedCutPostIsANewPostWithOneNamedCondition) {
   start.CutPostComboChange();
   EXPECT_EQ(start.form.conditions[0], "SS400");
   EXPECT_TRUE(start.OKBtnClick());
-  TheCutPost() = CutPostRecord{};
 }
 
 }  // namespace

@@ -35,10 +35,10 @@ TEST_F(ToolTableTest, DisplayNameIsThePrefixAndTheShortestDiameter) {
   MillPostFile& post = TheMillPost();
   for (const Case& c : cases) {
     post.tools[4] = Tool(c.type, c.diameter);
-    EXPECT_EQ(ToolDisplayName(4), c.name) << c.type << " " << c.diameter;
+    EXPECT_EQ(ToolDisplayName(TheMillPost(), 4), c.name) << c.type << " " << c.diameter;
   }
-  EXPECT_EQ(ToolDisplayName(-1), "");
-  EXPECT_EQ(ToolDisplayName(kToolCount), "");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), -1), "");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), kToolCount), "");
 }
 
 TEST_F(ToolTableTest, FieldsAreReadAsTheDialogReadsThem) {
@@ -157,7 +157,7 @@ TEST_F(ToolTableTest, CopyOffersTheFirstFreeToolAndCopiesTheStoredRecord) {
   EXPECT_EQ(editor.CopyBtnClick(), "3");
   editor.form.dia = "99";  // typed, not stored yet: not copied
   EXPECT_EQ(editor.CopyToAnswer("2"), 1) << "an occupied tool is overwritten";
-  EXPECT_EQ(ToolDisplayName(1), "DRIL-10");
+  EXPECT_EQ(ToolDisplayName(TheMillPost(), 1), "DRIL-10");
 
   for (const char* answer : {"0", "257", "abc", ""}) {
     ui.Clear();
@@ -226,6 +226,8 @@ TEST_F(ToolTableTest, TheListRunsToTheLastRegisteredToolWithARuleEveryTenLines) 
   ASSERT_EQ(lines.size(), 4u + 23u + 2u);
   EXPECT_EQ(lines[0], "           ORVEL32 POST PROCESSOR TOOL LIST (/home/u/POST/A.MIL)");
   EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines[2],
+            " NO    SPEC      T   H   M  G1  Q1    G2  Q2    S1   F1   S2   F2   S3   F3   S4   F4   S5   F5");
   EXPECT_EQ(lines[3], rule);
   EXPECT_EQ(lines[4],
             "001 DRIL-10      3  -3   8  81  0.00  83  2.50  800   80  500   50  400   40 2000  200  700   70");

@@ -255,6 +255,10 @@ TEST_F(CommandFrameworkTest, StatusReadouts) {
   ShowCursorPosition(*window, 1.5, 3);  // only the changed panel is written
   EXPECT_EQ(ui.statusWrites, writes + 1);
   EXPECT_EQ(ui.panels[kPanelY], "Y 3");
+  // A coordinate that rounds to zero from below reads 0, not -0.
+  ShowCursorPosition(*window, -0.0004, -0.0001);
+  EXPECT_EQ(ui.panels[kPanelX], "X 0");
+  EXPECT_EQ(ui.panels[kPanelY], "Y 0");
 }
 
 TEST(StatusReadoutNumbers, CutTrailingZeros) {

@@ -101,11 +101,16 @@ TEST_F(DrawingWindowTest, ClicksBecomeTheCommandsEventsWithTheirCursorPoints) {
   EXPECT_DOUBLE_EQ(g_command.cursors[2].y, -7.0);
   EXPECT_EQ(ui.panels[kPanelX], "X 20");
 
-  // A click into a window without the focus only focuses it.
-  screen().focus = false;
+  // A click that activates another drawing window only activates it; a click into the active
+  // window is the command's also when the window had lost the keyboard focus.
+  screen().focus = screen().active = false;
   Click(MouseButton::Left, 1, 1);
   EXPECT_TRUE(screen().focus);
   EXPECT_EQ(g_command.events.size(), 3u);
+  screen().focus = false;
+  Click(MouseButton::Left, 1, 1);
+  EXPECT_TRUE(screen().focus);
+  EXPECT_EQ(g_command.events.size(), 4u);
 }
 
 TEST_F(DrawingWindowTest, APickHandsTheEntityToTheCommandAndCandidatesCycle) {

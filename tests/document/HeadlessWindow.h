@@ -21,8 +21,10 @@
 namespace orvel::test {
 
 struct ScriptedScreen : WindowScreen {
+  bool IsActiveWindow() const override { return active; }
   bool HasFocus() const override { return focus; }
-  void TakeFocus() override { focus = true; }
+  /// Focusing a drawing window activates it among the drawing windows.
+  void TakeFocus() override { focus = active = true; }
   void SetCursorShape(CursorShape shape) override { cursor = shape; }
   void Invalidate() override { ++invalidations; }
   void ScheduleAfter(int ms, std::function<void()> fn) override {
@@ -45,6 +47,7 @@ struct ScriptedScreen : WindowScreen {
     for (auto& fn : due) fn();
   }
 
+  bool active = true;
   bool focus = true;
   bool shift = false;
   int invalidations = 0;

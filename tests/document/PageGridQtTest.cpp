@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -52,6 +55,38 @@ TEST_F(PageGridQt, RowsShowThePagesAndEditsOfTheCurrentRowAreStoredByUpdate) {
   emit grid->cellClicked(4, 2);  // a switch to page 4
   EXPECT_EQ(drawing().CurrentPage(), 4);
   EXPECT_TRUE(grid->item(4, 5)->flags() & Qt::ItemIsEditable);
+}
+
+// The orientation column shows 横 and 縦 and takes them typed: the cells are converted to and
+// from the drawing's CP932 on one side only (横 showed as mojibake, and typing it stored the
+// page as portrait).
+TEST_F(PageGridQt, TheOrientationTypedInTheGridIsTheOneStored) {
+  drawing().Page(0).orientation = kLandscape;
+  bool autoScale = false;
+  PageGridDlg dlg(nullptr, *window, autoScale);
+  dlg.show();
+  QTableWidget* grid = dlg.Grid();
+  EXPECT_EQ(grid->item(0, kColumnOrientation)->text(), QString::fromUtf8("横"));
+  auto* update = dlg.findChild<QPushButton*>("UpdateBtn");
+  for (const auto& [typed, stored] : {std::pair{"縦", kPortrait}, std::pair{"横", kLandscape}}) {
+    QTableWidgetItem* cell = grid->item(0, kColumnOrientation);
+    grid->setCurrentItem(cell);
+    grid->editItem(cell);
+    QLineEdit* editor = nullptr;  // the open editor (those of earlier edits are hidden)
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) editor = e;
+    ASSERT_NE(editor, nullptr) << typed;
+    editor->selectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8(typed));
+    QApplication::sendEvent(editor, &commit);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QApplication::processEvents();
+    update->click();
+    EXPECT_EQ(drawing().Page(0).orientation, stored) << typed;
+    EXPECT_EQ(grid->item(0, kColumnOrientation)->text(), QString::fromUtf8(typed));
+  }
 }
 
 }  // namespace

@@ -72,13 +72,13 @@ TEST_F(PageManagerTest, UpdateStoresTheRowAndReadsUnknownTextsAsTheDefaults) {
   const std::int32_t pool = d().PoolCount();
   row[kColumnName] = "組図";
   row[kColumnPaper] = "A1";
-  row[kColumnOrientation] = "横";
+  row[kColumnOrientation] = Utf8ToCp932("横");  // the grid's texts are CP932
   row[kColumnScale] = "20000";  // out of range: 1 with a beep
   pm->Update(row);
   EXPECT_EQ(d().PoolCount(), pool);  // the name changed in place
   EXPECT_EQ(pm->Cell(0, kColumnName), "組図");
   EXPECT_EQ(pm->Cell(0, kColumnPaper), "A1");
-  EXPECT_EQ(pm->Cell(0, kColumnOrientation), "横");
+  EXPECT_EQ(pm->Cell(0, kColumnOrientation), Utf8ToCp932("横"));
   EXPECT_EQ(pm->Cell(0, kColumnScale), "1");
   EXPECT_EQ(ui.beeps, 1);
 }

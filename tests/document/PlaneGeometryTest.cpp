@@ -152,9 +152,18 @@ TEST(PlaneGeometry, LineCircleIntersection) {
 }
 
 TEST(PlaneGeometry, CircleCircleIntersection) {
-  Intersections inside = CircleCircleIntersection({0, 0}, 10, {1, 0}, 1);
+  // Nested circles that do not touch have no common point, whichever is given first.
+  EXPECT_EQ(CircleCircleIntersection({0, 0}, 10, {1, 0}, 1).count, 0);
+  EXPECT_EQ(CircleCircleIntersection({1, 0}, 1, {0, 0}, 10).count, 0);
+  EXPECT_EQ(CircleCircleIntersection({0, 0}, 10, {8.9999, 0}, 1).count, 0);
+  // Touching from inside: the one common point.
+  Intersections inside = CircleCircleIntersection({0, 0}, 10, {9, 0}, 1);
   ASSERT_EQ(inside.count, 1);
   EXPECT_EQ(inside.first, (Point2{10, 0}));
+  Intersections within = CircleCircleIntersection({9, 0}, 1, {0, 0}, 10);
+  ASSERT_EQ(within.count, 1);
+  EXPECT_NEAR(within.first.x, 10, 1e-12);
+  EXPECT_NEAR(within.first.y, 0, 1e-12);
   Intersections touch = CircleCircleIntersection({0, 0}, 5, {10, 0}, 5);
   ASSERT_EQ(touch.count, 1);
   EXPECT_EQ(touch.first, (Point2{5, 0}));
@@ -175,6 +184,23 @@ TEST(PlaneGeometry, CircleCircleIntersection) {
       EXPECT_NEAR(Distance({1 + d * 0.6, 2 + d * 0.8}, q), 5, 1e-9) << d;
     }
     EXPECT_EQ(r.count, 2) << d;
+  }
+}
+
+// Small circles that cross are decided as the same figure drawn large: two points on both
+// circles (a 0.2 mm R arc over a 0.01 mm chord was taken as touching circles).
+TEST(PlaneGeometry, SmallCrossingCirclesHaveTwoIntersections) {
+  const struct {
+    double r, d;
+  } cases[] = {{5, 8}, {0.5, 0.8}, {0.05, 0.08}, {0.2, 0.01}, {0.05, 0.008}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.r);
+    const Intersections x = CircleCircleIntersection({3, 1}, c.r, {3 + c.d, 1}, c.r);
+    ASSERT_EQ(x.count, 2);
+    for (const Point2 q : {x.first, x.second}) {
+      EXPECT_NEAR(Distance({3, 1}, q), c.r, 1e-9);
+      EXPECT_NEAR(Distance({3 + c.d, 1}, q), c.r, 1e-9);
+    }
   }
 }
 

@@ -223,16 +223,30 @@ TEST_F(WindowInputTest, LeftClickWithEmptyPickMaskBeeps) {
   EXPECT_TRUE(dispatched().empty());
 }
 
-TEST_F(WindowInputTest, ClicksOutsideOrIntoAnUnfocusedWindowAreOnlyFocus) {
+// Only a click that activates another drawing window is swallowed: in the active window a
+// click is the step's also when a dialog or a main-window button had the keyboard focus last
+// (a typed start point followed by the contour trace's own click stalled the CUT and MILL
+// outline commands, and the first click after a command button was lost), and it brings the
+// focus back to the drawing.
+TEST_F(WindowInputTest, OnlyAClickThatActivatesAnotherWindowIsSwallowed) {
   window->pickMask = kPickFreeClick;
   input().MouseDown(MouseButton::Left, kNone, -1, 5);
   input().MouseDown(MouseButton::Left, kNone, 801, 5);
+  EXPECT_TRUE(dispatched().empty());
   screen().focus = false;
   input().MouseDown(MouseButton::Left, kNone, 5, 5);
+  EXPECT_EQ(dispatched(), std::vector<int>{kEventFreeClick});
   EXPECT_TRUE(screen().focus);
-  EXPECT_TRUE(dispatched().empty());
-  input().MouseDown(MouseButton::Left, kNone, 5, 5);
+  screen().focus = screen().active = false;
+  for (MouseButton b : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+    screen().active = false;
+    input().MouseDown(b, kNone, 5, 5);
+    EXPECT_TRUE(screen().active);
+  }
   EXPECT_EQ(dispatched().size(), 1u);
+  EXPECT_EQ(input().Cursor(), CursorShape::Default);  // the middle press began no pan
+  input().MouseDown(MouseButton::Left, kNone, 5, 5);
+  EXPECT_EQ(dispatched().size(), 2u);
 }
 
 // Events 0-3 go to a script, else to a transparent operation, else to the command; free

@@ -5,6 +5,7 @@
 // an unknown kind, a zero drawing scale, a file that cannot be opened).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -13,6 +14,11 @@
 #include "document/TitleFrameFile.h"
 #include "exchange/CadPanel.h"
 #include "exchange/CadPanelDrawing.h"
+#include "exchange/CadPanelPaint.h"
+#include "document/AnnotationRender.h"
+#include "document/ViewTransform.h"
+#include "PanelCalls.h"
+#include "../document/RenderTestSupport.h"
 #include "platform/Settings.h"
 #include "ExchangeFixture.h"
 
@@ -186,9 +192,9 @@ TEST_F(CadPanelDrawing, LineTypePenAndThicknessConvertByTheTable) {
 
 TEST_F(CadPanelDrawing, DimensionsCarryTheirGeometryFullWidthTextAndArrowKind) {
   UsePage(0, "");
-  // A vertical linear dimension (direction pair (1, 0)) and one whose pair points down.
+  // A vertical linear dimension (extension lines along (1, 0)) and one whose pair points down.
   Annotation(kEntityLinearDim, {{2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 1}, {7, 0}}, {{10, "12.5"}});
-  Annotation(kEntityLinearDim, {{6, 0.5f}, {7, -1}}, {{10, "1"}});
+  Annotation(kEntityLinearDim, {{6, 0.6f}, {7, -0.8f}}, {{10, "1"}});
   const std::int32_t inside = Annotation(kEntityRadiusDim, {{2, 7}, {4, 3}, {5, 1}}, {{8, "R3"}});
   drawing.Header(inside).SetInsideRadius(true);
   Annotation(kEntityLeaderNote, {{2, 4}}, {{4, "ab"}});
@@ -202,18 +208,99 @@ TEST_F(CadPanelDrawing, DimensionsCarryTheirGeometryFullWidthTextAndArrowKind) {
   std::string text;
   panel.ReadDim(0, p1, p2, p3, angle, a1, a2, text);
   EXPECT_EQ(p3, (TDPoint{3, 4}));
-  EXPECT_DOUBLE_EQ(angle, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(angle, 0);
   EXPECT_EQ(a1, kPanelDrawingArrow);
   EXPECT_EQ(a2, kPanelDrawingArrow);
   EXPECT_EQ(text, "\x82\x50\x82\x51\x81\x44\x82\x54");  // "１２．５"
   panel.ReadDim(1, p1, p2, p3, angle, a1, a2, text);
-  EXPECT_NEAR(angle, 2 * std::numbers::pi - std::numbers::pi / 6, 1e-6);
+  EXPECT_NEAR(std::cos(angle), 0.6, 1e-6);
+  EXPECT_NEAR(std::sin(angle), -0.8, 1e-6);
   double r, leader;
   int arrow;
   panel.ReadDimRin(2, p1, p2, r, leader, arrow, text);
   EXPECT_EQ(std::vector<double>({p2.x, r, leader}), std::vector<double>({7, 3, 1}));
   panel.ReadTxArrow(3, p1, p2, arrow, text);
   EXPECT_EQ(text, "ab");  // a leader note's text is shown as written
+}
+
+// The preview draws a linear dimension where the main view does: its extension lines run
+// along the direction stored in words 6-7 and its dimension line joins their feet. The preview
+// once took the arcsine of word 6 as that direction and turned every dimension by 90°.
+TEST_F(CadPanelDrawing, LinearDimensionsLieWhereTheMainViewDrawsThem) {
+  struct Case {
+    const char* name;
+    TDPoint a, b, text, direction;  // measured points, text point, extension direction
+  };
+  const Case cases[] = {
+      {"horizontal", {-6, -5}, {6, -5}, {-1, 3}, {0, 1}},
+      {"vertical", {5, -6}, {5, 6}, {-3, 1}, {-1, 0}},
+      {"slanted", {-6, -4}, {0, 4}, {2, -4}, {0.8, -0.6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    drawing.Reset();
+    UsePage(0, "");
+    const std::int32_t n = Annotation(
+        kEntityLinearDim,
+        {{0, float(c.text.x)}, {1, float(c.text.y)}, {2, float(c.a.x)}, {3, float(c.a.y)},
+         {4, float(c.b.x)}, {5, float(c.b.y)}, {6, float(c.direction.x)}, {7, float(c.direction.y)}},
+        {{10, "12"}});
+    // The feet of the measured points on the dimension line through the text point, and the
+    // starts of the extension lines, 1 mm off the measured points in both views.
+    auto foot = [&](TDPoint m) {
+      const double d = (c.text.x - m.x) * c.direction.x + (c.text.y - m.y) * c.direction.y;
+      return TDPoint{m.x + d * c.direction.x, m.y + d * c.direction.y};
+    };
+    auto gap = [&](TDPoint m) {
+      const double d = (c.text.x - m.x) * c.direction.x + (c.text.y - m.y) * c.direction.y;
+      const double s = d > 0 ? 1 : -1;
+      return TDPoint{m.x + s * c.direction.x, m.y + s * c.direction.y};
+    };
+    const TDPoint fa = foot(c.a), fb = foot(c.b), ga = gap(c.a), gb = gap(c.b);
+
+    // The main view, at 10 pixels per millimetre.
+    RenderFixture mainView;
+    mainView.view.view.zoom = 10.0 / kPixelsPerMm;
+    mainView.painter().SelectPen(kLineSolid, 0, 0);
+    mainView.canvas.ClearCalls();
+    DrawAnnotation(mainView.ctx(), drawing, kEntityLinearDim, drawing.Geometry(n).bytes.data(),
+                   false, false, 0);
+    std::vector<UnitSegment> inMainView;
+    for (const PixelSegment& s : PixelSegments(mainView.canvas.Calls())) {
+      const WorldPoint p = ScreenToWorld(mainView.view.view, s.x1, s.y1);
+      const WorldPoint q = ScreenToWorld(mainView.view.view, s.x2, s.y2);
+      inMainView.push_back({p.x, p.y, q.x, q.y});
+    }
+    // The preview, at 10 pixels per unit.
+    TCADPanel panel;
+    ASSERT_EQ(ReadBytes(panel, Encoded()), "");
+    ASSERT_EQ(Kinds(panel), std::vector<int>{etDim});
+    panel.Resize(4000, 3000, 1);
+    panel.Scale = 10 * kPanelUnitsPerPixel;
+    RecordingCanvas canvas{4000, 3000};
+    PanelPainter(panel, canvas).DrawRecord(0);
+    const std::vector<UnitSegment> preview = UnitSegments(panel, canvas.Calls());
+
+    using Seen = std::pair<const char*, const std::vector<UnitSegment>*>;
+    for (const auto& [view, segments] : {Seen{"main view", &inMainView}, Seen{"preview", &preview}}) {
+      SCOPED_TRACE(view);
+      EXPECT_TRUE(HasSegment(*segments, fa.x, fa.y, fb.x, fb.y)) << "dimension line";
+      // Each extension line starts off its measured point and runs along the direction.
+      for (const TDPoint& g : {ga, gb}) {
+        bool along = false;
+        for (const UnitSegment& s : *segments) {
+          for (const auto& [x1, y1, x2, y2] : {std::array{s.x1, s.y1, s.x2, s.y2},
+                                                std::array{s.x2, s.y2, s.x1, s.y1}}) {
+            if (std::fabs(x1 - g.x) > 0.15 || std::fabs(y1 - g.y) > 0.15) continue;
+            const double len = std::hypot(x2 - x1, y2 - y1);
+            const double cross = ((x2 - x1) * c.direction.y - (y2 - y1) * c.direction.x) / len;
+            along = along || (len > 2 && std::fabs(cross) < 0.03);
+          }
+        }
+        EXPECT_TRUE(along) << "extension line from " << g.x << "," << g.y;
+      }
+    }
+  }
 }
 
 TEST_F(CadPanelDrawing, KindsNotShownAndLeaderNotesWithoutTextKeepTheRecordsAfterThemInStep) {

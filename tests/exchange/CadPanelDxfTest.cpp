@@ -2,6 +2,7 @@
 // attributes, each entity kind, block expansion, and damaged or missing files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -109,8 +110,10 @@ TEST(CadPanelDxf, LineTypeNamesAndColourNumbersMapToPanelValues) {
       {"Continuous", 0}, {"HIDDEN2", 1}, {"DASHDOTDOT", 4}, {"dashdot", 3}, {"DASHED", 1},
       {"CENTER", 3},     {"DOTX2", 2},   {"PHANTOM", 4},    {"BYBLOCK", 0}, {"SOLIDDOT", 0}};
   for (const auto& [name, style] : styles) EXPECT_EQ(DxfLineTypeToStyle(name), style) << name;
-  const std::pair<int, int> colours[] = {{1, 2}, {9, 2}, {7, 8}, {134, 4}, {40, 11}, {8, 1},
-                                         {256, 1}, {0, 1}, {-3, 1}, {16, 16}};
+  const std::pair<int, int> colours[] = {{1, 2},    {9, 2},   {7, kPanelForeground},
+                                         {2, kPanelDxfYellow},  {10, kPanelDxfYellow},
+                                         {134, 4},  {40, 11}, {8, 1}, {256, 1}, {0, 1},
+                                         {-3, 1},   {16, 16}};
   for (const auto& [aci, index] : colours) EXPECT_EQ(DxfColorToIndex(aci), index) << aci;
 }
 
@@ -148,6 +151,44 @@ TEST(CadPanelDxf, SpecialTextCodesBecomeShiftJisCharacters) {
   }
 }
 
+// A TEXT keeps its justification (72, 73) and alignment point (11/21), an ATTRIB its 72 and
+// 74 (its 73 is a field length); inside an inserted block both points move with the block.
+// They were not read, so every text stood at its first point.
+TEST(CadPanelDxf, TextsKeepTheirJustificationAndAlignmentPoint) {
+  const Pairs texts =
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "R"}, {72, "2"},
+            {73, "3"}, {11, "30"}, {21, "40"}} +
+      Pairs{{0, "ATTRIB"}, {8, "0"}, {10, "1"}, {20, "2"}, {40, "2.5"}, {1, "A"}, {2, "TAG"},
+            {72, "1"}, {73, "8"}, {74, "2"}, {11, "5"}, {21, "6"}} +
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "7"}, {20, "8"}, {40, "1"}, {1, "N"}, {72, "4"}} +
+      Pairs{{0, "TEXT"}, {8, "0"}, {10, "9"}, {20, "9"}, {40, "1"}, {1, "L"}} +
+      Pairs{{0, "INSERT"}, {8, "0"}, {2, "T"}, {10, "100"}, {20, "0"}};
+  const Pairs block = Section(
+      "BLOCKS", {{0, "BLOCK"}, {8, "0"}, {2, "T"}, {10, "10"}, {20, "10"},
+                 {0, "TEXT"}, {8, "0"}, {10, "10"}, {20, "10"}, {40, "2"}, {1, "F"}, {72, "5"},
+                 {11, "20"}, {21, "10"}, {0, "ENDBLK"}, {8, "0"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(block + Section("ENTITIES", texts) + kEof)), "");
+  ASSERT_EQ(p.RecordLength(), 5);
+  const struct {
+    double x1, y1, x2, y2;
+    int h, v;
+  } expected[] = {{1, 2, 30, 40, kDxfRight, kDxfTop},
+                  {1, 2, 5, 6, kDxfCenter, kDxfVMiddle},
+                  {7, 8, 7, 8, kDxfMiddle, kDxfBaseline},  // no alignment point: the first
+                  {9, 9, 9, 9, kDxfLeft, kDxfBaseline},
+                  {100, 0, 110, 0, kDxfFit, kDxfBaseline}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    DxfTextPlacement t;
+    ASSERT_TRUE(p.ReadTextPlacement(i, t));
+    const auto& e = expected[i];
+    EXPECT_EQ(std::vector<double>({t.x1, t.y1, t.x2, t.y2}), std::vector<double>({e.x1, e.y1, e.x2, e.y2}));
+    EXPECT_EQ(t.hAlign, e.h);
+    EXPECT_EQ(t.vAlign, e.v);
+  }
+}
+
 TEST(CadPanelDxf, ArcsPastOneTurnComeBackBelowIt) {
   const struct {
     const char* start;
@@ -178,7 +219,7 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
     Pairs p{{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(n)}, {70, closed}};
     const double xs[] = {0, 10, 10, 0}, ys[] = {0, 0, 10, 10};
     for (int i = 0; i < n; ++i)
-      p = p + Pairs{{10, std::to_string(xs[i])}, {20, std::to_string(ys[i])}, {42, "1.0"}};
+      p = p + Pairs{{10, std::to_string(xs[i])}, {20, std::to_string(ys[i])}, {42, "0.0"}};
     return p;
   };
   auto poly = [](int n) {
@@ -201,6 +242,109 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
     EXPECT_EQ(Lines(p).size(), c.lines) << c.name;
     EXPECT_EQ(p.RecordLength(), static_cast<int>(c.lines)) << c.name;
   }
+}
+
+// A bulge (group 42 of a segment's first vertex: the tangent of a quarter of the included angle,
+// positive counter-clockwise) makes its segment an arc; bulged segments came out as chords, so
+// rounded corners became chamfers. Each arc is known by its centre, radius and middle point.
+TEST(CadPanelDxf, BulgedPolylineSegmentsBecomeArcs) {
+  struct Arc {
+    double cx, cy, r, mx, my;  // centre, radius, the point halfway along the arc
+  };
+  auto lw = [](const char* closed, std::vector<std::array<double, 3>> vertices) {
+    Pairs p{{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(vertices.size())}, {70, closed}};
+    for (const auto& [x, y, b] : vertices) {
+      p = p + Pairs{{10, std::to_string(x)}, {20, std::to_string(y)}};
+      if (b != 0) p = p + Pairs{{42, std::to_string(b)}};
+    }
+    return p;
+  };
+  const double quarter = std::tan(std::numbers::pi / 8);  // a 90° arc (written to 6 places)
+  const Pairs bulgedBlock = Section(
+      "BLOCKS", Pairs{{0, "BLOCK"}, {8, "0"}, {2, "R"}, {10, "10"}, {20, "10"}} +
+                    lw("0", {{10, 10, 1}, {20, 10, 0}}) + Pairs{{0, "ENDBLK"}, {8, "0"}});
+  const struct {
+    const char* name;
+    Pairs file;
+    std::size_t lines;
+    std::vector<Arc> arcs;
+  } cases[] = {
+      {"counter-clockwise half circle, then a line",
+       Section("ENTITIES", lw("0", {{0, 0, 1}, {10, 0, 0}, {10, 10, 0}})), 1, {{5, 0, 5, 5, -5}}},
+      {"clockwise half circle", Section("ENTITIES", lw("0", {{0, 0, -1}, {10, 0, 0}})), 0,
+       {{5, 0, 5, 5, 5}}},
+      {"rounded corner",
+       Section("ENTITIES", lw("0", {{0, 0, 0}, {10, 0, quarter}, {20, 10, 0}, {20, 20, 0}})), 2,
+       {{10, 10, 10, 10 + 10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)}}},
+      {"closing segment of a closed outline",
+       Section("ENTITIES", lw("1", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 1}})), 3,
+       {{0, 5, 5, -5, 5}}},
+      {"polyline vertices",
+       Section("ENTITIES", Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"},
+                                 {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {42, "-1"},
+                                 {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "10"},
+                                 {0, "SEQEND"}, {8, "0"}}),
+       0, {{0, 5, 5, -5, 5}}},
+      {"in a block, inserted",
+       bulgedBlock + Section("ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, "R"}, {10, "100"}, {20, "0"}}),
+       0,
+       {{105, 0, 5, 105, -5}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel p;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(c.file + kEof)), "");
+    EXPECT_EQ(Lines(p).size(), c.lines);
+    std::vector<Arc> arcs;
+    for (int i = 0; i < p.RecordLength(); ++i) {
+      if (Header(p, i).kind != etArc) continue;
+      double cx, cy, r, s, e;
+      ASSERT_TRUE(p.ReadArc(i, cx, cy, r, s, e));
+      EXPECT_LT(s, e);
+      arcs.push_back({cx, cy, r, cx + r * std::cos((s + e) / 2), cy + r * std::sin((s + e) / 2)});
+    }
+    ASSERT_EQ(arcs.size(), c.arcs.size());
+    for (std::size_t k = 0; k < arcs.size(); ++k) {
+      EXPECT_NEAR(arcs[k].cx, c.arcs[k].cx, 1e-4);
+      EXPECT_NEAR(arcs[k].cy, c.arcs[k].cy, 1e-4);
+      EXPECT_NEAR(arcs[k].r, c.arcs[k].r, 1e-4);
+      EXPECT_NEAR(arcs[k].mx, c.arcs[k].mx, 1e-4);
+      EXPECT_NEAR(arcs[k].my, c.arcs[k].my, 1e-4);
+    }
+  }
+}
+
+// A poly-face mesh draws the visible edges of its faces, each once; its face records (whose
+// own coordinates are zero) are no points of a path. They were, so the mesh drew lines to the
+// origin.
+TEST(CadPanelDxf, APolyfaceMeshDrawsItsFaceEdgesAndNoLineToTheOrigin) {
+  auto vertex = [](const char* flags, const char* x, const char* y) {
+    return Pairs{{0, "VERTEX"}, {8, "0"}, {10, x}, {20, y}, {70, flags}};
+  };
+  auto face = [](const char* a, const char* b, const char* c) {
+    return Pairs{{0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {70, "128"},
+                 {71, a}, {72, b}, {73, c}};
+  };
+  const Pairs mesh = Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "4"}, {72, "2"}} +
+                     vertex("192", "100", "100") + vertex("192", "110", "100") +
+                     vertex("192", "110", "110") + vertex("192", "100", "110") +
+                     face("1", "2", "3") + face("1", "3", "-4") + face("2", "99", "1") +
+                     Pairs{{0, "SEQEND"}, {8, "0"}};
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(Section("ENTITIES", mesh) + kEof)), "");
+  const std::vector<Line> lines = Lines(p);
+  ASSERT_EQ(lines.size(), 4u);  // 1-2, 2-3, 3-1, 3-4; 4-1 hidden, the face naming 99 skips
+  auto has = [&](double x1, double y1, double x2, double y2) {
+    for (const Line& l : lines)
+      if ((l.x1 == x1 && l.y1 == y1 && l.x2 == x2 && l.y2 == y2) ||
+          (l.x1 == x2 && l.y1 == y2 && l.x2 == x1 && l.y2 == y1))
+        return true;
+    return false;
+  };
+  EXPECT_TRUE(has(100, 100, 110, 100));
+  EXPECT_TRUE(has(110, 100, 110, 110));
+  EXPECT_TRUE(has(110, 110, 100, 100));
+  EXPECT_TRUE(has(110, 110, 100, 110));
 }
 
 TEST(CadPanelDxf, SplinesAndHatchesKeepTheirPoints) {

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "exchange/CadPanel.h"
+#include "exchange/CadPanelDxf.h"
 #include "exchange/CadPanelPaint.h"
 #include "exchange/CadPanelPaintMath.h"
+#include "platform/Ui.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "PanelCalls.h"
 
@@ -193,6 +195,78 @@ TEST_F(CadPanelPaint, PaintFillsTheFaceThenTheGridThenEachRecordInItsColour) {
   RecordingCanvas bare(400, 300);
   p.Paint(bare);
   EXPECT_EQ(PixelSegments(bare.Calls()).size(), 4u + 1u);  // the bevel, the line
+}
+
+// A justified DXF text is written where the same text, left-aligned, starts at the point its
+// alignment gives with the preview's own width (half the height per byte); it was written at
+// its first point whatever the justification.
+TEST_F(CadPanelPaint, AJustifiedTextIsWrittenFromWhereItsAlignmentPuts) {
+  p.Scale = 1;
+  const struct {
+    const char* name;
+    DxfTextPlacement justified;
+    double x, y;  // the left-aligned text's start
+  } cases[] = {
+      {"centred", {-50, -50, 10, 5, 0, 3.2, kDxfCenter, kDxfBaseline}, 10 - 3.2, 5},
+      {"right, top", {-50, -50, 10, 5, 0, 3.2, kDxfRight, kDxfTop}, 10 - 6.4, 5 - 3.2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel panel;
+    panel.Resize(400, 300, 1);
+    panel.Scale = 1;
+    panel.AddText(c.justified, 1, "ABCD", "");
+    panel.AddText(c.x, c.y, 0, 3.2, 1, "ABCD", "");
+    std::vector<std::string> written;
+    for (int i = 0; i < 2; ++i) {
+      RecordingCanvas recorded(400, 300);
+      PanelPainter(panel, recorded).DrawRecord(i);
+      ASSERT_FALSE(recorded.Calls().empty());
+      written.push_back(recorded.Calls().back());
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(written[0].rfind("TextOut(", 0), 0u) << written[0];
+  }
+}
+
+// DXF colour 7 is the foreground, black on a light background and white on a dark one, given
+// by the entity or by its layer; DXF yellow turns ochre on a light background. Colour 7 was
+// painted white on the white preview, so most DXF previews looked empty.
+TEST_F(CadPanelPaint, DxfColourSevenIsTheForegroundAndYellowShowsOnALightBackground) {
+  const struct {
+    const char* name;
+    const char* colourGroups;  // the LINE's own group 62, or none (its layer's)
+    ColorRef background;
+    ColorRef pen;
+  } cases[] = {
+      {"7 on white", " 62\n7\n", kColorWhite, GetRGB(1)},
+      {"7 on the preview colour", " 62\n7\n", kMainPreviewColor, GetRGB(1)},
+      {"7 on black", " 62\n7\n", kColorBlack, GetRGB(8)},
+      {"layer 7 on white", "", kColorWhite, GetRGB(1)},
+      {"layer 7 on dark blue", "", MakeColorRef(0, 0, 96), GetRGB(8)},
+      {"yellow on white", " 62\n2\n", kColorWhite, GetRGB(kPanelOchre)},
+      {"yellow on black", " 62\n2\n", kColorBlack, GetRGB(5)},
+      {"red stays red", " 62\n1\n", kColorWhite, GetRGB(2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel panel;
+    panel.Resize(400, 300, 1);
+    panel.ShowGrid = false;
+    panel.Color = c.background;
+    const std::string dxf = std::string("  0\nSECTION\n  2\nTABLES\n  0\nLAYER\n  2\nL7\n 62\n7\n") +
+                            "  0\nENDSEC\n  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nL7\n" +
+                            c.colourGroups + " 10\n0\n 20\n0\n 11\n50\n 21\n0\n  0\nENDSEC\n";
+    ASSERT_EQ(ReadPanelDxfText(panel, dxf), "");
+    RecordingCanvas canvas(400, 300);
+    panel.Paint(canvas);
+    const std::vector<std::string>& calls = canvas.Calls();
+    const auto pen = std::find_if(calls.rbegin(), calls.rend(), [](const std::string& s) {
+      return s.rfind("SetPenColor(", 0) == 0;
+    });
+    ASSERT_NE(pen, calls.rend());
+    EXPECT_EQ(*pen, "SetPenColor(" + HexColor(c.pen) + ")");
+  }
 }
 
 // Damaged or extreme records (a reader fills the store from outside files) paint without

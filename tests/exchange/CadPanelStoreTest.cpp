@@ -152,6 +152,25 @@ TEST(CadPanelStore, ThePoolGrowsInStepsAndKeepsItsIndices) {
   EXPECT_EQ(p.GetPoint(static_cast<int>(kPanelGrowth)), (TDPoint{-1, -1}));
 }
 
+// The room doubles, so that reading n entities copies the store a logarithmic number of times;
+// a fixed step made a large DXF read grow with the square of the file.
+TEST(CadPanelStore, RecordsAndPointsDoubleTheirRoomWhenFull) {
+  TCADPanel p;
+  std::vector<std::size_t> records, points;
+  for (std::size_t i = 0; i < 8 * kPanelGrowth; ++i) {
+    p.AddLine(0, 0, 1, static_cast<double>(i), 0, 0, 1, "");
+    if (records.empty() || records.back() != p.RecordCapacity()) records.push_back(p.RecordCapacity());
+    if (points.empty() || points.back() != p.PointCapacity()) points.push_back(p.PointCapacity());
+  }
+  const std::vector<std::size_t> doubling = {kPanelGrowth, 2 * kPanelGrowth, 4 * kPanelGrowth,
+                                             8 * kPanelGrowth};
+  EXPECT_EQ(records, doubling);
+  // Two points a line: one more doubling.
+  EXPECT_EQ(points, (std::vector<std::size_t>{kPanelGrowth, 2 * kPanelGrowth, 4 * kPanelGrowth,
+                                              8 * kPanelGrowth, 16 * kPanelGrowth}));
+  EXPECT_EQ(p.RecordLength(), static_cast<int>(8 * kPanelGrowth));
+}
+
 TEST(CadPanelStore, ClearEmptiesEverything) {
   TCADPanel p;
   p.AddLine(0, 0, 1, 1, 0, 0, 1, "X");

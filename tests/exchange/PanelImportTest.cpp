@@ -90,21 +90,31 @@ TEST_F(PanelImportTest, LayerPagesStopAt255) {
   EXPECT_EQ(target.Count(), 300);
 }
 
+// DXF colour 7 is the foreground and DXF yellow turns ochre on a light background: both were
+// imported as white and yellow pens, which hardly show on the light drawing window.
 TEST_F(PanelImportTest, ColoursBecomePens) {
+  constexpr ColorRef kLight = 0xFAE6E6, kDark = 0x202020;
   const struct {
     int color;
     bool black, white;
     int pen;
+    ColorRef screen = kLight;
   } cases[] = {{1, false, false, 0}, {1, true, false, 5}, {8, true, false, 7},
                {8, false, true, 5},  {2, true, true, 1},  {16, false, false, 15},
-               {0, false, false, 5}};  // 0: the line's automatic pen (5 in this fixture)
+               {0, false, false, 5},  // 0: the line's automatic pen (5 in this fixture)
+               {kPanelForeground, false, false, 0},
+               {kPanelForeground, false, false, 7, kDark},
+               {kPanelForeground, true, false, 5},
+               {kPanelForeground, false, true, 5, kDark},
+               {kPanelDxfYellow, false, false, 9},
+               {kPanelDxfYellow, false, false, 4, kDark}};
   for (const auto& c : cases) {
     target.Reset();
     panel.Clear();
     panel.AddLine(0, 0, 1, 1, 2, 0, c.color, "0");
-    Import(false, {c.black, c.white});
+    Import(false, {c.black, c.white, c.screen});
     ASSERT_EQ(target.Count(), 1);
-    EXPECT_EQ(target.Header(0).Pen(), c.pen) << c.color << c.black << c.white;
+    EXPECT_EQ(target.Header(0).Pen(), c.pen) << c.color << c.black << c.white << " " << c.screen;
     EXPECT_EQ(target.Header(0).LineType(), 2);
     EXPECT_FALSE(target.Header(0).Thick());
   }
@@ -173,6 +183,40 @@ PageContents Contents(const Drawing& d, const std::map<int, int>& pageMap = {}) 
       out[page].emplace_back(h.Type(), r(g.D(0)), r(g.D(1)), r(g.D(2)), r(g.D(3)));
   }
   return out;
+}
+
+// A justified DXF text becomes a note that starts where the note's own width (one square cell
+// of the height per character) puts its alignment point where the file asks; ALIGNED and FIT
+// texts run along their two points. They were all placed at their first point, horizontal.
+TEST_F(PanelImportTest, JustifiedTextsBecomeNotesPlacedByTheirAlignmentPoints) {
+  const std::string dxf =
+      "0\nSECTION\n2\nENTITIES\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2.5\n1\nABCD\n72\n1\n11\n50\n21\n10\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\n\x83\x65\x83\x58\n72\n2\n73\n3\n11\n50\n21\n10\n"
+      "0\nTEXT\n8\n0\n10\n10\n20\n0\n40\n9\n1\nAB\n72\n3\n11\n10\n21\n8\n"
+      "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nAB\n72\n5\n11\n6\n21\n0\n"
+      "0\nENDSEC\n0\nEOF\n";
+  ASSERT_EQ(ReadPanelDxfText(panel, dxf), "");
+  Import(false);
+  ASSERT_EQ(target.Count(), 4);
+  const struct {
+    const char* name;
+    float x, y, angle, height;
+  } expected[] = {
+      {"centred: 4 characters of 2.5", 45, 10, 0, 2.5f},
+      {"right, top: 2 characters of 2", 46, 8, 0, 2},
+      {"aligned: 2 characters up 8", 10, 0, static_cast<float>(std::numbers::pi / 2), 4},
+      {"fit: 2 characters of 1 centred on 6", 2, 0, 0, 1},
+  };
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[i].name);
+    ASSERT_EQ(target.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = target.Geometry(i);
+    EXPECT_NEAR(g.F(0), expected[i].x, 1e-5);
+    EXPECT_NEAR(g.F(1), expected[i].y, 1e-5);
+    EXPECT_NEAR(g.F(2), expected[i].angle, 1e-6);
+    EXPECT_NEAR(g.F(3), expected[i].height, 1e-6);
+  }
 }
 
 TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) {

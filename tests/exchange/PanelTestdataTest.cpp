@@ -1,13 +1,19 @@
 // Every DXF of the shared test files through the viewer panel's reader: none crashes, the
 // binary ones stop at their first line, and the counts of the kinds both roads read alike
-// agree with the imported-drawing model's, with block references expanded.
+// agree with the imported-drawing model's, with block references expanded; the arcs, with the
+// polylines' bulged segments, agree with ezdxf's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "exchange/CadPanel.h"
 #include "importdwg/DxfImage.h"
@@ -73,7 +79,7 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
       continue;
     }
     EXPECT_EQ(ourCount(etPoint), count(model, "TzkDXFPoint"));
-    EXPECT_EQ(ourCount(etArc), count(model, "TzkDXFArc"));
+    // Arcs (with the polylines' bulged segments) are judged by ezdxf below.
     EXPECT_EQ(ourCount(etSolid), count(model, "TzkDXFSolid"));
     // The panel draws no block nested in a block, so circles there are the model's alone.
     EXPECT_LE(ourCount(etCircle), count(model, "TzkDXFCircle"));
@@ -82,6 +88,148 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
     }
   }
   EXPECT_GT(files, 0);
+}
+
+// ezdxf's arcs of a file, as the panel reads it: ARC entities of model space, one arc per
+// bulged segment of the 2D polylines of model space and the active layout, and the same in the
+// blocks that their INSERTs and DIMENSIONs name (one level, as the panel expands them); each
+// bulged segment of the top level also as "arc cx cy r". And each justified TEXT of model
+// space as "text x1 y1 x2 y2 h v": its two points and its groups 72 and 73.
+constexpr const char* kEzdxfArcsScript = R"(
+import sys
+try:
+    import ezdxf
+    from ezdxf.math import bulge_to_arc
+except ImportError:
+    print('missing'); sys.exit(0)
+def segments(e):
+    t = e.dxftype()
+    if t == 'LWPOLYLINE':
+        pts = list(e.get_points('xyb')); closed = e.closed
+    elif t == 'POLYLINE' and e.get_mode() == 'AcDb2dPolyline':
+        pts = [(v.dxf.location[0], v.dxf.location[1], v.dxf.bulge) for v in e.vertices]
+        closed = e.is_closed
+    else:
+        return []
+    n = len(pts)
+    return [(pts[i], pts[(i + 1) % n]) for i in range(n)
+            if pts[i][2] != 0 and (i + 1 < n or (closed and n > 1))]
+def count(entities, depth):
+    n = 0
+    for e in entities:
+        t = e.dxftype()
+        if t == 'ARC' and not e.dxf.paperspace: n += 1
+        if t == 'TEXT' and depth == 0 and not e.dxf.paperspace and (e.dxf.halign or e.dxf.valign):
+            p, q = e.dxf.insert, e.dxf.get('align_point', e.dxf.insert)
+            print('text %.12g %.12g %.12g %.12g %d %d' % (p[0], p[1], q[0], q[1], e.dxf.halign, e.dxf.valign))
+        for a, b in segments(e):
+            n += 1
+            if depth == 0:
+                c, s, t2, r = bulge_to_arc(a[:2], b[:2], a[2])
+                print('arc %.12g %.12g %.12g' % (c[0], c[1], r))
+        if t in ('INSERT', 'DIMENSION') and depth == 0:
+            block = doc.blocks.get(e.dxf.name if t == 'INSERT' else e.dxf.geometry)
+            if block is not None: n += count(block, 1)
+    return n
+for path in sys.argv[1:]:
+    print('file', path)
+    doc = ezdxf.readfile(path)
+    print('arcs', count(list(doc.modelspace()) + list(doc.layouts.active_layout()), 0))
+)";
+
+/// The output lines of a Python script run by /usr/bin/python3 on the paths (one process for
+/// all); empty when the interpreter or ezdxf is missing.
+std::vector<std::string> RunPython(const char* script, const std::vector<std::string>& paths) {
+  ::setenv("ORVEL_PANEL_SCRIPT", script, 1);
+  std::string command = "/usr/bin/python3 -c \"$ORVEL_PANEL_SCRIPT\"";
+  for (const std::string& p : paths) command += " '" + p + "'";
+  command += " 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return {};
+  std::string output;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) output.append(buf, n);
+  ::pclose(pipe);
+  std::vector<std::string> lines;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  if (!lines.empty() && lines[0] == "missing") return {};
+  return lines;
+}
+
+// The panel's arcs are ezdxf's: the ARC entities and every bulged polyline segment, at ezdxf's
+// centre and radius; bulged segments once came out as chords (rounded corners as chamfers).
+// Its justified texts carry ezdxf's points and justification; they were read without them.
+TEST(PanelTestdata, ArcsBulgedSegmentsAndJustifiedTextsAreAsEzdxfReadsThem) {
+  const char* root = std::getenv("ORVEL_TESTDATA");
+  if (!root || !std::filesystem::is_directory(root))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+  // The ASCII files (a binary one stops the panel at its first line).
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    std::string ext = entry.path().extension().string();
+    for (char& ch : ext) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    TCADPanel panel;
+    if (ext == ".dxf" && panel.ReadDXF(entry.path().string()) != "DXF Syntax Error Line is : 1")
+      paths.push_back(entry.path().string());
+  }
+  const std::vector<std::string> lines = RunPython(kEzdxfArcsScript, paths);
+  if (lines.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  struct Arc {
+    double cx, cy, r;
+  };
+  int bulged = 0, justified = 0, files = 0;
+  std::size_t at = 0;
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    ASSERT_LT(at, lines.size());
+    ASSERT_EQ(lines[at++], "file " + path);
+    TCADPanel panel;
+    panel.ReadDXF(path);
+    std::vector<Arc> ours;
+    std::vector<DxfTextPlacement> texts;
+    for (int i = 0; i < panel.RecordLength(); ++i) {
+      Arc a{};
+      double s, e;
+      if (panel.Record(i).Kind == etArc) {
+        panel.ReadArc(i, a.cx, a.cy, a.r, s, e);
+        ours.push_back(a);
+      }
+      DxfTextPlacement t;
+      if (panel.Record(i).Kind == etText && panel.ReadTextPlacement(i, t)) texts.push_back(t);
+    }
+    const auto near = [](double u, double v) {
+      return std::fabs(u - v) <= 1e-6 * std::max({1.0, std::fabs(u), std::fabs(v)});
+    };
+    int expected = -1;
+    for (; at < lines.size() && !lines[at].starts_with("file "); ++at) {
+      const std::string& line = lines[at];
+      Arc a{};
+      if (std::sscanf(line.c_str(), "arcs %d", &expected) == 1) continue;
+      DxfTextPlacement t;
+      int h = 0, v = 0;
+      if (std::sscanf(line.c_str(), "text %lf %lf %lf %lf %d %d", &t.x1, &t.y1, &t.x2, &t.y2, &h,
+                      &v) == 6) {
+        ++justified;
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const DxfTextPlacement& o) {
+          return near(o.x1, t.x1) && near(o.y1, t.y1) && near(o.x2, t.x2) && near(o.y2, t.y2) &&
+                 o.hAlign == h && o.vAlign == v;
+        })) << line;
+        continue;
+      }
+      ASSERT_EQ(std::sscanf(line.c_str(), "arc %lf %lf %lf", &a.cx, &a.cy, &a.r), 3) << line;
+      ++bulged;
+      const bool found = std::any_of(ours.begin(), ours.end(), [&](const Arc& o) {
+        return near(o.cx, a.cx) && near(o.cy, a.cy) && near(o.r, a.r);
+      });
+      EXPECT_TRUE(found) << line;
+    }
+    EXPECT_EQ(static_cast<int>(ours.size()), expected);
+    ++files;
+  }
+  EXPECT_GT(files, 0);
+  EXPECT_GT(bulged, 0);  // the shared files hold bulged polylines
+  EXPECT_GT(justified, 0);  // and justified texts
 }
 
 }  // namespace

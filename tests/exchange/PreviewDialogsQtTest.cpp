@@ -1,13 +1,21 @@
 // The preview file dialogs under Qt offscreen: a selection change fills the drawing preview
-// from drawing, symbol and DXF files (the extension in any case), a damaged file leaves it
-// empty, a folder leaves it as it was; the text preview shows the start of a file; the Ui
-// shows these dialogs for the requests that ask for a preview.
+// from drawing, symbol and DXF files (the extension in any case), read off the dialog's
+// thread, so that a large file leaves the dialog answering and a newer selection wins; a
+// damaged file leaves it empty, a folder leaves it as it was; the text preview shows the start
+// of a file; the Ui shows these dialogs for the requests that ask for a preview.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <chrono>
+#include <fstream>
+#include <thread>
 
 #include "document/DrawingFile.h"
 #include "exchange/qt/CadPanelWidget.h"
@@ -42,6 +50,41 @@ class PreviewDialogs : public ExchangeTest {
     const std::vector<std::uint8_t> bytes = EncodeDrawing(drawing);
     return Write(name, std::string(bytes.begin(), bytes.end()));
   }
+  /// Lets the dialog's events run until the latest selection's preview is shown.
+  static void WaitForPreview(const TCADOpenDialog& dialog) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (dialog.PreviewPending() && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_FALSE(dialog.PreviewPending());
+  }
+  /// Selects a file as a person does: a click on its row in the dialog's list, once the list
+  /// shows it.
+  static void ClickFile(TCADOpenDialog& dialog, const QString& name) {
+    QAbstractItemView* view = dialog.findChild<QAbstractItemView*>("treeView");
+    if (view == nullptr || !view->isVisible()) view = dialog.findChild<QAbstractItemView*>("listView");
+    ASSERT_NE(view, nullptr);
+    QModelIndex row;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!row.isValid() && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      const QAbstractItemModel* model = view->model();
+      for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) {
+        const QModelIndex i = model->index(r, 0, view->rootIndex());
+        if (i.data().toString() == name) row = i;
+      }
+    }
+    ASSERT_TRUE(row.isValid()) << name.toStdString();
+    view->scrollTo(row);
+    const QPoint at = view->visualRect(row).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent click(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(view->viewport(), &click);
+    }
+  }
   static std::vector<int> Kinds(const TCADPanel& panel) {
     std::vector<int> out;
     for (int i = 0; i < panel.RecordLength(); ++i) out.push_back(panel.Record(i).Kind);
@@ -66,10 +109,13 @@ TEST_F(PreviewDialogs, SelectingDrawingSymbolAndUpperCaseDxfFilesFillsThePreview
   dialog.show();  // the panel takes its size from the widget on screen
   // The selection signal of the dialog drives the preview.
   emit dialog.currentChanged(dg4);
+  WaitForPreview(dialog);
   EXPECT_EQ(Kinds(dialog.Panel()), (std::vector<int>{etLine, etCircle}));
   dialog.DoSelectionChange(QString::fromStdString(Path("MARK.QMS")));
+  WaitForPreview(dialog);
   EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etCircle});
   dialog.DoSelectionChange(dxf);
+  WaitForPreview(dialog);
   EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etLine});
   // The view is fitted to what was read, and the picture shows it on the preview's colour.
   EXPECT_NE(dialog.Panel().Scale, 1.0);
@@ -96,17 +142,92 @@ TEST_F(PreviewDialogs, ADamagedFileEmptiesThePreviewAndFoldersOrOtherFilesKeepIt
 
   TCADOpenDialog dialog;
   dialog.DoSelectionChange(dg4);
+  WaitForPreview(dialog);
   ASSERT_EQ(dialog.Panel().RecordLength(), 2);
   dialog.DoSelectionChange(QString::fromStdString(folder.string()));
   dialog.DoSelectionChange(other);
   dialog.DoSelectionChange(QString::fromStdString(Path("missing.dg4")));
+  EXPECT_FALSE(dialog.PreviewPending());
   EXPECT_EQ(dialog.Panel().RecordLength(), 2);
   dialog.DoSelectionChange(damaged);
+  WaitForPreview(dialog);
   EXPECT_EQ(dialog.Panel().RecordLength(), 0);
   dialog.DoSelectionChange(dg4);
   dialog.DoSelectionChange(garbage);
+  WaitForPreview(dialog);
   EXPECT_EQ(dialog.Panel().RecordLength(), 0);
   EXPECT_TRUE(ui.Messages().empty());  // the readers' messages are not shown
+}
+
+// Selecting a large DXF leaves the dialog answering: the click returns at once with the
+// preview still being read, typed keys reach the file name box meanwhile, and the picture
+// comes when it is ready; a newer selection wins over a read under way. The whole file was
+// read inside the selection change, so the dialog froze on every large file highlighted.
+TEST_F(PreviewDialogs, SelectingALargeFileLeavesTheDialogAnsweringAndANewerSelectionWins) {
+  constexpr int kLines = 150'000;
+  {
+    std::ofstream big(folder / "large.dxf", std::ios::binary);
+    big << "0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < kLines; ++i)
+      big << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n5\n";
+    big << "0\nENDSEC\n0\nEOF\n";
+  }
+  Write("small.dxf", "0\nSECTION\n2\nENTITIES\n0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n3\n"
+                     "0\nENDSEC\n0\nEOF\n");
+  TCADOpenDialog dialog;
+  dialog.setDirectory(QString::fromStdString(folder.string()));
+  dialog.show();
+
+  ClickFile(dialog, "large.dxf");
+  EXPECT_TRUE(dialog.PreviewPending());
+  EXPECT_EQ(dialog.Panel().RecordLength(), 0);
+  // Keys typed to the focused widget are taken while the file is read.
+  QWidget* typing = QApplication::focusWidget();
+  ASSERT_NE(typing, nullptr);
+  auto* nameBox = qobject_cast<QLineEdit*>(typing);
+  ASSERT_NE(nameBox, nullptr) << typing->metaObject()->className();
+  nameBox->clear();
+  for (const Qt::Key key : {Qt::Key_A, Qt::Key_B}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(QChar(key).toLower()));
+    QApplication::sendEvent(typing, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(QChar(key).toLower()));
+    QApplication::sendEvent(typing, &release);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(nameBox->text(), "ab");
+  EXPECT_TRUE(dialog.PreviewPending());
+  WaitForPreview(dialog);
+  EXPECT_EQ(dialog.Panel().RecordLength(), kLines);
+
+  // The large file again, then the small one before the large one is read: the small one's
+  // picture is shown and stays.
+  ClickFile(dialog, "small.dxf");
+  WaitForPreview(dialog);
+  ClickFile(dialog, "large.dxf");
+  ASSERT_TRUE(dialog.PreviewPending());
+  ClickFile(dialog, "small.dxf");
+  WaitForPreview(dialog);
+  EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etCircle});
+  const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  while (std::chrono::steady_clock::now() < settle) QApplication::processEvents();
+  EXPECT_EQ(Kinds(dialog.Panel()), std::vector<int>{etCircle});
+}
+
+// A DXF drawn in colour 7 shows dark on the white preview: colour 7 is the foreground. It was
+// painted white, so most DXF previews looked empty.
+TEST_F(PreviewDialogs, AColourSevenDxfShowsDarkOnTheWhitePreview) {
+  const QString dxf = Write("seven.dxf", "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n62\n7\n"
+                                         "10\n0\n20\n0\n11\n100\n21\n50\n0\nENDSEC\n0\nEOF\n");
+  TCADOpenDialog dialog;
+  dialog.show();
+  emit dialog.currentChanged(dxf);
+  WaitForPreview(dialog);
+  ASSERT_EQ(dialog.Panel().RecordLength(), 1);
+  const QImage picture = dialog.PreviewWidget()->Picture();
+  int dark = 0;
+  for (int y = 2; y + 2 < picture.height(); ++y)
+    for (int x = 2; x + 2 < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 64;
+  EXPECT_GT(dark, 50);
 }
 
 TEST_F(PreviewDialogs, TheTextPreviewShowsTheStartOfTheFileUpToItsFirstNul) {

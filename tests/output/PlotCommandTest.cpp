@@ -16,6 +16,7 @@
 #include "output/OutputCommands.h"
 #include "output/PlotCommand.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsFile.h"
 
 namespace orvel::test {
 namespace {
@@ -135,6 +136,29 @@ TEST_F(PlotCommandTest, HpglOutputWritesTheChosenFileWithoutAskingToOverwrite) {
   EXPECT_EQ(ui.FileDialogs()[0].request.filter, "HP-GL 形式(*.GL)|*.GL");
   EXPECT_FALSE(ui.FileDialogs()[0].request.confirmOverwrite);
   EXPECT_NE(ReadAll(target).find("PU400,400;PD800,400;"), std::string::npos);
+}
+
+// A first plot with the settings every key's default gives: the default plotter file is among
+// the shipped plotter definitions (copied into the program folder as a first start does), the
+// HP-GL file is written without a message, and hp2xx renders it.
+TEST_F(PlotCommandTest, TheDefaultSettingsPlotWithAShippedDefinitionThatHp2xxRenders) {
+  fs::remove_all(dir / "PLOTTER");
+  fs::copy(fs::path(ORVEL_SOURCE_DIR) / "data" / "PLOTTER", dir / "PLOTTER");
+  LoadSettings(IniFile{}, dir.string() + "/", Settings);
+  const fs::path target = dir / "HPGL" / "FIRST.GL";
+  fs::create_directories(target.parent_path());
+  ui.QueueFile(target.string());
+  HpglOutClick(window.get(), {});
+  EXPECT_TRUE(ui.Messages().empty()) << ui.Messages().front().text;
+  const std::string plot = ReadAll(target);
+  EXPECT_NE(plot.find("PD"), std::string::npos) << plot;
+  const std::string hp2xx = FindProgram("hp2xx");
+  if (hp2xx.empty()) GTEST_SKIP() << "hp2xx is not installed";
+  int status = -1;
+  const std::string log =
+      RunCommand(hp2xx + " -m eps -f " + (dir / "FIRST.EPS").string() + " " + target.string() + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_GT(fs::file_size(dir / "FIRST.EPS"), 0u) << log;
 }
 
 // The print program is started only when its plot file was written: with a plotter definition

@@ -195,6 +195,19 @@ TEST_F(PlotWriterTest, PlotterFontTextOnlyInHpgl) {
             std::string::npos);
 }
 
+// A label moves the plotter's pen to the label's end: a line that starts where the line
+// before the label ended still needs its pen-up move, or the plotter draws a stroke from the
+// end of the text.
+TEST_F(PlotWriterTest, ALineAfterAPlotterFontLabelStartsWithAPenUpMove) {
+  Settings.FontType = 1;
+  Style(doc->AddLine(false, 10, 10, 20, 10), 0);
+  Style(AddNote("AB", 30, 20), 0);
+  Style(doc->AddLine(false, 20, 10, 40, 10), 0);
+  const std::string out = PlotOk(kHpglDefinition);
+  EXPECT_NE(out.find("PU400,400;PD800,400;\r\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("LBAB" + E + ";\r\nPU800,400;PD1600,400;\r\n"), std::string::npos) << out;
+}
+
 TEST_F(PlotWriterTest, HalfWidthKatakanaPlotsTheFullWidthGlyph) {
   Style(AddNote("\xB1", 10, 20), 0);  // ｱ
   const std::string half = PlotOk(kHpglDefinition);

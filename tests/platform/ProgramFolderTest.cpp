@@ -59,6 +59,10 @@ TEST_F(ScratchFolder, ProgramFilesAreFoundWithoutRegardToCase) {
   // Nothing matches: the path as written.
   EXPECT_EQ(ProgramFile("POST/MISSING.CUT"), Dir() + "/POST/MISSING.CUT");
   EXPECT_EQ(FindFileNoCase(Dir(), "POST/MISSING.CUT"), std::nullopt);
+  // Where a new file goes: into the folder that exists, in its own letter case.
+  EXPECT_EQ(PathNoCase(Dir(), "POST/MISSING.CUT"), Dir() + "/Post/MISSING.CUT");
+  EXPECT_EQ(PathNoCase(Dir(), "post/Laser.CUT"), Dir() + "/Post/Laser.cut");
+  EXPECT_EQ(PathNoCase(Dir(), "NEW/A.CUT"), Dir() + "/NEW/A.CUT");
   SetProgramFolder("");
 }
 

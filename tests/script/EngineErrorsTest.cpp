@@ -101,6 +101,13 @@ const RunCase kRunCases[] = {
     {"FormatMissingArgument", "begin Writeln(Format('%d %d', [1])); end.", script::kCustomError, "Writeln", ""},
     {"NotAnInteger", "begin Writeln(IntToStr(StrToInt('12x'))); end.", script::kCustomError, "Writeln", ""},
     {"SuccBeyondEnumeration", "type TAb = (A, B); var t: TAb; begin t := B; t := Succ(t); end.", script::kOutOfRange, "t := Succ", ""},
+    // A real that an Integer cannot hold is a run error, never a wrapped number.
+    {"RoundPastTheIntegerRange", "var i: Integer; begin i := Round(-30966615131.4); end.", script::kOutOfRange, "i :=", ""},
+    {"RoundOfHalfPastTheTop", "var i: Integer; begin i := Round(2147483647.5); end.", script::kOutOfRange, "i :=", ""},
+    {"TruncPastTheIntegerRange", "var i: Integer; begin i := Trunc(2147483648.0); end.", script::kOutOfRange, "i :=", ""},
+    {"TruncOfNotANumber", "var d: Double; i: Integer; begin d := 1e308 * 10; i := Trunc(d - d); end.",
+     script::kOutOfRange, "i :=", ""},
+    {"TruncOfInfinity", "var d: Double; i: Integer; begin d := 1e308; i := Trunc(d * 10); end.", script::kOutOfRange, "i :=", ""},
 };
 
 class RunErrors : public ::testing::TestWithParam<RunCase> {};
@@ -118,6 +125,15 @@ TEST_P(RunErrors, EndTheRunAtTheFailingStatement) {
 
 INSTANTIATE_TEST_SUITE_P(Table, RunErrors, ::testing::ValuesIn(kRunCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RealToInteger, TheEndsOfTheIntegerRangeConvert) {
+  test::EngineRun r = RunWithTestHost(
+      "begin Writeln(IntToStr(Round(2147483647.4))); Writeln(IntToStr(Round(-2147483648.5))); "
+      "Writeln(IntToStr(Trunc(-2147483648.9))); Writeln(IntToStr(Trunc(2147483647.9))); "
+      "Writeln(IntToStr(Round(2.5))); Writeln(IntToStr(Round(-3.5))); end.");
+  EXPECT_TRUE(r.ok) << std::hex << r.code;
+  EXPECT_EQ(r.output, "2147483647\n-2147483648\n-2147483648\n2147483647\n2\n-4\n");
+}
 
 TEST(RunErrorTexts, RaisedTextIsTheParameter) {
   test::EngineRun r = RunWithTestHost("begin raise Exception.Create('my text'); end.");

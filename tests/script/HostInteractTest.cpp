@@ -164,6 +164,40 @@ TEST_F(HostInteractTest, ContSeekOnACircleAndOnARectangle) {
   EXPECT_EQ(out, std::vector<std::string>{"0"}) << "a stop answers 0 and ends the run";
 }
 
+// A branch choice during ContSeek (a click, or Esc) belongs to the waiting script: the current
+// command, which a script run leaves in its step, is handed nothing. Pinned fault: the click
+// continued the trace and was also dispatched to the command as a contour-direction event.
+TEST_F(HostInteractTest, ABranchChoiceDuringContSeekReachesOnlyTheScript) {
+  w->transform().zoom = 2.0;
+  Line(0, 0, 20, 0);
+  Line(20, 0, 20, 15);
+  Line(20, 0, 20, -15);
+  Line(20, 15, 0, 0);  // closes the upper branch back to the start
+  test::RecordingCommand command;
+  StartCommand(*w, test::RecordingCommand::kCode);
+  struct Case {
+    const char* name;
+    std::function<void()> choose;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a click on the upper branch closes the contour", [this] { Click(21, 10); }, "2 3"},
+      {"Esc abandons the choice", [this] { Key(InputKey::Escape); }, "0 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    command.events.clear();
+    Then([this] { Click(10, 0.5); });
+    Then([this, &c] {
+      ASSERT_EQ(TheContourTrace().state, kTraceChoosing);
+      c.choose();
+    });
+    const auto out = Run("n := ContSeek(len); Writeln(IntToStrF('%d ', n) + IntToStrF('%d', len));");
+    EXPECT_EQ(out, std::vector<std::string>{c.expected});
+    EXPECT_TRUE(command.events.empty()) << "the command was handed event " << command.events.front();
+  }
+}
+
 TEST_F(HostInteractTest, InputBoxesConvertOrRefuse) {
   struct Case {
     std::optional<std::string> answer;

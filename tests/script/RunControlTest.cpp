@@ -68,6 +68,31 @@ TEST_F(RunControlTest, AStopDuringALoopShowsTheUsersStopAndCountsAsSuccess) {
   EXPECT_FALSE(runner->ScriptRunning());
 }
 
+static_assert(kPumpIntervalMs <= 100, "the stop button acts within 0.1 s");
+
+// The messages are processed at the first statement after the timer has said so, and not at
+// the statements in between (reading the clock at every statement cost most of a tight loop's
+// time), so a stop pressed then ends the run before another statement runs.
+TEST_F(RunControlTest, TheStopButtonActsAtTheFirstStatementAfterTheTimer) {
+  struct Ticking : EditorPane {
+    void AppendEditorLine(const std::string& line) override {
+      lines.push_back(line);
+      if (lines.size() == 1000) runner->RequestPump();  // the timer's interval has passed
+      if (lines.size() == 5000) runner->StopScript();   // a runner that never pumps ends too
+    }
+    ScriptRunner* runner = nullptr;
+  } ticking;
+  int pumps = 0;
+  ScriptRunner manual(
+      ScriptRunHooks{[this] { return window; }, [&] { ++pumps; ticking.runner->StopScript(); }, {}, {}, 0},
+      &ticking);
+  ticking.runner = &manual;
+  EXPECT_TRUE(manual.ExecuteScript("var i: Integer; begin while True do begin Writeln('x'); i := i + 1; end; end."));
+  EXPECT_EQ(manual.StatusText(), " ユーザーによる停止");
+  EXPECT_EQ(pumps, 1);
+  EXPECT_EQ(ticking.lines.size(), 1000u);
+}
+
 TEST_F(RunControlTest, ASyntaxErrorShowsItsTextSelectsItsOffsetAndBeeps) {
   std::string text = "begin\r\n  Writeln('a')\r\n  Writeln('b');\r\nend.";
   EXPECT_FALSE(runner->ExecuteScript(text));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,17 +14,21 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <regex>
 #include <span>
 #include <sstream>
 
 #include "cam/MillDrill.h"
+#include "cam/MillPostFile.h"
 #include "cam/ToolPathJournal.h"
 
 extern char** environ;
 
 namespace orvel::nccheck {
 namespace {
+
+constexpr double kMmPerInch = 25.4;
 
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -138,21 +143,39 @@ bool Rs274Available() {
   return false;
 }
 
-std::string PrepareMillForRs274(const std::string& program) {
-  static const std::regex g80z(R"(G80(Z-?[0-9.]+))");
+std::string PrepareMillForRs274(const std::string& program, MillRun run) {
   static const std::regex rigid(R"(M29(?![0-9])|M135)");
   static const std::regex syncTap(R"(G84\.2|G284)");
-  return Prepare(program, [](const std::string& line) -> std::string {
-    if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
-    const std::string tapped =
-        std::regex_replace(std::regex_replace(WithoutCompensation(line), rigid, ""), syncTap, "G84");
-    return std::regex_replace(tapped, g80z, "G80\nG00$1");
+  return Prepare(program, [run](const std::string& line) -> std::string {
+    std::string kept = line;
+    if (run == MillRun::ProgrammedPath) {
+      if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
+      kept = WithoutCompensation(line);
+    }
+    return std::regex_replace(std::regex_replace(kept, rigid, ""), syncTap, "G84");
   });
 }
 
 std::string MillToolTable() {
   std::string table;
   for (int t = 1; t <= 256; ++t) table += "T" + std::to_string(t) + " P" + std::to_string(t) + " Z0 D1 ;\n";
+  return table;
+}
+
+std::string MillToolTable(const MillPostFile& post) {
+  // LinuxCNC takes a G41/G42 D word as the number of the tool whose diameter applies: every
+  // tool's D number gets its diameter, every T number its tool (for the tool changes).
+  std::map<int, double> diameters;
+  for (const ToolRecord& tool : post.tools)
+    if (tool.Registered() && tool.D > 0) diameters.emplace(tool.D, tool.diameter);
+  for (const ToolRecord& tool : post.tools)
+    if (tool.Registered() && tool.T > 0) diameters.emplace(tool.T, tool.diameter);
+  std::string table;
+  char line[96];
+  for (const auto& [number, diameter] : diameters) {
+    std::snprintf(line, sizeof line, "T%d P%d Z0 D%.6f ;\n", number, number, diameter / kMmPerInch);
+    table += line;
+  }
   return table;
 }
 
@@ -235,8 +258,19 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   }
   std::vector<Move> moves;
   std::stringstream lines(out);
-  for (std::string line; std::getline(lines, line);)
-    if (auto m = CanonicalMove(line)) moves.push_back(*m);
+  double unit = 1;  // millimetres per canonical length unit
+  bool compensated = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = kMmPerInch;
+    if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
+    if (line.find("interpreter: cutter radius compensation on") != std::string::npos) compensated = true;
+    if (line.find("interpreter: cutter radius compensation off") != std::string::npos) compensated = false;
+    if (auto m = CanonicalMove(line)) {
+      for (double* v : {&m->x, &m->y, &m->cx, &m->cy, &m->z}) *v *= unit;
+      m->compensated = compensated;
+      moves.push_back(*m);
+    }
+  }
   return moves;
 }
 
@@ -245,6 +279,25 @@ std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double 
   for (const ToolPathRecord& r : JournalRecords(journal))
     if (const auto m = JournalMove(r, originX, originY)) moves.push_back(*m);
   return moves;
+}
+
+double ArcSweep(double fromX, double fromY, const Move& arc) {
+  constexpr double kTurn = 2 * 3.141592653589793;
+  const double a0 = std::atan2(fromY - arc.cy, fromX - arc.cx), a1 = std::atan2(arc.y - arc.cy, arc.x - arc.cx);
+  double sweep = arc.kind == 3 ? a1 - a0 : a0 - a1;
+  while (sweep <= 1e-9) sweep += kTurn;
+  while (sweep > kTurn + 1e-9) sweep -= kTurn;
+  return sweep;
+}
+
+double LargestCompensatedTurn(const std::vector<Move>& moves) {
+  double largest = 0, x = 0, y = 0;
+  for (const Move& m : moves) {
+    if (m.compensated && m.kind >= 2) largest = std::max(largest, ArcSweep(x, y, m));
+    x = m.x;
+    y = m.y;
+  }
+  return largest;
 }
 
 std::string CompareMoves(const std::vector<Move>& program, const std::vector<Move>& journal, double tolerance) {

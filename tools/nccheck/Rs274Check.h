@@ -12,6 +12,10 @@
 
 #include "cam/ToolPathJournal.h"
 
+namespace orvel {
+struct MillPostFile;
+}
+
 namespace orvel::nccheck {
 
 /// One move: 0 rapid, 1 feed, 2 clockwise arc, 3 counter-clockwise arc; the end point and,
@@ -21,6 +25,7 @@ struct Move {
   double x = 0, y = 0;
   double cx = 0, cy = 0;
   double z = 0;  // rs274's Z at the end of a move
+  bool compensated = false;  // rs274 moved it with cutter compensation on
 };
 
 /// MILL moves: a rapid or feed that changes X or Y (kinds 0, 1), an arc (2, 3), and a hole
@@ -29,13 +34,20 @@ inline constexpr int kHoleMove = 100;
 
 /// The program text rs274 is given.
 std::string PrepareForRs274(const std::string& program);
-/// The MILL program text rs274 is given: '%' and O lines dropped, the G30 return and M19
-/// spindle-orient lines dropped, the compensation words taken out as for CUT, "G80Z..." split
-/// into G80 and a rapid Z move (the G00 the program's positioning left modal), rigid-tap words
-/// (M29, M135) dropped and the synchronous tap cycles G84.2 and G284 read as G84.
-std::string PrepareMillForRs274(const std::string& program);
-/// A tool table in which tools 1-256 exist (length 0), as rs274's -t file wants it.
+/// How rs274 is to run a MILL program. ProgrammedPath: the compensation words and the G30
+/// return and M19 spindle-orient lines taken out, so that rs274 moves along the path the
+/// journal recorded. Machine: the program as a machine runs it, compensation active with the
+/// diameters of a tool table; only what rs274 cannot know of a Fanuc control is changed.
+enum class MillRun { ProgrammedPath, Machine };
+/// The MILL program text rs274 is given: '%' and O lines dropped, rigid-tap words (M29, M135)
+/// dropped and the synchronous tap cycles G84.2 and G284 read as G84; for the programmed path
+/// also the G30 and M19 lines and the compensation words (as for CUT) taken out.
+std::string PrepareMillForRs274(const std::string& program, MillRun run = MillRun::ProgrammedPath);
+/// A tool table in which tools 1-256 exist (length 0, diameter 1), as rs274's -t file wants it.
 std::string MillToolTable();
+/// The tool table of a post: its tools' T and D numbers with their diameters (length 0), in
+/// inches, the unit the stand-alone rs274 reads its tool table in.
+std::string MillToolTable(const MillPostFile& post);
 /// The MILL moves of rs274's canonical moves.
 std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical);
 /// A hole the drilling writer marked: a dashed circle in one of its pens. The milling writers'
@@ -47,12 +59,20 @@ std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, dou
 
 /// rs274 found on PATH.
 bool Rs274Available();
-/// Runs rs274 on the prepared text; its moves, or nullopt with the interpreter's complaint.
-/// With toolTable, rs274 reads it as its tool table (-t).
+/// Runs rs274 on the prepared text; its moves in millimetres (an inch program's converted), or
+/// nullopt with the interpreter's complaint. With toolTable, rs274 reads it as its tool table
+/// (-t).
 std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
                                             const std::string& toolTable = {});
 /// The moves of a journal file's records, shifted by -origin into program coordinates.
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY);
+/// The angle (radians, above 0, at most 2π) an arc move turns through from (fromX, fromY);
+/// an arc back to its start is a whole turn.
+double ArcSweep(double fromX, double fromY, const Move& arc);
+/// The largest turn (radians) of an arc rs274 moved along with the compensation on, moves
+/// starting at the program zero: a lead arc the compensation cannot follow becomes a loop of
+/// nearly a whole turn.
+double LargestCompensatedTurn(const std::vector<Move>& moves);
 /// Empty when both lists hold the same moves within tolerance, else where they differ.
 std::string CompareMoves(const std::vector<Move>& program, const std::vector<Move>& journal, double tolerance);
 

@@ -1,7 +1,8 @@
-// nc_rs274_check [--mill] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y: the saved CUT (or with --mill,
-// MILL) program interpreted by rs274 against the run's tool-path journal. Exit 0 the moves
-// match, 1 they differ or rs274 refused the program, 2 bad arguments or files, 77 rs274 is not
-// installed.
+// nc_rs274_check [--mill [--post POST.MIL]] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y: the saved CUT (or
+// with --mill, MILL) program interpreted by rs274 against the run's tool-path journal. With
+// --post, rs274 first runs the MILL program as the machine does, its cutter compensation active
+// with the post's tool diameters, and must accept it. Exit 0 the moves match, 1 they differ or
+// rs274 refused the program, 2 bad arguments or files, 77 rs274 is not installed.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "Rs274Check.h"
+#include "cam/MillPostFile.h"
 
 int main(int argc, char** argv) {
   using namespace orvel::nccheck;
@@ -18,8 +20,14 @@ int main(int argc, char** argv) {
     --argc;
     ++argv;
   }
+  const char* postPath = nullptr;
+  if (mill && argc > 2 && std::string(argv[1]) == "--post") {
+    postPath = argv[2];
+    argc -= 2;
+    argv += 2;
+  }
   if (argc != 5) {
-    std::fprintf(stderr, "usage: nc_rs274_check [--mill] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y\n");
+    std::fprintf(stderr, "usage: nc_rs274_check [--mill [--post POST.MIL]] PROGRAM JOURNAL ORIGIN_X ORIGIN_Y\n");
     return 2;
   }
   if (!Rs274Available()) {
@@ -35,6 +43,19 @@ int main(int argc, char** argv) {
   text << program.rdbuf();
   const std::vector<std::uint8_t> records{std::istreambuf_iterator<char>(journal), std::istreambuf_iterator<char>()};
   std::string error;
+  if (postPath != nullptr) {
+    std::ifstream postFile(postPath, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(postFile), std::istreambuf_iterator<char>()};
+    if (orvel::CheckMillPost(bytes) != orvel::PostCheck::Ok) {
+      std::fprintf(stderr, "%s is not a MILL post\n", postPath);
+      return 2;
+    }
+    const std::string table = MillToolTable(orvel::ParseMillPost(bytes));
+    if (!Rs274Moves(PrepareMillForRs274(text.str(), MillRun::Machine), error, table)) {
+      std::printf("as the machine runs it: %s\n", error.c_str());
+      return 1;
+    }
+  }
   const double x = std::atof(argv[3]), y = std::atof(argv[4]);
   auto moves = mill ? Rs274Moves(PrepareMillForRs274(text.str()), error, MillToolTable())
                     : Rs274Moves(PrepareForRs274(text.str()), error);

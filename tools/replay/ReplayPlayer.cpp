@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -43,10 +44,24 @@ namespace {
 constexpr int kClientWidth = 800;
 constexpr int kClientHeight = 600;
 
+// The window under the drawing: Shift is held exactly during a shift-click. It has the
+// keyboard focus as the real window does: every dialog a step opens takes it, and the window
+// gets it back once the event loop turns again (before the next line), or when it is clicked.
+class ReplayScreen final : public WindowScreen {
+ public:
+  bool ShiftHeld() const override { return shift; }
+  bool HasFocus() const override { return focus; }
+  void TakeFocus() override { focus = true; }
+  /// A modal dialog opened over the window.
+  void DialogShown() { focus = false; }
+  bool shift = false;
+  bool focus = true;
+};
+
 // The Ui of a replay: prints what the user would see and answers questions from the queue.
 class ReplayUi final : public Ui {
  public:
-  explicit ReplayUi(std::ostream& out) : out_(out) {}
+  ReplayUi(std::ostream& out, ReplayScreen& screen) : screen_(screen), out_(out) {}
   void Beep() override {
     out_ << "  beep\n";
     ++beeps;
@@ -55,6 +70,7 @@ class ReplayUi final : public Ui {
                        MsgButtons buttons) override {
     lastMessage = Cp932OrUtf8(text);
     out_ << "  message: " << lastMessage << "\n";
+    screen_.DialogShown();
     if (buttons == MsgButtons::Ok) return MsgResult::Ok;
     if (answers.empty()) {
       if (error.empty()) error = "a question nobody answered: " + lastMessage;
@@ -75,6 +91,7 @@ class ReplayUi final : public Ui {
   }
   /// File dialogs answer from the queue answer-file fills (nullopt: cancelled).
   std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
+    screen_.DialogShown();
     if (files.empty()) {
       if (error.empty()) error = "a file dialog the script cannot answer";
       return std::nullopt;
@@ -87,6 +104,7 @@ class ReplayUi final : public Ui {
   std::optional<std::string> InputQuery(const std::string&, const std::string& prompt,
                                         const std::string&) override {
     out_ << "  query: " << prompt << "\n";
+    screen_.DialogShown();
     if (texts.empty()) {
       if (error.empty()) error = "a text query nobody answered: " + prompt;
       return std::nullopt;
@@ -125,22 +143,23 @@ class ReplayUi final : public Ui {
   std::string error;  // set when the script could not give what was asked
 
  private:
+  ReplayScreen& screen_;
   std::ostream& out_;
 };
 
-// The window under the drawing: Shift is held exactly during a shift-click.
-class ReplayScreen final : public WindowScreen {
- public:
-  bool ShiftHeld() const override { return shift; }
-  bool shift = false;
-};
 
-// The main window of a replay: the value-input dialog confirmed with the script's text.
+// The main window of a replay: the value-input dialog is confirmed with the script's text, or
+// takes the keys of a burst that are still to come when it opens, as the real dialog does
+// with the keys a fast typist queued before it showed.
 class ReplayLink final : public MainWindowLink {
  public:
-  explicit ReplayLink(std::ostream& out) : out_(out) {}
+  ReplayLink(std::ostream& out, ReplayScreen& screen) : screen_(screen), out_(out) {}
   ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override {
-    if (!typed) return ValueInputResult::Cancel;  // a key opened it: the user cancels
+    screen_.DialogShown();
+    if (!typed) {
+      if (burst != nullptr) return TypeInto(form, Cp932ToUtf8(text));
+      return ValueInputResult::Cancel;  // a key opened it: the user cancels
+    }
     taken = true;
     const ValueInputStep step =
         ValueInputEnterUtf8(*typed, form.inputFlags, form.drawing().Origin(), TheRunState());
@@ -211,7 +230,7 @@ class ReplayLink final : public MainWindowLink {
   }
   // The process confirmation is taken with the values it shows, as OK would.
   bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(name, index, confirmed);
+    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
   }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
@@ -219,6 +238,8 @@ class ReplayLink final : public MainWindowLink {
   std::optional<MillStart> millPost;
   std::string cutError;
   std::optional<std::string> typed;
+  /// The keys of the burst being played that have not reached the window yet.
+  std::deque<KeyEvent>* burst = nullptr;
   bool taken = false;
   bool scriptRunning = false;
   TChildForm* form = nullptr;
@@ -226,6 +247,31 @@ class ReplayLink final : public MainWindowLink {
   std::string lastInformation;
 
  private:
+  // The dialog's text starts with the key that opened it; the burst's next keys edit it until
+  // Enter confirms (an arithmetic text is shown evaluated and wants a second Enter, a refused
+  // one stays) or Esc cancels.
+  ValueInputResult TypeInto(TChildForm& form, std::string text) {
+    while (!burst->empty()) {
+      const KeyEvent k = burst->front();
+      burst->pop_front();
+      if (k.key == InputKey::Escape) return ValueInputResult::Cancel;
+      if (k.key == InputKey::Backspace) {
+        if (!text.empty()) text.pop_back();
+      } else if (k.character == '\r') {
+        const ValueInputStep step =
+            ValueInputEnterUtf8(text, form.inputFlags, form.drawing().Origin(), TheRunState());
+        if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
+        if (step.action == ValueInputStep::Action::ShowText) text = Cp932ToUtf8(step.text);
+        if (!step.error.empty()) out_ << "  dialog: " << step.error << "\n";
+      } else if (k.character) {
+        text += static_cast<char>(*k.character);
+      }
+    }
+    error = "the keys end with the value-input dialog open: " + text;
+    return ValueInputResult::Cancel;
+  }
+
+  ReplayScreen& screen_;
   std::ostream& out_;
 };
 
@@ -364,11 +410,6 @@ std::vector<double> EntityValues(const Drawing& d, std::int32_t i) {
 /// Geometry values match within this (mm, radians; curve points are floats).
 constexpr double kValueTolerance = 0.0005;
 
-struct KeyEvent {
-  std::optional<InputKey> key;
-  std::optional<unsigned char> character;
-};
-
 const std::map<std::string, KeyEvent>& Keys() {
   static const std::map<std::string, KeyEvent> keys = {
       {"Esc", {InputKey::Escape, {}}},      {"Enter", {InputKey::Other, '\r'}},
@@ -380,6 +421,12 @@ const std::map<std::string, KeyEvent>& Keys() {
       {"Down", {InputKey::Down, {}}},       {"F1", {InputKey::F1, {}}},
   };
   return keys;
+}
+
+// A key at the window as the toolkit delivers it: the key, then the character it types.
+void PressKey(TChildForm& w, const KeyEvent& k) {
+  if (k.key) w.input().KeyDown(*k.key, {});
+  if (k.character) w.input().KeyPress(*k.character);
 }
 
 // Whether one of the report's lines (CR LF between them) is exactly line.
@@ -454,6 +501,9 @@ std::optional<ScriptLine> ParseLine(const std::string& line, int number, std::st
   out.args.assign(words.begin() + 1, words.end());
   return out;
 }
+
+/// How long a run-script line may run when the line names no limit.
+constexpr int kScriptTimeLimitSeconds = 60;
 
 // The main window of a script run: the editor pane's lines are printed; the waits, input
 // boxes and user dialogs take the queued lines in order (an empty queue is the stop button).
@@ -530,21 +580,33 @@ struct PrintedPane final : ScriptHostSite {
 
 const std::map<std::string, EventHandler>& Events() {
   static const std::map<std::string, EventHandler> events = {
-      {"run-script", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {
+      {"run-script", {1, 2, [](Player& p, const ScriptLine& l) -> EventResult {
          // A relative path is the working folder's, else the event script's folder's.
          std::filesystem::path path = l.args[0];
          if (path.is_relative() && !std::filesystem::exists(path)) path = p.ScriptFolder() / path;
          FileReadResult file = ReadFileBytes(path.string(), kMaxScriptFileBytes);
          if (file.status != FileReadResult::Status::Ok) return "cannot read " + l.args[0];
+         const std::string limitText = l.args.size() > 1 ? l.args[1] : std::to_string(kScriptTimeLimitSeconds);
+         const std::optional<double> limit = Number(limitText);
+         if (!limit || !(*limit > 0)) return "the time limit " + limitText + " is no number of seconds";
          p.ScriptOutput().clear();
          p.ScriptOutputChecked() = 0;
          PrintedPane pane(p);
-         ScriptRunner runner(
-             ScriptRunHooks{[&p] { return &p.Window(); }, {}, [&p](bool running) { p.SetScriptRunning(running); }, {}},
-             &pane);
+         // A script that never ends is stopped at its time limit as the stop button stops it.
+         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
+         bool timedOut = false;
+         ScriptRunner runner(ScriptRunHooks{[&p] { return &p.Window(); },
+                                            [&] {
+                                              if (timedOut || std::chrono::steady_clock::now() < deadline) return;
+                                              timedOut = true;
+                                              p.Window().scriptEvent = kScriptEventStop;
+                                            },
+                                            [&p](bool running) { p.SetScriptRunning(running); }, {}},
+                             &pane);
          runner.ExecuteScript(file.bytes);
          p.ScriptStatus() = runner.StatusText();
          p.Out() << "  status:" << runner.StatusText() << "\n";
+         if (timedOut) return "the script ran past its time limit of " + limitText + " s and was stopped";
          if (!pane.error.empty()) return pane.error;
          if (!p.ScriptQueue().empty()) {
            const std::size_t left = p.ScriptQueue().size();
@@ -631,9 +693,22 @@ const std::map<std::string, EventHandler>& Events() {
       {"key", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {
          const auto it = Keys().find(l.args[0]);
          if (it == Keys().end()) return "no key " + l.args[0];
-         if (it->second.key) p.Window().input().KeyDown(*it->second.key, {});
-         if (it->second.character) p.Window().input().KeyPress(*it->second.character);
+         PressKey(p.Window(), it->second);
          return {};
+       }}},
+      {"keys", {1, 99, [](Player& p, const ScriptLine& l) -> EventResult {
+         // One burst, all keys queued before anything they open has shown: a word that names
+         // a key is that key, any other word is typed character by character.
+         std::deque<KeyEvent> burst;
+         for (const std::string& word : l.args) {
+           const auto it = Keys().find(word);
+           if (it != Keys().end()) {
+             burst.push_back(it->second);
+             continue;
+           }
+           for (const char c : word) burst.push_back({InputKey::Other, static_cast<unsigned char>(c)});
+         }
+         return p.PressKeys(burst);
        }}},
       {"answer", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {
          static const std::map<std::string, MsgResult> answers = {
@@ -835,13 +910,13 @@ const std::map<std::string, EventHandler>& Events() {
 
 struct Player::Parts {
   explicit Parts(std::ostream& out)
-      : ui(out),
-        link(out),
+      : ui(out, screen),
+        link(out, screen),
         render(DefaultRenderSettings()),
         canvas(kClientWidth, kClientHeight, render.penColors[kPenScreen]),
         offscreen(kClientWidth, kClientHeight, render.penColors[kPenScreen]) {}
-  ReplayUi ui;
   ReplayScreen screen;
+  ReplayUi ui;
   ReplayLink link;
   RenderSettings render;
   RecordingCanvas canvas;
@@ -952,6 +1027,19 @@ const std::string& Player::TypedTextError() const { return parts_->link.error; }
 const std::string& Player::LastMessage() const { return parts_->ui.lastMessage; }
 const std::string& Player::LastInformation() const { return parts_->link.lastInformation; }
 
+EventResult Player::PressKeys(std::deque<KeyEvent>& burst) {
+  ReplayLink& link = parts_->link;
+  link.error.clear();
+  link.burst = &burst;
+  while (!burst.empty() && link.error.empty()) {
+    const KeyEvent k = burst.front();
+    burst.pop_front();
+    PressKey(Window(), k);
+  }
+  link.burst = nullptr;
+  return link.error;
+}
+
 bool Player::SwitchPage(int page) { return parts_->pages->ClickCell(page, 1); }
 void Player::SetScriptRunning(bool running) { parts_->link.scriptRunning = running; }
 void Player::HoldShift(bool held) { parts_->screen.shift = held; }
@@ -968,6 +1056,9 @@ EventResult Player::PlayLine(const ScriptLine& line) {
            " argument(s)";
   parts_->ui.error.clear();
   parts_->link.cutError.clear();
+  // Between two user actions the event loop has turned: a dialog closed meanwhile has given
+  // the focus back to the drawing window.
+  parts_->screen.TakeFocus();
   // An expectation looks at what the event before it did: it does not count its own beeps.
   if (line.event.rfind("expect-", 0) != 0) parts_->ui.beeps = 0;
   EventResult r = it->second.play(*this, line);

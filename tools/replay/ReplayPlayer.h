@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "document/WindowInput.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -45,6 +46,12 @@ struct MillStart {
 };
 
 class Player;
+
+/// A key the script presses: a key the window handles, the character it types, or both.
+struct KeyEvent {
+  std::optional<InputKey> key;
+  std::optional<unsigned char> character;
+};
 
 /// What an event handler says: empty when the event was played, else why the script stops.
 using EventResult = std::string;
@@ -95,6 +102,9 @@ class Player {
   void QueueFileAnswer(std::optional<std::string> path);
   /// The text the next value-input dialog is confirmed with (UTF-8, as the desktop types it).
   void SetTypedText(std::string text);
+  /// Presses the keys of one burst on the window in order; a value-input dialog one of them
+  /// opens takes the keys after it until it closes. Empty, or why the dialog failed.
+  EventResult PressKeys(std::deque<KeyEvent>& burst);
   /// Whether the dialog was shown since SetTypedText, and what it said when it refused.
   bool TypedTextTaken() const;
   const std::string& TypedTextError() const;

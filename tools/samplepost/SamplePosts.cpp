@@ -118,6 +118,9 @@ MillPostFile SampleMillPost() {
   TheMillPost() = MillPostFile{};
   MillPostEditor editor;
   editor.SetDefaultPost(kSampleMillPostName);
+  // The new post's tool-end line with G30 alone: a control that takes G30's axis words takes
+  // no second motion code in the block (LinuxCNC refuses G00 beside it); G30 is a rapid move.
+  editor.form.code[3] = {kSampleToolEndCode};
   editor.StorePostSettings();
   ToolTableEditor tools(TheMillPost());
   ProcessTableEditor processes(TheMillPost());

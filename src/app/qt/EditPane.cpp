@@ -78,6 +78,7 @@ EditPane::EditPane(QWidget* parent, std::function<void()> rollOut, const std::st
   editor_->setObjectName("Editor");
   editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
   InstallPaneWheel(editor_);
+  UsePaneFace(editor_);
   column->addWidget(editor_, 1);
 
   searchForm_ = new TFormSearch(this);

@@ -33,6 +33,7 @@ InfoPane::InfoPane(QWidget* parent, std::function<void()> rollOut, std::function
   // Read-only, yet the caret and selection work as in the editor (words, copying).
   editor_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   InstallPaneWheel(editor_);
+  UsePaneFace(editor_);
   column->addWidget(editor_, 1);
 }
 

@@ -120,6 +120,17 @@ class ViewButtonFilter : public QObject {
   std::function<void(int, bool)> press_;
 };
 
+// As the original's speed buttons did, nothing on the command band, the toolbars or the
+// status bar takes the keyboard focus when clicked: it stays with the drawing, so that the
+// step a button starts gets the keys typed next. (Qt gives a clicked button's focus to the
+// first parent that takes clicks, such as the scroll area a page of buttons sits in.)
+void KeepFocusOnTheDrawing(QWidget* root) {
+  for (QWidget* w : root->findChildren<QWidget*>()) {
+    if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractScrollArea*>(w) || qobject_cast<QTabBar*>(w))
+      w->setFocusPolicy(Qt::NoFocus);
+  }
+}
+
 }  // namespace
 
 MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks, RenderSettings& render)
@@ -146,6 +157,9 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   BuildStatusBar();
   BuildMenus();
   InstallPlotHooks();
+  KeepFocusOnTheDrawing(band_);
+  KeepFocusOnTheDrawing(window_->statusBar());
+  for (QToolBar* bar : toolbars_) KeepFocusOnTheDrawing(bar);
   printForm_ = new TPrintForm(window);
   SetPrintPreviewHook([this](TChildForm& form) { printForm_->ShowFor(form); });
   SetPageManagerHook([this](TChildForm& form) {
@@ -723,11 +737,17 @@ void MainWindowWidgets::FlowQuickTools(int panelWidth) {
 }
 
 void MainWindowWidgets::FitBandToPage() {
-  auto* scroll = qobject_cast<QScrollArea*>(pager_->currentWidget());
-  if (scroll == nullptr || scroll->widget() == nullptr) return;
-  const QSize page = scroll->widget()->sizeHint();
-  const int bar = page.width() > scroll->width() ? scroll->horizontalScrollBar()->sizeHint().height() : 0;
-  band_->setFixedHeight(std::max(kBandHeight, pager_->tabBar()->sizeHint().height() + page.height() + bar));
+  // One height for every page: the tallest page with room for a scroll bar below it, so that
+  // a page that scrolls in a narrow window does not push the drawing windows down when shown.
+  int tallest = 0;
+  int bar = 0;
+  for (int p = 0; p < pager_->count(); ++p) {
+    auto* scroll = qobject_cast<QScrollArea*>(pager_->widget(p));
+    if (scroll == nullptr || scroll->widget() == nullptr) continue;
+    tallest = std::max(tallest, scroll->widget()->sizeHint().height());
+    bar = std::max(bar, scroll->horizontalScrollBar()->sizeHint().height());
+  }
+  band_->setFixedHeight(std::max(kBandHeight, pager_->tabBar()->sizeHint().height() + tallest + bar));
 }
 
 bool MainWindowWidgets::eventFilter(QObject* watched, QEvent* event) {
@@ -909,6 +929,14 @@ void MainWindowWidgets::BuildMenus() {
     news->setParent(help);
     contents->setParent(help);
     help->insertActions(first, {news, contents});
+  }
+
+  // The menu items that act on the active drawing are off while no drawing window is open,
+  // as the file menu's save items are (their handlers refuse with a beep all the same).
+  for (const char* name : {"PrintItem", "MultiPrintItem", "DxfOut", "BmiOut", "BmiDoubleOut", "HpglOut", "PdfItem",
+                           "PlovenaItem", "PlovenaDItem", "ViewMove1", "ViewMove2", "ViewMove3", "ViewMove4",
+                           "ViewMove5", "ViewSave1", "ViewSave2", "ViewSave3", "ViewSave4", "ViewSave5"}) {
+    if (QAction* a = Action(name)) enabling_.push_back({a, [this] { return ActiveForm() != nullptr; }});
   }
 
   // Keys without a menu item.
@@ -1095,7 +1123,7 @@ void MainWindowWidgets::RunQuickTool(int index) {
     case kToolSpec:
       if (hooks_.specBtnClick) hooks_.specBtnClick();
       break;
-    case kToolPrint: Action("PrintItem")->trigger(); break;
+    case kToolPrint: PrintBtnClick(ActiveForm(), false); break;
     case kToolPlot: PlotBtnClick(ActiveForm()); break;
     case kToolConfig: Action("AcConfig")->trigger(); break;
     case kToolPage: actions_.StartViewOperation(kSubModePageManager); break;

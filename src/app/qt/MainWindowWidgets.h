@@ -180,8 +180,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void BuildBand();
   /// Lays the quick tools out in as many columns as a panel of that width holds.
   void FlowQuickTools(int panelWidth);
-  /// Makes the band tall enough for the shown page and, when the page is wider than the
-  /// pager, for its scroll bar below it.
+  /// Makes the band tall enough for every page with a scroll bar below it (one height, so
+  /// that showing another page never moves the drawing windows).
   void FitBandToPage();
   QWidget* BuildCommandPage(int page);
   void BuildToolbars();

@@ -2,6 +2,7 @@
 #include "app/qt/PaneWheel.h"
 
 #include <QEvent>
+#include <QFont>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -33,6 +34,14 @@ class PaneWheelFilter : public QObject {
 void InstallPaneWheel(QPlainTextEdit* editor) {
   editor->verticalScrollBar()->setSingleStep(1);
   editor->viewport()->installEventFilter(new PaneWheelFilter(editor));
+}
+
+void UsePaneFace(QPlainTextEdit* editor) {
+  QFont face = editor->font();  // its size
+  face.setFamilies({QStringLiteral("ＭＳ ゴシック")});
+  face.setStyleHint(QFont::TypeWriter);
+  face.setFixedPitch(true);
+  editor->setFont(face);
 }
 
 }  // namespace orvel

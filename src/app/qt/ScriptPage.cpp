@@ -5,7 +5,6 @@
 #include <QBoxLayout>
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -19,6 +18,7 @@
 #include "document/CommandFramework.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/qt/QtUi.h"
 #include "script/qt/TScriptDlg.h"
 #include "script/qt/TUserDlg.h"
 
@@ -170,11 +170,10 @@ bool ScriptPage::WaitForEvents() {
 }
 
 std::optional<std::string> ScriptPage::InputQuery(const std::string& caption, const std::string& prompt) {
-  bool ok = false;
-  const QString text = QInputDialog::getText(QApplication::activeWindow(), QString::fromStdString(caption),
-                                             QString::fromStdString(prompt), QLineEdit::Normal, QString(), &ok);
-  if (!ok) return std::nullopt;
-  return text.toStdString();
+  const std::optional<QString> text =
+      AskText(QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(prompt));
+  if (!text) return std::nullopt;
+  return text->toStdString();
 }
 
 bool ScriptPage::ShowUserDialog(UserDialog& dialog) { return ExecUserDialog(dialog, QApplication::activeWindow()); }

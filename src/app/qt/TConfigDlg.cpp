@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -226,14 +225,9 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
       const std::string filter = c.filter ? c.filter : "全てのファイル(*.*)|*.*";
       const bool postFile = c.filter != nullptr;
       connect(browse, &QToolButton::clicked, this, [this, edit, folder, filter, postFile] {
-        QString chosen;
-        if (folder) {
-          chosen = QFileDialog::getExistingDirectory(this, QString(), edit->text());
-        } else {
-          // The post files start in the program's POST folder, the edit tool where it is.
-          const QString start = postFile ? U(ProgramPath("POST")) : edit->text();
-          chosen = QFileDialog::getOpenFileName(this, QString(), start, QtNameFilters(filter).join(";;"));
-        }
+        // The post files start in the program's POST folder, the others where they are.
+        const QString start = !folder && postFile ? U(ProgramPath("POST")) : edit->text();
+        const QString chosen = ChooseExistingPath(this, folder, filter, start);
         if (!chosen.isEmpty()) edit->setText(chosen);
       });
       field = row;

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/qt/TitleFit.h"
 
 namespace orvel {
 namespace {
@@ -27,6 +29,23 @@ constexpr int kBottomOffset = 100;
 
 QString FromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
 
+// The combo box's editor: whenever it gets the focus other than by a click, the caret stands
+// after the text and nothing is selected. A dialog that shows gives the focus with the reason
+// of a Tab, which would select the key that opened the dialog, so that the next key typed
+// replaced it.
+class CaretAtEndEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::MouseFocusReason) return;
+    deselect();
+    end(false);
+  }
+};
+
 }  // namespace
 
 TInputDlg::TInputDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
@@ -34,6 +53,7 @@ TInputDlg::TInputDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mai
   combo_ = new QComboBox(this);
   combo_->setObjectName("ComboBox");
   combo_->setEditable(true);
+  combo_->setLineEdit(new CaretAtEndEdit(combo_));
   combo_->setInsertPolicy(QComboBox::NoInsert);
   combo_->setMaxVisibleItems(kVisibleLines);
   combo_->setMinimumWidth(320);
@@ -43,6 +63,9 @@ TInputDlg::TInputDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mai
   fileButton_ = new QToolButton(this);
   fileButton_->setObjectName("FileOpenButton");
   fileButton_->setText(QStringLiteral("..."));
+  // Clicked, never a tab stop: when the dialog closes the focus stays in the box (see
+  // eventFilter) instead of moving on to the button.
+  fileButton_->setFocusPolicy(Qt::NoFocus);
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(combo_, 1);
   layout->addWidget(fileButton_);
@@ -54,10 +77,16 @@ TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText
                                       const ValueInputLists& lists) {
   form_ = &form;
   flags_ = form.inputFlags;
+  // The keys come back to the widget that had them, the drawing window; when the desktop has
+  // not yet given it the focus back after the previous showing, the main window's own.
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || focus->window() == this) focus = mainWindow_ != nullptr ? mainWindow_->focusWidget() : nullptr;
+  returnTo_ = focus;
   combo_->clear();
   for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(FromCp932(item));
   caption_ = QString::fromStdString(ValueInputCaption(flags_));
   setWindowTitle(caption_);
+  FitWidthToTitle(*this);
   combo_->setEditText(startText);
   if (mainWindow_ != nullptr) {
     const QRect frame = mainWindow_->frameGeometry();
@@ -65,6 +94,12 @@ TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText
   }
   const int result = exec();
   form_ = nullptr;
+  // The keys go back where they came from, as the desktop will also see to once it has
+  // activated the main window again.
+  if (returnTo_ != nullptr) {
+    returnTo_->window()->activateWindow();
+    returnTo_->setFocus();
+  }
   return static_cast<Outcome>(result);
 }
 
@@ -75,6 +110,16 @@ void TInputDlg::showEvent(QShowEvent* event) {
 }
 
 bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && !isVisible()) {
+    // Typed after Enter closed the dialog, before the desktop moved the focus back: these
+    // keys belong to the window that had them before, in their order.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (returnTo_ != nullptr) {
+      QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+      QApplication::sendEvent(returnTo_, &copy);
+    }
+    return true;
+  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -92,6 +137,7 @@ bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
 void TInputDlg::ShowInputError(const std::string& message) {
   TheUi().Beep();
   setWindowTitle(QString::fromStdString(message));
+  FitWidthToTitle(*this);
 }
 
 void TInputDlg::ComboBoxEnter() {
@@ -164,6 +210,7 @@ void TInputMinMaxDlg::showEvent(QShowEvent* event) {
 
 bool TInputMinMaxDlg::Execute(const MinMaxRequest& request, std::string& text) {
   setWindowTitle(QString::fromStdString(request.caption));
+  FitWidthToTitle(*this);
   min_->setText(QString::fromStdString(request.minText));
   max_->setText(QString::fromStdString(request.maxText));
   combo_->clear();

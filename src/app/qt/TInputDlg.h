@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include "app/MainActions.h"
 #include "app/ValueInput.h"
@@ -51,6 +52,8 @@ class TInputDlg : public QDialog {
   QToolButton* fileButton_;
   TChildForm* form_ = nullptr;
   std::int32_t flags_ = 0;
+  /// The widget that had the keyboard focus when the dialog was opened (the drawing window).
+  QPointer<QWidget> returnTo_;
   QString caption_;
 };
 

@@ -7,6 +7,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QInputMethod>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
@@ -146,7 +147,7 @@ void TOrvelForm::BuildMenus() {
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("ﾂｰﾙ(&T)"));
   tools->setObjectName("ToolMenu");
-  addAction(tools, "DataBasePack", QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); });
+  addAction(tools, "DataBasePack", QStringLiteral("データベース圧縮(&P)"), [this] { core_.DataBasePackClick(); }, true);
   addAction(tools, "BackUpDel", QStringLiteral("バックアップ削除(&B)"), [this] { core_.BackUpDelClick(); });
 
   windowMenu_ = menuBar()->addMenu(QStringLiteral("ｳｨﾝﾄﾞｳ(&W)"));
@@ -208,7 +209,13 @@ void TOrvelForm::BuildPagesAndPanels() {
   };
   hooks.zoomExtents = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->ZoomExtents(); };
   hooks.redraw = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Redraw(); };
-  hooks.focusDrawing = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->View().setFocus(); };
+  hooks.focusDrawing = [this] {
+    if (MdiDrawingWindow* w = ActiveDrawingWindow()) {
+      w->View().setFocus();
+      // A command just started: whether the input method composes follows its first step.
+      QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    }
+  };
   hooks.viewUndo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Form().input().ViewUndo(); };
   hooks.viewRedo = [this] { if (MdiDrawingWindow* w = ActiveDrawingWindow()) w->Form().input().ViewRedo(); };
   hooks.storeRecallView = [this](int slot, bool store) {
@@ -488,6 +495,8 @@ void TOrvelForm::StartFirstCommand(ShellWindow* window) {
 void TOrvelForm::UpdateFileMenus() {
   const bool any = !Windows().empty();
   for (QAction* action : needWindowActions_) action->setEnabled(any);
+  // The other menus that need a drawing follow at once, not only at the next idle update.
+  if (widgets_ != nullptr) widgets_->UpdateActions();
 }
 
 void TOrvelForm::CamRunChanged(int camMode) {

@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
   app.setWindowIcon(orvel::ProgramIcon());
   // Standard buttons and file dialogs speak Japanese like the rest; English when it is missing.
   orvel::LoadJapaneseQtTranslation(app);
+  orvel::SubstituteWindowsFaces();
   const std::optional<QByteArray> argument = FirstArgument(argc, argv);
 
   // The program folder is part of the single instance's key: settle it first.

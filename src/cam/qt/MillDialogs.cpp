@@ -22,12 +22,10 @@ MillDialogs::MillDialogs(QWidget* mainWindow,
   openDlg = new TMillOpenDlg(mainWindow, TheCamRunState());
   infoDlg = new TMillInfoDlg(mainWindow, TheMillPost(), TheCamRunState());
   // The milling commands confirm their tool conditions in this dialog.
-  SetMillInfoAsk([dlg = infoDlg](int toolIndex, double depth, int mode) {
+  SetMillInfoAsk([dlg = infoDlg](int toolIndex, double depth, int mode, MillInfoValues& confirmed) {
     dlg->ShowMillInfo(toolIndex, depth, mode);
     if (!dlg->Execute()) return false;
-    const MillInfoEditor& r = dlg->Rules();
-    TheMillInfoValues() = {r.MillInfoRapidZ, r.MillInfoFinishAllowance, r.MillInfoEndZ, r.MillInfoXYStep,
-                           r.MillInfoZStep};
+    confirmed = dlg->Rules().Confirmed();
     return true;
   }, this);
 }

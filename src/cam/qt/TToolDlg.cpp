@@ -4,7 +4,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include "cam/qt/CamQtSupport.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 namespace {
@@ -220,11 +220,10 @@ void TToolDlg::DelBtnClick() {
 void TToolDlg::CopyBtnClick() {
   const std::optional<std::string> initial = rules_.CopyBtnClick();
   if (!initial) return;
-  bool ok = false;
-  const QString answer = QInputDialog::getText(this, U(kSystemMessageCaption), U("コピー先の番号は？"),
-                                               QLineEdit::Normal, QString::fromStdString(*initial), &ok);
-  if (!ok) return;
-  if (const std::optional<int> target = rules_.CopyToAnswer(answer.toStdString())) RefreshName(*target);
+  const std::optional<QString> answer =
+      AskText(this, U(kSystemMessageCaption), U("コピー先の番号は？"), QString::fromStdString(*initial));
+  if (!answer) return;
+  if (const std::optional<int> target = rules_.CopyToAnswer(answer->toStdString())) RefreshName(*target);
 }
 
 void TToolDlg::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {

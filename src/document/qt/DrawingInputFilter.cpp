@@ -1,6 +1,9 @@
 // Qt event translation for the drawing window.
 #include "document/qt/DrawingInputFilter.h"
 
+#include <QApplication>
+#include <QInputMethod>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +11,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <optional>
+
+#include "platform/Encoding.h"
 
 namespace orvel {
 
@@ -45,6 +50,8 @@ DrawingInputFilter::DrawingInputFilter(QWidget* widget, WindowInput& input)
   // window only focuses it, and the input logic decides that.
   widget_->setFocusPolicy(Qt::NoFocus);
   widget_->setMouseTracking(true);
+  // An input method composes for the window while its step takes typed input (see Translate).
+  widget_->setAttribute(Qt::WA_InputMethodEnabled, true);
   widget_->installEventFilter(this);
 }
 
@@ -104,6 +111,21 @@ bool DrawingInputFilter::Translate(QEvent* event) {
     }
     case QEvent::KeyPress: {
       auto* e = static_cast<QKeyEvent*>(event);
+      if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && dialog != widget_->window()) {
+        // A dialog a key opened is showing, but the window system has not yet moved the
+        // focus to it: the keys typed meanwhile are the dialog's, in their order.
+        QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
+        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
+        QApplication::sendEvent(target, &copy);
+        return true;
+      }
+      if (depth_ > 1) {
+        // An earlier key is still being handled (its dialog has closed, its value not yet
+        // been taken): this one waits its turn, or it would reopen the dialog in between.
+        deferred_.push_back(std::make_unique<QKeyEvent>(e->type(), e->key(), e->modifiers(), e->text(),
+                                                        e->isAutoRepeat(), e->count()));
+        return true;
+      }
       KeyModifiers mods = Mods(e->modifiers());
       if (e->key() == Qt::Key_Backtab) mods.shift = true;
       input_.KeyDown(MapKey(e->key()), mods);
@@ -112,6 +134,23 @@ bool DrawingInputFilter::Translate(QEvent* event) {
       if (!mods.ctrl && !mods.alt) {
         if (auto ch = SingleByteCharacter(e->text())) input_.KeyPress(*ch);
       }
+      return true;
+    }
+    case QEvent::InputMethodQuery: {
+      // The input method composes only for a step that takes typed input; otherwise keys
+      // reach the window as they are (y and n of a question, the view keys).
+      auto* e = static_cast<QInputMethodQueryEvent*>(event);
+      if (!(e->queries() & Qt::ImEnabled)) return false;
+      e->setValue(Qt::ImEnabled, input_.TakesTypedInput());
+      e->accept();
+      return true;
+    }
+    case QEvent::InputMethod: {
+      // Text composed with the input method on (Japanese typed in the window) starts the
+      // value input with what was committed, as a typed character does.
+      auto* e = static_cast<QInputMethodEvent*>(event);
+      if (!e->commitString().isEmpty()) input_.InputMethodCommit(Utf8ToCp932(e->commitString().toStdString()));
+      e->accept();
       return true;
     }
     case QEvent::ShortcutOverride: {
@@ -126,21 +165,37 @@ bool DrawingInputFilter::Translate(QEvent* event) {
 
 bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
+  ++depth_;
   const bool handled = Translate(event);
-  // Commands draw on the window picture as they go (rubber bands, marks, new entities):
-  // after any input the widget shows the picture again.
-  if (handled) widget_->update();
+  --depth_;
+  if (depth_ == 0 && !deferred_.empty()) {
+    // Posted in their order: a key that opens a dialog finds the later ones queued behind it.
+    for (std::unique_ptr<QKeyEvent>& key : deferred_) QCoreApplication::postEvent(widget_, key.release());
+    deferred_.clear();
+  }
+  if (handled && event->type() != QEvent::InputMethodQuery) {
+    // Commands draw on the window picture as they go (rubber bands, marks, new entities):
+    // after any input the widget shows the picture again.
+    widget_->update();
+    // The step may now take typed input or no longer: the input method is told of a change.
+    const bool typed = input_.TakesTypedInput();
+    if (typed != takesTypedInput_ && widget_->hasFocus()) QGuiApplication::inputMethod()->update(Qt::ImEnabled);
+    takesTypedInput_ = typed;
+  }
   return handled;
 }
 
-bool DrawingInputFilter::WindowActive() const {
-  if (!widget_->isActiveWindow()) return false;
-  // Inside a main window's MDI area only the current drawing window is the active one.
-  for (QWidget* w = widget_->parentWidget(); w != nullptr; w = w->parentWidget()) {
+bool DrawingInputFilter::CurrentInItsArea(const QWidget* widget) {
+  for (QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
       return sub->mdiArea() == nullptr || sub->mdiArea()->currentSubWindow() == sub;
   }
   return true;
+}
+
+bool DrawingInputFilter::WindowActive() const {
+  // Inside a main window's MDI area only the current drawing window is the active one.
+  return widget_->isActiveWindow() && CurrentInItsArea(widget_);
 }
 
 }  // namespace orvel

@@ -4,7 +4,10 @@
 // spend on moving the focus) and lets painting and everything else pass.
 #pragma once
 
+#include <QKeyEvent>
 #include <QObject>
+#include <memory>
+#include <vector>
 
 #include "document/WindowInput.h"
 
@@ -20,6 +23,9 @@ class DrawingInputFilter : public QObject {
 
   /// Qt key code → the keys the window handles (InputKey::Other for the rest).
   static InputKey MapKey(int qtKey);
+  /// Whether widget is the current window of the MDI area it lies in (true outside one),
+  /// whether or not the main window is in front.
+  static bool CurrentInItsArea(const QWidget* widget);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -32,6 +38,12 @@ class DrawingInputFilter : public QObject {
 
   QWidget* widget_;
   WindowInput& input_;
+  /// Input events being handled; more than zero while a dialog one of them opened runs.
+  int depth_ = 0;
+  /// Keys that arrived while an earlier key was still being handled: delivered after it.
+  std::vector<std::unique_ptr<QKeyEvent>> deferred_;
+  /// What the input method was last told: whether the step takes typed input.
+  bool takesTypedInput_ = false;
 };
 
 }  // namespace orvel

@@ -80,6 +80,8 @@ void DrawingWindow::resizeEvent(QResizeEvent* event) {
   Redraw();
 }
 
+bool DrawingWindow::IsActiveWindow() const { return DrawingInputFilter::CurrentInItsArea(this); }
+
 bool DrawingWindow::HasFocus() const { return hasFocus(); }
 
 void DrawingWindow::TakeFocus() { setFocus(Qt::MouseFocusReason); }

@@ -50,6 +50,7 @@ class DrawingWindow final : public QWidget, private WindowScreen {
 
  private:
   // WindowScreen
+  bool IsActiveWindow() const override;
   bool HasFocus() const override;
   void TakeFocus() override;
   void SetCursorShape(CursorShape shape) override;

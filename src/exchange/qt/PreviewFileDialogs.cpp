@@ -44,7 +44,17 @@ TCADOpenDialog::TCADOpenDialog(QWidget* parent) : QFileDialog(parent) {
   if (QGridLayout* grid = GridOf(*this))
     grid->addWidget(preview_, 0, grid->columnCount(), grid->rowCount(), 1);
   connect(this, &QFileDialog::currentChanged, this, &TCADOpenDialog::DoSelectionChange);
+  // The reader's thread hands each finished read over to this dialog's thread; an event
+  // still queued when the dialog goes is dropped with it.
+  reader_ = std::make_unique<PreviewReader>(
+      [this](std::uint64_t ticket, std::unique_ptr<TCADPanel> store) {
+        std::shared_ptr<TCADPanel> shared(std::move(store));
+        QMetaObject::invokeMethod(
+            this, [this, ticket, shared] { ShowPreview(ticket, *shared); }, Qt::QueuedConnection);
+      });
 }
+
+TCADOpenDialog::~TCADOpenDialog() { reader_.reset(); }
 
 void TCADOpenDialog::SetColor(ColorRef color) {
   color_ = color;
@@ -53,7 +63,20 @@ void TCADOpenDialog::SetColor(ColorRef color) {
 }
 
 void TCADOpenDialog::DoSelectionChange(const QString& path) {
-  if (PreviewFileInPanel(panel_, LocalPath(path))) preview_->update();
+  const std::string local = LocalPath(path);
+  if (!IsPanelPreviewFile(local)) return;
+  // The picture of the file selected before does not stand for this one while it is read.
+  panel_.Clear();
+  preview_->update();
+  pendingTicket_ = reader_->Request(local);
+}
+
+void TCADOpenDialog::ShowPreview(std::uint64_t ticket, TCADPanel& store) {
+  if (ticket != pendingTicket_) return;
+  pendingTicket_ = 0;
+  panel_.TakeContents(store);
+  panel_.AutoScale();
+  preview_->update();
 }
 
 void TCADOpenDialog::showEvent(QShowEvent* event) {

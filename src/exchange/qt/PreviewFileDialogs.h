@@ -4,7 +4,9 @@
 // TQmOpenDialog shows the first 1024 bytes of any file as text in a read-only box underneath
 // (the text editor pane, the NC drawing conversion and the script window). TCADSaveDialog and
 // TQmSaveDialog are their save forms. What a selection shows is decided in core
-// (exchange/FilePreview.h); these classes lay the dialog out and repaint.
+// (exchange/FilePreview.h); these classes lay the dialog out and repaint. The drawing preview
+// is read off the dialog's thread and shown when it is ready, so that selecting a large file
+// never holds the dialog.
 // Callers reach them through the Ui: a FileDialogRequest whose preview is Drawing or Text gets
 // one of these once InstallPreviewFileDialogs has run.
 #pragma once
@@ -13,6 +15,7 @@
 #include <memory>
 
 #include "exchange/CadPanel.h"
+#include "exchange/FilePreview.h"
 #include "platform/Ui.h"
 
 class QPlainTextEdit;
@@ -31,6 +34,7 @@ class TCADOpenDialog : public QFileDialog {
   Q_OBJECT
  public:
   explicit TCADOpenDialog(QWidget* parent = nullptr);
+  ~TCADOpenDialog() override;
 
   /// Background of the preview panel, a Windows colour value; white unless set.
   void SetColor(ColorRef color);
@@ -39,18 +43,26 @@ class TCADOpenDialog : public QFileDialog {
   TCADPanel& Panel() { return panel_; }
   CadPanelWidget* PreviewWidget() const { return preview_; }
 
-  /// The selection changed to path (UTF-8, as the dialog gives it): the preview reads it when
-  /// it is a drawing, symbol or DXF file and is repainted; anything else leaves it as it was.
+  /// The selection changed to path (UTF-8, as the dialog gives it): when it is a drawing,
+  /// symbol or DXF file the preview is emptied and the file read off this thread, the picture
+  /// fitted and shown once it is ready; anything else leaves the preview as it was.
   void DoSelectionChange(const QString& path);
+  /// Whether the preview of the latest selection is still being read.
+  bool PreviewPending() const { return pendingTicket_ != 0; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  /// A finished read (on this dialog's thread): shown when it is the latest selection's.
+  void ShowPreview(std::uint64_t ticket, TCADPanel& store);
+
   TCADPanel panel_;
   CadPanelWidget* preview_;
   ColorRef color_ = 0x00FFFFFF;
   bool placed_ = false;
+  std::uint64_t pendingTicket_ = 0;
+  std::unique_ptr<PreviewReader> reader_;
 };
 
 class TCADSaveDialog : public TCADOpenDialog {

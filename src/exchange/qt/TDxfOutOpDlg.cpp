@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/TitleFit.h"
+
 namespace orvel {
 namespace {
 
@@ -54,6 +56,7 @@ TDxfOutOpDlg::TDxfOutOpDlg(QWidget* parent) : QDialog(parent) {
   top->addWidget(bevel);
   top->addLayout(buttons);
   top->setSizeConstraint(QLayout::SetFixedSize);
+  FitWidthToTitle(*this);
 }
 
 DxfOutOptions TDxfOutOpDlg::Options() const {

@@ -2,11 +2,20 @@
 #include "platform/qt/QtUi.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QIdentityProxyModel>
+#include <QTreeView>
+#include <algorithm>
+
+#include "platform/qt/TitleFit.h"
 
 namespace orvel {
 namespace {
@@ -57,6 +66,50 @@ MsgResult FromQButton(int b, MsgButtons buttons) {
   }
 }
 
+// The detail view's columns of Qt's file dialog.
+constexpr int kSizeColumn = 1;
+constexpr int kDateColumn = 3;
+// The folder box grows with the folder's path up to this width; longer paths scroll.
+constexpr int kMaxFolderBoxWidth = 480;
+constexpr const char* kDialogBoxes[] = {"lookInCombo", "fileTypeCombo"};
+
+// Sizes and dates in the detail view in Japanese ("920 バイト", "2026/12/14 6:25"), as the rest
+// of the program speaks Japanese whatever the user's locale: the file model writes them in
+// the system locale's.
+class JapaneseSizesAndDates final : public QIdentityProxyModel {
+ public:
+  using QIdentityProxyModel::QIdentityProxyModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+    if (files == nullptr || role != Qt::DisplayRole) return QIdentityProxyModel::data(index, role);
+    const QModelIndex source = mapToSource(index);
+    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    if (index.column() == kDateColumn) return japanese.toString(files->lastModified(source), QLocale::ShortFormat);
+    if (index.column() == kSizeColumn && !files->isDir(source)) return japanese.formattedDataSize(files->size(source));
+    return QIdentityProxyModel::data(index, role);
+  }
+};
+
+// Qt's own file dialog (the desktop's would speak the desktop's language), its sizes and dates
+// in Japanese and its size column as wide as its sizes.
+void UseQtsOwnDialog(QFileDialog& dialog) {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.proxyModel() == nullptr) dialog.setProxyModel(new JapaneseSizesAndDates(&dialog));
+  if (auto* view = dialog.findChild<QTreeView*>("treeView"))
+    view->header()->setSectionResizeMode(kSizeColumn, QHeaderView::ResizeToContents);
+}
+
+// The folder and file-type boxes as wide as their texts, so that a preview beside them does
+// not squeeze them to "…".
+void ShowBoxesWhole(QFileDialog& dialog) {
+  for (const char* name : kDialogBoxes) {
+    auto* combo = dialog.findChild<QComboBox*>(name);
+    if (combo == nullptr) continue;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(std::min(combo->sizeHint().width(), kMaxFolderBoxWidth));
+  }
+}
+
 }  // namespace
 
 QStringList QtNameFilters(const std::string& windowsFilter) {
@@ -77,6 +130,7 @@ void QtUi::Beep() { QApplication::beep(); }
 MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                            MsgButtons buttons) {
   QMessageBox box(ToQIcon(icon), Q(caption), Q(text), ToQButtons(buttons), parent_);
+  FitWidthToTitle(box);
   return FromQButton(box.exec(), buttons);
 }
 
@@ -96,6 +150,7 @@ std::string QtUi::StatusText(int panel) const {
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool save) {
+  UseQtsOwnDialog(dialog);
   dialog.setWindowTitle(Q(r.title));
   if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -109,6 +164,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool s
   if (!r.defaultExtension.empty()) dialog.setDefaultSuffix(Q(r.defaultExtension));
   if (!r.fileName.empty()) dialog.selectFile(Q(r.fileName));
   if (save && !r.confirmOverwrite) dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  ShowBoxesWhole(dialog);
 }
 
 std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
@@ -138,12 +194,37 @@ std::optional<FileChoice> QtUi::SaveFileDialogWithFilter(const FileDialogRequest
   return RunFileDialog(request, true);
 }
 
+QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start) {
+  QFileDialog dialog(parent);
+  FileDialogRequest request;
+  if (!folder) request.filter = filter;
+  ConfigureFileDialog(dialog, request, false);
+  if (folder) {
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+  }
+  if (QFileInfo(start).isDir()) dialog.setDirectory(start);
+  else if (!start.isEmpty()) dialog.selectFile(start);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
+
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& text) {
+  QInputDialog dialog(parent);
+  dialog.setWindowTitle(caption);
+  dialog.setLabelText(prompt);
+  dialog.setTextValue(text);
+  FitWidthToTitle(dialog);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue();
+}
+
 std::optional<std::string> QtUi::InputQuery(const std::string& caption, const std::string& prompt,
                                             const std::string& text) {
-  bool ok = false;
-  const QString answer = QInputDialog::getText(parent_, Q(caption), Q(prompt), QLineEdit::Normal, Q(text), &ok);
-  if (!ok) return std::nullopt;
-  return answer.toStdString();
+  const std::optional<QString> answer = AskText(parent_, Q(caption), Q(prompt), Q(text));
+  if (!answer) return std::nullopt;
+  return answer->toStdString();
 }
 
 void QtUi::SetBusyCursor(bool busy) {

@@ -60,8 +60,19 @@ class QtUi final : public Ui {
 };
 
 /// Sets a file dialog up from a request: title, starting folder, open or save mode, the name
-/// filters with the one selected, default extension, file name and overwrite question.
+/// filters with the one selected, default extension, file name and overwrite question. It is
+/// Qt's own dialog, its boxes and columns wide enough for their texts, its dates Japanese.
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
+
+/// An existing folder (folder) or file (filter in the "text|pattern" form) chosen in the
+/// program's file dialog, starting at start (a folder, or a file to select); empty when
+/// cancelled.
+QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start);
+
+/// A one-line text query (caption, prompt, starting text), modal over parent and as wide as its
+/// caption needs; nullopt when cancelled.
+std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
+                               const QString& text = {});
 
 /// "図面 (*.dg4)|*.dg4|すべて|*.*" → {"図面 (*.dg4)", "すべて (*.*)"}: each description keeps
 /// its text and gets its patterns in parentheses unless it already shows them.

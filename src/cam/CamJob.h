@@ -1,0 +1,57 @@
+// The job of one CAM run step: what a CUT or MILL writer reads and writes, as one value. A step
+// function (and the run's start and end) builds it from the program-wide records that carry the
+// run from step to step — the post the start dialog loaded, the run record, the MILL commands'
+// tool condition, the work files and the tool-path journal — and passes it down, so that no
+// writer reaches for a record of its own and a test may hand a writer records of its own.
+// ResetProgramRecords puts every one of those records, and the state each CAM command file keeps
+// between its steps, back as the program starts.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace orvel {
+
+struct CamRunState;
+struct CutPostRecord;
+struct MillPostFile;
+struct MillToolCondition;
+class NcWorkFile;
+class ToolPathJournal;
+
+/// What every CAM writer writes: the run record, the main work file (WORK/NCDATA.OUT) and the
+/// tool-path journal (WORK/CTPT.DAT).
+struct CamJob {
+  CamRunState& run;
+  NcWorkFile& work;
+  ToolPathJournal& journal;
+};
+
+/// Slots 0-2: the "(FILE=...)", "(POST=...)" and "(LENG=...)" comments block A writes for its
+/// header-comments marker; slot 3: the answer block B remembered (the taper word).
+using CutHeaderSlots = std::array<std::string, 4>;
+
+/// A CUT step: the CUT post, the cut-off work file (WORK/NCDATA2.OUT) and the header slots.
+struct CutJob : CamJob {
+  const CutPostRecord& post;
+  NcWorkFile& cutOffWork;
+  CutHeaderSlots& header;
+};
+
+/// A MILL step: the MILL post (the tool-condition dialog writes a tool's codes back into it) and
+/// the current tool with its confirmed conditions.
+struct MillJob : CamJob {
+  MillPostFile& post;
+  MillToolCondition& tool;
+};
+
+/// The jobs of the program-wide records.
+CutJob ProgramCutJob();
+MillJob ProgramMillJob();
+
+/// Every CAM program-wide record as at program start: the run record, both posts, the tool
+/// condition, the header slots and each command's remembered operation; the work files and the
+/// journal closed.
+void ResetProgramRecords();
+
+}  // namespace orvel

@@ -1,0 +1,193 @@
+// Texts a user reads in the program's dialogs, under the offscreen Qt platform: titles show
+// whole (dialogs are as wide as their title bars need), Qt's file dialog speaks Japanese with
+// Japanese dates and shows its boxes and sizes whole, and the side panel's text panes set
+// their tables in a fixed-pitch face.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTreeView>
+#include <fstream>
+
+#include "FakeShell.h"
+#include "QtTestApp.h"
+#include "app/qt/AppLocale.h"
+#include "app/qt/EditPane.h"
+#include "app/qt/MainWindowWidgets.h"
+#include "app/qt/MdiDrawingWindow.h"
+#include "app/qt/TInputDlg.h"
+#include "app/qt/TOrvelForm.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "exchange/qt/PreviewFileDialogs.h"
+#include "exchange/qt/TDxfOutOpDlg.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Warning.h"
+#include "platform/qt/QtUi.h"
+#include "platform/qt/TitleFit.h"
+
+namespace orvel {
+namespace {
+
+using testing::App;
+using testing::TempFolder;
+
+/// The width of the modal dialog the call opens, read once it shows (and then closed).
+int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
+  int width = -1;
+  QTimer::singleShot(0, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    width = dialog->width();
+    if (title != nullptr) *title = dialog->windowTitle();
+    dialog->close();
+  });
+  open();
+  return width;
+}
+
+// Titles show whole: a message box with a short text, a text query and the DXF output options
+// are as wide as their title bars need (the desktop showed "オルベル … メッセージ", "ＤＸＦ…ション"
+// and "オルベル… プター"). A script's user dialog keeps the size its script gives.
+TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
+  App();
+  QtUi ui;
+  QString title;
+  const int box = ModalWidth([&] { ui.MessageBox("削除", kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok); }, &title);
+  EXPECT_EQ(title.toStdString(), kSystemMessageCaption);
+  EXPECT_GE(box, TitleBarWidth(title));
+  const int query = ModalWidth([&] { ui.InputQuery("オルベルスクリプター", "D", ""); }, &title);
+  EXPECT_GE(query, TitleBarWidth(title));
+
+  TDxfOutOpDlg options;
+  options.show();
+  EXPECT_GE(options.width(), TitleBarWidth(options.windowTitle()));
+}
+
+TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {
+  App();
+  TempFolder home;
+  SetProgramFolder(home.Path());
+  ScriptedUi scripted;
+  testing::UiInstall install(scripted);
+  TOrvelForm form(ProgramFolder(), std::nullopt);
+  form.show();
+  form.Core().FileNewItemClick();
+  QApplication::processEvents();
+  TChildForm& window = form.ActiveDrawingWindow()->Form();
+  window.inputFlags = kInputPair;
+  TInputDlg* dialog = form.Widgets()->InputDlg();
+  QString caption;
+  int width = 0;
+  QTimer::singleShot(0, dialog, [&] {
+    dialog->ComboBox()->setEditText("12");
+    dialog->ComboBoxEnter();  // a pair without its comma is refused in the caption
+    caption = dialog->windowTitle();
+    width = dialog->width();
+    dialog->reject();
+  });
+  dialog->Execute(window, QString(), {});
+  EXPECT_EQ(caption.toStdString(), "２項入力なのに \",\" がありません");
+  EXPECT_GE(width, TitleBarWidth(caption));
+}
+
+class FileDialogTexts : public ::testing::Test {
+ protected:
+  FileDialogTexts() {
+    QApplication& app = App();
+    if (!loaded) loaded = LoadJapaneseQtTranslation(app);
+    std::filesystem::create_directories(home.Path() + "/部品");
+    std::ofstream(home.Path() + "/PLATE.DG4", std::ios::binary) << std::string(920, 'x');
+  }
+  /// The texts of row name's columns in dialog's detail view, once the folder is read.
+  static QStringList Row(QFileDialog& dialog, const QString& name) {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    QStringList texts;
+    if (view == nullptr) return texts;
+    QAbstractItemModel* model = view->model();
+    for (int i = 0; i < 200 && model->rowCount(view->rootIndex()) < 2; ++i)
+      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    const QModelIndex root = view->rootIndex();
+    for (int r = 0; r < model->rowCount(root); ++r) {
+      if (model->index(r, 0, root).data().toString() != name) continue;
+      for (int c = 0; c < model->columnCount(root); ++c) texts << model->index(r, c, root).data().toString();
+    }
+    return texts;
+  }
+
+  static inline bool loaded = false;
+  TempFolder home;
+};
+
+// Qt's file dialog speaks Japanese: a folder's type is フォルダ (Qt's translation lacks it) and
+// dates are written the Japanese way whatever the user's locale ("14 Dec" before); its size
+// column shows "920 バイト" whole.
+TEST_F(FileDialogTexts, TheFileListSpeaksJapaneseAndShowsItsSizesWhole) {
+  if (!loaded) GTEST_SKIP() << "Qt's Japanese translation is missing (qt6-translations-l10n)";
+  QFileDialog dialog;
+  FileDialogRequest request;
+  request.initialFolder = home.Path();
+  request.filter = "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4";
+  ConfigureFileDialog(dialog, request, false);
+  dialog.setViewMode(QFileDialog::Detail);
+  dialog.show();
+  const QStringList folder = Row(dialog, QString::fromUtf8("部品"));
+  ASSERT_GE(folder.size(), 4);
+  EXPECT_EQ(folder[2], QString::fromUtf8("フォルダ"));
+  EXPECT_TRUE(QRegularExpression("^\\d{4}/\\d{2}/\\d{2} \\d{1,2}:\\d{2}$").match(folder[3]).hasMatch())
+      << folder[3].toStdString();
+  const QStringList file = Row(dialog, QStringLiteral("PLATE.DG4"));
+  ASSERT_GE(file.size(), 2);
+  EXPECT_EQ(file[1], QString::fromUtf8("920 バイト"));
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  EXPECT_GE(view->header()->sectionSize(1), view->fontMetrics().horizontalAdvance(file[1]));
+}
+
+// The open dialog with the drawing preview beside it shows its folder box and its file-type
+// box whole ("…" and "ORVEL V4 ﾌｧｲﾙ形式(" before).
+TEST_F(FileDialogTexts, ThePreviewOpenDialogShowsItsBoxesWhole) {
+  FileDialogRequest request;
+  request.initialFolder = home.Path();
+  request.filter = "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4";
+  request.preview = FilePreview::Drawing;
+  std::unique_ptr<QFileDialog> dialog = MakePreviewFileDialog(request, false, nullptr);
+  ConfigureFileDialog(*dialog, request, false);
+  dialog->show();
+  QApplication::processEvents();
+  for (const char* name : {"lookInCombo", "fileTypeCombo"}) {
+    auto* combo = dialog->findChild<QComboBox*>(name);
+    ASSERT_NE(combo, nullptr) << name;
+    const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
+    EXPECT_GT(combo->width(), text) << name << " " << combo->currentText().toStdString();
+  }
+}
+
+// The text panes set their texts in the fixed-pitch face "ＭＳ ゴシック" stands for (IPAGothic):
+// a full-width character is two half-width ones wide, so the columns of a hole list line up.
+TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
+  App();
+  SubstituteWindowsFaces();
+  if (!QFontInfo(QFont(QStringLiteral("IPAGothic"))).family().contains(QStringLiteral("IPAGothic")))
+    GTEST_SKIP() << "IPAGothic is not installed (fonts-ipafont-gothic)";
+  TempFolder home;
+  SetProgramFolder(home.Path());
+  ScriptedUi scripted;
+  testing::UiInstall install(scripted);
+  TOrvelForm form(ProgramFolder(), std::nullopt);
+  for (QPlainTextEdit* pane : {form.Widgets()->InfoEditor(), form.Widgets()->EditorPane()->Editor()}) {
+    const QFontInfo info(pane->font());
+    EXPECT_EQ(info.family(), QStringLiteral("IPAGothic")) << pane->objectName().toStdString();
+    const QFontMetrics m(pane->font());
+    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("WWWW")));
+    EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("穴")), 2 * m.horizontalAdvance(QStringLiteral("W")));
+  }
+}
+
+}  // namespace
+}  // namespace orvel

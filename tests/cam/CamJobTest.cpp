@@ -1,0 +1,102 @@
+// A writer writes into the records its job names and nowhere else: the same operation written
+// through the program's job and through a job of the test's own records (equal to the program's)
+// gives the same work-file lines, journal records and end point, and the own job leaves the
+// program's work files, journal and run record as they were.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "MillPathFixture.h"
+#include "cam/CamJob.h"
+#include "cam/CutWriters.h"
+#include "cam/MillLine.h"
+
+namespace orvel {
+namespace {
+
+using test::CutRunTest;
+using test::MillPathTest;
+
+/// The test's own work files and journal in folder.
+struct OwnFiles {
+  NcWorkFile work;
+  NcWorkFile cutOff;
+  ToolPathJournal journal;
+
+  void Open(const std::filesystem::path& folder) {
+    ASSERT_TRUE(work.Create((folder / "OWN.OUT").string()));
+    ASSERT_TRUE(cutOff.Create((folder / "OWN2.OUT").string()));
+    ASSERT_TRUE(journal.Open((folder / "OWN.DAT").string()));
+  }
+  std::vector<ToolPathRecord> Records() const {
+    std::vector<ToolPathRecord> records;
+    journal.ForEach([&](const ToolPathRecord& r) { records.push_back(r); });
+    return records;
+  }
+};
+
+TEST_F(CutRunTest, AHoleIsWrittenIntoTheRecordsOfItsJobOnly) {
+  TheCutPost().ParmOfset = 1;
+  TheCutPost().ParmSeqence = 1;
+  TheCutPost().ParmDivOut = 1;
+  TheCutPost().ParmStopLength = 1;
+  SetBlockLine(kBlockB, 0, "M60");
+  StartRun(2, 3);
+  CamRunState run = TheCamRunState();
+  const CutPostRecord post = TheCutPost();
+  CutHeaderSlots header = CutHeaderComments();
+  OwnFiles own;
+  own.Open(folder);
+  const CutJob job{{run, own.work, own.journal}, post, own.cutOff, header};
+
+  const double ownLength = WriteCutCircleNc(*w, job, {10, 3}, {10, 10}, 5);
+  WriteCutOffCircleNc(*w, job, {10, 10}, 5, {10, 3});
+  EXPECT_TRUE(TheNcWorkFile().Lines().empty());
+  EXPECT_TRUE(TheCutOffWorkFile().Lines().empty());
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(TheCamRunState().ToolPathRecordCount, 0);
+  EXPECT_EQ(TheCamRunState().SequenceCounter, 10);
+
+  const double length = WriteCutCircleNc(*w, ProgramCutJob(), {10, 3}, {10, 10}, 5);
+  WriteCutOffCircleNc(*w, ProgramCutJob(), {10, 10}, 5, {10, 3});
+  EXPECT_EQ(ownLength, length);
+  ASSERT_FALSE(own.work.Lines().empty());
+  EXPECT_EQ(own.work.Lines(), TheNcWorkFile().Lines());
+  ASSERT_FALSE(own.cutOff.Lines().empty());
+  EXPECT_EQ(own.cutOff.Lines(), TheCutOffWorkFile().Lines());
+  ASSERT_FALSE(own.Records().empty());
+  EXPECT_EQ(own.Records(), Journal());
+  EXPECT_EQ(run.SequenceCounter, TheCamRunState().SequenceCounter);
+  EXPECT_EQ((Point2{run.CurrentX, run.CurrentY}), (Point2{TheCamRunState().CurrentX, TheCamRunState().CurrentY}));
+}
+
+TEST_F(MillPathTest, APointMillingIsWrittenIntoTheRecordsOfItsJobOnly) {
+  TheCamRunState().ConfirmedToolDiameter = 10;
+  TheMillToolCondition() = {0, {5, 0, -5, 4, 2}};
+  const std::vector<Point2> points{{0, 0}, {30, 0}, {30, 20}};
+  // The post is large: it lives on the heap.
+  const auto post = std::make_unique<MillPostFile>(TheMillPost());
+  CamRunState run = TheCamRunState();
+  MillToolCondition tool = TheMillToolCondition();
+  OwnFiles own;
+  own.Open(folder);
+  MillJob job{{run, own.work, own.journal}, *post, tool};
+
+  ASSERT_TRUE(WriteMouseMillNc(*w, job, points));
+  EXPECT_TRUE(WorkLines().empty());
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_EQ(TheCamRunState().ToolPathRecordCount, 0);
+  EXPECT_EQ((Point2{TheCamRunState().CurrentX, TheCamRunState().CurrentY}), (Point2{0, 0}));
+
+  MillJob program = ProgramMillJob();
+  ASSERT_TRUE(WriteMouseMillNc(*w, program, points));
+  ASSERT_FALSE(own.work.Lines().empty());
+  EXPECT_EQ(own.work.Lines(), WorkLines());
+  ASSERT_FALSE(own.Records().empty());
+  EXPECT_EQ(own.Records(), Journal());
+  EXPECT_EQ((Point2{run.CurrentX, run.CurrentY}), (Point2{30, 20}));
+  EXPECT_EQ((Point2{TheCamRunState().CurrentX, TheCamRunState().CurrentY}), (Point2{30, 20}));
+}
+
+}  // namespace
+}  // namespace orvel
