@@ -1,7 +1,8 @@
-# The libFuzzer stage: tests/fuzz is built as a project of its own with clang (the main build
-# uses GCC) and every fuzzer is registered here as a CTest test, label "fuzz", that runs a fixed
-# number of inputs from a fixed seed over its seed corpora. Without a clang that can link
-# libFuzzer the tests are still registered and report themselves skipped.
+# The sanitized stage: tests/fuzz is built as a project of its own with clang (the main build
+# uses GCC), which compiles the core once under the sanitizers. Every fuzzer is registered here
+# as a CTest test, label "fuzz", that runs a fixed number of inputs from a fixed seed over its
+# seed corpora; so are the core's tests that run under the sanitizers there. Without a clang
+# that can link libFuzzer the tests are still registered and report themselves skipped.
 
 include(ExternalProject)
 
@@ -86,3 +87,21 @@ while(ORVEL_FUZZERS)
   endif()
   set_tests_properties(libfuzzer_${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 300)
 endwhile()
+
+# The core's tests under the sanitizers, from the same sub-build: test, program, label.
+set(ORVEL_SANITIZED_TESTS
+  asan_geomkernel asan_geomkernel geomkernel_asan
+  asan_importmodel asan_importmodel importmodel_asan
+  fuzz_drawing_file asan_drawing_file document_fuzz)
+while(ORVEL_SANITIZED_TESTS)
+  list(POP_FRONT ORVEL_SANITIZED_TESTS name program label)
+  if(ORVEL_FUZZ_CXX AND ORVEL_FUZZ_WORKS)
+    add_test(NAME ${name} COMMAND ${fuzz_bin}/${program})
+  else()
+    add_test(NAME ${name}
+      COMMAND sh -c "echo 'skipped: clang++ with the sanitizer runtimes (package libclang-rt-14-dev) is missing'; exit 77")
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
+endwhile()
+# The mutation run leaves its drawings to the process's end on purpose.
+set_tests_properties(fuzz_drawing_file PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

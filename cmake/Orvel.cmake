@@ -48,6 +48,12 @@ function(orvel_qt_library name)
     Qt6::Widgets Qt6::Gui Qt6::Core)
 endfunction()
 
+# Linked into every test program: the fonts they see are the ones the install script installs
+# (tests/fixtures/fonts/fonts.conf), whatever else the machine has.
+add_library(orvel_test_fonts OBJECT ${CMAKE_SOURCE_DIR}/tests/support/TestFonts.cpp)
+target_compile_definitions(orvel_test_fonts PRIVATE
+  ORVEL_TEST_FONTS_CONF="${CMAKE_SOURCE_DIR}/tests/fixtures/fonts/fonts.conf")
+
 # orvel_test(NAME DEPS ...): GoogleTest executable test_NAME from tests/NAME/*.cpp, its cases
 # registered with CTest. Qt parts run offscreen; real outside files come from ORVEL_TESTDATA.
 function(orvel_test name)
@@ -66,11 +72,15 @@ function(orvel_test name)
       list(APPEND deps ${d})
     endif()
   endforeach()
-  target_link_libraries(test_${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${deps} GTest::gtest GTest::gtest_main GTest::gmock
+                        orvel_test_fonts)
+  # The code under test keeps -O2; the test cases themselves are compiled at -O1 (without
+  # optimisation in the sanitized build), which costs them little run time and saves a fifth of
+  # their compile time, the largest part of the build.
   if(ORVEL_SANITIZE)
-    # The code under test keeps -O2; the test cases themselves are compiled without
-    # optimisation, which costs them little time and the sanitized build a third of its own.
     target_compile_options(test_${name} PRIVATE -O0)
+  else()
+    target_compile_options(test_${name} PRIVATE -O1)
   endif()
   target_compile_definitions(test_${name} PRIVATE
     ORVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"

@@ -1,35 +1,76 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Orvel needs.
 # Idempotent: when everything is present it does nothing and prints nothing.
+# Another package manager holding apt's locks (an apt-get started at boot, unattended
+# upgrades) is waited for up to ORVEL_APT_LOCK_WAIT seconds (default 600) instead of failing.
 set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   libhpdf-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho
+  # The fonts the program uses (IPA) and the one face the golden-picture tests allow
+  # themselves (DejaVu): tests/fixtures/fonts/fonts.conf names exactly these.
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libpolyclipping-dev
+  # Outside checkers the tests run: ezdxf, qpdf, pdfinfo/pdffonts/pdftoppm/pdftotext, hp2xx,
+  # Free Pascal, rs274, emf2svg-conv.
   python3 python3-ezdxf qpdf poppler-utils poppler-data hp2xx fpc
   xvfb xauth
+  # The file association tests: xdg-mime, xdg-desktop-menu, update-mime-database,
+  # desktop-file-validate.
   xdg-utils shared-mime-info desktop-file-utils
   emf2svg
   librecad-data libdxflib-dev
   linuxcnc-uspace
 )
 
-missing=()
-for p in "${PACKAGES[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
+missing_packages() {
+  local p
+  for p in "${PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      echo "$p"
+    fi
+  done
+}
+
+mapfile -t missing < <(missing_packages)
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
+LOCK_WAIT="${ORVEL_APT_LOCK_WAIT:-600}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# apt-get install waits for dpkg's lock by itself when told how long.
+APT=($SUDO apt-get -o "DPkg::Lock::Timeout=$LOCK_WAIT")
+
+# apt-get update does not wait for the package lists' lock: retry while another package
+# manager holds it, and fail at once on any other error.
+update_lists() {
+  local deadline=$((SECONDS + LOCK_WAIT)) err status=0
+  err="$(mktemp)"
+  until "${APT[@]}" update -qq 2>"$err"; do
+    if ! grep -q "Could not get lock" "$err" || [ $SECONDS -ge "$deadline" ]; then
+      status=1
+      break
+    fi
+    echo "Waiting for another package manager to release its lock..."
+    sleep 5
+  done
+  cat "$err" >&2
+  rm -f "$err"
+  return $status
+}
+
+echo "Installing: ${missing[*]}"
+update_lists
+"${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+# A package that is still missing (a failed or interrupted install) is named, never passed over.
+mapfile -t missing < <(missing_packages)
+if [ ${#missing[@]} -ne 0 ]; then
+  echo "install-deps: still missing after installing: ${missing[*]}" >&2
+  exit 1
+fi

@@ -1,6 +1,7 @@
 // The DWG reader R9-R12 and the readers of its entity records.
 #include "importdwg/Dwg12Reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,8 @@ namespace {
 constexpr std::size_t kHeadBytes = 84;
 constexpr std::uint64_t kViewportTableAt = 0x500;
 constexpr std::size_t kNameBytes = 32;
+// Section words and block offsets keep flags in their top two bits (AutoCAD R11 writes a
+// block-section size of 0x4000xxxx and an extras size of 0x8000xxxx); the rest is the value.
 constexpr std::uint32_t kOffsetMask = 0x3FFFFFFF;
 
 std::string Name32(Tdwg12Reader& R) {
@@ -365,11 +368,19 @@ void Tdwg12Reader::ReadHeader() {
     return std::uint32_t(file_[at]) | (std::uint32_t(file_[at + 1]) << 8) |
            (std::uint32_t(file_[at + 2]) << 16) | (std::uint32_t(file_[at + 3]) << 24);
   };
-  entityStart_ = le32(20);
-  entityEnd_ = le32(24);
-  blockStart_ = le32(28);
-  blockEnd_ = le32(36);
-  if (blockEnd_ == 0) blockEnd_ = std::uint32_t(file_.size());
+  entityStart_ = le32(20) & kOffsetMask;
+  entityEnd_ = le32(24) & kOffsetMask;
+  blockStart_ = le32(28) & kOffsetMask;
+  // The block section ends where its size word says; a file without one (the word is 0) ends
+  // it at the next section's start, and where that is 0 too, at the end of the file.
+  const std::uint32_t blockSize = le32(32);
+  if (blockSize != 0) {
+    blockEnd_ = std::uint32_t(std::min<std::uint64_t>(
+        std::uint64_t(blockStart_) + (blockSize & kOffsetMask), file_.size()));
+  } else {
+    blockEnd_ = le32(36) & kOffsetMask;
+    if (blockEnd_ == 0) blockEnd_ = std::uint32_t(file_.size());
+  }
   blocks_ = ReadTableAt(44);
   layers_ = ReadTableAt(54);
   ltypes_ = ReadTableAt(74);
@@ -523,6 +534,7 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
           if (LastEntity == e) LastEntity = nullptr;
           converter_->Keep(e);
         } else if (owner && owner != e && owner->AddEntity(e)) {
+          ++recordsRead_;
           if (!obj->Deferred) converter_->Loads(e);
         } else {
           if (LastEntity == e) LastEntity = nullptr;
@@ -539,6 +551,7 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
 
 void Tdwg12Reader::ReadObjects() {
   progressPos_ = 0;
+  recordsRead_ = 0;
   progressMax_ = std::int64_t(layers_.size) * layers_.count + std::int64_t(ltypes_.size) * ltypes_.count +
                  std::int64_t(entityEnd_ > entityStart_ ? entityEnd_ - entityStart_ : 0) +
                  std::int64_t(blockEnd_ > blockStart_ ? blockEnd_ - blockStart_ : 0);
@@ -553,6 +566,14 @@ void Tdwg12Reader::ReadObjects() {
   ReadEntities(entityStart_, entityEnd_);
   converter_->Loads(converter_->Entities);
   Progress(psEnding);
+  // Sections that hold records of which not one was read are a file this reader does not
+  // understand, which must not look like an empty drawing.
+  const auto holds = [this](std::uint64_t start, std::uint64_t end) {
+    return std::min<std::uint64_t>(end, file_.size()) > start;
+  };
+  if (recordsRead_ == 0 && !Stopped() &&
+      (holds(entityStart_, entityEnd_) || holds(blockStart_, blockEnd_)))
+    throw EdwgError(sDwgNothingRead);
 }
 
 }  // namespace orvel

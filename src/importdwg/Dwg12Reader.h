@@ -70,6 +70,7 @@ class Tdwg12Reader : public TdwgReader {
 
   std::uint64_t pos_ = 0;
   bool nonFinite_ = false;  // the record being read holds a number that is none
+  int recordsRead_ = 0;      // entity records some group accepted
   std::uint32_t entityStart_ = 0, entityEnd_ = 0, blockStart_ = 0, blockEnd_ = 0;
   Table blocks_, layers_, ltypes_;
   std::int64_t progressPos_ = 0, progressMax_ = 0;

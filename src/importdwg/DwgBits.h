@@ -27,6 +27,8 @@ class EdwgError : public std::runtime_error {
 // sUnsupportedOldDWGVer, sUnsupportedNewDWGVer and sEncryptedByPassword come with the model.
 /// Raised when a read would pass the end of the file image.
 inline constexpr const char* sDwgTruncated = "The DWG file is damaged or truncated";
+/// Raised when a file's entity sections hold records and not one of them could be read.
+inline constexpr const char* sDwgNothingRead = "No entities could be read from the DWG file";
 
 /// Values above this magnitude (and NaNs) read as 0.
 inline constexpr double kDwgMaxDouble = 1e101;

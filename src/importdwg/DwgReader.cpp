@@ -55,6 +55,26 @@ std::span<const std::uint8_t> SectionOf(std::span<const std::uint8_t> image, std
                        std::size_t(std::min<std::uint64_t>(size, image.size() - seeker)));
 }
 
+// The id as the message shows it: printable ASCII as it is, every other byte (and the
+// backslash) escaped, so a damaged file puts no raw bytes into the text the user reads.
+std::string PrintableId(std::string_view id) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : id) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b == '\\') {
+      out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+      out += c;
+    } else {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    }
+  }
+  return out;
+}
+
 std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -79,7 +99,7 @@ int DwgCodePageToWindows(int Number) {
 }
 
 TdwgVersion DWGVersion(std::string_view Id) {
-  const std::string quoted = " \"" + std::string(Id) + "\"";
+  const std::string quoted = " \"" + PrintableId(Id) + "\"";
   if (Id.size() < 2 || Id.substr(0, 2) != "AC") throw EdwgError(sUnsupportedOldDWGVer + quoted);
   int n = 0;
   const std::string_view digits = Id.substr(2, 4);

@@ -33,6 +33,15 @@ using TzkSHXVertexList = std::vector<TzkSHXVertex>;
 
 enum TzkSHXKinds { tkNormSHX, tkBigSHX, tkUnicodeSHX };
 
+/// A shape built for one orientation of text: its strokes at pen (0, 0) and scale 1, the pen
+/// and scale at its end, and the extent of what it draws. Code 14 makes the two orientations
+/// draw and advance differently, so each keeps its own.
+struct TzkSHXShapeBuild {
+  std::shared_ptr<const TzkSHXVertexList> Strokes;  // empty until built
+  double EndX = 0, EndY = 0, EndScale = 0;
+  double Left = 0, Right = 0, Bottom = 0, Top = 0;
+};
+
 /// One shape of a loaded font.
 struct TzkSHXRecord {
   std::uint16_t Code = 0;
@@ -41,10 +50,10 @@ struct TzkSHXRecord {
   std::uint32_t Offset = 0;  // file offset of the definition
   std::vector<std::uint8_t> Data;
   int CodeStart = 0;
-  double EndX = 0, EndY = 0, EndScale = 0;
-  double Left = 0, Right = 0, Bottom = 0, Top = 0;
-  /// Cached strokes at pen (0, 0) and scale 1, per orientation; empty until built.
-  std::shared_ptr<const TzkSHXVertexList> Strokes, VerticalStrokes;
+  /// The shape as horizontal text (0) and as vertical text (1) draws it.
+  std::array<TzkSHXShapeBuild, 2> Builds;
+  TzkSHXShapeBuild& Build(bool Vertical) { return Builds[Vertical ? 1 : 0]; }
+  const TzkSHXShapeBuild& Build(bool Vertical) const { return Builds[Vertical ? 1 : 0]; }
 };
 
 /// Shape-font character table value for "no shape".

@@ -1,7 +1,7 @@
 // The SHX shape interpreter: a shape's byte code moves a pen, draws straight strokes and arcs,
 // changes scale, saves and restores positions and calls other shapes. Each shape is built once
-// per orientation at pen (0, 0) and scale 1, kept as a vertex list with its end pen and its
-// extent, and placed by copying. A damaged definition never reads past its bytes: a command
+// per orientation at pen (0, 0) and scale 1, kept as a vertex list with that orientation's end
+// pen and extent, and placed by copying. A damaged definition never reads past its bytes: a command
 // cut short ends the shape, the position stack ignores pushes when full and pops when empty,
 // and subshape calls stop at a fixed nesting depth, so a shape that calls itself fails.
 #include <fcntl.h>
@@ -51,7 +51,7 @@ class CodeReader {
   std::size_t pos_, end_;
 };
 
-void Widen(TzkSHXRecord& r, double x, double y) {
+void Widen(TzkSHXShapeBuild& r, double x, double y) {
   r.Left = std::min(r.Left, x);
   r.Right = std::max(r.Right, x);
   r.Bottom = std::min(r.Bottom, y);
@@ -60,7 +60,7 @@ void Widen(TzkSHXRecord& r, double x, double y) {
 
 // The extent of the drawn strokes: both ends of every drawn stroke and five points along
 // every arc; all zeros when nothing is drawn.
-void ComputeExtent(TzkSHXRecord& r, const TzkSHXVertexList& l) {
+void ComputeExtent(TzkSHXShapeBuild& r, const TzkSHXVertexList& l) {
   r.Left = r.Bottom = kExtentUnset;
   r.Right = r.Top = -kExtentUnset;
   bool drawn = false;
@@ -133,9 +133,7 @@ bool TzkSHXFont::ProcessSymb(std::uint16_t Code, double& X, double& Y, double& S
                              bool Flag2, TzkSHXVertexList& List) {
   const int pos = FindSymbol(Code, Kind == tkNormSHX);
   if (pos <= 0 || pos >= int(Shapes.size())) return false;
-  auto& slot = Vertical ? Shapes[std::size_t(pos)].VerticalStrokes
-                        : Shapes[std::size_t(pos)].Strokes;
-  if (!slot) {
+  if (!Shapes[std::size_t(pos)].Build(Vertical).Strokes) {
     if (nesting_ >= kMaxShapeNesting) return false;
     NestingScope scope(nesting_);
     auto built = std::make_shared<TzkSHXVertexList>();
@@ -148,16 +146,18 @@ bool TzkSHXFont::ProcessSymb(std::uint16_t Code, double& X, double& Y, double& S
     r.Data.clear();
     r.Data.shrink_to_fit();
     if (!ok) return false;
-    r.EndX = ex;
-    r.EndY = ey;
-    r.EndScale = es;
-    ComputeExtent(r, *built);
-    slot = std::move(built);
+    TzkSHXShapeBuild& b = r.Build(Vertical);
+    b.EndX = ex;
+    b.EndY = ey;
+    b.EndScale = es;
+    ComputeExtent(b, *built);
+    b.Strokes = std::move(built);
   }
-  TzkSHXRecord& r = Shapes[std::size_t(pos)];
-  if (slot->empty()) return false;
-  List.reserve(List.size() + slot->size());
-  for (const TzkSHXVertex& v : *slot) List.push_back({X + S * v.X, Y + S * v.Y, v.Bulge, v.PenDown});
+  TzkSHXShapeBuild& r = Shapes[std::size_t(pos)].Build(Vertical);
+  const TzkSHXVertexList& strokes = *r.Strokes;
+  if (strokes.empty()) return false;
+  List.reserve(List.size() + strokes.size());
+  for (const TzkSHXVertex& v : strokes) List.push_back({X + S * v.X, Y + S * v.Y, v.Bulge, v.PenDown});
   if (std::fabs(r.Top) > kExtentOverflow) r.Top = r.Bottom = 0;
   X += r.EndX * S;
   Y += r.EndY * S;
@@ -179,7 +179,7 @@ bool TzkSHXFont::Interpret(int Pos, double& X, double& Y, double& S, bool Vertic
                            TzkSHXVertexList& List, bool Ext) {
   if (Pos < 0 || Pos >= int(Shapes.size())) return false;
   {
-    TzkSHXRecord& r = Shapes[std::size_t(Pos)];
+    TzkSHXShapeBuild& r = Shapes[std::size_t(Pos)].Build(Vertical);
     r.Top = -kExtentUnset;
     r.Bottom = kExtentUnset;
   }

@@ -197,12 +197,12 @@ void MeasureSHXText(TzkSHXFont& Primary, TzkSHXFont* Big, std::string_view Text,
       pos = font->FindSymbol(code, font->Kind == tkNormSHX);
       if (pos < 0) continue;
     }
-    const TzkSHXRecord* r = &font->Shapes[std::size_t(pos)];
-    if (!(Vertical ? r->VerticalStrokes : r->Strokes)) {
+    const TzkSHXShapeBuild* r = &font->Shapes[std::size_t(pos)].Build(Vertical);
+    if (!r->Strokes) {
       TzkSHXVertexList scratch;
       double ex = 0, ey = 0;
       if (!font->GetSymbol(code, 0, 0, Vertical, false, false, false, scratch, ex, ey)) continue;
-      r = &font->Shapes[std::size_t(pos)];
+      r = &font->Shapes[std::size_t(pos)].Build(Vertical);
     }
     if (Vertical) {
       Out.Left = std::min({Out.Left, r->Left * g, r->Right * g});

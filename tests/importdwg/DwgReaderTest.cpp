@@ -52,6 +52,28 @@ TEST(DwgVersion, IdsMapToReleasesOrAreRefusedWithTheirMessage) {
   }
 }
 
+// A damaged version field puts no raw bytes into the message: bytes outside printable ASCII
+// (and the backslash) are shown escaped, whatever reads the file.
+TEST(DwgVersion, ADamagedIdIsShownEscapedInItsMessage) {
+  const struct {
+    std::string bytes;
+    std::string shown;
+  } cases[] = {
+      {std::string("AC\xEF\xBF\xBD", 6), "Unsupported old DWG version ID: \"AC\\xEF\\xBF\\xBD\\x00\""},
+      {std::string("\x00\x00\x00\x00\x00\x00", 6), "Unsupported old DWG version ID: \"\\x00\\x00\\x00\\x00\\x00\\x00\""},
+      {"AC\\\"\x7F" "9", "Unsupported old DWG version ID: \"AC\\\\\"\\x7F9\""},
+      {"AC2.10", "Unsupported old DWG version ID: \"AC2.10\""},
+  };
+  for (const auto& c : cases) {
+    try {
+      Load(std::vector<std::uint8_t>(c.bytes.begin(), c.bytes.end()));
+      ADD_FAILURE() << c.shown << " was accepted";
+    } catch (const EdwgError& e) {
+      EXPECT_EQ(e.what(), c.shown);
+    }
+  }
+}
+
 TEST(DwgCodePage, FileNumbersMapToWindowsCodePages) {
   const std::pair<int, int> cases[] = {{30, 1252}, {38, 932}, {29, 1251}, {41, 950},
                                        {0, 0},     {62, 0},   {31, 0}};

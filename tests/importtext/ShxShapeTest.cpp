@@ -139,15 +139,43 @@ TEST(ShxShape, ExtentCoversDrawnStrokesAndArcsOnly) {
   TzkSHXVertexList l;
   double x = 0, y = 0, s = 1;
   ASSERT_TRUE(f.ProcessSymb(65, x, y, s, false, false, l));
-  const TzkSHXRecord& up = f.Shapes[std::size_t(f.FindSymbol(65, true))];
+  const TzkSHXShapeBuild& up = f.Shapes[std::size_t(f.FindSymbol(65, true))].Build(false);
   EXPECT_EQ(std::vector<double>({up.Left, up.Right, up.Bottom, up.Top}),
             std::vector<double>({0, 0, 0, 0}));
   x = y = 0;
   ASSERT_TRUE(f.ProcessSymb(66, x, y, s, false, false, l));  // half circle, centre (-1, 0)
-  const TzkSHXRecord& arc = f.Shapes[std::size_t(f.FindSymbol(66, true))];
+  const TzkSHXShapeBuild& arc = f.Shapes[std::size_t(f.FindSymbol(66, true))].Build(false);
   EXPECT_NEAR(arc.Top, 1, 0.06);
   EXPECT_NEAR(arc.Left, -2, 1e-9);
   EXPECT_NEAR(arc.Right, 0, 1e-9);
+}
+
+// A shape keeps its end point and extent per orientation: code 14 moves only in vertical text,
+// so a shape placed horizontally, vertically and horizontally again advances as horizontal
+// text each time it is horizontal, whichever orientation was built first.
+TEST(ShxShape, EachOrientationKeepsItsOwnEndAndExtent) {
+  // 2 right drawn; vertical text also draws 3 right and 4 up.
+  const Bytes code = {1, 0x20, 14, 8, 3, 4, 0};
+  const struct {
+    bool vertical;
+    double endX, endY, right, top;
+  } steps[] = {{false, 2, 0, 2, 0}, {true, 5, 4, 5, 4}, {false, 2, 0, 2, 0}, {true, 5, 4, 5, 4}};
+  for (const bool verticalFirst : {false, true}) {
+    SCOPED_TRACE(verticalFirst ? "vertical first" : "horizontal first");
+    TzkSHXFont f = LoadedFont({{65, code}});
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+      const auto& st = steps[verticalFirst ? (i + 1) % std::size(steps) : i];
+      SCOPED_TRACE(st.vertical ? "vertical" : "horizontal");
+      TzkSHXVertexList l;
+      double x = 0, y = 0, s = 1;
+      ASSERT_TRUE(f.ProcessSymb(65, x, y, s, st.vertical, false, l));
+      EXPECT_EQ(x, st.endX);
+      EXPECT_EQ(y, st.endY);
+      const TzkSHXShapeBuild& b = f.Shapes[std::size_t(f.FindSymbol(65, true))].Build(st.vertical);
+      EXPECT_EQ(b.Right, st.right);
+      EXPECT_EQ(b.Top, st.top);
+    }
+  }
 }
 
 // A damaged or hostile definition ends cleanly: bounded nesting, a bounded stack and operands
@@ -331,6 +359,68 @@ TEST(ShxRealFonts, EveryFontLoadsAndStrokes) {
     }
     EXPECT_EQ(stroked, int(f.NumChars) - 1);
   }
+}
+
+// In the real fonts the end points differ per orientation for many shapes; each shape ends
+// where it would in a fresh font whichever orientation the font built before, and a text's box
+// is the same after the same text was drawn vertically.
+TEST(ShxRealFonts, EndPointsAreKeptPerOrientation) {
+  if (!TestData()) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  struct End {
+    bool ok;
+    double x, y;
+    bool operator==(const End&) const = default;
+  };
+  const auto place = [](TzkSHXFont& f, std::uint16_t code, bool vertical) {
+    TzkSHXVertexList l;
+    double x = 0, y = 0, s = 1;
+    const bool ok = f.ProcessSymb(code, x, y, s, vertical, false, l);
+    return End{ok, ok ? x : 0, ok ? y : 0};
+  };
+  for (const char* file : {"ezdxf_iso3098.shx", "ezdxf_kst32b.shx", "ezdxf_ltypeshp.shx",
+                           "acs_test_shape.shx"}) {
+    SCOPED_TRACE(file);
+    const std::string path = (fs::path(TestData()) / file).string();
+    TzkSHXFont horizontalFirst(path), verticalFirst(path);
+    ASSERT_TRUE(horizontalFirst.Load());
+    ASSERT_TRUE(verticalFirst.Load());
+    int differ = 0, placed = 0;
+    // kst32b holds thousands of shapes: every 37th keeps the test quick.
+    const std::size_t step = horizontalFirst.Shapes.size() > 1000 ? 37 : 1;
+    for (std::size_t i = 0; i < horizontalFirst.Shapes.size(); i += step) {
+      const std::uint16_t code = horizontalFirst.Shapes[i].Code;
+      if (code == 0) continue;
+      const End h1 = place(horizontalFirst, code, false), v1 = place(horizontalFirst, code, true);
+      const End h2 = place(horizontalFirst, code, false);
+      const End v2 = place(verticalFirst, code, true), h3 = place(verticalFirst, code, false);
+      EXPECT_EQ(h2, h1) << "shape " << code;
+      EXPECT_EQ(h3, h1) << "shape " << code;
+      EXPECT_EQ(v2, v1) << "shape " << code;
+      placed += h1.ok;
+      differ += h1.ok && v1.ok && !(h1 == v1);
+    }
+    // The one shape of acs_test_shape.shx stands where a font keeps its information shape.
+    EXPECT_EQ(placed > 0, horizontalFirst.NumChars > 1);
+    if (std::string(file) == "ezdxf_iso3098.shx" || std::string(file) == "ezdxf_kst32b.shx") {
+      EXPECT_GT(differ, placed / 2) << "the font's shapes end alike in both orientations";
+    }
+  }
+  // A horizontal text drawn and measured after the same text was drawn vertically.
+  TzkSHXFontList fresh(TestData(), "ezdxf_iso3098.shx"), used(TestData(), "ezdxf_iso3098.shx");
+  const char* font = "ezdxf_iso3098.shx";
+  TzkSHXVertexList vl;
+  TzkSHXTextMeasures vm;
+  ASSERT_TRUE(DrawSHXText(used, font, {}, u"Orvel 123", true, false, vl, vm));
+  const auto horizontal = [&](TzkSHXFontList& list) {
+    TzkSHXVertexList l;
+    TzkSHXTextMeasures m;
+    TzkSHXTextBox b;
+    EXPECT_TRUE(DrawSHXText(list, font, {}, u"Orvel 123", false, false, l, m));
+    EXPECT_TRUE(DrawSHXTextBox(list, font, {}, u"Orvel 123", false, b));
+    return std::vector<double>{l.empty() ? 0 : l.back().X, m.Right, m.Top,
+                               b.Left,  b.Right, b.Bottom, b.Top, b.Width};
+  };
+  EXPECT_EQ(horizontal(used), horizontal(fresh));
 }
 
 }  // namespace
