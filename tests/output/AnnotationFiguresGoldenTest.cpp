@@ -10,8 +10,8 @@
 
 #include "../document/RenderTestSupport.h"
 #include "OutputTestSupport.h"
+#include "document/AnnotationFigures.h"
 #include "document/AnnotationRender.h"
-#include "output/AnnotationFigures.h"
 #include "platform/FileBytes.h"
 
 namespace orvel::test {
@@ -96,18 +96,22 @@ std::string Num(double v) {
 /// Every primitive the builder gives, in order, at full precision.
 struct Dump final : FigureSink {
   std::string out;
-  void Line(double a, double b, double c, double d) override {
+  bool Line(double a, double b, double c, double d) override {
     out += "  L " + Num(a) + " " + Num(b) + " " + Num(c) + " " + Num(d) + "\n";
+    return true;
   }
-  void Arc(double x, double y, double r, double s, double e) override {
+  bool Arc(double x, double y, double r, double s, double e) override {
     out += "  A " + Num(x) + " " + Num(y) + " " + Num(r) + " " + Num(s) + " " + Num(e) + "\n";
+    return true;
   }
-  void Circle(double x, double y, double r) override {
+  bool Circle(double x, double y, double r) override {
     out += "  C " + Num(x) + " " + Num(y) + " " + Num(r) + "\n";
+    return true;
   }
-  void Text(std::string_view t, double x, double y, double a, double h, bool d) override {
+  bool Text(std::string_view t, double x, double y, double a, double h, bool d) override {
     out += "  T " + std::string(t) + " " + Num(x) + " " + Num(y) + " " + Num(a) + " " + Num(h) +
            (d ? " dim" : " note") + "\n";
+    return true;
   }
 };
 
