@@ -11,7 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

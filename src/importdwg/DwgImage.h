@@ -12,8 +12,8 @@
 #include "importdwg/DwgBits.h"
 #include "importdwg/DwgReader.h"
 #include "importdwg/DxfImage.h"
-#include "importdwg/ZkBitmap.h"
 #include "importmodel/DxfConverter.h"
+#include "importtext/ZkBitmap.h"
 
 namespace orvel {
 

@@ -12,7 +12,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfObjects.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

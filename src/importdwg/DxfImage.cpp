@@ -12,12 +12,12 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "importdwg/TextGlyphs.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfReader.h"
 #include "importmodel/DxfXref.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
+#include "importtext/TextGlyphs.h"
 
 namespace orvel {
 

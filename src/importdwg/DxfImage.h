@@ -22,9 +22,9 @@
 #include <vector>
 
 #include "importdwg/ScanFill.h"
-#include "importdwg/ShxFontList.h"
 #include "importmodel/CadImage.h"
 #include "importmodel/DxfConverter.h"
+#include "importtext/ShxFontList.h"
 #include "platform/Canvas.h"
 
 namespace orvel {

@@ -5,9 +5,9 @@
 
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
-#include "importdwg/ZkBitmap.h"
 #include "importmodel/DxfHatch.h"
 #include "importmodel/DxfObjects.h"
+#include "importtext/ZkBitmap.h"
 
 namespace orvel {
 

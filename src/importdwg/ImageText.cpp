@@ -9,17 +9,17 @@
 #include <span>
 #include <typeinfo>
 
-#include "importdwg/CodePages.h"
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
-#include "importdwg/FontFaces.h"
 #include "importdwg/ScanFill.h"
-#include "importdwg/ShxText.h"
-#include "importdwg/TextGlyphs.h"
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfObjects.h"
 #include "importmodel/DxfText.h"
-#include "importmodel/ModelText.h"
+#include "importtext/CodePages.h"
+#include "importtext/FontFaces.h"
+#include "importtext/ModelText.h"
+#include "importtext/ShxText.h"
+#include "importtext/TextGlyphs.h"
 
 namespace orvel {
 

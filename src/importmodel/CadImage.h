@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

@@ -9,7 +9,7 @@
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfXref.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

@@ -6,16 +6,16 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "importdwg/CodePages.h"
-#include "importdwg/ShxFontList.h"
-#include "importdwg/TableFonts.h"
 #include "importmodel/CadImage.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfObjects.h"
 #include "importmodel/DxfTables.h"
 #include "importmodel/DxfXref.h"
-#include "importmodel/ModelText.h"
+#include "importtext/CodePages.h"
+#include "importtext/ModelText.h"
+#include "importtext/ShxFontList.h"
+#include "importtext/TableFonts.h"
 
 namespace orvel {
 

@@ -7,7 +7,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

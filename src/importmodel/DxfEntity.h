@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "importmodel/ImportGeometry.h"
 #include "importmodel/LinePattern.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

@@ -8,7 +8,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfXref.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <typeinfo>
 
-#include "importdwg/CodePages.h"
-#include "platform/Encoding.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfObjects.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ModelText.h"
+#include "importtext/CodePages.h"
+#include "importtext/ModelText.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 

@@ -4,14 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "importdwg/ShxFontList.h"
-#include "importdwg/TableFonts.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfHatch.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/DxfXref.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
+#include "importtext/ShxFontList.h"
+#include "importtext/TableFonts.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {

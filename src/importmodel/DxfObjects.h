@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "importdwg/ZkBitmap.h"
 #include "importmodel/DxfEntity.h"
+#include "importtext/ZkBitmap.h"
 
 namespace orvel {
 

@@ -17,7 +17,7 @@
 #include "importmodel/DxfObjects.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/DxfText.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

@@ -3,14 +3,14 @@
 
 #include <cmath>
 
-#include "importdwg/CodePages.h"
-#include "importdwg/TableFonts.h"
-#include "importdwg/TextGlyphs.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfObjects.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ModelText.h"
+#include "importtext/CodePages.h"
+#include "importtext/ModelText.h"
+#include "importtext/TableFonts.h"
+#include "importtext/TextGlyphs.h"
 
 namespace orvel {
 

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "importdwg/ExtFont.h"
 #include "importmodel/DxfEntity.h"
+#include "importtext/ExtFont.h"
 
 namespace orvel {
 

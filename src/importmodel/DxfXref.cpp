@@ -6,7 +6,7 @@
 #include "importmodel/CadImage.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

@@ -3,7 +3,7 @@
 // coordinates, rotation about an axis and the world-to-view matrix of a view direction.
 #pragma once
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

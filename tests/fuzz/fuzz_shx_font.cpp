@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <span>
 
-#include "importdwg/ShxFontList.h"
-#include "importdwg/ShxText.h"
+#include "importtext/ShxFontList.h"
+#include "importtext/ShxText.h"
 
 using namespace orvel;
 

@@ -12,10 +12,10 @@
 
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
-#include "importdwg/TextGlyphs.h"
-#include "importdwg/ZkBitmap.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfPolyline.h"
+#include "importtext/TextGlyphs.h"
+#include "importtext/ZkBitmap.h"
 #include "platform/headless/RecordingCanvas.h"
 
 namespace orvel {

@@ -7,8 +7,8 @@
 
 #include "importmodel/DxfTables.h"
 #include "importmodel/Extrusion.h"
-#include "importmodel/ImportGeometry.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ImportGeometry.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 namespace {

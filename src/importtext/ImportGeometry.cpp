@@ -1,5 +1,5 @@
 // Points, boxes, matrices and planar helpers of the imported-drawing model.
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 #include <cmath>
 

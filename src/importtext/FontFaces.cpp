@@ -1,5 +1,5 @@
 // Face lookup through fontconfig, faces opened with FreeType and cached by name and style.
-#include "importdwg/FontFaces.h"
+#include "importtext/FontFaces.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

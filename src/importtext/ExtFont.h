@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
 
 namespace orvel {
 

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "importdwg/ShxFontList.h"
-#include "importdwg/ZkBitmap.h"
+#include "importtext/ShxFontList.h"
+#include "importtext/ZkBitmap.h"
 
 namespace orvel {
 namespace {

@@ -1,9 +1,9 @@
 // The extended font class and the rectangle helpers.
-#include "importdwg/ExtFont.h"
+#include "importtext/ExtFont.h"
 
 #include <cstring>
 
-#include "importdwg/FontFaces.h"
+#include "importtext/FontFaces.h"
 
 namespace orvel {
 

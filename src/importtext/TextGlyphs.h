@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "importdwg/ExtFont.h"
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ExtFont.h"
+#include "importtext/ImportGeometry.h"
 
 struct FT_FaceRec_;
 

@@ -1,7 +1,7 @@
 // Code-page names and conversions of imported drawings.
-#include "importdwg/CodePages.h"
+#include "importtext/CodePages.h"
 
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 #include <iconv.h>
 

@@ -1,12 +1,12 @@
 // SHX text strokes and measures: characters are split between the primary font and the big
 // font (lead bytes in the big font's escape ranges), placed one after the other by the shape
 // interpreter, and measured from the extents the interpreter caches per shape.
-#include "importdwg/ShxText.h"
+#include "importtext/ShxText.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 

@@ -1,6 +1,6 @@
 // The device-independent bitmap: BMP reading and writing with every size checked against the
 // bytes present, and quarter-turn rotation of packed rows.
-#include "importdwg/ZkBitmap.h"
+#include "importtext/ZkBitmap.h"
 
 #include <cmath>
 #include <cstring>

@@ -10,8 +10,8 @@
 
 #include <unistd.h>
 
-#include "importdwg/ShxFontList.h"
-#include "importdwg/ShxText.h"
+#include "importtext/ShxFontList.h"
+#include "importtext/ShxText.h"
 
 namespace orvel {
 namespace {

@@ -1,5 +1,5 @@
 // Text helpers of the imported-drawing model.
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
 
 #include <charconv>
 #include <cstdint>

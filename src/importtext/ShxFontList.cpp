@@ -1,14 +1,14 @@
 // SHX font recognition, index reading and the per-drawing font list. Every count and offset
 // read from a font file is checked against the file's size.
-#include "importdwg/ShxFontList.h"
+#include "importtext/ShxFontList.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
 
-#include "importdwg/TableFonts.h"
-#include "importmodel/ModelText.h"
+#include "importtext/ModelText.h"
+#include "importtext/TableFonts.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {

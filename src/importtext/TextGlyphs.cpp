@@ -1,5 +1,5 @@
 // Glyph outlines through FreeType, flattened as the system flattens GDI outlines.
-#include "importdwg/TextGlyphs.h"
+#include "importtext/TextGlyphs.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "importdwg/CodePages.h"
-#include "importdwg/FontFaces.h"
+#include "importtext/CodePages.h"
+#include "importtext/FontFaces.h"
 
 namespace orvel {
 

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "importdwg/CodePages.h"
-#include "importdwg/ExtFont.h"
-#include "importdwg/TableFonts.h"
-#include "importdwg/TextGlyphs.h"
+#include "importtext/CodePages.h"
+#include "importtext/ExtFont.h"
+#include "importtext/TableFonts.h"
+#include "importtext/TextGlyphs.h"
 
 namespace orvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "importdwg/ShxFontList.h"
+#include "importtext/ShxFontList.h"
 
 namespace orvel {
 

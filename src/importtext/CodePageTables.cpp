@@ -1,7 +1,7 @@
 // Tables of the single-byte Windows code pages 874 and 1250-1257: byte value → UTF-16 code
 // unit, 0 where the code page leaves the byte undefined. Generated from the published
 // Windows mappings (Python's codecs of the same names); regenerate rather than edit.
-#include "importdwg/CodePages.h"
+#include "importtext/CodePages.h"
 
 namespace orvel {
 

@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "importdwg/ShxFontList.h"
-#include "importmodel/ImportGeometry.h"
+#include "importtext/ImportGeometry.h"
+#include "importtext/ShxFontList.h"
 
 namespace orvel {
 

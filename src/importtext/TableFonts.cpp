@@ -1,5 +1,5 @@
 // Installed fonts through fontconfig, TrueType name tables read with bounds checks.
-#include "importdwg/TableFonts.h"
+#include "importtext/TableFonts.h"
 
 #include <fontconfig/fontconfig.h>
 
@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
-#include "importdwg/CodePages.h"
-#include "importdwg/FontFaces.h"
-#include "importmodel/ModelText.h"
+#include "importtext/CodePages.h"
+#include "importtext/FontFaces.h"
+#include "importtext/ModelText.h"
 
 namespace orvel {
 
