@@ -1,13 +1,17 @@
 // links: orvel_output orvel_exchange orvel_document orvel_annotation orvel_platform orvel_platform_headless
 // Export benchmark: export_bench IN.DG4 OUTDIR loads the drawing and writes the current page
 // (or the drawing) in every output format the program has into OUTDIR, printing the load time
-// and each writer's time (the best of three runs), then "ratio slowest-writer/load VALUE". Without arguments it first
-// makes a drawing of 10^5 mixed entities in a temporary folder and uses that. A third argument
-// names the one output to write, for profiling a single writer. Each format is
-// one row of kWriters: a file name and a function that writes it.
+// and each writer's time (the best of three runs, each the whole export the user waits for:
+// the file flushed to disk and in place), then "ratio slowest-writer/load VALUE". Without
+// arguments it makes drawings of 10^5 and 10^6 mixed entities in a temporary folder, measures
+// both, and the last line gives the larger of their ratios. A third argument names the one
+// output to write, for profiling a single writer; "export_bench --make N OUT.DG4" only makes
+// the generated drawing of N entities, to profile a writer on it. Each format is one row of
+// kWriters: a file name and a function that writes it.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <numbers>
@@ -34,7 +38,10 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-constexpr int kGeneratedEntities = 100000;
+constexpr int kGeneratedSizes[] = {100000, 1000000};
+// The entity limit of every window the drawings are loaded into, as a program set up for the
+// largest drawing has it.
+constexpr int kWindowLimit = 1000000;
 constexpr int kRuns = 3;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
@@ -109,7 +116,7 @@ constexpr Writer kWriters[] = {
 // A machine shop's page spread over an A3 sheet, in the proportions such drawings have: four
 // fifths geometry (lines with some centre lines, circles, arcs, an ellipse now and then), 15 % dimensions
 // (linear, radius, diameter, angle) and 5 % short notes.
-void Generate(TChildForm& w, const fs::path& path) {
+void Generate(TChildForm& w, const fs::path& path, int entities) {
   Drawing& d = w.drawing();
   const char* noteTexts[] = {"M6 \x90\x5B" "12", "C0.5", "4-\x83\xD3" "6 \x83\x4C\x83\x8A", "R3", "\x96\xCA\x8E\xE6 C1"};
   int notes[5];
@@ -124,7 +131,7 @@ void Generate(TChildForm& w, const fs::path& path) {
     g.SetI(textWord, text);
     d.AddDimension(kind, false, g);
   };
-  for (int i = 0; d.Count() < kGeneratedEntities; ++i) {
+  for (int i = 0; d.Count() < entities; ++i) {
     const double x = 10 + (i * 37) % 400, y = 10 + (i * 53) % 280;
     const float fx = static_cast<float>(x), fy = static_cast<float>(y);
     const int slot = i % 100;
@@ -155,53 +162,42 @@ void Generate(TChildForm& w, const fs::path& path) {
   SaveDrawing(w, path);
 }
 
-}  // namespace
+/// Generates the drawing of the given number of entities on an A3 page and saves it as path.
+bool MakeDrawing(const fs::path& path, int entities) {
+  BenchWindow makerWindow(DrawingLimits::FromMemory(entities));
+  TChildForm& maker = makerWindow.form;
+  if (entities <= 0 || !maker.FormCreate()) return false;
+  maker.drawing().Page(0).paper = kPaperA3;
+  maker.drawing().Page(0).orientation = kLandscape;
+  Generate(maker, path, entities);
+  std::printf("generated %d entities into %s\n", maker.drawing().Count(), path.c_str());
+  return true;
+}
 
-int main(int argc, char** argv) {
-  if (argc != 1 && argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: export_bench [IN.DG4 OUTDIR [ONE-OUTPUT-FILE-NAME]]\n");
-    return 2;
-  }
-  LoadSettings(IniFile{}, "/tmp/", Settings);
-  fs::path in, outDir;
-  DrawingLimits limits = DrawingLimits::FromMemory(1000000);
-  if (argc >= 3) {
-    in = argv[1];
-    outDir = argv[2];
-  } else {
-    outDir = fs::temp_directory_path() / "export_bench";
-    fs::create_directories(outDir);
-    in = outDir / "generated.DG4";
-    BenchWindow makerWindow(limits);
-    TChildForm& maker = makerWindow.form;
-    if (!maker.FormCreate()) return 1;
-    maker.drawing().Page(0).paper = kPaperA3;
-    maker.drawing().Page(0).orientation = kLandscape;
-    Generate(maker, in);
-    std::printf("generated %d entities into %s\n", maker.drawing().Count(), in.c_str());
-  }
+/// Loads in and writes every output (or only the one named) into outDir; the slowest writer's
+/// time over the load's, or a negative value when the drawing cannot be loaded.
+double Measure(const fs::path& in, const fs::path& outDir, const std::string& only) {
+  const DrawingLimits limits = DrawingLimits::FromMemory(kWindowLimit);
   fs::create_directories(outDir);
-
   // Each figure is the best of a few runs: the machine is shared, and the best run is the one
   // least disturbed by others. Every load goes into a new window, as opening a drawing does.
   std::unique_ptr<BenchWindow> benchWindow;
   double load = 1e300;
   for (int run = 0; run < kRuns; ++run) {
+    benchWindow.reset();
     benchWindow = std::make_unique<BenchWindow>(limits);
-    if (!benchWindow->form.FormCreate()) return 1;
+    if (!benchWindow->form.FormCreate()) return -1;
     TChildForm& window = benchWindow->form;
     const auto t0 = Clock::now();
     if (LoadDrawing(window, in, true) == LoadResult::Refused) {
       std::fprintf(stderr, "cannot load %s\n", in.c_str());
-      return 1;
+      return -1;
     }
     load = std::min(load, Seconds(t0, Clock::now()));
   }
   TChildForm& window = benchWindow->form;
   std::printf("load %.3f s (%d entities)\n", load, window.drawing().Count());
   double slowest = 0;
-  // A third argument names the one output to write (for profiling a single writer).
-  const std::string only = argc == 4 ? argv[3] : "";
   for (const Writer& w : kWriters) {
     if (!only.empty() && only != w.file) continue;
     const fs::path out = outDir / w.file;
@@ -216,6 +212,39 @@ int main(int argc, char** argv) {
     std::printf("%-16s %.3f s %s %ju bytes\n", w.file, s, ok ? "ok" : "FAILED",
                 static_cast<std::uintmax_t>(ok && fs::exists(out) ? fs::file_size(out) : 0));
   }
-  std::printf("ratio slowest-writer/load %.2f\n", load > 0 ? slowest / load : 0.0);
+  const double ratio = load > 0 ? slowest / load : 0.0;
+  std::printf("slowest-writer/load %.2f\n", ratio);
+  return ratio;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 1 && argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: export_bench [IN.DG4 OUTDIR [ONE-OUTPUT-FILE-NAME]] | --make N OUT.DG4\n");
+    return 2;
+  }
+  LoadSettings(IniFile{}, "/tmp/", Settings);
+  if (argc == 4 && std::string(argv[1]) == "--make") return MakeDrawing(argv[3], std::atoi(argv[2])) ? 0 : 1;
+  if (argc >= 3) {
+    const double ratio =
+        Measure(argv[1], argv[2], argc == 4 ? argv[3] : "");
+    if (ratio < 0) return 1;
+    std::printf("ratio slowest-writer/load %.2f\n", ratio);
+    return 0;
+  }
+  double worst = 0;
+  for (const int entities : kGeneratedSizes) {
+    const fs::path outDir = fs::temp_directory_path() / "export_bench" / std::to_string(entities);
+    fs::create_directories(outDir);
+    const fs::path in = outDir / "generated.DG4";
+    if (!MakeDrawing(in, entities)) return 1;
+    const double ratio = Measure(in, outDir, "");
+    if (ratio < 0) return 1;
+    worst = std::max(worst, ratio);
+    // The outputs of the larger drawing take much room: each size cleans up after itself.
+    fs::remove_all(outDir);
+  }
+  std::printf("ratio slowest-writer/load %.2f\n", worst);
   return 0;
 }

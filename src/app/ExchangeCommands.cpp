@@ -15,6 +15,7 @@
 #include "exchange/PanelImport.h"
 #include "app/RunFlags.h"
 #include "platform/Settings.h"
+#include "platform/Warning.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -205,6 +206,8 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
   if (!chosen) return;
   const std::string path = *chosen;  // written as chosen, as the BMI files are
   dxfFolder_ = FolderOf(path);
+  // A file the user may not write is refused before the options are asked for.
+  if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
   const std::optional<DxfOutOptions> chosenOptions = options();
   if (!chosenOptions) return;
   if (!chosenOptions->ChoosesContent()) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "document/DrawingFile.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScratchFile.h"
 #include "platform/Ui.h"
@@ -160,6 +161,8 @@ void MainWindowCore::FileOpenItemClick() {
 }
 
 bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
+  // A file the user may not write is refused before anything is asked or written.
+  if (!WarnUnlessReplaceable(path, kSaveFailedText)) return false;
   if (!window->PathConfirmed() && FileExists(path) &&
       Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return false;
@@ -195,6 +198,7 @@ void MainWindowCore::AcSaveAsExecute() {
   // The chosen path is used exactly as chosen: on a case-sensitive file system another
   // spelling would be another file.
   const std::string path = *chosen;
+  if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
   if (FileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return;
   if (!window->Save(path)) return;

@@ -14,7 +14,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
-#include "platform/AtomicSave.h"
+#include "platform/ChunkedOutput.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
@@ -103,9 +103,7 @@ std::string UpperAscii(std::string s) {
 }
 
 bool WriteProgram(const std::string& path, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return WriteFileAtomically(path, text).ok;
+  return WriteLinesAtomically(path, lines).ok;
 }
 
 std::string FilePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
@@ -125,6 +123,8 @@ std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt) {
   // chosen, since on this file system another case is another folder.
   std::filesystem::path chosenPath(*chosen);
   std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
+  // A program the user may not write is refused before the question, and the run goes on.
+  if (!WarnUnlessReplaceable(path, kProgramFailedText)) return std::nullopt;
   if (std::filesystem::exists(path) &&
       TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
     return std::nullopt;

@@ -16,7 +16,7 @@
 #include "document/RenderContext.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
-#include "platform/AtomicSave.h"
+#include "platform/ChunkedOutput.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Ui.h"
@@ -40,9 +40,7 @@ void RedrawMillRun(TChildForm& w, const CamJob& job, RenderContext& ctx) {
 /// Writes an assembly file (text, CR LF); a file that cannot be written costs nothing but
 /// itself, since the program is assembled from memory.
 void WriteAssemblyFile(const char* name, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  WriteFileAtomically(ProgramPath("WORK/", name), text);
+  WriteLinesAtomically(ProgramPath("WORK/", name), lines);
 }
 
 }  // namespace

@@ -15,15 +15,20 @@ std::vector<FloatPoint> CurveChainPoints(const Drawing& doc, std::int32_t first)
   return points;
 }
 
+std::int32_t HatchChainEnd(const Drawing& doc, std::int32_t first) {
+  std::int32_t last = first;
+  while (doc.Header(last).Continues() && last + 1 < doc.Count()) ++last;
+  return last;
+}
+
 void ForEachHatchSegment(const Drawing& doc, int& index,
                          const std::function<void(const FloatSegment&)>& visit) {
-  for (;;) {
-    const EntityHeader& h = doc.Header(index);
-    const int count = std::min(h.ChainCount(), kHatchSegmentsPerRecord);
+  const std::int32_t last = HatchChainEnd(doc, index);
+  for (; index <= last; ++index) {
+    const int count = std::min(doc.Header(index).ChainCount(), kHatchSegmentsPerRecord);
     for (int j = 0; j < count; ++j) visit(GetHatchSegment(doc.Geometry(index), j));
-    if (!h.Continues() || index + 1 >= doc.Count()) return;
-    ++index;
   }
+  index = last;
 }
 
 }  // namespace orvel

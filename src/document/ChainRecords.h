@@ -18,6 +18,10 @@ inline constexpr int kHatchSegmentsPerRecord = 4;
 /// Every point of the curve chain that starts at first.
 std::vector<FloatPoint> CurveChainPoints(const Drawing& doc, std::int32_t first);
 
+/// The last record of the hatching chain that starts at first: the first record from there
+/// whose continuation bit is clear, or the last entity.
+std::int32_t HatchChainEnd(const Drawing& doc, std::int32_t first);
+
 /// Each segment of the hatching chain that starts at index; index is left on the chain's last
 /// record.
 void ForEachHatchSegment(const Drawing& doc, int& index,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -12,33 +13,76 @@
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 #include "exchange/BmiFile.h"
+#include "exchange/BmiNumbers.h"
 #include "exchange/PageElements.h"
 #include "exchange/TextLineReader.h"
+#include "platform/ChunkedOutput.h"
 
 namespace orvel {
 
-/// What both writers share: lines ended with CR LF, and the page's elements between the lines
-/// of the file's head and tail frames.
+/// One line of a BMI file built in place in the output: texts and number fields, blanks to a
+/// column, then CR LF. room is the most characters the line can have.
+class BmiLine {
+ public:
+  BmiLine(ChunkedOutput& out, std::size_t room) : out_(out), start_(out.Room(room + 2)), p_(start_) {}
+  BmiLine& Text(std::string_view text) {
+    std::memcpy(p_, text.data(), text.size());
+    p_ += text.size();
+    return *this;
+  }
+  BmiLine& Char(char c) {
+    *p_++ = c;
+    return *this;
+  }
+  BmiLine& Real(double v) {
+    p_ = WriteBmiReal(p_, v);
+    return *this;
+  }
+  BmiLine& Double(double v) {
+    p_ = WriteBmiDouble(p_, v);
+    return *this;
+  }
+  /// Blanks up to columns characters, CR LF; the line is written.
+  void End(std::size_t columns = 0) {
+    while (static_cast<std::size_t>(p_ - start_) < columns) *p_++ = ' ';
+    *p_++ = '\r';
+    *p_++ = '\n';
+    out_.Advance(p_);
+  }
+
+ private:
+  ChunkedOutput& out_;
+  char* start_;
+  char* p_;
+};
+
+/// What both writers share: lines ended with CR LF into the output, and the page's elements
+/// between the lines of the file's head and tail frames.
 class BmiTextWriter {
  protected:
-  explicit BmiTextWriter(const Drawing& drawing) : d_(drawing) {}
+  BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
 
-  void Emit(const std::string& line) {
-    out_ += line;
-    out_ += "\r\n";
+  void Emit(std::string_view line) {
+    char* p = out_.Room(line.size() + 2);
+    std::memcpy(p, line.data(), line.size());
+    p[line.size()] = '\r';
+    p[line.size() + 1] = '\n';
+    out_.Advance(p + line.size() + 2);
   }
   /// The whole file: head, visit(first) for each live element of page, tail.
   template <class Visit>
-  std::string Frame(std::span<const char* const> head, int page, std::span<const char* const> tail,
-                    Visit&& visit) {
+  void Frame(std::span<const char* const> head, int page, std::span<const char* const> tail,
+             Visit&& visit) {
     for (const char* line : head) Emit(line);
-    ForEachPageElement(d_, page, visit);
+    ForEachPageElement(d_, page, [&](std::int32_t first) {
+      visit(first);
+      out_.Boundary();
+    });
     for (const char* line : tail) Emit(line);
-    return std::move(out_);
   }
 
   const Drawing& d_;
-  std::string out_;
+  ChunkedOutput& out_;
 };
 
 /// Characters of a line each dialect looks at.

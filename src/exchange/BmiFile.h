@@ -41,7 +41,8 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
 /// The "BMI V4.0" file of the live points, lines, circles, arcs and linear dimensions of page.
 std::string EncodeBmiV4(const Drawing& drawing, int page);
 
-/// Writes the file (asking before replacing an existing one, reporting a failed write).
+/// Writes the file (refusing a file the user may not write, asking before replacing an existing
+/// one, reporting a failed write).
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols);
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path);

@@ -1,72 +1,74 @@
-// BMI number fields from std::to_chars, which is locale-independent and rounds exactly as the
-// C library's "%E" does.
+// BMI number fields from the significant digits of the exact value, rounded as the C
+// library's "%E" rounds them (std::to_chars gives the same digits).
 #include "exchange/BmiNumbers.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/DecimalDigits.h"
 
 namespace orvel {
 namespace {
 
-// A finite magnitude in scientific form: the significant digits (without the point) and the
-// decimal exponent of the first digit.
-struct Scientific {
-  std::string digits;
-  int exponent = 0;
-  bool zero = true;
-};
+constexpr int kMaxExponent = 99;
 
-Scientific ToScientific(double magnitude, int decimals) {
-  char buf[64];
-  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific,
-                               decimals);
-  const std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  Scientific s;
-  const std::size_t e = text.find('e');
-  s.digits += text[0];
-  s.digits += text.substr(2, e - 2);
-  std::from_chars(text.data() + e + 1 + (text[e + 1] == '+' ? 1 : 0), text.data() + text.size(),
-                  s.exponent);
-  s.zero = s.digits.find_first_not_of('0') == std::string::npos;
-  return s;
+char* Put(char* p, const char* text) {
+  const std::size_t n = std::strlen(text);
+  std::memcpy(p, text, n);
+  return p + n;
 }
 
-std::string Digits(int value, int width) {
-  std::string s = std::to_string(value);
-  return std::string(static_cast<std::size_t>(width) - s.size(), '0') + s;
+// The exponent's digits, zero-filled to width.
+char* PutExponent(char* p, int value, int width) {
+  for (int i = width - 1; i >= 0; --i, value /= 10) p[i] = static_cast<char>('0' + value % 10);
+  return p + width;
 }
 
 }  // namespace
 
-std::string FormatBmiReal(double value) {
-  constexpr int kMaxExponent = 99;
+char* WriteBmiReal(char* p, double value) {
   if (std::isnan(value)) value = 0.0;
-  const std::string sign = std::signbit(value) ? "-" : " ";
-  const std::string zero = sign + ".000000E+00";
-  const std::string largest = sign + ".999999E+99";
-  if (std::isinf(value)) return largest;
-  const Scientific s = ToScientific(std::fabs(value), 5);
-  if (s.zero) return zero;
+  *p++ = std::signbit(value) ? '-' : ' ';
+  if (std::isinf(value)) return Put(p, ".999999E+99");
+  const SignificantDigits s = RoundSignificant(std::fabs(value), 6);
+  if (s.zero) return Put(p, ".000000E+00");
   // d.ddddd × 10^e is .dddddd × 10^(e+1); the exponent's sign stays that of e, so 0.5 (e = -1)
   // is written with "-00".
   const int magnitude = s.exponent >= 0 ? s.exponent + 1 : -s.exponent - 1;
-  if (magnitude > kMaxExponent) return s.exponent >= 0 ? largest : zero;
-  return sign + "." + s.digits + "E" + (s.exponent < 0 ? "-" : "+") + Digits(magnitude, 2);
+  if (magnitude > kMaxExponent) return Put(p, s.exponent >= 0 ? ".999999E+99" : ".000000E+00");
+  *p++ = '.';
+  std::memcpy(p, s.digits, 6);
+  p += 6;
+  *p++ = 'E';
+  *p++ = s.exponent < 0 ? '-' : '+';
+  return PutExponent(p, magnitude, 2);
+}
+
+std::string FormatBmiReal(double value) {
+  char buf[kBmiRealColumns];
+  return {buf, WriteBmiReal(buf, value)};
+}
+
+char* WriteBmiDouble(char* p, double value) {
+  if (std::isnan(value)) value = 0.0;
+  *p++ = std::signbit(value) ? '-' : '+';
+  if (std::isinf(value)) return Put(p, "9.999999999999999E+099");
+  const SignificantDigits s = RoundSignificant(std::fabs(value), 16);
+  if (s.zero) return Put(p, "0.000000000000000E+000");
+  if (std::abs(s.exponent) > kMaxExponent) return Put(p, s.exponent > 0 ? "9.999999999999999E+099" : "0.000000000000000E+000");
+  *p++ = s.digits[0];
+  *p++ = '.';
+  std::memcpy(p, s.digits + 1, 15);
+  p += 15;
+  *p++ = 'E';
+  *p++ = s.exponent < 0 ? '-' : '+';
+  return PutExponent(p, std::abs(s.exponent), 3);
 }
 
 std::string FormatBmiDouble(double value) {
-  constexpr int kMaxExponent = 99;
-  if (std::isnan(value)) value = 0.0;
-  const std::string sign = std::signbit(value) ? "-" : "+";
-  const std::string zero = sign + "0.000000000000000E+000";
-  const std::string largest = sign + "9.999999999999999E+099";
-  if (std::isinf(value)) return largest;
-  const Scientific s = ToScientific(std::fabs(value), 15);
-  if (s.zero) return zero;
-  if (std::abs(s.exponent) > kMaxExponent) return s.exponent > 0 ? largest : zero;
-  return sign + s.digits.substr(0, 1) + "." + s.digits.substr(1) + "E" +
-         (s.exponent < 0 ? "-" : "+") + Digits(std::abs(s.exponent), 3);
+  char buf[kBmiDoubleChars];
+  return {buf, WriteBmiDouble(buf, value)};
 }
 
 char BmiLineTypeChar(int lineType) {

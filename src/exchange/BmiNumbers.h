@@ -17,9 +17,13 @@ inline constexpr int kBmiDoubleChars = 23;
 /// The 12-column field: a blank or "-", ".", six digits, "E", the exponent's sign and two
 /// digits (25.4 → " .254000E+02", 0.5 → " .500000E-00", -0.0 → "-.000000E+00").
 std::string FormatBmiReal(double value);
+/// The same written at p (kBmiRealColumns characters); returns the end.
+char* WriteBmiReal(char* p, double value);
 /// The 23-character field: sign, one digit, ".", fifteen digits, "E", sign and three exponent
 /// digits (25.4 → "+2.540000000000000E+001").
 std::string FormatBmiDouble(double value);
+/// The same written at p (kBmiDoubleChars characters); returns the end.
+char* WriteBmiDouble(char* p, double value);
 
 /// Line types 1-4 as '3'-'6'; every other line type '0'.
 char BmiLineTypeChar(int lineType);

@@ -74,10 +74,11 @@ bool HasDoubleByte(const std::string& text) {
 
 class V1Writer : BmiTextWriter {
  public:
-  V1Writer(const Drawing& drawing, SymbolSource* symbols) : BmiTextWriter(drawing), symbols_(symbols) {}
+  V1Writer(const Drawing& drawing, ChunkedOutput& out, SymbolSource* symbols)
+      : BmiTextWriter(drawing, out), symbols_(symbols) {}
 
-  std::string Write(int page) {
-    return Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
+  void Write(int page) {
+    Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
   }
 
  private:
@@ -90,7 +91,7 @@ class V1Writer : BmiTextWriter {
     switch (h.Type()) {
       case kEntityPoint: {
         const PointGeometry p = GetPoint(g);
-        Emit(Pad("PONT" + R(p.x) + R(p.y), kLineColumns));
+        BmiLine(out_, kLineColumns).Text("PONT").Real(p.x).Real(p.y).End(kLineColumns);
         break;
       }
       case kEntityLine:
@@ -126,18 +127,23 @@ class V1Writer : BmiTextWriter {
   static std::string Head(const char* keyword, int lineType) {
     return std::string(keyword) + "   " + BmiLineTypeChar(lineType) + "   0   0";
   }
+  /// The same head starting a line built in place.
+  BmiLine HeadLine(const char* keyword, int lineType) {
+    BmiLine line(out_, kLineColumns);
+    line.Text(keyword).Text("   ").Char(BmiLineTypeChar(lineType)).Text("   0   0");
+    return line;
+  }
 
   void LineRecord(int lt, Point2 a, Point2 b) {
-    Emit(Pad(Head("LINE", lt) + R(a.x) + R(a.y) + R(b.x) + R(b.y), kLineColumns));
+    HeadLine("LINE", lt).Real(a.x).Real(a.y).Real(b.x).Real(b.y).End(kLineColumns);
   }
 
   void CircleRecord(int lt, const ArcGeometry& c) {
-    Emit(Pad(Head("CIRC", lt) + "   1" + R(c.cx) + R(c.cy) + R(c.r), kLineColumns));
+    HeadLine("CIRC", lt).Text("   1").Real(c.cx).Real(c.cy).Real(c.r).End(kLineColumns);
   }
 
   void ArcRecord(int lt, const ArcGeometry& a) {
-    Emit(Head("CIRC", lt) + "   2" + R(a.cx) + R(a.cy) + R(a.r) + R(RadToDeg(a.start)) +
-         R(RadToDeg(a.end)));
+    HeadLine("CIRC", lt).Text("   2").Real(a.cx).Real(a.cy).Real(a.r).Real(RadToDeg(a.start)).Real(RadToDeg(a.end)).End();
   }
 
   void Symbol(const SymbolGeometry& s) {
@@ -171,9 +177,11 @@ class V1Writer : BmiTextWriter {
          "   0   0   1  10 " + Int(n, 3) + "   0 .000000E+00   1 " + Int(n - 1, 3) +
          " .000000E+00 .100000E+01    ");
     for (int k = 0; k < n; ++k)
-      Emit(Pad(kIndent + R(points[static_cast<std::size_t>(k)].x) +
-                   R(points[static_cast<std::size_t>(k)].y),
-               kLineColumns));
+      BmiLine(out_, kLineColumns)
+          .Text(kIndent)
+          .Real(points[static_cast<std::size_t>(k)].x)
+          .Real(points[static_cast<std::size_t>(k)].y)
+          .End(kLineColumns);
     Emit(kCurveClosingLine);
     Emit(kCurveClosingLine);
   }
@@ -266,12 +274,14 @@ class V1Writer : BmiTextWriter {
 }  // namespace
 
 std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols) {
-  return V1Writer(drawing, symbols).Write(page);
+  ChunkedOutput out;
+  V1Writer(drawing, out, symbols).Write(page);
+  return out.Take();
 }
 
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols) {
-  return ExportFile(path, [&] { return EncodeBmiV1(drawing, page, symbols); });
+  return ExportFile(path, [&](ChunkedOutput& out) { V1Writer(drawing, out, symbols).Write(page); });
 }
 
 }  // namespace orvel

@@ -43,22 +43,27 @@ constexpr const char* kLinearDimHead[] = {
     "DIMI", " ITYP 3", " END1 31", " END2 32", " END3 4", " END4 4", " SHO1 1", " SHO2 1",
 };
 
-std::string D(double v) { return FormatBmiDouble(v); }
-std::string Pair(double x, double y) { return D(x) + "," + D(y); }
+// The longest number line: a keyword and three fields with their commas.
+constexpr std::size_t kNumberLineRoom = 8 + 3 * (kBmiDoubleChars + 1);
 
 class V4Writer : BmiTextWriter {
  public:
-  explicit V4Writer(const Drawing& drawing) : BmiTextWriter(drawing) {}
+  V4Writer(const Drawing& drawing, ChunkedOutput& out) : BmiTextWriter(drawing, out) {}
 
-  std::string Write(int page) {
-    return Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
+  void Write(int page) {
+    Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
   }
 
  private:
 
   /// " LTYP n" for line types 0-4; nothing for the others.
   void LineType(int lineType) {
-    if (lineType >= 0 && lineType <= 4) Emit(std::string(" LTYP ") + BmiLineTypeChar(lineType));
+    if (lineType >= 0 && lineType <= 4) BmiLine(out_, 8).Text(" LTYP ").Char(BmiLineTypeChar(lineType)).End();
+  }
+  /// A keyword line of one number ("KEY value") or of a pair ("KEY x,y").
+  void Value(std::string_view key, double v) { BmiLine(out_, kNumberLineRoom).Text(key).Double(v).End(); }
+  void Pair(std::string_view key, double x, double y) {
+    BmiLine(out_, kNumberLineRoom).Text(key).Double(x).Char(',').Double(y).End();
   }
 
   void Entity(std::int32_t i) {
@@ -71,7 +76,7 @@ class V4Writer : BmiTextWriter {
         const PointGeometry p = GetPoint(g);
         Emit("PONT");
         LineType(lt);
-        Emit(" PTXY " + Pair(p.x, p.y));
+        Pair(" PTXY ", p.x, p.y);
         break;
       }
       case kEntityLine: {
@@ -79,8 +84,8 @@ class V4Writer : BmiTextWriter {
         const LineGeometry l = GetLine(g);
         Emit("LINE");
         LineType(lt);
-        Emit(" STXY " + Pair(l.x1, l.y1));
-        Emit(" EDXY " + Pair(l.x2, l.y2));
+        Pair(" STXY ", l.x1, l.y1);
+        Pair(" EDXY ", l.x2, l.y2);
         break;
       }
       case kEntityCircle:
@@ -91,22 +96,22 @@ class V4Writer : BmiTextWriter {
         Emit("CIRC");
         LineType(lt);
         Emit(arc ? " IIPT 2" : " IIPT 1");
-        Emit(" RADS " + D(a.r));
-        Emit(" CTRP " + Pair(a.cx, a.cy));
+        Value(" RADS ", a.r);
+        Pair(" CTRP ", a.cx, a.cy);
         if (arc) {
-          Emit(" SANG " + D(RadToDeg(a.start)));
-          Emit(" EANG " + D(RadToDeg(a.end)));
+          Value(" SANG ", RadToDeg(a.start));
+          Value(" EANG ", RadToDeg(a.end));
         }
         break;
       }
       case kEntityLinearDim: {
         const std::string text = BmiText(d_, g.I(10));
         for (const char* line : kLinearDimHead) Emit(line);
-        Emit(" TXTP " + Pair(g.F(0), g.F(1)));
-        Emit(" DOMV " + D(g.DW(8)));
-        Emit(" EXY1 " + Pair(g.F(2), g.F(3)));
-        Emit(" EXY2 " + Pair(g.F(4), g.F(5)));
-        Emit(" EAB1 " + Pair(g.F(6), g.F(7)));
+        Pair(" TXTP ", g.F(0), g.F(1));
+        Value(" DOMV ", g.DW(8));
+        Pair(" EXY1 ", g.F(2), g.F(3));
+        Pair(" EXY2 ", g.F(4), g.F(5));
+        Pair(" EAB1 ", g.F(6), g.F(7));
         Emit(" NCHR " + std::to_string(text.size()));
         Emit(" TEXT " + text);
         break;
@@ -119,10 +124,14 @@ class V4Writer : BmiTextWriter {
 
 }  // namespace
 
-std::string EncodeBmiV4(const Drawing& drawing, int page) { return V4Writer(drawing).Write(page); }
+std::string EncodeBmiV4(const Drawing& drawing, int page) {
+  ChunkedOutput out;
+  V4Writer(drawing, out).Write(page);
+  return out.Take();
+}
 
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
-  return ExportFile(path, [&] { return EncodeBmiV4(drawing, page); });
+  return ExportFile(path, [&](ChunkedOutput& out) { V4Writer(drawing, out).Write(page); });
 }
 
 }  // namespace orvel

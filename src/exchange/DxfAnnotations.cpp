@@ -41,8 +41,6 @@ class DxfFigureSink final : public FigureSink {
 
 void WriteDxfAnnotation(DxfOutput& out, const Drawing& drawing, const EntityHeader& header,
                         const EntityGeometry& geometry, const RenderSettings& settings, double ds) {
-  const int kind = header.Type();
-  if (kind == kEntityArrowOneBend || kind == kEntityArrowTwoBends) return;
   const FigureSizes sizes = MakeFigureSizes(settings, ds);
   FigureOptions options;
   options.angleExtensionThreshold = kAngleExtensionSlack;

@@ -1,5 +1,6 @@
-// The DXF file: an empty header, the line-type and layer tables, then the entities of each page
-// written: its title frame, then its elements in store order by kind.
+// The DXF file: a header naming the release and the code page of the texts, the line-type and
+// layer tables, then the entities of each page written: its title frame, then its elements in
+// store order by kind.
 #include "exchange/DxfWriter.h"
 
 #include <cmath>
@@ -14,6 +15,8 @@
 #include "exchange/DxfAnnotations.h"
 #include "exchange/DxfOutput.h"
 #include "exchange/PageElements.h"
+#include "output/OutputShapes.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 namespace {
@@ -51,7 +54,7 @@ void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
 std::string LayerName(const Drawing& d, int page, const DxfOutOptions& options) {
   if (options.pageNames) {
     const std::string& name = d.GetPoolString(d.Page(page).pageName);
-    if (!name.empty()) return name;
+    if (!name.empty()) return DxfSingleLine(name);
   }
   return std::to_string(page);
 }
@@ -68,7 +71,11 @@ class PageWriter {
     out_.SetDimensionScale(record.dimensionScale);
     ds_ = record.dimensionScale;
     if (options_.titleFrame) TitleFrame(record);
-    ForEachPageElement(d_, page, [this](std::int32_t first) { Element(first); });
+    ForEachPageElement(d_, page, [this](std::int32_t first) {
+      out_.BeginElement();
+      Element(first);
+      out_.EndElement();
+    });
   }
 
  private:
@@ -82,6 +89,7 @@ class PageWriter {
       return {page.titleBaseX + x * k, page.titleBaseY + y * k};
     };
     for (const TitleFrameRecord& r : frame->records) {
+      out_.BeginElement();
       switch (r.Kind()) {
         case kEntityLine: {
           const Point2 a = at(r.d[0], r.d[1]), b = at(r.d[2], r.d[3]);
@@ -105,6 +113,7 @@ class PageWriter {
         }
         default: break;
       }
+      out_.EndElement();
     }
   }
 
@@ -136,10 +145,25 @@ class PageWriter {
         if (!construction) out_.Arc(lt, colour, g.D(0), g.D(1), g.D(2), g.D(3), g.D(4));
         break;
       case kEntitySymbol: Symbol(GetSymbol(g), colour); break;
+      case kEntityEllipse:
+        if (!construction) Ellipse(GetEllipse(g), lt, colour);
+        break;
       case kEntityCurve: Curve(i, lt, colour); break;
       case kEntityHatching: Hatch(i, lt, colour); break;
-      default: break;  // ellipses are not written
+      default: break;
     }
+  }
+
+  // The chords plotting, printing and PDF draw an ellipse with, as LINEs: the file carries no
+  // ellipses or polylines.
+  void Ellipse(const EllipseGeometry& e, int lineType, int colour) {
+    bool first = true;
+    double px = 0, py = 0;
+    ForEachEllipsePoint(e, [&](double x, double y) {
+      if (!first) out_.Line(lineType, colour, px, py, x, y);
+      first = false;
+      px = x, py = y;
+    });
   }
 
   void Symbol(const SymbolGeometry& s, int colour) {
@@ -246,11 +270,18 @@ std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options) 
   return pages;
 }
 
-std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources) {
+int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& options,
+             const DxfSources& sources) {
   const std::vector<int> pages = DxfPages(drawing, options);
-  DxfOutput out;
+  DxfOutput out(text);
+  // The release and the code page: without them a reader outside a Japanese system takes the
+  // Shift-JIS texts for its own code page.
   out.Group(0, "SECTION");
   out.Group(2, "HEADER");
+  out.Group(9, "$ACADVER");
+  out.Group(1, kDxfRelease);
+  out.Group(9, "$DWGCODEPAGE");
+  out.Group(3, kDxfCodePage);
   out.Group(0, "ENDSEC");
   WriteTables(out, drawing, options, pages);
   out.Group(0, "SECTION");
@@ -259,12 +290,26 @@ std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, cons
   for (int page : pages) writer.Write(page);
   out.Group(0, "ENDSEC");
   out.Group(0, "EOF");
-  return out.Take();
+  return out.SkippedElements();
+}
+
+std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources) {
+  ChunkedOutput text;
+  WriteDxf(text, drawing, options, sources);
+  return text.Take();
 }
 
 ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,
                            const DxfSources& sources, const std::string& path) {
-  return ExportFile(path, [&] { return EncodeDxf(drawing, options, sources); });
+  int skipped = 0;
+  const ExportOutcome outcome =
+      ExportFile(path, [&](ChunkedOutput& out) { skipped = WriteDxf(out, drawing, options, sources); });
+  if (outcome == ExportOutcome::Written && skipped > 0) {
+    std::string text = kDxfSkippedFormat;
+    text.replace(text.find("%d"), 2, std::to_string(skipped));
+    ShowWarning(text);
+  }
+  return outcome;
 }
 
 }  // namespace orvel

@@ -1,9 +1,11 @@
 // The DXF writer: the pages of a drawing as one ASCII DXF file, one layer per page, every element
 // exploded into POINT, LINE, CIRCLE, ARC and TEXT (no blocks, dimensions or polylines). Symbols
 // and title frames are expanded from their files, curves become the lines of their spline,
-// dimensions, leaders and balloons the lines, arcs and texts they are drawn with. The text form
-// is fixed: CR LF lines, group codes right-aligned in three columns, reals "%.12f" in the C
-// locale, texts and layer names as the Shift-JIS bytes the drawing holds.
+// ellipses the chords the other outputs draw, dimensions, leaders (bent ones too) and balloons
+// the lines, arcs and texts they are drawn with. The text form is fixed: CR LF lines, group
+// codes right-aligned in three columns, reals "%.12f" in the C locale, texts and layer names as
+// the Shift-JIS bytes the drawing holds (each line break made a blank), and a header naming
+// release R12 and code page 932 so that other programs decode the texts as they were meant.
 #pragma once
 
 #include <string>
@@ -13,6 +15,7 @@
 #include "exchange/DxfOptions.h"
 #include "exchange/ExportFile.h"
 #include "platform/Canvas.h"
+#include "platform/ChunkedOutput.h"
 
 namespace orvel {
 
@@ -42,9 +45,22 @@ const char* DxfLineTypeName(int lineType);
 /// than 0 is used; otherwise the drawing's current page alone.
 std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options);
 
+/// $ACADVER and $DWGCODEPAGE of the header.
+inline constexpr const char* kDxfRelease = "AC1009";
+inline constexpr const char* kDxfCodePage = "ANSI_932";
+/// Shown after a file was written without the elements that held a value that is not a
+/// finite number (%d: how many).
+inline constexpr const char* kDxfSkippedFormat =
+    "座標が有限の数でない要素 %d 個は書き出しませんでした。";
+
+/// Writes the whole file into out; returns the number of elements left out because one of
+/// their values was not a finite number.
+int WriteDxf(ChunkedOutput& out, const Drawing& drawing, const DxfOutOptions& options,
+             const DxfSources& sources);
 /// The whole file.
 std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources);
-/// Writes the file (asking before replacing an existing one, reporting a failed write).
+/// Writes the file (refusing a file the user may not write, asking before replacing an
+/// existing one, reporting a failed write and the elements left out).
 ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,
                            const DxfSources& sources, const std::string& path);
 

@@ -1,4 +1,4 @@
-// Overwrite question, busy cursor and atomic save for the exchange writers.
+// Refusal, overwrite question, busy cursor and streamed atomic save for the exchange writers.
 #include "exchange/ExportFile.h"
 
 #include <filesystem>
@@ -10,20 +10,33 @@
 #include "platform/Warning.h"
 
 namespace orvel {
+namespace {
 
-ExportOutcome ExportFile(const std::string& path, const std::function<std::string()>& encode) {
+ExportOutcome Failed(const std::string& reason) {
+  ShowWarning(std::string(kExportFailedText) + "\n" + reason);
+  return ExportOutcome::Failed;
+}
+
+}  // namespace
+
+ExportOutcome ExportFile(const std::string& path, const std::function<void(ChunkedOutput&)>& write) {
+  if (!WarnUnlessReplaceable(path, kExportFailedText)) return ExportOutcome::Failed;
   std::error_code ec;
   if (std::filesystem::exists(path, ec) &&
       TheUi().MessageBox(kExportOverwriteText, TheRunState().messageCaption, MsgIcon::Question,
                          MsgButtons::YesNo) != MsgResult::Yes)
     return ExportOutcome::Declined;
   TheUi().SetBusyCursor(true);
-  const std::string bytes = encode();
-  const AtomicSaveResult saved = WriteFileAtomically(path, bytes);
+  AtomicFileWriter file;
+  AtomicSaveResult saved = file.Open(path);
+  if (saved) {
+    ChunkedOutput out(file);
+    write(out);
+    out.Finish();
+    saved = file.Commit();
+  }
   TheUi().SetBusyCursor(false);
-  if (saved) return ExportOutcome::Written;
-  ShowWarning(std::string(kExportFailedText) + "\n" + saved.error);
-  return ExportOutcome::Failed;
+  return saved ? ExportOutcome::Written : Failed(saved.error);
 }
 
 }  // namespace orvel

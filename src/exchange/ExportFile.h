@@ -1,11 +1,13 @@
-// The common road of the exchange writers (BMI, DXF): ask before replacing an existing file,
-// build the file's bytes under the busy cursor, and store them through the program's atomic
-// save, so that a failed write leaves the old file as it was and is reported, never passed off
-// as written.
+// The common road of the exchange writers (BMI, DXF): refuse a file the user may not write,
+// ask before replacing an existing file, write the file's text under the busy cursor straight
+// into the temporary file of the program's atomic save, piece by piece, so that a failed write
+// leaves the old file as it was and is reported, never passed off as written.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "platform/ChunkedOutput.h"
 
 namespace orvel {
 
@@ -20,9 +22,11 @@ enum class ExportOutcome {
   Failed,    // the file could not be written (reported): the old file, if any, is untouched
 };
 
-/// When path names an existing file, asks "上書きしますか！" (question icon, Yes/No, the
-/// RunState caption); No declines. Then writes encode()'s bytes atomically; a failure shows
-/// "ファイルを作成できませんでした。" with the reason.
-ExportOutcome ExportFile(const std::string& path, const std::function<std::string()>& encode);
+/// A file the user may not write (or in a folder that cannot take it) is refused first, with
+/// "ファイルを作成できませんでした。" and the reason, before any question or work. When path
+/// names an existing file, asks "上書きしますか！" (question icon, Yes/No, the RunState
+/// caption); No declines. Then write() puts the file's text into the output, which hands it to
+/// the file in pieces; a failure shows the same message with the reason.
+ExportOutcome ExportFile(const std::string& path, const std::function<void(ChunkedOutput&)>& write);
 
 }  // namespace orvel

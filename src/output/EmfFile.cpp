@@ -7,6 +7,7 @@
 
 #include "platform/Encoding.h"
 #include "platform/AtomicSave.h"
+#include "platform/ChunkedOutput.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -82,15 +83,31 @@ std::u16string Utf16(std::string_view s) {
   return out;
 }
 
+// Where the header keeps the file's size and its number of records, filled in at the end.
+constexpr std::size_t kSizeFieldAt = 48;
+
+/// The header's size and record-count fields.
+std::string SizeFields(std::uint32_t bytes, std::uint32_t records) {
+  std::string fields;
+  for (const std::uint32_t v : {bytes, records})
+    for (int i = 0; i < 4; ++i) fields += static_cast<char>((v >> (8 * i)) & 0xFF);
+  return fields;
+}
+
 class EmfCanvas final : public Canvas {
  public:
-  EmfCanvas(int width, int height) : width_(width), height_(height) {
+  /// Records go into out as they are made; the header's size and count are left for the
+  /// caller to fill in from Size() and Records() after Finish().
+  EmfCanvas(ChunkedOutput& out, int width, int height) : width_(width), height_(height), out_(out) {
     Header();
     Record(kEmrSetBkMode, {kTransparent});
     Record(kEmrSetTextAlign, {0});  // top-left, as TextOut's point is
   }
 
-  std::string Finish() {
+  std::uint32_t Size() const { return static_cast<std::uint32_t>(size_); }
+  std::uint32_t Records() const { return records_; }
+
+  void Finish() {
     Record(kEmrSelectObject, {kStockBlackPen});
     if (penMade_) Record(kEmrDeleteObject, {kPenSlot});
     Record(kEmrSelectObject, {kStockWhiteBrush});
@@ -98,9 +115,6 @@ class EmfCanvas final : public Canvas {
     Record(kEmrSelectObject, {kStockSystemFont});
     if (fontMade_) Record(kEmrDeleteObject, {kFontSlot});
     Record(kEmrEof, {0, 16, 20});
-    Patch(48, static_cast<std::uint32_t>(out_.size()));
-    Patch(52, records_);
-    return std::move(out_);
   }
 
   int Width() const override { return width_; }
@@ -177,15 +191,17 @@ class EmfCanvas final : public Canvas {
 
   static std::uint32_t U(int v) { return static_cast<std::uint32_t>(v); }
 
+  void Put8(std::uint8_t v) {
+    out_.Append(static_cast<char>(v));
+    ++size_;
+    out_.Boundary();
+  }
   void Put32(std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    for (int i = 0; i < 4; ++i) Put8(static_cast<std::uint8_t>((v >> (8 * i)) & 0xFF));
   }
   void Put16(std::uint16_t v) {
-    out_.push_back(static_cast<char>(v & 0xFF));
-    out_.push_back(static_cast<char>(v >> 8));
-  }
-  void Patch(std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out_[at + static_cast<std::size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    Put8(static_cast<std::uint8_t>(v & 0xFF));
+    Put8(static_cast<std::uint8_t>(v >> 8));
   }
   void Record(std::uint32_t type, std::initializer_list<std::uint32_t> words) {
     Put32(type);
@@ -258,7 +274,8 @@ class EmfCanvas final : public Canvas {
   bool fontMade_ = false;
   PenMode mode_ = PenMode::Copy;
   CanvasPoint pos_;
-  std::string out_;
+  ChunkedOutput& out_;
+  std::size_t size_ = 0;
   std::uint32_t records_ = 0;
 };
 
@@ -276,14 +293,14 @@ void EmfCanvas::UseFont() {
   Put32(U(font_.escapementTenths));
   Put32(U(font_.escapementTenths));      // glyphs turned with the line
   Put32(font_.bold ? kBoldWeight : 0);
-  out_.push_back(font_.italic ? 1 : 0);
-  out_.push_back(0);  // underline
-  out_.push_back(0);  // strike-out
-  out_.push_back(static_cast<char>(kShiftJisCharset));
-  out_.push_back(static_cast<char>(kOutTtOnlyPrecis));
-  out_.push_back(0);  // clip precision
-  out_.push_back(static_cast<char>(kProofQuality));
-  out_.push_back(static_cast<char>(kFixedPitch));
+  Put8(font_.italic ? 1 : 0);
+  Put8(0);  // underline
+  Put8(0);  // strike-out
+  Put8(static_cast<std::uint8_t>(kShiftJisCharset));
+  Put8(static_cast<std::uint8_t>(kOutTtOnlyPrecis));
+  Put8(0);  // clip precision
+  Put8(static_cast<std::uint8_t>(kProofQuality));
+  Put8(static_cast<std::uint8_t>(kFixedPitch));
   for (char16_t c : face) Put16(c);
   Put16(0);
   ++records_;
@@ -322,13 +339,28 @@ void EmfCanvas::TextOut(int x, int y, const std::string& cp932Text) {
 }  // namespace
 
 std::string EmfPageBytes(const PreviewPage& page) {
-  EmfCanvas emf(page.Width(), page.Height());
+  ChunkedOutput out;
+  EmfCanvas emf(out, page.Width(), page.Height());
   page.Play(emf, 1.0);
-  return emf.Finish();
+  emf.Finish();
+  std::string bytes = out.Take();
+  bytes.replace(kSizeFieldAt, 8, SizeFields(emf.Size(), emf.Records()));
+  return bytes;
 }
 
 bool SavePageAsEmf(const PreviewPage& page, const std::string& path) {
-  const AtomicSaveResult saved = WriteFileAtomically(path, EmfPageBytes(page));
+  // The records go to the file as they are made; the header's size fields last.
+  AtomicFileWriter file;
+  AtomicSaveResult saved = file.Open(path);
+  if (saved) {
+    ChunkedOutput out(file);
+    EmfCanvas emf(out, page.Width(), page.Height());
+    page.Play(emf, 1.0);
+    emf.Finish();
+    out.Finish();
+    file.WriteAt(kSizeFieldAt, SizeFields(emf.Size(), emf.Records()));
+    saved = file.Commit();
+  }
   if (saved) return true;
   std::string text = kEmfNotWrittenFormat;
   text.replace(text.find("%s"), 2, path + "\n" + saved.error);

@@ -63,7 +63,7 @@ void PdfItemClick(TChildForm* active) {
   request.defaultExtension = "pdf";
   request.confirmOverwrite = false;  // asked below, in the system's words
   const auto path = TheUi().SaveFileDialog(request);
-  if (!path) return;
+  if (!path || !PdfTargetWritable(*path)) return;
   if (std::filesystem::exists(*path) &&
       TheUi().MessageBox("上書きしますか！", TheRunState().messageCaption, MsgIcon::Question,
                          MsgButtons::YesNo) != MsgResult::Yes)

@@ -11,11 +11,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
 #include <numbers>
 #include <thread>
 #include <vector>
 
 #include "document/AnnotationFigures.h"
+#include "document/ChainRecords.h"
 #include "document/EntityRender.h"
 #include "output/OutputShapes.h"
 #include "platform/AtomicSave.h"
@@ -44,20 +49,157 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   *message = text;
 }
 
+/// Pieces of the content stream compressed apart, on the machine's cores, and joined as one
+/// zlib stream: every piece but the last ends on a byte boundary (a sync flush), and the
+/// checksums are combined. Full pieces are compressed while the page is still being written
+/// and go to the page's stream at once, so that the uncompressed content is never held whole.
+class PieceDeflater {
+ public:
+  static constexpr std::size_t kPiece = 1 << 20;
+  static constexpr std::size_t kPieceSlack = 1 << 16;
+
+  /// write takes the compressed bytes in order; false stops the stream.
+  explicit PieceDeflater(std::function<bool(std::string_view)> write)
+      : write_(std::move(write)),
+        inFlight_(std::max(1u, std::thread::hardware_concurrency())) {}
+  ~PieceDeflater() {
+    for (Piece& p : pieces_) p.worker.join();
+  }
+
+  /// Takes every full piece from the front of the content but the last (which may end the
+  /// stream). The content's storage goes with the piece, and the content goes on in a spare
+  /// one with the bytes past the piece, so nothing but that short tail is copied.
+  template <class Content>
+  void TakeFullPieces(Content& content) {
+    while (content.Size() > kPiece) Submit(content.TakeFront(kPiece, Spare()), false);
+  }
+  /// Compresses the rest of the content, its last piece ending the stream, and writes the
+  /// stream's end; false when a write failed.
+  template <class Content>
+  bool Finish(Content& content) {
+    TakeFullPieces(content);
+    Submit(content.TakeFront(content.Size(), Spare()), true);
+    while (!pieces_.empty()) Emit();
+    std::string trailer;
+    for (int shift = 24; shift >= 0; shift -= 8) trailer += static_cast<char>((sum_ >> shift) & 0xFF);
+    return Write(trailer);
+  }
+
+  /// Storage for the content to go on in: that of a piece already compressed, or a new one
+  /// with room for a piece and what an element adds past it.
+  std::string Spare() {
+    if (spare_.empty()) return std::string(kPiece + kPieceSlack, '\0');
+    std::string storage = std::move(spare_.back());
+    spare_.pop_back();
+    return storage;
+  }
+
+ private:
+  struct Piece {
+    std::string in, out;  // out holds outSize compressed bytes; the rest is room
+    std::size_t outSize = 0;
+    uLong sum = 0;
+    std::thread worker;
+  };
+
+  static void Compress(Piece& p, bool last) {
+    z_stream z{};
+    // Raw deflate; the header and checksum are written once around the joined pieces.
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
+      // A buffer of a piece already written is reused as it is: no filling, no new pages.
+      const std::size_t bound = deflateBound(&z, p.in.size()) + 16;
+      if (p.out.size() < bound) p.out.resize(bound);
+      z.next_in = reinterpret_cast<Bytef*>(p.in.data());
+      z.avail_in = static_cast<uInt>(p.in.size());
+      z.next_out = reinterpret_cast<Bytef*>(p.out.data());
+      z.avail_out = static_cast<uInt>(p.out.size());
+      deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+      p.outSize = p.out.size() - z.avail_out;
+      deflateEnd(&z);
+    }
+    p.sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(p.in.data()),
+                    static_cast<uInt>(p.in.size()));
+  }
+
+  void Submit(std::string in, bool last) {
+    if (pieces_.size() >= inFlight_) Emit();
+    Piece& p = pieces_.emplace_back();
+    p.in = std::move(in);
+    if (!spareOut_.empty()) p.out = std::move(spareOut_.back()), spareOut_.pop_back();
+    p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
+  }
+
+  void Emit() {
+    Piece& p = pieces_.front();
+    p.worker.join();
+    if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
+    Write(std::string_view(p.out.data(), p.outSize));
+    sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.in.size()));
+    p.in.resize(p.in.capacity());  // all of it storage again, without filling
+    spare_.push_back(std::move(p.in));
+    spareOut_.push_back(std::move(p.out));
+    pieces_.pop_front();
+  }
+
+  bool Write(std::string_view bytes) {
+    ok_ = ok_ && write_(bytes);
+    return ok_;
+  }
+
+  std::function<bool(std::string_view)> write_;
+  std::size_t inFlight_;
+  std::deque<Piece> pieces_;
+  std::vector<std::string> spare_;  // buffers of compressed pieces, for the content to go on in
+  std::vector<std::string> spareOut_;  // buffers of pieces written, for the next compressed ones
+  uLong sum_ = adler32(0, nullptr, 0);
+  bool started_ = false;
+  bool ok_ = true;
+};
+
 /// The page's content stream, written here rather than through libharu's page calls: those
 /// format every number through a general routine and stroke each line on its own, which made
 /// the PDF writer many times slower than every other output.
 class ContentStream {
  public:
-  std::string& Bytes() { return bytes_; }
+  // A small page's content stays small; a large one grows to a piece and then moves on in
+  // the storage of pieces already compressed.
+  ContentStream() : storage_(PieceDeflater::kPieceSlack, '\0') {}
+
+  /// Room for n more bytes; Advance() with the end of what was written there.
+  char* Room(std::size_t n) {
+    if (used_ + n > storage_.size()) storage_.resize(std::max(2 * storage_.size(), used_ + n));
+    return storage_.data() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data()); }
+  void Append(std::string_view text) {
+    std::memcpy(Room(text.size()), text.data(), text.size());
+    used_ += text.size();
+  }
+  void Append(char c) { *Room(1) = c, ++used_; }
+
+  std::size_t Size() const { return used_; }
+  std::string_view View() const { return {storage_.data(), used_}; }
+  void Clear() { used_ = 0; }
+  /// The first n bytes as a string of their own (the storage itself); the content goes on in
+  /// next with the bytes past them.
+  std::string TakeFront(std::size_t n, std::string next) {
+    if (next.size() < used_ - n + PieceDeflater::kPieceSlack) next.resize(used_ - n + PieceDeflater::kPieceSlack);
+    std::memcpy(next.data(), storage_.data() + n, used_ - n);
+    std::string front = std::move(storage_);
+    front.resize(n);
+    storage_ = std::move(next);
+    used_ -= n;
+    return front;
+  }
 
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
   void Number(double v) {
     v = std::clamp(v, -32767.0, 32767.0);
     long long n = std::llround(v * 1000);
     char digits[24];
-    char* end = digits + sizeof digits;
+    char* const end = digits + sizeof digits;
     char* p = end;
+    *--p = ' ';
     const bool negative = n < 0;
     if (negative) n = -n;
     int fraction = static_cast<int>(n % 1000);
@@ -69,15 +211,18 @@ class ContentStream {
       *--p = '.';
     }
     do *--p = static_cast<char>('0' + n % 10), n /= 10; while (n != 0);
-    if (negative && (p[0] != '0' || p + 1 != end)) *--p = '-';
-    bytes_.append(p, end);
-    bytes_ += ' ';
+    if (negative && (p[0] != '0' || p + 1 != end - 1)) *--p = '-';
+    Append(std::string_view(p, static_cast<std::size_t>(end - p)));
   }
   void Point(double x, double y) { Number(x), Number(y); }
-  void Op(std::string_view op) { bytes_.append(op); bytes_ += '\n'; }
+  void Op(std::string_view op) {
+    Append(op);
+    Append('\n');
+  }
 
  private:
-  std::string bytes_;
+  std::string storage_;  // the content in its first used_ bytes; the rest is room
+  std::size_t used_ = 0;
 };
 
 /// Bezier control points of an arc of at most 90 degrees, angles counterclockwise in radians.
@@ -91,45 +236,41 @@ BezierArc ArcPiece(double cx, double cy, double r, double a, double b) {
           cx + r * cb, cy + r * sb};
 }
 
-/// zlib stream of bytes, compressed in pieces on the machine's cores and joined as one stream:
-/// every piece but the last ends on a byte boundary (a sync flush), the checksums are combined.
-std::string Deflate(const std::string& in) {
-  constexpr std::size_t kPiece = 1 << 20;
-  const std::size_t pieces = std::max<std::size_t>(1, (in.size() + kPiece - 1) / kPiece);
-  std::vector<std::string> out(pieces);
-  std::vector<uLong> sums(pieces);
-  const auto work = [&](std::size_t first, std::size_t step) {
-    for (std::size_t i = first; i < pieces; i += step) {
-      const std::size_t from = i * kPiece, size = std::min(kPiece, in.size() - std::min(in.size(), from));
-      z_stream z{};
-      // Raw deflate; the header and checksum are written once around the joined pieces.
-      if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) continue;
-      out[i].resize(deflateBound(&z, size) + 16);
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data() + from));
-      z.avail_in = static_cast<uInt>(size);
-      z.next_out = reinterpret_cast<Bytef*>(out[i].data());
-      z.avail_out = static_cast<uInt>(out[i].size());
-      deflate(&z, i + 1 == pieces ? Z_FINISH : Z_SYNC_FLUSH);
-      out[i].resize(out[i].size() - z.avail_out);
-      deflateEnd(&z);
-      sums[i] = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(in.data() + from),
-                        static_cast<uInt>(size));
-    }
-  };
-  const std::size_t threads = std::min<std::size_t>(pieces, std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> helpers;
-  for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work, t, threads);
-  work(0, threads);
-  for (std::thread& h : helpers) h.join();
-  std::string joined = "\x78\x01";  // zlib header: deflate, 32K window, fastest level
-  uLong sum = adler32(0, nullptr, 0);
-  for (std::size_t i = 0; i < pieces; ++i) {
-    joined += out[i];
-    const std::size_t from = i * kPiece, size = std::min(kPiece, in.size() - std::min(in.size(), from));
-    sum = adler32_combine(sum, sums[i], static_cast<z_off_t>(size));
+/// What the content written so far leaves for the next element: the dash pattern and width in
+/// force and the open path with its end, which a line from that end continues.
+struct PenState {
+  int dash = 0;
+  bool thick = false;
+  bool pathOpen = false;
+  Point2 last{};
+  /// Equal when the next element writes the same content after either (an end no path
+  /// continues does not count).
+  bool operator==(const PenState& o) const {
+    return dash == o.dash && thick == o.thick && pathOpen == o.pathOpen &&
+           (!pathOpen || (last.x == o.last.x && last.y == o.last.y));
   }
-  for (int shift = 24; shift >= 0; shift -= 8) joined += static_cast<char>((sum >> shift) & 0xFF);
-  return joined;
+};
+
+/// The content of a stretch of elements made on its own from the page's first state, with
+/// where each element's content ends, the states its first elements leave (where the state
+/// the stretch really begins in is met again, almost always after the first element) and
+/// the state at its end.
+struct Stretch {
+  static constexpr std::size_t kStatesKept = 64;
+  std::string content;
+  std::vector<std::size_t> ends;
+  std::vector<PenState> states;  // after each of the first kStatesKept elements
+  PenState end;
+  std::size_t firstText = std::string::npos;  // the first element that wrote a text
+};
+
+/// The element drawn from index and the last record it takes (a curve's or hatching's chain).
+std::int32_t ElementEnd(const Drawing& doc, std::int32_t index) {
+  switch (doc.Header(index).Type()) {
+    case kEntityCurve: return doc.ChainEnd(index);
+    case kEntityHatching: return HatchChainEnd(doc, index);
+    default: return index;
+  }
 }
 
 class PdfPage {
@@ -137,6 +278,51 @@ class PdfPage {
   PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font)
       : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
         scale_(PdfScaleFor(record_.paper)) {}
+  /// A page that only makes content, away from libharu: texts take fontName.
+  PdfPage(const Drawing& doc, const char* fontName) : PdfPage(doc, nullptr, nullptr) { fontName_ = fontName; }
+
+  PenState State() const { return {dashMemory_, thickMemory_, pathOpen_, last_}; }
+  void SetState(const PenState& s) {
+    dashMemory_ = s.dash, thickMemory_ = s.thick, pathOpen_ = s.pathOpen, last_ = s.last;
+  }
+  bool DrewText() const { return drewText_; }
+  ContentStream& Content() { return out_; }
+  /// The name libharu gives the font on the page (registering it there); null on failure.
+  const char* FontName() {
+    if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
+    return fontName_;
+  }
+  /// The font's name when a text has asked for it, else null.
+  const char* KnownFontName() const { return fontName_; }
+
+  /// Takes over a stretch of elements made on their own (elements[first] its first): while the
+  /// state here differs from the one the stretch began with, its elements are made again here,
+  /// until the states meet; from there its content is the same and is taken as it is.
+  void Join(const Stretch& s, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
+    std::size_t made = 0;
+    if (!(State() == PenState{})) {
+      while (made < s.ends.size()) {
+        int i = elements[first + made];
+        Element(files, i);
+        Spill();
+        ++made;
+        // Past the states kept the whole stretch is made here.
+        if (made <= s.states.size() && State() == s.states[made - 1]) break;
+      }
+    }
+    std::string_view rest = std::string_view(s.content).substr(made == 0 ? 0 : s.ends[made - 1]);
+    if (rest.empty()) return;
+    // A text taken over names the font as a text made here would.
+    if (s.firstText != std::string::npos && s.firstText >= made) FontName();
+    // In steps that fill the content just past a piece, so that handing it on copies little.
+    while (!rest.empty()) {
+      const std::size_t step = std::min(rest.size(), PieceDeflater::kPiece + 1 - std::min(out_.Size(), PieceDeflater::kPiece));
+      out_.Append(rest.substr(0, step));
+      rest.remove_prefix(step);
+      Spill();
+    }
+    SetState(s.end);
+  }
 
   Point2 Map(double x, double y) const { return PdfMapPoint(record_, scale_, x, y); }
   double MapLength(double r) const { return r * record_.drawingScale / scale_; }
@@ -195,14 +381,13 @@ class PdfPage {
     const Point2 at = Map(x, y);
     // Font sizes up to libharu's 600 points; nothing readable is lost outside that.
     if (wide.empty() || !(h > 0) || h > HPDF_MAX_FONTSIZE || !std::isfinite(at.x + at.y + angle)) return;
-    if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
-    if (!fontName_) return;
+    if (!FontName()) return;
+    drewText_ = true;
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
-    std::string& bytes = out_.Bytes();
-    bytes += "BT\n/";
-    bytes += fontName_;
-    bytes += ' ';
+    out_.Append("BT\n/");
+    out_.Append(fontName_);
+    out_.Append(' ');
     out_.Number(h);
     out_.Op("Tf");
     out_.Point(c, s);
@@ -211,28 +396,32 @@ class PdfPage {
     out_.Op("Tm");
     // Shift-JIS bytes as they are: the font's encoding reads them.
     static constexpr char kHex[] = "0123456789ABCDEF";
-    bytes += '<';
-    for (const unsigned char byte : wide) bytes += kHex[byte >> 4], bytes += kHex[byte & 15];
-    bytes += "> Tj\nET\n";
+    char* p = out_.Room(2 * wide.size() + 1);
+    *p++ = '<';
+    for (const unsigned char byte : wide) *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
+    out_.Advance(p);
+    out_.Append("> Tj\nET\n");
   }
 
-  /// Writes the content to the page, compressed here on every core.
+  /// Hands the content written so far to the page's stream, but for its last piece: when
+  /// libharu compresses, as it is; otherwise compressed here on every core.
+  void Spill() {
+    if (out_.Size() <= PieceDeflater::kPiece) return;
+    if (!Compressing()) {
+      written_ = written_ && WriteRaw(out_.View());
+      out_.Clear();
+      return;
+    }
+    Deflater().TakeFullPieces(out_);
+  }
+
+  /// Writes the rest of the content to the page.
   bool Finish() {
     Stroke();
-    auto* attr = static_cast<HPDF_PageAttr>(page_->attr);
-    if (out_.Bytes().empty()) return true;
-    const auto write = [&](const std::string& bytes) {
-      return HPDF_Stream_Write(attr->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
-                               static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
-    };
-    // libharu writes a stream's /Filter from its own filter bits only: the stream goes out as
-    // it is, and the dictionary's write hook names the compression done here.
-    if (attr->contents->write_fn != nullptr) return write(out_.Bytes());  // libharu compresses
-    attr->contents->filter = HPDF_STREAM_FILTER_NONE;
-    attr->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
-      return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
-    };
-    return write(Deflate(out_.Bytes()));
+    if (deflater_) return Deflater().Finish(out_) && written_;
+    if (out_.Size() == 0) return written_;
+    if (!Compressing()) return WriteRaw(out_.View()) && written_;
+    return Deflater().Finish(out_) && written_;
   }
 
   void TitleFrame(const TitleFrameContent& frame) {
@@ -358,13 +547,36 @@ class PdfPage {
     pathOpen_ = true;
   }
 
+  HPDF_PageAttr Attributes() const { return static_cast<HPDF_PageAttr>(page_->attr); }
+  bool WriteRaw(std::string_view bytes) {
+    return HPDF_Stream_Write(Attributes()->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
+                             static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
+  }
+  /// Whether the content is compressed here: libharu writes a stream's /Filter from its own
+  /// filter bits only, so the stream goes out as it is and the dictionary's write hook names
+  /// the compression done here. A stream libharu already hooks is left to libharu.
+  bool Compressing() const { return deflater_ || Attributes()->contents->write_fn == nullptr; }
+  PieceDeflater& Deflater() {
+    if (!deflater_) {
+      Attributes()->contents->filter = HPDF_STREAM_FILTER_NONE;
+      Attributes()->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
+        return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
+      };
+      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); });
+    }
+    return *deflater_;
+  }
+
   const Drawing& doc_;
   HPDF_Page page_;
   HPDF_Font font_;
   const PageRecord& record_;
   double scale_;
   ContentStream out_;
+  std::unique_ptr<PieceDeflater> deflater_;
+  bool written_ = true;
   const char* fontName_ = nullptr;
+  bool drewText_ = false;
   Point2 last_{};
   bool pathOpen_ = false;
   int dashMemory_ = 0;
@@ -374,6 +586,127 @@ class PdfPage {
 struct DocFree {
   void operator()(HPDF_Doc d) const { HPDF_Free(d); }
 };
+using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
+
+/// The elements drawn, by the record each is drawn from: every used and shown page in page
+/// order, each page's elements in array order; a chain's further records belong to its first.
+std::vector<std::int32_t> DrawnElements(const Drawing& doc) {
+  std::vector<std::vector<std::int32_t>> byPage(kPageCount);
+  for (std::int32_t i = 0; i < doc.Count(); ++i) {
+    const int p = doc.Header(i).Page();
+    if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[static_cast<std::size_t>(p)].push_back(i);
+  }
+  std::vector<std::int32_t> elements;
+  for (const std::vector<std::int32_t>& indices : byPage) {
+    for (std::size_t k = 0; k < indices.size(); ++k) {
+      elements.push_back(indices[k]);
+      const std::int32_t end = ElementEnd(doc, indices[k]);
+      while (k + 1 < indices.size() && indices[k + 1] <= end) ++k;
+    }
+  }
+  return elements;
+}
+
+/// The name libharu gives the first font of a fresh page, asked of a document of its own: the
+/// page's own may be asked only by a text, since asking registers the font there.
+std::string FirstFontName() {
+  std::string error;
+  const PdfDoc scratch(HPDF_New(&OnHpdfError, &error));
+  if (!scratch) return {};
+  HPDF_UseJPEncodings(scratch.get());
+  HPDF_UseJPFonts(scratch.get());
+  HPDF_Font font = HPDF_GetFont(scratch.get(), "MS-Gothic", "90ms-RKSJ-H");
+  HPDF_Page page = HPDF_AddPage(scratch.get());
+  const char* name = font != nullptr && page != nullptr ? HPDF_Page_GetLocalFontName(page, font) : nullptr;
+  return name != nullptr && error.empty() ? name : "";
+}
+
+/// The content of elements[from, to) made from the page's first state.
+Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from,
+                    std::size_t to, const char* fontName) {
+  PdfPage page(doc, fontName);
+  OutputFiles files;
+  Stretch s;
+  s.ends.reserve(to - from);
+  for (std::size_t k = from; k < to; ++k) {
+    int i = elements[k];
+    page.Element(files, i);
+    if (page.DrewText() && s.firstText == std::string::npos) s.firstText = k - from;
+    s.ends.push_back(page.Content().Size());
+    if (s.states.size() < Stretch::kStatesKept) s.states.push_back(page.State());
+  }
+  s.end = page.State();
+  s.content = page.Content().TakeFront(page.Content().Size(), {});
+  s.content.shrink_to_fit();  // it waits its turn to be joined: no room kept with it
+  return s;
+}
+
+/// The page's elements: in stretches made on the machine's cores and joined in order when
+/// there are many (the same content as made one by one), else one by one.
+void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::size_t stretchElements,
+                  std::string& error) {
+  const std::vector<std::int32_t> elements = DrawnElements(doc);
+  const bool stretches = stretchElements > 0 && elements.size() > stretchElements;
+  const std::string font = stretches ? FirstFontName() : std::string();
+  if (font.empty()) {
+    for (std::size_t k = 0; k < elements.size() && error.empty(); ++k) {
+      int i = elements[k];
+      out.Element(files, i);
+      out.Spill();
+    }
+    return;
+  }
+  const std::size_t inFlight = std::max(1u, std::thread::hardware_concurrency());
+  std::deque<std::future<Stretch>> pending;
+  std::size_t next = 0, joined = 0;
+  auto launch = [&] {
+    const std::size_t from = next;
+    next = std::min(elements.size(), next + stretchElements);
+    pending.push_back(std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from,
+                                 next, font.c_str()));
+  };
+  while (pending.size() < inFlight && next < elements.size()) launch();
+  while (!pending.empty()) {
+    const Stretch s = pending.front().get();
+    pending.pop_front();
+    if (next < elements.size() && error.empty()) launch();
+    if (error.empty()) out.Join(s, elements, joined, files);
+    joined += s.ends.size();
+  }
+  if (error.empty() && out.KnownFontName() != nullptr && font != out.KnownFontName())
+    error = "libharu named the font otherwise than expected";
+}
+
+/// The document of the current page; libharu's errors go to error, which must outlive it.
+/// Null (with error set) when the document could not be built.
+PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& error) {
+  PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
+  if (!pdf) {
+    error = "libharu could not create a document";
+    return nullptr;
+  }
+  HPDF_UseJPEncodings(pdf.get());
+  HPDF_UseJPFonts(pdf.get());
+  HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
+  HPDF_Font font = HPDF_GetFont(pdf.get(), "MS-Gothic", "90ms-RKSJ-H");
+  HPDF_Page page = HPDF_AddPage(pdf.get());
+  const PageRecord& record = doc.Page(doc.CurrentPage());
+  const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
+  HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
+  if (!error.empty()) return nullptr;
+  PdfPage out(doc, page, font);
+  OutputFiles files;
+  if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
+  MakeElements(doc, out, files, stretchElements, error);
+  if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
+  return error.empty() ? std::move(pdf) : nullptr;
+}
+
+void ShowPdfFailure(const std::string& path, const std::string& why) {
+  std::string text = kPdfFailedFormat;
+  text.replace(text.find("%s"), 2, path + "\n" + why);
+  ShowWarning(text);
+}
 
 }  // namespace
 
@@ -387,43 +720,11 @@ Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) 
           (y - page.titleBaseY) * page.drawingScale / pdfScale};
 }
 
-PdfResult PdfPageBytes(const Drawing& doc) {
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements) {
   PdfResult result;
   std::string error;
-  std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree> pdf(HPDF_New(&OnHpdfError, &error));
-  if (!pdf) {
-    result.error = "libharu could not create a document";
-    return result;
-  }
-  HPDF_UseJPEncodings(pdf.get());
-  HPDF_UseJPFonts(pdf.get());
-  HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
-  HPDF_Font font = HPDF_GetFont(pdf.get(), "MS-Gothic", "90ms-RKSJ-H");
-  HPDF_Page page = HPDF_AddPage(pdf.get());
-  const PageRecord& record = doc.Page(doc.CurrentPage());
-  const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
-  HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
-  if (error.empty()) {
-    PdfPage out(doc, page, font);
-    OutputFiles files;
-    if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-    // Every used and shown page in page order, each page's elements in array order.
-    std::vector<std::vector<int>> byPage(kPageCount);
-    for (int i = 0; i < doc.Count(); ++i) {
-      const int p = doc.Header(i).Page();
-      if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[p].push_back(i);
-    }
-    for (const std::vector<int>& indices : byPage) {
-      for (std::size_t k = 0; k < indices.size() && error.empty(); ++k) {
-        int i = indices[k];
-        out.Element(files, i);
-        // A chain's continuation records belong to the element drawn from its first one.
-        while (k + 1 < indices.size() && indices[k + 1] <= i) ++k;
-      }
-    }
-    if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
-  }
-  if (error.empty() && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
+  const PdfDoc pdf = BuildPdf(doc, stretchElements, error);
+  if (pdf && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
     std::string bytes(HPDF_GetStreamSize(pdf.get()), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
     // Reading the whole stream ends on its end, which libharu may report: only the size counts.
@@ -435,22 +736,35 @@ PdfResult PdfPageBytes(const Drawing& doc) {
   return result;
 }
 
+bool PdfTargetWritable(const std::string& path) {
+  const AtomicSaveResult checked = CheckReplaceable(path);
+  if (!checked) ShowPdfFailure(path, checked.error);
+  return checked.ok;
+}
+
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
+  if (!PdfTargetWritable(path)) return false;
   TheUi().SetBusyCursor(true);
-  PdfResult pdf = PdfPageBytes(doc);
-  std::string why = pdf.error;
+  std::string why;
   bool written = false;
-  if (pdf.bytes) {
-    const AtomicSaveResult saved = WriteFileAtomically(path, *pdf.bytes);
-    written = saved.ok;
-    if (!written) why = saved.error;
+  {
+    std::string error;
+    const PdfDoc pdf = BuildPdf(doc, kPdfStretchElements, error);
+    AtomicFileWriter file;
+    AtomicSaveResult saved;
+    if (pdf) saved = file.Open(path);
+    // libharu writes the file itself, by name: straight into the save's temporary file.
+    if (pdf && saved && HPDF_SaveToFile(pdf.get(), file.TempPath().c_str()) != HPDF_OK) {
+      file.Abandon();
+      if (error.empty()) error = "libharu could not save the file";
+    } else if (pdf && saved) {
+      saved = file.Commit();
+    }
+    written = pdf && saved && error.empty();
+    why = !error.empty() ? error : saved.error;
   }
   TheUi().SetBusyCursor(false);
-  if (!written) {
-    std::string text = kPdfFailedFormat;
-    text.replace(text.find("%s"), 2, path + "\n" + why);
-    ShowWarning(text);
-  }
+  if (!written) ShowPdfFailure(path, why);
   return written;
 }
 

@@ -26,12 +26,22 @@ struct PdfResult {
   std::string error;                 // libharu's error code and detail otherwise
 };
 
-/// The PDF of the window's current page.
-PdfResult PdfPageBytes(const Drawing& doc);
+/// Elements whose content one thread makes at a time when a page has more than that; the
+/// stretches are made on the machine's cores and joined into the same content as one thread
+/// makes.
+inline constexpr std::size_t kPdfStretchElements = 16384;
 
-/// ExportDrawingPdf: writes the PDF to path through a temporary file and rename. False, after
-/// a message naming the reason, when libharu failed or the file could not be written (an
-/// existing file is then left as it was).
+/// The PDF of the window's current page; stretchElements 0 makes every element on this thread.
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements = kPdfStretchElements);
+
+/// Whether the PDF may be written to path (the atomic save's CheckReplaceable); otherwise the
+/// failure message names the reason, and the caller asks and writes nothing.
+bool PdfTargetWritable(const std::string& path);
+
+/// ExportDrawingPdf: writes the PDF to path through a temporary file and rename; the page's
+/// content is compressed and handed on in pieces while it is made. False, after a message
+/// naming the reason, when the file may not be written, libharu failed or the file could not
+/// be written (an existing file is then left as it was).
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path);
 
 inline constexpr const char* kPdfFailedFormat = "PDFファイルを作成できませんでした\n%s";

@@ -36,10 +36,6 @@ std::string Fix(double v, int decimals) { return FormatFixed(v, decimals); }
 
 /// The longest text of a 32-bit integer.
 constexpr std::size_t kIntChars = 11;
-/// The output starts with this much room, or this much per element when that is more (a plot
-/// of lines, circles, arcs, dimensions and notes takes some 150-200 bytes per element).
-constexpr std::size_t kInitialRoom = 1 << 20;
-constexpr std::size_t kRoomPerElement = 256;
 
 template <class... D>
 bool Finite(D... values) {
@@ -69,39 +65,36 @@ PlotArea PlotAreaFor(int paper, int orientation) {
   return a;
 }
 
-PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def)
+PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def, ChunkedOutput& out)
     : doc_(doc),
       def_(def),
       language_(ThePlotterGlobals().language),
       gdu_(ThePlotterGlobals().gdu),
       page_(doc.Page(doc.CurrentPage())),
-      area_(PlotAreaFor(page_.paper, page_.orientation)) {
-  // Room for a usual plot from the start: growing a large buffer by doubling touches and
-  // copies several times its size.
-  out_.resize(std::max(kInitialRoom, static_cast<std::size_t>(doc.Count()) * kRoomPerElement));
-}
+      out_(out),
+      area_(PlotAreaFor(page_.paper, page_.orientation)) {}
 
-void PlotWriter::Grow(std::size_t n) { out_.resize(std::max({out_.size() * 2, used_ + n, kInitialRoom})); }
+PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def) : PlotWriter(doc, def, ownOutput_) {}
 
 void PlotWriter::Write(std::string_view text) {
-  char* p = Room(2 * text.size());
-  char* const start = p;
+  char* p = out_.Room(2 * text.size());
   for (const char c : text) {
     if (c == '\n') *p++ = '\r';
     *p++ = c;
   }
-  used_ += static_cast<std::size_t>(p - start);
+  out_.Advance(p);
+  out_.Boundary();
 }
 
 void PlotWriter::AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b) {
-  char* p = Room(a.size() + b.size() + 2 * kIntChars + 1);
-  char* const start = p;
+  char* p = out_.Room(a.size() + b.size() + 2 * kIntChars + 1);
   for (const char c : a) *p++ = c;
   p = std::to_chars(p, p + kIntChars, x).ptr;
   *p++ = ',';
   p = std::to_chars(p, p + kIntChars, y).ptr;
   for (const char c : b) *p++ = c;
-  used_ += static_cast<std::size_t>(p - start);
+  out_.Advance(p);
+  out_.Boundary();
 }
 
 void PlotWriter::SelectPen(int pen) {
@@ -483,12 +476,12 @@ std::string WithPath(const char* format, const std::string& path) {
 
 }  // namespace
 
-std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, const PlotOptions& options) {
+bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const PlotOptions& options) {
   const std::string path = DefinitionPath(options);
   const FileReadResult file = ReadFileBytes(path, kMaxDefinitionBytes + 1);
   if (file.status == FileReadResult::Status::Missing || file.status == FileReadResult::Status::Error) {
     ShowWarning(WithPath(kDefinitionMissingFormat, path));
-    return std::nullopt;
+    return false;
   }
   const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
   PlotterDefinition def;
@@ -496,17 +489,17 @@ std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, cons
   else def.damaged = true;
   if (def.damaged) {
     ShowWarning(WithPath(kDefinitionDamagedFormat, path));
-    return std::nullopt;
+    return false;
   }
   PlotterGlobals& globals = ThePlotterGlobals();
   if (def.language) globals.language = *def.language;
   if (def.gdu) globals.gdu = *def.gdu;
   if (hpglOnly && globals.language != kHpGl) {
     TheUi().MessageBox(kNotHpglText, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
-    return std::nullopt;
+    return false;
   }
 
-  PlotWriter w(doc, def);
+  PlotWriter w(doc, def, out);
   w.Write("ES" + FormatFixed(Settings.StrSpace, 2) + ";\n");
   w.Write(def.initBlock);
   const PageRecord& page = doc.Page(doc.CurrentPage());
@@ -514,20 +507,31 @@ std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, cons
 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
+  // Everything but symbols (their records' pens) and dimension texts (their own pen when the
+  // setting asks) draws in the element's pen, so each pass visits, in store order, only the
+  // elements of its pen and those that may draw in any.
+  std::vector<std::vector<int>> passElements(kPlotPassCount);
+  for (int i = 0; i < doc.Count(); ++i) {
+    if (!IsOutputElement(doc, i, options.filter)) continue;
+    const EntityHeader& h = doc.Header(i);
+    const bool ownPenOnly = h.Type() != kEntitySymbol &&
+                            !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
+    if (!ownPenOnly) {
+      for (std::vector<int>& elements : passElements) elements.push_back(i);
+    } else if (const int pen = h.Pen() + 1; pen >= 0 && pen < kPlotPassCount) {
+      passElements[static_cast<std::size_t>(pen)].push_back(i);
+    }
+  }
   for (int pass = 0; pass < kPlotPassCount; ++pass) {
     w.SetPassPen(pass);
     if (frame) w.TitleFrame(*frame);
-    for (int i = 0; i < doc.Count(); ++i) {
-      if (!IsOutputElement(doc, i, options.filter)) continue;
+    const std::vector<int>& elements = passElements[static_cast<std::size_t>(pass)];
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      int i = elements[k];
       const EntityHeader& h = doc.Header(i);
       const EntityGeometry& g = doc.Geometry(i);
       const int pen = h.Pen() + 1, lt = h.LineType();
       const bool construction = lt == kLineConstruction;
-      // Everything but symbols (their records' pens) and dimension texts (their own pen when
-      // the setting asks) draws in the element's pen: other passes would write nothing.
-      const bool ownPenOnly = h.Type() != kEntitySymbol &&
-                              !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
-      if (ownPenOnly && pen != pass) continue;
       switch (h.Type()) {
         case kEntityLine:
           if (!construction) w.Line(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3));
@@ -552,16 +556,31 @@ std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, cons
           if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37)) w.Annotation(i);
           break;
       }
+      // A curve's or hatching's further records were drawn with its first one.
+      while (k + 1 < elements.size() && elements[k + 1] <= i) ++k;
     }
   }
   w.WriteExit();
-  return w.TakeOutput();
+  return true;
+}
+
+std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, const PlotOptions& options) {
+  ChunkedOutput out;
+  if (!WritePlotPage(out, doc, hpglOnly, options)) return std::nullopt;
+  return out.Take();
 }
 
 bool PlotPage(const Drawing& doc, const std::string& path, bool hpglOnly, const PlotOptions& options) {
-  const auto bytes = PlotPageBytes(doc, hpglOnly, options);
-  if (!bytes) return false;
-  if (!WriteFileAtomically(path, *bytes)) {
+  if (!WarnUnlessReplaceable(path, kPlotFileNotCreatedText)) return false;
+  // The plot goes to the file as it is made; a refused definition leaves no file behind.
+  AtomicFileWriter file;
+  if (!file.Open(path)) {
+    ShowWarning(kPlotFileNotCreatedText);
+    return false;
+  }
+  ChunkedOutput out(file);
+  if (!WritePlotPage(out, doc, hpglOnly, options)) return false;
+  if (!out.Finish() || !file.Commit()) {
     ShowWarning(kPlotFileNotCreatedText);
     return false;
   }

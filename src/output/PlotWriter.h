@@ -15,6 +15,7 @@
 #include "document/PlaneGeometry.h"
 #include "output/OutputShapes.h"
 #include "output/PlotterDefinition.h"
+#include "platform/ChunkedOutput.h"
 
 namespace orvel {
 
@@ -42,16 +43,13 @@ PlotArea PlotAreaFor(int paper, int orientation);
 class PlotWriter {
  public:
   /// Resets the state for a page of doc (OpenPlotterDefinition's first step) and takes the
-  /// language and unit from the globals.
+  /// language and unit from the globals; the plot goes into out.
+  PlotWriter(const Drawing& doc, const PlotterDefinition& def, ChunkedOutput& out);
+  /// The same with an output of its own (kept whole).
   PlotWriter(const Drawing& doc, const PlotterDefinition& def);
+  PlotWriter(const PlotWriter&) = delete;
+  PlotWriter& operator=(const PlotWriter&) = delete;
 
-  std::string_view Output() const { return {out_.data(), used_}; }
-  /// The plot bytes, handed over without a copy; the writer is empty afterwards.
-  std::string TakeOutput() {
-    out_.resize(used_);
-    used_ = 0;
-    return std::move(out_);
-  }
   /// Appends text as a text-mode stream stores it: each line feed becomes CR LF.
   void Write(std::string_view text);
 
@@ -102,12 +100,6 @@ class PlotWriter {
  private:
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
-  /// Room for n more bytes at the end of the output, which grows by doubling.
-  char* Room(std::size_t n) {
-    if (used_ + n > out_.size()) Grow(n);
-    return out_.data() + used_;
-  }
-  void Grow(std::size_t n);
   /// "<a>x,y<b>" with x, y in plotter units, straight into the output.
   void AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b);
 
@@ -116,9 +108,8 @@ class PlotWriter {
   PlotterLanguage language_;
   double gdu_;
   const PageRecord& page_;
-  // The plot is written into out_'s first used_ bytes; the rest is room to grow into.
-  std::string out_;
-  std::size_t used_ = 0;
+  ChunkedOutput ownOutput_;
+  ChunkedOutput& out_;
   // Where the pen stands (LastPlotPoint). A label leaves it at the label's end, which the
   // writer does not compute: NaN then, so the next element's start differs and gets its
   // pen-up move.
@@ -138,13 +129,18 @@ struct PlotOptions {
   std::string definitionPath;
 };
 
+/// Writes the plot of the current page into out: the "ES" line, the "#INIT" and paper blocks,
+/// the seventeen pen passes and the "#EXIT" block. false after the message when the definition
+/// file is missing or damaged, or is not HP-GL while hpglOnly is set.
+bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const PlotOptions& options);
 /// The plot of the current page as bytes: the "ES" line, the "#INIT" and paper blocks, the
 /// seventeen pen passes and the "#EXIT" block. nullopt after the message when the definition
 /// file is missing or damaged, or is not HP-GL while hpglOnly is set.
 std::optional<std::string> PlotPageBytes(const Drawing& doc, bool hpglOnly, const PlotOptions& options);
 
-/// Writes the plot of the current page to path (through a temporary file and rename, so a
-/// failed plot never leaves a half-written file). True when the file was written completely.
+/// Writes the plot of the current page to path (into a temporary file as it is made, then
+/// renamed, so a failed plot never leaves a half-written file); a file the user may not write
+/// is refused before the plot is made. True when the file was written completely.
 bool PlotPage(const Drawing& doc, const std::string& path, bool hpglOnly, const PlotOptions& options);
 
 /// Warning texts of the plot.

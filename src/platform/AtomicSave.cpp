@@ -25,6 +25,8 @@ constexpr int kMaxLinkDepth = 40;
 constexpr std::size_t kMaxNameInTemp = 200;
 constexpr int kTempNameAttempts = 64;
 constexpr int kRandomChars = 8;
+// Bytes written between two starts of their writing to disk.
+constexpr std::uint64_t kWritebackStep = 1u << 20;
 
 AtomicSaveResult Failed(const fs::path& path, int err) {
   return {false, path.string() + ": " + std::strerror(err)};
@@ -129,60 +131,153 @@ int SyncFolder(const fs::path& folder) {
   return err;
 }
 
+// Whether the user may write the existing file st describes at target: the system's answer for
+// this user, and at least one write bit, which a privileged process's answer does not look at.
+int ReplaceRefusal(const fs::path& target, const struct stat& st) {
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return errno;
+  if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+  return 0;
+}
+
+// The folder a new file or a replacement is renamed into must take it.
+int FolderRefusal(const fs::path& folder) {
+  const char* name = folder.empty() ? "." : folder.c_str();
+  return ::faccessat(AT_FDCWD, name, W_OK | X_OK, AT_EACCESS) != 0 ? errno : 0;
+}
+
 }  // namespace
 
-AtomicSaveResult WriteFileAtomically(const fs::path& given, std::span<const std::uint8_t> bytes) {
+AtomicSaveResult CheckReplaceable(const fs::path& given) {
   int err = 0;
   const std::optional<fs::path> found = FinalTarget(given, err);
   if (!found) return Failed(given, err);
-  const fs::path& target = *found;
+  struct stat st {};
+  if (::stat(found->c_str(), &st) != 0) {
+    if (errno != ENOENT) return Failed(given, errno);
+  } else if (!S_ISREG(st.st_mode)) {
+    return Failed(given, "not a regular file");
+  } else if (const int why = ReplaceRefusal(*found, st); why != 0) {
+    return Failed(given, why);
+  }
+  if (const int why = FolderRefusal(found->parent_path()); why != 0) return Failed(given, why);
+  return {true, {}};
+}
+
+AtomicSaveResult AtomicFileWriter::Open(const fs::path& given) {
+  Abandon();
+  given_ = given;
+  int err = 0;
+  const std::optional<fs::path> found = FinalTarget(given, err);
+  if (!found) return Failed(given, err);
+  target_ = *found;
   struct stat old {};
-  const bool exists = ::stat(target.c_str(), &old) == 0;
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
   if (!exists && errno != ENOENT) return Failed(given, errno);
   if (exists && !S_ISREG(old.st_mode)) return Failed(given, "not a regular file");
+  if (exists)
+    if (const int why = ReplaceRefusal(target_, old); why != 0) return Failed(given, why);
 
-  const fs::path folder = target.parent_path();
-  const std::string prefix = TempPrefix(target);
+  const fs::path folder = target_.parent_path();
+  const std::string prefix = TempPrefix(target_);
   RemoveDeadTemps(folder, prefix);
 
   // A new file is created with 0666 so that the kernel applies the umask (and the folder's
   // default ACL) exactly as for any new file; a replacement starts private until it has the
   // old file's owner and mode.
   const std::string stem = prefix + std::to_string(::getpid()) + "-";
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < kTempNameAttempts && fd < 0; ++attempt) {
-    temp = folder / (stem + RandomChars());
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                exists ? 0600 : 0666);
-    if (fd < 0 && errno != EEXIST) return Failed(given, errno);
+  for (int attempt = 0; attempt < kTempNameAttempts && fd_ < 0; ++attempt) {
+    temp_ = folder / (stem + RandomChars());
+    fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
+                 exists ? 0600 : 0666);
+    if (fd_ < 0 && errno != EEXIST) return Failed(given, errno);
   }
-  if (fd < 0) return Failed(given, EEXIST);
-
-  auto abandon = [&](int why) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return Failed(given, why);
-  };
+  if (fd_ < 0) return Failed(given, EEXIST);
+  error_ = 0;
+  written_ = flushing_ = 0;
   if (exists) {
     // Owner first: a change of owner clears the set-id bits the mode then restores. Only a
     // privileged process may give the file away; anyone may keep a group they belong to.
-    if (::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-    if (::fchmod(fd, old.st_mode & 07777) != 0) return abandon(errno);
+    if (::fchown(fd_, old.st_uid, old.st_gid) != 0) (void)::fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    if (::fchmod(fd_, old.st_mode & 07777) != 0) {
+      const int why = errno;
+      Abandon();
+      return Failed(given, why);
+    }
   }
-  if (!WriteAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
+  return {true, {}};
+}
+
+bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0 || error_ != 0) return false;
+  if (!WriteAll(fd_, bytes)) {
+    error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
+  written_ += bytes.size();
+  // The disk writing of what is written so far starts now, while the caller makes the rest.
+  if (written_ - flushing_ >= kWritebackStep) {
+    (void)::sync_file_range(fd_, static_cast<off_t>(flushing_), static_cast<off_t>(written_ - flushing_),
+                            SYNC_FILE_RANGE_WRITE);
+    flushing_ = written_;
+  }
+  return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes) {
+  return Write(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
+  if (fd_ < 0 || error_ != 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error_ = n < 0 ? errno : EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+    offset += static_cast<std::uint64_t>(n);
+  }
+  return true;
+}
+
+void AtomicFileWriter::Abandon() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+  fd_ = -1;
+}
+
+AtomicSaveResult AtomicFileWriter::Commit() {
+  if (fd_ < 0) return Failed(given_, EBADF);
+  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (error_ != 0) {
+    const int why = error_;
+    Abandon();
+    return Failed(given_, why);
+  }
+  const int fd = fd_;
+  fd_ = -1;
   if (::close(fd) != 0) {
     const int why = errno;
-    ::unlink(temp.c_str());
-    return Failed(given, why);
+    ::unlink(temp_.c_str());
+    return Failed(given_, why);
   }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int why = errno;
-    ::unlink(temp.c_str());
-    return Failed(given, why);
+    ::unlink(temp_.c_str());
+    return Failed(given_, why);
   }
-  if (const int why = SyncFolder(folder); why != 0) return Failed(given, why);
+  if (const int why = SyncFolder(target_.parent_path()); why != 0) return Failed(given_, why);
   return {true, {}};
+}
+
+AtomicSaveResult WriteFileAtomically(const fs::path& given, std::span<const std::uint8_t> bytes) {
+  AtomicFileWriter file;
+  if (AtomicSaveResult opened = file.Open(given); !opened) return opened;
+  file.Write(bytes);
+  return file.Commit();
 }
 
 AtomicSaveResult WriteFileAtomically(const fs::path& path, std::string_view bytes) {

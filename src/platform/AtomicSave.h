@@ -4,6 +4,15 @@
 // over the target; the folder is then flushed too, so a file reported saved survives a power
 // loss. A save killed at any moment leaves the old file or the whole new one, never a mix.
 //
+// A writer whose output is large streams it: AtomicFileWriter takes the bytes in pieces, so
+// the whole file never has to be held in memory, and starts the disk writing of each large
+// piece at once, so that the last flush waits only for the tail.
+//
+// A file the user may not write (no write permission, read-only in every class, or on a
+// read-only file system) is refused before anything is written, as cp would refuse it; the
+// test is made on the file's permission bits too, so that it holds for a process that may
+// write anything (root) as the user meets it.
+//
 // Temporary files are named ".<file name>.orvel-tmp-<process id>-<random>" beside the file
 // that is written. Every failure removes its own; one left by a killed save is removed by the
 // next save of the same file once the process named in it no longer runs.
@@ -27,6 +36,12 @@ struct AtomicSaveResult {
   explicit operator bool() const { return ok; }
 };
 
+/// Whether path may be replaced: ok for a missing file in a folder the user may write, and for
+/// an existing regular file the user may write that has at least one write permission bit.
+/// Otherwise the path and the system's reason ("Permission denied", "Read-only file system",
+/// "not a regular file"). Symbolic links are followed as the save follows them.
+AtomicSaveResult CheckReplaceable(const std::filesystem::path& path);
+
 /// Writes bytes as the whole content of path.
 /// - A symbolic link is written through: the file it finally names gets the bytes (and is
 ///   created when missing); the link stays.
@@ -35,9 +50,46 @@ struct AtomicSaveResult {
 ///   may set them.
 /// - A path that names something other than a regular file (a folder, a FIFO, a device) is
 ///   refused and left alone.
+/// - A path CheckReplaceable refuses is refused and left alone.
 /// On failure the old file is as it was and no temporary file is left.
 AtomicSaveResult WriteFileAtomically(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes);
 AtomicSaveResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+/// The same save taken in pieces: Open, Write as often as needed, Commit. Until Commit has
+/// renamed the temporary file the old file is untouched; a writer destroyed or abandoned
+/// before that removes its temporary file.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter() { Abandon(); }
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  /// Creates the temporary file for path, with the rules of WriteFileAtomically.
+  AtomicSaveResult Open(const std::filesystem::path& path);
+  /// Appends bytes; false once a write has failed (Commit then reports why).
+  bool Write(std::span<const std::uint8_t> bytes);
+  bool Write(std::string_view bytes);
+  /// Writes bytes over what was written at offset (a header completed at the end); false
+  /// once a write has failed.
+  bool WriteAt(std::uint64_t offset, std::string_view bytes);
+  bool IsOpen() const { return fd_ >= 0; }
+  /// The temporary file, for a library that writes a file by name instead of through Write.
+  const std::filesystem::path& TempPath() const { return temp_; }
+  /// Flushes the file to disk, renames it over the target and flushes the folder.
+  AtomicSaveResult Commit();
+  /// Removes the temporary file; the target stays as it was.
+  void Abandon();
+
+ private:
+  std::filesystem::path given_;
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  int fd_ = -1;
+  int error_ = 0;               // errno of the first failed write
+  std::uint64_t written_ = 0;   // bytes written through Write
+  std::uint64_t flushing_ = 0;  // bytes whose writing to disk was started
+};
 
 }  // namespace orvel

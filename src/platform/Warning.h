@@ -14,4 +14,9 @@ inline constexpr const char* kSystemMessageCaption = "オルベル システム 
 /// Beeps, shows text (UTF-8) with the warning icon and OK; returns the box's result (Ok).
 MsgResult ShowWarning(const std::string& text);
 
+/// Whether path may be written (CheckReplaceable of the atomic save). When not, shows
+/// failedText, a line break and the reason (the path and the system's text) as a warning, so
+/// that a save or export is refused before any question or work.
+bool WarnUnlessReplaceable(const std::string& path, const std::string& failedText);
+
 }  // namespace orvel

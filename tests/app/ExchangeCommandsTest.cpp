@@ -3,6 +3,10 @@
 #include "app/ExchangeCommands.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -16,6 +20,7 @@
 #include "document/RunState.h"
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/ExportFile.h"
 #include "exchange/PanelImport.h"
 #include "platform/Settings.h"
 
@@ -320,6 +325,32 @@ TEST_F(ExchangeCommandsTest, DxfWritingAsksForTheFileThenTheOptions) {
     }
   }
   Settings = saved;
+}
+
+// A file the user may not write (mode 0444) is refused as cp refuses it, right after it is
+// chosen: the DXF options are not asked for, nothing is written, the file keeps its bytes.
+TEST_F(ExchangeCommandsTest, AReadOnlyFileIsRefusedBeforeTheOptionsOrAnyWork) {
+  host.NewWindow();
+  DrawingOf(0).AddLine(false, 0, 0, 1, 1);
+  const std::string path = folder.Write("READONLY.DXF", "old");
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  const std::string refusal = std::string(kExportFailedText) + "\n" + path + ": " + std::strerror(EACCES);
+  ui.QueueFile(path);
+  int shown = 0;
+  commands.DxfOutClick([&] {
+    ++shown;
+    return std::optional<DxfOutOptions>(DxfOutOptions{});
+  });
+  EXPECT_EQ(shown, 0);
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{refusal});
+  for (const DialectCase& c : kDialects) {
+    SCOPED_TRACE(c.extension);
+    ui.Clear();
+    ui.QueueFile(path);
+    commands.BmiOutClick(c.dialect);
+    EXPECT_EQ(Texts(ui), std::vector<std::string>{refusal});
+  }
+  EXPECT_EQ(ReadFile(path), "old");
 }
 
 }  // namespace

@@ -11,6 +11,11 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -18,6 +23,7 @@
 #include "app/qt/TOrvelForm.h"
 #include "exchange/qt/TDxfOutOpDlg.h"
 #include "document/RunState.h"
+#include "exchange/ExportFile.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
@@ -137,6 +143,22 @@ TEST(ExchangeQt, DxfWriteWritesTheFileOnlyWithSomethingToWrite) {
   std::ifstream in(drawn, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("LINE\r\n  8\r\n0\r\n"), std::string::npos);
+  // A file the user may not write: refused with the reason before the options dialog shows.
+  ASSERT_EQ(::chmod(drawn.c_str(), 0444), 0);
+  ui.Clear();
+  ui.QueueFile(drawn);
+  bool optionsShown = false;
+  QTimer::singleShot(0, form->DxfOutOpDlg(), [&] {
+    optionsShown = form->DxfOutOpDlg()->isVisible();
+    if (optionsShown) form->DxfOutOpDlg()->findChild<QPushButton*>("BitBtn2")->click();
+  });
+  write->trigger();
+  QApplication::processEvents();
+  EXPECT_FALSE(optionsShown);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, std::string(kExportFailedText) + "\n" + drawn + ": " + std::strerror(EACCES));
+  std::ifstream again(drawn, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()), text);
   form.reset();
 }
 

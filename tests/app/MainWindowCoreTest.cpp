@@ -4,6 +4,10 @@
 #include "app/MainWindowCore.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "FakeShell.h"
 #include "app/ExchangeCommands.h"
@@ -210,6 +214,34 @@ TEST_F(MainWindowCoreTest, SaveAsAnsweredNoOrFailedChangesNothing) {
   core.AcSaveAsExecute();
   EXPECT_EQ(window->caption, caption);
   EXPECT_TRUE(window->modified);
+  EXPECT_EQ(core.History().Entry(0), "");
+}
+
+// A drawing file the user may not write (mode 0444) is refused as cp refuses it, before the
+// overwrite question and before anything is written, whichever save reaches it; the window
+// keeps its name and its modified mark. The fake window's save would write the file even so.
+TEST_F(MainWindowCoreTest, SavingOntoAReadOnlyFileIsRefusedBeforeAnyQuestion) {
+  const std::string readOnly = folder.Write("ro.DG4", "old");
+  ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+  const std::string refusal = std::string("保存に失敗しました！\n") + readOnly + ": " + std::strerror(EACCES);
+  core.FileNewItemClick();
+  auto* window = host.Window(0);
+  const std::string caption = window->caption;
+  window->content = "mine";
+  window->modified = true;
+  ui.QueueFile(readOnly);
+  core.AcSaveAsExecute();
+  ASSERT_EQ(Texts(ui), std::vector<std::string>{refusal});
+  EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Warning);
+  EXPECT_EQ(window->caption, caption);
+  // The drawing opened from that file and saved over it.
+  window->caption = readOnly;
+  window->confirmed = true;
+  core.AcOverWriteExecute();
+  EXPECT_EQ(Texts(ui), (std::vector<std::string>{refusal, refusal}));
+  EXPECT_TRUE(window->modified);
+  std::ifstream in(readOnly);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
   EXPECT_EQ(core.History().Entry(0), "");
 }
 

@@ -3,7 +3,12 @@
 // their refusals, and the saved program (blocks, header comments, undone operations).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fstream>
 #include <numbers>
 
 #include "CutRunFixture.h"
@@ -379,6 +384,24 @@ TEST_F(CutRunTest, UnwritableProgramIsReportedAndTheRunStays) {
   EXPECT_EQ(TheCamRunState().CamMode, kCamCut);
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_NE(ui.messages.back().text.find("ＮＣファイルが作成できません。"), std::string::npos);
+}
+
+// An NC program file the user may not write (mode 0444) is refused as cp refuses it, before
+// the question whether to replace it: the file stays and the run goes on.
+TEST_F(CutRunTest, AReadOnlyProgramIsRefusedBeforeTheQuestionAndTheRunStays) {
+  const std::filesystem::path target = folder / "RO.NC";
+  std::ofstream(target) << "old";
+  ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+  StartRun();
+  const std::size_t before = ui.messages.size();
+  ui.fileAnswers.push_back((folder / "ro.nc").string());
+  StartCommand(*w, kCutEnd);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamCut);
+  ASSERT_EQ(ui.messages.size(), before + 1);
+  EXPECT_EQ(ui.messages.back().text,
+            std::string("ＮＣファイルが作成できません。\n") + target.string() + ": " + std::strerror(EACCES));
+  std::ifstream in(target);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
 }
 
 // Block A's first line % with the O-number switch and the answer 1234 writes % then O1234;

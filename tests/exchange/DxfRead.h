@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -130,11 +132,11 @@ for l in doc.layers:
 if xs: print('extents %.9f %.9f %.9f %.9f' % (min(xs), min(ys), max(xs), max(ys)))
 )";
 
-/// Runs ezdxf on path; GTEST_SKIP()s the calling test when /usr/bin/python3 or ezdxf is missing
-/// (the caller returns when report is null).
-inline std::optional<EzdxfReport> RunEzdxf(const std::string& path) {
-  const std::string command = "/usr/bin/python3 -c \"$ORVEL_EZDXF_SCRIPT\" '" + path + "' 2>&1";
-  ::setenv("ORVEL_EZDXF_SCRIPT", kEzdxfScript, 1);
+/// Runs a script with /usr/bin/python3 on one argument; its output lines, or nullopt when
+/// python3 or ezdxf is missing (the script then prints "missing").
+inline std::optional<std::vector<std::string>> RunEzdxfScript(const char* script, const std::string& arg) {
+  const std::string command = "/usr/bin/python3 -c \"$ORVEL_EZDXF_SCRIPT\" '" + arg + "' 2>&1";
+  ::setenv("ORVEL_EZDXF_SCRIPT", script, 1);
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::string output;
@@ -143,13 +145,24 @@ inline std::optional<EzdxfReport> RunEzdxf(const std::string& path) {
   const int status = ::pclose(pipe);
   if (output.starts_with("missing") || status == 127 << 8 || output.find("No such file") != std::string::npos)
     return std::nullopt;
-  EzdxfReport r;
+  std::vector<std::string> lines;
   std::size_t at = 0;
   while (at < output.size()) {
     std::size_t end = output.find('\n', at);
     if (end == std::string::npos) end = output.size();
-    const std::string line = output.substr(at, end - at);
+    lines.push_back(output.substr(at, end - at));
     at = end + 1;
+  }
+  return lines;
+}
+
+/// Runs ezdxf on path; GTEST_SKIP()s the calling test when /usr/bin/python3 or ezdxf is missing
+/// (the caller returns when report is null).
+inline std::optional<EzdxfReport> RunEzdxf(const std::string& path) {
+  const auto lines = RunEzdxfScript(kEzdxfScript, path);
+  if (!lines) return std::nullopt;
+  EzdxfReport r;
+  for (const std::string& line : *lines) {
     if (line.starts_with("errors ")) r.errors = std::stoi(line.substr(7));
     else if (line.starts_with("entity ")) ++r.counts[line.substr(7)];
     else if (line.starts_with("layer ")) r.layers.push_back(line.substr(6));
@@ -157,6 +170,70 @@ inline std::optional<EzdxfReport> RunEzdxf(const std::string& path) {
     else ADD_FAILURE() << "ezdxf: " << line;
   }
   return r;
+}
+
+/// What ezdxf's recover road made of a file, reading it as another program would: without being
+/// told the encoding. The code page it took, the errors of the recovery (decoding errors among
+/// them) and of the audit, and the texts of the TEXT entities and the layer names as Unicode
+/// (printed as UTF-8), in file order.
+struct EzdxfRecovered {
+  std::string failure;  // set when ezdxf could not read the file at all
+  std::string encoding;
+  std::vector<std::string> recoverErrors;
+  std::vector<std::string> auditErrors;
+  std::vector<std::string> texts;
+  std::vector<std::string> layers;
+};
+
+constexpr const char* kEzdxfRecoverScript = R"(
+import sys
+try:
+    import ezdxf
+    from ezdxf import recover
+except ImportError:
+    print('missing'); sys.exit(0)
+def out(s):
+    sys.stdout.buffer.write((s + '\n').encode('utf-8', 'backslashreplace'))
+for path in open(sys.argv[1], encoding='utf-8').read().splitlines():
+    out('file ' + path)
+    try:
+        doc, auditor = recover.readfile(path)
+    except Exception as e:
+        out('failure %s %s' % (type(e).__name__, e)); continue
+    out('encoding ' + doc.encoding)
+    for e in auditor.errors: out('recover %s' % e.message)
+    for e in doc.audit().errors: out('audit %s' % e.message)
+    for e in doc.modelspace():
+        if e.dxftype() == 'TEXT': out('text ' + e.dxf.text)
+    for l in doc.layers: out('layer ' + l.dxf.name)
+)";
+
+/// Runs ezdxf's recover road on each file; by path. Empty when /usr/bin/python3 or ezdxf is
+/// missing.
+inline std::map<std::string, EzdxfRecovered> RunEzdxfRecover(const std::vector<std::string>& paths,
+                                                            const std::string& listPath) {
+  {
+    std::ofstream list(listPath, std::ios::binary);
+    for (const std::string& p : paths) list << p << "\n";
+  }
+  std::map<std::string, EzdxfRecovered> reports;
+  const auto lines = RunEzdxfScript(kEzdxfRecoverScript, listPath);
+  if (!lines) return reports;
+  EzdxfRecovered* r = nullptr;
+  for (const std::string& line : *lines) {
+    const std::size_t blank = line.find(' ');
+    const std::string key = line.substr(0, blank), value = blank == std::string::npos ? "" : line.substr(blank + 1);
+    if (key == "file") r = &reports[value];
+    else if (r == nullptr) ADD_FAILURE() << "ezdxf: " << line;
+    else if (key == "failure") r->failure = value;
+    else if (key == "encoding") r->encoding = value;
+    else if (key == "recover") r->recoverErrors.push_back(value);
+    else if (key == "audit") r->auditErrors.push_back(value);
+    else if (key == "text") r->texts.push_back(value);
+    else if (key == "layer") r->layers.push_back(value);
+    else ADD_FAILURE() << "ezdxf: " << line;
+  }
+  return reports;
 }
 
 }  // namespace orvel::test

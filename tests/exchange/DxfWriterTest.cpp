@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "ExchangeFixture.h"
 #include "annotation/SymbolFile.h"
 #include "document/TitleFrameFile.h"
+#include "exchange/DxfOutput.h"
 #include "exchange/DxfWriter.h"
 #include "platform/Encoding.h"
 
@@ -66,7 +68,9 @@ class DxfTest : public ExchangeTest {
     Pen(2);
     drawing.AddSymbol("SYM1.QMS", false, 100, 50, kPi / 2, 2);
     Pen(5);
-    drawing.AddEllipse(false, {0, 0, 0, 3, 2, 0, 2 * kPi});
+    drawing.AddEllipse(false, {0, 0, 0, 3, 2, 0, 2 * kPi});  // a construction ellipse: left out
+    TheCurrentAttributes().lineType = kLineDashed;
+    drawing.AddEllipse(false, {0, 0, 0, 3, 2, 0, kPi / 6});
     Annotation(kEntityArrowOneBend, {{0, 0}, {1, 0}, {2, 5}, {3, 5}, {4, 2}, {5, 3}});
     Chain(kEntityCurve, {{1, 1}, {2, 3}, {4, 2}}, kLineDotted, 3);
     std::vector<std::pair<float, float>> segments;
@@ -85,15 +89,17 @@ class DxfTest : public ExchangeTest {
 };
 
 TEST_F(DxfTest, TheShapeKindsGiveTheGoldenFile) {
-  // A dashed line, a construction line (left out), a symbol at π/2 whose arc folds past 2π, an
-  // ellipse and a bent leader arrow (never written), a 3-point curve (12 lines), a hatching of 6
-  // lines in 2 records followed by a point written once, a note.
+  // The header names release and code page; a dashed line, a construction line (left out), a
+  // symbol at π/2 whose arc folds past 2π, a construction ellipse (left out as the other
+  // outputs leave it), a dashed ellipse arc of 30° as the 6 chords the other outputs draw, a
+  // leader arrow with one bend (its head, shaft and bent line), a 3-point curve (12 lines), a
+  // hatching of 6 lines in 2 records followed by a point written once, a note.
   BuildGoldenDrawing();
   const std::string text = Write();
   EXPECT_EQ(text, Fixture("dxf/golden.dxf"));
   const DxfFile f = ParseDxf(text);
   EXPECT_TRUE(f.crlfOnly);
-  EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1 + 1 + 12 + 6}, {"CIRCLE", 1}, {"ARC", 1},
+  EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1 + 1 + 6 + 4 + 12 + 6}, {"CIRCLE", 1}, {"ARC", 1},
                                                     {"POINT", 1}, {"TEXT", 1}}));
   if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
 }
@@ -212,7 +218,7 @@ TEST_F(DxfTest, ContentSwitchesLeaveOutTheirKinds) {
   Pen(8);
   Annotation(kEntityNote, {{3, 3}}, {{4, "n"}});
   Annotation(kEntityArrow, {{0, 0}, {1, 0}, {2, 5}, {3, 0}});
-  Annotation(kEntityArrowTwoBends, {{0, 0}, {1, 0}, {2, 5}, {3, 0}});
+  Annotation(kEntityArrowTwoBends, {{0, 0}, {1, 0}, {2, 5}, {3, 0}, {4, 1}, {5, 2}, {6, 3}, {7, 2}});
   Annotation(kEntityCoordinateDim, {{0, 0}, {1, 0}, {2, 5}, {3, 5}}, {{4, "X"}, {5, "Y"}});
   struct Case {
     const char* name;
@@ -220,10 +226,11 @@ TEST_F(DxfTest, ContentSwitchesLeaveOutTheirKinds) {
     std::map<std::string, int> counts;
   };
   const Case cases[] = {
-      {"everything", {}, {{"LINE", 1 + 3 + 4}, {"TEXT", 1 + 2}}},
+      // The arrow with two bends: its head and shaft, then its two bent lines.
+      {"everything", {}, {{"LINE", 1 + 3 + 5 + 4}, {"TEXT", 1 + 2}}},
       {"shapes only", {true, false, false, false, false, false}, {{"LINE", 1}}},
       {"dimensions only", {false, true, false, false, false, false}, {{"LINE", 4}, {"TEXT", 2}}},
-      {"notes only", {false, false, true, false, false, false}, {{"LINE", 3}, {"TEXT", 1}}},
+      {"notes only", {false, false, true, false, false, false}, {{"LINE", 3 + 5}, {"TEXT", 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -232,6 +239,61 @@ TEST_F(DxfTest, ContentSwitchesLeaveOutTheirKinds) {
     // Pens 0 and 8 both give colour number 8.
     for (const DxfEntity& e : f.entities) EXPECT_EQ(e.Get(62), "8");
   }
+}
+
+// No value holds a line break: a note or page name carrying CR LF (from an outside drawing or
+// a script) would end its group and have the rest read as groups of its own, here a CIRCLE on
+// a layer of the text's choosing. Each break becomes a blank.
+TEST_F(DxfTest, LineBreaksInTextsAndLayerNamesBecomeBlanks) {
+  const std::string injected = "a\r\n  0\r\nCIRCLE\r\n  8\r\nEVIL\r\n 40\r\n5\r\nz";
+  drawing.Page(0).pageName = drawing.AddPoolString("P\nAGE\r1");
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3}}, {{4, injected}});
+  Annotation(kEntityLeaderNote, {{0, 20}, {1, 20}, {2, 15}, {3, 10}}, {{4, "x\ry"}});
+  Line(0, 0, 1, 1);
+  DxfOutOptions named;
+  named.pageNames = true;
+  const std::string text = Write(named);
+  const DxfFile f = ParseDxf(text);
+  EXPECT_TRUE(f.crlfOnly);
+  EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1 + 4}, {"TEXT", 2}}));
+  const std::vector<DxfEntity> texts = f.OfType("TEXT");
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0].Get(1), "a   0 CIRCLE   8 EVIL  40 5 z");
+  EXPECT_EQ(texts[1].Get(1), "x y");
+  EXPECT_EQ(f.layers, std::vector<std::string>{"P AGE 1"});
+  for (const DxfEntity& e : f.entities) EXPECT_EQ(e.Get(8), "P AGE 1");
+  EXPECT_EQ(DxfSingleLine("\r\n\n\r"), "   ");
+  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+}
+
+// A value that is not a finite number (a damaged drawing, a script's NaN) is never written:
+// the element that holds it is left out whole, the rest is written, and the export says how
+// many were left out.
+TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Line(0, 0, 10, 0);
+  drawing.Geometry(Line(0, 0, 5, 5)).SetD(2, nan);
+  drawing.Geometry(Circle(0, 0, 3)).SetD(2, inf);
+  drawing.Geometry(Arc(0, 0, 3, 0, 1)).SetD(4, -inf);
+  // A dimension of which only its text point is damaged: its lines are left out with it.
+  Annotation(kEntityLinearDim, {{0, std::numeric_limits<float>::quiet_NaN()}, {1, 30}, {2, 40}, {3, 20},
+                                {4, 60}, {5, 20}, {6, 0}, {7, 1}},
+             {{10, "20"}, {11, ""}, {12, ""}});
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, std::numeric_limits<float>::infinity()}}, {{4, "n"}});
+  Circle(5, 5, 1);
+  const std::string text = Write();
+  for (const char* bad : {"nan", "inf", "NAN", "INF"}) EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+  const DxfFile f = ParseDxf(text);
+  EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1}, {"CIRCLE", 1}}));
+  EXPECT_EQ(f.OfType("CIRCLE")[0].Real(10), 5);
+  const std::string path = Path("OUT.DXF");
+  EXPECT_EQ(WriteDxfFile(drawing, {}, sources, path), ExportOutcome::Written);
+  EXPECT_EQ(ReadText(path), text);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, "座標が有限の数でない要素 5 個は書き出しませんでした。");
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
+  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
 }
 
 TEST_F(DxfTest, ColourNumbersOfPensAndWindowsColours) {

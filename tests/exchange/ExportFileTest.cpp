@@ -7,6 +7,11 @@
 #include <fstream>
 #include <functional>
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "ExchangeFixture.h"
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
@@ -62,17 +67,15 @@ TEST_F(ExportFileTest, AnExistingFileIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(ExportFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsChanged) {
-  // A folder that does not exist, and a folder in the file's place (replacing it is answered
-  // Yes, and fails).
+  // A folder that does not exist, and a folder in the file's place: both refused at once,
+  // before the question whether to replace.
   std::filesystem::create_directories(Path("DIR.TXT/inside"));
   for (const Writer& w : Writers()) {
     for (const char* name : {"MISSING/OUT.TXT", "DIR.TXT"}) {
       SCOPED_TRACE(std::string(w.name) + " " + name);
       ui.Clear();
-      const bool exists = std::filesystem::exists(Path(name));
-      if (exists) ui.QueueAnswer(MsgResult::Yes);
       EXPECT_EQ(w.write(Path(name)), ExportOutcome::Failed);
-      ASSERT_EQ(ui.Messages().size(), exists ? 2u : 1u);  // the question, then the failure
+      ASSERT_EQ(ui.Messages().size(), 1u);
       EXPECT_TRUE(ui.Messages().back().text.starts_with(kExportFailedText)) << ui.Messages().back().text;
       EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Warning);
       EXPECT_FALSE(ui.Busy());
@@ -81,6 +84,31 @@ TEST_F(ExportFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsChanged) {
   EXPECT_FALSE(std::filesystem::exists(Path("MISSING")));
   EXPECT_TRUE(std::filesystem::exists(Path("DIR.TXT/inside")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);  // no temporary left
+}
+
+// A file the user may not write (mode 0444) is refused as cp refuses it: the reason is shown,
+// nothing is asked or written, and the file keeps its bytes and mode, even for root.
+TEST_F(ExportFileTest, AReadOnlyFileIsRefusedBeforeAnyQuestionOrWork) {
+  const std::string path = Path("READONLY.TXT");
+  std::ofstream(path, std::ios::binary) << "old";
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  for (const Writer& w : Writers()) {
+    SCOPED_TRACE(w.name);
+    ui.Clear();
+    EXPECT_EQ(w.write(path), ExportOutcome::Failed);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, std::string(kExportFailedText) + "\n" + path + ": " + std::strerror(EACCES));
+    EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
+  }
+  bool worked = false;
+  ui.Clear();
+  EXPECT_EQ(ExportFile(path, [&](ChunkedOutput&) { worked = true; }), ExportOutcome::Failed);
+  EXPECT_FALSE(worked);
+  EXPECT_EQ(ReadText(path), "old");
+  EXPECT_EQ(std::filesystem::status(path).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                std::filesystem::perms::others_read);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "OutputTestSupport.h"
 #include "output/PdfExport.h"
 
@@ -112,6 +114,127 @@ TEST_F(PdfExportTest, LargePagesCompressInPiecesAndJoinedLinesShareOnePath) {
   EXPECT_EQ(lines, kApart + 3u);
   EXPECT_EQ(moves, kApart + 1u);
   EXPECT_NE(c.find("\n-28.346 14.173 m\n0 0 l\n28.346 0 l\n28.346 28.346 l\nS\n"), std::string::npos);
+}
+
+// The page's content is compressed in pieces while it is made, yet the stream is the one a
+// compression of the whole content in 1 MiB pieces gives (each piece but the last ending on a
+// sync flush): the file's bytes do not depend on when the pieces were handed on.
+TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPieces) {
+  constexpr int kLines = 150000;  // some 4.5 MB of content
+  doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
+  ASSERT_TRUE(doc->Allocate());
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
+  const PdfResult pdf = PdfPageBytes(*doc);
+  ASSERT_TRUE(pdf.bytes);
+  const std::string& file = *pdf.bytes;
+  const std::size_t filter = file.find("/Filter /FlateDecode");
+  ASSERT_NE(filter, std::string::npos);
+  std::size_t at = file.find("stream", filter) + 6;
+  while (file[at] == '\r' || file[at] == '\n') ++at;
+  // Inflating finds the stream's end.
+  std::string content;
+  z_stream in{};
+  ASSERT_EQ(inflateInit(&in), Z_OK);
+  in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+  in.avail_in = static_cast<uInt>(file.size() - at);
+  int status = Z_OK;
+  while (status == Z_OK) {
+    char buf[1 << 16];
+    in.next_out = reinterpret_cast<Bytef*>(buf);
+    in.avail_out = sizeof buf;
+    status = inflate(&in, Z_NO_FLUSH);
+    content.append(buf, sizeof buf - in.avail_out);
+  }
+  ASSERT_EQ(status, Z_STREAM_END);
+  const std::string stream = file.substr(at, in.total_in);
+  inflateEnd(&in);
+  ASSERT_GT(content.size(), 4u << 20);
+  std::string expected = "\x78\x01";
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t from = 0; from < content.size(); from += kPiece) {
+    const std::size_t size = std::min(kPiece, content.size() - from);
+    z_stream z{};
+    ASSERT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    std::string out(deflateBound(&z, size) + 16, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(content.data() + from);
+    z.avail_in = static_cast<uInt>(size);
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, from + size == content.size() ? Z_FINISH : Z_SYNC_FLUSH);
+    expected.append(out.data(), out.size() - z.avail_out);
+    deflateEnd(&z);
+  }
+  const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(content.data()),
+                            static_cast<uInt>(content.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) expected += static_cast<char>((sum >> shift) & 0xFF);
+  EXPECT_TRUE(stream == expected) << "stream of " << stream.size() << " bytes, expected " << expected.size();
+  // The exported file is the same document.
+  const fs::path out = Export();
+  EXPECT_TRUE(ReadAll(out) == file);
+}
+
+// A large page's content is made in stretches on several cores and joined: the file is the
+// one the elements made one by one on one thread give, whatever the stretches' length, where a
+// stretch begins inside a path of joined lines, after a dash pattern, a width or a text, and
+// whether a text names the font in the first stretch, a later one or none; also where the
+// states do not meet for longer than a stretch keeps its states (a long run of notes after a
+// dashed line).
+TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
+  doc = std::make_unique<Drawing>(DrawingLimits{1500, 599});
+  ASSERT_TRUE(doc->Allocate());
+  struct Case {
+    const char* name;
+    bool texts;
+    int textFrom;  // the first element that may be a text
+    int notesFrom, notesTo;  // elements that are notes whatever the others are
+  };
+  for (const Case& c : {Case{"texts throughout", true, 0, -1, -1}, Case{"texts later", true, 500, -1, -1},
+                        Case{"no texts", false, 0, -1, -1}, Case{"one text inside a stretch", false, 0, 1100, 1101},
+                        Case{"a long run of notes", false, 0, 299, 500}}) {
+    SCOPED_TRACE(c.name);
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    for (int i = 0; doc->Count() < 1200; ++i) {
+      const double x = 10 + (i * 37) % 380, y = 10 + (i * 53) % 260;
+      if (i >= c.notesFrom && i < c.notesTo) {
+        AddNote("N", x, y);
+        continue;
+      }
+      switch (i % 11) {
+        case 0: Style(doc->AddLine(false, x, y, x + 5, y + 3), 1, kLineDashed); break;
+        case 1: Style(doc->AddLine(false, x + 5, y + 3, x + 9, y), 1, kLineDashed); break;  // joins the one before
+        case 2: Style(doc->AddLine(false, x, y, x + 0.01, y), 2); break;                    // too short to draw
+        case 3: Style(doc->AddCircle(false, x, y, 4), 3, kLineSolid, true); break;
+        case 4: Style(doc->AddArc(false, x, y, 6, 0.5, 2.5), 4, kLineDotted); break;
+        case 5: Style(doc->AddLine(false, x, y, x, y + 8), 5, kLineConstruction); break;
+        case 6:
+          if (c.texts && i >= c.textFrom) AddNote(i % 2 ? "\x83\x65\x83\x58\x83\x67 A" : "N12", x, y);
+          else Style(doc->AddLine(false, x, y, x + 2, y + 2), 6);
+          break;
+        case 7: Style(doc->AddEllipse(false, {x, y, 0.3, 6, 3, 0, 4}), 7, kLineDashDot); break;
+        case 8: Style(doc->AddLine(false, x, y, x + 7, y), 0, kLineSolid, true); break;
+        case 9: Style(doc->AddLine(false, x + 7, y, x + 7, y + 7), 0, kLineSolid, true); break;
+        default: {
+          EntityGeometry g;
+          for (int w = 0; w < 16; ++w) g.SetI(w, -1);
+          const float v[] = {static_cast<float>(x + 5), static_cast<float>(y + 8), static_cast<float>(x),
+                             static_cast<float>(y), static_cast<float>(x + 10), static_cast<float>(y), 0, 1};
+          for (int w = 0; w < 8; ++w) g.SetF(w, v[w]);
+          if (c.texts && i >= c.textFrom) g.SetI(10, doc->AddPoolString("10"));
+          doc->AddDimension(kEntityLinearDim, false, g);
+        }
+      }
+    }
+    const PdfResult whole = PdfPageBytes(*doc, 0);
+    ASSERT_TRUE(whole.bytes) << whole.error;
+    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
+      const PdfResult made = PdfPageBytes(*doc, stretch);
+      ASSERT_TRUE(made.bytes) << made.error;
+      EXPECT_TRUE(*made.bytes == *whole.bytes) << "stretches of " << stretch;
+    }
+  }
 }
 
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {

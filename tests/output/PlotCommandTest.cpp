@@ -4,8 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <pty.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
 
 #include "OutputTestSupport.h"
 #include "document/ChildForm.h"
@@ -14,6 +19,8 @@
 #include "document/UndoJournal.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "output/OutputCommands.h"
+#include "output/PdfExport.h"
+#include "output/PlotWriter.h"
 #include "output/PlotCommand.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsFile.h"
@@ -136,6 +143,39 @@ TEST_F(PlotCommandTest, HpglOutputWritesTheChosenFileWithoutAskingToOverwrite) {
   EXPECT_EQ(ui.FileDialogs()[0].request.filter, "HP-GL 形式(*.GL)|*.GL");
   EXPECT_FALSE(ui.FileDialogs()[0].request.confirmOverwrite);
   EXPECT_NE(ReadAll(target).find("PU400,400;PD800,400;"), std::string::npos);
+}
+
+// A plot file or PDF the user may not write (mode 0444) is refused as cp refuses it, before any
+// question or work: the reason is the one message and the file keeps its bytes.
+TEST_F(PlotCommandTest, ReadOnlyPlotAndPdfFilesAreRefusedBeforeAnyQuestion) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> click;
+    std::function<std::string(const std::string&)> message;
+  };
+  const Case cases[] = {
+      {"plot.gl", [&](const fs::path&) { HpglOutClick(window.get(), {}); },
+       [](const std::string& why) { return std::string(kPlotFileNotCreatedText) + "\n" + why; }},
+      {"page.pdf", [&](const fs::path&) { PdfItemClick(window.get()); },
+       [](const std::string& why) {
+         std::string text = kPdfFailedFormat;
+         const std::string path = why.substr(0, why.find(": "));
+         return text.replace(text.find("%s"), 2, path + "\n" + why);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path target = dir / c.name;
+    WriteAll(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 0444), 0);
+    ui.Clear();
+    ui.QueueFile(target.string());
+    c.click(target);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, c.message(target.string() + ": " + std::strerror(EACCES)));
+    EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ReadAll(target), "old");
+  }
 }
 
 // A first plot with the settings every key's default gives: the default plotter file is among

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <regex>
 
@@ -232,6 +233,50 @@ TEST_F(PlotWriterTest, HiddenPagesErasedElementsAndHiddenNotesAreLeftOut) {
   EXPECT_EQ(Count(out, "SP1;"), 0);
   EXPECT_EQ(Count(out, "SP2;"), 1);
   EXPECT_EQ(Count(out, "SP4;"), 0);
+}
+
+// A curve or hatching spread over several records is drawn once, in its pen's pass, from its
+// first record; its further records are not drawn again as elements of their own.
+TEST_F(PlotWriterTest, ChainedCurvesAndHatchingsArePlottedOnceInTheirPensPass) {
+  // Records of up to 8 curve points or 4 hatch segments, each continuing into the next.
+  auto chain = [&](int kind, int pen, int items) {
+    const int perRecord = kind == kEntityCurve ? 8 : 4;
+    for (int start = 0; start < items; start += perRecord) {
+      const int n = std::min(perRecord, items - start);
+      const std::int32_t i = doc->Count();
+      EntityHeader h;
+      h.SetType(kind);
+      h.SetPage(doc->CurrentPage());
+      h.SetPen(pen);
+      h.SetChainCount(n);
+      h.SetContinues(start + n < items);
+      EntityGeometry g;
+      for (int k = 0; k < n; ++k) {
+        const float x = 20.0f + 7.0f * static_cast<float>(start + k);
+        if (kind == kEntityCurve) SetCurvePoint(g, k, {x, 40.0f + 5.0f * static_cast<float>((start + k) % 3)});
+        else SetHatchSegment(g, k, {x, 100.0f, x + 3.0f, 130.0f});
+      }
+      doc->Header(i) = h;
+      doc->Geometry(i) = g;
+      doc->State(i) = EntityState{};
+      doc->SetCount(i + 1);
+    }
+  };
+  // The strokes of a span, from a curve of one record.
+  chain(kEntityCurve, 1, 8);
+  const int perSpan = Count(PlotOk(kHpglDefinition), "PD") / 7;
+  doc->Reset();
+  Style(doc->AddLine(false, 10, 10, 20, 10), 2);
+  chain(kEntityCurve, 1, 12);
+  chain(kEntityHatching, 2, 6);
+  Style(doc->AddLine(false, 10, 200, 60, 200), 1);
+  const std::string all = PlotOk(kHpglDefinition);
+  // One pen-up for the curve, each line and each hatch segment, and the exit block's.
+  EXPECT_EQ(Count(all, "PU"), 1 + 2 + 6 + 1) << all;
+  EXPECT_EQ(Count(all, ",5200;"), 6);  // the hatch segments' upper ends
+  EXPECT_EQ(Count(all, "PD"), 11 * perSpan + 2 + 6);
+  EXPECT_EQ(Count(all, "SP2;"), 1);
+  EXPECT_EQ(Count(all, "SP3;"), 1);
 }
 
 TEST_F(PlotWriterTest, SymbolsAndTitleFramesArePlottedInTheirOwnPens) {

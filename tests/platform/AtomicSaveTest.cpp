@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -98,6 +100,70 @@ TEST_F(AtomicSaveTest, NewFileFollowsTheUmaskAndAnOldFileKeepsItsModeOwnerAndGro
     EXPECT_EQ(st.st_gid, group);
     EXPECT_EQ(Read(p), "two");
   }
+}
+
+// A file the user may not write is refused before anything is written, as cp refuses it; the
+// permission bits decide even for root, who could write it anyway.
+TEST_F(AtomicSaveTest, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  for (const mode_t mode : {0444, 0400, 0000, 0555}) {
+    const fs::path p = dir_ / ("kept-" + std::to_string(mode));
+    ASSERT_TRUE(WriteFileAtomically(p, "old"));
+    ASSERT_EQ(::chmod(p.c_str(), mode), 0);
+    fs::create_symlink(p.filename(), dir_ / ("link-" + std::to_string(mode)));
+    for (const fs::path& named : {p, dir_ / ("link-" + std::to_string(mode))}) {
+      const AtomicSaveResult checked = CheckReplaceable(named);
+      EXPECT_FALSE(checked) << std::oct << mode;
+      EXPECT_NE(checked.error.find(named.string() + ": " + std::strerror(EACCES)), std::string::npos)
+          << checked.error;
+      const AtomicSaveResult saved = WriteFileAtomically(named, "new");
+      EXPECT_FALSE(saved) << std::oct << mode;
+      EXPECT_EQ(saved.error, checked.error);
+      AtomicFileWriter streamed;
+      EXPECT_FALSE(streamed.Open(named)) << std::oct << mode;
+      EXPECT_FALSE(streamed.IsOpen());
+    }
+    EXPECT_EQ(Stat(p).st_mode & 07777, mode);
+    ::chmod(p.c_str(), 0600);
+    EXPECT_EQ(Read(p), "old") << std::oct << mode;
+  }
+  // One write bit is enough for root; an ordinary user needs the one of their class.
+  const fs::path p = dir_ / "group-writable";
+  ASSERT_TRUE(WriteFileAtomically(p, "old"));
+  ASSERT_EQ(::chmod(p.c_str(), 0464), 0);
+  EXPECT_EQ(static_cast<bool>(CheckReplaceable(p)), ::geteuid() == 0);
+  ::chmod(p.c_str(), 0644);
+  // A missing file and a writable one may be written; nothing was left behind.
+  EXPECT_TRUE(CheckReplaceable(dir_ / "missing"));
+  EXPECT_TRUE(CheckReplaceable(p));
+  EXPECT_FALSE(CheckReplaceable(dir_ / "no-folder" / "file"));
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(std::string(kAtomicSaveTempMarker)), std::string::npos)
+        << e.path();
+}
+
+TEST_F(AtomicSaveTest, AStreamedSaveIsTheOldFileUntilCommittedAndNothingWhenAbandoned) {
+  const fs::path p = dir_ / "T.DXF";
+  ASSERT_TRUE(WriteFileAtomically(p, "old"));
+  {
+    AtomicFileWriter file;
+    ASSERT_TRUE(file.Open(p));
+    // Pieces larger than the step at which writing to disk starts.
+    const std::string piece(5 << 20, 'n');
+    for (int k = 0; k < 4; ++k) ASSERT_TRUE(file.Write(piece));
+    EXPECT_EQ(Read(p), "old");
+    EXPECT_TRUE(fs::exists(file.TempPath()));
+    // A header completed at the end, over bytes long handed on.
+    ASSERT_TRUE(file.WriteAt(2, "HEAD"));
+    ASSERT_TRUE(file.Commit());
+    EXPECT_EQ(Read(p), "nnHEAD" + std::string((20 << 20) - 6, 'n'));
+  }
+  {
+    AtomicFileWriter file;
+    ASSERT_TRUE(file.Open(p));
+    ASSERT_TRUE(file.Write(std::string_view("lost")));
+  }  // destroyed uncommitted
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"T.DXF"});
+  EXPECT_EQ(Read(p).substr(0, 8), "nnHEADnn");
 }
 
 TEST_F(AtomicSaveTest, SymbolicLinksAreWrittenThroughAndStay) {

@@ -1,0 +1,80 @@
+// The output of a file writer, made in pieces. Writers append to a buffer; given a file (the
+// temporary file of an atomic save), the buffer is handed on each time it has grown past a
+// piece at a point the writer marks as a boundary, so that the memory a large export needs
+// follows the drawing, not the file. Without a file everything is kept, for callers that want
+// the bytes themselves.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/AtomicSave.h"
+
+namespace orvel {
+
+class ChunkedOutput {
+ public:
+  /// Bytes handed on at a time.
+  static constexpr std::size_t kPieceBytes = std::size_t{1} << 18;
+  /// The first room of an output kept whole.
+  static constexpr std::size_t kFirstRoom = 4096;
+
+  /// Keeps everything; Take() returns it.
+  ChunkedOutput() = default;
+  /// Hands each full piece to file (which must stay open while this writes).
+  explicit ChunkedOutput(AtomicFileWriter& file) : file_(&file) {}
+  ChunkedOutput(const ChunkedOutput&) = delete;
+  ChunkedOutput& operator=(const ChunkedOutput&) = delete;
+
+  /// Room for n more bytes at the end; Advance() with the end of what was written there.
+  char* Room(std::size_t n) {
+    if (used_ + n > buffer_.size()) Grow(n);
+    return buffer_.data() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - buffer_.data()); }
+  void Append(std::string_view text) {
+    char* p = Room(text.size());
+    std::memcpy(p, text.data(), text.size());
+    used_ += text.size();
+  }
+  void Append(char c) { *Room(1) = c, ++used_; }
+
+  /// The position of the end, valid until the next Boundary().
+  std::size_t Mark() const { return used_; }
+  /// Drops what was appended after mark.
+  void Rewind(std::size_t mark) { used_ = mark < used_ ? mark : used_; }
+
+  /// A point between two whole parts of the output: a full piece is handed on here.
+  void Boundary() {
+    if (file_ != nullptr && used_ >= kPieceBytes) HandOn();
+  }
+  /// Hands the rest on; false when the file could not take everything.
+  bool Finish() {
+    if (file_ != nullptr && used_ > 0) HandOn();
+    return !failed_;
+  }
+  /// Everything appended (without a file).
+  std::string Take() {
+    buffer_.resize(used_);
+    used_ = 0;
+    return std::move(buffer_);
+  }
+
+ private:
+  void Grow(std::size_t n);
+  void HandOn();
+
+  AtomicFileWriter* file_ = nullptr;
+  std::string buffer_;
+  std::size_t used_ = 0;
+  bool failed_ = false;
+};
+
+/// Writes lines, each ended by CR LF, as the whole content of path through the atomic save,
+/// handed on in pieces rather than joined first.
+AtomicSaveResult WriteLinesAtomically(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace orvel

@@ -1,0 +1,195 @@
+// A double is m × 2^e exactly (m below 2^53); times 10^k it is m × 5^k × 2^(e+k), which for
+// k up to 27 fits 128 bits before the shift. The shift rounds half to even on the exact
+// remainder, as the shortest-digit libraries do for a fixed precision.
+#include "platform/DecimalDigits.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+namespace orvel {
+namespace {
+
+using U128 = unsigned __int128;
+
+constexpr int kMaxScale = 27;  // 5^27 < 2^63
+constexpr int kMaxSignificant = 20;
+
+constexpr std::uint64_t Pow5(int k) {
+  std::uint64_t p = 1;
+  for (int i = 0; i < k; ++i) p *= 5;
+  return p;
+}
+
+constexpr U128 Pow10(int k) {
+  U128 p = 1;
+  for (int i = 0; i < k; ++i) p *= 10;
+  return p;
+}
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// value = mantissa × 2^exponent2, for a finite value > 0.
+struct Binary {
+  std::uint64_t mantissa;
+  int exponent2;
+};
+
+Binary Decompose(double value) {
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  if (biased == 0) return {fraction, -1074};
+  return {fraction | (std::uint64_t{1} << 52), biased - 1075};
+}
+
+// round-half-even(mantissa × 2^exponent2 × 10^k), or nothing when it does not fit 128 bits.
+std::optional<U128> ScaledRound(Binary b, int k) {
+  if (k < 0 || k > kMaxScale) return std::nullopt;
+  const U128 x = static_cast<U128>(b.mantissa) * Pow5(k);
+  const int shift = b.exponent2 + k;
+  if (shift >= 0) {
+    if (shift >= 127 || (shift > 0 && (x >> (127 - shift)) != 0)) return std::nullopt;
+    return x << shift;
+  }
+  const int s = -shift;
+  if (s >= 127) return U128{0};  // below 2^-11: rounds to zero and is never a half
+  const U128 q = x >> s;
+  const U128 rest = x - (q << s);
+  const U128 half = U128{1} << (s - 1);
+  return rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
+}
+
+// Eight digits of v (below 10^8), zero-filled, written backwards from end.
+char* EightDigitsBackwards(char* end, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) {
+    const std::size_t two = static_cast<std::size_t>(v % 100) * 2;
+    v /= 100;
+    *--end = kPairs[two + 1];
+    *--end = kPairs[two];
+  }
+  return end;
+}
+
+// The digits of n written backwards from end; returns their start.
+char* DigitsBackwards(char* end, U128 n) {
+  constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
+  while (n > UINT64_MAX) {
+    std::uint64_t low = static_cast<std::uint64_t>(n % kChunk);
+    n /= kChunk;
+    for (int i = 0; i < 19; ++i) *--end = static_cast<char>('0' + low % 10), low /= 10;
+  }
+  std::uint64_t v = static_cast<std::uint64_t>(n);
+  // Eight digits at a time in 32-bit arithmetic, then what is left two by two.
+  constexpr std::uint64_t kEight = 100000000;
+  while (v >= kEight) {
+    end = EightDigitsBackwards(end, static_cast<std::uint32_t>(v % kEight));
+    v /= kEight;
+  }
+  auto w = static_cast<std::uint32_t>(v);
+  while (w >= 100) {
+    const std::size_t two = static_cast<std::size_t>(w % 100) * 2;
+    w /= 100;
+    *--end = kPairs[two + 1];
+    *--end = kPairs[two];
+  }
+  if (w >= 10) {
+    *--end = kPairs[w * 2 + 1];
+    *--end = kPairs[w * 2];
+  } else {
+    *--end = static_cast<char>('0' + w);
+  }
+  return end;
+}
+
+char* FixedByLibrary(char* p, double value, int decimals) {
+  return std::to_chars(p, p + kFixedRoom, value, std::chars_format::fixed, decimals).ptr;
+}
+
+SignificantDigits SignificantByLibrary(double magnitude, int count) {
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, count - 1);
+  SignificantDigits s;
+  const char* e = std::find(buf, r.ptr, 'e');
+  for (const char* c = buf; c < e; ++c)
+    if (*c != '.') s.digits[s.count++] = *c;
+  std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), r.ptr, s.exponent);
+  s.zero = magnitude == 0;
+  return s;
+}
+
+}  // namespace
+
+char* WriteUnsigned(char* p, std::uint64_t value) {
+  char buf[24];
+  char* const end = buf + sizeof buf;
+  const char* start = DigitsBackwards(end, value);
+  const auto n = static_cast<std::size_t>(end - start);
+  std::memcpy(p, start, n);
+  return p + n;
+}
+
+char* WriteFixed(char* p, double value, int decimals) {
+  if (!std::isfinite(value) || decimals < 0 || decimals > kMaxFixedDecimals)
+    return FixedByLibrary(p, value, decimals);
+  U128 n = 0;
+  if (value != 0) {
+    const std::optional<U128> scaled = ScaledRound(Decompose(std::fabs(value)), decimals);
+    if (!scaled) return FixedByLibrary(p, value, decimals);
+    n = *scaled;
+  }
+  char buf[48];
+  char* const end = buf + sizeof buf;
+  char* start = DigitsBackwards(end, n);
+  // At least one digit before the point.
+  while (end - start < decimals + 1) *--start = '0';
+  if (std::signbit(value)) *p++ = '-';
+  const auto whole = static_cast<std::size_t>(end - start - decimals);
+  std::memcpy(p, start, whole);
+  p += whole;
+  if (decimals > 0) {
+    *p++ = '.';
+    std::memcpy(p, start + whole, static_cast<std::size_t>(decimals));
+    p += decimals;
+  }
+  return p;
+}
+
+SignificantDigits RoundSignificant(double magnitude, int count) {
+  SignificantDigits s;
+  if (count < 1 || count > kMaxSignificant || !std::isfinite(magnitude) || magnitude < 0) return s;
+  if (magnitude == 0) {
+    s.count = count;
+    std::memset(s.digits, '0', static_cast<std::size_t>(count));
+    return s;
+  }
+  const Binary b = Decompose(magnitude);
+  const int topBit = 63 - std::countl_zero(b.mantissa) + b.exponent2;
+  // floor(topBit × log10 2): the decimal exponent or one below it.
+  int exponent = (topBit * 78913) >> 18;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const std::optional<U128> n = ScaledRound(b, count - 1 - exponent);
+    if (!n) break;
+    if (*n >= Pow10(count)) {
+      ++exponent;
+      continue;
+    }
+    char buf[48];
+    char* const end = buf + sizeof buf;
+    const char* start = DigitsBackwards(end, *n);
+    s.count = count;
+    s.exponent = exponent;
+    s.zero = false;
+    std::memcpy(s.digits, start, static_cast<std::size_t>(count));
+    return s;
+  }
+  return SignificantByLibrary(magnitude, count);
+}
+
+}  // namespace orvel

@@ -1,0 +1,37 @@
+// Decimal digits of doubles for writers of large files: the same characters std::to_chars
+// gives with a fixed precision ("%.12f", "%.15E" in the C locale, halves of the exact binary
+// value to even), written straight into the caller's buffer without allocating. The usual
+// magnitudes of drawings are converted exactly with 128-bit integer arithmetic; every other
+// value goes through std::to_chars, so the result never differs from it.
+#pragma once
+
+#include <cstdint>
+
+namespace orvel {
+
+/// Room WriteFixed needs: "%.Nf" of the largest double with up to kMaxFixedDecimals decimals.
+inline constexpr int kMaxFixedDecimals = 20;
+inline constexpr int kFixedRoom = 310 + kMaxFixedDecimals + 2;
+
+/// Writes value with `decimals` (0 to kMaxFixedDecimals) digits after the point, as
+/// std::to_chars(fixed, decimals) does: "-" for every negative value and for -0.0, no
+/// exponent; NaN and infinities as to_chars writes them. p has room for kFixedRoom
+/// characters; returns the end of what was written.
+char* WriteFixed(char* p, double value, int decimals);
+
+/// A finite magnitude rounded to a number of significant digits, as "%.{count-1}E" rounds it:
+/// the digits without point (digits[0] is not '0' unless the value is zero) and the decimal
+/// exponent of the first digit.
+struct SignificantDigits {
+  char digits[24];
+  int count = 0;
+  int exponent = 0;
+  bool zero = true;
+};
+/// magnitude ≥ 0 and finite; count from 1 to 20.
+SignificantDigits RoundSignificant(double magnitude, int count);
+
+/// Writes a non-negative integer in decimal; returns the end.
+char* WriteUnsigned(char* p, std::uint64_t value);
+
+}  // namespace orvel

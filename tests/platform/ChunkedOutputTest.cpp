@@ -1,0 +1,69 @@
+// A writer's output reaches the file piece by piece: a full piece is handed on at the next
+// boundary (the temporary file grows while the writer still works), rewinding drops only what
+// came after the mark, and the file ends as the whole text, neither lost nor doubled.
+#include "platform/ChunkedOutput.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/FileBytes.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ChunkedOutput, FullPiecesReachTheFileAtBoundariesAndTheFileIsTheWholeText) {
+  std::string pattern = (fs::temp_directory_path() / "orvel-chunks-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const fs::path path = dir / "OUT.TXT";
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(path));
+  std::string expected;
+  std::uintmax_t largestWhileWriting = 0;
+  {
+    ChunkedOutput out(file);
+    for (int record = 0; record < 40000; ++record) {
+      const std::size_t mark = out.Mark();
+      const std::string line = "record " + std::to_string(record) + "\r\n";
+      out.Append(line);
+      if (record % 7 == 3) {
+        out.Append("dropped");
+        out.Rewind(mark + line.size());
+      }
+      expected += line;
+      char* p = out.Room(2);
+      p[0] = '#', p[1] = '\n';
+      out.Advance(p + 2);
+      expected += "#\n";
+      out.Boundary();
+      largestWhileWriting = std::max(largestWhileWriting, fs::file_size(file.TempPath()));
+    }
+    EXPECT_GT(largestWhileWriting, expected.size() / 2);
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_TRUE(out.Finish());
+  }
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadFileBytes(path.string(), 1u << 26).bytes, expected);
+  fs::remove_all(dir);
+}
+
+TEST(ChunkedOutput, WithoutAFileEverythingIsKept) {
+  ChunkedOutput out;
+  std::string expected;
+  for (int i = 0; i < 100000; ++i) {
+    out.Append("x" + std::to_string(i));
+    expected += "x" + std::to_string(i);
+    out.Boundary();
+  }
+  EXPECT_TRUE(out.Finish());
+  EXPECT_EQ(out.Take(), expected);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,99 @@
+// The writers' decimal digits are exactly std::to_chars's with a fixed precision: for seeded
+// random values over every magnitude, for halves that must round to even, for negative zero
+// and values that round to zero, and for what only the library converts (huge, NaN, infinite).
+#include "platform/DecimalDigits.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orvel {
+namespace {
+
+std::string Fixed(double v, int decimals) {
+  char buf[kFixedRoom];
+  return {buf, WriteFixed(buf, v, decimals)};
+}
+
+std::string LibraryFixed(double v, int decimals) {
+  char buf[kFixedRoom];
+  return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr};
+}
+
+// "%.{count-1}e" of a magnitude rebuilt from RoundSignificant, in to_chars's form.
+std::string Scientific(double v, int count) {
+  const SignificantDigits s = RoundSignificant(v, count);
+  std::string out(s.digits, s.digits + 1);
+  if (count > 1) out += "." + std::string(s.digits + 1, s.digits + s.count);
+  const int e = std::abs(s.exponent);
+  out += s.exponent < 0 ? "e-" : "e+";
+  if (e < 10) out += '0';
+  return out + std::to_string(e);
+}
+
+std::string LibraryScientific(double v, int count) {
+  char buf[64];
+  return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, count - 1).ptr};
+}
+
+std::vector<double> Values() {
+  std::vector<double> values = {0.0,
+                                -0.0,
+                                1.0,
+                                -1e-20,  // rounds to "-0.000…"
+                                0.5,
+                                2.5,
+                                0.0001220703125,  // 2^-13: a half at the 12th decimal, to even
+                                0.0003662109375,  // 3 × 2^-13: a half rounding up
+                                9.9999999999995,
+                                999999.9999999999,
+                                9.999999999999999e15,
+                                123456789012345678.0,
+                                1e25,
+                                3e27,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::min(),
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937_64 random(48);
+  std::uniform_real_distribution<double> exponent(-25, 30);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int i = 0; i < 20000; ++i) values.push_back(unit(random) * std::pow(10.0, exponent(random)));
+  // Short binary fractions give exact halves at many precisions.
+  for (int i = 0; i < 4000; ++i)
+    values.push_back(static_cast<double>(static_cast<int>(random() % 2000001) - 1000000) /
+                     std::ldexp(1.0, static_cast<int>(random() % 60)));
+  // Random bit patterns reach every exponent.
+  for (int i = 0; i < 4000; ++i) values.push_back(std::bit_cast<double>(random()));
+  return values;
+}
+
+TEST(DecimalDigits, FixedIsExactlyWhatToCharsWrites) {
+  for (const double v : Values())
+    for (const int decimals : {0, 1, 3, 6, 12, 15, 20}) ASSERT_EQ(Fixed(v, decimals), LibraryFixed(v, decimals)) << v;
+}
+
+TEST(DecimalDigits, SignificantDigitsAreWhatToCharsWrites) {
+  for (const double v : Values()) {
+    if (!std::isfinite(v)) continue;
+    for (const int count : {1, 6, 16, 17, 20}) ASSERT_EQ(Scientific(std::fabs(v), count), LibraryScientific(std::fabs(v), count)) << v;
+  }
+}
+
+TEST(DecimalDigits, UnsignedIntegers) {
+  for (const std::uint64_t v : {0ull, 7ull, 10ull, 99ull, 100ull, 65535ull, 18446744073709551615ull}) {
+    char buf[24];
+    EXPECT_EQ(std::string(buf, WriteUnsigned(buf, v)), std::to_string(v));
+  }
+}
+
+}  // namespace
+}  // namespace orvel
