@@ -29,8 +29,8 @@ constexpr const char* kJournalFailedText = "軌跡用一時ファイルが作成
 /// The arrowhead whose tip is at tip and whose base centre lies at distance A behind it
 /// along back (a unit vector pointing away from the travel).
 void DrawArrowHead(RenderContext& ctx, Point2 tip, Point2 back) {
-  const double a = ctx.sizes.arrowLength;
-  const double h = ctx.sizes.arrowHalfWidth;
+  const double a = ctx.sizes.arrowWidth;
+  const double h = ctx.sizes.arrowHeight;
   const Point2 base{tip.x + back.x * a / 2, tip.y + back.y * a / 2};
   // The barbs lie across the travel on either side of the base.
   const Point2 p1{base.x + back.y * h / 2, base.y - back.x * h / 2};

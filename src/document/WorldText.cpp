@@ -31,7 +31,7 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
   ViewPainter& p = ctx.painter;
   const ScreenPoint start = WorldToScreenExact(p.view(), x, y);
   const double k = p.view().Factor();
-  const double a = height * ctx.sizes.scale * k;
+  const double a = height * ctx.sizes.ds * k;
   const double c = std::cos(angle), s = std::sin(angle);
   const int n = TextLengthChars(text);
   const int startCode = p.ScreenOutcode(start.x, start.y);

@@ -1,9 +1,9 @@
 // Annotation figures written into the DXF file.
 #include "exchange/DxfAnnotations.h"
 
-#include "document/RenderContext.h"
+#include "document/AnnotationFigures.h"
+#include "document/FigureSizes.h"
 #include "exchange/DxfWriter.h"
-#include "output/AnnotationFigures.h"
 
 namespace orvel {
 namespace {
@@ -15,15 +15,21 @@ constexpr double kAngleExtensionSlack = 0.1;
 class DxfFigureSink final : public FigureSink {
  public:
   DxfFigureSink(DxfOutput& out, int colour) : out_(out), colour_(colour) {}
-  void Line(double x1, double y1, double x2, double y2) override {
+  bool Line(double x1, double y1, double x2, double y2) override {
     out_.Line(kLineSolid, colour_, x1, y1, x2, y2);
+    return true;
   }
-  void Arc(double cx, double cy, double r, double start, double end) override {
+  bool Arc(double cx, double cy, double r, double start, double end) override {
     out_.Arc(kLineSolid, colour_, cx, cy, r, start, end);
+    return true;
   }
-  void Circle(double cx, double cy, double r) override { out_.Circle(kLineSolid, colour_, cx, cy, r); }
-  void Text(std::string_view sjis, double x, double y, double angle, double height, bool) override {
+  bool Circle(double cx, double cy, double r) override {
+    out_.Circle(kLineSolid, colour_, cx, cy, r);
+    return true;
+  }
+  bool Text(std::string_view sjis, double x, double y, double angle, double height, bool) override {
     out_.Text(sjis, colour_, x, y, angle, height);
+    return true;
   }
 
  private:
@@ -35,9 +41,7 @@ class DxfFigureSink final : public FigureSink {
 
 void WriteDxfAnnotation(DxfOutput& out, const Drawing& drawing, const EntityHeader& header,
                         const EntityGeometry& geometry, const RenderSettings& settings, double ds) {
-  const AnnotationSizes z = MakeAnnotationSizes(settings, ds);
-  const FigureSizes sizes{z.arrowLength, z.arrowHalfWidth, z.dimOvershoot, z.extOvershoot,
-                          z.extGap,      z.textLift,       z.textHeight,   z.scale};
+  const FigureSizes sizes = MakeFigureSizes(settings, ds);
   FigureOptions options;
   options.angleExtensionThreshold = kAngleExtensionSlack;
   options.angleExtensionGap = false;

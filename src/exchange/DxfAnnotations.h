@@ -1,5 +1,5 @@
 // DXF output of dimensions (kinds 16-24), notes (32), leader notes (33), leader arrows (34, and
-// 35, 36 with their bends) and balloons (37): the figure the outputs build of each (output/AnnotationFigures) in the DXF
+// 35, 36 with their bends) and balloons (37): the figure the outputs build of each (document/AnnotationFigures) in the DXF
 // file's form, written as LINEs, ARCs, CIRCLEs and TEXTs in the element's colour; lines, arcs
 // and circles are solid ("CONTINUOUS").
 #pragma once

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "document/EntityRender.h"
+#include "document/AnnotationFigures.h"
 #include "document/ChainRecords.h"
-#include "output/AnnotationFigures.h"
+#include "document/EntityRender.h"
 #include "output/OutputShapes.h"
 #include "platform/AtomicSave.h"
 #include "platform/SjisWidth.h"
@@ -506,10 +506,22 @@ class PdfPage {
     struct Sink final : FigureSink {
       PdfPage& p;
       explicit Sink(PdfPage& page) : p(page) {}
-      void Line(double x1, double y1, double x2, double y2) override { p.Line(0, false, x1, y1, x2, y2); }
-      void Arc(double cx, double cy, double r, double s, double e) override { p.Arc(0, false, cx, cy, r, s, e); }
-      void Circle(double cx, double cy, double r) override { p.Circle(0, false, cx, cy, r); }
-      void Text(std::string_view t, double x, double y, double a, double h, bool) override { p.Text(t, x, y, a, h); }
+      bool Line(double x1, double y1, double x2, double y2) override {
+        p.Line(0, false, x1, y1, x2, y2);
+        return true;
+      }
+      bool Arc(double cx, double cy, double r, double s, double e) override {
+        p.Arc(0, false, cx, cy, r, s, e);
+        return true;
+      }
+      bool Circle(double cx, double cy, double r) override {
+        p.Circle(0, false, cx, cy, r);
+        return true;
+      }
+      bool Text(std::string_view t, double x, double y, double a, double h, bool) override {
+        p.Text(t, x, y, a, h);
+        return true;
+      }
     } sink(*this);
     FigureOptions options;
     options.angleExtensionThreshold = kPdfAngleExtensionThreshold;

@@ -9,9 +9,9 @@
 #include <numbers>
 #include <vector>
 
+#include "document/AnnotationFigures.h"
 #include "document/EntityRender.h"
 #include "document/RunState.h"
-#include "output/AnnotationFigures.h"
 #include "platform/AtomicSave.h"
 #include "platform/FileBytes.h"
 #include "platform/NumberFormat.h"
@@ -423,12 +423,22 @@ namespace {
 class PlotFigureSink final : public FigureSink {
  public:
   PlotFigureSink(PlotWriter& w, int pen, bool slanted) : w_(w), pen_(pen), slanted_(slanted) {}
-  void Line(double x1, double y1, double x2, double y2) override { w_.Line(pen_, 0, x1, y1, x2, y2); }
-  void Arc(double cx, double cy, double r, double s, double e) override { w_.Arc(pen_, 0, cx, cy, r, s, e); }
-  void Circle(double cx, double cy, double r) override { w_.Circle(pen_, 0, cx, cy, r); }
-  void Text(std::string_view t, double x, double y, double angle, double height, bool dimText) override {
+  bool Line(double x1, double y1, double x2, double y2) override {
+    w_.Line(pen_, 0, x1, y1, x2, y2);
+    return true;
+  }
+  bool Arc(double cx, double cy, double r, double s, double e) override {
+    w_.Arc(pen_, 0, cx, cy, r, s, e);
+    return true;
+  }
+  bool Circle(double cx, double cy, double r) override {
+    w_.Circle(pen_, 0, cx, cy, r);
+    return true;
+  }
+  bool Text(std::string_view t, double x, double y, double angle, double height, bool dimText) override {
     const int pen = dimText && Settings.SpecialDimTextPen ? Settings.SpecialDimTextPenNo : pen_;
     w_.Text(slanted_, pen, x, y, angle, height, t);
+    return true;
   }
 
  private:

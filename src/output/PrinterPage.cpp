@@ -78,15 +78,7 @@ PrintSettings PrintSettingsOf(TChildForm& window) {
   s.slantFactor = render.slantFactor;
   s.filter.dimensionsShown = render.dimensionsShown;
   s.filter.notesShown = render.notesShown;
-  const AnnotationSizes& a = ctx.sizes;
-  s.sizes.arrowWidth = a.arrowLength;
-  s.sizes.arrowHeight = a.arrowHalfWidth;
-  s.sizes.dimOutLen = a.dimOvershoot;
-  s.sizes.dimOverLen = a.extOvershoot;
-  s.sizes.dimSpace = a.extGap;
-  s.sizes.dimTextShift = a.textLift;
-  s.sizes.dimTextPitch = a.textHeight;
-  s.sizes.ds = a.scale;
+  s.sizes = ctx.sizes;
   return s;
 }
 
@@ -339,11 +331,21 @@ void PrinterPageRenderer::PrintAnnotation(int index) {
     PrinterPageRenderer& r;
     bool slant;
     Sink(PrinterPageRenderer& renderer, bool slanted) : r(renderer), slant(slanted) {}
-    void Line(double x1, double y1, double x2, double y2) override { r.PrintWorldLine(x1, y1, x2, y2); }
-    void Arc(double cx, double cy, double rr, double s, double e) override { r.PrintWorldArc(cx, cy, rr, s, e); }
-    void Circle(double cx, double cy, double rr) override { r.PrintWorldCircle(cx, cy, rr); }
-    void Text(std::string_view t, double x, double y, double a, double h, bool) override {
+    bool Line(double x1, double y1, double x2, double y2) override {
+      r.PrintWorldLine(x1, y1, x2, y2);
+      return true;
+    }
+    bool Arc(double cx, double cy, double rr, double s, double e) override {
+      r.PrintWorldArc(cx, cy, rr, s, e);
+      return true;
+    }
+    bool Circle(double cx, double cy, double rr) override {
+      r.PrintWorldCircle(cx, cy, rr);
+      return true;
+    }
+    bool Text(std::string_view t, double x, double y, double a, double h, bool) override {
       r.PrintText(x, y, a, h, slant, t);
+      return true;
     }
   } sink(*this, doc_.Header(index).Slanted());
   FigureSizes sizes = settings_.sizes;

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
+#include "document/AnnotationFigures.h"
 #include "document/Drawing.h"
 #include "document/RenderSettings.h"
-#include "output/AnnotationFigures.h"
 #include "output/OutputShapes.h"
 #include "output/QMLine.h"
 

@@ -93,6 +93,42 @@ TEST(RenderAnnotation, DrawDimensionRenewsTheDrawnBitOfDimensionsOnly) {
   EXPECT_NE(viaDimension, outside);
 }
 
+// What makes an annotation count as drawn (and so pickable) is one part of it, not any stroke:
+// a leader arrow's end point in the window, a balloon's circle, a note's or a coordinate
+// dimension's (y) text; a figure whose other strokes show is still not drawn.
+TEST(RenderAnnotation, TheDrawnResultFollowsTheDecidingPartOnly) {
+  struct Case {
+    const char* name;
+    int kind;
+    std::vector<float> words;
+    int textWord;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"arrow, end in view", kEntityArrow, {0, 0, 10, 10}, -1, true},
+      {"arrow, end far off", kEntityArrow, {500, 500, 10, 10}, -1, false},
+      {"two bends, end far off", kEntityArrowTwoBends, {500, 500, 10, 10, 0, 10, 0, 5}, -1, false},
+      {"two bends, end in view", kEntityArrowTwoBends, {0, 0, 500, 500, 0, 10, 0, 5}, -1, true},
+      {"balloon in view", kEntityBalloon, {0, 0, 500, 500, 6}, 5, true},
+      {"balloon far off", kEntityBalloon, {500, 500, 10, 10, 6}, 5, false},
+      {"coordinate, texts far off", kEntityCoordinateDim, {500, 500, 10, 10}, 5, false},
+      {"coordinate, texts in view", kEntityCoordinateDim, {0, 0, 500, 500}, 5, true},
+  };
+  for (const Case& c : cases) {
+    RenderFixture f;
+    Drawing& d = f.drawing;
+    EntityGeometry g;
+    for (int w = 0; w < 16; ++w) g.SetI(w, -1);
+    for (std::size_t w = 0; w < c.words.size(); ++w) g.SetF(static_cast<int>(w), c.words[w]);
+    if (c.textWord >= 0) g.SetI(c.textWord, d.AddPoolString("12"));
+    f.painter().SelectPen(kLineSolid, 0, 0);
+    f.canvas.ClearCalls();
+    EXPECT_EQ(DrawAnnotation(f.ctx(), d, c.kind, g.bytes.data(), false, false, 0), c.drawn)
+        << c.name;
+    EXPECT_FALSE(PathCalls(f.canvas).empty()) << c.name << ": part of it is on screen";
+  }
+}
+
 // The dimension line of a linear dimension: between the extension lines with outward arrows;
 // with the text beyond one end it runs out to the text, and past it by the text's width when
 // the readable angle turned the text. Pixels worked out by hand at 10 px per mm.

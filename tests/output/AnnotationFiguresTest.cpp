@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "OutputTestSupport.h"
-#include "output/AnnotationFigures.h"
+#include "document/AnnotationFigures.h"
 
 namespace orvel::test {
 namespace {
@@ -20,11 +20,15 @@ struct Rec final : FigureSink {
   std::vector<L> lines;
   std::vector<T> texts;
   int arcs = 0, circles = 0;
-  void Line(double a, double b, double c, double d) override { lines.push_back({a, b, c, d}); }
-  void Arc(double, double, double, double, double) override { ++arcs; }
-  void Circle(double, double, double) override { ++circles; }
-  void Text(std::string_view t, double x, double y, double a, double h, bool d) override {
+  bool Line(double a, double b, double c, double d) override {
+    lines.push_back({a, b, c, d});
+    return true;
+  }
+  bool Arc(double, double, double, double, double) override { return ++arcs; }
+  bool Circle(double, double, double) override { return ++circles; }
+  bool Text(std::string_view t, double x, double y, double a, double h, bool d) override {
     texts.push_back({std::string(t), x, y, a, h, d});
+    return true;
   }
   bool HasLine(double x1, double y1, double x2, double y2) const {
     for (const L& l : lines) {

@@ -1,14 +1,12 @@
-// Dimension, note, leader and balloon figures for the outputs.
-#include "output/AnnotationFigures.h"
+// Dimension, note, leader and balloon figures for the screen and the outputs.
+#include "document/AnnotationFigures.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "document/AnnotationRender.h"
 #include "document/PlaneGeometry.h"
 #include "document/WorldText.h"
-#include "platform/Settings.h"
 
 namespace orvel {
 
@@ -17,7 +15,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTiny = 0.00005;
-constexpr double kValueHeight = 3.2;
+constexpr double kValueHeight = kDimTextHeight;
 constexpr double kToleranceHeight = 1.6;
 constexpr double kLowerToleranceLift = 0.7;
 constexpr double kUpperToleranceLift = 3.1;
@@ -52,8 +50,9 @@ struct Builder {
   P Pt(int w) const { return {g.F(w), g.F(w + 1)}; }
   std::string_view S(int w) const { return doc.GetPoolString(g.I(w)); }
   void Line(P a, P b) { out.Line(a.x, a.y, b.x, b.y); }
-  void Text(std::string_view t, P at, double angle, double height = kValueHeight) {
-    out.Text(t, at.x, at.y, angle, height, true);
+  void Mark(P a) { out.InsertionMark(a.x, a.y); }
+  bool Text(std::string_view t, P at, double angle, double height = kValueHeight) {
+    return out.Text(t, at.x, at.y, angle, height, true);
   }
   /// T moved by the text shift across the text direction.
   P Lifted(P t, double angle, double d) const { return t + d * Along(angle + kPi / 2); }
@@ -63,13 +62,15 @@ struct Builder {
     const P u = Unit(from, tip);
     const P base = tip - z.arrowWidth * u;
     const P n = Normal(u);
+    if (o.screenStrokeOrder) Line(from, tip);
     Line(tip, base + z.arrowHeight * n);
     Line(tip, base - z.arrowHeight * n);
-    Line(from, tip);
+    if (!o.screenStrokeOrder) Line(from, tip);
   }
   /// Two wings of a head at tip whose base is base, across the direction n.
   void Wings(P tip, P base, P n) {
-    Line(base + z.arrowHeight * n, tip);
+    if (o.screenStrokeOrder) Line(tip, base + z.arrowHeight * n);
+    else Line(base + z.arrowHeight * n, tip);
     Line(tip, base - z.arrowHeight * n);
   }
 
@@ -119,7 +120,8 @@ struct Builder {
       NormalizeArcSpan(a, b);
       out.Arc(v.x, v.y, r, a, b);
     };
-    const bool nearerEnd = Distance(txt, ps) >= Distance(txt, pt);
+    const double fromStart = Distance(txt, ps), fromEnd = Distance(txt, pt);
+    const bool nearerEnd = o.equidistantTextFromEnd ? fromStart >= fromEnd : fromStart > fromEnd;
     if (!o.shortArcExtensions) {
       // The whole arc again, reaching past one end, and an arc from the start to the text;
       // written as they are.
@@ -155,9 +157,10 @@ struct Builder {
   }
   double ValueLength(std::string_view value) const { return TextLengthChars(value) * z.dimTextPitch; }
 
-  void Linear() {
+  bool Linear() {
     const P t = Pt(0), e = Pt(6);
     const std::string_view value = S(10), upper = S(11), lower = S(12);
+    Mark(t);
     P f[2];
     for (int i = 0; i < 2; ++i) {
       const P p = Pt(2 + 2 * i);
@@ -170,14 +173,16 @@ struct Builder {
     }
     const double length = ValueLength(value) + ToleranceLength(upper, lower, false);
     const double a = DimensionLine(f[0], f[1], t, length);
-    Text(value, Lifted(t, a, z.dimTextShift), a);
+    const bool drawn = Text(value, Lifted(t, a, z.dimTextShift), a);
     Tolerances(upper, lower, t + ValueLength(value) * Along(a), a);
+    return drawn;
   }
 
-  void Chamfer() {
+  bool Chamfer() {
     P t = Pt(0);
     const P l1 = Pt(2), l2 = Pt(4), u = Pt(6);
     const std::string_view value = S(10);
+    Mark(t);
     P f = l1 + Dot(t - l1, u) * u;
     if (Distance(f, t) < kTiny) t = t + 0.1 * Normal(u);
     const TextAngle ta = ReadableTextAngle(f.x, f.y, t.x, t.y);
@@ -186,15 +191,16 @@ struct Builder {
     const int side = FootSide(l1, l2, f);
     if (side < 0) Line(l1 - z.dimSpace * u, f - z.dimOverLen * u);
     if (side > 0) Line(l2 + z.dimSpace * u, f + z.dimOverLen * u);
-    Text(value, Lifted(t, ta.angle, z.dimTextShift), ta.angle);
+    return Text(value, Lifted(t, ta.angle, z.dimTextShift), ta.angle);
   }
 
-  void Radius(bool inside) {
+  bool Radius(bool inside) {
     P t = Pt(0);
     const P c = Pt(2);
     const double r = g.F(4), lead = g.F(5);
     const std::string_view value = S(8);
     if (t == c) t.x += 1.0;
+    Mark(t);
     const double textLength = TextLengthBytes(value) * z.dimTextPitch;
     TextAngle ta;
     if (inside) {
@@ -214,26 +220,29 @@ struct Builder {
         ArrowLine(s, e);
       }
     }
-    Text(value, Lifted(t, ta.angle, z.dimTextShift), ta.angle);
+    return Text(value, Lifted(t, ta.angle, z.dimTextShift), ta.angle);
   }
 
-  void Diameter() {
+  bool Diameter() {
     const P t = Pt(0), c = Pt(2);
     const double r = g.F(4);
     const std::string_view value = S(8), upper = S(9), lower = S(10);
+    Mark(t);
     const P u = Distance(c, t) < kTiny ? P{1, 0} : Unit(c, t);
     const double length = ValueLength(value) + ToleranceLength(upper, lower, false);
     const double a = DimensionLine(c + r * u, c - r * u, t, length);
-    Text(value, Lifted(t, a, z.dimTextShift), a);
+    const bool drawn = Text(value, Lifted(t, a, z.dimTextShift), a);
     Tolerances(upper, lower, t + ValueLength(value) * Along(a), a);
+    return drawn;
   }
 
-  void Angle() {
+  bool Angle() {
     P t = Pt(0);
     const P v = Pt(2);
     const double s = g.F(4), e = g.F(5), r1 = g.F(6), r2 = g.F(7);
     const std::string_view value = S(10), upper = S(11), lower = S(12);
     if (Distance(v, t) < kTiny) t = t + 0.1 * Along((s + e) / 2);
+    Mark(t);
     const double big = Distance(v, t);
     const double phi = AngleOf(v, t);
     const int chars = TextLengthChars(value);
@@ -247,6 +256,7 @@ struct Builder {
       origin = t + z.ds * Along(phi) + h * Along(phi + kPi / 2);
       angle = phi - kPi / 2;
     }
+    bool drawn = o.screenStrokeOrder && Text(value, origin, angle);
     DimensionArc(v, s, e, t, chars * 0.5 * z.dimTextPitch);
     const double radii[2] = {r1, r2}, angles[2] = {s, e};
     for (int i = 0; i < 2; ++i) {
@@ -256,11 +266,12 @@ struct Builder {
       const double gap = o.angleExtensionGap ? sg * z.dimSpace : 0.0;
       Line(v + (radii[i] + gap) * dir, v + (big + sg * z.dimOverLen) * dir);
     }
-    Text(value, origin, angle);
+    if (!o.screenStrokeOrder) drawn = Text(value, origin, angle);
     Tolerances(upper, lower, t + ((chars / 2) * z.dimTextPitch) * Along(angle), angle);
+    return drawn;
   }
 
-  void Coordinate() {
+  bool Coordinate() {
     const P t = Pt(0), p = Pt(2);
     const std::string_view xText = S(4), yText = S(5);
     ArrowLine(t, p);
@@ -268,16 +279,20 @@ struct Builder {
     const double x0 = p.x > t.x ? t.x - m : t.x;
     Line(t, {p.x > t.x ? t.x - m : t.x + m, t.y});
     Text(xText, {x0, t.y + kCoordinateXTextRise * z.ds}, 0);
-    Text(yText, {x0, t.y + z.dimTextShift}, 0);
+    return Text(yText, {x0, t.y + z.dimTextShift}, 0);
   }
 
-  void Auto(int orientation) {
+  bool Auto(int orientation) {
     const P p0 = Pt(0), p1 = Pt(2), p2 = Pt(4);
     const double len = g.F(6) * z.ds;
     const std::string_view value = S(9);
     P f, s, at;
     double angle = 0;
     bool bent;
+    if (orientation > 3) {
+      if (!o.autoSideBeyondThreeAsRight) return false;
+      orientation = 0;
+    }
     switch (orientation) {
       case 0:
         f = {p0.x + len, p0.y}, s = {p1.x + z.dimSpace, p1.y}, at = {p0.x, p0.y + z.dimTextShift};
@@ -291,12 +306,10 @@ struct Builder {
         f = {p0.x - len, p0.y}, s = {p1.x - z.dimSpace, p1.y}, at = {f.x, p0.y + z.dimTextShift};
         bent = p1.y != p0.y;
         break;
-      case 3:
+      default:
         f = {p0.x, p0.y - len}, s = {p1.x, p1.y - z.dimSpace}, at = {p0.x - z.dimTextShift, f.y};
         angle = kPi / 2, bent = p1.x != p0.x;
         break;
-      default:
-        return;
     }
     if (bent) {
       Line(s, p2);
@@ -305,20 +318,22 @@ struct Builder {
     } else {
       Line(s, f);
     }
-    Text(value, at, angle);
+    return Text(value, at, angle);
   }
 
   /// Ordinate dimensions: vertical (23, text along y) and horizontal (24).
-  void Ordinate(bool vertical) {
+  bool Ordinate(bool vertical) {
     const P p = Pt(2);
     const double textAt = vertical ? g.F(1) : g.F(0);
     const std::string_view value = S(9), upper = S(10), lower = S(11);
+    Mark(vertical ? P{p.x, textAt} : P{textAt, p.y});
     const double valueLength = ValueLength(value);
     const double length = valueLength + ToleranceLength(upper, lower, o.ordinateTolerancesByChars);
+    bool drawn;
     if (vertical) {
       if (p.y >= textAt) Line({p.x, p.y - z.dimSpace}, {p.x, textAt});
       else Line({p.x, p.y + z.dimSpace}, {p.x, textAt + length});
-      Text(value, {p.x - z.dimTextShift, textAt}, kPi / 2);
+      drawn = Text(value, {p.x - z.dimTextShift, textAt}, kPi / 2);
       if (!upper.empty() && !lower.empty()) {
         Text(lower, {p.x - kLowerToleranceLift * z.ds, textAt + valueLength}, kPi / 2, kToleranceHeight);
         Text(upper, {p.x - kUpperToleranceLift * z.ds, textAt + valueLength}, kPi / 2, kToleranceHeight);
@@ -326,85 +341,113 @@ struct Builder {
     } else {
       if (p.x >= textAt) Line({p.x - z.dimSpace, p.y}, {textAt, p.y});
       else Line({p.x + z.dimSpace, p.y}, {textAt + length, p.y});
-      Text(value, {textAt, p.y + z.dimTextShift}, 0);
+      drawn = Text(value, {textAt, p.y + z.dimTextShift}, 0);
       Tolerances(upper, lower, {textAt + valueLength, p.y}, 0);
     }
+    return drawn;
   }
 
-  void LeaderNote() {
+  bool Note() {
+    const P s = Pt(0);
+    Mark(s);
+    return out.Text(S(4), s.x, s.y, g.F(2), g.F(3), false);
+  }
+
+  bool LeaderNote() {
     const P t = Pt(0), q = Pt(2);
     const std::string_view text = S(4);
     ArrowLine(t, q);
     const double m = ValueLength(text);
     if (q.x <= t.x) {
       Line(t, {t.x + m, t.y});
-      Text(text, {t.x, t.y + z.dimTextShift}, 0);
-    } else {
-      Line(t, {t.x - m, t.y});
-      Text(text, {t.x - m, t.y + z.dimTextShift}, 0);
+      return Text(text, {t.x, t.y + z.dimTextShift}, 0);
     }
+    Line(t, {t.x - m, t.y});
+    return Text(text, {t.x - m, t.y + z.dimTextShift}, 0);
   }
 
-  void Balloon() {
+  /// A leader arrow from its end (word 0) through up to two bends (words 4, then 6) to its tip.
+  bool LeaderArrow(int bends) {
+    const P end = Pt(0), tip = Pt(2);
+    if (bends == 0) {
+      ArrowLine(end, tip);
+    } else if (o.screenStrokeOrder) {
+      if (bends == 2) {
+        Line(end, Pt(6));
+        Line(Pt(6), Pt(4));
+      } else {
+        Line(end, Pt(4));
+      }
+      ArrowLine(Pt(4), tip);
+    } else {
+      ArrowLine(Pt(4), tip);
+      if (bends == 2) {
+        Line(Pt(4), Pt(6));
+        Line(end, Pt(6));
+      } else {
+        Line(end, Pt(4));
+      }
+    }
+    return out.Shows(end.x, end.y);
+  }
+
+  bool Balloon() {
     const P c = Pt(0), q = Pt(2);
     const double r = g.F(4);
     const std::string_view text = S(5);
     ArrowLine(c + r * Unit(c, q), q);
-    // An empty text has no size to give its letters: the balloon is drawn without it.
+    Mark(c);
+    // An empty text has no size to give its letters: the balloon is drawn without it. The
+    // height is given before the dimension scale so that the text keeps its size relative to
+    // the balloon.
     if (const int n = TextLengthChars(text); n > 0 && z.ds != 0) {
       const double h = kToleranceHeight * r / n;
       Text(text, {c.x - 0.8 * r, c.y - h / 2}, 0, h / z.ds);
     }
-    out.Circle(c.x, c.y, r);
+    return out.Circle(c.x, c.y, r);
   }
 };
 
 }  // namespace
 
-FigureSizes FigureSizesFromSettings(double ds) {
-  FigureSizes z;
-  z.arrowWidth = Settings.ArrowWidth * ds;
-  z.arrowHeight = Settings.ArrowHeight * ds;
-  z.dimOutLen = Settings.DimOutLen * ds;
-  z.dimOverLen = Settings.DimOverLen * ds;
-  z.dimSpace = Settings.DimSpace * ds;
-  z.dimTextShift = Settings.DimTextShift * ds;
-  z.dimTextPitch = kValueHeight * ds;
-  z.ds = ds;
-  return z;
+FigureOptions ScreenFigureOptions() {
+  FigureOptions o;
+  o.ordinateTolerancesByChars = true;
+  o.equidistantTextFromEnd = false;
+  o.autoSideBeyondThreeAsRight = true;
+  o.screenStrokeOrder = true;
+  return o;
 }
 
-void BuildAnnotationFigure(const Drawing& doc, const EntityHeader& header,
+TextAngle ReadableTextAngle(double x1, double y1, double x2, double y2) {
+  double a = std::atan2(y2 - y1, x2 - x1);
+  if (a < 0) a += kTwoPi;
+  if (a >= kTwoPi) a = 0;
+  if (a > kPi / 2 && a <= 3 * kPi / 2) return {a - kPi, false};
+  return {a, true};
+}
+
+bool BuildAnnotationFigure(const Drawing& doc, const EntityHeader& header,
                            const EntityGeometry& geometry, const FigureSizes& sizes,
                            const FigureOptions& options, FigureSink& sink) {
   Builder b{doc, geometry, sizes, options, sink};
   switch (header.Type()) {
-    case kEntityLinearDim: b.Linear(); break;
-    case kEntityChamferDim: b.Chamfer(); break;
-    case kEntityRadiusDim: b.Radius(header.InsideRadius()); break;
-    case kEntityDiameterDim: b.Diameter(); break;
-    case kEntityAngleDim: b.Angle(); break;
-    case kEntityCoordinateDim: b.Coordinate(); break;
-    case kEntityAutoDim: b.Auto(header.LineType()); break;
-    case kEntityProgressiveXDim: b.Ordinate(true); break;
-    case kEntityProgressiveYDim: b.Ordinate(false); break;
-    case kEntityNote:
-      sink.Text(doc.GetPoolString(geometry.I(4)), geometry.F(0), geometry.F(1), geometry.F(2),
-                geometry.F(3), false);
-      break;
-    case kEntityLeaderNote: b.LeaderNote(); break;
-    case kEntityArrow: b.ArrowLine(b.Pt(0), b.Pt(2)); break;
-    case kEntityArrowOneBend:
-      b.ArrowLine(b.Pt(4), b.Pt(2));
-      b.Line(b.Pt(0), b.Pt(4));
-      break;
-    case kEntityArrowTwoBends:
-      b.ArrowLine(b.Pt(4), b.Pt(2));
-      b.Line(b.Pt(4), b.Pt(6));
-      b.Line(b.Pt(0), b.Pt(6));
-      break;
-    case kEntityBalloon: b.Balloon(); break;
-    default: break;
+    case kEntityLinearDim: return b.Linear();
+    case kEntityChamferDim: return b.Chamfer();
+    case kEntityRadiusDim: return b.Radius(header.InsideRadius());
+    case kEntityDiameterDim: return b.Diameter();
+    case kEntityAngleDim: return b.Angle();
+    case kEntityCoordinateDim: return b.Coordinate();
+    case kEntityAutoDim: return b.Auto(header.LineType());
+    case kEntityProgressiveXDim: return b.Ordinate(true);
+    case kEntityProgressiveYDim: return b.Ordinate(false);
+    case kEntityNote: return b.Note();
+    case kEntityLeaderNote: return b.LeaderNote();
+    case kEntityArrow: return b.LeaderArrow(0);
+    case kEntityArrowOneBend: return b.LeaderArrow(1);
+    case kEntityArrowTwoBends: return b.LeaderArrow(2);
+    case kEntityBalloon: return b.Balloon();
+    default: return false;
   }
 }
 
