@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <unistd.h>
+
 #include "document/Drawing.h"
 #include "document/RunState.h"
 #include "platform/Settings.h"
@@ -77,13 +79,11 @@ class OutputTest : public testing::Test {
     Settings.LineWidth = 0;
     Settings.ColorPrint = true;
     TheRunState().slantFactor = 0;
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("out_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name)
-      if (c == '/') c = '_';
-    dir = fs::path(testing::TempDir()) / name;
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    // A folder of its own, so two test runs at once (two build folders) never share files;
+    // the name stays short because hp2xx keeps file names in a small buffer.
+    std::string pattern = (fs::path(testing::TempDir()) / "orvel_out_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
     Settings.SymbolFolder = (dir / "SYMBOL").string();
     Settings.TitleFolder = (dir / "TITLE").string();
     doc = std::make_unique<Drawing>(DrawingLimits{2000, 599});
@@ -91,7 +91,11 @@ class OutputTest : public testing::Test {
     doc->Reset();
     SetPage(0, kPaperA3, kLandscape);
   }
-  void TearDown() override { InstallUi(nullptr); }
+  void TearDown() override {
+    InstallUi(nullptr);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
 
   void SetPage(int page, int paper, int orientation, double scale = 1.0, double dimScale = 1.0,
                double baseX = 0, double baseY = 0) {
