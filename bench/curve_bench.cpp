@@ -5,11 +5,11 @@
 #include <random>
 #include <vector>
 
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveIntersect.h"
-#include "geomkernel/CurveOffset.h"
-#include "geomkernel/GeoList.h"
 #include "geomkernel/KernelOwners.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/offsets/CurveOffset.h"
 
 using namespace orvel;
 

@@ -13,13 +13,13 @@
 #include <random>
 #include <vector>
 
-#include "geomkernel/CurveMeasures.h"
-#include "geomkernel/GeoLoop.h"
 #include "geomkernel/KernelOwners.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/RegionBoolean.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 using namespace orvel;
 

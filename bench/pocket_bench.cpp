@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "geomkernel/KernelOwners.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/PocketContour.h"
-#include "geomkernel/RegionOffset.h"
-#include "geomkernel/ResolutionGuard.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
+#include "geomkernel/offsets/RegionOffset.h"
+#include "geomkernel/pocketing/PocketContour.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 using namespace orvel;
 

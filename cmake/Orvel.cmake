@@ -3,10 +3,15 @@
 
 set(ORVEL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
 
-# orvel_library(NAME DEPS a b ...): core library orvel_NAME from src/NAME/*.cpp (no Qt).
+# orvel_library(NAME DEPS a b ... [SUBDIRS x y ...]): core library orvel_NAME from
+# src/NAME/*.cpp and the named sub-folders' *.cpp (no Qt).
 function(orvel_library name)
-  cmake_parse_arguments(A "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(A "" "" "DEPS;SUBDIRS" ${ARGN})
+  set(globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS A_SUBDIRS)
+    list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(srcs)
     add_library(orvel_${name} STATIC ${srcs})
     target_include_directories(orvel_${name} PUBLIC ${ORVEL_SRC_ROOT})

@@ -7,14 +7,14 @@
 
 #include <memory>
 
-#include "geomkernel/CurveIntersection.h"
-#include "geomkernel/GeoCurve.h"
-#include "geomkernel/GeoList.h"
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/OffsetTree.h"
-#include "geomkernel/Pcurve.h"
-#include "geomkernel/PocketOptions.h"
-#include "geomkernel/Toolpath.h"
+#include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/GeoCurve.h"
+#include "geomkernel/curves/Pcurve.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/offsets/OffsetTree.h"
+#include "geomkernel/pocketing/PocketOptions.h"
+#include "geomkernel/pocketing/Toolpath.h"
 
 namespace orvel {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "KernelTest.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LoopChaining.h"
-#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopRepairs.h"
 
 namespace orvel {
 namespace {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveMeasures.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/RegionBoolean.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 namespace {

@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "KernelTest.h"
-#include "geomkernel/LinkClassify.h"
-#include "geomkernel/LinkGraph.h"
-#include "geomkernel/LoopChaining.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/LoopTracing.h"
-#include "geomkernel/RawOffset.h"
+#include "geomkernel/loops/LinkClassify.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/loops/LoopTracing.h"
+#include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {
 namespace {

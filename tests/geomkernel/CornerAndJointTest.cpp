@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "KernelTest.h"
-#include "geomkernel/ArcConstruct.h"
-#include "geomkernel/BulgeFormulas.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveIntersect.h"
-#include "geomkernel/CurveIntersection.h"
-#include "geomkernel/CurveOffset.h"
+#include "geomkernel/curves/ArcConstruct.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/numerics/BulgeFormulas.h"
+#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 

@@ -5,10 +5,10 @@
 #include <random>
 
 #include "KernelTest.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveOps.h"
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/LoopChaining.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveOps.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/loops/LoopChaining.h"
 
 namespace orvel {
 namespace {

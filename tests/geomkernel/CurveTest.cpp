@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "KernelTest.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveIntersect.h"
-#include "geomkernel/CurveOffset.h"
-#include "geomkernel/CurveQueries.h"
-#include "geomkernel/HatchCrossing.h"
-#include "geomkernel/TangentCircle.h"
-#include "geomkernel/TolerantIntersect.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/curves/TangentCircle.h"
+#include "geomkernel/curves/TolerantIntersect.h"
+#include "geomkernel/loops/HatchCrossing.h"
+#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 namespace {

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/EdgeBoxTree.h"
-#include "geomkernel/LinkGraph.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/EdgeBoxTree.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 namespace {

@@ -11,14 +11,14 @@
 #include <numbers>
 #include <string>
 
-#include "geomkernel/GeoAlloc.h"
-#include "geomkernel/GeoArc.h"
-#include "geomkernel/GeoCurve.h"
-#include "geomkernel/GeoLine.h"
-#include "geomkernel/GeoList.h"
-#include "geomkernel/GeoTolerance.h"
 #include "geomkernel/KernelOwners.h"
-#include "geomkernel/ResolutionGuard.h"
+#include "geomkernel/curves/GeoArc.h"
+#include "geomkernel/curves/GeoCurve.h"
+#include "geomkernel/curves/GeoLine.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
 
 namespace orvel {
 

@@ -1,8 +1,8 @@
 // Line and bulge arc geometry, arc constructions and the line/arc intersection kernels, with
 // closed-form checks of arc measures over a table of bulges.
 #include "KernelTest.h"
-#include "geomkernel/ArcConstruct.h"
-#include "geomkernel/ArcIntersect.h"
+#include "geomkernel/curves/ArcConstruct.h"
+#include "geomkernel/curves/ArcIntersect.h"
 
 namespace orvel {
 namespace {

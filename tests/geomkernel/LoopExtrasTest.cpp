@@ -7,15 +7,15 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/BandRegions.h"
-#include "geomkernel/BooleanSnaps.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LinkDump.h"
-#include "geomkernel/LinkPairs.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/RepeatOffset.h"
-#include "geomkernel/SelfIntersectionSplit.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/BandRegions.h"
+#include "geomkernel/loops/LinkDump.h"
+#include "geomkernel/loops/LinkPairs.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/SelfIntersectionSplit.h"
+#include "geomkernel/offsets/BooleanSnaps.h"
+#include "geomkernel/offsets/RepeatOffset.h"
 
 namespace orvel::test {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopFaces.h"
-#include "geomkernel/LoopQueries.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopFaces.h"
+#include "geomkernel/loops/LoopQueries.h"
 
 namespace orvel::test {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LinkGraph.h"
-#include "geomkernel/LinkPairs.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopIntersections.h"
-#include "geomkernel/LoopQueries.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LinkPairs.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopIntersections.h"
+#include "geomkernel/loops/LoopQueries.h"
 
 namespace orvel::test {
 namespace {

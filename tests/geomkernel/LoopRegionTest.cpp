@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveMeasures.h"
-#include "geomkernel/LinkGraph.h"
-#include "geomkernel/LoopChaining.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopPositions.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/OffsetParams.h"
-#include "geomkernel/RegionBoolean.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopPositions.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/OffsetParams.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 namespace {

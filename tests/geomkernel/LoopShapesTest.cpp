@@ -7,10 +7,10 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
 
 namespace orvel::test {
 namespace {

@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "geomkernel/GeoAlloc.h"
-#include "geomkernel/GeoArc.h"
-#include "geomkernel/GeoCurve.h"
-#include "geomkernel/GeoLine.h"
-#include "geomkernel/GeoList.h"
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/GeoTolerance.h"
 #include "geomkernel/KernelOwners.h"
-#include "geomkernel/ResolutionGuard.h"
+#include "geomkernel/curves/GeoArc.h"
+#include "geomkernel/curves/GeoCurve.h"
+#include "geomkernel/curves/GeoLine.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
 
 namespace orvel::test {
 

@@ -7,9 +7,9 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopPositions.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopPositions.h"
 
 namespace orvel::test {
 namespace {

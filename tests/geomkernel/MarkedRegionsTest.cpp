@@ -8,9 +8,9 @@
 
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/MarkedRegions.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/MarkedRegions.h"
 
 namespace orvel::test {
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "KernelTest.h"
-#include "geomkernel/BulgeFormulas.h"
-#include "geomkernel/GeoBox.h"
-#include "geomkernel/GeoDebug.h"
-#include "geomkernel/GeoSolvers.h"
+#include "geomkernel/numerics/BulgeFormulas.h"
+#include "geomkernel/numerics/GeoBox.h"
+#include "geomkernel/numerics/GeoDebug.h"
+#include "geomkernel/numerics/GeoSolvers.h"
 
 namespace orvel {
 namespace {

@@ -8,8 +8,8 @@
 
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 namespace {

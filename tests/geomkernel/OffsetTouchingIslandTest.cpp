@@ -11,11 +11,11 @@
 
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/CurveMeasures.h"
-#include "geomkernel/LoopChaining.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 namespace {

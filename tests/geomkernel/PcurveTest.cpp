@@ -3,10 +3,10 @@
 #include <vector>
 
 #include "KernelTest.h"
-#include "geomkernel/CurveIntersection.h"
-#include "geomkernel/Pcurve.h"
-#include "geomkernel/PcurveIntersect.h"
-#include "geomkernel/PcurveOffset.h"
+#include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/Pcurve.h"
+#include "geomkernel/curves/PcurveIntersect.h"
+#include "geomkernel/offsets/PcurveOffset.h"
 
 namespace orvel {
 namespace {

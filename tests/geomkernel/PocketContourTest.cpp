@@ -7,9 +7,9 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/PocketContour.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "geomkernel/GeoCurve.h"
+#include "geomkernel/curves/GeoCurve.h"
 
 namespace orvel::test {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/Toolpath.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/pocketing/Toolpath.h"
 
 namespace orvel::test {
 

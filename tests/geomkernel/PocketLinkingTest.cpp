@@ -8,10 +8,10 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/PocketContour.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/RegionOffset.h"
+#include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
 namespace {

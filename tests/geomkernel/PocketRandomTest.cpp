@@ -5,9 +5,9 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/PocketContour.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketContour.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {

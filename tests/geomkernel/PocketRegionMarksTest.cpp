@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/PocketRegions.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketRegions.h"
 
 namespace orvel::test {
 namespace {

@@ -1,9 +1,9 @@
 // Shapes and scaffolding for the pocketing tests.
 #include "PocketTestSupport.h"
 
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "geomkernel/GeoLoop.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/PocketOptions.h"
-#include "geomkernel/Toolpath.h"
+#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketOptions.h"
+#include "geomkernel/pocketing/Toolpath.h"
 #include "LoopTestSupport.h"
 
 namespace orvel::test {

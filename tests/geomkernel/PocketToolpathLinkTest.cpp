@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/GeoAlloc.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel::test {
 namespace {

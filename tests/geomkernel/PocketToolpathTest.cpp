@@ -8,12 +8,12 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/GeoAlloc.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/PocketRegions.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketRegions.h"
 
 namespace orvel::test {
 namespace {

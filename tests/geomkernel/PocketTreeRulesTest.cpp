@@ -8,9 +8,9 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/PocketContour.h"
-#include "geomkernel/RegionOffset.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/offsets/RegionOffset.h"
+#include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
 namespace {

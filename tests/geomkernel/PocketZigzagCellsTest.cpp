@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/ZigzagCells.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/ZigzagCells.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {

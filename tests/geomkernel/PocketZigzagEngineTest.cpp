@@ -11,12 +11,12 @@
 
 #include "KernelTest.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/CurveConstruct.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/ZigzagCells.h"
-#include "geomkernel/ZigzagEngine.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/ZigzagCells.h"
+#include "geomkernel/pocketing/ZigzagEngine.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {

@@ -11,10 +11,10 @@
 #include "PocketGougeCheck.h"
 #include "LoopTestSupport.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/PocketOptions.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/pocketing/PocketOptions.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {

@@ -6,13 +6,13 @@
 
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
-#include "geomkernel/GeoTolerance.h"
-#include "geomkernel/LoopEdits.h"
-#include "geomkernel/LoopQueries.h"
-#include "geomkernel/LoopRepairs.h"
-#include "geomkernel/ZigzagCells.h"
-#include "geomkernel/ZigzagEngine.h"
-#include "geomkernel/ZigzagPasses.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/ZigzagCells.h"
+#include "geomkernel/pocketing/ZigzagEngine.h"
+#include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
 namespace {

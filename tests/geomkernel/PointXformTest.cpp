@@ -2,7 +2,7 @@
 #include <random>
 
 #include "KernelTest.h"
-#include "geomkernel/GeoXform.h"
+#include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
 namespace {

@@ -1,0 +1,347 @@
+// Line-arc and arc-arc intersections and overlaps.
+#include "geomkernel/curves/ArcIntersect.h"
+
+#include <cmath>
+#include <initializer_list>
+
+#include "geomkernel/numerics/GeoSolvers.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+struct HalfSweep {
+  double s, c;
+};
+HalfSweep HalfOf(double b) {
+  double s = 2 * b / (1 + b * b);
+  return HalfSweep{s, 1 - b * s};
+}
+
+// Keeps the results whose parameters lie in both widened ranges, in order.
+int KeepWithin(double* t1, double* t2, GeoPoint* pts, int* types, int n, double lo1, double hi1,
+               double lo2, double hi2) {
+  const double e = GeoResolution;
+  int k = 0;
+  for (int i = 0; i < n; ++i) {
+    if (t1[i] < lo1 - e || t1[i] > hi1 + e || t2[i] < lo2 - e || t2[i] > hi2 + e) continue;
+    t1[k] = t1[i];
+    t2[k] = t2[i];
+    pts[k] = pts[i];
+    types[k] = types[i];
+    ++k;
+  }
+  return k;
+}
+
+bool InsideOpenUnit(double t) { return t > GeoResolution && t < 1 - GeoResolution; }
+
+// P parameterised, Q by its circle equation.
+int ArcArcIntersectCore(const BulgeArc& P, const BulgeArc& Q, double* tP, double* tQ,
+                        GeoPoint* pts, int* types) {
+  GeoPoint a{P.x1 - Q.x1, P.y1 - Q.y1}, b{P.x2 - Q.x1, P.y2 - Q.y1}, e{Q.x2 - Q.x1, Q.y2 - Q.y1};
+  GeoPoint DP{P.x2 - P.x1, P.y2 - P.y1};
+  double k = std::hypot(ManhattanLength(DP), ManhattanLength(e));
+  if (k <= GeoTolerance) return 0;
+  ScaleVector(a, 1 / k, &a);
+  ScaleVector(b, 1 / k, &b);
+  ScaleVector(e, 1 / k, &e);
+  auto [sP, cP] = HalfOf(P.bulge);
+  auto [sQ, cQ] = HalfOf(Q.bulge);
+  double ae = DotProduct(a, e), be = DotProduct(b, e);
+  double axe = CrossProduct(a, e), bxe = CrossProduct(b, e);
+  double c0 = sQ * (DotProduct(a, a) - ae) + cQ * axe;
+  double c2 = sQ * (DotProduct(b, b) - be) + cQ * bxe;
+  double c1 = sQ * (2 * (cP * DotProduct(a, b) + sP * CrossProduct(a, b)) - cP * (ae + be) +
+                    sP * (bxe - axe)) +
+              cQ * (cP * (axe + bxe) + sP * (be - ae));
+  double roots[2];
+  int kinds[2];
+  int r = SolveBezierQuadratic(c0, c1 / 2, c2, roots, kinds);
+  if (r == -1) {
+    GeoPoint CP, CQ;
+    BulgeArcCentre(P, &CP);
+    BulgeArcCentre(Q, &CQ);
+    return PointsCoincide(CP, CQ) && std::fabs(BulgeArcRadius(P) - BulgeArcRadius(Q)) <= GeoTolerance
+               ? -1
+               : 0;
+  }
+  int n = 0;
+  for (int i = 0; i < r; ++i) {
+    if (roots[i] < 0 || roots[i] > 1) continue;
+    GeoPoint p;
+    BulgeArcEvaluate(P, roots[i], &p, nullptr);
+    double tq;
+    if (!BulgeArcParamOfPoint(Q, p, &tq, nullptr)) continue;
+    tP[n] = roots[i];
+    tQ[n] = tq;
+    pts[n] = p;
+    types[n] = kinds[i];
+    ++n;
+  }
+  return n;
+}
+}  // namespace
+
+int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, double* tArc,
+                     GeoPoint* pts, int* types, unsigned char* flags) {
+  double r = BulgeArcRadius(arc);
+  GeoPoint d{line.x2 - line.x1, line.y2 - line.y1};
+  double dl = VectorLength(d);
+  if (r < 0 || dl == 0) return 0;
+  GeoPoint C, F;
+  BulgeArcCentre(arc, &C);
+  ProjectPointOnLine(line, C, &F);
+  double fc = PointDistance2(F, C), h = r - fc;
+  if (h < -GeoTolerance) return 0;
+  double k = h <= 0 ? 0 : std::sqrt(r * r - fc * fc) / dl;
+  GeoPoint c1, c2;
+  AddScaledVector(F, d, k, &c1);
+  AddScaledVector(F, d, -k, &c2);
+  GeoPoint cand[2];
+  int kinds[2], n;
+  unsigned char flag = 0;
+  if (PointDistance2(c1, c2) > GeoTolerance) {
+    cand[0] = c1;
+    cand[1] = c2;
+    kinds[0] = kinds[1] = 1;
+    n = 2;
+    flag = h < GeoTolerance ? 1 : 0;
+  } else {
+    MidPoint(c1, c2, &cand[0]);
+    kinds[0] = 2;
+    n = 1;
+  }
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    double ta;
+    if (!ProjectPointOnArc(arc, 0, 2, cand[i], &ta, nullptr)) continue;
+    tLine[m] = ProjectPointOnLine(line, cand[i], nullptr);
+    tArc[m] = ta;
+    pts[m] = cand[i];
+    types[m] = kinds[i];
+    if (flags) flags[m] = flag;
+    ++m;
+  }
+  return m;
+}
+
+int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const GeoArc& arc,
+                            double a0, double a1, double* tLine, double* tArc, GeoPoint* pts,
+                            int* types) {
+  int n;
+  if (a0 < -GeoResolution || a1 > 1 + GeoResolution)
+    n = LineArcIntersect(line, arc, tLine, tArc, pts, types, nullptr);
+  else
+    n = BulgeArcLineIntersect(arc, line, tArc, tLine, pts, types);
+  if (n <= 0) return n;
+  return KeepWithin(tLine, tArc, pts, types, n, l0, l1, a0, a1);
+}
+
+int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, GeoPoint* pts,
+                    int* types, unsigned char* flags) {
+  if (A.collapsed || B.collapsed) {
+    // Bulge method on the stored geometry and the complementary halves.
+    int n = BulgeArcIntersect(A, B, tA, tB, pts, types);
+    if (n < 0) return n;
+    BulgeArc cA, cB;
+    bool hasA = ComplementBulgeArc(A, &cA) != nullptr;
+    bool hasB = ComplementBulgeArc(B, &cB) != nullptr;
+    double ta[2], tb[2];
+    GeoPoint p[2];
+    int ty[2];
+    auto addFrom = [&](const BulgeArc& X, const BulgeArc& Y, bool shiftA, bool shiftB) {
+      int m = BulgeArcIntersect(X, Y, ta, tb, p, ty);
+      for (int i = 0; i < m; ++i) {
+        if (shiftA && !InsideOpenUnit(ta[i])) continue;
+        if (shiftB && !InsideOpenUnit(tb[i])) continue;
+        tA[n] = ta[i] + (shiftA ? 1 : 0);
+        tB[n] = tb[i] + (shiftB ? 1 : 0);
+        pts[n] = p[i];
+        types[n] = ty[i];
+        ++n;
+      }
+    };
+    if (hasA) addFrom(cA, B, true, false);
+    if (hasB) addFrom(A, cB, false, true);
+    if (hasA && hasB) addFrom(cA, cB, true, true);
+    if (flags)
+      for (int i = 0; i < n; ++i) flags[i] = 0;
+    return n;
+  }
+  double rA = BulgeArcRadius(A), rB = BulgeArcRadius(B);
+  GeoPoint CA, CB;
+  BulgeArcCentre(A, &CA);
+  BulgeArcCentre(B, &CB);
+  GeoPoint d{CB.x - CA.x, CB.y - CA.y};
+  if (std::fabs(d.x) <= GeoTolerance && std::fabs(d.y) <= GeoTolerance)
+    return std::fabs(rA - rB) <= GeoTolerance ? -1 : 0;
+  double d2 = VectorLengthSquared(d);
+  double a = (1 + rA * rA / d2 - rB * rB / d2) / 2, h2 = rA * rA / d2 - a * a;
+  double g = h2 > 0 ? std::sqrt(h2) : 0;
+  GeoPoint M{CA.x + a * d.x, CA.y + a * d.y};
+  GeoPoint cand[2] = {{M.x - g * d.y, M.y + g * d.x}, {M.x + g * d.y, M.y - g * d.x}};
+  int n = 0;
+  for (const GeoPoint& c : cand) {
+    double ta, tb;
+    GeoPoint pa, pb;
+    if (!ProjectPointOnArc(A, 0, 2, c, &ta, &pa) || !ProjectPointOnArc(B, 0, 2, c, &tb, &pb))
+      continue;
+    if (!PointsCoincide(pa, pb)) continue;
+    tA[n] = ta;
+    tB[n] = tb;
+    MidPoint(pa, pb, &pts[n]);
+    types[n] = 1;
+    ++n;
+  }
+  if (n == 2 && PointsCoincide(pts[0], pts[1])) {
+    auto merge = [](double p0, double p1) {
+      if (p1 < 0.5 && p0 > 1.5) return p1;
+      if (p0 < 0.5 && p1 > 1.5) return p0;
+      return (p0 + p1) / 2;
+    };
+    MidPoint(pts[0], pts[1], &pts[0]);
+    tA[0] = merge(tA[0], tA[1]);
+    tB[0] = merge(tB[0], tB[1]);
+    types[0] = 2;
+    n = 1;
+  }
+  if (flags) {
+    unsigned char f = 0;
+    if (n == 2) {
+      double D = std::sqrt(d2);
+      f = std::fabs(D - rA - rB) <= GeoTolerance || std::fabs(D - rA + rB) <= GeoTolerance ||
+          std::fabs(D + rA - rB) <= GeoTolerance;
+    }
+    for (int i = 0; i < n; ++i) flags[i] = f;
+  }
+  return n;
+}
+
+int ArcArcIntersectInRange(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0,
+                           double b1, double* tA, double* tB, GeoPoint* pts, int* types) {
+  auto outside = [](double lo, double hi) {
+    return lo < -GeoResolution || hi > 1 + GeoResolution;
+  };
+  int n = outside(a0, a1) || outside(b0, b1)
+              ? ArcArcIntersect(A, B, tA, tB, pts, types, nullptr)
+              : BulgeArcIntersect(A, B, tA, tB, pts, types);
+  if (n <= 0) return n;
+  return KeepWithin(tA, tB, pts, types, n, a0, a1, b0, b1);
+}
+
+bool IsNewOverlapRecord(const double* tA, const double* tB, int type, int n) {
+  if (type != -1) return true;
+  auto same = [](double a, double b) {
+    double d = std::fabs(a - b);
+    return d <= GeoResolution || std::fabs(d - 2) <= GeoResolution;
+  };
+  for (int i = 0; i < n; ++i)
+    if (same(tA[i], tA[n]) && same(tB[i], tB[n])) return false;
+  return true;
+}
+
+int ArcArcOverlap(const GeoArc& A, double a0, double a1, const GeoArc& B, double b0, double b1,
+                  double* tA, double* tB, GeoPoint* pts, int* types) {
+  const double e = GeoResolution;
+  auto full = [e](double lo, double hi) { return std::fabs(lo) <= e && std::fabs(hi - 2) <= e; };
+  bool anyFull = full(a0, a1) || full(b0, b1);
+  auto typeOf = [&](double t, double x0, double x1) {
+    return anyFull || (std::fabs(t - x0) > e && std::fabs(t - x1) > e) ? -2 : -1;
+  };
+  int n = 0;
+  auto tryAdd = [&](double ta, double tb, const GeoPoint& p, int type) {
+    tA[n] = ta;
+    tB[n] = tb;
+    pts[n] = p;
+    types[n] = type;
+    if (IsNewOverlapRecord(tA, tB, type, n)) ++n;
+  };
+  for (double ta : {a0, a1}) {
+    GeoPoint p;
+    double t;
+    ArcPointAt(A, ta, &p, nullptr);
+    if (ProjectPointOnArc(B, b0, b1, p, &t, nullptr)) tryAdd(ta, t, p, typeOf(t, b0, b1));
+  }
+  if (full(a0, a1) && full(b0, b1) && n == 2) return SortIntersections(tA, tB, pts, types, n);
+  for (double tb : {b0, b1}) {
+    GeoPoint p;
+    double t;
+    ArcPointAt(B, tb, &p, nullptr);
+    if (ProjectPointOnArc(A, a0, a1, p, &t, nullptr)) tryAdd(t, tb, p, typeOf(t, a0, a1));
+  }
+  if (n == 2 && types[0] == -1 && types[1] == -1 && std::fabs(tA[0] - a0) <= e &&
+      std::fabs(tB[0] - b0) <= e && std::fabs(tA[1] - a1) <= e && std::fabs(tB[1] - b1) <= e)
+    types[0] = types[1] = -2;
+  return SortIntersections(tA, tB, pts, types, n);
+}
+
+int BulgeArcLineIntersect(const BulgeArc& arc, const GeoLine& line, double* tArc, double* tLine,
+                          GeoPoint* pts, int* types) {
+  GeoPoint n{line.x2 - line.x1, line.y2 - line.y1};
+  ScaleToUnitSum(n, &n);
+  auto sigma = [&](double x, double y) { return (x - line.x1) * n.y - (y - line.y1) * n.x; };
+  auto [s, c] = HalfOf(arc.bulge);
+  GeoPoint D{arc.x2 - arc.x1, arc.y2 - arc.y1};
+  double b0 = sigma(arc.x1, arc.y1), b2 = sigma(arc.x2, arc.y2);
+  double b1 = (c * (b0 + b2) + s * DotProduct(n, D)) / 2;
+  double roots[2];
+  int kinds[2];
+  int r = SolveBezierQuadratic(b0, b1, b2, roots, kinds);
+  if (r == -1) {
+    GeoLine seg{arc.x1, arc.y1, arc.x2, arc.y2};
+    return LineLineOverlap(seg, 0, 1, line, 0, 1, tArc, tLine, pts, types);
+  }
+  int m = 0;
+  for (int i = 0; i < r; ++i) {
+    double t = roots[i];
+    if (t < -GeoResolution || t > 1 + GeoResolution) continue;
+    BulgeArcEvaluate(arc, t, &pts[m], nullptr);
+    tArc[m] = t;
+    tLine[m] = ProjectPointOnLine(line, pts[m], nullptr);
+    types[m] = kinds[i];
+    ++m;
+  }
+  return m;
+}
+
+int BulgeArcIntersect(const BulgeArc& A, const BulgeArc& B, double* tA, double* tB, GeoPoint* pts,
+                      int* types) {
+  double lA = std::fabs(A.x2 - A.x1) + std::fabs(A.y2 - A.y1);
+  double lB = std::fabs(B.x2 - B.x1) + std::fabs(B.y2 - B.y1);
+  if (lA > lB) return ArcArcIntersectCore(A, B, tA, tB, pts, types);
+  return ArcArcIntersectCore(B, A, tB, tA, pts, types);
+}
+
+int BulgeArcOverlap(const BulgeArc& A, const BulgeArc& B, double* tA, double* tB, GeoPoint* pts,
+                    int* types) {
+  const double e = GeoResolution;
+  int n = 0;
+  auto typeOf = [e](double t) { return std::fabs(t) <= e || std::fabs(t - 1) <= e ? -1 : -2; };
+  auto tryAdd = [&](const BulgeArc& onto, const GeoPoint& p, double fixed, bool fixedIsA) {
+    double t;
+    if (!BulgeArcParamOfPoint(onto, p, &t, nullptr)) return;
+    tA[n] = fixedIsA ? fixed : t;
+    tB[n] = fixedIsA ? t : fixed;
+    pts[n] = p;
+    types[n] = typeOf(t);
+    if (IsNewOverlapRecord(tA, tB, types[n], n)) ++n;
+  };
+  auto isEndToEnd = [&]() {
+    return n == 2 && types[0] == -1 && types[1] == -1 && std::fabs(tA[0]) <= e &&
+           std::fabs(tB[0]) <= e && std::fabs(tA[1] - 1) <= e && std::fabs(tB[1] - 1) <= e;
+  };
+  tryAdd(B, ArcStartPoint(A), 0, true);
+  tryAdd(B, ArcEndPoint(A), 1, true);
+  if (isEndToEnd()) {
+    tB[1] = 1;
+    types[0] = types[1] = -2;
+  } else if (n < 2) {
+    tryAdd(A, ArcStartPoint(B), 0, false);
+    tryAdd(A, ArcEndPoint(B), 1, false);
+    if (isEndToEnd()) types[0] = types[1] = -2;
+  }
+  return SortIntersections(tA, tB, pts, types, n);
+}
+
+}  // namespace orvel

@@ -1,0 +1,365 @@
+// GeoCurve constructors and polyline curve editing.
+#include "geomkernel/curves/CurveConstruct.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "geomkernel/curves/ArcConstruct.h"
+#include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+GeoCurve* WithGeometry(uint8_t kind, void* g, CurveParam start, CurveParam end) {
+  if (!g) return nullptr;
+  GeoCurve* c = NewCurveRecord();
+  if (!c) {
+    GeoCurve tmp{kind, g, {}, {}, {}};
+    FreeCurveGeometry(&tmp);
+    return nullptr;
+  }
+  c->kind = kind;
+  c->geometry = g;
+  c->start = start;
+  c->end = end;
+  UpdateCurveBox(c);
+  return c;
+}
+
+// An arc curve around a GeoArc made by `make`; null (nothing left) when make gives none.
+template <typename Make>
+GeoCurve* ArcCurveFrom(Make make, double endT = 1) {
+  GeoCurve* c = NewArcCurveRecord();
+  if (!c) return nullptr;
+  c->geometry = make();
+  return FinishArcCurve(c, endT);
+}
+
+GeoCurve* PcurveCurveFrom(Pcurve* pc) {
+  if (!pc) return nullptr;
+  int n = PcurveVertexCount(pc);
+  return WithGeometry(kCurvePcurve, pc, CurveParam{0, 0},
+                      CurveParam{static_cast<double>(n - 1), n - 2});
+}
+
+// After the polyline accepted a new last segment: one more chain in range, box grown.
+GeoCurve* Extended(GeoCurve* c, Pcurve* result) {
+  if (!result) return nullptr;
+  c->end.t += 1;
+  c->end.j += 1;
+  PcurveExtendBoxByLastSegment(CurvePcurve(c), &c->box);
+  return c;
+}
+
+bool IsPcurveCurve(const GeoCurve* c) { return c && c->kind == kCurvePcurve && c->geometry; }
+}  // namespace
+
+GeoCurve* NewLineCurve(const GeoPoint& p1, const GeoPoint& p2) {
+  return WithGeometry(kCurveLine, NewLineGeometryFromPoints(p1, p2), CurveParam{0, 1},
+                      CurveParam{1, 2});
+}
+
+GeoCurve* NewLineCurveFromVector(const GeoPoint& p, const GeoPoint& v) {
+  return NewLineCurve(p, GeoPoint{p.x + v.x, p.y + v.y});
+}
+
+GeoCurve* NewLineCurveAtAngle(const GeoPoint& p, double angle) {
+  double L = GetToleranceFactor();
+  return NewLineCurve(p, GeoPoint{p.x + L * std::cos(angle), p.y + L * std::sin(angle)});
+}
+
+GeoCurve* NewArcCurveRecord() {
+  GeoCurve* c = NewCurveRecord();
+  if (!c) return nullptr;
+  c->kind = kCurveArc;
+  c->geometry = nullptr;
+  return c;
+}
+
+GeoCurve* FinishArcCurve(GeoCurve* c, double endT) {
+  if (!c->geometry) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  c->start = CurveParam{0, 0};
+  c->end = CurveParam{endT, endT > 1 + GeoResolution ? 1 : 0};
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* NewArcCurve(const GeoPoint& centre, double radius, double startAngle, double sweep,
+                      int direction) {
+  // A negative sweep is the same arc run the other way: the NC caller passes clockwise arcs
+  // as direction 1 with a negative sweep.
+  if (sweep < 0) {
+    sweep = -sweep;
+    direction = direction == 1 ? -1 : 1;
+  }
+  int endT = 1;
+  GeoCurve* c = ArcCurveFrom([&]() {
+    return NewArcFromCentre(centre, radius, startAngle, sweep, direction, &endT);
+  });
+  if (c && endT == 2) FinishArcCurve(c, 2);
+  return c;
+}
+
+GeoCurve* NewArcCurveFromBulge(const GeoPoint& s, const GeoPoint& e, double bulge) {
+  return ArcCurveFrom([&]() -> GeoArc* {
+    GeoArc* a = NewArcGeometry();
+    return a ? MakeArcFromEnds(s, e, bulge, a) : nullptr;
+  });
+}
+
+GeoCurve* NewArcCurveThreePoints(const GeoPoint& s, const GeoPoint& mid, const GeoPoint& e) {
+  return ArcCurveFrom([&]() { return NewArcThroughPoint(s, mid, e); });
+}
+
+GeoCurve* NewArcCurveStartTangent(const GeoPoint& s, const GeoPoint& tangent, const GeoPoint& e) {
+  return ArcCurveFrom([&]() { return NewArcStartTangentEnd(s, tangent, e); });
+}
+
+GeoCurve* NewArcCurveEndTangent(const GeoPoint& s, const GeoPoint& e, const GeoPoint& tangent) {
+  return ArcCurveFrom([&]() { return NewArcEndTangent(s, e, tangent); });
+}
+
+GeoCurve* NewArcCurveTwoTangents(const GeoPoint& s, const GeoPoint& sDir, const GeoPoint& e,
+                                 const GeoPoint& eDir) {
+  return ArcCurveFrom([&]() { return NewArcTwoTangents(s, sDir, e, eDir); });
+}
+
+GeoCurve* NewArcCurveCentreEnds(const GeoPoint& centre, const GeoPoint& s, const GeoPoint& e,
+                                int direction) {
+  if (PointsCoincide(s, e)) return NewCircleCurveThrough(centre, s);
+  return ArcCurveFrom([&]() { return NewArcCentreStartEnd(centre, s, e, direction); });
+}
+
+GeoCurve* NewCornerArcCurve(const GeoPoint& corner, double radius, const GeoPoint& inDir,
+                            const GeoPoint& outDir) {
+  return ArcCurveFrom([&]() { return NewCornerArc(corner, radius, inDir, outDir); });
+}
+
+GeoCurve* NewOffsetJoinArcCurve(const GeoPoint& P, const GeoPoint& Q, const GeoPoint& dirP,
+                                const GeoPoint& dirQ, double d) {
+  return ArcCurveFrom([&]() -> GeoArc* {
+    GeoArc* a = NewArcGeometry();
+    if (!a) return nullptr;
+    a->collapsed = 0;
+    MakeCornerArcBetween(P, Q, dirP, dirQ, d, a);
+    return a;
+  });
+}
+
+GeoCurve* NewCircleCurve(const GeoPoint& centre, double radius) {
+  return ArcCurveFrom([&]() { return NewCircle(centre, radius); }, 2);
+}
+
+GeoCurve* NewCircleCurveThrough(const GeoPoint& centre, const GeoPoint& p) {
+  return ArcCurveFrom([&]() { return NewCircleThroughPoint(centre, p); }, 2);
+}
+
+GeoCurve* NewCircleCurveDir(const GeoPoint& centre, const GeoPoint& p, int direction) {
+  GeoCurve* c = NewCircleCurveThrough(centre, p);
+  if (c && direction != 1) {
+    NegateArcBulge(CurveArc(c));
+    UpdateCurveBox(c);
+  }
+  return c;
+}
+
+GeoCurve* NewComplementArcCurve(const GeoCurve* arc) {
+  if (!arc || arc->kind != kCurveArc) return nullptr;
+  return ArcCurveFrom([&]() -> GeoArc* {
+    GeoArc* a = NewArcGeometry();
+    if (a && !ComplementArc(*CurveArc(arc), a)) {
+      FreeArcGeometry(a);
+      return nullptr;
+    }
+    return a;
+  });
+}
+
+GeoCurve* NewPointCurve(const GeoPoint& point, const GeoPoint& tangentIn, const GeoPoint& tangentOut) {
+  GeoCurve* c = WithGeometry(kCurvePoint, NewCornerPoint(point, tangentIn, tangentOut),
+                             CurveParam{0, 0}, CurveParam{1, 0});
+  if (c) BoxFromPoint(&c->box, point);
+  return c;
+}
+
+GeoCurve* CopyCurveWithStart(const GeoCurve* c, const CurveParam& p) {
+  GeoCurve* r = CopyCurve(c);
+  return r ? SetCurveStart(r, p) : nullptr;
+}
+
+GeoCurve* CopyCurveWithEnd(const GeoCurve* c, const CurveParam& p) {
+  GeoCurve* r = CopyCurve(c);
+  return r ? SetCurveEnd(r, p) : nullptr;
+}
+
+GeoCurve* CopyCurveRange(const GeoCurve* c, const CurveParam* s, const CurveParam* e) {
+  CurveParam a = s ? *s : c->start, b = e ? *e : c->end;
+  if (std::fabs(a.t - b.t) <= GeoTolerance) return nullptr;
+  GeoCurve* r = CopyCurve(c);
+  if (!r) return nullptr;
+  r->start = a;
+  r->end = b;
+  UpdateCurveBox(r);
+  return r;
+}
+
+GeoCurve* CopyCurveWithStartT(const GeoCurve* c, double t) {
+  GeoCurve* r = CopyCurve(c);
+  return r ? SetCurveStartT(r, t) : nullptr;
+}
+
+GeoCurve* CopyCurveWithEndT(const GeoCurve* c, double t) {
+  GeoCurve* r = CopyCurve(c);
+  return r ? SetCurveEndT(r, t) : nullptr;
+}
+
+GeoCurve* CopyCurveRangeT(const GeoCurve* c, double t1, double t2) {
+  GeoCurve* r = CopyCurve(c);
+  if (r) SetCurveRangeT(r, t1, t2);
+  return r;
+}
+
+GeoCurve* NewPcurveCurve(int capacity, int count) { return PcurveCurveFrom(NewPcurve(capacity, count)); }
+
+GeoCurve* NewPcurveCurveAtPoint(const GeoPoint& p, int capacity) {
+  Pcurve* pc = NewPcurve(capacity < 1 ? 1 : capacity, 1);
+  if (!pc) return nullptr;
+  pc->vertices[0] = PcurveVertex{p.x, p.y, 0};
+  GeoCurve* c = PcurveCurveFrom(pc);
+  if (c) BoxFromPoint(&c->box, p);
+  return c;
+}
+
+GeoCurve* NewPcurveCurveAt(const GeoPoint& p) { return NewPcurveCurveAtPoint(p, 10); }
+
+GeoCurve* NewPcurveCurveFromPoints(const GeoPoint* pts, int n) {
+  return PcurveCurveFrom(NewPcurveFromPoints(pts, n));
+}
+
+GeoCurve* PcurveCurveAppendLine(GeoCurve* c, const GeoPoint& p) {
+  if (!IsPcurveCurve(c)) return nullptr;
+  if (!PcurveAppendPoint(CurvePcurve(c), p)) return nullptr;
+  c->end.t += 1;
+  c->end.j += 1;
+  BoxAddPoint(&c->box, p);
+  return c;
+}
+
+GeoCurve* PcurveCurveAppendTangentLine(GeoCurve* c, const GeoPoint& p) {
+  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentLine(CurvePcurve(c), p)) : nullptr;
+}
+GeoCurve* PcurveCurveAppendArc3(GeoCurve* c, const GeoPoint& mid, const GeoPoint& end) {
+  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcThroughPoint(CurvePcurve(c), mid, end))
+                          : nullptr;
+}
+GeoCurve* PcurveCurveAppendArcAbout(GeoCurve* c, const GeoPoint& centre, const GeoPoint& end) {
+  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcAboutCentre(CurvePcurve(c), centre, end))
+                          : nullptr;
+}
+GeoCurve* PcurveCurveAppendTangentArc(GeoCurve* c, const GeoPoint& end) {
+  return IsPcurveCurve(c) ? Extended(c, PcurveAppendTangentArc(CurvePcurve(c), end)) : nullptr;
+}
+GeoCurve* PcurveCurveAppendArcWithTangent(GeoCurve* c, const GeoPoint& end, const GeoPoint& tangent) {
+  return IsPcurveCurve(c) ? Extended(c, PcurveAppendArcWithTangent(CurvePcurve(c), end, tangent))
+                          : nullptr;
+}
+GeoCurve* PcurveCurveClose(GeoCurve* c) {
+  return IsPcurveCurve(c) ? Extended(c, ClosePcurve(CurvePcurve(c))) : nullptr;
+}
+
+GeoCurve* PcurveCurveRemoveLast(GeoCurve* c) {
+  if (!IsPcurveCurve(c) || PcurveVertexCount(CurvePcurve(c)) <= 1) return nullptr;
+  if (!PcurveRemoveLastVertex(CurvePcurve(c))) return nullptr;
+  c->end.t -= 1;
+  c->end.j -= 1;
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* AppendSpanToPcurveCurve(GeoCurve* pc, const GeoPoint& s, const GeoPoint& e, double bulge,
+                                  double tol) {
+  if (!IsPcurveCurve(pc)) return nullptr;
+  return Extended(pc, PcurveAppendSegment(CurvePcurve(pc), s, e, bulge, tol));
+}
+
+GeoCurve* AppendCurveToPcurveCurve(GeoCurve* pc, const GeoCurve* c, double tol) {
+  GeoPoint s, e;
+  double b;
+  if (!CurveSpan(c, &s, &e, &b)) return nullptr;
+  return AppendSpanToPcurveCurve(pc, s, e, b, tol);
+}
+
+namespace {
+bool StartOf(void* c, GeoPoint* p) { return CurveStartPoint(static_cast<GeoCurve*>(c), p); }
+bool EndOf(void* c, GeoPoint* p) { return CurveEndPoint(static_cast<GeoCurve*>(c), p); }
+}  // namespace
+
+GeoCurve* JoinCurvesToPcurve(GeoList* curves, double tol) {
+  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
+  auto* first = static_cast<GeoCurve*>(ListFirstData(curves));
+  GeoPoint s;
+  if (!first || !CurveStartPoint(first, &s)) return nullptr;
+  GeoCurve* pc = NewPcurveCurveAt(s);
+  if (!pc) return nullptr;
+  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n))
+    if (!AppendCurveToPcurveCurve(pc, static_cast<GeoCurve*>(ListData(n)), tol)) break;
+  return pc;
+}
+
+GeoList* JoinCurvesToPcurves(GeoList* curves, double tol, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  ChainCurvesByNearestEnds(curves, StartOf, EndOf, false, curves);
+  GeoCurve* pc = nullptr;
+  for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n)) {
+    auto* c = static_cast<GeoCurve*>(ListData(n));
+    if (pc && AppendCurveToPcurveCurve(pc, c, tol)) continue;
+    if (pc) ListAppend(out, pc);
+    GeoPoint s;
+    pc = CurveStartPoint(c, &s) ? NewPcurveCurveAt(s) : nullptr;
+    if (!pc) break;
+    AppendCurveToPcurveCurve(pc, c, tol);
+  }
+  if (pc) ListAppend(out, pc);
+  return out;
+}
+
+GeoCurve* ExplodePcurveSegment(const GeoCurve* c, int i) {
+  if (!IsPcurveCurve(c)) return nullptr;
+  int a = i + c->start.j;
+  if (a > c->end.j) return nullptr;
+  GeoPoint s, e;
+  double b;
+  if (!PcurveSegmentEnds(CurvePcurve(c), a, &s, &e, &b)) return nullptr;
+  GeoCurve* chain = std::fabs(b) <= GeoResolution ? NewLineCurve(s, e) : NewArcCurveFromBulge(s, e, b);
+  if (!chain) return nullptr;
+  if (a == c->start.j) chain->start.t = c->start.t - c->start.j;
+  if (a == c->end.j) {
+    chain->end.t = c->end.t - c->end.j;
+    if (chain->kind == kCurveLine && chain->end.t < 1 - GeoResolution) chain->end.j = 1;
+  }
+  UpdateCurveBox(chain);
+  return chain;
+}
+
+GeoList* ExplodePcurve(const GeoCurve* c, GeoList* out) {
+  if (!IsPcurveCurve(c)) return nullptr;
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  for (int i = 0;; ++i) {
+    GeoCurve* chain = ExplodePcurveSegment(c, i);
+    if (!chain) break;
+    if (!ListAppend(out, chain)) {
+      FreeCurve(chain);
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace orvel

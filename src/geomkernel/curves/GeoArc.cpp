@@ -1,0 +1,532 @@
+// Bulge arc geometry: both layers.
+#include "geomkernel/curves/GeoArc.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <numbers>
+
+#include "geomkernel/curves/CurveParam.h"
+#include "geomkernel/numerics/BulgeFormulas.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoSolvers.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+ObjectPool gArcPool;
+constexpr int kMaxInlineOrder = 8;
+
+// Half-sweep sine and cosine of a bulge.
+struct HalfSweep {
+  double s, c;
+};
+HalfSweep HalfOf(double b) {
+  double s = 2 * b / (1 + b * b);
+  return HalfSweep{s, 1 - b * s};
+}
+
+// The stored half or, for t > 1, the complementary half, with the local parameter.
+BulgeArc HalfAt(const BulgeArc& arc, double* t) {
+  if (*t > 1) {
+    BulgeArc comp;
+    if (ComplementBulgeArc(arc, &comp)) {
+      *t -= 1;
+      return comp;
+    }
+    *t = 1;  // a straight arc has no complement: stay at its end
+  }
+  return arc;
+}
+
+double Clamp02(double t) { return std::clamp(t, 0.0, 2.0); }
+}  // namespace
+
+bool IsStraightBulge(const BulgeArc& arc) { return std::fabs(4 * arc.bulge) <= GeoResolution; }
+
+bool BulgeArcEvaluate(const BulgeArc& arc, double t, GeoPoint* pt, GeoPoint* deriv) {
+  auto [s, c] = HalfOf(arc.bulge);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  double u = (1 - t) * (1 - t), w = t * t, m = 2 * t * (1 - t);
+  double A = c * m + u + w;
+  if (pt) {
+    pt->x = (arc.x1 * u + arc.x2 * w + m * (c * (arc.x1 + arc.x2) + s * Dy) / 2) / A;
+    pt->y = (arc.y1 * u + arc.y2 * w + m * (c * (arc.y1 + arc.y2) - s * Dx) / 2) / A;
+  }
+  if (deriv) {
+    double K = m + c * (u + w);
+    deriv->x = (Dx * K - s * Dy * (w - u)) / (A * A);
+    deriv->y = (Dy * K + s * Dx * (w - u)) / (A * A);
+  }
+  return true;
+}
+
+int BulgeArcDerivatives(const BulgeArc& arc, double t, int n, GeoPoint* out) {
+  if (n <= 0) {
+    BulgeArcEvaluate(arc, t, &out[0], nullptr);
+    return 1;
+  }
+  if (n == 1) {
+    BulgeArcEvaluate(arc, t, &out[0], &out[1]);
+    return 1;
+  }
+  auto [s, c] = HalfOf(arc.bulge);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  double Mx = (arc.x1 + arc.x2) / 2, My = (arc.y1 + arc.y2) / 2;
+  const double P0[3] = {arc.x1, arc.y1, 1};
+  const double P1[3] = {c * Mx + s * Dy / 2, c * My - s * Dx / 2, c};
+  const double P2[3] = {arc.x2, arc.y2, 1};
+  double coef[9];
+  for (int k = 0; k < 3; ++k) {
+    coef[k] = P0[k];
+    coef[3 + k] = 2 * (P1[k] - P0[k]);
+    coef[6 + k] = P2[k] - 2 * P1[k] + P0[k];
+  }
+  // Orders up to kMaxInlineOrder use a stack scratch; higher orders a heap one. Should that
+  // allocation fail, orders past the stack scratch are reported as zero vectors.
+  double local[3 * (kMaxInlineOrder + 1)];
+  double* h = local;
+  int m = n;
+  if (n > kMaxInlineOrder) {
+    h = static_cast<double*>(GeoAlloc(3 * (n + 1) * static_cast<int>(sizeof(double))));
+    if (!h) {
+      h = local;
+      m = kMaxInlineOrder;
+    }
+  }
+  QuadraticDerivatives(coef, t, m, h);
+  RationalDerivatives(h, m, out);
+  for (int i = m + 1; i <= n; ++i) out[i] = GeoPoint{0, 0};
+  if (h != local) GeoFree(h);
+  return 1;
+}
+
+GeoPoint* BulgeArcStartTangent(const BulgeArc& arc, GeoPoint* out) {
+  auto [s, c] = HalfOf(arc.bulge);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  return MakePoint(c * Dx + s * Dy, c * Dy - s * Dx, out);
+}
+
+GeoPoint* BulgeArcEndTangent(const BulgeArc& arc, GeoPoint* out) {
+  auto [s, c] = HalfOf(arc.bulge);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  return MakePoint(c * Dx - s * Dy, c * Dy + s * Dx, out);
+}
+
+GeoPoint* BulgeArcCentre(const BulgeArc& arc, GeoPoint* out) {
+  if (IsStraightBulge(arc)) return MakePoint(arc.x2, arc.y2, out);
+  double b = arc.bulge, k = (1 - b * b) / (4 * b);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  return MakePoint((arc.x1 + arc.x2) / 2 - k * Dy, (arc.y1 + arc.y2) / 2 + k * Dx, out);
+}
+
+double BulgeArcRadius(const BulgeArc& arc) {
+  if (IsStraightBulge(arc)) return -1;
+  double L = std::hypot(arc.x2 - arc.x1, arc.y2 - arc.y1), b = arc.bulge;
+  return L * (1 + b * b) / (4 * std::fabs(b));
+}
+
+double BulgeArcLength(const BulgeArc& arc) {
+  double L = std::hypot(arc.x2 - arc.x1, arc.y2 - arc.y1), b = arc.bulge;
+  if (IsStraightBulge(arc)) return L;
+  return L * (1 + b * b) * std::atan(b) / b;
+}
+
+double BulgeArcCurvature(const BulgeArc& arc) {
+  double L = std::hypot(arc.x2 - arc.x1, arc.y2 - arc.y1), b = arc.bulge;
+  if (L <= GeoTolerance) return 0;
+  return 4 * b / ((1 + b * b) * L);
+}
+
+double BulgeArcSweep(const BulgeArc& arc, double t0, double t1) {
+  const double e = GeoResolution, b = arc.bulge;
+  if (std::fabs(t0) <= e && std::fabs(t1 - 1) <= e) return std::fabs(4 * std::atan(b));
+  if (std::fabs(t0) <= e && std::fabs(t1 - 2) <= e) return 2 * std::numbers::pi;
+  if (t1 > 1 && t0 < 1)
+    return std::fabs(4 * std::atan(SubArcBulge(b, t0, 1)) +
+                     4 * std::atan(SubArcBulge(1 / b, 0, t1 - 1)));
+  if (t1 > 1) return std::fabs(4 * std::atan(SubArcBulge(1 / b, t0 - 1, t1 - 1)));
+  return std::fabs(4 * std::atan(SubArcBulge(b, t0, t1)));
+}
+
+double BulgeArcAngleAt(const BulgeArc& arc, double t) {
+  if (t > 1) return BulgeAngleAtParam(t - 1, 1 / arc.bulge);
+  return BulgeAngleAtParam(t, arc.bulge);
+}
+
+double BulgeArcParamAtAngle(const BulgeArc& arc, double a) {
+  double sweep = 4 * std::atan(arc.bulge);
+  if (a > sweep) return 1 + BulgeParamAtAngle(a - sweep, 1 / arc.bulge);
+  return BulgeParamAtAngle(a, arc.bulge);
+}
+
+int BulgeArcDirection(const BulgeArc& arc) { return arc.bulge > 0 ? 1 : -1; }
+double GetBulge(const BulgeArc& arc) { return arc.bulge; }
+
+void BulgeArcEnds(const BulgeArc& arc, GeoPoint* start, GeoPoint* end, double* bulge) {
+  if (start) *start = ArcStartPoint(arc);
+  if (end) *end = ArcEndPoint(arc);
+  if (bulge) *bulge = arc.bulge;
+}
+
+bool BulgeArcData(const BulgeArc& arc, GeoPoint* centre, GeoPoint* end, double* radius,
+                  double* startAngle, double* sweep, int* direction) {
+  if (end) *end = ArcEndPoint(arc);
+  double r = BulgeArcRadius(arc);
+  if (IsStraightBulge(arc) || r < 0) return false;
+  GeoPoint C;
+  BulgeArcCentre(arc, &C);
+  if (centre) *centre = C;
+  if (radius) *radius = r;
+  if (startAngle) *startAngle = VectorAngle(GeoPoint{arc.x1 - C.x, arc.y1 - C.y});
+  if (sweep) *sweep = 4 * std::atan(arc.bulge);
+  if (direction) *direction = BulgeArcDirection(arc);
+  return true;
+}
+
+BulgeArc* BulgeSubArc(const BulgeArc& arc, double t0, double t1, BulgeArc* out) {
+  GeoPoint a, b;
+  BulgeArcEvaluate(arc, t0, &a, nullptr);
+  BulgeArcEvaluate(arc, t1, &b, nullptr);
+  double bulge = SubArcBulge(arc.bulge, t0, t1);
+  *out = BulgeArc{a.x, a.y, bulge, b.x, b.y};
+  return out;
+}
+
+bool BulgeArcSegmentData(const BulgeArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
+                         double* bulge) {
+  BulgeArc sub;
+  BulgeSubArc(arc, t0, t1, &sub);
+  BulgeArcEnds(sub, start, end, bulge);
+  return true;
+}
+
+BulgeArc* BulgeParentArc(const BulgeArc& arc, double a, double b, BulgeArc* out) {
+  if (std::fabs(b - a) <= GeoResolution) return nullptr;
+  return BulgeSubArc(arc, -a / (b - a), (1 - a) / (b - a), out);
+}
+
+BulgeArc* SplitBulgeArc(const BulgeArc& arc, BulgeArc* first, BulgeArc* second) {
+  GeoPoint m;
+  BulgeArcEvaluate(arc, 0.5, &m, nullptr);
+  double h = HalfBulge(arc.bulge);
+  BulgeArc src = arc;
+  *first = BulgeArc{src.x1, src.y1, h, m.x, m.y};
+  *second = BulgeArc{m.x, m.y, h, src.x2, src.y2};
+  return second;
+}
+
+BulgeArc* ReverseBulgeArc(const BulgeArc& arc, BulgeArc* out) {
+  BulgeArc r{arc.x2, arc.y2, -arc.bulge, arc.x1, arc.y1};
+  *out = r;
+  return out;
+}
+
+BulgeArc* ComplementBulgeArc(const BulgeArc& arc, BulgeArc* out) {
+  if (IsStraightBulge(arc)) return nullptr;
+  BulgeArc r{arc.x2, arc.y2, 1 / arc.bulge, arc.x1, arc.y1};
+  *out = r;
+  return out;
+}
+
+void NegateBulge(BulgeArc* arc) { arc->bulge = -arc->bulge; }
+
+bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q, GeoPoint* centre) {
+  GeoPoint f{Q.x - P.x, Q.y - P.y};
+  if (IsZeroVector(f) || IsZeroVector(v)) return false;
+  double ff = DotProduct(f, f), vv = DotProduct(v, v), fv = DotProduct(f, v);
+  double k = 2 * (ff * vv - fv * fv);
+  if (std::fabs(k) <= GeoResolution) return false;
+  MakePoint(P.x + f.x * ff * vv / k - v.x * ff * fv / k, P.y + f.y * ff * vv / k - v.y * ff * fv / k,
+            centre);
+  return true;
+}
+
+bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* tOut, GeoPoint* proj) {
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1, L2 = Dx * Dx + Dy * Dy;
+  if (L2 <= 0) return false;  // a zero chord has no frame
+  auto [s, c] = HalfOf(arc.bulge);
+  double u = (Dx * (q.x - arc.x1) + Dy * (q.y - arc.y1)) / L2;
+  double v = (Dx * (q.y - arc.y1) - (q.x - arc.x1) * Dy) / L2;
+  double e = c * u - s * v, g = u - 0.5;
+  double disc = g * g + e * e - 2 * c * e * g;
+  if (disc < -GeoResolution) return false;
+  double rt = disc <= GeoResolution ? 0 : std::sqrt(disc);
+  double den = e - g + rt, t;
+  if (std::fabs(den) > GeoResolution) {
+    t = e / den;
+  } else {
+    GeoPoint C;
+    BulgeArcCentre(arc, &C);
+    if (std::fabs(e) > GeoResolution || PointsCoincide(q, C)) {
+      *tOut = 0.5;
+      return false;
+    }
+    t = 1 / (1 - c);
+  }
+  *tOut = t;
+  if (t < -GeoResolution || t > 1 + GeoResolution) return false;
+  if (proj) BulgeArcEvaluate(arc, t, proj, nullptr);
+  return true;
+}
+
+bool PointOnBulgeArc(const BulgeArc& arc, const GeoPoint& q, double e, double* t, double* dist) {
+  GeoPoint p;
+  double tt;
+  if (!BulgeArcParamOfPoint(arc, q, &tt, &p)) return false;
+  if (t) *t = tt;
+  if (ManhattanDistance(p, q) > e) return false;
+  if (dist) *dist = PointDistance2(p, q);
+  return true;
+}
+
+int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]) {
+  auto [s, c] = HalfOf(arc.bulge);
+  double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+  double b0, b1, b2;
+  if (axis == 0) {
+    b0 = c * Dx + s * Dy;
+    b1 = Dx;
+    b2 = c * Dx - s * Dy;
+  } else {
+    b0 = c * Dy - s * Dx;
+    b1 = Dy;
+    b2 = c * Dy + s * Dx;
+  }
+  double roots[2];
+  int kinds[2];
+  int n = SolveBezierQuadratic(b0, b1, b2, roots, kinds), count = 0;
+  for (int i = 0; i < n; ++i)
+    if (roots[i] >= -GeoResolution && roots[i] <= 1 + GeoResolution) params[count++] = roots[i];
+  return count;
+}
+
+void BulgeArcExtendBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
+  GeoPoint p;
+  BulgeArcEvaluate(arc, t1, &p, nullptr);
+  BoxAddPoint(box, p);
+  for (int axis = 0; axis < 2; ++axis) {
+    double r[2];
+    int n = BulgeArcAxisRoots(arc, axis, r);
+    for (int i = 0; i < n; ++i) {
+      if (r[i] < t0 - GeoResolution || r[i] > t1 + GeoResolution) continue;
+      BulgeArcEvaluate(arc, r[i], &p, nullptr);
+      BoxAddPoint(box, p);
+    }
+  }
+}
+
+void BulgeArcBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
+  GeoPoint p;
+  BulgeArcEvaluate(arc, t0, &p, nullptr);
+  BoxFromPoint(box, p);
+  BulgeArcExtendBox(arc, t0, t1, box);
+}
+
+BulgeArc* CopyBulgeArc(const BulgeArc* arc, BulgeArc* out) {
+  if (!arc || !out) return nullptr;
+  *out = *arc;
+  return out;
+}
+
+// ---- Arc layer ----
+
+void ArcEvaluate(const GeoArc& arc, double t, int n, GeoPoint* out) {
+  if (arc.collapsed) {
+    BulgeArcCentre(arc, &out[0]);
+    for (int i = 1; i <= n; ++i) out[i] = GeoPoint{0, 0};
+    return;
+  }
+  t = Clamp02(t);
+  BulgeArc half = HalfAt(arc, &t);
+  BulgeArcDerivatives(half, t, n, out);
+}
+
+void ArcPointAt(const GeoArc& arc, double t, GeoPoint* pt, GeoPoint* tangent) {
+  t = Clamp02(t);
+  BulgeArc half = HalfAt(arc, &t);
+  BulgeArcEvaluate(half, t, pt, tangent);
+  if (arc.collapsed && pt) BulgeArcCentre(arc, pt);
+}
+
+double ArcLength(const GeoArc& arc, double t0, double t1) {
+  if (arc.collapsed) return 0;
+  const double e = GeoTolerance;
+  BulgeArc comp, stretch, stretch2;
+  bool hasComp = ComplementBulgeArc(arc, &comp) != nullptr;
+  if (!hasComp) comp = arc;
+  if (std::fabs(t0) <= e && std::fabs(t1 - 1) <= e) return BulgeArcLength(arc);
+  if (std::fabs(t0) <= e && std::fabs(t1 - 2) <= e)
+    return BulgeArcLength(arc) + (hasComp ? BulgeArcLength(comp) : 0);
+  if (t1 >= 1) {
+    if (t0 <= 1)
+      return BulgeArcLength(*BulgeSubArc(arc, t0, 1, &stretch)) +
+             (hasComp ? BulgeArcLength(*BulgeSubArc(comp, 0, t1 - 1, &stretch2)) : 0);
+    return BulgeArcLength(*BulgeSubArc(comp, t0 - 1, t1 - 1, &stretch));
+  }
+  return BulgeArcLength(*BulgeSubArc(arc, t0, t1, &stretch));
+}
+
+double ArcSweep(const GeoArc& arc, double t0, double t1) {
+  return arc.collapsed ? 0 : BulgeArcSweep(arc, t0, t1);
+}
+double ArcAngleAt(const GeoArc& arc, double t) { return arc.collapsed ? 0 : BulgeArcAngleAt(arc, t); }
+double ArcParamAtAngle(const GeoArc& arc, double a) {
+  return arc.collapsed ? 0 : BulgeArcParamAtAngle(arc, a);
+}
+int ArcDirection(const GeoArc& arc) { return arc.collapsed ? 0 : BulgeArcDirection(arc); }
+double ArcRadius(const GeoArc& arc) { return arc.collapsed ? 0 : BulgeArcRadius(arc); }
+double ArcBulge(const GeoArc& arc) { return arc.collapsed ? 0 : arc.bulge; }
+GeoPoint* ArcCentre(const GeoArc& arc, GeoPoint* out) { return BulgeArcCentre(arc, out); }
+
+bool ArcSegmentData(const GeoArc& arc, double t0, double t1, GeoPoint* start, GeoPoint* end,
+                    double* bulge) {
+  if (arc.collapsed) return false;
+  return BulgeArcSegmentData(arc, t0, t1, start, end, bulge);
+}
+
+bool ArcCurvature(const GeoArc& arc, double* k) {
+  if (arc.collapsed) return false;
+  *k = BulgeArcCurvature(arc);
+  return true;
+}
+
+bool ArcTangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q,
+                            GeoPoint* centre) {
+  return TangentCircleCentre(P, v, Q, centre);
+}
+
+GeoArc* ComplementArc(const GeoArc& arc, GeoArc* out) {
+  BulgeArc c;
+  if (!ComplementBulgeArc(arc, &c)) return nullptr;
+  unsigned char flag = arc.collapsed;
+  static_cast<BulgeArc&>(*out) = c;
+  out->collapsed = flag;
+  return out;
+}
+
+GeoArc* ReverseArc(const GeoArc& arc, GeoArc* out) {
+  BulgeArc r;
+  ReverseBulgeArc(arc, &r);
+  unsigned char flag = arc.collapsed;
+  static_cast<BulgeArc&>(*out) = r;
+  out->collapsed = flag;
+  return out;
+}
+
+void NegateArcBulge(GeoArc* arc) { NegateBulge(arc); }
+bool IsArcCollapsed(const GeoArc& arc) { return arc.collapsed != 0; }
+
+void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box) {
+  GeoPoint C;
+  BulgeArcCentre(arc, &C);
+  if (arc.collapsed) {
+    BoxFromPoint(box, C);
+    return;
+  }
+  if (t1 <= 1 + GeoResolution) {
+    BulgeArcBox(arc, t0, t1, box);
+    return;
+  }
+  double r = BulgeArcRadius(arc);
+  if (r < 0) {
+    GeoPoint a, b;
+    ArcPointAt(arc, t0, &a, nullptr);
+    ArcPointAt(arc, t1, &b, nullptr);
+    BoxFromPoint(box, a);
+    BoxAddPoint(box, b);
+    return;
+  }
+  BoxAround(box, &C, 2 * r, 2 * r);
+}
+
+bool ProjectPointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double* tOut,
+                       GeoPoint* proj) {
+  const double e = GeoResolution;
+  auto centreRule = [&]() {
+    GeoPoint C;
+    BulgeArcCentre(arc, &C);
+    if (!PointsCoincide(q, C)) return false;
+    double t = (t0 + t1) / 2;
+    *tOut = t;
+    if (proj) BulgeArcEvaluate(arc, t, proj, nullptr);
+    return true;
+  };
+  if (t1 <= 1) {
+    double t;
+    GeoPoint p;
+    if (!BulgeArcParamOfPoint(arc, q, &t, &p)) return centreRule();
+    if (t < t0 - e || t > t1 + e) return false;
+    *tOut = t;
+    if (proj) *proj = p;
+    return true;
+  }
+  double tA = 0, tB = 0;
+  GeoPoint pA, pB;
+  bool hasA = t0 < 1 && BulgeArcParamOfPoint(arc, q, &tA, &pA) && tA >= t0 - e && tA <= t1 + e;
+  BulgeArc comp;
+  bool hasB = ComplementBulgeArc(arc, &comp) && BulgeArcParamOfPoint(comp, q, &tB, &pB) &&
+              tB + 1 >= t0 - e && tB + 1 <= t1 + e && tB <= 1 - e;
+  if (!hasA && !hasB) return centreRule();
+  bool takeB = hasB && (!hasA || PointDistanceSquared(pB, q) < PointDistanceSquared(pA, q));
+  *tOut = takeB ? tB + 1 : tA;
+  if (proj) *proj = takeB ? pB : pA;
+  return true;
+}
+
+bool PointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double e, double* tOut,
+                double* dist) {
+  double local;
+  double* t = tOut ? tOut : &local;
+  const double r = GeoResolution;
+  if (arc.collapsed) {
+    GeoPoint C;
+    BulgeArcCentre(arc, &C);
+    *t = 0.5;
+    if (ManhattanDistance(C, q) > e) return false;
+    if (dist) *dist = PointDistance2(C, q);
+    return true;
+  }
+  if (PointOnBulgeArc(arc, q, e, t, dist) && *t >= t0 - r && *t <= t1 + r) return true;
+  if (t1 > 1 + r) {
+    BulgeArc comp;
+    if (ComplementBulgeArc(arc, &comp) && PointOnBulgeArc(comp, q, e, t, dist)) {
+      *t += 1;
+      return *t >= t0 - r && *t <= t1 + r;
+    }
+  }
+  return false;
+}
+
+int ArcAxisExtremes(const GeoArc& arc, double t0, double t1, int axis, GeoList* list) {
+  double r = BulgeArcRadius(arc);
+  if (r < 0) return 0;
+  GeoPoint C;
+  BulgeArcCentre(arc, &C);
+  int count = 0;
+  for (int sign : {1, -1}) {
+    GeoPoint cand = C;
+    (axis == 0 ? cand.x : cand.y) += sign * r;
+    double t;
+    if (!ProjectPointOnArc(arc, t0, t1, cand, &t, nullptr)) continue;
+    double value = axis == 0 ? cand.x : cand.y;
+    count += AppendAxisExtreme(list, t, t > 1 ? 1 : 0, value, sign) ? 1 : -1;
+  }
+  return count;
+}
+
+int SetArcPoolSize(int capacity) {
+  if (gArcPool.live == 0) gArcPool.capacity = capacity;
+  return gArcPool.capacity;
+}
+int LiveArcCount() { return gArcPool.live; }
+GeoArc* NewArcGeometry() { return static_cast<GeoArc*>(PoolGet(&gArcPool, sizeof(GeoArc))); }
+void FreeArcGeometry(GeoArc* arc) { PoolPut(arc, &gArcPool, nullptr); }
+GeoArc* CopyArcGeometry(const GeoArc* arc) {
+  GeoArc* a = NewArcGeometry();
+  if (a) *a = *arc;
+  return a;
+}
+
+}  // namespace orvel

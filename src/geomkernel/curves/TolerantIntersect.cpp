@@ -1,0 +1,239 @@
+// Tolerant intersection kernels.
+#include "geomkernel/curves/TolerantIntersect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+
+#include "geomkernel/curves/ArcIntersect.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+struct Results {
+  double* t1;
+  double* t2;
+  GeoPoint* pts;
+  int* types;
+  int n = 0;
+  void Add(double a, double b, const GeoPoint& p, int type) {
+    if (n >= kTolerantMaxResults) return;
+    t1[n] = a;
+    t2[n] = b;
+    pts[n] = p;
+    types[n] = type;
+    ++n;
+  }
+};
+
+GeoPoint LineAt(const GeoLine& l, double t) {
+  return GeoPoint{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)};
+}
+
+bool InClosed(double t, double lo, double hi) { return lo <= t && t <= hi; }
+
+int SameLineOverlap(const GeoLine& l1, double a, double b, double c, double e, Results* r) {
+  double lo1 = std::min(a, b), hi1 = std::max(a, b), lo2 = std::min(c, e), hi2 = std::max(c, e);
+  if (std::fabs(hi1 - lo2) <= GeoResolution) {
+    r->Add(hi1, lo2, LineAt(l1, lo2), -2);
+  } else if (std::fabs(lo1 - hi2) <= GeoResolution) {
+    r->Add(lo1, hi2, LineAt(l1, lo1), -2);
+  } else if (hi1 < lo2 || hi2 < lo1) {
+    return 0;
+  } else {
+    double lo = std::max(lo1, lo2), hi = std::min(hi1, hi2);
+    r->Add(lo, lo, LineAt(l1, lo), -2);
+    r->Add(hi, hi, LineAt(l1, hi), -2);
+  }
+  return r->n;
+}
+
+int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
+                     Results* r) {
+  GeoPoint A0 = LineAt(l1, a), A1 = LineAt(l1, b), B0 = LineAt(l2, c), B1 = LineAt(l2, e);
+  bool onX = std::fabs(A1.x - A0.x) > std::fabs(A1.y - A0.y);
+  bool same = onX ? (A1.x > A0.x) == (B1.x > B0.x) : (A1.y > A0.y) == (B1.y > B0.y);
+  if (PointsCoincide(A0, A1)) {
+    if (PointsCoincide(B0, B1)) {
+      if (PointsCoincide(A0, B0)) r->Add(a, c, A0, -2);
+      return r->n;
+    }
+    double t = ProjectPointOnLine(l2, A0, nullptr);
+    if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
+    return r->n;
+  }
+  if (PointsCoincide(B0, B1)) {
+    double t = ProjectPointOnLine(l1, B0, nullptr);
+    if (InClosed(t, a, b)) r->Add(t, c, B0, -2);
+    return r->n;
+  }
+  double t = ProjectPointOnLine(l2, A0, nullptr);
+  if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
+  t = ProjectPointOnLine(l2, A1, nullptr);
+  if (InClosed(t, c, e)) r->Add(b, t, A1, -2);
+  // The ends of line 2, each with the test whether the stretches only touch.
+  auto bEnd = [&](const GeoPoint& P, double tb, double touchSame, double touchOpp) {
+    if (r->n >= 2) return false;
+    double ta = ProjectPointOnLine(l1, P, nullptr);
+    if (!InClosed(ta, a, b)) return false;
+    r->Add(ta, tb, P, -2);
+    if (r->n == 2 && std::fabs(r->t1[0] - r->t1[1]) <= GeoResolution) {
+      if (std::fabs(ta - (same ? touchSame : touchOpp)) <= GeoResolution) {
+        r->n = 1;
+        r->types[0] = -1;
+        return true;
+      }
+      r->n = 1;
+    }
+    return false;
+  };
+  if (!bEnd(B0, c, b, a)) bEnd(B1, e, a, b);
+  if (r->n == 1 && same) r->types[0] = -1;
+  return SortIntersections(r->t1, r->t2, r->pts, r->types, r->n);
+}
+
+bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
+
+int CoincidentArcOverlap(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
+                         Results* r) {
+  const double res = GeoResolution;
+  auto full = [res](double lo, double hi) { return std::fabs(lo) <= res && std::fabs(hi - 2) <= res; };
+  bool full1 = full(a, b), full2 = full(c, e);
+  auto typeOf = [&](double t, double lo, double hi) {
+    return full1 || full2 || (std::fabs(t - lo) > res && std::fabs(t - hi) > res) ? -2 : -1;
+  };
+  auto isNew = [&](double t1, double t2) {
+    auto same = [res](double x, double y) {
+      double d = std::fabs(x - y);
+      return d <= res || std::fabs(d - 2) <= res;
+    };
+    for (int i = 0; i < r->n; ++i)
+      if (same(r->t1[i], t1) && same(r->t2[i], t2)) return false;
+    return true;
+  };
+  auto offer = [&](double t1, double t2, const GeoPoint& p, int type) {
+    if (type == -1 && !isNew(t1, t2)) return;
+    r->Add(t1, t2, p, type);
+  };
+  int firstTwo = 0;
+  for (double ta : {a, b}) {
+    GeoPoint p;
+    double t;
+    ArcPointAt(A, ta, &p, nullptr);
+    if (!ProjectPointOnArc(B, c, e, p, &t, nullptr)) continue;
+    offer(ta, t, p, typeOf(t, c, e));
+    ++firstTwo;
+  }
+  if (full1 && full2 && firstTwo == 2) return r->n;
+  for (double tb : {c, e}) {
+    GeoPoint p;
+    double t;
+    ArcPointAt(B, tb, &p, nullptr);
+    if (!ProjectPointOnArc(A, a, b, p, &t, nullptr)) continue;
+    offer(t, tb, p, typeOf(t, a, b));
+  }
+  if (r->n == 2 && r->types[0] == -1 && r->types[1] == -1 && std::fabs(r->t1[0] - a) <= res &&
+      std::fabs(r->t2[0] - c) <= res && std::fabs(r->t1[1] - b) <= res &&
+      std::fabs(r->t2[1] - e) <= res)
+    r->types[0] = r->types[1] = -2;
+  return r->n;
+}
+
+// Keeps results inside both widened ranges, in order.
+int Filter(Results* r, double a, double b, double c, double e) {
+  int k = 0;
+  for (int i = 0; i < r->n; ++i) {
+    if (r->t1[i] < a - GeoResolution || r->t1[i] > b + GeoResolution ||
+        r->t2[i] < c - GeoResolution || r->t2[i] > e + GeoResolution)
+      continue;
+    r->t1[k] = r->t1[i];
+    r->t2[k] = r->t2[i];
+    r->pts[k] = r->pts[i];
+    r->types[k] = r->types[i];
+    ++k;
+  }
+  return r->n = k;
+}
+}  // namespace
+
+int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
+                     bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types) {
+  Results r{t1, t2, pts, types};
+  const double tol = GeoTolerance;
+  if (std::fabs(l1.x1 - l2.x1) <= tol && std::fabs(l1.y1 - l2.y1) <= tol &&
+      std::fabs(l1.x2 - l2.x2) <= tol && std::fabs(l1.y2 - l2.y2) <= tol)
+    return SameLineOverlap(l1, a, b, c, e, &r);
+  GeoPoint g1{l1.x2 - l1.x1, l1.y2 - l1.y1}, g2{l2.x2 - l2.x1, l2.y2 - l2.y1};
+  GeoPoint q{l2.x1 - l1.x1, l2.y1 - l1.y1};
+  double den = CrossProduct(g1, g2), k1 = CrossProduct(q, g1), k2 = CrossProduct(q, g2);
+  if (!rightTurn) {
+    double tol1 = VectorLength(g1) * tol;
+    if (std::fabs(den) <= tol1) return std::fabs(k1) <= tol1 ? CollinearOverlap(l1, a, b, l2, c, e, &r) : 0;
+    double tol2 = VectorLength(g2) * tol;
+    if (std::fabs(den) <= tol2) return std::fabs(k2) <= tol2 ? CollinearOverlap(l1, a, b, l2, c, e, &r) : 0;
+  }
+  if (den == 0) return 0;  // parallel carriers have no crossing parameter
+  double s1 = k2 / den, s2 = k1 / den;
+  if (!(a - GeoResolution < s1 && s1 < b + GeoResolution && c - GeoResolution < s2 &&
+        s2 < e + GeoResolution))
+    return 0;
+  r.Add(s1, s2, LineAt(l1, s1), 1);
+  return r.n;
+}
+
+int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
+                    double* t1, double* t2, GeoPoint* pts, int* types) {
+  Results r{t1, t2, pts, types};
+  int n = InsideUnit(c, e) ? BulgeArcLineIntersect(arc, line, t2, t1, pts, types)
+                           : LineArcIntersect(line, arc, t1, t2, pts, types, nullptr);
+  r.n = std::clamp(n, 0, kTolerantMaxResults);
+  return Filter(&r, a, b, c, e);
+}
+
+int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types) {
+  Results r{t1, t2, pts, types};
+  double ta[kMaxArcResults], tb[kMaxArcResults];
+  GeoPoint p[kMaxArcResults];
+  int ty[kMaxArcResults];
+  int n = InsideUnit(a, b) && InsideUnit(c, e) ? BulgeArcIntersect(A, B, ta, tb, p, ty)
+                                               : ArcArcIntersect(A, B, ta, tb, p, ty, nullptr);
+  if (n < 0) return rightTurn ? 0 : CoincidentArcOverlap(A, a, b, B, c, e, &r);
+  for (int i = 0; i < n; ++i) r.Add(ta[i], tb[i], p[i], ty[i]);
+  return Filter(&r, a, b, c, e);
+}
+
+int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacent, bool rightTurn,
+                            GeoList* list) {
+  (void)adjacent;
+  if (c1 == c2) return SelfIntersectCurve(c1, list);
+  if (!BoxesOverlapTol(c1->box, c2->box)) return 0;
+  double t1[kTolerantMaxResults], t2[kTolerantMaxResults];
+  GeoPoint p[kTolerantMaxResults];
+  int ty[kTolerantMaxResults];
+  int n;
+  double a = c1->start.t, b = c1->end.t, c = c2->start.t, e = c2->end.t;
+  if (c1->kind == kCurveLine && c2->kind == kCurveLine) {
+    n = TolerantLineLine(*CurveLine(c1), a, b, *CurveLine(c2), c, e, rightTurn, t1, t2, p, ty);
+  } else if (c1->kind == kCurveLine && c2->kind == kCurveArc) {
+    n = TolerantLineArc(*CurveLine(c1), a, b, *CurveArc(c2), c, e, t1, t2, p, ty);
+  } else if (c1->kind == kCurveArc && c2->kind == kCurveLine) {
+    n = TolerantLineArc(*CurveLine(c2), c, e, *CurveArc(c1), a, b, t2, t1, p, ty);
+  } else if (c1->kind == kCurveArc && c2->kind == kCurveArc) {
+    n = TolerantArcArc(*CurveArc(c1), a, b, *CurveArc(c2), c, e, rightTurn, t1, t2, p, ty);
+  } else {
+    return IntersectCurves(c1, c2, list);
+  }
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    CurveParam q1{t1[i], c1->kind == kCurveLine ? 1 : static_cast<int>(t1[i])};
+    CurveParam q2{t2[i], c2->kind == kCurveLine ? 1 : static_cast<int>(t2[i])};
+    if (AddIntersection(list, q1, q2, p[i], 0, ty[i], false)) ++count;
+  }
+  return count;
+}
+
+}  // namespace orvel

@@ -1,0 +1,30 @@
+// Tolerant intersection of line and arc curves for the link graph: crossings within
+// GeoResolution outside the trimmed ranges are kept, and stretches where two lines share a
+// carrier or two arcs a circle are reported as coincident records (-2 stretch ends, -1 a single
+// touching point). Results are CurveIntersection records merged through AddIntersection.
+#pragma once
+
+#include "geomkernel/curves/GeoArc.h"
+#include "geomkernel/curves/GeoCurve.h"
+#include "geomkernel/curves/GeoLine.h"
+
+namespace orvel {
+
+struct GeoList;
+
+/// Raw results of one pair gathered before they become records.
+constexpr int kTolerantMaxResults = 4;
+
+/// Returns the number of records newly appended. `adjacent`: the edges meet across the start of
+/// a loop (not used by the kernels); `rightTurn`: the path turns clockwise there, so nearly
+/// parallel lines are intersected as crossing lines and arcs on one circle give nothing.
+int TolerantIntersectCurves(const GeoCurve* c1, const GeoCurve* c2, bool adjacent, bool rightTurn,
+                            GeoList* list);
+int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
+                     bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
+int TolerantLineArc(const GeoLine& line, double a, double b, const GeoArc& arc, double c, double e,
+                    double* t1, double* t2, GeoPoint* pts, int* types);
+int TolerantArcArc(const GeoArc& A, double a, double b, const GeoArc& B, double c, double e,
+                   bool rightTurn, double* t1, double* t2, GeoPoint* pts, int* types);
+
+}  // namespace orvel

@@ -1,0 +1,604 @@
+// Building, pruning and purging the link graph.
+#include "geomkernel/loops/LinkGraph.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/TolerantIntersect.h"
+#include "geomkernel/loops/LoopPositions.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+
+void TypeFlags(int type, int* link, int* twin) {
+  switch (type) {
+    case 1: *link = 1; *twin = 1; break;
+    case 2: case 16: *link = 2 | 16; *twin = 4 | 8; break;
+    case 4: case 8: *link = 4 | 8; *twin = 2 | 16; break;
+    case 32: *link = 0x20; *twin = 0x20; break;
+    case 64: *link = 0x40; *twin = 0x40; break;
+    case 128: *link = 0x80; *twin = 0x100; break;
+    case 256: *link = 0x100; *twin = 0x80; break;
+    default: *link = 0; *twin = 0; break;
+  }
+}
+
+GeoLink* AllocLink(GeoEdge* edge, const CurveParam& param) {
+  auto* l = static_cast<GeoLink*>(GeoAlloc(sizeof(GeoLink)));
+  if (!l) return nullptr;
+  l->edge = edge;
+  l->param = param;
+  l->flags = 0;
+  l->spare = -1;
+  l->twin = nullptr;
+  l->point = GeoPoint{0, 0};
+  return l;
+}
+
+bool IsFirstEdge(const GeoEdge* e) { return e->owner && LoopFirstEdge(e->owner) == e; }
+bool IsLastEdge(const GeoEdge* e) { return e->owner && LoopLastEdge(e->owner) == e; }
+
+bool NearPoint(const GeoEdge* e, const CurveParam& p, const GeoPoint& x) {
+  GeoPoint q;
+  return EdgePointAt(e, p, &q) && PointDistance2(q, x) <= GeoTolerance;
+}
+
+struct IntersectContext {
+  int jointFlags;
+  bool exact;
+  int count;
+};
+
+int CrossType(GeoEdge* e, const CurveParam& t1, GeoEdge* f, const CurveParam& t2) {
+  GeoPoint te, tf;
+  if (!EdgeTangentAt(e, t1, &te) || !EdgeTangentAt(f, t2, &tf)) return 1;
+  double se = std::fabs(te.x) + std::fabs(te.y), sf = std::fabs(tf.x) + std::fabs(tf.y);
+  if (se <= 0 || sf <= 0) return 1;
+  double c = (te.x / se) * (tf.y / sf) - (te.y / se) * (tf.x / sf);
+  if (c > GeoResolution) return 16;
+  if (c < -GeoResolution) return 8;
+  return 1;
+}
+
+bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool previous,
+                        IntersectContext* ctx) {
+  CurveParam t1 = MakeParam(x->t1, x->j1), t2 = MakeParam(x->t2, x->j2);
+  const double res = GeoResolution;
+  double eStart = EdgeStartParam(e).t, eEnd = EdgeEndParam(e).t;
+  double fStart = EdgeStartParam(f).t, fEnd = EdgeEndParam(f).t;
+  if (e->owner == f->owner) {
+    if (std::fabs(x->t1 - eEnd) <= res && std::fabs(x->t2 - fStart) <= res && NextEdge(e) == f) {
+      --ctx->count;
+      return false;
+    }
+    if (std::fabs(x->t1 - eStart) <= res && std::fabs(x->t2 - fEnd) <= res && PrevEdge(e) == f) {
+      --ctx->count;
+      return false;
+    }
+  }
+  if (!ctx->exact && x->t2 < -f->curve->start.t - res) {
+    --ctx->count;
+    return false;
+  }
+  bool eStarts = NearPoint(e, EdgeStartParam(e), x->pt), eEnds = NearPoint(e, EdgeEndParam(e), x->pt);
+  bool fStarts = NearPoint(f, EdgeStartParam(f), x->pt), fEnds = NearPoint(f, EdgeEndParam(f), x->pt);
+  bool j1 = ctx->jointFlags & 1, j2 = ctx->jointFlags & 2;
+  int type;
+  bool result = false;
+  if (x->type == -1) {
+    type = 1;
+  } else if (x->type == 0 || x->type == -2) {
+    if (j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
+      type = 8;
+    } else if (j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
+      type = 2;
+    } else {
+      GeoPoint te, tf;
+      EdgeTangentAt(e, t1, &te);
+      EdgeTangentAt(f, t2, &tf);
+      bool same = e->sense >= 0 ? !previous : previous;
+      if (DotProduct(te, tf) > 0) type = same ? 32 : 64;
+      else type = same ? 128 : 256;
+      result = !previous;
+    }
+  } else {
+    bool endTest = eStarts || eEnds || fStarts || fEnds;
+    bool eEndEdge = IsFirstEdge(e) || IsLastEdge(e), fEndEdge = IsFirstEdge(f) || IsLastEdge(f);
+    if (!endTest || !eEndEdge || !fEndEdge) {
+      type = (x->type == 1 && !x->nearTangent) ? CrossType(e, t1, f, t2) : 1;
+    } else if (j1 && (eEnds || fStarts) && IsLastEdge(e) && IsFirstEdge(f)) {
+      type = 4;
+    } else if (j2 && (eStarts || fEnds) && IsFirstEdge(e) && IsLastEdge(f)) {
+      type = 16;
+    } else {
+      type = CrossType(e, t1, f, t2);
+    }
+  }
+  NewLinkPair(e, t1, f, &t2, type, &x->pt);
+  return result;
+}
+
+void RecordOverlap(GeoEdge* e, GeoEdge* f, const CurveIntersection* p, const CurveIntersection* q) {
+  bool pFirst = e->sense > 0 ? p->t1 < q->t1 : !(p->t1 < q->t1);
+  int tp = pFirst ? 0x80 : 0x100;
+  int tq = pFirst ? 0x100 : 0x80;
+  CurveParam p1 = MakeParam(p->t1, p->j1), p2 = MakeParam(p->t2, p->j2);
+  CurveParam q1 = MakeParam(q->t1, q->j1), q2 = MakeParam(q->t2, q->j2);
+  NewLinkPair(e, p1, f, &p2, tp, &p->pt);
+  NewLinkPair(e, q1, f, &q2, tq, &q->pt);
+}
+
+int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
+  bool adjacent = false, rightTurn = false;
+  if ((ctx->jointFlags & 1) && IsLastEdge(e) && IsFirstEdge(f)) {
+    adjacent = true;
+    rightTurn = e->transition == TurnRight;
+  } else if ((ctx->jointFlags & 2) && IsFirstEdge(e) && IsLastEdge(f)) {
+    adjacent = true;
+    rightTurn = f->transition == TurnRight;
+  }
+  GeoList* xs = ListNew();
+  if (!xs) return 0;
+  int n = ctx->exact ? IntersectCurves(e->curve, f->curve, xs)
+                     : TolerantIntersectCurves(e->curve, f->curve, adjacent, rightTurn, xs);
+  ctx->count = n < 0 ? 0 : ListCount(xs);
+  bool previous = false;
+  for (GeoListNode* m = ListFirst(xs); m; m = ListNext(m)) {
+    auto* x = static_cast<CurveIntersection*>(ListData(m));
+    if (x->type == -2 && ListNext(m)) {
+      RecordOverlap(e, f, x, static_cast<CurveIntersection*>(ListData(ListNext(m))));
+      m = ListNext(m);
+      continue;
+    }
+    previous = RecordIntersection(e, f, x, previous, ctx);
+  }
+  ListFreeWith(xs, FreeIntersection);
+  return ctx->count;
+}
+
+void FreeLinkFn(void* l) { FreeLink(static_cast<GeoLink*>(l)); }
+
+GeoList* LinkList(const GeoLink* l) { return l->edge && l->edge->owner ? l->edge->owner->links : nullptr; }
+
+}  // namespace
+
+GeoLink* NewLinkPair(GeoEdge* edge, const CurveParam& param, GeoEdge* otherEdge,
+                     const CurveParam* otherParam, int type, const GeoPoint* point) {
+  if (!edge) return nullptr;
+  GeoLink* link = AllocLink(edge, param);
+  if (!link) return nullptr;
+  GeoLink* twin = nullptr;
+  if (otherEdge && otherParam) {
+    twin = AllocLink(otherEdge, *otherParam);
+    if (!twin) {
+      FreeLink(link);
+      return nullptr;
+    }
+    link->twin = twin;
+    twin->twin = link;
+  }
+  if (point) link->point = *point;
+  else EdgePointAt(edge, param, &link->point);
+  int lf, tf;
+  TypeFlags(type, &lf, &tf);
+  link->flags = lf;
+  AddLinkInOrder(edge->owner, link);
+  if (twin) {
+    if (point) twin->point = *point;
+    else EdgePointAt(otherEdge, *otherParam, &twin->point);
+    twin->flags = tf;
+    AddLinkInOrder(otherEdge->owner, twin);
+  }
+  return link;
+}
+
+void SetLinkFlags(GeoLink* link, int bits, int twinBits) {
+  if (!link) return;
+  link->flags = (link->flags & ~LinkUnclassified) | bits;
+  if (link->twin && twinBits) link->twin->flags = (link->twin->flags & ~LinkUnclassified) | twinBits;
+}
+
+void MarkLinkRemoved(GeoLink* link, bool withTwin) {
+  SetLinkFlags(link, LinkRemoved, withTwin ? LinkRemoved : 0);
+}
+
+void SetCrossingFlags(GeoLink* link, bool entering) {
+  if (entering) {
+    SetLinkFlags(link, 2, 4);
+    SetLinkFlags(link, 16, 8);
+  } else {
+    SetLinkFlags(link, 4, 2);
+    SetLinkFlags(link, 8, 16);
+  }
+}
+
+bool LinksCoincide(const GeoLink* a, const GeoLink* b) {
+  if (PointDistance2(a->point, b->point) > GeoTolerance) return false;
+  return a->edge == b->edge || NextEdge(a->edge) == b->edge;
+}
+
+int ChooseDuplicateLink(const GeoLink* a, const GeoLink* b) {
+  if (a->flags & LinkRemoved) return 1;
+  if (b->flags & LinkRemoved) return 2;
+  if (a->flags & LinkUnclassified) {
+    if (!(b->flags & LinkUnclassified)) return 1;
+    const GeoLink* t = a->twin;
+    bool first = IsFirstEdge(a->edge), last = IsLastEdge(a->edge);
+    bool tFirst = !t || IsFirstEdge(t->edge), tLast = !t || IsLastEdge(t->edge);
+    return ((first && tLast) || (last && tFirst)) ? 1 : 2;
+  }
+  if (b->flags & LinkUnclassified) return 2;
+  return 0;
+}
+
+bool RemoveDuplicateLinks(GeoLoop* loop) {
+  if (!loop) return true;
+  bool removed = false;
+  for (GeoListNode* n = ListFirst(loop->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (!LinksCoincide(a, b)) continue;
+    int c = ChooseDuplicateLink(a, b);
+    GeoLink* drop = c == 1 ? a : c == 2 ? b : nullptr;
+    if (drop && !(drop->flags & LinkRemoved)) {
+      MarkLinkRemoved(drop, false);
+      removed = true;
+    }
+  }
+  if (removed) PurgeRemovedLinks(loop, false);
+  return !removed;
+}
+
+bool RemoveCancellingLinks(GeoLoop* loop) {
+  if (!loop) return true;
+  bool removed = false;
+  for (GeoListNode* n = ListFirst(loop->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (!LinksCoincide(a, b)) continue;
+    if (((a->flags & 0x40) && (b->flags & 0x20)) || ((a->flags & 0x100) && (b->flags & 0x80))) {
+      MarkLinkRemoved(a, true);
+      MarkLinkRemoved(b, true);
+      removed = true;
+    }
+  }
+  if (removed) PurgeRemovedLinks(loop, true);
+  return !removed;
+}
+
+void ResolveRegionLinks(GeoRegion* region) {
+  if (!region) return;
+  // Each sweep that continues has removed a link, so the sweeps end.
+  for (bool clean = false; !clean;) {
+    clean = true;
+    for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+      clean &= RemoveDuplicateLinks(NodeLoop(n));
+  }
+  for (bool clean = false; !clean;) {
+    clean = true;
+    for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+      clean &= RemoveCancellingLinks(NodeLoop(n));
+  }
+}
+
+void DetachTwin(GeoLink* link) {
+  if (!link) return;
+  if (link->twin && link->twin->twin == link) link->twin->twin = nullptr;
+  link->twin = nullptr;
+}
+
+void FreeLinkNode(GeoList* list, GeoListNode* node, bool withTwin) {
+  if (!node) return;
+  GeoLink* l = NodeLink(node);
+  GeoLink* t = l->twin;
+  DetachTwin(l);
+  ListRemoveNode(list, node);
+  FreeLink(l);
+  if (withTwin && t) {
+    GeoList* tl = LinkList(t);
+    GeoListNode* tn = ListFind(tl, t);
+    if (tn) ListRemoveNode(tl, tn);
+    FreeLink(t);
+  }
+}
+
+void PurgeRemovedLinks(GeoLoop* loop, bool withTwins) {
+  if (!loop || !loop->links) return;
+  if (withTwins)
+    for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n))
+      if ((NodeLink(n)->flags & LinkRemoved) && NodeLink(n)->twin)
+        NodeLink(n)->twin->flags |= LinkRemoved;
+  for (GeoListNode* n = ListFirst(loop->links); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoLink* l = NodeLink(n);
+    if (next && NodeLink(next) == l->twin) next = ListNext(next);
+    if (l->flags & LinkRemoved) {
+      GeoLink* t = l->twin;
+      bool twinRemoved = t && (t->flags & LinkRemoved);
+      FreeLinkNode(loop->links, n, withTwins && twinRemoved);
+    }
+    n = next;
+  }
+}
+
+bool MidParamPoint(const GeoEdge* edge, const CurveParam& pa, const CurveParam& pb, GeoPoint* out) {
+  CurveParam m = MakeParam((pa.t + pb.t) / 2, (pa.j + pb.j) / 2);
+  FixEdgeParam(edge, &m);
+  return EdgePointAt(edge, m, out);
+}
+
+int SideCodeOfRegion(const GeoRegion* region, const GeoPoint& p) {
+  if (!region) return 0;
+  GeoLoop* first = static_cast<GeoLoop*>(ListFirstData(region->loops));
+  if (first && first->closed) {
+    int c = ClassifyPointInRegion(region, p);
+    if (LoopOrientation(first) == kLoopCw) {
+      if (c == 0) c = 1;
+      else if (c == 1) c = 0;
+    }
+    return c;
+  }
+  EdgeRef r;
+  GeoPoint q, t;
+  if (!NearestLoopOfRegion(region, p, true, &r, &q) || !EdgeTangentAt(r.edge, r.pos, &t)) return 3;
+  double dx = p.x - q.x, dy = p.y - q.y;
+  if (std::fabs(dx) <= GeoTolerance && std::fabs(dy) <= GeoTolerance) return 2;
+  return dx * t.y - dy * t.x > 0 ? 1 : 0;
+}
+
+void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region) {
+  if (!loop || ListCount(loop->edges) == 0) return;
+  GeoEdge* first = LoopFirstEdge(loop);
+  GeoEdge* last = LoopLastEdge(loop);
+  // Start.
+  {
+    GeoLink* startLink = nullptr;
+    GeoPoint sample;
+    bool haveSample = true;
+    GeoLink* fl = static_cast<GeoLink*>(ListFirstData(loop->links));
+    CurveParam s = EdgeStartParam(first);
+    if (!fl) {
+      haveSample = LoopStartPoint(loop, &sample);
+    } else if (fl->edge != first) {
+      haveSample = EdgeMidPoint(first, &sample);
+    } else if (std::fabs(fl->param.t - s.t) > GeoResolution) {
+      haveSample = MidParamPoint(first, s, fl->param, &sample);
+    } else {
+      startLink = fl;
+      GeoListNode* second = ListSecond(loop->links);
+      if (second && NodeLink(second)->edge == first)
+        haveSample = MidParamPoint(first, s, NodeLink(second)->param, &sample);
+      else
+        haveSample = EdgeMidPoint(first, &sample);
+    }
+    bool stop = false;
+    if (startLink) {
+      DetachTwin(startLink);
+      startLink->flags &= ~LinkRemoved;
+      if (startLink->flags & (8 | 16 | 0x20)) stop = true;
+    }
+    if (!stop && haveSample) {
+      int side = SideCodeOfRegion(region, sample);
+      if (side == 0 || side == 1) {
+        int flag = side == 1 ? 16 : 8;
+        if (startLink) startLink->flags = (startLink->flags & ~LinkUnclassified) | flag;
+        else NewLinkPair(first, s, nullptr, nullptr, flag, nullptr);
+      }
+    }
+  }
+  // End.
+  {
+    GeoLink* endLink = nullptr;
+    GeoPoint sample;
+    bool haveSample = true;
+    GeoLink* ll = static_cast<GeoLink*>(ListLastData(loop->links));
+    CurveParam e = EdgeEndParam(last);
+    if (!ll) {
+      haveSample = LoopEndPoint(loop, &sample);
+    } else if (ll->edge != last) {
+      haveSample = EdgeMidPoint(last, &sample);
+    } else if (std::fabs(ll->param.t - e.t) > GeoResolution) {
+      haveSample = MidParamPoint(last, ll->param, e, &sample);
+    } else {
+      endLink = ll;
+      GeoListNode* before = ListPrev(ListLast(loop->links));
+      if (before && NodeLink(before)->edge == last)
+        haveSample = MidParamPoint(last, NodeLink(before)->param, e, &sample);
+      else
+        haveSample = EdgeMidPoint(last, &sample);
+    }
+    bool stop = false;
+    if (endLink) {
+      DetachTwin(endLink);
+      endLink->flags &= ~LinkRemoved;
+      if (endLink->flags & (2 | 4 | 0x40)) stop = true;
+    }
+    if (!stop && haveSample) {
+      int side = SideCodeOfRegion(region, sample);
+      if (side == 0 || side == 1) {
+        int flag = side == 1 ? 4 : 2;
+        if (endLink) endLink->flags |= flag;
+        else NewLinkPair(last, e, nullptr, nullptr, flag, nullptr);
+      }
+    }
+  }
+  if (!region && ListCount(loop->links) >= 2) {
+    GeoLink* a = static_cast<GeoLink*>(ListFirstData(loop->links));
+    GeoLink* b = static_cast<GeoLink*>(ListLastData(loop->links));
+    if (!a->twin && !b->twin) {
+      a->twin = b;
+      b->twin = a;
+    }
+  }
+}
+
+int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact) {
+  if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
+  const double margin = GeoMergeFactor * GeoTolerance;
+  if (!BoxesOverlapDist(a->box, b->box, margin)) return 0;
+  IntersectContext ctx{jointFlags, exact, 0};
+  // B's edges sorted by the left side of their boxes, so each edge of A visits only the edges
+  // whose x range can reach it; the pairs and their order per edge of A stay those of the plain
+  // double walk (on one loop: each edge with itself and every later edge).
+  struct Slot {
+    GeoEdge* edge;
+    int index;
+  };
+  std::vector<Slot> slots;
+  slots.reserve(ListCount(b->edges));
+  double widest = 0;
+  int idx = 0;
+  for (GeoListNode* m = ListFirst(b->edges); m; m = ListNext(m), ++idx) {
+    GeoEdge* f = NodeEdge(m);
+    slots.push_back({f, idx});
+    widest = std::max(widest, f->curve->box.xmax - f->curve->box.xmin);
+  }
+  std::stable_sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) {
+    return l.edge->curve->box.xmin < r.edge->curve->box.xmin;
+  });
+  std::vector<Slot> hits;
+  int total = 0;
+  idx = 0;
+  for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n), ++idx) {
+    GeoEdge* e = NodeEdge(n);
+    const GeoBox& eb = e->curve->box;
+    double lo = eb.xmin - widest - 2 * margin;
+    auto it = std::lower_bound(slots.begin(), slots.end(), lo, [](const Slot& s, double x) {
+      return s.edge->curve->box.xmin < x;
+    });
+    hits.clear();
+    for (; it != slots.end() && it->edge->curve->box.xmin <= eb.xmax + 2 * margin; ++it) {
+      if (a == b && it->index < idx) continue;
+      if (!BoxesOverlapDist(eb, it->edge->curve->box, margin)) continue;
+      hits.push_back(*it);
+    }
+    std::sort(hits.begin(), hits.end(), [](const Slot& l, const Slot& r) { return l.index < r.index; });
+    for (const Slot& h : hits) total += IntersectEdges(e, h.edge, &ctx);
+  }
+  return total;
+}
+
+void IntersectRegionLoops(GeoRegion* a, GeoRegion* b) {
+  if (!a || !b) return;
+  for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n))
+    for (GeoListNode* m = ListFirst(b->loops); m; m = ListNext(m))
+      IntersectLoops(NodeLoop(n), NodeLoop(m), 0, false);
+}
+
+void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops) {
+  for (GeoListNode* m = ListFirst(loops); m; m = ListNext(m)) IntersectLoops(loop, NodeLoop(m), 0, false);
+}
+
+int LoopListJointFlags(const GeoList* loops, const GeoListNode* p, const GeoListNode* q, bool closedRing) {
+  int joint = 0;
+  if (q == ListNext(p)) joint |= 1;
+  if (p == ListFirst(loops) && q == ListLast(loops) && p != q) {
+    GeoPoint ps, qe;
+    if (closedRing || (LoopStartPoint(NodeLoop(p), &ps) && LoopEndPoint(NodeLoop(q), &qe) &&
+                       PointsCoincide(ps, qe)))
+      joint |= 2;
+  }
+  return joint;
+}
+
+void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
+  std::vector<GeoListNode*> nodes;
+  for (GeoListNode* p = ListFirst(loops); p; p = ListNext(p)) nodes.push_back(p);
+  const int count = static_cast<int>(nodes.size());
+  // A pair whose boxes lie apart finds nothing (IntersectLoops' own first test), so only the
+  // pairs a sweep over the boxes' left sides finds are tried, in the double walk's order.
+  // Links keep no box in step, so the boxes read here are those IntersectLoops reads.
+  const double pad = GeoMergeFactor * GeoTolerance + GeoTolerance;
+  struct Slot {
+    double xmin;
+    int index;
+  };
+  std::vector<Slot> slots;
+  std::vector<int> unsorted;  // boxes that are not numbers: tried with everything
+  double widest = 0;
+  auto sortable = [](const GeoBox& b) {
+    return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.ymin) && std::isfinite(b.ymax);
+  };
+  for (int i = 0; i < count; ++i) {
+    const GeoBox& b = NodeLoop(nodes[i])->box;
+    if (!sortable(b)) {
+      unsorted.push_back(i);
+      continue;
+    }
+    slots.push_back({b.xmin, i});
+    widest = std::max(widest, b.xmax - b.xmin);
+  }
+  std::sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) { return l.xmin < r.xmin; });
+  std::vector<int> hits;
+  for (int i = 0; i < count; ++i) {
+    const int from = includeSelf ? i : i + 1;
+    const GeoBox& a = NodeLoop(nodes[i])->box;
+    hits.clear();
+    if (!sortable(a)) {
+      for (int j = from; j < count; ++j) hits.push_back(j);
+    } else {
+      double lo = a.xmin - 2 * (pad + widest);
+      auto it = std::lower_bound(slots.begin(), slots.end(), lo,
+                                 [](const Slot& s, double x) { return s.xmin < x; });
+      for (; it != slots.end() && !(it->xmin - pad > a.xmax); ++it)
+        if (it->index >= from && BoxesOverlap(a, NodeLoop(nodes[it->index])->box, pad)) hits.push_back(it->index);
+      for (int j : unsorted)
+        if (j >= from) hits.push_back(j);
+      std::sort(hits.begin(), hits.end());
+    }
+    for (int j : hits)
+      IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false);
+  }
+}
+
+void FreeLoopLinks(GeoLoop* loop) {
+  if (!loop) return;
+  for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) DetachTwin(NodeLink(n));
+  ListFreeWith(loop->links, FreeLinkFn);
+  loop->links = nullptr;
+}
+
+void FreeRegionLinks(GeoRegion* region) {
+  if (!region) return;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) FreeLoopLinks(NodeLoop(n));
+}
+
+GeoLink* NextLink(const GeoLink* link) {
+  GeoList* l = LinkList(link);
+  GeoListNode* n = ListFind(l, link);
+  if (!n) return nullptr;
+  if (ListNext(n)) return NodeLink(ListNext(n));
+  return link->edge->owner->closed ? NodeLink(ListFirst(l)) : nullptr;
+}
+
+GeoLink* PrevLink(const GeoLink* link) {
+  GeoList* l = LinkList(link);
+  GeoListNode* n = ListFind(l, link);
+  if (!n) return nullptr;
+  if (ListPrev(n)) return NodeLink(ListPrev(n));
+  return link->edge->owner->closed ? NodeLink(ListLast(l)) : nullptr;
+}
+
+void RemoveLinkPair(GeoLink* link) {
+  if (!link) return;
+  GeoLink* t = link->twin;
+  DetachTwin(link);
+  GeoList* l = LinkList(link);
+  if (GeoListNode* n = ListFind(l, link)) ListRemoveNode(l, n);
+  FreeLink(link);
+  if (t) {
+    GeoList* tl = LinkList(t);
+    if (GeoListNode* n = ListFind(tl, t)) ListRemoveNode(tl, n);
+    FreeLink(t);
+  }
+}
+
+}  // namespace orvel

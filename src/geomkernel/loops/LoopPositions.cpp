@@ -1,0 +1,388 @@
+// Lengths, position order and sub-loops.
+#include "geomkernel/loops/LoopPositions.h"
+
+#include <cmath>
+
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/curves/CurveOps.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/loops/LoopSupport.h"
+
+namespace orvel {
+
+namespace {
+int EdgeIndex(const GeoEdge* e) { return ListIndexOf(e->owner ? e->owner->edges : nullptr, e); }
+/// The edge node where a walk from `from` starts and the edge it stops at (null: the loop's
+/// end); a to edge before the from edge means the end of the loop.
+GeoListNode* WalkBounds(const GeoLoop* loop, const EdgeRef* from, const EdgeRef* to, GeoEdge** last) {
+  GeoListNode* n = from && from->edge ? ListFind(loop->edges, from->edge) : ListFirst(loop->edges);
+  *last = to && to->edge ? to->edge : nullptr;
+  if (*last && from && from->edge && EdgeIndex(*last) < EdgeIndex(from->edge)) *last = nullptr;
+  return n;
+}
+
+struct StepOutputs {
+  int n;
+  GeoPoint* points;
+  CurveParam* params;
+  EdgeRef* refs;
+};
+
+/// Writes positions at every `step` along the edge from `from` to `to` into entries *i on;
+/// *remaining carries the distance left over to the next edge.
+void StepAlongEdge(GeoEdge* edge, const CurveParam* from, const CurveParam* to, double step, int* i,
+                   double* remaining, const StepOutputs& out) {
+  CurveParam cur = from ? *from : EdgeStartParam(edge);
+  double end = to ? to->t : EdgeEndParam(edge).t;
+  while (*i < out.n) {
+    GeoPoint pt;
+    CurveParam next;
+    if (!AdvanceOnEdge(edge, &cur, to, remaining, &pt, &next)) return;
+    cur = next;
+    if (out.points) out.points[*i] = pt;
+    if (out.params) out.params[*i] = cur;
+    if (out.refs) out.refs[*i] = EdgeRef{edge, cur};
+    ++*i;
+    *remaining = step;
+    if (std::fabs(cur.t - end) <= GeoResolution) return;
+  }
+}
+
+}  // namespace
+
+double EdgeLength(const GeoEdge* edge, const CurveParam* from, const CurveParam* to) {
+  if (!edge || !edge->curve) return 0;
+  GeoCurve tmp = *edge->curve;  // measure on a shallow copy so the edge is never touched
+  CurveParam s = from ? *from : EdgeStartParam(edge);
+  CurveParam f = to ? *to : EdgeEndParam(edge);
+  if (s.t > f.t) std::swap(s, f);
+  tmp.start = s;
+  tmp.end = f;
+  return CurveLength(&tmp);
+}
+
+double LoopLengthBetween(const GeoLoop* loop, const EdgeRef* from, const EdgeRef* to) {
+  if (!loop) return 0;
+  GeoEdge* last = nullptr;
+  GeoListNode* n = WalkBounds(loop, from, to, &last);
+  double sum = 0;
+  for (; n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    const CurveParam* s = from && e == from->edge ? &from->pos : nullptr;
+    const CurveParam* f = last && e == last ? &to->pos : nullptr;
+    sum += EdgeLength(e, s, f);
+    if (e == last) break;
+  }
+  return sum;
+}
+
+int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b,
+                         const CurveParam& pb) {
+  if (a == b) {
+    if (std::fabs(pa.t - pb.t) <= GeoResolution) return 0;
+    bool atOrBeyond = a->sense >= 0 ? pa.t >= pb.t : pa.t <= pb.t;
+    return atOrBeyond ? 1 : -1;
+  }
+  return EdgeIndex(b) > EdgeIndex(a) ? -1 : 1;
+}
+
+int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b) {
+  return CompareLoopPositions(a.edge, a.pos, b.edge, b.pos);
+}
+
+namespace {
+
+// CompareLinkPositions, with the end of a closed loop's last edge and the start of its first
+// edge the same place only when acrossSeam is set.
+int CompareLinkPlaces(const GeoLink* A, const GeoLink* B, bool acrossSeam) {
+  if (A->edge == B->edge) {
+    if (std::fabs(A->param.t - B->param.t) <= GeoResolution) return 0;
+    bool bBeyond = A->edge->sense >= 0 ? B->param.t > A->param.t : B->param.t < A->param.t;
+    return bBeyond ? 1 : -1;
+  }
+  auto atEnd = [](const GeoLink* l) {
+    return std::fabs(l->param.t - EdgeEndParam(l->edge).t) <= GeoTolerance;
+  };
+  auto atStart = [](const GeoLink* l) {
+    return std::fabs(l->param.t - EdgeStartParam(l->edge).t) <= GeoTolerance;
+  };
+  // Adjacency (NextEdge, wrapping on a closed loop) follows from the edges' places.
+  GeoLoop* loop = A->edge->owner;
+  GeoList* edges = loop ? loop->edges : nullptr;
+  int ia = ListIndexOf(edges, A->edge), ib = ListIndexOf(edges, B->edge), count = ListCount(edges);
+  auto follows = [&](int x, int y) {  // edge y is the NextEdge of edge x
+    if (x < 0 || y < 0) return false;
+    return y == x + 1 || (acrossSeam && loop->closed && x == count - 1 && y == 0);
+  };
+  if (atEnd(A) && atStart(B) && follows(ia, ib)) return 0;
+  if (atEnd(B) && atStart(A) && follows(ib, ia)) return 0;
+  if (ia < 0 && ib < 0) return 1;
+  if (ib < 0) return 1;
+  if (ia < 0) return -1;
+  return ia < ib ? 1 : -1;
+}
+
+}  // namespace
+
+int CompareLinkPositions(const GeoLink* A, const GeoLink* B) { return CompareLinkPlaces(A, B, true); }
+
+void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
+  if (!loop) return;
+  if (!loop->links) {
+    loop->links = ListNew();
+    if (!loop->links) return;
+  }
+  // The list is sorted, so scanning from the back finds the same place as the forward rule
+  // (before the first link the new one strictly precedes), and new links mostly go last. The
+  // scan must not take a closed loop's seam for one place, or a link at the start of the first
+  // edge stops behind one at the end of the last edge, at the back of the list, and later links
+  // of middle edges stop behind it in turn (it reads as the first edge): the list falls out of
+  // order, a span runs round the whole loop, and an island whose corner an offset's corner
+  // meets is traced into the offset. As by the forward rule, links at the start of the first
+  // edge go to the front and links at the end of the last edge to the back.
+  GeoListNode* n = ListLast(loop->links);
+  while (n && CompareLinkPlaces(link, NodeLink(n), false) == 1) n = ListPrev(n);
+  if (n) ListInsertAfter(loop->links, n, link);
+  else ListInsertAfter(loop->links, nullptr, link);
+}
+
+bool SubLoopBetween(GeoEdge* A, const CurveParam* a, GeoEdge* B, const CurveParam* b,
+                    uint32_t mask, GeoList* out) {
+  if (!B || !B->owner || !out) return false;
+  GeoLoop* loop = B->owner;
+  auto covers = [](const GeoEdge* c, const GeoEdge* src) {
+    return std::fabs(c->curve->start.t - src->curve->start.t) <= GeoResolution &&
+           std::fabs(c->curve->end.t - src->curve->end.t) <= GeoResolution;
+  };
+  if (A == B && a && b && std::fabs(a->t - b->t) <= GeoResolution && !IsEdgeClosed(A)) return true;
+  if (ListCount(loop->edges) == 1 && A == B && a && b &&
+      (A->sense >= 0 ? a->t > b->t : a->t < b->t)) {
+    if (GeoEdge* p1 = CopyEdgePart(A, a, nullptr)) {
+      if (ListAppend(out, p1)) A->flags |= mask;
+      else FreeEdge(p1);
+    }
+    if (GeoEdge* p2 = CopyEdgePart(A, nullptr, b)) {
+      if (ListAppend(out, p2)) A->flags |= mask;
+      else FreeEdge(p2);
+    }
+    return true;
+  }
+  bool result = true;
+  bool aBeforeB = A != B || !a || !b || (A->sense >= 0 ? a->t < b->t : a->t > b->t);
+  // One step of the walk; returns 1 when the walk is done, -1 to stop the pass, 0 to go on.
+  auto step = [&](GeoEdge* e, bool secondPass) -> int {
+    bool isA = e == A, isB = e == B;
+    if (secondPass && isA && !isB) {
+      GeoEdge* c = CopyEdge(e);
+      if (!c || !ListAppend(out, c)) {
+        FreeEdge(c);
+        return -1;
+      }
+      e->flags |= mask;
+      return 1;
+    }
+    if (!isA && !isB && mask && (e->flags & mask)) {
+      result = false;
+      return 0;
+    }
+    GeoEdge* c = CopyEdge(e);
+    if (!c) return -1;
+    if (isA && a && !secondPass) SetEdgeParams(c, a, nullptr);
+    if (std::fabs(c->curve->end.t - c->curve->start.t) <= GeoResolution) {
+      FreeEdge(c);
+      return 0;
+    }
+    GeoListNode* node = ListAppend(out, c);
+    if (!node) {
+      FreeEdge(c);
+      return -1;
+    }
+    bool done = false;
+    if (isB && (aBeforeB || secondPass)) {
+      if (b) SetEdgeParams(c, nullptr, b);
+      done = true;
+      if (std::fabs(c->curve->end.t - c->curve->start.t) <= GeoResolution) {
+        ListRemoveNode(out, node);
+        FreeEdge(c);
+        return 1;
+      }
+    }
+    if ((!isA && !isB) || covers(c, e)) {
+      e->flags |= mask;
+      if (e->twin) e->twin->flags |= mask;
+    }
+    return done ? 1 : 0;
+  };
+  GeoListNode* start = A ? ListFind(loop->edges, A) : ListFirst(loop->edges);
+  if (!start) start = ListFirst(loop->edges);
+  for (GeoListNode* n = start; n; n = ListNext(n)) {
+    int r = step(NodeEdge(n), false);
+    if (r == 1) return result;
+    if (r < 0) return result;
+  }
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    int r = step(NodeEdge(n), true);
+    if (r != 0) return result;
+  }
+  return result;
+}
+
+bool AdvanceOnEdge(const GeoEdge* edge, const CurveParam* from, const CurveParam* to,
+                   double* remaining, GeoPoint* point, CurveParam* out) {
+  if (!edge || !edge->curve || !remaining || !out) return false;
+  double len = EdgeLength(edge, from, to);
+  if (*remaining < len && EdgeAdvance(edge, from, to, *remaining, 1, out)) {
+    FixEdgeParam(edge, out);
+    if (point) EdgePointAt(edge, *out, point);
+    return true;
+  }
+  *remaining -= len;
+  *out = to ? *to : EdgeEndParam(edge);
+  return false;
+}
+
+bool EdgeAdvance(const GeoEdge* edge, const CurveParam* from, const CurveParam* to, double distance,
+                 int direction, CurveParam* out) {
+  if (!edge || !edge->curve || !out) return false;
+  int dir = edge->sense >= 0 ? direction : -direction;
+  return AdvanceAlongCurve(edge->curve, from, to, distance, dir >= 0 ? 1 : -1, out);
+}
+
+bool PointsAlongLoop(const GeoLoop* loop, int n, const EdgeRef* from, const EdgeRef* to,
+                     GeoPoint* points, EdgeRef* refs) {
+  if (!loop || n < 2 || ListCount(loop->edges) == 0) return false;
+  GeoEdge* last = nullptr;
+  GeoListNode* node = WalkBounds(loop, from, to, &last);
+  if (!node) return false;
+  double step = LoopLengthBetween(loop, from, to) / (n - 1);
+  GeoEdge* firstEdge = LoopFirstEdge(loop);
+  GeoEdge* lastEdge = LoopLastEdge(loop);
+  EdgeRef r0 = from && from->edge ? *from : EdgeRef{firstEdge, EdgeStartParam(firstEdge)};
+  EdgeRef r1 = last ? *to : EdgeRef{lastEdge, EdgeEndParam(lastEdge)};
+  if (points) {
+    EdgePointAt(r0.edge, r0.pos, &points[0]);
+    EdgePointAt(r1.edge, r1.pos, &points[n - 1]);
+  }
+  if (refs) {
+    refs[0] = r0;
+    refs[n - 1] = r1;
+  }
+  // Entry n - 1 is written above; the steps fill 1 .. n - 2 (and may rewrite n - 1 at to).
+  StepOutputs outs{n, points, nullptr, refs};
+  int i = 1;
+  double remaining = step;
+  for (; node && i < n; node = ListNext(node)) {
+    GeoEdge* e = NodeEdge(node);
+    const CurveParam* s = from && e == from->edge ? &from->pos : nullptr;
+    const CurveParam* f = last && e == last ? &to->pos : nullptr;
+    StepAlongEdge(e, s, f, step, &i, &remaining, outs);
+    if (e == last) break;
+  }
+  return true;
+}
+
+bool PointsAlongEdge(GeoEdge* edge, int n, const CurveParam* from, const CurveParam* to,
+                     GeoPoint* points, CurveParam* params) {
+  if (!edge || !edge->curve || n < 2) return false;
+  double L = EdgeLength(edge, from, to);
+  CurveParam p0 = from ? *from : EdgeStartParam(edge);
+  GeoPoint q0{0, 0};
+  EdgePointAt(edge, p0, &q0);
+  for (int k = 0; k < n; ++k) {
+    if (points) points[k] = q0;
+    if (params) params[k] = p0;
+  }
+  if (std::fabs(L) <= GeoResolution) return true;
+  StepOutputs outs{n, points, params, nullptr};
+  int i = 1;
+  double step = L / (n - 1);
+  double remaining = step;
+  StepAlongEdge(edge, from, to, step, &i, &remaining, outs);
+  if (i < n) {
+    // Rounding left the far end unreached: it is `to` by definition.
+    CurveParam pe = to ? *to : EdgeEndParam(edge);
+    if (points) EdgePointAt(edge, pe, &points[n - 1]);
+    if (params) params[n - 1] = pe;
+  }
+  return true;
+}
+
+bool PointAtDistanceAlongLoop(const GeoLoop* loop, const EdgeRef& from, const EdgeRef* to,
+                              double distance, int direction, EdgeRef* out) {
+  if (!loop || !from.edge || !out) return false;
+  GeoListNode* node = ListFind(loop->edges, from.edge);
+  if (!node) return false;
+  bool forward = direction == 1;
+  double remaining = distance;
+  for (; node; node = forward ? ListNext(node) : ListPrev(node)) {
+    GeoEdge* e = NodeEdge(node);
+    // The usable piece in walking direction: from the from position (on the from edge) to the
+    // to position (on the to edge), else the whole edge.
+    const CurveParam* a = e == from.edge ? &from.pos : nullptr;
+    const CurveParam* b = to && to->edge == e ? &to->pos : nullptr;
+    const CurveParam* lo = forward ? a : b;
+    const CurveParam* hi = forward ? b : a;
+    double len = EdgeLength(e, lo, hi);
+    if (remaining < len) {
+      CurveParam p;
+      if (!EdgeAdvance(e, forward ? lo : hi, forward ? hi : lo, remaining, forward ? 1 : -1, &p))
+        return false;
+      FixEdgeParam(e, &p);
+      *out = EdgeRef{e, p};
+      return true;
+    }
+    remaining -= len;
+  }
+  return false;
+}
+
+bool FindCloseApproach(const GeoLoop* a, const GeoLoop* b, double distance, bool withEnds,
+                       GeoPoint* pointA, GeoPoint* pointB, EdgeRef* refA, EdgeRef* refB) {
+  if (!a || !b) return false;
+  const double res = GeoResolution;
+  // Middles first, then ever finer samples: 0.5, 0.165, 0.05445, 0.0179685 of each edge.
+  for (double f = 0.5; f >= 0.01; f *= 0.33) {
+    for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n)) {
+      GeoEdge* e = NodeEdge(n);
+      double s = EdgeStartParam(e).t, end = EdgeEndParam(e).t;
+      double step = f * (end - s);
+      double limit = withEnds ? end : end - step;
+      double cur = withEnds ? s : s + step;
+      bool up = step >= 0;
+      while (up ? cur <= limit + res : cur >= limit - res) {
+        CurveParam c;
+        MakeEdgeParam(e, cur, &c);
+        GeoPoint P, Q;
+        EdgeRef rb{};
+        if (EdgePointAt(e, c, &P) && NearestPointOnLoop(b, P, withEnds, &rb, &Q) &&
+            PointDistance2(P, Q) <= distance) {
+          if (pointA) *pointA = P;
+          if (pointB) *pointB = Q;
+          if (refA) *refA = EdgeRef{e, c};
+          if (refB) *refB = rb;
+          return true;
+        }
+        if (std::fabs(step) <= res) break;  // a collapsed edge has one sample
+        cur += step;
+      }
+    }
+  }
+  return false;
+}
+
+int EdgeDirectionExtremes(const GeoEdge* edge, double angle, CurveParam* out) {
+  if (!edge || !edge->curve || !out) return 0;
+  CurveParam found[4];
+  int n = CurveTangentParallelParams(edge->curve, angle, found);
+  if (n > 3) n = 3;  // an arc piece has at most three such points
+  for (int i = 0; i < n; ++i) out[i] = found[i];
+  return n;
+}
+
+int EdgeSegmentCount(const GeoEdge* edge, const double* from, const double* to, double tolerance) {
+  if (!edge || !edge->curve) return 0;
+  return CurveSegmentCount(edge->curve, from ? *from : 0.0, to ? *to : 1.0, tolerance);
+}
+
+}  // namespace orvel

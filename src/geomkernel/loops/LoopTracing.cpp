@@ -1,0 +1,353 @@
+// Tracing classified spans into loops, and nesting the results.
+#include "geomkernel/loops/LoopTracing.h"
+
+#include <cmath>
+
+#include "geomkernel/loops/LinkClassify.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopPositions.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+namespace {
+
+bool ZeroSpan(const GeoLink* a, const GeoLink* b) {
+  return a->edge == b->edge && std::fabs(a->param.t - b->param.t) <= GeoResolution;
+}
+bool Has(const GeoLink* l, int f) { return (l->flags & f) != 0; }
+
+void FreeSpanFn(void* s) { GeoFree(s); }
+
+// The loop's signed area is worked out once: the order, the orientation and the region's area
+// all take it.
+struct NestRecord {
+  double x;
+  GeoLoop* loop;
+  double area;
+  bool ccw;
+};
+
+bool NestRecordOrder(void* left, void* right) {
+  auto* a = static_cast<NestRecord*>(left);
+  auto* b = static_cast<NestRecord*>(right);
+  if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
+  const double sa = a->area, sb = b->area;
+  if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
+  return a->ccw || !b->ccw;
+}
+
+int SampleSide(GeoLoop* container, GeoLoop* l) {
+  GeoPoint m;
+  if (!LoopMidPoint(l, &m, nullptr)) return 3;
+  return ClassifyPointInLoop(container, m);
+}
+
+bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
+  if (s->startEdge == s->endEdge) return MidParamPoint(s->startEdge, s->startParam, s->endParam, out);
+  double d1 = std::fabs(EdgeEndParam(s->startEdge).t - s->startParam.t);
+  double d2 = std::fabs(s->endParam.t - EdgeStartParam(s->endEdge).t);
+  if (d1 > d2) return MidParamPoint(s->startEdge, s->startParam, EdgeEndParam(s->startEdge), out);
+  return MidParamPoint(s->endEdge, EdgeStartParam(s->endEdge), s->endParam, out);
+}
+
+void AddOpenEndLinks(GeoLoop* loop) {
+  GeoEdge* first = LoopFirstEdge(loop);
+  GeoEdge* last = LoopLastEdge(loop);
+  if (!first || !last) return;
+  GeoLink* fl = static_cast<GeoLink*>(ListFirstData(loop->links));
+  if (fl && fl->edge == first && std::fabs(fl->param.t - EdgeStartParam(first).t) <= GeoResolution) {
+    DetachTwin(fl);
+    fl->flags = (fl->flags & ~LinkRemoved) | 8;
+  } else {
+    NewLinkPair(first, EdgeStartParam(first), nullptr, nullptr, 8, nullptr);
+  }
+  GeoLink* ll = static_cast<GeoLink*>(ListLastData(loop->links));
+  if (ll && ll->edge == last && std::fabs(ll->param.t - EdgeEndParam(last).t) <= GeoResolution) {
+    DetachTwin(ll);
+    ll->flags = (ll->flags & ~LinkRemoved) | 2;
+  } else {
+    NewLinkPair(last, EdgeEndParam(last), nullptr, nullptr, 2, nullptr);
+  }
+}
+
+}  // namespace
+
+bool InsideOrSameSpan(const GeoLink* a, const GeoLink* b) {
+  if (ZeroSpan(a, b)) return false;
+  return (Has(a, 8) && Has(b, 2)) || (Has(a, 0x20) && Has(b, 0x40));
+}
+bool InsideSpan(const GeoLink* a, const GeoLink* b) {
+  return !ZeroSpan(a, b) && Has(a, 8) && Has(b, 2);
+}
+bool CombinedSpan(const GeoLink* a, const GeoLink* b) {
+  if (ZeroSpan(a, b)) return false;
+  return (Has(a, 8) && Has(b, 2)) || (Has(a, 0x80) && Has(b, 0x100)) || (Has(a, 0x80) && Has(b, 8)) ||
+         (Has(a, 2) && Has(b, 0x100));
+}
+bool OffsetSpan(const GeoLink* a, const GeoLink* b) {
+  if (ZeroSpan(a, b)) return false;
+  return (Has(a, 16) && Has(b, 4)) || (Has(a, 16) && Has(b, 0x20)) || (Has(a, 0x40) && Has(b, 4)) ||
+         (Has(a, 16) && Has(b, 0x80)) || (Has(a, 0x100) && Has(b, 4)) || (Has(a, 0x20) && Has(b, 0x40));
+}
+bool OutsideSpan(const GeoLink* a, const GeoLink* b) {
+  return !ZeroSpan(a, b) && Has(a, 16) && Has(b, 4);
+}
+
+void CollectLoopLinks(GeoLoop* loop, SpanPredicate predicate, GeoList* spans) {
+  if (!loop || !loop->links) return;
+  PurgeRemovedLinks(loop, false);
+  for (GeoListNode* n = ListFirst(loop->links); n && ListNext(n); n = ListNext(n)) {
+    GeoLink* a = NodeLink(n);
+    GeoLink* b = NodeLink(ListNext(n));
+    if (!predicate(a, b)) continue;
+    auto* s = static_cast<LinkSpan*>(GeoAlloc(sizeof(LinkSpan)));
+    if (!s) continue;
+    s->startEdge = a->edge;
+    s->startParam = a->param;
+    s->endEdge = b->edge;
+    s->endParam = b->param;
+    EdgePointAt(a->edge, a->param, &s->startPoint);
+    EdgePointAt(b->edge, b->param, &s->endPoint);
+    if (!ListAppend(spans, s)) GeoFree(s);
+  }
+}
+
+GeoList* TraceSpans(GeoList* spans, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  const double merge = GeoMergeFactor * GeoTolerance;
+  while (ListCount(spans) > 0) {
+    GeoList* edges = ListNew();
+    if (!edges) break;
+    GeoPoint start = static_cast<LinkSpan*>(ListFirstData(spans))->startPoint;
+    GeoListNode* take = ListFirst(spans);
+    bool closed = false;
+    while (take) {
+      auto* s = static_cast<LinkSpan*>(ListData(take));
+      SubLoopBetween(s->startEdge, &s->startParam, s->endEdge, &s->endParam, 0, edges);
+      GeoPoint cur = s->endPoint;
+      ListRemoveNode(spans, take);
+      GeoFree(s);
+      take = nullptr;
+      if (ListCount(edges) > 0 && PointDistance2(cur, start) <= merge) {
+        closed = true;
+        break;
+      }
+      double bestD = 0;
+      for (GeoListNode* n = ListFirst(spans); n; n = ListNext(n)) {
+        double d = PointDistance2(static_cast<LinkSpan*>(ListData(n))->startPoint, cur);
+        if (d < 0.1 * GeoTolerance) {
+          take = n;
+          break;
+        }
+        if (d <= merge && (!take || d < bestD)) {
+          take = n;
+          bestD = d;
+        }
+      }
+    }
+    if (ListCount(edges) == 0) {
+      ListFree(edges);
+      continue;
+    }
+    GeoLoop* l = NewLoop(nullptr, edges);
+    if (!l) {
+      ListFreeWith(edges, FreeEdgeFn);
+      continue;
+    }
+    if (closed) l->closed = 1;
+    if (l->closed && std::fabs(LoopSignedArea(l)) <= GeoTolerance) {
+      FreeLoop(l);
+      continue;
+    }
+    if (!ListAppend(out, l)) FreeLoop(l);
+  }
+  return out;
+}
+
+void MergeTouchingLoops(GeoList* loops, GeoListNode* afterNode, double maxGap, double maxCross) {
+  GeoListNode* n = afterNode ? ListNext(afterNode) : ListFirst(loops);
+  while (n && ListNext(n)) {
+    GeoLoop* A = NodeLoop(n);
+    GeoLoop* B = NodeLoop(ListNext(n));
+    GeoPoint Ea, Sb, ta, tb;
+    bool merge = !A->closed && !B->closed && LoopEndPointTangent(A, &Ea, &ta) &&
+                 LoopStartPointTangent(B, &Sb, &tb) && NormaliseVector(ta, &ta) &&
+                 NormaliseVector(tb, &tb) && PointDistance2(Ea, Sb) <= maxGap &&
+                 std::fabs(ta.x * tb.y - ta.y * tb.x) <= maxCross;
+    if (merge) {
+      JoinLoops(A, B);
+      ListRemoveNode(loops, ListNext(n));
+      FreeLoop(B);
+    } else {
+      n = ListNext(n);
+    }
+  }
+}
+
+GeoList* TraceLinkedLoops(GeoList* pieces, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  GeoListNode* remembered = ListLast(out);
+  GeoList* spans = ListNew();
+  if (!spans) return out;
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), OffsetSpan, spans);
+  TraceSpans(spans, out);
+  double m = 10 * GeoMergeFactor * GeoTolerance;
+  MergeTouchingLoops(out, remembered, m, m);
+  ListFreeWith(spans, FreeSpanFn);
+  return out;
+}
+
+GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  IntersectLoopList(loops, false, false);
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    GeoLoop* l = NodeLoop(n);
+    for (int i = 0; i <= ListCount(l->links) && !RemoveDuplicateLinks(l); ++i) {
+    }
+    for (int i = 0; i <= ListCount(l->links) && !RemoveCancellingLinks(l); ++i) {
+    }
+    ClassifyLinkSides(l);
+  }
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) AddOpenEndLinks(NodeLoop(n));
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), true);
+  GeoList* spans = ListNew();
+  if (!spans) return out;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), CombinedSpan, spans);
+  for (GeoListNode* s = ListFirst(spans); s;) {
+    GeoListNode* next = ListNext(s);
+    auto* span = static_cast<LinkSpan*>(ListData(s));
+    GeoPoint p;
+    bool inHole = false;
+    if (SpanSamplePoint(span, &p)) {
+      for (GeoListNode* n = ListFirst(loops); n && !inHole; n = ListNext(n)) {
+        GeoLoop* l = NodeLoop(n);
+        if (l == span->startEdge->owner || LoopOrientation(l) != kLoopCw) continue;
+        inHole = ClassifyPointInLoop(l, p) == kPointOutside;
+      }
+    }
+    if (inHole) {
+      ListRemoveNode(spans, s);
+      GeoFree(span);
+    }
+    s = next;
+  }
+  TraceSpans(spans, out);
+  ListFreeWith(spans, FreeSpanFn);
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) FreeLoopLinks(NodeLoop(n));
+  return out;
+}
+
+GeoList* TraceLinkedIntersection(GeoRegion* a, GeoRegion* b, GeoList* out) {
+  GeoList* spans = ListNew();
+  if (!spans) return out;
+  for (GeoListNode* n = ListFirst(a->loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), InsideOrSameSpan, spans);
+  for (GeoListNode* n = ListFirst(b->loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), InsideSpan, spans);
+  out = TraceSpans(spans, out);
+  ListFreeWith(spans, FreeSpanFn);
+  return out;
+}
+
+GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  GeoList* recs = ListNew();
+  if (!recs) return out;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+    GeoLoop* l = NodeLoop(n);
+    if (!l->closed) continue;
+    auto* r = static_cast<NestRecord*>(GeoAlloc(sizeof(NestRecord)));
+    if (!r) continue;
+    r->loop = l;
+    r->x = LoopRightmostPoint(l, nullptr);
+    r->area = LoopSignedArea(l);
+    // As LoopOrientation tells a closed loop counter-clockwise.
+    r->ccw = std::fabs(r->area) > GeoTolerance && r->area > 0;
+    if (!ListAppend(recs, r)) GeoFree(r);
+  }
+  ListSort(recs, NestRecordOrder);
+  auto dropLoop = [&](GeoLoop* l) {
+    ListRemove(loops, l);
+    FreeLoop(l);
+  };
+  // Unbounded holes: clockwise loops nothing can contain, with everything inside them.
+  while (ListCount(recs) > 0 && !static_cast<NestRecord*>(ListFirstData(recs))->ccw) {
+    auto* h = static_cast<NestRecord*>(ListFirstData(recs));
+    GeoLoop* H = h->loop;
+    ListRemoveFirst(recs);
+    GeoFree(h);
+    for (GeoListNode* n = ListFirst(recs); n;) {
+      GeoListNode* next = ListNext(n);
+      auto* r = static_cast<NestRecord*>(ListData(n));
+      int side = SampleSide(H, r->loop);
+      if (side == kPointOutside || side == kPointOnBoundary) {
+        dropLoop(r->loop);
+        ListRemoveNode(recs, n);
+        GeoFree(r);
+      }
+      n = next;
+    }
+    dropLoop(H);
+  }
+  while (ListCount(recs) > 0) {
+    GeoListNode* on = nullptr;
+    for (GeoListNode* n = ListLast(recs); n; n = ListPrev(n))
+      if (static_cast<NestRecord*>(ListData(n))->ccw) {
+        on = n;
+        break;
+      }
+    if (!on) break;
+    GeoLoop* O = static_cast<NestRecord*>(ListData(on))->loop;
+    GeoList* members = ListNew();
+    if (!members) break;
+    // LoopListArea(members), summed in the members' order.
+    double area = 0;
+    if (ListAppend(members, O)) area += static_cast<NestRecord*>(ListData(on))->area;
+    ListRemove(loops, O);
+    GeoListNode* n = ListNext(on);
+    GeoFree(ListData(on));
+    ListRemoveNode(recs, on);
+    while (n) {
+      GeoListNode* next = ListNext(n);
+      auto* r = static_cast<NestRecord*>(ListData(n));
+      int side = SampleSide(O, r->loop);
+      if (side == kPointInside || side == kPointOnBoundary) {
+        if (ListAppend(members, r->loop)) area += r->area;
+        ListRemove(loops, r->loop);
+        ListRemoveNode(recs, n);
+        GeoFree(r);
+      }
+      n = next;
+    }
+    if (area > GeoTolerance) {
+      GeoRegion* reg = NewRegion(members);
+      if (!reg || !ListAppend(out, reg)) {
+        if (reg) FreeRegion(reg);
+        else FreeLoopList(members);
+      }
+    } else {
+      FreeLoopList(members);
+    }
+  }
+  for (GeoListNode* n = ListFirst(recs); n; n = ListNext(n)) GeoFree(ListData(n));
+  ListFree(recs);
+  // Loops no region took are freed; the list keeps only what was not closed.
+  for (GeoListNode* n = ListFirst(loops); n;) {
+    GeoListNode* next = ListNext(n);
+    if (NodeLoop(n)->closed) {
+      FreeLoop(NodeLoop(n));
+      ListRemoveNode(loops, n);
+    }
+    n = next;
+  }
+  return out;
+}
+
+}  // namespace orvel

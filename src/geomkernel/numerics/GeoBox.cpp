@@ -1,0 +1,96 @@
+// Box operations.
+#include "geomkernel/numerics/GeoBox.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+bool BoxesOverlap(const GeoBox& a, const GeoBox& b, double m) {
+  return !(b.xmin - m > a.xmax || a.xmin - m > b.xmax || b.ymin - m > a.ymax ||
+           a.ymin - m > b.ymax);
+}
+bool BoxesOverlapTol(const GeoBox& a, const GeoBox& b) { return BoxesOverlap(a, b, GeoTolerance); }
+bool BoxesOverlapDist(const GeoBox& a, const GeoBox& b, double d) {
+  return BoxesOverlap(a, b, d + GeoTolerance);
+}
+
+int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m) {
+  return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
+}
+
+GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p) {
+  *box = GeoBox{p.x, p.y, p.x, p.y};
+  return box;
+}
+
+GeoBox* BoxAddPoint(GeoBox* box, const GeoPoint& p) {
+  if (p.x < box->xmin) box->xmin = p.x; else if (p.x > box->xmax) box->xmax = p.x;
+  if (p.y < box->ymin) box->ymin = p.y; else if (p.y > box->ymax) box->ymax = p.y;
+  return box;
+}
+
+GeoBox* BoxAddBox(GeoBox* box, const GeoBox& o) {
+  box->xmin = std::min(box->xmin, o.xmin);
+  box->ymin = std::min(box->ymin, o.ymin);
+  box->xmax = std::max(box->xmax, o.xmax);
+  box->ymax = std::max(box->ymax, o.ymax);
+  return box;
+}
+
+GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out) {
+  GeoBox r = a;
+  BoxAddBox(&r, b);
+  *out = r;
+  return out;
+}
+
+GeoBox* BoxOfPoints(const GeoPoint* pts, int n, GeoBox* out) {
+  BoxFromPoint(out, pts[0]);
+  for (int i = 1; i < n; ++i) BoxAddPoint(out, pts[i]);
+  return out;
+}
+
+GeoBox* CopyBox(const GeoBox* src, GeoBox* dst) {
+  *dst = *src;
+  return dst;
+}
+
+GeoBox* InflateBox(GeoBox* box, double d) {
+  box->xmin -= d;
+  box->ymin -= d;
+  box->xmax += d;
+  box->ymax += d;
+  return box;
+}
+
+GeoPoint* BoxCentre(const GeoBox& box, GeoPoint* out) {
+  return MakePoint((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2, out);
+}
+
+GeoBox* BoxAround(GeoBox* out, const GeoPoint* centre, double w, double h) {
+  GeoPoint c = centre ? *centre : GeoPoint{0, 0};
+  double hw = std::fabs(w) / 2, hh = std::fabs(h) / 2;
+  *out = GeoBox{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+  return out;
+}
+
+double BoxHalfPerimeter(const GeoBox* box) {
+  if (!box) return 0;
+  return std::fabs(box->xmin - box->xmax) + std::fabs(box->ymin - box->ymax);
+}
+double BoxWidth(const GeoBox& box) { return std::fabs(box.xmax - box.xmin); }
+double BoxHeight(const GeoBox& box) { return std::fabs(box.ymax - box.ymin); }
+
+GeoBox* NewBox(const GeoPoint& min, const GeoPoint& max) {
+  auto* b = static_cast<GeoBox*>(GeoAlloc(sizeof(GeoBox)));
+  if (!b) return nullptr;
+  *b = GeoBox{min.x, min.y, max.x, max.y};
+  return b;
+}
+void FreeBox(GeoBox* box) { GeoFree(box); }
+
+}  // namespace orvel

@@ -1,0 +1,37 @@
+// GeoBox: the axis-aligned bounding box every curve and loop carries. A box of one point has
+// xmin = xmax and ymin = ymax. Overlap tests take a margin so that touching boxes overlap.
+#pragma once
+
+#include "geomkernel/numerics/GeoPoint.h"
+
+namespace orvel {
+
+struct GeoBox {
+  double xmin, ymin, xmax, ymax;
+};
+
+/// False when the boxes are apart by more than m on either axis.
+bool BoxesOverlap(const GeoBox& a, const GeoBox& b, double m);
+bool BoxesOverlapTol(const GeoBox& a, const GeoBox& b);
+bool BoxesOverlapDist(const GeoBox& a, const GeoBox& b, double d);
+int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m);
+GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p);
+GeoBox* BoxAddPoint(GeoBox* box, const GeoPoint& p);
+GeoBox* BoxAddBox(GeoBox* box, const GeoBox& other);
+GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out);
+/// Box of n >= 1 points.
+GeoBox* BoxOfPoints(const GeoPoint* pts, int n, GeoBox* out);
+GeoBox* CopyBox(const GeoBox* src, GeoBox* dst);
+GeoBox* InflateBox(GeoBox* box, double d);
+GeoPoint* BoxCentre(const GeoBox& box, GeoPoint* out);
+/// Half extents |w|/2, |h|/2 around centre (the origin when centre is null).
+GeoBox* BoxAround(GeoBox* out, const GeoPoint* centre, double w, double h);
+/// |xmin - xmax| + |ymin - ymax|; 0 for a null box.
+double BoxHalfPerimeter(const GeoBox* box);
+double BoxWidth(const GeoBox& box);
+double BoxHeight(const GeoBox& box);
+/// A free-standing box through GeoAlloc; null when out of memory.
+GeoBox* NewBox(const GeoPoint& min, const GeoPoint& max);
+void FreeBox(GeoBox* box);
+
+}  // namespace orvel

@@ -1,0 +1,173 @@
+// Point and vector algebra.
+#include "geomkernel/numerics/GeoPoint.h"
+
+#include <cmath>
+
+#include "geomkernel/numerics/BulgeFormulas.h"
+#include "geomkernel/numerics/GeoAlloc.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel {
+
+GeoPoint* MakePoint(double x, double y, GeoPoint* out) {
+  out->x = x;
+  out->y = y;
+  return out;
+}
+GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst) {
+  *dst = *src;
+  return dst;
+}
+GeoPoint* ZeroPoint(GeoPoint* p) { return MakePoint(0, 0, p); }
+
+GeoPoint* NewPoint(double x, double y) {
+  auto* p = static_cast<GeoPoint*>(GeoAlloc(sizeof(GeoPoint)));
+  return p ? MakePoint(x, y, p) : nullptr;
+}
+void FreePoint(GeoPoint* p) { GeoFree(p); }
+
+GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out) {
+  return MakePoint(p.x + v.x, p.y + v.y, out);
+}
+GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
+  return MakePoint(p.x + s * v.x, p.y + s * v.y, out);
+}
+GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out) {
+  return MakePoint(a * u.x + b * v.x, a * u.y + b * v.y, out);
+}
+GeoPoint* PointPlusCombination(const GeoPoint& p, const GeoPoint& u, double a, const GeoPoint& v,
+                               double b, GeoPoint* out) {
+  return MakePoint(p.x + a * u.x + b * v.x, p.y + a * u.y + b * v.y, out);
+}
+GeoPoint* LerpPoints(const GeoPoint& p, const GeoPoint& q, double t, GeoPoint* out) {
+  return MakePoint((1 - t) * p.x + t * q.x, (1 - t) * p.y + t * q.y, out);
+}
+GeoPoint* PointRightOf(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
+  return MakePoint(p.x + s * v.y, p.y - s * v.x, out);
+}
+GeoPoint* RightNormal(const GeoPoint& v, GeoPoint* out) { return MakePoint(v.y, -v.x, out); }
+GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
+  return MakePoint(a.x - b.x, a.y - b.y, out);
+}
+GeoPoint* NegateVector(const GeoPoint& v, GeoPoint* out) { return MakePoint(-v.x, -v.y, out); }
+GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
+  return MakePoint((a.x + b.x) / 2, (a.y + b.y) / 2, out);
+}
+GeoPoint* ScaleVector(const GeoPoint& v, double s, GeoPoint* out) {
+  return MakePoint(s * v.x, s * v.y, out);
+}
+
+double DotProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.x + u.y * v.y; }
+double CrossProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.y - u.y * v.x; }
+double VectorLength(const GeoPoint& v) { return std::hypot(v.x, v.y); }
+double VectorLengthSquared(const GeoPoint& v) { return v.x * v.x + v.y * v.y; }
+double ManhattanLength(const GeoPoint& v) { return std::fabs(v.x) + std::fabs(v.y); }
+double PointDistance2(const GeoPoint& a, const GeoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+double ManhattanDistance(const GeoPoint& a, const GeoPoint& b) {
+  return std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
+}
+double TwiceTriangleArea(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c) {
+  return CrossProduct(a, b) + CrossProduct(b, c) + CrossProduct(c, a);
+}
+double SinBetween(const GeoPoint& u, const GeoPoint& v) {
+  return CrossProduct(u, v) / (VectorLength(u) * VectorLength(v));
+}
+double CosBetween(const GeoPoint& u, const GeoPoint& v) {
+  return DotProduct(u, v) / (VectorLength(u) * VectorLength(v));
+}
+
+bool NormaliseVector(const GeoPoint& v, GeoPoint* out) {
+  double s = std::fabs(v.x) + std::fabs(v.y);
+  if (s <= GeoResolution) return false;
+  GeoPoint w{v.x / s, v.y / s};
+  double l = VectorLength(w);
+  MakePoint(w.x / l, w.y / l, out);
+  return true;
+}
+
+bool ScaleToUnitSum(const GeoPoint& v, GeoPoint* out) {
+  double s = std::fabs(v.x) + std::fabs(v.y);
+  if (s <= GeoTolerance) return false;
+  MakePoint(v.x / s, v.y / s, out);
+  return true;
+}
+
+bool IsZeroVector(const GeoPoint& v) {
+  return std::fabs(v.x) <= GeoTolerance && std::fabs(v.y) <= GeoTolerance;
+}
+bool PointsCoincide(const GeoPoint& a, const GeoPoint& b) {
+  return std::fabs(a.x - b.x) <= GeoTolerance && std::fabs(a.y - b.y) <= GeoTolerance;
+}
+bool VectorsParallel(const GeoPoint& u, const GeoPoint& v) {
+  return std::fabs(CrossProduct(u, v)) <= ManhattanLength(u) * GeoResolution * ManhattanLength(v);
+}
+
+double VectorAngle(const GeoPoint& v) {
+  GeoPoint u;
+  if (!NormaliseVector(v, &u)) return 0;
+  return PolarAngle(u.y, u.x);
+}
+
+double AngleBetween(const GeoPoint& u, const GeoPoint& v) {
+  return PolarAngle(CrossProduct(u, v), DotProduct(u, v));
+}
+
+bool DirectionBetween(const GeoPoint& u, const GeoPoint& v, const GeoPoint& w) {
+  double uv = CrossProduct(u, v);
+  if (uv > 0) return CrossProduct(u, w) > 0 && CrossProduct(w, v) > 0;
+  if (uv < 0) return CrossProduct(u, w) < 0 && CrossProduct(w, v) < 0;
+  return true;
+}
+
+int SideOfLine(const GeoPoint& a, const GeoPoint& b, const GeoPoint& d) {
+  GeoPoint ab{a.x - b.x, a.y - b.y};
+  double l = CrossProduct(ab, d);
+  if (l > GeoTolerance) return 1;
+  if (l < -GeoTolerance) return -1;
+  return 0;
+}
+
+double ProjectParam(const GeoPoint& a, const GeoPoint& b, const GeoPoint& p, GeoPoint* out) {
+  GeoPoint d{b.x - a.x, b.y - a.y};
+  double t = ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / VectorLengthSquared(d);
+  if (out) AddScaledVector(a, d, t, out);
+  return t;
+}
+
+void RelativeCoordinates(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c, double* along,
+                         double* across) {
+  GeoPoint u{b.x - a.x, b.y - a.y}, w{c.x - a.x, c.y - a.y};
+  double l2 = VectorLengthSquared(u);
+  if (along) *along = DotProduct(u, w) / l2;
+  if (across) *across = CrossProduct(u, w) / l2;
+}
+
+GeoPoint* RotateVectorCS(const GeoPoint& v, double cs, double sn, GeoPoint* out) {
+  return MakePoint(v.x * cs - v.y * sn, v.x * sn + v.y * cs, out);
+}
+GeoPoint* RotateVector(const GeoPoint& v, double angle, GeoPoint* out) {
+  return RotateVectorCS(v, std::cos(angle), std::sin(angle), out);
+}
+GeoPoint* RotatePointCS(const GeoPoint& p, const GeoPoint& centre, double cs, double sn,
+                        GeoPoint* out) {
+  GeoPoint r;
+  RotateVectorCS(GeoPoint{p.x - centre.x, p.y - centre.y}, cs, sn, &r);
+  return MakePoint(centre.x + r.x, centre.y + r.y, out);
+}
+GeoPoint* RotatePoint(const GeoPoint& p, const GeoPoint& centre, double angle, GeoPoint* out) {
+  return RotatePointCS(p, centre, std::cos(angle), std::sin(angle), out);
+}
+GeoPoint* ReflectPoint(const GeoPoint& p, const GeoPoint& q, const GeoPoint& n, GeoPoint* out) {
+  double k = 2 * ((p.x - q.x) * n.x + (p.y - q.y) * n.y);
+  return MakePoint(p.x - k * n.x, p.y - k * n.y, out);
+}
+GeoPoint* ReflectVector(const GeoPoint& v, const GeoPoint& n, GeoPoint* out) {
+  double k = 2 * DotProduct(v, n);
+  return MakePoint(v.x - k * n.x, v.y - k * n.y, out);
+}
+
+}  // namespace orvel

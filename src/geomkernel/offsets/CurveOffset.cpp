@@ -1,0 +1,189 @@
+// Curve offsets and transforms.
+#include "geomkernel/offsets/CurveOffset.h"
+
+#include <cmath>
+
+#include "geomkernel/curves/ArcConstruct.h"
+#include "geomkernel/numerics/GeoList.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/PcurveOffset.h"
+
+namespace orvel {
+
+bool OffsetCurveInto(const GeoCurve* c, double d, GeoCurve* result) {
+  result->geometry = nullptr;
+  switch (c->kind) {
+    case kCurveLine: {
+      CopyCurveInto(c, result);
+      if (!result->geometry) return false;
+      OffsetLine(*CurveLine(result), d, CurveLine(result));
+      UpdateCurveBox(result);
+      return true;
+    }
+    case kCurveArc: {
+      CopyCurveInto(c, result);
+      if (!result->geometry) return false;
+      if (!OffsetArcGeometry(*CurveArc(c), d, CurveArc(result))) return false;
+      break;
+    }
+    case kCurvePoint: {
+      GeoArc* arc = NewArcGeometry();
+      if (!arc) return false;
+      result->kind = kCurveArc;
+      result->geometry = arc;
+      result->start = CurveParam{0, 0};
+      result->end = CurveParam{1, 0};
+      if (!OffsetCornerPoint(*CurveCorner(c), d, arc)) return false;
+      break;
+    }
+    default:
+      return false;
+  }
+  UpdateCurveBox(result);
+  return !CurveArc(result)->collapsed;
+}
+
+GeoCurve* OffsetCurve(const GeoCurve* c, double d) {
+  if (!c) return nullptr;
+  if (c->kind == kCurvePcurve) {
+    GeoList* temp = ListNew();
+    if (!temp) return nullptr;
+    GeoCurve* result = nullptr;
+    if (OffsetCurveToList(c, d, temp) == 1) {
+      result = static_cast<GeoCurve*>(ListFirstData(temp));
+      ListFree(temp);
+    } else {
+      ListFreeWith(temp, FreeCurve);
+    }
+    return result;
+  }
+  GeoCurve* r = NewCurveRecord();
+  if (!r) return nullptr;
+  if (!OffsetCurveInto(c, d, r)) {
+    FreeCurve(r);
+    return nullptr;
+  }
+  return r;
+}
+
+int OffsetCurveToList(const GeoCurve* c, double d, GeoList* out) {
+  if (c->kind == kCurvePcurve) return OffsetPcurveCurveToList(c, d, out);
+  if (c->kind != kCurveLine && c->kind != kCurveArc && c->kind != kCurvePoint) return 0;
+  GeoCurve* r = OffsetCurve(c, d);
+  if (!r) return 0;
+  if (!ListAppend(out, r)) {
+    FreeCurve(r);
+    return 0;
+  }
+  return 1;
+}
+
+int OffsetPcurveCurveToList(const GeoCurve* c, double d, GeoList* out) {
+  if (std::fabs(d) <= GeoTolerance) {
+    GeoCurve* copy = CopyCurve(c);
+    if (!copy) return 0;
+    if (!ListAppend(out, copy)) {
+      FreeCurve(copy);
+      return 0;
+    }
+    return 1;
+  }
+  // Offset the trimmed portion only.
+  Pcurve* trimmed = SubPcurve(CurvePcurve(c), c->start.t, c->end.t);
+  GeoList* stretches = OffsetPcurveToList(trimmed, d);
+  FreePcurve(trimmed);
+  if (!stretches) return 0;
+  int count = 0;
+  while (ListCount(stretches) > 0) {
+    auto* pc = static_cast<Pcurve*>(ListFirstData(stretches));
+    ListRemoveFirst(stretches);
+    GeoCurve* curve = NewCurveRecord();
+    if (!curve) {
+      FreePcurve(pc);
+      break;
+    }
+    int m = PcurveVertexCount(pc);
+    curve->kind = kCurvePcurve;
+    curve->geometry = pc;
+    curve->start = CurveParam{0, 0};
+    curve->end = CurveParam{static_cast<double>(m - 1), m - 2};
+    UpdateCurveBox(curve);
+    if (!ListAppend(out, curve)) {
+      FreeCurve(curve);
+      break;
+    }
+    ++count;
+  }
+  ListFreeWith(stretches, FreePcurveFn);
+  return count;
+}
+
+GeoCurve* TranslateCurve(GeoCurve* c, const GeoPoint& v) {
+  switch (c->kind) {
+    case kCurveLine: TranslateLine(*CurveLine(c), v, CurveLine(c)); break;
+    case kCurveArc: TranslateArc(*CurveArc(c), v, CurveArc(c)); break;
+    case kCurvePcurve: TranslatePcurve(CurvePcurve(c), v); break;
+    default: return c;
+  }
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* RotateCurveCS(GeoCurve* c, const GeoPoint& centre, double cs, double sn) {
+  switch (c->kind) {
+    case kCurveLine: RotateLine(*CurveLine(c), centre, cs, sn, CurveLine(c)); break;
+    case kCurveArc: RotateArc(*CurveArc(c), centre, cs, sn, CurveArc(c)); break;
+    case kCurvePcurve: RotatePcurve(CurvePcurve(c), centre, cs, sn); break;
+    default: return c;
+  }
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* RotateCurve(GeoCurve* c, const GeoPoint& centre, double angle) {
+  return RotateCurveCS(c, centre, std::cos(angle), std::sin(angle));
+}
+
+GeoCurve* ScaleCurve(GeoCurve* c, const GeoPoint& centre, double s) {
+  GeoPoint v{(1 - s) * centre.x, (1 - s) * centre.y};
+  switch (c->kind) {
+    case kCurveLine: ScaleLine(*CurveLine(c), v, s, CurveLine(c)); break;
+    case kCurveArc: ScaleArc(*CurveArc(c), v, s, CurveArc(c)); break;
+    case kCurvePcurve: ScalePcurve(CurvePcurve(c), centre, s); break;
+    default: return c;
+  }
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* MirrorCurve(GeoCurve* c, const GeoPoint& q, const GeoPoint& n) {
+  switch (c->kind) {
+    case kCurveLine: MirrorLine(*CurveLine(c), q, n, CurveLine(c)); break;
+    case kCurveArc: MirrorArc(*CurveArc(c), q, n, CurveArc(c)); break;
+    case kCurvePcurve: MirrorPcurve(CurvePcurve(c), q, n); break;
+    default: return c;
+  }
+  UpdateCurveBox(c);
+  return c;
+}
+
+GeoCurve* MirrorCurveInLine(GeoCurve* c, const GeoLine& line) {
+  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
+  NormaliseVector(n, &n);
+  return MirrorCurve(c, GeoPoint{line.x1, line.y1}, n);
+}
+
+GeoCurve* TransformCurve(GeoCurve* c, const GeoXform& m) {
+  switch (c->kind) {
+    case kCurveLine: TransformLine(*CurveLine(c), m, CurveLine(c)); break;
+    case kCurveArc:
+      if (!TransformArcGeometry(*CurveArc(c), m, CurveArc(c))) return nullptr;
+      break;
+    case kCurvePcurve: TransformPcurve(CurvePcurve(c), m); break;
+    default: return c;
+  }
+  UpdateCurveBox(c);
+  return c;
+}
+
+}  // namespace orvel

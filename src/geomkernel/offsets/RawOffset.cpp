@@ -1,0 +1,410 @@
+// Raw offset of one loop into runs of offset edges with round corners.
+#include "geomkernel/offsets/RawOffset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/offsets/CurveOffset.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/loops/LoopSupport.h"
+
+namespace orvel {
+
+namespace {
+
+double DistanceOf(const GeoList* overrides, const void* key, double d) {
+  double out = d;
+  FindOffsetOverride(overrides, key, d, &out);
+  return out;
+}
+
+bool UnitEndTangent(const GeoEdge* e, GeoPoint* t) { return EdgeEndTangent(e, t) && NormaliseVector(*t, t); }
+bool UnitStartTangent(const GeoEdge* e, GeoPoint* t) { return EdgeStartTangent(e, t) && NormaliseVector(*t, t); }
+
+GeoEdge* NewCapEdge(const GeoPoint& p, const GeoPoint& tin, const GeoPoint& tout) {
+  GeoCurve* c = NewPointCurve(p, tin, tout);
+  if (!c) return nullptr;
+  GeoEdge* e = NewEdge(nullptr, c, 1);
+  if (!e) {
+    FreeCurve(c);
+    return nullptr;
+  }
+  e->transition = TurnSmooth;
+  e->flags = EdgeCapFlag;
+  return e;
+}
+
+// Appends the lines of a point polygon to the list.
+bool AppendPolygonLines(const GeoPoint* pts, int n, GeoList* out) {
+  for (int i = 1; i < n; ++i) {
+    GeoCurve* l = NewLineCurve(pts[i - 1], pts[i]);
+    if (!l || !ListAppend(out, l)) {
+      FreeCurve(l);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+GeoList* CopyEdgesForOffset(const GeoLoop* loop, double d, const GeoList* overrides,
+                            GeoList** copyOverrides) {
+  GeoList* out = ListNew();
+  if (!out) return nullptr;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    GeoEdge* src = NodeEdge(n);
+    GeoEdge* c = CopyEdge(src);
+    if (!c || !ListAppend(out, c)) {
+      FreeEdge(c);
+      ListFreeWith(out, FreeEdgeFn);
+      return nullptr;
+    }
+    c->owner = nullptr;
+    double od;
+    if (copyOverrides && FindOffsetOverride(overrides, src, d, &od))
+      AddOffsetOverride(c, nullptr, od, copyOverrides);
+  }
+  GeoPoint s, e;
+  bool closed = LoopStartPoint(loop, &s) && LoopEndPoint(loop, &e) && PointsCoincide(s, e);
+  if (!closed && !AddRoundCaps(d, copyOverrides, out)) {
+    ListFreeWith(out, FreeEdgeFn);
+    return nullptr;
+  }
+  return out;
+}
+
+bool AddRoundCaps(double d, GeoList** copyOverrides, GeoList* edges) {
+  GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
+  GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
+  if (!first || !last) return false;
+  GeoPoint P, t, nt;
+  if (!EdgeStartPointTangent(first, &P, &t)) return false;
+  NegateVector(t, &nt);
+  GeoEdge* sc = NewCapEdge(P, nt, t);
+  if (!sc || !ListInsertAfter(edges, nullptr, sc)) {
+    FreeEdge(sc);
+    return false;
+  }
+  if (!EdgeEndPointTangent(last, &P, &t)) return false;
+  NegateVector(t, &nt);
+  GeoEdge* ec = NewCapEdge(P, t, nt);
+  if (!ec || !ListAppend(edges, ec)) {
+    FreeEdge(ec);
+    return false;
+  }
+  last->transition = TurnSmooth;
+  if (copyOverrides) {
+    double od;
+    if (FindOffsetOverride(*copyOverrides, first, d, &od)) AddOffsetOverride(sc, nullptr, od, copyOverrides);
+    if (FindOffsetOverride(*copyOverrides, last, d, &od)) AddOffsetOverride(ec, nullptr, od, copyOverrides);
+  }
+  return true;
+}
+
+bool CapOpenLoop(GeoLoop* loop) {
+  if (!loop || ListCount(loop->edges) == 0) return false;
+  GeoList* tmp = ListNew();
+  if (!tmp) return false;
+  ListConcat(tmp, loop->edges);
+  bool ok = AddRoundCaps(0, nullptr, tmp);
+  if (ok) static_cast<GeoEdge*>(ListLastData(tmp))->flags = EdgeEndCapFlag;
+  AppendEdgesToLoop(loop, tmp);
+  ListFree(tmp);
+  return ok;
+}
+
+uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+  GeoPoint te{1, 0}, tf{1, 0};
+  UnitEndTangent(e, &te);
+  UnitStartTangent(f, &tf);
+  if (outTe) *outTe = te;
+  if (outTf) *outTf = tf;
+  uint8_t r;
+  double c = te.x * tf.y - te.y * tf.x;
+  if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) r = TurnSmooth;
+  else if (c > GeoResolution) r = TurnLeft;
+  else if (c < -GeoResolution) r = TurnRight;
+  else if (DotProduct(te, tf) >= 0) r = TurnSmooth;
+  else {
+    double k1 = 0, k2 = 0;
+    EdgeCurveCurvature(e, EdgeEndParam(e), &k1);
+    EdgeCurveCurvature(f, EdgeStartParam(f), &k2);
+    if (e->sense < 0) k1 = -k1;
+    if (f->sense < 0) k2 = -k2;
+    int s1 = std::fabs(k1) <= GeoTolerance ? 0 : (k1 > 0 ? 1 : -1);
+    int s2 = std::fabs(k2) <= GeoTolerance ? 0 : (k2 > 0 ? 1 : -1);
+    if (s1 == -1) r = (s2 == 1 && std::fabs(k1) < std::fabs(k2)) ? TurnRight : TurnLeft;
+    else r = (s2 == -1 && std::fabs(k1) <= std::fabs(k2)) ? TurnLeft : TurnRight;
+  }
+  e->transition = r;
+  return r;
+}
+
+uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
+                         bool equalDistances) {
+  GeoPoint te, tf;
+  uint8_t r = JoinTransition(e, f, &te, &tf);
+  if (r != TurnLeft || !equalDistances) return r;
+  GeoPoint pe, pf, mid;
+  if (!EdgeEndPoint(e, &pe) || !EdgeStartPoint(f, &pf)) return r;
+  MidPoint(pe, pf, &mid);
+  GeoCurve* c = NewPointCurve(mid, te, tf);
+  if (!c) return r;
+  GeoEdge* corner = NewEdge(e->owner, c, 1);
+  if (!corner) {
+    FreeCurve(c);
+    return r;
+  }
+  corner->transition = TurnSmooth;
+  if ((e->flags & SideMark1) && (f->flags & SideMark1)) corner->flags = SideMark1;
+  else if ((e->flags & SideMark2) || (f->flags & SideMark2)) corner->flags = SideMark2;
+  if (!ListInsertBefore(edges, fNode, corner)) FreeEdge(corner);
+  return r;
+}
+
+GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
+                             const GeoList* copyOverrides, GeoList** runOverrides) {
+  GeoList* runs = ListNew();
+  if (!runs || ListCount(edges) == 0) return runs;
+  GeoLoop* parent = loop->parent ? loop->parent : const_cast<GeoLoop*>(loop);
+  auto openRun = [&](GeoLoop* par, double dist) -> GeoLoop* {
+    GeoLoop* r = NewLoop(nullptr, nullptr);
+    if (!r) return nullptr;
+    r->parent = par;
+    if (!ListAppend(runs, r)) {
+      FreeLoop(r);
+      return nullptr;
+    }
+    if (std::fabs(dist - d) > GeoTolerance && runOverrides) AddOffsetOverride(r, nullptr, dist, runOverrides);
+    return r;
+  };
+  GeoListNode* n = ListFirst(edges);
+  GeoEdge* first = NodeEdge(n);
+  double dPrev = DistanceOf(copyOverrides, first, d);
+  GeoLoop* run = openRun(parent, dPrev);
+  if (!run) {
+    ListFreeWith(runs, FreeLoopFn);
+    return nullptr;
+  }
+  InsertEdgeInLoop(run, first, false);
+  GeoEdge* prev = first;
+  for (n = ListNext(n); n; n = ListNext(n)) {
+    GeoEdge* g = NodeEdge(n);
+    double dg = DistanceOf(copyOverrides, g, d);
+    bool equal = std::fabs(dPrev - dg) <= GeoTolerance;
+    InsertCornerEdge(prev, g, n, edges, equal);
+    if (prev->transition == TurnRight || !equal) {
+      run = openRun(const_cast<GeoLoop*>(loop), dg);
+      if (!run) {
+        ListFreeWith(runs, FreeLoopFn);
+        return nullptr;
+      }
+    } else if (prev->transition == TurnLeft) {
+      GeoListNode* cn = ListPrev(n);
+      if (cn && NodeEdge(cn) != prev) InsertEdgeInLoop(run, NodeEdge(cn), false);
+      prev->transition = TurnSmooth;
+    }
+    InsertEdgeInLoop(run, g, false);
+    prev = g;
+    dPrev = dg;
+  }
+  GeoPoint s, e;
+  bool closed = LoopStartPoint(loop, &s) && LoopEndPoint(loop, &e) && PointsCoincide(s, e);
+  if (closed) {
+    double d1 = DistanceOf(copyOverrides, first, d);
+    bool equal = std::fabs(dPrev - d1) <= GeoTolerance;
+    InsertCornerEdge(prev, first, nullptr, edges, equal);
+    if (prev->transition == TurnLeft && equal) {
+      GeoEdge* corner = static_cast<GeoEdge*>(ListLastData(edges));
+      if (corner != prev) InsertEdgeInLoop(run, corner, false);
+    }
+  }
+  // The edges now belong to the runs; a corner edge that joined no run is freed.
+  std::vector<const GeoEdge*> inRuns;
+  inRuns.reserve(std::size_t(ListCount(edges)));
+  for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r))
+    for (GeoListNode* m = ListFirst(NodeLoop(r)->edges); m; m = ListNext(m)) inRuns.push_back(NodeEdge(m));
+  std::sort(inRuns.begin(), inRuns.end(), std::less<const GeoEdge*>());
+  for (GeoListNode* m = ListFirst(edges); m; m = ListNext(m))
+    if (!std::binary_search(inRuns.begin(), inRuns.end(), NodeEdge(m), std::less<const GeoEdge*>()))
+      FreeEdge(NodeEdge(m));
+  ListFree(edges);
+  return runs;
+}
+
+int PolygoniseCorner(const GeoCurve* source, const OffsetParams* params, int count, GeoList* pieces) {
+  if (count == 0 || !IsPointCurve(source) || !params || params->cornerStyle == 0) return count;
+  GeoCurve* arc = static_cast<GeoCurve*>(ListLastData(pieces));
+  if (!IsArcCurve(arc)) return count;
+  GeoPoint pts[4];
+  int n = ArcHullPolygon(arc, params->cornerStyle == 1 ? 3 : 4, pts);
+  ListRemoveLast(pieces);
+  FreeCurve(arc);
+  if (!AppendPolygonLines(pts, n, pieces)) return count;
+  return 1;
+}
+
+bool OffsetEdge(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out) {
+  double d = edge->sense < 0 ? -distance : distance;
+  GeoList* pieces = ListNew();
+  if (!pieces) return false;
+  int count = OffsetCurveToList(edge->curve, d, pieces);
+  int result = PolygoniseCorner(edge->curve, params, count, pieces);
+  int made = 0;
+  GeoEdge* lastMade = nullptr;
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
+    GeoEdge* e = NewEdge(nullptr, NodeCurve(n), edge->sense);
+    if (!e || !ListAppend(out, e)) {
+      if (e) {
+        e->curve = nullptr;
+        FreeEdge(e);
+      }
+      FreeCurve(NodeCurve(n));
+      continue;
+    }
+    e->flags |= edge->flags;
+    e->source = edge->source ? edge->source : const_cast<GeoEdge*>(edge);
+    lastMade = e;
+    ++made;
+  }
+  ListFree(pieces);
+  // A polygonised corner counts as one piece: its lines stand for the one round corner.
+  if (result == 1 && made >= 1) {
+    lastMade->transition = edge->transition;
+    return true;
+  }
+  return false;
+}
+
+bool OffsetEdgeList(const GeoList* edges, double distance, const OffsetParams* params, GeoList* out) {
+  bool ok = true;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    if (!OffsetEdge(NodeEdge(n), distance, params, out)) {
+      if (GeoEdge* last = static_cast<GeoEdge*>(ListLastData(out))) last->transition = TurnUnknown;
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
+                       const GeoList* runOverrides) {
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
+  for (GeoListNode* rn = ListFirst(runs); rn; rn = ListNext(rn)) {
+    GeoLoop* R = NodeLoop(rn);
+    double dR = std::fabs(DistanceOf(runOverrides, R, d));
+    GeoList* off = ListNew();
+    if (!off) {
+      FreeLoopList(result);
+      return nullptr;
+    }
+    bool ok = OffsetEdgeList(R->edges, dR, params, off);
+    ListFreeWith(R->edges, FreeEdgeFn);
+    R->edges = nullptr;
+    R->flags &= ~LoopEndsConnected;
+    if (ok) {
+      AppendEdgesToLoop(R, off);
+      ListFree(off);
+      UpdateLoopBox(R);
+      ListAppend(result, R);
+      continue;
+    }
+    // Broken run: cut the pieces into connected chains.
+    while (ListCount(off) > 0) {
+      GeoList* chain = ListNew();
+      if (!chain) break;
+      ChainEdgeList(off, GeoTolerance, chain);
+      if (ListCount(off) > 0) {
+        GeoLoop* l = NewLoop(nullptr, chain);
+        if (!l) {
+          ListFreeWith(chain, FreeEdgeFn);
+          continue;
+        }
+        l->parent = R;
+        CloseLoopAtCrossing(l, 10 * GeoTolerance);
+        ListAppend(result, l);
+      } else {
+        AppendEdgesToLoop(R, chain);
+        ListFree(chain);
+        CloseLoopAtCrossing(R, 10 * GeoTolerance);
+      }
+    }
+    ListFree(off);
+    if (ListCount(R->edges) > 0) ListAppend(result, R);
+  }
+  // Runs left without edges are not part of the result; the caller frees the run shells.
+  return result;
+}
+
+bool JoinRunPair(GeoLoop* A, GeoLoop* B, double dA, double dB, const OffsetParams* params) {
+  if (std::fabs(dA - dB) <= GeoTolerance) return false;
+  GeoPoint Ea, Sb, ta, tb;
+  if (!LoopEndPointTangent(A, &Ea, &ta) || !LoopStartPointTangent(B, &Sb, &tb)) return false;
+  if (PointsCoincide(Ea, Sb)) return false;
+  if (!NormaliseVector(ta, &ta) || !NormaliseVector(tb, &tb)) return false;
+  double c = ta.x * tb.y - ta.y * tb.x, k = DotProduct(ta, tb), m = std::min(dA, dB);
+  // Parallel tangents give no bridge: the formulas divide by the cross product.
+  if (std::fabs(c) <= GeoResolution) return false;
+  double s = ((m - dA) * k + (dB - m)) / c;
+  double u = -((m - dA) + (m - dB) * k) / c;
+  if (s < -GeoResolution || u < -GeoResolution) return false;
+  GeoPoint P{Ea.x + s * ta.x, Ea.y + s * ta.y}, Q{Sb.x - u * tb.x, Sb.y - u * tb.y};
+  if (s > GeoResolution) {
+    GeoCurve* l = NewLineCurve(Ea, P);
+    if (!l || !AddEdgeForCurve(A, l, 1, TurnSmooth, true)) FreeCurve(l);
+  }
+  GeoCurve* arc = std::fabs(dA) < std::fabs(dB) ? NewArcCurveStartTangent(P, ta, Q)
+                                               : NewArcCurveEndTangent(P, Q, tb);
+  if (arc) {
+    if (!params || params->cornerStyle == 0) {
+      if (!AddEdgeForCurve(A, arc, 1, TurnSmooth, true)) FreeCurve(arc);
+    } else {
+      GeoPoint pts[4];
+      int n = ArcHullPolygon(arc, params->cornerStyle == 1 ? 3 : 4, pts);
+      FreeCurve(arc);
+      for (int i = 1; i < n; ++i) {
+        GeoCurve* l = NewLineCurve(pts[i - 1], pts[i]);
+        if (!l || !AddEdgeForCurve(A, l, 1, TurnSmooth, true)) FreeCurve(l);
+      }
+    }
+  }
+  if (u > GeoResolution) {
+    GeoCurve* l = NewLineCurve(Q, Sb);
+    if (!l || !AddEdgeForCurve(B, l, 1, TurnSmooth, false)) FreeCurve(l);
+  }
+  return true;
+}
+
+void JoinRuns(GeoList* runs, bool closed, double d, const OffsetParams* params,
+              const GeoList* runOverrides) {
+  for (GeoListNode* n = ListFirst(runs); n && ListNext(n); n = ListNext(n))
+    JoinRunPair(NodeLoop(n), NodeLoop(ListNext(n)), DistanceOf(runOverrides, NodeLoop(n), d),
+                DistanceOf(runOverrides, NodeLoop(ListNext(n)), d), params);
+  if (closed && ListCount(runs) > 1)
+    JoinRunPair(NodeLoop(ListLast(runs)), NodeLoop(ListFirst(runs)),
+                DistanceOf(runOverrides, NodeLoop(ListLast(runs)), d),
+                DistanceOf(runOverrides, NodeLoop(ListFirst(runs)), d), params);
+  for (GeoListNode* n = ListFirst(runs); n && ListNext(n);) {
+    GeoLoop* a = NodeLoop(n);
+    GeoLoop* b = NodeLoop(ListNext(n));
+    GeoPoint e, s;
+    if (LoopEndPoint(a, &e) && LoopStartPoint(b, &s) && PointsCoincide(e, s)) {
+      JoinLoops(a, b);
+      ListRemoveNode(runs, ListNext(n));
+      FreeLoop(b);
+    } else {
+      n = ListNext(n);
+    }
+  }
+}
+
+}  // namespace orvel

@@ -1,0 +1,284 @@
+// Region and loop offset through raw offset, link trimming and tracing.
+#include "geomkernel/offsets/RegionOffset.h"
+
+#include <cmath>
+
+#include "geomkernel/loops/LinkClassify.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopTracing.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/RawOffset.h"
+
+namespace orvel {
+
+namespace {
+
+bool IsValidOffsetResult(const GeoLoop* S, const GeoLoop* R, double d, const OffsetParams* params) {
+  if (S->closed && !R->closed) return false;
+  GeoPoint s;
+  if (!LoopStartPoint(R, &s)) return false;
+  return IsAtOffsetDistance(S, d, params, s);
+}
+
+GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
+  GeoList* combined = CombineOffsetLoops(loops, nullptr);
+  FreeLoopList(loops);
+  if (!combined) return out;
+  for (GeoListNode* n = ListFirst(combined); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoLoop* l = NodeLoop(n);
+    if (!l->closed) {
+      ListRemoveNode(combined, n);
+      if (outerClosed) {
+        FreeLoop(l);
+      } else {
+        GeoRegion* r = RegionFromLoop(l);
+        if (!r || !ListAppend(out, r)) {
+          if (r) FreeRegion(r);
+          else FreeLoop(l);
+        }
+      }
+    }
+    n = next;
+  }
+  NestLoopsIntoRegions(combined, out);
+  FreeLoopList(combined);
+  if (extra) {
+    NestLoopsIntoRegions(extra, out);
+    FreeLoopList(extra);
+  }
+  return out;
+}
+
+void StartEndLink(GeoLoop* loop, int startClass, int endClass) {
+  GeoEdge* first = LoopFirstEdge(loop);
+  GeoEdge* last = LoopLastEdge(loop);
+  NewLinkPair(first, EdgeStartParam(first), nullptr, nullptr, startClass == 1 ? 16 : 8, nullptr);
+  NewLinkPair(last, EdgeEndParam(last), nullptr, nullptr, endClass == 1 ? 4 : 2, nullptr);
+}
+
+void SweepDuplicates(GeoLoop* loop) {
+  for (int i = 0; i <= ListCount(loop->links) && !RemoveDuplicateLinks(loop); ++i) {
+  }
+  for (int i = 0; i <= ListCount(loop->links) && !RemoveCancellingLinks(loop); ++i) {
+  }
+}
+
+}  // namespace
+
+GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
+  if (!S) return out;
+  bool madeOut = false;
+  if (!out) {
+    out = ListNew();
+    if (!out) return nullptr;
+    madeOut = true;
+  }
+  ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+  const GeoList* overrides = params ? params->overrides : nullptr;
+  double dm = MaxOffsetDistance(d, overrides);
+  if (std::fabs(dm) <= GeoTolerance) {
+    GeoLoop* c = CopyLoop(S, nullptr, nullptr);
+    if (c && ListAppend(out, c)) return out;
+    FreeLoop(c);
+    if (madeOut) ListFree(out);
+    return nullptr;
+  }
+  GeoListNode* before = ListLast(out);
+  if (dm < 0) ReverseLoop(S);
+  GeoList* copyOverrides = nullptr;
+  GeoList* runOverrides = nullptr;
+  GeoList* edges = CopyEdgesForOffset(S, d, overrides, overrides ? &copyOverrides : nullptr);
+  GeoList* runs = edges ? SplitIntoOffsetRuns(S, edges, d, copyOverrides, &runOverrides) : nullptr;
+  if (!runs) {
+    if (dm < 0) ReverseLoop(S);
+    ListFreeWith(copyOverrides, FreeOffsetOverride);
+    if (madeOut) ListFree(out);
+    return nullptr;
+  }
+  GeoList* pieces = RawOffsetLoop(runs, std::fabs(d), params, runOverrides);
+  if (pieces && overrides && dm > 0) JoinRuns(pieces, S->closed, d, params, runOverrides);
+  // Run shells that RawOffsetLoop did not hand on (emptied runs) are freed here.
+  for (GeoListNode* n = ListFirst(runs); n; n = ListNext(n))
+    if (!ListFind(pieces, NodeLoop(n))) FreeLoop(NodeLoop(n));
+  ListFree(runs);
+  ListFreeWith(copyOverrides, FreeOffsetOverride);
+  if (!pieces) {
+    ListFreeWith(runOverrides, FreeOffsetOverride);
+    if (dm < 0) ReverseLoop(S);
+    if (madeOut) ListFree(out);
+    return nullptr;
+  }
+  TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
+  TraceLinkedLoops(pieces, out);
+  FreeLoopList(pieces);
+  ListFreeWith(runOverrides, FreeOffsetOverride);
+  if (dm < 0) ReverseLoop(S);
+  GeoListNode* n = before ? ListNext(before) : ListFirst(out);
+  while (n) {
+    GeoListNode* next = ListNext(n);
+    GeoLoop* R = NodeLoop(n);
+    // S is back in its own orientation, where a negative distance lies on the left; the
+    // result is then turned to run the same way as S.
+    if (IsValidOffsetResult(S, R, d, params)) {
+      ConnectLoopEdges(R, GeoMergeFactor * GeoTolerance);
+      R->parent = S->parent ? S->parent : S;
+      R->flags |= S->flags;
+      if (dm < 0) ReverseLoop(R);
+    } else {
+      FreeLoop(R);
+      ListRemoveNode(out, n);
+    }
+    n = next;
+  }
+  return out;
+}
+
+GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out || !region) return out;
+  GeoList* outer = ListNew();
+  GeoList* second = ListNew();
+  if (!outer || !second) {
+    ListFree(outer);
+    ListFree(second);
+    return out;
+  }
+  bool first = true;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+    GeoLoop* L = NodeLoop(n);
+    double dL = OffsetDistanceFor(params, L, d);
+    GeoList* scratch = OffsetLoop(L, dL, params, nullptr);
+    for (GeoListNode* m = ListFirst(scratch); m; m = ListNext(m)) {
+      GeoLoop* r = NodeLoop(m);
+      if (first || LoopOrientation(r) == kLoopCw) ListAppend(outer, r);
+      else ListAppend(second, r);
+    }
+    ListFree(scratch);
+    first = false;
+  }
+  GeoLoop* firstLoop = static_cast<GeoLoop*>(ListFirstData(region->loops));
+  return CombineOffsetResults(outer, firstLoop && firstLoop->closed, out, second);
+}
+
+GeoList* OffsetOuterLoop(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out || !region || ListCount(region->loops) == 0) return out;
+  GeoLoop* firstLoop = NodeLoop(ListFirst(region->loops));
+  GeoList* list = OffsetLoop(firstLoop, d, params, nullptr);
+  if (!list) return out;
+  for (GeoListNode* n = ListSecond(region->loops); n; n = ListNext(n)) {
+    GeoLoop* c = CopyLoop(NodeLoop(n), nullptr, nullptr);
+    if (c) ListAppend(list, c);
+  }
+  return CombineOffsetResults(list, firstLoop->closed, out, nullptr);
+}
+
+GeoList* OffsetRegionList(const GeoList* regions, double d, const OffsetParams* params, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n))
+    if (!OffsetRegion(NodeRegion(n), d, params, out)) return nullptr;
+  return out;
+}
+
+GeoList* OffsetLoopList(const GeoList* loops, double d, const OffsetParams* params, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out) return nullptr;
+  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n))
+    if (!OffsetLoop(NodeLoop(n), d, params, out)) return nullptr;
+  return out;
+}
+
+GeoList* ClipLoopByRegion(GeoLoop* loop, const GeoList* regions, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out || !loop || ListCount(loop->edges) == 0) return out;
+  FreeLoopLinks(loop);
+  GeoPoint s, e;
+  LoopStartPoint(loop, &s);
+  int cs = PointInRegions(regions, s) == kPointOutside ? 1 : 0;
+  int ce = cs;
+  if (!loop->closed && LoopEndPoint(loop, &e)) ce = PointInRegions(regions, e) == kPointOutside ? 1 : 0;
+  StartEndLink(loop, cs, ce);
+  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n))
+    IntersectLoopWithLoops(loop, NodeRegion(n)->loops);
+  SweepDuplicates(loop);
+  for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) {
+    GeoLink* L = NodeLink(n);
+    if (ListCount(loop->links) == 1) {
+      MarkLinkRemoved(L, true);
+      continue;
+    }
+    GeoPoint p;
+    int before = (L->flags & 2) ? 0 : (L->flags & 4) ? 1
+                 : SpanBeforePoint(loop, n, &p) ? PointInRegions(regions, p) : 3;
+    int after = (L->flags & 8) ? 0 : (L->flags & 16) ? 1
+                : SpanAfterPoint(loop, n, &p) ? PointInRegions(regions, p) : 3;
+    L->flags &= ~LinkUnclassified;
+    if (before == 0) L->flags |= 2;
+    else if (before == 1) L->flags |= 4;
+    if (after == 0) L->flags |= 8;
+    else if (after == 1) L->flags |= 16;
+    if (before == after && before <= 2) MarkLinkRemoved(L, true);
+  }
+  GeoList* spans = ListNew();
+  if (!spans) return out;
+  GeoListNode* last = ListLast(out);
+  CollectLoopLinks(loop, OutsideSpan, spans);
+  TraceSpans(spans, out);
+  ListFree(spans);
+  // Join pieces that continue one another; each join removes a loop, so the passes end.
+  for (bool joined = true; joined;) {
+    joined = false;
+    GeoListNode* startNode = last ? ListNext(last) : ListFirst(out);
+    // The loops stop at once after a join: the node it removed must not be stepped from.
+    for (GeoListNode* a = startNode; a && !joined; a = joined ? nullptr : ListNext(a)) {
+      for (GeoListNode* b = ListNext(a); b && !joined; b = joined ? nullptr : ListNext(b)) {
+        GeoLoop* A = NodeLoop(a);
+        GeoLoop* B = NodeLoop(b);
+        GeoPoint as, ae, bs, be;
+        if (!LoopStartPoint(A, &as) || !LoopEndPoint(A, &ae) || !LoopStartPoint(B, &bs) ||
+            !LoopEndPoint(B, &be))
+          continue;
+        if (PointsCoincide(be, as)) {
+          JoinLoops(B, A);
+          ListRemoveNode(out, a);
+          FreeLoop(A);
+          joined = true;
+        } else if (PointsCoincide(ae, bs)) {
+          JoinLoops(A, B);
+          ListRemoveNode(out, b);
+          FreeLoop(B);
+          joined = true;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+GeoList* ClipLoopByLoop(GeoLoop* loop, GeoLoop* other, GeoList* out) {
+  if (!out) out = ListNew();
+  if (!out || !loop || !other || ListCount(loop->edges) == 0) return out;
+  FreeLoopLinks(loop);
+  GeoPoint s, e;
+  LoopStartPoint(loop, &s);
+  int cs = ClassifyPointInLoop(other, s) == kPointOutside ? 1 : 0;
+  int ce = cs;
+  if (!loop->closed && LoopEndPoint(loop, &e)) ce = ClassifyPointInLoop(other, e) == kPointOutside ? 1 : 0;
+  StartEndLink(loop, cs, ce);
+  IntersectLoops(loop, other, 0, false);
+  SweepDuplicates(loop);
+  ClassifyLinkSides(loop);
+  GeoList* spans = ListNew();
+  if (!spans) return out;
+  CollectLoopLinks(loop, InsideSpan, spans);
+  TraceSpans(spans, out);
+  ListFree(spans);
+  return out;
+}
+
+}  // namespace orvel

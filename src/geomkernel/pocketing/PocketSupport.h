@@ -1,0 +1,13 @@
+// Helpers shared by the two pocketing drivers: whether a straight tool move stays inside the
+// tool-centre region. Linking moves are only cut straight across when this holds; otherwise
+// the drivers lift the tool, so that no link can cut outside the pocket.
+#pragma once
+
+#include "geomkernel/loops/GeoLoop.h"
+
+namespace orvel {
+
+/// True when the segment a-b lies inside the region or on its boundary everywhere.
+bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPoint& b);
+
+}  // namespace orvel
