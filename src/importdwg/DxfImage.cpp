@@ -59,6 +59,7 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
 TzkDXFImage::TzkDXFImage() : TzkDXFImage(new TzkDXFConverter) {}
 
 TzkDXFImage::TzkDXFImage(TzkDXFConverter* Converter) : converter_(Converter) {
+  converter_->ImageFactory = &CreateCADImageByExtension;
   // The draw handler follows from the object's class alone: it is found once per class.
   converter_->OnCreate = [this, known = std::vector<std::pair<const std::type_info*, TzkOnDraw>>()](
                              TzkDXFEntity* e) mutable {

@@ -311,4 +311,8 @@ void RotateBitmap(TzkBitmap& Bitmap, double Angle, ColorRef Color);
 /// Largest DXF file read.
 inline constexpr std::size_t kMaxDxfFileBytes = std::size_t(1) << 30;
 
+/// The picture class for a file by its lower-cased extension (".dxf", ".dwg"); nullptr for
+/// any other extension or a kind no reader exists for.
+std::unique_ptr<TzkCADImage> CreateCADImageByExtension(std::string_view Extension);
+
 }  // namespace orvel

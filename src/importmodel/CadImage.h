@@ -32,8 +32,4 @@ class TzkCADImage {
   bool DWGPreview = false;
 };
 
-/// The picture class for a file by its lower-cased extension (".dxf", ".dwg"); nullptr for
-/// any other extension or a kind no reader exists for.
-std::unique_ptr<TzkCADImage> CreateCADImageByExtension(std::string_view Extension);
-
 }  // namespace orvel

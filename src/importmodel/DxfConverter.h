@@ -12,6 +12,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -274,6 +275,9 @@ class TzkDXFConverter {
   long& ExpansionCount() { return SharedExpandedInserts ? *SharedExpandedInserts : ExpandedInserts; }
 
   // External drawings of one read: the outermost drawing (the one without an Owner) keeps them.
+  /// Makes the picture that reads an external drawing, by its lower-cased extension; the
+  /// picture classes live above the model, so the picture that owns this converter sets it.
+  std::unique_ptr<TzkCADImage> (*ImageFactory)(std::string_view Extension) = nullptr;
   /// The external drawings loaded so far, by their resolved file: each is read once.
   std::map<std::string, std::shared_ptr<TzkCADImage>> XrefImages;
   /// Objects read from external drawings so far.

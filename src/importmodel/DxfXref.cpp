@@ -91,7 +91,8 @@ bool TzkDXFXref::AddCADImage(const std::string& WrittenPath) {
     outermost->CapacityExceeded = true;
     return false;
   }
-  std::shared_ptr<TzkCADImage> image = CreateCADImageByExtension(LowerExt(file));
+  if (!outermost->ImageFactory) return false;
+  std::shared_ptr<TzkCADImage> image = outermost->ImageFactory(LowerExt(file));
   if (!image) return false;
   image->DWGPreview = false;
   image->SetIsWithoutBorder(true);
