@@ -13,25 +13,12 @@
 
 namespace orvel {
 
-std::string UpperSingleByteLetters(std::string_view sjis) {
-  std::string out(sjis);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const unsigned char b = static_cast<unsigned char>(out[i]);
-    if (IsSjisLeadByte(b)) {
-      ++i;  // the trail byte belongs to the character
-      continue;
-    }
-    if (b >= 'a' && b <= 'z') out[i] = static_cast<char>(b - 'a' + 'A');
-  }
-  return out;
-}
-
 bool SameSymbolName(std::string_view a, std::string_view b) {
-  return UpperSingleByteLetters(a) == UpperSingleByteLetters(b);
+  return UpperCp932(a) == UpperCp932(b);
 }
 
 std::string StripSymbolFolderPrefix(std::string_view sjisPath) {
-  std::string name = UpperSingleByteLetters(sjisPath);
+  std::string name = UpperCp932(sjisPath);
   // The folder name is searched on character boundaries: a trail byte is never its start.
   for (std::size_t i = 0; i < name.size(); ++i) {
     if (IsSjisLeadByte(static_cast<unsigned char>(name[i]))) {

@@ -19,9 +19,6 @@ inline constexpr std::size_t kMaxSymbolNameBytes = 126;
 /// Largest symbol file the commands read (bytes).
 inline constexpr std::size_t kMaxSymbolFileBytes = std::size_t{1} << 27;
 
-/// The single-byte letters a-z made A-Z; double-byte characters (whose trail byte may look like
-/// a letter) are left alone.
-std::string UpperSingleByteLetters(std::string_view sjis);
 /// Whether two names are the same without regard to the case of letters.
 bool SameSymbolName(std::string_view a, std::string_view b);
 /// The name of a path chosen in the symbol dialog: upper-cased, and everything up to and

@@ -15,6 +15,7 @@
 #include "cam/ToolPathJournal.h"
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
+#include "platform/Encoding.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"

@@ -15,6 +15,7 @@
 #include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
+#include "platform/Encoding.h"
 #include "platform/NameIndex.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"

@@ -22,16 +22,6 @@ void SetSlotText(char* slot, std::size_t size, std::string_view text) {
   std::memcpy(slot, cut.data(), cut.size());
 }
 
-std::string UpperCp932(std::string_view text) {
-  std::string out(text);
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    const auto c = static_cast<unsigned char>(out[i]);
-    if (IsSjisLeadByte(c)) ++i;
-    else if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
-  }
-  return out;
-}
-
 std::vector<std::string> CodeBlockLines(const CodeBlock& block) {
   std::vector<std::string> lines;
   for (const auto& slot : block) {

@@ -33,10 +33,6 @@ void SetSlotText(char* slot, std::size_t size, std::string_view text);
 template <std::size_t N>
 void SetSlotText(TextSlot<N>& slot, std::string_view text) { SetSlotText(slot.data(), N, text); }
 
-/// The text with its ASCII letters upper-cased, as process and macro names are compared; the
-/// second byte of a double-byte character stays as it is (it may lie in 'a'-'z').
-std::string UpperCp932(std::string_view text);
-
 /// The block as editor lines: every non-empty slot in order.
 std::vector<std::string> CodeBlockLines(const CodeBlock& block);
 /// Line k of lines into slot k (an empty text when there are fewer lines), each cut to 64

@@ -158,4 +158,14 @@ std::optional<std::string> Utf8ToCp932Exact(std::string_view utf8) {
   return out;
 }
 
+std::string UpperCp932(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    const auto c = static_cast<unsigned char>(out[i]);
+    if (IsSjisLeadByte(c)) ++i;
+    else if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
 }  // namespace orvel

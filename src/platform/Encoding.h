@@ -27,4 +27,8 @@ constexpr bool IsSjisLeadByte(unsigned char b) {
   return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
+/// Shift-JIS text with its single-byte letters a-z made A-Z, as names are compared; the trail
+/// byte of a double-byte character stays as it is (it may lie in 'a'-'z').
+std::string UpperCp932(std::string_view text);
+
 }  // namespace orvel
