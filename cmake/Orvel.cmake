@@ -3,6 +3,15 @@
 
 set(ORVEL_SRC_ROOT ${CMAKE_SOURCE_DIR}/src)
 
+# The libraries compile in unity batches: parsing the same headers once per batch instead of once
+# per file is most of their build time. A dozen files a batch still keeps two cores busy, and a
+# change to one file recompiles only its batch. File-local names must therefore be unique
+# within a library (an anonymous namespace is shared by a batch).
+set(ORVEL_UNITY_BATCH 12 CACHE STRING "Source files per unity batch of the libraries (0: one per library)")
+function(orvel_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ORVEL_UNITY_BATCH})
+endfunction()
+
 # orvel_library(NAME DEPS a b ... [SUBDIRS x y ...]): core library orvel_NAME from
 # src/NAME/*.cpp and the named sub-folders' *.cpp (no Qt).
 function(orvel_library name)
@@ -14,6 +23,7 @@ function(orvel_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(srcs)
     add_library(orvel_${name} STATIC ${srcs})
+    orvel_unity(orvel_${name})
     target_include_directories(orvel_${name} PUBLIC ${ORVEL_SRC_ROOT})
     set(deps)
     foreach(d IN LISTS A_DEPS)
@@ -40,6 +50,7 @@ function(orvel_qt_library name)
   endif()
   add_library(orvel_${name}_qt STATIC ${srcs})
   set_target_properties(orvel_${name}_qt PROPERTIES AUTOMOC ON)
+  orvel_unity(orvel_${name}_qt)
   target_include_directories(orvel_${name}_qt PUBLIC ${ORVEL_SRC_ROOT})
   set(deps)
   foreach(d IN LISTS A_DEPS)

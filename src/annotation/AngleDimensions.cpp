@@ -16,7 +16,7 @@
 namespace orvel {
 namespace {
 
-constexpr double kRadToDeg = 57.295779513082321;
+constexpr double kAngleRadToDeg = 57.295779513082321;
 // A coordinate dimension placed on its own point moves this far along +X.
 constexpr double kCoordinateNudge = 0.01;
 constexpr const char* kCoordinatePointPrompt = "座標寸法要素を選択して下さい。";
@@ -62,7 +62,7 @@ std::optional<AngleMeasure> MeasureAngle(const LineGeometry& line1, Point2 pick1
   m.theta1 = Direction(*v, FootOnLine(a1, a2, pick1).value_or(pick1));
   m.theta2 = Direction(*v, FootOnLine(b1, b2, pick2).value_or(pick2));
   if (m.theta2 < m.theta1) m.theta1 -= kTwoPi;
-  m.degrees = std::fabs(m.theta2 - m.theta1) * kRadToDeg;
+  m.degrees = std::fabs(m.theta2 - m.theta1) * kAngleRadToDeg;
   const double radius = Distance(*v, placement);
   auto extensionStart = [&](Point2 p1, Point2 p2, Point2 pick, double theta) {
     const Point2 e{v->x + radius * std::cos(theta), v->y + radius * std::sin(theta)};
@@ -75,7 +75,7 @@ std::optional<AngleMeasure> MeasureAngle(const LineGeometry& line1, Point2 pick1
 }
 
 double ArcLengthValue(const ArcGeometry& arc) {
-  return arc.r * kPi * (1.0 / 180.0) * (std::fabs(arc.end - arc.start) * kRadToDeg);
+  return arc.r * kPi * (1.0 / 180.0) * (std::fabs(arc.end - arc.start) * kAngleRadToDeg);
 }
 
 std::pair<std::string, std::string> CoordinateTexts(Point2 origin, Point2 p) {

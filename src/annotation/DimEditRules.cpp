@@ -20,7 +20,7 @@ namespace {
 
 // Decimals of the measured value in the read-only field.
 constexpr int kRealDataCode = 5;
-constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr double kEditInt64Limit = 9223372036854775808.0;
 
 const std::string& PlusMinusMark() {
   static const std::string mark = Utf8ToCp932("±");
@@ -52,7 +52,7 @@ void Beep() { TheUi().Beep(); }
 
 std::string Whole(double v) {
   const double t = std::trunc(v);
-  if (!(std::fabs(t) < kInt64Limit)) return "0";
+  if (!(std::fabs(t) < kEditInt64Limit)) return "0";
   return std::to_string(static_cast<std::int64_t>(t));
 }
 

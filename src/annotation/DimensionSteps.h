@@ -38,13 +38,8 @@ Point2 FirstPair(const DimElement& e);
 LineGeometry LineOf(const DimElement& e);
 ArcGeometry ArcOf(const DimElement& e);
 
-/// Points, lines, circles, arcs, symbol references and ellipses (0x3F).
-inline constexpr std::int32_t kPickShapes =
-    kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
 /// The same without lines (0x3D): what an origin is taken from.
 inline constexpr std::int32_t kPickPointSources = kPickShapes & ~kPickLines;
-/// A typed X,Y pair, a right click or a Ctrl+click (0x0E).
-inline constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 
 /// Step texts shared by several commands.
 inline constexpr const char* kPlacementPrompt = "寸法配置位置を指示して下さい。";

@@ -17,14 +17,14 @@ namespace {
 
 constexpr int kMaxPrecision = 4;
 // Magnitudes from here on no longer fit a signed 64-bit integer.
-constexpr double kInt64Limit = 9223372036854775808.0;
+constexpr double kTextInt64Limit = 9223372036854775808.0;
 // Room for any double printed with up to four decimals (about 310 digits at most).
 constexpr std::size_t kNumberBufferBytes = 400;
 
 std::string RoundedInteger(double v) {
   // Halves go away from zero, as the dimension texts always rounded.
   const double t = std::trunc(v >= 0 ? v + 0.5 : v - 0.5);
-  if (std::fabs(t) < kInt64Limit) return std::to_string(static_cast<std::int64_t>(t));
+  if (std::fabs(t) < kTextInt64Limit) return std::to_string(static_cast<std::int64_t>(t));
   char buf[kNumberBufferBytes];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, t, std::chars_format::fixed, 0);
   return ec == std::errc() ? std::string(buf, end) : std::string("0");

@@ -11,7 +11,7 @@ namespace {
 
 /// FreeType's 26.6 fixed point as a real.
 double FromF26Dot6(FT_Pos v) { return static_cast<double>(v) / 64.0; }
-OutlinePoint PointOf(const FT_Vector* v) { return {FromF26Dot6(v->x), FromF26Dot6(v->y)}; }
+OutlinePoint FtPointOf(const FT_Vector* v) { return {FromF26Dot6(v->x), FromF26Dot6(v->y)}; }
 
 // Collects the decomposition: a move starts a polygon, consecutive lines share a record, and
 // each quadratic or cubic piece is a record of its own.
@@ -26,25 +26,25 @@ struct Collector {
   }
   static Collector& Of(void* user) { return *static_cast<Collector*>(user); }
   static int MoveTo(const FT_Vector* to, void* user) {
-    Of(user).polygons.push_back({PointOf(to), {}});
+    Of(user).polygons.push_back({FtPointOf(to), {}});
     return 0;
   }
   static int LineTo(const FT_Vector* to, void* user) {
     Collector& c = Of(user);
     if (c.polygons.empty()) return 1;
-    c.Record(OutlineCurve::Kind::Line).points.push_back(PointOf(to));
+    c.Record(OutlineCurve::Kind::Line).points.push_back(FtPointOf(to));
     return 0;
   }
   static int ConicTo(const FT_Vector* control, const FT_Vector* to, void* user) {
     Collector& c = Of(user);
     if (c.polygons.empty()) return 1;
-    c.Record(OutlineCurve::Kind::QSpline).points = {PointOf(control), PointOf(to)};
+    c.Record(OutlineCurve::Kind::QSpline).points = {FtPointOf(control), FtPointOf(to)};
     return 0;
   }
   static int CubicTo(const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
     Collector& c = Of(user);
     if (c.polygons.empty()) return 1;
-    c.Record(OutlineCurve::Kind::Cubic).points = {PointOf(c1), PointOf(c2), PointOf(to)};
+    c.Record(OutlineCurve::Kind::Cubic).points = {FtPointOf(c1), FtPointOf(c2), FtPointOf(to)};
     return 0;
   }
 };

@@ -40,12 +40,12 @@ void CentreForShift(DimElement& e) {
   }
 }
 
-Point2 P(const LineGeometry& l, int end) { return end == 1 ? Point2{l.x1, l.y1} : Point2{l.x2, l.y2}; }
+Point2 LineEndPoint(const LineGeometry& l, int end) { return end == 1 ? Point2{l.x1, l.y1} : Point2{l.x2, l.y2}; }
 
 // The point of a line a distance dimension measures from: the projection of the placement when
 // it falls inside the segment, else the end nearer the placement.
 Point2 LinePointNearPlacement(const LineGeometry& l, Point2 placement) {
-  const Point2 p1 = P(l, 1), p2 = P(l, 2);
+  const Point2 p1 = LineEndPoint(l, 1), p2 = LineEndPoint(l, 2);
   if (IsFootInsideSegment(p1, p2, placement)) return *FootOnLine(p1, p2, placement);
   return NearerPoint(p1, p2, placement);
 }
@@ -73,7 +73,7 @@ void SetDirection(LinearMeasure& m, Point2 p1, Point2 u, Point2 placement) {
   m.c = n.y;
 }
 
-Point2 Unit(Point2 from, Point2 to) {
+Point2 UnitFromTo(Point2 from, Point2 to) {
   const UnitVectorResult u = UnitVector(from, to);
   return {u.ux, u.uy};
 }
@@ -89,7 +89,7 @@ LinearMeasure MeasureAxisDimension(DimAxis axis, DimElement e1, DimElement e2, P
       const double across = x ? std::fabs(l.x1 - l.x2) : std::fabs(l.y1 - l.y2);
       if (across > kGeometryEpsilon) {
         const Point2 pick = e.pick;
-        e = PointElement(NearerPoint(P(l, 1), P(l, 2), pick));
+        e = PointElement(NearerPoint(LineEndPoint(l, 1), LineEndPoint(l, 2), pick));
         e.pick = pick;
       }
     }
@@ -102,7 +102,7 @@ LinearMeasure MeasureAxisDimension(DimAxis axis, DimElement e1, DimElement e2, P
       // A line across the measuring direction: level with the placement when that lies beside
       // the segment, else at its end nearer the placement.
       const LineGeometry l = LineOf(e);
-      const bool beside = IsFootInsideSegment(P(l, 1), P(l, 2), placement);
+      const bool beside = IsFootInsideSegment(LineEndPoint(l, 1), LineEndPoint(l, 2), placement);
       if (x) return {l.x1, beside ? placement.y : NearerValue(l.y2, l.y1, placement.y)};
       return {beside ? placement.x : NearerValue(l.x2, l.x1, placement.x), l.y1};
     }
@@ -138,13 +138,13 @@ LinearMeasure MeasureDistanceDimension(DimElement e1, DimElement e2, Point2 plac
     p1 = FirstPair(e1);
     p2 = FirstPair(e2);
     m.value = Distance(p1, p2);
-    u = Unit(p1, p2);
+    u = UnitFromTo(p1, p2);
   } else if (IsPointLike(e1) && e2.kind == kEntityLine) {
     const LineGeometry l = LineOf(e2);
     p1 = FirstPair(e1);
-    m.value = std::fabs(DistanceToLine(P(l, 1), P(l, 2), p1));
-    const Point2 foot = FootOnLine(P(l, 1), P(l, 2), p1).value_or(p1);
-    u = Unit(p1, foot);
+    m.value = std::fabs(DistanceToLine(LineEndPoint(l, 1), LineEndPoint(l, 2), p1));
+    const Point2 foot = FootOnLine(LineEndPoint(l, 1), LineEndPoint(l, 2), p1).value_or(p1);
+    u = UnitFromTo(p1, foot);
     p2 = LinePointNearPlacement(l, placement);
   } else if (IsPointLike(e1)) {  // and a circle or arc
     const ArcGeometry c = ArcOf(e2);
@@ -155,40 +155,40 @@ LinearMeasure MeasureDistanceDimension(DimElement e1, DimElement e2, Point2 plac
     if (d >= kGeometryEpsilon) {
       p2 = CirclePointNear(c, p1, centre, e2.pick);
     } else {
-      Point2 toward = Unit(centre, placement);
+      Point2 toward = UnitFromTo(centre, placement);
       if (Distance(centre, placement) < kGeometryEpsilon) toward = {1, 0};
       p2 = {centre.x + c.r * toward.x, centre.y + c.r * toward.y};
     }
     m.value = Distance(p1, p2);
-    u = Unit(p1, p2);
+    u = UnitFromTo(p1, p2);
   } else if (e1.kind == kEntityLine && e2.kind == kEntityLine) {
     const LineGeometry l1 = LineOf(e1), l2 = LineOf(e2);
-    const LineEq q1 = LineEquation(P(l1, 1), P(l1, 2));
-    const LineEq q2 = LineEquation(P(l2, 1), P(l2, 2));
+    const LineEq q1 = LineEquation(LineEndPoint(l1, 1), LineEndPoint(l1, 2));
+    const LineEq q2 = LineEquation(LineEndPoint(l2, 1), LineEndPoint(l2, 2));
     if (std::fabs(q1.a * q2.b - q2.a * q1.b) > kMinDimensionDistance)
       return Refused(kNotParallelText);
     const Point2 origin{0, 0};
-    const Point2 f1 = FootOnLine(P(l1, 1), P(l1, 2), origin).value_or(origin);
-    const Point2 f2 = FootOnLine(P(l2, 1), P(l2, 2), origin).value_or(origin);
+    const Point2 f1 = FootOnLine(LineEndPoint(l1, 1), LineEndPoint(l1, 2), origin).value_or(origin);
+    const Point2 f2 = FootOnLine(LineEndPoint(l2, 1), LineEndPoint(l2, 2), origin).value_or(origin);
     if (Distance(f1, f2) < kMinDimensionDistance) return Refused(kNoDistanceText);
     const Point2 mid{(l1.x1 + l1.x2) / 2, (l1.y1 + l1.y2) / 2};
-    const Point2 across = FootOnLine(P(l2, 1), P(l2, 2), mid).value_or(mid);
+    const Point2 across = FootOnLine(LineEndPoint(l2, 1), LineEndPoint(l2, 2), mid).value_or(mid);
     m.value = Distance(mid, across);
     // The measuring direction is the common perpendicular, whichever points of the two
     // segments the extension lines then start from.
-    u = Unit(mid, across);
+    u = UnitFromTo(mid, across);
     p1 = LinePointNearPlacement(l1, placement);
     p2 = LinePointNearPlacement(l2, placement);
   } else if (e1.kind == kEntityLine) {  // and a circle or arc
     const LineGeometry l = LineOf(e1);
     const ArcGeometry c = ArcOf(e2);
     const Point2 centre{c.cx, c.cy};
-    const LineEq q = LineEquation(P(l, 1), P(l, 2));
+    const LineEq q = LineEquation(LineEndPoint(l, 1), LineEndPoint(l, 2));
     const Point2 normalEnd{centre.x + q.a, centre.y + q.b};
     p2 = CirclePointNear(c, centre, normalEnd, e2.pick);
-    const Point2 foot = LineLineIntersection(p2, centre, P(l, 1), P(l, 2)).value_or(p2);
+    const Point2 foot = LineLineIntersection(p2, centre, LineEndPoint(l, 1), LineEndPoint(l, 2)).value_or(p2);
     m.value = Distance(foot, p2);
-    u = Unit(foot, p2);
+    u = UnitFromTo(foot, p2);
     p1 = LinePointNearPlacement(l, placement);
   } else {  // two circles or arcs
     const ArcGeometry c1 = ArcOf(e1), c2 = ArcOf(e2);
@@ -202,13 +202,13 @@ LinearMeasure MeasureDistanceDimension(DimElement e1, DimElement e2, Point2 plac
       p2 = CirclePointNear(c2, k1, k2, e2.pick);
       m.value = Distance(p1, p2);
     } else {
-      Point2 toward = Unit(k1, placement);
+      Point2 toward = UnitFromTo(k1, placement);
       if (Distance(k1, placement) < kGeometryEpsilon) toward = {1, 0};
       p1 = {k1.x + c1.r * toward.x, k1.y + c1.r * toward.y};
       p2 = {k1.x + c2.r * toward.x, k1.y + c2.r * toward.y};
       m.value = std::fabs(c1.r - c2.r);
     }
-    u = Unit(p1, p2);
+    u = UnitFromTo(p1, p2);
   }
   if (m.value < kMinDimensionDistance) return Refused(kNoDistanceText);
   m.a = p1;
@@ -221,7 +221,7 @@ namespace {
 
 // An element step: a pick or a Ctrl+click point; a typed value and a right click are
 // ignored, anything else beeps. nullopt when nothing was taken.
-std::optional<DimElement> TakeElement(TChildForm& w, int event) {
+std::optional<DimElement> TakeLinearElement(TChildForm& w, int event) {
   if (event == kEventIntersection) return PointElement(TheRunState().cursorPoint);
   if (!TakePick(event)) return std::nullopt;
   return PickedElement(w);
@@ -249,7 +249,7 @@ void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
       rs.step = 1;
       return;
     case 1: {
-      const std::optional<DimElement> e1 = TakeElement(w, event);
+      const std::optional<DimElement> e1 = TakeLinearElement(w, event);
       if (!e1) return;
       s.e1 = *e1;
       if (axis && s.e1.kind == kEntityLine) {
@@ -269,7 +269,7 @@ void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
       return;
     }
     case 2: {
-      const std::optional<DimElement> e2 = TakeElement(w, event);
+      const std::optional<DimElement> e2 = TakeLinearElement(w, event);
       if (!e2) return;
       if (!axis && event == kEventEntityPicked && s.e1.index != -1 && e2->index == s.e1.index) {
         ShowWarning(kDifferentElementText);

@@ -13,8 +13,6 @@
 
 namespace orvel {
 
-using namespace pagesteps;
-
 namespace {
 
 void SetWordPoint(EntityGeometry& g, int word, Point2 p) {
@@ -23,7 +21,7 @@ void SetWordPoint(EntityGeometry& g, int word, Point2 p) {
 }
 
 void DeclarePointStep(TChildForm& w, std::string_view prompt) {
-  DeclareStep(w, prompt, kPointPickMask, kPointInputFlags);
+  pagesteps::DeclareStep(w, prompt, kPointPickMask, kPointInputFlags);
 }
 
 /// The first step of a command that shows no default: a default another command left shown
@@ -34,12 +32,12 @@ void DeclareFirstPointStep(TChildForm& w, std::string_view prompt) {
 }
 
 void DeclareNoteTextStep(TChildForm& w) {
-  DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
+  pagesteps::DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
   ShowDefaultValue(w, false, 0);
 }
 
-constexpr TextRule kNoteText{kNoteTooLongText, kMaxNoteTextBytes, true};
-constexpr TextRule kBalloonText{kBalloonTooLongText, kMaxNoteTextBytes, false};
+constexpr pagesteps::TextRule kNoteText{kNoteTooLongText, kMaxNoteTextBytes, true};
+constexpr pagesteps::TextRule kBalloonText{kBalloonTooLongText, kMaxNoteTextBytes, false};
 
 EntityGeometry NoteRecord(const NoteUnit& u, double angle) {
   EntityGeometry g;
@@ -61,7 +59,7 @@ void LeaderArrowStep(TChildForm& w, int event, int bends) {
     return;
   }
   if (rs.step == 1) {
-    const auto p = TakeLeaderPoint(w, event);
+    const auto p = pagesteps::TakeLeaderPoint(w, event);
     if (!p) return;
     u.leaderPoint = *p;
     SetPrompt(w, bends == 0   ? kEndPointPrompt
@@ -70,7 +68,7 @@ void LeaderArrowStep(TChildForm& w, int event, int bends) {
     rs.step = 2;
     return;
   }
-  const auto p = TakePoint(w, event);
+  const auto p = pagesteps::TakePoint(w, event);
   if (!p) return;
   if (rs.step < endStep) {
     (rs.step == 2 ? u.bend1 : u.bend2) = *p;
@@ -84,8 +82,8 @@ void LeaderArrowStep(TChildForm& w, int event, int bends) {
   SetWordPoint(g, 2, u.leaderPoint);
   if (bends >= 1) SetWordPoint(g, 4, u.bend1);
   if (bends == 2) SetWordPoint(g, 6, u.bend2);
-  AppendAnnotation(w, kEntityArrow + bends, g);
-  RestartCommand(w);
+  pagesteps::AppendAnnotation(w, kEntityArrow + bends, g);
+  pagesteps::RestartCommand(w);
 }
 
 }  // namespace
@@ -99,16 +97,16 @@ void NoteCommand(TChildForm& w, int event) {
       rs.step = 1;
       return;
     case 1:
-      if (const auto p = TakePoint(w, event)) {
+      if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
         rs.step = 2;
       }
       return;
     case 2:
-      if (const auto text = TakeText(w, event, kNoteText)) {
-        AppendAnnotation(w, kEntityNote, NoteRecord(u, 0.0), 4, *text);
-        RestartCommand(w);
+      if (const auto text = pagesteps::TakeText(w, event, kNoteText)) {
+        pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, 0.0), 4, *text);
+        pagesteps::RestartCommand(w);
       }
       return;
   }
@@ -119,7 +117,7 @@ void AngledNoteCommand(TChildForm& w, int event) {
   NoteUnit& u = TheNoteUnit();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "注記配置角度を入力して下さい。", 0, kInputNumber);
+      pagesteps::DeclareStep(w, "注記配置角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.noteAngle));
       rs.step = 1;
       return;
@@ -138,15 +136,15 @@ void AngledNoteCommand(TChildForm& w, int event) {
       rs.step = 2;
       return;
     case 2:
-      if (const auto p = TakePoint(w, event)) {
+      if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
         rs.step = 3;
       }
       return;
     case 3:
-      if (const auto text = TakeText(w, event, kNoteText)) {
-        AppendAnnotation(w, kEntityNote, NoteRecord(u, u.noteAngle), 4, *text);
+      if (const auto text = pagesteps::TakeText(w, event, kNoteText)) {
+        pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, u.noteAngle), 4, *text);
         // The next note at the same angle.
         DeclarePointStep(w, kNotePointPrompt);
         rs.step = 2;
@@ -164,26 +162,26 @@ void LeaderNoteCommand(TChildForm& w, int event) {
       rs.step = 1;
       return;
     case 1:
-      if (const auto p = TakeLeaderPoint(w, event)) {
+      if (const auto p = pagesteps::TakeLeaderPoint(w, event)) {
         u.leaderPoint = *p;
         SetPrompt(w, kNotePointPrompt);
         rs.step = 2;
       }
       return;
     case 2:
-      if (const auto p = TakePoint(w, event)) {
+      if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
-        DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
+        pagesteps::DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
         rs.step = 3;
       }
       return;
     case 3:
-      if (const auto text = TakeText(w, event, kNoteText)) {
+      if (const auto text = pagesteps::TakeText(w, event, kNoteText)) {
         EntityGeometry g;
         SetWordPoint(g, 0, u.notePoint);
         SetWordPoint(g, 2, u.leaderPoint);
-        AppendAnnotation(w, kEntityLeaderNote, g, 4, *text);
-        RestartCommand(w);
+        pagesteps::AppendAnnotation(w, kEntityLeaderNote, g, 4, *text);
+        pagesteps::RestartCommand(w);
       }
       return;
   }
@@ -202,34 +200,34 @@ void BalloonCommand(TChildForm& w, int event) {
       rs.step = 1;
       return;
     case 1:
-      if (const auto p = TakeLeaderPoint(w, event)) {
+      if (const auto p = pagesteps::TakeLeaderPoint(w, event)) {
         u.leaderPoint = *p;
         SetPrompt(w, kEndPointPrompt);
         rs.step = 2;
       }
       return;
     case 2:
-      if (const auto p = TakePoint(w, event)) {
+      if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
-        DeclareBalloonDiameterStep(w);
+        pagesteps::DeclareBalloonDiameterStep(w);
         rs.step = 3;
       }
       return;
     case 3:
-      if (!TakeBalloonDiameter(w, event)) return;
-      DeclareStep(w, "バルーン文字を入力してください。", 0, kTextInputFlags);
+      if (!pagesteps::TakeBalloonDiameter(w, event)) return;
+      pagesteps::DeclareStep(w, "バルーン文字を入力してください。", 0, kTextInputFlags);
       ShowDefaultValue(w, false, 0);
       rs.step = 4;
       return;
     case 4:
-      if (const auto text = TakeText(w, event, kBalloonText)) {
+      if (const auto text = pagesteps::TakeText(w, event, kBalloonText)) {
         EntityGeometry g;
         SetWordPoint(g, 0, u.notePoint);
         SetWordPoint(g, 2, u.leaderPoint);
         g.SetF(4, static_cast<float>(u.balloonDiameter * 0.5));
         g.SetI(6, -1);
-        AppendAnnotation(w, kEntityBalloon, g, 5, *text);
-        RestartCommand(w);
+        pagesteps::AppendAnnotation(w, kEntityBalloon, g, 5, *text);
+        pagesteps::RestartCommand(w);
       }
       return;
   }

@@ -17,15 +17,13 @@
 
 namespace orvel {
 
-using namespace pagesteps;
-
 namespace {
 
 /// The note angle the angle change refuses from this magnitude on (degrees).
 constexpr double kChangeAngleLimitDegrees = 360.0;
 
 void DeclarePickStep(TChildForm& w, std::string_view prompt) {
-  DeclareStep(w, prompt, kEditPickMask, 0);
+  pagesteps::DeclareStep(w, prompt, kEditPickMask, 0);
   ShowDefaultValue(w, false, 0);
 }
 
@@ -49,7 +47,7 @@ void FinishDrag(TChildForm& w, std::int32_t index, int firstWord, Point2 p) {
   EntityGeometry& g = w.drawing().Geometry(index);
   g.SetF(firstWord, static_cast<float>(p.x));
   g.SetF(firstWord + 1, static_cast<float>(p.y));
-  RedrawChanged(w, index);
+  pagesteps::RedrawChanged(w, index);
   w.highlightedEntity = -1;
 }
 
@@ -72,7 +70,7 @@ std::optional<int> TakePickedKind(TChildForm& w, int event, bool (*accepts)(int)
     TheUi().Beep();
     return std::nullopt;
   }
-  const int kind = PickedKind(w);
+  const int kind = pagesteps::PickedKind(w);
   if (accepts && !accepts(kind)) {
     ShowWarning(refusal);
     return std::nullopt;
@@ -97,15 +95,15 @@ void BalloonDiameterCommand(TChildForm& w, int event) {
                           "バルーンのみ対象です。"))
         return;
       u.edited = w.pickedEntity;
-      DeclareBalloonDiameterStep(w);
+      pagesteps::DeclareBalloonDiameterStep(w);
       rs.step = 2;
       return;
     case 2:
-      if (!TakeBalloonDiameter(w, event)) return;
-      ChangeInPlace(w, u.edited, [&](EntityGeometry& g) {
+      if (!pagesteps::TakeBalloonDiameter(w, event)) return;
+      pagesteps::ChangeInPlace(w, u.edited, [&](EntityGeometry& g) {
         g.SetF(4, static_cast<float>(u.balloonDiameter * 0.5));
       });
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
   }
 }
@@ -122,13 +120,13 @@ void MoveArrowCommand(TChildForm& w, int event) {
       if (!TakePickedKind(w, event, IsLeaderKind, "矢印ではありません。")) return;
       u.edited = w.pickedEntity;
       PlacePointer(w, WordPoint(w.drawing().Geometry(u.edited), 2));
-      DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
+      pagesteps::DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberArrow);
       rs.step = 2;
       return;
     }
     case 2: {
-      const auto p = TakeLeaderPoint(w, event);
+      const auto p = pagesteps::TakeLeaderPoint(w, event);
       if (!p) return;
       const Drawing& d = w.drawing();
       const int kind = d.Header(u.edited).Type();
@@ -140,7 +138,7 @@ void MoveArrowCommand(TChildForm& w, int event) {
         return;
       }
       FinishDrag(w, u.edited, 2, *p);
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
     }
   }
@@ -170,18 +168,18 @@ void ChangeNoteTextCommand(TChildForm& w, int event) {
       if (w.link().ShowValueInput(w, current) != ValueInputResult::Ok) return;
       const std::string& text = rs.inputTextBuffer;
       const char* warning =
-          balloon ? CheckedTextWarning(text, kMaxBalloonEditBytes, kBalloonEditTooLongText)
-                  : CheckedTextWarning(text, kMaxNoteTextBytes, kNoteTooLongText);
+          balloon ? pagesteps::CheckedTextWarning(text, kMaxBalloonEditBytes, kBalloonEditTooLongText)
+                  : pagesteps::CheckedTextWarning(text, kMaxNoteTextBytes, kNoteTooLongText);
       if (warning != nullptr) {
         ShowWarning(warning);
         return;
       }
-      if (!PoolHasRoom(w)) return;
+      if (!pagesteps::PoolHasRoom(w)) return;
       // The new text is a new string: the journal keeps the old index, so undo shows the old
       // text again (rewriting the string in place would leave undo nothing to restore).
       const std::int32_t index = d.AddPoolString(text);
-      ChangeInPlace(w, u.edited, [&](EntityGeometry& g) { g.SetI(textWord, index); });
-      RestartCommand(w);
+      pagesteps::ChangeInPlace(w, u.edited, [&](EntityGeometry& g) { g.SetI(textWord, index); });
+      pagesteps::RestartCommand(w);
       return;
     }
   }
@@ -196,7 +194,7 @@ void ChangeNoteSizeCommand(TChildForm& w, int event) {
       return;
     case 1:
       if (!TakePickedKind(w, event, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
-      ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
+      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(3, static_cast<float>(rs.textSize));
       });
       return;
@@ -208,7 +206,7 @@ void ChangeNoteAngleCommand(TChildForm& w, int event) {
   NoteUnit& u = TheNoteUnit();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "注記変更角度を入力して下さい。", 0, kInputNumber);
+      pagesteps::DeclareStep(w, "注記変更角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, u.changeAngle);
       rs.step = 1;
       return;
@@ -228,7 +226,7 @@ void ChangeNoteAngleCommand(TChildForm& w, int event) {
       return;
     case 2:
       if (!TakePickedKind(w, event, IsNoteKind, "角度変更できるのは注記のみです。")) return;
-      ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
+      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(2, static_cast<float>(DegToRad(u.changeAngle)));
       });
       return;
@@ -246,14 +244,14 @@ void RelocateNoteCommand(TChildForm& w, int event) {
     case 1:
       if (!TakePickedKind(w, event, nullptr, nullptr)) return;
       u.edited = w.pickedEntity;
-      DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      pagesteps::DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberNote);
       rs.step = 2;
       return;
     case 2:
-      if (const auto p = TakePoint(w, event)) {
+      if (const auto p = pagesteps::TakePoint(w, event)) {
         FinishDrag(w, u.edited, 0, *p);
-        RestartCommand(w);
+        pagesteps::RestartCommand(w);
       }
       return;
   }
@@ -263,13 +261,13 @@ void ChangeAllNoteSizesCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "注記サイズすべて変更しますか ｙ/ｎ", 0, kInputYesNo);
+      pagesteps::DeclareStep(w, "注記サイズすべて変更しますか ｙ/ｎ", 0, kInputYesNo);
       ShowDefaultValue(w, false, 0);
       rs.step = 1;
       return;
     case 1: {
       if (event == kEventNo) {
-        RestartCommand(w);
+        pagesteps::RestartCommand(w);
         return;
       }
       if (event != kEventYes) {
@@ -281,13 +279,13 @@ void ChangeAllNoteSizesCommand(TChildForm& w, int event) {
       for (std::int32_t i = 0; i < d.Count(); ++i) {
         const EntityHeader& h = d.Header(i);
         if (h.Type() != kEntityNote || h.Page() != d.CurrentPage() || d.State(i).Erased()) continue;
-        ChangeInPlace(w, i, [&](EntityGeometry& g) {
+        pagesteps::ChangeInPlace(w, i, [&](EntityGeometry& g) {
           g.SetF(3, static_cast<float>(rs.textSize));
         }, true);
         logged = true;
       }
       if (logged) CloseUndoGroup(w);
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
     }
   }

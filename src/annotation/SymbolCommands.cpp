@@ -18,8 +18,6 @@
 
 namespace orvel {
 
-using namespace pagesteps;
-
 namespace {
 
 constexpr std::int32_t kNamePickMask = kPickSymbols;
@@ -33,16 +31,16 @@ constexpr double kFlipZero = 0.00005;
 
 constexpr const char* kPathTooLongText = "シンボルのパスが長すぎます。";
 constexpr const char* kNotFoundText = "指定シンボルが見つかりません。";
-constexpr const char* kWrongFormatText = "シンボルのファイル形式が違います。";
+constexpr const char* kSymbolWrongFormatText = "シンボルのファイル形式が違います。";
 constexpr const char* kNotSearchableText = "指定シンボルが検索できません。";
 constexpr const char* kAngleRangeText = "角度設定範囲は ±360.0度です。";
 
 void DeclareNameStep(TChildForm& w, std::string_view prompt) {
-  DeclareStep(w, prompt, kNamePickMask, kNameInputFlags);
+  pagesteps::DeclareStep(w, prompt, kNamePickMask, kNameInputFlags);
 }
 
 void DeclareSymbolPickStep(TChildForm& w, std::string_view prompt) {
-  DeclareStep(w, prompt, kEditSymbolPickMask, 0);
+  pagesteps::DeclareStep(w, prompt, kEditSymbolPickMask, 0);
   ShowDefaultValue(w, false, 0);
 }
 
@@ -55,7 +53,7 @@ std::optional<std::string> TakeSymbolName(TChildForm& w, int event) {
     case kEventTyped: return rs.inputTextBuffer + std::string(kSymbolExtension);
     case kEventFileChosen: return StripSymbolFolderPrefix(rs.inputTextBuffer);
     case kEventEntityPicked:
-      if (PickedKind(w) == kEntitySymbol)
+      if (pagesteps::PickedKind(w) == kEntitySymbol)
         return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(w.pickedEntity)).name);
       break;
     default: break;
@@ -73,14 +71,14 @@ bool NameFits(const std::string& name) {
 
 /// The direction of a picked line from its first to its second point, in [0, 2π).
 std::optional<double> PickedLineAngle(const TChildForm& w) {
-  if (PickedKind(w) != kEntityLine) return std::nullopt;
+  if (pagesteps::PickedKind(w) != kEntityLine) return std::nullopt;
   const LineGeometry l = GetLine(w.drawing().Geometry(w.pickedEntity));
   return PseudoAngleToAngle(PseudoAngle({l.x1, l.y1}, {l.x2, l.y2}));
 }
 
 /// Whether a picking step was given a symbol reference; any other event beeps.
 bool PickedSymbol(TChildForm& w, int event) {
-  if (event == kEventEntityPicked && PickedKind(w) == kEntitySymbol) return true;
+  if (event == kEventEntityPicked && pagesteps::PickedKind(w) == kEntitySymbol) return true;
   TheUi().Beep();
   return false;
 }
@@ -88,7 +86,7 @@ bool PickedSymbol(TChildForm& w, int event) {
 /// Changes reference index in place (journalled, wiped, changed, drawn again).
 void ChangeSymbol(TChildForm& w, std::int32_t index, const std::function<void(SymbolGeometry&)>& change,
                   bool inGroup = false) {
-  ChangeInPlace(w, index, [&](EntityGeometry& g) {
+  pagesteps::ChangeInPlace(w, index, [&](EntityGeometry& g) {
     SymbolGeometry s = GetSymbol(g);
     change(s);
     SetSymbol(g, s);
@@ -136,11 +134,11 @@ void PlaceSymbolCommand(TChildForm& w, int event) {
       if (!name || !NameFits(*name)) return;
       switch (ReadSymbolFileOfName(*name).status) {
         case SymbolFileRead::Status::Missing: ShowWarning(kNotFoundText); return;
-        case SymbolFileRead::Status::Foreign: ShowWarning(kWrongFormatText); return;
+        case SymbolFileRead::Status::Foreign: ShowWarning(kSymbolWrongFormatText); return;
         case SymbolFileRead::Status::Ok: break;
       }
       u.name = *name;
-      DeclareStep(w, "配置角度を入力して下さい、直線も引用できます。", kPickLines, kInputNumber);
+      pagesteps::DeclareStep(w, "配置角度を入力して下さい、直線も引用できます。", kPickLines, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.placementAngle));
       rs.step = 2;
       return;
@@ -158,13 +156,13 @@ void PlaceSymbolCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      DeclareStep(w, "配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      pagesteps::DeclareStep(w, "配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       ShowDefaultValue(w, false, 0);
       rs.step = 3;
       return;
     case 3: {
-      const auto p = TakePoint(w, event);
-      if (!p || !PoolHasRoom(w)) return;
+      const auto p = pagesteps::TakePoint(w, event);
+      if (!p || !pagesteps::PoolHasRoom(w)) return;
       const std::int32_t index = w.drawing().AddSymbol(u.name, true, p->x, p->y, u.placementAngle, 1.0);
       if (LogUndo(w, kUndoAdded, index)) CloseUndoGroup(w);
       return;  // every further point places one more copy
@@ -184,7 +182,7 @@ void MoveSymbolCommand(TChildForm& w, int event) {
       if (!PickedSymbol(w, event)) return;
       u.moved = w.pickedEntity;
       w.highlightedEntity = u.moved;  // picks skip the symbol being moved
-      DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      pagesteps::DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       w.DrawEntity(u.moved, kScreenPen);
       const Point2 c = rs.cursorPoint;
       w.rubberBand().Symbol(w.context(), w.drawing(), kRubberStart | kRubberDraw, {c.x, c.y}, u.moved);
@@ -192,7 +190,7 @@ void MoveSymbolCommand(TChildForm& w, int event) {
       return;
     }
     case 2: {
-      const auto p = TakePoint(w, event);
+      const auto p = pagesteps::TakePoint(w, event);
       if (!p) return;
       if (LogUndo(w, kUndoModified, u.moved)) CloseUndoGroup(w);
       w.StopRubberBand();
@@ -201,9 +199,9 @@ void MoveSymbolCommand(TChildForm& w, int event) {
       s.x = p->x;
       s.y = p->y;
       SetSymbol(g, s);
-      RedrawChanged(w, u.moved);
+      pagesteps::RedrawChanged(w, u.moved);
       w.highlightedEntity = -1;
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
     }
   }
@@ -214,7 +212,7 @@ void ScaleSymbolCommand(TChildForm& w, int event) {
   SymbolUnit& u = TheSymbolUnit();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "変更倍率を入力して下さい。", 0, kInputNumber);
+      pagesteps::DeclareStep(w, "変更倍率を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, u.newScale);
       rs.step = 1;
       return;
@@ -246,7 +244,7 @@ void RotateSymbolCommand(TChildForm& w, int event) {
   SymbolUnit& u = TheSymbolUnit();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "変更配置角度を入力して下さい。", kPickLines, kInputNumber);
+      pagesteps::DeclareStep(w, "変更配置角度を入力して下さい。", kPickLines, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.newAngle));
       rs.step = 1;
       return;
@@ -295,7 +293,7 @@ void QuoteSymbolPositionCommand(TChildForm& w, int event) {
   Drawing& d = w.drawing();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "座標引用するシンボルを選択して下さい。", kPickSymbols, 0);
+      pagesteps::DeclareStep(w, "座標引用するシンボルを選択して下さい。", kPickSymbols, 0);
       ShowDefaultValue(w, false, 0);
       rs.step = 2;
       return;
@@ -323,14 +321,14 @@ void QuoteSymbolPositionCommand(TChildForm& w, int event) {
         if (h.Page() == d.CurrentPage() || !d.PageShown(h.Page()) || !IsLiveDrawnSymbol(d, i)) continue;
         const SymbolGeometry s = GetSymbol(d.Geometry(i));
         if (!SameSymbolName(d.GetPoolString(s.name), u.name)) continue;
-        if (!PoolHasRoom(w)) break;
+        if (!pagesteps::PoolHasRoom(w)) break;
         const std::int32_t index = d.AddSymbol(*name, true, s.x, s.y, 0.0, 1.0);
         if (index < 0) break;
         if (LogUndo(w, kUndoAdded, index)) CloseUndoGroup(w);
         ++placed;
       }
       if (placed == 0) ShowWarning("引用するシンボルが検索できません。");
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
     }
   }
@@ -370,7 +368,7 @@ void ReplaceSymbolCommand(TChildForm& w, int event) {
           ChangeSymbol(w, i, [&](SymbolGeometry& s) { s.name = d.AddPoolString(*name); }, true);
         CloseUndoGroup(w);
       }
-      RestartCommand(w);
+      pagesteps::RestartCommand(w);
       return;
     }
   }
@@ -382,7 +380,7 @@ bool ExplodeSymbol(TChildForm& w, std::int32_t index) {
   const SymbolFileRead file = ReadSymbolFileOfName(d.GetPoolString(ref.name));
   switch (file.status) {
     case SymbolFileRead::Status::Missing: ShowWarning("指定シンボルがオープンできません。"); return false;
-    case SymbolFileRead::Status::Foreign: ShowWarning(kWrongFormatText); return false;
+    case SymbolFileRead::Status::Foreign: ShowWarning(kSymbolWrongFormatText); return false;
     case SymbolFileRead::Status::Ok: break;
   }
   // Every record must find room before the reference goes.
@@ -425,7 +423,7 @@ void ExplodeSymbolCommand(TChildForm& w, int event) {
     return;
   }
   if (!PickedSymbol(w, event)) return;
-  if (ExplodeSymbol(w, w.pickedEntity)) RestartCommand(w);
+  if (ExplodeSymbol(w, w.pickedEntity)) pagesteps::RestartCommand(w);
 }
 
 }  // namespace orvel

@@ -31,7 +31,7 @@ BmiDialog DialogOf(BmiDialect dialect) {
   return {"MicroCADAM BMI倍精度形式(*.BMW)|*.BMW", "BMW"};
 }
 
-std::string FolderOf(const std::string& path) {
+std::string ExchangeFolderOf(const std::string& path) {
   return std::filesystem::path(path).parent_path().string();
 }
 
@@ -81,7 +81,7 @@ void ExchangeCommands::BmiInClick(BmiDialect dialect) {
   // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
   window->SetCaption(ImportedDrawingName(programFolder_, path));
   window->SetPathConfirmed(false);
-  bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
+  bmiOpenFolder_ = bmiSaveFolder_ = ExchangeFolderOf(path);
   host_.UpdateFileMenus();
 }
 
@@ -134,7 +134,7 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   } else {
     WriteBmiV4(drawing, drawing.CurrentPage(), path);
   }
-  bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
+  bmiOpenFolder_ = bmiSaveFolder_ = ExchangeFolderOf(path);
   bmiSaveName_ = std::filesystem::path(path).filename().string();
 }
 
@@ -187,7 +187,7 @@ void ExchangeCommands::DxfInClick() {
   host_.RefreshPageList();
   window->SetCaption(ImportedDrawingName(programFolder_, path));
   window->SetPathConfirmed(false);
-  dxfFolder_ = FolderOf(path);
+  dxfFolder_ = ExchangeFolderOf(path);
   host_.UpdateFileMenus();
   // A damaged file keeps what was read before the damage, and the user is told where it is.
   if (!message.empty())
@@ -205,7 +205,7 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
   const auto chosen = TheUi().SaveFileDialog(request);
   if (!chosen) return;
   const std::string path = *chosen;  // written as chosen, as the BMI files are
-  dxfFolder_ = FolderOf(path);
+  dxfFolder_ = ExchangeFolderOf(path);
   // A file the user may not write is refused before the options are asked for.
   if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
   const std::optional<DxfOutOptions> chosenOptions = options();
@@ -232,7 +232,7 @@ void ExchangeCommands::DxfRescueInClick() {
   }
   const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
   if (!chosen) return;
-  dxfFolder_ = FolderOf(*chosen);
+  dxfFolder_ = ExchangeFolderOf(*chosen);
   ImportThroughModel(*chosen);
 }
 

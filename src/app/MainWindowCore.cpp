@@ -27,12 +27,12 @@ void ShowError(const std::string& text) {
   TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
 }
 
-bool FileExists(const std::string& path) {
+bool CoreFileExists(const std::string& path) {
   std::error_code ec;
   return fs::is_regular_file(path, ec);
 }
 
-std::string FolderOf(const std::string& path) {
+std::string CoreFolderOf(const std::string& path) {
   return fs::path(path).parent_path().string();
 }
 
@@ -91,7 +91,7 @@ ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
 }
 
 void MainWindowCore::OpenDrawingFile(const std::string& path) {
-  if (!FileExists(path)) {
+  if (!CoreFileExists(path)) {
     ShowError("ファイルが見つかりません。");
     return;
   }
@@ -123,7 +123,7 @@ std::string MainWindowCore::NewDrawingPath() const {
     std::string path = drawingFolder_ + "/UNTITLE" + std::to_string(n) + ".DG4";
     const bool inUse = std::any_of(windows.begin(), windows.end(),
                                    [&](ShellWindow* w) { return w->Caption() == path; });
-    if (!inUse && !FileExists(path)) return path;
+    if (!inUse && !CoreFileExists(path)) return path;
   }
 }
 
@@ -148,14 +148,14 @@ void MainWindowCore::FileOpenItemClick() {
   request.previewColor = kMainPreviewColor;
   const auto chosen = TheUi().OpenFileDialog(request);
   if (!chosen) return;
-  if (!FileExists(*chosen)) {
+  if (!CoreFileExists(*chosen)) {
     ShowError("ファイルが見つかりません。");
     return;
   }
   // The save dialog follows the drawing that was opened; a refused or failed open leaves it.
   if (OpenInNewWindow(*chosen) != nullptr) {
     AddToHistory(*chosen);
-    saveFolder_ = FolderOf(*chosen);
+    saveFolder_ = CoreFolderOf(*chosen);
   }
   host_.UpdateFileMenus();
 }
@@ -163,7 +163,7 @@ void MainWindowCore::FileOpenItemClick() {
 bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
   // A file the user may not write is refused before anything is asked or written.
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return false;
-  if (!window->PathConfirmed() && FileExists(path) &&
+  if (!window->PathConfirmed() && CoreFileExists(path) &&
       Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return false;
   // A failed save keeps the modified mark: the changes are still only in memory.
@@ -199,14 +199,14 @@ void MainWindowCore::AcSaveAsExecute() {
   // spelling would be another file.
   const std::string path = *chosen;
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  if (FileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
+  if (CoreFileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return;
   if (!window->Save(path)) return;
   window->SetCaption(path);
   window->SetModified(false);
   window->SetPathConfirmed(true);
   AddToHistory(path);
-  openFolder_ = FolderOf(path);
+  openFolder_ = CoreFolderOf(path);
 }
 
 void MainWindowCore::FileCloseItemClick() {

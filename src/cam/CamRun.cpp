@@ -25,7 +25,6 @@ constexpr const char* kOriginPrompt = "加工原点を入力して下さい。";
 constexpr const char* kCompensationPrompt = "補正番号を入力して下さい。例 D70";
 constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
                                          kPickSymbols | kPickEllipses;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
 
 /// The last active operation at or below index from, or -1.
 int LastActiveOperation(const CamRunState& run, int from) {
@@ -110,7 +109,7 @@ void ResetCamRun(CamRunState& run) {
 void AskMachiningOrigin(TChildForm& w) {
   SetPrompt(w, kOriginPrompt);
   SetPickMask(w, kOriginPickMask);
-  SetInputFlags(w, kPointInput);
+  SetInputFlags(w, kInputPoint);
   ShowDefaultValue(w, false, 0);
   TheRunState().step = 1;
 }

@@ -28,7 +28,6 @@ constexpr double kOnCircleTolerance = 0.00005;
 constexpr double kFarHole = 9999999;
 constexpr std::int32_t kElementMask = kPickLines | kPickCircles | kPickArcs;
 constexpr std::int32_t kPointMask = kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
 constexpr const char* kStartPointPrompt = "開始点を入力して下さい。";
 
 /// What one operation keeps between its steps.
@@ -42,7 +41,7 @@ CutOperation& Operation() {
   return op;
 }
 
-bool IsPointEvent(int event) {
+bool IsCutPointEvent(int event) {
   return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
          event == kEventIntersection;
 }
@@ -156,10 +155,10 @@ void CutClosedContourCommand(TChildForm& w, int event) {
         return;
       }
       op.entity = w.pickedEntity;
-      Ask(w, kStartPointPrompt, kPointMask, kPointInput, 2);
+      Ask(w, kStartPointPrompt, kPointMask, kInputPoint, 2);
       return;
     case 2: {
-      if (!IsPointEvent(event)) return;
+      if (!IsCutPointEvent(event)) return;
       op.approach = EventPoint(w, event);
       const ApproachCheck check = ValidateApproachPoint(w, op.entity, op.approach);
       if (check.result == 0) {

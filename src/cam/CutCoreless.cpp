@@ -27,7 +27,7 @@
 namespace orvel {
 namespace {
 
-constexpr double kCentreTolerance = 0.00005;
+constexpr double kCorelessCentreTolerance = 0.00005;
 enum CorelessStep : int { kHoleStep = 1, kStepStep, kFinishStep, kElementStep, kPointStep, kCutStep };
 
 /// The ring file of one contour: segment records appended, read back in order.
@@ -103,7 +103,7 @@ int BuildRings(const CamRunState& run, RingFile& file, Point2 q) {
   return 0;
 }
 
-void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flags, bool withDefault,
+void AskCoreless(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flags, bool withDefault,
          double value, int step) {
   SetPrompt(w, prompt);
   SetPickMask(w, mask);
@@ -113,14 +113,14 @@ void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flag
 }
 
 void ElementPrompt(TChildForm& w) {
-  Ask(w, "コアレス加工要素を選択して下さい。", kPickLines | kPickCircles | kPickArcs, 0, false, 0, kElementStep);
+  AskCoreless(w, "コアレス加工要素を選択して下さい。", kPickLines | kPickCircles | kPickArcs, 0, false, 0, kElementStep);
 }
 
 struct CorelessOperation {
   std::int32_t entity = -1;
   Point2 approach;
 };
-CorelessOperation& Operation() {
+CorelessOperation& CorelessState() {
   static CorelessOperation op;
   return op;
 }
@@ -130,8 +130,8 @@ void Logged(TChildForm& w, CamRunState& run) {
   ElementPrompt(w);
 }
 
-void CutCircle(TChildForm& w, const CutJob& job) {
-  const ArcGeometry a = GetArc(w.drawing().Geometry(Operation().entity));
+void CutCorelessCircle(TChildForm& w, const CutJob& job) {
+  const ArcGeometry a = GetArc(w.drawing().Geometry(CorelessState().entity));
   CamRunState& run = job.run;
   if (2 * a.r <= run.Coreless.holeDiameter) {
     ShowWarning(kStartHoleTooBigText);
@@ -141,7 +141,7 @@ void CutCircle(TChildForm& w, const CutJob& job) {
   run.CircleCentreX = a.cx;
   run.CircleCentreY = a.cy;
   run.CircleRadius = a.r;
-  WriteCorelessCircleNc(w, job, Operation().approach);
+  WriteCorelessCircleNc(w, job, CorelessState().approach);
   Logged(w, run);
 }
 
@@ -155,7 +155,7 @@ void ReturnToHole(CutWriter& nc, Point2 q) {
 
 }  // namespace
 
-void ResetCorelessState() { Operation() = CorelessOperation{}; }
+void ResetCorelessState() { CorelessState() = CorelessOperation{}; }
 
 bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q) {
   RingFile file;
@@ -192,7 +192,7 @@ bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q) {
     ShowWarning(kToolInterferesText);
     return false;
   }
-  const double theta = d >= kCentreTolerance ? std::atan2(q.y - c.y, q.x - c.x) : run.HoleStartAngle;
+  const double theta = d >= kCorelessCentreTolerance ? std::atan2(q.y - c.y, q.x - c.x) : run.HoleStartAngle;
   const auto at = [&](double radius) { return Point2{c.x + radius * std::cos(theta), c.y + radius * std::sin(theta)}; };
   const Point2 p = at(finishRadius);
   if (Distance(q, p) <= v.step + v.finish) {
@@ -219,10 +219,10 @@ void CutCorelessCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   const CutJob job = ProgramCutJob();
   CorelessValues& v = job.run.Coreless;
-  CorelessOperation& op = Operation();
+  CorelessOperation& op = CorelessState();
   const bool typed = event == kEventTyped;
   switch (rs.step) {
-    case 0: Ask(w, "開始穴径を入力してください。", 0, kInputNumber, true, v.holeDiameter, kHoleStep); return;
+    case 0: AskCoreless(w, "開始穴径を入力してください。", 0, kInputNumber, true, v.holeDiameter, kHoleStep); return;
     case kHoleStep:
       if (!typed) return TheUi().Beep();
       if (!(rs.typedValue > 0.1 && rs.typedValue <= 30)) {
@@ -230,7 +230,7 @@ void CutCorelessCommand(TChildForm& w, int event) {
         return;
       }
       v.holeDiameter = rs.typedValue;
-      Ask(w, "ステップ量を入力してください。", 0, kInputNumber, true, v.step, kStepStep);
+      AskCoreless(w, "ステップ量を入力してください。", 0, kInputNumber, true, v.step, kStepStep);
       return;
     case kStepStep:
       if (!typed) return TheUi().Beep();
@@ -239,7 +239,7 @@ void CutCorelessCommand(TChildForm& w, int event) {
         return;
       }
       v.step = rs.typedValue;
-      Ask(w, "仕上げ代を入力してください。", 0, kInputNumber, true, v.finish, kFinishStep);
+      AskCoreless(w, "仕上げ代を入力してください。", 0, kInputNumber, true, v.finish, kFinishStep);
       return;
     case kFinishStep:
       if (!typed) return TheUi().Beep();
@@ -253,7 +253,7 @@ void CutCorelessCommand(TChildForm& w, int event) {
     case kElementStep:
       if (event != kEventEntityPicked) return TheUi().Beep();
       op.entity = w.pickedEntity;
-      Ask(w, "開始点を入力して下さい。", kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses,
+      AskCoreless(w, "開始点を入力して下さい。", kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses,
           kInputPair | kInputRightClick | kInputIntersection, false, 0, kPointStep);
       return;
     case kPointStep: {
@@ -268,7 +268,7 @@ void CutCorelessCommand(TChildForm& w, int event) {
       }
       if (w.drawing().Header(op.entity).Type() == kEntityCircle) {
         rs.step = kCutStep;
-        CutCircle(w, job);
+        CutCorelessCircle(w, job);
         return;
       }
       if (SeekContour(w, op.entity, op.approach.x, op.approach.y, false) != 1) return;

@@ -15,12 +15,12 @@
 #include "cam/PrintfText.h"
 #include "cam/ToolPathJournal.h"
 #include "document/ChildForm.h"
+#include "document/DocumentTolerance.h"
 #include "document/EntityRecords.h"
 
 namespace orvel {
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 /// An approach point this near a centre has no direction.
 constexpr double kCentreTolerance = 0.00005;
 

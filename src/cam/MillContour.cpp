@@ -24,12 +24,9 @@ namespace orvel {
 namespace {
 
 /// A point this near a centre has no direction from it.
-constexpr double kCentreTolerance = 0.00005;
+constexpr double kContourCentreTolerance = 0.00005;
 /// The offset contour's approach point must lie this many tool diameters from its start.
 constexpr double kMinApproachFactor = 0.2;
-constexpr std::int32_t kElementMask = kMillElementMask;
-constexpr std::int32_t kPointMask = kMillPointMask;
-constexpr std::int32_t kPointInput = kMillPointInput;
 constexpr const char* kToolInterferesText = "工具が干渉します。";
 constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
 
@@ -38,12 +35,12 @@ struct MillOperation {
   std::int32_t entity = -1;
   Point2 approach;
 };
-MillOperation& Operation() {
+MillOperation& ContourOperation() {
   static MillOperation op;
   return op;
 }
 
-Point2 EventPoint(TChildForm& w, int event) {
+Point2 ContourEventPoint(TChildForm& w, int event) {
   const Point2 cursor = TheRunState().cursorPoint;
   return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
 }
@@ -55,7 +52,7 @@ bool IsCircle(const TChildForm& w, std::int32_t entity) {
 /// The point of the circle towards a, or its top when a is at the centre.
 Point2 CirclePointToward(Point2 c, double r, Point2 a) {
   const double d = Distance(a, c);
-  if (d < kCentreTolerance) return {c.x, c.y + r};
+  if (d < kContourCentreTolerance) return {c.x, c.y + r};
   return {c.x + r * (a.x - c.x) / d, c.y + r * (a.y - c.y) / d};
 }
 
@@ -107,7 +104,7 @@ void LogOperation(CamRunState& run) { LogCamOperation(run, run.CurrentX, run.Cur
 
 }  // namespace
 
-void ResetContourMillState() { Operation() = MillOperation{}; }
+void ResetContourMillState() { ContourOperation() = MillOperation{}; }
 
 bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
   return ValidateApproachPoint(w, entity, p).result == 1;
@@ -204,9 +201,9 @@ using MillStep = void (*)(TChildForm&, int);
 /// (step 5 follows with its end), a circle goes on at once with step 5 of the command.
 void TakeApproachPoint(TChildForm& w, int event, bool check, const char* elementPrompt, std::int32_t mask,
                        MillStep command) {
-  MillOperation& op = Operation();
+  MillOperation& op = ContourOperation();
   if (!IsPointEvent(event)) return;
-  op.approach = EventPoint(w, event);
+  op.approach = ContourEventPoint(w, event);
   if (check && !CanApproachEntity(w, op.entity, op.approach)) {
     ShowWarning(kChangeApproachText);
     AskElement(w, elementPrompt, mask);
@@ -227,7 +224,7 @@ constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さ�
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
 /// operation.
 void MillOffsetContour(TChildForm& w, MillJob& job) {
-  MillOperation& op = Operation();
+  MillOperation& op = ContourOperation();
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const double d = run.ConfirmedToolDiameter / 2 + job.tool.values.finishAllowance;
@@ -304,8 +301,8 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
         TheUi().Beep();
         return;
       }
-      Operation().entity = w.pickedEntity;
-      AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kPointMask, kPointInput, 4);
+      ContourOperation().entity = w.pickedEntity;
+      AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kMillPointMask, kMillPointInput, 4);
       return;
     case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;
     case 5: {
@@ -314,7 +311,7 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
         return;
       }
       // A circle comes on at once from step 4; a contour with the end of its trace.
-      if (!IsCircle(w, Operation().entity) && event != kEventContourDirection) {
+      if (!IsCircle(w, ContourOperation().entity) && event != kEventContourDirection) {
         TheUi().Beep();
         return;
       }
@@ -327,13 +324,13 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
 }
 
 const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
-  if (!IsCircle(w, Operation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
+  if (!IsCircle(w, ContourOperation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
   else MillOffsetContourBusy(w, job);
   return nullptr;
 }
 
 const char* FinishCompContour(TChildForm& w, MillJob& job) {
-  const MillOperation& op = Operation();
+  const MillOperation& op = ContourOperation();
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const bool circle = IsCircle(w, op.entity);
@@ -367,7 +364,7 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
     // A trace that stopped short of the chain's end would mill only part of it.
     ShowWarning(kContourBrokenText);
   } else {
-    WriteCompOpenContourMillNc(w, job, Operation().approach);
+    WriteCompOpenContourMillNc(w, job, ContourOperation().approach);
     LogOperation(job.run);
   }
   return nullptr;
@@ -376,13 +373,13 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
 }  // namespace
 
 void ContourMillCommand(TChildForm& w, int event) {
-  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kElementMask, true,
+  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kMillElementMask, true,
                                       &ContourMillCommand, &FinishOffsetContour};
   RunContourCommand(w, event, command);
 }
 
 void CompContourMillCommand(TChildForm& w, int event) {
-  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kElementMask, true,
+  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kMillElementMask, true,
                                       &CompContourMillCommand, &FinishCompContour};
   RunContourCommand(w, event, command);
 }

@@ -55,7 +55,7 @@ std::string HolePrompt(int number) { return PrintfText("加工座標[%i]を入�
 
 /// The point events 0-3 give: the cursor point, or for a pick the entity's snap point; nullopt
 /// for any other event.
-std::optional<Point2> EventPoint(TChildForm& w, int event) {
+std::optional<Point2> HoleEventPoint(TChildForm& w, int event) {
   const RunState& rs = TheRunState();
   if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection) return rs.cursorPoint;
   if (event == kEventEntityPicked) return w.PointOnPickedEntity(rs.cursorPoint);
@@ -228,7 +228,7 @@ void HoleByCoordinatesCommand(TChildForm& w, int event) {
     DrillAndLog(w, job);
     return;
   }
-  const std::optional<Point2> p = EventPoint(w, event);
+  const std::optional<Point2> p = HoleEventPoint(w, event);
   if (!p) return;
   list.Add(*p);
   DrawHoleNumber(w, list.Count() - 1, kPenToolPath);
@@ -266,13 +266,13 @@ void HoleSearchAreaCommand(TChildForm& w, int event) {
       rs.step = 1;
       return;
     case 1:
-      if (const auto p = EventPoint(w, event)) s.firstCorner = *p;
+      if (const auto p = HoleEventPoint(w, event)) s.firstCorner = *p;
       SetPrompt(w, "検索範囲２を入力して下さい。");
       w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {s.firstCorner.x, s.firstCorner.y});
       rs.step = 2;
       return;
     default: {
-      const Point2 b = EventPoint(w, event).value_or(rs.cursorPoint);
+      const Point2 b = HoleEventPoint(w, event).value_or(rs.cursorPoint);
       const Point2 a = s.firstCorner;
       if (std::hypot(b.x - a.x, b.y - a.y) < kMinSearchCorners) {
         TheUi().Beep();

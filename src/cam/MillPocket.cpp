@@ -16,6 +16,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
+#include "document/DocumentTolerance.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
 #include "geomkernel/KernelOwners.h"
@@ -33,7 +34,6 @@
 namespace orvel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 /// The kernel works at this resolution while a pocket is computed.
 constexpr double kPocketResolution = 1e-6;
 /// Ends of the outline closer than this are chained.
@@ -53,9 +53,6 @@ constexpr const char* kPathFailedText = "パス計算に失敗しました。";
 constexpr const char* kPathErrorText = "パス計算中にエラーが発生しました。";
 constexpr const char* kPocketTooManyPassesText = "ステップ回数が多すぎます";
 
-constexpr std::int32_t kElementMask = kMillElementMask;
-constexpr std::int32_t kPointMask = kMillPointMask;
-constexpr std::int32_t kPointInput = kMillPointInput;
 
 Point2 P(const GeoPoint& g) { return {g.x, g.y}; }
 
@@ -339,12 +336,12 @@ PocketResult ComputePocket(TChildForm& w, MillJob& job, const std::vector<Contou
 
 namespace {
 
-void AskElement(TChildForm& w) { AskStep(w, kPocketPrompt, kElementMask, 0, 3); }
+void AskPocketElement(TChildForm& w) { AskStep(w, kPocketPrompt, kMillElementMask, 0, 3); }
 
 void EmptyList(TChildForm& w, const char* warning) {
   if (warning) ShowWarning(warning);
   PocketOutlineList().clear();
-  AskElement(w);
+  AskPocketElement(w);
 }
 
 }  // namespace
@@ -356,7 +353,7 @@ void PocketCommand(TChildForm& w, int event) {
     MillSetupSteps(w, job, event, false, kMillInfoPocket);
     if (rs.step == 3) {
       PocketOutlineList().clear();
-      AskElement(w);
+      AskPocketElement(w);
     }
     return;
   }
@@ -386,7 +383,7 @@ void PocketCommand(TChildForm& w, int event) {
     }
     case 4: {
       if (event == kEventTraceAbandoned) {
-        AskElement(w);
+        AskPocketElement(w);
         return;
       }
       if (event != kEventContourDirection) {
@@ -395,7 +392,7 @@ void PocketCommand(TChildForm& w, int event) {
       }
       if (TheContourTrace().result < kTraceClosed) {
         ShowWarning(kContourBrokenText);
-        AskElement(w);
+        AskPocketElement(w);
         return;
       }
       const ContourList& traced = TheContourList();
@@ -409,10 +406,10 @@ void PocketCommand(TChildForm& w, int event) {
     }
     case 5:
       if (event == kEventYes) {
-        AskStep(w, "島要素を選択して下さい", kElementMask, 0, 3);
+        AskStep(w, "島要素を選択して下さい", kMillElementMask, 0, 3);
       } else if (event == kEventNo) {
         if (PocketOutlineHasDuplicate()) EmptyList(w, kDuplicateText);
-        else AskStep(w, "開始点を入力して下さい", kPointMask, kPointInput, 6);
+        else AskStep(w, "開始点を入力して下さい", kMillPointMask, kMillPointInput, 6);
       } else {
         TheUi().Beep();
       }

@@ -17,13 +17,13 @@ namespace {
 constexpr double kInitZMin = 1, kInitZMax = 1000, kInitZFallback = 100;
 constexpr double kApHightMin = 1, kApHightMax = 100, kApHightFallback = 100;
 constexpr double kStndThickMin = 0.01, kStndThickMax = 100, kStndThickFallback = 0.5;
-constexpr std::uint8_t kDefaultDigits = 3;
+constexpr std::uint8_t kMillDefaultDigits = 3;
 
 // A radio group shows a stored value beyond its items on its last item.
 int ItemOf(int value, int items) { return std::clamp(value, 0, items - 1); }
 
 // The digits item: 2 and 4 are their own, anything else is formatted with 3 digits.
-int DigitsItem(int digits) { return digits == 2 ? 0 : digits == 4 ? 2 : 1; }
+int MillDigitsItem(int digits) { return digits == 2 ? 0 : digits == 4 ? 2 : 1; }
 
 std::uint8_t Flag(bool on) { return on ? 1 : 0; }
 
@@ -49,7 +49,7 @@ MillPostForm FormOfHeader(const MillPostHeader& h) {
   f.rOut = h.ROut != 0;
   f.contROut = h.ContROut != 0;
   f.atcMode = ItemOf(h.AtcMode, kAtcModeItems);
-  f.floatRound = DigitsItem(h.FloatRound);
+  f.floatRound = MillDigitsItem(h.FloatRound);
   f.ext = ItemOf(h.Ext, kExtItems);
   return f;
 }
@@ -102,7 +102,7 @@ int MillPostEditor::LoadPostFile(const std::string& path) {
       ReadPostImage(path, kMillPostMagic, kMillPostFileBytes, {"ファイルが開けません", "バージョンが違います"}, result);
   if (result != kPostLoaded) return result;
   MillPostFile post = ParseMillPost(image);
-  if (post.header.FloatRound == 0) post.header.FloatRound = kDefaultDigits;
+  if (post.header.FloatRound == 0) post.header.FloatRound = kMillDefaultDigits;
   TheMillPost() = post;
   return kPostLoaded;
 }

@@ -38,7 +38,7 @@ const void*& InfoAskOwner() {
   return owner;
 }
 
-double AngleOf(Point2 c, Point2 p) { return std::atan2(p.y - c.y, p.x - c.x); }
+double AngleAbout(Point2 c, Point2 p) { return std::atan2(p.y - c.y, p.x - c.x); }
 
 const ToolRecord& FreeMillTool() {
   static const ToolRecord tool = [] {
@@ -150,7 +150,7 @@ void MillWriter::ToolCircle(Point2 p) {
 
 void MillWriter::RecordArc(bool ccw, Point2 c, double r, Point2 from, Point2 to, int pen) {
   // The journal keeps an arc as the counter-clockwise span from its first to its second angle.
-  double lo = AngleOf(c, ccw ? from : to), hi = AngleOf(c, ccw ? to : from);
+  double lo = AngleAbout(c, ccw ? from : to), hi = AngleAbout(c, ccw ? to : from);
   NormalizeArcSpan(lo, hi);
   Record(ccw ? kPathCcwArc : kPathCwArc, pen, c.x, c.y, r, lo, hi);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/ChildForm.h"
+#include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
@@ -18,7 +19,6 @@
 namespace orvel {
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 /// S-E this near the diameter: the centre is their midpoint.
 constexpr double kDiameterTolerance = 0.001;
 constexpr double kMmPerInch = 25.4;

@@ -15,9 +15,9 @@
 namespace orvel {
 namespace {
 
-constexpr int kShownDecimals = 3;
+constexpr int kProcessShownDecimals = 3;
 
-std::string Shown(double v) { return FormatFixedTrim(v, kShownDecimals); }
+std::string ProcessShown(double v) { return FormatFixedTrim(v, kProcessShownDecimals); }
 
 // A step's tool number names a tool of the table only in 1-256; anything else (a damaged post)
 // is a step without a tool.
@@ -75,8 +75,8 @@ int ProcessInfoEditor::ShowProcInfo(const std::string& cp932Name) {
     step.h = std::to_string(tool.H);
     step.m = std::to_string(tool.M);
     const double z = HoleBottomZ(run_, p.depthFactor[i], tool.tipLength, p.tipFlag[i] != 0);
-    step.r = Shown(RPointZ(run_, p.rapidZ[i]));
-    step.z = Shown(z);
+    step.r = ProcessShown(RPointZ(run_, p.rapidZ[i]));
+    step.z = ProcessShown(z);
     step.zBeyondTool = std::fabs(z) > tool.effectiveLength;
   }
   return processIndex;

@@ -15,13 +15,10 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickAnyPoint = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                       kPickSymbols | kPickEllipses;  // 0x3F
-constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 /// The relative angle is refused beyond ±90 degrees.
 constexpr double kMaxRelativeAngle = 90;
 /// Length of the auxiliary segments that stand for the infinite lines.
-constexpr double kAuxLength = 100;
+constexpr double kAngleAuxLength = 100;
 
 // Program-wide, as the commands keep them: the start point, the last relative angle (degrees)
 // and the bisector's first line with its click position.
@@ -73,7 +70,7 @@ void StartStep(TChildForm& w, int event, const char* endPrompt) {
   if (!IsPointEvent(event)) return Refuse();
   g_start = TakeStart(w, event);
   SetPrompt(w, endPrompt);
-  SetPickMask(w, kPickAnyPoint);
+  SetPickMask(w, kPickShapes);
   StartRubberBand(w, kRubberAngleLine, g_start);
   ++TheRunState().step;
 }
@@ -82,10 +79,10 @@ void StartStep(TChildForm& w, int event, const char* endPrompt) {
 // none (the step then beeps and stays).
 std::optional<Point2> EndPoint(TChildForm& w, int event, Point2 s) {
   const double a = CommandAngle(w);
-  const Point2 far{s.x + kAuxLength * std::cos(a), s.y + kAuxLength * std::sin(a)};
+  const Point2 far{s.x + kAngleAuxLength * std::cos(a), s.y + kAngleAuxLength * std::sin(a)};
   auto foot = [&](Point2 p) {
-    return LineLineIntersection(s, far, p, {p.x + kAuxLength * std::cos(a + kHalfPi),
-                                            p.y + kAuxLength * std::sin(a + kHalfPi)});
+    return LineLineIntersection(s, far, p, {p.x + kAngleAuxLength * std::cos(a + kHalfPi),
+                                            p.y + kAngleAuxLength * std::sin(a + kHalfPi)});
   };
   if (event != kEventEntityPicked) return foot(TheRunState().cursorPoint);
   const Drawing& d = w.drawing();
@@ -133,7 +130,7 @@ void DirectedLine(TChildForm& w, int event, const char* firstPrompt, double offs
       if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
         return Refuse();
       CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity) + offset;
-      DeclareStep(w, "始点座標を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 2;
       return;
     case 2: return StartStep(w, event, "終点座標を入力して下さい。");
@@ -159,7 +156,7 @@ void AngleLineCommand(TChildForm& w, int event) {
       } else {
         return Refuse();
       }
-      DeclareStep(w, "始点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
       rs.step = 2;
       return;
@@ -192,7 +189,7 @@ void RelativeAngleLineCommand(TChildForm& w, int event) {
       }
       g_relativeAngle = v;
       CommandAngle(w) += DegToRad(v);
-      DeclareStep(w, "始点座標を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
       rs.step = 3;
       return;
@@ -253,7 +250,7 @@ void MiddleLineCommand(TChildForm& w, int event) {
       if (a1 > a2) a1 -= kTwoPi;
       CommandAngle(w) = a1 + (a2 - a1) * 0.5;
       g_start = *x;
-      DeclareStep(w, "終点座標を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "終点座標を入力して下さい。", kPickShapes, kInputPoint);
       StartRubberBand(w, kRubberAngleLine, g_start);
       rs.step = 3;
       return;

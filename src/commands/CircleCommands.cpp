@@ -14,9 +14,6 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickAnyPoint = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                       kPickSymbols | kPickEllipses;  // 0x3F
-constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 constexpr std::int32_t kInputRadius = kInputNumber | kInputRightClick | kInputIntersection;
 /// A circle of a smaller radius is refused with a beep.
 constexpr double kMinCircleRadius = 0.01;
@@ -100,13 +97,13 @@ void CircleCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "中心点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "中心点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
       if (!IsPointEvent(event)) return Refuse();
       g_p1 = TakenPoint(w, event);
-      DeclareStep(w, "半径を入力して下さい。", kPickAnyPoint, kInputRadius);
+      DeclareStep(w, "半径を入力して下さい。", kPickShapes, kInputRadius);
       ShowDefaultValue(w, true, RememberedRadius());
       StartRubberBand(w, kRubberCircle, g_p1);
       rs.step = 2;
@@ -134,7 +131,7 @@ void ThreePointCircleCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "通過点１を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "通過点１を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1: return ThreePointFirst(w, event, "通過点２を入力して下さい。");
@@ -158,7 +155,7 @@ void TwoPointArcCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "開始点を入力か選択して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "開始点を入力か選択して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
@@ -218,7 +215,7 @@ void ThreePointArcCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "開始点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "開始点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1: return ThreePointFirst(w, event, "通過点を入力して下さい。");

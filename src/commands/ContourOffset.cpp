@@ -20,7 +20,7 @@ constexpr double kMinRayLength = 1000.0;
 constexpr double kCoveredDistanceTolerance = 1e-9;
 
 /// Direction of p from c in radians, 0 to 2π.
-double AngleFrom(Point2 c, Point2 p) { return PseudoAngleToAngle(PseudoAngle(c, p)); }
+double ContourAngleFrom(Point2 c, Point2 p) { return PseudoAngleToAngle(PseudoAngle(c, p)); }
 
 Point2 LineStart(const ContourSegment& s) { return {s.v[0], s.v[1]}; }
 Point2 LineEnd(const ContourSegment& s) { return {s.v[2], s.v[3]}; }
@@ -33,8 +33,8 @@ void RepairSpan(ContourSegment& s) {
 void SetTravelEnd(ContourSegment& s, Point2 p) {
   switch (s.kind) {
     case kSegmentLine: s.v[2] = p.x; s.v[3] = p.y; return;
-    case kSegmentCwArc: s.v[3] = AngleFrom(s.Centre(), p); break;
-    case kSegmentCcwArc: s.v[4] = AngleFrom(s.Centre(), p); break;
+    case kSegmentCwArc: s.v[3] = ContourAngleFrom(s.Centre(), p); break;
+    case kSegmentCcwArc: s.v[4] = ContourAngleFrom(s.Centre(), p); break;
     default: return;
   }
   RepairSpan(s);
@@ -43,8 +43,8 @@ void SetTravelEnd(ContourSegment& s, Point2 p) {
 void SetTravelStart(ContourSegment& s, Point2 p) {
   switch (s.kind) {
     case kSegmentLine: s.v[0] = p.x; s.v[1] = p.y; return;
-    case kSegmentCwArc: s.v[4] = AngleFrom(s.Centre(), p); break;
-    case kSegmentCcwArc: s.v[3] = AngleFrom(s.Centre(), p); break;
+    case kSegmentCwArc: s.v[4] = ContourAngleFrom(s.Centre(), p); break;
+    case kSegmentCcwArc: s.v[3] = ContourAngleFrom(s.Centre(), p); break;
     default: return;
   }
   RepairSpan(s);
@@ -227,7 +227,7 @@ void InsertCornerArc(ContourList& work, int prevKind, int kind, double step, Poi
                      Point2 prevEnd, Point2 newStart) {
   const double remembered = PseudoAngle(c, prevEnd);
   double a = PseudoAngleToAngle(remembered);
-  double b = AngleFrom(c, newStart);
+  double b = ContourAngleFrom(c, newStart);
   if (std::fabs(a - b) > kPi) {
     if (std::fabs(a) < kOffsetTolerance) a = kTwoPi;
     else if (std::fabs(b) < kOffsetTolerance) b = kTwoPi;
@@ -494,7 +494,7 @@ bool SetContourListStart(ContourList& list, double x, double y) {
     after.v[1] = foot.y;
   } else if (f.IsArc()) {
     double a = Distance(f.Centre(), p) < kOffsetTolerance ? (f.v[3] + f.v[4]) * 0.5
-                                                          : AngleFrom(f.Centre(), p);
+                                                          : ContourAngleFrom(f.Centre(), p);
     if (a > f.v[4]) a -= kTwoPi;
     if (f.kind == kSegmentCwArc) {
       before.v[3] = a;

@@ -24,7 +24,7 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kShapesOfCurrentPage = 0x100E;
+constexpr std::int32_t kCornerShapesOfPage = 0x100E;
 /// Sizes and radii are taken from this to this (mm).
 constexpr double kMinCornerSize = 0.00005;
 constexpr double kMaxCornerSize = 1000;
@@ -187,7 +187,7 @@ bool TwoElementSteps(TChildForm& w, int event, const char* first, const char* se
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareEditStep(w, first, kShapesOfCurrentPage, 0);
+      DeclareEditStep(w, first, kCornerShapesOfPage, 0);
       ShowDefaultValue(w, false, 0);
       rs.step = kFirstStep;
       return true;
@@ -370,7 +370,7 @@ void CornerCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareEditStep(w, "調整要素１を選択して下さい。", kShapesOfCurrentPage, 0);
+      DeclareEditStep(w, "調整要素１を選択して下さい。", kCornerShapesOfPage, 0);
       rs.step = kFirstStep;
       return;
     case kFirstStep:

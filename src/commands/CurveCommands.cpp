@@ -20,8 +20,6 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickAnyPoint = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                       kPickSymbols | kPickEllipses;  // 0x3F
 constexpr std::int32_t kInputCurvePoint =
     kInputPair | kInputRightClick | kInputIntersection | kInputBackspace | kInputEnd;  // 0x180E
 constexpr int kMinCurvePoints = 3;
@@ -109,7 +107,7 @@ void CurveCommand(TChildForm& w, int event) {
   PointInputList& list = w.pointInputList();
   if (rs.step == 0) {
     list.Clear();
-    DeclareFirstStep(w, PointPrompt(1), kPickAnyPoint, kInputCurvePoint);
+    DeclareFirstStep(w, PointPrompt(1), kPickShapes, kInputCurvePoint);
     rs.step = 1;
     return;
   }

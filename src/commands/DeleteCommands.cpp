@@ -18,9 +18,7 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kEveryKindOfCurrentPage = 0x1FFF;
-constexpr std::int32_t kPointShapes = 0x3F;
-constexpr std::int32_t kCornerInput = kInputPair | kInputRightClick | kInputIntersection;
+constexpr std::int32_t kDeleteEveryKind = 0x1FFF;
 
 Point2 g_firstCorner;
 
@@ -71,7 +69,7 @@ void RedrawMarked(TChildForm& w) {
 void DeleteCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   if (rs.step == 0) {
-    DeclareEditStep(w, "削除要素を選択して下さい。", kEveryKindOfCurrentPage, 0);
+    DeclareEditStep(w, "削除要素を選択して下さい。", kDeleteEveryKind, 0);
     ShowDefaultValue(w, false, 0);
     rs.step = 1;
     return;
@@ -92,7 +90,7 @@ void DeleteWindowCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareEditStep(w, "削除範囲１を入力して下さい。", kPointShapes, kCornerInput);
+      DeclareEditStep(w, "削除範囲１を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:

@@ -25,7 +25,7 @@ constexpr const char* kRangeText = "オフセット量が範囲外です(0～100
 constexpr const char* kNegativeRadiusText = "半径 が 負になります。";
 
 /// The offset copy of entity i towards the click; its index, or -1.
-std::int32_t AppendOffset(Drawing& d, std::int32_t i, Point2 click, double dist) {
+std::int32_t AppendElementOffset(Drawing& d, std::int32_t i, Point2 click, double dist) {
   const EntityGeometry& g = d.Geometry(i);
   if (IsKind(d, i, kEntityLine)) {
     const Point2 p1 = LineStartOf(g), p2 = LineEndOf(g);
@@ -77,7 +77,7 @@ void OffsetCommand(TChildForm& w, int event) {
           !(IsKind(d, i, kEntityLine) || IsKind(d, i, kEntityCircle) || IsKind(d, i, kEntityArc)))
         return Refuse();
       UndoGroup group(w);
-      group.Log(kUndoGroupAdded, AppendOffset(d, i, rs.cursorPoint, ElementOffsetAmount()));
+      group.Log(kUndoGroupAdded, AppendElementOffset(d, i, rs.cursorPoint, ElementOffsetAmount()));
       group.Close();
       return RestartCommand(w);
     }

@@ -14,9 +14,6 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickAnyPoint = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                       kPickSymbols | kPickEllipses;  // 0x3F
-constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 constexpr std::int32_t kPickPageEllipses = kPickEllipses | kPickCurrentPageOnly;          // 0x1020
 constexpr std::int32_t kPickPageArcs = kPickArcs | kPickEllipses | kPickCurrentPageOnly;  // 0x1028
 constexpr std::int32_t kPickPageCircles =
@@ -25,7 +22,7 @@ constexpr std::int32_t kPickPageCircles =
 /// Diameters must lie strictly between these; angles below this magnitude (degrees).
 constexpr double kMinDiameter = 0.01, kMaxDiameter = 100000;
 constexpr double kMaxPlacementAngle = 180;
-constexpr int kMinDivisions = 10, kMaxDivisions = 360;
+constexpr int kEllipseMinDivisions = 10, kEllipseMaxDivisions = 360;
 /// The last step of the conversion is the one that would pass the end by more than this.
 constexpr double kEndSlack = 0.00005;
 constexpr double kMaxArcAngle = 360;
@@ -103,7 +100,7 @@ void EllipseCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "楕円中心点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "楕円中心点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
@@ -204,7 +201,7 @@ void EllipseToLinesCommand(TChildForm& w, int event) {
       // The count becomes the next default even when it is refused.
       const double v = std::fabs(rs.typedValue);
       g_divisions = v < 1e6 ? static_cast<int>(v) : 1000000;
-      if (g_divisions < kMinDivisions || g_divisions > kMaxDivisions) {
+      if (g_divisions < kEllipseMinDivisions || g_divisions > kEllipseMaxDivisions) {
         ShowWarning("分割数が範囲外です。（１０～３６０）");
         return;
       }

@@ -19,8 +19,8 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kShapes = 0x0E;
-enum HatchStep : int { kPickStep = 1, kTraceStep = 2, kMoreStep = 3, kAngleStep = 4, kPitchStep = 5 };
+constexpr std::int32_t kHatchShapes = 0x0E;
+enum HatchStep : int { kHatchPickStep = 1, kHatchTraceStep = 2, kMoreStep = 3, kAngleStep = 4, kPitchStep = 5 };
 constexpr double kMaxHatchAngle = 90;
 constexpr double kMinHatchPitch = 0.1;
 constexpr double kMaxHatchPitch = 100;
@@ -38,8 +38,8 @@ double& HatchPitch() {
 }
 
 void AskForBoundary(TChildForm& w) {
-  DeclareEditStep(w, "ハッチング要素を選択して下さい。", kShapes, 0);
-  TheRunState().step = kPickStep;
+  DeclareEditStep(w, "ハッチング要素を選択して下さい。", kHatchShapes, 0);
+  TheRunState().step = kHatchPickStep;
 }
 
 void AskForMore(TChildForm& w) {
@@ -130,7 +130,7 @@ void HatchCommand(TChildForm& w, int event) {
       ShowDefaultValue(w, false, 0);
       AskForBoundary(w);
       return;
-    case kPickStep: {
+    case kHatchPickStep: {
       if (!IsEntityPick(event)) return;
       const std::int32_t n = w.pickedEntity;
       if (d.Header(n).Type() == kEntityCircle) {
@@ -139,10 +139,10 @@ void HatchCommand(TChildForm& w, int event) {
         AskForMore(w);
         return;
       }
-      TraceContourFromPick(w, kTraceStep);
+      TraceContourFromPick(w, kHatchTraceStep);
       return;
     }
-    case kTraceStep:
+    case kHatchTraceStep:
       if (event == kEventTraceAbandoned) {
         AskForBoundary(w);
       } else if (event != kEventContourDirection) {

@@ -14,9 +14,6 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickAnyPoint = kPickPoints | kPickLines | kPickCircles | kPickArcs |
-                                       kPickSymbols | kPickEllipses;  // 0x3F
-constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 
 constexpr double kMinCrossLength = 1, kMaxCrossLength = 10000;
 constexpr double kMinLengthFactor = 1, kMaxLengthFactor = 10;
@@ -85,7 +82,7 @@ void TwoPointLineCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "始点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "終点を入力して下さい。", kRubberLine);
@@ -105,7 +102,7 @@ void OrthoLineCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "始点を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "終点を入力して下さい。", kRubberOrthoLine);
@@ -130,7 +127,7 @@ void RectangleCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "対角１を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareFirstStep(w, "対角１を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "対角２を入力して下さい。", kRubberRectangle);
@@ -165,7 +162,7 @@ void CenterLineCommand(TChildForm& w, int event) {
       const auto v = TypedMagnitude(kMinCrossLength, kMaxCrossLength, "長さの値が範囲外です。");
       if (!v) return;
       g_crossLength = *v;
-      DeclareStep(w, "中心座標を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "中心座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
       rs.step = 2;
       return;
@@ -241,7 +238,7 @@ void MoveLineEndCommand(TChildForm& w, int event) {
       const Point2 q = rs.cursorPoint;
       g_moveStart = Distance(l.a, q) < Distance(l.b, q);
       StartRubberBand(w, kRubberLine, g_moveStart ? l.b : l.a);
-      DeclareStep(w, "移動先の座標を入力して下さい。", kPickAnyPoint, kInputPoint);
+      DeclareStep(w, "移動先の座標を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 2;
       return;
     }

@@ -65,10 +65,10 @@ MeasureClass ClassOf(const MeasureElement& e) {
   return MeasureClass::Point;
 }
 
-Point2 PointOf(const MeasureElement& e) { return {e.geometry.D(0), e.geometry.D(1)}; }
+Point2 MeasuredPointOf(const MeasureElement& e) { return {e.geometry.D(0), e.geometry.D(1)}; }
 Point2 LineP1(const MeasureElement& e) { return {e.geometry.D(0), e.geometry.D(1)}; }
 Point2 LineP2(const MeasureElement& e) { return {e.geometry.D(2), e.geometry.D(3)}; }
-double RadiusOf(const MeasureElement& e) { return e.geometry.D(2); }
+double MeasuredRadiusOf(const MeasureElement& e) { return e.geometry.D(2); }
 
 /// Fills an element from the pick (event 2) or the intersection click (event 3); false for
 /// any other event.
@@ -104,9 +104,9 @@ struct MeasureResult {
 
 MeasureResult PointCircle(Point2 p, const MeasureElement& circle) {
   MeasureResult r;
-  const double radius = RadiusOf(circle);
+  const double radius = MeasuredRadiusOf(circle);
   r.withCentre = true;
-  r.centre = Distance(p, PointOf(circle));
+  r.centre = Distance(p, MeasuredPointOf(circle));
   if (std::fabs(r.centre - radius) < kMeasureTolerance) r.value = 0;  // touching
   else if (r.centre < kMeasureTolerance) r.value = radius;
   else r.value = std::fabs(r.centre - radius);
@@ -145,8 +145,8 @@ MeasureResult LineLine(const MeasureElement& first, const MeasureElement& second
 
 MeasureResult LineCircle(const MeasureElement& line, const MeasureElement& circle) {
   MeasureResult r;
-  const Point2 p1 = LineP1(line), p2 = LineP2(line), c = PointOf(circle);
-  const double radius = RadiusOf(circle);
+  const Point2 p1 = LineP1(line), p2 = LineP2(line), c = MeasuredPointOf(circle);
+  const double radius = MeasuredRadiusOf(circle);
   const UnitVectorResult u = UnitVector(p1, p2);
   const Point2 q{c.x + radius * u.uy, c.y - radius * u.ux};
   const Intersections x = LineCircleIntersection(q, c, c, radius);
@@ -158,8 +158,8 @@ MeasureResult LineCircle(const MeasureElement& line, const MeasureElement& circl
 
 MeasureResult CircleCircle(const MeasureElement& first, const MeasureElement& second) {
   MeasureResult r;
-  const Point2 c1 = PointOf(first), c2 = PointOf(second);
-  const double r1 = RadiusOf(first), r2 = RadiusOf(second);
+  const Point2 c1 = MeasuredPointOf(first), c2 = MeasuredPointOf(second);
+  const double r1 = MeasuredRadiusOf(first), r2 = MeasuredRadiusOf(second);
   r.withCentre = true;
   r.centre = Distance(c1, c2);
   if (r.centre == 0) {
@@ -183,15 +183,15 @@ MeasureResult MeasurePair(const MeasureElement& a, const MeasureElement& b) {
   const MeasureClass ca = ClassOf(a), cb = ClassOf(b);
   MeasureResult r;
   if (ca == MeasureClass::Point && cb == MeasureClass::Point) {
-    r.value = Distance(PointOf(a), PointOf(b));
+    r.value = Distance(MeasuredPointOf(a), MeasuredPointOf(b));
   } else if (ca == MeasureClass::Point && cb == MeasureClass::Line) {
-    r.value = std::fabs(DistanceToLine(LineP1(b), LineP2(b), PointOf(a)));
+    r.value = std::fabs(DistanceToLine(LineP1(b), LineP2(b), MeasuredPointOf(a)));
   } else if (ca == MeasureClass::Line && cb == MeasureClass::Point) {
-    r.value = std::fabs(DistanceToLine(LineP1(a), LineP2(a), PointOf(b)));
+    r.value = std::fabs(DistanceToLine(LineP1(a), LineP2(a), MeasuredPointOf(b)));
   } else if (ca == MeasureClass::Point && cb == MeasureClass::Circle) {
-    r = PointCircle(PointOf(a), b);
+    r = PointCircle(MeasuredPointOf(a), b);
   } else if (ca == MeasureClass::Circle && cb == MeasureClass::Point) {
-    r = PointCircle(PointOf(b), a);
+    r = PointCircle(MeasuredPointOf(b), a);
   } else if (ca == MeasureClass::Line && cb == MeasureClass::Line) {
     r = LineLine(a, b);
   } else if (ca == MeasureClass::Line) {

@@ -19,7 +19,6 @@ constexpr std::int32_t kPickReference = kPickPoints | kPickLines | kPickCircles 
                                         kPickSymbols | kPickEllipses;  // 0x3F
 constexpr std::int32_t kPickCrossing = kPickLines | kPickCircles | kPickArcs;  // 0x0E
 constexpr std::int32_t kPickDefined = kPickCrossing | kPickCurves;             // 0x4E
-constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
 
 constexpr int kMinDivisions = 2;
 constexpr int kMaxDivisions = 100;

@@ -17,7 +17,7 @@ constexpr std::int32_t kPickTangentElements =
 PickedElement g_element[2];
 TangentCenters g_centers;
 
-bool TakeElement(TChildForm& w, int event, PickedElement& element) {
+bool TakeCircleElement(TChildForm& w, int event, PickedElement& element) {
   if (event != kEventEntityPicked && event != kEventIntersection) return false;
   element = ElementOfEvent(w, event);
   return ShapeOf(w.drawing(), element) != ElementShape::Other;
@@ -75,12 +75,12 @@ void TangentCircleCommand(TChildForm& w, int event) {
       rs.step = 1;
       return;
     case 1:
-      if (!TakeElement(w, event, g_element[0])) return Refuse();
+      if (!TakeCircleElement(w, event, g_element[0])) return Refuse();
       SetPrompt(w, "接円対象要素２を選択して下さい。");
       rs.step = 2;
       return;
     case 2:
-      if (!TakeElement(w, event, g_element[1])) return Refuse();
+      if (!TakeCircleElement(w, event, g_element[1])) return Refuse();
       DeclareStep(w, "半径を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, RememberedRadius());
       rs.step = 3;

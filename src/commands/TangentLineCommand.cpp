@@ -12,12 +12,12 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickTangentElements =
+constexpr std::int32_t kPickLineTangents =
     kPickPoints | kPickCircles | kPickArcs | kPickSymbols;  // 0x1D
 
 PickedElement g_element1;
 PickedElement g_element2;
-TangentCandidates g_candidates;
+TangentCandidates g_lineCandidates;
 
 void AppendCandidate(TChildForm& w, const TangentCandidate& c) {
   // Two identical points give a zero-length segment, which AddLine refuses.
@@ -25,7 +25,7 @@ void AppendCandidate(TChildForm& w, const TangentCandidate& c) {
 }
 
 // The element of an entity click or an intersection click; false for other events.
-bool TakeElement(TChildForm& w, int event, PickedElement& element) {
+bool TakeLineElement(TChildForm& w, int event, PickedElement& element) {
   if (event != kEventEntityPicked && event != kEventIntersection) return false;
   element = ElementOfEvent(w, event);
   const ElementShape shape = ShapeOf(w.drawing(), element);
@@ -33,24 +33,24 @@ bool TakeElement(TChildForm& w, int event, PickedElement& element) {
 }
 
 void GenerateCandidates(const Drawing& d) {
-  g_candidates.count = 0;
+  g_lineCandidates.count = 0;
   const bool point1 = ShapeOf(d, g_element1) == ElementShape::PointLike;
   const bool point2 = ShapeOf(d, g_element2) == ElementShape::PointLike;
   if (point1 && point2) {
     const Point2 a = PointOf(d, g_element1), b = PointOf(d, g_element2);
-    g_candidates.Add({a.x, a.y, b.x, b.y});
+    g_lineCandidates.Add({a.x, a.y, b.x, b.y});
   } else if (point1 || point2) {
     const Point2 p = PointOf(d, point1 ? g_element1 : g_element2);
     const CircleShape c = *FullCircleOf(d, (point1 ? g_element2 : g_element1).index);
-    PointCircleTangents(g_candidates, p, c.centre, c.r);
+    PointCircleTangents(g_lineCandidates, p, c.centre, c.r);
   } else {
     const CircleShape c1 = *FullCircleOf(d, g_element1.index);
     const CircleShape c2 = *FullCircleOf(d, g_element2.index);
     // The outer tangents come from the first and last sign pair, the crossing ones between.
-    CircleCircleTangent(g_candidates, c1.centre, c1.r, c2.centre, c2.r);
-    CircleCircleTangent(g_candidates, c1.centre, -c1.r, c2.centre, c2.r);
-    CircleCircleTangent(g_candidates, c1.centre, c1.r, c2.centre, -c2.r);
-    CircleCircleTangent(g_candidates, c1.centre, -c1.r, c2.centre, -c2.r);
+    CircleCircleTangent(g_lineCandidates, c1.centre, c1.r, c2.centre, c2.r);
+    CircleCircleTangent(g_lineCandidates, c1.centre, -c1.r, c2.centre, c2.r);
+    CircleCircleTangent(g_lineCandidates, c1.centre, c1.r, c2.centre, -c2.r);
+    CircleCircleTangent(g_lineCandidates, c1.centre, -c1.r, c2.centre, -c2.r);
   }
 }
 
@@ -60,44 +60,44 @@ void TangentLineCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "接線対象要素１を選択して下さい。", kPickTangentElements,
+      DeclareFirstStep(w, "接線対象要素１を選択して下さい。", kPickLineTangents,
                        kInputIntersection);
       rs.step = 1;
       return;
     case 1:
-      if (!TakeElement(w, event, g_element1)) return Refuse();
+      if (!TakeLineElement(w, event, g_element1)) return Refuse();
       SetPrompt(w, "接線対象要素２を選択して下さい。");
       rs.step = 2;
       return;
     case 2: {
-      if (!TakeElement(w, event, g_element2)) return Refuse();
+      if (!TakeLineElement(w, event, g_element2)) return Refuse();
       GenerateCandidates(w.drawing());
-      if (g_candidates.count == 0) {
+      if (g_lineCandidates.count == 0) {
         ShowWarning("接線 は 存在しません。");
         return RestartCommand(w);
       }
-      if (g_candidates.count == 1) {
-        AppendCandidate(w, g_candidates.items[0]);
+      if (g_lineCandidates.count == 1) {
+        AppendCandidate(w, g_lineCandidates.items[0]);
         return RestartCommand(w);
       }
       TempMarker markers[TangentCandidates::kMax];
-      for (int i = 0; i < g_candidates.count; ++i) {
-        const TangentCandidate& c = g_candidates.items[static_cast<std::size_t>(i)];
+      for (int i = 0; i < g_lineCandidates.count; ++i) {
+        const TangentCandidate& c = g_lineCandidates.items[static_cast<std::size_t>(i)];
         markers[i] = {TempMarkerKind::Line, {c.x1, c.y1, c.x2, c.y2}};
       }
-      OfferTempMarkers(w, markers, g_candidates.count, "接線を選択して下さい。");
+      OfferTempMarkers(w, markers, g_lineCandidates.count, "接線を選択して下さい。");
       rs.step = 3;
       return;
     }
     default: {
       if (event != kEventFreeClick) return Refuse();
-      for (int i = 0; i < g_candidates.count; ++i) {
-        TangentCandidate& c = g_candidates.items[static_cast<std::size_t>(i)];
+      for (int i = 0; i < g_lineCandidates.count; ++i) {
+        TangentCandidate& c = g_lineCandidates.items[static_cast<std::size_t>(i)];
         c.distance = PointSegmentDistance({c.x1, c.y1}, {c.x2, c.y2}, rs.cursorPoint);
       }
-      SortNearestFirst(g_candidates.items.data(), g_candidates.count);
+      SortNearestFirst(g_lineCandidates.items.data(), g_lineCandidates.count);
       w.ForgetTemporaryMarkers();
-      AppendCandidate(w, g_candidates.items[0]);
+      AppendCandidate(w, g_lineCandidates.items[0]);
       RestartCommand(w);
       return;
     }

@@ -16,7 +16,7 @@
 namespace orvel {
 namespace {
 
-constexpr std::int32_t kPickTangentElements =
+constexpr std::int32_t kPickThreeTangents =
     kPickPoints | kPickLines | kPickCircles | kPickArcs;  // 0x0F
 constexpr int kMaxSolutions = 8;
 /// The solver's convergence tolerance on the circle equations.
@@ -32,24 +32,24 @@ constexpr double kPointRadius = 0.00000005;
 /// Circles closer than this in centre and radius are the same circle.
 constexpr double kSameCircle = 0.005;
 /// Length of the auxiliary segment of an external bisector.
-constexpr double kAuxLength = 100;
+constexpr double kThreeAuxLength = 100;
 
 struct Candidate {
   double x = 0, y = 0, r = 0;
   double distance = 0;
 };
 
-std::int32_t g_element[3] = {-1, -1, -1};
-Candidate g_candidates[kMaxSolutions];
+std::int32_t g_threeElements[3] = {-1, -1, -1};
+Candidate g_threeCandidates[kMaxSolutions];
 int g_count = 0;
 
 void AddCandidate(double x, double y, double r) {
-  if (g_count < kMaxSolutions) g_candidates[g_count++] = {x, y, r, 0};
+  if (g_count < kMaxSolutions) g_threeCandidates[g_count++] = {x, y, r, 0};
 }
 
 // The closed form for three lines; false after its warning when there is none.
 bool ThreeLineCandidates(const Drawing& d) {
-  const Segment l[3] = {LineOf(d, g_element[0]), LineOf(d, g_element[1]), LineOf(d, g_element[2])};
+  const Segment l[3] = {LineOf(d, g_threeElements[0]), LineOf(d, g_threeElements[1]), LineOf(d, g_threeElements[2])};
   const LineEq e[3] = {LineEquation(l[0].a, l[0].b), LineEquation(l[1].a, l[1].b),
                        LineEquation(l[2].a, l[2].b)};
   auto parallel = [&](int i, int j) {
@@ -102,7 +102,7 @@ bool ThreeLineCandidates(const Drawing& d) {
   // The external bisector at a vertex is perpendicular to the line from the incentre.
   auto bisector = [&](Point2 v) {
     const UnitVectorResult u = UnitVector(in, v);
-    return Segment{v, {v.x + kAuxLength * u.uy, v.y - kAuxLength * u.ux}};
+    return Segment{v, {v.x + kThreeAuxLength * u.uy, v.y - kThreeAuxLength * u.ux}};
   };
   const Segment ext[3] = {bisector(*A), bisector(*B), bisector(*C)};
   for (int k = 0; k < 3; ++k) {
@@ -146,8 +146,8 @@ enum class SearchOutcome { Found, None, Fault };
 // The Newton search. The radius and centre run on from one start to the next (the radius
 // made positive); only the parameters come from the grid.
 SearchOutcome NewtonCandidates(const Drawing& d) {
-  const SolverCurve curves[3] = {CurveOf(d, g_element[0]), CurveOf(d, g_element[1]),
-                                 CurveOf(d, g_element[2])};
+  const SolverCurve curves[3] = {CurveOf(d, g_threeElements[0]), CurveOf(d, g_threeElements[1]),
+                                 CurveOf(d, g_threeElements[2])};
   // The circles the search must not return: those of the circle, arc and point elements.
   Candidate own[3];
   int owns = 0;
@@ -174,7 +174,7 @@ SearchOutcome NewtonCandidates(const Drawing& d) {
         if (result != kArcConverged) continue;
         bool known = false;
         for (int k = 0; k < owns && !known; ++k) known = SameCircle(own[k], X, Y, R);
-        for (int k = 0; k < g_count && !known; ++k) known = SameCircle(g_candidates[k], X, Y, R);
+        for (int k = 0; k < g_count && !known; ++k) known = SameCircle(g_threeCandidates[k], X, Y, R);
         if (!known) AddCandidate(X, Y, R);
       }
     }
@@ -186,7 +186,7 @@ SearchOutcome NewtonCandidates(const Drawing& d) {
 bool Candidates(const Drawing& d) {
   g_count = 0;
   bool allLines = true;
-  for (std::int32_t e : g_element) allLines = allLines && IsKind(d, e, kEntityLine);
+  for (std::int32_t e : g_threeElements) allLines = allLines && IsKind(d, e, kEntityLine);
   if (allLines) return ThreeLineCandidates(d);
   TheUi().SetBusyCursor(true);
   const SearchOutcome outcome = NewtonCandidates(d);
@@ -211,14 +211,14 @@ void ThreeElementTangentCircleCommand(TChildForm& w, int event) {
                                           "接円対象要素２を選択して下さい。",
                                           "接円対象要素３を選択して下さい。"};
   if (rs.step == 0) {
-    DeclareFirstStep(w, kPrompts[0], kPickTangentElements, 0);
+    DeclareFirstStep(w, kPrompts[0], kPickThreeTangents, 0);
     rs.step = 1;
     return;
   }
   if (rs.step <= 3) {
     if (event != kEventEntityPicked || ShapeOf(w.drawing(), {w.pickedEntity, {}}) == ElementShape::Other)
       return Refuse();
-    g_element[rs.step - 1] = w.pickedEntity;
+    g_threeElements[rs.step - 1] = w.pickedEntity;
     if (rs.step < 3) {
       SetPrompt(w, kPrompts[rs.step]);
       ++rs.step;
@@ -228,19 +228,19 @@ void ThreeElementTangentCircleCommand(TChildForm& w, int event) {
     // The markers are offered even for a single candidate.
     TempMarker markers[kMaxSolutions];
     for (int i = 0; i < g_count; ++i)
-      markers[i] = {TempMarkerKind::Circle, {g_candidates[i].x, g_candidates[i].y, g_candidates[i].r, 0}};
+      markers[i] = {TempMarkerKind::Circle, {g_threeCandidates[i].x, g_threeCandidates[i].y, g_threeCandidates[i].r, 0}};
     OfferTempMarkers(w, markers, g_count, "接円を選択して下さい。");
     rs.step = 4;
     return;
   }
   if (event != kEventFreeClick) return Refuse();
   for (int i = 0; i < g_count; ++i) {
-    Candidate& c = g_candidates[i];
+    Candidate& c = g_threeCandidates[i];
     c.distance = PointArcDistance({c.x, c.y}, c.r, 0, kTwoPi, rs.cursorPoint);
   }
-  SortNearestFirst(g_candidates, g_count);
+  SortNearestFirst(g_threeCandidates, g_count);
   w.ForgetTemporaryMarkers();
-  const Candidate& c = g_candidates[0];
+  const Candidate& c = g_threeCandidates[0];
   LogAdded(w, w.drawing().AddCircle(true, c.x, c.y, c.r));
   RestartCommand(w);
 }

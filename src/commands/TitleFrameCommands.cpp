@@ -22,8 +22,6 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kPointShapes = 0x3F;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
 constexpr const char* kOverwriteCaption = "図枠更新しますか！";
 constexpr const char* kSaveFailedText = "保存失敗";
 
@@ -37,7 +35,7 @@ std::string TypedFramePath(const std::string& name) {
 void PlaceTitleFrameCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   if (rs.step == 0) {
-    DeclareFirstStep(w, "図枠配置基準座標を入力して下さい。", kPointShapes, kPointInput);
+    DeclareFirstStep(w, "図枠配置基準座標を入力して下さい。", kPickShapes, kInputPoint);
     rs.step = 1;
     return;
   }

@@ -22,8 +22,6 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kPointShapes = 0x3F;
-constexpr std::int32_t kPointInput = kInputPair | kInputRightClick | kInputIntersection;
 /// A vector whose components are both smaller than this moves nothing.
 constexpr double kMinMove = 0.00005;
 constexpr int kMaxCopies = 256;
@@ -197,13 +195,13 @@ void MoveByPointsCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "移動元基準座標を入力して下さい。", kPointShapes, kPointInput);
+      DeclareStep(w, "移動元基準座標を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
       if (!IsCornerEvent(event)) return Refuse();
       g_from = CornerOf(w, event);
-      DeclareStep(w, "移動先基準座標を入力して下さい。", kPointShapes, kPointInput);
+      DeclareStep(w, "移動先基準座標を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 2;
       return;
     case 2: {
@@ -224,7 +222,7 @@ void RotateCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "回転中心座標を入力して下さい。", kPointShapes, kPointInput);
+      DeclareStep(w, "回転中心座標を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
@@ -265,7 +263,7 @@ void ScaleCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareFirstStep(w, "スケーリング基準点を入力して下さい。", kPointShapes, kPointInput);
+      DeclareFirstStep(w, "スケーリング基準点を入力して下さい。", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:

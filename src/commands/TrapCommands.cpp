@@ -17,15 +17,13 @@ namespace orvel {
 
 namespace {
 
-constexpr std::int32_t kPointShapes = 0x3F;
-constexpr std::int32_t kCornerInput = kInputPair | kInputRightClick | kInputIntersection;
-constexpr std::int32_t kContourStart = kPickLines | kPickArcs | kPickCurrentPageOnly;
-constexpr std::int32_t kEveryKindOfCurrentPage = 0x1FFF;
+constexpr std::int32_t kTrapContourStart = kPickLines | kPickArcs | kPickCurrentPageOnly;
+constexpr std::int32_t kTrapEveryKind = 0x1FFF;
 
-constexpr const char* kContourLimitText = "輪郭が異常です";
+constexpr const char* kTrapContourLimitText = "輪郭が異常です";
 constexpr const char* kNothingToDeleteText = "トラップ対象要素が検索出来ません";
 
-Point2 g_firstCorner;
+Point2 g_trapFirstCorner;
 
 bool Trapped(const Drawing& d, std::int32_t i) { return d.State(i).Has(EntityState::kTrapped); }
 
@@ -102,22 +100,22 @@ void TrapWindow(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   switch (rs.step) {
     case 0:
-      DeclareStep(w, "トラップ範囲１を入力して下さい", kPointShapes, kCornerInput);
+      DeclareStep(w, "トラップ範囲１を入力して下さい", kPickShapes, kInputPoint);
       rs.step = 1;
       return;
     case 1:
       if (!IsCornerEvent(event)) return Refuse();
-      g_firstCorner = CornerOf(w, event);
+      g_trapFirstCorner = CornerOf(w, event);
       SetPrompt(w, "トラップ範囲２を入力して下さい");
-      StartRubberBand(w, kRubberRectangle, g_firstCorner);
+      StartRubberBand(w, kRubberRectangle, g_trapFirstCorner);
       rs.step = 2;
       return;
     case 2: {
       if (!IsCornerEvent(event)) return Refuse();
       const Point2 second = CornerOf(w, event);
-      if (Distance(g_firstCorner, second) < kMinWindowCorner) return Refuse();
+      if (Distance(g_trapFirstCorner, second) < kMinWindowCorner) return Refuse();
       w.StopRubberBand();
-      if (TrapInWindow(w, SelectionWindow::FromCorners(g_firstCorner, second)) == 0) Refuse();
+      if (TrapInWindow(w, SelectionWindow::FromCorners(g_trapFirstCorner, second)) == 0) Refuse();
       RestartCommand(w);
       return;
     }
@@ -148,9 +146,9 @@ void ContourCommandSteps(TChildForm& w, int event, const char* prompt, std::int3
 }
 
 void TrapContour(TChildForm& w, int event) {
-  ContourCommandSteps(w, event, "輪郭トラップ開始要素を選択して下さい", kContourStart, [](TChildForm& f) {
+  ContourCommandSteps(w, event, "輪郭トラップ開始要素を選択して下さい", kTrapContourStart, [](TChildForm& f) {
     if (TheContourTrace().result == kTraceAtLimit) {
-      ShowWarning(kContourLimitText);
+      ShowWarning(kTrapContourLimitText);
       return;
     }
     for (const ContourSegment& s : TheContourList().Segments())
@@ -161,7 +159,7 @@ void TrapContour(TChildForm& w, int event) {
 void ChangeTrapCommand(TChildForm& w, int event) {
   RunState& rs = TheRunState();
   if (rs.step == 0) {
-    DeclareFirstStep(w, "トラップ変更要素を選択して下さい", kEveryKindOfCurrentPage, 0);
+    DeclareFirstStep(w, "トラップ変更要素を選択して下さい", kTrapEveryKind, 0);
     rs.step = 1;
     return;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/DocumentTolerance.h"
 #include "document/PlaneGeometry.h"
 #include "document/WorldText.h"
 
@@ -12,8 +13,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kTiny = 0.00005;
 constexpr double kValueHeight = kDimTextHeight;
 constexpr double kToleranceHeight = 1.6;

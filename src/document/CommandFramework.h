@@ -66,6 +66,12 @@ enum InputFlagBits : std::int32_t {
   kInputSymbolFile = 1 << 24,
 };
 
+/// Points, lines, circles, arcs, symbol references and ellipses (0x3F): what a point is taken from.
+inline constexpr std::int32_t kPickShapes =
+    kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
+/// A typed X,Y pair, a right click or a Ctrl+click (0x0E): how a point is given.
+inline constexpr std::int32_t kInputPoint = kInputPair | kInputRightClick | kInputIntersection;
+
 /// Transparent operations (SubModeCode).
 enum SubModeCode : std::int32_t {
   kSubModeNone = 0,

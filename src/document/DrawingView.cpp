@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "document/EntityRender.h"
+#include "document/Picking.h"
 #include "document/RenderBytes.h"
 #include "document/WorldText.h"
+#include "platform/EntityKind.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -18,11 +20,8 @@ constexpr double kPaperShort[5] = {841, 594, 420, 297, 210};
 // The fit box is the paper grown by this margin on each size.
 constexpr double kExtentsPaperMargin = 2.5;
 constexpr double kExtentsFill = 0.98;
-constexpr double kMmPerPixel = 0.28;
 constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3;
 
-bool IsDimensionKind(int k) { return k >= 16 && k < 32; }
-bool IsNoteKind(int k) { return k >= 32 && k < 48; }
 bool HasRenderer(int k) { return k <= 7 || (k >= 16 && k <= 24) || (k >= 32 && k <= 37); }
 
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
@@ -42,7 +41,7 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage) {
       continue;
     const int kind = r.Kind();
     if (currentPage && i == v.highlightedEntity) continue;
-    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsNoteKind(kind) && !s.notesShown)) {
+    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsTextKind(kind) && !s.notesShown)) {
       doc.State(i).Set(EntityState::kDrawn, false);
       continue;
     }

@@ -7,6 +7,7 @@
 
 #include "document/AnnotationRender.h"
 #include "document/CurveSpline.h"
+#include "document/DocumentTolerance.h"
 #include "document/RenderBytes.h"
 #include "document/SymbolSource.h"
 #include "document/WorldText.h"
@@ -15,7 +16,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kEllipseStep = 0.08726646259971647;  // 5°
 constexpr double kEllipseEndSlack = 0.00005;
 constexpr int kEllipseMaxSteps = static_cast<int>(kTwoPi / kEllipseStep) + 2;

@@ -1,6 +1,7 @@
 // Styled primitives of the drawing window: pens, dash walk, clipping, circles, arcs, grid.
 #include "document/ViewPainter.h"
 
+#include "document/DocumentTolerance.h"
 #include "platform/RectOutcode.h"
 
 #include <algorithm>
@@ -11,8 +12,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2.0;
 constexpr int kOutLeft = 1, kOutRight = 2, kOutTop = 4, kOutBottom = 8;
 // Cohen-Sutherland moves an end at most once per edge; more rounds mean NaN input.
 constexpr int kMaxClipRounds = 8;

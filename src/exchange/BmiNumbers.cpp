@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxExponent = 99;
 
-char* Put(char* p, const char* text) {
+char* PutNumber(char* p, const char* text) {
   const std::size_t n = std::strlen(text);
   std::memcpy(p, text, n);
   return p + n;
@@ -30,13 +30,13 @@ char* PutExponent(char* p, int value, int width) {
 char* WriteBmiReal(char* p, double value) {
   if (std::isnan(value)) value = 0.0;
   *p++ = std::signbit(value) ? '-' : ' ';
-  if (std::isinf(value)) return Put(p, ".999999E+99");
+  if (std::isinf(value)) return PutNumber(p, ".999999E+99");
   const SignificantDigits s = RoundSignificant(std::fabs(value), 6);
-  if (s.zero) return Put(p, ".000000E+00");
+  if (s.zero) return PutNumber(p, ".000000E+00");
   // d.ddddd × 10^e is .dddddd × 10^(e+1); the exponent's sign stays that of e, so 0.5 (e = -1)
   // is written with "-00".
   const int magnitude = s.exponent >= 0 ? s.exponent + 1 : -s.exponent - 1;
-  if (magnitude > kMaxExponent) return Put(p, s.exponent >= 0 ? ".999999E+99" : ".000000E+00");
+  if (magnitude > kMaxExponent) return PutNumber(p, s.exponent >= 0 ? ".999999E+99" : ".000000E+00");
   *p++ = '.';
   std::memcpy(p, s.digits, 6);
   p += 6;
@@ -53,10 +53,10 @@ std::string FormatBmiReal(double value) {
 char* WriteBmiDouble(char* p, double value) {
   if (std::isnan(value)) value = 0.0;
   *p++ = std::signbit(value) ? '-' : '+';
-  if (std::isinf(value)) return Put(p, "9.999999999999999E+099");
+  if (std::isinf(value)) return PutNumber(p, "9.999999999999999E+099");
   const SignificantDigits s = RoundSignificant(std::fabs(value), 16);
-  if (s.zero) return Put(p, "0.000000000000000E+000");
-  if (std::abs(s.exponent) > kMaxExponent) return Put(p, s.exponent > 0 ? "9.999999999999999E+099" : "0.000000000000000E+000");
+  if (s.zero) return PutNumber(p, "0.000000000000000E+000");
+  if (std::abs(s.exponent) > kMaxExponent) return PutNumber(p, s.exponent > 0 ? "9.999999999999999E+099" : "0.000000000000000E+000");
   *p++ = s.digits[0];
   *p++ = '.';
   std::memcpy(p, s.digits + 1, 15);

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kR = kBmiRealColumns;
 // Most points a curve record of the file may give; the rest of its point lines are passed over.
-constexpr int kMaxCurvePoints = 200;
+constexpr int kBmiMaxCurvePoints = 200;
 constexpr int kCurveRecordPoints = 8;
 // Column of the line-type character, and where the numbers of each record start.
 constexpr std::size_t kLineTypeColumn = 7;
@@ -168,7 +168,7 @@ class V1Reader {
     FormattedInput countField(line, kCurveCountColumn);
     const auto n = countField.Int(3);
     if (!n) return;
-    const int count = std::min(*n, kMaxCurvePoints);
+    const int count = std::min(*n, kBmiMaxCurvePoints);
     std::string pointLine;
     if (count == 2) {
       std::optional<std::array<double, 2>> a, b;

@@ -9,7 +9,7 @@
 namespace orvel {
 namespace {
 
-constexpr const char* kFrameHead[] = {
+constexpr const char* kV4FrameHead[] = {
     "********** BMI DOUBLE DATA FORMAT **********",
     "FLST",
     " GRPN CAD",
@@ -35,7 +35,7 @@ constexpr const char* kFrameHead[] = {
     " YARY +0.000000000000000E+000,+1.000000000000000E+000,+0.000000000000000E+000",
     " ZARY +0.000000000000000E+000,+0.000000000000000E+000,+1.000000000000000E+000",
 };
-constexpr const char* kFrameTail[] = {
+constexpr const char* kV4FrameTail[] = {
     "ENDV", " VWNO 0", " VWID PV", "FLEN", " GRPN CAD", " USER VUZEV", " PNFN CADBMI          DAT",
 };
 // The fixed attributes of a linear dimension before its values.
@@ -51,7 +51,7 @@ class V4Writer : BmiTextWriter {
   V4Writer(const Drawing& drawing, ChunkedOutput& out) : BmiTextWriter(drawing, out) {}
 
   void Write(int page) {
-    Frame(kFrameHead, page, kFrameTail, [this](std::int32_t first) { Entity(first); });
+    Frame(kV4FrameHead, page, kV4FrameTail, [this](std::int32_t first) { Entity(first); });
   }
 
  private:

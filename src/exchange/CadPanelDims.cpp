@@ -8,14 +8,13 @@
 #include <numbers>
 
 #include "exchange/CadPanelPaint.h"
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanelPaintMath.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kQuarterPi = std::numbers::pi / 4;
 /// Closer than this two points coincide for the dimension drawing.
 constexpr double kDimEps = 0.00005;
@@ -27,7 +26,7 @@ constexpr double kCentreNudge = 1.0;
 constexpr double kEdgeNudge = 0.1;
 constexpr int kMaxDimRound = 4;
 
-TDPoint Along(const TDPoint& p, double d, double ux, double uy) {
+TDPoint PanelAlong(const TDPoint& p, double d, double ux, double uy) {
   return {p.x + d * ux, p.y + d * uy};
 }
 double Bytes(const std::string& text) { return static_cast<double>(text.size()); }
@@ -69,8 +68,8 @@ void PanelPainter::DrawHead(const TDPoint& tip, const TDPoint& base, int kind,
                             double slashAngle) {
   const TDimSizes& z = p_.DimSizes();
   const PanelDirection u = UnitDirection(base.x, base.y, tip.x, tip.y);
-  const TDPoint l = Along(base, z.FArrowWidth, -u.uy, u.ux);
-  const TDPoint r = Along(base, -z.FArrowWidth, -u.uy, u.ux);
+  const TDPoint l = PanelAlong(base, z.FArrowWidth, -u.uy, u.ux);
+  const TDPoint r = PanelAlong(base, -z.FArrowWidth, -u.uy, u.ux);
   switch (kind) {
     case 6: {
       // A filled head takes the record's colour as its brush for as long as it is drawn.
@@ -99,7 +98,7 @@ void PanelPainter::DrawHead(const TDPoint& tip, const TDPoint& base, int kind,
 void PanelPainter::DispArrow(const TDPoint& p1, const TDPoint& p2, int kind) {
   PanelDirection u = UnitDirection(p1.x, p1.y, p2.x, p2.y);
   if (PointDistance(p1.x, p1.y, p2.x, p2.y) < kDimEps) u.ux = -1, u.uy = 0;
-  const TDPoint base = Along(p2, -p_.DimSizes().FArrowLength, u.ux, u.uy);
+  const TDPoint base = PanelAlong(p2, -p_.DimSizes().FArrowLength, u.ux, u.uy);
   DrawHead(p2, base, kind, std::acos(std::clamp(u.ux, -1.0, 1.0)));
   DispLine(p1, p2);
 }
@@ -121,15 +120,15 @@ double PanelPainter::DispDblArrow(TDPoint a, TDPoint b, const TDPoint& t, double
     const double extra = dir.rightward ? 0 : textWidth;
     if (side < 0) {
       const double da = PointDistance(t.x, t.y, a.x, a.y) + extra;
-      DispLine(Along(a, -da, u.ux, u.uy), Along(b, z.FOutsideLen, u.ux, u.uy));
+      DispLine(PanelAlong(a, -da, u.ux, u.uy), PanelAlong(b, z.FOutsideLen, u.ux, u.uy));
     } else {
       const double db = PointDistance(t.x, t.y, b.x, b.y) + extra;
-      DispLine(Along(a, -z.FOutsideLen, u.ux, u.uy), Along(b, db, u.ux, u.uy));
+      DispLine(PanelAlong(a, -z.FOutsideLen, u.ux, u.uy), PanelAlong(b, db, u.ux, u.uy));
     }
     offset = -z.FArrowLength;
   }
-  DrawHead(a, Along(a, offset, u.ux, u.uy), kind1, dir.angle);
-  DrawHead(b, Along(b, -offset, u.ux, u.uy), kind2, dir.angle);
+  DrawHead(a, PanelAlong(a, offset, u.ux, u.uy), kind1, dir.angle);
+  DrawHead(b, PanelAlong(b, -offset, u.ux, u.uy), kind2, dir.angle);
   return dir.angle;
 }
 
@@ -175,10 +174,10 @@ void PanelPainter::DispDim(const TDPoint& p1, const TDPoint& p2, const TDPoint& 
   for (int k = 0; k < 2; ++k) {
     const TDPoint& m = *measured[k];
     const double t = (p1.x - m.x) * nx + (p1.y - m.y) * ny;
-    feet[k] = Along(m, t, nx, ny);
+    feet[k] = PanelAlong(m, t, nx, ny);
     if (std::fabs(t) > kDimEps) {
-      if (t > 0) DispLine(Along(m, z.FExtGap, nx, ny), Along(m, t + z.FExtOver, nx, ny));
-      else DispLine(Along(m, -z.FExtGap, nx, ny), Along(m, t - z.FExtOver, nx, ny));
+      if (t > 0) DispLine(PanelAlong(m, z.FExtGap, nx, ny), PanelAlong(m, t + z.FExtOver, nx, ny));
+      else DispLine(PanelAlong(m, -z.FExtGap, nx, ny), PanelAlong(m, t - z.FExtOver, nx, ny));
     }
   }
   const double ang =
@@ -191,7 +190,7 @@ void PanelPainter::DispDimPie(const TDPoint& p1, const TDPoint& p2, double radiu
                               const std::string& upper) {
   PanelDirection u = UnitDirection(p2.x, p2.y, p1.x, p1.y);
   if (PointDistance(p1.x, p1.y, p2.x, p2.y) < kDimEps) u.ux = 1, u.uy = 0;
-  const double ang = DispDblArrow(Along(p2, radius, u.ux, u.uy), Along(p2, -radius, u.ux, u.uy),
+  const double ang = DispDblArrow(PanelAlong(p2, radius, u.ux, u.uy), PanelAlong(p2, -radius, u.ux, u.uy),
                                   p1, TextWidth(p_, text, lower, upper), kind1, kind2);
   DimTexts(p1, ang, text, lower, upper);
 }
@@ -201,13 +200,13 @@ void PanelPainter::DispDimR(TDPoint p1, const TDPoint& p2, double radius, double
   if (p1 == p2) p1.x += kCentreNudge;
   const PanelDirection u = UnitDirection(p2.x, p2.y, p1.x, p1.y);
   const double d = PointDistance(p1.x, p1.y, p2.x, p2.y);
-  const TDPoint s = leader > 0 ? Along(p2, leader, u.ux, u.uy) : p2;
-  const TDPoint e = Along(p2, radius, u.ux, u.uy);
+  const TDPoint s = leader > 0 ? PanelAlong(p2, leader, u.ux, u.uy) : p2;
+  const TDPoint e = PanelAlong(p2, radius, u.ux, u.uy);
   const DimDirection dir = DimVector(s, e);
   if (d > radius) {
     const double ext = dir.rightward ? Bytes(text) * p_.DimSizes().FCharWidth : 0;
     DispLine(s, e);
-    DispArrow(Along(p1, ext, u.ux, u.uy), e, kind);
+    DispArrow(PanelAlong(p1, ext, u.ux, u.uy), e, kind);
   } else {
     DispArrow(s, e, kind);
   }
@@ -218,10 +217,10 @@ void PanelPainter::DispDimRin(TDPoint p1, const TDPoint& p2, double radius, int 
                               const std::string& text) {
   if (p1 == p2) p1.x += kCentreNudge;
   const PanelDirection u = UnitDirection(p2.x, p2.y, p1.x, p1.y);
-  const TDPoint e = Along(p2, radius, u.ux, u.uy);
+  const TDPoint e = PanelAlong(p2, radius, u.ux, u.uy);
   const DimDirection dir = DimVector(p2, e);
   const double ext = dir.rightward ? -Bytes(text) * p_.DimSizes().FCharWidth : 0;
-  DispArrow(Along(p1, ext, u.ux, u.uy), e, kind);
+  DispArrow(PanelAlong(p1, ext, u.ux, u.uy), e, kind);
   DimTexts(p1, dir.angle, text, {}, {});
 }
 
@@ -232,19 +231,19 @@ void PanelPainter::DispDimCf(TDPoint p1, const TDPoint& p2, const TDPoint& p3, i
   const double nx = -u.uy, ny = u.ux;
   TDPoint f;
   // An edge of no length has no line to meet: the leader then ends on its point.
-  if (!IntersectLines(p2, p3, p1, Along(p1, 1, nx, ny), f)) f = p2;
-  if (PointDistance(p1.x, p1.y, f.x, f.y) < kDimEps) p1 = Along(p1, kEdgeNudge, nx, ny);
+  if (!IntersectLines(p2, p3, p1, PanelAlong(p1, 1, nx, ny), f)) f = p2;
+  if (PointDistance(p1.x, p1.y, f.x, f.y) < kDimEps) p1 = PanelAlong(p1, kEdgeNudge, nx, ny);
   const DimDirection dir = DimVector(f, p1);
   if (dir.rightward) {
     const PanelDirection v = UnitDirection(f.x, f.y, p1.x, p1.y);
-    DispArrow(Along(p1, Bytes(text) * z.FCharWidth, v.ux, v.uy), f, kind);
+    DispArrow(PanelAlong(p1, Bytes(text) * z.FCharWidth, v.ux, v.uy), f, kind);
   } else {
     DispArrow(p1, f, kind);
   }
   const int side = SegmentSide(p2.x, p2.y, p3.x, p3.y, f.x, f.y);
-  if (side < 0) DispLine(Along(p2, -z.FExtGap, u.ux, u.uy), Along(f, -z.FExtOver, u.ux, u.uy));
+  if (side < 0) DispLine(PanelAlong(p2, -z.FExtGap, u.ux, u.uy), PanelAlong(f, -z.FExtOver, u.ux, u.uy));
   else if (side > 0)
-    DispLine(Along(p3, z.FExtGap, u.ux, u.uy), Along(f, z.FExtOver, u.ux, u.uy));
+    DispLine(PanelAlong(p3, z.FExtGap, u.ux, u.uy), PanelAlong(f, z.FExtOver, u.ux, u.uy));
   DimTexts(p1, dir.angle, text, {}, {});
 }
 

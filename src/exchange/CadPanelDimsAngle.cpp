@@ -4,14 +4,13 @@
 #include <numbers>
 
 #include "exchange/CadPanelPaint.h"
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanelPaintMath.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 /// A dimension arc smaller than this takes the tiny radius below.
 constexpr double kTinyArc = 0.01;
 constexpr double kTinyRadius = 0.00005;
@@ -26,7 +25,7 @@ constexpr double kBalnTextInset = 0.7;
 
 
 // Direction angle of C→T in [0, 2π).
-double DirectionAngle(const TDPoint& c, const TDPoint& t) {
+double PanelDirectionAngle(const TDPoint& c, const TDPoint& t) {
   return QuadrantParamToAngle(VectorToQuadrantParam(c.x, c.y, t.x, t.y));
 }
 
@@ -44,7 +43,7 @@ void PanelPainter::DispArcArrow(const TDPoint& c, double start, double end, cons
   double dir1 = start + kHalfPi, dir2 = end - kHalfPi;
   if (!ParamWithinArc(c.x, c.y, start, end, t.x, t.y)) {
     const double f = std::atan(z.FOutsideLen / r), g = std::atan(halfWidth / r);
-    const double th = DirectionAngle(c, t);
+    const double th = PanelDirectionAngle(c, t);
     double a1, b1, a2, b2;
     if (PointDistance(t.x, t.y, e1.x, e1.y) >= PointDistance(t.x, t.y, e2.x, e2.y))
       a1 = start - f, b1 = start, a2 = end, b2 = th + g;
@@ -70,7 +69,7 @@ void PanelPainter::DispDimAngl(TDPoint p1, const TDPoint& p2, double start, doub
   const double big = PointDistance(p1.x, p1.y, p2.x, p2.y);
   const double half = static_cast<double>(text.size()) * kHalfCharWidth * ds;
   if (big < kTinyRadius) p1 = PointAtAngle(p1, kVertexNudge, start + (end - start) / 2);
-  const double th = DirectionAngle(p2, p1);
+  const double th = PanelDirectionAngle(p2, p1);
   double alpha;
   TDPoint at;
   if (th < kPi) {

@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanel.h"
 #include "importmodel/DxfPolyline.h"
 #include "platform/FileBytes.h"
@@ -20,8 +21,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kDegree = std::numbers::pi / 180;
+constexpr double kDxfDegree = std::numbers::pi / 180;
 /// The "not given" values of the working attributes.
 constexpr int kLineTypeNotGiven = 5;
 constexpr int kColorNotGiven = -1;
@@ -40,14 +40,14 @@ struct SyntaxError {
   int line;
 };
 
-std::string_view Trim(std::string_view s) {
+std::string_view DxfTrim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
 
 bool ToInt(std::string_view s, int& out) {
-  s = Trim(s);
+  s = DxfTrim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -55,7 +55,7 @@ bool ToInt(std::string_view s, int& out) {
 }
 
 bool ToFloat(std::string_view s, double& out) {
-  s = Trim(s);
+  s = DxfTrim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   if (s.empty()) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -324,8 +324,8 @@ class PanelDxfReader {
     if (!ReadGroups(inBlock, true, true, [&] {
           if (XY(10, x_[0], y_[0])) return true;
           if (code_ == 40) radius_ = ReadFloat();
-          else if (arc && code_ == 50) start_ = ReadFloat() * kDegree;
-          else if (arc && code_ == 51) end_ = ReadFloat() * kDegree;
+          else if (arc && code_ == 50) start_ = ReadFloat() * kDxfDegree;
+          else if (arc && code_ == 51) end_ = ReadFloat() * kDxfDegree;
           else return false;
           return true;
         }))
@@ -369,7 +369,7 @@ class PanelDxfReader {
           if (XY(11, t.x2, t.y2)) second = true;
           else if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
           else if (code_ == 40) height_ = ReadFloat();
-          else if (code_ == 50) textAngle_ = ReadFloat() * kDegree;
+          else if (code_ == 50) textAngle_ = ReadFloat() * kDxfDegree;
           else if (code_ == 72) t.hAlign = justification();
           else if (code_ == verticalCode) t.vAlign = justification();
           else return false;

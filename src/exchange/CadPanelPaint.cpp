@@ -7,6 +7,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanelPaintMath.h"
 #include "platform/RectOutcode.h"
 
@@ -14,7 +15,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kDegree = std::numbers::pi / 180;
 /// The grid lines are this many drawing units apart at scale 1 (35.7 pixels at any scale).
 constexpr double kGridUnits = 10.0;

@@ -1,4 +1,5 @@
 // The viewer panel's plane geometry (see CadPanelPaintMath.h).
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanelPaintMath.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kQuarter = std::numbers::pi / 2;
 /// Below this a vector component counts as zero, and lines as parallel.
 constexpr double kPanelEps = 0.00005;

@@ -7,16 +7,15 @@
 #include <vector>
 
 #include "exchange/CadPanelPaint.h"
+#include "document/DocumentTolerance.h"
 #include "exchange/CadPanelPaintMath.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
-constexpr double kHalfPi = std::numbers::pi / 2;
 /// Parameter step of ellipse polylines (5°).
-constexpr double kEllipseStep = 0.0872664626;
+constexpr double kPanelEllipseStep = 0.0872664626;
 /// Bézier pieces per curve segment, and the share of the chord its control points lie off.
 constexpr int kCurvePieces = 20;
 constexpr double kCurveTension = 0.3;
@@ -89,7 +88,7 @@ void PanelPainter::DispElps(double cx, double cy, double angle, double rx, doubl
   // Two turns at most, so that a damaged record cannot keep the loop going.
   const double last = std::min(end, start + 2 * kTwoPi);
   for (double t = start; t < last;) {
-    t = std::min(t + kEllipseStep, last);
+    t = std::min(t + kPanelEllipseStep, last);
     point(false, t);
   }
 }

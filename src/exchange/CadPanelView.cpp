@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "exchange/CadPanel.h"
+#include "document/DocumentTolerance.h"
 #include "platform/Ui.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr double kHalfPi = std::numbers::pi / 2;
 /// Extents before anything widened them.
 constexpr double kNoExtent = 10'000'000;
 
@@ -26,10 +26,10 @@ struct Extents {
   }
 };
 
-// Quadrant 1-4 of an angle (radians), counting from +X counter-clockwise; a full turn (the
+// PanelQuadrant 1-4 of an angle (radians), counting from +X counter-clockwise; a full turn (the
 // end of an arc ending at 2π) counts as the fourth. Angles beyond one turn are brought into
 // it first so that no quadrant falls outside 1-4.
-int Quadrant(double a) {
+int PanelQuadrant(double a) {
   constexpr double kTurn = 2 * std::numbers::pi;
   if (!std::isfinite(a)) return 1;
   if (a < 0) a = std::fmod(a, kTurn) + kTurn;
@@ -129,8 +129,8 @@ void TCADPanel::AutoScale() {
       case etArc: {
         e.Add(p1.x + r.Radius * std::cos(r.StartAngle), p1.y + r.Radius * std::sin(r.StartAngle));
         e.Add(p1.x + r.Radius * std::cos(r.EndAngle), p1.y + r.Radius * std::sin(r.EndAngle));
-        const int qs = Quadrant(r.StartAngle);
-        const int qe = Quadrant(r.EndAngle);
+        const int qs = PanelQuadrant(r.StartAngle);
+        const int qe = PanelQuadrant(r.EndAngle);
         // The extreme ending quadrant q (90° for 1, 180° for 2, ...), passed going from qs to qe.
         const double ex[4][2] = {{0, 1}, {-1, 0}, {0, -1}, {1, 0}};
         const bool all = qs == qe && r.EndAngle - r.StartAngle > std::numbers::pi;

@@ -22,7 +22,7 @@ namespace orvel {
 namespace {
 
 // Lines of the spline between two curve points.
-constexpr int kCurveStepsPerSpan = 6;
+constexpr int kDxfStepsPerSpan = 6;
 constexpr int kPenCountInTables = 16;
 
 constexpr int kAci[kPenCountInTables] = {8, 1, 3, 5, 2, 6, 4, 7, 8, 8, 40, 11, 13, 14, 15, 16};
@@ -182,7 +182,7 @@ class PageWriter {
   void Curve(std::int32_t first, int lineType, int colour) {
     const std::vector<FloatPoint> points = CurveChainPoints(d_, first);
     if (points.size() < 2) return;  // a curve of one point writes nothing
-    const std::vector<FloatPoint> line = CurveSplinePoints(points, kCurveStepsPerSpan);
+    const std::vector<FloatPoint> line = CurveSplinePoints(points, kDxfStepsPerSpan);
     for (std::size_t k = 0; k + 1 < line.size(); ++k)
       out_.Line(lineType, colour, line[k].x, line[k].y, line[k + 1].x, line[k + 1].y);
   }

@@ -12,7 +12,7 @@
 namespace orvel {
 namespace {
 
-ExportOutcome Failed(const std::string& reason) {
+ExportOutcome ExportFailed(const std::string& reason) {
   ShowWarning(std::string(kExportFailedText) + "\n" + reason);
   return ExportOutcome::Failed;
 }
@@ -36,7 +36,7 @@ ExportOutcome ExportFile(const std::string& path, const std::function<void(Chunk
     saved = file.Commit();
   }
   TheUi().SetBusyCursor(false);
-  return saved ? ExportOutcome::Written : Failed(saved.error);
+  return saved ? ExportOutcome::Written : ExportFailed(saved.error);
 }
 
 }  // namespace orvel

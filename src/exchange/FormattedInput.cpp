@@ -10,8 +10,8 @@
 namespace orvel {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsInputBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsInputDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the longest prefix of s that reads as a decimal real: sign, digits with at most
 // one point (at least one digit), then an exponent only when it has digits.
@@ -19,17 +19,17 @@ std::size_t RealLength(std::string_view s) {
   std::size_t i = 0;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
   std::size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  while (i < s.size() && IsInputDigit(s[i])) ++i, ++digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && IsInputDigit(s[i])) ++i, ++digits;
   }
   if (digits == 0) return 0;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     std::size_t j = i + 1;
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
-    if (j < s.size() && IsDigit(s[j])) {
-      while (j < s.size() && IsDigit(s[j])) ++j;
+    if (j < s.size() && IsInputDigit(s[j])) {
+      while (j < s.size() && IsInputDigit(s[j])) ++j;
       i = j;
     }
   }
@@ -37,7 +37,7 @@ std::size_t RealLength(std::string_view s) {
 }
 
 int DigitValue(char c) {
-  if (IsDigit(c)) return c - '0';
+  if (IsInputDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 99;
@@ -51,7 +51,7 @@ FormattedInput::FormattedInput(std::string_view line, std::size_t column)
 }
 
 std::string_view FormattedInput::Field(int width) {
-  while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+  while (pos_ < text_.size() && IsInputBlank(text_[pos_])) ++pos_;
   std::string_view rest = text_.substr(pos_);
   if (width > 0 && rest.size() > static_cast<std::size_t>(width)) rest = rest.substr(0, static_cast<std::size_t>(width));
   return rest;

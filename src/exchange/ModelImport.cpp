@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/ChildForm.h"
+#include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RenderSettings.h"
@@ -38,7 +39,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kSameArcPoint = 0.005;
 constexpr int kBlackPen = 0, kWhitePen = 7;
 // DXF polyline flags and vertex flags of poly-face meshes.

@@ -18,7 +18,7 @@ namespace {
 
 /// Panel colours are pen + 1; the two measured points of a dimension closer than this give none.
 constexpr int kPanelColors = 16;
-constexpr double kSamePoint = 0.00005;
+constexpr double kPanelSamePoint = 0.00005;
 
 double OriginOf(double v) {
   const double a = std::fabs(v);
@@ -114,7 +114,7 @@ class Importer {
     std::string text;
     p_.ReadDim(i, p1, p2, p3, angle, a1, a2, text);
     const double distance = std::hypot(p3.x - p2.x, p3.y - p2.y);
-    if (!(distance > kSamePoint)) return;
+    if (!(distance > kPanelSamePoint)) return;
     EntityGeometry g;
     SetPoint(g, 0, p1.x, p1.y);
     SetPoint(g, 2, p2.x, p2.y);

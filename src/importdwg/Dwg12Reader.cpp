@@ -61,13 +61,13 @@ class Tdwg12Object {
 };
 
 template <class M>
-M& ModelOf(Tdwg12Object& O) {
+M& Model12Of(Tdwg12Object& O) {
   return static_cast<M&>(*O.Entity);
 }
 
 class Tdwg12Line : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& l = ModelOf<TzkDXFLine>(*this);
+    auto& l = Model12Of<TzkDXFLine>(*this);
     const bool flat = R.Version == acR09 || (Flags & 4);
     l.Point = ReadPoint(R, !flat);
     l.Point1 = ReadPoint(R, !flat);
@@ -77,7 +77,7 @@ class Tdwg12Line : public Tdwg12Object {
 
 class Tdwg12Point : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& p = ModelOf<TzkDXFPoint>(*this);
+    auto& p = Model12Of<TzkDXFPoint>(*this);
     p.Point = ReadPoint(R, (Flags & 4) == 0 ? false : true);
     p.Point1 = p.Point;
     if (Opt(0)) p.Extrusion = ReadPoint(R, true);
@@ -87,20 +87,20 @@ class Tdwg12Point : public Tdwg12Object {
 class Tdwg12Circle : public Tdwg12Object {
  protected:
   void ReadCircle(Tdwg12Reader& R) {
-    auto& c = ModelOf<TzkDXFCircle>(*this);
+    auto& c = Model12Of<TzkDXFCircle>(*this);
     c.Point = ReadPoint(R, false);
     c.Radius = R.ReadDouble();
   }
   void ReadData(Tdwg12Reader& R) override {
     ReadCircle(R);
-    if (Opt(0)) ModelOf<TzkDXFCircle>(*this).Extrusion = ReadPoint(R, true);
+    if (Opt(0)) Model12Of<TzkDXFCircle>(*this).Extrusion = ReadPoint(R, true);
   }
 };
 
 class Tdwg12Arc : public Tdwg12Circle {
   void ReadData(Tdwg12Reader& R) override {
     ReadCircle(R);
-    auto& a = ModelOf<TzkDXFArc>(*this);
+    auto& a = Model12Of<TzkDXFArc>(*this);
     a.StartAngle = R.ReadAngle();
     a.EndAngle = R.ReadAngle();
     if (Opt(0)) a.Extrusion = ReadPoint(R, true);
@@ -109,7 +109,7 @@ class Tdwg12Arc : public Tdwg12Circle {
 
 class Tdwg12Solid : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& s = ModelOf<TzkDXFSolid>(*this);
+    auto& s = Model12Of<TzkDXFSolid>(*this);
     for (TFPoint* p : {&s.Point, &s.Point1, &s.Point2, &s.Point3}) *p = ReadPoint(R, false);
     if (Opt(0)) s.Extrusion = ReadPoint(R, true);
   }
@@ -117,7 +117,7 @@ class Tdwg12Solid : public Tdwg12Object {
 
 class Tdwg12Face : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& f = ModelOf<TzkDXF3dFace>(*this);
+    auto& f = Model12Of<TzkDXF3dFace>(*this);
     const bool flat = R.OldVer() || (Flags & 4);
     for (TFPoint* p : {&f.Point, &f.Point1, &f.Point2, &f.Point3}) *p = ReadPoint(R, !flat);
   }
@@ -125,7 +125,7 @@ class Tdwg12Face : public Tdwg12Object {
 
 class Tdwg12Text : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& t = ModelOf<TzkDXFText>(*this);
+    auto& t = Model12Of<TzkDXFText>(*this);
     t.Point = ReadPoint(R, false);
     t.Height = R.ReadDouble();
     t.SetTextValue(R.ReadString());
@@ -144,7 +144,7 @@ class Tdwg12Attdef : public Tdwg12Object {
  public:
   bool IsAttdef = true;
   void ReadData(Tdwg12Reader& R) override {
-    auto& a = ModelOf<TzkDXFAttdef>(*this);
+    auto& a = Model12Of<TzkDXFAttdef>(*this);
     a.Point = ReadPoint(R, false);
     a.Height = R.ReadDouble();
     a.SetTextValue(R.ReadString());
@@ -172,7 +172,7 @@ class Tdwg12Attrib : public Tdwg12Attdef {
 
 class Tdwg12Block : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& b = ModelOf<TzkDXFBlock>(*this);
+    auto& b = Model12Of<TzkDXFBlock>(*this);
     b.BasePoint = ReadPoint(R, false);
     b.Name = R.NextBlkName();
     if ((Opts & 6) == 4) {
@@ -185,7 +185,7 @@ class Tdwg12Block : public Tdwg12Object {
   }
   TzkDXFEntity* GetOwner(Tdwg12Reader& R) override {
     Deferred = true;
-    R.CurrentBlock = &ModelOf<TzkDXFBlock>(*this);
+    R.CurrentBlock = &Model12Of<TzkDXFBlock>(*this);
     return R.Converter()->Blocks;
   }
 };
@@ -207,7 +207,7 @@ class Tdwg12Seqend : public Tdwg12Object {
 
 class Tdwg12Insert : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& i = ModelOf<TzkDXFInsert>(*this);
+    auto& i = Model12Of<TzkDXFInsert>(*this);
     R.FindBlock(i);
     TFPoint scale{1, 1, 1};
     i.Point = ReadPoint(R, false);
@@ -222,7 +222,7 @@ class Tdwg12Insert : public Tdwg12Object {
 
 class Tdwg12Dim : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& d = ModelOf<TzkDXFDimension>(*this);
+    auto& d = Model12Of<TzkDXFDimension>(*this);
     R.FindBlock(d);
     ReadPoint(R, R.Version != acR09);  // R9 files keep this point in two dimensions
     ReadPoint(R, false);
@@ -243,7 +243,7 @@ class Tdwg12Dim : public Tdwg12Object {
 class Tdwg12PLine : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
     Deferred = true;
-    auto& p = ModelOf<TzkDXFPolyline>(*this);
+    auto& p = Model12Of<TzkDXFPolyline>(*this);
     if (Opt(0)) {
       p.Flags = R.ReadByte();
       p.SetClosed((p.Flags & 1) != 0);
@@ -262,7 +262,7 @@ class Tdwg12PLine : public Tdwg12Object {
 
 class Tdwg12Vertex : public Tdwg12Object {
   void ReadData(Tdwg12Reader& R) override {
-    auto& v = ModelOf<TzkDXFVertex>(*this);
+    auto& v = Model12Of<TzkDXFVertex>(*this);
     if (!Opt(5)) v.Point = ReadPoint(R, false);
     if (Opt(0)) v.StartWidth = float(R.ReadDouble());
     if (Opt(1)) v.EndWidth = float(R.ReadDouble());
@@ -280,7 +280,7 @@ class Tdwg12Vertex : public Tdwg12Object {
 };
 
 template <class Reader, class Model>
-std::unique_ptr<Tdwg12Object> Make() {
+std::unique_ptr<Tdwg12Object> MakeObject12() {
   auto r = std::make_unique<Reader>();
   r->Entity = std::make_unique<Model>();
   return r;
@@ -288,22 +288,22 @@ std::unique_ptr<Tdwg12Object> Make() {
 
 std::unique_ptr<Tdwg12Object> NewObject(int Type) {
   switch (Type) {
-    case 1: return Make<Tdwg12Line, TzkDXFLine>();
-    case 2: return Make<Tdwg12Point, TzkDXFPoint>();
-    case 3: return Make<Tdwg12Circle, TzkDXFCircle>();
-    case 7: return Make<Tdwg12Text, TzkDXFText>();
-    case 8: return Make<Tdwg12Arc, TzkDXFArc>();
-    case 11: return Make<Tdwg12Solid, TzkDXFSolid>();
-    case 12: return Make<Tdwg12Block, TzkDXFBlock>();
+    case 1: return MakeObject12<Tdwg12Line, TzkDXFLine>();
+    case 2: return MakeObject12<Tdwg12Point, TzkDXFPoint>();
+    case 3: return MakeObject12<Tdwg12Circle, TzkDXFCircle>();
+    case 7: return MakeObject12<Tdwg12Text, TzkDXFText>();
+    case 8: return MakeObject12<Tdwg12Arc, TzkDXFArc>();
+    case 11: return MakeObject12<Tdwg12Solid, TzkDXFSolid>();
+    case 12: return MakeObject12<Tdwg12Block, TzkDXFBlock>();
     case 13: return std::make_unique<Tdwg12EndBlk>();
-    case 14: return Make<Tdwg12Insert, TzkDXFInsert>();
-    case 15: return Make<Tdwg12Attdef, TzkDXFAttdef>();
-    case 16: return Make<Tdwg12Attrib, TzkDXFAttrib>();
-    case 17: return Make<Tdwg12Seqend, TzkDXFSeqend>();
-    case 19: return Make<Tdwg12PLine, TzkDXFPolyline>();
-    case 20: return Make<Tdwg12Vertex, TzkDXFVertex>();
-    case 22: return Make<Tdwg12Face, TzkDXF3dFace>();
-    case 23: return Make<Tdwg12Dim, TzkDXFDimension>();
+    case 14: return MakeObject12<Tdwg12Insert, TzkDXFInsert>();
+    case 15: return MakeObject12<Tdwg12Attdef, TzkDXFAttdef>();
+    case 16: return MakeObject12<Tdwg12Attrib, TzkDXFAttrib>();
+    case 17: return MakeObject12<Tdwg12Seqend, TzkDXFSeqend>();
+    case 19: return MakeObject12<Tdwg12PLine, TzkDXFPolyline>();
+    case 20: return MakeObject12<Tdwg12Vertex, TzkDXFVertex>();
+    case 22: return MakeObject12<Tdwg12Face, TzkDXF3dFace>();
+    case 23: return MakeObject12<Tdwg12Dim, TzkDXFDimension>();
     default: return nullptr;
   }
 }

@@ -18,11 +18,11 @@ namespace orvel {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kAnnotationDegrees = 180.0 / std::numbers::pi;
 constexpr std::size_t kOleHeaderBytes = 128;
 
 template <class M>
-M& ModelOf(TdwgObject& O) {
+M& AnnotationModelOf(TdwgObject& O) {
   return static_cast<M&>(*O.Model);
 }
 
@@ -65,15 +65,15 @@ class TdwgText : public TdwgEntity {
     StyleHandle = C.ReadHandle(code, Handle);
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& t = ModelOf<TzkDXFText>(*this);
+    auto& t = AnnotationModelOf<TzkDXFText>(*this);
     if (Version <= acR14) {
       C.ReadBitDouble();
       C.Read2RawDouble(t.Point);
       C.Read2RawDouble(t.Point1);
       C.Read3BitDouble(t.Extrusion);
       C.ReadBitDouble();
-      t.SetOblique(C.ReadBitDouble() * kDegrees);
-      t.Rotation = float(C.ReadBitDouble() * kDegrees);
+      t.SetOblique(C.ReadBitDouble() * kAnnotationDegrees);
+      t.Rotation = float(C.ReadBitDouble() * kAnnotationDegrees);
       t.Height = C.ReadBitDouble();
       t.WidthFactor = float(C.ReadBitDouble());
       t.SetTextValue(C.ReadText());
@@ -95,8 +95,8 @@ class TdwgText : public TdwgEntity {
     t.Point1.Z = elevation;
     C.ReadExtrusion(Version, t.Extrusion);
     C.ReadThickness(Version);
-    if (!(flags & 4)) t.SetOblique(C.ReadRawDouble() * kDegrees);
-    if (!(flags & 8)) t.Rotation = float(C.ReadRawDouble() * kDegrees);
+    if (!(flags & 4)) t.SetOblique(C.ReadRawDouble() * kAnnotationDegrees);
+    if (!(flags & 8)) t.Rotation = float(C.ReadRawDouble() * kAnnotationDegrees);
     t.Height = C.ReadRawDouble();
     if (!(flags & 0x10)) t.WidthFactor = float(C.ReadRawDouble());
     t.SetTextValue(C.ReadText());
@@ -105,7 +105,7 @@ class TdwgText : public TdwgEntity {
     if (!(flags & 0x80)) t.VAlign = std::uint8_t(C.ReadBitShort());
   }
   void References(TdwgReader& R) override {
-    if (StyleHandle) ModelOf<TzkDXFText>(*this).SetStyle(R.ObjByHandleOf<TzkDXFStyle>(StyleHandle));
+    if (StyleHandle) AnnotationModelOf<TzkDXFText>(*this).SetStyle(R.ObjByHandleOf<TzkDXFStyle>(StyleHandle));
     TdwgEntity::References(R);
   }
 };
@@ -114,7 +114,7 @@ class TdwgAttrib : public TdwgText {
  public:
   void ReadEntity(TdwgBits& C) override {
     TdwgText::ReadEntity(C);
-    auto& a = ModelOf<TzkDXFAttdef>(*this);
+    auto& a = AnnotationModelOf<TzkDXFAttdef>(*this);
     a.Tag = C.ReadText();
     C.ReadBitShort();
     a.AttFlags = C.ReadRawChar();
@@ -140,7 +140,7 @@ class TdwgMText : public TdwgEntity {
     StyleHandle = C.ReadHandle(code, Handle);
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& m = ModelOf<TzkDXFMText>(*this);
+    auto& m = AnnotationModelOf<TzkDXFMText>(*this);
     C.Read3BitDouble(m.Point);
     C.Read3BitDouble(m.Extrusion);
     C.Read3BitDouble(m.Direction);
@@ -159,7 +159,7 @@ class TdwgMText : public TdwgEntity {
     if (Version == acR2004) C.SkipBits(2);
   }
   void References(TdwgReader& R) override {
-    if (StyleHandle) ModelOf<TzkDXFMText>(*this).Style = R.ObjByHandleOf<TzkDXFStyle>(StyleHandle);
+    if (StyleHandle) AnnotationModelOf<TzkDXFMText>(*this).Style = R.ObjByHandleOf<TzkDXFStyle>(StyleHandle);
     TdwgEntity::References(R);
   }
   /// Tabs and line feeds in the form of DXF texts; one trailing zero removed.
@@ -189,7 +189,7 @@ class TdwgInsert : public TdwgEntity {
     if (HasAttribs) ReadOwnedHandles(C);
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& i = ModelOf<TzkDXFInsert>(*this);
+    auto& i = AnnotationModelOf<TzkDXFInsert>(*this);
     C.Read3BitDouble(i.Point);
     if (Version <= acR14) {
       C.Read3BitDouble(i.Scale);
@@ -213,13 +213,13 @@ class TdwgInsert : public TdwgEntity {
           break;
       }
     }
-    i.SetAngle(C.ReadBitDouble() * kDegrees);
+    i.SetAngle(C.ReadBitDouble() * kAnnotationDegrees);
     C.Read3BitDouble(i.Extrusion);
     HasAttribs = C.ReadBit() != 0;
     if (Version == acR2004 && HasAttribs) OwnedCount = C.ReadBitLong();
   }
   void References(TdwgReader& R) override {
-    auto& i = ModelOf<TzkDXFInsert>(*this);
+    auto& i = AnnotationModelOf<TzkDXFInsert>(*this);
     if (BlockHandle) i.Block = R.ObjByHandleOf<TzkDXFBlock>(BlockHandle);
     TdwgEntity::References(R);
   }
@@ -244,7 +244,7 @@ class TdwgDimension : public TdwgInsert {
     BlockHandle = C.ReadHandle(code, Handle);  // the anonymous block, not the style
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& d = ModelOf<TzkDXFDimension>(*this);
+    auto& d = AnnotationModelOf<TzkDXFDimension>(*this);
     TFPoint skip;
     C.Read3BitDouble(d.Extrusion);
     C.Read2RawDouble(d.TextPoint);
@@ -254,7 +254,7 @@ class TdwgDimension : public TdwgInsert {
     C.ReadBitDouble();
     C.ReadBitDouble();
     C.Read3BitDouble(d.Scale);
-    d.SetAngle(C.ReadBitDouble() * kDegrees);
+    d.SetAngle(C.ReadBitDouble() * kAnnotationDegrees);
     if (Version >= acR2000) {
       C.ReadBitShort();
       C.ReadBitShort();
@@ -337,7 +337,7 @@ class TdwgLeader : public TdwgEntity {
  public:
   std::uint32_t ArrowBlock = 0;
   void ReadExtendedData(TdwgBits& C, std::uint64_t End) override {
-    auto& l = ModelOf<TzkDXFLeader>(*this);
+    auto& l = AnnotationModelOf<TzkDXFLeader>(*this);
     int lastInteger = 0;
     while (C.Pos < End) {
       const int code = C.ReadRawChar();
@@ -355,7 +355,7 @@ class TdwgLeader : public TdwgEntity {
     }
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& l = ModelOf<TzkDXFLeader>(*this);
+    auto& l = AnnotationModelOf<TzkDXFLeader>(*this);
     TFPoint p;
     C.ReadBit();
     C.ReadBitShort();
@@ -370,7 +370,7 @@ class TdwgLeader : public TdwgEntity {
     C.Read3BitDouble(p);
     C.Read3BitDouble(l.Extrusion);
     C.Read3BitDouble(p);
-    l.ArrowInsert->SetAngle(std::atan2(p.Y, p.X) * kDegrees);
+    l.ArrowInsert->SetAngle(std::atan2(p.Y, p.X) * kAnnotationDegrees);
     C.Read3BitDouble(p);
     if (Version > acR13) C.Read3BitDouble(p);
     if (Version <= acR14) C.ReadBitDouble();
@@ -390,7 +390,7 @@ class TdwgLeader : public TdwgEntity {
   }
   void References(TdwgReader& R) override {
     TdwgEntity::References(R);
-    auto& l = ModelOf<TzkDXFLeader>(*this);
+    auto& l = AnnotationModelOf<TzkDXFLeader>(*this);
     if (l.ArrowSize == 0) l.ArrowSize = R.ArrowSize;
     if (l.DimScale != 0) l.ArrowSize /= l.DimScale;
     if (ArrowBlock)
@@ -406,7 +406,7 @@ class TdwgViewport : public TdwgEntity {
   std::int32_t FrozenCount = 0;
   std::uint32_t Boundary = 0;
   void ReadExtendedData(TdwgBits& C, std::uint64_t End) override {
-    auto& v = ModelOf<TzkDXFViewport>(*this);
+    auto& v = AnnotationModelOf<TzkDXFViewport>(*this);
     while (C.Pos < End) {
       const int code = C.ReadRawChar();
       switch (code) {
@@ -420,7 +420,7 @@ class TdwgViewport : public TdwgEntity {
         case 40: {
           const double x = C.ReadRawDouble();
           ++Reals;
-          if (Reals == 1) v.Twist = float(x * kDegrees);
+          if (Reals == 1) v.Twist = float(x * kAnnotationDegrees);
           else if (Reals == 2) v.ViewHeight = float(x);
           else if (Reals == 3) v.Offset({x, 0, 0});
           else if (Reals == 4) v.Offset({0, x, 0});
@@ -433,7 +433,7 @@ class TdwgViewport : public TdwgEntity {
     }
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& v = ModelOf<TzkDXFViewport>(*this);
+    auto& v = AnnotationModelOf<TzkDXFViewport>(*this);
     C.Read3BitDouble(v.Center);
     v.Width = float(C.ReadBitDouble());
     v.Height = float(C.ReadBitDouble());
@@ -441,7 +441,7 @@ class TdwgViewport : public TdwgEntity {
     TFPoint skip;
     C.Read3BitDouble(v.ViewTarget);
     C.Read3BitDouble(v.ViewDirection);
-    v.Twist = float(C.ReadBitDouble() * kDegrees);
+    v.Twist = float(C.ReadBitDouble() * kAnnotationDegrees);
     v.ViewHeight = float(C.ReadBitDouble());
     C.ReadBitDouble();
     v.FrontClip = float(C.ReadBitDouble());
@@ -464,7 +464,7 @@ class TdwgViewport : public TdwgEntity {
   }
   void ReadData(TdwgBits& C) override {
     TdwgEntity::ReadData(C);
-    auto& v = ModelOf<TzkDXFViewport>(*this);
+    auto& v = AnnotationModelOf<TzkDXFViewport>(*this);
     int code;
     if (Version <= acR14) {
       C.SkipHandle();
@@ -479,7 +479,7 @@ class TdwgViewport : public TdwgEntity {
     for (int i = 0; i < 3; ++i) C.SkipHandle();
   }
   void References(TdwgReader& R) override {
-    auto& v = ModelOf<TzkDXFViewport>(*this);
+    auto& v = AnnotationModelOf<TzkDXFViewport>(*this);
     v.SetBoundary(Boundary ? R.ObjByHandle(Boundary) : nullptr);
     TdwgEntity::References(R);
   }
@@ -492,10 +492,10 @@ class TdwgImageEnt : public TdwgEntity {
   void ReadData(TdwgBits& C) override {
     TdwgEntity::ReadData(C);
     int code;
-    ModelOf<TzkDXFImageEnt>(*this).ImageDefHandle = std::int32_t(C.ReadHandle(code, Handle));
+    AnnotationModelOf<TzkDXFImageEnt>(*this).ImageDefHandle = std::int32_t(C.ReadHandle(code, Handle));
   }
   void ReadEntity(TdwgBits& C) override {
-    auto& i = ModelOf<TzkDXFImageEnt>(*this);
+    auto& i = AnnotationModelOf<TzkDXFImageEnt>(*this);
     C.ReadBitLong();
     C.Read3BitDouble(i.Point);
     C.Read3BitDouble(i.Point1);
@@ -516,7 +516,7 @@ class TdwgImageEnt : public TdwgEntity {
 class TdwgOLE2Frame : public TdwgEntity {
  public:
   void ReadEntity(TdwgBits& C) override {
-    auto& o = ModelOf<TzkDXFOle2Frame>(*this);
+    auto& o = AnnotationModelOf<TzkDXFOle2Frame>(*this);
     o.OleType = std::uint8_t(C.ReadBitShort());
     if (Version >= acR2000) C.ReadBitShort();
     const std::int32_t length = C.ReadBitLong();

@@ -19,7 +19,7 @@ namespace orvel {
 
 namespace {
 
-constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kHatchDegrees = 180.0 / std::numbers::pi;
 constexpr std::size_t kSabChunk = 1024;
 constexpr char kSatSeparator = '\x7F';
 constexpr std::uint8_t kAcisVersionCode = 0x40;
@@ -139,8 +139,8 @@ class TdwgHatch : public TdwgEntity {
               auto arc = std::make_unique<Tzk2DArc>();
               arc->Center = Read2D(C);
               arc->Radius = C.ReadBitDouble();
-              arc->StartAngle = C.ReadBitDouble() * kDegrees;
-              arc->EndAngle = C.ReadBitDouble() * kDegrees;
+              arc->StartAngle = C.ReadBitDouble() * kHatchDegrees;
+              arc->EndAngle = C.ReadBitDouble() * kHatchDegrees;
               arc->SetCounterClockWise(C.ReadBit() != 0);
               add(std::move(arc));
               break;
@@ -150,8 +150,8 @@ class TdwgHatch : public TdwgEntity {
               e->Center = Read2D(C);
               e->MajorAxis = Read2D(C);
               e->Radius = C.ReadBitDouble();
-              e->StartAngle = C.ReadBitDouble() * kDegrees;
-              e->EndAngle = C.ReadBitDouble() * kDegrees;
+              e->StartAngle = C.ReadBitDouble() * kHatchDegrees;
+              e->EndAngle = C.ReadBitDouble() * kHatchDegrees;
               e->SetCounterClockWise(C.ReadBit() != 0);
               e->SetIsAngleInParam(false);
               add(std::move(e));
@@ -190,7 +190,7 @@ class TdwgHatch : public TdwgEntity {
       hatch->PatternLineCount = lines;
       for (std::int32_t i = 0; i < lines; ++i) {
         auto line = std::make_unique<TzkHatchPatternData>();
-        line->Angle = C.ReadBitDouble() * kDegrees;
+        line->Angle = C.ReadBitDouble() * kHatchDegrees;
         C.Read2BitDouble(line->BasePoint);
         C.Read2BitDouble(line->Offset);
         line->DashCount = C.ReadBitShort();

@@ -22,7 +22,7 @@ constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE
                                               0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
 constexpr std::uint8_t kClassSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
                                              0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
-constexpr std::size_t kHeadBytes = 25;
+constexpr std::size_t kReaderHeadBytes = 25;
 constexpr std::size_t kLocatorBytes = 9;
 constexpr std::size_t kMaxPreviewHead = 2325;
 constexpr std::uint32_t kEncryptedCount = 0xFFFFFF;
@@ -35,7 +35,7 @@ constexpr ClassName kClassTypes[] = {{"LWPOLYLINE", 77}, {"HATCH", 78},         
                                      {"IMAGE", 54},      {"IMAGEDEF", 55},       {"SORTENTSTABLE", 58},
                                      {"OLE2FRAME", 74}};
 
-std::uint32_t Le32(const std::uint8_t* p) {
+std::uint32_t ReaderLe32(const std::uint8_t* p) {
   return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
          (std::uint32_t(p[3]) << 24);
 }
@@ -75,7 +75,7 @@ std::string PrintableId(std::string_view id) {
   return out;
 }
 
-std::string Upper(std::string s) {
+std::string ReaderUpper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
   return s;
@@ -137,22 +137,22 @@ void TdwgReader::ReadFile() {
 }
 
 void TdwgReader::ReadHeader() {
-  if (file_.size() < kHeadBytes) throw EdwgError(sDwgTruncated);
-  imageSeeker_ = Le32(file_.data() + 13);
+  if (file_.size() < kReaderHeadBytes) throw EdwgError(sDwgTruncated);
+  imageSeeker_ = ReaderLe32(file_.data() + 13);
   if (PreviewOnly) {
     ReadImage();
     if (dwgConverter_ && dwgConverter_->Preview) return;
   }
   CodePageNumber = std::uint16_t(file_[19] | (file_[20] << 8));
   converter_->SetCodePage(DwgCodePageToWindows(CodePageNumber));
-  std::uint32_t n = Le32(file_.data() + 21);
+  std::uint32_t n = ReaderLe32(file_.data() + 21);
   if (Version == acR2004) {
     if (n > kEncryptedCount) throw EdwgError(sEncryptedByPassword);
     n = 0;
   }
-  if (std::uint64_t(n) * kLocatorBytes > file_.size() - kHeadBytes) throw EdwgError(sDwgTruncated);
-  std::vector<std::uint8_t> locators(file_.begin() + kHeadBytes,
-                                     file_.begin() + kHeadBytes + n * kLocatorBytes);
+  if (std::uint64_t(n) * kLocatorBytes > file_.size() - kReaderHeadBytes) throw EdwgError(sDwgTruncated);
+  std::vector<std::uint8_t> locators(file_.begin() + kReaderHeadBytes,
+                                     file_.begin() + kReaderHeadBytes + n * kLocatorBytes);
   converter_->SetSourceStream(
       std::span<const char>(reinterpret_cast<const char*>(file_.data()), file_.size()));
   const std::span<const char> source = converter_->Source();
@@ -164,12 +164,12 @@ void TdwgReader::ReadHeader() {
     const std::span<const char> s = converter_->Source();
     image_ = {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
     n = 3;
-    if (image_.size() < kHeadBytes + n * kLocatorBytes) throw EdwgError(sDwgTruncated);
-    locators.assign(image_.begin() + kHeadBytes, image_.begin() + kHeadBytes + n * kLocatorBytes);
+    if (image_.size() < kReaderHeadBytes + n * kLocatorBytes) throw EdwgError(sDwgTruncated);
+    locators.assign(image_.begin() + kReaderHeadBytes, image_.begin() + kReaderHeadBytes + n * kLocatorBytes);
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* l = locators.data() + i * kLocatorBytes;
-    const std::uint32_t seeker = Le32(l + 1), size = Le32(l + 5);
+    const std::uint32_t seeker = ReaderLe32(l + 1), size = ReaderLe32(l + 5);
     switch (l[0]) {
       case 0: ReadHeadVars(seeker, size); break;
       case 1: ReadClasses(seeker, size); break;
@@ -187,13 +187,13 @@ void TdwgReader::ReadImage() {
     const std::size_t at = 21 + std::size_t(i) * 9;
     if (at + 9 > head.size()) return;
     if (head[at] != 2) continue;
-    const std::uint32_t start = Le32(head.data() + at + 1), size = Le32(head.data() + at + 5);
+    const std::uint32_t start = ReaderLe32(head.data() + at + 1), size = ReaderLe32(head.data() + at + 5);
     if (start > file_.size() || size > file_.size() - start || size < 40) return;
     // A bitmap file header in front of the device-independent bitmap.
     std::vector<std::uint8_t> bmp(14 + std::size_t(size));
     std::memcpy(bmp.data() + 14, file_.data() + start, size);
     const std::uint32_t total = std::uint32_t(bmp.size());
-    const std::uint32_t imageSize = Le32(bmp.data() + 34);
+    const std::uint32_t imageSize = ReaderLe32(bmp.data() + 34);
     const std::uint32_t bits = total - imageSize;
     bmp[0] = 'B';
     bmp[1] = 'M';
@@ -306,7 +306,7 @@ void TdwgReader::ReadClasses(std::uint64_t Seeker, std::uint64_t Size) {
     C.ReadBitShort();
     C.ReadText();
     C.ReadText();
-    const std::string dxfName = Upper(C.ReadText());
+    const std::string dxfName = ReaderUpper(C.ReadText());
     C.ReadBit();
     C.ReadBitShort();
     if (Version == acR2004) {

@@ -17,7 +17,7 @@
 namespace orvel {
 
 namespace {
-constexpr double kDegrees = 180.0 / std::numbers::pi;
+constexpr double kTableDegrees = 180.0 / std::numbers::pi;
 
 std::string Upper(std::string s) {
   for (char& c : s)
@@ -142,7 +142,7 @@ void TdwgStyle::ReadData(TdwgBits& C) {
   s->Flags = std::uint8_t(flags);
   s->FixedHeight = float(C.ReadBitDouble());
   s->WidthFactor = float(C.ReadBitDouble());
-  s->ObliqueAngle = float(C.ReadBitDouble() * kDegrees);
+  s->ObliqueAngle = float(C.ReadBitDouble() * kTableDegrees);
   s->Generation = C.ReadRawChar();
   s->LastHeight = float(C.ReadBitDouble());
   s->PrimaryFontFile = C.ReadText();
@@ -192,7 +192,7 @@ void TdwgVPort::ReadData(TdwgBits& C) {
   C.Read2RawDouble(skip);
   C.Read3BitDouble(skip);
   C.Read3BitDouble(Direction);
-  ViewTwist = float(C.ReadBitDouble() * kDegrees);
+  ViewTwist = float(C.ReadBitDouble() * kTableDegrees);
   C.Read3BitDouble(skip);
   C.SkipBits(4);
   if (Version >= acR2000) C.SkipBits(8);

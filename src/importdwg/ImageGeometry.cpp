@@ -14,7 +14,7 @@ namespace orvel {
 
 namespace {
 
-bool SolidLines(const TzkDXFPenLine* P) { return !P->Lines || P->Lines->IsSolid(); }
+bool PenSolidLines(const TzkDXFPenLine* P) { return !P->Lines || P->Lines->IsSolid(); }
 
 // Face edges and the bit that hides each.
 constexpr int kFaceEdgeBits[4] = {1, 2, 4, 8};
@@ -47,7 +47,7 @@ void TzkDXFImage::DashesOfScreenPoints() {
 void TzkDXFImage::DrawLine(TzkDXFEntity* E) {
   auto* L = static_cast<TzkDXFLine*>(E);
   ApplyPen(E);
-  const bool solid = SolidLines(L);
+  const bool solid = PenSolidLines(L);
   if (L->ZThick != 0) {
     auto face = [&](const TFPoint& p, const TFPoint& q) {
       const TFPoint up{0, 0, L->ZThick};
@@ -87,7 +87,7 @@ void TzkDXFImage::DrawPoint(TzkDXFEntity* E) {
 void TzkDXFImage::DrawArc(TzkDXFEntity* E) {
   auto* A = static_cast<TzkDXFArc*>(E);
   const TFPoint& vd = converter_->ViewDirection;
-  if (UseWinEllipse && SolidLines(A) && vd.X == 0 && vd.Y == 0 && vd.Z == 1 &&
+  if (UseWinEllipse && PenSolidLines(A) && vd.X == 0 && vd.Y == 0 && vd.Z == 1 &&
       !GetIsDrawingRotated()) {
     const TzkArc r = EntArc(E, Iterate);
     if (r.Valid) {
@@ -107,7 +107,7 @@ void TzkDXFImage::DrawArc(TzkDXFEntity* E) {
 void TzkDXFImage::DrawCircle(TzkDXFEntity* E) {
   auto* C = static_cast<TzkDXFCircle*>(E);
   const TFPoint& vd = converter_->ViewDirection;
-  if (UseWinEllipse && !converter_->Is3D && SolidLines(C) && vd.X == 0 && vd.Y == 0 &&
+  if (UseWinEllipse && !converter_->Is3D && PenSolidLines(C) && vd.X == 0 && vd.Y == 0 &&
       vd.Z == 1 && !GetIsDrawingRotated()) {
     ApplyPen(E);
     canvas_->SetBrush(BackgroundColor, BrushStyle::Clear);
@@ -128,7 +128,7 @@ void TzkDXFImage::DrawFace(TzkDXFEntity* E) {
     if (F->Flags & kFaceEdgeBits[i]) continue;
     const TFPoint& a = corners[i];
     const TFPoint& b = corners[(i + 1) % 4];
-    if (SolidLines(F)) {
+    if (PenSolidLines(F)) {
       const CanvasPoint edge[] = {GetPoint(a), GetPoint(b)};
       canvas_->Polyline(edge);
     } else {
@@ -149,7 +149,7 @@ void TzkDXFImage::DrawMesh(TzkDXFPolyline* P) {
     N = int(pts.size()) / 2;
   }
   if (M <= 0 || N <= 0 || std::size_t(M) * std::size_t(N) > pts.size()) return;
-  const bool solid = SolidLines(P);
+  const bool solid = PenSolidLines(P);
   const bool closedN = P->GetIsMeshNClosed(), closedM = P->GetIsMeshMClosed();
   std::vector<std::vector<CanvasPoint>> parts;
   auto at = [&](int r, int c) { return GetPoint(pts[std::size_t(r) * std::size_t(N) + std::size_t(c)]); };
@@ -223,7 +223,7 @@ void TzkDXFImage::DrawPoly(TzkDXFEntity* E) {
     DrawPolyFace(P);
     return;
   }
-  const bool solid = SolidLines(P);
+  const bool solid = PenSolidLines(P);
   if (BoxPointsValid && solid && BoxPointCount >= 1) {
     ScreenPoints.assign(BoxPoints.begin(), BoxPoints.begin() + BoxPointCount);
   } else {
@@ -259,7 +259,7 @@ void TzkDXFImage::DrawSpline(TzkDXFEntity* E) {
     DrawPoly(E);
     return;
   }
-  const bool solid = SolidLines(S);
+  const bool solid = PenSolidLines(S);
   const bool keep = KeepAllPoints;
   if (!solid) KeepAllPoints = true;
   CreateIntList(S->DottedPoints());

@@ -30,11 +30,11 @@ constexpr double kPlainScaleTolerance = 1e-6;
 constexpr double kUniformScaleSlack = 0.15;
 constexpr int kBulgeSteps = 47;
 
-int RoundToInt(double V) { return int(RoundHalfEven(V)); }
+int TextRoundToInt(double V) { return int(RoundHalfEven(V)); }
 
 CanvasPoint Device(const TFPoint& P, const TFMatrix& M) {
   const TFPoint d = PtXMat(P, M);
-  return {RoundToInt(d.X), RoundToInt(d.Y)};
+  return {TextRoundToInt(d.X), TextRoundToInt(d.Y)};
 }
 
 // A matrix that only scales, the same in X and Y up to 15 %, with Y turned over as on the
@@ -216,7 +216,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
   const std::u16string& wide = T->UnicodeText;
   const bool attdef = typeid(*T) == typeid(TzkDXFAttdef);
   const double yScale = std::fabs(double(Iterate.YScale));
-  int height = std::abs(RoundToInt(std::fabs(T->Height) * fWinTextHeightFactor * yScale));
+  int height = std::abs(TextRoundToInt(std::fabs(T->Height) * fWinTextHeightFactor * yScale));
   if (height < 1) height = 1;
   const double escapement = attdef ? T->Rotation : T->Rotation - Iterate.Angle;
   TzkTextGlyph* glyphs = nullptr;
@@ -234,7 +234,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
   font.italic = (T->Font.GetStyle() & fmItalic) != 0;
   if (glyphs) {
     for (std::uint32_t c : codes) glyphs->AddGlyphW(T->Font, isWide, c);
-    const int cell = std::abs(RoundToInt(glyphs->Koef * T->Height * yScale));
+    const int cell = std::abs(TextRoundToInt(glyphs->Koef * T->Height * yScale));
     if (height > 1 && cell > 1) {
       const bool plain = IsPlainScale(M) && !T->GetUpsideDown() && !T->GetBackward() &&
                          std::fabs(T->WidthFactor - 1) <= kPlainScaleTolerance;
@@ -307,7 +307,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
                                 ? double(fm.WinAscent) / (fm.WinAscent + fm.WinDescent)
                                 : 0.8;
       double x = RoundHalfEven(P.X), carry = 0;
-      const int top = RoundToInt(P.Y - ascent * cell);
+      const int top = TextRoundToInt(P.Y - ascent * cell);
       for (std::uint32_t c : codes) {
         const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
         const double a = g ? PtXMat({g->Right - g->Left, 0, 0}, M).X - PtXMat({0, 0, 0}, M).X : 0;
@@ -340,22 +340,22 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
   }
   if (height > 1 || ExportingMetafile) {
     font.heightPx = height;
-    font.escapementTenths = RoundToInt(escapement * 10);
+    font.escapementTenths = TextRoundToInt(escapement * 10);
     canvas_->SetFont(font);
     const std::string bytes = isWide ? WideToAnsi(wide) : T->Text;
-    canvas_->TextOut(RoundToInt(P.X), RoundToInt(P.Y - 0.8 * height), bytes);
+    canvas_->TextOut(TextRoundToInt(P.X), TextRoundToInt(P.Y - 0.8 * height), bytes);
     return;
   }
   // Too small to read: its box as a rectangle outline, or a line along its escapement.
   const TFRect& b = T->Box;
   if (IsBadRect(b)) return;
   const TzkIntRect r = GetRect(b);
-  const CanvasPoint o{RoundToInt(P.X), RoundToInt(P.Y)};
+  const CanvasPoint o{TextRoundToInt(P.X), TextRoundToInt(P.Y)};
   const int w = r.Right - r.Left, h = r.Bottom - r.Top;
-  const int e = RoundToInt(escapement * 10);
+  const int e = TextRoundToInt(escapement * 10);
   if (e != 0) {
     const double rad = Radian(e / 10.0);
-    const CanvasPoint line[] = {o, {o.x + RoundToInt(std::cos(rad) * w), o.y - RoundToInt(std::sin(rad) * h)}};
+    const CanvasPoint line[] = {o, {o.x + TextRoundToInt(std::cos(rad) * w), o.y - TextRoundToInt(std::sin(rad) * h)}};
     canvas_->Polyline(line);
   } else {
     const CanvasPoint frame[] = {o, {o.x + w, o.y}, {o.x + w, o.y + h}, {o.x, o.y + h}, o};

@@ -25,7 +25,7 @@ bool DiffersFromIdentity(const TFMatrix& M) {
   return false;
 }
 
-double Dot(const TFPoint& a, const TFPoint& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
+double ViewDot(const TFPoint& a, const TFPoint& b) { return a.X * b.X + a.Y * b.Y + a.Z * b.Z; }
 
 }  // namespace
 
@@ -184,8 +184,8 @@ TFPoint TzkDXFImage::GetCADCoords(long double X, long double Y) {
   const auto& p = c.P.M;
   const TFPoint n{p[2][0], p[2][1], p[2][2]};
   const TFPoint q{c.U, c.V, 0};
-  const double div = Dot(n, {0, 0, -1});
-  const double t = div != 0 ? Dot(n, {-q.X, -q.Y, -q.Z}) / div : 0;
+  const double div = ViewDot(n, {0, 0, -1});
+  const double t = div != 0 ? ViewDot(n, {-q.X, -q.Y, -q.Z}) / div : 0;
   const TFPoint on{q.X, q.Y, q.Z - t};
   // The transpose of P's 3×3 part maps back.
   const double x = on.X * p[0][0] + on.Y * p[0][1] + on.Z * p[0][2];

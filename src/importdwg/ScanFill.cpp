@@ -15,7 +15,7 @@ constexpr long kBandCrossings = 1L << 16;
 int Next(int V) { return V < std::numeric_limits<int>::max() ? V + 1 : V; }
 
 // Widens the box R (exclusive right and bottom) by the pixel P; Any tells whether R holds one.
-void Widen(CanvasRect& R, bool& Any, const CanvasPoint& P) {
+void WidenRect(CanvasRect& R, bool& Any, const CanvasPoint& P) {
   if (!Any) {
     R = {P.x, P.y, Next(P.x), Next(P.y)};
     Any = true;
@@ -37,7 +37,7 @@ void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   const std::size_t n = Ring.size();
   for (std::size_t i = 0; i < n; ++i) {
     const CanvasPoint& p = Ring[i];
-    Widen(box_, any_, p);
+    WidenRect(box_, any_, p);
     if (n < 2) continue;
     const CanvasPoint& q = Ring[i + 1 < n ? i + 1 : 0];
     if (p.y == q.y) continue;
@@ -144,7 +144,7 @@ std::optional<CanvasRect> PolygonBounds(PolygonSpan Rings) {
   bool any = false;
   CanvasRect r;
   for (const auto& ring : Rings)
-    for (const CanvasPoint& p : ring) Widen(r, any, p);
+    for (const CanvasPoint& p : ring) WidenRect(r, any, p);
   if (!any) return std::nullopt;
   return r;
 }

@@ -33,7 +33,7 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   return true;
 }
 
-void AppendNumber(std::string& out, double v) {
+void AppendBinaryNumber(std::string& out, double v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
@@ -105,7 +105,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
       case Kind::Double: {
         double v;
         ok = Load(b, at, v);
-        if (ok) AppendNumber(out, v);
+        if (ok) AppendBinaryNumber(out, v);
         break;
       }
       case Kind::Int16: {

@@ -32,7 +32,7 @@ constexpr std::array<std::string_view, 44> kNames = {
     "STYLE", "DIMSTYLE", "REGION", "3DSOLID", "BODY", "SORTENTSTABLE", "ACAD_TABLE",
     "OLE2FRAME", "DIMASSOC"};
 
-constexpr std::array<std::string_view, 8> kSectionNames = {
+constexpr std::array<std::string_view, 8> kDxfSectionNames = {
     "TABLES", "BLOCKS", "ENTITIES", "LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD"};
 
 TzkDXFConverter* Conv(TdxfReader& R) { return R.Converter; }
@@ -127,8 +127,8 @@ class TdxfTable : public TdxfEntity {
     auto* t = dynamic_cast<TzkDXFTable*>(Entity);
     if (!t) return;
     t->Name = UpperCase(Strings[2]);
-    for (std::size_t i = 0; i < kSectionNames.size(); ++i)
-      if (t->Name == kSectionNames[i]) Conv(R)->SetSection(TConvSection(i), t);
+    for (std::size_t i = 0; i < kDxfSectionNames.size(); ++i)
+      if (t->Name == kDxfSectionNames[i]) Conv(R)->SetSection(TConvSection(i), t);
   }
 
  private:

@@ -6,7 +6,7 @@
 namespace orvel {
 
 namespace {
-double Dot(const TFPoint& A, const TFPoint& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+double ExtrusionDot(const TFPoint& A, const TFPoint& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
 }  // namespace
 
 TFPoint Vector(const TFPoint& A, const TFPoint& B) {
@@ -14,7 +14,7 @@ TFPoint Vector(const TFPoint& A, const TFPoint& B) {
 }
 
 TFPoint Ort(const TFPoint& A) {
-  const double l = std::sqrt(Dot(A, A));
+  const double l = std::sqrt(ExtrusionDot(A, A));
   if (l == 0) return A;  // a damaged extrusion collapses instead of turning into NaN
   return {A.X / l, A.Y / l, A.Z / l};
 }
@@ -33,7 +33,7 @@ void DoNewAutoCADAxes(const TFPoint& N, TFPoint& Ax, TFPoint& Ay, TFPoint& Az) {
 void DoPreExtrusion(TFPoint& P, const TFPoint& N) {
   TFPoint Ax, Ay, Az;
   DoNewAutoCADAxes(N, Ax, Ay, Az);
-  P = {Dot(P, Ax), Dot(P, Ay), Dot(P, Az)};
+  P = {ExtrusionDot(P, Ax), ExtrusionDot(P, Ay), ExtrusionDot(P, Az)};
 }
 
 void DoExtrusion(TFPoint& P, const TFPoint& N) {

@@ -105,7 +105,7 @@ namespace {
 
 std::size_t RunCount(std::size_t Items) { return (Items + kGlyphRunLength - 1) / kGlyphRunLength; }
 
-TzkPointRun Widen(TzkPointRun r, const TzkPointRun& o) {
+TzkPointRun WidenRun(TzkPointRun r, const TzkPointRun& o) {
   r.MinX = std::fmin(r.MinX, o.MinX);
   r.MinY = std::fmin(r.MinY, o.MinY);
   r.MaxX = std::fmax(r.MaxX, o.MaxX);
@@ -121,7 +121,7 @@ TzkContourRuns IndexContour(const std::vector<TzkPoint2D>& C) {
   for (std::size_t i = 0; i < C.size(); i += kGlyphRunLength) {
     TzkPointRun r{C[i].X, C[i].Y, C[i].X, C[i].Y};
     for (std::size_t j = i + 1; j < std::min(C.size(), i + kGlyphRunLength); ++j)
-      r = Widen(r, {C[j].X, C[j].Y, C[j].X, C[j].Y});
+      r = WidenRun(r, {C[j].X, C[j].Y, C[j].X, C[j].Y});
     first.push_back(r);
   }
   for (int level = 1; level < kGlyphRunLevels; ++level) {
@@ -131,7 +131,7 @@ TzkContourRuns IndexContour(const std::vector<TzkPoint2D>& C) {
     for (std::size_t i = 0; i < below.size(); i += kGlyphRunLength) {
       TzkPointRun r = below[i];
       for (std::size_t j = i + 1; j < std::min(below.size(), i + kGlyphRunLength); ++j)
-        r = Widen(r, below[j]);
+        r = WidenRun(r, below[j]);
       here.push_back(r);
     }
   }

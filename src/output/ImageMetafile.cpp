@@ -19,7 +19,7 @@ constexpr double kPageMillimetres = 0.1;
 constexpr double kMaxPictureSide = 32765;
 constexpr int kMaxScaledSide = 3276500;
 
-int RoundToInt(double V) { return int(RoundHalfEven(V)); }
+int MetafileRoundToInt(double V) { return int(RoundHalfEven(V)); }
 
 // Draws the picture on a fresh page of W × H page units; the picture's settings come back as
 // they were, whatever happens.
@@ -42,7 +42,7 @@ std::unique_ptr<PreviewPage> DrawOnPage(TzkDXFImage& Image, int W, int H) {
   return page;
 }
 
-int PageUnits(int Hundredths) { return RoundToInt(Hundredths / (kPageMillimetres * 100)); }
+int PageUnits(int Hundredths) { return MetafileRoundToInt(Hundredths / (kPageMillimetres * 100)); }
 
 // The scale written in general format with its leading zeros and point kept and a 1 after them:
 // 0.00305 gives 0.01, 0.5 gives 1, and scales from 1 upwards give 10.
@@ -71,14 +71,14 @@ bool ExportToMetafile(TzkDXFImage& Image, const std::string& FileName, int Width
 
 std::unique_ptr<PreviewPage> ExportToMetafile(TzkDXFImage& Image, int Width, int Height) {
   const double ratio = Height == 0 ? 1.0 : double(Width) / Height;
-  const int limit = RoundToInt(kPageMillimetres * kMaxScaledSide);
+  const int limit = MetafileRoundToInt(kPageMillimetres * kMaxScaledSide);
   if (Width > limit || Height > limit) {
     if (ratio > 1) {
       Width = limit;
-      Height = RoundToInt(limit / ratio);
+      Height = MetafileRoundToInt(limit / ratio);
     } else {
       Height = limit;
-      Width = RoundToInt(ratio * limit);
+      Width = MetafileRoundToInt(ratio * limit);
     }
   }
   const bool background = Image.IsShowBackground;
@@ -98,8 +98,8 @@ std::unique_ptr<PreviewPage> ExportToMetafile(TzkDXFImage& Image, int Width, int
 std::unique_ptr<PreviewPage> ExportToMetafile(TzkDXFImage& Image, int Size) {
   Size = std::min(Size, kMaxMetafileSize);
   const double r = double(Image.GetWidth()) / Image.GetHeight();
-  if (r > 1) return ExportToMetafile(Image, Size, RoundToInt(Size / r));
-  return ExportToMetafile(Image, RoundToInt(r * Size), Size);
+  if (r > 1) return ExportToMetafile(Image, Size, MetafileRoundToInt(Size / r));
+  return ExportToMetafile(Image, MetafileRoundToInt(r * Size), Size);
 }
 
 std::unique_ptr<PreviewPage> ExportToMetafile(TzkDXFImage& Image, int& X, int& Y, double& Scale) {
@@ -140,10 +140,10 @@ std::unique_ptr<PreviewPage> ExportToMetafile(TzkDXFImage& Image, int& X, int& Y
     h = h0 * k;
     w = h * ratio;
   }
-  X = RoundToInt(k * B.Left);
-  Y = RoundToInt(k * B.Top);
+  X = MetafileRoundToInt(k * B.Left);
+  Y = MetafileRoundToInt(k * B.Top);
   Image.IsShowBackground = false;
-  return DrawOnPage(Image, RoundToInt(w), RoundToInt(h));
+  return DrawOnPage(Image, MetafileRoundToInt(w), MetafileRoundToInt(h));
 }
 
 }  // namespace orvel

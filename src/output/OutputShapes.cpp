@@ -6,13 +6,13 @@
 #include <numbers>
 
 #include "annotation/StrokeFont.h"
+#include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "platform/Settings.h"
 
 namespace orvel {
 
 namespace {
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kEllipseStep = std::numbers::pi / 36;  // 5°
 constexpr double kEllipseEndSlack = 0.00005;
 constexpr int kMaxEllipseChords = 144;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/AnnotationFigures.h"
+#include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "document/RunState.h"
 #include "platform/AtomicSave.h"
@@ -23,7 +24,6 @@ namespace orvel {
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kRadToDeg = 57.29577951308232;
 constexpr double kBorder = 5.0;
 /// Long × short side of the plot area of A0-A4 (already 5 mm inside the sheet edge).

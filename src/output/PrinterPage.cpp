@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "document/ChildForm.h"
+#include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "document/FolderFile.h"
 #include "document/SymbolPlacement.h"
@@ -16,10 +17,8 @@ namespace orvel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDegree = kPi / 180;
-constexpr double kRadToDeg = 57.29577951308232;
+constexpr double kPageRadToDeg = 57.29577951308232;
 constexpr int kCurveChordsPerSpan = 20;
 constexpr int kMinTextCell = 1;
 constexpr int kMaxTextCell = 1000;
@@ -31,7 +30,7 @@ constexpr double kPenLimit = 1e9;
 /// Truncated towards zero, as every point handed to the pen is.
 std::int32_t ToPen(double v) { return static_cast<std::int32_t>(std::clamp(v, -kPenLimit, kPenLimit)); }
 
-bool Finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+bool FiniteXY(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
 
 /// The chord angle of a circle or arc by its radius in page units.
 double ChordStep(double r) {
@@ -106,7 +105,7 @@ int PrinterPageRenderer::PaperOutcode(double px, double py) const {
 }
 
 void PrinterPageRenderer::PrintClippedSegment(double x1, double y1, double x2, double y2) {
-  if (!Finite(x1, y1) || !Finite(x2, y2)) return;
+  if (!FiniteXY(x1, y1) || !FiniteXY(x2, y2)) return;
   for (;;) {
     int c1 = PaperOutcode(x1, y1), c2 = PaperOutcode(x2, y2);
     if ((c1 | c2) == 0) break;
@@ -130,7 +129,7 @@ void PrinterPageRenderer::PrintClippedSegment(double x1, double y1, double x2, d
 }
 
 void PrinterPageRenderer::PrintStrokeTo(double px, double py, bool start) {
-  if (!Finite(px, py)) return;
+  if (!FiniteXY(px, py)) return;
   if (start) {
     previous_ = {px, py};
     pen_.MoveTo(ToPen(px), ToPen(py));
@@ -142,7 +141,7 @@ void PrinterPageRenderer::PrintStrokeTo(double px, double py, bool start) {
 }
 
 void PrinterPageRenderer::PrintCircle(double cx, double cy, double r) {
-  if (!Finite(cx, cy) || !std::isfinite(r)) return;
+  if (!FiniteXY(cx, cy) || !std::isfinite(r)) return;
   if (cx + r < 0 || cx - r > ctx_.paperWidth || cy + r < 0 || cy - r > ctx_.paperHeight) return;
   const double step = ChordStep(r);
   PrintStrokeTo(cx + r, cy, true);
@@ -151,7 +150,7 @@ void PrinterPageRenderer::PrintCircle(double cx, double cy, double r) {
 }
 
 void PrinterPageRenderer::PrintArc(double cx, double cy, double r, double a1, double a2) {
-  if (!Finite(cx, cy) || !Finite(r, a1) || !std::isfinite(a2)) return;
+  if (!FiniteXY(cx, cy) || !FiniteXY(r, a1) || !std::isfinite(a2)) return;
   const PagePoint s{cx + r * std::cos(a1), cy - r * std::sin(a1)};
   const PagePoint e{cx + r * std::cos(a2), cy - r * std::sin(a2)};
   double left = std::min(s.x, e.x), right = std::max(s.x, e.x);
@@ -283,14 +282,14 @@ void PrinterPageRenderer::PrintTrueTypeText(double x, double y, double angle, do
   const std::string wide = StringToFullWidth(text);
   const PagePoint p = WorldToPage(x, y);
   const double cellHeight = height * ctx_.pageScale * page_.dimensionScale / kPageUnit;
-  if (wide.empty() || !Finite(p.x, p.y) || !Finite(cellHeight, angle)) return;
+  if (wide.empty() || !FiniteXY(p.x, p.y) || !FiniteXY(cellHeight, angle)) return;
   const int cell = static_cast<int>(std::clamp(cellHeight, double{kMinTextCell}, double{kMaxTextCell}));
   const double a = angle < 0 ? angle + kTwoPi : angle;
   Canvas& canvas = *pen_.TargetCanvas;
   CanvasFont font;
   font.face = PrinterFontFace(settings_.font);
   font.heightPx = cell;
-  font.escapementTenths = static_cast<int>(std::clamp(a * kRadToDeg * 10, -1e6, 1e6));
+  font.escapementTenths = static_cast<int>(std::clamp(a * kPageRadToDeg * 10, -1e6, 1e6));
   font.italic = slant;
   font.color = settings_.colorPrint ? canvas.PenColor() : kColorBlack;
   canvas.SetFont(font);

@@ -15,7 +15,7 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr int kMaxScale = 27;  // 5^27 < 2^63
+constexpr int kMaxDigitsScale = 27;  // 5^27 < 2^63
 constexpr int kMaxSignificant = 20;
 
 constexpr std::uint64_t Pow5(int k) {
@@ -51,7 +51,7 @@ Binary Decompose(double value) {
 
 // round-half-even(mantissa × 2^exponent2 × 10^k), or nothing when it does not fit 128 bits.
 std::optional<U128> ScaledRound(Binary b, int k) {
-  if (k < 0 || k > kMaxScale) return std::nullopt;
+  if (k < 0 || k > kMaxDigitsScale) return std::nullopt;
   const U128 x = static_cast<U128>(b.mantissa) * Pow5(k);
   const int shift = b.exponent2 + k;
   if (shift >= 0) {

@@ -24,9 +24,9 @@ constexpr mode_t kPrivateMode = 0700;
 constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;
 constexpr std::uint64_t kFnvPrime = 1099511628211ull;
 
-std::string SystemError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
+std::string PlaceError(const std::string& what, int err) { return what + ": " + std::strerror(err); }
 
-std::string Env(const char* name) {
+std::string PlaceEnv(const char* name) {
   const char* v = std::getenv(name);
   return v ? std::string(v) : std::string();
 }
@@ -43,10 +43,10 @@ std::string InstanceFolderFor(const std::string& xdgRuntimeDir, const std::strin
 
 PrivateFolderCheck EnsurePrivateFolder(const std::string& folder, uid_t owner) {
   if (::mkdir(folder.c_str(), kPrivateMode) != 0 && errno != EEXIST)
-    return {false, SystemError(folder, errno)};
+    return {false, PlaceError(folder, errno)};
   // Looked at without following a link: a link planted in a shared folder could lead anywhere.
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return {false, SystemError(folder, errno)};
+  if (::lstat(folder.c_str(), &st) != 0) return {false, PlaceError(folder, errno)};
   if (!S_ISDIR(st.st_mode)) return {false, folder + ": not a folder of its own"};
   if (st.st_uid != owner)
     return {false, folder + ": belongs to user " + std::to_string(st.st_uid) + ", not to " +
@@ -90,7 +90,7 @@ InstancePlace PrepareInstancePlace(const std::string& programFolder) {
   std::error_code ec;
   const fs::path temp = fs::temp_directory_path(ec);
   const uid_t uid = ::getuid();
-  return InstancePlaceIn(InstanceFolderFor(Env("XDG_RUNTIME_DIR"), ec ? "/tmp" : temp.string(), uid),
+  return InstancePlaceIn(InstanceFolderFor(PlaceEnv("XDG_RUNTIME_DIR"), ec ? "/tmp" : temp.string(), uid),
                          programFolder, uid);
 }
 
@@ -105,13 +105,13 @@ bool InstanceLock::TryAcquire(const std::string& path, std::string* error) {
   if (fd_ >= 0) return true;
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
-    if (error) *error = SystemError(path, errno);
+    if (error) *error = PlaceError(path, errno);
     return false;
   }
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int err = errno;
     ::close(fd);
-    if (error) *error = err == EWOULDBLOCK ? std::string() : SystemError(path, err);
+    if (error) *error = err == EWOULDBLOCK ? std::string() : PlaceError(path, err);
     return false;
   }
   fd_ = fd;

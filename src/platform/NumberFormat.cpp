@@ -10,13 +10,13 @@ namespace {
 
 constexpr std::int32_t kIntLimit = 64000;
 constexpr double kDoubleLimit = 32000.0;
-constexpr int kMaxFixedDecimals = 5;
+constexpr int kMaxNumberDecimals = 5;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsNumberBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+std::string_view TrimNumber(std::string_view s) {
+  while (!s.empty() && IsNumberBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsNumberBlank(s.back())) s.remove_suffix(1);
   return s;
 }
 
@@ -36,7 +36,7 @@ std::string FormatInt(std::int32_t value, int code) {
 }
 
 std::string FormatFixed(double value, int code) {
-  const int decimals = (code >= 0 && code <= 4) ? code : kMaxFixedDecimals;
+  const int decimals = (code >= 0 && code <= 4) ? code : kMaxNumberDecimals;
   char buf[400];
   auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
   if (ec != std::errc()) return "0";
@@ -61,7 +61,7 @@ void TrimTrailingZeros(std::string& text) {
 }
 
 double LeadingDouble(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsNumberBlank(text.front())) text.remove_prefix(1);
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';
@@ -113,7 +113,7 @@ struct IntegerText {
 };
 
 IntegerText ScanInteger32(std::string_view text) {
-  text = Trim(text);
+  text = TrimNumber(text);
   bool negative = false;
   if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
     negative = text.front() == '-';
@@ -152,7 +152,7 @@ std::optional<std::int32_t> ParseInteger32(std::string_view text) { return ScanI
 bool IsOversizedInteger(std::string_view text) { return ScanInteger32(text).oversized; }
 
 std::optional<double> ParseRealStrict(std::string_view text) {
-  text = Trim(text);
+  text = TrimNumber(text);
   if (!text.empty() && text.front() == '+') {
     text.remove_prefix(1);
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) return std::nullopt;

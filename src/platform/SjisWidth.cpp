@@ -43,7 +43,7 @@ constexpr std::array<std::uint16_t, 0x40> kKana = {
 
 bool HasFullWidth(std::uint8_t c) { return (c >= 0x20 && c <= 0x7E) || (c >= 0xA0 && c <= 0xDF); }
 
-bool IsLead(char c) { return IsSjisLeadByte(static_cast<unsigned char>(c)); }
+bool IsSjisLead(char c) { return IsSjisLeadByte(static_cast<unsigned char>(c)); }
 
 bool IsControl(std::uint8_t c) { return c < 0x20 || c == 0x7F; }
 
@@ -58,7 +58,7 @@ std::uint16_t ToFullWidthChar(std::uint8_t code) {
 std::string StringToFullWidth(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsLead(text[i])) {
+    if (IsSjisLead(text[i])) {
       if (i + 1 >= text.size()) break;  // a lead byte without its second byte ends the text
       out += text[i];
       out += text[++i];
@@ -101,7 +101,7 @@ void ToHalfWidth(std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsLead(text[i]) && i + 1 < text.size()) {
+    if (IsSjisLead(text[i]) && i + 1 < text.size()) {
       const auto code = static_cast<std::uint16_t>(static_cast<std::uint8_t>(text[i]) << 8 |
                                                    static_cast<std::uint8_t>(text[i + 1]));
       if (auto half = ToHalfWidthChar(code)) {
@@ -120,7 +120,7 @@ void ToHalfWidth(std::string& text) {
 
 void CutAtControl(std::string& text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (IsLead(text[i])) {
+    if (IsSjisLead(text[i])) {
       ++i;
       continue;
     }
@@ -134,7 +134,7 @@ void CutAtControl(std::string& text) {
 std::string ReplaceControlChars(std::string_view source) {
   std::string out;
   for (std::size_t i = 0; i < source.size(); ++i) {
-    if (IsLead(source[i])) {
+    if (IsSjisLead(source[i])) {
       if (i + 1 >= source.size()) break;
       out += source[i];
       out += source[++i];

@@ -116,15 +116,15 @@ constexpr HostFunction kHostFunctions[] = {
 };
 
 // System group ----------------------------------------------------------------------------
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.295779513082321;
+constexpr double kHostDegToRad = 0.017453292519943295;
+constexpr double kHostRadToDeg = 57.295779513082321;
 
 std::minstd_rand& Generator() {
   static std::minstd_rand generator;
   return generator;
 }
 
-std::uint16_t Beep(ScriptHostState&, HostCall&) {
+std::uint16_t HostBeep(ScriptHostState&, HostCall&) {
   TheUi().Beep();
   return 0;
 }
@@ -177,7 +177,7 @@ std::uint16_t FloatToStrF(ScriptHostState&, HostCall& c) {
   c.ResultString(FormatOne(c.GetString(0), arg));
   return 0;
 }
-std::uint16_t StrToFloat(ScriptHostState&, HostCall& c) {
+std::uint16_t HostStrToFloat(ScriptHostState&, HostCall& c) {
   const std::string text = c.GetString(0);
   double v = 0;
   if (!text.empty() && !script::ParseScriptFloat(text, v))
@@ -202,31 +202,31 @@ std::uint16_t DistanceOp(ScriptHostState&, HostCall& c) {
 }
 std::uint16_t PosToAngl(ScriptHostState&, HostCall& c) {
   const double v = PseudoAngle({c.GetReal(0), c.GetReal(1)}, {c.GetReal(2), c.GetReal(3)});
-  c.ResultReal(PseudoAngleToAngle(v) * kRadToDeg);
+  c.ResultReal(PseudoAngleToAngle(v) * kHostRadToDeg);
   return 0;
 }
 std::uint16_t AnglCheck(ScriptHostState&, HostCall& c) {
-  double start = c.GetReal(0) * kDegToRad, end = c.GetReal(1) * kDegToRad;
+  double start = c.GetReal(0) * kHostDegToRad, end = c.GetReal(1) * kHostDegToRad;
   NormalizeArcSpan(start, end);
-  c.SetReal(0, start * kRadToDeg);
-  c.SetReal(1, end * kRadToDeg);
+  c.SetReal(0, start * kHostRadToDeg);
+  c.SetReal(1, end * kHostRadToDeg);
   return 0;
 }
 // Degrees in (sin, cos, tan) or out (the inverse functions); radians elsewhere.
 std::uint16_t DegreesIn(HostCall& c, double (*f)(double)) {
-  c.ResultReal(Checked(f(c.GetReal(0) * kDegToRad)));
+  c.ResultReal(Checked(f(c.GetReal(0) * kHostDegToRad)));
   return 0;
 }
 std::uint16_t DegreesOut(HostCall& c, double (*f)(double)) {
-  c.ResultReal(Checked(f(c.GetReal(0))) * kRadToDeg);
+  c.ResultReal(Checked(f(c.GetReal(0))) * kHostRadToDeg);
   return 0;
 }
 std::uint16_t DegToRadOp(ScriptHostState&, HostCall& c) {
-  c.ResultReal(c.GetReal(0) * kDegToRad);
+  c.ResultReal(c.GetReal(0) * kHostDegToRad);
   return 0;
 }
 std::uint16_t RadToDegOp(ScriptHostState&, HostCall& c) {
-  c.ResultReal(c.GetReal(0) * kRadToDeg);
+  c.ResultReal(c.GetReal(0) * kHostRadToDeg);
   return 0;
 }
 std::uint16_t SinOp(ScriptHostState&, HostCall& c) { return DegreesIn(c, [](double v) { return std::sin(v); }); }
@@ -396,7 +396,7 @@ std::uint16_t CircleOp(ScriptHostState& s, HostCall& c) {
 }
 std::uint16_t ArcOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
-  const double r = c.GetReal(2), start = c.GetReal(3) * kDegToRad, end = c.GetReal(4) * kDegToRad;
+  const double r = c.GetReal(2), start = c.GetReal(3) * kHostDegToRad, end = c.GetReal(4) * kHostDegToRad;
   if (!(r >= kScriptMinLength)) {
     c.ResultInteger(-1);
     return 0;
@@ -411,17 +411,17 @@ std::uint16_t ArcOp(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 
-enum class DimDirection { Horizontal, Vertical, Along };
+enum class HostDimDirection { Horizontal, Vertical, Along };
 
 // A linear dimension record (never rotated): words 0-7 text point, the two points and the
 // direction pair, 8-9 the value, 10 the value text, 11-12 no deviations.
-std::uint16_t Dimension(ScriptHostState& s, HostCall& c, DimDirection direction) {
+std::uint16_t Dimension(ScriptHostState& s, HostCall& c, HostDimDirection direction) {
   const Point2 a{c.GetReal(0), c.GetReal(1)}, b{c.GetReal(2), c.GetReal(3)}, text{c.GetReal(4), c.GetReal(5)};
   double value = 0, ds = 0, dc = 0;
   switch (direction) {
-    case DimDirection::Horizontal: value = std::fabs(b.x - a.x), ds = 0, dc = 1; break;
-    case DimDirection::Vertical: value = std::fabs(b.y - a.y), ds = 1, dc = 0; break;
-    case DimDirection::Along: {
+    case HostDimDirection::Horizontal: value = std::fabs(b.x - a.x), ds = 0, dc = 1; break;
+    case HostDimDirection::Vertical: value = std::fabs(b.y - a.y), ds = 1, dc = 0; break;
+    case HostDimDirection::Along: {
       value = Distance(a, b);
       if (value < kScriptMinDimension) break;
       // The normal of the measured line on the side of the text point, as the Dim page keeps it.
@@ -446,13 +446,13 @@ std::uint16_t Dimension(ScriptHostState& s, HostCall& c, DimDirection direction)
   c.ResultInteger(Logged(s, s.window->drawing().AddDimension(kEntityLinearDim, true, g)));
   return 0;
 }
-std::uint16_t DimHorizon(ScriptHostState& s, HostCall& c) { return Dimension(s, c, DimDirection::Horizontal); }
-std::uint16_t DimVertical(ScriptHostState& s, HostCall& c) { return Dimension(s, c, DimDirection::Vertical); }
-std::uint16_t DimDistance(ScriptHostState& s, HostCall& c) { return Dimension(s, c, DimDirection::Along); }
+std::uint16_t DimHorizon(ScriptHostState& s, HostCall& c) { return Dimension(s, c, HostDimDirection::Horizontal); }
+std::uint16_t DimVertical(ScriptHostState& s, HostCall& c) { return Dimension(s, c, HostDimDirection::Vertical); }
+std::uint16_t DimDistance(ScriptHostState& s, HostCall& c) { return Dimension(s, c, HostDimDirection::Along); }
 
 std::uint16_t SymbolOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
-  const double angle = c.GetReal(2) * kDegToRad, scale = c.GetReal(3);
+  const double angle = c.GetReal(2) * kHostDegToRad, scale = c.GetReal(3);
   const std::string name = c.GetString(4);
   RotatePoint(s, x, y);
   if (name.empty() || !AllFinite({x, y, angle + s.rotationAngle, scale})) {
@@ -464,7 +464,7 @@ std::uint16_t SymbolOp(ScriptHostState& s, HostCall& c) {
 }
 std::uint16_t TextOp(ScriptHostState& s, HostCall& c) {
   double x = c.GetReal(0), y = c.GetReal(1);
-  const double angle = c.GetReal(2) * kDegToRad, height = c.GetReal(3);
+  const double angle = c.GetReal(2) * kHostDegToRad, height = c.GetReal(3);
   RotatePoint(s, x, y);
   if (!(height >= kScriptMinTextHeight && height <= kScriptMaxTextHeight) ||
       !FitFloat({x, y, angle + s.rotationAngle})) {
@@ -500,11 +500,11 @@ std::uint16_t ArrowText(ScriptHostState& s, HostCall& c) {
 }
 std::uint16_t Rotation(ScriptHostState& s, HostCall& c) {
   // A rotation that is no number would turn every later point into none.
-  if (!AllFinite({c.GetReal(0), c.GetReal(1), c.GetReal(2) * kDegToRad}))
+  if (!AllFinite({c.GetReal(0), c.GetReal(1), c.GetReal(2) * kHostDegToRad}))
     script::RaiseLibraryError("Invalid floating point operation");
   s.rotationX = c.GetReal(0);
   s.rotationY = c.GetReal(1);
-  s.rotationAngle = c.GetReal(2) * kDegToRad;
+  s.rotationAngle = c.GetReal(2) * kHostDegToRad;
   return 0;
 }
 std::uint16_t GetScale(ScriptHostState& s, HostCall& c) {
@@ -542,8 +542,8 @@ std::uint16_t Erase(ScriptHostState& s, HostCall& c) {
 // Each group's operations in the order its callback compares them; IsNumeric is registered
 // but handled by none, so its result stays False.
 constexpr HostOperationEntry kSystem[] = {
-    {"INTTOSTRF", IntToStrF}, {"FLOATTOSTRF", FloatToStrF}, {"STRTOFLOAT", StrToFloat},
-    {"BEEP", Beep},           {"INITEDITOR", InitEditor},   {"WRITELN", Writeln},
+    {"INTTOSTRF", IntToStrF}, {"FLOATTOSTRF", FloatToStrF}, {"STRTOFLOAT", HostStrToFloat},
+    {"BEEP", HostBeep},           {"INITEDITOR", InitEditor},   {"WRITELN", Writeln},
     {"RANDOM", Random},       {"RANDOMIZE", Randomize},     {"INC", Inc},
     {"DEC", Dec},
 };

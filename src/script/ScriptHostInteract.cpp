@@ -24,8 +24,8 @@ namespace {
 
 using script::HostCall;
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.295779513082321;
+constexpr double kInteractDegToRad = 0.017453292519943295;
+constexpr double kInteractRadToDeg = 57.295779513082321;
 constexpr double kFullCircle = 6.283185307179586;
 
 // Pick masks (bit n accepts entity kind n) and input flags of the waits.
@@ -74,18 +74,18 @@ std::uint16_t OkMsgBox(ScriptHostState&, HostCall& c) {
                   MsgResult::Ok);
   return 0;
 }
-std::optional<std::string> Ask(ScriptHostState& s, HostCall& c) {
+std::optional<std::string> HostAsk(ScriptHostState& s, HostCall& c) {
   if (!s.site) return std::nullopt;
   return s.site->InputQuery(kScripterCaption, Utf8(c.GetString(0)));
 }
 std::uint16_t InputInt(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = Ask(s, c);
+  const std::optional<std::string> text = HostAsk(s, c);
   if (text) c.SetInteger(1, ParseIntLimited(*text));
   c.ResultBoolean(text.has_value());
   return 0;
 }
 std::uint16_t InputFloat(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = Ask(s, c);
+  const std::optional<std::string> text = HostAsk(s, c);
   double v = 0;
   const bool ok = text && script::ParseScriptFloat(*text, v);
   if (ok) c.SetReal(1, v);
@@ -93,7 +93,7 @@ std::uint16_t InputFloat(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t InputStr(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = Ask(s, c);
+  const std::optional<std::string> text = HostAsk(s, c);
   if (text) c.SetString(1, Utf8ToCp932(*text));
   c.ResultBoolean(text.has_value());
   return 0;
@@ -138,8 +138,8 @@ std::uint16_t GetMousePos(ScriptHostState& s, HostCall& c) {
 }
 // Arcs and circles hand out their angles in degrees.
 void SetArcAngles(HostCall& c, std::size_t first, const EntityGeometry& g) {
-  c.SetReal(first, g.D(3) * kRadToDeg);
-  c.SetReal(first + 1, g.D(4) * kRadToDeg);
+  c.SetReal(first, g.D(3) * kInteractRadToDeg);
+  c.SetReal(first + 1, g.D(4) * kInteractRadToDeg);
 }
 std::uint16_t Hit(ScriptHostState& s, HostCall& c) {
   const std::int32_t id = WaitForEntity(s, kMaskAny);
@@ -238,7 +238,7 @@ std::uint16_t ContInfo(ScriptHostState&, HostCall& c) {
   c.SetInteger(1, seg.kind);
   for (std::size_t i = 0; i < 5; ++i) {
     const bool angle = seg.kind >= kSegmentCwArc && i >= 3;
-    c.SetReal(i + 2, angle ? seg.v[i] * kRadToDeg : seg.v[i]);
+    c.SetReal(i + 2, angle ? seg.v[i] * kInteractRadToDeg : seg.v[i]);
   }
   c.ResultInteger(seg.entity);
   return 0;
@@ -246,7 +246,7 @@ std::uint16_t ContInfo(ScriptHostState&, HostCall& c) {
 
 // Entities ----------------------------------------------------------------------------------
 bool ValidId(const ScriptHostState& s, std::int32_t id) { return id >= 0 && id < s.window->drawing().Count(); }
-bool IsShape(const ScriptHostState& s, std::int32_t id) {
+bool HostIsShape(const ScriptHostState& s, std::int32_t id) {
   if (!ValidId(s, id)) return false;
   const int kind = s.window->drawing().Header(id).Type();
   return kind >= kEntityLine && kind <= kEntityArc;
@@ -277,28 +277,28 @@ std::uint16_t GetSysPenNo(ScriptHostState&, HostCall& c) {
 template <int (*kRead)(const EntityHeader&)>
 std::uint16_t GetAttribute(ScriptHostState& s, HostCall& c) {
   const std::int32_t id = c.GetInteger(0);
-  if (IsShape(s, id)) c.ResultInteger(kRead(s.window->drawing().Header(id)));
+  if (HostIsShape(s, id)) c.ResultInteger(kRead(s.window->drawing().Header(id)));
   return 0;
 }
 int LineTypeOf(const EntityHeader& h) { return h.LineType(); }
 int WidthOf(const EntityHeader& h) { return h.Thick() ? 2 : 1; }
-int PenOf(const EntityHeader& h) { return h.Pen() + 1; }
+int HostPenOf(const EntityHeader& h) { return h.Pen() + 1; }
 
 std::uint16_t SetLineType(ScriptHostState& s, HostCall& c) {
   const std::int32_t id = c.GetInteger(0), lt = c.GetInteger(1);
-  if (IsShape(s, id) && lt >= 0 && lt <= kLineConstruction)
+  if (HostIsShape(s, id) && lt >= 0 && lt <= kLineConstruction)
     Redrawn(s, id, [lt](EntityHeader& h, EntityGeometry&) { h.SetLineType(lt); });
   return 0;
 }
 std::uint16_t SetLineWidth(ScriptHostState& s, HostCall& c) {
   const std::int32_t id = c.GetInteger(0), width = c.GetInteger(1);
-  if (IsShape(s, id) && (width == 1 || width == 2))
+  if (HostIsShape(s, id) && (width == 1 || width == 2))
     Redrawn(s, id, [width](EntityHeader& h, EntityGeometry&) { h.SetThick(width == 2); });
   return 0;
 }
 std::uint16_t SetPenNo(ScriptHostState& s, HostCall& c) {
   const std::int32_t id = c.GetInteger(0), pen = c.GetInteger(1);
-  if (IsShape(s, id) && pen >= 1 && pen <= 16)
+  if (HostIsShape(s, id) && pen >= 1 && pen <= 16)
     Redrawn(s, id, [pen](EntityHeader& h, EntityGeometry&) { h.SetPen(pen - 1); });
   return 0;
 }
@@ -378,7 +378,7 @@ std::uint16_t SetEntitie(ScriptHostState& s, HostCall& c) {
     c.ResultBoolean(false);
     return 0;
   }
-  if (round) v[3] *= kDegToRad, v[4] *= kDegToRad;
+  if (round) v[3] *= kInteractDegToRad, v[4] *= kInteractDegToRad;
   Redrawn(s, id, [&](EntityHeader& h, EntityGeometry& g) {
     Apply(h, a);
     for (int i = 0; i < 5; ++i) g.SetD(i, v[i]);
@@ -473,7 +473,7 @@ std::uint16_t AddImage(ScriptHostState& s, HostCall& c) {
       std::filesystem::path(s.site ? s.site->ScriptFolder() : std::string()) / Utf8(c.GetString(2));
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
-    TheUi().MessageBox("ファイル " + path.string() + " が見つかりません。", kSystemMessageCaption, MsgIcon::Error,
+    TheUi().MessageBox("ファイル " + path.string() + " が見つかりません。", kScriptMessageCaption, MsgIcon::Error,
                        MsgButtons::Ok);
     return 0;
   }
@@ -510,7 +510,7 @@ constexpr HostOperationEntry kInteract[] = {
     {"GETSYSPENNO", GetSysPenNo},
     {"GETLINETYPE", GetAttribute<LineTypeOf>},
     {"GETLINEWIDTH", GetAttribute<WidthOf>},
-    {"GETPENNO", GetAttribute<PenOf>},
+    {"GETPENNO", GetAttribute<HostPenOf>},
     {"SETLINETYPE", SetLineType},
     {"SETLINEWIDTH", SetLineWidth},
     {"SETPENNO", SetPenNo},

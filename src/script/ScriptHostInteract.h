@@ -9,7 +9,7 @@
 namespace orvel {
 
 inline constexpr const char* kWatchCaption = "オルベルスクリプター 変数ウオッチ";
-inline constexpr const char* kSystemMessageCaption = " Korvitan System Message";
+inline constexpr const char* kScriptMessageCaption = " Korvitan System Message";
 
 std::span<const HostOperationEntry> InteractOperations();
 std::span<const HostOperationEntry> DialogOperations();

@@ -17,14 +17,14 @@ namespace orvel::script {
 
 namespace {
 
-bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool IsLibraryLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 const std::string& S(const Value& v) { return StrOf(v); }
 std::int64_t I(const Value& v) { return v.i; }
 double D(const Value& v) { return v.d; }
 Value& Var(Value& v) { return *v.ref; }
 
-std::int64_t Wrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int64_t LibraryWrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 void SetStr(Value& slot, std::string s) {
   Value n = MakeString(std::move(s));
@@ -37,7 +37,7 @@ std::string MapCase(const std::string& s, bool upper) {
   std::string r = s;
   for (std::size_t i = 0; i < r.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(r[i]);
-    if (IsLead(c) && i + 1 < r.size()) {
+    if (IsLibraryLead(c) && i + 1 < r.size()) {
       ++i;
       continue;
     }
@@ -49,7 +49,7 @@ std::string MapCase(const std::string& s, bool upper) {
 
 // The engine's Integer is 32 bits: a result it cannot hold (or no number at all) is a range
 // error, never a wrapped value.
-std::int64_t RoundToInt(double v, bool truncate) {
+std::int64_t ScriptRoundToInt(double v, bool truncate) {
   const double r = truncate ? std::trunc(v) : std::nearbyint(v);  // halves to even
   if (!(r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max()))
     throw RunError{kOutOfRange, {}};
@@ -70,7 +70,7 @@ void StrToInt(Value* a, Value& r) {
   if (!ParseScriptInteger(S(a[0]), v)) RaiseLibraryError("'" + S(a[0]) + "' is not a valid integer value");
   r = IntValue(v);
 }
-void StrToIntDef(Value* a, Value& r) {
+void ScriptStrToIntDef(Value* a, Value& r) {
   std::int32_t v = 0;
   r = IntValue(ParseScriptInteger(S(a[0]), v) ? v : I(a[1]));
 }
@@ -116,10 +116,10 @@ std::string TrimText(const std::string& s, bool left, bool right) {
   if (right) while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ') --e;
   return s.substr(b, e - b);
 }
-void Trim(Value* a, Value& r) { r = MakeString(TrimText(S(a[0]), true, true)); }
+void ScriptTrim(Value* a, Value& r) { r = MakeString(TrimText(S(a[0]), true, true)); }
 void TrimLeft(Value* a, Value& r) { r = MakeString(TrimText(S(a[0]), true, false)); }
 void TrimRight(Value* a, Value& r) { r = MakeString(TrimText(S(a[0]), false, true)); }
-void UpperCase(Value* a, Value& r) { r = MakeString(MapCase(S(a[0]), true)); }
+void ScriptUpperCase(Value* a, Value& r) { r = MakeString(MapCase(S(a[0]), true)); }
 void LowerCase(Value* a, Value& r) { r = MakeString(MapCase(S(a[0]), false)); }
 void CompareStr(Value* a, Value& r) {
   int c = S(a[0]).compare(S(a[1]));
@@ -139,9 +139,9 @@ void UpCase(Value* a, Value& r) {
   std::int64_t c = I(a[0]);
   r = IntValue(c >= 'a' && c <= 'z' ? c - 32 : c);
 }
-void Round(Value* a, Value& r) { r = IntValue(RoundToInt(D(a[0]), false)); }
-void Trunc(Value* a, Value& r) { r = IntValue(RoundToInt(D(a[0]), true)); }
-void Int(Value* a, Value& r) { r = RealValue(std::trunc(D(a[0]))); }
+void Round(Value* a, Value& r) { r = IntValue(ScriptRoundToInt(D(a[0]), false)); }
+void Trunc(Value* a, Value& r) { r = IntValue(ScriptRoundToInt(D(a[0]), true)); }
+void ScriptInt(Value* a, Value& r) { r = RealValue(std::trunc(D(a[0]))); }
 void Frac(Value* a, Value& r) { r = RealValue(D(a[0]) - std::trunc(D(a[0]))); }
 void Sqrt(Value* a, Value& r) {
   if (D(a[0]) < 0) RaiseLibraryError("Invalid floating point operation");
@@ -229,19 +229,19 @@ constexpr LibraryRoutine kRoutines[] = {
     {"function IntToStr(i: Integer): String", IntToStr},
     {"function IntToHex(v: Integer; digits: Integer): String", IntToHex},
     {"function StrToInt(s: String): Integer", StrToInt},
-    {"function StrToIntDef(s: String; def: Integer): Integer", StrToIntDef},
+    {"function StrToIntDef(s: String; def: Integer): Integer", ScriptStrToIntDef},
     {"function FloatToStr(v: Double): String", FloatToStr},
     {"function StrToFloat(s: String): Double", StrToFloat},
     {"function Copy(s: String; index, count: Integer): String", Copy},
     {"function Pos(sub, s: String): Integer", Pos},
     {"procedure Delete(var s: String; index, count: Integer)", Delete},
     {"procedure Insert(sub: String; var s: String; index: Integer)", Insert},
-    {"function Trim(s: String): String", Trim},
+    {"function Trim(s: String): String", ScriptTrim},
     {"function TrimLeft(s: String): String", TrimLeft},
     {"function TrimRight(s: String): String", TrimRight},
-    {"function UpperCase(s: String): String", UpperCase},
+    {"function UpperCase(s: String): String", ScriptUpperCase},
     {"function LowerCase(s: String): String", LowerCase},
-    {"function AnsiUpperCase(s: String): String", UpperCase},
+    {"function AnsiUpperCase(s: String): String", ScriptUpperCase},
     {"function AnsiLowerCase(s: String): String", LowerCase},
     {"function CompareStr(a, b: String): Integer", CompareStr},
     {"function CompareText(a, b: String): Integer", CompareText},
@@ -249,7 +249,7 @@ constexpr LibraryRoutine kRoutines[] = {
     {"function UpCase(c: Char): Char", UpCase},
     {"function Round(v: Double): Integer", Round},
     {"function Trunc(v: Double): Integer", Trunc},
-    {"function Int(v: Double): Double", Int},
+    {"function Int(v: Double): Double", ScriptInt},
     {"function Frac(v: Double): Double", Frac},
     {"function Sqrt(v: Double): Double", Sqrt},
     {"function Exp(v: Double): Double", Exp},
@@ -309,7 +309,7 @@ bool ParseScriptInteger(std::string_view text, std::int32_t& out) {
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
   if (ec != std::errc() || p != t.data() + t.size()) return false;
   std::int64_t s = neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-  if (base == 16 && v <= 0xFFFFFFFFull) s = neg ? -Wrap32(static_cast<std::int64_t>(v)) : Wrap32(static_cast<std::int64_t>(v));
+  if (base == 16 && v <= 0xFFFFFFFFull) s = neg ? -LibraryWrap32(static_cast<std::int64_t>(v)) : LibraryWrap32(static_cast<std::int64_t>(v));
   if (v > 0xFFFFFFFFull || s < std::numeric_limits<std::int32_t>::min() || s > std::numeric_limits<std::int32_t>::max()) {
     return false;
   }

@@ -46,9 +46,9 @@ constexpr const char* kAutoPenGroupCaption = " AUTO色設定\u3000\u3000\u3000\u
 // Long choice lists (the baud rates) wrap into rows.
 constexpr int kRadiosPerRow = 5;
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
-QColor ColorOf(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+QString ConfigU(const char* utf8) { return QString::fromUtf8(utf8); }
+QString ConfigU(const std::string& utf8) { return QString::fromStdString(utf8); }
+QColor ConfigColorOf(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 ColorRef RefOf(const QColor& c) { return MakeColorRef(c.red(), c.green(), c.blue()); }
 
 void Paint(QWidget* w, const QColor& color) {
@@ -60,7 +60,7 @@ void Paint(QWidget* w, const QColor& color) {
 }
 
 QLabel* Note(QWidget* parent, const char* text) {
-  auto* label = new QLabel(U(text), parent);
+  auto* label = new QLabel(ConfigU(text), parent);
   Paint(label, kNoteColor);
   return label;
 }
@@ -114,10 +114,10 @@ TConfigDlg::TConfigDlg(QWidget* parent, std::function<void()> applySettings)
   // Every page's tab in sight: the dialog grows to the width of the whole tab row.
   pages_->setUsesScrollButtons(false);
   for (int i = 0; i < kConfigPageCount; ++i)
-    pages_->addTab(BuildPage(static_cast<ConfigPage>(i)), U(kConfigPageCaptions[i]));
+    pages_->addTab(BuildPage(static_cast<ConfigPage>(i)), ConfigU(kConfigPageCaptions[i]));
   pages_->setCurrentIndex(0);
 
-  auto* nextStart = new QLabel(U(kConfigNextStartNote), this);
+  auto* nextStart = new QLabel(ConfigU(kConfigNextStartNote), this);
   Paint(nextStart, kNextStartColor);
   auto* cancel = new QPushButton(QStringLiteral("閉じる"), this);
   cancel->setObjectName("CanBtn");
@@ -159,7 +159,7 @@ QWidget* TConfigDlg::BuildPage(ConfigPage page) {
   }
 
   auto listEditor = [&](const char* name, const char* caption, QLabel*& captionLabel) {
-    captionLabel = new QLabel(U(caption), widget);
+    captionLabel = new QLabel(ConfigU(caption), widget);
     Paint(captionLabel, kNextStartColor);
     auto* editor = new QPlainTextEdit(widget);
     editor->setObjectName(name);
@@ -200,7 +200,7 @@ QWidget* TConfigDlg::BuildPage(ConfigPage page) {
 void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigControl& c) {
   Widgets w;
   QWidget* field = nullptr;
-  const QString caption = U(c.caption);
+  const QString caption = ConfigU(c.caption);
   switch (c.kind) {
     case ConfigKind::RealLenient:
     case ConfigKind::RealStrict:
@@ -226,7 +226,7 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
       const bool postFile = c.filter != nullptr;
       connect(browse, &QToolButton::clicked, this, [this, edit, folder, filter, postFile] {
         // The post files start in the program's POST folder, the others where they are.
-        const QString start = !folder && postFile ? U(ProgramPath("POST")) : edit->text();
+        const QString start = !folder && postFile ? ConfigU(ProgramPath("POST")) : edit->text();
         const QString chosen = ChooseExistingPath(this, folder, filter, start);
         if (!chosen.isEmpty()) edit->setText(chosen);
       });
@@ -246,9 +246,9 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
       FillFixedPenColors(pens);
       for (std::size_t i = 0; i < c.choices.size(); ++i) {
         if (c.kind == ConfigKind::PenList)
-          w.combo->addItem(PenIcon(static_cast<int>(i), ColorOf(pens[i])), U(c.choices[i]));
+          w.combo->addItem(PenIcon(static_cast<int>(i), ConfigColorOf(pens[i])), ConfigU(c.choices[i]));
         else
-          w.combo->addItem(U(c.choices[i]));
+          w.combo->addItem(ConfigU(c.choices[i]));
       }
       field = w.combo;
       break;
@@ -263,7 +263,7 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
       auto* layout = new QGridLayout(box);
       w.radios = new QButtonGroup(box);
       for (std::size_t i = 0; i < c.choices.size(); ++i) {
-        auto* radio = new QRadioButton(U(c.choices[i]), box);
+        auto* radio = new QRadioButton(ConfigU(c.choices[i]), box);
         w.radios->addButton(radio, static_cast<int>(i));
         const int at = static_cast<int>(i);
         layout->addWidget(radio, at / kRadiosPerRow, at % kRadiosPerRow);
@@ -318,14 +318,14 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
 
 void TConfigDlg::ShowColor(QPushButton* button, ColorRef color) {
   QPixmap swatch(kColorSwatchWidth, kColorSwatchHeight);
-  swatch.fill(ColorOf(color));
+  swatch.fill(ConfigColorOf(color));
   button->setIcon(QIcon(swatch));
   button->setProperty("colorRef", static_cast<qulonglong>(color));
 }
 
 void TConfigDlg::ScreenColorClick(QPushButton* button) {
   const QColor chosen =
-      QColorDialog::getColor(ColorOf(static_cast<ColorRef>(button->property("colorRef").toULongLong())), this);
+      QColorDialog::getColor(ConfigColorOf(static_cast<ColorRef>(button->property("colorRef").toULongLong())), this);
   if (chosen.isValid()) ShowColor(button, RefOf(chosen));
 }
 
@@ -352,9 +352,9 @@ void TConfigDlg::Fill(const ConfigForm& form) {
   for (std::size_t i = 0; i < controls.size() && i < form.values.size(); ++i) {
     const Widgets& w = widgets_.at(controls[i].name);
     const ConfigValue& v = form.values[i];
-    if (w.edit) w.edit->setText(U(v.text));
+    if (w.edit) w.edit->setText(ConfigU(v.text));
     if (w.combo) {
-      if (w.combo->isEditable()) w.combo->setCurrentText(U(v.text));
+      if (w.combo->isEditable()) w.combo->setCurrentText(ConfigU(v.text));
       else w.combo->setCurrentIndex(v.index);
     }
     if (w.check) w.check->setChecked(v.checked);
@@ -363,8 +363,8 @@ void TConfigDlg::Fill(const ConfigForm& form) {
     }
     if (w.color) ShowColor(w.color, v.color);
   }
-  quickText_->setPlainText(U(TextOfLines(form.quickTexts)));
-  scriptList_->setPlainText(U(TextOfLines(form.scripts)));
+  quickText_->setPlainText(ConfigU(TextOfLines(form.quickTexts)));
+  scriptList_->setPlainText(ConfigU(TextOfLines(form.scripts)));
 }
 
 ConfigForm TConfigDlg::Form() const {
@@ -388,7 +388,7 @@ ConfigForm TConfigDlg::Form() const {
 }
 
 void TConfigDlg::SetScriptList(const std::vector<std::string>& lines) {
-  scriptList_->setPlainText(U(TextOfLines(lines)));
+  scriptList_->setPlainText(ConfigU(TextOfLines(lines)));
 }
 
 void TConfigDlg::FormShow(const std::vector<std::string>& quickTexts) {
@@ -449,7 +449,7 @@ void TConfigDlg::ScriptAddBtnClick() {
   if (!path) return;
   QString text = scriptList_->toPlainText();
   if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  scriptList_->setPlainText(text + U(*path) + QLatin1Char('\n'));
+  scriptList_->setPlainText(text + ConfigU(*path) + QLatin1Char('\n'));
 }
 
 void TConfigDlg::SetDG4Click() {

@@ -27,7 +27,7 @@ constexpr int kVisibleLines = 16;
 constexpr int kLeftOffset = 50;
 constexpr int kBottomOffset = 100;
 
-QString FromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
+QString InputFromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
 
 // The combo box's editor: whenever it gets the focus other than by a click, the caret stands
 // after the text and nothing is selected. A dialog that shows gives the focus with the reason
@@ -83,7 +83,7 @@ TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText
   if (focus == nullptr || focus->window() == this) focus = mainWindow_ != nullptr ? mainWindow_->focusWidget() : nullptr;
   returnTo_ = focus;
   combo_->clear();
-  for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(FromCp932(item));
+  for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(InputFromCp932(item));
   caption_ = QString::fromStdString(ValueInputCaption(flags_));
   setWindowTitle(caption_);
   FitWidthToTitle(*this);
@@ -150,7 +150,7 @@ void TInputDlg::ComboBoxEnter() {
       break;
     case ValueInputStep::Action::ShowText:
       setWindowTitle(caption_);
-      combo_->setEditText(FromCp932(step.text));
+      combo_->setEditText(InputFromCp932(step.text));
       combo_->lineEdit()->end(false);
       break;
     case ValueInputStep::Action::Stay:

@@ -19,12 +19,12 @@ ObjectPool gArcPool;
 constexpr int kMaxInlineOrder = 8;
 
 // Half-sweep sine and cosine of a bulge.
-struct HalfSweep {
+struct ArcHalfSweep {
   double s, c;
 };
-HalfSweep HalfOf(double b) {
+ArcHalfSweep ArcHalfOf(double b) {
   double s = 2 * b / (1 + b * b);
-  return HalfSweep{s, 1 - b * s};
+  return ArcHalfSweep{s, 1 - b * s};
 }
 
 // The stored half or, for t > 1, the complementary half, with the local parameter.
@@ -46,7 +46,7 @@ double Clamp02(double t) { return std::clamp(t, 0.0, 2.0); }
 bool IsStraightBulge(const BulgeArc& arc) { return std::fabs(4 * arc.bulge) <= GeoResolution; }
 
 bool BulgeArcEvaluate(const BulgeArc& arc, double t, GeoPoint* pt, GeoPoint* deriv) {
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   double u = (1 - t) * (1 - t), w = t * t, m = 2 * t * (1 - t);
   double A = c * m + u + w;
@@ -71,7 +71,7 @@ int BulgeArcDerivatives(const BulgeArc& arc, double t, int n, GeoPoint* out) {
     BulgeArcEvaluate(arc, t, &out[0], &out[1]);
     return 1;
   }
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   double Mx = (arc.x1 + arc.x2) / 2, My = (arc.y1 + arc.y2) / 2;
   const double P0[3] = {arc.x1, arc.y1, 1};
@@ -103,13 +103,13 @@ int BulgeArcDerivatives(const BulgeArc& arc, double t, int n, GeoPoint* out) {
 }
 
 GeoPoint* BulgeArcStartTangent(const BulgeArc& arc, GeoPoint* out) {
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   return MakePoint(c * Dx + s * Dy, c * Dy - s * Dx, out);
 }
 
 GeoPoint* BulgeArcEndTangent(const BulgeArc& arc, GeoPoint* out) {
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   return MakePoint(c * Dx - s * Dy, c * Dy + s * Dx, out);
 }
@@ -246,7 +246,7 @@ bool TangentCircleCentre(const GeoPoint& P, const GeoPoint& v, const GeoPoint& Q
 bool BulgeArcParamOfPoint(const BulgeArc& arc, const GeoPoint& q, double* tOut, GeoPoint* proj) {
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1, L2 = Dx * Dx + Dy * Dy;
   if (L2 <= 0) return false;  // a zero chord has no frame
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double u = (Dx * (q.x - arc.x1) + Dy * (q.y - arc.y1)) / L2;
   double v = (Dx * (q.y - arc.y1) - (q.x - arc.x1) * Dy) / L2;
   double e = c * u - s * v, g = u - 0.5;
@@ -282,7 +282,7 @@ bool PointOnBulgeArc(const BulgeArc& arc, const GeoPoint& q, double e, double* t
 }
 
 int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]) {
-  auto [s, c] = HalfOf(arc.bulge);
+  auto [s, c] = ArcHalfOf(arc.bulge);
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   double b0, b1, b2;
   if (axis == 0) {

@@ -13,14 +13,14 @@ bool Eval(const GeoCurve* c, const CurveParam& p, GeoPoint d[3]) {
   return CurveDerivatives(c, p, 2, d);
 }
 
-GeoPoint Unit(const GeoPoint& v) {
+GeoPoint TangentUnit(const GeoPoint& v) {
   GeoPoint u = v;
   NormaliseVector(v, &u);
   return u;
 }
 
-bool AtStart(const GeoCurve* c, double t) { return std::fabs(t - c->start.t) <= GeoResolution; }
-bool AtEnd(const GeoCurve* c, double t) { return std::fabs(t - c->end.t) <= GeoResolution; }
+bool CurveAtStart(const GeoCurve* c, double t) { return std::fabs(t - c->start.t) <= GeoResolution; }
+bool CurveAtEnd(const GeoCurve* c, double t) { return std::fabs(t - c->end.t) <= GeoResolution; }
 }  // namespace
 
 void WrapClosedParam(const GeoCurve* c, double* t) {
@@ -31,7 +31,7 @@ void WrapClosedParam(const GeoCurve* c, double* t) {
 }
 
 double TangentialOffset(const GeoPoint& centre, const GeoPoint derivs[3]) {
-  GeoPoint u = Unit(derivs[1]);
+  GeoPoint u = TangentUnit(derivs[1]);
   return std::fabs(DotProduct(GeoPoint{centre.x - derivs[0].x, centre.y - derivs[0].y}, u));
 }
 
@@ -69,8 +69,8 @@ bool TangentCircleIterate(const GeoCurve* c1, CurveParam* p1, bool active1, cons
   if (!Eval(c1, *p1, d1) || !Eval(c2, *p2, d2)) return false;
   if (PointsCoincide(d1[0], d2[0])) {
     // The curves meet at a common end: start on the tangent lines at the corner's distance.
-    bool s1 = AtStart(c1, p1->t), s2 = AtStart(c2, p2->t);
-    if ((!s1 && !AtEnd(c1, p1->t)) || (!s2 && !AtEnd(c2, p2->t))) return false;
+    bool s1 = CurveAtStart(c1, p1->t), s2 = CurveAtStart(c2, p2->t);
+    if ((!s1 && !CurveAtEnd(c1, p1->t)) || (!s2 && !CurveAtEnd(c2, p2->t))) return false;
     GeoPoint T1 = s1 ? d1[1] : GeoPoint{-d1[1].x, -d1[1].y};
     GeoPoint T2 = s2 ? d2[1] : GeoPoint{-d2[1].x, -d2[1].y};
     double l1 = VectorLength(T1), l2 = VectorLength(T2);
@@ -95,7 +95,7 @@ bool TangentCircleIterate(const GeoCurve* c1, CurveParam* p1, bool active1, cons
         GeoPoint a{M.x + w * d.y, M.y - w * d.x}, b{M.x - w * d.y, M.y + w * d.x};
         C = CentreError(a, d1, d2) < CentreError(b, d1, d2) ? a : b;
       } else {
-        GeoPoint u1 = Unit(d1[1]), u2 = Unit(d2[1]);
+        GeoPoint u1 = TangentUnit(d1[1]), u2 = TangentUnit(d2[1]);
         double L = DotProduct(u1, u2), K = CrossProduct(u1, u2);
         if (K == 0) return false;
         double N1 = CrossProduct(d, u1), N2 = CrossProduct(d, u2);

@@ -29,7 +29,7 @@ struct Results {
   }
 };
 
-GeoPoint LineAt(const GeoLine& l, double t) {
+GeoPoint TolerantLineAt(const GeoLine& l, double t) {
   return GeoPoint{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)};
 }
 
@@ -38,22 +38,22 @@ bool InClosed(double t, double lo, double hi) { return lo <= t && t <= hi; }
 int SameLineOverlap(const GeoLine& l1, double a, double b, double c, double e, Results* r) {
   double lo1 = std::min(a, b), hi1 = std::max(a, b), lo2 = std::min(c, e), hi2 = std::max(c, e);
   if (std::fabs(hi1 - lo2) <= GeoResolution) {
-    r->Add(hi1, lo2, LineAt(l1, lo2), -2);
+    r->Add(hi1, lo2, TolerantLineAt(l1, lo2), -2);
   } else if (std::fabs(lo1 - hi2) <= GeoResolution) {
-    r->Add(lo1, hi2, LineAt(l1, lo1), -2);
+    r->Add(lo1, hi2, TolerantLineAt(l1, lo1), -2);
   } else if (hi1 < lo2 || hi2 < lo1) {
     return 0;
   } else {
     double lo = std::max(lo1, lo2), hi = std::min(hi1, hi2);
-    r->Add(lo, lo, LineAt(l1, lo), -2);
-    r->Add(hi, hi, LineAt(l1, hi), -2);
+    r->Add(lo, lo, TolerantLineAt(l1, lo), -2);
+    r->Add(hi, hi, TolerantLineAt(l1, hi), -2);
   }
   return r->n;
 }
 
 int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e,
                      Results* r) {
-  GeoPoint A0 = LineAt(l1, a), A1 = LineAt(l1, b), B0 = LineAt(l2, c), B1 = LineAt(l2, e);
+  GeoPoint A0 = TolerantLineAt(l1, a), A1 = TolerantLineAt(l1, b), B0 = TolerantLineAt(l2, c), B1 = TolerantLineAt(l2, e);
   bool onX = std::fabs(A1.x - A0.x) > std::fabs(A1.y - A0.y);
   bool same = onX ? (A1.x > A0.x) == (B1.x > B0.x) : (A1.y > A0.y) == (B1.y > B0.y);
   if (PointsCoincide(A0, A1)) {
@@ -180,7 +180,7 @@ int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, d
   if (!(a - GeoResolution < s1 && s1 < b + GeoResolution && c - GeoResolution < s2 &&
         s2 < e + GeoResolution))
     return 0;
-  r.Add(s1, s2, LineAt(l1, s1), 1);
+  r.Add(s1, s2, TolerantLineAt(l1, s1), 1);
   return r.n;
 }
 

@@ -164,7 +164,7 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
   return ctx->count;
 }
 
-void FreeLinkFn(void* l) { FreeLink(static_cast<GeoLink*>(l)); }
+void FreeGraphLink(void* l) { FreeLink(static_cast<GeoLink*>(l)); }
 
 GeoList* LinkList(const GeoLink* l) { return l->edge && l->edge->owner ? l->edge->owner->links : nullptr; }
 
@@ -562,7 +562,7 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
 void FreeLoopLinks(GeoLoop* loop) {
   if (!loop) return;
   for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) DetachTwin(NodeLink(n));
-  ListFreeWith(loop->links, FreeLinkFn);
+  ListFreeWith(loop->links, FreeGraphLink);
   loop->links = nullptr;
 }
 

@@ -24,7 +24,7 @@ namespace {
 constexpr double kClassifyParam = 0.3275471;
 constexpr double kClassifyResolutionFactor = 0.01;
 
-BoolPiece* PieceAt(GeoListNode* n) { return static_cast<BoolPiece*>(ListData(n)); }
+BoolPiece* RegionPieceAt(GeoListNode* n) { return static_cast<BoolPiece*>(ListData(n)); }
 
 void FreePieceRecord(void* p) { GeoFree(p); }
 void FreePieceWithCurve(void* p) {
@@ -124,7 +124,7 @@ bool MatchBoundaryPiece(BoolPiece* piece, RegionPieces* P, RegionPieces* Q, GeoL
   if (!CurveEvaluate(piece->curve, mid, &M, &T)) return false;
   if (piece->edge->sense < 0) NegateVector(T, &T);
   for (GeoListNode* n = ListFirst(Q->toClassify); n; n = ListNext(n)) {
-    BoolPiece* cand = PieceAt(n);
+    BoolPiece* cand = RegionPieceAt(n);
     CurveParam cp;
     double dist;
     if (!FindPointOnCurve(cand->curve, M, 200 * GeoResolution, &cp, &dist)) continue;
@@ -175,7 +175,7 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
   bool ok = true;
   for (GeoList* w : wanted) {
     for (GeoListNode* n = ListFirst(w); n; n = ListNext(n)) {
-      BoolPiece* p = PieceAt(n);
+      BoolPiece* p = RegionPieceAt(n);
       if (!p->curve) continue;
       if (!ListAppend(curves, p->curve)) {
         ok = false;
@@ -318,7 +318,7 @@ void ClassifyPieces(RegionPieces* P, RegionPieces* Q) {
   ResolutionGuard finer(GetResolution() * kClassifyResolutionFactor);
   for (GeoListNode* n = ListFirst(P->toClassify); n;) {
     GeoListNode* next = ListNext(n);
-    BoolPiece* piece = PieceAt(n);
+    BoolPiece* piece = RegionPieceAt(n);
     GeoCurve* c = piece->curve;
     CurveParam t = MakeParam(c->start.t + kClassifyParam * (c->end.t - c->start.t), 0);
     NormaliseParamIndex(c, &t);

@@ -34,7 +34,7 @@ constexpr double kNudgedStep = 0.999;
 using NodeStack = std::vector<OffsetTreeNode*>;
 
 GeoLoop* OuterLoop(const GeoRegion* r) { return static_cast<GeoLoop*>(ListFirstData(r->loops)); }
-GeoLoop* FirstLoop(const OffsetTreeNode* n) { return static_cast<GeoLoop*>(ListFirstData(n->loops)); }
+GeoLoop* FirstNodeLoop(const OffsetTreeNode* n) { return static_cast<GeoLoop*>(ListFirstData(n->loops)); }
 GeoLoop* LastLoop(const OffsetTreeNode* n) { return static_cast<GeoLoop*>(ListLastData(n->loops)); }
 OffsetTreeNode* NodeOf(const GeoListNode* n) { return static_cast<OffsetTreeNode*>(ListData(n)); }
 OffsetTreeNode* FirstChild(const OffsetTreeNode* n) {
@@ -371,22 +371,22 @@ OffsetTreeNode* FirstChildLeaf(OffsetTreeNode* n) {
 }
 
 bool IsIslandNode(const OffsetTreeNode* n) {
-  GeoLoop* f = FirstLoop(n);
+  GeoLoop* f = FirstNodeLoop(n);
   return f && LoopOrientation(f) == kLoopCw;
 }
 
 // The node whose loops hold the start point, or null when it lies outside the tree.
 OffsetTreeNode* FindStartNode(OffsetTreeNode* root, const GeoPoint& p) {
-  if (!FirstLoop(root)) return nullptr;
-  int c = ClassifyPointInLoop(FirstLoop(root), p);
+  if (!FirstNodeLoop(root)) return nullptr;
+  int c = ClassifyPointInLoop(FirstNodeLoop(root), p);
   if (c == kPointOutside) return nullptr;
   OffsetTreeNode* cur = root;
   while (c != kPointOnBoundary) {
     OffsetTreeNode* next = nullptr;
     for (GeoListNode* k = ListFirst(cur->children); k && !next; k = ListNext(k)) {
       OffsetTreeNode* child = NodeOf(k);
-      if (!FirstLoop(child) || IsIslandNode(child)) continue;
-      int cc = ClassifyPointInLoop(FirstLoop(child), p);
+      if (!FirstNodeLoop(child) || IsIslandNode(child)) continue;
+      int cc = ClassifyPointInLoop(FirstNodeLoop(child), p);
       if (cc != kPointOutside) {
         next = child;
         c = cc;
@@ -584,7 +584,7 @@ void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
     }
     cur->flags |= kLoopSettled;
   }
-  GeoLoop* first = FirstLoop(n);
+  GeoLoop* first = FirstNodeLoop(n);
   if (!n->parent || !first || !first->parent) return;
   GeoPoint o;
   const GeoPoint q0 = LoopStart(first);
@@ -787,11 +787,11 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s
         }
       }
       StartLoopAtNearestPoint(h, o, true, nullptr);
-      if (node != hNode || FirstLoop(node) == g) node->connection = o;
+      if (node != hNode || FirstNodeLoop(node) == g) node->connection = o;
       node = hNode;
       at = ListFind(node->loops, h);
     }
-    ref = LoopStart(FirstLoop(root));
+    ref = LoopStart(FirstNodeLoop(root));
   }
   OrderAndChain(root, ref, g != nullptr, s);
 }
@@ -825,7 +825,7 @@ void EmitLoop(GeoLoop* loop, double s, double L, bool side, const GeoRegion* reg
 
 // Steps 1 and 2 of emitting a node: the way in and the node's own loops.
 void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const GeoRegion* region, Toolpath* t) {
-  GeoLoop* first = FirstLoop(n);
+  GeoLoop* first = FirstNodeLoop(n);
   if (n->parent && first && !(first->flags & kLoopEmitted))
     AppendLinkMove(n->connection, nullptr, s, false, true, t);
   for (GeoListNode* l = ListFirst(n->loops); l; l = ListNext(l)) {
@@ -877,7 +877,7 @@ void ClearLoopFlags(OffsetTreeNode* root, uint32_t mask) {
 // holds it, else the innermost loop of the first-child leaf below the entry loop's node; the
 // root's boundary without an entry loop.
 GeoLoop* EntryPlungeLoop(OffsetTreeNode* root) {
-  if (!root->entryLoop) return FirstLoop(root);
+  if (!root->entryLoop) return FirstNodeLoop(root);
   OffsetTreeNode* n = FindLoopNode(root, root->entryLoop);
   if (!n || n == root || !n->children) return root->entryLoop;
   GeoLoop* leafLoop = LastLoop(FirstChildLeaf(n));

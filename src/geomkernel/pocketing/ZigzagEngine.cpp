@@ -30,19 +30,19 @@ constexpr int kUndecided = -1;
 
 bool IsCut(const GeoEdge* e) { return (e->flags & kCutSides) != 0; }
 
-bool IsHorizontalLine(const GeoEdge* e) {
+bool IsHorizontalEdge(const GeoEdge* e) {
   GeoPoint a, b;
   if (!e->curve || e->curve->kind != kCurveLine || !EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b)) return false;
   return std::fabs(a.y - b.y) <= GeoTolerance && !PointsCoincide(a, b);
 }
 
-GeoPoint StartOf(const GeoEdge* e) {
+GeoPoint EdgeStartOf(const GeoEdge* e) {
   GeoPoint p{0, 0};
   EdgeStartPoint(e, &p);
   return p;
 }
 
-GeoPoint EndOf(const GeoEdge* e) {
+GeoPoint EdgeEndOf(const GeoEdge* e) {
   GeoPoint p{0, 0};
   EdgeEndPoint(e, &p);
   return p;
@@ -204,7 +204,7 @@ GeoEdge* Engine::FindExit(const CellWalk& w, const GeoEdge* e, int d) const {
 HatchSet* Engine::CellHatchSet(const GeoLoop* cell, const GeoEdge* e, const GeoEdge* x, int parity) const {
   const bool eCut = e && IsCut(e), xCut = x && IsCut(x);
   if (eCut && xCut) {
-    const GeoPoint es = StartOf(e), xs = StartOf(x);
+    const GeoPoint es = EdgeStartOf(e), xs = EdgeStartOf(x);
     const double d = std::fabs(xs.y - es.y);
     if (d > GeoTolerance) {
       int n = std::max(1, static_cast<int>(std::trunc(d / step_ + 1 - GeoResolution)));
@@ -215,15 +215,15 @@ HatchSet* Engine::CellHatchSet(const GeoLoop* cell, const GeoEdge* e, const GeoE
     }
   }
   if (eCut || (e && (e->flags & kZzHorizontal))) {
-    const GeoPoint es = StartOf(e);
+    const GeoPoint es = EdgeStartOf(e);
     bool up = (e->flags & kCellCutBelow) != 0;
-    if (!eCut) up = EndOf(e).x > es.x;
+    if (!eCut) up = EdgeEndOf(e).x > es.x;
     HatchSet* h = HatchLoop(cell, &es, step_, 0);
     if (h && !up) ReverseHatchSet(h);
     return h;
   }
   if (xCut) {
-    const GeoPoint xe = EndOf(x);
+    const GeoPoint xe = EdgeEndOf(x);
     HatchSet* h = HatchLoop(cell, &xe, step_, 0);
     if (h && !(x->flags & kCellCutAbove)) ReverseHatchSet(h);
     return h;
@@ -273,8 +273,8 @@ void Engine::AddSegment(const GeoPoint& a, const GeoPoint& b) {
 void Engine::MarkCutsAt(const CellWalk& w, const GeoPoint& p) {
   for (GeoEdge* e : w.Edges()) {
     if (!IsCut(e)) continue;
-    if (PointsCoincide(StartOf(e), p)) MarkPair(e, kZzMarkStart, kZzMarkEnd);
-    if (PointsCoincide(EndOf(e), p)) MarkPair(e, kZzMarkEnd, kZzMarkStart);
+    if (PointsCoincide(EdgeStartOf(e), p)) MarkPair(e, kZzMarkStart, kZzMarkEnd);
+    if (PointsCoincide(EdgeEndOf(e), p)) MarkPair(e, kZzMarkEnd, kZzMarkStart);
   }
 }
 
@@ -307,9 +307,9 @@ void Engine::Link(const CellWalk& w, const EdgeRef& a, const EdgeRef& b, bool fo
 // Step 8: the entry edge of the next cell, or null when every reachable cell is done.
 GeoEdge* Engine::NextCell(GeoEdge* candidate) {
   if (candidate && candidate->twin && candidate->twin->owner && !(candidate->twin->owner->flags & kZzDone)) {
-    if (PointsCoincide(cur_, EndOf(candidate))) {
+    if (PointsCoincide(cur_, EdgeEndOf(candidate))) {
       lastExitDir_ = 1;
-    } else if (PointsCoincide(cur_, StartOf(candidate))) {
+    } else if (PointsCoincide(cur_, EdgeStartOf(candidate))) {
       lastExitDir_ = 0;
     }
     return candidate->twin;
@@ -326,7 +326,7 @@ GeoEdge* Engine::NextCell(GeoEdge* candidate) {
       const bool done = (e->flags & kZzDone) != 0;
       for (int atStart = 0; atStart < 2; ++atStart) {
         if (!done && !(e->flags & (atStart ? kZzMarkStart : kZzMarkEnd))) continue;
-        const GeoPoint p = atStart ? StartOf(e) : EndOf(e);
+        const GeoPoint p = atStart ? EdgeStartOf(e) : EdgeEndOf(e);
         const double d = haveCur_ ? PointDistance2(p, cur_) : 0;
         if (!best || d < bestD) {
           best = e;
@@ -366,8 +366,8 @@ EdgeRef Engine::SweepPasses(const CellWalk& w, const HatchSet* h, GeoEdge* entry
   const bool forward = d == 0;
   // Segments along the entry or the exit cut are left to the boundary links that run the cut.
   std::vector<int> segs;
-  const double yE = StartOf(entry).y;
-  const double yX = exit ? StartOf(exit).y : 0;
+  const double yE = EdgeStartOf(entry).y;
+  const double yX = exit ? EdgeStartOf(exit).y : 0;
   for (int i = 0; i + 1 < h->count; i += 2) {
     const GeoPoint a = h->points[i], b = h->points[i + 1];
     if (PointsCoincide(a, b) || !h->edges[i] || !h->edges[i + 1]) continue;
@@ -386,8 +386,8 @@ EdgeRef Engine::SweepPasses(const CellWalk& w, const HatchSet* h, GeoEdge* entry
     const GeoPoint p = fromStart ? start_ : cur_;
     CurveParam t;
     GeoPoint foot;
-    if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, StartOf(entry)) &&
-        !PointsCoincide(p, EndOf(entry)))
+    if (EdgeProjectPoint(entry, p, &t, &foot) && PointsCoincide(foot, p) && !PointsCoincide(p, EdgeStartOf(entry)) &&
+        !PointsCoincide(p, EdgeEndOf(entry)))
       at = EdgeRef{entry, t};
   }
   *walkForward = forward;
@@ -497,8 +497,8 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   int d = SweepDirection(entry);
   // An entry already cut is left from where the path stands on it.
   if (entryDone && haveCur_) {
-    if (PointsCoincide(cur_, StartOf(entry))) d = 1;
-    else if (PointsCoincide(cur_, EndOf(entry))) d = 0;
+    if (PointsCoincide(cur_, EdgeStartOf(entry))) d = 1;
+    else if (PointsCoincide(cur_, EdgeEndOf(entry))) d = 0;
   }
   // Step 2, and the direction in which the exit wants to be reached.
   GeoEdge* exit = FindExit(w, entry, d == kUndecided ? 0 : d);
@@ -522,8 +522,8 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   if (d == kUndecided && (haveCur_ || hasStart_)) {
     // Nothing decides: begin on the side of the entry nearer to where the tool is.
     const GeoPoint p = haveCur_ ? cur_ : start_;
-    const GeoPoint side0 = entryDone ? EndOf(entry) : StartOf(entry);
-    const GeoPoint side1 = entryDone ? StartOf(entry) : EndOf(entry);
+    const GeoPoint side0 = entryDone ? EdgeEndOf(entry) : EdgeStartOf(entry);
+    const GeoPoint side1 = entryDone ? EdgeStartOf(entry) : EdgeEndOf(entry);
     d = PointDistance2(p, side1) < PointDistance2(p, side0) ? 1 : 0;
   }
   if (d == kUndecided) d = 0;
@@ -535,15 +535,15 @@ GeoEdge* Engine::WorkCell(GeoEdge* entry) {
   GeoEdge* candidate = exit ? ExitLink(w, exit, &at) : nullptr;
   if (GeoEdge* cut = CutHorizontalEdges(w, &at)) {
     candidate = cut;
-  } else if (candidate && haveCur_ && IsCut(candidate) && !PointsCoincide(StartOf(candidate), cur_) &&
-             !PointsCoincide(EndOf(candidate), cur_)) {
+  } else if (candidate && haveCur_ && IsCut(candidate) && !PointsCoincide(EdgeStartOf(candidate), cur_) &&
+             !PointsCoincide(EdgeEndOf(candidate), cur_)) {
     // The cut of the same kind already cut whose end is nearest to the tool.
     const uint32_t kind = candidate->flags & kCutSides;
     GeoEdge* best = nullptr;
     double bestD = 0;
     for (GeoEdge* e : w.Edges()) {
       if (!(e->flags & kind) || !(e->flags & kZzDone)) continue;
-      const double dd = std::min(PointDistance2(StartOf(e), cur_), PointDistance2(EndOf(e), cur_));
+      const double dd = std::min(PointDistance2(EdgeStartOf(e), cur_), PointDistance2(EdgeEndOf(e), cur_));
       if (!best || dd < bestD) {
         best = e;
         bestD = dd;
@@ -591,7 +591,7 @@ void MarkCells(GeoList* cells) {
         MarkPair(e, kZzPreferA, kZzPreferB);
         MarkPair(next, kZzPreferB, kZzPreferA);
       }
-      if (!IsCut(e) && IsHorizontalLine(e)) {
+      if (!IsCut(e) && IsHorizontalEdge(e)) {
         e->flags |= kZzHorizontal;
         cell->flags |= kZzHorizontal;
         GeoEdge* prev = edges[(i + n - 1) % n];

@@ -25,9 +25,9 @@ namespace {
 
 constexpr double kRayRight = 0;
 constexpr double kRayLeft = std::numbers::pi;
-constexpr uint32_t kCutSides = kCellCutAbove | kCellCutBelow;
+constexpr uint32_t kStartCutSides = kCellCutAbove | kCellCutBelow;
 
-bool IsCutSide(const GeoEdge* e) { return (e->flags & kCutSides) != 0; }
+bool IsCutSide(const GeoEdge* e) { return (e->flags & kStartCutSides) != 0; }
 
 bool AtEdgeStart(const GeoEdge* e, const CurveParam& p) {
   return std::fabs(p.t - EdgeStartParam(e).t) <= GeoResolution;
@@ -36,7 +36,7 @@ bool AtEdgeEnd(const GeoEdge* e, const CurveParam& p) {
   return std::fabs(p.t - EdgeEndParam(e).t) <= GeoResolution;
 }
 
-GeoPoint UnitTangentAt(const GeoEdge* e, const CurveParam& p) {
+GeoPoint UnitTangentAtParam(const GeoEdge* e, const CurveParam& p) {
   GeoPoint t{0, 0}, u{0, 0};
   if (EdgeTangentAt(e, p, &t)) NormaliseVector(t, &u);
   return u;
@@ -48,7 +48,7 @@ double Distance(const GeoPoint& a, const GeoPoint& b) { return std::hypot(a.x - 
 // memory runs out). An edge cut in two keeps its second half; the first half, inserted before
 // it, goes to *inserted. A cut edge's twin is cut at the same point and the four halves are
 // twinned again, so that both cells still see the same cut.
-GeoEdge* VertexAt(GeoLoop* loop, const EdgeRef& ref, GeoEdge** inserted) {
+GeoEdge* SplitVertexAt(GeoLoop* loop, const EdgeRef& ref, GeoEdge** inserted) {
   if (inserted) *inserted = nullptr;
   GeoEdge* e = ref.edge;
   if (!loop || !e) return nullptr;
@@ -89,7 +89,7 @@ void MarkStartEnds(GeoLoop* cell) {
 
 // Restarts the cell at the position and marks its two ends there.
 bool StartCellAtVertex(GeoLoop* cell, const EdgeRef& ref) {
-  GeoEdge* first = VertexAt(cell, ref, nullptr);
+  GeoEdge* first = SplitVertexAt(cell, ref, nullptr);
   if (!first || !StartLoopAtEdge(cell, first)) return false;
   MarkStartEnds(cell);
   return true;
@@ -107,10 +107,10 @@ bool StartCellHere(GeoList* cells, GeoListNode* node, const EdgeRef& ref) {
 // A cell's own marks from its edges: which kinds of cut it has and whether it has horizontal
 // boundary edges; other bits are kept from what the cell had before.
 uint32_t CellFlagsFromEdges(const GeoLoop* cell, uint32_t before) {
-  uint32_t f = before & ~(kCutSides | kZzHorizontal);
+  uint32_t f = before & ~(kStartCutSides | kZzHorizontal);
   for (GeoListNode* n = ListFirst(cell->edges); n; n = ListNext(n)) {
     const GeoEdge* e = NodeEdge(n);
-    if (IsCutSide(e)) f |= e->flags & kCutSides;
+    if (IsCutSide(e)) f |= e->flags & kStartCutSides;
     else if (e->flags & kZzHorizontal) f |= kZzHorizontal;
   }
   return f;
@@ -132,12 +132,12 @@ bool SplitCell(GeoList* cells, GeoListNode* node, const EdgeRef& left, const Geo
   const double sliver = GeoMergeFactor * GeoTolerance;
   if (cell->box.ymax - leftPt.y <= sliver || leftPt.y - cell->box.ymin <= sliver) return false;
   GeoEdge* inserted = nullptr;
-  GeoEdge* fromRight = VertexAt(cell, right, &inserted);
+  GeoEdge* fromRight = SplitVertexAt(cell, right, &inserted);
   if (!fromRight) return false;
   // Cutting at the right point may have cut the edge the left point lies on: find it again.
   EdgeRef l{nullptr, CurveParam{0, 1}};
   if (!NearestPointOnLoop(cell, leftPt, true, &l, nullptr)) return false;
-  GeoEdge* fromLeft = VertexAt(cell, l, &inserted);
+  GeoEdge* fromLeft = SplitVertexAt(cell, l, &inserted);
   if (!fromLeft) return false;
   if (inserted && l.edge == fromRight) fromRight = inserted;
   if (fromLeft == fromRight) return false;
@@ -227,13 +227,13 @@ bool StartOnBoundary(GeoList* cells, GeoListNode* node, const GeoPoint& p) {
     if (other && other != ref.edge) {
       const CurveParam otherPos = atStart ? EdgeEndParam(other) : EdgeStartParam(other);
       if (IsCutSide(other) ||
-          std::fabs(UnitTangentAt(other, otherPos).x) > std::fabs(UnitTangentAt(ref.edge, ref.pos).x))
+          std::fabs(UnitTangentAtParam(other, otherPos).x) > std::fabs(UnitTangentAtParam(ref.edge, ref.pos).x))
         ref = EdgeRef{other, otherPos};
     }
   }
   if (IsCutSide(ref.edge)) return StartAcrossCut(cells, node, ref, x);
   // Where the boundary rises the cell lies to the left of the point, where it falls to the right.
-  const GeoPoint t = UnitTangentAt(ref.edge, ref.pos);
+  const GeoPoint t = UnitTangentAtParam(ref.edge, ref.pos);
   if (std::fabs(t.y) > GeoResolution) {
     const bool rises = t.y > 0;
     GeoPoint hit;

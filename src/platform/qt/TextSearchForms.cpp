@@ -17,7 +17,7 @@
 namespace orvel {
 namespace {
 
-QString Q(const std::u16string& s) { return QString::fromStdU16String(s); }
+QString Q16(const std::u16string& s) { return QString::fromStdU16String(s); }
 
 }  // namespace
 
@@ -64,7 +64,7 @@ TFormSearch::TFormSearch(QWidget* parent, bool withReplace) : QDialog(parent) {
 }
 
 void TFormSearch::Fill(const std::u16string& what, SearchOptions options) {
-  what_->setText(Q(what));
+  what_->setText(Q16(what));
   what_->selectAll();
   matchCase_->setChecked(options & kSearchMatchCase);
   (options & kSearchDown ? down_ : up_)->setChecked(true);
@@ -98,7 +98,7 @@ TFormReplace::TFormReplace(QWidget* parent) : TFormSearch(parent, true) {}
 
 void TFormReplace::Fill(const std::u16string& what, const std::u16string& with, SearchOptions options) {
   TFormSearch::Fill(what, options);
-  with_->setText(Q(with));
+  with_->setText(Q16(with));
 }
 
 std::u16string TFormReplace::With() const { return with_->text().toStdU16String(); }
