@@ -87,7 +87,6 @@ inline TFPoint MakeFPoint(double X, double Y, double Z) { return {X, Y, Z}; }
 inline TFPoint FltPoint3D(long double X, long double Y, long double Z) {
   return {double(X), double(Y), double(Z)};
 }
-inline TFPoint FloatPoint(double X, double Y) { return {X, Y, 0}; }
 inline TF2DPoint MakeF2DPoint(double X, double Y) { return {X, Y}; }
 inline TdxfPoint MakeDXFPoint(float X, float Y, float Z) { return {X, Y, Z}; }
 inline TFPoint MakeFPointFromDXF(const TdxfPoint& P) { return {P.X, P.Y, P.Z}; }

@@ -20,7 +20,7 @@
 #include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {
-namespace {
+namespace convex_offset_test {
 
 using ConvexOffset = KernelTest;
 
@@ -128,5 +128,5 @@ TEST_F(ConvexOffset, OnlyLoopsTurningLeftOnceRoundAreConvex) {
   EXPECT_FALSE(IsConvexLoop(nullptr));
 }
 
-}  // namespace
+}  // namespace convex_offset_test
 }  // namespace orvel

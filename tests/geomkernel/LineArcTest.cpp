@@ -5,7 +5,7 @@
 #include "geomkernel/curves/ArcIntersect.h"
 
 namespace orvel {
-namespace {
+namespace line_arc_test {
 
 using LineArc = KernelTest;
 
@@ -275,5 +275,5 @@ TEST_F(LineArc, ArcConstructionsTable) {
   EXPECT_LT(b.bulge, 0);
 }
 
-}  // namespace
+}  // namespace line_arc_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "geomkernel/numerics/GeoSolvers.h"
 
 namespace orvel {
-namespace {
+namespace numerics_test {
 
 using Numerics = KernelTest;
 
@@ -195,5 +195,5 @@ TEST_F(Numerics, PrintDoubleAlignsSigns) {
   EXPECT_EQ(text, "-1.500000000000 1.500000000000 TRUE100%d");
 }
 
-}  // namespace
+}  // namespace numerics_test
 }  // namespace orvel

@@ -19,7 +19,7 @@
 #include "platform/headless/RecordingCanvas.h"
 
 namespace orvel {
-namespace {
+namespace image_render_test {
 
 namespace fs = std::filesystem;
 
@@ -649,5 +649,5 @@ TEST(DxfPictureCorpus, GoldenPictures) {
   }
 }
 
-}  // namespace
+}  // namespace image_render_test
 }  // namespace orvel

@@ -8,7 +8,7 @@
 #include "importmodel/DxfLayout.h"
 
 namespace orvel {
-namespace {
+namespace entity_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -135,5 +135,5 @@ TEST(EntStyle, DashPatternsGiveTheProgramsLineTypes) {
   EXPECT_EQ(EntStyle(&hatch), 0);
 }
 
-}  // namespace
+}  // namespace entity_test
 }  // namespace orvel

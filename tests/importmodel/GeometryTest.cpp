@@ -11,7 +11,7 @@
 #include "importtext/ModelText.h"
 
 namespace orvel {
-namespace {
+namespace geometry_test {
 
 std::uint32_t Rgb(int r, int g, int b) { return std::uint32_t(r | (g << 8) | (b << 16)); }
 
@@ -153,5 +153,5 @@ TEST(Numbers, BSwapTurnsADxfTrueColourIntoAWindowsColour) {
   EXPECT_DOUBLE_EQ(RoundHalfEven(3.5), 4);
 }
 
-}  // namespace
+}  // namespace geometry_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "importmodel/DxfObjects.h"
 
 namespace orvel {
-namespace {
+namespace text_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -282,5 +282,5 @@ TEST(Attributes, AnAttributeOfADefinitionIsHandedOnAndTheDefinitionSkipped) {
   EXPECT_EQ(insert->Attrib("TAG")->EntName(), "ATTRIB TAG = value");
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace orvel

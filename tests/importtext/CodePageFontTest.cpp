@@ -9,7 +9,7 @@
 #include "importtext/TextGlyphs.h"
 
 namespace orvel {
-namespace {
+namespace code_page_font_test {
 
 TEST(CodePages, NamesOfDrawingCodePages) {
   struct Case {
@@ -155,5 +155,5 @@ TEST(Glyphs, RunIndexCoversItsPointsAndGoesStaleWithThem) {
   EXPECT_TRUE(g.Runs.empty());
 }
 
-}  // namespace
+}  // namespace code_page_font_test
 }  // namespace orvel
