@@ -25,10 +25,14 @@ GeoPoint Neg(const GeoPoint& v) { return GeoPoint{-v.x, -v.y}; }
 GeoPoint LineAt(const GeoLine& l, double t) {
   return GeoPoint{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)};
 }
-void ArcPointTangent(const GeoCurve* arc, double t, int sense, GeoPoint* p, GeoPoint* u) {
+// The arc's point at t, its unit tangent along sense, and (when asked) its tangent as the arc
+// gives it.
+void ArcPointTangent(const GeoCurve* arc, double t, int sense, GeoPoint* p, GeoPoint* u,
+                     GeoPoint* tangent = nullptr) {
   GeoPoint tan;
   ArcPointAt(*CurveArc(arc), t, p, &tan);
   *u = Unit(sense == -1 ? Neg(tan) : tan);
+  if (tangent) *tangent = tan;
 }
 // Of two candidates, the one with the smaller sum of distances to the two old moving ends;
 // the second on a tie.
@@ -85,11 +89,18 @@ void RebuildArcEnd(GeoCurve* arc, double fixed, int sense, const GeoPoint& X) {
   else BuildArc(arc, F, Neg(T), X, true);
 }
 
+namespace {
+// RebuildArcStart from the arc's point F and tangent T at its fixed end.
+void RebuildArcStartFrom(GeoCurve* arc, const GeoPoint& F, const GeoPoint& T, int sense, const GeoPoint& X) {
+  if (sense == 1) BuildArc(arc, F, Neg(T), X, true);
+  else BuildArc(arc, F, T, X, false);
+}
+}  // namespace
+
 void RebuildArcStart(GeoCurve* arc, double fixed, int sense, const GeoPoint& X) {
   GeoPoint F, T;
   ArcPointAt(*CurveArc(arc), fixed, &F, &T);
-  if (sense == 1) BuildArc(arc, F, Neg(T), X, true);
-  else BuildArc(arc, F, T, X, false);
+  RebuildArcStartFrom(arc, F, T, sense, X);
 }
 
 bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, double moving2,
@@ -125,9 +136,9 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   GeoPoint P0 = LineAt(L, fixedL), P1 = LineAt(L, movingL);
   GeoPoint d = Unit(GeoPoint{L.x2 - L.x1, L.y2 - L.y1});
   if (senseL == -1) d = Neg(d);
-  GeoPoint T, u, F, v;
+  GeoPoint T, u, F, v, fixedTangent;
   ArcPointTangent(arc, movingA, senseA, &T, &u);
-  ArcPointTangent(arc, fixedA, senseA, &F, &v);
+  ArcPointTangent(arc, fixedA, senseA, &F, &v, &fixedTangent);
   double tl[kMaxArcResults], ta[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
@@ -150,7 +161,8 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
     }
   }
   if (refit) RefitLine(&L, P0, X, fixedL, movingL);
-  RebuildArcStart(arc, fixedA, senseA, X);
+  // Only the line changed since: the arc's fixed end is where it was measured.
+  RebuildArcStartFrom(arc, F, fixedTangent, senseA, X);
   return true;
 }
 

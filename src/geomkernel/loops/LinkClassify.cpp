@@ -10,6 +10,7 @@
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
@@ -499,6 +500,26 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
       ListCount(pieces) == 1 && source->closed && IsConvexLoop(NodeLoop(ListFirst(pieces)));
   if (!convex) IntersectLoopList(pieces, true, source->closed);
   TrimLinkedOffsetPieces(source, distance, params, pieces);
+}
+
+GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
+                                GeoList* pieces) {
+  if (ListCount(pieces) != 1 || !source->closed) return nullptr;
+  GeoLoop* piece = NodeLoop(ListFirst(pieces));
+  GeoEdge* first = LoopFirstEdge(piece);
+  GeoEdge* last = LoopLastEdge(piece);
+  if (ListCount(piece->links) > 0 || FirstEdgeWithoutFlags(piece, EdgeCapFlag) != first ||
+      LastEdgeWithoutFlags(piece, EdgeCapFlag) != last || !IsConvexLoop(piece))
+    return nullptr;
+  // The end links the trimming gives the piece: the trace takes it whole only where both ends
+  // lie at the offset distance.
+  GeoPoint s, e;
+  if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
+  EdgeBoxTree sourceTree(source);
+  if (!IsAtOffsetDistance(sourceTree, distance, params, s) || !IsAtOffsetDistance(sourceTree, distance, params, e))
+    return nullptr;
+  double area;
+  return TraceWholeLoop(piece, &area);
 }
 
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b) {
