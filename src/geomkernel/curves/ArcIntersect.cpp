@@ -116,7 +116,7 @@ int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, doub
   for (int i = 0; i < n; ++i) {
     double ta;
     if (!ProjectPointOnArc(arc, 0, 2, cand[i], &ta, nullptr)) continue;
-    tLine[m] = ProjectPointOnLine(line, cand[i], nullptr);
+    if (tLine) tLine[m] = ProjectPointOnLine(line, cand[i], nullptr);
     tArc[m] = ta;
     pts[m] = cand[i];
     types[m] = kinds[i];

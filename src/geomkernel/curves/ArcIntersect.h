@@ -15,6 +15,7 @@ namespace orvel {
 /// Largest result count any routine here writes.
 constexpr int kMaxArcResults = 8;
 
+/// tLine may be null where the crossings' places along the line are not wanted.
 int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, double* tArc,
                      GeoPoint* pts, int* types, unsigned char* flags);
 int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const GeoArc& arc,

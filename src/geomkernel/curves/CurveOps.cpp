@@ -139,13 +139,14 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   GeoPoint T, u, F, v, fixedTangent;
   ArcPointTangent(arc, movingA, senseA, &T, &u);
   ArcPointTangent(arc, fixedA, senseA, &F, &v, &fixedTangent);
-  double tl[kMaxArcResults], ta[kMaxArcResults];
+  double ta[kMaxArcResults];
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
+  // Only the crossing points are wanted, not their places along the line.
   if (std::fabs(CrossProduct(u, d)) > GeoResolution &&
-      LineArcIntersect(L, g, tl, ta, p, ty, nullptr) == 2) {
+      LineArcIntersect(L, g, nullptr, ta, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {
     GeoPoint diff{F.x - P0.x, F.y - P0.y};
