@@ -25,18 +25,23 @@ GeoPoint Neg(const GeoPoint& v) { return GeoPoint{-v.x, -v.y}; }
 GeoPoint LineAt(const GeoLine& l, double t) {
   return GeoPoint{l.x1 + t * (l.x2 - l.x1), l.y1 + t * (l.y2 - l.y1)};
 }
-// The arc's point at t, its unit tangent along sense, and (when asked) its tangent as the arc
-// gives it.
-void ArcPointTangent(const GeoCurve* arc, double t, int sense, GeoPoint* p, GeoPoint* u,
-                     GeoPoint* tangent = nullptr) {
+void ArcPointTangent(const GeoCurve* arc, double t, int sense, GeoPoint* p, GeoPoint* u) {
   GeoPoint tan;
   ArcPointAt(*CurveArc(arc), t, p, &tan);
   *u = Unit(sense == -1 ? Neg(tan) : tan);
-  if (tangent) *tangent = tan;
 }
 // Of two candidates, the one with the smaller sum of distances to the two old moving ends;
 // the second on a tie.
 GeoPoint NearerBySum(const GeoPoint& x0, const GeoPoint& x1, const GeoPoint& a, const GeoPoint& b) {
+  // The sums of the estimated distances decide where they lie plainly apart.
+  constexpr double kSlack = 1e-11;
+  double e0a, e0b, e1a, e1b;
+  if (EstimatePointDistance(x0, a, &e0a) && EstimatePointDistance(x0, b, &e0b) &&
+      EstimatePointDistance(x1, a, &e1a) && EstimatePointDistance(x1, b, &e1b)) {
+    const double t0 = e0a + e0b, t1 = e1a + e1b;
+    if (t0 * (1 - kSlack) > t1 * (1 + kSlack)) return x1;
+    if (t0 * (1 + kSlack) < t1 * (1 - kSlack)) return x0;
+  }
   double s0 = PointDistance2(x0, a) + PointDistance2(x0, b);
   double s1 = PointDistance2(x1, a) + PointDistance2(x1, b);
   return s0 >= s1 ? x1 : x0;
@@ -136,19 +141,20 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   GeoPoint P0 = LineAt(L, fixedL), P1 = LineAt(L, movingL);
   GeoPoint d = Unit(GeoPoint{L.x2 - L.x1, L.y2 - L.y1});
   if (senseL == -1) d = Neg(d);
-  GeoPoint T, u, F, v, fixedTangent;
+  GeoPoint T, u, F, fixedTangent;
   ArcPointTangent(arc, movingA, senseA, &T, &u);
-  ArcPointTangent(arc, fixedA, senseA, &F, &v, &fixedTangent);
-  double ta[kMaxArcResults];
+  ArcPointAt(g, fixedA, &F, &fixedTangent);
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
-  // Only the crossing points are wanted, not their places along the line.
+  // Only the crossing points are wanted, not their places along the line and the arc.
   if (std::fabs(CrossProduct(u, d)) > GeoResolution &&
-      LineArcIntersect(L, g, nullptr, ta, p, ty, nullptr) == 2) {
+      LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {
+    // The unit tangent at the fixed end, as ArcPointTangent gives it.
+    const GeoPoint v = Unit(senseA == -1 ? Neg(fixedTangent) : fixedTangent);
     GeoPoint diff{F.x - P0.x, F.y - P0.y};
     double Ld = DotProduct(v, d);
     if (std::fabs(Ld) < 1 - GeoResolution) {

@@ -447,6 +447,19 @@ void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const O
 
 }  // namespace
 
+namespace {
+// The angle atan2(cross, dot) of a joint's turn. The joints of an offset's lines and arcs are
+// nearly all smooth, where the series of atan(cross / dot) gives the angle to far within the
+// slack of the convexity test without the library's atan2.
+double TurnAngle(double cross, double dot) {
+  if (dot > 0 && std::fabs(cross) <= 1e-3 * dot) {
+    const double t = cross / dot, t2 = t * t;
+    return t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5)));
+  }
+  return std::atan2(cross, dot);
+}
+}  // namespace
+
 bool IsConvexLoop(const GeoLoop* loop) {
   if (!loop || !loop->closed || ListCount(loop->edges) < 2) return false;
   // Turns the other way smaller than this are taken as straight on; the whole turn must come
@@ -468,7 +481,7 @@ bool IsConvexLoop(const GeoLoop* loop) {
     GeoPoint out, in;
     const GeoEdge* f = NodeEdge(ListNextCyclic(n, loop->edges));
     if (!EdgeEndTangent(e, &out) || !EdgeStartTangent(f, &in)) return false;
-    const double turn = std::atan2(out.x * in.y - out.y * in.x, out.x * in.x + out.y * in.y);
+    const double turn = TurnAngle(out.x * in.y - out.y * in.x, out.x * in.x + out.y * in.y);
     if (!(turn >= -kTurnSlack)) return false;
     turned += turn;
   }

@@ -230,7 +230,14 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     }
   }
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) UpdateLoopClosed(NodeLoop(r));
-  // The edges now belong to the runs; a corner edge that joined no run is freed.
+  // The edges now belong to the runs; a corner edge that joined no run is freed. No edge joins
+  // two runs, so where the runs hold as many edges as the list, they hold them all.
+  int heldByRuns = 0;
+  for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) heldByRuns += ListCount(NodeLoop(r)->edges);
+  if (heldByRuns == ListCount(edges)) {
+    ListFree(edges);
+    return runs;
+  }
   std::vector<const GeoEdge*> inRuns;
   inRuns.reserve(std::size_t(ListCount(edges)));
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r))
