@@ -1,7 +1,11 @@
 // Tolerances, solvers, bulge formulas, boxes and the debug print format.
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KernelTest.h"
 #include "geomkernel/numerics/BulgeFormulas.h"
@@ -162,6 +166,33 @@ TEST_F(Numerics, SubArcBulgeAndParentParameter) {
     BulgeArcEvaluate(arc, ParentParamOfSubArc(b, x, t1, t2), &q, nullptr);
     ExpectNear(p, q.x, q.y, 1e-12);
   }
+}
+
+// The distance test that decides by the estimated distance answers as the exact distance does,
+// also where the bound lies within rounding of the distance (the estimate and the exact distance
+// differing in their last places) and where the squares would leave the range of doubles.
+TEST_F(Numerics, DistanceTestAnswersAsTheExactDistance) {
+  std::vector<std::pair<GeoPoint, GeoPoint>> pairs = {{{1e-160, 0}, {0, 1e-160}}, {{1e200, 1e200}, {-1e200, 0}},
+                                                      {{5, 5}, {5, 5}}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double scale : {1e-9, 1.0, 1e3, 1e7})
+    for (int i = 0; i < 500; ++i)
+      pairs.push_back({{scale * unit(random), scale * unit(random)}, {scale * unit(random), scale * unit(random)}});
+  int differing = 0;
+  for (const auto& [a, b] : pairs) {
+    const double exact = PointDistance2(a, b);
+    double e = exact;
+    if (EstimatePointDistance(a, b, &e)) {
+      EXPECT_NEAR(e, exact, exact * 1e-14);
+      differing += e != exact;
+    }
+    for (double d : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300), e, std::nextafter(e, 0.0),
+                     std::nextafter(e, 1e300), exact / 2, exact * 2, 0.0})
+      EXPECT_EQ(PointDistanceExceeds(a, b, d), exact > d) << a.x << " " << b.x << " " << d;
+  }
+  // The table must hold estimates off by a last place, or the rounding went untested.
+  EXPECT_GT(differing, 0);
 }
 
 TEST_F(Numerics, BoxesOverlapWithTolerance) {
