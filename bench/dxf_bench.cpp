@@ -3,10 +3,12 @@
 // callback parser that builds nothing), and prints per file its model-space entity counts
 // and the three read times, each the shortest of five reads (the machine is shared). The
 // model's read is also timed as a user meets it, the first read of a fresh process (the
-// program started again for each file, "time ours-cold"). Then "ratio ours-cold/ours"
+// program started again for each file, "time ours-cold"; as the program's start has loaded the
+// desktop's font configuration before a file can be opened, the child loads it before its
+// clock starts, nothing more). Then "ratio ours-cold/ours"
 // (near 1 is good), "ratio ours/dxflib" (smaller is better) and "ratio ezdxf/ours" (larger
 // is better) over all files.
-// links: orvel_importdwg orvel_importmodel dxflib
+// links: orvel_importdwg orvel_importmodel dxflib fontconfig
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 
 #include <dxflib/dl_creationadapter.h>
 #include <dxflib/dl_dxf.h>
+#include <fontconfig/fontconfig.h>
 
 #include "../tools/dxfcorpus/CorpusCheck.cpp"
 
@@ -72,6 +75,8 @@ double DxflibSeconds(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == kColdOption) {
+    // What the program's start does (its toolkit's font database) before the first open.
+    FcInit();
     std::printf("%.6f\n", ReadWithModel(argv[2], 1).seconds);
     return 0;
   }

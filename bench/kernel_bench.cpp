@@ -2,7 +2,8 @@
 // of an N-gon and an N-point star by +-1, and a 200 x 200 square minus K circles. Each side is
 // timed as the median of several runs; the regions are built outside the timer (their build is
 // printed on its own). Prints each time and ends with the worst ratio of kernel time to
-// Clipper time.
+// Clipper time. Arguments "ngon", "star" or "minus" with an optional N (and for the offsets a
+// distance) run that one row only, for a profiler.
 // links: orvel_geomkernel polyclipping
 #include <polyclipping/clipper.hpp>
 
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "geomkernel/KernelOwners.h"
@@ -124,14 +127,21 @@ void SubtractCase(int k) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int onlyN = argc > 2 ? std::atoi(argv[2]) : 0;
+  const double onlyD = argc > 3 ? std::atof(argv[3]) : 0;
+  auto wanted = [&](const char* what, int n, double d) {
+    return (only.empty() || only == what) && (onlyN == 0 || onlyN == n) && (onlyD == 0 || onlyD == d);
+  };
   for (int n : {256, 1024, 4096}) {
     for (double d : {1.0, -1.0}) {
-      OffsetCase("offset N-gon", Ngon(n, 100), n, d);
-      OffsetCase("offset N-point star", Star(n, 100), n, d);
+      if (wanted("ngon", n, d)) OffsetCase("offset N-gon", Ngon(n, 100), n, d);
+      if (wanted("star", n, d)) OffsetCase("offset N-point star", Star(n, 100), n, d);
     }
   }
-  for (int k : {10, 50, 200}) SubtractCase(k);
+  for (int k : {10, 50, 200})
+    if (wanted("minus", k, 0)) SubtractCase(k);
   std::printf("ratio kernel/clipper %.2f\n", worstRatio);
   return 0;
 }

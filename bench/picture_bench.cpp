@@ -33,6 +33,20 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr int kRuns = 5;
 constexpr int kRounds = 7;
 
+// Each timed step in a function of its own, so that an instruction count can pick it out
+// (valgrind --tool=callgrind --toggle-collect=...).
+[[gnu::noinline]] void RedrawNewView(TzkDXFImage& Image, QImage& Target, QImageCanvas& Canvas, int Shift) {
+  Target.fill(Qt::white);
+  Image.Draw(Canvas, {Shift, 0, kWidth + Shift, kHeight});
+}
+
+[[gnu::noinline]] void DrawLinesPlain(QImage& Plain, const std::vector<QLine>& Lines) {
+  Plain.fill(Qt::white);
+  QPainter p(&Plain);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawLines(Lines.data(), static_cast<int>(Lines.size()));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,18 +88,12 @@ int main(int argc, char** argv) {
     const double redraw = MedianMsPerRun(redrawOnce, kRuns, kRounds);
     int shift = 0;
     auto newView = [&] {
-      target.fill(Qt::white);
       shift ^= 1;
-      image->Draw(canvas, {shift, 0, kWidth + shift, kHeight});
+      RedrawNewView(*image, target, canvas, shift);
     };
     const double moved = MedianMsPerRun(newView, kRuns, kRounds);
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
-    auto drawLines = [&] {
-      plain.fill(Qt::white);
-      QPainter p(&plain);
-      p.setPen(QPen(Qt::black, 1));
-      p.drawLines(tap.lines.data(), static_cast<int>(tap.lines.size()));
-    };
+    auto drawLines = [&] { DrawLinesPlain(plain, tap.lines); };
     drawLines();  // the first painter on an image pays for setting it up
     const double lines = MedianMsPerRun(drawLines, kRuns, kRounds);
     std::printf("%s: redraw %.2f ms (new view %.2f ms), drawLines %.2f ms (%zu segments)\n",

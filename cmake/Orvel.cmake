@@ -80,6 +80,10 @@ function(orvel_test name)
     return()
   endif()
   add_executable(test_${name} ${srcs})
+  # Most of a test file's compile is parsing the same Qt, GoogleTest and project headers, so
+  # the files are compiled eight to a unit. Each file keeps its helpers in a namespace named
+  # after the file (not an anonymous one), so that files of one unit do not clash.
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
   set(deps)
   foreach(d IN LISTS A_DEPS)
     if(TARGET orvel_${d})

@@ -303,7 +303,7 @@ void TzkDXFImage::SetVisibleKind(bool TzkDXFImage::*Flag, bool B) {
   this->*Flag = B;
   // Drawings referenced by this one show the same kinds.
   for (TzkDXFXref* x : converter_->XRefs)
-    if (auto* img = dynamic_cast<TzkDXFImage*>(x ? x->Image.get() : nullptr))
+    if (auto* img = EntityCast<TzkDXFImage>(x ? x->Image.get() : nullptr))
       img->SetVisibleKind(Flag, B);
   UpdateExtents();
 }

@@ -42,7 +42,7 @@ alignas(32) const std::int32_t kKeepTable[16][8] = {
 // once where the scalar route rounds twice), so every route gives the same pixels. Writes each
 // point's pixel packed as MapPoints packs it, dropping one equal to the last; returns the new
 // count and leaves P at the first point not mapped.
-__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& P,
+__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& First,
                                                            const TzkPoint2D* End, float PenX,
                                                            const double (&Mat)[6], CanvasPoint* Out,
                                                            std::size_t N, std::uint64_t& Last) {
@@ -52,31 +52,33 @@ __attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& P,
                 oy = _mm256_set1_pd(Mat[5]);
   const __m128 pen = _mm_set1_ps(PenX);
   const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  __m256i kKeep[16];
-  for (int i = 0; i < 16; ++i)
-    kKeep[i] = _mm256_load_si256(reinterpret_cast<const __m256i*>(kKeepTable[i]));
-  for (; End - P >= 4; P += 4) {
-    const __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(&P->X), byCoordinate);
+  // The point before each group, in all lanes; kept in a register, not in memory, so that one
+  // group does not wait on the store of the last.
+  __m256i last = _mm256_set1_epi64x(std::int64_t(Last));
+  const TzkPoint2D* p = First;
+  std::size_t n = N;
+  for (; End - p >= 4; p += 4) {
+    const __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(&p->X), byCoordinate);
     const __m256d x = _mm256_cvtps_pd(_mm_add_ps(_mm256_castps256_ps128(v), pen));
     const __m256d y = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
     const __m256d dx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xx), _mm256_mul_pd(y, yx)), ox);
     const __m256d dy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xy), _mm256_mul_pd(y, yy)), oy);
     const __m128i ix = _mm256_cvtpd_epi32(dx), iy = _mm256_cvtpd_epi32(dy);
     const __m256i both = _mm256_set_m128i(_mm_unpackhi_epi32(ix, iy), _mm_unpacklo_epi32(ix, iy));
-    // Each point is kept when it differs from the one before it (the first from Last); the
-    // kept ones are moved together and all four slots stored, which the caller's room allows
-    // (no more pixels are written than points are mapped).
-    const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(both, 0x90),
-                                              _mm256_set1_epi64x(std::int64_t(Last)), 0x03);
+    // Each point is kept when it differs from the one before it (the first from the last of
+    // the group before); the kept ones are moved together and all four slots stored, which the
+    // caller's room allows (no more pixels are written than points are mapped).
+    const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(both, 0x90), last, 0x03);
     const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(both, before)));
-    const int kept = ~same & 0xF;
-    Last = std::uint64_t(_mm256_extract_epi64(both, 3));
-    if (kept == 0) continue;
-    const __m256i packed = _mm256_permutevar8x32_epi32(both, kKeep[kept]);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&Out[N]), packed);
-    N += std::size_t(__builtin_popcount(unsigned(kept)));
+    const unsigned kept = unsigned(~same) & 0xF;
+    last = _mm256_permute4x64_epi64(both, 0xFF);
+    const __m256i order = _mm256_load_si256(reinterpret_cast<const __m256i*>(kKeepTable[kept]));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(&Out[n]), _mm256_permutevar8x32_epi32(both, order));
+    n += std::size_t(__builtin_popcount(kept));
   }
-  return N;
+  First = p;
+  Last = std::uint64_t(_mm256_extract_epi64(last, 0));
+  return n;
 }
 
 bool HasAvx2() {

@@ -6,6 +6,10 @@
 #include <string>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfAcis.h"
@@ -411,6 +415,21 @@ namespace {
 bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,
                 const double (&m)[4][3], const CanvasPoint& P) {
   TFPoint lo = List[First], hi = List[First];
+#if defined(__SSE2__)
+  // X and Y side by side: min(q, lo) is q < lo ? q : lo, as std::min(lo, q), NaN included.
+  __m128d loXY = _mm_loadu_pd(&lo.X), hiXY = loXY, loZ = _mm_load_sd(&lo.Z), hiZ = loZ;
+  for (std::size_t i = First + 1; i < End; ++i) {
+    const __m128d xy = _mm_loadu_pd(&List[i].X), z = _mm_load_sd(&List[i].Z);
+    loXY = _mm_min_pd(xy, loXY);
+    hiXY = _mm_max_pd(xy, hiXY);
+    loZ = _mm_min_sd(z, loZ);
+    hiZ = _mm_max_sd(z, hiZ);
+  }
+  _mm_storeu_pd(&lo.X, loXY);
+  _mm_storeu_pd(&hi.X, hiXY);
+  _mm_store_sd(&lo.Z, loZ);
+  _mm_store_sd(&hi.Z, hiZ);
+#else
   for (std::size_t i = First + 1; i < End; ++i) {
     const TFPoint& q = List[i];
     lo.X = std::min(lo.X, q.X);
@@ -420,6 +439,7 @@ bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t
     hi.Y = std::max(hi.Y, q.Y);
     hi.Z = std::max(hi.Z, q.Z);
   }
+#endif
   for (int c = 0; c < 8; ++c) {
     const TFPoint corner{c & 1 ? hi.X : lo.X, c & 2 ? hi.Y : lo.Y, c & 4 ? hi.Z : lo.Z};
     const CanvasPoint d = MapToDevice(corner, m);

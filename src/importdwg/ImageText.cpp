@@ -270,7 +270,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
           rowRects_.clear();
           int rowY = bounds.top - 2;
           std::size_t open = 0;
-          glyphScanner_.ScanWith(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
+          glyphScanner_.ScanRuns(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
             if (y != rowY) {
               openRects_.clear();
               if (y == rowY + 1) openRects_.swap(rowRects_);

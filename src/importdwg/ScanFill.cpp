@@ -10,6 +10,13 @@ namespace orvel {
 namespace {
 // Crossings a band of rows gathers before it is scanned.
 constexpr long kBandCrossings = 1L << 16;
+// A set is scanned through a grid of its pixels when it has fewer points than this (its cells'
+// sums then fit 16 bits), lies well inside the int range, and its grid is small: no more cells
+// than this, nor more than so many per point (a large sparse set scans faster by bands).
+constexpr long kGridMaxPoints = 1L << 15;
+constexpr int kGridCoordinateLimit = 1 << 29;
+constexpr std::size_t kGridMaxCells = std::size_t(1) << 18;
+constexpr std::size_t kGridCellsPerPoint = 32;
 
 // The coordinate after V, saturating at the largest integer.
 int Next(int V) { return V < std::numeric_limits<int>::max() ? V + 1 : V; }
@@ -29,22 +36,129 @@ void WidenRect(CanvasRect& R, bool& Any, const CanvasPoint& P) {
 }  // namespace
 
 void PolygonScanner::Clear() {
-  edges_.clear();
+  points_.clear();
+  ringEnds_.clear();
   any_ = false;
 }
 
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
-  const std::size_t n = Ring.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const CanvasPoint& p = Ring[i];
-    WidenRect(box_, any_, p);
-    if (n < 2) continue;
-    const CanvasPoint& q = Ring[i + 1 < n ? i + 1 : 0];
-    if (p.y == q.y) continue;
-    const CanvasPoint& lo = p.y < q.y ? p : q;
-    const CanvasPoint& hi = p.y < q.y ? q : p;
+  if (Ring.empty()) return;
+  points_.insert(points_.end(), Ring.begin(), Ring.end());
+  ringEnds_.push_back(points_.size());
+  CanvasPoint low = Ring[0], high = Ring[0];
+  for (const CanvasPoint& p : Ring) {
+    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  }
+  WidenRect(box_, any_, low);
+  WidenRect(box_, any_, high);
+}
+
+// Calls Edge(lo, hi, dir) for every edge of the rings that is not level, lo its upper end.
+template <class F>
+void ForEachEdge(const std::vector<CanvasPoint>& Points, const std::vector<std::size_t>& Ends, F&& Edge) {
+  std::size_t first = 0;
+  for (const std::size_t end : Ends) {
+    const std::size_t n = end - first;
+    if (n >= 2) {
+      for (std::size_t i = first; i < end; ++i) {
+        const CanvasPoint& p = Points[i];
+        const CanvasPoint& q = Points[i + 1 < end ? i + 1 : first];
+        if (p.y == q.y) continue;
+        const bool down = p.y < q.y;
+        Edge(down ? p : q, down ? q : p, down ? 1 : -1);
+      }
+    }
+    first = end;
+  }
+}
+
+void PolygonScanner::MakeEdges() {
+  edges_.clear();
+  ForEachEdge(points_, ringEnds_, [&](const CanvasPoint& lo, const CanvasPoint& hi, int dir) {
     edges_.push_back({double(lo.x), double(lo.y), double(hi.y),
-                      double(hi.x - lo.x) / double(hi.y - lo.y), q.y > p.y ? 1 : -1});
+                      double(hi.x - lo.x) / double(hi.y - lo.y), dir});
+  });
+}
+
+bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
+  if (!any_) return false;
+  // The cells hold sums of at most one crossing per edge, well inside 16 bits; every point lies
+  // in the box, so its differences stay in the int range.
+  if (points_.size() >= std::size_t(kGridMaxPoints)) return false;
+  if (box_.left <= -kGridCoordinateLimit || box_.top <= -kGridCoordinateLimit ||
+      box_.right >= kGridCoordinateLimit || box_.bottom >= kGridCoordinateLimit)
+    return false;
+  const CanvasRect r{std::max(box_.left, Bounds.left), std::max(box_.top, Bounds.top),
+                     std::min(box_.right, Bounds.right), std::min(box_.bottom, Bounds.bottom)};
+  if (r.left >= r.right || r.top >= r.bottom) {
+    gridRect_ = {0, 0, 0, 0};
+    gridStride_ = 0;
+    return true;
+  }
+  // Rows of whole groups of eight cells, which the scan reads at once.
+  const std::size_t stride = (std::size_t(r.right - r.left) + 7) & ~std::size_t(7);
+  const std::size_t cells = stride * std::size_t(r.bottom - r.top);
+  if (cells > kGridMaxCells || cells > kGridCellsPerPoint * points_.size()) return false;
+  gridRect_ = r;
+  gridStride_ = stride;
+  // One cell more, which takes what falls outside the grid (level edges among them) so that
+  // the common edges go without a branch. The cells are zero between scans (the scan clears
+  // what it reads), so only new room needs clearing.
+  if (grid_.size() < cells + 1) grid_.resize(cells + 1, 0);
+  const std::size_t rowCount = std::size_t(r.bottom - r.top);
+  std::int16_t* const grid = grid_.data();
+  const bool evenOdd = Rule == FillRule::EvenOdd;
+  const int width = r.right - r.left;
+  const unsigned rows = unsigned(rowCount);
+  // An edge one row high crosses its row's centre at the middle of its ends exactly, whose
+  // pixel column (CrossingKey) is the half sum of their x rounded down. A crossing left of the
+  // grid counts from its first column; one right of it, and a level edge, go to the spare cell
+  // and row.
+  auto add = [&](CanvasPoint p, CanvasPoint q) {
+    const int dy = q.y - p.y;
+    if (unsigned(dy + 1) > 2u) {
+      TallEdgeToGrid(p, q, evenOdd);
+      return;
+    }
+    const int row = std::min(p.y, q.y) - r.top;
+    const int column = std::max((p.x + q.x) >> 1, r.left) - r.left;
+    // Selected by masks, which the compiler keeps free of branches.
+    const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
+    const std::size_t at = inGrid ? std::size_t(row) * stride + std::size_t(column) : cells;
+    grid[at] = std::int16_t(grid[at] + (evenOdd ? 1 : dy));
+  };
+  const CanvasPoint* const points = points_.data();
+  std::size_t first = 0;
+  for (const std::size_t end : ringEnds_) {
+    if (end - first >= 2) {
+      CanvasPoint p = points[first];
+      for (std::size_t i = first + 1; i < end; ++i) {
+        const CanvasPoint q = points[i];
+        add(p, q);
+        p = q;
+      }
+      add(p, points[first]);
+    }
+    first = end;
+  }
+  return true;
+}
+
+void PolygonScanner::TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd) {
+  // The crossing of each row as the scan by bands works it out.
+  const bool down = Q.y > P.y;
+  const CanvasPoint& lo = down ? P : Q;
+  const CanvasPoint& hi = down ? Q : P;
+  const int dir = down ? 1 : -1;
+  const long from = std::max(lo.y, gridRect_.top), to = std::min(hi.y, gridRect_.bottom);
+  const double x0 = lo.x, y0 = lo.y, slope = double(hi.x - lo.x) / double(hi.y - lo.y);
+  for (long y = from; y < to; ++y) {
+    const double sy = double(y) + 0.5;
+    const long long column = std::max<long long>(KeyColumn(CrossingKey(x0 + (sy - y0) * slope, dir)), gridRect_.left);
+    if (column >= gridRect_.right) continue;
+    std::int16_t& cell = grid_[std::size_t(y - gridRect_.top) * gridStride_ + std::size_t(column - gridRect_.left)];
+    cell = std::int16_t(cell + (EvenOdd ? 1 : dir));
   }
 }
 
@@ -69,6 +183,7 @@ bool PolygonScanner::PrepareRows(const CanvasRect& Bounds, int& Y0, int& Y1) {
   Y0 = std::max(box_.top, Bounds.top);
   Y1 = std::min(box_.bottom, Bounds.bottom);
   if (Y0 >= Y1) return false;
+  MakeEdges();
   // Edges by their first row, so a band takes on the edges that reach it in one walk.
   SortEdges();
   // Each edge crosses the rows from its first to the one before its last (their centres lie

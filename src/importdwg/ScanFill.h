@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <functional>
 #include <optional>
 #include <span>
@@ -28,6 +31,12 @@ class PolygonScanner {
  public:
   /// Adds a closed ring (the last point joins the first).
   void AddRing(std::span<const CanvasPoint> Ring);
+  /// Calls Run(y, x0, x1) for every longest run [x0, x1) of pixels inside the rings on row y,
+  /// limited to Bounds: the pixels of Scan, with spans that touch on a row joined; rows from
+  /// the top, each from the left. A small set (a text's glyphs) is scanned through a grid of
+  /// its pixels, each holding the sum of the crossings in it, instead of sorting crossings.
+  template <class Sink>
+  void ScanRuns(FillRule Rule, const CanvasRect& Bounds, Sink&& Run);
   /// Calls Span(y, x0, x1) for every run [x0, x1) of pixels inside the rings added since the
   /// last Clear on row y, limited to Bounds (exclusive right and bottom): rows from the top,
   /// each from the left.
@@ -54,6 +63,20 @@ class PolygonScanner {
   /// returns the row after its last.
   int FillBand(int Y, int Y1);
   void SortEdges();
+  /// The edges of the rings added, for the scan by bands.
+  void MakeEdges();
+  /// When the set is small enough for a grid of its pixels within Bounds: fills the grid
+  /// (gridRect_) with each pixel's sum of crossing directions (or count, for even-odd) and
+  /// returns true.
+  bool FillGrid(FillRule Rule, const CanvasRect& Bounds);
+  /// Adds the crossings of an edge more than a row high to the grid.
+  void TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd);
+  std::vector<CanvasPoint> points_;       // the rings added, one after the other
+  std::vector<std::size_t> ringEnds_;     // where each ring ends in points_
+  std::vector<std::int16_t> grid_;        // rows of gridStride_ cells
+  std::vector<int> runEdges_;             // where runs start and end on a row of the grid
+  CanvasRect gridRect_;
+  std::size_t gridStride_ = 0;
   std::vector<Edge> edges_;
   std::vector<Edge> sorted_;
   std::vector<std::size_t> firstOfRow_;
@@ -74,7 +97,10 @@ inline std::uint64_t CrossingKey(double X, int Dir) {
   constexpr double kLimit = double(1LL << 39);
   if (!(X > -kLimit)) X = -kLimit;
   if (!(X < kLimit)) X = kLimit;
-  const long long column = static_cast<long long>(std::ceil(X - 0.5));
+  // std::ceil without the library call: the value is whole-number exact within the limits.
+  const double v = X - 0.5;
+  long long column = static_cast<long long>(v);
+  column += static_cast<double>(column) < v;
   return (static_cast<std::uint64_t>(column + (1LL << 40)) << 1) | (Dir > 0 ? 1u : 0u);
 }
 inline int KeyColumn(std::uint64_t Key) { return int(static_cast<long long>(Key >> 1) - (1LL << 40)); }
@@ -104,6 +130,62 @@ void PolygonScanner::ScanWith(FillRule Rule, const CanvasRect& Bounds, Sink&& Sp
       }
     }
   }
+}
+
+template <class Sink>
+void PolygonScanner::ScanRuns(FillRule Rule, const CanvasRect& Bounds, Sink&& Run) {
+  if (FillGrid(Rule, Bounds)) {
+    const int width = gridRect_.right - gridRect_.left, left = gridRect_.left;
+    const std::size_t stride = gridStride_;
+    const bool evenOdd = Rule == FillRule::EvenOdd;
+    runEdges_.resize(stride + 1);
+    int* edges = runEdges_.data();
+    for (int y = gridRect_.top; y < gridRect_.bottom; ++y) {
+      std::int16_t* row = grid_.data() + std::size_t(y - gridRect_.top) * stride;
+      // The sum of the row's cells up to a pixel is the winding after the crossings left of or
+      // in it: only cells with crossings change it, and where being inside changes, a run
+      // starts or ends. The cells read are cleared for the next set.
+      int winding = 0, n = 0;
+      bool inside = false;
+      auto cell = [&](std::size_t k) {
+        winding += row[k];
+        row[k] = 0;
+        const bool now = evenOdd ? (winding & 1) != 0 : winding != 0;
+        edges[n] = int(k);
+        n += now != inside;
+        inside = now;
+      };
+      for (std::size_t c = 0; c < stride; c += 8) {
+        unsigned crossed = 0;
+#if defined(__SSE2__)
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
+        const __m128i empty = _mm_cmpeq_epi16(eight, _mm_setzero_si128());
+        crossed = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(empty, empty))) & 0xFFu;
+#else
+        for (unsigned k = 0; k < 8; ++k) crossed |= unsigned(row[c + k] != 0) << k;
+#endif
+        for (; crossed != 0; crossed &= crossed - 1) cell(c + std::size_t(__builtin_ctz(crossed)));
+      }
+      if (inside) edges[n++] = width;
+      for (int i = 0; i + 1 < n; i += 2) Run(y, left + edges[i], left + edges[i + 1]);
+    }
+    if (!grid_.empty()) grid_[stride * std::size_t(gridRect_.bottom - gridRect_.top)] = 0;
+    return;
+  }
+  int runY = 0, runFrom = 0, runTo = 0;
+  bool open = false;
+  ScanWith(Rule, Bounds, [&](int y, int x0, int x1) {
+    if (open && y == runY && x0 == runTo) {
+      runTo = x1;
+      return;
+    }
+    if (open) Run(runY, runFrom, runTo);
+    runY = y;
+    runFrom = x0;
+    runTo = x1;
+    open = true;
+  });
+  if (open) Run(runY, runFrom, runTo);
 }
 
 /// Calls Span(y, x0, x1) for every run [x0, x1) of pixels inside the set on row y, limited to

@@ -36,14 +36,14 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
 void AppendBinaryNumber(std::string& out, double v) {
   char buf[32];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, std::size_t(r.ptr - buf));  // by count: the iterator form goes through replace
 }
 
 template <class T>
 void AppendInt(std::string& out, T v) {
   char buf[24];
   const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  out.append(buf, std::size_t(r.ptr - buf));
 }
 
 // Text bytes reserved per byte of a binary file.

@@ -25,13 +25,13 @@ bool LayerShown(const TzkDXFLayer* l) {
 
 // Whether DoExtents leaves the entity out of its layout's box.
 bool SkippedInExtents(TzkDXFEntity* e) {
-  if (!e->GetOnDraw() || dynamic_cast<TzkDXFPoint*>(e) || !e->GetVisibility()) return true;
-  if (dynamic_cast<TzkDXFViewport*>(e)) return false;
+  if (!e->GetOnDraw() || EntityCast<TzkDXFPoint>(e) || !e->GetVisibility()) return true;
+  if (EntityCast<TzkDXFViewport>(e)) return false;
   TzkDXFLayer* layer = e->GetLayer();
   if (!layer || LayerShown(layer)) return false;
   // A reference on a layer that is only switched off still counts when its block shows
   // something.
-  auto* insert = dynamic_cast<TzkDXFInsert*>(e);
+  auto* insert = EntityCast<TzkDXFInsert>(e);
   if (insert && !layer->GetFrozen() && insert->Block)
     for (TzkDXFEntity* child : insert->Block->Children) {
       TzkDXFLayer* cl = child->GetLayer();
@@ -149,15 +149,15 @@ void TzkDXFConverter::SortEntitiesInZDepth() {
 
 void TzkDXFConverter::ReloadCurves(bool Splines) {
   auto reload = [&](TzkDXFEntity* e) {
-    if (Splines ? dynamic_cast<TzkDXFSpline*>(e) != nullptr
-                : dynamic_cast<TzkDXFPolyline*>(e) != nullptr)
+    if (Splines ? EntityCast<TzkDXFSpline>(e) != nullptr
+                : EntityCast<TzkDXFPolyline>(e) != nullptr)
       e->Loaded(this);
   };
   if (Entities)
     for (std::size_t i = 0; i < Entities->Children.size(); ++i) reload(Entities->Children[i]);
   if (Blocks)
     for (TzkDXFEntity* b : Blocks->Children)
-      if (auto* g = dynamic_cast<TzkDXFGroup*>(b))
+      if (auto* g = EntityCast<TzkDXFGroup>(b))
         for (std::size_t i = 0; i < g->Children.size(); ++i) reload(g->Children[i]);
 }
 

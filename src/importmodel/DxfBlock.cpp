@@ -95,7 +95,7 @@ void TzkDXFBlock::ApplyBox() {
     if (typeid(*e) == typeid(TzkDXFAttdef) && static_cast<TzkDXFAttdef*>(e)->AttFlags == 0)
       continue;
     UnionFRect(Box, e->GetBox());
-    auto* ins = dynamic_cast<TzkDXFInsert*>(e);
+    auto* ins = EntityCast<TzkDXFInsert>(e);
     if (ins && ins->PendingConverter) {
       Box = cnstBadRect;
       UnresolvedInsert = int(i);
@@ -106,11 +106,11 @@ void TzkDXFBlock::ApplyBox() {
 
 bool TzkDXFBlock::AddEntity(TzkDXFEntity* E) {
   ++AddedCount;
-  if (auto* vp = dynamic_cast<TzkDXFViewport*>(E)) {
+  if (auto* vp = EntityCast<TzkDXFViewport>(E)) {
     NumberViewport(vp);
     vp->Owner = &Children;
   }
-  if (BoxFinal || !E || dynamic_cast<TzkDXFSeqend*>(E)) return false;
+  if (BoxFinal || !E || EntityCast<TzkDXFSeqend>(E)) return false;
   Children.push_back(E);
   return true;
 }
@@ -236,7 +236,7 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
   for (TzkDXFAttrib* a : Attribs) {
     TzkDXFAttdef* def = nullptr;
     for (TzkDXFEntity* e : Block->Children) {
-      auto* d = dynamic_cast<TzkDXFAttdef*>(e);
+      auto* d = EntityCast<TzkDXFAttdef>(e);
       if (d && typeid(*d) == typeid(TzkDXFAttdef) && d->Tag == a->Tag) {
         def = d;
         break;
@@ -268,7 +268,7 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
 
 void TzkDXFInsert::AssignEntity(TzkDXFEntity* E) {
   TzkDXFCustomVertex::AssignEntity(E);
-  auto* s = dynamic_cast<TzkDXFInsert*>(E);
+  auto* s = EntityCast<TzkDXFInsert>(E);
   if (!s) return;
   Angle = s->Angle;
   for (TzkDXFAttrib* a : Attribs) delete a;

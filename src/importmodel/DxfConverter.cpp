@@ -216,8 +216,8 @@ void TzkDXFConverter::Detach(TzkDXFGroup* G) {
 
 void TzkDXFConverter::SetSection(TConvSection S, TzkDXFGroup* Group) {
   const bool needsSection = S == csTables || S == csBlocks || S == csEntities;
-  if (Group && (needsSection ? !dynamic_cast<TzkDXFSection*>(Group)
-                             : !dynamic_cast<TzkDXFTable*>(Group)))
+  if (Group && (needsSection ? !EntityCast<TzkDXFSection>(Group)
+                             : !EntityCast<TzkDXFTable>(Group)))
     throw std::bad_cast();
   TzkDXFGroup* old = GetSection(S);
   if (old == Group) return;
@@ -310,7 +310,7 @@ TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
     if (layerIndexTable_ != Layers || layerIndexCount_ != Layers->Children.size()) {
       layerIndex_.clear();
       for (TzkDXFEntity* e : Layers->Children)
-        if (auto* l = dynamic_cast<TzkDXFLayer*>(e)) layerIndex_[UpperCase(l->Name)] = l;
+        if (auto* l = EntityCast<TzkDXFLayer>(e)) layerIndex_[UpperCase(l->Name)] = l;
       layerIndexTable_ = Layers;
       layerIndexCount_ = Layers->Children.size();
     }
@@ -319,7 +319,7 @@ TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
     // A layer renamed since the index was made: look again.
     TzkDXFLayer* found = nullptr;
     for (TzkDXFEntity* e : Layers->Children)
-      if (auto* l = dynamic_cast<TzkDXFLayer*>(e); l && SameText(l->Name, Name)) found = l;
+      if (auto* l = EntityCast<TzkDXFLayer>(e); l && SameText(l->Name, Name)) found = l;
     if (found) {
       layerIndex_[key] = found;
       return found;
@@ -336,7 +336,7 @@ TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
 TzkDXFLineType* TzkDXFConverter::LTypeByName(std::string_view Name) const {
   if (!LTypes) return nullptr;
   for (TzkDXFEntity* e : LTypes->Children)
-    if (auto* lt = dynamic_cast<TzkDXFLineType*>(e); lt && SameText(lt->Name, Name)) return lt;
+    if (auto* lt = EntityCast<TzkDXFLineType>(e); lt && SameText(lt->Name, Name)) return lt;
   return nullptr;
 }
 
@@ -350,7 +350,7 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
   TzkDXFStyle* found = nullptr;
   if (Styles)
     for (TzkDXFEntity* e : Styles->Children)
-      if (auto* s = dynamic_cast<TzkDXFStyle*>(e); s && UpperCase(s->Name) == key) found = s;
+      if (auto* s = EntityCast<TzkDXFStyle>(e); s && UpperCase(s->Name) == key) found = s;
   if (found) return found;
   auto* style = new TzkDXFStyle;
   style->Name = key;
@@ -362,14 +362,14 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
 TzkDXFBlock* TzkDXFConverter::BlockByName(std::string_view Name) const {
   if (!Blocks) return nullptr;
   for (TzkDXFEntity* e : Blocks->Children)
-    if (auto* b = dynamic_cast<TzkDXFBlock*>(e); b && b->Name == Name) return b;
+    if (auto* b = EntityCast<TzkDXFBlock>(e); b && b->Name == Name) return b;
   return nullptr;
 }
 
 std::string TzkDXFConverter::BlockRecordNameByHandle(std::int32_t H) const {
   if (!BlockRecords) return {};
   for (TzkDXFEntity* e : BlockRecords->Children)
-    if (auto* r = dynamic_cast<TzkDXFBlockRecord*>(e); r && r->Handle == H)
+    if (auto* r = EntityCast<TzkDXFBlockRecord>(e); r && r->Handle == H)
       return UpperCase(r->Name);
   return {};
 }
@@ -379,7 +379,7 @@ void TzkDXFConverter::GetLayerNames(std::vector<std::pair<std::string, TzkDXFLay
   if (ClearFirst) List.clear();
   if (!Layers) return;
   for (TzkDXFEntity* e : Layers->Children)
-    if (auto* l = dynamic_cast<TzkDXFLayer*>(e); l && (All || l->Used))
+    if (auto* l = EntityCast<TzkDXFLayer>(e); l && (All || l->Used))
       List.emplace_back(l->Name, l);
 }
 
@@ -521,7 +521,7 @@ TzkDXFInsert* TzkDXFConverter::AddXRef(std::unique_ptr<TzkCADImage> Image,
                                        const std::string& Path, const TFPoint& Point,
                                        const TFPoint& Scale, double Angle) {
   TzkDXFLayer* layer = (Layers && !Layers->Children.empty())
-                           ? dynamic_cast<TzkDXFLayer*>(Layers->Children.front())
+                           ? EntityCast<TzkDXFLayer>(Layers->Children.front())
                            : nullptr;
   if (!layer) layer = LayerByName("0");
   TzkDXFBlock* block = nullptr;

@@ -73,7 +73,7 @@ bool TzkDXFEntity::GetBoxPoints(bool All, TFPointProc Proc, void* Data) {
 }
 
 void TzkDXFObjectEntity::AssignEntity(TzkDXFEntity* E) {
-  if (!dynamic_cast<TzkDXFObjectEntity*>(E)) return;
+  if (!EntityCast<TzkDXFObjectEntity>(E)) return;
   Converter = E->GetConverter();
   Layer = E->GetLayer();
   OnDraw = E->GetOnDraw();
@@ -86,7 +86,7 @@ void TzkDXFObjectEntity::AssignEntity(TzkDXFEntity* E) {
 
 void TzkDXFPenEntity::AssignEntity(TzkDXFEntity* E) {
   TzkDXFObjectEntity::AssignEntity(E);
-  if (auto* p = dynamic_cast<TzkDXFPenEntity*>(E)) Pen = p->Pen;
+  if (auto* p = EntityCast<TzkDXFPenEntity>(E)) Pen = p->Pen;
 }
 
 std::string TzkDXFPenTableItem::EntName() {
@@ -148,11 +148,11 @@ void TzkDXFGroup::Iterate(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
 }
 
 void TzkDXFGroup::NumberViewport(TzkDXFEntity* E) {
-  auto* vp = dynamic_cast<TzkDXFViewport*>(E);
+  auto* vp = EntityCast<TzkDXFViewport>(E);
   if (!vp) return;
   ++ViewportCount;
   vp->ViewportKey = ViewportCount;
-  auto* first = dynamic_cast<TzkDXFViewport*>(FirstViewport);
+  auto* first = EntityCast<TzkDXFViewport>(FirstViewport);
   if (!first) {
     FirstViewport = vp;
   } else if (vp->GetHandle() < first->GetHandle()) {
@@ -162,7 +162,7 @@ void TzkDXFGroup::NumberViewport(TzkDXFEntity* E) {
 }
 
 bool TzkDXFTable::AddEntity(TzkDXFEntity* E) {
-  if (!E || dynamic_cast<TzkDXFSeqend*>(E)) return false;
+  if (!E || EntityCast<TzkDXFSeqend>(E)) return false;
   NumberViewport(E);
   Children.push_back(E);
   return true;
@@ -171,7 +171,7 @@ bool TzkDXFTable::AddEntity(TzkDXFEntity* E) {
 std::string TzkDXFTable::EntName() { return Name.empty() ? TzkDXFEntity::EntName() : Name; }
 
 bool TzkDXFSection::AddEntity(TzkDXFEntity* E) {
-  if (dynamic_cast<TzkDXFLayout*>(E) || dynamic_cast<TzkDXFSortEntsTable*>(E)) {
+  if (EntityCast<TzkDXFLayout>(E) || EntityCast<TzkDXFSortEntsTable>(E)) {
     // The converter owns these; they register themselves when loaded.
     if (TzkDXFConverter* c = Converter) {
       c->Keep(E);
@@ -196,11 +196,11 @@ void TzkDXFSection::Iterate(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Dat
 
 void TzkDXFCustomVertex::AssignEntity(TzkDXFEntity* E) {
   TzkDXFObjectEntity::AssignEntity(E);
-  if (auto* v = dynamic_cast<TzkDXFCustomVertex*>(E)) Point = v->Point;
+  if (auto* v = EntityCast<TzkDXFCustomVertex>(E)) Point = v->Point;
 }
 
 void TzkDXFVertex::AssignEntity(TzkDXFEntity* E) {
-  auto* v = dynamic_cast<TzkDXFVertex*>(E);
+  auto* v = EntityCast<TzkDXFVertex>(E);
   if (!v) return;
   Point = v->Point;
   PolyFaceIndexes.reset();
@@ -224,7 +224,7 @@ void TzkDXFPenLine::Loaded(TzkDXFConverter* C) {
 
 void TzkDXFPenLine::AssignEntity(TzkDXFEntity* E) {
   TzkDXFPenEntity::AssignEntity(E);
-  auto* p = dynamic_cast<TzkDXFPenLine*>(E);
+  auto* p = EntityCast<TzkDXFPenLine>(E);
   if (!p) return;
   Extrusion = p->Extrusion;
   Layer = p->Layer;
@@ -238,7 +238,7 @@ void TzkDXFPenLine::AssignEntity(TzkDXFEntity* E) {
 
 void TzkDXFPenLine::SetLType(TzkDXFEntity* E) {
   if (!E) Lines = &SolidLines();
-  else if (auto* lt = dynamic_cast<TzkDXFLineType*>(E)) Lines = &lt->Lines;
+  else if (auto* lt = EntityCast<TzkDXFLineType>(E)) Lines = &lt->Lines;
 }
 
 void TzkDXFPenLine::SetLWeight(double W) {
@@ -289,7 +289,7 @@ void TzkDXFLine::Loaded(TzkDXFConverter* C) {
 
 void TzkDXFLine::AssignEntity(TzkDXFEntity* E) {
   TzkDXFPenLine::AssignEntity(E);
-  if (auto* l = dynamic_cast<TzkDXFLine*>(E)) Point1 = l->Point1;
+  if (auto* l = EntityCast<TzkDXFLine>(E)) Point1 = l->Point1;
 }
 
 bool TzkDXFLine::GetBoxPoints(bool All, TFPointProc Proc, void* Data) {
@@ -331,7 +331,7 @@ void TzkDXFSolid::Loaded(TzkDXFConverter* C) {
 
 void TzkDXFSolid::AssignEntity(TzkDXFEntity* E) {
   TzkDXFLine::AssignEntity(E);
-  if (auto* s = dynamic_cast<TzkDXFSolid*>(E)) {
+  if (auto* s = EntityCast<TzkDXFSolid>(E)) {
     Point2 = s->Point2;
     Point3 = s->Point3;
   }
@@ -346,7 +346,7 @@ bool TzkDXFSolid::GetBoxPoints(bool All, TFPointProc Proc, void* Data) {
 
 void TzkDXF3dFace::AssignEntity(TzkDXFEntity* E) {
   TzkDXFSolid::AssignEntity(E);
-  if (auto* f = dynamic_cast<TzkDXF3dFace*>(E)) Flags = f->Flags;
+  if (auto* f = EntityCast<TzkDXF3dFace>(E)) Flags = f->Flags;
 }
 
 void TzkDXFSortEntsTable::Loaded(TzkDXFConverter* C) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "importmodel/EntityCast.h"
 #include "importmodel/LinePattern.h"
 #include "importtext/ImportGeometry.h"
 

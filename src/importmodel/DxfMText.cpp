@@ -439,6 +439,51 @@ void TzkDXFMText::Loaded(TzkDXFConverter* C) {
   PendingConverter = nullptr;
 }
 
+std::size_t TzkDXFMText::HeadWordsThatFit(TzkDXFConverter* C, TzkDXFText* P,
+                                          const std::vector<std::string>& Words,
+                                          double LineWidth) {
+  const auto loadHead = [&](std::size_t k) {
+    std::string head;
+    for (std::size_t j = 0; j < k; ++j) head += (j ? " " : "") + Words[j];
+    P->Text = head;
+    P->UnicodeText.clear();
+    C->Loads(P);
+    return !(LineWidth + Width(P->GetBox()) > RefWidth);
+  };
+  std::size_t keep = 1;
+  if (P->Text.find("\\U+2205") != std::string::npos) {
+    // Such a part is laid out by a text of its own each time: measured word by word.
+    for (std::size_t k = 2; k <= Words.size() && loadHead(k); ++k) keep = k;
+    return keep;
+  }
+  // A longer head's box holds a shorter one's (the same glyphs at the same advances, and
+  // more), so the width grows with the words: the last head that fits is bracketed by steps
+  // that double and then found by halving. The code-page tally and the load count then end as
+  // the word-by-word search leaves them: every head from two words up to the first that does
+  // not fit loaded once.
+  const std::int32_t ansi = C->AnsiCount, oem = C->OemCount, loaded = C->LoadedCount;
+  std::size_t over = Words.size() + 1;
+  for (std::size_t step = 1; keep + step < over; step *= 2) {
+    if (!loadHead(keep + step)) {
+      over = keep + step;
+      break;
+    }
+    keep += step;
+  }
+  while (over - keep > 1) {
+    const std::size_t k = keep + (over - keep) / 2;
+    (loadHead(k) ? keep : over) = k;
+  }
+  C->AnsiCount = ansi;
+  C->OemCount = oem;
+  C->LoadedCount = loaded;
+  for (std::size_t k = 2; k <= std::min(keep + 1, Words.size()); ++k) {
+    for (std::size_t j = 0; j < k; ++j) C->ScanOEM(Words[j]);
+    ++C->LoadedCount;
+  }
+  return keep;
+}
+
 void TzkDXFMText::Layout(TzkDXFConverter* C) {
   Format base;
   base.height = Height;
@@ -547,16 +592,7 @@ void TzkDXFMText::Layout(TzkDXFConverter* C) {
           break;
         }
         const std::string original = t;
-        std::size_t keep = 1;
-        for (std::size_t k = 2; k <= words.size(); ++k) {
-          std::string head;
-          for (std::size_t j = 0; j < k; ++j) head += (j ? " " : "") + words[j];
-          p->Text = head;
-          p->UnicodeText.clear();
-          C->Loads(p);
-          if (lineWidth + Width(p->GetBox()) > RefWidth) break;
-          keep = k;
-        }
+        std::size_t keep = HeadWordsThatFit(C, p, words, lineWidth);
         std::string head, rest;
         for (std::size_t j = 0; j < words.size(); ++j)
           (j < keep ? head : rest) += ((j < keep ? j : j - keep) ? " " : "") + words[j];

@@ -47,6 +47,10 @@ class TzkDXFMText : public TzkDXFInsert {
  private:
   std::unique_ptr<TzkDXFBlock> ownBlock_;
   void Layout(TzkDXFConverter* C);
+  /// How many of a part's words, from the first, fit the reference width after LineWidth
+  /// (at least one); the part holds some head of them afterwards.
+  std::size_t HeadWordsThatFit(TzkDXFConverter* C, TzkDXFText* P,
+                               const std::vector<std::string>& Words, double LineWidth);
 };
 
 class TzkDXFAttdef : public TzkDXFText {

@@ -50,7 +50,7 @@ class TdxfPenTableItem : public TdxfEntity {
   using TdxfEntity::TdxfEntity;
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    if (auto* t = dynamic_cast<TzkDXFPenTableItem*>(Entity)) t->Name = Strings[2];
+    if (auto* t = EntityCast<TzkDXFPenTableItem>(Entity)) t->Name = Strings[2];
   }
 };
 
@@ -59,7 +59,7 @@ class TdxfLType : public TdxfPenTableItem {
   using TdxfPenTableItem::TdxfPenTableItem;
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
-    auto* lt = dynamic_cast<TzkDXFLineType*>(Entity);
+    auto* lt = EntityCast<TzkDXFLineType>(Entity);
     if (!lt) return;
     if (R.Code == 46) lt->Lines.SetScale(R.FloatValue());
     else if (R.Code == 49) lt->Lines.AddTick(R.FloatValue());
@@ -71,7 +71,7 @@ class TdxfLayer : public TdxfPenTableItem {
   using TdxfPenTableItem::TdxfPenTableItem;
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
-    auto* l = dynamic_cast<TzkDXFLayer*>(Entity);
+    auto* l = EntityCast<TzkDXFLayer>(Entity);
     if (!l) return;
     if (R.Code == 6) l->Lines = Conv(R)->LinesByName(Strings[6]);
     else if (R.Code == 70) l->Flags = std::uint8_t(R.IntValue());
@@ -95,11 +95,11 @@ class TdxfStyle : public TdxfPenTableItem {
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
     if (R.Code == 1000)
-      if (auto* s = dynamic_cast<TzkDXFStyle*>(Entity)) s->FaceName = std::string(TrimView(R.Value));
+      if (auto* s = EntityCast<TzkDXFStyle>(Entity)) s->FaceName = std::string(TrimView(R.Value));
   }
   void Commit(TdxfReader& R) override {
     TdxfPenTableItem::Commit(R);
-    auto* s = dynamic_cast<TzkDXFStyle*>(Entity);
+    auto* s = EntityCast<TzkDXFStyle>(Entity);
     if (!s) return;
     s->FixedHeight = float(D(40));
     s->WidthFactor = float(D(41));
@@ -124,7 +124,7 @@ class TdxfTable : public TdxfEntity {
   void Commit(TdxfReader& R) override {
     Strings[8].clear();
     TdxfEntity::Commit(R);
-    auto* t = dynamic_cast<TzkDXFTable*>(Entity);
+    auto* t = EntityCast<TzkDXFTable>(Entity);
     if (!t) return;
     t->Name = UpperCase(Strings[2]);
     for (std::size_t i = 0; i < kDxfSectionNames.size(); ++i)
@@ -154,7 +154,7 @@ class TdxfBlock : public TdxfEntity {
   }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* b = dynamic_cast<TzkDXFBlock*>(Entity);
+    auto* b = EntityCast<TzkDXFBlock>(Entity);
     if (!b) return;
     b->OwnerHandle = owner_;
     b->BasePoint = P(0);
@@ -172,7 +172,7 @@ class TdxfLayout : public TdxfEntity {
   explicit TdxfLayout(TzkDXFEntity* M) : TdxfEntity(M) { I(67) = -1; }
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
-    auto* l = dynamic_cast<TzkDXFLayout*>(Entity);
+    auto* l = EntityCast<TzkDXFLayout>(Entity);
     if (!l) return;
     if (R.Code == 1) l->Name = std::string(R.Value);
     else if (R.Code == 72) l->Flags = std::int16_t(R.IntValue());
@@ -189,7 +189,7 @@ class TdxfImageDef : public TdxfEntity {
   using TdxfEntity::TdxfEntity;
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    if (auto* d = dynamic_cast<TzkDXFImageDef*>(Entity)) d->FileName = Strings[1];
+    if (auto* d = EntityCast<TzkDXFImageDef>(Entity)) d->FileName = Strings[1];
   }
 };
 
@@ -197,7 +197,7 @@ class TdxfSortEntsTable : public TdxfEntity {
  public:
   using TdxfEntity::TdxfEntity;
   void ReadProperty(TdxfReader& R) override {
-    auto* t = dynamic_cast<TzkDXFSortEntsTable*>(Entity);
+    auto* t = EntityCast<TzkDXFSortEntsTable>(Entity);
     if (!t) return;
     if (R.Code == 5) {
       if (!seen331_) t->Handle = R.HandleValue();
@@ -225,7 +225,7 @@ class TdxfDimAssoc : public TdxfEntity {
     TzkDXFDimension* dim = nullptr;
     TzkDXFEntity* object = nullptr;
     for (TzkDXFEntity* e : Conv(R)->Entities->Children) {
-      if (!dim && e->GetHandle() == dim_) dim = dynamic_cast<TzkDXFDimension*>(e);
+      if (!dim && e->GetHandle() == dim_) dim = EntityCast<TzkDXFDimension>(e);
       if (!object && e->GetHandle() == object_) object = e;
     }
     if (dim) dim->Associated = object;
@@ -243,7 +243,7 @@ class TdxfPenLine : public TdxfEntity {
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
     SetLType(R);
-    PenLineFields(dynamic_cast<TzkDXFPenLine*>(Entity));
+    PenLineFields(EntityCast<TzkDXFPenLine>(Entity));
   }
 
  protected:
@@ -261,7 +261,7 @@ class TdxfLine : public TdxfPenLine {
   using TdxfPenLine::TdxfPenLine;
   void Commit(TdxfReader& R) override {
     TdxfPenLine::Commit(R);
-    if (auto* l = dynamic_cast<TzkDXFLine*>(Entity)) l->Point1 = P(1);
+    if (auto* l = EntityCast<TzkDXFLine>(Entity)) l->Point1 = P(1);
   }
 };
 
@@ -270,7 +270,7 @@ class TdxfSolid : public TdxfLine {
   using TdxfLine::TdxfLine;
   void Commit(TdxfReader& R) override {
     TdxfLine::Commit(R);
-    if (auto* s = dynamic_cast<TzkDXFSolid*>(Entity)) {
+    if (auto* s = EntityCast<TzkDXFSolid>(Entity)) {
       s->Point2 = P(2);
       s->Point3 = P(3);
     }
@@ -282,7 +282,7 @@ class TdxfFace : public TdxfSolid {
   using TdxfSolid::TdxfSolid;
   void Commit(TdxfReader& R) override {
     TdxfSolid::Commit(R);
-    if (auto* f = dynamic_cast<TzkDXF3dFace*>(Entity)) f->Flags = I(70);
+    if (auto* f = EntityCast<TzkDXF3dFace>(Entity)) f->Flags = I(70);
   }
 };
 
@@ -292,7 +292,7 @@ class TdxfImageEnt : public TdxfSolid {
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
     if (R.Code == 340)
-      if (auto* i = dynamic_cast<TzkDXFImageEnt*>(Entity)) i->ImageDefHandle = R.HandleValue();
+      if (auto* i = EntityCast<TzkDXFImageEnt>(Entity)) i->ImageDefHandle = R.HandleValue();
   }
 };
 
@@ -302,10 +302,10 @@ class TdxfACIS : public TdxfPenLine {
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
     if (R.Code == 1 || R.Code == 3)
-      if (auto* a = dynamic_cast<TzkDXFACISEntity*>(Entity)) a->Data.append(R.Value);
+      if (auto* a = EntityCast<TzkDXFACISEntity>(Entity)) a->Data.append(R.Value);
   }
   void Commit(TdxfReader& R) override {
-    auto* a = dynamic_cast<TzkDXFACISEntity*>(Entity);
+    auto* a = EntityCast<TzkDXFACISEntity>(Entity);
     if (!a) return;
     // The values belong to the entity's own pen line; the entity keeps only the handle.
     TzkDXFPenLine* pen = a->PenLine.get();
@@ -323,7 +323,7 @@ class TdxfVertex : public TdxfEntity {
   using TdxfEntity::TdxfEntity;
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* v = dynamic_cast<TzkDXFVertex*>(Entity);
+    auto* v = EntityCast<TzkDXFVertex>(Entity);
     if (!v) return;
     v->Point = P(0);
     v->StartWidth = float(D(40));
@@ -340,7 +340,7 @@ class TdxfPolyLine : public TdxfEntity {
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
     SetLType(R);
-    auto* p = dynamic_cast<TzkDXFPolyline*>(Entity);
+    auto* p = EntityCast<TzkDXFPolyline>(Entity);
     if (!p) return;
     p->Extrusion = Extrusion;
     p->ZThick = float(Thickness);
@@ -380,7 +380,7 @@ class TdxfLWPline : public TdxfPolyLine {
   void Complete() {
     if (!pending_) return;
     pending_ = false;
-    auto* p = dynamic_cast<TzkDXFPolyline*>(Entity);
+    auto* p = EntityCast<TzkDXFPolyline>(Entity);
     if (!p) return;
     P(0).Z = Elevation;
     auto* v = new TzkDXFVertex;
@@ -394,7 +394,7 @@ class TdxfLWPline : public TdxfPolyLine {
   // The vertex count the record announces, believed only as far as the bytes left can hold
   // that many vertices.
   void ReserveVertices(TdxfReader& R) {
-    auto* p = dynamic_cast<TzkDXFPolyline*>(Entity);
+    auto* p = EntityCast<TzkDXFPolyline>(Entity);
     const std::int32_t n = R.IntValue();
     if (!p || n <= 0) return;
     const std::size_t fit = std::size_t(R.TextEnd - R.Cursor) / kMinLwVertexBytes;
@@ -408,7 +408,7 @@ class TdxfCircle : public TdxfPolyLine {
   explicit TdxfCircle(TzkDXFEntity* M) : TdxfPolyLine(M) { D(51) = 360; }
   void Commit(TdxfReader& R) override {
     TdxfPolyLine::Commit(R);
-    if (auto* c = dynamic_cast<TzkDXFCircle*>(Entity)) {
+    if (auto* c = EntityCast<TzkDXFCircle>(Entity)) {
       c->Point = P(0);
       c->Radius = D(40);
     }
@@ -420,7 +420,7 @@ class TdxfArc : public TdxfCircle {
   using TdxfCircle::TdxfCircle;
   void Commit(TdxfReader& R) override {
     TdxfCircle::Commit(R);
-    if (auto* a = dynamic_cast<TzkDXFArc*>(Entity)) {
+    if (auto* a = EntityCast<TzkDXFArc>(Entity)) {
       a->StartAngle = D(50);
       a->EndAngle = D(51);
     }
@@ -434,7 +434,7 @@ class TdxfEllipse : public TdxfArc {
     D(50) = Degree(D(41));
     D(51) = Degree(D(42));
     TdxfArc::Commit(R);
-    if (auto* e = dynamic_cast<TzkDXFEllipse*>(Entity)) {
+    if (auto* e = EntityCast<TzkDXFEllipse>(Entity)) {
       e->MajorAxis = P(1);
       e->Ratio = D(40);
     }
@@ -445,7 +445,7 @@ class TdxfSpline : public TdxfPolyLine {
  public:
   using TdxfPolyLine::TdxfPolyLine;
   void ReadProperty(TdxfReader& R) override {
-    auto* s = dynamic_cast<TzkDXFSpline*>(Entity);
+    auto* s = EntityCast<TzkDXFSpline>(Entity);
     if (s) {
       if (R.Code == 10) {
         CompleteControl(s);
@@ -460,7 +460,7 @@ class TdxfSpline : public TdxfPolyLine {
     TdxfEntity::ReadProperty(R);
   }
   void Commit(TdxfReader& R) override {
-    if (auto* s = dynamic_cast<TzkDXFSpline*>(Entity)) {
+    if (auto* s = EntityCast<TzkDXFSpline>(Entity)) {
       CompleteControl(s);
       CompleteFit(s);
     }
@@ -483,7 +483,7 @@ class TdxfLeader : public TdxfSpline {
  public:
   explicit TdxfLeader(TzkDXFEntity* M) : TdxfSpline(M) { I(71) = 1; }
   void ReadProperty(TdxfReader& R) override {
-    auto* l = dynamic_cast<TzkDXFLeader*>(Entity);
+    auto* l = EntityCast<TzkDXFLeader>(Entity);
     switch (R.Code) {
       case 40:
       case 41: return;
@@ -505,7 +505,7 @@ class TdxfLeader : public TdxfSpline {
   }
   void Commit(TdxfReader& R) override {
     TdxfSpline::Commit(R);
-    if (auto* l = dynamic_cast<TzkDXFLeader*>(Entity)) {
+    if (auto* l = EntityCast<TzkDXFLeader>(Entity)) {
       l->ArrowHead = I(71) != 0;
       l->IsSplinePath = I(72) == 1;
     }
@@ -522,7 +522,7 @@ class TdxfInsert : public TdxfEntity {
   explicit TdxfInsert(TzkDXFEntity* M) : TdxfEntity(M) { D(41) = D(42) = D(43) = 1.0; }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* i = dynamic_cast<TzkDXFInsert*>(Entity);
+    auto* i = EntityCast<TzkDXFInsert>(Entity);
     if (!i) return;
     i->PendingConverter = Conv(R);
     i->Point = P(0);
@@ -539,7 +539,7 @@ class TdxfDimension : public TdxfInsert {
   void Commit(TdxfReader& R) override {
     D(50) = D(54);
     TdxfInsert::Commit(R);
-    auto* d = dynamic_cast<TzkDXFDimension*>(Entity);
+    auto* d = EntityCast<TzkDXFDimension>(Entity);
     if (!d) return;
     d->Scale = {1, 1, 1};
     d->DefPoint = P(0);
@@ -559,7 +559,7 @@ class TdxfText : public TdxfEntity {
   }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* t = dynamic_cast<TzkDXFText*>(Entity);
+    auto* t = EntityCast<TzkDXFText>(Entity);
     if (!t) return;
     t->SetTextValue(Strings[1]);
     t->SetStyle(Conv(R)->StyleByName(Strings[7]));
@@ -583,7 +583,7 @@ class TdxfAttdef : public TdxfText {
   void Commit(TdxfReader& R) override {
     I(73) = I(74);
     TdxfText::Commit(R);
-    if (auto* a = dynamic_cast<TzkDXFAttdef*>(Entity)) {
+    if (auto* a = EntityCast<TzkDXFAttdef>(Entity)) {
       a->Tag = Strings[2];
       a->AttFlags = std::uint8_t(I(70) & 0xFF);
     }
@@ -601,7 +601,7 @@ class TdxfMText : public TdxfEntity {
   }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* m = dynamic_cast<TzkDXFMText*>(Entity);
+    auto* m = EntityCast<TzkDXFMText>(Entity);
     if (!m) return;
     m->Text = buffer_ + Strings[1];
     m->Style = Conv(R)->StyleByName(Strings[7]);
@@ -625,7 +625,7 @@ class TdxfAcadTable : public TdxfEntity {
   using TdxfEntity::TdxfEntity;
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    if (auto* t = dynamic_cast<TzkDXFAcadTable*>(Entity)) {
+    if (auto* t = EntityCast<TzkDXFAcadTable>(Entity)) {
       t->BlockName = Strings[2];
       t->Point = P(0);
     }
@@ -638,11 +638,11 @@ class TdxfOLE : public TdxfEntity {
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
     if (R.Code == 310)
-      if (auto* o = dynamic_cast<TzkDXFOle2Frame*>(Entity)) o->SetBinData(R.Value);
+      if (auto* o = EntityCast<TzkDXFOle2Frame>(Entity)) o->SetBinData(R.Value);
   }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    if (auto* o = dynamic_cast<TzkDXFOle2Frame*>(Entity)) {
+    if (auto* o = EntityCast<TzkDXFOle2Frame>(Entity)) {
       o->Point = P(0);
       o->Point1 = P(1);
       o->OleType = std::uint8_t(I(71) & 0xFF);
@@ -660,7 +660,7 @@ class TdxfViewport : public TdxfEntity {
   }
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
-    auto* v = dynamic_cast<TzkDXFViewport*>(Entity);
+    auto* v = EntityCast<TzkDXFViewport>(Entity);
     if (!v) return;
     switch (R.Code) {
       case 90: v->StatusFlags = R.IntValue(); break;
@@ -688,7 +688,7 @@ class TdxfViewport : public TdxfEntity {
   }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
-    auto* v = dynamic_cast<TzkDXFViewport*>(Entity);
+    auto* v = EntityCast<TzkDXFViewport>(Entity);
     if (!v) return;
     v->Center = P(0);
     v->ViewCenterX = P(2).X;
@@ -716,9 +716,9 @@ class TdxfHatch : public TdxfEntity {
   using TdxfEntity::TdxfEntity;
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
-    auto* h = dynamic_cast<TzkCADCurvePolygon*>(Entity);
+    auto* h = EntityCast<TzkCADCurvePolygon>(Entity);
     if (!h) return;
-    auto* hatch = dynamic_cast<TzkCADHatch*>(Entity);
+    auto* hatch = EntityCast<TzkCADHatch>(Entity);
     Tzk2DCurve* E = nullptr;
     if (!h->BoundaryData.empty() && !h->BoundaryData.back()->Edges.empty())
       E = h->BoundaryData.back()->Edges.back().get();
@@ -737,15 +737,15 @@ class TdxfHatch : public TdxfEntity {
         }
         if (!loopOpen_ || !E) break;
         const bool x = R.Code == 10;
-        if (auto* p = dynamic_cast<Tzk2DPolyline*>(E)) {
+        if (auto* p = EntityCast<Tzk2DPolyline>(E)) {
           if (x) p->AddVertex({v, 0});
           else if (p->GetLastVertex()) p->GetLastVertex()->Y = v;
-        } else if (auto* l = dynamic_cast<Tzk2DLine*>(E)) {
+        } else if (auto* l = EntityCast<Tzk2DLine>(E)) {
           if (x) l->StartPoint = {v, 0};
           else l->StartPoint.Y = v;
-        } else if (auto* a = dynamic_cast<Tzk2DArc*>(E)) {
+        } else if (auto* a = EntityCast<Tzk2DArc>(E)) {
           (x ? a->Center.X : a->Center.Y) = v;
-        } else if (auto* s = dynamic_cast<Tzk2DSpline*>(E)) {
+        } else if (auto* s = EntityCast<Tzk2DSpline>(E)) {
           if (x) s->AddControl({v, 0});
           else if (s->GetLastVertex()) s->GetLastVertex()->Y = v;
         }
@@ -753,17 +753,17 @@ class TdxfHatch : public TdxfEntity {
       }
       case 11:
       case 21:
-        if (auto* l = dynamic_cast<Tzk2DLine*>(E)) (R.Code == 11 ? l->EndPoint.X : l->EndPoint.Y) = v;
-        else if (auto* e = dynamic_cast<Tzk2DEllipse*>(E))
+        if (auto* l = EntityCast<Tzk2DLine>(E)) (R.Code == 11 ? l->EndPoint.X : l->EndPoint.Y) = v;
+        else if (auto* e = EntityCast<Tzk2DEllipse>(E))
           (R.Code == 11 ? e->MajorAxis.X : e->MajorAxis.Y) = v;
         break;
       case 40:
-        if (auto* e = dynamic_cast<Tzk2DEllipse*>(E)) e->Radius = v;
-        else if (auto* a = dynamic_cast<Tzk2DArc*>(E)) a->Radius = v;
-        else if (auto* s = dynamic_cast<Tzk2DSpline*>(E)) s->AddKnot(v);
+        if (auto* e = EntityCast<Tzk2DEllipse>(E)) e->Radius = v;
+        else if (auto* a = EntityCast<Tzk2DArc>(E)) a->Radius = v;
+        else if (auto* s = EntityCast<Tzk2DSpline>(E)) s->AddKnot(v);
         break;
       case 42:
-        if (auto* p = dynamic_cast<Tzk2DPolyline*>(E)) p->AddBulge(v);
+        if (auto* p = EntityCast<Tzk2DPolyline>(E)) p->AddBulge(v);
         break;
       case 43: if (pattern) pattern->BasePoint.X = v; break;
       case 44: if (pattern) pattern->BasePoint.Y = v; break;
@@ -777,7 +777,7 @@ class TdxfHatch : public TdxfEntity {
         break;
       case 50:
       case 51:
-        if (auto* a = dynamic_cast<Tzk2DArc*>(E)) (R.Code == 50 ? a->StartAngle : a->EndAngle) = v;
+        if (auto* a = EntityCast<Tzk2DArc>(E)) (R.Code == 50 ? a->StartAngle : a->EndAngle) = v;
         break;
       case 53:
         if (hatch) {
@@ -805,8 +805,8 @@ class TdxfHatch : public TdxfEntity {
         break;
       }
       case 73:
-        if (auto* p = dynamic_cast<Tzk2DPolyline*>(E)) p->SetClosed(R.IntValue() == 1);
-        else if (auto* a = dynamic_cast<Tzk2DArc*>(E)) a->SetCounterClockWise(R.IntValue() == 1);
+        if (auto* p = EntityCast<Tzk2DPolyline>(E)) p->SetClosed(R.IntValue() == 1);
+        else if (auto* a = EntityCast<Tzk2DArc>(E)) a->SetCounterClockWise(R.IntValue() == 1);
         break;
       case 79:
         if (pattern) {
@@ -840,14 +840,14 @@ class TdxfHatch : public TdxfEntity {
     }
   }
   void Commit(TdxfReader& R) override {
-    auto* h = dynamic_cast<TzkCADCurvePolygon*>(Entity);
+    auto* h = EntityCast<TzkCADCurvePolygon>(Entity);
     if (!h) return;
     const std::int32_t colour = h->GetColor();
     TdxfEntity::Commit(R);
     if (!h->GradientName.empty()) h->SetColor(colour);
     SetLType(R);
     h->Extrusion = Extrusion;
-    if (auto* hatch = dynamic_cast<TzkCADHatch*>(h)) {
+    if (auto* hatch = EntityCast<TzkCADHatch>(h)) {
       hatch->PatternName = Strings[2];
       hatch->PatternLineCount = I(78);
       if (I(70) & 1) {
@@ -1035,7 +1035,7 @@ std::unique_ptr<TdxfEntity> TdxfReader::CreateEntity(std::string_view Name) {
   const int index = StrIndex(Name, kNames, int(kNames.size()) - 1);
   const NameRow& row = kRows[std::size_t(index)];
   TzkDXFEntity* model = row.model ? row.model() : nullptr;
-  if (auto* o = dynamic_cast<TzkDXFObjectEntity*>(model)) o->Converter = Converter;
+  if (auto* o = EntityCast<TzkDXFObjectEntity>(model)) o->Converter = Converter;
   std::unique_ptr<TdxfEntity> reader = row.reader(model);
   reader->Keeper = Converter;
   if (model && Converter->OnCreate) Converter->OnCreate(model);
@@ -1063,6 +1063,7 @@ std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 
 
 double TdxfReader::FloatValue() const {
   const std::string_view v = TrimView(Value);
+  if (double plain; ReadPlainDecimal(v, plain)) return plain;
   const double d = ConvToFloatDef(v, 0);
   // Only what reads as 0 or holds a "#" (as "1.#INF") can name a number that is none.
   if ((d == 0 || v.find('#') != std::string_view::npos) && NamesNonFiniteNumber(v))

@@ -14,20 +14,21 @@ namespace orvel {
 
 namespace {
 
-// FreeType, fontconfig and the opened faces, released when the program ends.
+// FreeType, fontconfig and the opened faces, released when the program ends. The
+// configuration is fontconfig's current one, the one the desktop toolkit loads as the program
+// starts: a configuration of our own would read the same files again at the first import.
 struct FontState {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
   std::map<std::tuple<std::string, bool, bool>, FT_Face> faces;
   FontState() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
-    config = FcInitLoadConfigAndFonts();
+    if (FcInit()) config = FcConfigGetCurrent();
   }
   ~FontState() {
     for (auto& [key, face] : faces)
       if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
-    if (config) FcConfigDestroy(config);
   }
 };
 

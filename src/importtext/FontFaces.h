@@ -24,8 +24,8 @@ struct FontFaceMetrics {
 /// installed at all. Faces are opened once and live until the program ends.
 FT_FaceRec_* FindFontFace(std::string_view Name, bool Bold, bool Italic);
 FontFaceMetrics GetFaceMetrics(FT_FaceRec_* Face);
-/// The fontconfig configuration the imported-drawing services use (loaded once, released when
-/// the program ends).
+/// The fontconfig configuration the imported-drawing services use: fontconfig's current one
+/// (loaded once per program, shared with the desktop toolkit).
 ::_FcConfig* ImportFontConfig();
 
 }  // namespace orvel

@@ -9,6 +9,10 @@
 #include <filesystem>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
@@ -44,13 +48,18 @@ std::size_t NumberPrefix(std::string_view S, std::size_t start) {
 
 }  // namespace
 
+bool ReadPlainDecimal(std::string_view S, double& V) {
+  if (S.empty() || !(IsDigit(S[0]) || S[0] == '-' || S[0] == '.')) return false;
+  double v = 0;
+  const auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
+  if (r.ec != std::errc() || r.ptr != S.data() + S.size() || !std::isfinite(v)) return false;
+  V = v;
+  return true;
+}
+
 double ConvToFloatDef(std::string_view S, double Default) {
   // Most values are one plain decimal: read at once, without the prefix scan.
-  if (!S.empty() && (IsDigit(S[0]) || S[0] == '-' || S[0] == '.')) {
-    double v = 0;
-    const auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);
-    if (r.ec == std::errc() && r.ptr == S.data() + S.size() && std::isfinite(v)) return v;
-  }
+  if (double v; ReadPlainDecimal(S, v)) return v;
   std::size_t start = 0;
   while (start < S.size() && (S[start] == ' ' || S[start] == '\t')) ++start;
   const std::size_t n = NumberPrefix(S, start);
@@ -131,6 +140,17 @@ std::int32_t StrToIntDef(std::string_view S, std::int32_t Default) {
   const char* first = S.data();
   const char* last = first + S.size();
   if (*first == '+') ++first;
+  // Group codes and flags: a few digits, summed at once (nine cannot overflow).
+  {
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    if (last - p >= 1 && last - p <= 9) {
+      std::int32_t n = 0;
+      for (; p < last && IsDigit(*p); ++p) n = n * 10 + (*p - '0');
+      if (p == last) return negative ? -n : n;
+    }
+  }
   std::int32_t v = 0;
   const auto r = std::from_chars(first, last, v, 10);
   if (r.ec != std::errc() || r.ptr != last) return Default;
@@ -154,6 +174,20 @@ std::string_view ReadSourceLine(const char*& Cursor, const char* End) {
   if (!Cursor || Cursor >= End) return {};
   const char* start = Cursor;
   const char* p = start;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they lie before End: a file is read line by line.
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  while (End - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const int hits = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
+    if (hits) {
+      p += __builtin_ctz(unsigned(hits));
+      break;
+    }
+    p += 16;
+  }
+#endif
   while (p < End && *p != '\r' && *p != '\n') ++p;
   const std::string_view line(start, std::size_t(p - start));
   if (p < End) {

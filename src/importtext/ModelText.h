@@ -18,6 +18,10 @@ inline std::vector<std::string> MacroStrings;
 /// S as a decimal number with "." and an optional exponent; when S is not a number as a whole,
 /// the part before the first character that stops the reading; Default when that gives nothing.
 double ConvToFloatDef(std::string_view S, double Default);
+/// True, with the value in V, when S as a whole is one plain finite decimal (a digit, "-" or
+/// "." first): what ConvToFloatDef gives then, and such a text never names a number that is
+/// none.
+bool ReadPlainDecimal(std::string_view S, double& V);
 /// True when S names a number no double holds: "nan", "inf" or "infinity" in any case (with
 /// sign), a "1.#INF"-style form, or a decimal beyond the range of double. ConvToFloatDef
 /// reads such a text as its Default.

@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kMaxFlattenDepth = 16;
 
+// std::fmin and std::fmax as the C library computes them (of equal values the second; a NaN
+// gives the other value), written out so the box loops compare in place of calling it.
+inline float Fmin(float a, float b) { return b != b ? a : (a < b ? a : b); }
+inline float Fmax(float a, float b) { return b != b ? a : (a > b ? a : b); }
+
 TzkPoint2D Mid(TzkPoint2D a, TzkPoint2D b) { return {(a.X + b.X) / 2, (a.Y + b.Y) / 2}; }
 
 // Outline decomposition into glyph units (font units scaled to the 5472-unit cell).
@@ -106,10 +111,10 @@ namespace {
 std::size_t RunCount(std::size_t Items) { return (Items + kGlyphRunLength - 1) / kGlyphRunLength; }
 
 TzkPointRun WidenRun(TzkPointRun r, const TzkPointRun& o) {
-  r.MinX = std::fmin(r.MinX, o.MinX);
-  r.MinY = std::fmin(r.MinY, o.MinY);
-  r.MaxX = std::fmax(r.MaxX, o.MaxX);
-  r.MaxY = std::fmax(r.MaxY, o.MaxY);
+  r.MinX = Fmin(r.MinX, o.MinX);
+  r.MinY = Fmin(r.MinY, o.MinY);
+  r.MaxX = Fmax(r.MaxX, o.MaxX);
+  r.MaxY = Fmax(r.MaxY, o.MaxY);
   return r;
 }
 
@@ -149,10 +154,10 @@ void TzkGlyph::CalcBox() {
         Top = Bottom = p.Y;
         any = true;
       }
-      Left = std::fmin(Left, p.X);
-      Right = std::fmax(Right, p.X);
-      Top = std::fmax(Top, p.Y);
-      Bottom = std::fmin(Bottom, p.Y);
+      Left = Fmin(Left, p.X);
+      Right = Fmax(Right, p.X);
+      Top = Fmax(Top, p.Y);
+      Bottom = Fmin(Bottom, p.Y);
     }
   Runs.clear();
   Runs.reserve(Contours.size());
@@ -274,10 +279,10 @@ TFRect TzkTextGlyph::GetBoxW(std::string_view Text, std::u16string_view WideText
   float pen = 0;
   auto add = [&](const TzkGlyph* g) {
     if (!g) return;
-    left = std::fmin(left, g->Left + pen);
-    right = std::fmax(right, g->Right + pen);
-    top = std::fmax(top, g->Top);
-    bottom = std::fmin(bottom, g->Bottom);
+    left = Fmin(left, g->Left + pen);
+    right = Fmax(right, g->Right + pen);
+    top = Fmax(top, g->Top);
+    bottom = Fmin(bottom, g->Bottom);
     pen += g->Right - g->Left;
   };
   if (!WideText.empty()) {

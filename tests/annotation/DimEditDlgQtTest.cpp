@@ -12,7 +12,7 @@
 #include "annotation/qt/DimEditDlg.h"
 
 namespace orvel::test {
-namespace {
+namespace dim_edit_dlg_qt_test {
 
 QApplication& App() {
   static int argc = 1;
@@ -100,5 +100,5 @@ TEST_F(DimEditDlgTest, NoFieldTakesMoreBytesThanADrawingFileStores) {
   }
 }
 
-}  // namespace
+}  // namespace dim_edit_dlg_qt_test
 }  // namespace orvel::test

@@ -6,7 +6,7 @@
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace dim_edit_rules_test {
 
 std::string U(const std::string& sjis) { return Cp932ToUtf8(sjis); }
 std::string S(const char* utf8) { return Utf8ToCp932(utf8); }
@@ -241,5 +241,5 @@ TEST_F(DimEditRulesTest, AFullPoolRefusesOkAndChangesNothing) {
   EXPECT_EQ(UndoGroups(), 0);
 }
 
-}  // namespace
+}  // namespace dim_edit_rules_test
 }  // namespace orvel::test

@@ -5,7 +5,7 @@
 #include "annotation/DimEditRules.h"
 
 namespace orvel::test {
-namespace {
+namespace dimension_edit_command_test {
 
 constexpr std::int32_t kHorizontal = 0x400, kRadius = 0x404, kProgressive = 0x40A,
                        kMove = 0x40C, kAlign = 0x40D, kEdit = 0x40E;
@@ -151,5 +151,5 @@ TEST_F(DimensionEditCommandTest, ACancelledEditChangesNothing) {
   EXPECT_EQ(Step(), 1);
 }
 
-}  // namespace
+}  // namespace dimension_edit_command_test
 }  // namespace orvel::test

@@ -15,7 +15,7 @@
 #include "platform/FileBytes.h"
 
 namespace orvel::test {
-namespace {
+namespace dimension_golden_test {
 
 namespace fs = std::filesystem;
 const fs::path kGolden = fs::path(ORVEL_FIXTURES) / "annotation" / "every-dimension.ppm";
@@ -120,5 +120,5 @@ TEST_F(DimensionGoldenTest, TheDimensionsReadBackFromTheirFileRenderTheSame) {
   EXPECT_TRUE(a.ToPpm() == b.ToPpm());
 }
 
-}  // namespace
+}  // namespace dimension_golden_test
 }  // namespace orvel::test

@@ -11,7 +11,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace dimension_text_test {
 
 struct FormatCase {
   const char* name;
@@ -110,5 +110,5 @@ TEST_F(CentreText, WidthFollowsThePageScaleAndCountsDoubleByteCharactersOnce) {
   EXPECT_NEAR(g.F(0), 20 - 3 * 3.2 * 2 * 0.5, 1e-4);
 }
 
-}  // namespace
+}  // namespace dimension_text_test
 }  // namespace orvel

@@ -14,7 +14,7 @@
 #include "annotation/FitTolerances.h"
 
 namespace orvel {
-namespace {
+namespace fit_tolerance_test {
 
 // How far a tabled value may lie from its unrounded formula value (µm).
 constexpr double kIsoRounding = 1.5;
@@ -110,5 +110,5 @@ TEST(FitTolerance, DeviationTextsAsTheFieldsTakeThem) {
   }
 }
 
-}  // namespace
+}  // namespace fit_tolerance_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace linear_dimension_test {
 
 constexpr std::int32_t kHorizontal = 0x400, kVertical = 0x401, kDistance = 0x402,
                        kChamfer = 0x403;
@@ -301,5 +301,5 @@ TEST_F(LinearDimensionTest, UndoRemovesTheDimension) {
   EXPECT_TRUE(drawing().State(dim).Erased());
 }
 
-}  // namespace
+}  // namespace linear_dimension_test
 }  // namespace orvel::test

@@ -8,7 +8,7 @@
 #include "AnnotationFixture.h"
 
 namespace orvel {
-namespace {
+namespace note_commands_test {
 
 using test::AnnotationTest;
 
@@ -279,5 +279,5 @@ TEST_F(NoteCommandsTest, AClickOnACircleGivesTheLeaderPointOnIt) {
   EXPECT_NEAR(TheNoteUnit().leaderPoint.y, 50, 1e-3);
 }
 
-}  // namespace
+}  // namespace note_commands_test
 }  // namespace orvel

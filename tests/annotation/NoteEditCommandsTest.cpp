@@ -8,7 +8,7 @@
 #include "document/ViewTransform.h"
 
 namespace orvel {
-namespace {
+namespace note_edit_commands_test {
 
 using test::AnnotationTest;
 
@@ -244,5 +244,5 @@ TEST_F(NoteEditCommandsTest, AllSizesChangeOnlyTheNotesOfTheCurrentPageInOneGrou
   EXPECT_EQ(W(5, 3), 3.5f);
 }
 
-}  // namespace
+}  // namespace note_edit_commands_test
 }  // namespace orvel

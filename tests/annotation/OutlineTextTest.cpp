@@ -15,7 +15,7 @@
 #include "annotation/OutlineText.h"
 
 namespace orvel {
-namespace {
+namespace outline_text_test {
 
 using Kind = OutlineCurve::Kind;
 
@@ -218,5 +218,5 @@ TEST(FreeTypeOutline, AnInstalledFontsGlyphsCloseWithinTheirBox) {
   EXPECT_FALSE(font->Glyph(U'\U0001F529'));  // no glyph in this font
 }
 
-}  // namespace
+}  // namespace outline_text_test
 }  // namespace orvel

@@ -13,7 +13,7 @@
 #include "platform/FileBytes.h"
 
 namespace orvel {
-namespace {
+namespace replay_drawing_test {
 
 namespace fs = std::filesystem;
 const fs::path kFile = fs::path(ORVEL_FIXTURES) / "replay" / "dims-geometry.DG4";
@@ -60,5 +60,5 @@ TEST(DimensionReplayDrawing, TheCommittedFileHoldsTheDocumentedGeometry) {
       << kFile << " no longer holds the geometry the scripts click at";
 }
 
-}  // namespace
+}  // namespace replay_drawing_test
 }  // namespace orvel

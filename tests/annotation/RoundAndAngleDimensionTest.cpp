@@ -6,7 +6,7 @@
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace round_and_angle_dimension_test {
 
 constexpr std::int32_t kRadius = 0x404, kInside = 0x405, kShorten = 0x406, kDiameter = 0x407,
                        kAngle = 0x408, kCoordinate = 0x409, kArcLength = 0x40F;
@@ -238,5 +238,5 @@ TEST_F(AngleDimensionTest, CoordinateTextsArePaddedAndTheOriginStays) {
   EXPECT_EQ(UndoGroups(), 2);
 }
 
-}  // namespace
+}  // namespace round_and_angle_dimension_test
 }  // namespace orvel::test

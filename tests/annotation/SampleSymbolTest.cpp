@@ -9,7 +9,7 @@
 #include "annotation/SymbolFile.h"
 
 namespace orvel {
-namespace {
+namespace sample_symbol_test {
 
 const std::filesystem::path kShipped = std::filesystem::path(ORVEL_SOURCE_DIR) / "data" / "SYMBOL";
 
@@ -27,5 +27,5 @@ TEST(SampleSymbols, TheShippedFilesAreWhatTheMakerWrites) {
   }
 }
 
-}  // namespace
+}  // namespace sample_symbol_test
 }  // namespace orvel

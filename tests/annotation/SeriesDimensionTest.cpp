@@ -7,7 +7,7 @@
 #include "annotation/AutoDimensions.h"
 
 namespace orvel::test {
-namespace {
+namespace series_dimension_test {
 
 constexpr std::int32_t kProgressive = 0x40A, kAuto = 0x40B;
 
@@ -200,5 +200,5 @@ TEST_F(SeriesDimensionTest, AQuadrantTakesAHundredPointsAtMost) {
   EXPECT_EQ(dims.size(), 101u);
 }
 
-}  // namespace
+}  // namespace series_dimension_test
 }  // namespace orvel::test

@@ -15,7 +15,7 @@
 #include "ShxUnifont.h"
 
 namespace orvel::strokefont {
-namespace {
+namespace stroke_font_source_test {
 
 void U16(std::vector<std::uint8_t>& b, unsigned v) {
   b.push_back(static_cast<std::uint8_t>(v & 0xFF));
@@ -214,5 +214,5 @@ TEST(GlyphLayout, PinnedGlyphsStartAtTheirOffsets) {
   EXPECT_FALSE(LayOutGlyphs(glyphs, {{0, 2}}));  // the blank glyph opens the data
 }
 
-}  // namespace
+}  // namespace stroke_font_source_test
 }  // namespace orvel::strokefont

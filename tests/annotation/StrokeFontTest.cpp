@@ -14,7 +14,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace stroke_font_test {
 
 const StrokeFont& Font() { return StrokeFont::BuiltIn(); }
 
@@ -357,5 +357,5 @@ TEST(StrokeFont, LatinCapitalsSitOnTheSameLinesAsTheGivenA) {
   }
 }
 
-}  // namespace
+}  // namespace stroke_font_test
 }  // namespace orvel

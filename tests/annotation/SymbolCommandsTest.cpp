@@ -8,7 +8,7 @@
 #include "annotation/SymbolNames.h"
 
 namespace orvel {
-namespace {
+namespace symbol_commands_test {
 
 using test::SymbolTest;
 
@@ -323,5 +323,5 @@ TEST_F(SymbolCommandsTest, QuotingCopiesPositionsFromShownPagesOnly) {
   EXPECT_EQ(drawing().Count(), 4);
 }
 
-}  // namespace
+}  // namespace symbol_commands_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "annotation/SymbolRegistration.h"
 
 namespace orvel {
-namespace {
+namespace symbol_registration_test {
 
 using test::SymbolTest;
 using Bytes = std::vector<std::uint8_t>;
@@ -200,5 +200,5 @@ TEST_F(SymbolRegistrationTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKep
   EXPECT_EQ(ReadFile(symbols / "OUT.QMS" / "inside"), Bytes{'x'});
 }
 
-}  // namespace
+}  // namespace symbol_registration_test
 }  // namespace orvel

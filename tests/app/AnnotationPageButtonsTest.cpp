@@ -7,7 +7,7 @@
 #include "app/CommandRegistry.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace annotation_page_buttons_test {
 
 class AnnotationPageButtonsTest : public PagesTest, public ::testing::WithParamInterface<int> {
  protected:
@@ -39,5 +39,5 @@ INSTANTIATE_TEST_SUITE_P(Pages, AnnotationPageButtonsTest,
                                                           : std::string("Symbol");
                          });
 
-}  // namespace
+}  // namespace annotation_page_buttons_test
 }  // namespace orvel::pagestest

@@ -11,7 +11,7 @@
 #include "app/qt/AppLocale.h"
 
 namespace orvel {
-namespace {
+namespace app_locale_qt_test {
 
 TEST(AppLocaleQt, StandardButtonsSpeakJapaneseWithQtsTranslation) {
   QApplication& app = testing::App();
@@ -35,5 +35,5 @@ TEST(AppLocaleQt, TheProgramIconDraws) {
   EXPECT_GT(qGray(image.pixel(7, 7)), 128);
 }
 
-}  // namespace
+}  // namespace app_locale_qt_test
 }  // namespace orvel

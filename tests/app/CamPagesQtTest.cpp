@@ -50,7 +50,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace cam_pages_qt_test {
 
 class CamPagesQt : public ::testing::Test {
  protected:
@@ -346,5 +346,5 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   EXPECT_TRUE(fileMenu->menuAction()->isEnabled());
 }
 
-}  // namespace
+}  // namespace cam_pages_qt_test
 }  // namespace orvel::pagestest

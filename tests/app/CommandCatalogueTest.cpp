@@ -13,7 +13,7 @@
 #include "document/CommandFramework.h"
 
 namespace orvel {
-namespace {
+namespace command_catalogue_test {
 
 TEST(CommandCatalogueBindings, EveryButtonHasABoundStepAndEveryStepAButtonOrACaller) {
   RegisterAllCommandSteps();
@@ -51,5 +51,5 @@ TEST(CommandCatalogueBindings, TheDrawingPagesAndKeyActionsPressTheCataloguesBut
   EXPECT_EQ(KeyActionOf(KeyAction::Delete).code, 0x607);
 }
 
-}  // namespace
+}  // namespace command_catalogue_test
 }  // namespace orvel

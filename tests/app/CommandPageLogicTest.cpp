@@ -9,7 +9,7 @@
 #include "commands/TransformCommands.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace command_page_logic_test {
 
 class CommandPageLogicTest : public PagesTest {
  protected:
@@ -182,5 +182,5 @@ TEST_F(CommandPageLogicTest, TrapAttributeButtonsChangeTheTrappedElementsOfTheAc
   TheCurrentAttributes() = CurrentAttributes{};
 }
 
-}  // namespace
+}  // namespace command_page_logic_test
 }  // namespace orvel::pagestest

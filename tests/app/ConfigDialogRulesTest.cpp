@@ -16,7 +16,7 @@
 #include "platform/SettingsFile.h"
 
 namespace orvel {
-namespace {
+namespace config_dialog_rules_test {
 
 using testing::ReadAll;
 using testing::TempFolder;
@@ -278,5 +278,5 @@ TEST_F(ConfigDialogRules, PlotterFilesAreFoundWithoutRegardToCase) {
   EXPECT_EQ(PlotterFileNames(ProgramFolder()), (std::vector<std::string>{"A.PLT", "b.plt"}));
 }
 
-}  // namespace
+}  // namespace config_dialog_rules_test
 }  // namespace orvel

@@ -31,7 +31,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace config_dlg_qt_test {
 
 using testing::App;
 using testing::ReadAll;
@@ -201,5 +201,5 @@ TEST_F(ConfigDlgQt, CtrlOOfTheMainWindowShowsTheDialog) {
   EXPECT_EQ(shown, QStringLiteral("ConfigDlg"));
 }
 
-}  // namespace
+}  // namespace config_dlg_qt_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "app/CommandRegistry.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace dim_page_buttons_test {
 
 class DimPageButtonsTest : public PagesTest {
  protected:
@@ -27,5 +27,5 @@ TEST_F(DimPageButtonsTest, EachButtonStartsACommandThatPrompts) {
   }
 }
 
-}  // namespace
+}  // namespace dim_page_buttons_test
 }  // namespace orvel::pagestest

@@ -10,7 +10,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace drawing_info_rules_test {
 
 TEST(DrawingInfoDates, FormatShowsNothingBefore1900) {
   struct Case { double value; const char* text; };
@@ -115,5 +115,5 @@ TEST(DrawingInfoTexts, MemoOfSeveralLinesIsStoredWithCrLf) {
   EXPECT_EQ(info.memo.size(), 511u);
 }
 
-}  // namespace
+}  // namespace drawing_info_rules_test
 }  // namespace orvel

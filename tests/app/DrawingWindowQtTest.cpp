@@ -33,7 +33,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace drawing_window_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -497,5 +497,5 @@ TEST_F(DrawingWindowQt, TextFromTheInputMethodReachesTheStepAsCp932) {
   EXPECT_EQ(TheRunState().inputTextBuffer, "\x95\x94\x95\x69\x82\x60");
 }
 
-}  // namespace
+}  // namespace drawing_window_qt_test
 }  // namespace orvel

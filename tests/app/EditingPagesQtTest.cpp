@@ -21,7 +21,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace editing_pages_qt_test {
 
 class EditingPagesQt : public ::testing::Test {
  protected:
@@ -117,5 +117,5 @@ TEST_F(EditingPagesQt, EditPageButtonsStartTheirCommands) {
   }
 }
 
-}  // namespace
+}  // namespace editing_pages_qt_test
 }  // namespace orvel::pagestest

@@ -14,7 +14,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace editor_pane_test {
 
 using testing::ReadAll;
 using testing::TempFolder;
@@ -380,5 +380,5 @@ TEST_F(EditorPaneTest, ClosingTheProgramAsksAboutAModifiedText) {
   EXPECT_TRUE(pane.CloseQuery());
 }
 
-}  // namespace
+}  // namespace editor_pane_test
 }  // namespace orvel

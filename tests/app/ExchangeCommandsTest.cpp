@@ -26,7 +26,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace exchange_commands_test {
 
 using testing::FakeHost;
 using testing::TempFolder;
@@ -362,11 +362,11 @@ TEST_F(ExchangeCommandsTest, AReadOnlyFileIsRefusedBeforeTheOptionsOrAnyWork) {
   EXPECT_EQ(ReadFile(path), "old");
 }
 
-}  // namespace
+}  // namespace exchange_commands_test
 }  // namespace orvel
 
 namespace orvel {
-namespace {
+namespace exchange_commands_test {
 
 // A DXF of two layers, each with one line, and a damaged one that breaks after its first line.
 std::string TwoLayerDxf(bool damaged) {
@@ -489,5 +489,5 @@ TEST_F(ExchangeCommandsTest, DxfReadingDuringATransparentOperationOnlyBeeps) {
   EXPECT_TRUE(host.windows.empty());
 }
 
-}  // namespace
+}  // namespace exchange_commands_test
 }  // namespace orvel

@@ -27,7 +27,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
-namespace {
+namespace exchange_qt_test {
 
 TEST(ExchangeQt, APageWrittenToBmiComesBackIntoANewWindow) {
   testing::App();
@@ -162,5 +162,5 @@ TEST(ExchangeQt, DxfWriteWritesTheFileOnlyWithSomethingToWrite) {
   form.reset();
 }
 
-}  // namespace
+}  // namespace exchange_qt_test
 }  // namespace orvel

@@ -8,7 +8,7 @@
 #include "app/ExpressionEvaluator.h"
 
 namespace orvel {
-namespace {
+namespace expression_evaluator_test {
 
 struct EvalCase {
   const char* text;
@@ -79,5 +79,5 @@ TEST(ExpressionEvaluator, DeepParenthesesDoNotOverflow) {
   EXPECT_DOUBLE_EQ(*EvaluateExpression(nested), 1);
 }
 
-}  // namespace
+}  // namespace expression_evaluator_test
 }  // namespace orvel

@@ -13,7 +13,7 @@
 #include "app/FileAssociation.h"
 
 namespace orvel {
-namespace {
+namespace file_association_test {
 
 using testing::ReadAll;
 using testing::TempFolder;
@@ -151,5 +151,5 @@ TEST(FileAssociation, RegistersTheTypeAndTheProgramWithXdgUtils) {
   EXPECT_EQ(ReadAll(answer), "orvel-orvel6.desktop\n");
 }
 
-}  // namespace
+}  // namespace file_association_test
 }  // namespace orvel

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 namespace orvel {
-namespace {
+namespace file_history_test {
 
 FileHistory HistoryOf(int filled) {
   FileHistory history;
@@ -70,5 +70,5 @@ TEST(FileHistory, SaveWritesEveryslotIncludingEmptyOnes) {
   EXPECT_EQ(written[3].second, "");
 }
 
-}  // namespace
+}  // namespace file_history_test
 }  // namespace orvel

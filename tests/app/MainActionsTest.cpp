@@ -10,7 +10,7 @@
 #include "app/MainActions.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace main_actions_test {
 
 class MainActionsTest : public PagesTest {
  protected:
@@ -217,5 +217,5 @@ TEST_F(MainActionsTest, HelpFilesOpenWithTheDesktopViewer) {
   std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace main_actions_test
 }  // namespace orvel::pagestest

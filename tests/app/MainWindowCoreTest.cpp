@@ -17,7 +17,7 @@
 #include "platform/Warning.h"
 
 namespace orvel {
-namespace {
+namespace main_window_core_test {
 
 using testing::FakeHost;
 using testing::Texts;
@@ -436,5 +436,5 @@ TEST_F(MainWindowCoreTest, ClosingWithAModifiedDrawingAnsweredNoLosesNothing) {
   EXPECT_TRUE(host.Window(0)->modified);
 }
 
-}  // namespace
+}  // namespace main_window_core_test
 }  // namespace orvel

@@ -40,7 +40,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace main_window_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -561,5 +561,5 @@ TEST_F(MainWindowQt, SecondStartHandsOverItsPathAndEnds) {
   EXPECT_FALSE(form->HistoryAction(0)->isVisible());  // a hand-over enters no history
 }
 
-}  // namespace
+}  // namespace main_window_qt_test
 }  // namespace orvel

@@ -20,7 +20,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
-namespace {
+namespace outline_text_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -100,5 +100,5 @@ TEST_F(OutlineTextQt, OkTurnsTheTextIntoLinesOfANewWindow) {
   });
 }
 
-}  // namespace
+}  // namespace outline_text_qt_test
 }  // namespace orvel

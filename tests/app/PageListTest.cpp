@@ -8,7 +8,7 @@
 #include "app/PageList.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace page_list_test {
 
 class PageListTest : public PagesTest {
  protected:
@@ -144,5 +144,5 @@ TEST_F(PageListTest, NothingWithoutAWindow) {
   EXPECT_TRUE(ctx.calls.empty());
 }
 
-}  // namespace
+}  // namespace page_list_test
 }  // namespace orvel::pagestest

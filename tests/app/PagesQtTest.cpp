@@ -40,7 +40,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace pages_qt_test {
 
 QApplication& QtApp() {
   static int argc = 1;
@@ -438,5 +438,5 @@ TEST_F(PagesQt, ArrangementAndMenus) {
   for (int i = 0; i < kStatusBarPanelCount; ++i) EXPECT_EQ(w->StatusPanel(i)->width(), kStatusBarPanelWidths[i]);
 }
 
-}  // namespace
+}  // namespace pages_qt_test
 }  // namespace orvel::pagestest

@@ -7,7 +7,7 @@
 #include "FakeShell.h"
 
 namespace orvel {
-namespace {
+namespace program_folder_setup_test {
 
 std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -66,5 +66,5 @@ TEST(ProgramFolderSetup, FindsDataBesideTheExecutable) {
   EXPECT_EQ(FindShippedData(exe.Path()), exe.Path() + "/data");
 }
 
-}  // namespace
+}  // namespace program_folder_setup_test
 }  // namespace orvel

@@ -26,7 +26,7 @@
 #include "script/qt/TScriptDlg.h"
 
 namespace orvel::pagestest {
-namespace {
+namespace script_page_qt_test {
 
 class ScriptPageQt : public ::testing::Test {
  protected:
@@ -195,5 +195,5 @@ TEST(ScriptButtonPath, TheExtensionTextMayStandAnywhere) {
   EXPECT_FALSE(ScriptButtonPathAccepted("/s/a.Pas"));
 }
 
-}  // namespace
+}  // namespace script_page_qt_test
 }  // namespace orvel::pagestest

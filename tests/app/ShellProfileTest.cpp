@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace shell_profile_test {
 
 TEST(ShellProfile, EmptyFileGivesEmptyHistoryAndDefaultToolbars) {
   const IniFile ini = IniFile::Parse(std::string_view(""));
@@ -55,11 +55,11 @@ TEST(ShellProfile, ScriptPathsAreReadFromCp932) {
   IniFile ini;
   ini.WriteInteger("SCRIPT", "ScriptCount", 1);
   ini.WriteString("SCRIPT", "Script0", Utf8ToCp932(script));
-  const ScriptSlots slots = ReadScriptSlots(ini, "/p/");
-  ASSERT_EQ(slots.scriptList, std::vector<std::string>{script});
-  ASSERT_EQ(slots.buttons.size(), 1u);
-  EXPECT_EQ(slots.buttons[0].path, script);
-  EXPECT_EQ(slots.buttons[0].hint, "長穴.pas");
+  const ScriptSlots scriptSlots = ReadScriptSlots(ini, "/p/");
+  ASSERT_EQ(scriptSlots.scriptList, std::vector<std::string>{script});
+  ASSERT_EQ(scriptSlots.buttons.size(), 1u);
+  EXPECT_EQ(scriptSlots.buttons[0].path, script);
+  EXPECT_EQ(scriptSlots.buttons[0].hint, "長穴.pas");
   std::filesystem::remove_all(folder);
 }
 
@@ -138,5 +138,5 @@ TEST(ShellProfile, WriteBackKeepsOtherKeysAndWritesEmptySlots) {
   EXPECT_EQ(ini.ReadInteger("CONFIG", "Memory", 0), 1000);
 }
 
-}  // namespace
+}  // namespace shell_profile_test
 }  // namespace orvel

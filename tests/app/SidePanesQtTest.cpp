@@ -35,7 +35,7 @@
 #include "platform/qt/TextSearchForms.h"
 
 namespace orvel {
-namespace {
+namespace side_panes_qt_test {
 
 using testing::App;
 using testing::ReadAll;
@@ -253,5 +253,5 @@ TEST_F(SidePanelQt, ClosingWithModifiedEditorTextAsksFirst) {
   EXPECT_TRUE(form->close());
 }
 
-}  // namespace
+}  // namespace side_panes_qt_test
 }  // namespace orvel

@@ -24,7 +24,7 @@
 #include "app/qt/SingleInstance.h"
 
 namespace orvel {
-namespace {
+namespace single_instance_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -198,5 +198,5 @@ TEST_F(SingleInstanceQt, ARefusedPrivateFolderMeansRunningAlone) {
   EXPECT_TRUE(std::filesystem::is_empty(folder.Path() + "/shared"));  // nothing was sent there
 }
 
-}  // namespace
+}  // namespace single_instance_qt_test
 }  // namespace orvel

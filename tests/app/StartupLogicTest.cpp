@@ -11,7 +11,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace startup_logic_test {
 
 TEST(StartupLogic, SlantFactorOfTheDefaultAngles) {
   EXPECT_NEAR(SlantFactorForAngle(3.0), 0.0524, 0.00005);
@@ -69,11 +69,11 @@ struct ScriptFixture {
 TEST(StartupLogic, MissingCountGivesSixDefaultScripts) {
   ScriptFixture f;
   for (const char* name : kDefaultScriptNames) f.files.insert(std::string("/p/Script/") + name);
-  const ScriptSlots slots = f.Build(6);
-  ASSERT_EQ(slots.scriptList.size(), 6u);
-  EXPECT_EQ(slots.scriptList[0], "/p/Script/長穴.pas");
-  EXPECT_EQ(slots.scriptList[5], "/p/Script/属性変更.pas");
-  EXPECT_EQ(slots.buttons.size(), 6u);
+  const ScriptSlots scriptSlots = f.Build(6);
+  ASSERT_EQ(scriptSlots.scriptList.size(), 6u);
+  EXPECT_EQ(scriptSlots.scriptList[0], "/p/Script/長穴.pas");
+  EXPECT_EQ(scriptSlots.scriptList[5], "/p/Script/属性変更.pas");
+  EXPECT_EQ(scriptSlots.buttons.size(), 6u);
   EXPECT_TRUE(f.Build(0).scriptList.empty());
   EXPECT_TRUE(f.Build(0).buttons.empty());
 }
@@ -82,26 +82,26 @@ TEST(StartupLogic, MissingScriptGetsNoButtonButKeepsItsLine) {
   ScriptFixture f;
   f.stored = {{0, "/s/a.pas"}, {1, "/s/gone.pas"}, {2, "/s/c.pas"}};
   f.files = {"/s/a.pas", "/s/c.pas", "/s/c.bmp"};
-  const ScriptSlots slots = f.Build(3);
-  EXPECT_EQ(slots.scriptList, (std::vector<std::string>{"/s/a.pas", "/s/gone.pas", "/s/c.pas"}));
-  ASSERT_EQ(slots.buttons.size(), 2u);
-  EXPECT_EQ(slots.buttons[0].slot, 0);
-  EXPECT_EQ(slots.buttons[0].imageIndex, 1);
-  EXPECT_EQ(slots.buttons[0].hint, "a.pas");
-  EXPECT_EQ(slots.buttons[0].picturePath, "");
-  EXPECT_EQ(slots.buttons[1].slot, 2);
-  EXPECT_EQ(slots.buttons[1].imageIndex, 3);
-  EXPECT_EQ(slots.buttons[1].path, "/s/c.pas");
-  EXPECT_EQ(slots.buttons[1].picturePath, "/s/c.bmp");
+  const ScriptSlots scriptSlots = f.Build(3);
+  EXPECT_EQ(scriptSlots.scriptList, (std::vector<std::string>{"/s/a.pas", "/s/gone.pas", "/s/c.pas"}));
+  ASSERT_EQ(scriptSlots.buttons.size(), 2u);
+  EXPECT_EQ(scriptSlots.buttons[0].slot, 0);
+  EXPECT_EQ(scriptSlots.buttons[0].imageIndex, 1);
+  EXPECT_EQ(scriptSlots.buttons[0].hint, "a.pas");
+  EXPECT_EQ(scriptSlots.buttons[0].picturePath, "");
+  EXPECT_EQ(scriptSlots.buttons[1].slot, 2);
+  EXPECT_EQ(scriptSlots.buttons[1].imageIndex, 3);
+  EXPECT_EQ(scriptSlots.buttons[1].path, "/s/c.pas");
+  EXPECT_EQ(scriptSlots.buttons[1].picturePath, "/s/c.bmp");
 }
 
 TEST(StartupLogic, LaterEmptySlotsStayEmpty) {
   ScriptFixture f;
-  const ScriptSlots slots = f.Build(8);
-  ASSERT_EQ(slots.scriptList.size(), 8u);
-  EXPECT_EQ(slots.scriptList[6], "");
-  EXPECT_EQ(slots.scriptList[7], "");
-  EXPECT_TRUE(slots.buttons.empty());
+  const ScriptSlots scriptSlots = f.Build(8);
+  ASSERT_EQ(scriptSlots.scriptList.size(), 8u);
+  EXPECT_EQ(scriptSlots.scriptList[6], "");
+  EXPECT_EQ(scriptSlots.scriptList[7], "");
+  EXPECT_TRUE(scriptSlots.buttons.empty());
 }
 
 // A damaged count in the settings file is cut to the list limit instead of filling memory.
@@ -190,5 +190,5 @@ TEST(StartupLogic, LayoutWidths) {
   EXPECT_EQ(ScriptSelectorWidth(600), 465);
 }
 
-}  // namespace
+}  // namespace startup_logic_test
 }  // namespace orvel

@@ -35,7 +35,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
-namespace {
+namespace typing_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -278,5 +278,5 @@ TEST_F(TypingQt, EscAfterACommandButtonEndsAViewOperationAndKeepsTheStep) {
   EXPECT_EQ(TheRunState().commandCode, kTwoPointLine);
 }
 
-}  // namespace
+}  // namespace typing_qt_test
 }  // namespace orvel

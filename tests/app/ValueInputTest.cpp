@@ -8,7 +8,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace value_input_test {
 
 constexpr std::int32_t kNumber = kInputNumber;
 constexpr std::int32_t kPair = kInputPair;
@@ -275,5 +275,5 @@ TEST(ValueInputDialog, NumberedListClickAnswersAtOnce) {
   EXPECT_FALSE(ValueInputFileButtonAllowed(kNumber));
 }
 
-}  // namespace
+}  // namespace value_input_test
 }  // namespace orvel

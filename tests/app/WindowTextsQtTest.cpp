@@ -33,7 +33,7 @@
 #include "platform/qt/TitleFit.h"
 
 namespace orvel {
-namespace {
+namespace window_texts_qt_test {
 
 using testing::App;
 using testing::TempFolder;
@@ -189,5 +189,5 @@ TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   }
 }
 
-}  // namespace
+}  // namespace window_texts_qt_test
 }  // namespace orvel

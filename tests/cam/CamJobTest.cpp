@@ -12,7 +12,7 @@
 #include "cam/MillLine.h"
 
 namespace orvel {
-namespace {
+namespace cam_job_test {
 
 using test::CutRunTest;
 using test::MillPathTest;
@@ -98,5 +98,5 @@ TEST_F(MillPathTest, APointMillingIsWrittenIntoTheRecordsOfItsJobOnly) {
   EXPECT_EQ((Point2{TheCamRunState().CurrentX, TheCamRunState().CurrentY}), (Point2{30, 20}));
 }
 
-}  // namespace
+}  // namespace cam_job_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "cam/CutCoreless.h"
 
 namespace orvel {
-namespace {
+namespace coreless_test {
 
 using test::CutRunTest;
 
@@ -154,5 +154,5 @@ TEST_F(Coreless, ApproachNearTheContourIsRefusedBeforeAnyRing) {
   EXPECT_EQ(TheCamRunState().OperationCount, 1);
 }
 
-}  // namespace
+}  // namespace coreless_test
 }  // namespace orvel

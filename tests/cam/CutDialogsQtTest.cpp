@@ -20,7 +20,7 @@
 #include "cam/qt/TCutPostDlg.h"
 
 namespace orvel {
-namespace {
+namespace cut_dialogs_qt_test {
 
 using camtest::Child;
 
@@ -104,5 +104,5 @@ TEST_F(CutDialogsQt, TheCalculatorShowsBothResultsAndHandsOneBack) {
   EXPECT_EQ(dlg->Chosen(), QStringLiteral("5°42′38.1″"));
 }
 
-}  // namespace
+}  // namespace cut_dialogs_qt_test
 }  // namespace orvel

@@ -11,12 +11,12 @@
 
 #include "CutRunFixture.h"
 #include "cam/CutWriters.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace cut_entry_test {
 
 using test::CutRunTest;
-constexpr double kPi = std::numbers::pi;
 const double kRoot3 = std::sqrt(3.0);
 
 struct JournalRow {
@@ -224,5 +224,5 @@ TEST_F(CutEntryTest, CutOffPositioningIsDrawnFromWhereTheWireStopped) {
   EXPECT_EQ(rapids, 3);
 }
 
-}  // namespace
+}  // namespace cut_entry_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "cam/CutPostEditor.h"
 
 namespace orvel {
-namespace {
+namespace cut_post_test {
 
 using camtest::Bytes;
 using camtest::PostTest;
@@ -288,5 +288,5 @@ TEST_F(CutPostTest, TheStartDialogOffersTheNamedConditions) {
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{"ファイルが開けません。"});
 }
 
-}  // namespace
+}  // namespace cut_post_test
 }  // namespace orvel

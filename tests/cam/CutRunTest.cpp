@@ -18,12 +18,12 @@
 #include "cam/NcNumber.h"
 #include "cam/NcProgramReader.h"
 #include "platform/Encoding.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace cut_run_test {
 
 using test::CutRunTest;
-constexpr double kPi = std::numbers::pi;
 
 bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
 
@@ -583,5 +583,5 @@ TEST_F(CutRunTest, SavedProgramReadsBackOntoItsContour) {
   EXPECT_EQ(arcs, 2);
 }
 
-}  // namespace
+}  // namespace cut_run_test
 }  // namespace orvel

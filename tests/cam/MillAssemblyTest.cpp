@@ -12,7 +12,7 @@
 #include "cam/PostText.h"
 
 namespace orvel {
-namespace {
+namespace mill_assembly_test {
 
 using Lines = std::vector<std::string>;
 
@@ -157,5 +157,5 @@ TEST(MillAssembly, ARunWithoutToolChangesPreCallsT00) {
   EXPECT_EQ(p.lines, (Lines{"%", "(POST=SAMPLE.MIL FILE=A.NC)", "T00", "", "M30", "%"}));
 }
 
-}  // namespace
+}  // namespace mill_assembly_test
 }  // namespace orvel

@@ -6,12 +6,12 @@
 
 #include "MillPathFixture.h"
 #include "cam/MillContour.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace mill_contour_test {
 
 using test::MillPathTest;
-constexpr double kPi = std::numbers::pi;
 
 class MillContour : public MillPathTest {
  protected:
@@ -339,5 +339,5 @@ TEST_F(MillContour, AnOpenChainTracedOnlyUpToTheListLimitIsRefused) {
   EXPECT_EQ(TheCamRunState().OperationCount, 0);
 }
 
-}  // namespace
+}  // namespace mill_contour_test
 }  // namespace orvel

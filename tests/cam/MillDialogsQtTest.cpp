@@ -30,7 +30,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace mill_dialogs_qt_test {
 
 using camtest::Child;
 
@@ -270,5 +270,5 @@ TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   EXPECT_EQ(job.tool.values.zStep, 0);
 }
 
-}  // namespace
+}  // namespace mill_dialogs_qt_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "cam/MillDrill.h"
 
 namespace orvel::test {
-namespace {
+namespace mill_drill_test {
 
 using Lines = std::vector<std::string>;
 
@@ -162,5 +162,5 @@ TEST_F(MillDrillTest, AHoleThroughTheWorkIsRecordedInItsPenAndRedrawn) {
   w->Redraw(false);  // the pen beyond the pen table is drawn in a colour of the table
 }
 
-}  // namespace
+}  // namespace mill_drill_test
 }  // namespace orvel::test

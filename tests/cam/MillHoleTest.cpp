@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel::test {
-namespace {
+namespace mill_hole_test {
 
 class MillHoleTest : public MillRunTest {
  protected:
@@ -165,5 +165,5 @@ TEST_F(MillHoleTest, TheSearchWindowTakesTheCornersInAnyOrder) {
   EXPECT_EQ((std::array<double, 4>{a.minX, a.maxX, a.minY, a.maxY}), (std::array<double, 4>{-20, 10, 0, 50}));
 }
 
-}  // namespace
+}  // namespace mill_hole_test
 }  // namespace orvel::test

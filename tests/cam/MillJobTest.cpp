@@ -27,7 +27,7 @@
 extern char** environ;
 
 namespace orvel {
-namespace {
+namespace mill_job_test {
 
 std::string ReadText(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -132,5 +132,5 @@ TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   EXPECT_GT(test::GougeArea(pocket, outer, islands, 7, 0), 1);
 }
 
-}  // namespace
+}  // namespace mill_job_test
 }  // namespace orvel

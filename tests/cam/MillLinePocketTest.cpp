@@ -10,12 +10,12 @@
 #include "MillPathFixture.h"
 #include "cam/MillLine.h"
 #include "cam/MillPocket.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace mill_line_pocket_test {
 
 using test::MillPathTest;
-constexpr double kPi = std::numbers::pi;
 
 TEST(MillStepDown, LevelsRunFromTheReferenceByTheStepToTheEndZ) {
   struct Case {
@@ -234,12 +234,12 @@ TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastP
   EXPECT_EQ(std::count(b.begin(), b.end(), "$X50.0Y40.0"), 3);
   EXPECT_EQ(std::count(b.begin(), b.end(), "$X10.0Y10.0"), 2);
   EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -4, -2}));
-  int slots = 0, cuts = 0;
+  int toolSlots = 0, cuts = 0;
   for (const ToolPathRecord& r : Journal()) {
-    slots += r.kind == kPathToolSlot;
+    toolSlots += r.kind == kPathToolSlot;
     cuts += r.kind == kPathCut;
   }
-  EXPECT_EQ(slots, 2);
+  EXPECT_EQ(toolSlots, 2);
   EXPECT_EQ(cuts, 2);
   EXPECT_EQ(TheCamRunState().CurrentX, 50);
   EXPECT_EQ(TheCamRunState().CurrentY, 40);
@@ -253,5 +253,5 @@ TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastP
   EXPECT_EQ(CutLevels(Interpreted()), std::set<double>{});
 }
 
-}  // namespace
+}  // namespace mill_line_pocket_test
 }  // namespace orvel

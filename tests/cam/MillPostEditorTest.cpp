@@ -11,7 +11,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace mill_post_editor_test {
 
 using camtest::Bytes;
 using camtest::PostTest;
@@ -295,5 +295,5 @@ TEST_F(MillPostEditorTest, TheEditButtonOpensAnExistingPostOrAsksForANewOne) {
   EXPECT_FALSE(std::filesystem::exists(postDir / "NEW.MIL")) << "written only when saved";
 }
 
-}  // namespace
+}  // namespace mill_post_editor_test
 }  // namespace orvel

@@ -8,7 +8,7 @@
 #include "CamFixture.h"
 
 namespace orvel {
-namespace {
+namespace mill_post_file_test {
 
 using camtest::Bytes;
 using camtest::ProcessAt;
@@ -166,5 +166,5 @@ TEST(MillPostImage, ClearedRecordsKeepOnlyTheirReservedBytes) {
   EXPECT_EQ(proc.reserved33, reserved33);
 }
 
-}  // namespace
+}  // namespace mill_post_file_test
 }  // namespace orvel

@@ -8,7 +8,7 @@
 #include "document/RunState.h"
 
 namespace orvel::test {
-namespace {
+namespace mill_run_test {
 
 /// An operation as a writer makes it: its lines in the MILL dialect, then its log entry.
 void WriteOperation(const std::string& words, double x, double y) {
@@ -144,5 +144,5 @@ TEST_F(MillRunTest, ButtonsAreRefusedWhilePointsArePending) {
   EXPECT_EQ(TheCamRunState().PreviousCommand, kMouseMill);
 }
 
-}  // namespace
+}  // namespace mill_run_test
 }  // namespace orvel::test

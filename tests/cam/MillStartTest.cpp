@@ -12,7 +12,7 @@
 #include "platform/NumberFormat.h"
 
 namespace orvel {
-namespace {
+namespace mill_start_test {
 
 using camtest::PostTest;
 using MillOpenTest = PostTest;
@@ -220,5 +220,5 @@ TEST_F(MillInfoTest, OkHandsBackTheValuesAndWritesTheCodes) {
   EXPECT_EQ(TheMillPost().tools[30].H, 31);
 }
 
-}  // namespace
+}  // namespace mill_start_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "document/ByteOrder.h"
 
 namespace orvel {
-namespace {
+namespace nc_number_test {
 
 struct NumberCase {
   bool decimalPoint;
@@ -56,5 +56,5 @@ TEST(ToolPathRecord, HasTheJournalsByteLayout) {
   EXPECT_EQ(ToolPathRecord::Decode(bytes), r);
 }
 
-}  // namespace
+}  // namespace nc_number_test
 }  // namespace orvel

@@ -17,11 +17,11 @@
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
 #include "platform/FileBytes.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace nc_program_reader_test {
 
-constexpr double kPi = std::numbers::pi;
 
 class NcReader : public ::testing::Test {
  protected:
@@ -273,5 +273,5 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   }
 }
 
-}  // namespace
+}  // namespace nc_program_reader_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace process_info_test {
 
 using camtest::PostTest;
 using ProcessInfoTest = PostTest;
@@ -147,5 +147,5 @@ TEST_F(ProcessInfoShown, OkWritesTheCodesBackOrRefusesThemWhole) {
   EXPECT_EQ(tool.M, 8);
 }
 
-}  // namespace
+}  // namespace process_info_test
 }  // namespace orvel

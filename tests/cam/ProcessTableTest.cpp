@@ -10,7 +10,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace process_table_test {
 
 using camtest::PostTest;
 using ProcessTableTest = PostTest;
@@ -140,5 +140,5 @@ TEST_F(ProcessTableTest, TheListShowsNamedProcessesUpToTheirFirstEmptyStep) {
   EXPECT_EQ(editor.ProcessListLines("P.MIL").size(), expected.size() - 3) << "a cleared process is gone";
 }
 
-}  // namespace
+}  // namespace process_table_test
 }  // namespace orvel

@@ -7,12 +7,12 @@
 
 #include "CutRunFixture.h"
 #include "Rs274Check.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace rs274_check_test {
 
 using test::CutRunTest;
-constexpr double kPi = std::numbers::pi;
 
 struct PostCase {
   const char* name;
@@ -104,5 +104,5 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
   }
 }
 
-}  // namespace
+}  // namespace rs274_check_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "cam/ProcessInfoRules.h"
 
 namespace orvel {
-namespace {
+namespace sample_post_test {
 
 using camtest::PostTest;
 using SamplePostTest = PostTest;
@@ -107,5 +107,5 @@ TEST_F(SamplePostTest, TheShippedCutPostIsANewPostWithOneNamedCondition) {
   EXPECT_TRUE(start.OKBtnClick());
 }
 
-}  // namespace
+}  // namespace sample_post_test
 }  // namespace orvel

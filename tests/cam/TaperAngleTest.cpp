@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 namespace orvel {
-namespace {
+namespace taper_angle_test {
 
 TEST(TaperAngle, ResultTexts) {
   struct Case {
@@ -55,5 +55,5 @@ TEST(TaperAngle, SecondsThatRoundToSixtyCarry) {
   for (const Case& c : cases) EXPECT_EQ(DegreesMinutesSeconds(c.degrees), c.dms) << c.degrees;
 }
 
-}  // namespace
+}  // namespace taper_angle_test
 }  // namespace orvel

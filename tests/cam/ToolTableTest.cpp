@@ -8,7 +8,7 @@
 #include "CamFixture.h"
 
 namespace orvel {
-namespace {
+namespace tool_table_test {
 
 using camtest::PostTest;
 using ToolTableTest = PostTest;
@@ -240,5 +240,5 @@ TEST_F(ToolTableTest, TheListRunsToTheLastRegisteredToolWithARuleEveryTenLines) 
   EXPECT_EQ(editor.ToolListLines("X").size(), 5u) << "tool 1 alone when none is registered";
 }
 
-}  // namespace
+}  // namespace tool_table_test
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include "document/EntityRender.h"
 
 namespace orvel {
-namespace {
+namespace command_behaviour_test {
 
 using test::CommandTest;
 
@@ -306,5 +306,5 @@ TEST_F(Commands, TheThreeElementSearchFindsOnlyTouchingCircles) {
   }
 }
 
-}  // namespace
+}  // namespace command_behaviour_test
 }  // namespace orvel

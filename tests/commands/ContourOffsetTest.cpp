@@ -11,7 +11,7 @@
 #include "commands/ContourOffsetCommand.h"
 
 namespace orvel {
-namespace {
+namespace contour_offset_test {
 
 constexpr std::int32_t kContourOffset = 0x70B;
 
@@ -345,5 +345,5 @@ TEST(ContourListOperations, OffsetChangesTheRadiusOfArcsByTheDistance) {
   }
 }
 
-}  // namespace
+}  // namespace contour_offset_test
 }  // namespace orvel

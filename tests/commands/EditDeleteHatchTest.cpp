@@ -12,7 +12,7 @@
 #include "commands/Hatching.h"
 
 namespace orvel {
-namespace {
+namespace edit_delete_hatch_test {
 
 constexpr std::int32_t kPenByReference = 0x606, kDelete = 0x607, kDeleteWindow = 0x608;
 constexpr std::int32_t kHatch = 0x609, kSlant = 0x60A, kLineType = 0x60B, kPen = 0x60C;
@@ -485,5 +485,5 @@ TEST_F(EditMore, PensChangeByElementLineTypeAndPen) {
   EXPECT_EQ(UndoGroups(), 1);
 }
 
-}  // namespace
+}  // namespace edit_delete_hatch_test
 }  // namespace orvel

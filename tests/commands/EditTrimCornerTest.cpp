@@ -8,7 +8,7 @@
 #include "EditingFixture.h"
 
 namespace orvel {
-namespace {
+namespace edit_trim_corner_test {
 
 constexpr std::int32_t kTrim = 0x600, kContinuousTrim = 0x601, kCut = 0x602;
 constexpr std::int32_t kCorner = 0x603, kChamfer = 0x604, kFillet = 0x605;
@@ -366,5 +366,5 @@ TEST_F(EditShapes, TheChoiceWaitsForAClick) {
   ExpectLine(a, {5, 0, 50, 0});
 }
 
-}  // namespace
+}  // namespace edit_trim_corner_test
 }  // namespace orvel

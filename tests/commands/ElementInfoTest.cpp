@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace element_info_test {
 
 constexpr std::int32_t kElementInfo = 0x800;
 
@@ -124,5 +124,5 @@ TEST_F(ElementInfo, UncoveredPicksBeepAndWait) {
   EXPECT_EQ(LastReport().rfind("要素 : 直線\r\nID : 1\r\n", 0), 0u);
 }
 
-}  // namespace
+}  // namespace element_info_test
 }  // namespace orvel

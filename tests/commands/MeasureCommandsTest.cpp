@@ -11,7 +11,7 @@
 #include "document/UndoJournal.h"
 
 namespace orvel {
-namespace {
+namespace measure_commands_test {
 
 constexpr std::int32_t kDistance = 0x801;
 constexpr std::int32_t kPerimeter = 0x802;
@@ -286,5 +286,5 @@ TEST(ReportNumbers, GroupedAndTrimmedForms) {
   }
 }
 
-}  // namespace
+}  // namespace measure_commands_test
 }  // namespace orvel

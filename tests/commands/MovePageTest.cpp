@@ -18,7 +18,7 @@
 #include "document/UndoJournal.h"
 
 namespace orvel {
-namespace {
+namespace move_page_test {
 
 constexpr std::int32_t kTrapWindow = 0x700, kTrapContour = 0x701, kChangeTrap = 0x702,
                        kReleaseTrap = 0x703, kDeleteTrapped = 0x704, kTranslate = 0x705,
@@ -559,5 +559,5 @@ TEST_F(MovePage, ScriptsWalkTheTrappedShapesOfTheCurrentPage) {
   EXPECT_EQ(FindTrapFirst(d()), b);
 }
 
-}  // namespace
+}  // namespace move_page_test
 }  // namespace orvel

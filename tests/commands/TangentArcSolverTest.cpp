@@ -9,7 +9,7 @@
 #include "commands/TangentArcSolver.h"
 
 namespace orvel {
-namespace {
+namespace tangent_arc_solver_test {
 
 constexpr double kTolerance = 0.00001;
 constexpr double kFullTurn = 6.278185307179586;
@@ -154,5 +154,5 @@ TEST(GaussJordanSolve, ADeterminantBeyondTheLargestDoubleIsReportedAsZero) {
   EXPECT_DOUBLE_EQ(det, 1e308);
 }
 
-}  // namespace
+}  // namespace tangent_arc_solver_test
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include "document/PlaneGeometry.h"
 
 namespace orvel {
-namespace {
+namespace tangent_solvers_test {
 
 constexpr double kNear = 1e-7;
 
@@ -208,5 +208,5 @@ TEST(TangentLines, TwoCirclesBySignPair) {
   }
 }
 
-}  // namespace
+}  // namespace tangent_solvers_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace title_frame_test {
 
 constexpr std::int32_t kPlaceFrame = 0x60E, kSaveFrame = 0x60F;
 
@@ -111,5 +111,5 @@ TEST_F(TitleFrameCommands, PlacingMovesTheCurrentPagesBasePoint) {
   EXPECT_EQ(w->prompt, "図枠配置基準座標を入力して下さい。");
 }
 
-}  // namespace
+}  // namespace title_frame_test
 }  // namespace orvel

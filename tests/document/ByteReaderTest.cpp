@@ -11,7 +11,7 @@
 #include "document/ByteOrder.h"
 
 namespace orvel {
-namespace {
+namespace byte_reader_test {
 
 using test::ChunkSource;
 
@@ -70,5 +70,5 @@ TEST(ByteReader, AFailingSourceIsToldFromAnEndedOne) {
   EXPECT_TRUE(r.SourceFailed());
 }
 
-}  // namespace
+}  // namespace byte_reader_test
 }  // namespace orvel

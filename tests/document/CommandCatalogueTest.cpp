@@ -11,7 +11,7 @@
 #include "document/RunState.h"
 
 namespace orvel {
-namespace {
+namespace command_catalogue_test {
 
 TEST(CommandCatalogue, RowsRunInCodeOrderWithOneNameAndOneCodeEach) {
   std::set<std::string_view> names;
@@ -135,5 +135,5 @@ TEST(CommandCatalogueDeathTest, ARegistrationWithoutItsRowStopsTheProgram) {
   RegisterStepFunction(CommandCode("Area"), &PlaceholderStep);
 }
 
-}  // namespace
+}  // namespace command_catalogue_test
 }  // namespace orvel

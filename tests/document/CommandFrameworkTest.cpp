@@ -11,7 +11,7 @@
 #include "document/ViewCommands.h"
 
 namespace orvel {
-namespace {
+namespace command_framework_test {
 
 using test::HeadlessWindow;
 
@@ -316,5 +316,5 @@ TEST_F(CommandFrameworkTest, WindowCreationStartsTheCurrentCommandAndResetsTheLo
   EXPECT_EQ(second.highlightedEntity, -1);
 }
 
-}  // namespace
+}  // namespace command_framework_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "ContourFixture.h"
 
 namespace orvel {
-namespace {
+namespace contour_trace_test {
 
 using test::ContourWindowTest;
 
@@ -346,5 +346,5 @@ TEST(ContourSegmentRecord, EncodesToTheFiftyTwoByteLayout) {
   EXPECT_EQ(ContourSegment::Decode(bytes), s);
 }
 
-}  // namespace
+}  // namespace contour_trace_test
 }  // namespace orvel

@@ -25,7 +25,7 @@
 #include "platform/Warning.h"
 
 namespace orvel {
-namespace {
+namespace drawing_file_test {
 
 using test::HeadlessWindow;
 
@@ -583,5 +583,5 @@ TEST_F(DrawingFileTest, AFolderCannotBeOpenedAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません"});
 }
 
-}  // namespace
+}  // namespace drawing_file_test
 }  // namespace orvel

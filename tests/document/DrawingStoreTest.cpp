@@ -11,7 +11,7 @@
 #include "document/RunState.h"
 
 namespace orvel {
-namespace {
+namespace drawing_store_test {
 
 using test::RecordingUi;
 
@@ -328,5 +328,5 @@ TEST_F(DrawingStoreTest, ChainEndFollowsContinuationBitsWithinTheCount) {
   EXPECT_EQ(d.ChainEnd(3), 3);
 }
 
-}  // namespace
+}  // namespace drawing_store_test
 }  // namespace orvel

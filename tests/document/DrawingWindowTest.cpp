@@ -15,7 +15,7 @@
 #include "platform/headless/RecordingCanvas.h"
 
 namespace orvel {
-namespace {
+namespace drawing_window_test {
 
 constexpr std::int32_t kTestCode = 0x100;
 constexpr int kWidth = 800, kHeight = 600;
@@ -337,5 +337,5 @@ TEST_F(DrawingWindowTest, ZoomExtentsMeasuresTheHeightFromTheClientTop) {
   EXPECT_EQ(window->transform().panY, static_cast<int>(149.75 * zoom * kPixelsPerMm - 2));
 }
 
-}  // namespace
+}  // namespace drawing_window_test
 }  // namespace orvel

@@ -14,7 +14,7 @@
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
-namespace {
+namespace element_clipboard_test {
 
 class ElementClipboardTest : public test::WindowTest {
  public:
@@ -220,5 +220,5 @@ TEST_F(ElementClipboardTest, APasteStopsAtTheEntityLimitWithAClosedChain) {
   EXPECT_EQ(Groups(), groups + 1);
 }
 
-}  // namespace
+}  // namespace element_clipboard_test
 }  // namespace orvel

@@ -6,7 +6,7 @@
 #include "RecordingUi.h"
 
 namespace orvel {
-namespace {
+namespace input_grid_dialog_test {
 
 TEST(InputGridDialog, AcceptsPitchesInRangeAndKeepsTheSwitch) {
   struct Case {
@@ -55,5 +55,5 @@ TEST(InputGridDialog, ShowsThePitchInGeneralFormat) {
   }
 }
 
-}  // namespace
+}  // namespace input_grid_dialog_test
 }  // namespace orvel

@@ -19,7 +19,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace input_qt_test {
 
 // Made once and never destroyed: tearing Qt down among the other statics at exit crashes.
 void App() {
@@ -194,5 +194,5 @@ TEST(InputGridDialogQt, EnterIsOkARefusedPitchStaysAndEscCancels) {
   }
 }
 
-}  // namespace
+}  // namespace input_qt_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "document/ViewCommands.h"
 
 namespace orvel {
-namespace {
+namespace input_view_commands_test {
 
 using test::HeadlessWindow;
 
@@ -156,5 +156,5 @@ TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   EXPECT_FALSE(Running());
 }
 
-}  // namespace
+}  // namespace input_view_commands_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "RecordingUi.h"
 
 namespace orvel {
-namespace {
+namespace input_view_history_test {
 
 TEST(InputViewHistory, FortyPansAllowThirtyTwoUndosThenBeep) {
   test::RecordingUi ui;
@@ -109,5 +109,5 @@ TEST(InputViewHistory, StoredViewsTruncatePanAndRefuseDamagedSlots) {
   }
 }
 
-}  // namespace
+}  // namespace input_view_history_test
 }  // namespace orvel

@@ -13,7 +13,7 @@
 #include "document/qt/PageGridDlg.h"
 
 namespace orvel {
-namespace {
+namespace page_grid_qt_test {
 
 // Made once and never destroyed: tearing Qt down among the other statics at exit crashes.
 struct WithApp {
@@ -89,5 +89,5 @@ TEST_F(PageGridQt, TheOrientationTypedInTheGridIsTheOneStored) {
   }
 }
 
-}  // namespace
+}  // namespace page_grid_qt_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "platform/Encoding.h"
 
 namespace orvel {
-namespace {
+namespace page_manager_test {
 
 class PageManagerTest : public test::WindowTest {
  public:
@@ -262,5 +262,5 @@ TEST(PageNumberText, IsReadLikeAnIntegerPrefix) {
   EXPECT_GT(ParsePageNumber("99999999999999999999"), 255);  // out of range, not wrapped
 }
 
-}  // namespace
+}  // namespace page_manager_test
 }  // namespace orvel

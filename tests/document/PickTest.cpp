@@ -14,7 +14,7 @@
 #include "RecordingUi.h"
 
 namespace orvel {
-namespace {
+namespace pick_test {
 
 constexpr std::int32_t kShapes = 0x3F;
 
@@ -390,5 +390,5 @@ TEST(PickWindow, ConsecutivePicksWithoutATimerTakeTheNewEntity) {
   EXPECT_EQ(win.form.pickedEntity, second);
 }
 
-}  // namespace
+}  // namespace pick_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "document/PlaneGeometry.h"
 
 namespace orvel {
-namespace {
+namespace plane_geometry_test {
 
 TEST(PlaneGeometry, RoundingAndConversions) {
   EXPECT_EQ(RoundToInt(2.5), 3);
@@ -204,5 +204,5 @@ TEST(PlaneGeometry, SmallCrossingCirclesHaveTwoIntersections) {
   }
 }
 
-}  // namespace
+}  // namespace plane_geometry_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "document/RubberBand.h"
 
 namespace orvel::test {
-namespace {
+namespace render_detail_test {
 
 // The three-point circle shares the circle commands' collinearity test: a cross product below
 // 0.00005 gives no circle, so the band shows nothing where the command would refuse.
@@ -170,5 +170,5 @@ TEST(RenderAnnotation, LinearDimensionLineFollowsItsTextPoint) {
   }
 }
 
-}  // namespace
+}  // namespace render_detail_test
 }  // namespace orvel::test

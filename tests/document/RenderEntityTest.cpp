@@ -12,11 +12,11 @@
 #include "annotation/SymbolFile.h"
 #include "document/EntityRender.h"
 #include "document/TitleFrameFile.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace render_entity_test {
 
-constexpr double kPi = std::numbers::pi;
 
 void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -221,11 +221,11 @@ TEST(RenderEntity, StoredNamesCannotLeaveTheirFolder) {
   EXPECT_EQ(ResolveFolderFile("/tmp/symbols", "SUB\\A.QMS")->string(), "/tmp/symbols/SUB/A.QMS");
 }
 
-}  // namespace
+}  // namespace render_entity_test
 }  // namespace orvel::test
 
 namespace orvel::test {
-namespace {
+namespace render_entity_test {
 
 // Every truncation and every single-byte change of the committed symbol and title-frame files
 // parses without reading out of bounds and keeps at most the records that fit.
@@ -253,5 +253,5 @@ TEST(RenderEntity, DamagedFixtureFilesParseSafely) {
   }
 }
 
-}  // namespace
+}  // namespace render_entity_test
 }  // namespace orvel::test

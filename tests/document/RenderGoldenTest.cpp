@@ -18,12 +18,12 @@
 #include "platform/Encoding.h"
 #include "platform/AtomicSave.h"
 #include "platform/FileBytes.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace render_golden_test {
 
 namespace fs = std::filesystem;
-constexpr double kPi = std::numbers::pi;
 const fs::path kDir = fs::path(ORVEL_FIXTURES) / "render";
 
 bool Refreshing() {
@@ -236,5 +236,5 @@ TEST(RenderGolden, TheDrawingFileShowsTheSameAsTheDrawingItWasWrittenFrom) {
   EXPECT_EQ(read.Count(), built.Count());
 }
 
-}  // namespace
+}  // namespace render_golden_test
 }  // namespace orvel::test

@@ -10,7 +10,7 @@
 #include "document/ViewPainter.h"
 
 namespace orvel::test {
-namespace {
+namespace render_primitives_test {
 
 ViewTransform UnitView() {
   ViewTransform v;
@@ -163,5 +163,5 @@ TEST(RenderPrimitives, WorldClipSegmentFindsAnyPartInside) {
   EXPECT_FALSE(ClipSegment(0, 10, 10, 0, -1, 12, 12, 25));
 }
 
-}  // namespace
+}  // namespace render_primitives_test
 }  // namespace orvel::test

@@ -7,7 +7,7 @@
 #include "document/RubberBand.h"
 
 namespace orvel::test {
-namespace {
+namespace render_redraw_test {
 
 int AddCurve3Records(Drawing& d) {
   const int first = d.Count();
@@ -200,5 +200,5 @@ TEST(RenderRubberBand, RedrawAndResumeShowTheBandAgain) {
   EXPECT_EQ(f.canvas.Image(), shown);
 }
 
-}  // namespace
+}  // namespace render_redraw_test
 }  // namespace orvel::test

@@ -13,11 +13,11 @@
 #include "annotation/StrokeFontGlyphs.h"
 #include "document/AnnotationRender.h"
 #include "document/WorldText.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace render_text_test {
 
-constexpr double kPi = std::numbers::pi;
 
 TEST(RenderText, ReadableTextAngleKeepsUpwardsAndTurnsDownwards) {
   struct Case { double dx, dy; double angle; bool kept; };
@@ -193,5 +193,5 @@ TEST(RenderText, PaperFrameOfA3LandscapeAtScale2) {
   EXPECT_EQ(moves[2], "MoveTo(10,352)");  // top edge y -351.5 maps to 351.5, biased to 352
 }
 
-}  // namespace
+}  // namespace render_text_test
 }  // namespace orvel::test

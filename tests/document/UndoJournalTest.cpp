@@ -7,7 +7,7 @@
 #include "document/UndoJournal.h"
 
 namespace orvel {
-namespace {
+namespace undo_journal_test {
 
 using test::ReadBytes;
 using test::WindowTest;
@@ -183,5 +183,5 @@ TEST_F(UndoJournalTest, ResetLeavesNothingToUndo) {
   EXPECT_FALSE(Erased(0));
 }
 
-}  // namespace
+}  // namespace undo_journal_test
 }  // namespace orvel

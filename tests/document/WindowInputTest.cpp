@@ -14,7 +14,7 @@
 #include "platform/Settings.h"
 
 namespace orvel {
-namespace {
+namespace window_input_test {
 
 using test::HeadlessWindow;
 using test::RecordingCommand;
@@ -526,5 +526,5 @@ TEST_F(WindowInputTest, StoredViewsStoreAndRecallThroughTheHistory) {
   EXPECT_EQ(view().zoom, 3.0);
 }
 
-}  // namespace
+}  // namespace window_input_test
 }  // namespace orvel

@@ -14,11 +14,11 @@
 #include "EntityDump.h"
 #include "exchange/BmiCommon.h"
 #include "exchange/BmiNumbers.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace bmi_v1_test {
 
-constexpr double kPi = std::numbers::pi;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -327,5 +327,5 @@ TEST_F(BmiV1Test, AFileWithLineFeedsOnlyReadsAsWithCrLf) {
   ExpectEntity(drawing, 1, {kEntityCircle, 0, {1, 1, 2}});
 }
 
-}  // namespace
+}  // namespace bmi_v1_test
 }  // namespace orvel::test

@@ -8,11 +8,11 @@
 #include "BmiFixture.h"
 #include "EntityDump.h"
 #include "exchange/BmiNumbers.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace bmi_v4_test {
 
-constexpr double kPi = std::numbers::pi;
 const std::string kMarker = "********** BMI DOUBLE DATA FORMAT **********";
 
 std::string D(double v) { return FormatBmiDouble(v); }
@@ -141,5 +141,5 @@ TEST_F(BmiV4Test, TheEntityLimitIsReportedOnceAndEndsTheReading) {
   EXPECT_EQ(ui.Messages().size(), 1u);
 }
 
-}  // namespace
+}  // namespace bmi_v4_test
 }  // namespace orvel::test

@@ -15,11 +15,11 @@
 #include "exchange/CadPanelPaint.h"
 #include "exchange/CadPanelPaintMath.h"
 #include "platform/headless/RecordingCanvas.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_dims_test {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kDeg = kPi / 180;
 
 class CadPanelDims : public ::testing::Test {
@@ -284,11 +284,11 @@ TEST(CadPanelPaintMath, LinesMeetAndArcAnglesComeInOrder) {
   }
 }
 
-}  // namespace
+}  // namespace cad_panel_dims_test
 }  // namespace orvel::test
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_dims_test {
 
 TEST(CadPanelFullWidth, TextsBecomeFullWidthAndStopAtTheirRoomOnAWholeCharacter) {
   EXPECT_EQ(ToFullWidth("R1"), "\x82\x71\x82\x50");
@@ -299,5 +299,5 @@ TEST(CadPanelFullWidth, TextsBecomeFullWidthAndStopAtTheirRoomOnAWholeCharacter)
   EXPECT_EQ(full.substr(252), "\x82\x50");
 }
 
-}  // namespace
+}  // namespace cad_panel_dims_test
 }  // namespace orvel::test

@@ -23,7 +23,7 @@
 #include "ExchangeFixture.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_drawing_test {
 
 class CadPanelDrawing : public ExchangeTest {
  protected:
@@ -401,5 +401,5 @@ TEST_F(CadPanelDrawing, ReadingStopsAtTheRecordLimit) {
   EXPECT_EQ(panel.RecordLength(), 4);
 }
 
-}  // namespace
+}  // namespace cad_panel_drawing_test
 }  // namespace orvel::test

@@ -14,7 +14,7 @@
 #include "exchange/CadPanelDxf.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_dxf_test {
 
 constexpr double kDeg = std::numbers::pi / 180;
 using Pairs = std::vector<std::pair<int, std::string>>;
@@ -465,5 +465,5 @@ TEST(CadPanelDxf, AMissingFileIsNamedInTheMessage) {
   EXPECT_EQ(p.RecordLength(), 0);
 }
 
-}  // namespace
+}  // namespace cad_panel_dxf_test
 }  // namespace orvel::test

@@ -16,11 +16,11 @@
 #include "platform/Ui.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "PanelCalls.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_paint_test {
 
-constexpr double kPi = std::numbers::pi;
 
 class CadPanelPaint : public ::testing::Test {
  protected:
@@ -309,5 +309,5 @@ TEST_F(CadPanelPaint, ExtremeValuesPaintWithinBounds) {
   EXPECT_GT(checked, 0);
 }
 
-}  // namespace
+}  // namespace cad_panel_paint_test
 }  // namespace orvel::test

@@ -8,7 +8,7 @@
 #include "exchange/CadPanel.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_store_test {
 
 TEST(CadPanelStore, LayersGetThePositionOfTheirFirstUse) {
   TCADPanel p;
@@ -185,5 +185,5 @@ TEST(CadPanelStore, ClearEmptiesEverything) {
   EXPECT_EQ(p.Record(0).Layer, 0);
 }
 
-}  // namespace
+}  // namespace cad_panel_store_test
 }  // namespace orvel::test

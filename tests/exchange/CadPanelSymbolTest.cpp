@@ -11,7 +11,7 @@
 #include "exchange/CadPanelSymbol.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_symbol_test {
 
 std::vector<std::uint8_t> Header(const char* magic) {
   std::vector<std::uint8_t> b(12, 0);
@@ -99,5 +99,5 @@ TEST(CadPanelSymbol, AForeignOrMissingFileAddsNothing) {
   EXPECT_EQ(p.RecordLength(), 0);
 }
 
-}  // namespace
+}  // namespace cad_panel_symbol_test
 }  // namespace orvel::test

@@ -9,7 +9,7 @@
 #include "platform/headless/ScriptedUi.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_view_test {
 
 class CadPanelView : public ::testing::Test {
  protected:
@@ -144,5 +144,5 @@ TEST(CadPanelPalette, IndicesGiveTheirColoursAndOthersBlack) {
   for (const auto& [index, colour] : cases) EXPECT_EQ(GetRGB(index), colour) << index;
 }
 
-}  // namespace
+}  // namespace cad_panel_view_test
 }  // namespace orvel::test

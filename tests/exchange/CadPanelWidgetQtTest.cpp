@@ -19,7 +19,7 @@
 #include "platform/headless/ScriptedUi.h"
 
 namespace orvel::test {
-namespace {
+namespace cad_panel_widget_qt_test {
 
 QApplication& App() { return ExchangeQtApp(); }
 
@@ -140,5 +140,5 @@ TEST_F(CadPanelWidgetQt, ASavedBitmapReadsBackAsAnImageOfTheClientSize) {
   EXPECT_FALSE(why.isEmpty());
 }
 
-}  // namespace
+}  // namespace cad_panel_widget_qt_test
 }  // namespace orvel::test

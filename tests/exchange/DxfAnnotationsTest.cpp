@@ -12,11 +12,11 @@
 #include "DxfRead.h"
 #include "ExchangeFixture.h"
 #include "exchange/DxfWriter.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace dxf_annotations_test {
 
-constexpr double kPi = std::numbers::pi;
 
 /// An entity as a short text: "LINE x1,y1 x2,y2", "ARC cx,cy r a1 a2", "CIRCLE cx,cy r",
 /// "TEXT 'text' x,y h a", numbers to 3 decimals (angles in degrees).
@@ -244,5 +244,5 @@ TEST_F(DxfAnnotationTest, EveryKindInOneFileIsReadAndAuditedByEzdxf) {
   EXPECT_NEAR(report->maxY, maxY, 1e-6);
 }
 
-}  // namespace
+}  // namespace dxf_annotations_test
 }  // namespace orvel::test

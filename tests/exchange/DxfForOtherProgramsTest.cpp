@@ -25,7 +25,7 @@
 #include "platform/FileBytes.h"
 
 namespace orvel::test {
-namespace {
+namespace dxf_for_other_programs_test {
 
 namespace fs = std::filesystem;
 
@@ -186,5 +186,5 @@ TEST_F(DxfForOtherProgramsTest, TheEveryKindDrawingAndTheSharedTestDrawingsReadB
     GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing: only the every-kind drawing was checked";
 }
 
-}  // namespace
+}  // namespace dxf_for_other_programs_test
 }  // namespace orvel::test

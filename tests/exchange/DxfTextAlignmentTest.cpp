@@ -9,7 +9,7 @@
 #include "exchange/DxfTextAlignment.h"
 
 namespace orvel::test {
-namespace {
+namespace dxf_text_alignment_test {
 
 constexpr double kQuarter = std::numbers::pi / 2;
 
@@ -53,5 +53,5 @@ TEST(DxfTextAlignment, EachJustificationStartsTheTextWhereItsAlignmentPointAsks)
   EXPECT_EQ(empty.y, 2);
 }
 
-}  // namespace
+}  // namespace dxf_text_alignment_test
 }  // namespace orvel::test

@@ -15,11 +15,11 @@
 #include "exchange/DxfOutput.h"
 #include "exchange/DxfWriter.h"
 #include "platform/Encoding.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace dxf_writer_test {
 
-constexpr double kPi = std::numbers::pi;
 
 class DxfTest : public ExchangeTest {
  protected:
@@ -311,5 +311,5 @@ TEST_F(DxfTest, ColourNumbersOfPensAndWindowsColours) {
   for (const auto& [lineType, name] : names) EXPECT_STREQ(DxfLineTypeName(lineType), name);
 }
 
-}  // namespace
+}  // namespace dxf_writer_test
 }  // namespace orvel::test

@@ -18,7 +18,7 @@
 #include "exchange/ExportFile.h"
 
 namespace orvel::test {
-namespace {
+namespace export_file_test {
 
 class ExportFileTest : public ExchangeTest {
  protected:
@@ -111,5 +111,5 @@ TEST_F(ExportFileTest, AReadOnlyFileIsRefusedBeforeAnyQuestionOrWork) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
-}  // namespace
+}  // namespace export_file_test
 }  // namespace orvel::test

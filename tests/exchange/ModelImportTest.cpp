@@ -22,11 +22,11 @@
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace model_import_test {
 
-constexpr double kPi = std::numbers::pi;
 
 // A DXF text: G(code, value) pairs.
 struct Dxf {
@@ -442,5 +442,5 @@ TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
   EXPECT_EQ(n(dwg, kEntityLine), n(dxf, kEntityLine) + 4);
 }
 
-}  // namespace
+}  // namespace model_import_test
 }  // namespace orvel

@@ -6,7 +6,7 @@
 #include "exchange/PageLayerNames.h"
 
 namespace orvel::test {
-namespace {
+namespace page_layer_names_test {
 
 class PageLayerNamesTest : public ExchangeTest {
  protected:
@@ -55,5 +55,5 @@ TEST_F(PageLayerNamesTest, ANewImportStartsAtPageZeroWithItsOwnPaper) {
   EXPECT_EQ(other.Page(0).orientation, kPortrait);
 }
 
-}  // namespace
+}  // namespace page_layer_names_test
 }  // namespace orvel::test

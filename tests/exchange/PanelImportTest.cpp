@@ -16,7 +16,7 @@
 #include "exchange/PanelImport.h"
 
 namespace orvel::test {
-namespace {
+namespace panel_import_test {
 
 class PanelImportTest : public ExchangeTest {
  protected:
@@ -242,5 +242,5 @@ TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) 
   EXPECT_EQ(target.GetPoolString(target.Page(1).pageName), "3");
 }
 
-}  // namespace
+}  // namespace panel_import_test
 }  // namespace orvel::test

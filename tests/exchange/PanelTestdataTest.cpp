@@ -21,7 +21,7 @@
 #include "importmodel/DxfReader.h"
 
 namespace orvel::test {
-namespace {
+namespace panel_testdata_test {
 
 std::map<std::string, int> ModelCounts(const std::string& path) {
   std::map<std::string, int> counts;
@@ -232,5 +232,5 @@ TEST(PanelTestdata, ArcsBulgedSegmentsAndJustifiedTextsAreAsEzdxfReadsThem) {
   EXPECT_GT(justified, 0);  // and justified texts
 }
 
-}  // namespace
+}  // namespace panel_testdata_test
 }  // namespace orvel::test

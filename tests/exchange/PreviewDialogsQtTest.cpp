@@ -26,7 +26,7 @@
 #include "ExchangeQtApp.h"
 
 namespace orvel::test {
-namespace {
+namespace preview_dialogs_qt_test {
 
 class PreviewDialogs : public ExchangeTest {
  protected:
@@ -308,5 +308,5 @@ TEST_F(PreviewDialogs, TheUiShowsThePreviewDialogOfEachRequest) {
   }
 }
 
-}  // namespace
+}  // namespace preview_dialogs_qt_test
 }  // namespace orvel::test

@@ -16,7 +16,7 @@
 #include "ExchangeFixture.h"
 
 namespace orvel::test {
-namespace {
+namespace preview_reader_test {
 
 class PreviewReaderTest : public ExchangeTest {
  protected:
@@ -94,5 +94,5 @@ TEST_F(PreviewReaderTest, TheReadersStopSoonAfterTheirStopRequest) {
   }
 }
 
-}  // namespace
+}  // namespace preview_reader_test
 }  // namespace orvel::test

@@ -15,7 +15,7 @@
 #include "exchange/TextLineReader.h"
 
 namespace orvel::test {
-namespace {
+namespace text_fields_test {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -168,5 +168,5 @@ TEST_F(ExchangeTest, AFileReadInBlocksGivesTheLinesOfTheSameBytesHeldWhole) {
   EXPECT_EQ(lines.back(), "last");
 }
 
-}  // namespace
+}  // namespace text_fields_test
 }  // namespace orvel::test

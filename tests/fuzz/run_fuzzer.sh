@@ -22,6 +22,7 @@ for d in "$@"; do
 done
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp:print_suppressions=0}"
 # shellcheck disable=SC2086 # the folder list is meant to split
 # A fault exits 1 (libFuzzer's own 77 is CTest's code for a skipped test); -reload=0 keeps the
 # run from depending on the machine's speed.

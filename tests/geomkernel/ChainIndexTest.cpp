@@ -15,7 +15,7 @@
 #include "geomkernel/loops/LoopRepairs.h"
 
 namespace orvel {
-namespace {
+namespace chain_index_test {
 
 using ChainIndex = KernelTest;
 
@@ -110,5 +110,5 @@ TEST_F(ChainIndex, GrowsTheChainThatMeasuringEveryCurveGrows) {
   }
 }
 
-}  // namespace
+}  // namespace chain_index_test
 }  // namespace orvel

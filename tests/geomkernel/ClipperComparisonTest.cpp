@@ -19,7 +19,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace clipper_comparison_test {
 
 constexpr double kScale = 1e6;       // Clipper works on integers
 constexpr double kChordError = 1e-3;  // polygonisation of arcs for Clipper
@@ -195,5 +195,5 @@ TEST_F(ClipperComparison, OffsetsAgreeOnSeededRandomShapes) {
   }
 }
 
-}  // namespace
+}  // namespace clipper_comparison_test
 }  // namespace orvel::test

@@ -4,8 +4,12 @@
 // loops that turn left all the way round once.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -18,9 +22,11 @@
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/offsets/RawOffset.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel {
-namespace {
+namespace convex_offset_test {
 
 using ConvexOffset = KernelTest;
 
@@ -104,6 +110,144 @@ TEST_F(ConvexOffset, TracedLoopsAreThoseOfSearchingForCrossings) {
   EXPECT_GE(skipped, cases - 2);
 }
 
+// A digest of every field of an offset's regions that its users read: loops, their boxes and
+// closedness, and each edge's sense, flags, joint, curve kind, parameters, box and geometry.
+class RegionDigest {
+ public:
+  void Add(uint64_t v) {
+    for (int i = 0; i < 8; ++i) hash_ = (hash_ ^ ((v >> (8 * i)) & 0xff)) * 0x100000001b3ull;
+  }
+  void Add(double v) { Add(std::bit_cast<uint64_t>(v)); }
+  void Add(const GeoBox& b) {
+    for (double v : {b.xmin, b.ymin, b.xmax, b.ymax}) Add(v);
+  }
+  void AddRegions(const GeoList* regions) {
+    Add(uint64_t(ListCount(regions)));
+    for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r)) {
+      Add(uint64_t(ListCount(NodeRegion(r)->loops)));
+      for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l)) AddLoop(NodeLoop(l));
+    }
+  }
+  uint64_t value() const { return hash_; }
+
+ private:
+  void AddLoop(const GeoLoop* loop) {
+    Add(uint64_t(loop->closed) | uint64_t(loop->flags) << 8 | uint64_t(loop->parent != nullptr) << 40);
+    Add(loop->box);
+    Add(uint64_t(ListCount(loop->edges)));
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      Add(uint64_t(uint32_t(e->sense)) | uint64_t(e->transition) << 32 | uint64_t(e->twin != nullptr) << 40);
+      Add(uint64_t(e->flags));
+      const GeoCurve* c = e->curve;
+      Add(uint64_t(c->kind));
+      Add(c->start.t);
+      Add(uint64_t(uint32_t(c->start.j)));
+      Add(c->end.t);
+      Add(uint64_t(uint32_t(c->end.j)));
+      Add(c->box);
+      if (c->kind == kCurveLine) {
+        const GeoLine& g = *CurveLine(c);
+        for (double v : {g.x1, g.y1, g.x2, g.y2}) Add(v);
+      } else if (c->kind == kCurveArc) {
+        const GeoArc& g = *CurveArc(c);
+        for (double v : {g.x1, g.y1, g.bulge, g.x2, g.y2}) Add(v);
+        Add(uint64_t(g.collapsed));
+      }
+    }
+  }
+  uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+std::vector<GeoPoint> RegularPolygon(int n, double r) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * kPi * i / n), r * std::sin(2 * kPi * i / n)});
+  return pts;
+}
+
+std::vector<GeoPoint> StarPolygon(int n, double r) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < 2 * n; ++i) {
+    const double rr = i % 2 ? r * 0.8 : r;
+    pts.push_back({rr * std::cos(kPi * i / n), rr * std::sin(kPi * i / n)});
+  }
+  return pts;
+}
+
+GeoRegion* RegionOf(const std::vector<GeoPoint>& pts) { return PolygonRegion(pts.data(), int(pts.size())); }
+
+// The first region of an offset (null when there is none), the rest freed.
+GeoRegion* FirstOffsetRegion(const std::vector<GeoPoint>& pts, double d) {
+  const RegionPtr r(RegionOf(pts));
+  GeoList* out = OffsetRegion(r.get(), d, nullptr, nullptr);
+  GeoRegion* first = static_cast<GeoRegion*>(ListFirstData(out));
+  if (first) ListRemoveFirst(out);
+  FreeRegionList(out);
+  return first;
+}
+
+// Offsets of convex polygons (lines only, and lines with arcs), stars and a region with holes,
+// outwards and inwards: whatever road an offset takes, its regions are those of this digest, bit
+// for bit. A changed digest means a changed result; the failure names the case.
+TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
+  std::mt19937 random(11);
+  std::vector<std::pair<std::string, std::function<GeoRegion*()>>> shapes;
+  for (int n : {3, 4, 7, 64, 1024, 4096})
+    shapes.push_back({"regular " + std::to_string(n), [n] { return RegionOf(RegularPolygon(n, 100)); }});
+  for (int n : {5, 40, 300}) {
+    const std::vector<GeoPoint> pts = ConvexPolygon(random, n);
+    shapes.push_back({"convex " + std::to_string(n), [pts] { return RegionOf(pts); }});
+  }
+  const std::vector<GeoPoint> box = {{0, 0}, {60, 0}, {60, 30}, {0, 30}};
+  shapes.push_back({"rounded box", [box] { return FirstOffsetRegion(box, 4); }});
+  shapes.push_back({"rounded hexagon", [] { return FirstOffsetRegion(RegularPolygon(6, 20), 0.5); }});
+  shapes.push_back({"star 12", [] { return RegionOf(StarPolygon(12, 50)); }});
+  shapes.push_back({"star 200", [] { return RegionOf(StarPolygon(200, 50)); }});
+  shapes.push_back({"box with holes", [box] {
+    const RegionPtr outer(RegionOf(box));
+    const RegionListPtr holes(ListNew());
+    ListAppend(holes.get(), CircleRegion({15, 15}, 6));
+    ListAppend(holes.get(), RegionOf({{35, 10}, {50, 10}, {50, 20}, {35, 20}}));
+    GeoList* out = SubtractRegions(outer.get(), holes.get(), nullptr);
+    GeoRegion* r = static_cast<GeoRegion*>(ListFirstData(out));
+    if (r) ListRemoveFirst(out);
+    FreeRegionList(out);
+    return r;
+  }});
+  const uint64_t expected[] = {
+      0x5f5bf1c331ec8fba, 0xed2f524781469b56,
+      0xadfedd833c484ee4, 0xb77fd6995dc3f07d,
+      0x6ec43b65a8caaa64, 0x71499a99bcb1c1fc,
+      0x066854af62637544, 0x85f4cd636d7dc668,
+      0xd965d7bf1545ced1, 0x2c6ccdf2bb476a09,
+      0x9568baa513d65a29, 0xbeb697855cf9b184,
+      0x3131336a84b3124e, 0x6345958e241f06d0,
+  };
+  const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
+  std::vector<uint64_t> got;
+  for (const auto& [name, make] : shapes) {
+    RegionDigest digest;
+    const RegionPtr source(make());
+    ASSERT_NE(source, nullptr) << name;
+    for (double d : distances) {
+      const RegionListPtr out(OffsetRegion(source.get(), d, nullptr, nullptr));
+      digest.AddRegions(out.get());
+    }
+    got.push_back(digest.value());
+  }
+  ASSERT_EQ(got.size(), std::size(expected)) << "digests now:" << [&] {
+    std::string s;
+    for (uint64_t v : got) {
+      char hex[24];
+      std::snprintf(hex, sizeof hex, " 0x%016llx,", static_cast<unsigned long long>(v));
+      s += hex;
+    }
+    return s;
+  }();
+  for (std::size_t i = 0; i < got.size(); ++i)
+    EXPECT_EQ(got[i], expected[i]) << shapes[i].first;
+}
+
 TEST_F(ConvexOffset, OnlyLoopsTurningLeftOnceRoundAreConvex) {
   const GeoPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const GeoPoint notch[] = {{0, 0}, {10, 0}, {10, 10}, {5, 4}, {0, 10}};
@@ -128,5 +272,5 @@ TEST_F(ConvexOffset, OnlyLoopsTurningLeftOnceRoundAreConvex) {
   EXPECT_FALSE(IsConvexLoop(nullptr));
 }
 
-}  // namespace
+}  // namespace convex_offset_test
 }  // namespace orvel

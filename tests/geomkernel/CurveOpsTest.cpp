@@ -11,7 +11,7 @@
 #include "geomkernel/loops/LoopChaining.h"
 
 namespace orvel {
-namespace {
+namespace curve_ops_test {
 
 using CurveOps = KernelTest;
 
@@ -231,5 +231,5 @@ TEST_F(CurveOps, JoiningAnEdgeListLeavesTheCurvesOfJoiningPairByPair) {
   }
 }
 
-}  // namespace
+}  // namespace curve_ops_test
 }  // namespace orvel

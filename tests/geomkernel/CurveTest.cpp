@@ -13,7 +13,7 @@
 #include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
-namespace {
+namespace curve_test {
 
 using Curves = KernelTest;
 
@@ -515,5 +515,5 @@ TEST_F(Curves, CurveTransformsCompose) {
   }
 }
 
-}  // namespace
+}  // namespace curve_test
 }  // namespace orvel

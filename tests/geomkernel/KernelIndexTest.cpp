@@ -20,7 +20,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace kernel_index_test {
 
 class KernelIndex : public KernelLeakTest {};
 
@@ -406,5 +406,5 @@ TEST_F(KernelIndex, ClassificationWithKnownOrientationMatchesTheFullOne) {
   }
 }
 
-}  // namespace
+}  // namespace kernel_index_test
 }  // namespace orvel::test

@@ -1,11 +1,13 @@
 // Line and bulge arc geometry, arc constructions and the line/arc intersection kernels, with
 // closed-form checks of arc measures over a table of bulges.
+#include <vector>
+
 #include "KernelTest.h"
 #include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/ArcIntersect.h"
 
 namespace orvel {
-namespace {
+namespace line_arc_test {
 
 using LineArc = KernelTest;
 
@@ -233,6 +235,27 @@ TEST_F(LineArc, ArcArcTouchOverlapAndSeam) {
   EXPECT_EQ(ty[0], -2);
 }
 
+// Whether a point has a place on an arc's whole circle is what the full projection answers, for
+// points on, near, inside and outside arcs of either turn, at their ends and at their centres.
+TEST_F(LineArc, ProjectionOntoTheWholeCircleAnswersAsTheFullProjection) {
+  const GeoArc arcs[] = {GeoArc{{1, 0, 0.3, 0, 1}, 0}, GeoArc{{0, 0, -0.8, 4, 1}, 0}, GeoArc{{-2, 1, 1e-3, 2, 1}, 0},
+                         GeoArc{{3, 3, 2.5, 3.5, 3}, 0}};
+  for (const GeoArc& arc : arcs) {
+    GeoPoint C;
+    BulgeArcCentre(arc, &C);
+    std::vector<GeoPoint> qs = {C, {arc.x1, arc.y1}, {arc.x2, arc.y2}};
+    for (int i = 0; i < 48; ++i) {
+      const double a = 2 * kPi * i / 48;
+      for (double r : {0.0, 0.5, 1.0, 1.0 + 1e-13, 3.0})
+        qs.push_back({C.x + r * BulgeArcRadius(arc) * std::cos(a), C.y + r * BulgeArcRadius(arc) * std::sin(a)});
+    }
+    for (const GeoPoint& q : qs) {
+      double t;
+      EXPECT_EQ(PointProjectsOnCircle(arc, q), ProjectPointOnArc(arc, 0, 2, q, &t, nullptr)) << q.x << " " << q.y;
+    }
+  }
+}
+
 TEST_F(LineArc, ArcConstructionsTable) {
   GeoArc a;
   EXPECT_EQ(MakeArcFromCentre(GeoPoint{0, 0}, 2, 0, kPi / 2, 1, &a), 1);
@@ -275,5 +298,5 @@ TEST_F(LineArc, ArcConstructionsTable) {
   EXPECT_LT(b.bulge, 0);
 }
 
-}  // namespace
+}  // namespace line_arc_test
 }  // namespace orvel

@@ -4,7 +4,7 @@
 #include "KernelTest.h"
 
 namespace orvel {
-namespace {
+namespace list_pool_test {
 
 using Lists = KernelTest;
 
@@ -130,5 +130,5 @@ TEST_F(Lists, PoolCachesUntilTheLastRecordReturns) {
   EXPECT_EQ(destroyed, 4 + 2);  // every put, then each cached record once more
 }
 
-}  // namespace
+}  // namespace list_pool_test
 }  // namespace orvel

@@ -20,7 +20,7 @@
 #include "geomkernel/offsets/OffsetParams.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_conformance_test {
 
 class LoopConformance : public KernelLeakTest {};
 
@@ -349,5 +349,5 @@ TEST_F(LoopConformance, MergeCollinearLinesGoesOnAfterTheAbsorbedEdge) {
   EXPECT_EQ(joint.y, 0);
 }
 
-}  // namespace
+}  // namespace loop_conformance_test
 }  // namespace orvel::test

@@ -18,7 +18,7 @@
 #include "geomkernel/offsets/RepeatOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_extras_test {
 
 class LoopExtras : public KernelLeakTest {};
 
@@ -164,5 +164,5 @@ TEST_F(LoopExtras, JointSnapsToNearbyGeometry) {
   }
 }
 
-}  // namespace
+}  // namespace loop_extras_test
 }  // namespace orvel::test

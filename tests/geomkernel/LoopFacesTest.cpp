@@ -12,7 +12,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_faces_test {
 
 class LoopFaces : public KernelLeakTest {};
 
@@ -104,5 +104,5 @@ TEST_F(LoopFaces, CoincidentPiecesPairEitherWayRound) {
   FreeRegionPiecesWithCurves(pb);
 }
 
-}  // namespace
+}  // namespace loop_faces_test
 }  // namespace orvel::test

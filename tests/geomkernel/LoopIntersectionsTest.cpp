@@ -15,7 +15,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_intersections_test {
 
 class LoopIntersections : public KernelLeakTest {};
 
@@ -320,5 +320,5 @@ TEST_F(LoopIntersections, JoinLoopEnds) {
   }
 }
 
-}  // namespace
+}  // namespace loop_intersections_test
 }  // namespace orvel::test

@@ -21,7 +21,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_region_test {
 
 class LoopRegion : public KernelLeakTest {};
 
@@ -382,5 +382,5 @@ TEST_F(LoopRegion, RectangleAndMergeChains) {
   EXPECT_NEAR(e.x, 3, 1e-12);
 }
 
-}  // namespace
+}  // namespace loop_region_test
 }  // namespace orvel::test

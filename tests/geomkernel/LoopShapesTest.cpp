@@ -13,7 +13,7 @@
 #include "geomkernel/loops/LoopRepairs.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_shapes_test {
 
 class LoopShapes : public KernelLeakTest {};
 
@@ -160,5 +160,5 @@ TEST_F(LoopShapes, MergedCurveOfFoldedRun) {
   FreeCurve(merged);
 }
 
-}  // namespace
+}  // namespace loop_shapes_test
 }  // namespace orvel::test

@@ -12,7 +12,7 @@
 #include "geomkernel/loops/LoopPositions.h"
 
 namespace orvel::test {
-namespace {
+namespace loop_walk_test {
 
 class LoopWalk : public KernelLeakTest {};
 
@@ -163,5 +163,5 @@ TEST_F(LoopWalk, DirectionExtremesOfAnArc) {
   FreeEdge(line);
 }
 
-}  // namespace
+}  // namespace loop_walk_test
 }  // namespace orvel::test

@@ -13,7 +13,7 @@
 #include "geomkernel/loops/MarkedRegions.h"
 
 namespace orvel::test {
-namespace {
+namespace marked_regions_test {
 
 class MarkedRegions : public KernelLeakTest {};
 
@@ -193,5 +193,5 @@ TEST_F(MarkedRegions, ChainingPrimitives) {
   FreeEdge(extra);
 }
 
-}  // namespace
+}  // namespace marked_regions_test
 }  // namespace orvel::test

@@ -1,7 +1,11 @@
 // Tolerances, solvers, bulge formulas, boxes and the debug print format.
+#include <cmath>
 #include <cstdio>
+#include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "KernelTest.h"
 #include "geomkernel/numerics/BulgeFormulas.h"
@@ -10,7 +14,7 @@
 #include "geomkernel/numerics/GeoSolvers.h"
 
 namespace orvel {
-namespace {
+namespace numerics_test {
 
 using Numerics = KernelTest;
 
@@ -164,6 +168,33 @@ TEST_F(Numerics, SubArcBulgeAndParentParameter) {
   }
 }
 
+// The distance test that decides by the estimated distance answers as the exact distance does,
+// also where the bound lies within rounding of the distance (the estimate and the exact distance
+// differing in their last places) and where the squares would leave the range of doubles.
+TEST_F(Numerics, DistanceTestAnswersAsTheExactDistance) {
+  std::vector<std::pair<GeoPoint, GeoPoint>> pairs = {{{1e-160, 0}, {0, 1e-160}}, {{1e200, 1e200}, {-1e200, 0}},
+                                                      {{5, 5}, {5, 5}}};
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (double scale : {1e-9, 1.0, 1e3, 1e7})
+    for (int i = 0; i < 500; ++i)
+      pairs.push_back({{scale * unit(random), scale * unit(random)}, {scale * unit(random), scale * unit(random)}});
+  int differing = 0;
+  for (const auto& [a, b] : pairs) {
+    const double exact = PointDistance2(a, b);
+    double e = exact;
+    if (EstimatePointDistance(a, b, &e)) {
+      EXPECT_NEAR(e, exact, exact * 1e-14);
+      differing += e != exact;
+    }
+    for (double d : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300), e, std::nextafter(e, 0.0),
+                     std::nextafter(e, 1e300), exact / 2, exact * 2, 0.0})
+      EXPECT_EQ(PointDistanceExceeds(a, b, d), exact > d) << a.x << " " << b.x << " " << d;
+  }
+  // The table must hold estimates off by a last place, or the rounding went untested.
+  EXPECT_GT(differing, 0);
+}
+
 TEST_F(Numerics, BoxesOverlapWithTolerance) {
   GeoBox a{0, 0, 1, 1}, edge{1, 0, 2, 1};
   EXPECT_TRUE(BoxesOverlapTol(a, edge));
@@ -195,5 +226,5 @@ TEST_F(Numerics, PrintDoubleAlignsSigns) {
   EXPECT_EQ(text, "-1.500000000000 1.500000000000 TRUE100%d");
 }
 
-}  // namespace
+}  // namespace numerics_test
 }  // namespace orvel

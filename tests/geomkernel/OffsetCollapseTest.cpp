@@ -12,7 +12,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace offset_collapse_test {
 
 class OffsetCollapse : public KernelLeakTest {};
 
@@ -60,5 +60,5 @@ TEST_F(OffsetCollapse, ExactStepAgreesWithItsNeighbours) {
   FreeRegionList(level);
 }
 
-}  // namespace
+}  // namespace offset_collapse_test
 }  // namespace orvel::test

@@ -18,7 +18,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
-namespace {
+namespace offset_touching_island_test {
 
 constexpr double kScale = 1e6;        // Clipper works on integers
 constexpr double kChordError = 1e-4;  // polygonisation of arcs for Clipper
@@ -242,5 +242,5 @@ TEST_F(OffsetTouchingIsland, GrownIslandsTouchingAlongAStretchMergeIntoOneHole) 
   EXPECT_NE(ClassifyPointInRegion(r, GeoPoint{46, 25}), kPointInside);
 }
 
-}  // namespace
+}  // namespace offset_touching_island_test
 }  // namespace orvel::test

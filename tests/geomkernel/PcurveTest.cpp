@@ -9,7 +9,7 @@
 #include "geomkernel/offsets/PcurveOffset.h"
 
 namespace orvel {
-namespace {
+namespace pcurve_test {
 
 using Pcurves = KernelTest;
 
@@ -178,5 +178,5 @@ TEST_F(Pcurves, TrimOffsetJoinCodes) {
   EXPECT_EQ(TrimOffsetJoin(&a, &b), -3);
 }
 
-}  // namespace
+}  // namespace pcurve_test
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_contour_test {
 
 class PocketContour : public MillingResolutionTest {};
 
@@ -232,5 +232,5 @@ TEST_F(PocketContour, SingleIslandVanishingAtFirstOffsetEndsTheRootChain) {
   EXPECT_EQ(ListCount(root->children), 0);
 }
 
-}  // namespace
+}  // namespace pocket_contour_test
 }  // namespace orvel::test

@@ -13,7 +13,7 @@
 
 namespace orvel::test {
 
-namespace {
+namespace pocket_gouge_check {
 
 using ClipperLib::cInt;
 using ClipperLib::IntPoint;
@@ -121,7 +121,7 @@ double PathLength(const Path& p) {
   return len / kScale;
 }
 
-}  // namespace
+}  // namespace pocket_gouge_check
 
 std::string GougeReport::Describe() const {
   char buf[256];
@@ -132,6 +132,7 @@ std::string GougeReport::Describe() const {
 }
 
 GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, double toolRadius) {
+  using namespace pocket_gouge_check;
   GougeReport rep;
   // Cutting moves as open centre lines; a plunge or entry is a one-point line.
   Paths moves;

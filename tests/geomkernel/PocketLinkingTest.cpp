@@ -14,7 +14,7 @@
 #include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_linking_test {
 
 GeoPoint StartOf(const GeoLoop* loop) {
   GeoPoint p{0, 0};
@@ -155,5 +155,5 @@ INSTANTIATE_TEST_SUITE_P(
                       LineUpCase{"one step too long", {Rect(1, 13, 29, 27), Rect(13, 3, 17, 5)}, false}),
     [](const ::testing::TestParamInfo<LineUpCase>& i) { return std::string("Case") + std::to_string(i.index); });
 
-}  // namespace
+}  // namespace pocket_linking_test
 }  // namespace orvel::test

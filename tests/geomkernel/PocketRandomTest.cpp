@@ -10,7 +10,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_random_test {
 
 constexpr int kRandomPockets = 100;
 
@@ -54,5 +54,5 @@ TEST(PocketRandom, SeededPocketsWithIslandsNeverGouge) {
   }
 }
 
-}  // namespace
+}  // namespace pocket_random_test
 }  // namespace orvel::test

@@ -14,7 +14,7 @@
 #include "geomkernel/pocketing/PocketRegions.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_region_marks_test {
 
 class PocketRegionMarksTest : public MillingResolutionTest {};
 
@@ -154,5 +154,5 @@ TEST_F(PocketRegionMarksTest, GrownIslandIsCutOutOfAPath) {
   EXPECT_NEAR(length, 14, 1e-6);
 }
 
-}  // namespace
+}  // namespace pocket_region_marks_test
 }  // namespace orvel::test

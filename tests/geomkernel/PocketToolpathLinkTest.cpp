@@ -15,7 +15,7 @@
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_toolpath_link_test {
 
 GeoLoop* Square(double x, double y, double a) {
   GeoPoint o{x, y};
@@ -274,5 +274,5 @@ TEST(ToolpathLinkTest, LoopEnteredAlongItsFirstArc) {
   EXPECT_TRUE(Near(rapid->b, 10 * std::cos(0.15), -10 * std::sin(0.15))) << rapid->b.x << "," << rapid->b.y;
 }
 
-}  // namespace
+}  // namespace pocket_toolpath_link_test
 }  // namespace orvel::test

@@ -16,7 +16,7 @@
 #include "geomkernel/pocketing/PocketRegions.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_toolpath_test {
 
 TEST(PocketOptionsTest, FreshRecordDefaults) {
   const PocketOptionsPtr o(NewPocketOptions());
@@ -229,5 +229,5 @@ TEST(PocketGougeCheckTest, CatchesAMoveOutsideThePocket) {
   EXPECT_GT(rep.centreOutside, 0.4);
 }
 
-}  // namespace
+}  // namespace pocket_toolpath_test
 }  // namespace orvel::test

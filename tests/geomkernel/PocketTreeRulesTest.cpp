@@ -13,7 +13,7 @@
 #include "geomkernel/pocketing/PocketContour.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_tree_rules_test {
 
 using PocketTreeRules = MillingResolutionTest;
 
@@ -248,5 +248,5 @@ TEST_F(PocketTreeRules, CornerStepLimitFollowsTheSharpestTurn) {
   }
 }
 
-}  // namespace
+}  // namespace pocket_tree_rules_test
 }  // namespace orvel::test

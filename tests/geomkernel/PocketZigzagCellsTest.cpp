@@ -18,7 +18,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_zigzag_cells_test {
 
 class ZigzagCellsTest : public MillingResolutionTest {};
 
@@ -254,5 +254,5 @@ TEST_F(ZigzagCellsTest, CutEdgesArePairedAsTwins) {
   EXPECT_EQ(cuts, 8);
 }
 
-}  // namespace
+}  // namespace pocket_zigzag_cells_test
 }  // namespace orvel::test

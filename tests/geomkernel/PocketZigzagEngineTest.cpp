@@ -19,7 +19,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_zigzag_engine_test {
 
 // Also checks that the engine frees every record it made.
 class ZigzagEngineTest : public MillingResolutionTest {};
@@ -283,5 +283,5 @@ TEST_F(ZigzagEngineTest, LastLinkEdgeIsDroppedWhenTheNextMoveRunsBack) {
   EXPECT_EQ(ListCount(NodeLoop(ListFirst(paths.get()))->edges), 1);
 }
 
-}  // namespace
+}  // namespace pocket_zigzag_engine_test
 }  // namespace orvel::test

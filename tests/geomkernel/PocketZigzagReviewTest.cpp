@@ -17,7 +17,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_zigzag_review_test {
 
 class ZigzagReviewTest : public MillingResolutionTest {};
 
@@ -279,5 +279,5 @@ TEST_F(ZigzagReviewTest, StartPointGoesToItsRegionAndIsRestored) {
   FreeToolpath(t);
 }
 
-}  // namespace
+}  // namespace pocket_zigzag_review_test
 }  // namespace orvel::test

@@ -21,7 +21,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_zigzag_start_test {
 
 constexpr double kEps = 1e-7;
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
@@ -751,5 +751,5 @@ TEST_F(ZigzagEngineStartTest, EngineRunsFromEveryStartPointOnAGrid) {
     }
 }
 
-}  // namespace
+}  // namespace pocket_zigzag_start_test
 }  // namespace orvel::test

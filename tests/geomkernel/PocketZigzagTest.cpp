@@ -15,7 +15,7 @@
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
 namespace orvel::test {
-namespace {
+namespace pocket_zigzag_test {
 
 class PocketZigzagTest : public MillingResolutionTest {};
 
@@ -242,5 +242,5 @@ TEST_F(PocketZigzagTest, EmptyRegionListGivesMinusFive) {
   EXPECT_EQ(PocketZigzag(nullptr, o.get(), t.get()), -5);
 }
 
-}  // namespace
+}  // namespace pocket_zigzag_test
 }  // namespace orvel::test

@@ -5,7 +5,7 @@
 #include "geomkernel/numerics/GeoXform.h"
 
 namespace orvel {
-namespace {
+namespace point_xform_test {
 
 using Points = KernelTest;
 
@@ -104,5 +104,5 @@ TEST_F(Points, FrameXformMapsTheFrameToUnitCoordinates) {
   EXPECT_EQ(FrameXform(GeoPoint{0, 0}, GeoPoint{1, 1}, GeoPoint{2, 2}, &m), nullptr);
 }
 
-}  // namespace
+}  // namespace point_xform_test
 }  // namespace orvel

@@ -19,7 +19,7 @@
 #include "DwgTestFile.h"
 
 namespace orvel {
-namespace {
+namespace dwg12_test {
 
 TEST(Dwg12, LinesAreReadUntilARecordTooShortToAdvance) {
   // A 2D line (flag 0x04 clear means 3D points in R12: give x, y, z).
@@ -192,5 +192,5 @@ TEST(Dwg12, RealR9ToR12FilesLoad) {
   EXPECT_EQ(CountDwgModelSpace(*arc.GetConverter()), (std::map<std::string, int>{{"ARC", 1}}));
 }
 
-}  // namespace
+}  // namespace dwg12_test
 }  // namespace orvel

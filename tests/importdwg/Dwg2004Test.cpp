@@ -14,7 +14,7 @@
 #include "importdwg/DwgImage.h"
 
 namespace orvel {
-namespace {
+namespace dwg2004_test {
 
 std::string Decompress(const std::vector<std::uint8_t>& source, std::size_t length,
                        std::string out = {}) {
@@ -100,5 +100,5 @@ TEST(Dwg2004, RealR2004FilesGiveTheEntitiesOfTheirR2000Twins) {
   EXPECT_GT(hatch.GetConverter()->GetCount(csLayers), 0);
 }
 
-}  // namespace
+}  // namespace dwg2004_test
 }  // namespace orvel

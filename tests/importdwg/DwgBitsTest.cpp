@@ -11,7 +11,7 @@
 #include "importdwg/DwgBits.h"
 
 namespace orvel {
-namespace {
+namespace dwg_bits_test {
 
 using test::BitWriter;
 
@@ -221,5 +221,5 @@ TEST(DwgBits, ModularChars) {
   EXPECT_EQ(b.P, b.End);
 }
 
-}  // namespace
+}  // namespace dwg_bits_test
 }  // namespace orvel

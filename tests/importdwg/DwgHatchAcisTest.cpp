@@ -14,7 +14,7 @@
 #include "importmodel/DxfHatch.h"
 
 namespace orvel {
-namespace {
+namespace dwg_hatch_acis_test {
 
 std::string Le32(std::int32_t v) {
   std::string s(4, '\0');
@@ -89,5 +89,5 @@ TEST(DwgHatch, RealHatchesKeepTheirBoundariesAndPatterns) {
   EXPECT_EQ(bodies, 3);
 }
 
-}  // namespace
+}  // namespace dwg_hatch_acis_test
 }  // namespace orvel

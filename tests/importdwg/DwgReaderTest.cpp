@@ -16,7 +16,7 @@
 #include "importmodel/DxfTables.h"
 
 namespace orvel {
-namespace {
+namespace dwg_reader_test {
 
 using test::BitWriter;
 using test::DwgFile;
@@ -372,5 +372,5 @@ TEST(DwgRealFiles, EveryR13ToR2000FileLoadsWithTablesAndEntities) {
   }
 }
 
-}  // namespace
+}  // namespace dwg_reader_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include <vector>
 
 namespace orvel {
-namespace {
+namespace glyph_rings_test {
 
 // A glyph of dense quadratic curves and straight stretches in glyph units (as the 5472-unit
 // outlines are), and one of whole-unit points that land on pixel halves at whole scales.
@@ -79,5 +79,5 @@ TEST(GlyphRings, EveryRouteWritesTheRingOfMappingEachPoint) {
   EXPECT_GT(shortcuts, rings / 3);
 }
 
-}  // namespace
+}  // namespace glyph_rings_test
 }  // namespace orvel

@@ -19,7 +19,7 @@
 #include "platform/headless/RecordingCanvas.h"
 
 namespace orvel {
-namespace {
+namespace image_render_test {
 
 namespace fs = std::filesystem;
 
@@ -366,46 +366,50 @@ TEST(ScanFill, NestedRingsFillOnlyTheRing) {
   EXPECT_EQ(CountPixels(nonzero.Image(), kColorRed), 400);
 }
 
+struct ScanSpan {
+  int y, x0, x1;
+  bool operator==(const ScanSpan&) const = default;
+};
+
+// The spans between each row's crossings sorted by where they cross: the definition of a
+// polygon set's pixels.
+std::vector<ScanSpan> ReferenceSpans(const PolygonSet& rings, FillRule rule, const CanvasRect& bounds) {
+  std::vector<ScanSpan> spans;
+  const std::optional<CanvasRect> box = PolygonBounds(rings);
+  if (!box) return spans;
+  for (int y = std::max(box->top, bounds.top); y < std::min(box->bottom, bounds.bottom); ++y) {
+    const double sy = y + 0.5;
+    std::vector<std::pair<double, int>> crossings;
+    for (const auto& ring : rings)
+      for (std::size_t i = 0; ring.size() >= 2 && i < ring.size(); ++i) {
+        const CanvasPoint& p = ring[i];
+        const CanvasPoint& q = ring[(i + 1) % ring.size()];
+        if (p.y == q.y) continue;
+        const CanvasPoint& lo = p.y < q.y ? p : q;
+        const CanvasPoint& hi = p.y < q.y ? q : p;
+        if (!(lo.y <= sy && sy < hi.y)) continue;
+        const double slope = double(hi.x - lo.x) / double(hi.y - lo.y);
+        crossings.push_back({lo.x + (sy - lo.y) * slope, q.y > p.y ? 1 : -1});
+      }
+    std::sort(crossings.begin(), crossings.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    int winding = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      winding += rule == FillRule::EvenOdd ? 1 : crossings[i].second;
+      if (rule == FillRule::EvenOdd ? (winding & 1) == 0 : winding == 0) continue;
+      const int a = std::max(int(std::ceil(crossings[i].first - 0.5)), bounds.left);
+      const int b = std::min(int(std::ceil(crossings[i + 1].first - 0.5)), bounds.right);
+      if (a < b) spans.push_back({y, a, b});
+    }
+  }
+  return spans;
+}
+
 // The spans of a polygon set are, row by row from the left, those between the row's crossings
 // sorted by where they cross: the definition the scanner keeps while it gathers the crossings
 // of many rows at once and sorts them by pixel column, also for sets with far more crossings
 // than one gathering holds, and for views that cut the set.
 TEST(ScanFill, SpansAreThoseBetweenEachRowsSortedCrossings) {
-  struct Span {
-    int y, x0, x1;
-    bool operator==(const Span&) const = default;
-  };
-  auto reference = [](const PolygonSet& rings, FillRule rule, const CanvasRect& bounds) {
-    std::vector<Span> spans;
-    const std::optional<CanvasRect> box = PolygonBounds(rings);
-    if (!box) return spans;
-    for (int y = std::max(box->top, bounds.top); y < std::min(box->bottom, bounds.bottom); ++y) {
-      const double sy = y + 0.5;
-      std::vector<std::pair<double, int>> crossings;
-      for (const auto& ring : rings)
-        for (std::size_t i = 0; ring.size() >= 2 && i < ring.size(); ++i) {
-          const CanvasPoint& p = ring[i];
-          const CanvasPoint& q = ring[(i + 1) % ring.size()];
-          if (p.y == q.y) continue;
-          const CanvasPoint& lo = p.y < q.y ? p : q;
-          const CanvasPoint& hi = p.y < q.y ? q : p;
-          if (!(lo.y <= sy && sy < hi.y)) continue;
-          const double slope = double(hi.x - lo.x) / double(hi.y - lo.y);
-          crossings.push_back({lo.x + (sy - lo.y) * slope, q.y > p.y ? 1 : -1});
-        }
-      std::sort(crossings.begin(), crossings.end(),
-                [](const auto& a, const auto& b) { return a.first < b.first; });
-      int winding = 0;
-      for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-        winding += rule == FillRule::EvenOdd ? 1 : crossings[i].second;
-        if (rule == FillRule::EvenOdd ? (winding & 1) == 0 : winding == 0) continue;
-        const int a = std::max(int(std::ceil(crossings[i].first - 0.5)), bounds.left);
-        const int b = std::min(int(std::ceil(crossings[i + 1].first - 0.5)), bounds.right);
-        if (a < b) spans.push_back({y, a, b});
-      }
-    }
-    return spans;
-  };
   std::mt19937 random(5);
   std::uniform_int_distribution<int> x(-20, 700), y(-10, 500), small(0, 12);
   struct Case {
@@ -434,14 +438,72 @@ TEST(ScanFill, SpansAreThoseBetweenEachRowsSortedCrossings) {
                      std::to_string(view.left));
         scanner.Clear();
         for (const auto& ring : rings) scanner.AddRing(ring);
-        std::vector<Span> spans;
+        std::vector<ScanSpan> spans;
         scanner.Scan(rule, view, [&](int sy, int x0, int x1) { spans.push_back({sy, x0, x1}); });
-        const std::vector<Span> expected = reference(rings, rule, view);
+        const std::vector<ScanSpan> expected = ReferenceSpans(rings, rule, view);
         filled += expected.size();
         EXPECT_TRUE(spans == expected) << spans.size() << " spans, expected " << expected.size();
       }
     EXPECT_GT(filled, 0u) << c.name;
   }
+}
+
+// The longest runs of a polygon set's rows are its spans joined where they touch, whether the
+// set is small enough for the grid of its pixels (glyph-like rings, walks a pixel at a time,
+// views that cut wide rings) or scanned by bands; the scanner is kept from set to set, as the
+// renderer keeps it, so a grid left unclean would show.
+TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
+  auto joined = [](const std::vector<ScanSpan>& spans) {
+    std::vector<ScanSpan> runs;
+    for (const ScanSpan& s : spans) {
+      if (!runs.empty() && runs.back().y == s.y && runs.back().x1 == s.x0) runs.back().x1 = s.x1;
+      else runs.push_back(s);
+    }
+    return runs;
+  };
+  std::mt19937 random(17);
+  std::uniform_int_distribution<int> x(-20, 700), y(-10, 500), small(0, 12), step(-1, 1);
+  struct Case {
+    const char* name;
+    int rings, points;
+    enum { Tiny, Walk, Wide } shape;
+  };
+  // Walks move a pixel at a time, as glyph rings mapped to small texts do.
+  const Case cases[] = {{"a few small rings", 6, 9, Case::Tiny},
+                        {"glyph-like rings", 40, 30, Case::Tiny},
+                        {"walks a pixel at a time", 30, 60, Case::Walk},
+                        {"rings across the view", 12, 300, Case::Wide}};
+  const CanvasRect views[] = {{0, 0, 700, 500}, {-50, -50, 1000, 1000}, {130, 70, 400, 260}};
+  PolygonScanner scanner;
+  for (int round = 0; round < 4; ++round)
+    for (const Case& c : cases) {
+      PolygonSet rings(c.rings);
+      for (auto& ring : rings) {
+        CanvasPoint at{x(random), y(random)};
+        for (int i = 0; i < c.points; ++i) {
+          if (c.shape == Case::Tiny) ring.push_back({at.x + small(random), at.y + small(random)});
+          if (c.shape == Case::Wide) ring.push_back({x(random), y(random)});
+          if (c.shape == Case::Walk) {
+            at = {at.x + step(random), at.y + step(random)};
+            ring.push_back(at);
+          }
+        }
+      }
+      std::size_t filled = 0;
+      for (FillRule rule : {FillRule::EvenOdd, FillRule::NonZero})
+        for (const CanvasRect& view : views) {
+          SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
+                       std::to_string(view.left) + " round " + std::to_string(round));
+          scanner.Clear();
+          for (const auto& ring : rings) scanner.AddRing(ring);
+          std::vector<ScanSpan> runs;
+          scanner.ScanRuns(rule, view, [&](int sy, int x0, int x1) { runs.push_back({sy, x0, x1}); });
+          const std::vector<ScanSpan> expected = joined(ReferenceSpans(rings, rule, view));
+          filled += expected.size();
+          EXPECT_TRUE(runs == expected) << runs.size() << " runs, expected " << expected.size();
+        }
+      EXPECT_GT(filled, 0u) << c.name;
+    }
 }
 
 TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
@@ -649,5 +711,5 @@ TEST(DxfPictureCorpus, GoldenPictures) {
   }
 }
 
-}  // namespace
+}  // namespace image_render_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "importmodel/DxfText.h"
 
 namespace orvel {
-namespace {
+namespace block_dimension_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -239,5 +239,5 @@ TEST(Blocks, ADamagedFileOfSelfReferencesHandsOutEachBlockOnce) {
   EXPECT_LE(count.lines, 10);
 }
 
-}  // namespace
+}  // namespace block_dimension_test
 }  // namespace orvel

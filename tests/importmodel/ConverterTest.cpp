@@ -12,7 +12,7 @@
 #include "importmodel/Extrusion.h"
 
 namespace orvel {
-namespace {
+namespace converter_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -223,5 +223,5 @@ TEST(Loading, AStopRequestEndsTheReadAndKeepsWhatWasRead) {
   EXPECT_FALSE(c.Loading);
 }
 
-}  // namespace
+}  // namespace converter_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "CorpusCheck.h"
 
 namespace orvel {
-namespace {
+namespace corpus_test {
 
 constexpr const char* kLibreCadLibrary = "/usr/share/librecad/library";
 
@@ -46,5 +46,5 @@ TEST(Corpus, LibreCadPartsLibraryMatchesEzdxf) {
   CheckFolder(kLibreCadLibrary, 1000);
 }
 
-}  // namespace
+}  // namespace corpus_test
 }  // namespace orvel

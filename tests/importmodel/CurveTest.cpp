@@ -10,7 +10,7 @@
 #include "importmodel/DxfCurves.h"
 
 namespace orvel {
-namespace {
+namespace curve_test {
 
 TzkDXFPolyline* Poly(TzkDXFConverter& c, const std::vector<std::tuple<double, double, double>>& vs,
                      bool closed = false, double z = 0) {
@@ -273,5 +273,5 @@ TEST(Curves, SplinesByControlPointsAndByFitPoints) {
   EXPECT_NEAR(fit->TotalLength, 2 * std::hypot(5, 5), 1e-9);
 }
 
-}  // namespace
+}  // namespace curve_test
 }  // namespace orvel

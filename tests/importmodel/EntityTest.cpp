@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "DxfTestSupport.h"
+#include "importmodel/DxfBlock.h"
+#include "importmodel/DxfCurves.h"
 #include "importmodel/DxfHatch.h"
 #include "importmodel/DxfLayout.h"
+#include "importmodel/DxfMText.h"
 
 namespace orvel {
-namespace {
+namespace entity_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -27,6 +30,38 @@ TEST(EntName, NameLineOfTheTextElseTheClassNameWithoutPrefix) {
   // Once the converter has dropped its text, the name no longer comes from it.
   image->GetConverter()->SetOwnSource(false);
   EXPECT_EQ(line->EntName(), "LINE");
+}
+
+// The cast that keeps its answer per class answers as dynamic_cast does, for each class and
+// again once the answer is kept, whichever class came first.
+TEST(EntityCast, AnswersAsDynamicCastForEveryClassAndAgain) {
+  TzkDXFLine line;
+  TzkDXFPoint point;
+  TzkDXFCircle circle;
+  TzkDXFArc arc;
+  TzkDXFEllipse ellipse;
+  TzkDXFPolyline polyline;
+  TzkDXFText text;
+  TzkDXFMText mtext;
+  TzkDXFInsert insert;
+  TzkDXFBlock block;
+  TzkCADHatch hatch;
+  TzkDXFViewport viewport;
+  TzkDXFEntity* all[] = {&line, &point, &circle, &arc, &ellipse, &polyline, &text,
+                         &mtext, &insert, &block, &hatch, &viewport, nullptr};
+  for (int round = 0; round < 2; ++round)
+    for (TzkDXFEntity* e : all) {
+      SCOPED_TRACE(e ? e->ClassName() : "nullptr");
+      EXPECT_EQ(EntityCast<TzkDXFLine>(e), dynamic_cast<TzkDXFLine*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFCircle>(e), dynamic_cast<TzkDXFCircle*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFArc>(e), dynamic_cast<TzkDXFArc*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFPolyline>(e), dynamic_cast<TzkDXFPolyline*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFInsert>(e), dynamic_cast<TzkDXFInsert*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFViewport>(e), dynamic_cast<TzkDXFViewport*>(e));
+      EXPECT_EQ(EntityCast<TzkDXFPenLine>(e), dynamic_cast<TzkDXFPenLine*>(e));
+      EXPECT_EQ(EntityCast<const TzkDXFObjectEntity>(static_cast<const TzkDXFEntity*>(e)),
+                dynamic_cast<const TzkDXFObjectEntity*>(static_cast<const TzkDXFEntity*>(e)));
+    }
 }
 
 TEST(Layers, ANegativeColourSwitchesTheLayerOffAndKeepsItsMagnitude) {
@@ -135,5 +170,5 @@ TEST(EntStyle, DashPatternsGiveTheProgramsLineTypes) {
   EXPECT_EQ(EntStyle(&hatch), 0);
 }
 
-}  // namespace
+}  // namespace entity_test
 }  // namespace orvel

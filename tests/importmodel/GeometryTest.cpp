@@ -11,7 +11,7 @@
 #include "importtext/ModelText.h"
 
 namespace orvel {
-namespace {
+namespace geometry_test {
 
 std::uint32_t Rgb(int r, int g, int b) { return std::uint32_t(r | (g << 8) | (b << 16)); }
 
@@ -75,6 +75,38 @@ TEST(ModelText, ReadSourceLineTakesCrLfAndCrLfAsOneLineEnd) {
     EXPECT_EQ(ReadSourceLine(cursor, end), "");
     EXPECT_EQ(cursor, end);
   }
+}
+
+// Lines of every length up to past two blocks of sixteen bytes, with each kind of line end,
+// and a line cut by the end of the text before its line end.
+TEST(ModelText, ReadSourceLineFindsTheLineEndAtAnyDistance) {
+  for (const char* ending : {"\n", "\r", "\r\n"})
+    for (std::size_t n = 0; n <= 40; ++n) {
+      SCOPED_TRACE(n);
+      std::string line;
+      for (std::size_t i = 0; i < n; ++i) line += char('a' + i % 26);
+      const std::string s = line + ending + "next" + ending;
+      const char* cursor = s.data();
+      const char* end = s.data() + s.size();
+      EXPECT_EQ(ReadSourceLine(cursor, end), line);
+      EXPECT_EQ(ReadSourceLine(cursor, end), "next");
+      EXPECT_EQ(cursor, end);
+      const char* cut = s.data();
+      EXPECT_EQ(ReadSourceLine(cut, s.data() + n / 2), line.substr(0, n / 2));
+      EXPECT_EQ(cut, s.data() + n / 2);
+    }
+}
+
+TEST(ModelText, StrToIntDefReadsAWholeDecimal) {
+  struct Case {
+    const char* text;
+    std::int32_t expected;
+  } cases[] = {{"0", 0},           {"10", 10},          {"-5", -5},        {"+7", 7},
+               {"007", 7},         {"-0", 0},           {"999999999", 999999999},
+               {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1},
+               {"2147483648", -9}, {"12a", -9},         {"-", -9},         {"", -9},
+               {"+-3", -3},        {" 1", -9},          {"1 ", -9},        {"1234567890123", -9}};
+  for (const Case& c : cases) EXPECT_EQ(StrToIntDef(c.text, -9), c.expected) << c.text;
 }
 
 TEST(Extrusion, ArbitraryAxesOfTheZAxisAndItsReverse) {
@@ -153,5 +185,5 @@ TEST(Numbers, BSwapTurnsADxfTrueColourIntoAWindowsColour) {
   EXPECT_DOUBLE_EQ(RoundHalfEven(3.5), 4);
 }
 
-}  // namespace
+}  // namespace geometry_test
 }  // namespace orvel

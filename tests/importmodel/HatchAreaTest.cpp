@@ -9,7 +9,7 @@
 #include "importmodel/DxfHatch.h"
 
 namespace orvel {
-namespace {
+namespace hatch_area_test {
 
 std::unique_ptr<Tzk2DBoundaryList> Square(double x0, double y0, double size, bool shuffled = false) {
   auto loop = std::make_unique<Tzk2DBoundaryList>();
@@ -168,5 +168,5 @@ TEST(Hatch, TooDenseAPatternIsCut) {
   EXPECT_LE(h->PatternLines.size(), 2u * kMaxHatchLinesPerFamily);
 }
 
-}  // namespace
+}  // namespace hatch_area_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "importmodel/HatchEdges.h"
 
 namespace orvel {
-namespace {
+namespace hatch_edge_test {
 
 TEST(HatchEdges, LineGivesItsTwoPoints) {
   Tzk2DLine l;
@@ -95,5 +95,5 @@ TEST(HatchEdges, SplineWithoutKnotsIsItsControlPolygonElseACubicBezier) {
   EXPECT_EQ(s.GetEndPoint().X, 4);
 }
 
-}  // namespace
+}  // namespace hatch_edge_test
 }  // namespace orvel

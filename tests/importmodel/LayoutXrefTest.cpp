@@ -13,7 +13,7 @@
 #include "importmodel/DxfXref.h"
 
 namespace orvel {
-namespace {
+namespace layout_xref_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -240,5 +240,5 @@ TEST(Xref, ADrawingReadFromMemoryOpensNoFile) {
   EXPECT_EQ(ResolveDrawingPath("", "a.dxf"), "");
 }
 
-}  // namespace
+}  // namespace layout_xref_test
 }  // namespace orvel

@@ -7,7 +7,7 @@
 #include "importmodel/LinePattern.h"
 
 namespace orvel {
-namespace {
+namespace line_pattern_test {
 
 TzkLines Pattern(std::initializer_list<double> ticks) {
   TzkLines l;
@@ -118,5 +118,5 @@ TEST(LinePattern, HatchLinesFollowTheirBasePoint) {
   EXPECT_EQ(solid.size(), 2u);
 }
 
-}  // namespace
+}  // namespace line_pattern_test
 }  // namespace orvel

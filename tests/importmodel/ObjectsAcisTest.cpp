@@ -9,7 +9,7 @@
 #include "importmodel/DxfObjects.h"
 
 namespace orvel {
-namespace {
+namespace objects_acis_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -186,5 +186,5 @@ TEST(Acis, RealSolidsAndRegionsGiveWires) {
   EXPECT_EQ(wired, 3);  // the 3DSOLID and both REGIONs
 }
 
-}  // namespace
+}  // namespace objects_acis_test
 }  // namespace orvel

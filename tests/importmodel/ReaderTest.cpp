@@ -15,7 +15,7 @@
 #include "importmodel/DxfText.h"
 
 namespace orvel {
-namespace {
+namespace reader_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -262,5 +262,5 @@ TEST(Reader, BinaryDxfReadsAsItsTextForm) {
   EXPECT_EQ(image->GetConverter()->GetCount(csEntities), 1);
 }
 
-}  // namespace
+}  // namespace reader_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "importmodel/DxfObjects.h"
 
 namespace orvel {
-namespace {
+namespace text_test {
 
 using test::Dxf;
 using test::FirstEntity;
@@ -224,6 +224,43 @@ TEST(MText, WrappingKeepsAWordWhole) {
   EXPECT_EQ(parts[1]->Point.X, 0);
 }
 
+// A long line is cut into the longest heads of words that fit the width, line after line, and
+// the code-page tally and load count of the reading are those of trying one word more at a time
+// (the figures the word-by-word search gave).
+TEST(MText, WrappingCutsLongLinesAtTheLastWordThatFits) {
+  struct Case {
+    const char* text;
+    double width;
+    std::vector<std::string> lines;
+    std::int32_t loaded, ansi, oem;
+  } cases[] = {
+      {"aa bb cc dd ee ff gg hh ii jj kk ll mm nn oo pp", 6,
+       {"aa bb cc", "dd ee ff", "gg hh ii", "jj kk ll", "mm nn", "oo pp"}, 36, 0, 0},
+      {"\xC9t\xE9 \xA9 \xC0 la plage, \xA9\xA9 un deux trois quatre cinq six sept huit", 9,
+       {"\xC9t\xE9 \xA9 \xC0 la", "plage, \xA9\xA9", "un deux", "trois quatre", "cinq six sept",
+        "huit"},
+       35, 13, 19},
+      {"one two three", 100, {"one two three"}, 7, 0, 0},
+      {"w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w w", 3,
+       {"w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w", "w w",
+        "w w", "w w", "w w", "w"},
+       87, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::unique_ptr<TzkDXFImage> image;
+    TzkDXFMText* m = LoadMText(image, c.text, c.width, 1, "ANSI_1252");
+    ASSERT_NE(m, nullptr);
+    std::vector<std::string> lines;
+    for (TzkDXFText* p : m->Parts()) lines.push_back(p->Text);
+    const TzkDXFConverter& conv = *image->GetConverter();
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(conv.LoadedCount, c.loaded);
+    EXPECT_EQ(conv.AnsiCount, c.ansi);
+    EXPECT_EQ(conv.OemCount, c.oem);
+  }
+}
+
 TEST(MText, AttachmentPlacesTheBasePoint) {
   std::unique_ptr<TzkDXFImage> image;
   TzkDXFMText* m = LoadMText(image, "Middle\\Pcentre", 0, 5);
@@ -282,5 +319,5 @@ TEST(Attributes, AnAttributeOfADefinitionIsHandedOnAndTheDefinitionSkipped) {
   EXPECT_EQ(insert->Attrib("TAG")->EntName(), "ATTRIB TAG = value");
 }
 
-}  // namespace
+}  // namespace text_test
 }  // namespace orvel

@@ -3,13 +3,16 @@
 
 #include <filesystem>
 
+#include <fontconfig/fontconfig.h>
+
 #include "importtext/CodePages.h"
 #include "importtext/ExtFont.h"
+#include "importtext/FontFaces.h"
 #include "importtext/TableFonts.h"
 #include "importtext/TextGlyphs.h"
 
 namespace orvel {
-namespace {
+namespace code_page_font_test {
 
 TEST(CodePages, NamesOfDrawingCodePages) {
   struct Case {
@@ -59,6 +62,15 @@ TEST(FontTable, TrueTypeFilesAreListedUnderTheirFullName) {
   EXPECT_EQ(table.GetFontName("IPAG.TTF"), "IPAGothic (TrueType)");
   EXPECT_EQ(table.GetFontName("no-such-font.ttf"), "");
   EXPECT_EQ(ReadTrueTypeFullName("/etc/hostname"), "");  // not a font
+}
+
+// The desktop toolkit loads fontconfig's current configuration as the program starts; the
+// imported drawings' faces come from that one, so the first import does not load it again.
+TEST(FontTable, FacesAreFoundInTheProgramsOneFontConfiguration) {
+  ASSERT_TRUE(FcInit());
+  FcConfig* current = FcConfigGetCurrent();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(ImportFontConfig(), current);
 }
 
 TEST(ExtFont, EscapementOrientationNameAndStyle) {
@@ -155,5 +167,5 @@ TEST(Glyphs, RunIndexCoversItsPointsAndGoesStaleWithThem) {
   EXPECT_TRUE(g.Runs.empty());
 }
 
-}  // namespace
+}  // namespace code_page_font_test
 }  // namespace orvel

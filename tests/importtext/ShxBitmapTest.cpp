@@ -10,7 +10,7 @@
 #include "importtext/ZkBitmap.h"
 
 namespace orvel {
-namespace {
+namespace shx_bitmap_test {
 
 namespace fs = std::filesystem;
 
@@ -257,5 +257,5 @@ TEST(Bitmap, BmpFilesRoundTripAndBottomUpFilesReadTopDown) {
   EXPECT_TRUE(damaged.GetEmpty());
 }
 
-}  // namespace
+}  // namespace shx_bitmap_test
 }  // namespace orvel

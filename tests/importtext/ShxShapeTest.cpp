@@ -12,13 +12,13 @@
 
 #include "importtext/ShxFontList.h"
 #include "importtext/ShxText.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel {
-namespace {
+namespace shx_shape_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-constexpr double kPi = 3.14159265358979323846;
 
 void U16(Bytes& b, int v) {
   b.push_back(std::uint8_t(v));
@@ -423,5 +423,5 @@ TEST(ShxRealFonts, EndPointsAreKeptPerOrientation) {
   EXPECT_EQ(horizontal(used), horizontal(fresh));
 }
 
-}  // namespace
+}  // namespace shx_shape_test
 }  // namespace orvel

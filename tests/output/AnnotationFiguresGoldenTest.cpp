@@ -15,7 +15,7 @@
 #include "platform/FileBytes.h"
 
 namespace orvel::test {
-namespace {
+namespace annotation_figures_golden_test {
 
 constexpr float kQuarter = static_cast<float>(std::numbers::pi / 4);
 constexpr float kHalf = static_cast<float>(std::numbers::pi / 2);
@@ -178,5 +178,5 @@ TEST_F(AnnotationFiguresGoldenTest, EveryConsumerGetsTheCommittedFigures) {
                                   << testing::TempDir();
 }
 
-}  // namespace
+}  // namespace annotation_figures_golden_test
 }  // namespace orvel::test

@@ -8,11 +8,11 @@
 
 #include "OutputTestSupport.h"
 #include "document/AnnotationFigures.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace annotation_figures_test {
 
-constexpr double kPi = std::numbers::pi;
 
 struct Rec final : FigureSink {
   struct L { double x1, y1, x2, y2; };
@@ -146,5 +146,5 @@ TEST_F(AnnotationFiguresTest, AutoDimensionOrientationsBeyondThreeDrawNothing) {
   EXPECT_TRUE(r.texts.empty());
 }
 
-}  // namespace
+}  // namespace annotation_figures_test
 }  // namespace orvel::test

@@ -13,7 +13,7 @@
 #include "output/ImageMetafile.h"
 
 namespace orvel {
-namespace {
+namespace image_metafile_test {
 
 namespace fs = std::filesystem;
 
@@ -78,5 +78,5 @@ TEST(ImageMetafile, ScaledExportUsesADecimalScale) {
   }
 }
 
-}  // namespace
+}  // namespace image_metafile_test
 }  // namespace orvel

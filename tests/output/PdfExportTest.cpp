@@ -11,11 +11,11 @@
 
 #include "OutputTestSupport.h"
 #include "output/PdfExport.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace pdf_export_test {
 
-constexpr double kPi = std::numbers::pi;
 
 class PdfExportTest : public OutputTest {
  protected:
@@ -308,5 +308,5 @@ TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(target));
 }
 
-}  // namespace
+}  // namespace pdf_export_test
 }  // namespace orvel::test

@@ -26,7 +26,7 @@
 #include "platform/SettingsFile.h"
 
 namespace orvel::test {
-namespace {
+namespace plot_command_test {
 
 const std::string kDefinition = "#COMMAND=HP-GL\n#GDU=0.025\n#LLT0=LT;\n#INIT\nIN;\n#EXIT\nPU;\n";
 
@@ -218,5 +218,5 @@ TEST(PlovenaArguments, PaperDigitPortraitAndPrintNow) {
             (std::vector<std::string>{"/p/PLOVENA.GL", "/A4R", "/P"}));
 }
 
-}  // namespace
+}  // namespace plot_command_test
 }  // namespace orvel::test

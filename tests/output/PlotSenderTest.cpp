@@ -18,7 +18,7 @@
 #include "output/PlotSender.h"
 
 namespace orvel::test {
-namespace {
+namespace plot_sender_test {
 
 class Pty {
  public:
@@ -174,5 +174,5 @@ TEST(SerialDevice, ComPortsAreTtySUnlessTheSettingsNameADevice) {
   EXPECT_EQ(SerialDeviceFor(2, "/dev/ttyUSB0"), "/dev/ttyUSB0");
 }
 
-}  // namespace
+}  // namespace plot_sender_test
 }  // namespace orvel::test

@@ -14,7 +14,7 @@
 #include "output/PlotWriter.h"
 
 namespace orvel::test {
-namespace {
+namespace plot_writer_test {
 
 const std::string E(1, kEtx);
 constexpr double kDeg = std::numbers::pi / 180;
@@ -389,5 +389,5 @@ TEST_F(PlotWriterTest, Hp2xxReadsThePageAndItsExtentIsThePlotArea) {
   }
 }
 
-}  // namespace
+}  // namespace plot_writer_test
 }  // namespace orvel::test

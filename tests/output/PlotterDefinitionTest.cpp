@@ -7,7 +7,7 @@
 #include "output/PlotterDefinition.h"
 
 namespace orvel {
-namespace {
+namespace plotter_definition_test {
 
 PlotterDefinition Parse(const std::string& text) {
   return ParsePlotterDefinition({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
@@ -104,5 +104,5 @@ TEST(Definition, BinaryOrOversizedFileIsDamaged) {
   EXPECT_FALSE(Parse("#COMMAND=HP-GL\n").damaged);
 }
 
-}  // namespace
+}  // namespace plotter_definition_test
 }  // namespace orvel

@@ -19,12 +19,12 @@
 #include "output/qt/TPrintForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/headless/RecordingCanvas.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace print_preview_qt_test {
 
 constexpr double kDpi = 100;
-constexpr double kPi = std::numbers::pi;
 
 QApplication& QtApp() {
   static int argc = 1;
@@ -226,5 +226,5 @@ TEST_F(PrintPreviewQtTest, ClipboardAndFileItemsTakeTheCurrentPage) {
   form.done(QDialog::Rejected);
 }
 
-}  // namespace
+}  // namespace print_preview_qt_test
 }  // namespace orvel::test

@@ -16,11 +16,11 @@
 #include "output/PrintPreview.h"
 #include "output/PrinterPage.h"
 #include "platform/headless/RecordingCanvas.h"
+#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
-namespace {
+namespace printer_page_test {
 
-constexpr double kPi = std::numbers::pi;
 
 struct Stroke {
   int x1, y1, x2, y2;
@@ -476,5 +476,5 @@ TEST_F(PrintCommandTest, ClosingThePreviewKeepsTheCommandsInputUnlessItRanAsAnOp
   EXPECT_EQ(window->pickMask, 63);
 }
 
-}  // namespace
+}  // namespace printer_page_test
 }  // namespace orvel::test

@@ -8,7 +8,7 @@
 #include "platform/headless/RecordingCanvas.h"
 
 namespace orvel {
-namespace {
+namespace qm_line_test {
 
 struct Pen {
   RecordingCanvas canvas{400, 400};
@@ -112,5 +112,5 @@ TEST(QMLine, CircleHas360ChordsAndAShortArcOneChord) {
   EXPECT_EQ(a.Moves().size(), 2u);
 }
 
-}  // namespace
+}  // namespace qm_line_test
 }  // namespace orvel

@@ -10,7 +10,7 @@
 #include "platform/ArcSpan.h"
 
 namespace orvel {
-namespace {
+namespace arc_span_test {
 
 constexpr double kPi = std::numbers::pi;
 
@@ -73,5 +73,5 @@ TEST(ArcSpan, PixelsOnTheEndRaysBelongToTheArc) {
   }
 }
 
-}  // namespace
+}  // namespace arc_span_test
 }  // namespace orvel

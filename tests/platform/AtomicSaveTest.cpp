@@ -27,23 +27,23 @@
 
 #include "platform/FileBytes.h"
 
-namespace {
+namespace fsync_hook {
 
 // Every fsync of the test program passes through here, so a test can see what was flushed
 // and what the folder held at that moment.
 std::function<void(int fd)> g_onFsync;
 
-}  // namespace
+}  // namespace fsync_hook
 
 extern "C" int fsync(int fd) {
   using Fsync = int (*)(int);
   static const auto real = reinterpret_cast<Fsync>(::dlsym(RTLD_NEXT, "fsync"));
-  if (g_onFsync) g_onFsync(fd);
+  if (fsync_hook::g_onFsync) fsync_hook::g_onFsync(fd);
   return real(fd);
 }
 
 namespace orvel {
-namespace {
+namespace atomic_save_test {
 
 namespace fs = std::filesystem;
 
@@ -54,7 +54,7 @@ class AtomicSaveTest : public ::testing::Test {
     dir_ = ::mkdtemp(pattern.data());
   }
   void TearDown() override {
-    g_onFsync = nullptr;
+    ::fsync_hook::g_onFsync = nullptr;
     fs::remove_all(dir_);
   }
   static std::string Read(const fs::path& p) { return ReadFileBytes(p.string(), 1u << 26).bytes; }
@@ -310,16 +310,16 @@ TEST_F(AtomicSaveTest, TheFolderIsFlushedAfterTheNewFileIsInPlace) {
   ASSERT_TRUE(WriteFileAtomically(p, "old"));
   const struct stat folder = Stat(dir_);
   std::vector<std::string> flushed;  // what the file held when its folder was flushed
-  g_onFsync = [&](int fd) {
+  ::fsync_hook::g_onFsync = [&](int fd) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_ino == folder.st_ino &&
         st.st_dev == folder.st_dev)
       flushed.push_back(Read(p));
   };
   ASSERT_TRUE(WriteFileAtomically(p, "new"));
-  g_onFsync = nullptr;
+  ::fsync_hook::g_onFsync = nullptr;
   EXPECT_EQ(flushed, std::vector<std::string>{"new"});
 }
 
-}  // namespace
+}  // namespace atomic_save_test
 }  // namespace orvel

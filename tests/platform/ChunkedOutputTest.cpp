@@ -14,7 +14,7 @@
 #include "platform/FileBytes.h"
 
 namespace orvel {
-namespace {
+namespace chunked_output_test {
 
 namespace fs = std::filesystem;
 
@@ -65,5 +65,5 @@ TEST(ChunkedOutput, WithoutAFileEverythingIsKept) {
   EXPECT_EQ(out.Take(), expected);
 }
 
-}  // namespace
+}  // namespace chunked_output_test
 }  // namespace orvel

@@ -14,7 +14,7 @@
 #include <vector>
 
 namespace orvel {
-namespace {
+namespace decimal_digits_test {
 
 std::string Fixed(double v, int decimals) {
   char buf[kFixedRoom];
@@ -95,5 +95,5 @@ TEST(DecimalDigits, UnsignedIntegers) {
   }
 }
 
-}  // namespace
+}  // namespace decimal_digits_test
 }  // namespace orvel

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace orvel {
-namespace {
+namespace encoding_test {
 
 TEST(Encoding, Cp932RoundTrips) {
   struct Case { const char* utf8; std::string cp932; };
@@ -53,5 +53,5 @@ TEST(Encoding, ADamagedByteTakesNothingAfterItAlong) {
   EXPECT_EQ(Utf8ToCp932("a\xE4\xBA"), "a?");
 }
 
-}  // namespace
+}  // namespace encoding_test
 }  // namespace orvel

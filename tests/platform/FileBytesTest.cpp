@@ -13,7 +13,7 @@
 #include "platform/AtomicSave.h"
 
 namespace orvel {
-namespace {
+namespace file_bytes_test {
 
 namespace fs = std::filesystem;
 
@@ -49,5 +49,5 @@ TEST(FileBytes, OnlyRegularFilesAreReadAndTheLimitHolds) {
   fs::remove_all(dir);
 }
 
-}  // namespace
+}  // namespace file_bytes_test
 }  // namespace orvel

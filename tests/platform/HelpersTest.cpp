@@ -13,7 +13,7 @@
 #include "platform/TickCount.h"
 
 namespace orvel {
-namespace {
+namespace helpers_test {
 
 TEST(NumberFormat, FormatIntPadsByCode) {
   struct Case {
@@ -173,5 +173,5 @@ TEST(SmallHelpers, BusyWaitSpinsAtLeastTheGivenTime) {
   EXPECT_EQ(BusyWait(0), 0u);
 }
 
-}  // namespace
+}  // namespace helpers_test
 }  // namespace orvel

@@ -14,7 +14,7 @@
 #include "platform/NumberFormat.h"
 
 namespace orvel {
-namespace {
+namespace ini_file_test {
 
 TEST(IniFile, ReadsKeysWithoutRegardToCase) {
   const IniFile ini = IniFile::Parse(
@@ -222,5 +222,5 @@ TEST_F(IniFileOnDisk, OversizedFileIsRefusedWithAReason) {
   EXPECT_TRUE(loaded.ini.SectionNames().empty());
 }
 
-}  // namespace
+}  // namespace ini_file_test
 }  // namespace orvel

@@ -13,7 +13,7 @@
 #include <functional>
 
 namespace orvel {
-namespace {
+namespace instance_place_test {
 
 namespace fs = std::filesystem;
 
@@ -113,5 +113,5 @@ TEST_F(InstancePlaceTest, OneHolderOfTheLockAtATime) {
   EXPECT_FALSE(error.empty());
 }
 
-}  // namespace
+}  // namespace instance_place_test
 }  // namespace orvel

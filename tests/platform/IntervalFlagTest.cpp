@@ -7,7 +7,7 @@
 #include "platform/IntervalFlag.h"
 
 namespace orvel {
-namespace {
+namespace interval_flag_test {
 
 TEST(IntervalFlag, ItsThreadRaisesItAgainAfterItWasLowered) {
   IntervalFlag flag(1);
@@ -36,5 +36,5 @@ TEST(IntervalFlag, ALongIntervalEndsAtOnce) {
   }
 }
 
-}  // namespace
+}  // namespace interval_flag_test
 }  // namespace orvel

@@ -13,7 +13,7 @@
 #include "platform/TickCount.h"
 
 namespace orvel {
-namespace {
+namespace program_folder_test {
 
 namespace fs = std::filesystem;
 
@@ -93,5 +93,5 @@ TEST(StartProgram, MissingProgramIsReported) {
   EXPECT_FALSE(StartProgram({}).started);
 }
 
-}  // namespace
+}  // namespace program_folder_test
 }  // namespace orvel

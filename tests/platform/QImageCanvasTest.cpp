@@ -13,7 +13,7 @@
 #include "platform/qt/QtUi.h"
 
 namespace orvel {
-namespace {
+namespace q_image_canvas_test {
 
 void EnsureGuiApp() {
   static int argc = 1;
@@ -144,5 +144,5 @@ TEST(QtUi, WindowsFiltersBecomeQtNameFilters) {
   EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 
-}  // namespace
+}  // namespace q_image_canvas_test
 }  // namespace orvel

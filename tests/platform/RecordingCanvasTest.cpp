@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace orvel {
-namespace {
+namespace recording_canvas_test {
 
 using PixelList = std::set<std::pair<int, int>>;
 
@@ -337,5 +337,5 @@ TEST(RgbImage, PpmHasHeaderAndRgbBytes) {
   EXPECT_EQ(img.ToPpm(), std::string("P6\n2 1\n255\n\x01\x02\x03\x01\x02\x03", 17));
 }
 
-}  // namespace
+}  // namespace recording_canvas_test
 }  // namespace orvel

@@ -9,7 +9,7 @@
 #include "platform/Warning.h"
 
 namespace orvel {
-namespace {
+namespace scripted_ui_test {
 
 TEST(ScriptedUi, RecordsMessagesBeepsAndStatusTexts) {
   ScriptedUi ui;
@@ -62,5 +62,5 @@ TEST(ScriptedUi, UnexpectedQuestionsThrowNamingTheText) {
   EXPECT_EQ(ui.MessageBox("info", "c", MsgIcon::None, MsgButtons::Ok), MsgResult::Ok);
 }
 
-}  // namespace
+}  // namespace scripted_ui_test
 }  // namespace orvel

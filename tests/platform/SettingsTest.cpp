@@ -19,7 +19,7 @@
 #include "platform/headless/ScriptedUi.h"
 
 namespace orvel {
-namespace {
+namespace settings_test {
 
 constexpr const char* kFolder = "/opt/orvel/";
 
@@ -292,5 +292,5 @@ TEST(Settings, TempLineSampleHasTwoRowsOfTheColour) {
       EXPECT_EQ(px[y * 24 + x], (y == 7 || y == 8) ? 0x008000u : 0xFF00FFu) << x << "," << y;
 }
 
-}  // namespace
+}  // namespace settings_test
 }  // namespace orvel

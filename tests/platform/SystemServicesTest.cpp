@@ -11,7 +11,7 @@
 #include "platform/SystemFacts.h"
 
 namespace orvel {
-namespace {
+namespace system_services_test {
 
 TEST(SystemFacts, TheMachineTellsItsNameSystemAndMemory) {
   const SystemFacts f = ReadSystemFacts();
@@ -51,5 +51,5 @@ TEST(ScratchFile, EachCallMakesANewPrivateEmptyFile) {
   std::filesystem::remove_all(folder);
 }
 
-}  // namespace
+}  // namespace system_services_test
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include "platform/TextFile.h"
 
 namespace orvel {
-namespace {
+namespace text_file_test {
 
 namespace fs = std::filesystem;
 
@@ -132,5 +132,5 @@ TEST_F(TextFileFolder, LoadingReportsAMissingFile) {
   EXPECT_EQ(loaded.text, u"ソ");
 }
 
-}  // namespace
+}  // namespace text_file_test
 }  // namespace orvel

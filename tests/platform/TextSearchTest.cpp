@@ -6,7 +6,7 @@
 #include "platform/TextSearch.h"
 
 namespace orvel {
-namespace {
+namespace text_search_test {
 
 TEST(TextSearch, HitsFromTheSelectionInBothDirections) {
   const std::u16string text = u"G01 X10\ng01 Y20\nＧ01 Z30";
@@ -68,5 +68,5 @@ TEST(RunProgram, WaitsForTheExitCodeAndEndsAProgramPastItsDeadline) {
   EXPECT_FALSE(missing.error.empty());
 }
 
-}  // namespace
+}  // namespace text_search_test
 }  // namespace orvel

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 namespace orvel {
-namespace {
+namespace ui_test {
 
 TEST(UiSlot, SilentDefaultAnswersFirstButton) {
   InstallUi(nullptr);
@@ -16,5 +16,5 @@ TEST(UiSlot, SilentDefaultAnswersFirstButton) {
   EXPECT_FALSE(TheUi().OpenFileDialog({}).has_value());
 }
 
-}  // namespace
+}  // namespace ui_test
 }  // namespace orvel

@@ -11,7 +11,7 @@
 #include "script/ScriptValue.h"
 
 namespace orvel {
-namespace {
+namespace engine_errors_test {
 
 using script::ErrorCode;
 using test::RunWithTestHost;
@@ -253,5 +253,5 @@ TEST(StopRequest, ATryBlockDoesNotCatchIt) {
   EXPECT_EQ(r.output, "");
 }
 
-}  // namespace
+}  // namespace engine_errors_test
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include "ProcessRun.h"
 
 namespace orvel {
-namespace {
+namespace fpc_corpus_test {
 
 namespace fs = std::filesystem;
 
@@ -66,5 +66,5 @@ TEST(FpcCorpus, EveryScriptPrintsWhatFreePascalPrints) {
   fs::remove_all(work);
 }
 
-}  // namespace
+}  // namespace fpc_corpus_test
 }  // namespace orvel

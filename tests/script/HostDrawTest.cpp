@@ -8,7 +8,7 @@
 #include "script/ScriptRunControl.h"
 
 namespace orvel {
-namespace {
+namespace host_draw_test {
 
 class HostDrawTest : public test::WindowTest {
  protected:
@@ -50,5 +50,5 @@ TEST_F(HostDrawTest, AFullDrawingEndsEvenAPageQuestion) {
   EXPECT_EQ(runner->StatusText(), " ユーザーによる停止");
 }
 
-}  // namespace
+}  // namespace host_draw_test
 }  // namespace orvel

@@ -14,7 +14,7 @@
 #include "script/ScriptRunControl.h"
 
 namespace orvel {
-namespace {
+namespace host_interact_test {
 
 // The main window of a run: the queued actions are what the user does while a wait is on.
 struct TestSite final : ScriptHostSite {
@@ -358,5 +358,5 @@ TEST_F(HostInteractTest, AMissingPictureIsReportedAndUsesNoSlot) {
   EXPECT_EQ(runner->HostState().dialog.images[0].text, (folder / "pic.bmp").string());
 }
 
-}  // namespace
+}  // namespace host_interact_test
 }  // namespace orvel

@@ -17,7 +17,7 @@
 #include "script/ScriptRunControl.h"
 
 namespace orvel {
-namespace {
+namespace host_numbers_test {
 
 enum class Answer {
   NoNumbers,  // no number parameter to check
@@ -325,5 +325,5 @@ TEST_F(HostNumbersTest, InputFloatRefusesTextsThatAreNoNumber) {
   }
 }
 
-}  // namespace
+}  // namespace host_numbers_test
 }  // namespace orvel

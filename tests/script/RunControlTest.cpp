@@ -10,7 +10,7 @@
 #include "script/ScriptRunControl.h"
 
 namespace orvel {
-namespace {
+namespace run_control_test {
 
 struct EditorPane : ScriptHostSite {
   void AppendEditorLine(const std::string& line) override { lines.push_back(line); }
@@ -198,5 +198,5 @@ TEST_F(RunControlTest, WithoutADrawingWindowNothingRuns) {
   EXPECT_EQ(ui.beeps, 1);
 }
 
-}  // namespace
+}  // namespace run_control_test
 }  // namespace orvel

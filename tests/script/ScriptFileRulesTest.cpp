@@ -13,7 +13,7 @@
 #include "script/ScriptFileRules.h"
 
 namespace orvel {
-namespace {
+namespace script_file_rules_test {
 
 namespace fs = std::filesystem;
 
@@ -122,5 +122,5 @@ TEST_F(ScriptFileRulesTest, ErrorOffsetsMapToEditorPositions) {
   EXPECT_EQ(EditorOffsetOfByte(run, 0), 0);
 }
 
-}  // namespace
+}  // namespace script_file_rules_test
 }  // namespace orvel

@@ -15,7 +15,7 @@
 #include "script/qt/TScriptDlg.h"
 
 namespace orvel {
-namespace {
+namespace script_window_qt_test {
 
 using testing::App;
 
@@ -71,5 +71,5 @@ TEST_F(ScriptWindowQtTest, ReservedWordsAreBlueInAnyCase) {
   EXPECT_TRUE(blueBegin);
 }
 
-}  // namespace
+}  // namespace script_window_qt_test
 }  // namespace orvel

@@ -16,7 +16,7 @@
 #include "script/qt/TUserDlg.h"
 
 namespace orvel {
-namespace {
+namespace user_dialog_qt_test {
 
 using testing::App;
 
@@ -66,5 +66,5 @@ TEST(UserDialogQt, EntriesComeBackOnOkAndOnCancel) {
   }
 }
 
-}  // namespace
+}  // namespace user_dialog_qt_test
 }  // namespace orvel

@@ -125,9 +125,10 @@ BulgeArc* MakeArcStartTangentEnd(const GeoPoint& S, const GeoPoint& T, const Geo
   double b = 0;
   if (!PointsCoincide(S, E) && !IsZeroVector(T)) {
     GeoPoint D{E.x - S.x, E.y - S.y};
-    double den = VectorLength(D) * VectorLength(T) + DotProduct(D, T);
+    const double lengthD = VectorLength(D), lengthT = VectorLength(T);
+    double den = lengthD * lengthT + DotProduct(D, T);
     // A tangent pointing straight away from E asks for a whole circle: no finite bulge.
-    if (den > GeoResolution * VectorLength(D) * VectorLength(T)) b = -CrossProduct(D, T) / den;
+    if (den > GeoResolution * lengthD * lengthT) b = -CrossProduct(D, T) / den;
   }
   return Set(out, S, b, E);
 }

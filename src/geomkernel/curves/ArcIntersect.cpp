@@ -101,7 +101,7 @@ int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, doub
   GeoPoint cand[2];
   int kinds[2], n;
   unsigned char flag = 0;
-  if (PointDistance2(c1, c2) > GeoTolerance) {
+  if (PointDistanceExceeds(c1, c2, GeoTolerance)) {
     cand[0] = c1;
     cand[1] = c2;
     kinds[0] = kinds[1] = 1;
@@ -114,10 +114,12 @@ int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, doub
   }
   int m = 0;
   for (int i = 0; i < n; ++i) {
-    double ta;
-    if (!ProjectPointOnArc(arc, 0, 2, cand[i], &ta, nullptr)) continue;
-    tLine[m] = ProjectPointOnLine(line, cand[i], nullptr);
-    tArc[m] = ta;
+    if (tArc) {
+      if (!ProjectPointOnArc(arc, 0, 2, cand[i], &tArc[m], nullptr)) continue;
+    } else if (!PointProjectsOnCircle(arc, cand[i])) {
+      continue;
+    }
+    if (tLine) tLine[m] = ProjectPointOnLine(line, cand[i], nullptr);
     pts[m] = cand[i];
     types[m] = kinds[i];
     if (flags) flags[m] = flag;

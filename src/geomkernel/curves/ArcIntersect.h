@@ -15,6 +15,8 @@ namespace orvel {
 /// Largest result count any routine here writes.
 constexpr int kMaxArcResults = 8;
 
+/// tLine and tArc may be null where the crossings' places along the line or the arc are not
+/// wanted.
 int LineArcIntersect(const GeoLine& line, const GeoArc& arc, double* tLine, double* tArc,
                      GeoPoint* pts, int* types, unsigned char* flags);
 int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const GeoArc& arc,

@@ -383,12 +383,22 @@ GeoEdge* LastSizedEdge(const GeoLoop* loop) {
 }
 
 bool IsCurveShort(GeoCurve* c, double d) {
-  if (IsLineCurve(c)) return LineLength(LineOf(c), c->start.t, c->end.t) <= d;
+  // A length plainly over d needs no exact measure.
+  constexpr double kSlack = 1e-12;
+  double e;
+  if (IsLineCurve(c)) {
+    const GeoLine& l = LineOf(c);
+    const double span = c->end.t - c->start.t;
+    if (span > 0 && EstimatePointDistance({l.x1, l.y1}, {l.x2, l.y2}, &e) && e * span * (1 - kSlack) > d)
+      return false;
+    return LineLength(l, c->start.t, c->end.t) <= d;
+  }
   if (!IsArcCurve(c)) return false;
   auto* g = static_cast<GeoArc*>(c->geometry);
   if (c->end.t > 1 + GeoResolution) return false;  // a piece across a full circle's seam
   BulgeArc sub;
   BulgeSubArc(*g, c->start.t, c->end.t, &sub);
+  if (EstimatePointDistance({sub.x1, sub.y1}, {sub.x2, sub.y2}, &e) && e * (1 - kSlack) > d) return false;
   double L = std::hypot(sub.x2 - sub.x1, sub.y2 - sub.y1);
   if (L > d) return false;
   double bs = sub.bulge;

@@ -33,6 +33,15 @@ void ArcPointTangent(const GeoCurve* arc, double t, int sense, GeoPoint* p, GeoP
 // Of two candidates, the one with the smaller sum of distances to the two old moving ends;
 // the second on a tie.
 GeoPoint NearerBySum(const GeoPoint& x0, const GeoPoint& x1, const GeoPoint& a, const GeoPoint& b) {
+  // The sums of the estimated distances decide where they lie plainly apart.
+  constexpr double kSlack = 1e-11;
+  double e0a, e0b, e1a, e1b;
+  if (EstimatePointDistance(x0, a, &e0a) && EstimatePointDistance(x0, b, &e0b) &&
+      EstimatePointDistance(x1, a, &e1a) && EstimatePointDistance(x1, b, &e1b)) {
+    const double t0 = e0a + e0b, t1 = e1a + e1b;
+    if (t0 * (1 - kSlack) > t1 * (1 + kSlack)) return x1;
+    if (t0 * (1 + kSlack) < t1 * (1 - kSlack)) return x0;
+  }
   double s0 = PointDistance2(x0, a) + PointDistance2(x0, b);
   double s1 = PointDistance2(x1, a) + PointDistance2(x1, b);
   return s0 >= s1 ? x1 : x0;
@@ -85,11 +94,18 @@ void RebuildArcEnd(GeoCurve* arc, double fixed, int sense, const GeoPoint& X) {
   else BuildArc(arc, F, Neg(T), X, true);
 }
 
+namespace {
+// RebuildArcStart from the arc's point F and tangent T at its fixed end.
+void RebuildArcStartFrom(GeoCurve* arc, const GeoPoint& F, const GeoPoint& T, int sense, const GeoPoint& X) {
+  if (sense == 1) BuildArc(arc, F, Neg(T), X, true);
+  else BuildArc(arc, F, T, X, false);
+}
+}  // namespace
+
 void RebuildArcStart(GeoCurve* arc, double fixed, int sense, const GeoPoint& X) {
   GeoPoint F, T;
   ArcPointAt(*CurveArc(arc), fixed, &F, &T);
-  if (sense == 1) BuildArc(arc, F, Neg(T), X, true);
-  else BuildArc(arc, F, T, X, false);
+  RebuildArcStartFrom(arc, F, T, sense, X);
 }
 
 bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, double moving2,
@@ -125,18 +141,20 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   GeoPoint P0 = LineAt(L, fixedL), P1 = LineAt(L, movingL);
   GeoPoint d = Unit(GeoPoint{L.x2 - L.x1, L.y2 - L.y1});
   if (senseL == -1) d = Neg(d);
-  GeoPoint T, u, F, v;
+  GeoPoint T, u, F, fixedTangent;
   ArcPointTangent(arc, movingA, senseA, &T, &u);
-  ArcPointTangent(arc, fixedA, senseA, &F, &v);
-  double tl[kMaxArcResults], ta[kMaxArcResults];
+  ArcPointAt(g, fixedA, &F, &fixedTangent);
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
+  // Only the crossing points are wanted, not their places along the line and the arc.
   if (std::fabs(CrossProduct(u, d)) > GeoResolution &&
-      LineArcIntersect(L, g, tl, ta, p, ty, nullptr) == 2) {
+      LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {
+    // The unit tangent at the fixed end, as ArcPointTangent gives it.
+    const GeoPoint v = Unit(senseA == -1 ? Neg(fixedTangent) : fixedTangent);
     GeoPoint diff{F.x - P0.x, F.y - P0.y};
     double Ld = DotProduct(v, d);
     if (std::fabs(Ld) < 1 - GeoResolution) {
@@ -150,7 +168,8 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
     }
   }
   if (refit) RefitLine(&L, P0, X, fixedL, movingL);
-  RebuildArcStart(arc, fixedA, senseA, X);
+  // Only the line changed since: the arc's fixed end is where it was measured.
+  RebuildArcStartFrom(arc, F, fixedTangent, senseA, X);
   return true;
 }
 

@@ -441,6 +441,20 @@ void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box) {
   BoxAround(box, &C, 2 * r, 2 * r);
 }
 
+bool PointProjectsOnCircle(const GeoArc& arc, const GeoPoint& q) {
+  // The tests of ProjectPointOnArc over 0..2, stopping at the first that answers.
+  const double e = GeoResolution;
+  double t;
+  if (BulgeArcParamOfPoint(arc, q, &t, nullptr) && t >= -e && t <= 2 + e) return true;
+  BulgeArc comp;
+  if (ComplementBulgeArc(arc, &comp) && BulgeArcParamOfPoint(comp, q, &t, nullptr) && t + 1 >= -e &&
+      t + 1 <= 2 + e && t <= 1 - e)
+    return true;
+  GeoPoint C;
+  BulgeArcCentre(arc, &C);
+  return PointsCoincide(q, C);
+}
+
 bool ProjectPointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double* tOut,
                        GeoPoint* proj) {
   const double e = GeoResolution;

@@ -107,6 +107,9 @@ bool PointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, doub
                 double* dist);
 bool ProjectPointOnArc(const GeoArc& arc, double t0, double t1, const GeoPoint& q, double* t,
                        GeoPoint* proj);
+/// ProjectPointOnArc(arc, 0, 2, q, ...) without the place it finds: whether q has one on the
+/// arc's whole circle.
+bool PointProjectsOnCircle(const GeoArc& arc, const GeoPoint& q);
 /// Appends AxisExtreme records of the stretch; returns the count (-1 per failed allocation).
 int ArcAxisExtremes(const GeoArc& arc, double t0, double t1, int axis, GeoList* list);
 

@@ -404,7 +404,8 @@ GeoCurve* BakePcurveRange(GeoCurve* c, const double* from, const double* to) {
 
 CornerPoint* NewCornerPoint(const GeoPoint& point, const GeoPoint& tangentIn,
                             const GeoPoint& tangentOut) {
-  auto* cp = static_cast<CornerPoint*>(GeoAlloc(sizeof(CornerPoint)));
+  // Every corner of an offset makes one and drops it again: its blocks are kept for reuse.
+  auto* cp = static_cast<CornerPoint*>(GeoAllocSized(sizeof(CornerPoint)));
   if (cp) *cp = CornerPoint{point, tangentIn, tangentOut};
   return cp;
 }
@@ -413,7 +414,7 @@ CornerPoint* CopyCornerPoint(const CornerPoint* cp) {
   return NewCornerPoint(cp->point, cp->tangentIn, cp->tangentOut);
 }
 
-void FreeCornerPoint(CornerPoint* cp) { GeoFree(cp); }
+void FreeCornerPoint(CornerPoint* cp) { GeoFreeSized(cp, sizeof(CornerPoint)); }
 
 bool PointEvaluate(const CornerPoint& cp, double t, GeoPoint* pt, GeoPoint* tangent) {
   if (pt) *pt = cp.point;

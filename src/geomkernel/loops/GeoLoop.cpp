@@ -333,6 +333,12 @@ void AppendEdgesToLoop(GeoLoop* loop, GeoList* edges) {
 }
 
 GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before) {
+  GeoListNode* n = InsertEdgeKeepingClosed(loop, node, edge, before);
+  if (n) UpdateLoopClosed(loop);
+  return n;
+}
+
+GeoListNode* InsertEdgeKeepingClosed(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before) {
   if (!loop || !edge) return nullptr;
   if (!loop->edges) {
     loop->edges = ListNew();
@@ -344,7 +350,6 @@ GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, b
   if (!n) return nullptr;
   edge->owner = loop;
   GrowLoopBox(loop, edge, wasEmpty);
-  UpdateLoopClosed(loop);
   return n;
 }
 

@@ -172,6 +172,9 @@ GeoEdge* AddEdgeForCurve(GeoLoop* loop, GeoCurve* curve, int sense, uint8_t tran
 GeoListNode* InsertEdgeInLoop(GeoLoop* loop, GeoEdge* edge, bool atFront);
 /// Before the node (before = true) or after it; a null node means the end / the front.
 GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before);
+/// InsertEdgeAtNode for a loop built edge by edge: its closed flag is left as it was, for the
+/// builder to update once (UpdateLoopClosed) when the loop is whole.
+GeoListNode* InsertEdgeKeepingClosed(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before);
 /// Copy of the edges from `from` (null: the first) to `to` (null or before from: the last).
 GeoLoop* CopyLoop(const GeoLoop* loop, const GeoEdge* from, const GeoEdge* to);
 void FreeLoop(GeoLoop* loop);

@@ -10,6 +10,7 @@
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
@@ -446,6 +447,19 @@ void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const O
 
 }  // namespace
 
+namespace {
+// The angle atan2(cross, dot) of a joint's turn. The joints of an offset's lines and arcs are
+// nearly all smooth, where the series of atan(cross / dot) gives the angle to far within the
+// slack of the convexity test without the library's atan2.
+double TurnAngle(double cross, double dot) {
+  if (dot > 0 && std::fabs(cross) <= 1e-3 * dot) {
+    const double t = cross / dot, t2 = t * t;
+    return t * (1 - t2 * (1.0 / 3 - t2 * (1.0 / 5)));
+  }
+  return std::atan2(cross, dot);
+}
+}  // namespace
+
 bool IsConvexLoop(const GeoLoop* loop) {
   if (!loop || !loop->closed || ListCount(loop->edges) < 2) return false;
   // Turns the other way smaller than this are taken as straight on; the whole turn must come
@@ -467,7 +481,7 @@ bool IsConvexLoop(const GeoLoop* loop) {
     GeoPoint out, in;
     const GeoEdge* f = NodeEdge(ListNextCyclic(n, loop->edges));
     if (!EdgeEndTangent(e, &out) || !EdgeStartTangent(f, &in)) return false;
-    const double turn = std::atan2(out.x * in.y - out.y * in.x, out.x * in.x + out.y * in.y);
+    const double turn = TurnAngle(out.x * in.y - out.y * in.x, out.x * in.x + out.y * in.y);
     if (!(turn >= -kTurnSlack)) return false;
     turned += turn;
   }
@@ -499,6 +513,26 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
       ListCount(pieces) == 1 && source->closed && IsConvexLoop(NodeLoop(ListFirst(pieces)));
   if (!convex) IntersectLoopList(pieces, true, source->closed);
   TrimLinkedOffsetPieces(source, distance, params, pieces);
+}
+
+GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
+                                GeoList* pieces) {
+  if (ListCount(pieces) != 1 || !source->closed) return nullptr;
+  GeoLoop* piece = NodeLoop(ListFirst(pieces));
+  GeoEdge* first = LoopFirstEdge(piece);
+  GeoEdge* last = LoopLastEdge(piece);
+  if (ListCount(piece->links) > 0 || FirstEdgeWithoutFlags(piece, EdgeCapFlag) != first ||
+      LastEdgeWithoutFlags(piece, EdgeCapFlag) != last || !IsConvexLoop(piece))
+    return nullptr;
+  // The end links the trimming gives the piece: the trace takes it whole only where both ends
+  // lie at the offset distance.
+  GeoPoint s, e;
+  if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
+  EdgeBoxTree sourceTree(source);
+  if (!IsAtOffsetDistance(sourceTree, distance, params, s) || !IsAtOffsetDistance(sourceTree, distance, params, e))
+    return nullptr;
+  double area;
+  return TraceWholeLoop(piece, &area);
 }
 
 void BuildLinkGraph(GeoRegion* a, GeoRegion* b) {

@@ -24,6 +24,12 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
 /// classified by the distance test and given end links, and the removed ones purged.
 void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const OffsetParams* params,
                             GeoList* pieces);
+/// The loop that trimming and tracing the raw offset pieces of a closed source give when they
+/// are one convex piece (a convex loop offset outwards) whose ends lie at the offset distance:
+/// the piece crosses itself nowhere and is traced whole, its edges moved to the new loop
+/// (TraceWholeLoop). Null, and the pieces untouched, otherwise.
+GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
+                                GeoList* pieces);
 /// Whether a closed loop of lines and arcs turns left or goes straight everywhere (along its
 /// arcs and at its joints) and all the way round exactly once: then it is convex and simple,
 /// and no two of its edges meet away from their joints. False for any other loop.

@@ -522,8 +522,9 @@ namespace {
 // ConnectEdgePair for a walk along a list: a curve's box is wanted only once both its joints
 // are made (the joints never read boxes), so the curves changed are gathered into Changed and
 // their boxes updated by the caller, once each.
-double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Changed) {
-  const double d = JointGap(a, b);
+// The distance is measured only when asked for (0 otherwise).
+double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Changed, bool measure) {
+  const double d = measure ? JointGap(a, b) : 0;
   bool joined;
   if (a && b && a->curve && b->curve &&
       ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined)) {
@@ -532,31 +533,39 @@ double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Chan
   }
   return d;
 }
-}  // namespace
 
-double ConnectEdgeList(GeoList* edges, double gap) {
+double ConnectEdges(GeoList* edges, double gap, bool measure) {
   if (!edges) return 0;
   RemoveShortEdges(edges, GeoTolerance);
   double largest = 0;
   std::vector<GeoCurve*> changed;
   changed.reserve(std::size_t(ListCount(edges)) + 1);
   for (GeoListNode* n = ListFirst(edges); n && ListNext(n); n = ListNext(n))
-    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), changed));
+    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), changed, measure));
   GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
   GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
   GeoPoint e, s;
   if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
       PointDistance2(e, s) <= gap)
-    largest = std::max(largest, ConnectEdgePairLater(last, first, changed));
+    largest = std::max(largest, ConnectEdgePairLater(last, first, changed, measure));
   for (GeoCurve* c : changed) UpdateCurveBox(c);
   return largest;
 }
+}  // namespace
+
+double ConnectEdgeList(GeoList* edges, double gap) { return ConnectEdges(edges, gap, true); }
 
 double ConnectLoopEdges(GeoLoop* loop, double gap) {
   if (!loop || (loop->flags & LoopEndsConnected)) return 0;
   double d = ConnectEdgeList(loop->edges, gap);
   loop->flags |= LoopEndsConnected;
   return d;
+}
+
+void JoinLoopEdges(GeoLoop* loop, double gap) {
+  if (!loop || (loop->flags & LoopEndsConnected)) return;
+  ConnectEdges(loop->edges, gap, false);
+  loop->flags |= LoopEndsConnected;
 }
 
 double ConnectRegionLoopEdges(GeoRegion* region, double gap) {

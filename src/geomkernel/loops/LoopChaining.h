@@ -35,6 +35,8 @@ void PickOuterLoop(GeoList* loops);
 /// One region per outer loop appended (list new when null); used loops leave the input list.
 GeoList* NestLoops(GeoList* loops, GeoList* regions);
 double ConnectLoopEdges(GeoLoop* loop, double gap);
+/// ConnectLoopEdges for a caller that does not want the distances closed (none are measured).
+void JoinLoopEdges(GeoLoop* loop, double gap);
 double ConnectRegionLoopEdges(GeoRegion* region, double gap);
 double ConnectEdgeList(GeoList* edges, double gap);
 double ConnectEdgePair(GeoEdge* a, GeoEdge* b);

@@ -158,12 +158,12 @@ double EdgeSignedArea(const GeoEdge* e, const GeoPoint* ref) {
   return e->sense < 0 ? -a : a;
 }
 
-double LoopSignedArea(const GeoLoop* loop) {
-  if (!loop) return 0;
+double LoopSignedArea(const GeoLoop* loop) { return loop ? EdgeListSignedArea(loop->edges, loop->box) : 0; }
+double EdgeListSignedArea(const GeoList* edges, const GeoBox& box) {
   GeoPoint c;
-  BoxCentre(loop->box, &c);
+  BoxCentre(box, &c);
   double sum = 0;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) sum += EdgeSignedArea(NodeEdge(n), &c);
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) sum += EdgeSignedArea(NodeEdge(n), &c);
   return sum;
 }
 

@@ -33,6 +33,8 @@ GeoLoop* InnerLoopOf(GeoLoop* a, GeoLoop* b);
 double EdgeSignedArea(const GeoEdge* e, const GeoPoint* ref);
 /// Positive for counter-clockwise loops.
 double LoopSignedArea(const GeoLoop* loop);
+/// LoopSignedArea of a loop of these edges whose box would be this one.
+double EdgeListSignedArea(const GeoList* edges, const GeoBox& box);
 double LoopListArea(const GeoList* loops);
 double RegionArea(const GeoRegion* region);
 int LoopOrientation(const GeoLoop* loop);

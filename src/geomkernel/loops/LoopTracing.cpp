@@ -170,6 +170,40 @@ GeoList* TraceSpans(GeoList* spans, GeoList* out) {
   return out;
 }
 
+GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area) {
+  GeoEdge* first = LoopFirstEdge(loop);
+  GeoEdge* last = LoopLastEdge(loop);
+  if (!first || first == last || ListCount(loop->links) > 0) return nullptr;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoCurve* c = NodeEdge(n)->curve;
+    if (!c || std::fabs(c->end.t - c->start.t) <= GeoResolution) return nullptr;
+  }
+  GeoPoint s, e;
+  if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
+  if (!(PointDistance2(e, s) <= GeoMergeFactor * GeoTolerance || PointsCoincide(s, e))) return nullptr;
+  // The copies of the end edges would get their boxes afresh from their parameters; the loop's
+  // box and area are those of the loop the copies would make.
+  GeoCurve head = *first->curve, tail = *last->curve;
+  UpdateCurveBox(&head);
+  UpdateCurveBox(&tail);
+  GeoBox box;
+  BoxFromPoint(&box, s);
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* g = NodeEdge(n);
+    BoxAddBox(&box, g == first ? head.box : g == last ? tail.box : g->curve->box);
+  }
+  const double a = EdgeListSignedArea(loop->edges, box);
+  if (std::fabs(a) <= GeoTolerance) return nullptr;
+  first->curve->box = head.box;
+  last->curve->box = tail.box;
+  GeoLoop* l = NewLoop(nullptr, loop->edges);
+  if (!l) return nullptr;
+  l->closed = 1;
+  loop->edges = nullptr;
+  *area = a;
+  return l;
+}
+
 void MergeTouchingLoops(GeoList* loops, GeoListNode* afterNode, double maxGap, double maxCross) {
   GeoListNode* n = afterNode ? ListNext(afterNode) : ListFirst(loops);
   while (n && ListNext(n)) {

@@ -28,6 +28,11 @@ void CollectLoopLinks(GeoLoop* loop, SpanPredicate predicate, GeoList* spans);
 /// Traces the spans (consumed) into loops appended to out (new when null).
 GeoList* TraceSpans(GeoList* spans, GeoList* out);
 GeoList* TraceLinkedLoops(GeoList* pieces, GeoList* out);
+/// The loop that TraceSpans makes of one span over the whole of a closed loop without links,
+/// from its first edge's start to its last edge's end, made without copying: the edges move to
+/// the new loop, whose signed area goes to *area. Null, and the loop untouched, where the trace
+/// would drop an edge or give no closed loop of some area.
+GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area);
 void MergeTouchingLoops(GeoList* loops, GeoListNode* afterNode, double maxGap, double maxCross);
 GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out);
 GeoList* TraceLinkedIntersection(GeoRegion* a, GeoRegion* b, GeoList* out);

@@ -5,46 +5,14 @@
 
 namespace orvel {
 
-// An offset or Boolean of a large region makes and drops kernel records (list nodes and
-// headers, curves, edges, lines, arcs) by the tens of thousands, faster than the C library's
-// small-block caches hold them: released records of a size are kept on a list of their own and
-// handed out again. Under AddressSanitizer every block goes back to the library, so that a use
-// after release is still caught.
-#if defined(__SANITIZE_ADDRESS__)
-#define ORVEL_KEEP_SPARE_BLOCKS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ORVEL_KEEP_SPARE_BLOCKS 0
-#endif
-#endif
-#ifndef ORVEL_KEEP_SPARE_BLOCKS
-#define ORVEL_KEEP_SPARE_BLOCKS 1
-#endif
+namespace spare_blocks {
+constinit thread_local SpareList gLists[kSizes + 1];
+int gLiveBlocks = 0;
+}  // namespace spare_blocks
 
 namespace {
-int gLiveBlocks = 0;
+using spare_blocks::gLiveBlocks;
 constexpr int kEmptyBlockSize = 32;
-
-// Sizes kept: whole multiples of the granule, so that any block of a size serves every request
-// of it, up to the largest record.
-constexpr int kSpareGranule = 8;
-constexpr int kSpareSizes = 32;
-// Blocks kept per size at the most: what one large operation turns over, without holding much
-// memory after it.
-constexpr int kSparesPerSize = 1 << 14;
-
-struct SpareList {
-  void* head = nullptr;
-  int count = 0;
-};
-thread_local SpareList gSpares[kSpareSizes + 1];
-
-SpareList* SparesFor(int size) {
-  if (!ORVEL_KEEP_SPARE_BLOCKS || size <= 0 || size % kSpareGranule != 0 ||
-      size > kSpareGranule * kSpareSizes)
-    return nullptr;
-  return &gSpares[size / kSpareGranule];
-}
 }  // namespace
 
 void* GeoAlloc(int size) {
@@ -67,29 +35,6 @@ void GeoFree(void* p) {
 }
 
 int GeoLiveBlockCount() { return gLiveBlocks; }
-
-void* GeoAllocSized(int size) {
-  SpareList* spares = SparesFor(size);
-  if (!spares || !spares->head) return GeoAlloc(size);
-  void* p = spares->head;
-  spares->head = *static_cast<void**>(p);
-  --spares->count;
-  ++gLiveBlocks;
-  return p;
-}
-
-void GeoFreeSized(void* p, int size) {
-  if (!p) return;
-  SpareList* spares = SparesFor(size);
-  if (!spares || spares->count >= kSparesPerSize) {
-    GeoFree(p);
-    return;
-  }
-  *static_cast<void**>(p) = spares->head;
-  spares->head = p;
-  ++spares->count;
-  --gLiveBlocks;
-}
 
 void** AllocPoolSlots(int n) {
   if (n <= 0) return nullptr;

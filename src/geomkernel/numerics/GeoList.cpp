@@ -14,12 +14,27 @@ int gLiveLists = 0;
 int gLiveNodes = 0;
 
 // Stamps come from one counter, so a header freed and made again at the same address never
-// shows an index the stamp of its former life.
+// shows an index the stamp of its former life. A thread takes them from it a block at a time:
+// one atomic step per block instead of one per change of a list.
 std::atomic<uint64_t> gStamp{0};
 // ListSwapData is given nodes without their list: it retires every index at once.
 std::atomic<uint64_t> gSwapStamp{0};
 
-void Touch(GeoList* list) { list->stamp = gStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+constexpr uint64_t kStampBlock = 1024;
+struct StampBlock {
+  uint64_t next = 0;
+  uint64_t end = 0;
+};
+constinit thread_local StampBlock gStamps;
+
+void Touch(GeoList* list) {
+  StampBlock& block = gStamps;
+  if (block.next == block.end) {
+    block.next = gStamp.fetch_add(kStampBlock, std::memory_order_relaxed) + 1;
+    block.end = block.next + kStampBlock;
+  }
+  list->stamp = block.next++;
+}
 
 void SwapData(GeoListNode* a, GeoListNode* b) {
   void* t = a->data;
@@ -175,24 +190,6 @@ void ListFreeWith(GeoList* list, ListFn destroy) {
   if (!list) return;
   ListForEach(list, destroy);
   ListFree(list);
-}
-
-GeoListNode* ListFirst(const GeoList* list) { return list ? list->first : nullptr; }
-GeoListNode* ListLast(const GeoList* list) { return list ? list->last : nullptr; }
-GeoListNode* ListSecond(const GeoList* list) { return ListNext(ListFirst(list)); }
-int ListCount(const GeoList* list) { return list ? list->count : 0; }
-GeoListNode* ListNext(const GeoListNode* node) { return node ? node->next : nullptr; }
-GeoListNode* ListPrev(const GeoListNode* node) { return node ? node->prev : nullptr; }
-void* ListData(const GeoListNode* node) { return node ? node->data : nullptr; }
-void* ListFirstData(const GeoList* list) { return ListData(ListFirst(list)); }
-void* ListLastData(const GeoList* list) { return ListData(ListLast(list)); }
-
-GeoListNode* ListNextCyclic(const GeoListNode* node, const GeoList* list) {
-  return node->next ? node->next : ListFirst(list);
-}
-
-GeoListNode* ListPrevCyclic(const GeoListNode* node, const GeoList* list) {
-  return node->prev ? node->prev : ListLast(list);
 }
 
 GeoListNode* ListInsertAfter(GeoList* list, GeoListNode* node, void* data) {

@@ -51,19 +51,24 @@ void ListFreeWith(GeoList* list, ListFn destroy);
 void FreeListHeader(GeoList* list);
 void FreeListNode(GeoListNode* node);
 
-// Access; a null list or node gives null, or 0 for counts.
-GeoListNode* ListFirst(const GeoList* list);
-GeoListNode* ListLast(const GeoList* list);
-GeoListNode* ListSecond(const GeoList* list);
-int ListCount(const GeoList* list);
-GeoListNode* ListNext(const GeoListNode* node);
-GeoListNode* ListPrev(const GeoListNode* node);
-void* ListData(const GeoListNode* node);
-void* ListFirstData(const GeoList* list);
-void* ListLastData(const GeoList* list);
+// Access; a null list or node gives null, or 0 for counts. Every walk of the kernel takes these
+// steps, so they are defined here, where the walk can inline them.
+inline GeoListNode* ListFirst(const GeoList* list) { return list ? list->first : nullptr; }
+inline GeoListNode* ListLast(const GeoList* list) { return list ? list->last : nullptr; }
+inline GeoListNode* ListNext(const GeoListNode* node) { return node ? node->next : nullptr; }
+inline GeoListNode* ListPrev(const GeoListNode* node) { return node ? node->prev : nullptr; }
+inline GeoListNode* ListSecond(const GeoList* list) { return ListNext(ListFirst(list)); }
+inline int ListCount(const GeoList* list) { return list ? list->count : 0; }
+inline void* ListData(const GeoListNode* node) { return node ? node->data : nullptr; }
+inline void* ListFirstData(const GeoList* list) { return ListData(ListFirst(list)); }
+inline void* ListLastData(const GeoList* list) { return ListData(ListLast(list)); }
 /// The next node, or the list's first when node is last (node must not be null).
-GeoListNode* ListNextCyclic(const GeoListNode* node, const GeoList* list);
-GeoListNode* ListPrevCyclic(const GeoListNode* node, const GeoList* list);
+inline GeoListNode* ListNextCyclic(const GeoListNode* node, const GeoList* list) {
+  return node->next ? node->next : ListFirst(list);
+}
+inline GeoListNode* ListPrevCyclic(const GeoListNode* node, const GeoList* list) {
+  return node->prev ? node->prev : ListLast(list);
+}
 
 // Insertion: each returns the new node, or null (list unchanged) when no node is available.
 GeoListNode* ListAppend(GeoList* list, void* data);

@@ -63,6 +63,24 @@ double VectorLength(const GeoPoint& v) { return std::hypot(v.x, v.y); }
 double VectorLengthSquared(const GeoPoint& v) { return v.x * v.x + v.y * v.y; }
 double ManhattanLength(const GeoPoint& v) { return std::fabs(v.x) + std::fabs(v.y); }
 double PointDistance2(const GeoPoint& a, const GeoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate) {
+  const double q = PointDistanceSquared(a, b);
+  // Far from underflow and overflow the root is within a few units in the last place of hypot.
+  if (!(q >= 1e-280 && q <= 1e280)) return false;
+  *estimate = std::sqrt(q);
+  return true;
+}
+
+bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d) {
+  constexpr double kSlack = 1e-12;
+  double e;
+  if (EstimatePointDistance(a, b, &e)) {
+    if (e * (1 - kSlack) > d) return true;
+    if (e * (1 + kSlack) < d) return false;
+  }
+  return PointDistance2(a, b) > d;
+}
+
 double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b) {
   double dx = a.x - b.x, dy = a.y - b.y;
   return dx * dx + dy * dy;

@@ -43,6 +43,12 @@ double VectorLengthSquared(const GeoPoint& v);
 double ManhattanLength(const GeoPoint& v);
 double PointDistance2(const GeoPoint& a, const GeoPoint& b);
 double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b);
+/// PointDistance2 within a relative 1e-12 (the square root of the squared distance), for
+/// comparisons that need the exact distance only when they are close; false where the squares
+/// leave the range in which that holds.
+bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate);
+/// Whether PointDistance2(a, b) > d, measured exactly only when the estimate is too close to d.
+bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d);
 double ManhattanDistance(const GeoPoint& a, const GeoPoint& b);
 /// Twice the signed area of the triangle; positive when a, b, c run counter-clockwise.
 double TwiceTriangleArea(const GeoPoint& a, const GeoPoint& b, const GeoPoint& c);

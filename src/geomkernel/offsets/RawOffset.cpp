@@ -175,6 +175,8 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
   GeoList* runs = ListNew();
   if (!runs || ListCount(edges) == 0) return runs;
   GeoLoop* parent = loop->parent ? loop->parent : const_cast<GeoLoop*>(loop);
+  // A run's closed flag is updated once it is whole, not at every edge.
+  auto AddToRun = [](GeoLoop* run, GeoEdge* e) { InsertEdgeKeepingClosed(run, nullptr, e, true); };
   auto openRun = [&](GeoLoop* par, double dist) -> GeoLoop* {
     GeoLoop* r = NewLoop(nullptr, nullptr);
     if (!r) return nullptr;
@@ -194,7 +196,7 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     ListFreeWith(runs, FreeLoopFn);
     return nullptr;
   }
-  InsertEdgeInLoop(run, first, false);
+  AddToRun(run, first);
   GeoEdge* prev = first;
   for (n = ListNext(n); n; n = ListNext(n)) {
     GeoEdge* g = NodeEdge(n);
@@ -209,10 +211,10 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
       }
     } else if (prev->transition == TurnLeft) {
       GeoListNode* cn = ListPrev(n);
-      if (cn && NodeEdge(cn) != prev) InsertEdgeInLoop(run, NodeEdge(cn), false);
+      if (cn && NodeEdge(cn) != prev) AddToRun(run, NodeEdge(cn));
       prev->transition = TurnSmooth;
     }
-    InsertEdgeInLoop(run, g, false);
+    AddToRun(run, g);
     prev = g;
     dPrev = dg;
   }
@@ -224,10 +226,18 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     InsertCornerEdge(prev, first, nullptr, edges, equal);
     if (prev->transition == TurnLeft && equal) {
       GeoEdge* corner = static_cast<GeoEdge*>(ListLastData(edges));
-      if (corner != prev) InsertEdgeInLoop(run, corner, false);
+      if (corner != prev) AddToRun(run, corner);
     }
   }
-  // The edges now belong to the runs; a corner edge that joined no run is freed.
+  for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) UpdateLoopClosed(NodeLoop(r));
+  // The edges now belong to the runs; a corner edge that joined no run is freed. No edge joins
+  // two runs, so where the runs hold as many edges as the list, they hold them all.
+  int heldByRuns = 0;
+  for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) heldByRuns += ListCount(NodeLoop(r)->edges);
+  if (heldByRuns == ListCount(edges)) {
+    ListFree(edges);
+    return runs;
+  }
   std::vector<const GeoEdge*> inRuns;
   inRuns.reserve(std::size_t(ListCount(edges)));
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r))
@@ -252,10 +262,11 @@ int PolygoniseCorner(const GeoCurve* source, const OffsetParams* params, int cou
   return 1;
 }
 
-bool OffsetEdge(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out) {
+namespace {
+// OffsetEdge with a list of its own for the pieces, left empty.
+bool OffsetEdgeWith(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out,
+                    GeoList* pieces) {
   double d = edge->sense < 0 ? -distance : distance;
-  GeoList* pieces = ListNew();
-  if (!pieces) return false;
   int count = OffsetCurveToList(edge->curve, d, pieces);
   int result = PolygoniseCorner(edge->curve, params, count, pieces);
   int made = 0;
@@ -275,7 +286,7 @@ bool OffsetEdge(const GeoEdge* edge, double distance, const OffsetParams* params
     lastMade = e;
     ++made;
   }
-  ListFree(pieces);
+  ListClear(pieces);
   // A polygonised corner counts as one piece: its lines stand for the one round corner.
   if (result == 1 && made >= 1) {
     lastMade->transition = edge->transition;
@@ -283,15 +294,27 @@ bool OffsetEdge(const GeoEdge* edge, double distance, const OffsetParams* params
   }
   return false;
 }
+}  // namespace
+
+bool OffsetEdge(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out) {
+  GeoList* pieces = ListNew();
+  if (!pieces) return false;
+  const bool whole = OffsetEdgeWith(edge, distance, params, out, pieces);
+  ListFree(pieces);
+  return whole;
+}
 
 bool OffsetEdgeList(const GeoList* edges, double distance, const OffsetParams* params, GeoList* out) {
+  GeoList* pieces = ListNew();
+  if (!pieces) return false;
   bool ok = true;
   for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
-    if (!OffsetEdge(NodeEdge(n), distance, params, out)) {
+    if (!OffsetEdgeWith(NodeEdge(n), distance, params, out, pieces)) {
       if (GeoEdge* last = static_cast<GeoEdge*>(ListLastData(out))) last->transition = TurnUnknown;
       ok = false;
     }
   }
+  ListFree(pieces);
   return ok;
 }
 

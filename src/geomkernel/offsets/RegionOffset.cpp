@@ -23,7 +23,38 @@ bool IsValidOffsetResult(const GeoLoop* S, const GeoLoop* R, double d, const Off
   return IsAtOffsetDistance(S, d, params, s);
 }
 
+// CombineOffsetResults of one closed loop of a closed outline and nothing else: nothing crosses
+// it, so it is traced whole, and it makes a region where it runs counter-clockwise. False, and
+// nothing done, where the combination must look closer.
+bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
+  if (!outerClosed || ListCount(loops) != 1 || ListCount(extra) > 0) return false;
+  GeoLoop* l = NodeLoop(ListFirst(loops));
+  if (!l->closed) return false;
+  double area;
+  GeoLoop* whole = TraceWholeLoop(l, &area);
+  if (!whole) return false;
+  FreeLoopList(loops);
+  FreeLoopList(extra);
+  // A clockwise loop bounds nothing.
+  if (area <= GeoTolerance) {
+    FreeLoop(whole);
+    return true;
+  }
+  GeoList* members = ListNew();
+  GeoRegion* r = members && ListAppend(members, whole) ? NewRegion(members) : nullptr;
+  if (!r || !ListAppend(out, r)) {
+    if (r) FreeRegion(r);
+    else if (ListCount(members) > 0) FreeLoopList(members);
+    else {
+      ListFree(members);
+      FreeLoop(whole);
+    }
+  }
+  return true;
+}
+
 GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
+  if (CombineSingleLoop(loops, outerClosed, out, extra)) return out;
   GeoList* combined = CombineOffsetLoops(loops, nullptr);
   FreeLoopList(loops);
   if (!combined) return out;
@@ -112,8 +143,12 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
     if (madeOut) ListFree(out);
     return nullptr;
   }
-  TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
-  TraceLinkedLoops(pieces, out);
+  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
+    if (!ListAppend(out, whole)) FreeLoop(whole);
+  } else {
+    TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
+    TraceLinkedLoops(pieces, out);
+  }
   FreeLoopList(pieces);
   ListFreeWith(runOverrides, FreeOffsetOverride);
   if (dm < 0) ReverseLoop(S);
@@ -124,7 +159,7 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
     // S is back in its own orientation, where a negative distance lies on the left; the
     // result is then turned to run the same way as S.
     if (IsValidOffsetResult(S, R, d, params)) {
-      ConnectLoopEdges(R, GeoMergeFactor * GeoTolerance);
+      JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;
       if (dm < 0) ReverseLoop(R);
