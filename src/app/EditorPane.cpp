@@ -1,5 +1,6 @@
 // The editor pane's commands over its view and the program-wide Ui.
 #include "app/EditorPane.h"
+#include "app/FilePaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -14,15 +15,6 @@ namespace {
 
 void ShowFileError(const std::string& text) {
   TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
-std::string FolderOf(const std::string& path) {
-  return std::filesystem::path(path).parent_path().string();
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // BMI menu commands over the main window's core and the exchange readers and writers.
 #include "app/ExchangeCommands.h"
+#include "app/FilePaths.h"
 
 #include <filesystem>
 
@@ -29,10 +30,6 @@ struct BmiDialog {
 BmiDialog DialogOf(BmiDialect dialect) {
   if (dialect == BmiDialect::V121) return {"MicroCADAM BMI形式(*.BMI)|*.BMI", "BMI"};
   return {"MicroCADAM BMI倍精度形式(*.BMW)|*.BMW", "BMW"};
-}
-
-std::string ExchangeFolderOf(const std::string& path) {
-  return std::filesystem::path(path).parent_path().string();
 }
 
 constexpr const char* kExpandLayersQuestion = "レイヤを展開しますか？";
@@ -81,7 +78,7 @@ void ExchangeCommands::BmiInClick(BmiDialect dialect) {
   // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
   window->SetCaption(ImportedDrawingName(programFolder_, path));
   window->SetPathConfirmed(false);
-  bmiOpenFolder_ = bmiSaveFolder_ = ExchangeFolderOf(path);
+  bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   host_.UpdateFileMenus();
 }
 
@@ -134,7 +131,7 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   } else {
     WriteBmiV4(drawing, drawing.CurrentPage(), path);
   }
-  bmiOpenFolder_ = bmiSaveFolder_ = ExchangeFolderOf(path);
+  bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   bmiSaveName_ = std::filesystem::path(path).filename().string();
 }
 
@@ -187,7 +184,7 @@ void ExchangeCommands::DxfInClick() {
   host_.RefreshPageList();
   window->SetCaption(ImportedDrawingName(programFolder_, path));
   window->SetPathConfirmed(false);
-  dxfFolder_ = ExchangeFolderOf(path);
+  dxfFolder_ = FolderOf(path);
   host_.UpdateFileMenus();
   // A damaged file keeps what was read before the damage, and the user is told where it is.
   if (!message.empty())
@@ -205,7 +202,7 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
   const auto chosen = TheUi().SaveFileDialog(request);
   if (!chosen) return;
   const std::string path = *chosen;  // written as chosen, as the BMI files are
-  dxfFolder_ = ExchangeFolderOf(path);
+  dxfFolder_ = FolderOf(path);
   // A file the user may not write is refused before the options are asked for.
   if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
   const std::optional<DxfOutOptions> chosenOptions = options();
@@ -232,7 +229,7 @@ void ExchangeCommands::DxfRescueInClick() {
   }
   const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
   if (!chosen) return;
-  dxfFolder_ = ExchangeFolderOf(*chosen);
+  dxfFolder_ = FolderOf(*chosen);
   ImportThroughModel(*chosen);
 }
 

@@ -1,5 +1,6 @@
 // File commands of the main window, run against a DrawingWindowHost and the program-wide Ui.
 #include "app/MainWindowCore.h"
+#include "app/FilePaths.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -25,15 +26,6 @@ MsgResult Ask(const std::string& text, MsgButtons buttons) {
 
 void ShowError(const std::string& text) {
   TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
-}
-
-bool CoreFileExists(const std::string& path) {
-  std::error_code ec;
-  return fs::is_regular_file(path, ec);
-}
-
-std::string CoreFolderOf(const std::string& path) {
-  return fs::path(path).parent_path().string();
 }
 
 }  // namespace
@@ -91,7 +83,7 @@ ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
 }
 
 void MainWindowCore::OpenDrawingFile(const std::string& path) {
-  if (!CoreFileExists(path)) {
+  if (!FileExists(path)) {
     ShowError("ファイルが見つかりません。");
     return;
   }
@@ -123,7 +115,7 @@ std::string MainWindowCore::NewDrawingPath() const {
     std::string path = drawingFolder_ + "/UNTITLE" + std::to_string(n) + ".DG4";
     const bool inUse = std::any_of(windows.begin(), windows.end(),
                                    [&](ShellWindow* w) { return w->Caption() == path; });
-    if (!inUse && !CoreFileExists(path)) return path;
+    if (!inUse && !FileExists(path)) return path;
   }
 }
 
@@ -148,14 +140,14 @@ void MainWindowCore::FileOpenItemClick() {
   request.previewColor = kMainPreviewColor;
   const auto chosen = TheUi().OpenFileDialog(request);
   if (!chosen) return;
-  if (!CoreFileExists(*chosen)) {
+  if (!FileExists(*chosen)) {
     ShowError("ファイルが見つかりません。");
     return;
   }
   // The save dialog follows the drawing that was opened; a refused or failed open leaves it.
   if (OpenInNewWindow(*chosen) != nullptr) {
     AddToHistory(*chosen);
-    saveFolder_ = CoreFolderOf(*chosen);
+    saveFolder_ = FolderOf(*chosen);
   }
   host_.UpdateFileMenus();
 }
@@ -163,7 +155,7 @@ void MainWindowCore::FileOpenItemClick() {
 bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
   // A file the user may not write is refused before anything is asked or written.
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return false;
-  if (!window->PathConfirmed() && CoreFileExists(path) &&
+  if (!window->PathConfirmed() && FileExists(path) &&
       Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return false;
   // A failed save keeps the modified mark: the changes are still only in memory.
@@ -199,14 +191,14 @@ void MainWindowCore::AcSaveAsExecute() {
   // spelling would be another file.
   const std::string path = *chosen;
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  if (CoreFileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
+  if (FileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
     return;
   if (!window->Save(path)) return;
   window->SetCaption(path);
   window->SetModified(false);
   window->SetPathConfirmed(true);
   AddToHistory(path);
-  openFolder_ = CoreFolderOf(path);
+  openFolder_ = FolderOf(path);
 }
 
 void MainWindowCore::FileCloseItemClick() {
