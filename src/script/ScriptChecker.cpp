@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "script/ScriptErrors.h"
+#include "script/ScriptValue.h"
 
 namespace orvel::script {
 
@@ -23,8 +24,6 @@ struct CheckFault {
 
 /// Elements a static array may have: larger declarations are refused.
 constexpr std::int64_t kMaxStaticElements = 4'000'000;
-
-std::int64_t CheckerWrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
 
 class Checker {
  public:
@@ -738,7 +737,7 @@ class Checker {
         return T_->Boolean();
       }
       if (t->kind == TypeKind::Integer) {
-        if (e.a->isConstant) MakeConstInt(e, T_->Integer(), CheckerWrap32(~e.a->constInt));
+        if (e.a->isConstant) MakeConstInt(e, T_->Integer(), Wrap32(~e.a->constInt));
         return T_->Integer();
       }
       throw CheckFault{kInvalidOperator, e.pos, {}};
@@ -750,7 +749,7 @@ class Checker {
       return e.type;
     }
     if (t->kind == TypeKind::Integer) {
-      if (e.a->isConstant) MakeConstInt(e, T_->Integer(), CheckerWrap32(-e.a->constInt));
+      if (e.a->isConstant) MakeConstInt(e, T_->Integer(), Wrap32(-e.a->constInt));
       return T_->Integer();
     }
     if (e.a->isConstant) {
@@ -916,7 +915,7 @@ class Checker {
         case Tok::Shr: r = static_cast<std::int64_t>(static_cast<std::uint32_t>(x) >> (y & 31)); break;
         default: return;
       }
-      MakeConstInt(e, T_->Integer(), CheckerWrap32(r));
+      MakeConstInt(e, T_->Integer(), Wrap32(r));
       return;
     }
     if (e.type->kind == TypeKind::Boolean) {

@@ -24,8 +24,6 @@ std::int64_t I(const Value& v) { return v.i; }
 double D(const Value& v) { return v.d; }
 Value& Var(Value& v) { return *v.ref; }
 
-std::int64_t LibraryWrap32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
-
 void SetStr(Value& slot, std::string s) {
   Value n = MakeString(std::move(s));
   Release(slot);
@@ -309,7 +307,7 @@ bool ParseScriptInteger(std::string_view text, std::int32_t& out) {
   auto [p, ec] = std::from_chars(t.data(), t.data() + t.size(), v, base);
   if (ec != std::errc() || p != t.data() + t.size()) return false;
   std::int64_t s = neg ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
-  if (base == 16 && v <= 0xFFFFFFFFull) s = neg ? -LibraryWrap32(static_cast<std::int64_t>(v)) : LibraryWrap32(static_cast<std::int64_t>(v));
+  if (base == 16 && v <= 0xFFFFFFFFull) s = neg ? -Wrap32(static_cast<std::int64_t>(v)) : Wrap32(static_cast<std::int64_t>(v));
   if (v > 0xFFFFFFFFull || s < std::numeric_limits<std::int32_t>::min() || s > std::numeric_limits<std::int32_t>::max()) {
     return false;
   }

@@ -15,6 +15,11 @@
 
 namespace orvel::script {
 
+/// An Integer result wrapped to 32 bits, as the language's Integer arithmetic overflows.
+inline std::int64_t Wrap32(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
+
 enum class VKind : std::uint8_t { Int = 0, Real, Str, Set, Arr, Rec, Obj, Ref };
 
 struct HeapObj;

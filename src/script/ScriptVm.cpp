@@ -15,10 +15,6 @@ namespace orvel::script {
 
 namespace {
 
-inline std::int64_t Wrap32(std::int64_t v) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
-}
-
 inline Value ZeroValue() { return IntValue(0); }
 
 // Stores v into slot (taking v's reference), releasing what the slot held.
