@@ -1,4 +1,8 @@
-// GeoList edge cases and the object pools' live counting and caching.
+// GeoList edge cases, the object pools' live counting and caching, and the order in which
+// released records are handed out again.
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "KernelTest.h"
@@ -128,6 +132,34 @@ TEST_F(Lists, PoolCachesUntilTheLastRecordReturns) {
   EXPECT_EQ(pool.live, 0);
   EXPECT_EQ(pool.slots, nullptr);
   EXPECT_EQ(destroyed, 4 + 2);  // every put, then each cached record once more
+}
+
+// Records given back in any order are handed out again lowest address first, so the records an
+// operation makes one after another lie one after another, in the order its walks visit them
+// (a list of released blocks hands them out in the scattered order they came back in).
+TEST_F(Lists, ReleasedRecordsComeBackInAddressOrder) {
+  if (!ORVEL_KEEP_SPARE_BLOCKS) GTEST_SKIP() << "every block goes back to the C library here";
+  std::mt19937 random(7);
+  for (int size : {24, 48, 80}) {
+    SCOPED_TRACE(size);
+    constexpr int kCount = 5000;  // more than one slab holds
+    std::vector<void*> made(kCount);
+    for (void*& p : made) p = GeoAllocSized(size);
+    std::shuffle(made.begin(), made.end(), random);
+    for (void* p : made) GeoFreeSized(p, size);
+    for (void*& p : made) p = GeoAllocSized(size);
+    EXPECT_TRUE(std::is_sorted(made.begin(), made.end(), std::less<void*>()));
+    // Blocks of a slab lie size bytes apart.
+    int adjacent = 0;
+    for (int i = 1; i < kCount; ++i)
+      adjacent += static_cast<char*>(made[i]) - static_cast<char*>(made[i - 1]) == size;
+    EXPECT_GE(adjacent, kCount * 9 / 10);
+    // GeoFree takes them back as GeoFreeSized does.
+    for (int i = 0; i < kCount; ++i) {
+      if (i % 2) GeoFree(made[i]);
+      else GeoFreeSized(made[i], size);
+    }
+  }
 }
 
 }  // namespace list_pool_test

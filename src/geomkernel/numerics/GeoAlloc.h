@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace orvel {
 
@@ -12,17 +13,22 @@ namespace orvel {
 void* GeoAlloc(int size);
 /// Resizes a GeoAlloc block; null (block unchanged) when out of memory.
 void* GeoRealloc(void* p, int size);
-/// Releases a GeoAlloc block; null is ignored.
+/// Releases a GeoAlloc or GeoAllocSized block; null is ignored.
 void GeoFree(void* p);
 /// Number of GeoAlloc blocks made and not yet freed (leak checks only).
 int GeoLiveBlockCount();
 
 // An offset or Boolean of a large region makes and drops kernel records (list nodes and
 // headers, curves, edges, lines, arcs) by the tens of thousands, faster than the C library's
-// small-block caches hold them: released records of a size are kept on a list of their own and
-// handed out again. Under AddressSanitizer every block goes back to the library, so that a use
-// after release is still caught. The lists are kept here so that taking and giving back a block
-// costs a few instructions where it is done.
+// small-block caches hold them, and then walks them along its lists. Records of one size are
+// therefore carved from slabs of their own, and a request takes the free block of lowest address
+// (the lowest slab first, then the lowest word of its map): after an operation has given its
+// records back, the next one lays its records out again in the order it makes them, which is the
+// order its walks visit them, instead of in the scattered order of a list of released blocks.
+// The slabs lie in one reserved stretch of address space, so any block can be told for a slab
+// block by its address and GeoFree serves both kinds. Under AddressSanitizer every block goes
+// back to the library, so that a use after release is still caught. Taking and giving back a
+// block costs a few instructions where it is done.
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVEL_KEEP_SPARE_BLOCKS 0
 #elif defined(__has_feature)
@@ -39,50 +45,106 @@ namespace spare_blocks {
 // of it, up to the largest record.
 constexpr int kGranule = 8;
 constexpr int kSizes = 32;
-// Blocks kept per size at the most: what one large operation turns over, without holding much
-// memory after it.
+// Empty slabs of a size kept with their memory, at the most for this many blocks: what one large
+// operation turns over, without holding much memory after it (further empty slabs give their
+// pages back and keep only their header).
 constexpr int kPerSize = 1 << 14;
+constexpr std::size_t kSlabBytes = std::size_t(1) << 16;  // a power of two: slabs are aligned to it
+constexpr int kSlabWords = int(kSlabBytes / kGranule / 64);
 
-struct SpareList {
-  void* head = nullptr;
-  int count = 0;
+struct SlabClass;
+
+// A slab's header; its blocks follow at kSlabHeader.
+struct Slab {
+  SlabClass* owner;  // the class of the thread that carved it; null once that thread has ended
+  int size;
+  int capacity;   // blocks
+  int freeCount;  // blocks free
+  int hint;       // no free block lies in a word below this one
+  int index;      // in the owner's slabs
+  uint32_t divisor;  // ceil(2^32 / size): a block's number from its offset without dividing
+  uint64_t freeBits[kSlabWords];
 };
-extern constinit thread_local SpareList gLists[kSizes + 1];
+constexpr std::size_t kSlabHeader = (sizeof(Slab) + 63) / 64 * 64;
+
+// A thread's slabs of one size, in address order.
+struct SlabClass {
+  Slab** slabs = nullptr;
+  int count = 0;
+  int room = 0;
+  int current = 0;  // no slab below this one has a free block
+  int empty = 0;    // slabs with every block free
+};
+extern constinit thread_local SlabClass gClasses[kSizes + 1];
 /// The live count GeoLiveBlockCount reports.
 extern int gLiveBlocks;
+/// The reserved stretch the slabs lie in (both 0 until the first slab is made).
+extern std::uintptr_t gArenaBegin;
+extern std::uintptr_t gArenaEnd;
 
-inline SpareList* ListFor(int size) {
+inline SlabClass* ClassFor(int size) {
   if (!ORVEL_KEEP_SPARE_BLOCKS || size <= 0 || size % kGranule != 0 || size > kGranule * kSizes)
     return nullptr;
-  return &gLists[size / kGranule];
+  return &gClasses[size / kGranule];
+}
+
+inline bool IsSlabBlock(const void* p) {
+  const auto a = reinterpret_cast<std::uintptr_t>(p);
+  return a >= gArenaBegin && a < gArenaEnd;
+}
+
+/// The lowest free block of a slab that has one.
+inline void* TakeBlock(Slab* s) {
+  int w = s->hint;
+  while (s->freeBits[w] == 0) ++w;
+  const uint64_t bits = s->freeBits[w];
+  s->freeBits[w] = bits & (bits - 1);
+  s->hint = w;
+  if (s->freeCount-- == s->capacity) --s->owner->empty;
+  ++gLiveBlocks;
+  const std::size_t i = std::size_t(w) * 64 + std::size_t(__builtin_ctzll(bits));
+  return reinterpret_cast<char*>(s) + kSlabHeader + i * std::size_t(s->size);
+}
+
+/// GeoAllocSized past the current slab: finds or carves a slab with room.
+void* AllocSlow(SlabClass* c, int size);
+/// A slab that has just become empty: its pages go back when enough empty slabs are kept.
+void SlabEmptied(Slab* s);
+
+inline void FreeSlabBlock(void* p) {
+  Slab* s = reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(p) & ~(kSlabBytes - 1));
+  --gLiveBlocks;
+  SlabClass* c = s->owner;
+  // A block given back on another thread than the one that carved its slab is not reused: the
+  // slab's map belongs to that thread.
+  if (c != &gClasses[s->size / kGranule]) return;
+  const uint64_t offset = uint64_t(static_cast<char*>(p) - reinterpret_cast<char*>(s) - kSlabHeader);
+  const uint64_t i = (offset * s->divisor) >> 32;
+  const int w = int(i >> 6);
+  s->freeBits[w] |= uint64_t(1) << (i & 63);
+  if (w < s->hint) s->hint = w;
+  if (s->index < c->current) c->current = s->index;
+  if (++s->freeCount == s->capacity) SlabEmptied(s);
 }
 }  // namespace spare_blocks
 
-/// GeoAlloc of a record whose size the caller knows again when it frees it (GeoFreeSized): a
-/// block of that size released before on this thread is handed out again (keeping nothing of
-/// its contents). Counted live as GeoAlloc's blocks.
+/// GeoAlloc of a record whose size the caller knows again when it frees it (GeoFreeSized): the
+/// free block of that size with the lowest address is handed out (keeping nothing of its
+/// contents). Counted live as GeoAlloc's blocks.
 inline void* GeoAllocSized(int size) {
-  spare_blocks::SpareList* spares = spare_blocks::ListFor(size);
-  if (!spares || !spares->head) return GeoAlloc(size);
-  void* p = spares->head;
-  spares->head = *static_cast<void**>(p);
-  --spares->count;
-  ++spare_blocks::gLiveBlocks;
-  return p;
+  spare_blocks::SlabClass* c = spare_blocks::ClassFor(size);
+  if (!c) return GeoAlloc(size);
+  if (c->current < c->count) {
+    spare_blocks::Slab* s = c->slabs[c->current];
+    if (s->freeCount > 0) return spare_blocks::TakeBlock(s);
+  }
+  return spare_blocks::AllocSlow(c, size);
 }
-/// Releases a block of size bytes (null ignored), counted as GeoFree: kept for GeoAllocSized
-/// while few of its size are kept, else freed. Size must be the block's own.
+/// Releases a block of size bytes (null ignored), counted as GeoFree.
 inline void GeoFreeSized(void* p, int size) {
   if (!p) return;
-  spare_blocks::SpareList* spares = spare_blocks::ListFor(size);
-  if (!spares || spares->count >= spare_blocks::kPerSize) {
-    GeoFree(p);
-    return;
-  }
-  *static_cast<void**>(p) = spares->head;
-  spares->head = p;
-  ++spares->count;
-  --spare_blocks::gLiveBlocks;
+  if (spare_blocks::IsSlabBlock(p)) spare_blocks::FreeSlabBlock(p);
+  else GeoFree(p);
 }
 
 /// Called on a record before it is cached or freed (frees what the record owns).
