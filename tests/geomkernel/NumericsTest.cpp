@@ -195,6 +195,30 @@ TEST_F(Numerics, DistanceTestAnswersAsTheExactDistance) {
   EXPECT_GT(differing, 0);
 }
 
+// Whether a unit vector's cross product with a direction passes a limit is answered as the unit
+// vector itself answers, last places included, however near the limit it lies.
+TEST_F(Numerics, UnitCrossTestAnswersAsTheUnitVector) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> angle(0, 2 * kPi), tilt(-3e-12, 3e-12);
+  int nearLimit = 0;
+  for (double scale : {1e-11, 1e-3, 1.0, 1e4, 1e110, 1e-110}) {
+    for (int i = 0; i < 300; ++i) {
+      const double a = angle(random), b = a + tilt(random);
+      GeoPoint d{std::cos(a), std::sin(a)};
+      if (i % 3 == 0) d = GeoPoint{d.x * 7, d.y * 7};  // a direction that is not a unit vector
+      const GeoPoint v{scale * std::cos(b), scale * std::sin(b)};
+      GeoPoint u = v;
+      NormaliseVector(v, &u);
+      const double exact = std::fabs(CrossProduct(u, d));
+      nearLimit += exact > 0 && exact < 5e-12;
+      for (double limit : {GeoResolution, exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1.0),
+                           exact * (1 - 1e-15), exact * (1 + 1e-15), exact / 2, exact * 2})
+        EXPECT_EQ(UnitCrossExceeds(v, d, limit), exact > limit) << scale << " " << a << " " << limit;
+    }
+  }
+  EXPECT_GT(nearLimit, 100);
+}
+
 TEST_F(Numerics, BoxesOverlapWithTolerance) {
   GeoBox a{0, 0, 1, 1}, edge{1, 0, 2, 1};
   EXPECT_TRUE(BoxesOverlapTol(a, edge));

@@ -141,15 +141,17 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   GeoPoint P0 = LineAt(L, fixedL), P1 = LineAt(L, movingL);
   GeoPoint d = Unit(GeoPoint{L.x2 - L.x1, L.y2 - L.y1});
   if (senseL == -1) d = Neg(d);
-  GeoPoint T, u, F, fixedTangent;
-  ArcPointTangent(arc, movingA, senseA, &T, &u);
+  // The arc's tangent at its moving end only decides whether the two cross plainly; its sense
+  // does not change the size of the cross product.
+  GeoPoint T, movingTangent, F, fixedTangent;
+  ArcPointAt(g, movingA, &T, &movingTangent);
   ArcPointAt(g, fixedA, &F, &fixedTangent);
   GeoPoint p[kMaxArcResults];
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
   // Only the crossing points are wanted, not their places along the line and the arc.
-  if (std::fabs(CrossProduct(u, d)) > GeoResolution &&
+  if (UnitCrossExceeds(movingTangent, d, GeoResolution) &&
       LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {

@@ -45,16 +45,27 @@ double Clamp02(double t) { return std::clamp(t, 0.0, 2.0); }
 
 bool IsStraightBulge(const BulgeArc& arc) { return std::fabs(4 * arc.bulge) <= GeoResolution; }
 
-bool BulgeArcEvaluate(const BulgeArc& arc, double t, GeoPoint* pt, GeoPoint* deriv) {
-  auto [s, c] = ArcHalfOf(arc.bulge);
+namespace {
+// The point at t of a bulge arc whose half-sweep sine and cosine are given: BulgeArcEvaluate's
+// point, for callers that evaluate one arc at several parameters.
+GeoPoint BulgeArcPointWith(const BulgeArc& arc, const ArcHalfSweep& half, double t) {
+  const double s = half.s, c = half.c;
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   double u = (1 - t) * (1 - t), w = t * t, m = 2 * t * (1 - t);
   double A = c * m + u + w;
-  if (pt) {
-    pt->x = (arc.x1 * u + arc.x2 * w + m * (c * (arc.x1 + arc.x2) + s * Dy) / 2) / A;
-    pt->y = (arc.y1 * u + arc.y2 * w + m * (c * (arc.y1 + arc.y2) - s * Dx) / 2) / A;
-  }
+  return GeoPoint{(arc.x1 * u + arc.x2 * w + m * (c * (arc.x1 + arc.x2) + s * Dy) / 2) / A,
+                  (arc.y1 * u + arc.y2 * w + m * (c * (arc.y1 + arc.y2) - s * Dx) / 2) / A};
+}
+}  // namespace
+
+bool BulgeArcEvaluate(const BulgeArc& arc, double t, GeoPoint* pt, GeoPoint* deriv) {
+  const ArcHalfSweep half = ArcHalfOf(arc.bulge);
+  if (pt) *pt = BulgeArcPointWith(arc, half, t);
   if (deriv) {
+    const double s = half.s, c = half.c;
+    double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+    double u = (1 - t) * (1 - t), w = t * t, m = 2 * t * (1 - t);
+    double A = c * m + u + w;
     double K = m + c * (u + w);
     deriv->x = (Dx * K - s * Dy * (w - u)) / (A * A);
     deriv->y = (Dy * K + s * Dx * (w - u)) / (A * A);
@@ -281,8 +292,9 @@ bool PointOnBulgeArc(const BulgeArc& arc, const GeoPoint& q, double e, double* t
   return true;
 }
 
-int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]) {
-  auto [s, c] = ArcHalfOf(arc.bulge);
+namespace {
+int BulgeArcAxisRootsWith(const BulgeArc& arc, const ArcHalfSweep& half, int axis, double params[2]) {
+  const double s = half.s, c = half.c;
   double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
   double b0, b1, b2;
   if (axis == 0) {
@@ -302,26 +314,32 @@ int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]) {
   return count;
 }
 
-void BulgeArcExtendBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
-  GeoPoint p;
-  BulgeArcEvaluate(arc, t1, &p, nullptr);
-  BoxAddPoint(box, p);
+// BulgeArcExtendBox with the arc's half-sweep worked out once for all its points.
+void BulgeArcExtendBoxWith(const BulgeArc& arc, const ArcHalfSweep& half, double t0, double t1, GeoBox* box) {
+  BoxAddPoint(box, BulgeArcPointWith(arc, half, t1));
   for (int axis = 0; axis < 2; ++axis) {
     double r[2];
-    int n = BulgeArcAxisRoots(arc, axis, r);
+    int n = BulgeArcAxisRootsWith(arc, half, axis, r);
     for (int i = 0; i < n; ++i) {
       if (r[i] < t0 - GeoResolution || r[i] > t1 + GeoResolution) continue;
-      BulgeArcEvaluate(arc, r[i], &p, nullptr);
-      BoxAddPoint(box, p);
+      BoxAddPoint(box, BulgeArcPointWith(arc, half, r[i]));
     }
   }
 }
+}  // namespace
+
+int BulgeArcAxisRoots(const BulgeArc& arc, int axis, double params[2]) {
+  return BulgeArcAxisRootsWith(arc, ArcHalfOf(arc.bulge), axis, params);
+}
+
+void BulgeArcExtendBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
+  BulgeArcExtendBoxWith(arc, ArcHalfOf(arc.bulge), t0, t1, box);
+}
 
 void BulgeArcBox(const BulgeArc& arc, double t0, double t1, GeoBox* box) {
-  GeoPoint p;
-  BulgeArcEvaluate(arc, t0, &p, nullptr);
-  BoxFromPoint(box, p);
-  BulgeArcExtendBox(arc, t0, t1, box);
+  const ArcHalfSweep half = ArcHalfOf(arc.bulge);
+  BoxFromPoint(box, BulgeArcPointWith(arc, half, t0));
+  BulgeArcExtendBoxWith(arc, half, t0, t1, box);
 }
 
 BulgeArc* CopyBulgeArc(const BulgeArc* arc, BulgeArc* out) {
@@ -419,9 +437,10 @@ void NegateArcBulge(GeoArc* arc) { NegateBulge(arc); }
 bool IsArcCollapsed(const GeoArc& arc) { return arc.collapsed != 0; }
 
 void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box) {
+  // The centre is wanted only by a collapsed arc and a whole circle.
   GeoPoint C;
-  BulgeArcCentre(arc, &C);
   if (arc.collapsed) {
+    BulgeArcCentre(arc, &C);
     BoxFromPoint(box, C);
     return;
   }
@@ -438,6 +457,7 @@ void ArcBox(const GeoArc& arc, double t0, double t1, GeoBox* box) {
     BoxAddPoint(box, b);
     return;
   }
+  BulgeArcCentre(arc, &C);
   BoxAround(box, &C, 2 * r, 2 * r);
 }
 

@@ -107,6 +107,22 @@ bool NormaliseVector(const GeoPoint& v, GeoPoint* out) {
   return true;
 }
 
+bool UnitCrossExceeds(const GeoPoint& v, const GeoPoint& d, double limit) {
+  // The unit vector and the cross product made from it and from the plain root differ by a few
+  // units in the last place of |d.x| + |d.y|; far from underflow and overflow a gap of many times
+  // that decides. The exact form answers otherwise.
+  const double q = v.x * v.x + v.y * v.y;
+  if (q >= 1e-200 && q <= 1e200) {
+    const double e = std::fabs(v.x * d.y - v.y * d.x) / std::sqrt(q);
+    const double slack = 1e-14 * (std::fabs(d.x) + std::fabs(d.y));
+    if (e - slack > limit) return true;
+    if (e + slack < limit) return false;
+  }
+  GeoPoint u = v;
+  NormaliseVector(v, &u);
+  return std::fabs(CrossProduct(u, d)) > limit;
+}
+
 bool ScaleToUnitSum(const GeoPoint& v, GeoPoint* out) {
   double s = std::fabs(v.x) + std::fabs(v.y);
   if (s <= GeoTolerance) return false;

@@ -59,6 +59,9 @@ double CosBetween(const GeoPoint& u, const GeoPoint& v);
 /// Unit vector of v (pre-scaled by |x| + |y| against overflow); false when |x| + |y| <=
 /// GeoResolution, out untouched.
 bool NormaliseVector(const GeoPoint& v, GeoPoint* out);
+/// |CrossProduct(u, d)| > limit for u the unit vector NormaliseVector makes of v (v itself where
+/// it makes none), answered without the unit vector where the two lie plainly apart.
+bool UnitCrossExceeds(const GeoPoint& v, const GeoPoint& d, double limit);
 /// v / (|x| + |y|); false when that sum is <= GeoTolerance.
 bool ScaleToUnitSum(const GeoPoint& v, GeoPoint* out);
 bool IsZeroVector(const GeoPoint& v);
