@@ -332,6 +332,39 @@ void AppendEdgesToLoop(GeoLoop* loop, GeoList* edges) {
   UpdateLoopClosed(loop);
 }
 
+void AppendEdgesBoxedByCurves(GeoLoop* loop, GeoList* edges) {
+  if (!loop || LoopHasEdges(loop) || ListCount(edges) == 0) {
+    AppendEdgesToLoop(loop, edges);
+    UpdateLoopBox(loop);
+    return;
+  }
+  if (!loop->edges) {
+    loop->edges = ListNew();
+    if (!loop->edges) return;
+  }
+  // UpdateLoopBox makes the box from the curves' boxes alone wherever an edge has a curve; the
+  // box AppendEdgesToLoop starts from the first point stays only where none has.
+  GeoBox curves{};
+  bool any = false;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    e->owner = loop;
+    if (!e->curve) continue;
+    if (!any) curves = e->curve->box;
+    else BoxAddBox(&curves, e->curve->box);
+    any = true;
+  }
+  if (any) {
+    loop->box = curves;
+  } else {
+    GeoPoint s;
+    if (EdgeStartPoint(NodeEdge(ListFirst(edges)), &s)) BoxFromPoint(&loop->box, s);
+    else loop->box = NodeEdge(ListFirst(edges))->curve->box;
+  }
+  ListConcat(loop->edges, edges);
+  UpdateLoopClosed(loop);
+}
+
 GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before) {
   GeoListNode* n = InsertEdgeKeepingClosed(loop, node, edge, before);
   if (n) UpdateLoopClosed(loop);

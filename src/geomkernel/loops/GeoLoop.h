@@ -167,6 +167,8 @@ inline GeoEdge* NodeEdge(const GeoListNode* n) { return static_cast<GeoEdge*>(Li
 GeoLoop* NewLoop(GeoRegion* owner, GeoList* edges);
 /// Moves the given list's nodes to the end of the loop (the list is left empty, not freed).
 void AppendEdgesToLoop(GeoLoop* loop, GeoList* edges);
+/// AppendEdgesToLoop then UpdateLoopBox, walking the edges once when the loop had none.
+void AppendEdgesBoxedByCurves(GeoLoop* loop, GeoList* edges);
 /// New edge for the curve at the end (atEnd) or the front; null when out of memory.
 GeoEdge* AddEdgeForCurve(GeoLoop* loop, GeoCurve* curve, int sense, uint8_t transition, bool atEnd);
 GeoListNode* InsertEdgeInLoop(GeoLoop* loop, GeoEdge* edge, bool atFront);

@@ -520,17 +520,13 @@ void RemoveShortEdges(GeoList* edges, double tolerance) {
 
 namespace {
 // ConnectEdgePair for a walk along a list: a curve's box is wanted only once both its joints
-// are made (the joints never read boxes), so the curves changed are gathered into Changed and
-// their boxes updated by the caller, once each.
-// The distance is measured only when asked for (0 otherwise).
-double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, std::vector<GeoCurve*>& Changed, bool measure) {
+// are made (the joints never read boxes), so the caller updates it then, once, if either joint
+// changed it (Changed). The distance is measured only when asked for (0 otherwise).
+double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, bool* Changed, bool measure) {
   const double d = measure ? JointGap(a, b) : 0;
   bool joined;
-  if (a && b && a->curve && b->curve &&
-      ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined)) {
-    for (GeoCurve* c : {a->curve, b->curve})
-      if (Changed.empty() || Changed.back() != c) Changed.push_back(c);
-  }
+  *Changed = a && b && a->curve && b->curve &&
+             ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined);
   return d;
 }
 
@@ -538,17 +534,28 @@ double ConnectEdges(GeoList* edges, double gap, bool measure) {
   if (!edges) return 0;
   RemoveShortEdges(edges, GeoTolerance);
   double largest = 0;
-  std::vector<GeoCurve*> changed;
-  changed.reserve(std::size_t(ListCount(edges)) + 1);
-  for (GeoListNode* n = ListFirst(edges); n && ListNext(n); n = ListNext(n))
-    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), changed, measure));
+  // Each curve's box is made as soon as its last joint is: while the walk still holds it, and
+  // for the first edge (whose other joint closes the loop) and the last at the end.
+  GeoListNode* firstNode = ListFirst(edges);
+  bool firstChanged = false, changedBefore = false;
+  for (GeoListNode* n = firstNode; n && ListNext(n); n = ListNext(n)) {
+    bool changed;
+    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), &changed, measure));
+    if (n == firstNode) firstChanged = changed;
+    else if (changedBefore || changed) UpdateCurveBox(NodeEdge(n)->curve);
+    changedBefore = changed;
+  }
   GeoEdge* first = static_cast<GeoEdge*>(ListFirstData(edges));
   GeoEdge* last = static_cast<GeoEdge*>(ListLastData(edges));
   GeoPoint e, s;
+  bool closingChanged = false;
   if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
       PointDistance2(e, s) <= gap)
-    largest = std::max(largest, ConnectEdgePairLater(last, first, changed, measure));
-  for (GeoCurve* c : changed) UpdateCurveBox(c);
+    largest = std::max(largest, ConnectEdgePairLater(last, first, &closingChanged, measure));
+  if (first && last && first != last) {
+    if (changedBefore || closingChanged) UpdateCurveBox(last->curve);
+    if (firstChanged || closingChanged) UpdateCurveBox(first->curve);
+  }
   return largest;
 }
 }  // namespace

@@ -174,30 +174,49 @@ GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area) {
   GeoEdge* first = LoopFirstEdge(loop);
   GeoEdge* last = LoopLastEdge(loop);
   if (!first || first == last || ListCount(loop->links) > 0) return nullptr;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    const GeoCurve* c = NodeEdge(n)->curve;
-    if (!c || std::fabs(c->end.t - c->start.t) <= GeoResolution) return nullptr;
-  }
+  auto degenerate = [](const GeoCurve* c) { return !c || std::fabs(c->end.t - c->start.t) <= GeoResolution; };
+  if (degenerate(first->curve) || degenerate(last->curve)) return nullptr;
   GeoPoint s, e;
   if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
   if (!(PointDistance2(e, s) <= GeoMergeFactor * GeoTolerance || PointsCoincide(s, e))) return nullptr;
   // The copies of the end edges would get their boxes afresh from their parameters; the loop's
-  // box and area are those of the loop the copies would make.
+  // box and area are those of the loop the copies would make. A long loop is walked as few
+  // times as can be: the curves are checked while the box is made, and the edges change owner
+  // while the area is summed (given back should the area be too small).
   GeoCurve head = *first->curve, tail = *last->curve;
   UpdateCurveBox(&head);
   UpdateCurveBox(&tail);
   GeoBox box;
   BoxFromPoint(&box, s);
+  bool ownedByLoop = true;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     const GeoEdge* g = NodeEdge(n);
+    if (degenerate(g->curve)) return nullptr;
+    ownedByLoop = ownedByLoop && g->owner == loop;
     BoxAddBox(&box, g == first ? head.box : g == last ? tail.box : g->curve->box);
   }
-  const double a = EdgeListSignedArea(loop->edges, box);
-  if (std::fabs(a) <= GeoTolerance) return nullptr;
+  GeoLoop* l = NewLoop(nullptr, nullptr);
+  if (!l) return nullptr;
+  GeoPoint c;
+  BoxCentre(box, &c);
+  double a = 0;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    GeoEdge* g = NodeEdge(n);
+    a += EdgeSignedArea(g, &c);
+    if (ownedByLoop) g->owner = l;
+  }
+  if (std::fabs(a) <= GeoTolerance) {
+    if (ownedByLoop)
+      for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) NodeEdge(n)->owner = loop;
+    FreeLoop(l);
+    return nullptr;
+  }
+  if (!ownedByLoop)
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) NodeEdge(n)->owner = l;
   first->curve->box = head.box;
   last->curve->box = tail.box;
-  GeoLoop* l = NewLoop(nullptr, loop->edges);
-  if (!l) return nullptr;
+  l->edges = loop->edges;
+  l->box = box;
   l->closed = 1;
   loop->edges = nullptr;
   *area = a;

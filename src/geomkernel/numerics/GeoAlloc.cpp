@@ -66,12 +66,16 @@ Slab* CarveSlab(SlabClass* c, int size) {
   s->size = size;
   s->capacity = int((kSlabBytes - kSlabHeader) / std::size_t(size));
   s->freeCount = s->capacity;
-  s->hint = 0;
   s->divisor = uint32_t(((uint64_t(1) << 32) + uint64_t(size) - 1) / uint64_t(size));
   for (int w = 0; w < kSlabWords; ++w) {
     const int first = w * 64;
     const int left = s->capacity - first;
     s->freeBits[w] = left >= 64 ? ~uint64_t(0) : left > 0 ? (uint64_t(1) << left) - 1 : 0;
+  }
+  for (int k = 0; k < kSlabWords / 64; ++k) {
+    s->freeWords[k] = 0;
+    for (int w = 0; w < 64; ++w)
+      if (s->freeBits[k * 64 + w]) s->freeWords[k] |= uint64_t(1) << w;
   }
   // Slabs are carved at rising addresses, so appending keeps a thread's slabs in address order.
   s->index = c->count;

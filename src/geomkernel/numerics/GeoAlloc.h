@@ -60,9 +60,9 @@ struct Slab {
   int size;
   int capacity;   // blocks
   int freeCount;  // blocks free
-  int hint;       // no free block lies in a word below this one
   int index;      // in the owner's slabs
   uint32_t divisor;  // ceil(2^32 / size): a block's number from its offset without dividing
+  uint64_t freeWords[kSlabWords / 64];  // bit w set where freeBits[w] has a free block
   uint64_t freeBits[kSlabWords];
 };
 constexpr std::size_t kSlabHeader = (sizeof(Slab) + 63) / 64 * 64;
@@ -95,11 +95,12 @@ inline bool IsSlabBlock(const void* p) {
 
 /// The lowest free block of a slab that has one.
 inline void* TakeBlock(Slab* s) {
-  int w = s->hint;
-  while (s->freeBits[w] == 0) ++w;
+  static_assert(kSlabWords / 64 == 2);
+  const int k = s->freeWords[0] ? 0 : 1;
+  const int w = k * 64 + __builtin_ctzll(s->freeWords[k]);
   const uint64_t bits = s->freeBits[w];
   s->freeBits[w] = bits & (bits - 1);
-  s->hint = w;
+  if (s->freeBits[w] == 0) s->freeWords[k] &= ~(uint64_t(1) << (w & 63));
   if (s->freeCount-- == s->capacity) --s->owner->empty;
   ++gLiveBlocks;
   const std::size_t i = std::size_t(w) * 64 + std::size_t(__builtin_ctzll(bits));
@@ -122,7 +123,7 @@ inline void FreeSlabBlock(void* p) {
   const uint64_t i = (offset * s->divisor) >> 32;
   const int w = int(i >> 6);
   s->freeBits[w] |= uint64_t(1) << (i & 63);
-  if (w < s->hint) s->hint = w;
+  s->freeWords[w >> 6] |= uint64_t(1) << (w & 63);
   if (s->index < c->current) c->current = s->index;
   if (++s->freeCount == s->capacity) SlabEmptied(s);
 }

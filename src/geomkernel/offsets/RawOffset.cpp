@@ -335,9 +335,8 @@ GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
     R->edges = nullptr;
     R->flags &= ~LoopEndsConnected;
     if (ok) {
-      AppendEdgesToLoop(R, off);
+      AppendEdgesBoxedByCurves(R, off);
       ListFree(off);
-      UpdateLoopBox(R);
       ListAppend(result, R);
       continue;
     }
