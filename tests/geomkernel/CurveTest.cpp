@@ -1,5 +1,6 @@
 // Trimmed curves: construction, parameters, arc data for the NC writer, queries, chaining,
 // offsets, the tangent circle and the hatch crossings, with seeded property checks.
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "geomkernel/curves/TangentCircle.h"
 #include "geomkernel/curves/TolerantIntersect.h"
 #include "geomkernel/loops/HatchCrossing.h"
+#include "geomkernel/numerics/GeoSolvers.h"
 #include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
@@ -26,6 +28,67 @@ GeoPoint StartOf(const GeoCurve* c) {
   GeoPoint p;
   CurveStartPoint(c, &p);
   return p;
+}
+
+// An arc's box and the places where it turns across an axis are those the root solver gives,
+// bit for bit, also for arcs that only start, end or nearly turn across an axis, where the solver
+// answers within its resolution.
+TEST_F(Curves, ArcBoxesAndAxisTurnsAreTheSolversAnswers) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int turning = 0;
+  for (double bulge : {1e-7, 3.8e-4, 0.02, 0.4, 1.0, -3.8e-4, -0.7}) {
+    for (int k = 0; k < 4; ++k) {
+      // Chords whose start or end tangent lies along an axis, or within a hair of it.
+      const double halfSweep = 2 * std::atan(bulge);
+      for (double base : {k * kPi / 2 - halfSweep, k * kPi / 2 + halfSweep, k * kPi / 2 + 2 * kPi * unit(random)}) {
+        for (double hair : {0.0, 1e-15, -1e-15, 1e-11, -1e-11, 1e-7, -1e-7, 1e-3}) {
+          const double phi = base + hair, length = 0.01 + 100 * unit(random);
+          const GeoPoint p{200 * unit(random) - 100, 200 * unit(random) - 100};
+          const BulgeArc arc{p.x, p.y, bulge, p.x + length * std::cos(phi), p.y + length * std::sin(phi)};
+          const double sn = 2 * bulge / (1 + bulge * bulge), cs = 1 - bulge * sn;
+          const double Dx = arc.x2 - arc.x1, Dy = arc.y2 - arc.y1;
+          const double coefficients[2][3] = {{cs * Dx + sn * Dy, Dx, cs * Dx - sn * Dy},
+                                             {cs * Dy - sn * Dx, Dy, cs * Dy + sn * Dx}};
+          std::vector<double> inReach;
+          for (int axis = 0; axis < 2; ++axis) {
+            double roots[2], got[2];
+            int kinds[2], want = 0;
+            const int n = SolveBezierQuadratic(coefficients[axis][0], coefficients[axis][1], coefficients[axis][2],
+                                               roots, kinds);
+            double expected[2];
+            for (int i = 0; i < n; ++i)
+              if (roots[i] >= -GeoResolution && roots[i] <= 1 + GeoResolution) expected[want++] = roots[i];
+            ASSERT_EQ(BulgeArcAxisRoots(arc, axis, got), want) << bulge << " " << phi;
+            for (int i = 0; i < want; ++i) {
+              EXPECT_EQ(got[i], expected[i]);
+              inReach.push_back(expected[i]);
+            }
+            turning += want;
+          }
+          const double t0 = unit(random) / 2, t1 = 0.5 + unit(random) / 2;
+          GeoPoint q;
+          GeoBox want;
+          BulgeArcEvaluate(arc, t0, &q, nullptr);
+          BoxFromPoint(&want, q);
+          BulgeArcEvaluate(arc, t1, &q, nullptr);
+          BoxAddPoint(&want, q);
+          for (double r : inReach) {
+            if (r < t0 - GeoResolution || r > t1 + GeoResolution) continue;
+            BulgeArcEvaluate(arc, r, &q, nullptr);
+            BoxAddPoint(&want, q);
+          }
+          GeoBox got;
+          BulgeArcBox(arc, t0, t1, &got);
+          EXPECT_EQ(got.xmin, want.xmin);
+          EXPECT_EQ(got.xmax, want.xmax);
+          EXPECT_EQ(got.ymin, want.ymin);
+          EXPECT_EQ(got.ymax, want.ymax);
+        }
+      }
+    }
+  }
+  EXPECT_GT(turning, 100);
 }
 
 TEST_F(Curves, LineCurveBasics) {

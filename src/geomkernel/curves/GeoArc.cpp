@@ -306,6 +306,16 @@ int BulgeArcAxisRootsWith(const BulgeArc& arc, const ArcHalfSweep& half, int axi
     b1 = Dy;
     b2 = c * Dy + s * Dx;
   }
+  // A derivative whose three Bernstein coefficients share their sign by a wide margin keeps it
+  // over the whole half and far beyond its ends, with a margin the solver's rounding and its
+  // resolution tests cannot bridge (while the resolution is far below the margin): it would find
+  // no root in reach. Most arcs of an offset are short and turn nowhere near an axis.
+  constexpr double kOneSignMargin = 1e-4;
+  if (GeoResolution <= 1e-9) {
+    const double a0 = std::fabs(b0), a1 = std::fabs(b1), a2 = std::fabs(b2), sum = a0 + a1 + a2;
+    const bool oneSign = (b0 > 0 && b1 > 0 && b2 > 0) || (b0 < 0 && b1 < 0 && b2 < 0);
+    if (oneSign && std::isfinite(sum) && std::min(a0, std::min(a1, a2)) >= kOneSignMargin * sum) return 0;
+  }
   double roots[2];
   int kinds[2];
   int n = SolveBezierQuadratic(b0, b1, b2, roots, kinds), count = 0;
