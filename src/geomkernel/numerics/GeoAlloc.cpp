@@ -66,6 +66,7 @@ Slab* CarveSlab(SlabClass* c, int size) {
   s->size = size;
   s->capacity = int((kSlabBytes - kSlabHeader) / std::size_t(size));
   s->freeCount = s->capacity;
+  s->released = 0;
   s->divisor = uint32_t(((uint64_t(1) << 32) + uint64_t(size) - 1) / uint64_t(size));
   for (int w = 0; w < kSlabWords; ++w) {
     const int first = w * 64;
@@ -99,14 +100,20 @@ void* AllocSlow(SlabClass* c, int size) {
   return TakeBlock(s);
 }
 
+void SlabTaken(Slab* s) {
+  if (s->released) s->released = 0;
+  else --s->owner->empty;
+}
+
 void SlabEmptied(Slab* s) {
   SlabClass* c = s->owner;
-  const int kept = kPerSize / std::max(1, s->capacity);
-  if (++c->empty <= std::max(1, kept)) return;
+  if (++c->empty <= kKeptEmptySlabs) return;
   // The header stays where it is; the pages of the blocks come back zeroed when next touched.
   const std::size_t page = 4096;
   const std::size_t from = (kSlabHeader + page - 1) / page * page;
   madvise(reinterpret_cast<char*>(s) + from, kSlabBytes - from, MADV_DONTNEED);
+  s->released = 1;
+  --c->empty;
 }
 }  // namespace spare_blocks
 

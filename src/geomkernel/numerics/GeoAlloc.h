@@ -45,11 +45,11 @@ namespace spare_blocks {
 // of it, up to the largest record.
 constexpr int kGranule = 8;
 constexpr int kSizes = 32;
-// Empty slabs of a size kept with their memory, at the most for this many blocks: what one large
-// operation turns over, without holding much memory after it (further empty slabs give their
-// pages back and keep only their header).
-constexpr int kPerSize = 1 << 14;
 constexpr std::size_t kSlabBytes = std::size_t(1) << 16;  // a power of two: slabs are aligned to it
+// Empty slabs of a size kept with their memory: what one large operation turns over, so that
+// repeating it finds its pages in place, without holding much memory after it (further empty
+// slabs give their pages back and keep only their header).
+constexpr int kKeptEmptySlabs = int((std::size_t(8) << 20) / kSlabBytes);
 constexpr int kSlabWords = int(kSlabBytes / kGranule / 64);
 
 struct SlabClass;
@@ -61,6 +61,7 @@ struct Slab {
   int capacity;   // blocks
   int freeCount;  // blocks free
   int index;      // in the owner's slabs
+  int released;   // 1 while its blocks' pages are given back
   uint32_t divisor;  // ceil(2^32 / size): a block's number from its offset without dividing
   uint64_t freeWords[kSlabWords / 64];  // bit w set where freeBits[w] has a free block
   uint64_t freeBits[kSlabWords];
@@ -73,7 +74,7 @@ struct SlabClass {
   int count = 0;
   int room = 0;
   int current = 0;  // no slab below this one has a free block
-  int empty = 0;    // slabs with every block free
+  int empty = 0;    // slabs with every block free that hold their pages
 };
 extern constinit thread_local SlabClass gClasses[kSizes + 1];
 /// The live count GeoLiveBlockCount reports.
@@ -93,6 +94,11 @@ inline bool IsSlabBlock(const void* p) {
   return a >= gArenaBegin && a < gArenaEnd;
 }
 
+/// GeoAllocSized past the current slab: finds or carves a slab with room.
+void* AllocSlow(SlabClass* c, int size);
+/// An empty slab that is about to hand out a block.
+void SlabTaken(Slab* s);
+
 /// The lowest free block of a slab that has one.
 inline void* TakeBlock(Slab* s) {
   static_assert(kSlabWords / 64 == 2);
@@ -101,14 +107,12 @@ inline void* TakeBlock(Slab* s) {
   const uint64_t bits = s->freeBits[w];
   s->freeBits[w] = bits & (bits - 1);
   if (s->freeBits[w] == 0) s->freeWords[k] &= ~(uint64_t(1) << (w & 63));
-  if (s->freeCount-- == s->capacity) --s->owner->empty;
+  if (s->freeCount-- == s->capacity) SlabTaken(s);
   ++gLiveBlocks;
   const std::size_t i = std::size_t(w) * 64 + std::size_t(__builtin_ctzll(bits));
   return reinterpret_cast<char*>(s) + kSlabHeader + i * std::size_t(s->size);
 }
 
-/// GeoAllocSized past the current slab: finds or carves a slab with room.
-void* AllocSlow(SlabClass* c, int size);
 /// A slab that has just become empty: its pages go back when enough empty slabs are kept.
 void SlabEmptied(Slab* s);
 
