@@ -1,6 +1,9 @@
 // GeoList edge cases, the object pools' live counting and caching, and the order in which
 // released records are handed out again.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -160,6 +163,34 @@ TEST_F(Lists, ReleasedRecordsComeBackInAddressOrder) {
       else GeoFreeSized(made[i], size);
     }
   }
+}
+
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// Records of several MiB given back and made again reuse their pages: an operation repeated
+// after another as large does not fault its memory in afresh each time.
+TEST_F(Lists, RecordsMadeAgainFindTheirPagesInPlace) {
+  if (!ORVEL_KEEP_SPARE_BLOCKS) GTEST_SKIP() << "every block goes back to the C library here";
+  constexpr int kSize = 136;  // a size of no kernel record, which other tests may have churned
+  constexpr int kCount = (6 << 20) / kSize;
+  std::vector<void*> made(kCount);
+  auto makeAll = [&] {
+    for (void*& p : made) {
+      p = GeoAllocSized(kSize);
+      std::memset(p, 1, kSize);
+    }
+  };
+  makeAll();
+  for (void* p : made) GeoFreeSized(p, kSize);
+  const long before = MinorFaults();
+  makeAll();
+  const long faults = MinorFaults() - before;
+  for (void* p : made) GeoFreeSized(p, kSize);
+  EXPECT_LT(faults, 64) << "pages of 6 MiB are 1536";
 }
 
 }  // namespace list_pool_test
