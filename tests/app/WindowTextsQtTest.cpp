@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
 #include <fstream>
@@ -111,8 +112,9 @@ class FileDialogTexts : public ::testing::Test {
     QStringList texts;
     if (view == nullptr) return texts;
     QAbstractItemModel* model = view->model();
-    for (int i = 0; i < 200 && model->rowCount(view->rootIndex()) < 2; ++i)
-      QApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The folder is read on the file model's own thread: wait for its rows by the clock, as
+    // spinning the event loop a fixed number of times ends at once on a busy machine.
+    QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; }, 10000);
     const QModelIndex root = view->rootIndex();
     for (int r = 0; r < model->rowCount(root); ++r) {
       if (model->index(r, 0, root).data().toString() != name) continue;
