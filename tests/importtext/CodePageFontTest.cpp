@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fontconfig/fontconfig.h>
+#include <iconv.h>
 
 #include "importtext/CodePages.h"
 #include "importtext/ExtFont.h"
@@ -39,6 +40,37 @@ TEST(CodePages, MultiByteTextRoundTripsThroughTheSystemCodePage) {
   EXPECT_EQ(WideToAnsi(w), "\x83\x41" "B");
   EXPECT_EQ(WideToAnsi(u"\u00E9"), "?");  // no form in code page 932
   EXPECT_EQ(MultiByteToWide(0, "\x83\x41"), u"\u30A2");
+}
+
+// What iconv itself makes of the bytes in the code page, as UTF-16 code units.
+std::u16string IconvToWide(int CodePage, const std::string& Bytes) {
+  iconv_t cd = iconv_open("UTF-16LE", ("CP" + std::to_string(CodePage)).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return u"(no converter)";
+  std::string out(Bytes.size() * 4, '\0');
+  char* src = const_cast<char*>(Bytes.data());
+  char* dst = out.data();
+  std::size_t srcLeft = Bytes.size(), dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return u"(not converted)";
+  std::u16string w;
+  for (std::size_t i = 0; i + 1 < out.size() - dstLeft; i += 2)
+    w.push_back(char16_t(static_cast<unsigned char>(out[i]) |
+                         (static_cast<unsigned char>(out[i + 1]) << 8)));
+  return w;
+}
+
+TEST(CodePages, PlainAsciiTextConvertsAsTheCodePageItselfDoes) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.push_back(char(b));
+  for (const int cp : kAsciiIdentityCodePages) {
+    EXPECT_EQ(MultiByteToWide(cp, ascii), IconvToWide(cp, ascii)) << cp;
+    EXPECT_EQ(MultiByteToWide(cp, ascii), std::u16string(ascii.begin(), ascii.end())) << cp;
+  }
+  // One byte above ASCII takes the whole text through the conversion.
+  EXPECT_EQ(MultiByteToWide(1252, "A\x80"), u"A\u20AC");
+  EXPECT_EQ(MultiByteToWide(932, "\\\x83\x41~"), IconvToWide(932, "\\\x83\x41~"));
+  EXPECT_TRUE(MultiByteToWide(99999, "abc").empty());  // no such code page
 }
 
 TEST(FontTable, StyleWordsAreCutFromFontNames) {
