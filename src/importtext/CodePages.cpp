@@ -125,6 +125,9 @@ std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
 
 std::string WideToAnsi(std::u16string_view Text) {
   if (Text.empty()) return {};
+  char16_t any = 0;
+  for (const char16_t c : Text) any |= c;
+  if (any < 0x80 && AsciiIsIdentity(kSystemCodePage)) return std::string(Text.begin(), Text.end());
   iconv_t cd = Descriptor("CP" + std::to_string(kSystemCodePage), "UTF-16LE");
   if (Bad(cd)) return {};
   iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -60,6 +60,26 @@ std::u16string IconvToWide(int CodePage, const std::string& Bytes) {
   return w;
 }
 
+// The system code page's bytes for wide text, as iconv itself makes them.
+std::string IconvFromWide(std::u16string_view Text) {
+  iconv_t cd = iconv_open(("CP" + std::to_string(kSystemCodePage)).c_str(), "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
+  std::string in;
+  for (const char16_t c : Text) {
+    in.push_back(char(c & 0xFF));
+    in.push_back(char(c >> 8));
+  }
+  std::string out(Text.size() * 2, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  std::size_t srcLeft = in.size(), dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return "(not converted)";
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
 TEST(CodePages, PlainAsciiTextConvertsAsTheCodePageItselfDoes) {
   std::string ascii;
   for (int b = 0; b < 0x80; ++b) ascii.push_back(char(b));
@@ -67,6 +87,11 @@ TEST(CodePages, PlainAsciiTextConvertsAsTheCodePageItselfDoes) {
     EXPECT_EQ(MultiByteToWide(cp, ascii), IconvToWide(cp, ascii)) << cp;
     EXPECT_EQ(MultiByteToWide(cp, ascii), std::u16string(ascii.begin(), ascii.end())) << cp;
   }
+  const std::u16string wideAscii(ascii.begin(), ascii.end());
+  EXPECT_EQ(WideToAnsi(wideAscii), IconvFromWide(wideAscii));
+  EXPECT_EQ(WideToAnsi(wideAscii), ascii);
+  for (const std::u16string_view above : {u"A\u00A5", u"x\u00F7", u"A\u30A2"})
+    EXPECT_EQ(WideToAnsi(above), IconvFromWide(above));
   // One byte above ASCII takes the whole text through the conversion.
   EXPECT_EQ(MultiByteToWide(1252, "A\x80"), u"A\u20AC");
   EXPECT_EQ(MultiByteToWide(932, "\\\x83\x41~"), IconvToWide(932, "\\\x83\x41~"));
