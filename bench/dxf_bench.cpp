@@ -41,6 +41,8 @@ class Counter : public DL_CreationAdapter {
 
 constexpr int kRepeats = 5;
 constexpr const char* kColdOption = "--cold";
+// "--loop N FILE...": only reads the files N times each, for a profiler.
+constexpr const char* kLoopOption = "--loop";
 
 // The seconds of one read in a fresh process: this program started again with kColdOption,
 // which reads the file once and prints the time. Negative when that failed.
@@ -78,6 +80,13 @@ int main(int argc, char** argv) {
     // What the program's start does (its toolkit's font database) before the first open.
     FcInit();
     std::printf("%.6f\n", ReadWithModel(argv[2], 1).seconds);
+    return 0;
+  }
+  if (argc >= 4 && std::string(argv[1]) == kLoopOption) {
+    const int n = std::atoi(argv[2]);
+    double total = 0;
+    for (int i = 3; i < argc; ++i) total += ReadWithModel(argv[i], n).seconds;
+    std::printf("shortest reads %.6f\n", total);
     return 0;
   }
   const std::vector<std::string> files = DxfFilesOfArguments(argc, argv);

@@ -21,6 +21,7 @@
 #include "importmodel/DxfXref.h"
 #include "importtext/ModelText.h"
 #include "importtext/TextGlyphs.h"
+#include "platform/HeapReserve.h"
 
 namespace orvel {
 
@@ -31,6 +32,12 @@ constexpr double kSmallPicture = 10;
 constexpr double kMaxPictureSide = 32767;
 constexpr std::uint8_t kOemCharset = 255;
 constexpr std::uint8_t kDefaultCharset = 1;
+// About the most memory a drawing's objects take per byte of its file (a binary file's text
+// form included); more is harmless, as heap nobody touches costs nothing.
+constexpr std::size_t kHeapBytesPerFileByte = 8;
+// Files from this size on have the heap made ready, at least this much: a few huge pages.
+constexpr std::size_t kHeapReserveFileBytes = std::size_t(64) << 10;
+constexpr std::size_t kHeapReserveLeast = std::size_t(8) << 20;
 
 // The whole file in one allocation of its size; false when it cannot be read or is too large.
 bool ReadWhole(const std::string& name, std::string& bytes) {
@@ -40,6 +47,8 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             std::uint64_t(st.st_size) <= kMaxDxfFileBytes;
   if (ok) {
+    if (std::size_t(st.st_size) >= kHeapReserveFileBytes)
+      ReserveHeap(std::max(std::size_t(st.st_size) * kHeapBytesPerFileByte, kHeapReserveLeast));
     bytes.resize(std::size_t(st.st_size));
     std::size_t done = 0;
     while (done < bytes.size()) {

@@ -328,7 +328,8 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
     return MatXMat(m, StdMat({k * WidthFactor, k, 1}, cnstFPointZero));
   };
   Matrix = glyphMatrix();
-  Box = glyphs->GetBoxW(Text, UnicodeText, Matrix);
+  glyphExtent_ = glyphs->GetExtentW(Text, UnicodeText);
+  Box = MapGlyphExtent(glyphExtent_, Matrix);
   double w = IsBadRect(Box) ? 0 : Box.Right - Box.Left;
   if (std::fabs(WidthFactor) > 1e-6) w /= WidthFactor;
   Expand(xSign * w, ySign * Height, xSign, zSign);
@@ -346,7 +347,7 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
 void TzkDXFText::Place() {
   Matrix = MatXMat(glyphMatrix_, MatFromExtr(Extrusion, Rotation));
   Matrix = MatXMat(Matrix, StdMat({double(xSign_), double(ySign_), 1}, StartPoint));
-  Box = measuredGlyphs_->GetBoxW(Text, UnicodeText, Matrix);
+  Box = MapGlyphExtent(glyphExtent_, Matrix);
 }
 
 bool TzkDXFText::MovePart(TzkDXFConverter* C, const TFPoint& P) {

@@ -10,6 +10,7 @@
 
 #include "importmodel/DxfEntity.h"
 #include "importtext/ExtFont.h"
+#include "importtext/TextGlyphs.h"
 
 namespace orvel {
 
@@ -111,9 +112,10 @@ class TzkDXFText : public TzkDXFCustomVertex {
   void Place();
 
  private:
-  // The measurement of the last load, for Place: the glyph set, the glyph matrix before the
-  // rotation, the unscaled width and the mirror signs.
+  // The measurement of the last load, for Place: the glyph set and the text's glyph extent,
+  // the glyph matrix before the rotation, the unscaled width and the mirror signs.
   TzkTextGlyph* measuredGlyphs_ = nullptr;
+  TzkGlyphExtent glyphExtent_;
   TFMatrix glyphMatrix_;
   double measuredWidth_ = 0;
   int xSign_ = 1, ySign_ = 1, zSign_ = -1;

@@ -50,6 +50,21 @@ iconv_t Descriptor(const std::string& to, const std::string& from) {
 
 bool Bad(iconv_t cd) { return cd == reinterpret_cast<iconv_t>(-1); }
 
+// Code pages whose bytes below 0x80 are the ASCII characters themselves (iconv converts them
+// so): plain ASCII text in them needs no conversion descriptor, whose first opening loads
+// conversion modules.
+bool AsciiIsIdentity(int CodePage) {
+  for (const int cp : kAsciiIdentityCodePages)
+    if (cp == CodePage) return true;
+  return false;
+}
+
+bool IsPlainAscii(std::string_view Text) {
+  unsigned char any = 0;
+  for (const char c : Text) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
+
 }  // namespace
 
 int GetDWGCodePageByName(std::string_view Name) {
@@ -80,6 +95,8 @@ std::u16string StrToUnicode(int CodePage, std::string_view Text) {
 
 std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
   if (CodePage == 0) CodePage = kSystemCodePage;
+  if (AsciiIsIdentity(CodePage) && IsPlainAscii(Text))
+    return std::u16string(Text.begin(), Text.end());
   iconv_t cd = Descriptor("UTF-16LE", "CP" + std::to_string(CodePage));
   if (Bad(cd) || Text.empty()) return {};
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
@@ -108,6 +125,9 @@ std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
 
 std::string WideToAnsi(std::u16string_view Text) {
   if (Text.empty()) return {};
+  char16_t any = 0;
+  for (const char16_t c : Text) any |= c;
+  if (any < 0x80 && AsciiIsIdentity(kSystemCodePage)) return std::string(Text.begin(), Text.end());
   iconv_t cd = Descriptor("CP" + std::to_string(kSystemCodePage), "UTF-16LE");
   if (Bad(cd)) return {};
   iconv(cd, nullptr, nullptr, nullptr, nullptr);

@@ -12,6 +12,10 @@ namespace orvel {
 /// The 8-bit code page of the program's own texts.
 inline constexpr int kSystemCodePage = 932;
 
+/// Code pages whose bytes 0x00-0x7F convert to the same ASCII characters.
+inline constexpr int kAsciiIdentityCodePages[] = {932, 936, 949, 950, 1250, 1251, 1252,
+                                                   1253, 1254, 1255, 1256, 1257};
+
 /// Code page of a name compared in upper case: "ANSI_n" → n, "DOSn" → n, "ISOa-b" → 28590 + b
 /// for a = 8859, else a; anything else 0.
 int GetDWGCodePageByName(std::string_view Name);

@@ -273,8 +273,8 @@ void TzkTextGlyph::LoadedW(std::string_view Text, std::u16string_view WideText,
   if (Koef <= 0) InitKoef(Font);
 }
 
-TFRect TzkTextGlyph::GetBoxW(std::string_view Text, std::u16string_view WideText,
-                             const TFMatrix& M) const {
+TzkGlyphExtent TzkTextGlyph::GetExtentW(std::string_view Text,
+                                        std::u16string_view WideText) const {
   float left = 1e20f, bottom = 1e20f, right = -1e20f, top = -1e20f;
   float pen = 0;
   auto add = [&](const TzkGlyph* g) {
@@ -290,8 +290,12 @@ TFRect TzkTextGlyph::GetBoxW(std::string_view Text, std::u16string_view WideText
   } else {
     for (char c : Text) add(GetGlyph(std::uint8_t(c), false));
   }
-  if (right < left) return cnstBadRect;
-  TFRect r{left, top, 0, right, bottom, 0};
+  return {left, bottom, right, top};
+}
+
+TFRect MapGlyphExtent(const TzkGlyphExtent& E, const TFMatrix& M) {
+  if (E.Right < E.Left) return cnstBadRect;
+  TFRect r{E.Left, E.Top, 0, E.Right, E.Bottom, 0};
   TransRectCorners(r, M);
   r.Z1 = r.Z2 = M.M[3][2];
   return r;

@@ -70,6 +70,14 @@ class TzkGlyph {
   }
 };
 
+/// A string's glyph extent in glyph units; Right < Left when the string has no characters.
+struct TzkGlyphExtent {
+  float Left = 1e20f, Bottom = 1e20f, Right = -1e20f, Top = -1e20f;
+};
+
+/// The box of an extent mapped by M (both Z at M's Z offset); the empty box for an empty extent.
+TFRect MapGlyphExtent(const TzkGlyphExtent& E, const TFMatrix& M);
+
 class TzkTextGlyph {
  public:
   TzkTextGlyph() : Glyphs(256) {}
@@ -90,7 +98,12 @@ class TzkTextGlyph {
   void Loaded(std::string_view Text, const TmvExtFont& Font) { LoadedW(Text, {}, Font); }
   /// The box of a string's glyphs mapped by M (both Z at M's Z offset); the empty box when the
   /// string has no characters.
-  TFRect GetBoxW(std::string_view Text, std::u16string_view WideText, const TFMatrix& M) const;
+  TFRect GetBoxW(std::string_view Text, std::u16string_view WideText, const TFMatrix& M) const {
+    return MapGlyphExtent(GetExtentW(Text, WideText), M);
+  }
+  /// The extent of a string's glyphs in glyph units, the glyphs set side by side: what GetBoxW
+  /// maps, for a text placed again without measuring its glyphs again.
+  TzkGlyphExtent GetExtentW(std::string_view Text, std::u16string_view WideText) const;
   TFRect GetBox(std::string_view Text, const TFMatrix& M) const { return GetBoxW(Text, {}, M); }
   void ClearPointsInGplyphs();
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include <fontconfig/fontconfig.h>
+#include <iconv.h>
 
 #include "importtext/CodePages.h"
 #include "importtext/ExtFont.h"
@@ -39,6 +40,62 @@ TEST(CodePages, MultiByteTextRoundTripsThroughTheSystemCodePage) {
   EXPECT_EQ(WideToAnsi(w), "\x83\x41" "B");
   EXPECT_EQ(WideToAnsi(u"\u00E9"), "?");  // no form in code page 932
   EXPECT_EQ(MultiByteToWide(0, "\x83\x41"), u"\u30A2");
+}
+
+// What iconv itself makes of the bytes in the code page, as UTF-16 code units.
+std::u16string IconvToWide(int CodePage, const std::string& Bytes) {
+  iconv_t cd = iconv_open("UTF-16LE", ("CP" + std::to_string(CodePage)).c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return u"(no converter)";
+  std::string out(Bytes.size() * 4, '\0');
+  char* src = const_cast<char*>(Bytes.data());
+  char* dst = out.data();
+  std::size_t srcLeft = Bytes.size(), dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return u"(not converted)";
+  std::u16string w;
+  for (std::size_t i = 0; i + 1 < out.size() - dstLeft; i += 2)
+    w.push_back(char16_t(static_cast<unsigned char>(out[i]) |
+                         (static_cast<unsigned char>(out[i + 1]) << 8)));
+  return w;
+}
+
+// The system code page's bytes for wide text, as iconv itself makes them.
+std::string IconvFromWide(std::u16string_view Text) {
+  iconv_t cd = iconv_open(("CP" + std::to_string(kSystemCodePage)).c_str(), "UTF-16LE");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return "(no converter)";
+  std::string in;
+  for (const char16_t c : Text) {
+    in.push_back(char(c & 0xFF));
+    in.push_back(char(c >> 8));
+  }
+  std::string out(Text.size() * 2, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  std::size_t srcLeft = in.size(), dstLeft = out.size();
+  const bool ok = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  if (!ok) return "(not converted)";
+  out.resize(out.size() - dstLeft);
+  return out;
+}
+
+TEST(CodePages, PlainAsciiTextConvertsAsTheCodePageItselfDoes) {
+  std::string ascii;
+  for (int b = 0; b < 0x80; ++b) ascii.push_back(char(b));
+  for (const int cp : kAsciiIdentityCodePages) {
+    EXPECT_EQ(MultiByteToWide(cp, ascii), IconvToWide(cp, ascii)) << cp;
+    EXPECT_EQ(MultiByteToWide(cp, ascii), std::u16string(ascii.begin(), ascii.end())) << cp;
+  }
+  const std::u16string wideAscii(ascii.begin(), ascii.end());
+  EXPECT_EQ(WideToAnsi(wideAscii), IconvFromWide(wideAscii));
+  EXPECT_EQ(WideToAnsi(wideAscii), ascii);
+  for (const std::u16string_view above : {u"A\u00A5", u"x\u00F7", u"A\u30A2"})
+    EXPECT_EQ(WideToAnsi(above), IconvFromWide(above));
+  // One byte above ASCII takes the whole text through the conversion.
+  EXPECT_EQ(MultiByteToWide(1252, "A\x80"), u"A\u20AC");
+  EXPECT_EQ(MultiByteToWide(932, "\\\x83\x41~"), IconvToWide(932, "\\\x83\x41~"));
+  EXPECT_TRUE(MultiByteToWide(99999, "abc").empty());  // no such code page
 }
 
 TEST(FontTable, StyleWordsAreCutFromFontNames) {

@@ -1,0 +1,62 @@
+// Growing the heap ahead of a large read, in huge pages where the kernel offers them.
+#include "platform/HeapReserve.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#include <sys/mman.h>
+#endif
+
+namespace orvel {
+
+namespace {
+
+constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+// Blocks up to this size come from the heap rather than mappings of their own: the allocator's
+// largest setting, and the pieces the reserve is taken in.
+constexpr std::size_t kHeapBlockLimit = std::size_t(32) << 20;
+constexpr std::size_t kReservePiece = kHeapBlockLimit - (std::size_t(1) << 20);
+
+}  // namespace
+
+std::size_t ReserveHeap(std::size_t Bytes) {
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  if (Bytes < kHeapReserveMinBytes) return 0;
+  static std::once_flag settings;
+  std::call_once(settings, [] {
+    // Large blocks (a file's bytes, long arrays) from the heap too, and freed memory kept up to
+    // the largest reserve, so that what is reserved is not given back before it is used.
+    mallopt(M_MMAP_THRESHOLD, int(kHeapBlockLimit));
+    mallopt(M_TRIM_THRESHOLD, int(kHeapKeptBytes));
+  });
+  Bytes = std::min(Bytes, kHeapReserveMaxBytes);
+  std::vector<std::pair<void*, std::size_t>> pieces;
+  pieces.reserve(Bytes / kReservePiece + 1);
+  std::size_t advised = 0;
+  for (std::size_t taken = 0; taken < Bytes;) {
+    // The last piece is at least a huge page and a half, so that it holds a whole huge page.
+    const std::size_t n = std::max(std::min(kReservePiece, Bytes - taken), 3 * kHugePage / 2);
+    void* p = std::malloc(n);
+    if (!p) break;
+    pieces.emplace_back(p, n);
+    taken += n;
+    const std::uintptr_t from = (std::uintptr_t(p) + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (std::uintptr_t(p) + n) & ~(kHugePage - 1);
+    // Advice only: where the kernel has no huge pages for us the memory is used as it is.
+    if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0)
+      advised += to - from;
+  }
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) std::free(it->first);
+  return advised;
+#else
+  (void)Bytes;
+  return 0;
+#endif
+}
+
+}  // namespace orvel

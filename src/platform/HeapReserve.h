@@ -1,0 +1,23 @@
+// Fresh memory for a large read: reading a drawing builds many small objects in memory the
+// process has never touched, and each 4 KB page of it costs a fault on first touch, most of a
+// first read's time on some machines. Before such a read the heap is grown once by about what
+// the read will build and the kernel is asked to back it with huge pages (one fault per 2 MB),
+// where it offers them (transparent huge pages "always" or "madvise"); elsewhere nothing changes.
+#pragma once
+
+#include <cstddef>
+
+namespace orvel {
+
+/// Makes about Bytes of heap ready for the allocations that follow: taken from the system
+/// now, in huge pages where the kernel has them, and kept by the allocator when freed (the
+/// heap then keeps up to kHeapKeptBytes of freed memory instead of giving it back at once).
+/// Does nothing for less than kHeapReserveMinBytes; at most kHeapReserveMaxBytes are taken.
+/// Returns the bytes advised for huge pages (0 where none were).
+std::size_t ReserveHeap(std::size_t Bytes);
+
+inline constexpr std::size_t kHeapReserveMinBytes = std::size_t(2) << 20;
+inline constexpr std::size_t kHeapReserveMaxBytes = std::size_t(256) << 20;
+inline constexpr std::size_t kHeapKeptBytes = 2 * kHeapReserveMaxBytes;
+
+}  // namespace orvel

@@ -1,0 +1,63 @@
+// The heap made ready ahead of a large read: the small blocks allocated after it lie in memory
+// the kernel was asked to back with huge pages (whether it has free huge pages at the moment
+// is the machine's affair, so the advice is checked, not the page size).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/HeapReserve.h"
+
+namespace orvel {
+namespace heap_reserve_test {
+
+// Whether the kernel knows transparent huge pages at all.
+bool KernelHasHugePages() {
+  return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+}
+
+// Whether the mapping that holds Address carries the huge-page advice ("hg" in its flags).
+bool AdvisedForHugePages(const void* Address) {
+  std::ifstream smaps("/proc/self/smaps");
+  const auto a = std::uintptr_t(Address);
+  bool inside = false;
+  for (std::string line; std::getline(smaps, line);) {
+    std::uintptr_t from = 0, to = 0;
+    char dash = 0;
+    std::istringstream head(line);
+    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
+      inside = a >= from && a < to;
+    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+      return line.find(" hg") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+TEST(HeapReserve, SmallReadsLeaveTheHeapAlone) {
+  EXPECT_EQ(ReserveHeap(0), 0u);
+  EXPECT_EQ(ReserveHeap(kHeapReserveMinBytes - 1), 0u);
+}
+
+TEST(HeapReserve, BlocksAllocatedAfterwardsLieInAdvisedMemory) {
+  if (!KernelHasHugePages()) GTEST_SKIP() << "the kernel has no transparent huge pages";
+  constexpr std::size_t kReserve = std::size_t(48) << 20;
+  // A reserve larger than one piece, with at least the whole huge pages inside each piece.
+  EXPECT_GE(ReserveHeap(kReserve), kReserve - (std::size_t(6) << 20));
+  // A drawing's worth of small objects: past whatever freed blocks the allocator had, they come
+  // from the reserve, which it has kept.
+  std::vector<std::unique_ptr<char[]>> blocks;
+  for (int i = 0; i < 32768; ++i) blocks.emplace_back(new char[96]);
+  EXPECT_TRUE(AdvisedForHugePages(blocks.back().get()));
+  EXPECT_TRUE(AdvisedForHugePages(blocks[blocks.size() / 2].get()));
+  // A large block too (a file's bytes) comes from the heap.
+  std::unique_ptr<char[]> file(new char[std::size_t(8) << 20]);
+  EXPECT_TRUE(AdvisedForHugePages(file.get() + (std::size_t(4) << 20)));
+}
+
+}  // namespace heap_reserve_test
+}  // namespace orvel
