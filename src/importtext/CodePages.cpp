@@ -108,6 +108,9 @@ std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
   while (srcLeft > 0) {
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<std::size_t>(-1)) break;
     if (errno == E2BIG || dstLeft < 2) break;  // cannot happen: 4 bytes out per byte in
+    // A letter held back for a combining mark (code page 1258) comes before the '?'.
+    iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    if (dstLeft < 2) break;
     // A byte that does not convert becomes '?', as the platform's conversion does.
     *dst++ = '?';
     *dst++ = 0;
@@ -115,6 +118,8 @@ std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
     ++src;
     --srcLeft;
   }
+  // The last letter may still be held back for a combining mark that never came.
+  iconv(cd, nullptr, nullptr, &dst, &dstLeft);
   const std::size_t bytes = out.size() - dstLeft;
   std::u16string r(bytes / 2, u'\0');
   for (std::size_t i = 0; i < r.size(); ++i)

@@ -98,10 +98,12 @@ bool NamesNonFiniteNumber(std::string_view S) {
       significant = true;
       ++integerDigits;
     }
-  if (j < i + n && S[j] == '.')
-    for (++j; j < i + n && IsDigit(S[j]); ++j)
+  if (j < i + n && S[j] == '.') {
+    for (++j; j < i + n && IsDigit(S[j]); ++j) {
       if (!significant && S[j] == '0') ++fractionZeros;
       else significant = true;
+    }
+  }
   const long magnitude = integerDigits > 0 ? integerDigits - 1 : -1 - fractionZeros;
   if (!significant) return false;
   long exponent = 0;

@@ -98,6 +98,15 @@ TEST(CodePages, PlainAsciiTextConvertsAsTheCodePageItselfDoes) {
   EXPECT_TRUE(MultiByteToWide(99999, "abc").empty());  // no such code page
 }
 
+// Vietnamese (1258) holds a letter back in case a combining mark follows it: the last letter of
+// a text and the letter before a byte that does not convert are not lost or moved.
+TEST(CodePages, ALetterHeldForACombiningMarkIsKept) {
+  EXPECT_EQ(MultiByteToWide(1258, "Vi\xEAt"), u"Vi\u00EAt");
+  EXPECT_EQ(MultiByteToWide(1258, "a\xEC"), u"\u00E1");  // a and a combining acute: one letter
+  EXPECT_EQ(MultiByteToWide(1258, "ab\x81" "c"), u"ab?c");  // 0x81 has no character
+  EXPECT_EQ(MultiByteToWide(932, "A\x83"), u"A?");        // a lead byte at the end
+}
+
 TEST(FontTable, StyleWordsAreCutFromFontNames) {
   struct Case {
     const char* in;

@@ -49,9 +49,10 @@ TEST(HeapReserve, BlocksAllocatedAfterwardsLieInAdvisedMemory) {
   // A reserve larger than one piece, with at least the whole huge pages inside each piece.
   EXPECT_GE(ReserveHeap(kReserve), kReserve - (std::size_t(6) << 20));
   // A drawing's worth of small objects: past whatever freed blocks the allocator had, they come
-  // from the reserve, which it has kept.
+  // from the reserve, which it has kept. The reserve's first huge page starts up to 2 MB into
+  // it (where the heap's top happened to be), so the block checked in the middle lies ~3.5 MB in.
   std::vector<std::unique_ptr<char[]>> blocks;
-  for (int i = 0; i < 32768; ++i) blocks.emplace_back(new char[96]);
+  for (int i = 0; i < 65536; ++i) blocks.emplace_back(new char[96]);
   EXPECT_TRUE(AdvisedForHugePages(blocks.back().get()));
   EXPECT_TRUE(AdvisedForHugePages(blocks[blocks.size() / 2].get()));
   // A large block too (a file's bytes) comes from the heap.
