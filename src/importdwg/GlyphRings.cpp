@@ -85,6 +85,10 @@ __attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& Fi
 // int range): the one before a ring's first point.
 constexpr std::uint64_t kNoPixel = 0x8000000080000000ull;
 
+// The device pixels (columns and rows spanned, less one each) above which a run of the level
+// above the lowest has its lowest runs tested one by one.
+constexpr int kLowestWorthTesting = 4;
+
 // What MapForFillAvx2 returns for a contour that does not land well inside the int range.
 constexpr std::size_t kNotPacked = ~std::size_t(0);
 
@@ -134,18 +138,19 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
     n += v != last;
     last = v;
   };
+  int span = 0;  // the pixel columns and rows the last run tested spans, less one each
   // Writes the run [From, End) of points at Level whose extent is R as its one pixel or its
   // first and last; false when its pixels share neither a column nor a row.
   auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End) __attribute__((always_inline)) {
     const __m128 extent = _mm_add_ps(_mm_loadu_ps(&R.MinX), pen);
     // Lanes: least X, greatest X, least Y, greatest Y.
     const __m128i corners = pixels(_mm_permutevar_ps(extent, cornerX), _mm_permutevar_ps(extent, cornerY));
+    const __m128i spans = _mm_sub_epi32(_mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)), corners);
+    span = _mm_extract_epi32(spans, 0) + _mm_extract_epi32(spans, 2);
     const __m128i same = _mm_cmpeq_epi32(corners, _mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)));
     const int sameMask = _mm_movemask_ps(_mm_castsi128_ps(same));
-    if (sameMask == 0xF) {
-      push(std::uint64_t(_mm_cvtsi128_si64(_mm_shuffle_epi32(corners, _MM_SHUFFLE(3, 1, 2, 0)))));
-      return true;
-    }
+    // A run on one pixel is written as its ends too, which are that pixel: one branch less to
+    // mispredict.
     if ((sameMask & 0x3) != 0x3 && (sameMask & 0xC) != 0xC) return false;
     std::uint64_t first, end;
     std::memcpy(&first, &points[From], sizeof first);
@@ -169,10 +174,15 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
     const std::size_t end1 = std::min(level1.size(), (i2 + 1) * kGlyphRunLength);
     for (std::size_t i1 = i2 * kGlyphRunLength; i1 < end1; ++i1) {
       if (shortRun(level1[i1], i1 * kSpan1, std::min(count, (i1 + 1) * kSpan1))) continue;
+      // Runs of the lowest level pay for their tests where they are long on the device; on
+      // small texts their points are mapped, four at a time without a branch.
+      const bool testLowest = span >= kLowestWorthTesting;
       const std::size_t end0 = std::min(level0.size(), (i1 + 1) * kGlyphRunLength);
-      for (std::size_t i0 = i1 * kGlyphRunLength; i0 < end0; ++i0) {
-        const std::size_t from = i0 * kGlyphRunLength, to = std::min(count, from + kGlyphRunLength);
-        if (shortRun(level0[i0], from, to)) continue;
+      const std::size_t step = testLowest ? 1 : kGlyphRunLength;
+      for (std::size_t i0 = i1 * kGlyphRunLength; i0 < end0; i0 += step) {
+        const std::size_t from = i0 * kGlyphRunLength;
+        const std::size_t to = std::min(count, from + step * kGlyphRunLength);
+        if (testLowest && shortRun(level0[i0], from, to)) continue;
         const TzkPoint2D* p = points + from;
         n = MapFourAtATime(p, points + to, PenX, Mat, Out, n, last);
         for (; p != points + to; ++p) {

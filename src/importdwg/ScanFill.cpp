@@ -123,9 +123,10 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
     }
     const int row = std::min(p.y, q.y) - r.top;
     const int column = std::max((p.x + q.x) >> 1, r.left) - r.left;
-    // Selected by masks, which the compiler keeps free of branches.
+    // Selected by masks, free of branches: which way an edge goes is not to be foretold.
     const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
-    const std::size_t at = inGrid ? std::size_t(row) * stride + std::size_t(column) : cells;
+    const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
+    const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
     grid[at] = std::int16_t(grid[at] + (evenOdd ? 1 : dy));
   };
   const CanvasPoint* const points = points_.data();
