@@ -201,10 +201,6 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
 
 #pragma GCC pop_options
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 }  // namespace
@@ -228,7 +224,7 @@ GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
       oy_(M.M[3][1]),
       route_(Route) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  fourAtATime_ = Route == GlyphMapRoute::Quickest && HasAvx2();
+  fourAtATime_ = Route == GlyphMapRoute::Quickest && ProcessorHasAvx2();
 #else
   fourAtATime_ = false;
 #endif
