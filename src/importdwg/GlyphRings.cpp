@@ -96,10 +96,9 @@ constexpr std::size_t kNotPacked = ~std::size_t(0);
 // top, and a run whose pixels share a column or a row (told by the images of its extent's
 // corners, see GlyphRingMapper::OnePixel) is written as its first and last pixels, or as its
 // one pixel; a run of the lowest level that does neither has its points mapped.
-#pragma GCC push_options
-#pragma GCC target("avx2")
-std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRuns& Runs,
-                           float PenX, const double (&Mat)[6], CanvasPoint* Out) {
+__attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C,
+                                                            const TzkContourRuns& Runs, float PenX,
+                                                            const double (&Mat)[6], CanvasPoint* Out) {
   static_assert(kGlyphRunLevels == 3, "the walk below goes through three levels");
   const __m256d m1 = _mm256_setr_pd(Mat[0], Mat[0], Mat[3], Mat[3]);
   const __m256d m2 = _mm256_setr_pd(Mat[1], Mat[1], Mat[4], Mat[4]);
@@ -129,11 +128,12 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
   std::size_t n = 0;
   std::uint64_t last = kNoPixel;
   // The pixels of the lanes X X Y Y of the points whose coordinates the lanes of X and Y hold.
-  auto pixels = [&](__m128 X, __m128 Y) __attribute__((always_inline)) {
+  // (The helpers carry the target of the function, which lambdas do not inherit.)
+  auto pixels = [&](__m128 X, __m128 Y) __attribute__((target("avx2"), always_inline)) {
     const __m256d x = _mm256_cvtps_pd(X), y = _mm256_cvtps_pd(Y);
     return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m2)), m3));
   };
-  auto push = [&](std::uint64_t v) __attribute__((always_inline)) {
+  auto push = [&](std::uint64_t v) __attribute__((target("avx2"), always_inline)) {
     std::memcpy(static_cast<void*>(&Out[n]), &v, sizeof v);
     n += v != last;
     last = v;
@@ -141,7 +141,8 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
   int span = 0;  // the pixel columns and rows the last run tested spans, less one each
   // Writes the run [From, End) of points at Level whose extent is R as its one pixel or its
   // first and last; false when its pixels share neither a column nor a row.
-  auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End) __attribute__((always_inline)) {
+  auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End)
+                      __attribute__((target("avx2"), always_inline)) {
     const __m128 extent = _mm_add_ps(_mm_loadu_ps(&R.MinX), pen);
     // Lanes: least X, greatest X, least Y, greatest Y.
     const __m128i corners = pixels(_mm_permutevar_ps(extent, cornerX), _mm_permutevar_ps(extent, cornerY));
@@ -198,8 +199,6 @@ std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C, const TzkContourRun
   }
   return n;
 }
-
-#pragma GCC pop_options
 
 #endif
 

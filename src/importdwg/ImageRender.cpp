@@ -417,15 +417,14 @@ namespace {
 // never increases along each drawing axis, so the points land between the images of their
 // extent's corners, and when those round to P (well inside the int range) so does every point.
 #if defined(__x86_64__) && defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
 // The extent of the points [First, End) four points at a time, widening Lo and Hi (which hold
 // the first point or more); returns the first point not taken. Each lane keeps one coordinate
 // of every fourth point; min(q, lo) is q < lo ? q : lo, so a NaN is passed over unless the
 // first point holds it, and the lanes joined give what one walk gives (a zero's sign aside,
 // which no mapping of it shows).
-std::size_t PointsExtentFourAtATime(const std::vector<TFPoint>& List, std::size_t First,
-                                    std::size_t End, TFPoint& Lo, TFPoint& Hi) {
+__attribute__((target("avx2"))) std::size_t PointsExtentFourAtATime(const std::vector<TFPoint>& List,
+                                                                     std::size_t First, std::size_t End,
+                                                                     TFPoint& Lo, TFPoint& Hi) {
   static_assert(sizeof(TFPoint) == 3 * sizeof(double));
   const double* d = &List[First].X;
   // Lanes of four points in a row: X Y Z X, Y Z X Y, Z X Y Z.
@@ -458,7 +457,6 @@ std::size_t PointsExtentFourAtATime(const std::vector<TFPoint>& List, std::size_
   }
   return i;
 }
-#pragma GCC pop_options
 #endif
 
 bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,

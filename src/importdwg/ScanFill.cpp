@@ -49,11 +49,10 @@ void PolygonScanner::Clear() {
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
-#pragma GCC push_options
-#pragma GCC target("avx2")
 // Widens Low and High by the points [0, N) of Ring four at a time (x and y in alternate lanes);
 // returns the first point not taken.
-std::size_t RingBoxFourAtATime(const CanvasPoint* Ring, std::size_t N, CanvasPoint& Low, CanvasPoint& High) {
+__attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint* Ring, std::size_t N,
+                                                                CanvasPoint& Low, CanvasPoint& High) {
   static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
   std::int64_t low, high;
   std::memcpy(&low, static_cast<const void*>(&Low), sizeof low);
@@ -75,7 +74,6 @@ std::size_t RingBoxFourAtATime(const CanvasPoint* Ring, std::size_t N, CanvasPoi
   std::memcpy(static_cast<void*>(&High), &high, sizeof high);
   return i;
 }
-#pragma GCC pop_options
 #endif
 
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
