@@ -20,4 +20,14 @@ inline long RoundToLong(double V) {
 #endif
 }
 
+/// Whether the processor runs AVX2, which the quick routes of the mapping ask for.
+inline bool ProcessorHasAvx2() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
 }  // namespace orvel

@@ -81,10 +81,125 @@ __attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& Fi
   return n;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// The pixel no point maps to while a contour is packed (its coordinates stay well inside the
+// int range): the one before a ring's first point.
+constexpr std::uint64_t kNoPixel = 0x8000000080000000ull;
+
+// The device pixels (columns and rows spanned, less one each) above which a run of the level
+// above the lowest has its lowest runs tested one by one.
+constexpr int kLowestWorthTesting = 4;
+
+// What MapForFillAvx2 returns for a contour that does not land well inside the int range.
+constexpr std::size_t kNotPacked = ~std::size_t(0);
+
+// A contour mapped for a fill, where the processor has AVX2: the run tree is walked from the
+// top, and a run whose pixels share a column or a row (told by the images of its extent's
+// corners, see GlyphRingMapper::OnePixel) is written as its first and last pixels, or as its
+// one pixel; a run of the lowest level that does neither has its points mapped.
+__attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C,
+                                                            const TzkContourRuns& Runs, float PenX,
+                                                            const double (&Mat)[6], CanvasPoint* Out) {
+  static_assert(kGlyphRunLevels == 3, "the walk below goes through three levels");
+  const __m256d m1 = _mm256_setr_pd(Mat[0], Mat[0], Mat[3], Mat[3]);
+  const __m256d m2 = _mm256_setr_pd(Mat[1], Mat[1], Mat[4], Mat[4]);
+  const __m256d m3 = _mm256_setr_pd(Mat[2], Mat[2], Mat[5], Mat[5]);
+  // The pen position on the X lanes of an extent or a point pair (adding -0 keeps Y as it is).
+  const __m128 pen = _mm_setr_ps(PenX, -0.0f, PenX, -0.0f);
+  // Along each axis the least and the greatest image come from the corners that the signs of
+  // the matrix pick (lanes of an extent: MinX MinY MaxX MaxY).
+  const int lowX = Mat[0] >= 0 ? 0 : 2, lowYofX = Mat[1] >= 0 ? 1 : 3;
+  const int lowXofY = Mat[3] >= 0 ? 0 : 2, lowY = Mat[4] >= 0 ? 1 : 3;
+  const __m128i cornerX = _mm_setr_epi32(lowX, 2 - lowX, lowXofY, 2 - lowXofY);
+  const __m128i cornerY = _mm_setr_epi32(lowYofX, 4 - lowYofX, lowY, 4 - lowY);
+  // Every point maps between the images of its top run's extent corners (see OnePixel): while
+  // those stay well inside the int range, the packed conversion rounds as the scalar one.
+  const __m256d limit = _mm256_set1_pd(kPackedLimit);
+  const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  for (const TzkPointRun& r : Runs.Levels[kGlyphRunLevels - 1]) {
+    const __m128 extent = _mm_add_ps(_mm_loadu_ps(&r.MinX), pen);
+    const __m256d x = _mm256_cvtps_pd(_mm_permutevar_ps(extent, cornerX));
+    const __m256d y = _mm256_cvtps_pd(_mm_permutevar_ps(extent, cornerY));
+    const __m256d d = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m2)), m3);
+    const __m256d inside = _mm256_cmp_pd(_mm256_and_pd(d, magnitude), limit, _CMP_LT_OQ);
+    if (_mm256_movemask_pd(inside) != 0xF) return kNotPacked;
+  }
+  const TzkPoint2D* const points = C.data();
+  const std::size_t count = C.size();
+  std::size_t n = 0;
+  std::uint64_t last = kNoPixel;
+  // The pixels of the lanes X X Y Y of the points whose coordinates the lanes of X and Y hold.
+  // (The helpers carry the target of the function, which lambdas do not inherit.)
+  auto pixels = [&](__m128 X, __m128 Y) __attribute__((target("avx2"), always_inline)) {
+    const __m256d x = _mm256_cvtps_pd(X), y = _mm256_cvtps_pd(Y);
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, m1), _mm256_mul_pd(y, m2)), m3));
+  };
+  auto push = [&](std::uint64_t v) __attribute__((target("avx2"), always_inline)) {
+    std::memcpy(static_cast<void*>(&Out[n]), &v, sizeof v);
+    n += v != last;
+    last = v;
+  };
+  int span = 0;  // the pixel columns and rows the last run tested spans, less one each
+  // Writes the run [From, End) of points at Level whose extent is R as its one pixel or its
+  // first and last; false when its pixels share neither a column nor a row.
+  auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End)
+                      __attribute__((target("avx2"), always_inline)) {
+    const __m128 extent = _mm_add_ps(_mm_loadu_ps(&R.MinX), pen);
+    // Lanes: least X, greatest X, least Y, greatest Y.
+    const __m128i corners = pixels(_mm_permutevar_ps(extent, cornerX), _mm_permutevar_ps(extent, cornerY));
+    const __m128i spans = _mm_sub_epi32(_mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)), corners);
+    span = _mm_extract_epi32(spans, 0) + _mm_extract_epi32(spans, 2);
+    const __m128i same = _mm_cmpeq_epi32(corners, _mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)));
+    const int sameMask = _mm_movemask_ps(_mm_castsi128_ps(same));
+    // A run on one pixel is written as its ends too, which are that pixel: one branch less to
+    // mispredict.
+    if ((sameMask & 0x3) != 0x3 && (sameMask & 0xC) != 0xC) return false;
+    std::uint64_t first, end;
+    std::memcpy(&first, &points[From], sizeof first);
+    std::memcpy(&end, &points[End - 1], sizeof end);
+    const __m128 ends = _mm_add_ps(_mm_castsi128_ps(_mm_set_epi64x(std::int64_t(end), std::int64_t(first))), pen);
+    // Lanes: X of the first, X of the last, Y of the first, Y of the last.
+    const __m128i p = pixels(_mm_shuffle_ps(ends, ends, _MM_SHUFFLE(2, 0, 2, 0)),
+                             _mm_shuffle_ps(ends, ends, _MM_SHUFFLE(3, 1, 3, 1)));
+    const __m128i paired = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));
+    push(std::uint64_t(_mm_cvtsi128_si64(paired)));
+    push(std::uint64_t(_mm_extract_epi64(paired, 1)));
+    return true;
+  };
+  constexpr std::size_t kSpan1 = kGlyphRunLength * kGlyphRunLength;
+  constexpr std::size_t kSpan2 = kSpan1 * kGlyphRunLength;
+  const std::vector<TzkPointRun>& level0 = Runs.Levels[0];
+  const std::vector<TzkPointRun>& level1 = Runs.Levels[1];
+  const std::vector<TzkPointRun>& level2 = Runs.Levels[2];
+  for (std::size_t i2 = 0; i2 < level2.size(); ++i2) {
+    if (shortRun(level2[i2], i2 * kSpan2, std::min(count, (i2 + 1) * kSpan2))) continue;
+    const std::size_t end1 = std::min(level1.size(), (i2 + 1) * kGlyphRunLength);
+    for (std::size_t i1 = i2 * kGlyphRunLength; i1 < end1; ++i1) {
+      if (shortRun(level1[i1], i1 * kSpan1, std::min(count, (i1 + 1) * kSpan1))) continue;
+      // Runs of the lowest level pay for their tests where they are long on the device; on
+      // small texts their points are mapped, four at a time without a branch.
+      const bool testLowest = span >= kLowestWorthTesting;
+      const std::size_t end0 = std::min(level0.size(), (i1 + 1) * kGlyphRunLength);
+      const std::size_t step = testLowest ? 1 : kGlyphRunLength;
+      for (std::size_t i0 = i1 * kGlyphRunLength; i0 < end0; i0 += step) {
+        const std::size_t from = i0 * kGlyphRunLength;
+        const std::size_t to = std::min(count, from + step * kGlyphRunLength);
+        if (testLowest && shortRun(level0[i0], from, to)) continue;
+        const TzkPoint2D* p = points + from;
+        n = MapFourAtATime(p, points + to, PenX, Mat, Out, n, last);
+        for (; p != points + to; ++p) {
+          std::uint64_t v;
+          std::memcpy(&v, p, sizeof v);
+          const __m128 point = _mm_add_ps(_mm_castsi128_ps(_mm_set_epi64x(0, std::int64_t(v))), pen);
+          const __m128i xy = pixels(_mm_shuffle_ps(point, point, _MM_SHUFFLE(0, 0, 0, 0)),
+                                    _mm_shuffle_ps(point, point, _MM_SHUFFLE(1, 1, 1, 1)));
+          push(std::uint64_t(_mm_cvtsi128_si64(_mm_shuffle_epi32(xy, _MM_SHUFFLE(3, 1, 2, 0)))));
+        }
+      }
+    }
+  }
+  return n;
 }
+
 #endif
 
 }  // namespace
@@ -108,7 +223,7 @@ GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
       oy_(M.M[3][1]),
       route_(Route) {
 #if defined(__x86_64__) && defined(__GNUC__)
-  fourAtATime_ = Route == GlyphMapRoute::Quickest && HasAvx2();
+  fourAtATime_ = Route == GlyphMapRoute::Quickest && ProcessorHasAvx2();
 #else
   fourAtATime_ = false;
 #endif
@@ -144,6 +259,20 @@ std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkCont
     MapPoints(C.data(), C.data() + C.size(), PenX, out);
   }
   return out.n;
+}
+
+std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
+                                        float PenX, std::vector<CanvasPoint>& Ring) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  constexpr int top = kGlyphRunLevels - 1;
+  if (fourAtATime_ && Runs && !Runs->Levels[top].empty()) {
+    if (Ring.size() < C.size()) Ring.resize(C.size());
+    const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
+    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, mat, Ring.data());
+    if (n != kNotPacked) return n;
+  }
+#endif
+  return Map(C, Runs, PenX, Ring);
 }
 
 // X is formed in single precision like the pen position it includes; the sums keep the

@@ -6,6 +6,12 @@
 // on one pixel (TzkContourRuns) is taken as that pixel without mapping its points. Points are
 // mapped two at a time, or four where the processor has AVX2. Every route writes the ring that
 // mapping each point on its own writes.
+//
+// A ring on its way to a fill may leave out more: the scanner fills the pixels whose centres
+// lie inside, so what a stretch of the ring adds is its crossings with the rows' centre lines.
+// A stretch whose pixels all lie in one pixel column crosses each centre line in that column,
+// as the straight edge between its first and last pixels does, and one whose pixels all lie in
+// one row crosses none: such a stretch is written as those two pixels (MapForFill).
 #pragma once
 
 #include <cstddef>
@@ -32,6 +38,11 @@ class GlyphRingMapper {
   /// contour's own (TzkGlyph::RunsMatch).
   std::size_t Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
                   std::vector<CanvasPoint>& Ring);
+  /// As Map, for a fill: writes a ring that the scanner fills exactly as the ring Map writes
+  /// (either rule), in which a run of points whose pixels share one column or one row may stand
+  /// as its first and last pixels. Never writes more points than Map.
+  std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+                         std::vector<CanvasPoint>& Ring);
 
  private:
   struct Out;

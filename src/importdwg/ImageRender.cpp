@@ -10,6 +10,10 @@
 #include <emmintrin.h>
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfAcis.h"
@@ -412,13 +416,61 @@ namespace {
 // Whether every point of List[First, End) maps to the pixel P: the mapping never decreases or
 // never increases along each drawing axis, so the points land between the images of their
 // extent's corners, and when those round to P (well inside the int range) so does every point.
+#if defined(__x86_64__) && defined(__GNUC__)
+// The extent of the points [First, End) four points at a time, widening Lo and Hi (which hold
+// the first point or more); returns the first point not taken. Each lane keeps one coordinate
+// of every fourth point; min(q, lo) is q < lo ? q : lo, so a NaN is passed over unless the
+// first point holds it, and the lanes joined give what one walk gives (a zero's sign aside,
+// which no mapping of it shows).
+__attribute__((target("avx2"))) std::size_t PointsExtentFourAtATime(const std::vector<TFPoint>& List,
+                                                                     std::size_t First, std::size_t End,
+                                                                     TFPoint& Lo, TFPoint& Hi) {
+  static_assert(sizeof(TFPoint) == 3 * sizeof(double));
+  const double* d = &List[First].X;
+  // Lanes of four points in a row: X Y Z X, Y Z X Y, Z X Y Z.
+  __m256d lo0 = _mm256_setr_pd(Lo.X, Lo.Y, Lo.Z, Lo.X), lo1 = _mm256_setr_pd(Lo.Y, Lo.Z, Lo.X, Lo.Y),
+          lo2 = _mm256_setr_pd(Lo.Z, Lo.X, Lo.Y, Lo.Z);
+  __m256d hi0 = _mm256_setr_pd(Hi.X, Hi.Y, Hi.Z, Hi.X), hi1 = _mm256_setr_pd(Hi.Y, Hi.Z, Hi.X, Hi.Y),
+          hi2 = _mm256_setr_pd(Hi.Z, Hi.X, Hi.Y, Hi.Z);
+  std::size_t i = First;
+  for (; End - i >= 4; i += 4, d += 12) {
+    const __m256d a = _mm256_loadu_pd(d), b = _mm256_loadu_pd(d + 4), c = _mm256_loadu_pd(d + 8);
+    lo0 = _mm256_min_pd(a, lo0);
+    lo1 = _mm256_min_pd(b, lo1);
+    lo2 = _mm256_min_pd(c, lo2);
+    hi0 = _mm256_max_pd(a, hi0);
+    hi1 = _mm256_max_pd(b, hi1);
+    hi2 = _mm256_max_pd(c, hi2);
+  }
+  alignas(32) double l[12], h[12];
+  _mm256_store_pd(l, lo0);
+  _mm256_store_pd(l + 4, lo1);
+  _mm256_store_pd(l + 8, lo2);
+  _mm256_store_pd(h, hi0);
+  _mm256_store_pd(h + 4, hi1);
+  _mm256_store_pd(h + 8, hi2);
+  for (int k = 0; k < 12; ++k) {
+    double& lo = k % 3 == 0 ? Lo.X : k % 3 == 1 ? Lo.Y : Lo.Z;
+    double& hi = k % 3 == 0 ? Hi.X : k % 3 == 1 ? Hi.Y : Hi.Z;
+    lo = l[k] < lo ? l[k] : lo;
+    hi = h[k] > hi ? h[k] : hi;
+  }
+  return i;
+}
+#endif
+
 bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,
                 const double (&m)[4][3], const CanvasPoint& P) {
   TFPoint lo = List[First], hi = List[First];
+  std::size_t from = First + 1;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (ProcessorHasAvx2()) from = PointsExtentFourAtATime(List, from, End, lo, hi);
+#endif
 #if defined(__SSE2__)
   // X and Y side by side: min(q, lo) is q < lo ? q : lo, as std::min(lo, q), NaN included.
-  __m128d loXY = _mm_loadu_pd(&lo.X), hiXY = loXY, loZ = _mm_load_sd(&lo.Z), hiZ = loZ;
-  for (std::size_t i = First + 1; i < End; ++i) {
+  __m128d loXY = _mm_loadu_pd(&lo.X), hiXY = _mm_loadu_pd(&hi.X), loZ = _mm_load_sd(&lo.Z),
+          hiZ = _mm_load_sd(&hi.Z);
+  for (std::size_t i = from; i < End; ++i) {
     const __m128d xy = _mm_loadu_pd(&List[i].X), z = _mm_load_sd(&List[i].Z);
     loXY = _mm_min_pd(xy, loXY);
     hiXY = _mm_max_pd(xy, hiXY);
@@ -430,7 +482,7 @@ bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t
   _mm_store_sd(&lo.Z, loZ);
   _mm_store_sd(&hi.Z, hiZ);
 #else
-  for (std::size_t i = First + 1; i < End; ++i) {
+  for (std::size_t i = from; i < End; ++i) {
     const TFPoint& q = List[i];
     lo.X = std::min(lo.X, q.X);
     lo.Y = std::min(lo.Y, q.Y);

@@ -253,7 +253,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
             const bool indexed = g->RunsMatch();
             for (std::size_t k = 0; k < g->Contours.size(); ++k) {
               const std::size_t n =
-                  mapper.Map(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
+                  mapper.MapForFill(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
               if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
             }
             penX += g->Right - g->Left;

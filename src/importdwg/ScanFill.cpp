@@ -3,7 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "importdwg/DeviceRound.h"
 
 namespace orvel {
 
@@ -41,12 +48,44 @@ void PolygonScanner::Clear() {
   any_ = false;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Widens Low and High by the points [0, N) of Ring four at a time (x and y in alternate lanes);
+// returns the first point not taken.
+__attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint* Ring, std::size_t N,
+                                                                CanvasPoint& Low, CanvasPoint& High) {
+  static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
+  std::int64_t low, high;
+  std::memcpy(&low, static_cast<const void*>(&Low), sizeof low);
+  std::memcpy(&high, static_cast<const void*>(&High), sizeof high);
+  __m256i lo = _mm256_set1_epi64x(low), hi = _mm256_set1_epi64x(high);
+  std::size_t i = 0;
+  for (; N - i >= 4; i += 4) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Ring + i));
+    lo = _mm256_min_epi32(lo, v);
+    hi = _mm256_max_epi32(hi, v);
+  }
+  __m128i l = _mm_min_epi32(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
+  __m128i h = _mm_max_epi32(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
+  l = _mm_min_epi32(l, _mm_unpackhi_epi64(l, l));
+  h = _mm_max_epi32(h, _mm_unpackhi_epi64(h, h));
+  low = _mm_cvtsi128_si64(l);
+  high = _mm_cvtsi128_si64(h);
+  std::memcpy(static_cast<void*>(&Low), &low, sizeof low);
+  std::memcpy(static_cast<void*>(&High), &high, sizeof high);
+  return i;
+}
+#endif
+
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
   points_.insert(points_.end(), Ring.begin(), Ring.end());
   ringEnds_.push_back(points_.size());
   CanvasPoint low = Ring[0], high = Ring[0];
-  for (const CanvasPoint& p : Ring) {
+  std::size_t from = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(Ring.data(), Ring.size(), low, high);
+#endif
+  for (const CanvasPoint& p : Ring.subspan(from)) {
     low = {std::min(low.x, p.x), std::min(low.y, p.y)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y)};
   }
@@ -123,9 +162,10 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
     }
     const int row = std::min(p.y, q.y) - r.top;
     const int column = std::max((p.x + q.x) >> 1, r.left) - r.left;
-    // Selected by masks, which the compiler keeps free of branches.
+    // Selected by masks, free of branches: which way an edge goes is not to be foretold.
     const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
-    const std::size_t at = inGrid ? std::size_t(row) * stride + std::size_t(column) : cells;
+    const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
+    const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
     grid[at] = std::int16_t(grid[at] + (evenOdd ? 1 : dy));
   };
   const CanvasPoint* const points = points_.data();

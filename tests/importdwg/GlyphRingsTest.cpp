@@ -1,7 +1,8 @@
 // Glyph contours mapped to device rings: the quick routes (runs taken whole where they land on
 // one pixel, two or four points mapped at once) write exactly the ring that mapping each point
 // on its own writes, for tiny and large texts, turned, mirrored and slanted ones, and points
-// that fall on pixel halves.
+// that fall on pixel halves; the rings mapped for a fill, which stand for runs along one pixel
+// column or row by their ends, fill exactly the pixels of those rings.
 #include "importdwg/GlyphRings.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 #include <cmath>
 #include <random>
 #include <vector>
+
+#include "importdwg/ScanFill.h"
 
 namespace orvel {
 namespace glyph_rings_test {
@@ -32,31 +35,56 @@ std::vector<TzkGlyph> Glyphs(std::mt19937& random) {
   whole.MoveTo({0, 0});
   for (int k = 0; k < 3000; ++k) whole.LineTo({float(unit(random)), float(unit(random))});
   whole.AddFirstPoint();
+  // Long upright and level stretches joined by dense curves, with a hole: the strokes of
+  // kanji and the stems of letters.
+  TzkGlyph& stroked = glyphs.emplace_back();
+  stroked.MoveTo({400, 300});
+  stroked.LineTo({4600, 300});
+  stroked.CurveTo({5100, 300}, {5100, 800});
+  stroked.LineTo({5100, 4700});
+  stroked.CurveTo({5100, 5200}, {4600, 5200});
+  stroked.LineTo({400, 5200});
+  stroked.CurveTo({-100, 5200}, {-100, 4700});
+  stroked.LineTo({-100, 800});
+  stroked.CurveTo({-100, 300}, {400, 300});
+  stroked.AddFirstPoint();
+  stroked.MoveTo({1200, 1500});
+  stroked.CurveTo({1200, 3900}, {2500, 3900});
+  stroked.CurveTo({3800, 3900}, {3800, 1500});
+  stroked.LineTo({1200, 1500});
+  stroked.AddFirstPoint();
   for (TzkGlyph& g : glyphs) g.CalcBox();
   return glyphs;
+}
+
+// A text matrix of the given scale (pixels per glyph unit), turned, mirrored, slanted or upright
+// by trial, with whole and half pixel offsets as well as any; far off the int range once.
+TFMatrix Matrix(std::mt19937& random, double scale, int trial) {
+  std::uniform_real_distribution<double> turn(0, 2 * M_PI), offset(-3000, 3000), slant(-0.4, 0.4);
+  const double a = trial < 2 ? 0 : turn(random), k = trial % 3 == 0 ? 0 : slant(random);
+  const double sx = scale * (trial % 4 == 1 ? -1 : 1), sy = -scale * (0.6 + 0.1 * (trial % 5));
+  TFMatrix M{};
+  M.M[0][0] = sx * std::cos(a);
+  M.M[0][1] = sy * std::sin(a);
+  M.M[1][0] = -sx * std::sin(a) + k * sx;
+  M.M[1][1] = sy * std::cos(a);
+  M.M[2][2] = 1;
+  M.M[3][0] = trial == 5 ? 3e9 : trial % 2 ? std::round(offset(random)) + 0.5 : offset(random);
+  M.M[3][1] = trial % 3 ? std::round(offset(random)) : offset(random);
+  return M;
 }
 
 TEST(GlyphRings, EveryRouteWritesTheRingOfMappingEachPoint) {
   std::mt19937 random(11);
   const std::vector<TzkGlyph> glyphs = Glyphs(random);
-  std::uniform_real_distribution<double> turn(0, 2 * M_PI), offset(-3000, 3000), slant(-0.4, 0.4);
+  std::uniform_real_distribution<double> offset(-3000, 3000);
   // Pixels per glyph unit, from texts a pixel high to texts far larger than the screen.
   const double scales[] = {0.0002, 0.0009, 0.003, 0.02, 0.5, 1, 3};
   std::size_t rings = 0, shortcuts = 0;
   for (double scale : scales) {
     for (int trial = 0; trial < 12; ++trial) {
       SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(trial));
-      const double a = trial < 2 ? 0 : turn(random), k = trial % 3 == 0 ? 0 : slant(random);
-      const double sx = scale * (trial % 4 == 1 ? -1 : 1), sy = -scale * (0.6 + 0.1 * (trial % 5));
-      TFMatrix M{};
-      M.M[0][0] = sx * std::cos(a);
-      M.M[0][1] = sy * std::sin(a);
-      M.M[1][0] = -sx * std::sin(a) + k * sx;
-      M.M[1][1] = sy * std::cos(a);
-      M.M[2][2] = 1;
-      // Whole and half pixels as well as any offset; far off the int range once.
-      M.M[3][0] = trial == 5 ? 3e9 : trial % 2 ? std::round(offset(random)) + 0.5 : offset(random);
-      M.M[3][1] = trial % 3 ? std::round(offset(random)) : offset(random);
+      const TFMatrix M = Matrix(random, scale, trial);
       const float pen = trial % 2 ? 0.0f : float(std::round(offset(random)) * 7);
       GlyphRingMapper quickest(M), two(M, GlyphMapRoute::TwoAtATime), one(M, GlyphMapRoute::OneByOne);
       for (const TzkGlyph& g : glyphs) {
@@ -77,6 +105,64 @@ TEST(GlyphRings, EveryRouteWritesTheRingOfMappingEachPoint) {
   }
   // The tiny scales must have let many points share pixels, or the shortcuts went untried.
   EXPECT_GT(shortcuts, rings / 3);
+}
+
+struct FilledRun {
+  int y, x0, x1;
+  bool operator==(const FilledRun&) const = default;
+};
+
+// The runs the scanner fills for a glyph's rings, as the renderer adds them (rings of fewer
+// than three pixels left out).
+std::vector<FilledRun> Fill(PolygonScanner& scanner, const std::vector<std::vector<CanvasPoint>>& rings,
+                      FillRule rule, const CanvasRect& bounds) {
+  scanner.Clear();
+  for (const auto& ring : rings)
+    if (ring.size() >= 3) scanner.AddRing(ring);
+  std::vector<FilledRun> runs;
+  scanner.ScanRuns(rule, bounds, [&](int y, int x0, int x1) { runs.push_back({y, x0, x1}); });
+  return runs;
+}
+
+TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
+  std::mt19937 random(23);
+  const std::vector<TzkGlyph> glyphs = Glyphs(random);
+  // Texts from a few pixels to a hundred high; bounds that hold them and ones that cut them.
+  const double scales[] = {0.0002, 0.0009, 0.0013, 0.003, 0.02};
+  const CanvasRect bounds[] = {{-4000, -4000, 4000, 4000}, {-3, -2000, 2, 2000}};
+  PolygonScanner scanner;
+  std::size_t exactPoints = 0, fillPoints = 0, filled = 0;
+  for (double scale : scales) {
+    for (int trial = 0; trial < 12; ++trial) {
+      SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(trial));
+      const TFMatrix M = Matrix(random, scale, trial);
+      const float pen = trial % 2 ? 0.0f : float(std::round(M.M[3][1]) * 3);
+      GlyphRingMapper one(M, GlyphMapRoute::OneByOne), quickest(M);
+      for (const TzkGlyph& g : glyphs) {
+        std::vector<std::vector<CanvasPoint>> exact, forFill;
+        for (std::size_t c = 0; c < g.Contours.size(); ++c) {
+          std::vector<CanvasPoint> ring;
+          ring.resize(one.Map(g.Contours[c], &g.Runs[c], pen, ring));
+          exactPoints += ring.size();
+          exact.push_back(ring);
+          ring.resize(quickest.MapForFill(g.Contours[c], &g.Runs[c], pen, ring));
+          EXPECT_LE(ring.size(), exact.back().size()) << "contour " << c;
+          fillPoints += ring.size();
+          forFill.push_back(ring);
+        }
+        for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
+          for (const CanvasRect& view : bounds) {
+            const std::vector<FilledRun> expected = Fill(scanner, exact, rule, view);
+            EXPECT_EQ(Fill(scanner, forFill, rule, view), expected);
+            filled += !expected.empty();
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(filled, std::size_t(100));
+  // Where runs can be taken by their ends, they must have been, or the route went untried.
+  if (__builtin_cpu_supports("avx2")) EXPECT_LT(fillPoints, exactPoints * 3 / 4);
 }
 
 }  // namespace glyph_rings_test
