@@ -162,7 +162,9 @@ TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
   }
   EXPECT_GT(filled, std::size_t(100));
   // Where runs can be taken by their ends, they must have been, or the route went untried.
-  if (__builtin_cpu_supports("avx2")) EXPECT_LT(fillPoints, exactPoints * 3 / 4);
+  if (__builtin_cpu_supports("avx2")) {
+    EXPECT_LT(fillPoints, exactPoints * 3 / 4);
+  }
 }
 
 }  // namespace glyph_rings_test
