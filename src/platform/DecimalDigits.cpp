@@ -30,6 +30,15 @@ constexpr U128 Pow10(int k) {
   return p;
 }
 
+// 5^k for every scale a conversion takes, looked up rather than multiplied out each time.
+struct Pow5Table {
+  std::uint64_t p[kMaxDigitsScale + 1];
+  constexpr Pow5Table() : p{} {
+    for (int k = 0; k <= kMaxDigitsScale; ++k) p[k] = Pow5(k);
+  }
+};
+constexpr Pow5Table kPow5;
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -52,7 +61,7 @@ Binary Decompose(double value) {
 // round-half-even(mantissa × 2^exponent2 × 10^k), or nothing when it does not fit 128 bits.
 std::optional<U128> ScaledRound(Binary b, int k) {
   if (k < 0 || k > kMaxDigitsScale) return std::nullopt;
-  const U128 x = static_cast<U128>(b.mantissa) * Pow5(k);
+  const U128 x = static_cast<U128>(b.mantissa) * kPow5.p[k];
   const int shift = b.exponent2 + k;
   if (shift >= 0) {
     if (shift >= 127 || (shift > 0 && (x >> (127 - shift)) != 0)) return std::nullopt;
@@ -75,6 +84,19 @@ char* EightDigitsBackwards(char* end, std::uint32_t v) {
     *--end = kPairs[two];
   }
   return end;
+}
+
+// Eight digits of v (below 10^8), zero-filled, at p. All eight are split at once in one 64-bit
+// word: two lanes of four digits, then four of two, then eight of one, each lane divided by
+// a multiplication that is exact over its range.
+char* EightDigits(char* p, std::uint32_t v) {
+  const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
+  const std::uint64_t ascii = (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ull;
+  std::memcpy(p, &ascii, 8);
+  return p + 8;
 }
 
 // The digits of n written backwards from end; returns their start.
@@ -106,6 +128,39 @@ char* DigitsBackwards(char* end, U128 n) {
     *--end = static_cast<char>('0' + w);
   }
   return end;
+}
+
+// n / 10^D, a point and D digits of n % 10^D: the common case of WriteFixed, with a fixed
+// divisor and every fraction digit written at once.
+template <int D>
+char* WholeAndFraction(char* p, std::uint64_t n) {
+  static_assert(D > 0 && D <= 16);
+  constexpr auto kScale = static_cast<std::uint64_t>(Pow10(D));
+  std::uint64_t whole = n / kScale;
+  const std::uint64_t fraction = n % kScale;
+  // The whole part's digits straight into place, backwards from their end.
+  int length = 1;
+  for (std::uint64_t bound = 10; length < 20 && whole >= bound; bound *= 10) ++length;
+  p += length;
+  char* q = p;
+  while (whole >= 100) {
+    const std::size_t two = static_cast<std::size_t>(whole % 100) * 2;
+    whole /= 100;
+    *--q = kPairs[two + 1];
+    *--q = kPairs[two];
+  }
+  if (whole >= 10) {
+    *--q = kPairs[whole * 2 + 1];
+    *--q = kPairs[whole * 2];
+  } else {
+    *--q = static_cast<char>('0' + whole);
+  }
+  *p++ = '.';
+  char digits[16];
+  EightDigits(EightDigits(digits, static_cast<std::uint32_t>(fraction / 100000000)),
+              static_cast<std::uint32_t>(fraction % 100000000));
+  std::memcpy(p, digits + 16 - D, D);
+  return p + D;
 }
 
 char* FixedByLibrary(char* p, double value, int decimals) {
@@ -143,6 +198,10 @@ char* WriteFixed(char* p, double value, int decimals) {
     const std::optional<U128> scaled = ScaledRound(Decompose(std::fabs(value)), decimals);
     if (!scaled) return FixedByLibrary(p, value, decimals);
     n = *scaled;
+  }
+  if (decimals == 12 && n <= UINT64_MAX) {
+    if (std::signbit(value)) *p++ = '-';
+    return WholeAndFraction<12>(p, static_cast<std::uint64_t>(n));
   }
   char buf[48];
   char* const end = buf + sizeof buf;
