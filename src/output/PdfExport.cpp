@@ -26,6 +26,7 @@
 #include "document/EntityRender.h"
 #include "output/OutputShapes.h"
 #include "platform/AtomicSave.h"
+#include "platform/DecimalDigits.h"
 #include "platform/SjisWidth.h"
 #include "platform/SystemFacts.h"
 #include "platform/Ui.h"
@@ -56,18 +57,18 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
 /// compress it, so that a large page reuses a few blocks instead of touching fresh memory.
 class StoragePool {
  public:
-  /// A block of at least n bytes, all of it room (its size is its length).
-  std::string Take(std::size_t n) {
+  /// A block given back (of a piece at least), or a new one of fresh bytes; all of it room
+  /// (its size is its length).
+  std::string Take(std::size_t fresh) {
     {
       std::lock_guard lock(mutex_);
       if (!spare_.empty()) {
         std::string storage = std::move(spare_.back());
         spare_.pop_back();
-        if (storage.size() < n) storage.resize(n);
         return storage;
       }
     }
-    return std::string(n, '\0');
+    return std::string(fresh, '\0');
   }
   /// Takes storage back for others; a small block is let go.
   void Give(std::string storage) {
@@ -77,7 +78,7 @@ class StoragePool {
   }
 
  private:
-  static constexpr std::size_t kKept = std::size_t{1} << 20;
+  static constexpr std::size_t kKept = std::size_t{1} << 20;  // a piece
   std::mutex mutex_;
   std::vector<std::string> spare_;
 };
@@ -93,11 +94,14 @@ class PieceDeflater {
  public:
   static constexpr std::size_t kPiece = 1 << 20;
   static constexpr std::size_t kPieceSlack = 1 << 16;
+  /// Pieces waiting or being compressed, per core: with a few pieces ahead the page's thread
+  /// hands on a whole stretch without waiting, and no core waits for the next piece.
+  static constexpr std::size_t kPiecesPerCore = 4;
   using Owner = std::shared_ptr<std::string>;
 
   /// write takes the compressed bytes in order; false stops the stream.
   PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
-      : write_(std::move(write)), pool_(pool), inFlight_(UsableCores()) {}
+      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {}
   ~PieceDeflater() {
     for (Piece& p : pieces_) p.worker.join();
     for (auto& z : streams_) deflateEnd(z.get());
@@ -269,27 +273,34 @@ class ContentStream {
     return taken;
   }
 
+  /// Room Number takes: a sign, the room WriteUnsigned takes, a point, three decimals, a space.
+  static constexpr std::size_t kNumberRoom = 32;
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
   void Number(double v) {
     v = std::clamp(v, -32767.0, 32767.0);
-    long long n = std::llround(v * 1000);
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    *--p = ' ';
-    const bool negative = n < 0;
-    if (negative) n = -n;
-    int fraction = static_cast<int>(n % 1000);
-    n /= 1000;
+    // Rounded half away from zero as llround rounds, without the call: the part cut off by
+    // truncation is exact at these magnitudes.
+    const double thousandths = v * 1000;
+    long long n = static_cast<long long>(thousandths);
+    const double cut = thousandths - static_cast<double>(n);
+    if (cut >= 0.5) ++n;
+    else if (cut <= -0.5) --n;
+    // The digits straight into place: a sign, the whole part, up to three decimals without
+    // their trailing zeros, a space.
+    char* p = Room(kNumberRoom);
+    if (n < 0) *p++ = '-', n = -n;
+    const auto fraction = static_cast<unsigned>(n % 1000);
+    p = WriteUnsigned(p, static_cast<std::uint64_t>(n / 1000));
     if (fraction != 0) {
-      int places = 3;
-      while (fraction % 10 == 0) fraction /= 10, --places;
-      for (int k = 0; k < places; ++k) *--p = static_cast<char>('0' + fraction % 10), fraction /= 10;
-      *--p = '.';
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + fraction / 100);
+      if (fraction % 100 != 0) {
+        *p++ = static_cast<char>('0' + fraction / 10 % 10);
+        if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
+      }
     }
-    do *--p = static_cast<char>('0' + n % 10), n /= 10; while (n != 0);
-    if (negative && (p[0] != '0' || p + 1 != end - 1)) *--p = '-';
-    Append(std::string_view(p, static_cast<std::size_t>(end - p)));
+    *p++ = ' ';
+    Advance(p);
   }
   void Point(double x, double y) { Number(x), Number(y); }
   void Op(std::string_view op) {
@@ -359,11 +370,9 @@ class PdfPage {
   /// A page that only makes content, away from libharu, in storage from the pool: texts take
   /// fontName.
   PdfPage(const Drawing& doc, const char* fontName, StoragePool& pool)
-      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(kStretchRoom))) {
+      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(PieceDeflater::kPieceSlack))) {
     fontName_ = fontName;
   }
-  /// The room a stretch's content starts with: most stretches fit.
-  static constexpr std::size_t kStretchRoom = std::size_t{4} << 20;
 
   PenState State() const { return {dashMemory_, thickMemory_, pathOpen_, last_}; }
   void SetState(const PenState& s) {
@@ -398,11 +407,12 @@ class PdfPage {
     if (rest.empty()) return;
     // A text taken over names the font as a text made here would.
     if (s.firstText != std::string::npos && s.firstText >= made) FontName();
-    if (Compressing()) {
+    if (Compressing() && rest.size() >= kCopiedPart) {
       // Compressed where it lies: what was made here goes first, then the stretch's rest.
       HandOn();
       Deflater().Add(std::make_shared<std::string>(std::move(s.content)), rest);
     } else {
+      // A little content is copied; its storage goes on to the next stretch.
       out_.Append(rest);
       Spill();
     }
@@ -777,6 +787,7 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     pending.pop_front();
     if (next < elements.size() && error.empty()) launch();
     if (error.empty()) out.Join(s, elements, joined, files);
+    pool.Give(std::move(s.content));  // unless it went to be compressed where it lies
     joined += s.ends.size();
   }
   if (error.empty() && out.KnownFontName() != nullptr && font != out.KnownFontName())
