@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 

@@ -7,10 +7,10 @@
 
 #include "cam/CamJob.h"
 #include "cam/CamRunState.h"
-#include "document/ByteOrder.h"
 #include "document/ChildForm.h"
 #include "document/DrawingView.h"
 #include "document/RubberBand.h"
+#include "platform/ByteOrder.h"
 #include "platform/ProgramPath.h"
 #include "platform/Warning.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string>
 
-#include "document/ByteOrder.h"
 #include "document/ChildForm.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/ShiftJisText.h"
 #include "platform/AtomicSave.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileBytes.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "document/ByteOrder.h"
 #include "document/ShiftJisText.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 namespace {

@@ -1,7 +1,6 @@
 // Element clipboard: the file format and the three transparent operations.
 #include "document/ElementClipboard.h"
 
-#include "document/ByteOrder.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/Drawing.h"
@@ -10,6 +9,7 @@
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/AtomicSave.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileBytes.h"
 #include "platform/ProgramPath.h"
 #include "platform/Ui.h"

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <span>
 
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 

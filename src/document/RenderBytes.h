@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "document/ByteOrder.h"
 #include "document/Drawing.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <system_error>
 
-#include "document/ByteOrder.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "platform/ByteOrder.h"
 #include "platform/Ui.h"
 
 namespace orvel {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <new>
 
-#include "document/ByteOrder.h"
 #include "document/DrawingFile.h"
 #include "document/DrawingRecords.h"
 #include "document/EntityRecords.h"
@@ -13,6 +12,7 @@
 #include "document/TitleFrameFile.h"
 #include "exchange/CadPanel.h"
 #include "exchange/CadPanelFullWidth.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "document/ByteOrder.h"
 #include "exchange/CadPanel.h"
+#include "platform/ByteOrder.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {

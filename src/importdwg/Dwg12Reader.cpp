@@ -14,6 +14,7 @@
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/DxfCurves.h"
 #include "importmodel/DxfText.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 
@@ -364,10 +365,7 @@ Tdwg12Reader::Table Tdwg12Reader::ReadTableAt(std::uint64_t At) {
 
 void Tdwg12Reader::ReadHeader() {
   if (file_.size() < kHeadBytes) throw EdwgError(sDwgTruncated);
-  auto le32 = [this](std::size_t at) {
-    return std::uint32_t(file_[at]) | (std::uint32_t(file_[at + 1]) << 8) |
-           (std::uint32_t(file_[at + 2]) << 16) | (std::uint32_t(file_[at + 3]) << 24);
-  };
+  auto le32 = [this](std::size_t at) { return LoadU32(file_.data() + at); };
   entityStart_ = le32(20) & kOffsetMask;
   entityEnd_ = le32(24) & kOffsetMask;
   blockStart_ = le32(28) & kOffsetMask;

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "importdwg/DwgReader.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 
@@ -27,15 +28,6 @@ constexpr std::size_t kNameAt = 32 + 5;  // behind the "AcDb:" prefix
 constexpr std::size_t kNameChars = 59;
 constexpr std::size_t kOutputHead = 80;
 constexpr const char* kSectionNames[4] = {"Header", "Classes", "Handles", "AcDbObjects"};
-
-std::uint32_t Le32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
-}
-
-std::uint64_t Le64(const std::uint8_t* p) {
-  return std::uint64_t(Le32(p)) | (std::uint64_t(Le32(p + 4)) << 32);
-}
 
 [[noreturn]] void Damaged() { throw EdwgError(sDwgTruncated); }
 
@@ -74,7 +66,7 @@ void DecompressSection(std::string& Out, std::span<const std::uint8_t> Source, s
   };
   auto twoBytes = [&] {
     if (end - p < 2) Damaged();
-    const unsigned w = p[0] | (p[1] << 8);
+    const unsigned w = LoadU16(p);
     p += 2;
     return w;
   };
@@ -116,14 +108,14 @@ std::string Unpack2004(std::span<const std::uint8_t> File) {
   std::array<std::uint8_t, 128> head;
   std::memcpy(head.data(), File.data() + kMaskedHeadAt, head.size());
   DwgMaskHeader(head.data(), head.size());
-  const std::uint64_t pageMapAt = kPagesStart + std::uint64_t(Le32(head.data() + 0x54));
-  const std::uint32_t sectionMapPage = Le32(head.data() + 0x5C);
+  const std::uint64_t pageMapAt = kPagesStart + std::uint64_t(LoadU32(head.data() + 0x54));
+  const std::uint32_t sectionMapPage = LoadU32(head.data() + 0x5C);
 
   // A system page: its head, then its compressed data.
   auto readSystem = [&](std::uint64_t at) {
     if (at > File.size() || File.size() - at < kSystemHead) Damaged();
     const std::uint8_t* h = File.data() + at;
-    const std::uint32_t decompressed = Le32(h + 4), compressed = Le32(h + 8);
+    const std::uint32_t decompressed = LoadU32(h + 4), compressed = LoadU32(h + 8);
     const std::uint64_t dataAt = at + kSystemHead;
     if (compressed < 3 || compressed > File.size() - dataAt) Damaged();
     // A page never unpacks to more than its data can describe (a byte makes at most 255 + 2
@@ -141,8 +133,8 @@ std::string Unpack2004(std::span<const std::uint8_t> File) {
   std::uint64_t address = kPagesStart + kPageHead;
   for (std::size_t i = 0; i + 8 <= pageMap.size() - 4; i += 8) {
     const auto* e = reinterpret_cast<const std::uint8_t*>(pageMap.data() + i);
-    const std::int32_t number = std::int32_t(Le32(e));
-    const std::int32_t size = std::int32_t(Le32(e + 4));
+    const std::int32_t number = std::int32_t(LoadU32(e));
+    const std::int32_t size = std::int32_t(LoadU32(e + 4));
     if (number >= std::int32_t(kMaxDwgPages)) Damaged();
     if (number >= 0) pages[std::size_t(number)] = address;
     if (size >= 0 && std::uint64_t(size) < File.size()) address += std::uint64_t(size);
@@ -158,8 +150,8 @@ std::string Unpack2004(std::span<const std::uint8_t> File) {
   };
   Section sections[4];
   for (std::size_t at = kSectionMapHead + kDescription; at + kDescription <= mapEnd;) {
-    const std::uint64_t size = Le64(m + at);
-    const std::uint32_t count = Le32(m + at + 8);
+    const std::uint64_t size = LoadU64(m + at);
+    const std::uint32_t count = LoadU32(m + at + 8);
     const char* name = reinterpret_cast<const char*>(m + at + kNameAt);
     const std::string nameText(name, strnlen(name, kNameChars));
     if (nameText.empty()) break;
@@ -172,7 +164,7 @@ std::string Unpack2004(std::span<const std::uint8_t> File) {
       s.pages.clear();
       for (std::uint32_t j = 0; j < count; ++j) {
         const std::uint8_t* e = m + at + kDescription + j * kPageEntry;
-        s.pages.emplace_back(Le32(e), Le32(e + 4));
+        s.pages.emplace_back(LoadU32(e), LoadU32(e + 4));
       }
     }
     at += kDescription + std::size_t(count) * kPageEntry;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
+
 namespace orvel {
 
 TdwgBits::TdwgBits(std::span<const std::uint8_t> I, std::uint64_t Offset) : Image(I) {
@@ -55,14 +57,13 @@ std::uint8_t TdwgBits::ReadRawChar() {
 std::int16_t TdwgBits::ReadRawShort() {
   std::uint8_t b[2];
   ReadBytes(b, 2);
-  return std::int16_t(std::uint16_t(b[0] | (b[1] << 8)));
+  return std::int16_t(LoadU16(b));
 }
 
 std::uint32_t TdwgBits::ReadRawLong() {
   std::uint8_t b[4];
   ReadBytes(b, 4);
-  return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
-         (std::uint32_t(b[3]) << 24);
+  return LoadU32(b);
 }
 
 double DwgSaneDouble(double D) {

@@ -11,6 +11,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfObjects.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 
@@ -34,11 +35,6 @@ struct ClassName {
 constexpr ClassName kClassTypes[] = {{"LWPOLYLINE", 77}, {"HATCH", 78},          {"LAYOUT", 82},
                                      {"IMAGE", 54},      {"IMAGEDEF", 55},       {"SORTENTSTABLE", 58},
                                      {"OLE2FRAME", 74}};
-
-std::uint32_t ReaderLe32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
-}
 
 // Whether Size bytes from Seeker lie inside the image and start with Sentinel.
 bool SectionStarts(std::span<const std::uint8_t> image, std::uint64_t seeker,
@@ -138,14 +134,14 @@ void TdwgReader::ReadFile() {
 
 void TdwgReader::ReadHeader() {
   if (file_.size() < kReaderHeadBytes) throw EdwgError(sDwgTruncated);
-  imageSeeker_ = ReaderLe32(file_.data() + 13);
+  imageSeeker_ = LoadU32(file_.data() + 13);
   if (PreviewOnly) {
     ReadImage();
     if (dwgConverter_ && dwgConverter_->Preview) return;
   }
   CodePageNumber = std::uint16_t(file_[19] | (file_[20] << 8));
   converter_->SetCodePage(DwgCodePageToWindows(CodePageNumber));
-  std::uint32_t n = ReaderLe32(file_.data() + 21);
+  std::uint32_t n = LoadU32(file_.data() + 21);
   if (Version == acR2004) {
     if (n > kEncryptedCount) throw EdwgError(sEncryptedByPassword);
     n = 0;
@@ -169,7 +165,7 @@ void TdwgReader::ReadHeader() {
   }
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* l = locators.data() + i * kLocatorBytes;
-    const std::uint32_t seeker = ReaderLe32(l + 1), size = ReaderLe32(l + 5);
+    const std::uint32_t seeker = LoadU32(l + 1), size = LoadU32(l + 5);
     switch (l[0]) {
       case 0: ReadHeadVars(seeker, size); break;
       case 1: ReadClasses(seeker, size); break;
@@ -187,13 +183,13 @@ void TdwgReader::ReadImage() {
     const std::size_t at = 21 + std::size_t(i) * 9;
     if (at + 9 > head.size()) return;
     if (head[at] != 2) continue;
-    const std::uint32_t start = ReaderLe32(head.data() + at + 1), size = ReaderLe32(head.data() + at + 5);
+    const std::uint32_t start = LoadU32(head.data() + at + 1), size = LoadU32(head.data() + at + 5);
     if (start > file_.size() || size > file_.size() - start || size < 40) return;
     // A bitmap file header in front of the device-independent bitmap.
     std::vector<std::uint8_t> bmp(14 + std::size_t(size));
     std::memcpy(bmp.data() + 14, file_.data() + start, size);
     const std::uint32_t total = std::uint32_t(bmp.size());
-    const std::uint32_t imageSize = ReaderLe32(bmp.data() + 34);
+    const std::uint32_t imageSize = LoadU32(bmp.data() + 34);
     const std::uint32_t bits = total - imageSize;
     bmp[0] = 'B';
     bmp[1] = 'M';

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/AtomicSave.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 
@@ -15,11 +16,6 @@ constexpr int kHeaderBytes = 40;
 constexpr int kFileHeaderBytes = 14;
 constexpr std::uint32_t kBiRgb = 0, kBiBitfields = 3;
 
-std::uint32_t BitmapLe32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
-         (std::uint32_t(p[3]) << 24);
-}
-std::uint16_t Le16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
 void Put32(std::uint8_t* p, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
 }
@@ -126,7 +122,7 @@ int TzkBitmap::InfoSize() const {
   const int bpp = BitsPerPixel(PixelFormat);
   if (PixelFormat == pf1bit || PixelFormat == pf4bit || PixelFormat == pf8bit)
     return kHeaderBytes + 4 * (1 << bpp);
-  if (Image->Info.size() >= std::size_t(kHeaderBytes) && BitmapLe32(Image->Info.data() + 16) == kBiBitfields)
+  if (Image->Info.size() >= std::size_t(kHeaderBytes) && LoadU32(Image->Info.data() + 16) == kBiBitfields)
     return 52;
   return kHeaderBytes;
 }
@@ -241,14 +237,14 @@ bool TzkBitmap::LoadFromStream(std::span<const std::uint8_t> B) {
   if (B.size() < std::size_t(kFileHeaderBytes + kHeaderBytes) || B[0] != 'B' || B[1] != 'M')
     return false;
   const std::uint8_t* h = B.data() + kFileHeaderBytes;
-  const std::uint32_t headerSize = BitmapLe32(h);
+  const std::uint32_t headerSize = LoadU32(h);
   if (headerSize < std::uint32_t(kHeaderBytes) || kFileHeaderBytes + std::size_t(headerSize) > B.size())
     return false;
-  const std::int32_t w = std::int32_t(BitmapLe32(h + 4));
-  const std::int32_t hgt = std::int32_t(BitmapLe32(h + 8));
-  const int bpp = Le16(h + 14);
-  const std::uint32_t compression = BitmapLe32(h + 16);
-  const std::uint32_t used = BitmapLe32(h + 32);
+  const std::int32_t w = std::int32_t(LoadU32(h + 4));
+  const std::int32_t hgt = std::int32_t(LoadU32(h + 8));
+  const int bpp = LoadU16(h + 14);
+  const std::uint32_t compression = LoadU32(h + 16);
+  const std::uint32_t used = LoadU32(h + 32);
   if (w <= 0 || w > 0xFFFF || hgt == 0 || hgt < -0xFFFF || hgt > 0xFFFF) return false;
   TPixelFormat format;
   switch (bpp) {
@@ -264,7 +260,7 @@ bool TzkBitmap::LoadFromStream(std::span<const std::uint8_t> B) {
     return false;
   const bool topDown = hgt < 0;
   const int height = topDown ? -hgt : hgt;
-  const std::uint32_t bitsOffset = BitmapLe32(B.data() + 10);
+  const std::uint32_t bitsOffset = LoadU32(B.data() + 10);
   const int row = RowBytes(w, bpp);
   if (std::size_t(bitsOffset) > B.size() || B.size() - bitsOffset < std::size_t(row) * height)
     return false;

@@ -174,7 +174,7 @@ TEST_F(TypingQt, TypedValuesArriveWholeAsABurstAndAsSlowKeys) {
     const std::int32_t before = drawing().Count();
     type(*this);
     // Keys the window had to hold back while an earlier one was being handled come after it.
-    QTest::qWaitFor([&] { return drawing().Count() > before; }, kWaitMs);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before; }, kWaitMs)) << name;
     EXPECT_EQ(lost, 0) << name;
     ASSERT_EQ(drawing().Count(), before + 1) << name;
     const EntityGeometry& g = drawing().Geometry(before);

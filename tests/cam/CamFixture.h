@@ -18,7 +18,7 @@
 #include "cam/CamRunState.h"
 #include "cam/CutPostFile.h"
 #include "cam/MillPostFile.h"
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"

@@ -7,7 +7,7 @@
 
 #include "cam/NcNumber.h"
 #include "cam/ToolPathJournal.h"
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 namespace nc_number_test {

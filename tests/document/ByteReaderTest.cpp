@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ChunkSource.h"
-#include "document/ByteOrder.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 namespace byte_reader_test {

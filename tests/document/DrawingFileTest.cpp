@@ -18,10 +18,10 @@
 
 #include "ChunkSource.h"
 #include "WindowFixture.h"
-#include "document/ByteOrder.h"
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
 #include "platform/AtomicSave.h"
+#include "platform/ByteOrder.h"
 #include "platform/Warning.h"
 
 namespace orvel {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "WindowFixture.h"
-#include "document/ByteOrder.h"
 #include "document/CommandFramework.h"
 #include "document/ElementClipboard.h"
 #include "document/UndoJournal.h"
+#include "platform/ByteOrder.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel {

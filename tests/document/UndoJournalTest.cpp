@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowFixture.h"
-#include "document/ByteOrder.h"
 #include "document/UndoJournal.h"
+#include "platform/ByteOrder.h"
 
 namespace orvel {
 namespace undo_journal_test {

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "document/ByteOrder.h"
 #include "document/DrawingFile.h"
 #include "document/TitleFrameFile.h"
 #include "exchange/CadPanel.h"
@@ -19,6 +18,7 @@
 #include "document/ViewTransform.h"
 #include "PanelCalls.h"
 #include "../document/RenderTestSupport.h"
+#include "platform/ByteOrder.h"
 #include "platform/Settings.h"
 #include "ExchangeFixture.h"
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <span>
 
-#include "document/ByteOrder.h"
 #include "document/TitleFrameFile.h"
 #include "exchange/CadPanel.h"
 #include "exchange/CadPanelDrawing.h"
+#include "platform/ByteOrder.h"
 
 using namespace orvel;
 

@@ -1,6 +1,6 @@
-// Little-endian field access for the byte formats of the drawing (entity records, page
-// records, drawing file, journal). Values are assembled byte by byte, so the code reads the
-// same on any host and never depends on struct layout or alignment.
+// Little-endian field access for the byte formats the program reads and writes (entity and page
+// records, drawing file, journal, DWG and bitmap headers). Values are assembled byte by byte, so
+// the code reads the same on any host and never depends on struct layout or alignment.
 #pragma once
 
 #include <algorithm>
@@ -16,6 +16,9 @@
 
 namespace orvel {
 
+inline std::uint16_t LoadU16(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
 inline std::uint32_t LoadU32(const std::uint8_t* p) {
   return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
