@@ -15,6 +15,8 @@
 #include <deque>
 #include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -24,7 +26,9 @@
 #include "document/EntityRender.h"
 #include "output/OutputShapes.h"
 #include "platform/AtomicSave.h"
+#include "platform/DecimalDigits.h"
 #include "platform/SjisWidth.h"
+#include "platform/SystemFacts.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -49,94 +53,169 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   *message = text;
 }
 
-/// Pieces of the content stream compressed apart, on the machine's cores, and joined as one
-/// zlib stream: every piece but the last ends on a byte boundary (a sync flush), and the
-/// checksums are combined. Full pieces are compressed while the page is still being written
-/// and go to the page's stream at once, so that the uncompressed content is never held whole.
+/// Storage for content, handed round between the threads that make content and those that
+/// compress it, so that a large page reuses a few blocks instead of touching fresh memory.
+class StoragePool {
+ public:
+  /// A block given back (of a piece at least), or a new one of fresh bytes; all of it room
+  /// (its size is its length).
+  std::string Take(std::size_t fresh) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        std::string storage = std::move(spare_.back());
+        spare_.pop_back();
+        return storage;
+      }
+    }
+    return std::string(fresh, '\0');
+  }
+  /// Takes storage back for others; a small block is let go.
+  void Give(std::string storage) {
+    if (storage.size() < kKept) return;
+    std::lock_guard lock(mutex_);
+    spare_.push_back(std::move(storage));
+  }
+
+ private:
+  static constexpr std::size_t kKept = std::size_t{1} << 20;  // a piece
+  std::mutex mutex_;
+  std::vector<std::string> spare_;
+};
+
+/// Pieces of the content stream compressed apart, on the cores this process may use, and
+/// joined as one zlib stream: every piece but the last ends on a byte boundary (a sync flush),
+/// and the checksums are combined. The content comes in parts, each kept in the storage it was
+/// made in (a stretch's content is compressed where it lies, never copied into the page's);
+/// each piece is the next kPiece bytes of the content whatever parts they lie in, and is
+/// compressed while the page is still being written, its bytes going to the page's stream at
+/// once, so that the uncompressed content is never held whole.
 class PieceDeflater {
  public:
   static constexpr std::size_t kPiece = 1 << 20;
   static constexpr std::size_t kPieceSlack = 1 << 16;
+  /// Pieces waiting or being compressed, per core: with a few pieces ahead the page's thread
+  /// hands on a whole stretch without waiting, and no core waits for the next piece.
+  static constexpr std::size_t kPiecesPerCore = 4;
+  using Owner = std::shared_ptr<std::string>;
 
   /// write takes the compressed bytes in order; false stops the stream.
-  explicit PieceDeflater(std::function<bool(std::string_view)> write)
-      : write_(std::move(write)),
-        inFlight_(std::max(1u, std::thread::hardware_concurrency())) {}
+  PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
+      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {}
   ~PieceDeflater() {
     for (Piece& p : pieces_) p.worker.join();
+    for (auto& z : streams_) deflateEnd(z.get());
   }
 
-  /// Takes every full piece from the front of the content but the last (which may end the
-  /// stream). The content's storage goes with the piece, and the content goes on in a spare
-  /// one with the bytes past the piece, so nothing but that short tail is copied.
-  template <class Content>
-  void TakeFullPieces(Content& content) {
-    while (content.Size() > kPiece) Submit(content.TakeFront(kPiece, Spare()), false);
+  /// The next part of the content: bytes, kept alive by owner (whose storage goes back to the
+  /// pool once compressed). Every full piece but the last (which may end the stream) goes to
+  /// be compressed.
+  void Add(Owner owner, std::string_view bytes) {
+    if (bytes.empty()) return;
+    queued_.push_back({std::move(owner), bytes});
+    queuedBytes_ += bytes.size();
+    while (queuedBytes_ > kPiece) Submit(TakeQueued(kPiece), false);
   }
   /// Compresses the rest of the content, its last piece ending the stream, and writes the
   /// stream's end; false when a write failed.
-  template <class Content>
-  bool Finish(Content& content) {
-    TakeFullPieces(content);
-    Submit(content.TakeFront(content.Size(), Spare()), true);
+  bool Finish() {
+    Submit(TakeQueued(queuedBytes_), true);
     while (!pieces_.empty()) Emit();
     std::string trailer;
     for (int shift = 24; shift >= 0; shift -= 8) trailer += static_cast<char>((sum_ >> shift) & 0xFF);
     return Write(trailer);
   }
 
-  /// Storage for the content to go on in: that of a piece already compressed, or a new one
-  /// with room for a piece and what an element adds past it.
-  std::string Spare() {
-    if (spare_.empty()) return std::string(kPiece + kPieceSlack, '\0');
-    std::string storage = std::move(spare_.back());
-    spare_.pop_back();
-    return storage;
-  }
-
  private:
+  struct Part {
+    Owner owner;
+    std::string_view bytes;
+  };
   struct Piece {
-    std::string in, out;  // out holds outSize compressed bytes; the rest is room
+    std::vector<Part> in;
+    std::size_t inSize = 0;
+    std::string out;  // outSize compressed bytes; the rest is room
     std::size_t outSize = 0;
     uLong sum = 0;
+    z_stream* z = nullptr;
+    bool compressed = false;
     std::thread worker;
   };
 
-  static void Compress(Piece& p, bool last) {
-    z_stream z{};
-    // Raw deflate; the header and checksum are written once around the joined pieces.
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK) {
-      // A buffer of a piece already written is reused as it is: no filling, no new pages.
-      const std::size_t bound = deflateBound(&z, p.in.size()) + 16;
-      if (p.out.size() < bound) p.out.resize(bound);
-      z.next_in = reinterpret_cast<Bytef*>(p.in.data());
-      z.avail_in = static_cast<uInt>(p.in.size());
-      z.next_out = reinterpret_cast<Bytef*>(p.out.data());
-      z.avail_out = static_cast<uInt>(p.out.size());
-      deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-      p.outSize = p.out.size() - z.avail_out;
-      deflateEnd(&z);
+  /// The first n queued bytes as the parts they lie in; a part cut keeps its rest queued.
+  std::vector<Part> TakeQueued(std::size_t n) {
+    std::vector<Part> parts;
+    queuedBytes_ -= n;
+    while (n > 0) {
+      Part& front = queued_.front();
+      if (front.bytes.size() <= n) {
+        n -= front.bytes.size();
+        parts.push_back(std::move(front));
+        queued_.pop_front();
+      } else {
+        parts.push_back({front.owner, front.bytes.substr(0, n)});
+        front.bytes.remove_prefix(n);
+        n = 0;
+      }
     }
-    p.sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(p.in.data()),
-                    static_cast<uInt>(p.in.size()));
+    return parts;
   }
 
-  void Submit(std::string in, bool last) {
+  // Each piece is deflated as one call over its whole bytes would deflate it: the parts are
+  // fed without flushing, which leaves zlib's choices as they were, and the flush comes last.
+  static void Compress(Piece& p, bool last) {
+    z_stream& z = *p.z;
+    if (deflateReset(&z) != Z_OK) return;
+    // A buffer of a piece already written is reused as it is: no filling, no new pages.
+    const std::size_t bound = deflateBound(&z, p.inSize) + 16;
+    if (p.out.size() < bound) p.out.resize(bound);
+    z.next_out = reinterpret_cast<Bytef*>(p.out.data());
+    z.avail_out = static_cast<uInt>(p.out.size());
+    uLong sum = adler32(0, nullptr, 0);
+    for (const Part& part : p.in) {
+      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
+      z.avail_in = static_cast<uInt>(part.bytes.size());
+      if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return;
+      sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
+    }
+    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (done != (last ? Z_STREAM_END : Z_OK)) return;
+    p.outSize = p.out.size() - z.avail_out;
+    p.sum = sum;
+    p.compressed = true;
+  }
+
+  void Submit(std::vector<Part> in, bool last) {
     if (pieces_.size() >= inFlight_) Emit();
     Piece& p = pieces_.emplace_back();
     p.in = std::move(in);
+    for (const Part& part : p.in) p.inSize += part.bytes.size();
     if (!spareOut_.empty()) p.out = std::move(spareOut_.back()), spareOut_.pop_back();
+    if (freeStreams_.empty()) {
+      // Raw deflate; the header and checksum are written once around the joined pieces.
+      auto z = std::make_unique<z_stream>();
+      if (deflateInit2(z.get(), Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        ok_ = false;
+        return;
+      }
+      freeStreams_.push_back(z.get());
+      streams_.push_back(std::move(z));
+    }
+    p.z = freeStreams_.back();
+    freeStreams_.pop_back();
     p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
   }
 
   void Emit() {
     Piece& p = pieces_.front();
-    p.worker.join();
+    if (p.worker.joinable()) p.worker.join();
+    if (!p.compressed) ok_ = false;
     if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
     Write(std::string_view(p.out.data(), p.outSize));
-    sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.in.size()));
-    p.in.resize(p.in.capacity());  // all of it storage again, without filling
-    spare_.push_back(std::move(p.in));
+    sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.inSize));
+    for (Part& part : p.in)
+      if (part.owner.use_count() == 1) pool_.Give(std::move(*part.owner));
+    if (p.z) freeStreams_.push_back(p.z);
     spareOut_.push_back(std::move(p.out));
     pieces_.pop_front();
   }
@@ -147,9 +226,13 @@ class PieceDeflater {
   }
 
   std::function<bool(std::string_view)> write_;
+  StoragePool& pool_;
   std::size_t inFlight_;
+  std::deque<Part> queued_;  // content not yet in a piece
+  std::size_t queuedBytes_ = 0;
   std::deque<Piece> pieces_;
-  std::vector<std::string> spare_;  // buffers of compressed pieces, for the content to go on in
+  std::vector<std::unique_ptr<z_stream>> streams_;  // one per piece in flight, reset for the next
+  std::vector<z_stream*> freeStreams_;
   std::vector<std::string> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
@@ -161,9 +244,10 @@ class PieceDeflater {
 /// the PDF writer many times slower than every other output.
 class ContentStream {
  public:
-  // A small page's content stays small; a large one grows to a piece and then moves on in
-  // the storage of pieces already compressed.
+  // A small page's content stays small; a large one is handed to be compressed in parts and
+  // goes on in storage from the pool.
   ContentStream() : storage_(PieceDeflater::kPieceSlack, '\0') {}
+  explicit ContentStream(std::string storage) : storage_(std::move(storage)) {}
 
   /// Room for n more bytes; Advance() with the end of what was written there.
   char* Room(std::size_t n) {
@@ -180,39 +264,43 @@ class ContentStream {
   std::size_t Size() const { return used_; }
   std::string_view View() const { return {storage_.data(), used_}; }
   void Clear() { used_ = 0; }
-  /// The first n bytes as a string of their own (the storage itself); the content goes on in
-  /// next with the bytes past them.
-  std::string TakeFront(std::size_t n, std::string next) {
-    if (next.size() < used_ - n + PieceDeflater::kPieceSlack) next.resize(used_ - n + PieceDeflater::kPieceSlack);
-    std::memcpy(next.data(), storage_.data() + n, used_ - n);
-    std::string front = std::move(storage_);
-    front.resize(n);
+  /// The storage with the content in its first Size() bytes, as it is; the content starts
+  /// again, empty, in next.
+  std::string TakeStorage(std::string next) {
+    std::string taken = std::move(storage_);
     storage_ = std::move(next);
-    used_ -= n;
-    return front;
+    used_ = 0;
+    return taken;
   }
 
+  /// Room Number takes: a sign, the room WriteUnsigned takes, a point, three decimals, a space.
+  static constexpr std::size_t kNumberRoom = 32;
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
   void Number(double v) {
     v = std::clamp(v, -32767.0, 32767.0);
-    long long n = std::llround(v * 1000);
-    char digits[24];
-    char* const end = digits + sizeof digits;
-    char* p = end;
-    *--p = ' ';
-    const bool negative = n < 0;
-    if (negative) n = -n;
-    int fraction = static_cast<int>(n % 1000);
-    n /= 1000;
+    // Rounded half away from zero as llround rounds, without the call: the part cut off by
+    // truncation is exact at these magnitudes.
+    const double thousandths = v * 1000;
+    long long n = static_cast<long long>(thousandths);
+    const double cut = thousandths - static_cast<double>(n);
+    if (cut >= 0.5) ++n;
+    else if (cut <= -0.5) --n;
+    // The digits straight into place: a sign, the whole part, up to three decimals without
+    // their trailing zeros, a space.
+    char* p = Room(kNumberRoom);
+    if (n < 0) *p++ = '-', n = -n;
+    const auto fraction = static_cast<unsigned>(n % 1000);
+    p = WriteUnsigned(p, static_cast<std::uint64_t>(n / 1000));
     if (fraction != 0) {
-      int places = 3;
-      while (fraction % 10 == 0) fraction /= 10, --places;
-      for (int k = 0; k < places; ++k) *--p = static_cast<char>('0' + fraction % 10), fraction /= 10;
-      *--p = '.';
+      *p++ = '.';
+      *p++ = static_cast<char>('0' + fraction / 100);
+      if (fraction % 100 != 0) {
+        *p++ = static_cast<char>('0' + fraction / 10 % 10);
+        if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
+      }
     }
-    do *--p = static_cast<char>('0' + n % 10), n /= 10; while (n != 0);
-    if (negative && (p[0] != '0' || p + 1 != end - 1)) *--p = '-';
-    Append(std::string_view(p, static_cast<std::size_t>(end - p)));
+    *p++ = ' ';
+    Advance(p);
   }
   void Point(double x, double y) { Number(x), Number(y); }
   void Op(std::string_view op) {
@@ -257,7 +345,8 @@ struct PenState {
 /// the state at its end.
 struct Stretch {
   static constexpr std::size_t kStatesKept = 64;
-  std::string content;
+  std::string content;  // the content in its first size bytes
+  std::size_t size = 0;
   std::vector<std::size_t> ends;
   std::vector<PenState> states;  // after each of the first kStatesKept elements
   PenState end;
@@ -275,11 +364,15 @@ std::int32_t ElementEnd(const Drawing& doc, std::int32_t index) {
 
 class PdfPage {
  public:
-  PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font)
+  PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, StoragePool& pool, ContentStream content = {})
       : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
-        scale_(PdfScaleFor(record_.paper)) {}
-  /// A page that only makes content, away from libharu: texts take fontName.
-  PdfPage(const Drawing& doc, const char* fontName) : PdfPage(doc, nullptr, nullptr) { fontName_ = fontName; }
+        scale_(PdfScaleFor(record_.paper)), pool_(pool), out_(std::move(content)) {}
+  /// A page that only makes content, away from libharu, in storage from the pool: texts take
+  /// fontName.
+  PdfPage(const Drawing& doc, const char* fontName, StoragePool& pool)
+      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(PieceDeflater::kPieceSlack))) {
+    fontName_ = fontName;
+  }
 
   PenState State() const { return {dashMemory_, thickMemory_, pathOpen_, last_}; }
   void SetState(const PenState& s) {
@@ -298,7 +391,7 @@ class PdfPage {
   /// Takes over a stretch of elements made on their own (elements[first] its first): while the
   /// state here differs from the one the stretch began with, its elements are made again here,
   /// until the states meet; from there its content is the same and is taken as it is.
-  void Join(const Stretch& s, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
+  void Join(Stretch& s, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
     std::size_t made = 0;
     if (!(State() == PenState{})) {
       while (made < s.ends.size()) {
@@ -310,15 +403,17 @@ class PdfPage {
         if (made <= s.states.size() && State() == s.states[made - 1]) break;
       }
     }
-    std::string_view rest = std::string_view(s.content).substr(made == 0 ? 0 : s.ends[made - 1]);
+    std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
     if (rest.empty()) return;
     // A text taken over names the font as a text made here would.
     if (s.firstText != std::string::npos && s.firstText >= made) FontName();
-    // In steps that fill the content just past a piece, so that handing it on copies little.
-    while (!rest.empty()) {
-      const std::size_t step = std::min(rest.size(), PieceDeflater::kPiece + 1 - std::min(out_.Size(), PieceDeflater::kPiece));
-      out_.Append(rest.substr(0, step));
-      rest.remove_prefix(step);
+    if (Compressing() && rest.size() >= kCopiedPart) {
+      // Compressed where it lies: what was made here goes first, then the stretch's rest.
+      HandOn();
+      Deflater().Add(std::make_shared<std::string>(std::move(s.content)), rest);
+    } else {
+      // A little content is copied; its storage goes on to the next stretch.
+      out_.Append(rest);
       Spill();
     }
     SetState(s.end);
@@ -412,16 +507,18 @@ class PdfPage {
       out_.Clear();
       return;
     }
-    Deflater().TakeFullPieces(out_);
+    HandOn();
   }
 
   /// Writes the rest of the content to the page.
   bool Finish() {
     Stroke();
-    if (deflater_) return Deflater().Finish(out_) && written_;
-    if (out_.Size() == 0) return written_;
-    if (!Compressing()) return WriteRaw(out_.View()) && written_;
-    return Deflater().Finish(out_) && written_;
+    if (!deflater_) {
+      if (out_.Size() == 0) return written_;
+      if (!Compressing()) return WriteRaw(out_.View()) && written_;
+    }
+    HandOn();
+    return Deflater().Finish() && written_;
   }
 
   void TitleFrame(const TitleFrameContent& frame) {
@@ -562,16 +659,35 @@ class PdfPage {
       Attributes()->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
         return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
       };
-      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); });
+      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_);
     }
     return *deflater_;
   }
+  /// Hands the content made here so far to be compressed: a large one in its own storage (the
+  /// content goes on in storage from the pool), a small one copied.
+  void HandOn() {
+    const std::size_t size = out_.Size();
+    if (size == 0) return;
+    if (size < kCopiedPart) {
+      auto copy = std::make_shared<std::string>(out_.View());
+      const std::string_view bytes(*copy);
+      Deflater().Add(std::move(copy), bytes);
+      out_.Clear();
+      return;
+    }
+    auto storage = std::make_shared<std::string>(out_.TakeStorage(pool_.Take(PieceDeflater::kPiece + PieceDeflater::kPieceSlack)));
+    const std::string_view bytes(storage->data(), size);
+    Deflater().Add(std::move(storage), bytes);
+  }
+  /// Content made here up to this size is copied when handed on.
+  static constexpr std::size_t kCopiedPart = std::size_t{1} << 16;
 
   const Drawing& doc_;
   HPDF_Page page_;
   HPDF_Font font_;
   const PageRecord& record_;
   double scale_;
+  StoragePool& pool_;
   ContentStream out_;
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
@@ -623,8 +739,8 @@ std::string FirstFontName() {
 
 /// The content of elements[from, to) made from the page's first state.
 Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from,
-                    std::size_t to, const char* fontName) {
-  PdfPage page(doc, fontName);
+                    std::size_t to, const char* fontName, StoragePool& pool) {
+  PdfPage page(doc, fontName, pool);
   OutputFiles files;
   Stretch s;
   s.ends.reserve(to - from);
@@ -636,15 +752,15 @@ Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& element
     if (s.states.size() < Stretch::kStatesKept) s.states.push_back(page.State());
   }
   s.end = page.State();
-  s.content = page.Content().TakeFront(page.Content().Size(), {});
-  s.content.shrink_to_fit();  // it waits its turn to be joined: no room kept with it
+  s.size = page.Content().Size();
+  s.content = page.Content().TakeStorage({});
   return s;
 }
 
 /// The page's elements: in stretches made on the machine's cores and joined in order when
 /// there are many (the same content as made one by one), else one by one.
 void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::size_t stretchElements,
-                  std::string& error) {
+                  StoragePool& pool, std::string& error) {
   const std::vector<std::int32_t> elements = DrawnElements(doc);
   const bool stretches = stretchElements > 0 && elements.size() > stretchElements;
   const std::string font = stretches ? FirstFontName() : std::string();
@@ -656,21 +772,22 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     }
     return;
   }
-  const std::size_t inFlight = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t inFlight = UsableCores();
   std::deque<std::future<Stretch>> pending;
   std::size_t next = 0, joined = 0;
   auto launch = [&] {
     const std::size_t from = next;
     next = std::min(elements.size(), next + stretchElements);
     pending.push_back(std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from,
-                                 next, font.c_str()));
+                                 next, font.c_str(), std::ref(pool)));
   };
   while (pending.size() < inFlight && next < elements.size()) launch();
   while (!pending.empty()) {
-    const Stretch s = pending.front().get();
+    Stretch s = pending.front().get();
     pending.pop_front();
     if (next < elements.size() && error.empty()) launch();
     if (error.empty()) out.Join(s, elements, joined, files);
+    pool.Give(std::move(s.content));  // unless it went to be compressed where it lies
     joined += s.ends.size();
   }
   if (error.empty() && out.KnownFontName() != nullptr && font != out.KnownFontName())
@@ -694,10 +811,11 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
   const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
   HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
   if (!error.empty()) return nullptr;
-  PdfPage out(doc, page, font);
+  StoragePool pool;
+  PdfPage out(doc, page, font, pool);
   OutputFiles files;
   if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-  MakeElements(doc, out, files, stretchElements, error);
+  MakeElements(doc, out, files, stretchElements, pool, error);
   if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
   return error.empty() ? std::move(pdf) : nullptr;
 }

@@ -2,9 +2,9 @@
 #include "output/PlotWriter.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "document/EntityRender.h"
 #include "document/RunState.h"
 #include "platform/AtomicSave.h"
+#include "platform/DecimalDigits.h"
 #include "platform/FileBytes.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
@@ -34,8 +35,8 @@ constexpr int kMaxClipRounds = 8;
 std::string Int(std::int32_t v) { return std::to_string(v); }
 std::string Fix(double v, int decimals) { return FormatFixed(v, decimals); }
 
-/// The longest text of a 32-bit integer.
-constexpr std::size_t kIntChars = 11;
+/// The room WriteSigned takes for an integer.
+constexpr std::size_t kIntChars = 21;
 
 template <class... D>
 bool Finite(D... values) {
@@ -86,14 +87,15 @@ void PlotWriter::Write(std::string_view text) {
   out_.Boundary();
 }
 
-void PlotWriter::AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b) {
+// Inline: the texts around the pair are constants at every call, copied without a call.
+inline void PlotWriter::AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b) {
   char* p = out_.Room(a.size() + b.size() + 2 * kIntChars + 1);
-  for (const char c : a) *p++ = c;
-  p = std::to_chars(p, p + kIntChars, x).ptr;
+  std::memcpy(p, a.data(), a.size());
+  p = WriteSigned(p + a.size(), x);
   *p++ = ',';
-  p = std::to_chars(p, p + kIntChars, y).ptr;
-  for (const char c : b) *p++ = c;
-  out_.Advance(p);
+  p = WriteSigned(p, y);
+  std::memcpy(p, b.data(), b.size());
+  out_.Advance(p + b.size());
   out_.Boundary();
 }
 

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <system_error>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -27,6 +29,8 @@ constexpr int kTempNameAttempts = 64;
 constexpr int kRandomChars = 8;
 // Bytes written between two starts of their writing to disk.
 constexpr std::uint64_t kWritebackStep = 1u << 20;
+// A replaced file from this size on is let go off the save's path (see HoldReplaced).
+constexpr off_t kReleaseAsideBytes = off_t{16} << 20;
 
 AtomicSaveResult Failed(const fs::path& path, int err) {
   return {false, path.string() + ": " + std::strerror(err)};
@@ -129,6 +133,30 @@ int SyncFolder(const fs::path& folder) {
   if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) err = errno;
   ::close(fd);
   return err;
+}
+
+// Renaming over a file frees the old file's blocks inside rename() when that was its last
+// name, which for a file of hundreds of megabytes takes a good part of a second. Holding the
+// old file open across the rename and closing it on a thread of its own (ReleaseAside) leaves
+// that work off the save the user waits for. -1 when there is nothing worth holding.
+int HoldReplaced(const fs::path& target) {
+  const int fd = ::open(target.c_str(), O_PATH | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || st.st_size < kReleaseAsideBytes) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void ReleaseAside(int fd) {
+  if (fd < 0) return;
+  try {
+    std::thread([fd] { ::close(fd); }).detach();
+  } catch (const std::system_error&) {
+    ::close(fd);  // no thread to be had: let it go here
+  }
 }
 
 // Whether the user may write the existing file st describes at target: the system's answer for
@@ -264,11 +292,14 @@ AtomicSaveResult AtomicFileWriter::Commit() {
     ::unlink(temp_.c_str());
     return Failed(given_, why);
   }
+  const int replaced = HoldReplaced(target_);
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     const int why = errno;
+    if (replaced >= 0) ::close(replaced);
     ::unlink(temp_.c_str());
     return Failed(given_, why);
   }
+  ReleaseAside(replaced);
   if (const int why = SyncFolder(target_.parent_path()); why != 0) return Failed(given_, why);
   return {true, {}};
 }

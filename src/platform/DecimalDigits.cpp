@@ -30,6 +30,24 @@ constexpr U128 Pow10(int k) {
   return p;
 }
 
+// 5^k for every scale a conversion takes, looked up rather than multiplied out each time.
+struct Pow5Table {
+  std::uint64_t p[kMaxDigitsScale + 1];
+  constexpr Pow5Table() : p{} {
+    for (int k = 0; k <= kMaxDigitsScale; ++k) p[k] = Pow5(k);
+  }
+};
+constexpr Pow5Table kPow5;
+
+// The least value of each count of digits past one (0 for one digit, so that zero has one).
+struct DigitBoundTable {
+  std::uint64_t p[20];
+  constexpr DigitBoundTable() : p{} {
+    for (int k = 1; k < 20; ++k) p[k] = static_cast<std::uint64_t>(Pow10(k));
+  }
+};
+constexpr DigitBoundTable kDigitBounds;
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -52,7 +70,7 @@ Binary Decompose(double value) {
 // round-half-even(mantissa × 2^exponent2 × 10^k), or nothing when it does not fit 128 bits.
 std::optional<U128> ScaledRound(Binary b, int k) {
   if (k < 0 || k > kMaxDigitsScale) return std::nullopt;
-  const U128 x = static_cast<U128>(b.mantissa) * Pow5(k);
+  const U128 x = static_cast<U128>(b.mantissa) * kPow5.p[k];
   const int shift = b.exponent2 + k;
   if (shift >= 0) {
     if (shift >= 127 || (shift > 0 && (x >> (127 - shift)) != 0)) return std::nullopt;
@@ -75,6 +93,24 @@ char* EightDigitsBackwards(char* end, std::uint32_t v) {
     *--end = kPairs[two];
   }
   return end;
+}
+
+// Eight digits of v (below 10^8), zero-filled, as the characters of a word in memory order
+// (the first digit in the lowest byte). All eight are split at once: two lanes of four
+// digits, then four of two, then eight of one, each lane divided by a multiplication that is
+// exact over its range.
+std::uint64_t EightDigitWord(std::uint32_t v) {
+  const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ull;
+}
+
+char* EightDigits(char* p, std::uint32_t v) {
+  const std::uint64_t ascii = EightDigitWord(v);
+  std::memcpy(p, &ascii, 8);
+  return p + 8;
 }
 
 // The digits of n written backwards from end; returns their start.
@@ -108,6 +144,22 @@ char* DigitsBackwards(char* end, U128 n) {
   return end;
 }
 
+// n / 10^D, a point and D digits of n % 10^D: the common case of WriteFixed, with a fixed
+// divisor and every fraction digit written at once.
+template <int D>
+char* WholeAndFraction(char* p, std::uint64_t n) {
+  static_assert(D > 0 && D <= 16);
+  constexpr auto kScale = static_cast<std::uint64_t>(Pow10(D));
+  const std::uint64_t fraction = n % kScale;
+  p = WriteUnsigned(p, n / kScale);
+  *p++ = '.';
+  char digits[16];
+  EightDigits(EightDigits(digits, static_cast<std::uint32_t>(fraction / 100000000)),
+              static_cast<std::uint32_t>(fraction % 100000000));
+  std::memcpy(p, digits + 16 - D, D);
+  return p + D;
+}
+
 char* FixedByLibrary(char* p, double value, int decimals) {
   return std::to_chars(p, p + kFixedRoom, value, std::chars_format::fixed, decimals).ptr;
 }
@@ -127,12 +179,25 @@ SignificantDigits SignificantByLibrary(double magnitude, int count) {
 }  // namespace
 
 char* WriteUnsigned(char* p, std::uint64_t value) {
-  char buf[24];
-  char* const end = buf + sizeof buf;
-  const char* start = DigitsBackwards(end, value);
-  const auto n = static_cast<std::size_t>(end - start);
-  std::memcpy(p, start, n);
-  return p + n;
+  // The count of digits from the count of bits (a first guess at most one short), so that
+  // the digits go straight into place.
+  const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
+  const int length = guess + 1 - (value < kDigitBounds.p[guess] ? 1 : 0);
+  if (length <= 8) {
+    // All eight digits at once, the leading zeros shifted out; the word's spare bytes fall in
+    // the room past the number.
+    const std::uint64_t ascii = EightDigitWord(static_cast<std::uint32_t>(value)) >> (8 * (8 - length));
+    std::memcpy(p, &ascii, 8);
+    return p + length;
+  }
+  DigitsBackwards(p + length, value);
+  return p + length;
+}
+
+char* WriteSigned(char* p, std::int64_t value) {
+  if (value >= 0) return WriteUnsigned(p, static_cast<std::uint64_t>(value));
+  *p++ = '-';
+  return WriteUnsigned(p, 0 - static_cast<std::uint64_t>(value));
 }
 
 char* WriteFixed(char* p, double value, int decimals) {
@@ -143,6 +208,10 @@ char* WriteFixed(char* p, double value, int decimals) {
     const std::optional<U128> scaled = ScaledRound(Decompose(std::fabs(value)), decimals);
     if (!scaled) return FixedByLibrary(p, value, decimals);
     n = *scaled;
+  }
+  if (decimals == 12 && n <= UINT64_MAX) {
+    if (std::signbit(value)) *p++ = '-';
+    return WholeAndFraction<12>(p, static_cast<std::uint64_t>(n));
   }
   char buf[48];
   char* const end = buf + sizeof buf;

@@ -31,7 +31,11 @@ struct SignificantDigits {
 /// magnitude ≥ 0 and finite; count from 1 to 20.
 SignificantDigits RoundSignificant(double magnitude, int count);
 
-/// Writes a non-negative integer in decimal; returns the end.
+/// Writes a non-negative integer in decimal; returns the end. p has room for 20 characters:
+/// a short number may write past its end within them.
 char* WriteUnsigned(char* p, std::uint64_t value);
+/// Writes an integer in decimal, a negative one after "-", as std::to_chars does; returns the
+/// end. p has room for 21 characters, as for WriteUnsigned.
+char* WriteSigned(char* p, std::int64_t value);
 
 }  // namespace orvel

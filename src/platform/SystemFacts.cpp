@@ -1,12 +1,15 @@
 // The machine's facts from the kernel: uname, sysinfo and /proc/meminfo.
 #include "platform/SystemFacts.h"
 
+#include <sched.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 namespace orvel {
 
@@ -35,6 +38,14 @@ SystemFacts ReadSystemFacts() {
   if (f.totalMemory > 0)
     f.memoryLoad = static_cast<int>(100 - f.availableMemory * 100 / f.totalMemory);
   return f;
+}
+
+unsigned UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace orvel

@@ -1,5 +1,6 @@
 // SystemFacts: what the system information box tells of the machine — its name, the operating
-// system and its version, and the physical memory in all and still available.
+// system and its version, and the physical memory in all and still available; and the cores a
+// process may use.
 #pragma once
 
 #include <string>
@@ -19,5 +20,9 @@ struct SystemFacts {
 
 /// The facts of this machine; a fact the system does not tell stays at its default.
 SystemFacts ReadSystemFacts();
+
+/// The cores this process may run on (its affinity, which may be fewer than the machine has),
+/// at least 1: work split over the cores is split over these.
+unsigned UsableCores();
 
 }  // namespace orvel

@@ -3,8 +3,11 @@
 // puts them. The content stream, unpacked by qpdf, shows the dash patterns and line widths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <random>
 #include <sstream>
 
 #include <zlib.h>
@@ -75,6 +78,37 @@ TEST_F(PdfExportTest, PagePointsMapOntoTheSheet) {
   const Point2 base = PdfMapPoint(shifted, PdfScaleFor(kPaperA3), 10, 20);
   EXPECT_EQ(base.x, 0);
   EXPECT_EQ(base.y, 0);
+}
+
+// Numbers in the content are points rounded to thousandths, halves away from zero, written
+// without trailing zeros, a negative one with its sign, and held to libharu's +-32767.
+TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) {
+  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  auto reference = [](double v) {
+    v = std::clamp(v, -32767.0, 32767.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(std::llround(v * 1000)) / 1000);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  };
+  const PageRecord& page = doc->Page(0);
+  std::mt19937_64 random(1206);
+  std::uniform_real_distribution<double> coordinate(-600, 900);
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    // Some coordinates far off the sheet, where the limit holds, and some on whole millimetres.
+    double x1 = coordinate(random), y1 = coordinate(random), x2 = x1 + 7, y2 = y1 - 3;
+    if (i % 50 == 0) x1 = -20000, x2 = 20000;
+    if (i % 7 == 0) x1 = std::round(x1), y2 = std::round(y2);
+    Style(doc->AddLine(false, x1, y1, x2, y2), 0);
+    const Point2 a = PdfMapPoint(page, PdfScaleFor(page.paper), x1, y1);
+    const Point2 b = PdfMapPoint(page, PdfScaleFor(page.paper), x2, y2);
+    expected.push_back(reference(a.x) + " " + reference(a.y) + " m\n" + reference(b.x) + " " + reference(b.y) + " l\n");
+  }
+  const std::string c = Content(Export());
+  for (const std::string& line : expected) EXPECT_NE(c.find(line), std::string::npos) << line;
 }
 
 TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {

@@ -24,6 +24,7 @@
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "platform/FileBytes.h"
 
@@ -319,6 +320,25 @@ TEST_F(AtomicSaveTest, TheFolderIsFlushedAfterTheNewFileIsInPlace) {
   ASSERT_TRUE(WriteFileAtomically(p, "new"));
   ::fsync_hook::g_onFsync = nullptr;
   EXPECT_EQ(flushed, std::vector<std::string>{"new"});
+}
+
+// A large file replaced is let go after the save: the new bytes are in place at once, and the
+// old file is not kept open for good.
+TEST_F(AtomicSaveTest, ALargeReplacedFileIsLetGoAfterTheSave) {
+  const fs::path p = dir_ / "T.DXF";
+  ASSERT_TRUE(WriteFileAtomically(p, std::string(20 << 20, 'o')));
+  const struct stat old = Stat(p);
+  auto oldStillOpen = [&] {
+    for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+      struct stat st {};
+      if (::stat(e.path().c_str(), &st) == 0 && st.st_ino == old.st_ino && st.st_dev == old.st_dev) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(WriteFileAtomically(p, "new"));
+  EXPECT_EQ(Read(p), "new");
+  for (int k = 0; k < 500 && oldStillOpen(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_FALSE(oldStillOpen());
 }
 
 }  // namespace atomic_save_test

@@ -95,5 +95,17 @@ TEST(DecimalDigits, UnsignedIntegers) {
   }
 }
 
+// Every length of digits, both signs, and the ends of the range.
+TEST(DecimalDigits, SignedIntegersAreWhatToCharsWrites) {
+  std::vector<std::int64_t> values = {0, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()};
+  for (std::int64_t p = 1; p <= std::numeric_limits<std::int64_t>::max() / 10; p *= 10)
+    for (const std::int64_t v : {p - 1, p, p + 1, 5 * p}) values.insert(values.end(), {v, -v});
+  for (const std::int64_t v : values) {
+    char ours[24], theirs[24];
+    EXPECT_EQ(std::string(ours, WriteSigned(ours, v)),
+              std::string(theirs, std::to_chars(theirs, theirs + sizeof theirs, v).ptr));
+  }
+}
+
 }  // namespace decimal_digits_test
 }  // namespace orvel

@@ -1,6 +1,7 @@
 // What platform/ asks of the operating system for the shell: the machine's facts for the
 // system information box and the scratch files of the pack.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,22 @@ TEST(SystemFacts, TheMachineTellsItsNameSystemAndMemory) {
 
 // Two packs at once must never share a scratch file, and nobody else may read the drawing
 // stored in it.
+// Work split over the cores is split over those the process may run on, not all the machine has.
+TEST(SystemFacts, UsableCoresAreThoseTheProcessMayRunOn) {
+  cpu_set_t all;
+  ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(UsableCores(), static_cast<unsigned>(CPU_COUNT(&all)));
+  int first = 0;
+  while (!CPU_ISSET(first, &all)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(::sched_setaffinity(0, sizeof one, &one), 0);
+  const unsigned restricted = UsableCores();
+  ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+  EXPECT_EQ(restricted, 1u);
+}
+
 TEST(ScratchFile, EachCallMakesANewPrivateEmptyFile) {
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("orvel_scratch_" + std::to_string(::getpid()));
