@@ -114,7 +114,7 @@ class FileDialogTexts : public ::testing::Test {
     QAbstractItemModel* model = view->model();
     // The folder is read on the file model's own thread: wait for its rows by the clock, as
     // spinning the event loop a fixed number of times ends at once on a busy machine.
-    QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; }, 10000);
+    if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= 2; }, 10000)) return texts;
     const QModelIndex root = view->rootIndex();
     for (int r = 0; r < model->rowCount(root); ++r) {
       if (model->index(r, 0, root).data().toString() != name) continue;
