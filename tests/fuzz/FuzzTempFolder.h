@@ -14,19 +14,22 @@
 namespace orvel::fuzz {
 
 inline const std::filesystem::path& TempFolder() {
-  static const std::filesystem::path folder = [] {
+  // Never destroyed: the exit handler that removes the folder must still find its path, and a
+  // static registered for destruction after the handler would be gone before it runs.
+  static const std::filesystem::path* const folder = [] {
     std::string pattern = (std::filesystem::temp_directory_path() / "orvel_fuzz_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();
     }
+    auto* made = new std::filesystem::path(pattern);
     std::atexit([] {
       std::error_code ec;
       std::filesystem::remove_all(TempFolder(), ec);
     });
-    return std::filesystem::path(pattern);
+    return made;
   }();
-  return folder;
+  return *folder;
 }
 
 /// Replaces the file's content with bytes; aborts when it cannot (the run would mean nothing).
