@@ -207,6 +207,11 @@ BulgeArc* MakeCornerArc(const GeoPoint& P, double r, const GeoPoint& T1, const G
   GeoPoint u1 = T1, u2 = T2;
   NormaliseVector(T1, &u1);
   NormaliseVector(T2, &u2);
+  return MakeCornerArcOfUnits(P, r, u1, u2, out);
+}
+
+BulgeArc* MakeCornerArcOfUnits(const GeoPoint& P, double r, const GeoPoint& u1, const GeoPoint& u2,
+                               BulgeArc* out) {
   GeoPoint S, E;
   PointRightOf(P, u1, r, &S);
   PointRightOf(P, u2, r, &E);

@@ -435,9 +435,12 @@ bool CornerPointDerivatives(const CornerPoint& cp, double t, int n, GeoPoint* ou
 
 bool OffsetCornerPoint(const CornerPoint& cp, double d, GeoArc* arc) {
   if (std::fabs(d) <= GeoTolerance) return false;
-  GeoPoint u;
-  bool ok = NormaliseVector(cp.tangentIn, &u) && NormaliseVector(cp.tangentOut, &u);
-  MakeCornerArc(cp.point, d, cp.tangentIn, cp.tangentOut, arc);
+  // Each direction is made unit once, for the test and for the arc.
+  GeoPoint u1 = cp.tangentIn, u2 = cp.tangentOut;
+  const bool inOk = NormaliseVector(cp.tangentIn, &u1);
+  const bool outOk = NormaliseVector(cp.tangentOut, &u2);
+  const bool ok = inOk && outOk;
+  MakeCornerArcOfUnits(cp.point, d, u1, u2, arc);
   arc->collapsed = ok ? 0 : 1;
   return ok;
 }

@@ -167,7 +167,7 @@ void FreePoolSlots(void*** slots, int n, PoolDestroyFn destroy) {
   *slots = nullptr;
 }
 
-void* PoolGet(ObjectPool* pool, int size) {
+void* PoolGetSlow(ObjectPool* pool, int size) {
   if (pool->live == 0) pool->slots = AllocPoolSlots(pool->capacity);
   // A pool that is asked for two sizes keeps none of its records aside.
   pool->recordSize = pool->recordSize == 0 || pool->recordSize == size ? size : -1;
@@ -185,9 +185,7 @@ void* PoolGet(ObjectPool* pool, int size) {
   return r;
 }
 
-void PoolPut(void* record, ObjectPool* pool, PoolDestroyFn destroy) {
-  if (!record) return;
-  if (destroy) destroy(record);
+void PoolKeepOrFree(void* record, ObjectPool* pool, PoolDestroyFn destroy) {
   --pool->live;
   if (pool->live == 0) {
     FreePoolSlots(&pool->slots, pool->capacity, destroy);

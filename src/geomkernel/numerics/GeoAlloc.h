@@ -164,12 +164,36 @@ struct ObjectPool {
   int recordSize = 0;  // of its records, once one was made
 };
 
+/// PoolGet past the plain case (first record, a cache, a second size).
+void* PoolGetSlow(ObjectPool* pool, int size);
+/// PoolPut after destroy, past the plain case (last record, a cache); destroy is for the
+/// cached records freed with the last one.
+void PoolKeepOrFree(void* record, ObjectPool* pool, PoolDestroyFn destroy);
+
 /// A record from the pool's cache, or a new GeoAlloc block; counts it live. A cached record
 /// keeps its old contents.
-void* PoolGet(ObjectPool* pool, int size);
+inline void* PoolGet(ObjectPool* pool, int size) {
+  // Records are made and dropped by the hundred thousand in an offset: while others of the same
+  // size are live and nothing is cached, a record is just a block of its size.
+  if (pool->live > 0 && !pool->slots && pool->recordSize == size) {
+    void* r = GeoAllocSized(size);
+    if (r) ++pool->live;
+    return r;
+  }
+  return PoolGetSlow(pool, size);
+}
 /// Destroys the record and caches or frees it; when the last live record returns the cache
 /// is emptied and released. Null is ignored.
-void PoolPut(void* record, ObjectPool* pool, PoolDestroyFn destroy);
+inline void PoolPut(void* record, ObjectPool* pool, PoolDestroyFn destroy) {
+  if (!record) return;
+  if (destroy) destroy(record);
+  if (pool->live > 1 && !pool->slots) {
+    --pool->live;
+    GeoFreeSized(record, pool->recordSize);
+    return;
+  }
+  PoolKeepOrFree(record, pool, destroy);
+}
 /// A zeroed array of n pointers; null when n <= 0 or out of memory.
 void** AllocPoolSlots(int n);
 /// Destroys and frees every cached record, then the array, and nulls the slot pointer.
