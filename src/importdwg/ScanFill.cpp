@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -165,33 +166,43 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // pixel column (CrossingKey) is the half sum of their x rounded down. A crossing left of the
   // grid counts from its first column; one right of it, and a level edge, go to the spare cell
   // and row.
-  auto add = [&](CanvasPoint p, CanvasPoint q) {
-    const int dy = q.y - p.y;
-    if (unsigned(dy + 1) > 2u) {
-      TallEdgeToGrid(p, q, evenOdd);
-      return;
-    }
-    const int row = std::min(p.y, q.y) - r.top;
-    const int column = std::max((p.x + q.x) >> 1, r.left) - r.left;
-    // Selected by masks, free of branches: which way an edge goes is not to be foretold.
-    const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
-    const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
-    const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
-    grid[at] = std::int16_t(grid[at] + (evenOdd ? 1 : dy));
-  };
-  const CanvasPoint* const points = points_.data();
-  std::size_t first = 0;
-  for (const std::size_t end : ringEnds_) {
-    if (end - first >= 2) {
-      CanvasPoint p = points[first];
-      for (std::size_t i = first + 1; i < end; ++i) {
-        const CanvasPoint q = points[i];
-        add(p, q);
-        p = q;
+  // The rule is a constant of each walk, which keeps its choice out of every edge.
+  auto addRings = [&](auto EvenOddRule) {
+    constexpr bool kEvenOdd = decltype(EvenOddRule)::value;
+    const int top = r.top, left = r.left;
+    auto add = [&](CanvasPoint p, CanvasPoint q) {
+      const int dy = q.y - p.y;
+      if (unsigned(dy + 1) > 2u) {
+        TallEdgeToGrid(p, q, kEvenOdd);
+        return;
       }
-      add(p, points[first]);
+      const int row = std::min(p.y, q.y) - top;
+      const int column = std::max((p.x + q.x) >> 1, left) - left;
+      // Selected by masks, free of branches: which way an edge goes is not to be foretold.
+      const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
+      const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
+      const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
+      grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
+    };
+    const CanvasPoint* const points = points_.data();
+    std::size_t first = 0;
+    for (const std::size_t end : ringEnds_) {
+      if (end - first >= 2) {
+        CanvasPoint p = points[first];
+        for (std::size_t i = first + 1; i < end; ++i) {
+          const CanvasPoint q = points[i];
+          add(p, q);
+          p = q;
+        }
+        add(p, points[first]);
+      }
+      first = end;
     }
-    first = end;
+  };
+  if (evenOdd) {
+    addRings(std::true_type{});
+  } else {
+    addRings(std::false_type{});
   }
   return true;
 }
