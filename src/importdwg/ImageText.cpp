@@ -250,10 +250,11 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
           for (std::uint32_t c : codes) {
             const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
             if (!g) continue;
-            const bool indexed = g->RunsMatch();
+            const bool indexed = g->Runs.size() == g->Contours.size();
             for (std::size_t k = 0; k < g->Contours.size(); ++k) {
+              const bool matched = indexed && g->ContourRunsMatch(k);
               const std::size_t n =
-                  mapper.MapForFill(g->Contours[k], indexed ? &g->Runs[k] : nullptr, penX, glyphRing_);
+                  mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, glyphRing_);
               if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
             }
             penX += g->Right - g->Left;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -89,9 +90,19 @@ void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
     low = {std::min(low.x, p.x), std::min(low.y, p.y)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y)};
   }
-  WidenRect(box_, any_, low);
-  WidenRect(box_, any_, high);
+  // The corners are joined here and the box made of them when a scan asks: a text's glyphs
+  // add many small rings.
+  if (!any_) {
+    low_ = low;
+    high_ = high;
+    any_ = true;
+    return;
+  }
+  low_ = {std::min(low_.x, low.x), std::min(low_.y, low.y)};
+  high_ = {std::max(high_.x, high.x), std::max(high_.y, high.y)};
 }
+
+CanvasRect PolygonScanner::Box() const { return {low_.x, low_.y, Next(high_.x), Next(high_.y)}; }
 
 // Calls Edge(lo, hi, dir) for every edge of the rings that is not level, lo its upper end.
 template <class F>
@@ -122,14 +133,15 @@ void PolygonScanner::MakeEdges() {
 
 bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   if (!any_) return false;
+  const CanvasRect box = Box();
   // The cells hold sums of at most one crossing per edge, well inside 16 bits; every point lies
   // in the box, so its differences stay in the int range.
   if (points_.size() >= std::size_t(kGridMaxPoints)) return false;
-  if (box_.left <= -kGridCoordinateLimit || box_.top <= -kGridCoordinateLimit ||
-      box_.right >= kGridCoordinateLimit || box_.bottom >= kGridCoordinateLimit)
+  if (box.left <= -kGridCoordinateLimit || box.top <= -kGridCoordinateLimit ||
+      box.right >= kGridCoordinateLimit || box.bottom >= kGridCoordinateLimit)
     return false;
-  const CanvasRect r{std::max(box_.left, Bounds.left), std::max(box_.top, Bounds.top),
-                     std::min(box_.right, Bounds.right), std::min(box_.bottom, Bounds.bottom)};
+  const CanvasRect r{std::max(box.left, Bounds.left), std::max(box.top, Bounds.top),
+                     std::min(box.right, Bounds.right), std::min(box.bottom, Bounds.bottom)};
   if (r.left >= r.right || r.top >= r.bottom) {
     gridRect_ = {0, 0, 0, 0};
     gridStride_ = 0;
@@ -154,33 +166,43 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // pixel column (CrossingKey) is the half sum of their x rounded down. A crossing left of the
   // grid counts from its first column; one right of it, and a level edge, go to the spare cell
   // and row.
-  auto add = [&](CanvasPoint p, CanvasPoint q) {
-    const int dy = q.y - p.y;
-    if (unsigned(dy + 1) > 2u) {
-      TallEdgeToGrid(p, q, evenOdd);
-      return;
-    }
-    const int row = std::min(p.y, q.y) - r.top;
-    const int column = std::max((p.x + q.x) >> 1, r.left) - r.left;
-    // Selected by masks, free of branches: which way an edge goes is not to be foretold.
-    const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
-    const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
-    const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
-    grid[at] = std::int16_t(grid[at] + (evenOdd ? 1 : dy));
-  };
-  const CanvasPoint* const points = points_.data();
-  std::size_t first = 0;
-  for (const std::size_t end : ringEnds_) {
-    if (end - first >= 2) {
-      CanvasPoint p = points[first];
-      for (std::size_t i = first + 1; i < end; ++i) {
-        const CanvasPoint q = points[i];
-        add(p, q);
-        p = q;
+  // The rule is a constant of each walk, which keeps its choice out of every edge.
+  auto addRings = [&](auto EvenOddRule) {
+    constexpr bool kEvenOdd = decltype(EvenOddRule)::value;
+    const int top = r.top, left = r.left;
+    auto add = [&](CanvasPoint p, CanvasPoint q) {
+      const int dy = q.y - p.y;
+      if (unsigned(dy + 1) > 2u) {
+        TallEdgeToGrid(p, q, kEvenOdd);
+        return;
       }
-      add(p, points[first]);
+      const int row = std::min(p.y, q.y) - top;
+      const int column = std::max((p.x + q.x) >> 1, left) - left;
+      // Selected by masks, free of branches: which way an edge goes is not to be foretold.
+      const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
+      const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
+      const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
+      grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
+    };
+    const CanvasPoint* const points = points_.data();
+    std::size_t first = 0;
+    for (const std::size_t end : ringEnds_) {
+      if (end - first >= 2) {
+        CanvasPoint p = points[first];
+        for (std::size_t i = first + 1; i < end; ++i) {
+          const CanvasPoint q = points[i];
+          add(p, q);
+          p = q;
+        }
+        add(p, points[first]);
+      }
+      first = end;
     }
-    first = end;
+  };
+  if (evenOdd) {
+    addRings(std::true_type{});
+  } else {
+    addRings(std::false_type{});
   }
   return true;
 }
@@ -205,23 +227,25 @@ void PolygonScanner::TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd) 
 void PolygonScanner::SortEdges() {
   // Edges start on whole rows within the box: counted into their rows when the box is not much
   // taller than there are edges, which is the case for the many small sets of glyphs.
-  const long rows = long(box_.bottom) - long(box_.top);
+  const CanvasRect box = Box();
+  const long rows = long(box.bottom) - long(box.top);
   if (rows > 4 * long(edges_.size()) + 64) {
     std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
     return;
   }
   firstOfRow_.assign(std::size_t(rows) + 1, 0);
-  for (const Edge& e : edges_) ++firstOfRow_[std::size_t(long(e.y0) - box_.top) + 1];
+  for (const Edge& e : edges_) ++firstOfRow_[std::size_t(long(e.y0) - box.top) + 1];
   for (std::size_t r = 1; r < firstOfRow_.size(); ++r) firstOfRow_[r] += firstOfRow_[r - 1];
   sorted_.resize(edges_.size());
-  for (const Edge& e : edges_) sorted_[firstOfRow_[std::size_t(long(e.y0) - box_.top)]++] = e;
+  for (const Edge& e : edges_) sorted_[firstOfRow_[std::size_t(long(e.y0) - box.top)]++] = e;
   edges_.swap(sorted_);
 }
 
 bool PolygonScanner::PrepareRows(const CanvasRect& Bounds, int& Y0, int& Y1) {
   if (!any_) return false;
-  Y0 = std::max(box_.top, Bounds.top);
-  Y1 = std::min(box_.bottom, Bounds.bottom);
+  const CanvasRect box = Box();
+  Y0 = std::max(box.top, Bounds.top);
+  Y1 = std::min(box.bottom, Bounds.bottom);
   if (Y0 >= Y1) return false;
   MakeEdges();
   // Edges by their first row, so a band takes on the edges that reach it in one walk.

@@ -86,8 +86,10 @@ class PolygonScanner {
   std::size_t next_ = 0;                  // the first edge not yet active
   int firstRow_ = 0;                      // the first row scanned
   std::vector<std::uint64_t> crossings_;  // CrossingKey of the band's rows, row by row
+  /// The box of the points added, exclusive right and bottom.
+  CanvasRect Box() const;
   bool any_ = false;
-  CanvasRect box_;  // of the points added, exclusive right and bottom
+  CanvasPoint low_, high_;  // the least and greatest coordinates of the points added
 };
 
 // The pixel column of a crossing at x (the first whose centre is at or right of it) and its

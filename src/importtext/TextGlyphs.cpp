@@ -166,14 +166,8 @@ void TzkGlyph::CalcBox() {
 
 bool TzkGlyph::RunsMatch() const {
   if (Runs.size() != Contours.size()) return false;
-  for (std::size_t i = 0; i < Contours.size(); ++i) {
-    std::size_t items = Contours[i].size();
-    if (Runs[i].Points != items) return false;
-    for (const auto& level : Runs[i].Levels) {
-      items = RunCount(items);
-      if (level.size() != items) return false;
-    }
-  }
+  for (std::size_t i = 0; i < Contours.size(); ++i)
+    if (!ContourRunsMatch(i)) return false;
   return true;
 }
 

@@ -62,6 +62,18 @@ class TzkGlyph {
   void CalcBox();
   /// Whether Runs still matches the contours: as many, each taken from as many points.
   bool RunsMatch() const;
+  /// Whether the runs of contour K (one of Runs) were taken from as many points as it has, with
+  /// as many runs at each level as they make: what a renderer asks of each contour it maps.
+  bool ContourRunsMatch(std::size_t K) const {
+    const TzkContourRuns& r = Runs[K];
+    std::size_t items = Contours[K].size();
+    if (r.Points != items) return false;
+    for (const auto& level : r.Levels) {
+      items = (items + kGlyphRunLength - 1) / kGlyphRunLength;
+      if (level.size() != items) return false;
+    }
+    return true;
+  }
   /// The box of the four extent corners mapped by M.
   TFRect GetBox(const TFMatrix& M) const;
   void ClearPoints() {

@@ -229,6 +229,11 @@ TEST(Glyphs, RunIndexCoversItsPointsAndGoesStaleWithThem) {
   }
   g.Contours[0].push_back({5000, 5000});
   EXPECT_FALSE(g.RunsMatch());
+  // Each contour is asked on its own: only the one changed has stale runs.
+  EXPECT_FALSE(g.ContourRunsMatch(0));
+  EXPECT_TRUE(g.ContourRunsMatch(1));
+  g.Runs[1].Levels[1].push_back({});
+  EXPECT_FALSE(g.ContourRunsMatch(1));
   g.ClearPoints();
   EXPECT_TRUE(g.Runs.empty());
 }
