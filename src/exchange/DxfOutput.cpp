@@ -89,8 +89,7 @@ void DxfOutput::Real(int code, double value) {
 
 void DxfOutput::Colour(int colour) {
   char* p = PutCode(out_.Room(kCodeLine + 2 * kIntRoom), 62);
-  if (colour < 0) *p++ = '-';
-  p = WriteUnsigned(p, static_cast<std::uint64_t>(colour < 0 ? -static_cast<long long>(colour) : colour));
+  p = WriteSigned(p, colour);
   *p++ = '\r';
   *p++ = '\n';
   out_.Advance(p);

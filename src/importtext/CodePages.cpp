@@ -9,6 +9,8 @@
 #include <charconv>
 #include <map>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace orvel {
 
@@ -59,9 +61,10 @@ bool AsciiIsIdentity(int CodePage) {
   return false;
 }
 
-bool IsPlainAscii(std::string_view Text) {
-  unsigned char any = 0;
-  for (const char c : Text) any |= static_cast<unsigned char>(c);
+template <class C>
+bool IsPlainAscii(std::basic_string_view<C> Text) {
+  std::make_unsigned_t<C> any = 0;
+  for (const C c : Text) any |= static_cast<std::make_unsigned_t<C>>(c);
   return any < 0x80;
 }
 
@@ -130,9 +133,7 @@ std::u16string MultiByteToWide(int CodePage, std::string_view Text) {
 
 std::string WideToAnsi(std::u16string_view Text) {
   if (Text.empty()) return {};
-  char16_t any = 0;
-  for (const char16_t c : Text) any |= c;
-  if (any < 0x80 && AsciiIsIdentity(kSystemCodePage)) return std::string(Text.begin(), Text.end());
+  if (IsPlainAscii(Text) && AsciiIsIdentity(kSystemCodePage)) return std::string(Text.begin(), Text.end());
   iconv_t cd = Descriptor("CP" + std::to_string(kSystemCodePage), "UTF-16LE");
   if (Bad(cd)) return {};
   iconv(cd, nullptr, nullptr, nullptr, nullptr);

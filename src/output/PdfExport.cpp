@@ -103,7 +103,8 @@ class PieceDeflater {
   PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
       : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {}
   ~PieceDeflater() {
-    for (Piece& p : pieces_) p.worker.join();
+    for (Piece& p : pieces_)
+      if (p.worker.joinable()) p.worker.join();  // a piece whose compressor failed has none
     for (auto& z : streams_) deflateEnd(z.get());
   }
 
