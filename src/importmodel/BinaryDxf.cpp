@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
+
+#include "platform/DecimalDigits.h"
 
 namespace orvel {
 
@@ -33,17 +36,20 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   return true;
 }
 
-void AppendBinaryNumber(std::string& out, double v) {
-  char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, std::size_t(r.ptr - buf));  // by count: the iterator form goes through replace
-}
+// A number's group, written whole into a buffer of kGroupRoom and appended at once.
+constexpr std::size_t kGroupRoom = 32 + kShortestRoom;
 
+// The value of type T at `at` after the group's code line in `head` (written up to p); false
+// when the file ends first.
 template <class T>
-void AppendInt(std::string& out, T v) {
-  char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, std::size_t(r.ptr - buf));
+bool AppendNumberGroup(std::string& out, std::span<const char> b, std::size_t& at, char* head, char* p) {
+  T v;
+  if (!Load(b, at, v)) return false;
+  if constexpr (std::is_floating_point_v<T>) p = WriteShortest(p, v);
+  else p = WriteSigned(p, static_cast<std::int64_t>(v));
+  *p++ = '\n';
+  out.append(head, static_cast<std::size_t>(p - head));
+  return true;
 }
 
 // Text bytes reserved per byte of a binary file.
@@ -82,10 +88,10 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
       if (!Load(b, at, c)) break;
       code = c;
     }
-    // The group goes straight into the text; a value cut short takes its code out again.
-    const std::size_t groupStart = out.size();
-    AppendInt(out, code);
-    out.push_back('\n');
+    // The group goes straight into the text; a value cut short leaves nothing of it.
+    char group[kGroupRoom];
+    char* const value = WriteSigned(group, code);
+    *value = '\n';
     bool ok = true;
     switch (KindOf(code)) {
       case Kind::String: {
@@ -95,61 +101,36 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
           break;
         }
         const std::size_t n = std::size_t(static_cast<const char*>(nul) - (b.data() + at));
-        const std::size_t value = out.size();
+        out.append(group, std::size_t(value + 1 - group));
+        const std::size_t first = out.size();
         out.append(b.data() + at, n);
-        for (std::size_t i = value; i < out.size(); ++i)
+        for (std::size_t i = first; i < out.size(); ++i)
           if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';  // one value stays one line
+        out.push_back('\n');
         at += n + 1;
         break;
       }
-      case Kind::Double: {
-        double v;
-        ok = Load(b, at, v);
-        if (ok) AppendBinaryNumber(out, v);
-        break;
-      }
-      case Kind::Int16: {
-        std::int16_t v;
-        ok = Load(b, at, v);
-        if (ok) AppendInt(out, v);
-        break;
-      }
-      case Kind::Int32: {
-        std::int32_t v;
-        ok = Load(b, at, v);
-        if (ok) AppendInt(out, v);
-        break;
-      }
-      case Kind::Int64: {
-        std::int64_t v;
-        ok = Load(b, at, v);
-        if (ok) AppendInt(out, v);
-        break;
-      }
-      case Kind::Byte: {
-        std::uint8_t v;
-        ok = Load(b, at, v);
-        if (ok) AppendInt(out, int(v));
-        break;
-      }
+      case Kind::Double: ok = AppendNumberGroup<double>(out, b, at, group, value + 1); break;
+      case Kind::Int16: ok = AppendNumberGroup<std::int16_t>(out, b, at, group, value + 1); break;
+      case Kind::Int32: ok = AppendNumberGroup<std::int32_t>(out, b, at, group, value + 1); break;
+      case Kind::Int64: ok = AppendNumberGroup<std::int64_t>(out, b, at, group, value + 1); break;
+      case Kind::Byte: ok = AppendNumberGroup<std::uint8_t>(out, b, at, group, value + 1); break;
       case Kind::Binary: {
         std::uint8_t n;
         ok = Load(b, at, n) && b.size() - at >= n;
         if (!ok) break;
+        out.append(group, std::size_t(value + 1 - group));
         for (std::size_t i = 0; i < n; ++i) {
           const auto c = static_cast<unsigned char>(b[at + i]);
           out.push_back(kHex[c >> 4]);
           out.push_back(kHex[c & 15]);
         }
+        out.push_back('\n');
         at += n;
         break;
       }
     }
-    if (!ok) {
-      out.resize(groupStart);
-      break;
-    }
-    out.push_back('\n');
+    if (!ok) break;
   }
   return out;
 }

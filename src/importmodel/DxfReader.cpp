@@ -1042,14 +1042,34 @@ std::unique_ptr<TdxfEntity> TdxfReader::CreateEntity(std::string_view Name) {
   return reader;
 }
 
+namespace {
+
+// Digits past which a group code line is left to the general reading (nine cannot overflow).
+constexpr std::ptrdiff_t kShortCodeDigits = 9;
+
+}  // namespace
+
 void TdxfReader::Next() {
   PairStart = Cursor;
-  std::string_view line;
-  do {
-    line = ReadSourceLine(Cursor, TextEnd);
+  // The usual code line, spaces and a few digits up to the line end, read in one pass.
+  const char* p = Cursor;
+  while (p < TextEnd && *p == ' ') ++p;
+  const char* const digits = p;
+  std::int32_t code = 0;
+  for (; p < TextEnd && p - digits < kShortCodeDigits && unsigned(*p - '0') < 10; ++p)
+    code = code * 10 + (*p - '0');
+  if (p > digits && p < TextEnd && (*p == '\n' || *p == '\r')) {
+    Cursor = p + (*p == '\r' && p + 1 < TextEnd && p[1] == '\n' ? 2 : 1);
     ++LineCount;
-  } while (line.empty() && Cursor < TextEnd);
-  if (!line.empty()) Code = StrToIntDef(TrimView(line), 0);
+    Code = code;
+  } else {
+    std::string_view line;
+    do {
+      line = ReadSourceLine(Cursor, TextEnd);
+      ++LineCount;
+    } while (line.empty() && Cursor < TextEnd);
+    if (!line.empty()) Code = StrToIntDef(TrimView(line), 0);
+  }
   Value = ReadSourceLine(Cursor, TextEnd);
   ++LineCount;
   if (Converter->Pos() == 0) Cursor = TextEnd;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 #include <optional>
 
@@ -13,6 +14,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/DecimalDigits.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
@@ -22,6 +24,10 @@ namespace {
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits that cannot overflow 64 bits, and the largest integer of a double's exact ones.
+constexpr int kWordDecimalDigits = 19;
+constexpr std::uint64_t kExactIntegerBound = std::uint64_t(1) << 53;
 
 // Length of the longest prefix of S (after optional leading blanks) that reads as a decimal
 // number: sign, digits, ".", digits, exponent with at least one digit. 0 when none.
@@ -46,9 +52,98 @@ std::size_t NumberPrefix(std::string_view S, std::size_t start) {
   return i - start;
 }
 
+// Eight ASCII digits read as one little-endian word: whether all are digits, and their value.
+bool EightAsciiDigits(std::uint64_t word) {
+  return !(((word + 0x4646464646464646) | (word - 0x3030303030303030)) & 0x8080808080808080);
+}
+std::uint64_t EightDigitsValue(std::uint64_t word) {
+  word -= 0x3030303030303030;
+  word = word * 10 + (word >> 8);  // pairs
+  constexpr std::uint64_t kLowPairs = 0x000000FF000000FF;
+  return ((word & kLowPairs) * (100 + (1000000ULL << 32)) +
+          ((word >> 16) & kLowPairs) * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The run of digits at p appended to `digits` (count of them so far in `count`), eight at a
+// time where they are; false, with p anywhere in the run, when the run makes more digits in
+// all than kWordDecimalDigits.
+[[gnu::always_inline]] inline bool AppendDigitRun(const char*& p, const char* end,
+                                                  std::uint64_t& digits, int& count) {
+  for (std::uint64_t word; end - p >= 8 && (std::memcpy(&word, p, 8), EightAsciiDigits(word));) {
+    if (count + 8 > kWordDecimalDigits) return false;
+    digits = digits * 100000000 + EightDigitsValue(word);
+    p += 8;
+    count += 8;
+  }
+  for (; p < end && IsDigit(*p); ++p) {
+    if (++count > kWordDecimalDigits) return false;
+    digits = digits * 10 + std::uint64_t(*p - '0');
+  }
+  return true;
+}
+
+// 10^0 to 10^19, the powers of ten of 64 bits.
+struct WordPowersOfTen {
+  std::uint64_t p[kWordDecimalDigits + 1];
+  constexpr WordPowersOfTen() : p{} {
+    p[0] = 1;
+    for (int k = 1; k <= kWordDecimalDigits; ++k) p[k] = p[k - 1] * 10;
+  }
+};
+constexpr WordPowersOfTen kWordPowersOfTen;
+
+// Digits / 10^decimals rounded to the nearest double (halves to even), for digits of more
+// bits than a double holds and decimals of at most kWordDecimalDigits: the quotient carried
+// to at least 63 bits, the bits below the 53 kept and the remainder of the division telling
+// on which side of a half the rest lies.
+double LongQuotient(std::uint64_t digits, int decimals) {
+  using U128 = unsigned __int128;
+  const std::uint64_t divisor = kWordPowersOfTen.p[decimals];
+  const int scale = 127 - int(std::bit_width(digits));
+  const U128 numerator = U128(digits) << scale;
+  const U128 quotient = numerator / divisor;
+  const bool inexact = numerator % divisor != 0;
+  const auto high = std::uint64_t(quotient >> 64);
+  const int width = high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(quotient));
+  const int shift = width - 53;
+  auto mantissa = std::uint64_t(quotient >> shift);
+  const U128 rest = quotient & ((U128(1) << shift) - 1), half = U128(1) << (shift - 1);
+  if (rest > half || (rest == half && (inexact || (mantissa & 1)))) ++mantissa;
+  int exponent = shift - scale;  // the value is mantissa × 2^exponent
+  if (mantissa == std::uint64_t(1) << 53) {
+    mantissa >>= 1;
+    ++exponent;
+  }
+  return std::bit_cast<double>(std::uint64_t(exponent + 52 + 1023) << 52 |
+                               (mantissa & ((std::uint64_t(1) << 52) - 1)));
+}
+
 }  // namespace
 
 bool ReadPlainDecimal(std::string_view S, double& V) {
+  // Most numbers of a drawing: digits with a point, without exponent, whose digits as one
+  // integer a double holds exactly. That integer over an exact power of ten is one correctly
+  // rounded division: the double the full reading gives.
+  {
+    const char* p = S.data();
+    const char* const end = p + S.size();
+    const bool negative = p < end && *p == '-';
+    p += negative;
+    std::uint64_t digits = 0;
+    int count = 0, decimals = 0;
+    bool fits = AppendDigitRun(p, end, digits, count);
+    if (fits && p < end && *p == '.') {
+      const int whole = count;
+      fits = AppendDigitRun(++p, end, digits, count);
+      decimals = count - whole;
+    }
+    if (fits && p == end && count > 0) {
+      const double v = digits <= kExactIntegerBound ? double(digits) / kExactPowersOfTen[decimals]
+                                                    : LongQuotient(digits, decimals);
+      V = negative ? -v : v;
+      return true;
+    }
+  }
   if (S.empty() || !(IsDigit(S[0]) || S[0] == '-' || S[0] == '.')) return false;
   double v = 0;
   const auto r = std::from_chars(S.data(), S.data() + S.size(), v, std::chars_format::general);

@@ -262,4 +262,82 @@ SignificantDigits RoundSignificant(double magnitude, int count) {
   return SignificantByLibrary(magnitude, count);
 }
 
+namespace {
+
+// Integers of up to fifteen digits: two decimal forms that short lie further apart than the
+// rounding of a double, so one that reads back as the value is the only one.
+constexpr double kShortDigitsBound = 1e15;
+
+}  // namespace
+
+char* WriteShortest(char* p, double value) {
+  const double a = std::fabs(value);
+  if (!(a < kShortDigitsBound)) return std::to_chars(p, p + kShortestRoom, value).ptr;
+  // The scale 10^k that makes the value an integer of fifteen digits: when that integer
+  // divided back is exactly the value, it is the only form of up to fifteen digits that reads
+  // back as the value, its trailing zeros left out the shortest.
+  if (a == 0) return std::to_chars(p, p + kShortestRoom, value).ptr;
+  const int exponent2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;
+  // floor(exponent2 × log10 2): the decimal exponent or one below it.
+  int k = 14 - ((exponent2 * 78913) >> 18);
+  double t = 0;
+  for (int attempt = 0; attempt < 2; ++attempt, --k) {
+    if (k < 0 || k >= static_cast<int>(std::size(kExactPowersOfTen)))
+      return std::to_chars(p, p + kShortestRoom, value).ptr;
+    t = a * kExactPowersOfTen[k];
+    if (t < kShortDigitsBound) break;
+  }
+  if (!(t < kShortDigitsBound)) return std::to_chars(p, p + kShortestRoom, value).ptr;
+  const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(t + 0.5));
+  if (static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPowersOfTen[k] != a)
+    return std::to_chars(p, p + kShortestRoom, value).ptr;
+  char digits[kShortestRoom];
+  int n = static_cast<int>(WriteUnsigned(digits, whole) - digits);
+  int exponent10 = -k;  // value = digits × 10^exponent10
+  while (digits[n - 1] == '0') --n, ++exponent10;
+  const int e = n - 1 + exponent10;  // the scientific form's exponent
+  const int fixedLength = exponent10 >= 0 ? n + exponent10 : e >= 0 ? n + 1 : n + 1 - e;
+  const int scientificLength = n + (n > 1 ? 1 : 0) + 2 + (std::abs(e) >= 100 ? 3 : 2);
+  if (std::signbit(value)) *p++ = '-';
+  const auto copy = [&p](const char* from, int count) {
+    std::memcpy(p, from, static_cast<std::size_t>(count));
+    p += count;
+  };
+  if (fixedLength <= scientificLength) {
+    if (exponent10 >= 0) {
+      copy(digits, n);
+      std::memset(p, '0', static_cast<std::size_t>(exponent10));
+      return p + exponent10;
+    }
+    if (e >= 0) {
+      copy(digits, e + 1);
+      *p++ = '.';
+      copy(digits + e + 1, n - e - 1);
+      return p;
+    }
+    *p++ = '0';
+    *p++ = '.';
+    std::memset(p, '0', static_cast<std::size_t>(-e - 1));
+    p += -e - 1;
+    copy(digits, n);
+    return p;
+  }
+  *p++ = digits[0];
+  if (n > 1) {
+    *p++ = '.';
+    copy(digits + 1, n - 1);
+  }
+  *p++ = 'e';
+  *p++ = e < 0 ? '-' : '+';
+  int magnitude = std::abs(e);
+  if (magnitude >= 100) {
+    *p++ = static_cast<char>('0' + magnitude / 100);
+    magnitude %= 100;
+  }
+  *p++ = static_cast<char>('0' + magnitude / 10);
+  *p++ = static_cast<char>('0' + magnitude % 10);
+  return p;
+}
+
 }  // namespace orvel
+

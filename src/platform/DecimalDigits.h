@@ -9,6 +9,12 @@
 
 namespace orvel {
 
+/// 10^0 to 10^22: the powers of ten a double holds exactly, so that an integer below 2^53
+/// times or over one of them is one correctly rounded operation.
+inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 /// Room WriteFixed needs: "%.Nf" of the largest double with up to kMaxFixedDecimals decimals.
 inline constexpr int kMaxFixedDecimals = 20;
 inline constexpr int kFixedRoom = 310 + kMaxFixedDecimals + 2;
@@ -37,5 +43,14 @@ char* WriteUnsigned(char* p, std::uint64_t value);
 /// Writes an integer in decimal, a negative one after "-", as std::to_chars does; returns the
 /// end. p has room for 21 characters, as for WriteUnsigned.
 char* WriteSigned(char* p, std::int64_t value);
+
+/// Room WriteShortest needs: the longest shortest form ("-2.2250738585072014e-308") and the
+/// spare bytes of WriteUnsigned.
+inline constexpr int kShortestRoom = 48;
+
+/// Writes value as std::to_chars(value) does: the fewest digits that read back as the value,
+/// in fixed or scientific form, whichever is shorter (fixed when both are as long). p has
+/// room for kShortestRoom characters; returns the end of what was written.
+char* WriteShortest(char* p, double value);
 
 }  // namespace orvel

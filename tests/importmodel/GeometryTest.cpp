@@ -3,7 +3,11 @@
 // and line intersection.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <random>
+#include <string>
 
 #include "importmodel/DxfTables.h"
 #include "importmodel/Extrusion.h"
@@ -34,6 +38,43 @@ TEST(ModelText, ConvToFloatDefReadsTheLeadingNumberWithAPoint) {
                {"-0.25", -0.25}, {"+3", 3},      {" 4.5", 4.5},   {"1e", 1},   {".5", 0.5},
                {"0", 0},       {"1e999", -7}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(ConvToFloatDef(c.text, -7), c.expected) << c.text;
+}
+
+// What a plain decimal reads as: the library's correctly rounded reading of the whole text.
+bool LibraryPlainDecimal(std::string_view s, double& v) {
+  if (s.empty() || !(std::isdigit(static_cast<unsigned char>(s[0])) || s[0] == '-' || s[0] == '.'))
+    return false;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v, std::chars_format::general);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
+// Bit for bit the library's double, for texts at the edges of the short reading (signs, lone
+// points, 2^53 and past it, many decimals) and random decimals of every length.
+TEST(ModelText, PlainDecimalsReadAsTheLibraryReadsThem) {
+  std::vector<std::string> texts = {"0",  "-0", "0.", ".5", "-.5", ".", "-", "", "+1", "1e5", " 1",
+                                    "1 ", "9007199254740992", "9007199254740993", "9007199254740995",
+                                    "18014398509481986", "18014398509481990", "9999999999999999999",
+                                    ".9516237000573218308", ".4990625016349084231",  // just past a half
+                                    "900719925474099.3", "0.1", "0.30000000000000004",
+                                    "1234567890123456789", "12345678901234567890",
+                                    "0.0000000000000000000123", "-nan", "-inf", "1.5.2"};
+  std::mt19937_64 random(53);
+  for (int i = 0; i < 50000; ++i) {
+    std::string t = random() % 3 == 0 ? "-" : "";
+    const int whole = int(random() % 10), fraction = int(random() % 20);
+    for (int k = 0; k < whole; ++k) t += char('0' + random() % 10);
+    if (random() % 4 != 0) t += '.';
+    for (int k = 0; k < fraction; ++k) t += char('0' + random() % 10);
+    texts.push_back(t);
+  }
+  for (const std::string& t : texts) {
+    double ours = -7, theirs = -7;
+    const bool read = ReadPlainDecimal(t, ours);
+    ASSERT_EQ(read, LibraryPlainDecimal(t, theirs)) << t;
+    if (read) {
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(ours), std::bit_cast<std::uint64_t>(theirs)) << t;
+    }
+  }
 }
 
 TEST(ModelText, HexHandlesAndIndexLookups) {

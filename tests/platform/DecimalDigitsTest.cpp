@@ -107,5 +107,26 @@ TEST(DecimalDigits, SignedIntegersAreWhatToCharsWrites) {
   }
 }
 
+// Short decimals over every scale (the numbers drawings hold), whole numbers whose fixed and
+// scientific forms are near in length, and every value of the other tests.
+TEST(DecimalDigits, ShortestIsWhatToCharsWrites) {
+  std::vector<double> values = Values();
+  for (double p = 1; p < 1e22; p *= 10)
+    for (const double m : {1.0, 2.0, 9.0, 12.0, 123.0, 999999999999999.0}) values.push_back(m * p);
+  std::mt19937_64 random(50);
+  for (int i = 0; i < 40000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 17);
+    const auto whole = static_cast<double>(random() % static_cast<std::uint64_t>(std::pow(10.0, digits)));
+    const double v = whole / std::pow(10.0, static_cast<int>(random() % 26));
+    values.insert(values.end(), {v, -v});
+  }
+  for (const double v : values) {
+    char ours[kShortestRoom], theirs[64];
+    ASSERT_EQ(std::string(ours, WriteShortest(ours, v)),
+              std::string(theirs, std::to_chars(theirs, theirs + sizeof theirs, v).ptr))
+        << v;
+  }
+}
+
 }  // namespace decimal_digits_test
 }  // namespace orvel
