@@ -317,7 +317,10 @@ bool SameText(std::string_view A, std::string_view B) {
 
 std::size_t FindNoCase(std::string_view S, std::string_view Sub, std::size_t From) {
   if (Sub.empty() || Sub.size() > S.size()) return std::string_view::npos;
+  // A first character without case (as the "\" of a text's codes) is looked for by the library.
+  const bool caseless = AsciiLower(Sub[0]) == AsciiUpper(Sub[0]);
   for (std::size_t i = From; i + Sub.size() <= S.size(); ++i) {
+    if (caseless && (i = S.find(Sub[0], i)) > S.size() - Sub.size()) break;
     std::size_t k = 0;
     while (k < Sub.size() && AsciiLower(S[i + k]) == AsciiLower(Sub[k])) ++k;
     if (k == Sub.size()) return i;

@@ -77,6 +77,18 @@ TEST(ModelText, PlainDecimalsReadAsTheLibraryReadsThem) {
   }
 }
 
+TEST(ModelText, FindNoCaseFromAPosition) {
+  struct Case {
+    std::string_view text, sub;
+    std::size_t from, expected;
+  } cases[] = {{"ab\\u+0041", "\\U+", 0, 2},   {"ab\\u+0041", "\\U+", 3, std::string_view::npos},
+               {"\\x\\U+", "\\U+", 0, 2},     {"ab\\U", "\\U+", 0, std::string_view::npos},
+               {"x%%d", "%%", 0, 1},            {"%%", "%%", 1, std::string_view::npos},
+               {"aBcAbC", "abc", 1, 3},         {"abc", "abc", 9, std::string_view::npos},
+               {"a", "ab", 0, std::string_view::npos}, {"xyz", "", 0, std::string_view::npos}};
+  for (const Case& c : cases) EXPECT_EQ(FindNoCase(c.text, c.sub, c.from), c.expected) << c.text << " " << c.sub;
+}
+
 TEST(ModelText, HexHandlesAndIndexLookups) {
   EXPECT_EQ(StringHexToIntDef("1F", -1), 0x1F);
   EXPECT_EQ(StringHexToIntDef("FFFFFFFF", 0), -1);
