@@ -154,11 +154,6 @@ void TzkDXFConverter::SetLoading(bool B, const char* P) {
   CurPos = P ? P + 1 : nullptr;
 }
 
-std::int64_t TzkDXFConverter::Pos() const {
-  if (source_.empty() || !CurPos) return 0;
-  return CurPos - source_.data();
-}
-
 std::int64_t TzkDXFConverter::Count() const {
   const std::int64_t n = Loading ? std::int64_t(source_.size()) : LoadedCount;
   return n < 1 ? 1 : n;

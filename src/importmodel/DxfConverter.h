@@ -155,7 +155,10 @@ class TzkDXFConverter {
   void SetSourceStream(std::string&& Bytes);
   void SetLoading(bool B, const char* P);
   /// Read position (0 without a source or after a stop request).
-  std::int64_t Pos() const;
+  std::int64_t Pos() const {
+    if (source_.empty() || !CurPos) return 0;
+    return CurPos - source_.data();
+  }
   /// Progress total: the source size while loading, else LoadedCount; never below 1.
   std::int64_t Count() const;
   std::span<const char> Source() const { return source_; }

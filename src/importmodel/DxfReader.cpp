@@ -1082,6 +1082,8 @@ void TdxfReader::Next() {
 std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 0); }
 
 double TdxfReader::FloatValue() const {
+  // A plain decimal has no blanks to trim.
+  if (double plain; ReadPlainDecimal(Value, plain)) return plain;
   const std::string_view v = TrimView(Value);
   if (double plain; ReadPlainDecimal(v, plain)) return plain;
   const double d = ConvToFloatDef(v, 0);
