@@ -280,8 +280,7 @@ void TzkDXFLine::Loaded(TzkDXFConverter* C) {
   Lines->SetScale((C ? C->GetLScale() : 1.0) * LineTypeScale);
   Dots.clear();
   if (Lines->IsSolid()) {
-    Dots.push_back(Point);
-    Dots.push_back(Point1);
+    Dots.assign({Point, Point1});  // one allocation
   } else {
     Lines->Line(Point, Point1, Dots);
   }

@@ -180,6 +180,16 @@ SignificantDigits SignificantByLibrary(double magnitude, int count) {
 }  // namespace
 
 char* WriteUnsigned(char* p, std::uint64_t value) {
+  // One or two digits (group codes, flags) straight from the pair table.
+  if (value < 100) {
+    const char* pair = kPairs + 2 * value;
+    if (value < 10) {
+      *p = pair[1];
+      return p + 1;
+    }
+    std::memcpy(p, pair, 2);
+    return p + 2;
+  }
   // The count of digits from the count of bits (a first guess at most one short), so that
   // the digits go straight into place.
   const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
