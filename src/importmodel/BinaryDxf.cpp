@@ -1,6 +1,7 @@
 // Binary DXF to text. Value types by group code as the DXF reference gives them.
 #include "importmodel/BinaryDxf.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -14,7 +15,7 @@ namespace {
 
 enum class Kind { String, Double, Int16, Int32, Int64, Byte, Binary };
 
-Kind KindOf(int code) {
+constexpr Kind KindOfCode(int code) {
   auto in = [code](int a, int b) { return code >= a && code <= b; };
   if (in(310, 319) || code == 1004) return Kind::Binary;
   if (in(290, 299)) return Kind::Byte;
@@ -28,6 +29,18 @@ Kind KindOf(int code) {
   return Kind::String;
 }
 
+// The kinds of the codes 0 to 1071 looked up, every other code a string.
+constexpr int kKindTableCodes = 1072;
+struct KindTable {
+  Kind k[kKindTableCodes];
+  constexpr KindTable() : k{} {
+    for (int c = 0; c < kKindTableCodes; ++c) k[c] = KindOfCode(c);
+  }
+};
+constexpr KindTable kKinds;
+
+Kind KindOf(int code) { return code >= 0 && code < kKindTableCodes ? kKinds.k[code] : Kind::String; }
+
 template <class T>
 bool Load(std::span<const char> b, std::size_t& at, T& v) {
   if (b.size() - at < sizeof(T)) return false;
@@ -36,19 +49,45 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   return true;
 }
 
-// A number's group, written whole into a buffer of kGroupRoom and appended at once.
-constexpr std::size_t kGroupRoom = 32 + kShortestRoom;
+// The text under construction, written through a cursor into room made ahead: each group
+// asks for the room it can take before it is written.
+class TextOut {
+ public:
+  explicit TextOut(std::size_t Reserve) {
+    text_.resize(Reserve);
+    end_ = text_.data();
+  }
+  char* Room(std::size_t Bytes) {
+    const std::size_t at = std::size_t(end_ - text_.data());
+    if (text_.size() - at < Bytes) {
+      text_.resize(std::max(text_.size() * 2, at + Bytes));
+      end_ = text_.data() + at;
+    }
+    return end_;
+  }
+  void Commit(char* End) { end_ = End; }
+  std::string Finish() {
+    text_.resize(std::size_t(end_ - text_.data()));
+    return std::move(text_);
+  }
 
-// The value of type T at `at` after the group's code line in `head` (written up to p); false
-// when the file ends first.
+ private:
+  std::string text_;
+  char* end_ = nullptr;
+};
+
+// Room for a group code line and a number's line.
+constexpr std::size_t kCodeRoom = 24;
+constexpr std::size_t kNumberGroupRoom = kCodeRoom + kShortestRoom;
+
+// The number of type T at `at` written after the code line that ends at p; false when the
+// file ends first.
 template <class T>
-bool AppendNumberGroup(std::string& out, std::span<const char> b, std::size_t& at, char* head, char* p) {
+bool WriteNumberValue(std::span<const char> b, std::size_t& at, char*& p) {
   T v;
   if (!Load(b, at, v)) return false;
   if constexpr (std::is_floating_point_v<T>) p = WriteShortest(p, v);
   else p = WriteSigned(p, static_cast<std::int64_t>(v));
-  *p++ = '\n';
-  out.append(head, static_cast<std::size_t>(p - head));
   return true;
 }
 
@@ -64,9 +103,8 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
 
 std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
   if (!IsBinaryDxf(b)) return std::nullopt;
-  std::string out;
   // Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for most files.
-  out.reserve(b.size() * kTextBytesPerBinaryByte);
+  TextOut out(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.
@@ -89,50 +127,48 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
       code = c;
     }
     // The group goes straight into the text; a value cut short leaves nothing of it.
-    char group[kGroupRoom];
-    char* const value = WriteSigned(group, code);
-    *value = '\n';
+    const Kind kind = KindOf(code);
+    std::size_t valueBytes = 0;  // of a string or binary value
+    const char* nul = nullptr;
+    if (kind == Kind::String) {
+      nul = static_cast<const char*>(std::memchr(b.data() + at, 0, b.size() - at));
+      if (!nul) break;
+      valueBytes = std::size_t(nul - (b.data() + at));
+    } else if (kind == Kind::Binary) {
+      if (at >= b.size() || b.size() - at - 1 < static_cast<unsigned char>(b[at])) break;
+      valueBytes = 2 * std::size_t(static_cast<unsigned char>(b[at]));
+    }
+    char* p = out.Room(kNumberGroupRoom + valueBytes);
+    p = WriteSigned(p, code);
+    *p++ = '\n';
     bool ok = true;
-    switch (KindOf(code)) {
-      case Kind::String: {
-        const void* nul = std::memchr(b.data() + at, 0, b.size() - at);
-        if (!nul) {
-          ok = false;
-          break;
-        }
-        const std::size_t n = std::size_t(static_cast<const char*>(nul) - (b.data() + at));
-        out.append(group, std::size_t(value + 1 - group));
-        const std::size_t first = out.size();
-        out.append(b.data() + at, n);
-        for (std::size_t i = first; i < out.size(); ++i)
-          if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';  // one value stays one line
-        out.push_back('\n');
-        at += n + 1;
+    switch (kind) {
+      case Kind::String:
+        for (const char* c = b.data() + at; c < nul; ++c)
+          *p++ = *c == '\r' || *c == '\n' ? ' ' : *c;  // one value stays one line
+        at += valueBytes + 1;
         break;
-      }
-      case Kind::Double: ok = AppendNumberGroup<double>(out, b, at, group, value + 1); break;
-      case Kind::Int16: ok = AppendNumberGroup<std::int16_t>(out, b, at, group, value + 1); break;
-      case Kind::Int32: ok = AppendNumberGroup<std::int32_t>(out, b, at, group, value + 1); break;
-      case Kind::Int64: ok = AppendNumberGroup<std::int64_t>(out, b, at, group, value + 1); break;
-      case Kind::Byte: ok = AppendNumberGroup<std::uint8_t>(out, b, at, group, value + 1); break;
+      case Kind::Double: ok = WriteNumberValue<double>(b, at, p); break;
+      case Kind::Int16: ok = WriteNumberValue<std::int16_t>(b, at, p); break;
+      case Kind::Int32: ok = WriteNumberValue<std::int32_t>(b, at, p); break;
+      case Kind::Int64: ok = WriteNumberValue<std::int64_t>(b, at, p); break;
+      case Kind::Byte: ok = WriteNumberValue<std::uint8_t>(b, at, p); break;
       case Kind::Binary: {
-        std::uint8_t n;
-        ok = Load(b, at, n) && b.size() - at >= n;
-        if (!ok) break;
-        out.append(group, std::size_t(value + 1 - group));
+        const std::size_t n = static_cast<unsigned char>(b[at++]);
         for (std::size_t i = 0; i < n; ++i) {
           const auto c = static_cast<unsigned char>(b[at + i]);
-          out.push_back(kHex[c >> 4]);
-          out.push_back(kHex[c & 15]);
+          *p++ = kHex[c >> 4];
+          *p++ = kHex[c & 15];
         }
-        out.push_back('\n');
         at += n;
         break;
       }
     }
     if (!ok) break;
+    *p++ = '\n';
+    out.Commit(p);
   }
-  return out;
+  return out.Finish();
 }
 
 }  // namespace orvel

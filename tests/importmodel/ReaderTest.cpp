@@ -3,6 +3,9 @@
 // binary DXF read as its text form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
+
 #include <cstring>
 
 #include "DxfTestSupport.h"
@@ -260,6 +263,51 @@ TEST(Reader, BinaryDxfReadsAsItsTextForm) {
   cut.resize(cut.size() - 30);
   auto image = LoadDxf(cut);
   EXPECT_EQ(image->GetConverter()->GetCount(csEntities), 1);
+}
+
+// The text form of every kind of value, byte for byte: strings with their line breaks made
+// blanks, binary chunks in hexadecimal, numbers as std::to_chars writes them; many short
+// groups make a text more than three times the file. A value cut short leaves out its group.
+TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
+  std::string b(kBinaryDxfSentinel, kBinaryDxfSentinelBytes), text;
+  auto group = [&](int code, std::string_view raw, std::string_view value) {
+    // One byte a code (as up to R12), 255 and two bytes for codes past 254.
+    if (code < 255) b.push_back(char(code));
+    else b.append({char(255), char(code & 0xFF), char(code >> 8)});
+    b.append(raw);
+    text += std::to_string(code) + "\n" + std::string(value) + "\n";
+  };
+  auto number = [&](int code, auto v) {
+    char raw[sizeof v], digits[32];
+    std::memcpy(raw, &v, sizeof v);
+    group(code, std::string_view(raw, sizeof v),
+          std::string_view(digits, std::to_chars(digits, digits + sizeof digits, v).ptr));
+  };
+  group(0, std::string_view("SECTION\0", 8), "SECTION");
+  group(1, std::string_view("a\r\nb\0", 5), "a  b");
+  group(310, std::string_view("\x03\x01\xAB\xFF", 4), "01ABFF");
+  number(10, 0.1);
+  number(20, -2.2250738585072014e-308);
+  number(40, 123456789.123456789);
+  number(90, std::int32_t(-7));
+  number(160, std::int64_t(-1) << 40);
+  number(290, std::uint8_t(1));
+  for (int i = 0; i < 40000; ++i) number(70, std::int16_t(-20000 - i % 12000));
+  group(0, std::string_view("EOF\0", 4), "EOF");
+  // Compared around the first difference: a whole long text would make a slow report.
+  auto same = [](const std::string& ours, const std::string& expected) {
+    const std::size_t at = std::size_t(
+        std::mismatch(ours.begin(), ours.end(), expected.begin(), expected.end()).first -
+        ours.begin());
+    EXPECT_EQ(ours.substr(at > 40 ? at - 40 : 0, 80), expected.substr(at > 40 ? at - 40 : 0, 80));
+    EXPECT_EQ(ours.size(), expected.size());
+  };
+  const std::optional<std::string> whole = BinaryDxfToText(b);
+  ASSERT_TRUE(whole);
+  EXPECT_GT(whole->size(), 3 * b.size());
+  same(*whole, text);
+  b.resize(b.size() - 2);  // inside "EOF"
+  same(BinaryDxfToText(b).value_or(""), text.substr(0, text.size() - 6));
 }
 
 }  // namespace reader_test
