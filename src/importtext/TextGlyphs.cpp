@@ -259,10 +259,13 @@ void TzkTextGlyph::InitKoef(const TmvExtFont& Font) {
 
 void TzkTextGlyph::LoadedW(std::string_view Text, std::u16string_view WideText,
                            const TmvExtFont& Font) {
+  // A glyph of a byte code already loaded is passed over here, without the call.
   if (!WideText.empty()) {
-    for (char16_t c : WideText) AddGlyphW(Font, true, c);
+    for (char16_t c : WideText)
+      if (c >= 256 || !Glyphs[c]) AddGlyphW(Font, true, c);
   } else {
-    for (char c : Text) AddGlyph(Font, std::uint8_t(c));
+    for (char c : Text)
+      if (!Glyphs[std::uint8_t(c)]) AddGlyph(Font, std::uint8_t(c));
   }
   if (Koef <= 0) InitKoef(Font);
 }
