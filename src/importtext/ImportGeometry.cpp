@@ -1,7 +1,9 @@
 // Points, boxes, matrices and planar helpers of the imported-drawing model.
 #include "importtext/ImportGeometry.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace orvel {
 
@@ -53,8 +55,11 @@ void Corners(const TFRect& R, TFPoint out[8]) {
 void TransRectCorners(TFRect& R, const TFMatrix& M) {
   TFPoint c[8];
   Corners(R, c);
+  // A flat box (both heights the same bits) has each corner twice in a row, and growing a box
+  // by one point twice is growing it once.
+  const int step = std::bit_cast<std::uint64_t>(R.Z1) == std::bit_cast<std::uint64_t>(R.Z2) ? 2 : 1;
   R = cnstBadRect;
-  for (const TFPoint& p : c) ExpandFRect(R, PtXMat(p, M));
+  for (int k = 0; k < 8; k += step) ExpandFRect(R, PtXMat(c[k], M));
 }
 
 void RotateFRect(TFRect& R, double A) {

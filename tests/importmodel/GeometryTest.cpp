@@ -208,6 +208,32 @@ TEST(Matrices, CompositionMapsByTheFirstMatrixFirst) {
   EXPECT_FALSE(IsRotated(StdMat({2, 3, 1}, {5, 5, 0})));
 }
 
+// A mapped box is the box of its eight mapped corners, bit for bit, flat or not (a height of
+// -0 beside one of +0 is not flat).
+TEST(Matrices, MappedBoxesAreTheBoxesOfTheirEightCorners) {
+  const TFRect boxes[] = {{-1, 2, 0, 3, -4, 0},    {0.5, 7, 5, 2.5, 1, 5},
+                          {1, 1, -0.0, 2, 0, 0.0}, {-3, 3, 1, 3, -3, 4}};
+  std::mt19937_64 random(58);
+  std::uniform_real_distribution<double> entry(-3, 3);
+  for (int m = 0; m < 200; ++m) {
+    TFMatrix matrix;
+    for (auto& row : matrix.M)
+      for (double& v : row) v = entry(random);
+    for (const TFRect& box : boxes) {
+      TFRect expected = cnstBadRect;
+      for (double x : {box.Left, box.Right})
+        for (double y : {box.Top, box.Bottom})
+          for (double z : {box.Z1, box.Z2}) ExpandFRect(expected, PtXMat({x, y, z}, matrix));
+      TFRect mapped = box;
+      TransRectCorners(mapped, matrix);
+      const double ours[] = {mapped.Left, mapped.Top, mapped.Z1, mapped.Right, mapped.Bottom, mapped.Z2};
+      const double theirs[] = {expected.Left, expected.Top, expected.Z1, expected.Right, expected.Bottom, expected.Z2};
+      for (int k = 0; k < 6; ++k)
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(ours[k]), std::bit_cast<std::uint64_t>(theirs[k])) << m << " " << k;
+    }
+  }
+}
+
 TEST(Planar, IntersectionOfParallelAndCoincidentLines) {
   TIntersectionMode mode;
   GetIntersectingPoint({{1, 0, 0}, {1, 5, 0}}, {{1, 2, 0}, {1, 9, 0}}, mode);
