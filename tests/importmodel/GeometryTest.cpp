@@ -208,6 +208,29 @@ TEST(Matrices, CompositionMapsByTheFirstMatrixFirst) {
   EXPECT_FALSE(IsRotated(StdMat({2, 3, 1}, {5, 5, 0})));
 }
 
+// Products and mapped points are each entry's sum in its written order, bit for bit.
+TEST(Matrices, ProductsAndPointsAreTheSumsInTheirOrder) {
+  std::mt19937_64 random(59);
+  std::uniform_real_distribution<double> entry(-1e3, 1e3);
+  auto same = [](double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); };
+  for (int m = 0; m < 2000; ++m) {
+    TFMatrix a, b;
+    for (TFMatrix* t : {&a, &b})
+      for (auto& row : t->M)
+        for (double& v : row) v = m % 7 == 0 ? -0.0 : entry(random) / std::exp2(double(random() % 60));
+    const TFMatrix r = MatXMat(a, b);
+    for (int i = 0; i < 4; ++i)
+      for (int j = 0; j < 3; ++j)
+        ASSERT_TRUE(same(r.M[i][j], a.M[i][0] * b.M[0][j] + a.M[i][1] * b.M[1][j] + a.M[i][2] * b.M[2][j] +
+                                        (i == 3 ? b.M[3][j] : 0.0)))
+            << m << " " << i << " " << j;
+    const TFPoint p{a.M[0][0], a.M[1][1], a.M[2][2]}, q = PtXMat(p, b);
+    const double mapped[] = {q.X, q.Y, q.Z};
+    for (int j = 0; j < 3; ++j)
+      ASSERT_TRUE(same(mapped[j], p.X * b.M[0][j] + p.Y * b.M[1][j] + p.Z * b.M[2][j] + b.M[3][j])) << m << " " << j;
+  }
+}
+
 // A mapped box is the box of its eight mapped corners, bit for bit, flat or not (a height of
 // -0 beside one of +0 is not flat).
 TEST(Matrices, MappedBoxesAreTheBoxesOfTheirEightCorners) {
