@@ -162,12 +162,27 @@ bool EdgeEndPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
   return EdgePointAt(edge, EdgeEndParam(edge), out);
 }
+namespace {
+// A line's tangent is its direction wherever it is taken: the value EdgeTangentAt gives,
+// without the walk through the curve's evaluation.
+bool LineEdgeTangent(const GeoEdge* edge, GeoPoint* out) {
+  const GeoLine* g = CurveLine(edge->curve);
+  if (!g) return false;
+  const GeoPoint t{g->x2 - g->x1, g->y2 - g->y1};
+  if (edge->sense < 0) NegateVector(t, out);
+  else *out = t;
+  return true;
+}
+}  // namespace
+
 bool EdgeStartTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
+  if (edge->curve->kind == kCurveLine) return LineEdgeTangent(edge, out);
   return EdgeTangentAt(edge, EdgeStartParam(edge), out);
 }
 bool EdgeEndTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
+  if (edge->curve->kind == kCurveLine) return LineEdgeTangent(edge, out);
   return EdgeTangentAt(edge, EdgeEndParam(edge), out);
 }
 bool EdgeStartPointTangent(const GeoEdge* edge, GeoPoint* pt, GeoPoint* tangent) {

@@ -121,9 +121,12 @@ bool CapOpenLoop(GeoLoop* loop) {
   return ok;
 }
 
-uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+namespace {
+// JoinTransition, with e's unit end tangent already known where knownTe is given.
+uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
   GeoPoint te{1, 0}, tf{1, 0};
-  UnitEndTangent(e, &te);
+  if (knownTe) te = *knownTe;
+  else UnitEndTangent(e, &te);
   UnitStartTangent(f, &tf);
   if (outTe) *outTe = te;
   if (outTf) *outTf = tf;
@@ -148,10 +151,13 @@ uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf)
   return r;
 }
 
-uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
-                         bool equalDistances) {
+// InsertCornerEdge, with e's unit end tangent already known where knownTe is given; f's unit
+// start tangent is left in tf.
+uint8_t InsertCornerEdgeAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, GeoListNode* fNode,
+                              GeoList* edges, bool equalDistances, GeoPoint* outTf) {
   GeoPoint te, tf;
-  uint8_t r = JoinTransition(e, f, &te, &tf);
+  uint8_t r = JoinTransitionAfter(e, knownTe, f, &te, &tf);
+  *outTf = tf;
   if (r != TurnLeft || !equalDistances) return r;
   GeoPoint pe, pf, mid;
   if (!EdgeEndPoint(e, &pe) || !EdgeStartPoint(f, &pf)) return r;
@@ -168,6 +174,17 @@ uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* ed
   else if ((e->flags & SideMark2) || (f->flags & SideMark2)) corner->flags = SideMark2;
   if (!ListInsertBefore(edges, fNode, corner)) FreeEdge(corner);
   return r;
+}
+}  // namespace
+
+uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+  return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
+}
+
+uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
+                         bool equalDistances) {
+  GeoPoint tf;
+  return InsertCornerEdgeAfter(e, nullptr, f, fNode, edges, equalDistances, &tf);
 }
 
 GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
@@ -198,11 +215,21 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
   }
   AddToRun(run, first);
   GeoEdge* prev = first;
+  // A line's unit tangent is the same at both its ends: the start tangent of one joint serves
+  // as the end tangent of the next.
+  GeoPoint carried;
+  const GeoPoint* prevTangent = nullptr;
+  auto insertCorner = [&](GeoEdge* f, GeoListNode* fNode, bool equal) {
+    GeoPoint tf;
+    InsertCornerEdgeAfter(prev, prevTangent, f, fNode, edges, equal, &tf);
+    carried = tf;
+    prevTangent = f->curve && f->curve->kind == kCurveLine ? &carried : nullptr;
+  };
   for (n = ListNext(n); n; n = ListNext(n)) {
     GeoEdge* g = NodeEdge(n);
     double dg = DistanceOf(copyOverrides, g, d);
     bool equal = std::fabs(dPrev - dg) <= GeoTolerance;
-    InsertCornerEdge(prev, g, n, edges, equal);
+    insertCorner(g, n, equal);
     if (prev->transition == TurnRight || !equal) {
       run = openRun(const_cast<GeoLoop*>(loop), dg);
       if (!run) {
@@ -223,7 +250,7 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
   if (closed) {
     double d1 = DistanceOf(copyOverrides, first, d);
     bool equal = std::fabs(dPrev - d1) <= GeoTolerance;
-    InsertCornerEdge(prev, first, nullptr, edges, equal);
+    insertCorner(first, nullptr, equal);
     if (prev->transition == TurnLeft && equal) {
       GeoEdge* corner = static_cast<GeoEdge*>(ListLastData(edges));
       if (corner != prev) AddToRun(run, corner);
@@ -263,26 +290,44 @@ int PolygoniseCorner(const GeoCurve* source, const OffsetParams* params, int cou
 }
 
 namespace {
+// The edge of one offset piece c of edge, appended to out; null, and c freed, where it cannot be.
+GeoEdge* AppendOffsetPiece(const GeoEdge* edge, GeoCurve* c, GeoList* out) {
+  GeoEdge* e = NewEdge(nullptr, c, edge->sense);
+  if (!e || !ListAppend(out, e)) {
+    if (e) {
+      e->curve = nullptr;
+      FreeEdge(e);
+    }
+    FreeCurve(c);
+    return nullptr;
+  }
+  e->flags |= edge->flags;
+  e->source = edge->source ? edge->source : const_cast<GeoEdge*>(edge);
+  return e;
+}
+
 // OffsetEdge with a list of its own for the pieces, left empty.
 bool OffsetEdgeWith(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out,
                     GeoList* pieces) {
   double d = edge->sense < 0 ? -distance : distance;
+  // A line, an arc or a corner left round offsets to at most one curve: its edge is made at once,
+  // without passing through the list of pieces.
+  const uint8_t kind = edge->curve->kind;
+  const bool polygonised = kind == kCurvePoint && params && params->cornerStyle != 0;
+  if ((kind == kCurveLine || kind == kCurveArc || kind == kCurvePoint) && !polygonised) {
+    GeoCurve* c = OffsetCurve(edge->curve, d);
+    GeoEdge* e = c ? AppendOffsetPiece(edge, c, out) : nullptr;
+    if (!e) return false;
+    e->transition = edge->transition;
+    return true;
+  }
   int count = OffsetCurveToList(edge->curve, d, pieces);
   int result = PolygoniseCorner(edge->curve, params, count, pieces);
   int made = 0;
   GeoEdge* lastMade = nullptr;
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
-    GeoEdge* e = NewEdge(nullptr, NodeCurve(n), edge->sense);
-    if (!e || !ListAppend(out, e)) {
-      if (e) {
-        e->curve = nullptr;
-        FreeEdge(e);
-      }
-      FreeCurve(NodeCurve(n));
-      continue;
-    }
-    e->flags |= edge->flags;
-    e->source = edge->source ? edge->source : const_cast<GeoEdge*>(edge);
+    GeoEdge* e = AppendOffsetPiece(edge, NodeCurve(n), out);
+    if (!e) continue;
     lastMade = e;
     ++made;
   }
