@@ -408,6 +408,12 @@ bool IsCurveShort(GeoCurve* c, double d) {
   if (!IsArcCurve(c)) return false;
   auto* g = static_cast<GeoArc*>(c->geometry);
   if (c->end.t > 1 + GeoResolution) return false;  // a piece across a full circle's seam
+  // The whole stored half: the sub-arc's ends are the arc's own (its formula at 0 and 1 gives
+  // them, but for the sign of a zero, or fails where the ends are not finite, and then a long
+  // chord is not short either).
+  if (c->start.t == 0 && c->end.t == 1 && EstimatePointDistance({g->x1, g->y1}, {g->x2, g->y2}, &e) &&
+      e * (1 - kSlack) > d)
+    return false;
   BulgeArc sub;
   BulgeSubArc(*g, c->start.t, c->end.t, &sub);
   if (EstimatePointDistance({sub.x1, sub.y1}, {sub.x2, sub.y2}, &e) && e * (1 - kSlack) > d) return false;

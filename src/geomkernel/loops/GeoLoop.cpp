@@ -162,28 +162,32 @@ bool EdgeEndPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
   return EdgePointAt(edge, EdgeEndParam(edge), out);
 }
+
 namespace {
-// A line's tangent is its direction wherever it is taken: the value EdgeTangentAt gives,
-// without the walk through the curve's evaluation.
-bool LineEdgeTangent(const GeoEdge* edge, GeoPoint* out) {
-  const GeoLine* g = CurveLine(edge->curve);
-  if (!g) return false;
-  const GeoPoint t{g->x2 - g->x1, g->y2 - g->y1};
-  if (edge->sense < 0) NegateVector(t, out);
-  else *out = t;
+// EdgeTangentAt at an end of a line or an arc without the walk through the curve's evaluation:
+// a line's tangent is its direction wherever it is taken, an arc's that of its stored half.
+bool EdgeEndsTangent(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
+  const GeoCurve* c = edge->curve;
+  if (c->kind != kCurveLine && c->kind != kCurveArc) return EdgeTangentAt(edge, p, out);
+  if (!c->geometry) return false;
+  if (c->kind == kCurveLine) {
+    const GeoLine& g = *CurveLine(c);
+    *out = GeoPoint{g.x2 - g.x1, g.y2 - g.y1};
+  } else {
+    ArcPointAt(*CurveArc(c), p.t, nullptr, out);
+  }
+  if (edge->sense < 0) NegateVector(*out, out);
   return true;
 }
 }  // namespace
 
 bool EdgeStartTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  if (edge->curve->kind == kCurveLine) return LineEdgeTangent(edge, out);
-  return EdgeTangentAt(edge, EdgeStartParam(edge), out);
+  return EdgeEndsTangent(edge, EdgeStartParam(edge), out);
 }
 bool EdgeEndTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  if (edge->curve->kind == kCurveLine) return LineEdgeTangent(edge, out);
-  return EdgeTangentAt(edge, EdgeEndParam(edge), out);
+  return EdgeEndsTangent(edge, EdgeEndParam(edge), out);
 }
 bool EdgeStartPointTangent(const GeoEdge* edge, GeoPoint* pt, GeoPoint* tangent) {
   if (!edge || !edge->curve) return false;
