@@ -384,6 +384,18 @@ void AppendEdgesBoxedByCurves(GeoLoop* loop, GeoList* edges) {
   UpdateLoopClosed(loop);
 }
 
+void TakeEdgeList(GeoLoop* loop, GeoList* edges) {
+  if (loop->edges) ListFree(loop->edges);
+  loop->edges = edges;
+  bool wasEmpty = true;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    e->owner = loop;
+    GrowLoopBox(loop, e, wasEmpty);
+    wasEmpty = false;
+  }
+}
+
 GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before) {
   GeoListNode* n = InsertEdgeKeepingClosed(loop, node, edge, before);
   if (n) UpdateLoopClosed(loop);

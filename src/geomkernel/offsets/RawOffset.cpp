@@ -213,7 +213,14 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     ListFreeWith(runs, FreeLoopFn);
     return nullptr;
   }
-  AddToRun(run, first);
+  // While the first run is the only one it holds every edge of the list so far, in the list's
+  // order (a corner is inserted only where it joins the run): it is filled when a second run
+  // opens, and where none does it takes the list itself.
+  bool single = true;
+  auto fillFirstRun = [&](GeoListNode* end) {
+    for (GeoListNode* m = ListFirst(edges); m != end; m = ListNext(m)) AddToRun(run, NodeEdge(m));
+    single = false;
+  };
   GeoEdge* prev = first;
   // A line's unit tangent is the same at both its ends: the start tangent of one joint serves
   // as the end tangent of the next.
@@ -231,6 +238,7 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     bool equal = std::fabs(dPrev - dg) <= GeoTolerance;
     insertCorner(g, n, equal);
     if (prev->transition == TurnRight || !equal) {
+      if (single) fillFirstRun(n);
       run = openRun(const_cast<GeoLoop*>(loop), dg);
       if (!run) {
         ListFreeWith(runs, FreeLoopFn);
@@ -238,10 +246,10 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
       }
     } else if (prev->transition == TurnLeft) {
       GeoListNode* cn = ListPrev(n);
-      if (cn && NodeEdge(cn) != prev) AddToRun(run, NodeEdge(cn));
+      if (!single && cn && NodeEdge(cn) != prev) AddToRun(run, NodeEdge(cn));
       prev->transition = TurnSmooth;
     }
-    AddToRun(run, g);
+    if (!single) AddToRun(run, g);
     prev = g;
     dPrev = dg;
   }
@@ -251,10 +259,15 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     double d1 = DistanceOf(copyOverrides, first, d);
     bool equal = std::fabs(dPrev - d1) <= GeoTolerance;
     insertCorner(first, nullptr, equal);
-    if (prev->transition == TurnLeft && equal) {
+    if (!single && prev->transition == TurnLeft && equal) {
       GeoEdge* corner = static_cast<GeoEdge*>(ListLastData(edges));
       if (corner != prev) AddToRun(run, corner);
     }
+  }
+  if (single) {
+    TakeEdgeList(run, edges);
+    UpdateLoopClosed(run);
+    return runs;
   }
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) UpdateLoopClosed(NodeLoop(r));
   // The edges now belong to the runs; a corner edge that joined no run is freed. No edge joins
