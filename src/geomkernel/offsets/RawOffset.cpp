@@ -376,6 +376,45 @@ bool OffsetEdgeList(const GeoList* edges, double distance, const OffsetParams* p
   return ok;
 }
 
+namespace {
+// Whether every edge of a run offsets to one curve of its own (a line, an arc, or a corner left
+// round), so that the run's records can take their offsets in place.
+bool OffsetsInPlace(const GeoList* edges, const OffsetParams* params) {
+  if (params && params->cornerStyle != 0) return false;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    const GeoCurve* c = NodeEdge(n)->curve;
+    if (!c || (c->kind != kCurveLine && c->kind != kCurveArc && c->kind != kCurvePoint)) return false;
+  }
+  return true;
+}
+
+// OffsetEdgeList of such a run, each edge and its curve record becoming the offset edge that
+// OffsetEdge would make of it; an edge whose offset fails is taken out and freed, and the last
+// offset before it loses its joint, as there.
+bool OffsetEdgesInPlace(GeoList* edges, double distance) {
+  bool ok = true;
+  GeoEdge* lastMade = nullptr;
+  for (GeoListNode* n = ListFirst(edges); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoEdge* e = NodeEdge(n);
+    if (OffsetCurveInPlace(e->curve, e->sense < 0 ? -distance : distance)) {
+      e->owner = nullptr;
+      if (!e->source) e->source = e;
+      e->twin = nullptr;
+      e->gapPoint = GeoPoint{0, 0};
+      lastMade = e;
+    } else {
+      if (lastMade) lastMade->transition = TurnUnknown;
+      ok = false;
+      ListRemoveNode(edges, n);
+      FreeEdge(e);
+    }
+    n = next;
+  }
+  return ok;
+}
+}  // namespace
+
 GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
                        const GeoList* runOverrides) {
   GeoList* result = ListNew();
@@ -383,14 +422,22 @@ GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
   for (GeoListNode* rn = ListFirst(runs); rn; rn = ListNext(rn)) {
     GeoLoop* R = NodeLoop(rn);
     double dR = std::fabs(DistanceOf(runOverrides, R, d));
-    GeoList* off = ListNew();
-    if (!off) {
-      FreeLoopList(result);
-      return nullptr;
+    GeoList* off;
+    bool ok;
+    if (ListCount(R->edges) > 0 && OffsetsInPlace(R->edges, params)) {
+      off = R->edges;
+      R->edges = nullptr;
+      ok = OffsetEdgesInPlace(off, dR);
+    } else {
+      off = ListNew();
+      if (!off) {
+        FreeLoopList(result);
+        return nullptr;
+      }
+      ok = OffsetEdgeList(R->edges, dR, params, off);
+      ListFreeWith(R->edges, FreeEdgeFn);
+      R->edges = nullptr;
     }
-    bool ok = OffsetEdgeList(R->edges, dR, params, off);
-    ListFreeWith(R->edges, FreeEdgeFn);
-    R->edges = nullptr;
     R->flags &= ~LoopEndsConnected;
     if (ok) {
       AppendEdgesBoxedByCurves(R, off);
