@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "KernelTest.h"
@@ -250,10 +251,10 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
     EXPECT_EQ(got[i], expected[i]) << shapes[i].first;
 }
 
-// The corners of an offset and its convexity test take an edge's end tangents: a line's, taken
-// straight from its direction, must be bit for bit the tangent its curve gives at the end's
-// parameter, in either sense, trimmed or not.
-TEST_F(ConvexOffset, EdgeEndTangentsAreTheCurveTangents) {
+// The corners of an offset and its convexity test take an edge's end points and tangents: a
+// line's, taken straight from its ends and direction, and an arc's, must be bit for bit those its
+// curve gives at the end's parameter, in either sense, trimmed or not.
+TEST_F(ConvexOffset, EdgeEndsAreTheCurveEnds) {
   struct Case {
     const char* name;
     GeoCurve* curve;
@@ -273,15 +274,25 @@ TEST_F(ConvexOffset, EdgeEndTangentsAreTheCurveTangents) {
     SCOPED_TRACE(c.name);
     const std::unique_ptr<GeoEdge, KernelFree<&FreeEdge>> e(NewEdge(nullptr, c.curve, c.sense));
     ASSERT_TRUE(e);
-    GeoPoint fast, slow;
-    ASSERT_TRUE(EdgeStartTangent(e.get(), &fast));
-    ASSERT_TRUE(EdgeTangentAt(e.get(), EdgeStartParam(e.get()), &slow));
-    EXPECT_EQ(std::bit_cast<uint64_t>(fast.x), std::bit_cast<uint64_t>(slow.x));
-    EXPECT_EQ(std::bit_cast<uint64_t>(fast.y), std::bit_cast<uint64_t>(slow.y));
-    ASSERT_TRUE(EdgeEndTangent(e.get(), &fast));
-    ASSERT_TRUE(EdgeTangentAt(e.get(), EdgeEndParam(e.get()), &slow));
-    EXPECT_EQ(std::bit_cast<uint64_t>(fast.x), std::bit_cast<uint64_t>(slow.x));
-    EXPECT_EQ(std::bit_cast<uint64_t>(fast.y), std::bit_cast<uint64_t>(slow.y));
+    const GeoEdge* g = e.get();
+    using Ask = std::function<bool(GeoPoint*)>;
+    const std::pair<Ask, Ask> asks[] = {
+        {[g](GeoPoint* p) { return EdgeStartTangent(g, p); },
+         [g](GeoPoint* p) { return EdgeTangentAt(g, EdgeStartParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeEndTangent(g, p); },
+         [g](GeoPoint* p) { return EdgeTangentAt(g, EdgeEndParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeStartPoint(g, p); },
+         [g](GeoPoint* p) { return EdgePointAt(g, EdgeStartParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeEndPoint(g, p); },
+         [g](GeoPoint* p) { return EdgePointAt(g, EdgeEndParam(g), p); }},
+    };
+    for (const auto& [fast, slow] : asks) {
+      GeoPoint a, b;
+      ASSERT_TRUE(fast(&a));
+      ASSERT_TRUE(slow(&b));
+      EXPECT_EQ(std::bit_cast<uint64_t>(a.x), std::bit_cast<uint64_t>(b.x));
+      EXPECT_EQ(std::bit_cast<uint64_t>(a.y), std::bit_cast<uint64_t>(b.y));
+    }
   }
 }
 

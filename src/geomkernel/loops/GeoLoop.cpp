@@ -154,13 +154,24 @@ bool EdgeTangentAt(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
   return EdgePointTangentAt(edge, p, nullptr, out);
 }
 
+namespace {
+// EdgePointAt, a line's point made here from its ends as the line's evaluation makes it.
+bool EdgeEndsPoint(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
+  const GeoCurve* c = edge->curve;
+  if (c->kind != kCurveLine || !c->geometry) return EdgePointAt(edge, p, out);
+  const GeoLine& g = *CurveLine(c);
+  *out = GeoPoint{g.x1 + p.t * (g.x2 - g.x1), g.y1 + p.t * (g.y2 - g.y1)};
+  return true;
+}
+}  // namespace
+
 bool EdgeStartPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgePointAt(edge, EdgeStartParam(edge), out);
+  return EdgeEndsPoint(edge, EdgeStartParam(edge), out);
 }
 bool EdgeEndPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgePointAt(edge, EdgeEndParam(edge), out);
+  return EdgeEndsPoint(edge, EdgeEndParam(edge), out);
 }
 
 namespace {
