@@ -1,8 +1,11 @@
 // Trimmed curves: construction, parameters, arc data for the NC writer, queries, chaining,
 // offsets, the tangent circle and the hatch crossings, with seeded property checks.
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "KernelTest.h"
@@ -143,8 +146,10 @@ TEST_F(Curves, OffsetInPlaceIsTheOffsetIntoANewRecord) {
       const GeoCurve& b = *want;
       ASSERT_EQ(a->kind, b.kind);
       EXPECT_EQ(std::memcmp(&a->box, &b.box, sizeof(GeoBox)), 0);
-      EXPECT_EQ(std::memcmp(&a->start, &b.start, sizeof(CurveParam)), 0);
-      EXPECT_EQ(std::memcmp(&a->end, &b.end, sizeof(CurveParam)), 0);
+      for (const auto& [p, q] : {std::pair(a->start, b.start), std::pair(a->end, b.end)}) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(p.t), std::bit_cast<uint64_t>(q.t));
+        EXPECT_EQ(p.j, q.j);
+      }
       if (a->kind == kCurveLine) {
         EXPECT_EQ(std::memcmp(a->geometry, b.geometry, sizeof(GeoLine)), 0);
       } else {
