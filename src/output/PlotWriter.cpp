@@ -44,9 +44,6 @@ bool Finite(D... values) {
 }
 
 
-/// Line types 6 and above come only from symbol records; they plot as solid lines.
-int PlottedLineType(int lineType) { return lineType >= 5 ? 0 : lineType; }
-
 }  // namespace
 
 PlotterGlobals& ThePlotterGlobals() {
@@ -71,6 +68,7 @@ PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def, Chunked
       def_(def),
       language_(ThePlotterGlobals().language),
       gdu_(ThePlotterGlobals().gdu),
+      unitsPerMm_(1.0 / gdu_),
       page_(doc.Page(doc.CurrentPage())),
       out_(out),
       area_(PlotAreaFor(page_.paper, page_.orientation)) {}
@@ -88,34 +86,32 @@ void PlotWriter::Write(std::string_view text) {
 }
 
 // Inline: the texts around the pair are constants at every call, copied without a call.
-inline void PlotWriter::AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b) {
-  char* p = out_.Room(a.size() + b.size() + 2 * kIntChars + 1);
-  std::memcpy(p, a.data(), a.size());
-  p = WriteSigned(p + a.size(), x);
+template <std::size_t A, std::size_t B>
+inline void PlotWriter::AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {
+  constexpr std::size_t kA = A - 1, kB = B - 1;  // without the terminating zero
+  char* p = out_.Room(kA + kB + 2 * kIntChars + 1);
+  std::memcpy(p, a, kA);
+  p = WriteSigned(p + kA, x);
   *p++ = ',';
   p = WriteSigned(p, y);
-  std::memcpy(p, b.data(), b.size());
-  out_.Advance(p + b.size());
+  std::memcpy(p, b, kB);
+  out_.Advance(p + kB);
   out_.Boundary();
 }
 
-void PlotWriter::SelectPen(int pen) {
-  if (pen != currentPen_) {
-    switch (language_) {
-      case kGpGl: Write("J" + Int(pen) + kEtx + "\n"); break;
-      case kHpGl: Write("SP" + Int(pen) + ";\n"); break;
-      case kIpM: Write("PC" + Int(pen) + kEtx + "\n"); break;
-    }
+void PlotWriter::WritePen(int pen) {
+  switch (language_) {
+    case kGpGl: Write("J" + Int(pen) + kEtx + "\n"); break;
+    case kHpGl: Write("SP" + Int(pen) + ";\n"); break;
+    case kIpM: Write("PC" + Int(pen) + kEtx + "\n"); break;
   }
   currentPen_ = pen;
 }
 
-void PlotWriter::SelectLineType(int lineType) {
+void PlotWriter::WriteLineType(int lineType) {
   lineType = PlottedLineType(lineType);
-  if (lineType != lineMemory_ || lineMemory_ == kForcedLineType) {
-    Write(def_.LineTypeString(kLineFamily, lineType));
-    circleMemory_ = symbolMemory_ = kForcedLineType;
-  }
+  Write(def_.LineTypeString(kLineFamily, lineType));
+  circleMemory_ = symbolMemory_ = kForcedLineType;
   lineMemory_ = static_cast<std::uint8_t>(lineType);
 }
 
@@ -126,16 +122,6 @@ void PlotWriter::SelectCircleLineType(int lineType) {
     lineMemory_ = symbolMemory_ = kForcedLineType;
   }
   circleMemory_ = static_cast<std::uint8_t>(lineType);
-}
-
-std::int32_t PlotWriter::MmToUnits(double mm) const {
-  // Through the reciprocal (40 or 10 exactly): a length on a unit's half, such as 10.0125 mm
-  // at 0.025, then rounds up as its decimal value says rather than down by a binary hair.
-  const double v = mm * (1.0 / gdu_) + 0.5;
-  // Clipped coordinates always fit; a label origin far off the sheet saturates.
-  if (!(v > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (v >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v);
 }
 
 std::int32_t PlotWriter::ToTenths(double degrees) {

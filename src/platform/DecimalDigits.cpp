@@ -39,14 +39,11 @@ struct Pow5Table {
 };
 constexpr Pow5Table kPow5;
 
-// The least value of each count of digits past one (0 for one digit, so that zero has one).
-struct DigitBoundTable {
-  std::uint64_t p[20];
-  constexpr DigitBoundTable() : p{} {
-    for (int k = 1; k < 20; ++k) p[k] = static_cast<std::uint64_t>(Pow10(k));
-  }
-};
-constexpr DigitBoundTable kDigitBounds;
+static_assert([] {
+  for (int k = 1; k < 20; ++k)
+    if (decimal_digits::kDigitBounds[k] != static_cast<std::uint64_t>(Pow10(k))) return false;
+  return decimal_digits::kDigitBounds[0] == 0;
+}());
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -95,21 +92,8 @@ char* EightDigitsBackwards(char* end, std::uint32_t v) {
   return end;
 }
 
-// Eight digits of v (below 10^8), zero-filled, as the characters of a word in memory order
-// (the first digit in the lowest byte). All eight are split at once: two lanes of four
-// digits, then four of two, then eight of one, each lane divided by a multiplication that is
-// exact over its range.
-std::uint64_t EightDigitWord(std::uint32_t v) {
-  static_assert(std::endian::native == std::endian::little, "the word's bytes are written in memory order");
-  const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
-  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
-  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
-  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ull;
-}
-
 char* EightDigits(char* p, std::uint32_t v) {
-  const std::uint64_t ascii = EightDigitWord(v);
+  const std::uint64_t ascii = decimal_digits::EightDigitWord(v);
   std::memcpy(p, &ascii, 8);
   return p + 8;
 }
@@ -179,26 +163,9 @@ SignificantDigits SignificantByLibrary(double magnitude, int count) {
 
 }  // namespace
 
-char* WriteUnsigned(char* p, std::uint64_t value) {
-  // The count of digits from the count of bits (a first guess at most one short), so that
-  // the digits go straight into place.
-  const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
-  const int length = guess + 1 - (value < kDigitBounds.p[guess] ? 1 : 0);
-  if (length <= 8) {
-    // All eight digits at once, the leading zeros shifted out; the word's spare bytes fall in
-    // the room past the number.
-    const std::uint64_t ascii = EightDigitWord(static_cast<std::uint32_t>(value)) >> (8 * (8 - length));
-    std::memcpy(p, &ascii, 8);
-    return p + length;
-  }
+char* decimal_digits::WriteLongUnsigned(char* p, std::uint64_t value, int length) {
   DigitsBackwards(p + length, value);
   return p + length;
-}
-
-char* WriteSigned(char* p, std::int64_t value) {
-  if (value >= 0) return WriteUnsigned(p, static_cast<std::uint64_t>(value));
-  *p++ = '-';
-  return WriteUnsigned(p, 0 - static_cast<std::uint64_t>(value));
 }
 
 char* WriteFixed(char* p, double value, int decimals) {
