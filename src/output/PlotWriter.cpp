@@ -85,17 +85,37 @@ void PlotWriter::Write(std::string_view text) {
   out_.Boundary();
 }
 
-// Inline: the texts around the pair are constants at every call, copied without a call.
-template <std::size_t A, std::size_t B>
-inline void PlotWriter::AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {
-  constexpr std::size_t kA = A - 1, kB = B - 1;  // without the terminating zero
-  char* p = out_.Room(kA + kB + 2 * kIntChars + 1);
-  std::memcpy(p, a, kA);
-  p = WriteSigned(p + kA, x);
-  *p++ = ',';
-  p = WriteSigned(p, y);
-  std::memcpy(p, b, kB);
-  out_.Advance(p + kB);
+namespace {
+
+/// A number written with two decimals, as FormatFixed(v, 2) writes it.
+struct PlotFixed2 {
+  double v;
+};
+
+// Room and writing of each kind of piece Put takes.
+template <std::size_t N>
+constexpr std::size_t PlotPieceRoom(const char (&)[N]) {
+  return N - 1;
+}
+constexpr std::size_t PlotPieceRoom(std::int32_t) { return kIntChars; }
+constexpr std::size_t PlotPieceRoom(PlotFixed2) { return kFixedRoom; }
+
+template <std::size_t N>
+char* PutPlotPiece(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+char* PutPlotPiece(char* p, std::int32_t v) { return WriteSigned(p, v); }
+char* PutPlotPiece(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
+
+}  // namespace
+
+// Inline: the pieces' kinds and the literals' lengths are known at every call.
+template <class... Pieces>
+inline void PlotWriter::Put(const Pieces&... pieces) {
+  char* p = out_.Room((PlotPieceRoom(pieces) + ...));
+  ((p = PutPlotPiece(p, pieces)), ...);
+  out_.Advance(p);
   out_.Boundary();
 }
 
@@ -183,12 +203,14 @@ void PlotWriter::CircleOut(int pen, int lineType, double cx, double cy, double r
     return;
   }
   SelectCircleLineType(lineType);
-  const std::string c = Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy));
   switch (language_) {
-    case kGpGl: Write("W" + c + "," + Int(MmToUnits(r)) + "," + Int(MmToUnits(r)) + ",0,3600" + kEtx + "\n"); break;
+    case kGpGl: {
+      const std::int32_t units = MmToUnits(r);
+      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",0,3600\x03\r\n");
+      break;
+    }
     case kHpGl:
-      Write("PU" + Int(MmToUnits(cx + r)) + "," + Int(MmToUnits(cy)) + ";PD;");
-      Write("AA" + c + ",360;PU\n");
+      Put("PU", MmToUnits(cx + r), ",", MmToUnits(cy), ";PD;AA", MmToUnits(cx), ",", MmToUnits(cy), ",360;PU\r\n");
       break;
     case kIpM:
       Write("MA" + Fix(cx + r, 2) + "," + Fix(cy, 2) + kEtx);
@@ -202,14 +224,15 @@ void PlotWriter::ArcCommand(double cx, double cy, double r, double a, double b) 
   const double sx = cx + r * std::cos(a), sy = cy + r * std::sin(a);
   const double sweep = (b - a) * kRadToDeg;
   switch (language_) {
-    case kGpGl:
-      Write("W" + Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy)) + "," + Int(MmToUnits(r)) + "," +
-            Int(MmToUnits(r)) + "," + Int(ToTenths(a * kRadToDeg)) + "," +
-            Int(ToTenths(b * kRadToDeg)) + kEtx + "\n");
+    case kGpGl: {
+      const std::int32_t units = MmToUnits(r);
+      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",", ToTenths(a * kRadToDeg), ",",
+          ToTenths(b * kRadToDeg), "\x03\r\n");
       break;
+    }
     case kHpGl:
-      if (sx != last_.x || sy != last_.y) Write("PU" + Int(MmToUnits(sx)) + "," + Int(MmToUnits(sy)) + ";PD;");
-      Write("AA" + Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy)) + "," + Fix(sweep, 2) + ";\n");
+      if (sx != last_.x || sy != last_.y) Put("PU", MmToUnits(sx), ",", MmToUnits(sy), ";PD;");
+      Put("AA", MmToUnits(cx), ",", MmToUnits(cy), ",", PlotFixed2{sweep}, ";\r\n");
       break;
     case kIpM:
       if (sx != last_.x || sy != last_.y) Write("MA" + Fix(sx, 2) + "," + Fix(sy, 2) + kEtx);

@@ -119,10 +119,15 @@ class PlotWriter {
   void WriteLineType(int lineType);
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
-  /// "<a>x,y<b>" with x, y in plotter units, straight into the output; the texts around the
-  /// pair are literals, so their lengths are constants.
+  /// Pieces written straight into the output, one after another: literals (their lengths
+  /// constants), integers and numbers with two decimals (PlotFixed2); line ends are CR LF.
+  template <class... Pieces>
+  void Put(const Pieces&... pieces);
+  /// "<a>x,y<b>" with x, y in plotter units.
   template <std::size_t A, std::size_t B>
-  void AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]);
+  void AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {
+    Put(a, x, ",", y, b);
+  }
 
   const Drawing& doc_;
   const PlotterDefinition& def_;
