@@ -81,6 +81,22 @@ std::optional<U128> ScaledRound(Binary b, int k) {
   return rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
 }
 
+// ScaledRound where the quotient fits 64 bits and the shift is below 64 (every real of a
+// drawing's magnitudes at twelve decimals): the product's halves are shifted apart, so that
+// no 128-bit shift or subtraction is needed. False for every other case.
+bool ScaledRound64(Binary b, int k, std::uint64_t& rounded) {
+  const int s = -(b.exponent2 + k);
+  if (s < 1 || s > 63 || k < 0 || k > kMaxDigitsScale) return false;
+  const U128 x = static_cast<U128>(b.mantissa) * kPow5.p[k];
+  const auto low = static_cast<std::uint64_t>(x), high = static_cast<std::uint64_t>(x >> 64);
+  if ((high >> s) != 0) return false;
+  const std::uint64_t q = (low >> s) | (high << (64 - s));
+  const std::uint64_t rest = low & ((std::uint64_t{1} << s) - 1), half = std::uint64_t{1} << (s - 1);
+  if (q == UINT64_MAX) return false;
+  rounded = rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
+  return true;
+}
+
 // Eight digits of v (below 10^8), zero-filled, written backwards from end.
 char* EightDigitsBackwards(char* end, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) {
@@ -90,12 +106,6 @@ char* EightDigitsBackwards(char* end, std::uint32_t v) {
     *--end = kPairs[two];
   }
   return end;
-}
-
-char* EightDigits(char* p, std::uint32_t v) {
-  const std::uint64_t ascii = decimal_digits::EightDigitWord(v);
-  std::memcpy(p, &ascii, 8);
-  return p + 8;
 }
 
 // The digits of n written backwards from end; returns their start.
@@ -130,18 +140,19 @@ char* DigitsBackwards(char* end, U128 n) {
 }
 
 // n / 10^D, a point and D digits of n % 10^D: the common case of WriteFixed, with a fixed
-// divisor and every fraction digit written at once.
+// divisor and the fraction's digits written as two words, its first D - 8 and its last eight.
 template <int D>
 char* WholeAndFraction(char* p, std::uint64_t n) {
-  static_assert(D > 0 && D <= 16);
+  static_assert(D > 8 && D <= 16);
   constexpr auto kScale = static_cast<std::uint64_t>(Pow10(D));
   const std::uint64_t fraction = n % kScale;
   p = WriteUnsigned(p, n / kScale);
   *p++ = '.';
-  char digits[16];
-  EightDigits(EightDigits(digits, static_cast<std::uint32_t>(fraction / 100000000)),
-              static_cast<std::uint32_t>(fraction % 100000000));
-  std::memcpy(p, digits + 16 - D, D);
+  const std::uint64_t first =
+      decimal_digits::EightDigitWord(static_cast<std::uint32_t>(fraction / 100000000)) >> (8 * (16 - D));
+  const std::uint64_t last = decimal_digits::EightDigitWord(static_cast<std::uint32_t>(fraction % 100000000));
+  std::memcpy(p, &first, D - 8);
+  std::memcpy(p + D - 8, &last, 8);
   return p + D;
 }
 
@@ -169,6 +180,11 @@ char* decimal_digits::WriteLongUnsigned(char* p, std::uint64_t value, int length
 }
 
 char* WriteFixed(char* p, double value, int decimals) {
+  if (std::uint64_t n = 0; decimals == 12 && value != 0 && std::isfinite(value) &&
+                           ScaledRound64(Decompose(std::fabs(value)), decimals, n)) {
+    if (std::signbit(value)) *p++ = '-';
+    return WholeAndFraction<12>(p, n);
+  }
   if (!std::isfinite(value) || decimals < 0 || decimals > kMaxFixedDecimals)
     return FixedByLibrary(p, value, decimals);
   U128 n = 0;
