@@ -300,18 +300,22 @@ class ContentStream {
     if (cut >= 0.5) ++n;
     else if (cut <= -0.5) --n;
     // The digits straight into place: a sign, the whole part, up to three decimals without
-    // their trailing zeros, a space.
+    // their trailing zeros, a space. The thousandths have at most eight digits (32767000), all
+    // split at once into one word: five of the whole part, three of the fraction.
     char* p = Room(kNumberRoom);
     if (n < 0) *p++ = '-', n = -n;
-    const auto fraction = static_cast<unsigned>(n % 1000);
-    p = WriteUnsigned(p, static_cast<std::uint64_t>(n / 1000));
+    const auto units = static_cast<std::uint32_t>(n);
+    const std::uint64_t digits = decimal_digits::EightDigitWord(units);
+    const std::uint32_t whole = units / 1000, fraction = units % 1000;
+    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
+    const std::uint64_t wholeWord = digits >> (8 * (5 - wholeDigits));
+    std::memcpy(p, &wholeWord, 8);
+    p += wholeDigits;
     if (fraction != 0) {
-      *p++ = '.';
-      *p++ = static_cast<char>('0' + fraction / 100);
-      if (fraction % 100 != 0) {
-        *p++ = static_cast<char>('0' + fraction / 10 % 10);
-        if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
-      }
+      *p = '.';
+      const std::uint64_t fractionWord = digits >> 40;
+      std::memcpy(p + 1, &fractionWord, 4);
+      p += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
     }
     *p++ = ' ';
     Advance(p);
