@@ -77,6 +77,60 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Adds the edges P[i] -> P[i + 1] for i below N rounded down to eight, eight at a time, to the
+// grid R (rows of Stride cells, the spare cell at Cells) exactly as FillGrid's walk adds each
+// one: the same row, column and sum, the same cell for what falls outside; an edge more than a
+// row high goes to Tall(p, q) instead. Returns the edges taken.
+template <bool kEvenOdd, class TallEdge>
+__attribute__((target("avx2"))) std::size_t GridEdgesEightAtATime(const CanvasPoint* P, std::size_t N,
+                                                                   std::int16_t* Grid, const CanvasRect& R,
+                                                                   std::size_t Stride, std::size_t Cells,
+                                                                   TallEdge&& Tall) {
+  static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
+  const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
+  const __m256i width = _mm256_set1_epi32(R.right - R.left);
+  const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
+  const __m256i stride = _mm256_set1_epi32(int(Stride)), spare = _mm256_set1_epi32(int(Cells));
+  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  // The X of eight points in one register and their Y in another.
+  auto split = [&](const CanvasPoint* At, __m256i& X, __m256i& Y) __attribute__((target("avx2"), always_inline)) {
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At)), byCoordinate);
+    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At + 4)), byCoordinate);
+    X = _mm256_permute2x128_si256(a, b, 0x20);
+    Y = _mm256_permute2x128_si256(a, b, 0x31);
+  };
+  alignas(32) std::int32_t at[8], add[8];
+  std::size_t i = 0;
+  for (; N - i >= 8; i += 8) {
+    __m256i px, py, qx, qy;
+    split(P + i, px, py);
+    split(P + i + 1, qx, qy);
+    const __m256i dy = _mm256_sub_epi32(qy, py);
+    const __m256i tall = _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one);
+    const __m256i row = _mm256_sub_epi32(_mm256_min_epi32(py, qy), top);
+    const __m256i column = _mm256_sub_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(px, qx), 1), left), left);
+    // In the grid: not level, not tall, left of its right edge and on one of its rows (as an
+    // unsigned row, so a row above counts as far below).
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_cmpeq_epi32(dy, zero), tall),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(column, one), width),
+                        _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(row, lastRow), row),
+                                         _mm256_set1_epi32(-1))));
+    const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(row, stride), column);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(cell, spare, outside));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(add), kEvenOdd ? one : dy);
+    for (int k = 0; k < 8; ++k) Grid[at[k]] = std::int16_t(Grid[at[k]] + add[k]);
+    for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall))); m != 0; m &= m - 1) {
+      const std::size_t k = i + std::size_t(__builtin_ctz(m));
+      Tall(P[k], P[k + 1]);
+    }
+  }
+  return i;
+}
+#endif
+
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
   points_.insert(points_.end(), Ring.begin(), Ring.end());
@@ -185,11 +239,20 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
       grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
     };
     const CanvasPoint* const points = points_.data();
+#if defined(__x86_64__) && defined(__GNUC__)
+    const bool eightAtATime = ProcessorHasAvx2();
+#endif
     std::size_t first = 0;
     for (const std::size_t end : ringEnds_) {
       if (end - first >= 2) {
-        CanvasPoint p = points[first];
-        for (std::size_t i = first + 1; i < end; ++i) {
+        std::size_t from = first;
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (eightAtATime)
+          from += GridEdgesEightAtATime<kEvenOdd>(points + first, end - 1 - first, grid, r, stride, cells,
+                                                  [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
+#endif
+        CanvasPoint p = points[from];
+        for (std::size_t i = from + 1; i < end; ++i) {
           const CanvasPoint q = points[i];
           add(p, q);
           p = q;
@@ -214,6 +277,17 @@ void PolygonScanner::TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd) 
   const CanvasPoint& hi = down ? Q : P;
   const int dir = down ? 1 : -1;
   const long from = std::max(lo.y, gridRect_.top), to = std::min(hi.y, gridRect_.bottom);
+  if (P.x == Q.x) {
+    // An upright edge crosses every row in its own column.
+    if (P.x >= gridRect_.right) return;
+    std::int16_t* cell = grid_.data() + std::size_t(std::max(P.x, gridRect_.left) - gridRect_.left);
+    const std::int16_t add = std::int16_t(EvenOdd ? 1 : dir);
+    for (long y = from; y < to; ++y) {
+      std::int16_t& c = cell[std::size_t(y - gridRect_.top) * gridStride_];
+      c = std::int16_t(c + add);
+    }
+    return;
+  }
   const double x0 = lo.x, y0 = lo.y, slope = double(hi.x - lo.x) / double(hi.y - lo.y);
   for (long y = from; y < to; ++y) {
     const double sy = double(y) + 0.5;

@@ -466,13 +466,15 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
   struct Case {
     const char* name;
     int rings, points;
-    enum { Tiny, Walk, Wide } shape;
+    enum { Tiny, Walk, Wide, Stroke } shape;
   };
-  // Walks move a pixel at a time, as glyph rings mapped to small texts do.
+  // Walks move a pixel at a time, as glyph rings mapped to small texts do; strokes go up and
+  // across by several pixels at once, as glyph stems written as their ends do.
   const Case cases[] = {{"a few small rings", 6, 9, Case::Tiny},
                         {"glyph-like rings", 40, 30, Case::Tiny},
                         {"walks a pixel at a time", 30, 60, Case::Walk},
-                        {"rings across the view", 12, 300, Case::Wide}};
+                        {"rings across the view", 12, 300, Case::Wide},
+                        {"upright and level strokes", 30, 41, Case::Stroke}};
   const CanvasRect views[] = {{0, 0, 700, 500}, {-50, -50, 1000, 1000}, {130, 70, 400, 260}};
   PolygonScanner scanner;
   for (int round = 0; round < 4; ++round)
@@ -485,6 +487,11 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
           if (c.shape == Case::Wide) ring.push_back({x(random), y(random)});
           if (c.shape == Case::Walk) {
             at = {at.x + step(random), at.y + step(random)};
+            ring.push_back(at);
+          }
+          if (c.shape == Case::Stroke) {
+            if (i % 2) at.y += small(random) - 6;
+            else at.x += step(random);
             ring.push_back(at);
           }
         }
