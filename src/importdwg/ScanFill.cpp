@@ -78,15 +78,18 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Adds the edges P[i] -> P[i + 1] for i below N rounded down to eight, eight at a time, to the
-// grid R (rows of Stride cells, the spare cell at Cells) exactly as FillGrid's walk adds each
-// one: the same row, column and sum, the same cell for what falls outside; an edge more than a
-// row high goes to Tall(p, q) instead. Returns the edges taken.
+// Points readable past the last ring's end by the eight-at-a-time walk of a ring's edges.
+constexpr std::size_t kGridEdgePadding = 8;
+
+// Adds the edges of the ring P[0..N) (N >= 2; the last joins the first) to the grid R (rows of
+// Stride cells, the spare cell at Cells) eight at a time, exactly as FillGrid's walk adds each
+// one: the same row, column and sum, the same cell for what falls outside; an edge more than
+// a row high goes to Tall(p, q) instead. Reads up to kGridEdgePadding points past the ring.
 template <bool kEvenOdd, class TallEdge>
-__attribute__((target("avx2"))) std::size_t GridEdgesEightAtATime(const CanvasPoint* P, std::size_t N,
-                                                                   std::int16_t* Grid, const CanvasRect& R,
-                                                                   std::size_t Stride, std::size_t Cells,
-                                                                   TallEdge&& Tall) {
+__attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, std::size_t N,
+                                                          std::int16_t* Grid, const CanvasRect& R,
+                                                          std::size_t Stride, std::size_t Cells,
+                                                          TallEdge&& Tall) {
   static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
   const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
@@ -94,6 +97,8 @@ __attribute__((target("avx2"))) std::size_t GridEdgesEightAtATime(const CanvasPo
   const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
   const __m256i stride = _mm256_set1_epi32(int(Stride)), spare = _mm256_set1_epi32(int(Cells));
   const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  const __m256i firstX = _mm256_set1_epi32(P[0].x), firstY = _mm256_set1_epi32(P[0].y);
+  const __m256i last = _mm256_set1_epi32(int(N - 1));
   // The X of eight points in one register and their Y in another.
   auto split = [&](const CanvasPoint* At, __m256i& X, __m256i& Y) __attribute__((target("avx2"), always_inline)) {
     const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At)), byCoordinate);
@@ -102,19 +107,24 @@ __attribute__((target("avx2"))) std::size_t GridEdgesEightAtATime(const CanvasPo
     Y = _mm256_permute2x128_si256(a, b, 0x31);
   };
   alignas(32) std::int32_t at[8], add[8];
-  std::size_t i = 0;
-  for (; N - i >= 8; i += 8) {
+  __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (std::size_t i = 0; i < N; i += 8, lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8))) {
     __m256i px, py, qx, qy;
     split(P + i, px, py);
     split(P + i + 1, qx, qy);
+    // The ring's last edge ends at its first point; lanes past it take no edge.
+    const __m256i closing = _mm256_cmpeq_epi32(lane, last);
+    const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+    qx = _mm256_blendv_epi8(qx, firstX, closing);
+    qy = _mm256_blendv_epi8(qy, firstY, closing);
     const __m256i dy = _mm256_sub_epi32(qy, py);
-    const __m256i tall = _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one);
+    const __m256i tall = _mm256_andnot_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one));
     const __m256i row = _mm256_sub_epi32(_mm256_min_epi32(py, qy), top);
     const __m256i column = _mm256_sub_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(px, qx), 1), left), left);
-    // In the grid: not level, not tall, left of its right edge and on one of its rows (as an
-    // unsigned row, so a row above counts as far below).
+    // In the grid: an edge, not level, not tall, left of the grid's right edge and on one of
+    // its rows (as an unsigned row, so a row above counts as far below).
     const __m256i outside = _mm256_or_si256(
-        _mm256_or_si256(_mm256_cmpeq_epi32(dy, zero), tall),
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(dy, zero), tall), beyond),
         _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(column, one), width),
                         _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(row, lastRow), row),
                                          _mm256_set1_epi32(-1))));
@@ -124,10 +134,9 @@ __attribute__((target("avx2"))) std::size_t GridEdgesEightAtATime(const CanvasPo
     for (int k = 0; k < 8; ++k) Grid[at[k]] = std::int16_t(Grid[at[k]] + add[k]);
     for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall))); m != 0; m &= m - 1) {
       const std::size_t k = i + std::size_t(__builtin_ctz(m));
-      Tall(P[k], P[k + 1]);
+      Tall(P[k], P[k + 1 < N ? k + 1 : 0]);
     }
   }
-  return i;
 }
 #endif
 
@@ -240,19 +249,26 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
     };
     const CanvasPoint* const points = points_.data();
 #if defined(__x86_64__) && defined(__GNUC__)
-    const bool eightAtATime = ProcessorHasAvx2();
+    if (ProcessorHasAvx2()) {
+      // The last ring's walk reads past it: points to spare, taken off again.
+      const std::size_t count = points_.size();
+      points_.resize(count + kGridEdgePadding);
+      std::size_t first = 0;
+      for (const std::size_t end : ringEnds_) {
+        if (end - first >= 2)
+          GridRingEightAtATime<kEvenOdd>(points_.data() + first, end - first, grid, r, stride, cells,
+                                         [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
+        first = end;
+      }
+      points_.resize(count);
+      return;
+    }
 #endif
     std::size_t first = 0;
     for (const std::size_t end : ringEnds_) {
       if (end - first >= 2) {
-        std::size_t from = first;
-#if defined(__x86_64__) && defined(__GNUC__)
-        if (eightAtATime)
-          from += GridEdgesEightAtATime<kEvenOdd>(points + first, end - 1 - first, grid, r, stride, cells,
-                                                  [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
-#endif
-        CanvasPoint p = points[from];
-        for (std::size_t i = from + 1; i < end; ++i) {
+        CanvasPoint p = points[first];
+        for (std::size_t i = first + 1; i < end; ++i) {
           const CanvasPoint q = points[i];
           add(p, q);
           p = q;
