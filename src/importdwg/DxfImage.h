@@ -280,9 +280,8 @@ class TzkDXFImage : public TzkCADImage {
   CanvasFont savedViewportFont_;
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
-  // The glyph outlines of one text on their way to the fill; kept between texts for their
-  // storage.
-  std::vector<CanvasPoint> glyphRing_;
+  // The glyph outlines of one text on their way to the fill, mapped into its storage; kept
+  // between texts for that storage.
   PolygonScanner glyphScanner_;
   // Indices of the kept rectangles that end on the row being scanned, and of those the row
   // adds or extends: a span repeating the one above it lengthens that rectangle.

@@ -253,9 +253,11 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
             const bool indexed = g->Runs.size() == g->Contours.size();
             for (std::size_t k = 0; k < g->Contours.size(); ++k) {
               const bool matched = indexed && g->ContourRunsMatch(k);
+              // Mapped straight into the scanner's room, not copied there.
+              CanvasPoint* room = glyphScanner_.RingRoom(g->Contours[k].size());
               const std::size_t n =
-                  mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, glyphRing_);
-              if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
+                  mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, room);
+              if (n >= 3) glyphScanner_.AddRoomRing(n);
             }
             penX += g->Right - g->Left;
           }

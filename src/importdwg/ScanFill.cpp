@@ -44,7 +44,7 @@ void WidenRect(CanvasRect& R, bool& Any, const CanvasPoint& P) {
 }  // namespace
 
 void PolygonScanner::Clear() {
-  points_.clear();
+  count_ = 0;
   ringEnds_.clear();
   any_ = false;
 }
@@ -142,14 +142,28 @@ __attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, 
 
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
-  points_.insert(points_.end(), Ring.begin(), Ring.end());
-  ringEnds_.push_back(points_.size());
-  CanvasPoint low = Ring[0], high = Ring[0];
+  std::copy(Ring.begin(), Ring.end(), RingRoom(Ring.size()));
+  AddRoomRing(Ring.size());
+}
+
+CanvasPoint* PolygonScanner::RingRoom(std::size_t N) {
+  // The room keeps what it was given (nothing is cleared): a text's glyphs add many rings.
+  const std::size_t need = count_ + N + kRoomPadding;
+  if (points_.size() < need) points_.resize(std::max(need, 2 * points_.size()));
+  return points_.data() + count_;
+}
+
+void PolygonScanner::AddRoomRing(std::size_t Count) {
+  if (Count == 0) return;
+  const std::span<const CanvasPoint> ring(points_.data() + count_, Count);
+  count_ += Count;
+  ringEnds_.push_back(count_);
+  CanvasPoint low = ring[0], high = ring[0];
   std::size_t from = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(Ring.data(), Ring.size(), low, high);
+  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(ring.data(), ring.size(), low, high);
 #endif
-  for (const CanvasPoint& p : Ring.subspan(from)) {
+  for (const CanvasPoint& p : ring.subspan(from)) {
     low = {std::min(low.x, p.x), std::min(low.y, p.y)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y)};
   }
@@ -199,7 +213,7 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   const CanvasRect box = Box();
   // The cells hold sums of at most one crossing per edge, well inside 16 bits; every point lies
   // in the box, so its differences stay in the int range.
-  if (points_.size() >= std::size_t(kGridMaxPoints)) return false;
+  if (count_ >= std::size_t(kGridMaxPoints)) return false;
   if (box.left <= -kGridCoordinateLimit || box.top <= -kGridCoordinateLimit ||
       box.right >= kGridCoordinateLimit || box.bottom >= kGridCoordinateLimit)
     return false;
@@ -213,7 +227,7 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // Rows of whole groups of eight cells, which the scan reads at once.
   const std::size_t stride = (std::size_t(r.right - r.left) + 7) & ~std::size_t(7);
   const std::size_t cells = stride * std::size_t(r.bottom - r.top);
-  if (cells > kGridMaxCells || cells > kGridCellsPerPoint * points_.size()) return false;
+  if (cells > kGridMaxCells || cells > kGridCellsPerPoint * count_) return false;
   gridRect_ = r;
   gridStride_ = stride;
   // One cell more, which takes what falls outside the grid (level edges among them) so that
@@ -250,9 +264,8 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
     const CanvasPoint* const points = points_.data();
 #if defined(__x86_64__) && defined(__GNUC__)
     if (ProcessorHasAvx2()) {
-      // The last ring's walk reads past it: points to spare, taken off again.
-      const std::size_t count = points_.size();
-      points_.resize(count + kGridEdgePadding);
+      // The last ring's walk reads past it, into the room kept after the rings.
+      static_assert(kRoomPadding >= kGridEdgePadding);
       std::size_t first = 0;
       for (const std::size_t end : ringEnds_) {
         if (end - first >= 2)
@@ -260,7 +273,6 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
                                          [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
         first = end;
       }
-      points_.resize(count);
       return;
     }
 #endif

@@ -502,7 +502,15 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
           SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
                        std::to_string(view.left) + " round " + std::to_string(round));
           scanner.Clear();
-          for (const auto& ring : rings) scanner.AddRing(ring);
+          // Every other ring is made in the scanner's room, as a text's glyphs are.
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            if (k % 2 == 0) {
+              scanner.AddRing(rings[k]);
+              continue;
+            }
+            std::copy(rings[k].begin(), rings[k].end(), scanner.RingRoom(rings[k].size()));
+            scanner.AddRoomRing(rings[k].size());
+          }
           std::vector<ScanSpan> runs;
           scanner.ScanRuns(rule, view, [&](int sy, int x0, int x1) { runs.push_back({sy, x0, x1}); });
           const std::vector<ScanSpan> expected = joined(ReferenceSpans(rings, rule, view));
