@@ -606,6 +606,38 @@ TEST(DxfPicture, KeptTextRowsFollowTheViewAndTheCanvas) {
   }
 }
 
+// Views that follow a redraw with much outline text to fill have their texts' rows made ahead,
+// on several cores at once, by a walk that draws nothing: each view must show what a new
+// picture shows, also where a block puts the same text in the view twice, and where a text
+// leaves the view or comes into it.
+TEST(DxfPicture, TextRowsMadeAheadFillWhatANewPictureFills) {
+  std::string ents;
+  for (int i = 0; i < 40; ++i)
+    ents += Text(i % 5 * 60, i / 5 * 25, 6 + i % 4, "Quick brown fox jumps 0123456789", 10 + i * 7, 1.1, 5);
+  const std::string blocks = Pair(0, "SECTION") + Pair(2, "BLOCKS") + Pair(0, "BLOCK") + Pair(8, "0") +
+                             Pair(2, "B") + Pair(70, "0") + Pair(10, "0") + Pair(20, "0") +
+                             Text(0, 0, 8, "Block text @gjy", 20, 0.8, 0) + Pair(0, "ENDBLK") + Pair(0, "ENDSEC");
+  auto insert = [](double x, double y) {
+    return Pair(0, "INSERT") + Pair(8, "0") + Pair(2, "B") + Pair(10, Num(x)) + Pair(20, Num(y));
+  };
+  ents += insert(20, -30) + insert(150, -40);
+  const std::string text = blocks + Pair(0, "SECTION") + Pair(2, "ENTITIES") + ents + Pair(0, "ENDSEC") +
+                           Pair(0, "EOF");
+  auto image = Load(text);
+  constexpr int kW = 1200, kH = 900;
+  const CanvasRect views[] = {{0, 0, kW, kH},         {1, 0, kW + 1, kH},           {0, 0, kW, kH},
+                              {-300, -200, 1500, 1100}, {200, 100, 900, 600},       {2, 3, kW + 2, kH + 3},
+                              {-2400, -1800, 3600, 2700}, {600, 450, 1800, 1350}};
+  for (const CanvasRect& v : views) {
+    SCOPED_TRACE(std::to_string(v.left) + " " + std::to_string(v.top) + " " + std::to_string(v.right));
+    RecordingCanvas kept(kW, kH), fresh(kW, kH);
+    image->Draw(kept, v);
+    Load(text)->Draw(fresh, v);
+    if (CountPixels(fresh.Image(), kColorWhite) == kW * kH) GTEST_SKIP() << "no outline font is installed";
+    EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
+  }
+}
+
 // Dense polylines are thinned a block at a time where their points pile up on one pixel; the
 // points kept are those the point-by-point rule keeps (drop a point within a pixel of the
 // last two kept; a point on the pixel of the one before it at an odd place moves right).
