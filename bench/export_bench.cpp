@@ -2,12 +2,13 @@
 // Export benchmark: export_bench IN.DG4 OUTDIR loads the drawing and writes the current page
 // (or the drawing) in every output format the program has into OUTDIR, printing the load time
 // and each writer's time (the best of three runs, each the whole export the user waits for:
-// the file flushed to disk and in place), then "ratio slowest-writer/load VALUE". Without
-// arguments it makes drawings of 10^5 and 10^6 mixed entities in a temporary folder, measures
-// both, and the last line gives the larger of their ratios. A third argument names the one
-// output to write, for profiling a single writer; "export_bench --make N OUT.DG4" only makes
-// the generated drawing of N entities, to profile a writer on it. Each format is one row of
-// kWriters: a file name and a function that writes it.
+// the file flushed to disk and in place) with the least processor time of its runs, then
+// "ratio slowest-writer/load VALUE". Without arguments it makes drawings of 10^5 and 10^6
+// mixed entities in a temporary folder, measures both, and the last line gives the larger of
+// their ratios. A third argument names the one output to write, for profiling a single
+// writer; "export_bench --make N OUT.DG4" only makes the generated drawing of N entities, to
+// profile a writer on it. Each format is one row of kWriters: a file name and a function that
+// writes it.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include <memory>
 #include <numbers>
 #include <string>
+
+#include <time.h>
 
 #include "document/ChildForm.h"
 #include "document/DrawingFile.h"
@@ -46,6 +49,14 @@ constexpr int kRuns = 3;
 
 double Seconds(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
+}
+
+// Processor time of all the process's threads: a shared machine disturbs it less than the
+// wall time, and beside it shows how much of a writer's work other cores took.
+double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
 // Plot writers read a definition file; the benchmark writes its own next to the outputs.
@@ -202,15 +213,17 @@ double Measure(const fs::path& in, const fs::path& outDir, const std::string& on
     if (!only.empty() && only != w.file) continue;
     const fs::path out = outDir / w.file;
     bool ok = true;
-    double s = 1e300;
+    double s = 1e300, cpu = 1e300;
     for (int run = 0; run < kRuns; ++run) {
+      const double c = ProcessorSeconds();
       const auto t = Clock::now();
       ok = w.write(window, out) && ok;
       s = std::min(s, Seconds(t, Clock::now()));
+      cpu = std::min(cpu, ProcessorSeconds() - c);
     }
     slowest = std::max(slowest, s);
-    std::printf("%-16s %.3f s %s %ju bytes\n", w.file, s, ok ? "ok" : "FAILED",
-                static_cast<std::uintmax_t>(ok && fs::exists(out) ? fs::file_size(out) : 0));
+    std::printf("%-16s %.3f s %s %ju bytes, processor %.3f s\n", w.file, s, ok ? "ok" : "FAILED",
+                static_cast<std::uintmax_t>(ok && fs::exists(out) ? fs::file_size(out) : 0), cpu);
   }
   const double ratio = load > 0 ? slowest / load : 0.0;
   std::printf("slowest-writer/load %.2f\n", ratio);

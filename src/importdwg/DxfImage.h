@@ -32,6 +32,7 @@ namespace orvel {
 class TzkDXFInsert;
 class TzkDXFViewport;
 class TzkBitmap;
+class TzkTextGlyph;
 
 enum TzkDXFDrawMode { dmNormal, dmBlack, dmGray };
 enum TzkDXFViewDirection {
@@ -280,13 +281,15 @@ class TzkDXFImage : public TzkCADImage {
   CanvasFont savedViewportFont_;
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
-  // The glyph outlines of one text on their way to the fill; kept between texts for their
-  // storage.
-  std::vector<CanvasPoint> glyphRing_;
-  PolygonScanner glyphScanner_;
-  // Indices of the kept rectangles that end on the row being scanned, and of those the row
-  // adds or extends: a span repeating the one above it lengthens that rectangle.
-  std::vector<std::size_t> openRects_, rowRects_;
+  // What making a text's rows from its glyph outlines works in, kept between texts for its
+  // storage: the outlines on their way to the fill, mapped into the scanner's storage, and the
+  // indices of the kept rectangles that end on the row being scanned and of those the row adds
+  // or extends (a span repeating the one above it lengthens that rectangle).
+  struct GlyphTextWork {
+    PolygonScanner scanner;
+    std::vector<std::size_t> openRects, rowRects;
+  };
+  GlyphTextWork glyphWork_;
   // The pixels a text filled from glyph outlines covered, as rectangles of rows, kept for the next redraw at the
   // same matrix, bounds, glyph set and characters: a repaint of an unchanged view copies them.
   struct GlyphTextRows {
@@ -296,10 +299,40 @@ class TzkDXFImage : public TzkCADImage {
     std::vector<std::uint32_t> codes;
     float advance = 0;
     std::vector<CanvasRect> rows;
+    int aheadJob = -1;  // its job in textJobs_ while rows are made ahead of a walk
   };
   std::unordered_map<const void*, GlyphTextRows> glyphTextRows_;
   static bool SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const CanvasRect& Bounds,
                        const void* Glyphs, const std::vector<std::uint32_t>& Codes);
+  /// Makes the rows of the text of Codes in Glyphs at matrix M within Bounds into Kept, with
+  /// the matrix, bounds, glyph set and characters they were made for; returns the ring points
+  /// the fill took.
+  static std::size_t MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGlyph& Glyphs,
+                                const std::vector<std::uint32_t>& Codes, bool Wide, const TFMatrix& M,
+                                const CanvasRect& Bounds, GlyphTextRows& Kept);
+  // Rows made ahead: when the texts of the last redraw took much filling and the view has changed
+  // since, a walk that draws nothing first gathers the texts whose rows the view lacks (they are
+  // made on every usable core at once), and the drawing walk then finds them kept. The drawing
+  // walk still checks each as it checks kept rows, so a text the gathering missed or got wrong
+  // is made there as before.
+  struct GlyphTextJob {
+    TzkTextGlyph* glyphs;
+    std::vector<std::uint32_t> codes;
+    bool wide;
+    TFMatrix matrix;
+    CanvasRect bounds;
+    GlyphTextRows* kept;
+    bool drop;  // the text is drawn more than once in the view: left to the drawing walk
+    std::size_t written;  // the ring points its fill took
+  };
+  void MakeTextRowsAhead(const CanvasRect& View);
+  bool gathering_ = false;       // the walk only gathers texts
+  bool gatherFailed_ = false;    // it met what it cannot walk without drawing
+  std::vector<GlyphTextJob> textJobs_;
+  std::vector<GlyphTextWork> aheadWork_;
+  std::size_t textRingPoints_ = 0;  // the ring points the last redraw's texts were filled from
+  TFMatrix lastViewMatrix_{};
+  CanvasRect lastView_{};
   std::vector<std::pair<const std::type_info*, EntityTraits>> entityTraits_;
 };
 

@@ -234,7 +234,12 @@ std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkCont
                                  float PenX, std::vector<CanvasPoint>& Ring) {
   // Every point or run gives at most one device point.
   if (Ring.size() < C.size()) Ring.resize(C.size());
-  Out out{Ring.data(), 0};
+  return MapInto(C, Runs, PenX, Ring.data());
+}
+
+std::size_t GlyphRingMapper::MapInto(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
+                                     float PenX, CanvasPoint* Room) {
+  Out out{Room, 0};
   constexpr int top = kGlyphRunLevels - 1;
   bool tree = false;
   packed_ = false;
@@ -263,16 +268,21 @@ std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkCont
 
 std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
                                         float PenX, std::vector<CanvasPoint>& Ring) {
+  if (Ring.size() < C.size()) Ring.resize(C.size());
+  return MapForFill(C, Runs, PenX, Ring.data());
+}
+
+std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
+                                        float PenX, CanvasPoint* Room) {
 #if defined(__x86_64__) && defined(__GNUC__)
   constexpr int top = kGlyphRunLevels - 1;
   if (fourAtATime_ && Runs && !Runs->Levels[top].empty()) {
-    if (Ring.size() < C.size()) Ring.resize(C.size());
     const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
-    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, mat, Ring.data());
+    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, mat, Room);
     if (n != kNotPacked) return n;
   }
 #endif
-  return Map(C, Runs, PenX, Ring);
+  return MapInto(C, Runs, PenX, Room);
 }
 
 // X is formed in single precision like the pen position it includes; the sums keep the

@@ -43,9 +43,14 @@ class GlyphRingMapper {
   /// as its first and last pixels. Never writes more points than Map.
   std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
                          std::vector<CanvasPoint>& Ring);
+  /// MapForFill into Room, which holds at least as many points as the contour has.
+  std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+                         CanvasPoint* Room);
 
  private:
   struct Out;
+  std::size_t MapInto(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
+                      CanvasPoint* Room);
   long MapX(double x, double y) const;
   long MapY(double x, double y) const;
   bool DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,

@@ -264,6 +264,8 @@ void TzkDXFImage::Draw(Canvas& C, const CanvasRect& Rect) {
   if (current_) {
     converter_->CurrentIterate = &Iterate;
     converter_->ExpandedInserts = 0;
+    MakeTextRowsAhead(R);
+    converter_->ExpandedInserts = 0;
     current_->Iterate(converter_, DrawEntityProc, this);
   }
   if (ShowAxes) Draw3DAxes();
@@ -311,6 +313,12 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
     if (layer->GetFrozen() || layer->FrozenInViewport) visible = false;
   }
   if (traits.Point && converter_->GetPointDisplayMode() != 0) visible = false;
+  if (gathering_) {
+    // Only texts and what holds them are walked; a viewport changes the clip as it is drawn.
+    if (traits.Viewport) gatherFailed_ = true;
+    const auto draw = E->GetOnDraw().Code;
+    if (!visible || (draw != Paint<&TzkDXFImage::DrawText> && draw != Paint<&TzkDXFImage::DrawInsert>)) return;
+  }
   if (traits.Viewport) {
     auto* vp = static_cast<TzkDXFViewport*>(E);
     if (SnapOnly) return;  // the model walks its model space for the snap points all the same
@@ -323,7 +331,7 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
   }
   if (traits.Image) static_cast<TzkDXFImageEnt*>(E)->RotationAngle += ZRotation;
   if (!visible) return;
-  if (ObjectSnapMode != osNone) CollectSnapPoints(E);
+  if (ObjectSnapMode != osNone && !gathering_) CollectSnapPoints(E);
   if (SnapOnly) return;
   const bool attdef = traits.Attdef;
   BoxPointsValid = false;
@@ -351,7 +359,7 @@ void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
   }
   ColorRef c = GetEntityColor(E, Iterate.Insert);
   if (c == clNone || DrawMode == dmBlack) c = DefaultColor;
-  canvas_->SetPenColor(c);
+  if (!gathering_) canvas_->SetPenColor(c);
   fontColor_ = c;
   E->Draw();
 }
@@ -408,7 +416,7 @@ ColorRef TzkDXFImage::ApplyBrush(ColorRef C) const {
 void TzkDXFImage::ApplyText() {
   if (DrawMode == dmBlack) fontColor_ = DefaultColor;
   if (DrawMode == dmGray) fontColor_ = clGray;
-  if (DrawMode != dmNormal) canvas_->SetPenColor(fontColor_);
+  if (DrawMode != dmNormal && !gathering_) canvas_->SetPenColor(fontColor_);
 }
 
 namespace {

@@ -4,9 +4,12 @@
 // upright at a uniform scale, and as a filled box, a line or a rectangle when it is too small
 // to read.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 
 #include "importdwg/DeviceRound.h"
@@ -21,6 +24,7 @@
 #include "importtext/ModelText.h"
 #include "importtext/ShxText.h"
 #include "importtext/TextGlyphs.h"
+#include "platform/SystemFacts.h"
 
 namespace orvel {
 
@@ -77,6 +81,12 @@ std::string CharBytes(std::uint32_t Code, bool Wide) {
 }
 
 constexpr std::size_t kMaxKeptTextRows = 4096;
+// Rows are made ahead of a redraw when the texts of the last one wrote at least so many ring
+// points (what filling them costs, which a walk and a thread more are worth), on at most so
+// many cores, each taking at least so many texts.
+constexpr std::size_t kAheadRingPoints = std::size_t(1) << 15;
+constexpr unsigned kAheadCores = 4;
+constexpr std::size_t kAheadTextsPerCore = 4;
 
 bool SameMatrix(const TFMatrix& A, const TFMatrix& B) {
   for (int r = 0; r < 4; ++r)
@@ -93,6 +103,129 @@ bool TzkDXFImage::SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const C
          Kept.bounds.left == Bounds.left && Kept.bounds.top == Bounds.top &&
          Kept.bounds.right == Bounds.right && Kept.bounds.bottom == Bounds.bottom &&
          Kept.codes == Codes;
+}
+
+std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGlyph& Glyphs,
+                                    const std::vector<std::uint32_t>& Codes, bool Wide,
+                                    const TFMatrix& M, const CanvasRect& Bounds, GlyphTextRows& Kept) {
+  // Outlines follow the matrix exactly.
+  GlyphRingMapper mapper(M);
+  PolygonScanner& scanner = Work.scanner;
+  scanner.Clear();
+  float penX = 0;
+  std::size_t written = 0;
+  for (std::uint32_t c : Codes) {
+    const TzkGlyph* g = Glyphs.GetGlyph(c, Wide);
+    if (!g) continue;
+    const bool indexed = g->Runs.size() == g->Contours.size();
+    for (std::size_t k = 0; k < g->Contours.size(); ++k) {
+      const bool matched = indexed && g->ContourRunsMatch(k);
+      // Mapped straight into the scanner's room, not copied there.
+      CanvasPoint* room = scanner.RingRoom(g->Contours[k].size());
+      const std::size_t n = mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, room);
+      if (n >= 3) {
+        scanner.AddRoomRing(n);
+        written += n;
+      }
+    }
+    penX += g->Right - g->Left;
+  }
+  Kept.matrix = M;
+  Kept.bounds = Bounds;
+  Kept.glyphs = &Glyphs;
+  Kept.codes = Codes;
+  Kept.advance = penX;
+  Kept.rows.clear();
+  // Spans come row by row, left to right; the same span on the next row extends the
+  // rectangle above instead of adding one (the fill is opaque, so the pixels agree).
+  std::vector<std::size_t>& openRects = Work.openRects;
+  std::vector<std::size_t>& rowRects = Work.rowRects;
+  openRects.clear();
+  rowRects.clear();
+  int rowY = Bounds.top - 2;
+  std::size_t open = 0;
+  scanner.ScanRuns(FillRule::NonZero, Bounds, [&](int y, int x0, int x1) {
+    if (y != rowY) {
+      openRects.clear();
+      if (y == rowY + 1) openRects.swap(rowRects);
+      rowRects.clear();
+      rowY = y;
+      open = 0;
+    }
+    while (open < openRects.size() && Kept.rows[openRects[open]].left < x0) ++open;
+    if (open < openRects.size()) {
+      CanvasRect& above = Kept.rows[openRects[open]];
+      if (above.left == x0 && above.right == x1) {
+        above.bottom = y + 1;
+        rowRects.push_back(openRects[open++]);
+        return;
+      }
+    }
+    rowRects.push_back(Kept.rows.size());
+    Kept.rows.push_back({x0, y, x1, y + 1});
+  });
+  return written;
+}
+
+void TzkDXFImage::MakeTextRowsAhead(const CanvasRect& View) {
+  const std::size_t lastWritten = textRingPoints_;
+  textRingPoints_ = 0;
+  const bool sameView = SameMatrix(lastViewMatrix_, Iterate.Matrix) && lastView_.left == View.left &&
+                        lastView_.top == View.top && lastView_.right == View.right &&
+                        lastView_.bottom == View.bottom;
+  lastViewMatrix_ = Iterate.Matrix;
+  lastView_ = View;
+  if (sameView || lastWritten < kAheadRingPoints || SnapOnly || ExportingMetafile || !TextVisible) return;
+  const unsigned cores = std::min(UsableCores(), kAheadCores);
+  if (cores < 2) return;
+  // The walk draws nothing; what it moves is put back, also when it raises.
+  struct Restore {
+    TzkDXFImage& self;
+    TzkCADIterate iterate;
+    bool rotated, expand;
+    ColorRef font;
+    ~Restore() {
+      self.gathering_ = false;
+      self.Iterate = iterate;
+      self.IsRotatedMatrix = rotated;
+      self.converter_->ExpandInserts = expand;
+      self.fontColor_ = font;
+      for (GlyphTextJob& job : self.textJobs_) job.kept->aheadJob = -1;
+      self.textJobs_.clear();
+    }
+  } restore{*this, Iterate, IsRotatedMatrix, converter_->ExpandInserts, fontColor_};
+  textJobs_.clear();
+  gathering_ = true;
+  gatherFailed_ = false;
+  current_->Iterate(converter_, DrawEntityProc, this);
+  gathering_ = false;
+  if (gatherFailed_ || textJobs_.empty()) return;
+  std::atomic<std::size_t> next{0};
+  auto make = [this, &next](GlyphTextWork& Work) {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < textJobs_.size();) {
+      GlyphTextJob& job = textJobs_[i];
+      if (job.drop) continue;
+      try {
+        job.written = MakeGlyphTextRows(Work, *job.glyphs, job.codes, job.wide, job.matrix, job.bounds, *job.kept);
+      } catch (...) {
+        // Not kept: the drawing walk makes it again and meets the fault itself.
+        job.kept->glyphs = nullptr;
+      }
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(cores - 1, textJobs_.size() / kAheadTextsPerCore);
+  if (aheadWork_.size() < helpers) aheadWork_.resize(helpers);
+  std::vector<std::thread> threads;
+  for (std::size_t h = 0; h < helpers; ++h) {
+    try {
+      threads.emplace_back(make, std::ref(aheadWork_[h]));
+    } catch (const std::system_error&) {
+      break;  // the cores there are do the rest
+    }
+  }
+  make(glyphWork_);
+  for (std::thread& t : threads) t.join();
+  for (const GlyphTextJob& job : textJobs_) textRingPoints_ += job.drop ? 0 : job.written;
 }
 
 void TzkDXFImage::DrawText(TzkDXFEntity* E) {
@@ -112,6 +245,7 @@ void TzkDXFImage::DrawText(TzkDXFEntity* E) {
   ApplyText();
   const bool ttfStyle = T->Style && FindNoCase(T->Style->PrimaryFontFile, ".TTF") != std::string::npos;
   if (bUseSHXFonts && !ttfStyle && T->IsSHXBox) {
+    if (gathering_) return;
     if (DrawSHXStrokes(T, Iterate.Matrix)) return;
     DrawGlyphText(T, false, P);
     return;
@@ -243,55 +377,19 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
         if (clip_) bounds = *clip_;
         GlyphTextRows& kept = glyphTextRows_[T];
         if (!SameRows(kept, M, bounds, glyphs, codes)) {
-          // Outlines follow the matrix exactly.
-          GlyphRingMapper mapper(M);
-          glyphScanner_.Clear();
-          float penX = 0;
-          for (std::uint32_t c : codes) {
-            const TzkGlyph* g = glyphs->GetGlyph(c, isWide);
-            if (!g) continue;
-            const bool indexed = g->Runs.size() == g->Contours.size();
-            for (std::size_t k = 0; k < g->Contours.size(); ++k) {
-              const bool matched = indexed && g->ContourRunsMatch(k);
-              const std::size_t n =
-                  mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, glyphRing_);
-              if (n >= 3) glyphScanner_.AddRing({glyphRing_.data(), n});
+          if (gathering_) {
+            // Made ahead, unless the text is drawn more than once in the view.
+            if (kept.aheadJob >= 0) {
+              textJobs_[std::size_t(kept.aheadJob)].drop = true;
+              return;
             }
-            penX += g->Right - g->Left;
+            kept.aheadJob = int(textJobs_.size());
+            textJobs_.push_back({glyphs, codes, isWide, M, bounds, &kept, false, 0});
+            return;
           }
-          kept.matrix = M;
-          kept.bounds = bounds;
-          kept.glyphs = glyphs;
-          kept.codes = codes;
-          kept.advance = penX;
-          kept.rows.clear();
-          // Spans come row by row, left to right; the same span on the next row extends the
-          // rectangle above instead of adding one (the fill is opaque, so the pixels agree).
-          openRects_.clear();
-          rowRects_.clear();
-          int rowY = bounds.top - 2;
-          std::size_t open = 0;
-          glyphScanner_.ScanRuns(FillRule::NonZero, bounds, [&](int y, int x0, int x1) {
-            if (y != rowY) {
-              openRects_.clear();
-              if (y == rowY + 1) openRects_.swap(rowRects_);
-              rowRects_.clear();
-              rowY = y;
-              open = 0;
-            }
-            while (open < openRects_.size() && kept.rows[openRects_[open]].left < x0) ++open;
-            if (open < openRects_.size()) {
-              CanvasRect& above = kept.rows[openRects_[open]];
-              if (above.left == x0 && above.right == x1) {
-                above.bottom = y + 1;
-                rowRects_.push_back(openRects_[open++]);
-                return;
-              }
-            }
-            rowRects_.push_back(kept.rows.size());
-            kept.rows.push_back({x0, y, x1, y + 1});
-          });
+          textRingPoints_ += MakeGlyphTextRows(glyphWork_, *glyphs, codes, isWide, M, bounds, kept);
         }
+        if (gathering_) return;
         canvas_->FillRects(kept.rows, fontColor_);
         const float advance = kept.advance;
         // Large texts on the screen are not worth their rows' memory.
@@ -299,6 +397,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
         DrawTextLines(T, *glyphs, advance, M);
         return;
       }
+      if (gathering_) return;
       // Upright at a uniform scale: each character at its glyph advance, baseline at P.
       font.heightPx = cell;
       font.escapementTenths = 0;
@@ -327,6 +426,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
       DrawTextLines(T, *glyphs, advance, M);
       return;
     }
+    if (gathering_) return;
     const TFRect box = glyphs->GetBoxW(T->Text, wide, TFMatrix{});
     if (!IsBadRect(box)) {
       const std::vector<CanvasPoint> quad = {
@@ -339,6 +439,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
     }
     return;
   }
+  if (gathering_) return;
   if (height > 1 || ExportingMetafile) {
     font.heightPx = height;
     font.escapementTenths = TextRoundToInt(escapement * 10);

@@ -44,7 +44,7 @@ void WidenRect(CanvasRect& R, bool& Any, const CanvasPoint& P) {
 }  // namespace
 
 void PolygonScanner::Clear() {
-  points_.clear();
+  count_ = 0;
   ringEnds_.clear();
   any_ = false;
 }
@@ -77,16 +77,93 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Points readable past the last ring's end by the eight-at-a-time walk of a ring's edges.
+constexpr std::size_t kGridEdgePadding = 8;
+
+// Adds the edges of the ring P[0..N) (N >= 2; the last joins the first) to the grid R (rows of
+// Stride cells, the spare cell at Cells) eight at a time, exactly as FillGrid's walk adds each
+// one: the same row, column and sum, the same cell for what falls outside; an edge more than
+// a row high goes to Tall(p, q) instead. Reads up to kGridEdgePadding points past the ring.
+template <bool kEvenOdd, class TallEdge>
+__attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, std::size_t N,
+                                                          std::int16_t* Grid, const CanvasRect& R,
+                                                          std::size_t Stride, std::size_t Cells,
+                                                          TallEdge&& Tall) {
+  static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
+  const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+  const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
+  const __m256i width = _mm256_set1_epi32(R.right - R.left);
+  const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
+  const __m256i stride = _mm256_set1_epi32(int(Stride)), spare = _mm256_set1_epi32(int(Cells));
+  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+  const __m256i firstX = _mm256_set1_epi32(P[0].x), firstY = _mm256_set1_epi32(P[0].y);
+  const __m256i last = _mm256_set1_epi32(int(N - 1));
+  // The X of eight points in one register and their Y in another.
+  auto split = [&](const CanvasPoint* At, __m256i& X, __m256i& Y) __attribute__((target("avx2"), always_inline)) {
+    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At)), byCoordinate);
+    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At + 4)), byCoordinate);
+    X = _mm256_permute2x128_si256(a, b, 0x20);
+    Y = _mm256_permute2x128_si256(a, b, 0x31);
+  };
+  alignas(32) std::int32_t at[8], add[8];
+  __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (std::size_t i = 0; i < N; i += 8, lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8))) {
+    __m256i px, py, qx, qy;
+    split(P + i, px, py);
+    split(P + i + 1, qx, qy);
+    // The ring's last edge ends at its first point; lanes past it take no edge.
+    const __m256i closing = _mm256_cmpeq_epi32(lane, last);
+    const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
+    qx = _mm256_blendv_epi8(qx, firstX, closing);
+    qy = _mm256_blendv_epi8(qy, firstY, closing);
+    const __m256i dy = _mm256_sub_epi32(qy, py);
+    const __m256i tall = _mm256_andnot_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one));
+    const __m256i row = _mm256_sub_epi32(_mm256_min_epi32(py, qy), top);
+    const __m256i column = _mm256_sub_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(px, qx), 1), left), left);
+    // In the grid: an edge, not level, not tall, left of the grid's right edge and on one of
+    // its rows (as an unsigned row, so a row above counts as far below).
+    const __m256i outside = _mm256_or_si256(
+        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(dy, zero), tall), beyond),
+        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(column, one), width),
+                        _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(row, lastRow), row),
+                                         _mm256_set1_epi32(-1))));
+    const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(row, stride), column);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(cell, spare, outside));
+    _mm256_store_si256(reinterpret_cast<__m256i*>(add), kEvenOdd ? one : dy);
+    for (int k = 0; k < 8; ++k) Grid[at[k]] = std::int16_t(Grid[at[k]] + add[k]);
+    for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall))); m != 0; m &= m - 1) {
+      const std::size_t k = i + std::size_t(__builtin_ctz(m));
+      Tall(P[k], P[k + 1 < N ? k + 1 : 0]);
+    }
+  }
+}
+#endif
+
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
-  points_.insert(points_.end(), Ring.begin(), Ring.end());
-  ringEnds_.push_back(points_.size());
-  CanvasPoint low = Ring[0], high = Ring[0];
+  std::copy(Ring.begin(), Ring.end(), RingRoom(Ring.size()));
+  AddRoomRing(Ring.size());
+}
+
+CanvasPoint* PolygonScanner::RingRoom(std::size_t N) {
+  // The room keeps what it was given (nothing is cleared): a text's glyphs add many rings.
+  const std::size_t need = count_ + N + kRoomPadding;
+  if (points_.size() < need) points_.resize(std::max(need, 2 * points_.size()));
+  return points_.data() + count_;
+}
+
+void PolygonScanner::AddRoomRing(std::size_t Count) {
+  if (Count == 0) return;
+  const std::span<const CanvasPoint> ring(points_.data() + count_, Count);
+  count_ += Count;
+  ringEnds_.push_back(count_);
+  CanvasPoint low = ring[0], high = ring[0];
   std::size_t from = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(Ring.data(), Ring.size(), low, high);
+  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(ring.data(), ring.size(), low, high);
 #endif
-  for (const CanvasPoint& p : Ring.subspan(from)) {
+  for (const CanvasPoint& p : ring.subspan(from)) {
     low = {std::min(low.x, p.x), std::min(low.y, p.y)};
     high = {std::max(high.x, p.x), std::max(high.y, p.y)};
   }
@@ -136,7 +213,7 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   const CanvasRect box = Box();
   // The cells hold sums of at most one crossing per edge, well inside 16 bits; every point lies
   // in the box, so its differences stay in the int range.
-  if (points_.size() >= std::size_t(kGridMaxPoints)) return false;
+  if (count_ >= std::size_t(kGridMaxPoints)) return false;
   if (box.left <= -kGridCoordinateLimit || box.top <= -kGridCoordinateLimit ||
       box.right >= kGridCoordinateLimit || box.bottom >= kGridCoordinateLimit)
     return false;
@@ -150,7 +227,7 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // Rows of whole groups of eight cells, which the scan reads at once.
   const std::size_t stride = (std::size_t(r.right - r.left) + 7) & ~std::size_t(7);
   const std::size_t cells = stride * std::size_t(r.bottom - r.top);
-  if (cells > kGridMaxCells || cells > kGridCellsPerPoint * points_.size()) return false;
+  if (cells > kGridMaxCells || cells > kGridCellsPerPoint * count_) return false;
   gridRect_ = r;
   gridStride_ = stride;
   // One cell more, which takes what falls outside the grid (level edges among them) so that
@@ -185,6 +262,20 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
       grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
     };
     const CanvasPoint* const points = points_.data();
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (ProcessorHasAvx2()) {
+      // The last ring's walk reads past it, into the room kept after the rings.
+      static_assert(kRoomPadding >= kGridEdgePadding);
+      std::size_t first = 0;
+      for (const std::size_t end : ringEnds_) {
+        if (end - first >= 2)
+          GridRingEightAtATime<kEvenOdd>(points_.data() + first, end - first, grid, r, stride, cells,
+                                         [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
+        first = end;
+      }
+      return;
+    }
+#endif
     std::size_t first = 0;
     for (const std::size_t end : ringEnds_) {
       if (end - first >= 2) {
@@ -214,6 +305,17 @@ void PolygonScanner::TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd) 
   const CanvasPoint& hi = down ? Q : P;
   const int dir = down ? 1 : -1;
   const long from = std::max(lo.y, gridRect_.top), to = std::min(hi.y, gridRect_.bottom);
+  if (P.x == Q.x) {
+    // An upright edge crosses every row in its own column.
+    if (P.x >= gridRect_.right) return;
+    std::int16_t* cell = grid_.data() + std::size_t(std::max(P.x, gridRect_.left) - gridRect_.left);
+    const std::int16_t add = std::int16_t(EvenOdd ? 1 : dir);
+    for (long y = from; y < to; ++y) {
+      std::int16_t& c = cell[std::size_t(y - gridRect_.top) * gridStride_];
+      c = std::int16_t(c + add);
+    }
+    return;
+  }
   const double x0 = lo.x, y0 = lo.y, slope = double(hi.x - lo.x) / double(hi.y - lo.y);
   for (long y = from; y < to; ++y) {
     const double sy = double(y) + 0.5;

@@ -31,6 +31,11 @@ class PolygonScanner {
  public:
   /// Adds a closed ring (the last point joins the first).
   void AddRing(std::span<const CanvasPoint> Ring);
+  /// Room for a ring of up to N points after the rings added, for a caller that makes the ring
+  /// in place instead of copying it in; valid until the scanner is used otherwise.
+  CanvasPoint* RingRoom(std::size_t N);
+  /// Adds the ring of Count points made in the room RingRoom gave, as AddRing adds a ring.
+  void AddRoomRing(std::size_t Count);
   /// Calls Run(y, x0, x1) for every longest run [x0, x1) of pixels inside the rings on row y,
   /// limited to Bounds: the pixels of Scan, with spans that touch on a row joined; rows from
   /// the top, each from the left. A small set (a text's glyphs) is scanned through a grid of
@@ -71,7 +76,10 @@ class PolygonScanner {
   bool FillGrid(FillRule Rule, const CanvasRect& Bounds);
   /// Adds the crossings of an edge more than a row high to the grid.
   void TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd);
-  std::vector<CanvasPoint> points_;       // the rings added, one after the other
+  // Points readable past the last ring, for the grid's walk of edges eight at a time.
+  static constexpr std::size_t kRoomPadding = 8;
+  std::vector<CanvasPoint> points_;       // the rings added, one after the other, then room
+  std::size_t count_ = 0;                 // the points of the rings added
   std::vector<std::size_t> ringEnds_;     // where each ring ends in points_
   std::vector<std::int16_t> grid_;        // rows of gridStride_ cells
   std::vector<int> runEdges_;             // where runs start and end on a row of the grid

@@ -83,6 +83,19 @@ class StoragePool {
   std::vector<std::string> spare_;
 };
 
+/// Room to write into, left as the allocator gives it: a compressed piece touches only the
+/// pages it fills, not all its bound.
+struct RoomBlock {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+  /// At least n bytes of room; what was in it is not kept.
+  void Reserve(std::size_t n) {
+    if (size >= n) return;
+    data.reset(new char[n]);
+    size = n;
+  }
+};
+
 /// Pieces of the content stream compressed apart, on the cores this process may use, and
 /// joined as one zlib stream: every piece but the last ends on a byte boundary (a sync flush),
 /// and the checksums are combined. The content comes in parts, each kept in the storage it was
@@ -135,7 +148,7 @@ class PieceDeflater {
   struct Piece {
     std::vector<Part> in;
     std::size_t inSize = 0;
-    std::string out;  // outSize compressed bytes; the rest is room
+    RoomBlock out;  // outSize compressed bytes; the rest is room
     std::size_t outSize = 0;
     uLong sum = 0;
     z_stream* z = nullptr;
@@ -169,9 +182,9 @@ class PieceDeflater {
     if (deflateReset(&z) != Z_OK) return;
     // A buffer of a piece already written is reused as it is: no filling, no new pages.
     const std::size_t bound = deflateBound(&z, p.inSize) + 16;
-    if (p.out.size() < bound) p.out.resize(bound);
-    z.next_out = reinterpret_cast<Bytef*>(p.out.data());
-    z.avail_out = static_cast<uInt>(p.out.size());
+    p.out.Reserve(bound);
+    z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
+    z.avail_out = static_cast<uInt>(p.out.size);
     uLong sum = adler32(0, nullptr, 0);
     for (const Part& part : p.in) {
       z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
@@ -181,7 +194,7 @@ class PieceDeflater {
     }
     const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
     if (done != (last ? Z_STREAM_END : Z_OK)) return;
-    p.outSize = p.out.size() - z.avail_out;
+    p.outSize = p.out.size - z.avail_out;
     p.sum = sum;
     p.compressed = true;
   }
@@ -212,7 +225,7 @@ class PieceDeflater {
     if (p.worker.joinable()) p.worker.join();
     if (!p.compressed) ok_ = false;
     if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
-    Write(std::string_view(p.out.data(), p.outSize));
+    Write(std::string_view(p.out.data.get(), p.outSize));
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.inSize));
     for (Part& part : p.in)
       if (part.owner.use_count() == 1) pool_.Give(std::move(*part.owner));
@@ -234,7 +247,7 @@ class PieceDeflater {
   std::deque<Piece> pieces_;
   std::vector<std::unique_ptr<z_stream>> streams_;  // one per piece in flight, reset for the next
   std::vector<z_stream*> freeStreams_;
-  std::vector<std::string> spareOut_;  // buffers of pieces written, for the next compressed ones
+  std::vector<RoomBlock> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
   bool ok_ = true;
@@ -287,18 +300,22 @@ class ContentStream {
     if (cut >= 0.5) ++n;
     else if (cut <= -0.5) --n;
     // The digits straight into place: a sign, the whole part, up to three decimals without
-    // their trailing zeros, a space.
+    // their trailing zeros, a space. The thousandths have at most eight digits (32767000), all
+    // split at once into one word: five of the whole part, three of the fraction.
     char* p = Room(kNumberRoom);
     if (n < 0) *p++ = '-', n = -n;
-    const auto fraction = static_cast<unsigned>(n % 1000);
-    p = WriteUnsigned(p, static_cast<std::uint64_t>(n / 1000));
+    const auto units = static_cast<std::uint32_t>(n);
+    const std::uint64_t digits = decimal_digits::EightDigitWord(units);
+    const std::uint32_t whole = units / 1000, fraction = units % 1000;
+    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
+    const std::uint64_t wholeWord = digits >> (8 * (5 - wholeDigits));
+    std::memcpy(p, &wholeWord, 8);
+    p += wholeDigits;
     if (fraction != 0) {
-      *p++ = '.';
-      *p++ = static_cast<char>('0' + fraction / 100);
-      if (fraction % 100 != 0) {
-        *p++ = static_cast<char>('0' + fraction / 10 % 10);
-        if (fraction % 10 != 0) *p++ = static_cast<char>('0' + fraction % 10);
-      }
+      *p = '.';
+      const std::uint64_t fractionWord = digits >> 40;
+      std::memcpy(p + 1, &fractionWord, 4);
+      p += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
     }
     *p++ = ' ';
     Advance(p);
@@ -368,10 +385,10 @@ class PdfPage {
   PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, StoragePool& pool, ContentStream content = {})
       : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
         scale_(PdfScaleFor(record_.paper)), pool_(pool), out_(std::move(content)) {}
-  /// A page that only makes content, away from libharu, in storage from the pool: texts take
-  /// fontName.
-  PdfPage(const Drawing& doc, const char* fontName, StoragePool& pool)
-      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(PieceDeflater::kPieceSlack))) {
+  /// A page that only makes content, away from libharu, in storage from the pool (fresh
+  /// storage of room bytes when none is spare): texts take fontName.
+  PdfPage(const Drawing& doc, const char* fontName, StoragePool& pool, std::size_t room)
+      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(room))) {
     fontName_ = fontName;
   }
 
@@ -738,10 +755,15 @@ std::string FirstFontName() {
   return name != nullptr && error.empty() ? name : "";
 }
 
+/// About what an element of a mixed page writes: a line some forty bytes, a dimension with its
+/// text a few hundred.
+constexpr std::size_t kStretchBytesPerElement = 128;
+
 /// The content of elements[from, to) made from the page's first state.
 Stretch MakeStretch(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from,
                     std::size_t to, const char* fontName, StoragePool& pool) {
-  PdfPage page(doc, fontName, pool);
+  // Room for what such a stretch usually makes, so that its content seldom grows by copying.
+  PdfPage page(doc, fontName, pool, std::max(PieceDeflater::kPieceSlack, (to - from) * kStretchBytesPerElement));
   OutputFiles files;
   Stretch s;
   s.ends.reserve(to - from);

@@ -44,9 +44,6 @@ bool Finite(D... values) {
 }
 
 
-/// Line types 6 and above come only from symbol records; they plot as solid lines.
-int PlottedLineType(int lineType) { return lineType >= 5 ? 0 : lineType; }
-
 }  // namespace
 
 PlotterGlobals& ThePlotterGlobals() {
@@ -71,6 +68,7 @@ PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def, Chunked
       def_(def),
       language_(ThePlotterGlobals().language),
       gdu_(ThePlotterGlobals().gdu),
+      unitsPerMm_(1.0 / gdu_),
       page_(doc.Page(doc.CurrentPage())),
       out_(out),
       area_(PlotAreaFor(page_.paper, page_.orientation)) {}
@@ -87,35 +85,53 @@ void PlotWriter::Write(std::string_view text) {
   out_.Boundary();
 }
 
-// Inline: the texts around the pair are constants at every call, copied without a call.
-inline void PlotWriter::AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b) {
-  char* p = out_.Room(a.size() + b.size() + 2 * kIntChars + 1);
-  std::memcpy(p, a.data(), a.size());
-  p = WriteSigned(p + a.size(), x);
-  *p++ = ',';
-  p = WriteSigned(p, y);
-  std::memcpy(p, b.data(), b.size());
-  out_.Advance(p + b.size());
+namespace {
+
+/// A number written with two decimals, as FormatFixed(v, 2) writes it.
+struct PlotFixed2 {
+  double v;
+};
+
+// Room and writing of each kind of piece Put takes.
+template <std::size_t N>
+constexpr std::size_t PlotPieceRoom(const char (&)[N]) {
+  return N - 1;
+}
+constexpr std::size_t PlotPieceRoom(std::int32_t) { return kIntChars; }
+constexpr std::size_t PlotPieceRoom(PlotFixed2) { return kFixedRoom; }
+
+template <std::size_t N>
+char* PutPlotPiece(char* p, const char (&text)[N]) {
+  std::memcpy(p, text, N - 1);
+  return p + N - 1;
+}
+char* PutPlotPiece(char* p, std::int32_t v) { return WriteSigned(p, v); }
+char* PutPlotPiece(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
+
+}  // namespace
+
+// Inline: the pieces' kinds and the literals' lengths are known at every call.
+template <class... Pieces>
+inline void PlotWriter::Put(const Pieces&... pieces) {
+  char* p = out_.Room((PlotPieceRoom(pieces) + ...));
+  ((p = PutPlotPiece(p, pieces)), ...);
+  out_.Advance(p);
   out_.Boundary();
 }
 
-void PlotWriter::SelectPen(int pen) {
-  if (pen != currentPen_) {
-    switch (language_) {
-      case kGpGl: Write("J" + Int(pen) + kEtx + "\n"); break;
-      case kHpGl: Write("SP" + Int(pen) + ";\n"); break;
-      case kIpM: Write("PC" + Int(pen) + kEtx + "\n"); break;
-    }
+void PlotWriter::WritePen(int pen) {
+  switch (language_) {
+    case kGpGl: Write("J" + Int(pen) + kEtx + "\n"); break;
+    case kHpGl: Write("SP" + Int(pen) + ";\n"); break;
+    case kIpM: Write("PC" + Int(pen) + kEtx + "\n"); break;
   }
   currentPen_ = pen;
 }
 
-void PlotWriter::SelectLineType(int lineType) {
+void PlotWriter::WriteLineType(int lineType) {
   lineType = PlottedLineType(lineType);
-  if (lineType != lineMemory_ || lineMemory_ == kForcedLineType) {
-    Write(def_.LineTypeString(kLineFamily, lineType));
-    circleMemory_ = symbolMemory_ = kForcedLineType;
-  }
+  Write(def_.LineTypeString(kLineFamily, lineType));
+  circleMemory_ = symbolMemory_ = kForcedLineType;
   lineMemory_ = static_cast<std::uint8_t>(lineType);
 }
 
@@ -126,16 +142,6 @@ void PlotWriter::SelectCircleLineType(int lineType) {
     lineMemory_ = symbolMemory_ = kForcedLineType;
   }
   circleMemory_ = static_cast<std::uint8_t>(lineType);
-}
-
-std::int32_t PlotWriter::MmToUnits(double mm) const {
-  // Through the reciprocal (40 or 10 exactly): a length on a unit's half, such as 10.0125 mm
-  // at 0.025, then rounds up as its decimal value says rather than down by a binary hair.
-  const double v = mm * (1.0 / gdu_) + 0.5;
-  // Clipped coordinates always fit; a label origin far off the sheet saturates.
-  if (!(v > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
-  if (v >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v);
 }
 
 std::int32_t PlotWriter::ToTenths(double degrees) {
@@ -197,12 +203,14 @@ void PlotWriter::CircleOut(int pen, int lineType, double cx, double cy, double r
     return;
   }
   SelectCircleLineType(lineType);
-  const std::string c = Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy));
   switch (language_) {
-    case kGpGl: Write("W" + c + "," + Int(MmToUnits(r)) + "," + Int(MmToUnits(r)) + ",0,3600" + kEtx + "\n"); break;
+    case kGpGl: {
+      const std::int32_t units = MmToUnits(r);
+      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",0,3600\x03\r\n");
+      break;
+    }
     case kHpGl:
-      Write("PU" + Int(MmToUnits(cx + r)) + "," + Int(MmToUnits(cy)) + ";PD;");
-      Write("AA" + c + ",360;PU\n");
+      Put("PU", MmToUnits(cx + r), ",", MmToUnits(cy), ";PD;AA", MmToUnits(cx), ",", MmToUnits(cy), ",360;PU\r\n");
       break;
     case kIpM:
       Write("MA" + Fix(cx + r, 2) + "," + Fix(cy, 2) + kEtx);
@@ -216,14 +224,15 @@ void PlotWriter::ArcCommand(double cx, double cy, double r, double a, double b) 
   const double sx = cx + r * std::cos(a), sy = cy + r * std::sin(a);
   const double sweep = (b - a) * kRadToDeg;
   switch (language_) {
-    case kGpGl:
-      Write("W" + Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy)) + "," + Int(MmToUnits(r)) + "," +
-            Int(MmToUnits(r)) + "," + Int(ToTenths(a * kRadToDeg)) + "," +
-            Int(ToTenths(b * kRadToDeg)) + kEtx + "\n");
+    case kGpGl: {
+      const std::int32_t units = MmToUnits(r);
+      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",", ToTenths(a * kRadToDeg), ",",
+          ToTenths(b * kRadToDeg), "\x03\r\n");
       break;
+    }
     case kHpGl:
-      if (sx != last_.x || sy != last_.y) Write("PU" + Int(MmToUnits(sx)) + "," + Int(MmToUnits(sy)) + ";PD;");
-      Write("AA" + Int(MmToUnits(cx)) + "," + Int(MmToUnits(cy)) + "," + Fix(sweep, 2) + ";\n");
+      if (sx != last_.x || sy != last_.y) Put("PU", MmToUnits(sx), ",", MmToUnits(sy), ";PD;");
+      Put("AA", MmToUnits(cx), ",", MmToUnits(cy), ",", PlotFixed2{sweep}, ";\r\n");
       break;
     case kIpM:
       if (sx != last_.x || sy != last_.y) Write("MA" + Fix(sx, 2) + "," + Fix(sy, 2) + kEtx);

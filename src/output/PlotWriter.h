@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,10 +59,24 @@ class PlotWriter {
   PlotterLanguage Language() const { return language_; }
 
   // Plotter state operations.
-  void SelectPen(int pen);
-  void SelectLineType(int lineType);
+  // Inline: every segment asks, and the pen or line type seldom changes.
+  void SelectPen(int pen) {
+    if (pen != currentPen_) WritePen(pen);
+  }
+  void SelectLineType(int lineType) {
+    if (PlottedLineType(lineType) != lineMemory_ || lineMemory_ == kForcedLineType) WriteLineType(lineType);
+  }
   void SelectCircleLineType(int lineType);
-  std::int32_t MmToUnits(double mm) const;
+  /// Millimetres to plotter units, rounded half up; far-off values saturate.
+  std::int32_t MmToUnits(double mm) const {
+    // Through the reciprocal (40 or 10 exactly): a length on a unit's half, such as 10.0125 mm
+    // at 0.025, then rounds up as its decimal value says rather than down by a binary hair.
+    const double v = mm * unitsPerMm_ + 0.5;
+    // Clipped coordinates always fit; a label origin far off the sheet saturates.
+    if (!(v > std::numeric_limits<std::int32_t>::min())) return std::numeric_limits<std::int32_t>::min();
+    if (v >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(v);
+  }
   static std::int32_t ToTenths(double degrees);
   Point2 PageToPlotMm(double wx, double wy) const;
   int Outcode(double x, double y) const {
@@ -98,15 +113,27 @@ class PlotWriter {
   void WriteExit();
 
  private:
+  /// Line types 6 and above come only from symbol records; they plot as solid lines.
+  static int PlottedLineType(int lineType) { return lineType >= 5 ? 0 : lineType; }
+  void WritePen(int pen);
+  void WriteLineType(int lineType);
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
-  /// "<a>x,y<b>" with x, y in plotter units, straight into the output.
-  void AppendPair(std::string_view a, std::int32_t x, std::int32_t y, std::string_view b);
+  /// Pieces written straight into the output, one after another: literals (their lengths
+  /// constants), integers and numbers with two decimals (PlotFixed2); line ends are CR LF.
+  template <class... Pieces>
+  void Put(const Pieces&... pieces);
+  /// "<a>x,y<b>" with x, y in plotter units.
+  template <std::size_t A, std::size_t B>
+  void AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {
+    Put(a, x, ",", y, b);
+  }
 
   const Drawing& doc_;
   const PlotterDefinition& def_;
   PlotterLanguage language_;
   double gdu_;
+  double unitsPerMm_;
   const PageRecord& page_;
   ChunkedOutput ownOutput_;
   ChunkedOutput& out_;

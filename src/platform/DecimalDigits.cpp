@@ -39,14 +39,11 @@ struct Pow5Table {
 };
 constexpr Pow5Table kPow5;
 
-// The least value of each count of digits past one (0 for one digit, so that zero has one).
-struct DigitBoundTable {
-  std::uint64_t p[20];
-  constexpr DigitBoundTable() : p{} {
-    for (int k = 1; k < 20; ++k) p[k] = static_cast<std::uint64_t>(Pow10(k));
-  }
-};
-constexpr DigitBoundTable kDigitBounds;
+static_assert([] {
+  for (int k = 1; k < 20; ++k)
+    if (decimal_digits::kDigitBounds[k] != static_cast<std::uint64_t>(Pow10(k))) return false;
+  return decimal_digits::kDigitBounds[0] == 0;
+}());
 
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -84,6 +81,22 @@ std::optional<U128> ScaledRound(Binary b, int k) {
   return rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
 }
 
+// ScaledRound where the quotient fits 64 bits and the shift is below 64 (every real of a
+// drawing's magnitudes at twelve decimals): the product's halves are shifted apart, so that
+// no 128-bit shift or subtraction is needed. False for every other case.
+bool ScaledRound64(Binary b, int k, std::uint64_t& rounded) {
+  const int s = -(b.exponent2 + k);
+  if (s < 1 || s > 63 || k < 0 || k > kMaxDigitsScale) return false;
+  const U128 x = static_cast<U128>(b.mantissa) * kPow5.p[k];
+  const auto low = static_cast<std::uint64_t>(x), high = static_cast<std::uint64_t>(x >> 64);
+  if ((high >> s) != 0) return false;
+  const std::uint64_t q = (low >> s) | (high << (64 - s));
+  const std::uint64_t rest = low & ((std::uint64_t{1} << s) - 1), half = std::uint64_t{1} << (s - 1);
+  if (q == UINT64_MAX) return false;
+  rounded = rest > half || (rest == half && (q & 1) != 0) ? q + 1 : q;
+  return true;
+}
+
 // Eight digits of v (below 10^8), zero-filled, written backwards from end.
 char* EightDigitsBackwards(char* end, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) {
@@ -93,25 +106,6 @@ char* EightDigitsBackwards(char* end, std::uint32_t v) {
     *--end = kPairs[two];
   }
   return end;
-}
-
-// Eight digits of v (below 10^8), zero-filled, as the characters of a word in memory order
-// (the first digit in the lowest byte). All eight are split at once: two lanes of four
-// digits, then four of two, then eight of one, each lane divided by a multiplication that is
-// exact over its range.
-std::uint64_t EightDigitWord(std::uint32_t v) {
-  static_assert(std::endian::native == std::endian::little, "the word's bytes are written in memory order");
-  const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
-  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
-  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
-  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
-  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ull;
-}
-
-char* EightDigits(char* p, std::uint32_t v) {
-  const std::uint64_t ascii = EightDigitWord(v);
-  std::memcpy(p, &ascii, 8);
-  return p + 8;
 }
 
 // The digits of n written backwards from end; returns their start.
@@ -146,18 +140,19 @@ char* DigitsBackwards(char* end, U128 n) {
 }
 
 // n / 10^D, a point and D digits of n % 10^D: the common case of WriteFixed, with a fixed
-// divisor and every fraction digit written at once.
+// divisor and the fraction's digits written as two words, its first D - 8 and its last eight.
 template <int D>
 char* WholeAndFraction(char* p, std::uint64_t n) {
-  static_assert(D > 0 && D <= 16);
+  static_assert(D > 8 && D <= 16);
   constexpr auto kScale = static_cast<std::uint64_t>(Pow10(D));
   const std::uint64_t fraction = n % kScale;
   p = WriteUnsigned(p, n / kScale);
   *p++ = '.';
-  char digits[16];
-  EightDigits(EightDigits(digits, static_cast<std::uint32_t>(fraction / 100000000)),
-              static_cast<std::uint32_t>(fraction % 100000000));
-  std::memcpy(p, digits + 16 - D, D);
+  const std::uint64_t first =
+      decimal_digits::EightDigitWord(static_cast<std::uint32_t>(fraction / 100000000)) >> (8 * (16 - D));
+  const std::uint64_t last = decimal_digits::EightDigitWord(static_cast<std::uint32_t>(fraction % 100000000));
+  std::memcpy(p, &first, D - 8);
+  std::memcpy(p + D - 8, &last, 8);
   return p + D;
 }
 
@@ -179,39 +174,17 @@ SignificantDigits SignificantByLibrary(double magnitude, int count) {
 
 }  // namespace
 
-char* WriteUnsigned(char* p, std::uint64_t value) {
-  // One or two digits (group codes, flags) straight from the pair table.
-  if (value < 100) {
-    const char* pair = kPairs + 2 * value;
-    if (value < 10) {
-      *p = pair[1];
-      return p + 1;
-    }
-    std::memcpy(p, pair, 2);
-    return p + 2;
-  }
-  // The count of digits from the count of bits (a first guess at most one short), so that
-  // the digits go straight into place.
-  const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
-  const int length = guess + 1 - (value < kDigitBounds.p[guess] ? 1 : 0);
-  if (length <= 8) {
-    // All eight digits at once, the leading zeros shifted out; the word's spare bytes fall in
-    // the room past the number.
-    const std::uint64_t ascii = EightDigitWord(static_cast<std::uint32_t>(value)) >> (8 * (8 - length));
-    std::memcpy(p, &ascii, 8);
-    return p + length;
-  }
+char* decimal_digits::WriteLongUnsigned(char* p, std::uint64_t value, int length) {
   DigitsBackwards(p + length, value);
   return p + length;
 }
 
-char* WriteSigned(char* p, std::int64_t value) {
-  if (value >= 0) return WriteUnsigned(p, static_cast<std::uint64_t>(value));
-  *p++ = '-';
-  return WriteUnsigned(p, 0 - static_cast<std::uint64_t>(value));
-}
-
 char* WriteFixed(char* p, double value, int decimals) {
+  if (std::uint64_t n = 0; decimals == 12 && value != 0 && std::isfinite(value) &&
+                           ScaledRound64(Decompose(std::fabs(value)), decimals, n)) {
+    if (std::signbit(value)) *p++ = '-';
+    return WholeAndFraction<12>(p, n);
+  }
   if (!std::isfinite(value) || decimals < 0 || decimals > kMaxFixedDecimals)
     return FixedByLibrary(p, value, decimals);
   U128 n = 0;

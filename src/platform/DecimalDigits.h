@@ -5,7 +5,9 @@
 // value goes through std::to_chars, so the result never differs from it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 namespace orvel {
 
@@ -37,12 +39,71 @@ struct SignificantDigits {
 /// magnitude ≥ 0 and finite; count from 1 to 20.
 SignificantDigits RoundSignificant(double magnitude, int count);
 
+namespace decimal_digits {
+
+// The least value of each count of digits past one (0 for one digit, so that zero has one).
+inline constexpr std::uint64_t kDigitBounds[20] = {0,
+                                                   10ull,
+                                                   100ull,
+                                                   1000ull,
+                                                   10000ull,
+                                                   100000ull,
+                                                   1000000ull,
+                                                   10000000ull,
+                                                   100000000ull,
+                                                   1000000000ull,
+                                                   10000000000ull,
+                                                   100000000000ull,
+                                                   1000000000000ull,
+                                                   10000000000000ull,
+                                                   100000000000000ull,
+                                                   1000000000000000ull,
+                                                   10000000000000000ull,
+                                                   100000000000000000ull,
+                                                   1000000000000000000ull,
+                                                   10000000000000000000ull};
+
+// Eight digits of v (below 10^8), zero-filled, as the characters of a word in memory order
+// (the first digit in the lowest byte). All eight are split at once: two lanes of four
+// digits, then four of two, then eight of one, each lane divided by a multiplication that is
+// exact over its range.
+inline std::uint64_t EightDigitWord(std::uint32_t v) {
+  static_assert(std::endian::native == std::endian::little, "the word's bytes are written in memory order");
+  const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
+  const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;
+  const std::uint64_t twos = hundreds | ((fours - 100 * hundreds) << 16);
+  const std::uint64_t tens = ((twos * 103) >> 10) & 0x000F000F000F000Full;
+  return (tens | ((twos - 10 * tens) << 8)) + 0x3030303030303030ull;
+}
+
+/// The digits of a value of nine digits or more, length of them, from p.
+char* WriteLongUnsigned(char* p, std::uint64_t value, int length);
+
+}  // namespace decimal_digits
+
 /// Writes a non-negative integer in decimal; returns the end. p has room for 20 characters:
-/// a short number may write past its end within them.
-char* WriteUnsigned(char* p, std::uint64_t value);
+/// a short number may write past its end within them. Inline: writers call it for every
+/// coordinate, and most have at most eight digits.
+inline char* WriteUnsigned(char* p, std::uint64_t value) {
+  // The count of digits from the count of bits (a first guess at most one short), so that
+  // the digits go straight into place.
+  const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
+  const int length = guess + 1 - (value < decimal_digits::kDigitBounds[guess] ? 1 : 0);
+  if (length > 8) return decimal_digits::WriteLongUnsigned(p, value, length);
+  // All eight digits at once, the leading zeros shifted out; the word's spare bytes fall in
+  // the room past the number.
+  const std::uint64_t ascii =
+      decimal_digits::EightDigitWord(static_cast<std::uint32_t>(value)) >> (8 * (8 - length));
+  std::memcpy(p, &ascii, 8);
+  return p + length;
+}
 /// Writes an integer in decimal, a negative one after "-", as std::to_chars does; returns the
 /// end. p has room for 21 characters, as for WriteUnsigned.
-char* WriteSigned(char* p, std::int64_t value);
+inline char* WriteSigned(char* p, std::int64_t value) {
+  if (value >= 0) return WriteUnsigned(p, static_cast<std::uint64_t>(value));
+  *p++ = '-';
+  return WriteUnsigned(p, 0 - static_cast<std::uint64_t>(value));
+}
 
 /// Room WriteShortest needs: the longest shortest form ("-2.2250738585072014e-308") and the
 /// spare bytes of WriteUnsigned.

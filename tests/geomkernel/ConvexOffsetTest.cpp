@@ -10,10 +10,13 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "KernelTest.h"
+#include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
@@ -246,6 +249,51 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
   }();
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i], expected[i]) << shapes[i].first;
+}
+
+// The corners of an offset and its convexity test take an edge's end points and tangents: a
+// line's, taken straight from its ends and direction, and an arc's, must be bit for bit those its
+// curve gives at the end's parameter, in either sense, trimmed or not.
+TEST_F(ConvexOffset, EdgeEndsAreTheCurveEnds) {
+  struct Case {
+    const char* name;
+    GeoCurve* curve;
+    int sense;
+  };
+  GeoCurve* trimmed = NewLineCurve({0.1, 7.3}, {-3.7, 1e-9});
+  trimmed->start = CurveParam{0.25, 0};
+  trimmed->end = CurveParam{0.5, 0};
+  const Case cases[] = {
+      {"line", NewLineCurve({1.5, -2.25}, {7.125, 3.3}), 1},
+      {"reversed line", NewLineCurve({1.5, -2.25}, {7.125, 3.3}), -1},
+      {"trimmed reversed line", trimmed, -1},
+      {"zero line", NewLineCurve({2, 2}, {2, 2}), -1},
+      {"arc", NewArcCurveFromBulge({0, 0}, {4, 1}, 0.3), -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::unique_ptr<GeoEdge, KernelFree<&FreeEdge>> e(NewEdge(nullptr, c.curve, c.sense));
+    ASSERT_TRUE(e);
+    const GeoEdge* g = e.get();
+    using Ask = std::function<bool(GeoPoint*)>;
+    const std::pair<Ask, Ask> asks[] = {
+        {[g](GeoPoint* p) { return EdgeStartTangent(g, p); },
+         [g](GeoPoint* p) { return EdgeTangentAt(g, EdgeStartParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeEndTangent(g, p); },
+         [g](GeoPoint* p) { return EdgeTangentAt(g, EdgeEndParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeStartPoint(g, p); },
+         [g](GeoPoint* p) { return EdgePointAt(g, EdgeStartParam(g), p); }},
+        {[g](GeoPoint* p) { return EdgeEndPoint(g, p); },
+         [g](GeoPoint* p) { return EdgePointAt(g, EdgeEndParam(g), p); }},
+    };
+    for (const auto& [fast, slow] : asks) {
+      GeoPoint a, b;
+      ASSERT_TRUE(fast(&a));
+      ASSERT_TRUE(slow(&b));
+      EXPECT_EQ(std::bit_cast<uint64_t>(a.x), std::bit_cast<uint64_t>(b.x));
+      EXPECT_EQ(std::bit_cast<uint64_t>(a.y), std::bit_cast<uint64_t>(b.y));
+    }
+  }
 }
 
 TEST_F(ConvexOffset, OnlyLoopsTurningLeftOnceRoundAreConvex) {

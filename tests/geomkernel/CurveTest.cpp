@@ -1,10 +1,15 @@
 // Trimmed curves: construction, parameters, arc data for the NC writer, queries, chaining,
 // offsets, the tangent circle and the hatch crossings, with seeded property checks.
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "KernelTest.h"
+#include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveQueries.h"
@@ -89,6 +94,70 @@ TEST_F(Curves, ArcBoxesAndAxisTurnsAreTheSolversAnswers) {
     }
   }
   EXPECT_GT(turning, 100);
+}
+
+// A run of an offset takes its offsets in its own records: a line or an arc is moved by its
+// geometry's offset and boxed afresh, a corner becomes its join arc, bit for bit as in a new
+// record; each fails where the offset fails (an arc offset onto or past its centre, a corner
+// without directions).
+TEST_F(Curves, OffsetInPlaceIsTheOffsetIntoANewRecord) {
+  struct Case {
+    const char* name;
+    GeoCurve* curve;
+    double d;
+  };
+  const Case cases[] = {
+      {"line right", NewLineCurve({1.5, -2.25}, {7.125, 3.3}), 0.75},
+      {"line left", NewLineCurve({1.5, -2.25}, {7.125, 3.3}), -3},
+      {"arc out", NewArcCurveFromBulge({0, 0}, {4, 1}, 0.3), -0.5},
+      {"arc in", NewArcCurveFromBulge({0, 0}, {4, 1}, 0.3), 1.25},
+      {"arc onto its centre", NewArcCurveFromBulge({-1, 0}, {1, 0}, 1.0), -1},
+      {"arc past its centre", NewArcCurveFromBulge({-1, 0}, {1, 0}, 1.0), -3},
+      {"arc outwards by its radius", NewArcCurveFromBulge({-1, 0}, {1, 0}, 1.0), 1},
+      {"corner", NewPointCurve({2, 3}, {0.6, 0.8}, {-0.8, 0.6}), 1.5},
+      {"corner without directions", NewPointCurve({2, 3}, {0, 0}, {1, 0}), 1.5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CurvePtr source(c.curve), inPlace(CopyCurve(c.curve));
+    ASSERT_TRUE(source && inPlace);
+    // The offset in a new record, step by step.
+    CurvePtr want;
+    bool wantOk;
+    if (c.curve->kind == kCurvePoint) {
+      want.reset(NewCurveRecord());
+      wantOk = OffsetCurveInto(source.get(), c.d, want.get());
+    } else {
+      want.reset(CopyCurve(source.get()));
+      if (c.curve->kind == kCurveLine) {
+        OffsetLine(*CurveLine(source.get()), c.d, CurveLine(want.get()));
+        wantOk = true;
+      } else {
+        wantOk = OffsetArcGeometry(*CurveArc(source.get()), c.d, CurveArc(want.get())) &&
+                 !CurveArc(want.get())->collapsed;
+      }
+      UpdateCurveBox(want.get());
+    }
+    ASSERT_EQ(OffsetCurveInPlace(inPlace.get(), c.d), wantOk);
+    if (!wantOk) continue;
+    const CurvePtr fresh(OffsetCurve(source.get(), c.d));
+    ASSERT_TRUE(fresh);
+    for (const GeoCurve* a : {inPlace.get(), fresh.get()}) {
+      const GeoCurve& b = *want;
+      ASSERT_EQ(a->kind, b.kind);
+      EXPECT_EQ(std::memcmp(&a->box, &b.box, sizeof(GeoBox)), 0);
+      for (const auto& [p, q] : {std::pair(a->start, b.start), std::pair(a->end, b.end)}) {
+        EXPECT_EQ(std::bit_cast<uint64_t>(p.t), std::bit_cast<uint64_t>(q.t));
+        EXPECT_EQ(p.j, q.j);
+      }
+      if (a->kind == kCurveLine) {
+        EXPECT_EQ(std::memcmp(a->geometry, b.geometry, sizeof(GeoLine)), 0);
+      } else {
+        EXPECT_EQ(std::memcmp(a->geometry, b.geometry, sizeof(BulgeArc)), 0);
+        EXPECT_EQ(CurveArc(a)->collapsed, CurveArc(&b)->collapsed);
+      }
+    }
+  }
 }
 
 TEST_F(Curves, LineCurveBasics) {

@@ -466,13 +466,15 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
   struct Case {
     const char* name;
     int rings, points;
-    enum { Tiny, Walk, Wide } shape;
+    enum { Tiny, Walk, Wide, Stroke } shape;
   };
-  // Walks move a pixel at a time, as glyph rings mapped to small texts do.
+  // Walks move a pixel at a time, as glyph rings mapped to small texts do; strokes go up and
+  // across by several pixels at once, as glyph stems written as their ends do.
   const Case cases[] = {{"a few small rings", 6, 9, Case::Tiny},
                         {"glyph-like rings", 40, 30, Case::Tiny},
                         {"walks a pixel at a time", 30, 60, Case::Walk},
-                        {"rings across the view", 12, 300, Case::Wide}};
+                        {"rings across the view", 12, 300, Case::Wide},
+                        {"upright and level strokes", 30, 41, Case::Stroke}};
   const CanvasRect views[] = {{0, 0, 700, 500}, {-50, -50, 1000, 1000}, {130, 70, 400, 260}};
   PolygonScanner scanner;
   for (int round = 0; round < 4; ++round)
@@ -487,6 +489,11 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
             at = {at.x + step(random), at.y + step(random)};
             ring.push_back(at);
           }
+          if (c.shape == Case::Stroke) {
+            if (i % 2) at.y += small(random) - 6;
+            else at.x += step(random);
+            ring.push_back(at);
+          }
         }
       }
       std::size_t filled = 0;
@@ -495,7 +502,15 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
           SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
                        std::to_string(view.left) + " round " + std::to_string(round));
           scanner.Clear();
-          for (const auto& ring : rings) scanner.AddRing(ring);
+          // Every other ring is made in the scanner's room, as a text's glyphs are.
+          for (std::size_t k = 0; k < rings.size(); ++k) {
+            if (k % 2 == 0) {
+              scanner.AddRing(rings[k]);
+              continue;
+            }
+            std::copy(rings[k].begin(), rings[k].end(), scanner.RingRoom(rings[k].size()));
+            scanner.AddRoomRing(rings[k].size());
+          }
           std::vector<ScanSpan> runs;
           scanner.ScanRuns(rule, view, [&](int sy, int x0, int x1) { runs.push_back({sy, x0, x1}); });
           const std::vector<ScanSpan> expected = joined(ReferenceSpans(rings, rule, view));
@@ -587,6 +602,38 @@ TEST(DxfPicture, KeptTextRowsFollowTheViewAndTheCanvas) {
     Load(Drawing(ents))->Draw(fresh, v.rect);
     if (CountPixels(fresh.Image(), kColorWhite) == v.canvasW * v.canvasH)
       GTEST_SKIP() << "no outline font is installed";
+    EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
+  }
+}
+
+// Views that follow a redraw with much outline text to fill have their texts' rows made ahead,
+// on several cores at once, by a walk that draws nothing: each view must show what a new
+// picture shows, also where a block puts the same text in the view twice, and where a text
+// leaves the view or comes into it.
+TEST(DxfPicture, TextRowsMadeAheadFillWhatANewPictureFills) {
+  std::string ents;
+  for (int i = 0; i < 40; ++i)
+    ents += Text(i % 5 * 60, i / 5 * 25, 6 + i % 4, "Quick brown fox jumps 0123456789", 10 + i * 7, 1.1, 5);
+  const std::string blocks = Pair(0, "SECTION") + Pair(2, "BLOCKS") + Pair(0, "BLOCK") + Pair(8, "0") +
+                             Pair(2, "B") + Pair(70, "0") + Pair(10, "0") + Pair(20, "0") +
+                             Text(0, 0, 8, "Block text @gjy", 20, 0.8, 0) + Pair(0, "ENDBLK") + Pair(0, "ENDSEC");
+  auto insert = [](double x, double y) {
+    return Pair(0, "INSERT") + Pair(8, "0") + Pair(2, "B") + Pair(10, Num(x)) + Pair(20, Num(y));
+  };
+  ents += insert(20, -30) + insert(150, -40);
+  const std::string text = blocks + Pair(0, "SECTION") + Pair(2, "ENTITIES") + ents + Pair(0, "ENDSEC") +
+                           Pair(0, "EOF");
+  auto image = Load(text);
+  constexpr int kW = 1200, kH = 900;
+  const CanvasRect views[] = {{0, 0, kW, kH},         {1, 0, kW + 1, kH},           {0, 0, kW, kH},
+                              {-300, -200, 1500, 1100}, {200, 100, 900, 600},       {2, 3, kW + 2, kH + 3},
+                              {-2400, -1800, 3600, 2700}, {600, 450, 1800, 1350}};
+  for (const CanvasRect& v : views) {
+    SCOPED_TRACE(std::to_string(v.left) + " " + std::to_string(v.top) + " " + std::to_string(v.right));
+    RecordingCanvas kept(kW, kH), fresh(kW, kH);
+    image->Draw(kept, v);
+    Load(text)->Draw(fresh, v);
+    if (CountPixels(fresh.Image(), kColorWhite) == kW * kH) GTEST_SKIP() << "no outline font is installed";
     EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
   }
 }

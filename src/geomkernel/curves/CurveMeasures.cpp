@@ -146,7 +146,13 @@ int RayCrossingsNoBox(const GeoCurve* c, const GeoLine* line, const GeoArc* arc,
   return sum;
 }
 
-double AtanArea(double t, const BulgeArc& arc, const GeoPoint& q) {
+// The parts of an arc's area integral that do not depend on the parameter, worked out once for
+// both ends of a piece.
+struct AtanAreaTerms {
+  double b0, C, D, E, cc, EminusD, twoS, twoSS;
+};
+
+AtanAreaTerms AtanAreaTermsOf(const BulgeArc& arc, const GeoPoint& q) {
   double x1 = arc.x1 - q.x, y1 = arc.y1 - q.y, x2 = arc.x2 - q.x, y2 = arc.y2 - q.y;
   double b0 = arc.bulge;
   double C = x1 * y2 - y1 * x2;
@@ -154,10 +160,15 @@ double AtanArea(double t, const BulgeArc& arc, const GeoPoint& q) {
   double E = (x2 - x1) * x2 + (y2 - y1) * y2;
   double s = 2 * b0 / (1 + b0 * b0);
   double cc = (1 - b0 * b0) / (1 + b0 * b0);
+  return AtanAreaTerms{b0, C, D, E, cc, E - D, 2 * s, 2 * s * s};
+}
+
+double AtanAreaAt(double t, const AtanAreaTerms& k) {
+  const double cc = k.cc, D = k.D, E = k.E;
   double m = 1 - t;
   double W = m * m + t * t + 2 * cc * t * m;
-  return 0.5 * ((t - 0.5) * C / W + std::atan((2 * t - 1) * b0) * (E - D) / (2 * s * s) -
-                (D * m * (cc * m + t) + E * t * (cc * t + m)) / (2 * s * W));
+  return 0.5 * ((t - 0.5) * k.C / W + std::atan((2 * t - 1) * k.b0) * k.EminusD / k.twoSS -
+                (D * m * (cc * m + t) + E * t * (cc * t + m)) / (k.twoS * W));
 }
 
 double BulgePieceArea(const BulgeArc& arc, double a, double b, const GeoPoint& q) {
@@ -165,7 +176,8 @@ double BulgePieceArea(const BulgeArc& arc, double a, double b, const GeoPoint& q
     double x1 = arc.x1 - q.x, y1 = arc.y1 - q.y, x2 = arc.x2 - q.x, y2 = arc.y2 - q.y;
     return 0.5 * (b - a) * (x1 * y2 - y1 * x2);
   }
-  return AtanArea(b, arc, q) - AtanArea(a, arc, q);
+  const AtanAreaTerms k = AtanAreaTermsOf(arc, q);
+  return AtanAreaAt(b, k) - AtanAreaAt(a, k);
 }
 
 }  // namespace
@@ -396,6 +408,12 @@ bool IsCurveShort(GeoCurve* c, double d) {
   if (!IsArcCurve(c)) return false;
   auto* g = static_cast<GeoArc*>(c->geometry);
   if (c->end.t > 1 + GeoResolution) return false;  // a piece across a full circle's seam
+  // The whole stored half: the sub-arc's ends are the arc's own (its formula at 0 and 1 gives
+  // them, but for the sign of a zero, or fails where the ends are not finite, and then a long
+  // chord is not short either).
+  if (c->start.t == 0 && c->end.t == 1 && EstimatePointDistance({g->x1, g->y1}, {g->x2, g->y2}, &e) &&
+      e * (1 - kSlack) > d)
+    return false;
   BulgeArc sub;
   BulgeSubArc(*g, c->start.t, c->end.t, &sub);
   if (EstimatePointDistance({sub.x1, sub.y1}, {sub.x2, sub.y2}, &e) && e * (1 - kSlack) > d) return false;

@@ -46,6 +46,20 @@ GeoPoint NearerBySum(const GeoPoint& x0, const GeoPoint& x1, const GeoPoint& a, 
   double s1 = PointDistance2(x1, a) + PointDistance2(x1, b);
   return s0 >= s1 ? x1 : x0;
 }
+// Whether the unit vectors along v and w cross by more than limit (UnitCrossExceeds of v and the
+// unit w) where their plain cross product and squares make it plain: 1 yes, 0 no, -1 not plain.
+// The band is far wider than the rounding of the cross product and of the unit vectors, so a
+// plain answer is the exact one; the squares keep the lengths from being taken.
+int PlainUnitCross(const GeoPoint& v, const GeoPoint& w, double limit) {
+  constexpr double kBand = 1e-14;
+  const double q = v.x * v.x + v.y * v.y, r = w.x * w.x + w.y * w.y;
+  if (!(limit >= 100 * kBand) || !(q >= 1e-100 && q <= 1e100 && r >= 1e-100 && r <= 1e100)) return -1;
+  const double c = v.x * w.y - v.y * w.x, c2 = c * c, qr = q * r;
+  const double over = (limit + kBand) * (limit + kBand), under = (limit - kBand) * (limit - kBand);
+  if (c2 > over * qr * (1 + 1e-12)) return 1;
+  if (c2 < under * qr * (1 - 1e-12)) return 0;
+  return -1;
+}
 // The arc from F with tangent T to X, reversed when asked; the geometry replaced in place.
 void BuildArc(GeoCurve* arc, const GeoPoint& F, const GeoPoint& T, const GeoPoint& X, bool reverse) {
   GeoArc* g = CurveArc(arc);
@@ -139,8 +153,18 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   if (g.collapsed) return false;
   GeoLine& L = *CurveLine(line);
   GeoPoint P0 = LineAt(L, fixedL), P1 = LineAt(L, movingL);
-  GeoPoint d = Unit(GeoPoint{L.x2 - L.x1, L.y2 - L.y1});
-  if (senseL == -1) d = Neg(d);
+  const GeoPoint D{L.x2 - L.x1, L.y2 - L.y1};
+  // The line's unit direction, made only where it is used.
+  GeoPoint d;
+  bool haveUnit = false;
+  auto unitDirection = [&] {
+    if (!haveUnit) {
+      d = Unit(D);
+      if (senseL == -1) d = Neg(d);
+      haveUnit = true;
+    }
+    return d;
+  };
   // The arc's tangent at its moving end only decides whether the two cross plainly; its sense
   // does not change the size of the cross product.
   GeoPoint T, movingTangent, F, fixedTangent;
@@ -150,11 +174,14 @@ bool ConnectLineArc(GeoCurve* line, double fixedL, double movingL, int senseL, G
   int ty[kMaxArcResults];
   GeoPoint X;
   bool refit = true;
+  const int plain = PlainUnitCross(movingTangent, D, GeoResolution);
+  const bool crosses =
+      plain >= 0 ? plain == 1 : UnitCrossExceeds(movingTangent, unitDirection(), GeoResolution);
   // Only the crossing points are wanted, not their places along the line and the arc.
-  if (UnitCrossExceeds(movingTangent, d, GeoResolution) &&
-      LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
+  if (crosses && LineArcIntersect(L, g, nullptr, nullptr, p, ty, nullptr) == 2) {
     X = NearerBySum(p[0], p[1], P1, T);
   } else {
+    unitDirection();
     // The unit tangent at the fixed end, as ArcPointTangent gives it.
     const GeoPoint v = Unit(senseA == -1 ? Neg(fixedTangent) : fixedTangent);
     GeoPoint diff{F.x - P0.x, F.y - P0.y};

@@ -154,21 +154,51 @@ bool EdgeTangentAt(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
   return EdgePointTangentAt(edge, p, nullptr, out);
 }
 
+namespace {
+// EdgePointAt, a line's point made here from its ends as the line's evaluation makes it.
+bool EdgeEndsPoint(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
+  const GeoCurve* c = edge->curve;
+  if (c->kind != kCurveLine || !c->geometry) return EdgePointAt(edge, p, out);
+  const GeoLine& g = *CurveLine(c);
+  *out = GeoPoint{g.x1 + p.t * (g.x2 - g.x1), g.y1 + p.t * (g.y2 - g.y1)};
+  return true;
+}
+}  // namespace
+
 bool EdgeStartPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgePointAt(edge, EdgeStartParam(edge), out);
+  return EdgeEndsPoint(edge, EdgeStartParam(edge), out);
 }
 bool EdgeEndPoint(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgePointAt(edge, EdgeEndParam(edge), out);
+  return EdgeEndsPoint(edge, EdgeEndParam(edge), out);
 }
+
+namespace {
+// EdgeTangentAt at an end of a line or an arc without the walk through the curve's evaluation:
+// a line's tangent is its direction wherever it is taken, an arc's that of its stored half.
+bool EdgeEndsTangent(const GeoEdge* edge, const CurveParam& p, GeoPoint* out) {
+  const GeoCurve* c = edge->curve;
+  if (c->kind != kCurveLine && c->kind != kCurveArc) return EdgeTangentAt(edge, p, out);
+  if (!c->geometry) return false;
+  if (c->kind == kCurveLine) {
+    const GeoLine& g = *CurveLine(c);
+    *out = GeoPoint{g.x2 - g.x1, g.y2 - g.y1};
+  } else {
+    ArcPointAt(*CurveArc(c), p.t, nullptr, out);
+  }
+  if (edge->sense < 0) NegateVector(*out, out);
+  return true;
+}
+}  // namespace
+
 bool EdgeStartTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgeTangentAt(edge, EdgeStartParam(edge), out);
+  return EdgeEndsTangent(edge, EdgeStartParam(edge), out);
 }
 bool EdgeEndTangent(const GeoEdge* edge, GeoPoint* out) {
   if (!edge || !edge->curve) return false;
-  return EdgeTangentAt(edge, EdgeEndParam(edge), out);
+  return EdgeEndsTangent(edge, EdgeEndParam(edge), out);
 }
 bool EdgeStartPointTangent(const GeoEdge* edge, GeoPoint* pt, GeoPoint* tangent) {
   if (!edge || !edge->curve) return false;
@@ -363,6 +393,18 @@ void AppendEdgesBoxedByCurves(GeoLoop* loop, GeoList* edges) {
   }
   ListConcat(loop->edges, edges);
   UpdateLoopClosed(loop);
+}
+
+void TakeEdgeList(GeoLoop* loop, GeoList* edges) {
+  if (loop->edges) ListFree(loop->edges);
+  loop->edges = edges;
+  bool wasEmpty = true;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    e->owner = loop;
+    GrowLoopBox(loop, e, wasEmpty);
+    wasEmpty = false;
+  }
 }
 
 GeoListNode* InsertEdgeAtNode(GeoLoop* loop, GeoListNode* node, GeoEdge* edge, bool before) {

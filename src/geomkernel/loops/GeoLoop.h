@@ -167,6 +167,10 @@ inline GeoEdge* NodeEdge(const GeoListNode* n) { return static_cast<GeoEdge*>(Li
 GeoLoop* NewLoop(GeoRegion* owner, GeoList* edges);
 /// Moves the given list's nodes to the end of the loop (the list is left empty, not freed).
 void AppendEdgesToLoop(GeoLoop* loop, GeoList* edges);
+/// A loop without edges takes the list itself as its edges (no node is made): each edge joins it
+/// as InsertEdgeKeepingClosed would add them one after the other, owner and box; the closed
+/// flag is left to the caller.
+void TakeEdgeList(GeoLoop* loop, GeoList* edges);
 /// AppendEdgesToLoop then UpdateLoopBox, walking the edges once when the loop had none.
 void AppendEdgesBoxedByCurves(GeoLoop* loop, GeoList* edges);
 /// New edge for the curve at the end (atEnd) or the front; null when out of memory.

@@ -22,25 +22,6 @@ int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m) {
   return box.xmin - m <= p.x && p.x <= box.xmax + m && box.ymin - m <= p.y && p.y <= box.ymax + m;
 }
 
-GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p) {
-  *box = GeoBox{p.x, p.y, p.x, p.y};
-  return box;
-}
-
-GeoBox* BoxAddPoint(GeoBox* box, const GeoPoint& p) {
-  if (p.x < box->xmin) box->xmin = p.x; else if (p.x > box->xmax) box->xmax = p.x;
-  if (p.y < box->ymin) box->ymin = p.y; else if (p.y > box->ymax) box->ymax = p.y;
-  return box;
-}
-
-GeoBox* BoxAddBox(GeoBox* box, const GeoBox& o) {
-  box->xmin = std::min(box->xmin, o.xmin);
-  box->ymin = std::min(box->ymin, o.ymin);
-  box->xmax = std::max(box->xmax, o.xmax);
-  box->ymax = std::max(box->ymax, o.ymax);
-  return box;
-}
-
 GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out) {
   GeoBox r = a;
   BoxAddBox(&r, b);

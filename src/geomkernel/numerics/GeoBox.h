@@ -2,6 +2,8 @@
 // xmin = xmax and ymin = ymax. Overlap tests take a margin so that touching boxes overlap.
 #pragma once
 
+#include <algorithm>
+
 #include "geomkernel/numerics/GeoPoint.h"
 
 namespace orvel {
@@ -15,9 +17,22 @@ bool BoxesOverlap(const GeoBox& a, const GeoBox& b, double m);
 bool BoxesOverlapTol(const GeoBox& a, const GeoBox& b);
 bool BoxesOverlapDist(const GeoBox& a, const GeoBox& b, double d);
 int BoxContainsPoint(const GeoBox& box, const GeoPoint& p, double m);
-GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p);
-GeoBox* BoxAddPoint(GeoBox* box, const GeoPoint& p);
-GeoBox* BoxAddBox(GeoBox* box, const GeoBox& other);
+inline GeoBox* BoxFromPoint(GeoBox* box, const GeoPoint& p) {
+  *box = GeoBox{p.x, p.y, p.x, p.y};
+  return box;
+}
+inline GeoBox* BoxAddPoint(GeoBox* box, const GeoPoint& p) {
+  if (p.x < box->xmin) box->xmin = p.x; else if (p.x > box->xmax) box->xmax = p.x;
+  if (p.y < box->ymin) box->ymin = p.y; else if (p.y > box->ymax) box->ymax = p.y;
+  return box;
+}
+inline GeoBox* BoxAddBox(GeoBox* box, const GeoBox& o) {
+  box->xmin = std::min(box->xmin, o.xmin);
+  box->ymin = std::min(box->ymin, o.ymin);
+  box->xmax = std::max(box->xmax, o.xmax);
+  box->ymax = std::max(box->ymax, o.ymax);
+  return box;
+}
 GeoBox* BoxUnion(const GeoBox& a, const GeoBox& b, GeoBox* out);
 /// Box of n >= 1 points.
 GeoBox* BoxOfPoints(const GeoPoint* pts, int n, GeoBox* out);

@@ -9,11 +9,6 @@
 
 namespace orvel {
 
-GeoPoint* MakePoint(double x, double y, GeoPoint* out) {
-  out->x = x;
-  out->y = y;
-  return out;
-}
 GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst) {
   *dst = *src;
   return dst;
@@ -28,9 +23,6 @@ void FreePoint(GeoPoint* p) { GeoFree(p); }
 
 GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out) {
   return MakePoint(p.x + v.x, p.y + v.y, out);
-}
-GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
-  return MakePoint(p.x + s * v.x, p.y + s * v.y, out);
 }
 GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out) {
   return MakePoint(a * u.x + b * v.x, a * u.y + b * v.y, out);
@@ -50,26 +42,13 @@ GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
   return MakePoint(a.x - b.x, a.y - b.y, out);
 }
 GeoPoint* NegateVector(const GeoPoint& v, GeoPoint* out) { return MakePoint(-v.x, -v.y, out); }
-GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
-  return MakePoint((a.x + b.x) / 2, (a.y + b.y) / 2, out);
-}
 GeoPoint* ScaleVector(const GeoPoint& v, double s, GeoPoint* out) {
   return MakePoint(s * v.x, s * v.y, out);
 }
 
-double DotProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.x + u.y * v.y; }
-double CrossProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.y - u.y * v.x; }
 double VectorLength(const GeoPoint& v) { return std::hypot(v.x, v.y); }
-double VectorLengthSquared(const GeoPoint& v) { return v.x * v.x + v.y * v.y; }
 double ManhattanLength(const GeoPoint& v) { return std::fabs(v.x) + std::fabs(v.y); }
 double PointDistance2(const GeoPoint& a, const GeoPoint& b) { return std::hypot(a.x - b.x, a.y - b.y); }
-bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate) {
-  const double q = PointDistanceSquared(a, b);
-  // Far from underflow and overflow the root is within a few units in the last place of hypot.
-  if (!(q >= 1e-280 && q <= 1e280)) return false;
-  *estimate = std::sqrt(q);
-  return true;
-}
 
 bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d) {
   constexpr double kSlack = 1e-12;
@@ -81,10 +60,6 @@ bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d) {
   return PointDistance2(a, b) > d;
 }
 
-double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b) {
-  double dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
 double ManhattanDistance(const GeoPoint& a, const GeoPoint& b) {
   return std::fabs(a.x - b.x) + std::fabs(a.y - b.y);
 }

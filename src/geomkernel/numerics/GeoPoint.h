@@ -5,6 +5,8 @@
 // right-hand normal of v is (v.y, -v.x): a positive offset lies to the right of travel.
 #pragma once
 
+#include <cmath>
+
 namespace orvel {
 
 struct GeoPoint {
@@ -12,8 +14,13 @@ struct GeoPoint {
   double y;
 };
 
-// Construction and copy.
-GeoPoint* MakePoint(double x, double y, GeoPoint* out);
+// Construction and copy. The small steps every curve routine takes are defined here, where
+// their callers can inline them.
+inline GeoPoint* MakePoint(double x, double y, GeoPoint* out) {
+  out->x = x;
+  out->y = y;
+  return out;
+}
 GeoPoint* CopyPoint(const GeoPoint* src, GeoPoint* dst);
 GeoPoint* ZeroPoint(GeoPoint* p);
 /// A new point through GeoAlloc; null when out of memory. FreePoint ignores null.
@@ -22,7 +29,9 @@ void FreePoint(GeoPoint* p);
 
 // Vector arithmetic.
 GeoPoint* AddVector(const GeoPoint& p, const GeoPoint& v, GeoPoint* out);
-GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out);
+inline GeoPoint* AddScaledVector(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint* out) {
+  return MakePoint(p.x + s * v.x, p.y + s * v.y, out);
+}
 GeoPoint* CombineVectors(const GeoPoint& u, double a, const GeoPoint& v, double b, GeoPoint* out);
 GeoPoint* PointPlusCombination(const GeoPoint& p, const GeoPoint& u, double a, const GeoPoint& v,
                                double b, GeoPoint* out);
@@ -32,21 +41,32 @@ GeoPoint* PointRightOf(const GeoPoint& p, const GeoPoint& v, double s, GeoPoint*
 GeoPoint* RightNormal(const GeoPoint& v, GeoPoint* out);
 GeoPoint* SubtractPoints(const GeoPoint& a, const GeoPoint& b, GeoPoint* out);
 GeoPoint* NegateVector(const GeoPoint& v, GeoPoint* out);
-GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out);
+inline GeoPoint* MidPoint(const GeoPoint& a, const GeoPoint& b, GeoPoint* out) {
+  return MakePoint((a.x + b.x) / 2, (a.y + b.y) / 2, out);
+}
 GeoPoint* ScaleVector(const GeoPoint& v, double s, GeoPoint* out);
 
 // Scalar measures.
-double DotProduct(const GeoPoint& u, const GeoPoint& v);
-double CrossProduct(const GeoPoint& u, const GeoPoint& v);
+inline double DotProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.x + u.y * v.y; }
+inline double CrossProduct(const GeoPoint& u, const GeoPoint& v) { return u.x * v.y - u.y * v.x; }
 double VectorLength(const GeoPoint& v);
-double VectorLengthSquared(const GeoPoint& v);
+inline double VectorLengthSquared(const GeoPoint& v) { return v.x * v.x + v.y * v.y; }
 double ManhattanLength(const GeoPoint& v);
 double PointDistance2(const GeoPoint& a, const GeoPoint& b);
-double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b);
+inline double PointDistanceSquared(const GeoPoint& a, const GeoPoint& b) {
+  double dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
 /// PointDistance2 within a relative 1e-12 (the square root of the squared distance), for
 /// comparisons that need the exact distance only when they are close; false where the squares
 /// leave the range in which that holds.
-bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate);
+inline bool EstimatePointDistance(const GeoPoint& a, const GeoPoint& b, double* estimate) {
+  const double q = PointDistanceSquared(a, b);
+  // Far from underflow and overflow the root is within a few units in the last place of hypot.
+  if (!(q >= 1e-280 && q <= 1e280)) return false;
+  *estimate = std::sqrt(q);
+  return true;
+}
 /// Whether PointDistance2(a, b) > d, measured exactly only when the estimate is too close to d.
 bool PointDistanceExceeds(const GeoPoint& a, const GeoPoint& b, double d);
 double ManhattanDistance(const GeoPoint& a, const GeoPoint& b);

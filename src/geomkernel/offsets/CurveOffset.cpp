@@ -13,19 +13,11 @@ namespace orvel {
 bool OffsetCurveInto(const GeoCurve* c, double d, GeoCurve* result) {
   result->geometry = nullptr;
   switch (c->kind) {
-    case kCurveLine: {
+    case kCurveLine:
+    case kCurveArc:
       CopyCurveInto(c, result);
       if (!result->geometry) return false;
-      OffsetLine(*CurveLine(result), d, CurveLine(result));
-      UpdateCurveBox(result);
-      return true;
-    }
-    case kCurveArc: {
-      CopyCurveInto(c, result);
-      if (!result->geometry) return false;
-      if (!OffsetArcGeometry(*CurveArc(c), d, CurveArc(result))) return false;
-      break;
-    }
+      return OffsetCurveInPlace(result, d);
     case kCurvePoint: {
       GeoArc* arc = NewArcGeometry();
       if (!arc) return false;
@@ -34,13 +26,39 @@ bool OffsetCurveInto(const GeoCurve* c, double d, GeoCurve* result) {
       result->start = CurveParam{0, 0};
       result->end = CurveParam{1, 0};
       if (!OffsetCornerPoint(*CurveCorner(c), d, arc)) return false;
-      break;
+      UpdateCurveBox(result);
+      return !arc->collapsed;
     }
     default:
       return false;
   }
-  UpdateCurveBox(result);
-  return !CurveArc(result)->collapsed;
+}
+
+bool OffsetCurveInPlace(GeoCurve* c, double d) {
+  if (!c->geometry) return false;
+  switch (c->kind) {
+    case kCurveLine:
+      OffsetLine(*CurveLine(c), d, CurveLine(c));
+      UpdateCurveBox(c);
+      return true;
+    case kCurveArc: {
+      const GeoArc source = *CurveArc(c);
+      if (!OffsetArcGeometry(source, d, CurveArc(c))) return false;
+      break;
+    }
+    case kCurvePoint: {
+      // The corner becomes its round offset: OffsetCurveInto's arc, in the corner's own record.
+      GeoCurve arc{};
+      const bool ok = OffsetCurveInto(c, d, &arc);
+      FreeCurveGeometry(c);
+      *c = arc;
+      return ok;
+    }
+    default:
+      return false;
+  }
+  UpdateCurveBox(c);
+  return !CurveArc(c)->collapsed;
 }
 
 GeoCurve* OffsetCurve(const GeoCurve* c, double d) {

@@ -16,6 +16,10 @@ GeoCurve* OffsetCurve(const GeoCurve* c, double d);
 int OffsetCurveToList(const GeoCurve* c, double d, GeoList* out);
 /// Fills a record from the curve pool; false (record left to the caller) on failure.
 bool OffsetCurveInto(const GeoCurve* c, double d, GeoCurve* result);
+/// OffsetCurveInto with c as its own result: a line, an arc or a corner (which becomes an arc)
+/// is replaced by its offset in its own record; false, with c left in some state only fit to
+/// be freed, where OffsetCurveInto would give false.
+bool OffsetCurveInPlace(GeoCurve* c, double d);
 int OffsetPcurveCurveToList(const GeoCurve* c, double d, GeoList* out);
 
 GeoCurve* TranslateCurve(GeoCurve* c, const GeoPoint& v);

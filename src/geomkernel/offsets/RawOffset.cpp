@@ -121,9 +121,12 @@ bool CapOpenLoop(GeoLoop* loop) {
   return ok;
 }
 
-uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+namespace {
+// JoinTransition, with e's unit end tangent already known where knownTe is given.
+uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
   GeoPoint te{1, 0}, tf{1, 0};
-  UnitEndTangent(e, &te);
+  if (knownTe) te = *knownTe;
+  else UnitEndTangent(e, &te);
   UnitStartTangent(f, &tf);
   if (outTe) *outTe = te;
   if (outTf) *outTf = tf;
@@ -148,10 +151,13 @@ uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf)
   return r;
 }
 
-uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
-                         bool equalDistances) {
+// InsertCornerEdge, with e's unit end tangent already known where knownTe is given; f's unit
+// start tangent is left in tf.
+uint8_t InsertCornerEdgeAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, GeoListNode* fNode,
+                              GeoList* edges, bool equalDistances, GeoPoint* outTf) {
   GeoPoint te, tf;
-  uint8_t r = JoinTransition(e, f, &te, &tf);
+  uint8_t r = JoinTransitionAfter(e, knownTe, f, &te, &tf);
+  *outTf = tf;
   if (r != TurnLeft || !equalDistances) return r;
   GeoPoint pe, pf, mid;
   if (!EdgeEndPoint(e, &pe) || !EdgeStartPoint(f, &pf)) return r;
@@ -168,6 +174,17 @@ uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* ed
   else if ((e->flags & SideMark2) || (f->flags & SideMark2)) corner->flags = SideMark2;
   if (!ListInsertBefore(edges, fNode, corner)) FreeEdge(corner);
   return r;
+}
+}  // namespace
+
+uint8_t JoinTransition(GeoEdge* e, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
+  return JoinTransitionAfter(e, nullptr, f, outTe, outTf);
+}
+
+uint8_t InsertCornerEdge(GeoEdge* e, GeoEdge* f, GeoListNode* fNode, GeoList* edges,
+                         bool equalDistances) {
+  GeoPoint tf;
+  return InsertCornerEdgeAfter(e, nullptr, f, fNode, edges, equalDistances, &tf);
 }
 
 GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
@@ -196,14 +213,32 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
     ListFreeWith(runs, FreeLoopFn);
     return nullptr;
   }
-  AddToRun(run, first);
+  // While the first run is the only one it holds every edge of the list so far, in the list's
+  // order (a corner is inserted only where it joins the run): it is filled when a second run
+  // opens, and where none does it takes the list itself.
+  bool single = true;
+  auto fillFirstRun = [&](GeoListNode* end) {
+    for (GeoListNode* m = ListFirst(edges); m != end; m = ListNext(m)) AddToRun(run, NodeEdge(m));
+    single = false;
+  };
   GeoEdge* prev = first;
+  // A line's unit tangent is the same at both its ends: the start tangent of one joint serves
+  // as the end tangent of the next.
+  GeoPoint carried;
+  const GeoPoint* prevTangent = nullptr;
+  auto insertCorner = [&](GeoEdge* f, GeoListNode* fNode, bool equal) {
+    GeoPoint tf;
+    InsertCornerEdgeAfter(prev, prevTangent, f, fNode, edges, equal, &tf);
+    carried = tf;
+    prevTangent = f->curve && f->curve->kind == kCurveLine ? &carried : nullptr;
+  };
   for (n = ListNext(n); n; n = ListNext(n)) {
     GeoEdge* g = NodeEdge(n);
     double dg = DistanceOf(copyOverrides, g, d);
     bool equal = std::fabs(dPrev - dg) <= GeoTolerance;
-    InsertCornerEdge(prev, g, n, edges, equal);
+    insertCorner(g, n, equal);
     if (prev->transition == TurnRight || !equal) {
+      if (single) fillFirstRun(n);
       run = openRun(const_cast<GeoLoop*>(loop), dg);
       if (!run) {
         ListFreeWith(runs, FreeLoopFn);
@@ -211,10 +246,10 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
       }
     } else if (prev->transition == TurnLeft) {
       GeoListNode* cn = ListPrev(n);
-      if (cn && NodeEdge(cn) != prev) AddToRun(run, NodeEdge(cn));
+      if (!single && cn && NodeEdge(cn) != prev) AddToRun(run, NodeEdge(cn));
       prev->transition = TurnSmooth;
     }
-    AddToRun(run, g);
+    if (!single) AddToRun(run, g);
     prev = g;
     dPrev = dg;
   }
@@ -223,11 +258,16 @@ GeoList* SplitIntoOffsetRuns(const GeoLoop* loop, GeoList* edges, double d,
   if (closed) {
     double d1 = DistanceOf(copyOverrides, first, d);
     bool equal = std::fabs(dPrev - d1) <= GeoTolerance;
-    InsertCornerEdge(prev, first, nullptr, edges, equal);
-    if (prev->transition == TurnLeft && equal) {
+    insertCorner(first, nullptr, equal);
+    if (!single && prev->transition == TurnLeft && equal) {
       GeoEdge* corner = static_cast<GeoEdge*>(ListLastData(edges));
       if (corner != prev) AddToRun(run, corner);
     }
+  }
+  if (single) {
+    TakeEdgeList(run, edges);
+    UpdateLoopClosed(run);
+    return runs;
   }
   for (GeoListNode* r = ListFirst(runs); r; r = ListNext(r)) UpdateLoopClosed(NodeLoop(r));
   // The edges now belong to the runs; a corner edge that joined no run is freed. No edge joins
@@ -263,26 +303,44 @@ int PolygoniseCorner(const GeoCurve* source, const OffsetParams* params, int cou
 }
 
 namespace {
+// The edge of one offset piece c of edge, appended to out; null, and c freed, where it cannot be.
+GeoEdge* AppendOffsetPiece(const GeoEdge* edge, GeoCurve* c, GeoList* out) {
+  GeoEdge* e = NewEdge(nullptr, c, edge->sense);
+  if (!e || !ListAppend(out, e)) {
+    if (e) {
+      e->curve = nullptr;
+      FreeEdge(e);
+    }
+    FreeCurve(c);
+    return nullptr;
+  }
+  e->flags |= edge->flags;
+  e->source = edge->source ? edge->source : const_cast<GeoEdge*>(edge);
+  return e;
+}
+
 // OffsetEdge with a list of its own for the pieces, left empty.
 bool OffsetEdgeWith(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out,
                     GeoList* pieces) {
   double d = edge->sense < 0 ? -distance : distance;
+  // A line, an arc or a corner left round offsets to at most one curve: its edge is made at once,
+  // without passing through the list of pieces.
+  const uint8_t kind = edge->curve->kind;
+  const bool polygonised = kind == kCurvePoint && params && params->cornerStyle != 0;
+  if ((kind == kCurveLine || kind == kCurveArc || kind == kCurvePoint) && !polygonised) {
+    GeoCurve* c = OffsetCurve(edge->curve, d);
+    GeoEdge* e = c ? AppendOffsetPiece(edge, c, out) : nullptr;
+    if (!e) return false;
+    e->transition = edge->transition;
+    return true;
+  }
   int count = OffsetCurveToList(edge->curve, d, pieces);
   int result = PolygoniseCorner(edge->curve, params, count, pieces);
   int made = 0;
   GeoEdge* lastMade = nullptr;
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
-    GeoEdge* e = NewEdge(nullptr, NodeCurve(n), edge->sense);
-    if (!e || !ListAppend(out, e)) {
-      if (e) {
-        e->curve = nullptr;
-        FreeEdge(e);
-      }
-      FreeCurve(NodeCurve(n));
-      continue;
-    }
-    e->flags |= edge->flags;
-    e->source = edge->source ? edge->source : const_cast<GeoEdge*>(edge);
+    GeoEdge* e = AppendOffsetPiece(edge, NodeCurve(n), out);
+    if (!e) continue;
     lastMade = e;
     ++made;
   }
@@ -318,6 +376,45 @@ bool OffsetEdgeList(const GeoList* edges, double distance, const OffsetParams* p
   return ok;
 }
 
+namespace {
+// Whether every edge of a run offsets to one curve of its own (a line, an arc, or a corner left
+// round), so that the run's records can take their offsets in place.
+bool OffsetsInPlace(const GeoList* edges, const OffsetParams* params) {
+  if (params && params->cornerStyle != 0) return false;
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
+    const GeoCurve* c = NodeEdge(n)->curve;
+    if (!c || (c->kind != kCurveLine && c->kind != kCurveArc && c->kind != kCurvePoint)) return false;
+  }
+  return true;
+}
+
+// OffsetEdgeList of such a run, each edge and its curve record becoming the offset edge that
+// OffsetEdge would make of it; an edge whose offset fails is taken out and freed, and the last
+// offset before it loses its joint, as there.
+bool OffsetEdgesInPlace(GeoList* edges, double distance) {
+  bool ok = true;
+  GeoEdge* lastMade = nullptr;
+  for (GeoListNode* n = ListFirst(edges); n;) {
+    GeoListNode* next = ListNext(n);
+    GeoEdge* e = NodeEdge(n);
+    if (OffsetCurveInPlace(e->curve, e->sense < 0 ? -distance : distance)) {
+      e->owner = nullptr;
+      if (!e->source) e->source = e;
+      e->twin = nullptr;
+      e->gapPoint = GeoPoint{0, 0};
+      lastMade = e;
+    } else {
+      if (lastMade) lastMade->transition = TurnUnknown;
+      ok = false;
+      ListRemoveNode(edges, n);
+      FreeEdge(e);
+    }
+    n = next;
+  }
+  return ok;
+}
+}  // namespace
+
 GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
                        const GeoList* runOverrides) {
   GeoList* result = ListNew();
@@ -325,14 +422,22 @@ GeoList* RawOffsetLoop(GeoList* runs, double d, const OffsetParams* params,
   for (GeoListNode* rn = ListFirst(runs); rn; rn = ListNext(rn)) {
     GeoLoop* R = NodeLoop(rn);
     double dR = std::fabs(DistanceOf(runOverrides, R, d));
-    GeoList* off = ListNew();
-    if (!off) {
-      FreeLoopList(result);
-      return nullptr;
+    GeoList* off;
+    bool ok;
+    if (ListCount(R->edges) > 0 && OffsetsInPlace(R->edges, params)) {
+      off = R->edges;
+      R->edges = nullptr;
+      ok = OffsetEdgesInPlace(off, dR);
+    } else {
+      off = ListNew();
+      if (!off) {
+        FreeLoopList(result);
+        return nullptr;
+      }
+      ok = OffsetEdgeList(R->edges, dR, params, off);
+      ListFreeWith(R->edges, FreeEdgeFn);
+      R->edges = nullptr;
     }
-    bool ok = OffsetEdgeList(R->edges, dR, params, off);
-    ListFreeWith(R->edges, FreeEdgeFn);
-    R->edges = nullptr;
     R->flags &= ~LoopEndsConnected;
     if (ok) {
       AppendEdgesBoxedByCurves(R, off);
