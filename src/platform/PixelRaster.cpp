@@ -93,6 +93,21 @@ class Painter {
     }
   }
 
+  /// The clip and pixels as plain values, for a walk that stores many pixels of one colour.
+  struct CopyTarget {
+    std::uint8_t* bits;
+    std::int64_t stride;
+    std::int64_t left, top, right, bottom;
+    std::uint32_t argb;
+    void Put(std::int64_t x, std::int64_t y) const {
+      if (x < left || x >= right || y < top || y >= bottom) return;
+      reinterpret_cast<std::uint32_t*>(bits + y * stride)[x] = argb;
+    }
+  };
+  CopyTarget Target() const {
+    return {buf_.bits, buf_.strideBytes, left_, top_, right_, bottom_, argb_};
+  }
+
   /// Pixels x0 <= x < x1 of row y.
   void Span(std::int64_t x0, std::int64_t x1, std::int64_t y) const {
     if (y < top_ || y >= bottom_) return;
@@ -221,6 +236,19 @@ void StrokePath(const PixelBuffer& buf, const RasterState& state,
   const std::size_t segments = closed ? points.size() : points.size() - 1;
   if (width == 1) {
     const DashPattern* pattern = PatternOf(state.penStyle);
+    if (!pattern && painter.RepaintSafe()) {
+      // A solid pen copying its colour: the walk stores through a copy of the clip and pixel
+      // data, which the compiler can keep in registers (a pixel store might otherwise change
+      // the painter's fields as far as it can tell, and each pixel would load them again).
+      const Painter::CopyTarget target = painter.Target();
+      for (std::size_t s = 0; s < segments; ++s) {
+        const CanvasPoint a = points[s];
+        const CanvasPoint b = points[(s + 1) % points.size()];
+        WalkSegment(a.x, a.y, b.x, b.y, painter, 0,
+                    [target](std::int64_t x, std::int64_t y, std::int64_t) { target.Put(x, y); });
+      }
+      return;
+    }
     std::int64_t phase = 0;
     for (std::size_t s = 0; s < segments; ++s) {
       const CanvasPoint a = points[s];

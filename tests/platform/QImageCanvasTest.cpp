@@ -7,6 +7,8 @@
 
 #include <QGuiApplication>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/Encoding.h"
 #include "platform/headless/RecordingCanvas.h"
@@ -100,6 +102,51 @@ TEST(QImageCanvas, PaintsTheSamePixelsAsTheHeadlessCanvas) {
         if (MakeColorRef(qRed(q), qGreen(q), qBlue(q)) != headless.Image().Pixel(x, y)) ++differing;
       }
     EXPECT_EQ(differing, 0) << d.name;
+  }
+}
+
+// A solid one-pixel pen copying its colour lights the pixels an XOR pen lights on black (an
+// outline that never crosses itself paints each pixel once): segments in every direction, cut
+// by the canvas and by a clip, far off it, and a closed outline.
+TEST(QImageCanvas, SolidLinesPaintThePixelsAnXorPenPaintsOnBlack) {
+  struct Case {
+    std::vector<CanvasPoint> points;
+    std::optional<CanvasRect> clip;
+  };
+  std::vector<Case> cases;
+  for (int a = 0; a < 24; ++a) {
+    const CanvasPoint from{40 + (a * 5) % 7 - 3, 30 + (a * 3) % 5 - 2};
+    const CanvasPoint to{40 + (a * 37) % 150 - 75, 30 + (a * 23) % 110 - 55};
+    cases.push_back({{from, to}, std::nullopt});
+    cases.push_back({{to, from}, CanvasRect{12, 9, 61, 47}});
+  }
+  cases.push_back({{{-2000000000, 31}, {2000000000, 29}}, std::nullopt});
+  cases.push_back({{{79, -5}, {79, 64}}, CanvasRect{70, 0, 80, 59}});
+  cases.push_back({{{58, 0}, {66, 59}}, CanvasRect{12, 9, 61, 47}});   // steep, over the right edge
+  cases.push_back({{{0, 44}, {79, 50}}, CanvasRect{12, 9, 61, 47}});   // shallow, over the bottom
+  cases.push_back({{{14, 0}, {6, 59}}, CanvasRect{12, 9, 61, 47}});    // steep, over the left edge
+  cases.push_back({{{79, 12}, {0, 6}}, CanvasRect{12, 9, 61, 47}});    // shallow, over the top
+  cases.push_back({{{3, 3}, {3, 3}}, std::nullopt});
+  cases.push_back({{{5, 5}, {70, 12}, {60, 55}, {8, 40}}, std::nullopt});
+  for (const Case& c : cases) {
+    auto paint = [&](PenMode mode) {
+      QImage image(80, 60, QImage::Format_RGB32);
+      image.fill(QColor(0, 0, 0));
+      QImageCanvas canvas(&image);
+      canvas.SetPenColor(MakeColorRef(255, 105, 180));
+      canvas.SetPenMode(mode);
+      canvas.SetClipRect(c.clip);
+      if (c.points.size() > 3) {
+        canvas.SetBrush(0, BrushStyle::Clear);
+        canvas.Polygon(c.points);
+      } else {
+        canvas.Polyline(c.points);
+      }
+      return image;
+    };
+    const QImage copied = paint(PenMode::Copy), xored = paint(PenMode::Xor);
+    EXPECT_TRUE(copied == xored) << c.points.front().x << "," << c.points.front().y << " to "
+                                 << c.points.back().x << "," << c.points.back().y;
   }
 }
 
