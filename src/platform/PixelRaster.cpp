@@ -209,9 +209,18 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   // (in 128 bits: with coordinates near the 32-bit limits the product exceeds 64), then carried
   // on by its remainder.
   const std::int64_t twoN = 2 * n;
-  const __int128 numerator = __int128{2} * iFrom * minor + n - 1 + halfUp;
-  std::int64_t m = static_cast<std::int64_t>(numerator / twoN);
-  std::int64_t rest = static_cast<std::int64_t>(numerator - __int128{m} * twoN);
+  std::int64_t m, rest;
+  constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
+  if (iFrom < kNarrow && minor < kNarrow) {
+    // Below 2^30 both, the product and its sum stay under 2^62: 64 bits divide it exactly.
+    const std::int64_t numerator = 2 * iFrom * minor + n - 1 + halfUp;
+    m = numerator / twoN;
+    rest = numerator - m * twoN;
+  } else {
+    const __int128 numerator = __int128{2} * iFrom * minor + n - 1 + halfUp;
+    m = static_cast<std::int64_t>(numerator / twoN);
+    rest = static_cast<std::int64_t>(numerator - __int128{m} * twoN);
+  }
   for (std::int64_t i = iFrom; i <= iTo; ++i) {
     const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
     const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;

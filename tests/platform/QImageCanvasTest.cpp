@@ -150,6 +150,48 @@ TEST(QImageCanvas, SolidLinesPaintThePixelsAnXorPenPaintsOnBlack) {
   }
 }
 
+// Lines from far off the canvas light, in each column they cross, the row their exact slope
+// rounds to (an exact half going up), however long the product of steps and rise grows.
+TEST(QImageCanvas, FarLinesLightTheRowsTheirSlopeRoundsTo) {
+  struct Far {
+    CanvasPoint from, to;
+  };
+  const Far lines[] = {
+      {{-1000000000, -1000000000 + 31}, {1000000000, 999999999}},
+      {{-1000000000, -500000000 + 30}, {1000000000, 500000000 + 30}},
+      {{-1000000000, 500000000 + 30}, {1000000000, -500000000 + 30}},
+      {{-2000000000, -1000000000 + 40}, {2000000000, 1000000000 + 40}},
+      {{-300000000, 300000000 + 20}, {1700000000, -1700000000 + 20}},
+      {{2000000000, 1000000030}, {-2000000000, -999999970}},
+      {{-2147483647 - 1, -2147483647 + 9}, {2147483647, 2147483647}},
+  };
+  for (const Far& f : lines) {
+    QImage image(80, 60, QImage::Format_RGB32);
+    image.fill(QColor(0, 0, 0));
+    QImageCanvas canvas(&image);
+    canvas.SetPenColor(kColorWhite);
+    const CanvasPoint pts[] = {f.from, f.to};
+    canvas.Polyline(pts);
+    const __int128 n = std::abs(std::int64_t{f.to.x} - f.from.x);
+    const __int128 rise = std::int64_t{f.to.y} - f.from.y;
+    const int sx = f.to.x >= f.from.x ? 1 : -1;
+    int lit = 0, expected = 0;
+    for (int x = 0; x < 80; ++x) {
+      const __int128 i = (__int128{x} - f.from.x) * sx;  // steps from the start
+      const __int128 up = rise < 0 ? 1 : 0;
+      const __int128 offset = (2 * i * (rise < 0 ? -rise : rise) + n - 1 + up) / (2 * n);
+      const __int128 y = f.from.y + (rise < 0 ? -offset : offset);
+      if (y >= 0 && y < 60) {
+        ++expected;
+        EXPECT_EQ(image.pixel(x, int(y)), qRgb(255, 255, 255)) << f.from.x << " column " << x;
+      }
+      for (int r = 0; r < 60; ++r) lit += image.pixel(x, r) == qRgb(255, 255, 255);
+    }
+    EXPECT_EQ(lit, expected) << f.from.x;
+    EXPECT_GT(expected, 0) << f.from.x;
+  }
+}
+
 TEST(QImageCanvas, ConvertsOtherFormatsAndKeepsGeometryOnTheImage) {
   QImage image(10, 10, QImage::Format_RGB888);
   image.fill(QColor(255, 255, 255));
