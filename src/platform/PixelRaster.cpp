@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/ArcSpan.h"
 
 namespace orvel {
@@ -53,6 +57,24 @@ bool InkAt(const DashPattern* p, std::int64_t index) {
 }
 
 // Writes pixels into the buffer inside the effective clip (buffer ∩ clip rectangle).
+// One colour over Count pixels from P on, eight at a time where the processor has SSE2: at this
+// build's optimisation level a plain fill stores one pixel per step.
+void FillPixelRun(std::uint32_t* P, std::int64_t Count, std::uint32_t Argb) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_set1_epi32(static_cast<int>(Argb));
+  for (; Count >= 8; Count -= 8, P += 8) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P + 4), v);
+  }
+  if (Count >= 4) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v);
+    Count -= 4;
+    P += 4;
+  }
+#endif
+  for (; Count > 0; --Count) *P++ = Argb;
+}
+
 class Painter {
  public:
   Painter(const PixelBuffer& buf, const std::optional<CanvasRect>& clip, PenMode mode,
@@ -120,7 +142,7 @@ class Painter {
     }
     // The span is inside the clip already: one fill of the row's pixels.
     auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
-    std::fill(row + x0, row + x1, argb_);
+    FillPixelRun(row + x0, x1 - x0, argb_);
   }
 
  private:

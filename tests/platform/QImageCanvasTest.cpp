@@ -192,6 +192,30 @@ TEST(QImageCanvas, FarLinesLightTheRowsTheirSlopeRoundsTo) {
   }
 }
 
+// A filled rectangle paints exactly its pixels inside the clip, whatever its width and where
+// its row starts: every width up to 27 at four starts, cut by a clip or not.
+TEST(QImageCanvas, FilledRectanglesPaintExactlyTheirPixels) {
+  const std::optional<CanvasRect> clips[] = {std::nullopt, CanvasRect{7, 2, 23, 5}};
+  for (const auto& clip : clips)
+    for (int left = 0; left < 4; ++left)
+      for (int width = 0; width <= 27; ++width) {
+        QImage image(40, 6, QImage::Format_RGB32);
+        image.fill(QColor(255, 255, 255));
+        QImageCanvas canvas(&image);
+        canvas.SetClipRect(clip);
+        const CanvasRect rect{left + 1, 1, left + 1 + width, 4};
+        canvas.FillRect(rect, MakeColorRef(10, 20, 30));
+        int wrong = 0;
+        for (int y = 0; y < 6; ++y)
+          for (int x = 0; x < 40; ++x) {
+            bool inside = x >= rect.left && x < rect.right && y >= rect.top && y < rect.bottom;
+            if (clip) inside = inside && x >= clip->left && x < clip->right && y >= clip->top && y < clip->bottom;
+            wrong += image.pixel(x, y) != (inside ? qRgb(10, 20, 30) : qRgb(255, 255, 255));
+          }
+        EXPECT_EQ(wrong, 0) << "left " << rect.left << " width " << width << (clip ? " clipped" : "");
+      }
+}
+
 TEST(QImageCanvas, ConvertsOtherFormatsAndKeepsGeometryOnTheImage) {
   QImage image(10, 10, QImage::Format_RGB888);
   image.fill(QColor(255, 255, 255));
