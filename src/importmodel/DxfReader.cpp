@@ -1081,19 +1081,21 @@ void TdxfReader::Next() {
 
 std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 0); }
 
+bool TdxfReader::ListedDouble(double& V) const {
+  // Values are read forward: the numbers before this one are passed for good.
+  const char* const text = Converter->Source().data();
+  if (Value.data() < text || Value.data() >= TextEnd) return false;
+  const auto at = std::size_t(Value.data() - text);
+  const std::size_t n = BinaryDoubles.size();
+  while (NextBinaryDouble < n && BinaryDoubles[NextBinaryDouble].Offset < at) ++NextBinaryDouble;
+  if (NextBinaryDouble == n || BinaryDoubles[NextBinaryDouble].Offset != at) return false;
+  V = BinaryDoubles[NextBinaryDouble].Value;
+  return true;
+}
+
 double TdxfReader::FloatValue() const {
-  if (NextBinaryDouble < BinaryDoubles.size()) {
-    // Values are read forward: the numbers before this one are passed for good.
-    const char* const text = Converter->Source().data();
-    if (Value.data() >= text && Value.data() < TextEnd) {
-      const auto at = std::size_t(Value.data() - text);
-      const std::size_t n = BinaryDoubles.size();
-      while (NextBinaryDouble < n && BinaryDoubles[NextBinaryDouble].Offset < at)
-        ++NextBinaryDouble;
-      if (NextBinaryDouble < n && BinaryDoubles[NextBinaryDouble].Offset == at)
-        return BinaryDoubles[NextBinaryDouble].Value;
-    }
-  }
+  if (!BinaryDoubles.empty())
+    if (double listed; ListedDouble(listed)) return listed;
   // A plain decimal has no blanks to trim.
   if (double plain; ReadPlainDecimal(Value, plain)) return plain;
   const std::string_view v = TrimView(Value);

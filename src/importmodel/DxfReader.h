@@ -111,6 +111,8 @@ class TdxfReader {
   double FloatValue() const;
   std::int32_t HandleValue() const;
   void DoEvent(const std::function<void(TzkDXFConverter*)>& Event);
+  /// The value as a listed real number of a binary file, when it is one.
+  bool ListedDouble(double& V) const;
   /// The reader object for an object name (with its model object, announced by OnCreate).
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
 };
