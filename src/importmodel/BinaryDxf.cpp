@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -66,6 +67,7 @@ class TextOut {
     return end_;
   }
   void Commit(char* End) { end_ = End; }
+  std::size_t Offset(const char* At) const { return std::size_t(At - text_.data()); }
   std::string Finish() {
     text_.resize(std::size_t(end_ - text_.data()));
     return std::move(text_);
@@ -80,14 +82,13 @@ class TextOut {
 constexpr std::size_t kCodeRoom = 24;
 constexpr std::size_t kNumberGroupRoom = kCodeRoom + kShortestRoom;
 
-// The number of type T at `at` written after the code line that ends at p; false when the
+// The integer of type T at `at` written after the code line that ends at p; false when the
 // file ends first.
 template <class T>
 bool WriteNumberValue(std::span<const char> b, std::size_t& at, char*& p) {
   T v;
   if (!Load(b, at, v)) return false;
-  if constexpr (std::is_floating_point_v<T>) p = WriteShortest(p, v);
-  else p = WriteSigned(p, static_cast<std::int64_t>(v));
+  p = WriteSigned(p, static_cast<std::int64_t>(v));
   return true;
 }
 
@@ -101,8 +102,10 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
          std::memcmp(Bytes.data(), kBinaryDxfSentinel, kBinaryDxfSentinelBytes) == 0;
 }
 
-std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
+std::optional<std::string> BinaryDxfToText(std::span<const char> b,
+                                           std::vector<BinaryDxfDouble>* Doubles) {
   if (!IsBinaryDxf(b)) return std::nullopt;
+  if (Doubles) Doubles->clear();
   // Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for most files.
   TextOut out(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
@@ -148,7 +151,15 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b) {
           *p++ = *c == '\r' || *c == '\n' ? ' ' : *c;  // one value stays one line
         at += valueBytes + 1;
         break;
-      case Kind::Double: ok = WriteNumberValue<double>(b, at, p); break;
+      case Kind::Double: {
+        double v;
+        ok = Load(b, at, v);
+        if (!ok) break;
+        // Subnormals and non-finite values are left to the text's own reading.
+        if (Doubles && (std::isnormal(v) || v == 0)) Doubles->push_back({out.Offset(p), v});
+        p = WriteShortest(p, v);
+        break;
+      }
       case Kind::Int16: ok = WriteNumberValue<std::int16_t>(b, at, p); break;
       case Kind::Int32: ok = WriteNumberValue<std::int32_t>(b, at, p); break;
       case Kind::Int64: ok = WriteNumberValue<std::int64_t>(b, at, p); break;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace orvel {
 
@@ -15,7 +16,17 @@ inline constexpr char kBinaryDxfSentinel[] = "AutoCAD Binary DXF\r\n\x1a";
 inline constexpr std::size_t kBinaryDxfSentinelBytes = 22;
 
 bool IsBinaryDxf(std::span<const char> Bytes);
-/// The text form of a binary DXF file; nullopt when the bytes are not one.
-std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes);
+/// A real number of a binary file: where its value line starts in the text form, and the
+/// double that line reads back as (its shortest form, so the same double).
+struct BinaryDxfDouble {
+  std::size_t Offset;
+  double Value;
+};
+
+/// The text form of a binary DXF file; nullopt when the bytes are not one. With Doubles, its
+/// normal (and zero) real numbers are listed there in text order, so that a reader need not
+/// read their text back.
+std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes,
+                                           std::vector<BinaryDxfDouble>* Doubles = nullptr);
 
 }  // namespace orvel

@@ -1081,7 +1081,21 @@ void TdxfReader::Next() {
 
 std::int32_t TdxfReader::IntValue() const { return StrToIntDef(TrimView(Value), 0); }
 
+bool TdxfReader::ListedDouble(double& V) const {
+  // Values are read forward: the numbers before this one are passed for good.
+  const char* const text = Converter->Source().data();
+  if (Value.data() < text || Value.data() >= TextEnd) return false;
+  const auto at = std::size_t(Value.data() - text);
+  const std::size_t n = BinaryDoubles.size();
+  while (NextBinaryDouble < n && BinaryDoubles[NextBinaryDouble].Offset < at) ++NextBinaryDouble;
+  if (NextBinaryDouble == n || BinaryDoubles[NextBinaryDouble].Offset != at) return false;
+  V = BinaryDoubles[NextBinaryDouble].Value;
+  return true;
+}
+
 double TdxfReader::FloatValue() const {
+  if (!BinaryDoubles.empty())
+    if (double listed; ListedDouble(listed)) return listed;
   // A plain decimal has no blanks to trim.
   if (double plain; ReadPlainDecimal(Value, plain)) return plain;
   const std::string_view v = TrimView(Value);
@@ -1102,9 +1116,14 @@ void TdxfReader::DoEvent(const std::function<void(TzkDXFConverter*)>& Event) {
 void TdxfReader::Load() {
   TzkDXFConverter* C = Converter;
   // Binary DXF is read as its text form.
-  if (IsBinaryDxf(C->Source()))
-    if (std::optional<std::string> text = BinaryDxfToText(C->Source()))
+  BinaryDoubles.clear();
+  NextBinaryDouble = 0;
+  if (IsBinaryDxf(C->Source())) {
+    if (std::optional<std::string> text = BinaryDxfToText(C->Source(), &BinaryDoubles))
       C->SetSourceStream(std::move(*text));
+    else
+      BinaryDoubles.clear();
+  }
   C->Clear();
   RootObject = std::make_unique<TdxfEntity>(nullptr);
   const std::span<const char> source = C->Source();

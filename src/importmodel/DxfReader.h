@@ -10,7 +10,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "importmodel/BinaryDxf.h"
 #include "importmodel/DxfConverter.h"
 
 namespace orvel {
@@ -96,6 +98,10 @@ class TdxfReader {
   const char* PairStart = nullptr;
   /// Set by FloatValue for a value that names no finite number (which then reads as 0).
   mutable bool NonFinite = false;
+  /// The real numbers of a binary file, in text order, and the first not yet passed by
+  /// FloatValue: their values are taken as they are instead of read back from their text.
+  std::vector<BinaryDxfDouble> BinaryDoubles;
+  mutable std::size_t NextBinaryDouble = 0;
 
   /// Reads the converter's whole source text; raises EDxfReadError on a damaged file.
   void Load();
@@ -105,6 +111,8 @@ class TdxfReader {
   double FloatValue() const;
   std::int32_t HandleValue() const;
   void DoEvent(const std::function<void(TzkDXFConverter*)>& Event);
+  /// The value as a listed real number of a binary file, when it is one.
+  bool ListedDouble(double& V) const;
   /// The reader object for an object name (with its model object, announced by OnCreate).
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
 };

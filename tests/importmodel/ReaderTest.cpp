@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include <cstring>
 
@@ -205,32 +210,40 @@ TEST(Reader, RefusedObjectsAreKeptOutOfTheModel) {
 }
 
 // A binary DXF image: sentinel, then groups with 2-byte codes (R13 and later) or 1-byte codes.
-std::string Binary(bool shortCodes) {
-  std::string b(kBinaryDxfSentinel, kBinaryDxfSentinelBytes);
-  auto code = [&](int c) {
+struct BinaryImage {
+  bool shortCodes = false;
+  std::string b = std::string(kBinaryDxfSentinel, kBinaryDxfSentinelBytes);
+  void code(int c) {
     if (shortCodes) {
       b.push_back(char(c));
     } else {
       b.push_back(char(c & 0xFF));
       b.push_back(char(c >> 8));
     }
-  };
-  auto str = [&](int c, const char* s) {
+  }
+  void str(int c, const char* s) {
     code(c);
     b.append(s);
     b.push_back('\0');
-  };
-  auto real = [&](int c, double v) {
+  }
+  void real(int c, double v) {
     code(c);
     char raw[8];
     std::memcpy(raw, &v, 8);
     b.append(raw, 8);
-  };
-  auto i16 = [&](int c, std::int16_t v) {
+  }
+  void i16(int c, std::int16_t v) {
     code(c);
     b.push_back(char(v & 0xFF));
     b.push_back(char(v >> 8));
-  };
+  }
+};
+
+std::string Binary(bool shortCodes) {
+  BinaryImage image{shortCodes};
+  auto str = [&](int c, const char* s) { image.str(c, s); };
+  auto real = [&](int c, double v) { image.real(c, v); };
+  auto i16 = [&](int c, std::int16_t v) { image.i16(c, v); };
   str(0, "SECTION");
   str(2, "ENTITIES");
   str(0, "LINE");
@@ -242,7 +255,7 @@ std::string Binary(bool shortCodes) {
   real(21, 4.0);
   str(0, "ENDSEC");
   str(0, "EOF");
-  return b;
+  return image.b;
 }
 
 TEST(Reader, BinaryDxfReadsAsItsTextForm) {
@@ -308,6 +321,75 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   same(*whole, text);
   b.resize(b.size() - 2);  // inside "EOF"
   same(BinaryDxfToText(b).value_or(""), text.substr(0, text.size() - 6));
+}
+
+// The real numbers of a binary file are taken as they are, not read back from their text: a
+// file of lines whose points are doubles of every size (random bits, with subnormals, zeros
+// and a line with a value that is none) reads bit for bit as its text form does, and each
+// listed number stands at the start of its value line.
+TEST(Reader, BinaryDxfNumbersReadAsTheirTextForm) {
+  BinaryImage image;
+  auto str = [&](int c, const char* s) { image.str(c, s); };
+  auto real = [&](int c, double v) { image.real(c, v); };
+  std::mt19937_64 random(50);
+  std::vector<double> values = {0.0, -0.0, 0.1, 1.0 / 3, 5e-324, -2.2250738585072014e-308,
+                                1.7976931348623157e308, 123456789.12345679, 4503599627370497.0};
+  while (values.size() < 6000) {
+    const double v = std::bit_cast<double>(random());
+    if (std::isfinite(v)) values.push_back(v);
+    values.push_back(double(random() % 2000000000) / double(1 + random() % 100000));
+  }
+  str(0, "SECTION");
+  str(2, "ENTITIES");
+  for (std::size_t i = 0; i + 6 <= values.size(); i += 6) {
+    str(0, "LINE");
+    str(8, "0");
+    for (int k = 0; k < 6; ++k) real((k < 3 ? 10 : 11) + 10 * (k % 3), values[i + std::size_t(k)]);
+    real(1040, values[i]);  // extended data: listed, never asked for
+  }
+  str(0, "LINE");
+  str(8, "0");
+  real(10, std::numeric_limits<double>::quiet_NaN());
+  str(0, "ENDSEC");
+  str(0, "EOF");
+  const std::string& b = image.b;
+
+  std::vector<BinaryDxfDouble> listed;
+  const std::optional<std::string> text = BinaryDxfToText(b, &listed);
+  ASSERT_TRUE(text);
+  // Subnormals (random bits give a few) and the NaN are not listed.
+  std::size_t listable = 0;
+  for (std::size_t i = 0; i + 6 <= values.size(); i += 6)
+    for (std::size_t k : {0, 0, 1, 2, 3, 4, 5})
+      listable += std::isnormal(values[i + k]) || values[i + k] == 0;
+  EXPECT_EQ(listed.size(), listable);
+  for (const BinaryDxfDouble& d : listed) {
+    ASSERT_LT(d.Offset, text->size());
+    ASSERT_EQ((*text)[d.Offset - 1], '\n');
+    double read = 0;
+    const char* line = text->data() + d.Offset;
+    std::from_chars(line, static_cast<const char*>(std::memchr(line, '\n', 32)), read);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(read), std::bit_cast<std::uint64_t>(d.Value))
+        << d.Offset;
+  }
+
+  auto fromBinary = LoadDxf(b);
+  auto fromText = LoadDxf(*text);
+  const auto& ours = fromBinary->GetConverter()->Entities->Children;
+  const auto& theirs = fromText->GetConverter()->Entities->Children;
+  ASSERT_EQ(ours.size(), values.size() / 6);
+  ASSERT_EQ(ours.size(), theirs.size());
+  auto bits = [](const TFPoint& p) {
+    return std::array{std::bit_cast<std::uint64_t>(p.X), std::bit_cast<std::uint64_t>(p.Y),
+                      std::bit_cast<std::uint64_t>(p.Z)};
+  };
+  for (std::size_t i = 0; i < ours.size(); ++i) {
+    auto* a = dynamic_cast<TzkDXFLine*>(ours[i]);
+    auto* t = dynamic_cast<TzkDXFLine*>(theirs[i]);
+    ASSERT_TRUE(a && t) << i;
+    EXPECT_EQ(bits(a->Point), bits(t->Point)) << i;
+    EXPECT_EQ(bits(a->Point1), bits(t->Point1)) << i;
+  }
 }
 
 }  // namespace reader_test
