@@ -22,7 +22,7 @@ char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Digits that cannot overflow 64 bits, and the largest integer of a double's exact ones.
-constexpr int kWordDecimalDigits = 19;
+constexpr int kWordDecimalDigits = int(std::size(decimal_digits::kPowersOfTen)) - 1;
 constexpr std::uint64_t kExactIntegerBound = std::uint64_t(1) << 53;
 
 // Length of the longest prefix of S (after optional leading blanks) that reads as a decimal
@@ -78,23 +78,13 @@ std::uint64_t EightDigitsValue(std::uint64_t word) {
   return true;
 }
 
-// 10^0 to 10^19, the powers of ten of 64 bits.
-struct WordPowersOfTen {
-  std::uint64_t p[kWordDecimalDigits + 1];
-  constexpr WordPowersOfTen() : p{} {
-    p[0] = 1;
-    for (int k = 1; k <= kWordDecimalDigits; ++k) p[k] = p[k - 1] * 10;
-  }
-};
-constexpr WordPowersOfTen kWordPowersOfTen;
-
 // Digits / 10^decimals rounded to the nearest double (halves to even), for digits of more
 // bits than a double holds and decimals of at most kWordDecimalDigits: the quotient carried
 // to at least 63 bits, the bits below the 53 kept and the remainder of the division telling
 // on which side of a half the rest lies.
 double LongQuotient(std::uint64_t digits, int decimals) {
   using U128 = unsigned __int128;
-  const std::uint64_t divisor = kWordPowersOfTen.p[decimals];
+  const std::uint64_t divisor = decimal_digits::kPowersOfTen[decimals];
   const int scale = 127 - int(std::bit_width(digits));
   const U128 numerator = U128(digits) << scale;
   const U128 quotient = numerator / divisor;

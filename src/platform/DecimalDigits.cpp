@@ -40,9 +40,9 @@ struct Pow5Table {
 constexpr Pow5Table kPow5;
 
 static_assert([] {
-  for (int k = 1; k < 20; ++k)
-    if (decimal_digits::kDigitBounds[k] != static_cast<std::uint64_t>(Pow10(k))) return false;
-  return decimal_digits::kDigitBounds[0] == 0;
+  for (int k = 0; k < 20; ++k)
+    if (decimal_digits::kPowersOfTen[k] != static_cast<std::uint64_t>(Pow10(k))) return false;
+  return true;
 }());
 
 constexpr char kPairs[] =
@@ -97,17 +97,6 @@ bool ScaledRound64(Binary b, int k, std::uint64_t& rounded) {
   return true;
 }
 
-// Eight digits of v (below 10^8), zero-filled, written backwards from end.
-char* EightDigitsBackwards(char* end, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) {
-    const std::size_t two = static_cast<std::size_t>(v % 100) * 2;
-    v /= 100;
-    *--end = kPairs[two + 1];
-    *--end = kPairs[two];
-  }
-  return end;
-}
-
 // The digits of n written backwards from end; returns their start.
 char* DigitsBackwards(char* end, U128 n) {
   constexpr std::uint64_t kChunk = 10000000000000000000ull;  // 10^19
@@ -117,10 +106,12 @@ char* DigitsBackwards(char* end, U128 n) {
     for (int i = 0; i < 19; ++i) *--end = static_cast<char>('0' + low % 10), low /= 10;
   }
   std::uint64_t v = static_cast<std::uint64_t>(n);
-  // Eight digits at a time in 32-bit arithmetic, then what is left two by two.
+  // Eight digits at a time in one word, then what is left two by two.
   constexpr std::uint64_t kEight = 100000000;
   while (v >= kEight) {
-    end = EightDigitsBackwards(end, static_cast<std::uint32_t>(v % kEight));
+    end -= 8;
+    const std::uint64_t eight = decimal_digits::EightDigitWord(static_cast<std::uint32_t>(v % kEight));
+    std::memcpy(end, &eight, 8);
     v /= kEight;
   }
   auto w = static_cast<std::uint32_t>(v);

@@ -41,8 +41,8 @@ SignificantDigits RoundSignificant(double magnitude, int count);
 
 namespace decimal_digits {
 
-// The least value of each count of digits past one (0 for one digit, so that zero has one).
-inline constexpr std::uint64_t kDigitBounds[20] = {0,
+// 10^0 to 10^19: the powers of ten of 64 bits.
+inline constexpr std::uint64_t kPowersOfTen[20] = {1ull,
                                                    10ull,
                                                    100ull,
                                                    1000ull,
@@ -86,9 +86,11 @@ char* WriteLongUnsigned(char* p, std::uint64_t value, int length);
 /// coordinate, and most have at most eight digits.
 inline char* WriteUnsigned(char* p, std::uint64_t value) {
   // The count of digits from the count of bits (a first guess at most one short), so that
-  // the digits go straight into place.
-  const int guess = (static_cast<int>(std::bit_width(value | 1)) * 1233) >> 12;
-  const int length = guess + 1 - (value < decimal_digits::kDigitBounds[guess] ? 1 : 0);
+  // the digits go straight into place. Zero is counted as one, so that it has a digit; every
+  // power past 10^0 is even, so any other value | 1 lies below it exactly when value does.
+  const std::uint64_t odd = value | 1;
+  const int guess = (static_cast<int>(std::bit_width(odd)) * 1233) >> 12;
+  const int length = guess + 1 - (odd < decimal_digits::kPowersOfTen[guess] ? 1 : 0);
   if (length > 8) return decimal_digits::WriteLongUnsigned(p, value, length);
   // All eight digits at once, the leading zeros shifted out; the word's spare bytes fall in
   // the room past the number.
