@@ -1,13 +1,11 @@
 // Binary DXF to text. Value types by group code as the DXF reference gives them.
 #include "importmodel/BinaryDxf.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <type_traits>
 
+#include "platform/ChunkedOutput.h"
 #include "platform/DecimalDigits.h"
 
 namespace orvel {
@@ -50,34 +48,6 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   return true;
 }
 
-// The text under construction, written through a cursor into room made ahead: each group
-// asks for the room it can take before it is written.
-class TextOut {
- public:
-  explicit TextOut(std::size_t Reserve) {
-    text_.resize(Reserve);
-    end_ = text_.data();
-  }
-  char* Room(std::size_t Bytes) {
-    const std::size_t at = std::size_t(end_ - text_.data());
-    if (text_.size() - at < Bytes) {
-      text_.resize(std::max(text_.size() * 2, at + Bytes));
-      end_ = text_.data() + at;
-    }
-    return end_;
-  }
-  void Commit(char* End) { end_ = End; }
-  std::size_t Offset(const char* At) const { return std::size_t(At - text_.data()); }
-  std::string Finish() {
-    text_.resize(std::size_t(end_ - text_.data()));
-    return std::move(text_);
-  }
-
- private:
-  std::string text_;
-  char* end_ = nullptr;
-};
-
 // Room for a group code line and a number's line.
 constexpr std::size_t kCodeRoom = 24;
 constexpr std::size_t kNumberGroupRoom = kCodeRoom + kShortestRoom;
@@ -106,8 +76,11 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
                                            std::vector<BinaryDxfDouble>* Doubles) {
   if (!IsBinaryDxf(b)) return std::nullopt;
   if (Doubles) Doubles->clear();
-  // Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for most files.
-  TextOut out(b.size() * kTextBytesPerBinaryByte);
+  // The text is written through a cursor into room made ahead, each group asking for the room
+  // it can take. Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for
+  // most files at once.
+  ChunkedOutput out;
+  out.Room(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.
@@ -141,8 +114,8 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
       if (at >= b.size() || b.size() - at - 1 < static_cast<unsigned char>(b[at])) break;
       valueBytes = 2 * std::size_t(static_cast<unsigned char>(b[at]));
     }
-    char* p = out.Room(kNumberGroupRoom + valueBytes);
-    p = WriteSigned(p, code);
+    char* const group = out.Room(kNumberGroupRoom + valueBytes);
+    char* p = WriteSigned(group, code);
     *p++ = '\n';
     bool ok = true;
     switch (kind) {
@@ -156,7 +129,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
         ok = Load(b, at, v);
         if (!ok) break;
         // Subnormals and non-finite values are left to the text's own reading.
-        if (Doubles && (std::isnormal(v) || v == 0)) Doubles->push_back({out.Offset(p), v});
+        if (Doubles && (std::isnormal(v) || v == 0)) Doubles->push_back({out.Mark() + std::size_t(p - group), v});
         p = WriteShortest(p, v);
         break;
       }
@@ -177,9 +150,9 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
     }
     if (!ok) break;
     *p++ = '\n';
-    out.Commit(p);
+    out.Advance(p);
   }
-  return out.Finish();
+  return out.Take();
 }
 
 }  // namespace orvel
