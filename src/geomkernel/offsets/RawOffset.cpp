@@ -319,15 +319,20 @@ GeoEdge* AppendOffsetPiece(const GeoEdge* edge, GeoCurve* c, GeoList* out) {
   return e;
 }
 
+// Whether a curve offsets to one curve of its own: a line, an arc, or a corner left round.
+bool OffsetsToOneCurve(const GeoCurve* c, const OffsetParams* params) {
+  if (!c) return false;
+  if (c->kind == kCurvePoint) return !(params && params->cornerStyle != 0);
+  return c->kind == kCurveLine || c->kind == kCurveArc;
+}
+
 // OffsetEdge with a list of its own for the pieces, left empty.
 bool OffsetEdgeWith(const GeoEdge* edge, double distance, const OffsetParams* params, GeoList* out,
                     GeoList* pieces) {
   double d = edge->sense < 0 ? -distance : distance;
   // A line, an arc or a corner left round offsets to at most one curve: its edge is made at once,
   // without passing through the list of pieces.
-  const uint8_t kind = edge->curve->kind;
-  const bool polygonised = kind == kCurvePoint && params && params->cornerStyle != 0;
-  if ((kind == kCurveLine || kind == kCurveArc || kind == kCurvePoint) && !polygonised) {
+  if (OffsetsToOneCurve(edge->curve, params)) {
     GeoCurve* c = OffsetCurve(edge->curve, d);
     GeoEdge* e = c ? AppendOffsetPiece(edge, c, out) : nullptr;
     if (!e) return false;
@@ -381,10 +386,8 @@ namespace {
 // round), so that the run's records can take their offsets in place.
 bool OffsetsInPlace(const GeoList* edges, const OffsetParams* params) {
   if (params && params->cornerStyle != 0) return false;
-  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n)) {
-    const GeoCurve* c = NodeEdge(n)->curve;
-    if (!c || (c->kind != kCurveLine && c->kind != kCurveArc && c->kind != kCurvePoint)) return false;
-  }
+  for (GeoListNode* n = ListFirst(edges); n; n = ListNext(n))
+    if (!OffsetsToOneCurve(NodeEdge(n)->curve, params)) return false;
   return true;
 }
 
