@@ -102,6 +102,11 @@ class TdxfReader {
   /// FloatValue: their values are taken as they are instead of read back from their text.
   std::vector<BinaryDxfDouble> BinaryDoubles;
   mutable std::size_t NextBinaryDouble = 0;
+  /// The groups of a binary file's text form, the next one not yet read and where its code
+  /// line starts: a group read from there is taken as listed instead of scanning its lines.
+  std::vector<BinaryDxfGroup> BinaryGroups;
+  std::size_t NextBinaryGroup = 0;
+  const char* BinaryGroupStart = nullptr;
 
   /// Reads the converter's whole source text; raises EDxfReadError on a damaged file.
   void Load();
