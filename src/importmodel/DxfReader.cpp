@@ -122,7 +122,7 @@ class TdxfTable : public TdxfEntity {
     TdxfEntity::ReadProperty(R);
   }
   void Commit(TdxfReader& R) override {
-    Strings[8].clear();
+    Strings[8] = {};
     TdxfEntity::Commit(R);
     auto* t = EntityCast<TzkDXFTable>(Entity);
     if (!t) return;
@@ -603,7 +603,8 @@ class TdxfMText : public TdxfEntity {
     TdxfEntity::Commit(R);
     auto* m = EntityCast<TzkDXFMText>(Entity);
     if (!m) return;
-    m->Text = buffer_ + Strings[1];
+    m->Text = buffer_;
+    m->Text += Strings[1];
     m->Style = Conv(R)->StyleByName(Strings[7]);
     m->Point = P(0);
     m->Direction = P(1);
@@ -949,7 +950,7 @@ void TdxfEntity::Coord(TdxfReader& R) {
 
 void TdxfEntity::ReadProperty(TdxfReader& R) {
   const int c = R.Code;
-  if (c >= 1 && c <= 9) Strings[c].assign(R.Value);
+  if (c >= 1 && c <= 9) Strings[c] = R.Value;
   else if (c >= 10 && c <= 37) Coord(R);
   else if (c == 38) Elevation = R.FloatValue();
   else if (c == 39) Thickness = R.FloatValue();

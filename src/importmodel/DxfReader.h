@@ -44,7 +44,8 @@ class TdxfEntity {
   TzkDXFConverter* Keeper = nullptr;
 
   TzkDXFEntity* Entity;  // owned until handed to its parent
-  std::string Strings[10];  // groups 1-9
+  // Groups 1-9: views of the source text, which stays whole while it is read.
+  std::string_view Strings[10];
   TFPoint Points[10];       // groups 10+k, 20+k, 30+k
   double Doubles[20] = {};  // groups 40-59
   std::int32_t Ints[20] = {};  // groups 60-79
