@@ -33,6 +33,7 @@ class TzkDXFInsert;
 class TzkDXFViewport;
 class TzkBitmap;
 class TzkTextGlyph;
+struct TzkPointsExtent;
 
 enum TzkDXFDrawMode { dmNormal, dmBlack, dmGray };
 enum TzkDXFViewDirection {
@@ -211,7 +212,9 @@ class TzkDXFImage : public TzkCADImage {
   /// The brush colour after the draw mode (white stays white).
   ColorRef ApplyBrush(ColorRef C) const;
   void ApplyText();
-  void CreateIntList(const std::vector<TFPoint>& List);
+  /// The device points of List into ScreenPoints, thinned; Extent, when known, is List's exact
+  /// extent.
+  void CreateIntList(const std::vector<TFPoint>& List, const TzkPointsExtent* Extent = nullptr);
   void DrawLine(TzkDXFEntity* E);
   void DrawPoint(TzkDXFEntity* E);
   void DrawArc(TzkDXFEntity* E);

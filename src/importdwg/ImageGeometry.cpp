@@ -229,7 +229,7 @@ void TzkDXFImage::DrawPoly(TzkDXFEntity* E) {
   } else {
     const bool keep = KeepAllPoints;
     if (!solid) KeepAllPoints = true;
-    CreateIntList(P->DottedPoints());
+    CreateIntList(P->DottedPoints(), P->DottedExtent());
     KeepAllPoints = keep;
   }
   if (solid) {
@@ -262,7 +262,7 @@ void TzkDXFImage::DrawSpline(TzkDXFEntity* E) {
   const bool solid = PenSolidLines(S);
   const bool keep = KeepAllPoints;
   if (!solid) KeepAllPoints = true;
-  CreateIntList(S->DottedPoints());
+  CreateIntList(S->DottedPoints(), S->DottedExtent());
   KeepAllPoints = keep;
   if (solid) PolylineOfScreenPoints();
   else DashesOfScreenPoints();
