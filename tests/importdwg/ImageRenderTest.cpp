@@ -740,6 +740,38 @@ TEST(DxfPicture, PolylineExtentIsThatOfItsDrawnPoints) {
   }
 }
 
+// A polygon mesh is drawn as its rows, then its columns, each closed back to its first vertex
+// where the mesh is closed in that direction.
+TEST(DxfPicture, PolygonMeshesDrawRowsThenColumnsClosedAsFlagged) {
+  struct Case {
+    int flags;
+    std::vector<std::string> strokes;
+  };
+  const Case cases[] = {
+      {16, {"Polyline(0,100 50,100 100,100)", "Polyline(0,0 50,0 100,0)", "Polyline(0,100 0,0)",
+            "Polyline(50,100 50,0)", "Polyline(100,100 100,0)"}},
+      {16 | 1 | 32,
+       {"Polyline(0,100 50,100 100,100 0,100)", "Polyline(0,0 50,0 100,0 0,0)", "Polyline(0,100 0,0 0,100)",
+        "Polyline(50,100 50,0 50,100)", "Polyline(100,100 100,0 100,100)"}},
+  };
+  for (const Case& c : cases) {
+    std::string e = Pair(0, "POLYLINE") + Pair(8, "0") + Pair(66, "1") + Pair(70, std::to_string(c.flags)) +
+                    Pair(71, "2") + Pair(72, "3");
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 3; ++k)
+        e += Pair(0, "VERTEX") + Pair(8, "0") + Pair(10, Num(k * 50)) + Pair(20, Num(r * 100)) + Pair(70, "64");
+    e += Pair(0, "SEQEND");
+    auto image = Load(Drawing(e));
+    image->SetIsWithoutBorder(true);
+    RecordingCanvas canvas(101, 101);
+    image->Draw(canvas, {0, 0, 101, 101});
+    std::vector<std::string> strokes;
+    for (const std::string& call : canvas.Calls())
+      if (call.rfind("Polyline", 0) == 0) strokes.push_back(call);
+    EXPECT_EQ(strokes, c.strokes) << c.flags;
+  }
+}
+
 // While SHX fonts are switched on, a text whose style names an SHX font is drawn as that font's
 // strokes; otherwise it goes through glyph outlines or plain text output.
 TEST(DxfPictureCorpus, ShxStyleTextsAreStrokedWhileShxFontsAreOn) {
