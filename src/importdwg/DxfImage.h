@@ -337,6 +337,10 @@ class TzkDXFImage : public TzkCADImage {
   TFMatrix lastViewMatrix_{};
   CanvasRect lastView_{};
   std::vector<std::pair<const std::type_info*, EntityTraits>> entityTraits_;
+  /// The class last asked about and its traits: an entity is asked about more than once, and
+  /// entities of one class tend to come in runs.
+  const std::type_info* lastTraitsType_ = nullptr;
+  EntityTraits lastTraits_;
 };
 
 /// Turns the bitmap by 90 (clockwise on the screen), 180 or 270 degrees; every bitmap becomes

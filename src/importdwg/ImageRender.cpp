@@ -289,8 +289,10 @@ void TzkDXFImage::BoxPoint(const TFPoint& P) {
 
 TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
   const std::type_info* type = &typeid(*E);
+  if (type == lastTraitsType_) return lastTraits_;
+  lastTraitsType_ = type;
   for (const auto& [t, traits] : entityTraits_)
-    if (t == type) return traits;
+    if (t == type) return lastTraits_ = traits;
   EntityTraits traits;
   traits.Insert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
   traits.Point = dynamic_cast<TzkDXFPoint*>(E) != nullptr;
@@ -300,7 +302,7 @@ TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
   traits.Attdef = *type == typeid(TzkDXFAttdef);
   traits.Dimension = *type == typeid(TzkDXFDimension);
   entityTraits_.emplace_back(type, traits);
-  return entityTraits_.back().second;
+  return lastTraits_ = traits;
 }
 
 void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {

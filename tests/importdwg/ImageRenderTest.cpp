@@ -211,14 +211,19 @@ TEST(DxfPicture, SolidsAndFacesFollowTheirCornerOrderAndEdgeFlags) {
 }
 
 TEST(DxfPicture, PointsAreHiddenUnlessThePointModeIsZero) {
-  const std::string point = Pair(0, "POINT") + Pair(8, "0") + Pair(62, "1") + Pair(10, "50") + Pair(20, "50");
-  const std::string frame = Line(0, 0, 100, 0, 3) + Line(0, 100, 100, 100, 3);
+  auto point = [](int x) {
+    return Pair(0, "POINT") + Pair(8, "0") + Pair(62, "1") + Pair(10, std::to_string(x)) + Pair(20, "50");
+  };
+  // Points and lines by turns: each entity is told apart by its own class.
+  const std::string entities = point(50) + Line(0, 0, 100, 0, 3) + point(30) + point(70) +
+                               Line(0, 100, 100, 100, 3);
   for (int mode : {0, 3}) {
     SCOPED_TRACE(mode);
-    auto image = Load(Drawing(point + frame, Pair(9, "$PDMODE") + Pair(70, std::to_string(mode))));
+    auto image = Load(Drawing(entities, Pair(9, "$PDMODE") + Pair(70, std::to_string(mode))));
     RecordingCanvas canvas(100, 100);
     image->Draw(canvas, {0, 0, 100, 100});
-    EXPECT_EQ(CountPixels(canvas.Image(), kColorRed), mode == 0 ? 1 : 0);
+    EXPECT_EQ(CountPixels(canvas.Image(), kColorRed), mode == 0 ? 3 : 0);
+    EXPECT_GT(CountPixels(canvas.Image(), MakeColorRef(0, 255, 0)), 150);
   }
 }
 
