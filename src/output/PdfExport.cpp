@@ -371,15 +371,6 @@ struct Stretch {
   std::size_t firstText = std::string::npos;  // the first element that wrote a text
 };
 
-/// The element drawn from index and the last record it takes (a curve's or hatching's chain).
-std::int32_t ElementEnd(const Drawing& doc, std::int32_t index) {
-  switch (doc.Header(index).Type()) {
-    case kEntityCurve: return doc.ChainEnd(index);
-    case kEntityHatching: return HatchChainEnd(doc, index);
-    default: return index;
-  }
-}
-
 class PdfPage {
  public:
   PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, StoragePool& pool, ContentStream content = {})
