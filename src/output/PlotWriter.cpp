@@ -544,7 +544,8 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
 /// its end.
 struct PlotStretch {
   static constexpr std::size_t kStatesKept = 64;
-  std::string content;
+  std::string content;  // the commands in its first size bytes; the rest is room
+  std::size_t size = 0;
   std::vector<std::size_t> ends;
   std::vector<PlotPenState> states;  // after each of the first kStatesKept steps
   PlotPenState end;
@@ -557,7 +558,6 @@ constexpr std::size_t kPlotBytesPerStep = 256;
 PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
                             const std::vector<PlotStep>& steps, std::size_t from, std::size_t to,
                             std::string storage) {
-  if (storage.size() < storage.capacity()) storage.resize(storage.capacity());
   if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
   ChunkedOutput out(std::move(storage));
   PlotWriter w(doc, def, out);
@@ -570,7 +570,7 @@ PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, co
     if (s.states.size() < PlotStretch::kStatesKept) s.states.push_back(w.State());
   }
   s.end = w.State();
-  s.content = out.Take();
+  s.content = out.TakeStorage(s.size);
   return s;
 }
 
@@ -589,7 +589,7 @@ void JoinPlotStretch(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, cons
       if (made <= s.states.size() && w.State() == s.states[made - 1]) break;
     }
   }
-  const std::string_view rest = std::string_view(s.content).substr(made == 0 ? 0 : s.ends[made - 1]);
+  const std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
   if (rest.empty()) return;
   out.AppendParts(rest);
   w.SetState(s.end);

@@ -62,6 +62,13 @@ class ChunkedOutput {
     if (file_ != nullptr && used_ > 0) HandOn();
     return !failed_;
   }
+  /// Everything appended (without a file) in the storage it lies in, its first used bytes; the
+  /// rest is room, for another output to start in.
+  std::string TakeStorage(std::size_t& used) {
+    used = used_;
+    used_ = 0;
+    return std::move(buffer_);
+  }
   /// Everything appended (without a file).
   std::string Take() {
     buffer_.resize(used_);
