@@ -663,7 +663,10 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
   const std::vector<PlotStep> steps = PlotSteps(doc, frame != nullptr, options.filter);
-  const std::size_t stretch = options.stretchSteps;
+  // With two cores or fewer the default plots on this thread: there the memory the stretches
+  // fill costs about what the second core gives, and a busy second core makes them slower.
+  const bool fewCores = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 2;
+  const std::size_t stretch = fewCores ? 0 : options.stretchSteps;
   if (stretch == 0 || steps.size() <= stretch) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
