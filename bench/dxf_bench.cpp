@@ -7,7 +7,7 @@
 // child does what the program's start does before a file can be opened, and no more, before
 // its clock starts: it loads the desktop's font configuration (as the toolkit does) and runs
 // the import warm-up the program starts once its main window is shown (importdwg/
-// ImportWarmUp.h), waiting for its end, as a user who opens a file after the window has
+// ImportWarmUp.h), waiting for its whole end, as a user who opens a file after the window has
 // appeared meets it. Then "ratio ours-cold/ours"
 // (near 1 is good), "ratio ours/dxflib" (smaller is better) and "ratio ezdxf/ours" (larger
 // is better) over all files.
@@ -28,7 +28,6 @@
 
 #include "../tools/dxfcorpus/CorpusCheck.cpp"
 #include "importdwg/ImportWarmUp.h"
-#include "importtext/ImportCaches.h"
 
 using namespace orvel;
 
@@ -93,10 +92,11 @@ double DxflibSeconds(const std::string& path) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == kColdOption) {
     // What the program's start does before the first open: its toolkit's font database, then
-    // the import warm-up once the window is shown, whose end a first import waits for.
+    // the import warm-up once the window is shown, which a user opening a file after the window
+    // has appeared finds ended.
     FcInit();
-    const ImportWarmUp warmUp;
-    AwaitImportCaches();
+    ImportWarmUp warmUp;
+    warmUp.Wait();
     std::printf("%.6f\n", ReadWithModel(argv[2], 1).seconds);
     return 0;
   }

@@ -9,11 +9,17 @@
 #include "importmodel/DxfConverter.h"
 #include "importtext/CodePages.h"
 #include "importtext/ImportCaches.h"
+#include "platform/HeapReserve.h"
 #include "platform/SystemFacts.h"
 
 namespace orvel {
 
 namespace {
+
+// Room for the first import of a drawing of up to about a megabyte (its objects take up to
+// about eight bytes per byte of its file), backed with memory ahead: fresh pages cost a fault
+// each on first use, most of a first read's time on some machines.
+constexpr std::size_t kFirstImportHeapBytes = std::size_t(8) << 20;
 
 // A drawing of each common kind of entity, in the system code page, with a text style that
 // names a TrueType file (which builds the table of installed fonts) and texts in the default
@@ -86,19 +92,26 @@ void WarmUpImports() {
 
 ImportWarmUp::ImportWarmUp() {
   if (UsableCores() < 2) return;
+  // The room is taken from this thread's heap, which the imports use; the warm-up only has the
+  // kernel back it, touching nothing an import may meanwhile hold there.
+  HeapRanges room = ReserveHeapRanges(kFirstImportHeapBytes);
   ImportCachesBusy();
   try {
-    thread_ = std::thread([] {
+    thread_ = std::thread([room = std::move(room)] {
       EnterImportCachesWarmUp();
       WarmUpImports();
       ImportCachesReady();
+      // After the caches: an import that comes now need not wait for the room.
+      PopulateHeap(room);
     });
   } catch (const std::system_error&) {
     ImportCachesReady();  // no thread: the first import sets up what it needs
   }
 }
 
-ImportWarmUp::~ImportWarmUp() {
+ImportWarmUp::~ImportWarmUp() { Wait(); }
+
+void ImportWarmUp::Wait() {
   if (thread_.joinable()) thread_.join();
 }
 

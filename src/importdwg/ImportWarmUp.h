@@ -2,9 +2,10 @@
 // FreeType and the default text face, the system code page's converters, the table of
 // installed fonts, and the reader's own code and tables, met by reading a small drawing held
 // here — is set up on a thread of its own once the main window is shown, while the user looks
-// for a file. An import (or any other use of those caches) that comes before it has ended waits
-// for its end (importtext/ImportCaches.h), so the first import does the same as before, only
-// without the set-up the warm-up has done.
+// for a file; then heap room for the first import is backed with memory. An import (or any
+// other use of those caches) that comes before the caches are done waits for them
+// (importtext/ImportCaches.h), so the first import does the same as before, only without the
+// set-up the warm-up has done; it does not wait for the room.
 #pragma once
 
 #include <thread>
@@ -23,6 +24,8 @@ class ImportWarmUp {
 
   /// Whether a warm-up thread was started.
   bool Started() const { return thread_.joinable(); }
+  /// Waits for the whole warm-up's end: the caches, then the room.
+  void Wait();
 
  private:
   std::thread thread_;
