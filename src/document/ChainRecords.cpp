@@ -21,6 +21,14 @@ std::int32_t HatchChainEnd(const Drawing& doc, std::int32_t first) {
   return last;
 }
 
+std::int32_t ElementEnd(const Drawing& doc, std::int32_t first) {
+  switch (doc.Header(first).Type()) {
+    case kEntityCurve: return doc.ChainEnd(first);
+    case kEntityHatching: return HatchChainEnd(doc, first);
+    default: return first;
+  }
+}
+
 void ForEachHatchSegment(const Drawing& doc, int& index,
                          const std::function<void(const FloatSegment&)>& visit) {
   const std::int32_t last = HatchChainEnd(doc, index);

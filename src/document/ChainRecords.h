@@ -22,6 +22,10 @@ std::vector<FloatPoint> CurveChainPoints(const Drawing& doc, std::int32_t first)
 /// whose continuation bit is clear, or the last entity.
 std::int32_t HatchChainEnd(const Drawing& doc, std::int32_t first);
 
+/// The last record of the element drawn from first: a curve's or hatching's chain end, else
+/// first itself.
+std::int32_t ElementEnd(const Drawing& doc, std::int32_t first);
+
 /// Each segment of the hatching chain that starts at index; index is left on the chain's last
 /// record.
 void ForEachHatchSegment(const Drawing& doc, int& index,

@@ -33,6 +33,7 @@ class TzkDXFInsert;
 class TzkDXFViewport;
 class TzkBitmap;
 class TzkTextGlyph;
+struct TzkPointsExtent;
 
 enum TzkDXFDrawMode { dmNormal, dmBlack, dmGray };
 enum TzkDXFViewDirection {
@@ -211,7 +212,9 @@ class TzkDXFImage : public TzkCADImage {
   /// The brush colour after the draw mode (white stays white).
   ColorRef ApplyBrush(ColorRef C) const;
   void ApplyText();
-  void CreateIntList(const std::vector<TFPoint>& List);
+  /// The device points of List into ScreenPoints, thinned; Extent, when known, is List's exact
+  /// extent.
+  void CreateIntList(const std::vector<TFPoint>& List, const TzkPointsExtent* Extent = nullptr);
   void DrawLine(TzkDXFEntity* E);
   void DrawPoint(TzkDXFEntity* E);
   void DrawArc(TzkDXFEntity* E);
@@ -334,6 +337,10 @@ class TzkDXFImage : public TzkCADImage {
   TFMatrix lastViewMatrix_{};
   CanvasRect lastView_{};
   std::vector<std::pair<const std::type_info*, EntityTraits>> entityTraits_;
+  /// The class last asked about and its traits: an entity is asked about more than once, and
+  /// entities of one class tend to come in runs.
+  const std::type_info* lastTraitsType_ = nullptr;
+  EntityTraits lastTraits_;
 };
 
 /// Turns the bitmap by 90 (clockwise on the screen), 180 or 270 degrees; every bitmap becomes

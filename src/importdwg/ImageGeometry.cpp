@@ -151,28 +151,30 @@ void TzkDXFImage::DrawMesh(TzkDXFPolyline* P) {
   if (M <= 0 || N <= 0 || std::size_t(M) * std::size_t(N) > pts.size()) return;
   const bool solid = PenSolidLines(P);
   const bool closedN = P->GetIsMeshNClosed(), closedM = P->GetIsMeshMClosed();
-  std::vector<std::vector<CanvasPoint>> parts;
-  auto at = [&](int r, int c) { return GetPoint(pts[std::size_t(r) * std::size_t(N) + std::size_t(c)]); };
+  // Each vertex mapped once; the rows, then the columns, are drawn from the mapped grid.
+  std::vector<CanvasPoint>& grid = ScreenPoints;
+  grid.resize(std::size_t(M) * std::size_t(N));
+  for (std::size_t i = 0; i < grid.size(); ++i) grid[i] = GetPoint(pts[i]);
+  auto at = [&](int r, int c) { return grid[std::size_t(r) * std::size_t(N) + std::size_t(c)]; };
+  std::vector<CanvasPoint>& part = PolyPoints;
+  auto drawPart = [&] {
+    if (part.size() >= 2) canvas_->Polyline(part);
+  };
   for (int r = 0; r < M; ++r) {
-    std::vector<CanvasPoint> row;
-    for (int c = 0; c < N; ++c) row.push_back(at(r, c));
-    if (solid && closedN) row.push_back(at(r, 0));
-    parts.push_back(std::move(row));
+    part.assign(grid.begin() + std::ptrdiff_t(r) * N, grid.begin() + std::ptrdiff_t(r + 1) * N);
+    if (solid && closedN) part.push_back(at(r, 0));
+    drawPart();
   }
   if (solid || !thick) {
     for (int c = 0; c < N; ++c) {
-      std::vector<CanvasPoint> col;
-      for (int r = 0; r < M; ++r) col.push_back(at(r, c));
-      if (closedM) col.push_back(at(0, c));
-      parts.push_back(std::move(col));
+      part.clear();
+      for (int r = 0; r < M; ++r) part.push_back(at(r, c));
+      if (closedM) part.push_back(at(0, c));
+      drawPart();
     }
-    for (const auto& part : parts)
-      if (part.size() >= 2) canvas_->Polyline(part);
     return;
   }
   // Dashed: the vertical edges between rows as separate two-point parts.
-  for (const auto& part : parts)
-    if (part.size() >= 2) canvas_->Polyline(part);
   for (int r = 1; r < M; ++r)
     for (int c = 0; c < N; ++c) {
       const CanvasPoint edge[] = {at(r, c), at(r - 1, c)};
@@ -229,7 +231,7 @@ void TzkDXFImage::DrawPoly(TzkDXFEntity* E) {
   } else {
     const bool keep = KeepAllPoints;
     if (!solid) KeepAllPoints = true;
-    CreateIntList(P->DottedPoints());
+    CreateIntList(P->DottedPoints(), P->DottedExtent());
     KeepAllPoints = keep;
   }
   if (solid) {
@@ -262,7 +264,7 @@ void TzkDXFImage::DrawSpline(TzkDXFEntity* E) {
   const bool solid = PenSolidLines(S);
   const bool keep = KeepAllPoints;
   if (!solid) KeepAllPoints = true;
-  CreateIntList(S->DottedPoints());
+  CreateIntList(S->DottedPoints(), S->DottedExtent());
   KeepAllPoints = keep;
   if (solid) PolylineOfScreenPoints();
   else DashesOfScreenPoints();

@@ -289,8 +289,10 @@ void TzkDXFImage::BoxPoint(const TFPoint& P) {
 
 TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
   const std::type_info* type = &typeid(*E);
+  if (type == lastTraitsType_) return lastTraits_;
+  lastTraitsType_ = type;
   for (const auto& [t, traits] : entityTraits_)
-    if (t == type) return traits;
+    if (t == type) return lastTraits_ = traits;
   EntityTraits traits;
   traits.Insert = dynamic_cast<TzkDXFInsert*>(E) != nullptr;
   traits.Point = dynamic_cast<TzkDXFPoint*>(E) != nullptr;
@@ -300,7 +302,7 @@ TzkDXFImage::EntityTraits TzkDXFImage::TraitsOf(TzkDXFEntity* E) {
   traits.Attdef = *type == typeid(TzkDXFAttdef);
   traits.Dimension = *type == typeid(TzkDXFDimension);
   entityTraits_.emplace_back(type, traits);
-  return entityTraits_.back().second;
+  return lastTraits_ = traits;
 }
 
 void TzkDXFImage::DrawEntity(TzkDXFEntity* E) {
@@ -467,6 +469,16 @@ __attribute__((target("avx2"))) std::size_t PointsExtentFourAtATime(const std::v
 }
 #endif
 
+// Whether every corner of the box Lo..Hi maps to the pixel P.
+bool ExtentOnOnePixel(const TFPoint& Lo, const TFPoint& Hi, const double (&m)[4][3], const CanvasPoint& P) {
+  for (int c = 0; c < 8; ++c) {
+    const TFPoint corner{c & 1 ? Hi.X : Lo.X, c & 2 ? Hi.Y : Lo.Y, c & 4 ? Hi.Z : Lo.Z};
+    const CanvasPoint d = MapToDevice(corner, m);
+    if (!(d == P)) return false;
+  }
+  return true;
+}
+
 bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,
                 const double (&m)[4][3], const CanvasPoint& P) {
   TFPoint lo = List[First], hi = List[First];
@@ -500,17 +512,12 @@ bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t
     hi.Z = std::max(hi.Z, q.Z);
   }
 #endif
-  for (int c = 0; c < 8; ++c) {
-    const TFPoint corner{c & 1 ? hi.X : lo.X, c & 2 ? hi.Y : lo.Y, c & 4 ? hi.Z : lo.Z};
-    const CanvasPoint d = MapToDevice(corner, m);
-    if (!(d == P)) return false;
-  }
-  return true;
+  return ExtentOnOnePixel(lo, hi, m, P);
 }
 
 }  // namespace
 
-void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
+void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List, const TzkPointsExtent* Extent) {
   // Polylines of many points come here on every redraw: the list keeps its storage.
   ScreenPoints.clear();
   ScreenPoints.reserve(List.size());
@@ -534,12 +541,15 @@ void TzkDXFImage::CreateIntList(const std::vector<TFPoint>& List) {
   auto safe = [](const CanvasPoint& p) { return std::abs(p.x) < kSafe && std::abs(p.y) < kSafe; };
   int repeats = 0;
   std::size_t block = kFirstBlock;
+  // When the whole list lands on the pixel of its first point, so does every block of it.
+  const bool whole = Extent && !List.empty() &&
+                     ExtentOnOnePixel(Extent->Lo, Extent->Hi, m, MapToDevice(List.front(), m));
   for (std::size_t i = 0; i < List.size();) {
     if (repeats >= kRepeatsBeforeBlock && !KeepAllPoints && kept >= 2 && safe(before) &&
         safe(out[kept - 1]) && safe(out[kept - 2])) {
       const CanvasPoint shifted{before.x + 1, before.y};
-      const std::size_t end = std::min(List.size(), i + block);
-      if (thinned(before) && thinned(shifted) && OnOnePixel(List, i, end, m, before)) {
+      const std::size_t end = whole ? List.size() : std::min(List.size(), i + block);
+      if (thinned(before) && thinned(shifted) && (whole || OnOnePixel(List, i, end, m, before))) {
         // Each point would map to before (and odd ones alternate with shifted): all dropped.
         i = end;
         block = std::min(block * 2, kLargestBlock);

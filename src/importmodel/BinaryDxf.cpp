@@ -62,6 +62,11 @@ bool WriteNumberValue(std::span<const char> b, std::size_t& at, char*& p) {
   return true;
 }
 
+// The fewest bytes of a group holding a real number (a one-byte code), and the bytes of a
+// usual group, for the room of the lists.
+constexpr std::size_t kMinDoubleGroupBytes = 9;
+constexpr std::size_t kUsualGroupBytes = 4;
+
 // Text bytes reserved per byte of a binary file.
 constexpr std::size_t kTextBytesPerBinaryByte = 3;
 
@@ -73,9 +78,19 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
 }
 
 std::optional<std::string> BinaryDxfToText(std::span<const char> b,
-                                           std::vector<BinaryDxfDouble>* Doubles) {
+                                           std::vector<BinaryDxfDouble>* Doubles,
+                                           std::vector<BinaryDxfGroup>* Groups) {
   if (!IsBinaryDxf(b)) return std::nullopt;
-  if (Doubles) Doubles->clear();
+  // The lists are made room for at once: a real number takes at least nine bytes of the file,
+  // a group (of a drawing's usual values) about four.
+  if (Doubles) {
+    Doubles->clear();
+    Doubles->reserve(b.size() / kMinDoubleGroupBytes);
+  }
+  if (Groups) {
+    Groups->clear();
+    Groups->reserve(b.size() / kUsualGroupBytes);
+  }
   // The text is written through a cursor into room made ahead, each group asking for the room
   // it can take. Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for
   // most files at once.
@@ -117,6 +132,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
     char* const group = out.Room(kNumberGroupRoom + valueBytes);
     char* p = WriteSigned(group, code);
     *p++ = '\n';
+    char* const value = p;
     bool ok = true;
     switch (kind) {
       case Kind::String:
@@ -149,6 +165,16 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
       }
     }
     if (!ok) break;
+    if (Groups) {
+      const auto length = static_cast<std::size_t>(p - value);
+      if (length <= UINT32_MAX) {
+        Groups->push_back({out.Mark() + static_cast<std::size_t>(value - group),
+                           static_cast<std::uint32_t>(length), code});
+      } else {
+        Groups->clear();
+        Groups = nullptr;
+      }
+    }
     *p++ = '\n';
     out.Advance(p);
   }

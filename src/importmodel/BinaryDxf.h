@@ -4,6 +4,7 @@
 // text. A file that ends inside a group ends the text there, as a truncated text file does.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -23,10 +24,20 @@ struct BinaryDxfDouble {
   double Value;
 };
 
+/// One group of the text form: its code and where its value line starts and how long it is
+/// (without its line end). The code line starts where the group before ends, the first at 0.
+struct BinaryDxfGroup {
+  std::size_t ValueOffset;
+  std::uint32_t ValueLength;
+  std::int32_t Code;
+};
+
 /// The text form of a binary DXF file; nullopt when the bytes are not one. With Doubles, its
 /// normal (and zero) real numbers are listed there in text order, so that a reader need not
-/// read their text back.
+/// read their text back; with Groups, every group (none when a value is too long to list), so
+/// that a reader need not scan the lines.
 std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes,
-                                           std::vector<BinaryDxfDouble>* Doubles = nullptr);
+                                           std::vector<BinaryDxfDouble>* Doubles = nullptr,
+                                           std::vector<BinaryDxfGroup>* Groups = nullptr);
 
 }  // namespace orvel

@@ -150,7 +150,7 @@ TFRect TzkDXFInsert::GetBox() {
   return Box;
 }
 
-TzkDXFBlock* TzkDXFInsert::FindBlock(TzkDXFConverter* C, const std::string& Name) {
+TzkDXFBlock* TzkDXFInsert::FindBlock(TzkDXFConverter* C, std::string_view Name) {
   TzkDXFBlock* b = C ? C->BlockByName(Name) : nullptr;
   if (b) BlockName.clear();
   else if (BlockName.empty()) BlockName = Name;

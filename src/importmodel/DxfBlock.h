@@ -88,7 +88,7 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   const TFMatrix& GetMatrix() const { return Matrix; }
   void SetMatrix(const TFMatrix& M) { Matrix = M; }
   /// The block of that name (exact case); keeps the name for later resolution when absent.
-  TzkDXFBlock* FindBlock(TzkDXFConverter* Converter, const std::string& Name);
+  TzkDXFBlock* FindBlock(TzkDXFConverter* Converter, std::string_view Name);
   /// Resolves a pending block name, completes the block's box and derives the reference.
   void Resolve(TzkDXFConverter* Converter);
   /// The attribute with that tag; while expanding, P gets its start point mapped outwards.

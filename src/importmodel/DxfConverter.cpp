@@ -110,6 +110,7 @@ void TzkDXFConverter::Clear() {
   CapacityExceeded = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;
+  lastLayer_ = nullptr;
   ResetLayouts();
 }
 
@@ -311,8 +312,19 @@ bool TzkDXFConverter::DeleteBlock(TzkDXFEntity* B, bool Free) {
 }
 
 TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
+  // The index would give the same layer again: neither it nor the table has changed.
+  if (lastLayer_ && Layers == lastLayerTable_ && Layers->Children.size() == lastLayerCount_ &&
+      Name == lastLayerName_ && SameText(lastLayer_->Name, Name))
+    return lastLayer_;
   const std::string key = UpperCase(Name);
   if (Layers) {
+    const auto remember = [&](TzkDXFLayer* l) {
+      lastLayerName_.assign(Name);
+      lastLayer_ = l;
+      lastLayerTable_ = Layers;
+      lastLayerCount_ = Layers->Children.size();
+      return l;
+    };
     if (layerIndexTable_ != Layers || layerIndexCount_ != Layers->Children.size()) {
       layerIndex_.clear();
       for (TzkDXFEntity* e : Layers->Children)
@@ -321,14 +333,15 @@ TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
       layerIndexCount_ = Layers->Children.size();
     }
     auto it = layerIndex_.find(key);
-    if (it != layerIndex_.end() && SameText(it->second->Name, Name)) return it->second;
+    if (it != layerIndex_.end() && SameText(it->second->Name, Name)) return remember(it->second);
     // A layer renamed since the index was made: look again.
     TzkDXFLayer* found = nullptr;
     for (TzkDXFEntity* e : Layers->Children)
       if (auto* l = EntityCast<TzkDXFLayer>(e); l && SameText(l->Name, Name)) found = l;
+    lastLayer_ = nullptr;
     if (found) {
       layerIndex_[key] = found;
-      return found;
+      return remember(found);
     }
   }
   TzkDXFTable* table = EnsureTable(csLayers, "LAYER");
@@ -356,7 +369,7 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
   TzkDXFStyle* found = nullptr;
   if (Styles)
     for (TzkDXFEntity* e : Styles->Children)
-      if (auto* s = EntityCast<TzkDXFStyle>(e); s && UpperCase(s->Name) == key) found = s;
+      if (auto* s = EntityCast<TzkDXFStyle>(e); s && SameText(s->Name, key)) found = s;
   if (found) return found;
   auto* style = new TzkDXFStyle;
   style->Name = key;

@@ -324,6 +324,12 @@ class TzkDXFConverter {
   std::unordered_map<std::string, TzkDXFLayer*> layerIndex_;  // upper-case name → last layer
   const TzkDXFTable* layerIndexTable_ = nullptr;
   std::size_t layerIndexCount_ = 0;
+  // The last name LayerByName found and its layer, for the objects that follow on one layer:
+  // valid while the index and the layer table it was found with are unchanged.
+  std::string lastLayerName_;
+  TzkDXFLayer* lastLayer_ = nullptr;
+  const TzkDXFTable* lastLayerTable_ = nullptr;
+  std::size_t lastLayerCount_ = 0;
 };
 
 // Free helpers for iteration callbacks.

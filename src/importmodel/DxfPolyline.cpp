@@ -170,12 +170,31 @@ bool TzkDXFPolyline::GetBoxPoints(bool All, TFPointProc Proc, void* Data) {
   return TzkDXFEntity::GetBoxPoints(All, Proc, Data);
 }
 
+const TzkPointsExtent* TzkDXFPolyline::DottedExtent() const {
+  // Shorter lists are walked as quickly as their extent would be tested.
+  constexpr std::size_t kFewPoints = 64;
+  if (dottedExtentFound_) return dottedExtent_.get();
+  dottedExtentFound_ = true;
+  const std::vector<TFPoint>& list = DottedPoints();
+  if (list.size() < kFewPoints) return nullptr;
+  TzkPointsExtent e{list.front(), list.front()};
+  for (const TFPoint& p : list) {
+    if (std::isnan(p.X) || std::isnan(p.Y) || std::isnan(p.Z)) return nullptr;
+    e.Lo = {std::min(e.Lo.X, p.X), std::min(e.Lo.Y, p.Y), std::min(e.Lo.Z, p.Z)};
+    e.Hi = {std::max(e.Hi.X, p.X), std::max(e.Hi.Y, p.Y), std::max(e.Hi.Z, p.Z)};
+  }
+  dottedExtent_ = std::make_unique<TzkPointsExtent>(e);
+  return dottedExtent_.get();
+}
+
 void TzkDXFPolyline::MapPoint(TFPoint& P) const {
   if (IsNonDefaultExtrusion(Extrusion)) DoExtrusion(P, Extrusion);
 }
 
 void TzkDXFPolyline::Loaded(TzkDXFConverter* C) {
   Converter = C;
+  dottedExtentFound_ = false;
+  dottedExtent_.reset();
   Box = cnstBadRect;
   SetLines();
   if (!Layer && C) Layer = C->LayerByName("0");

@@ -13,11 +13,17 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "importmodel/DxfEntity.h"
 
 namespace orvel {
+
+/// The least and the greatest of each coordinate over a list of points.
+struct TzkPointsExtent {
+  TFPoint Lo, Hi;
+};
 
 class TzkDXFPolyline : public TzkDXFPenLine {
  public:
@@ -46,6 +52,10 @@ class TzkDXFPolyline : public TzkDXFPenLine {
   const std::vector<TFPoint>& DottedPoints() const {
     return DottedIsPoints ? FlatPoints() : OwnDotted;
   }
+  /// The exact extent of DottedPoints(), found once for a list of many points, so that a view
+  /// where all of it lands on one pixel need not walk it again; nullptr for a short list and for
+  /// one with a coordinate that is no number.
+  const TzkPointsExtent* DottedExtent() const;
   TFRect GetBox() override { return Box; }
   int GetCount() const override { return int(Vertexes.size()); }
   TzkDXFEntity* GetEntity(int I) const override;
@@ -110,6 +120,8 @@ class TzkDXFPolyline : public TzkDXFPenLine {
   void MapPoint(TFPoint& P) const;
 
   mutable bool deferred_ = false;
+  mutable bool dottedExtentFound_ = false;
+  mutable std::unique_ptr<TzkPointsExtent> dottedExtent_;
   int deferredParts_ = 0;
   std::size_t deferredCount_ = 0;
   TFRect deferredBox_ = cnstBadRect;

@@ -122,7 +122,7 @@ class TdxfTable : public TdxfEntity {
     TdxfEntity::ReadProperty(R);
   }
   void Commit(TdxfReader& R) override {
-    Strings[8].clear();
+    Strings[8] = {};
     TdxfEntity::Commit(R);
     auto* t = EntityCast<TzkDXFTable>(Entity);
     if (!t) return;
@@ -603,7 +603,8 @@ class TdxfMText : public TdxfEntity {
     TdxfEntity::Commit(R);
     auto* m = EntityCast<TzkDXFMText>(Entity);
     if (!m) return;
-    m->Text = buffer_ + Strings[1];
+    m->Text = buffer_;
+    m->Text += Strings[1];
     m->Style = Conv(R)->StyleByName(Strings[7]);
     m->Point = P(0);
     m->Direction = P(1);
@@ -949,7 +950,7 @@ void TdxfEntity::Coord(TdxfReader& R) {
 
 void TdxfEntity::ReadProperty(TdxfReader& R) {
   const int c = R.Code;
-  if (c >= 1 && c <= 9) Strings[c].assign(R.Value);
+  if (c >= 1 && c <= 9) Strings[c] = R.Value;
   else if (c >= 10 && c <= 37) Coord(R);
   else if (c == 38) Elevation = R.FloatValue();
   else if (c == 39) Thickness = R.FloatValue();
@@ -1051,27 +1052,36 @@ constexpr std::ptrdiff_t kShortCodeDigits = 9;
 
 void TdxfReader::Next() {
   PairStart = Cursor;
-  // The usual code line, spaces and a few digits up to the line end, read in one pass.
-  const char* p = Cursor;
-  while (p < TextEnd && *p == ' ') ++p;
-  const char* const digits = p;
-  std::int32_t code = 0;
-  for (; p < TextEnd && p - digits < kShortCodeDigits && unsigned(*p - '0') < 10; ++p)
-    code = code * 10 + (*p - '0');
-  if (p > digits && p < TextEnd && (*p == '\n' || *p == '\r')) {
-    Cursor = p + (*p == '\r' && p + 1 < TextEnd && p[1] == '\n' ? 2 : 1);
-    ++LineCount;
-    Code = code;
+  if (Cursor == BinaryGroupStart && NextBinaryGroup < BinaryGroups.size()) {
+    // A group of a binary file's text form, as its two lines read.
+    const BinaryDxfGroup& g = BinaryGroups[NextBinaryGroup++];
+    Code = g.Code;
+    Value = std::string_view(Converter->Source().data() + g.ValueOffset, g.ValueLength);
+    Cursor = BinaryGroupStart = Value.data() + Value.size() + 1;
+    LineCount += 2;
   } else {
-    std::string_view line;
-    do {
-      line = ReadSourceLine(Cursor, TextEnd);
+    // The usual code line, spaces and a few digits up to the line end, read in one pass.
+    const char* p = Cursor;
+    while (p < TextEnd && *p == ' ') ++p;
+    const char* const digits = p;
+    std::int32_t code = 0;
+    for (; p < TextEnd && p - digits < kShortCodeDigits && unsigned(*p - '0') < 10; ++p)
+      code = code * 10 + (*p - '0');
+    if (p > digits && p < TextEnd && (*p == '\n' || *p == '\r')) {
+      Cursor = p + (*p == '\r' && p + 1 < TextEnd && p[1] == '\n' ? 2 : 1);
       ++LineCount;
-    } while (line.empty() && Cursor < TextEnd);
-    if (!line.empty()) Code = StrToIntDef(TrimView(line), 0);
+      Code = code;
+    } else {
+      std::string_view line;
+      do {
+        line = ReadSourceLine(Cursor, TextEnd);
+        ++LineCount;
+      } while (line.empty() && Cursor < TextEnd);
+      if (!line.empty()) Code = StrToIntDef(TrimView(line), 0);
+    }
+    Value = ReadSourceLine(Cursor, TextEnd);
+    ++LineCount;
   }
-  Value = ReadSourceLine(Cursor, TextEnd);
-  ++LineCount;
   if (Converter->Pos() == 0) Cursor = TextEnd;
   if (Cursor >= TextEnd) {
     Code = 0;
@@ -1118,15 +1128,20 @@ void TdxfReader::Load() {
   // Binary DXF is read as its text form.
   BinaryDoubles.clear();
   NextBinaryDouble = 0;
+  BinaryGroups.clear();
+  NextBinaryGroup = 0;
   if (IsBinaryDxf(C->Source())) {
-    if (std::optional<std::string> text = BinaryDxfToText(C->Source(), &BinaryDoubles))
+    if (std::optional<std::string> text = BinaryDxfToText(C->Source(), &BinaryDoubles, &BinaryGroups)) {
       C->SetSourceStream(std::move(*text));
-    else
+    } else {
       BinaryDoubles.clear();
+      BinaryGroups.clear();
+    }
   }
   C->Clear();
   RootObject = std::make_unique<TdxfEntity>(nullptr);
   const std::span<const char> source = C->Source();
+  BinaryGroupStart = source.data();
   C->SetLoading(true, source.data());
   C->LScale = 0;
   Cursor = PairStart = source.data();

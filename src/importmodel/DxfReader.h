@@ -44,7 +44,8 @@ class TdxfEntity {
   TzkDXFConverter* Keeper = nullptr;
 
   TzkDXFEntity* Entity;  // owned until handed to its parent
-  std::string Strings[10];  // groups 1-9
+  // Groups 1-9: views of the source text, which stays whole while it is read.
+  std::string_view Strings[10];
   TFPoint Points[10];       // groups 10+k, 20+k, 30+k
   double Doubles[20] = {};  // groups 40-59
   std::int32_t Ints[20] = {};  // groups 60-79
@@ -102,6 +103,11 @@ class TdxfReader {
   /// FloatValue: their values are taken as they are instead of read back from their text.
   std::vector<BinaryDxfDouble> BinaryDoubles;
   mutable std::size_t NextBinaryDouble = 0;
+  /// The groups of a binary file's text form, the next one not yet read and where its code
+  /// line starts: a group read from there is taken as listed instead of scanning its lines.
+  std::vector<BinaryDxfGroup> BinaryGroups;
+  std::size_t NextBinaryGroup = 0;
+  const char* BinaryGroupStart = nullptr;
 
   /// Reads the converter's whole source text; raises EDxfReadError on a damaged file.
   void Load();

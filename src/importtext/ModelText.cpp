@@ -78,22 +78,37 @@ std::uint64_t EightDigitsValue(std::uint64_t word) {
   return true;
 }
 
+// n / d and its remainder, for a quotient that fits 64 bits (the high word of n below d): one
+// division instruction where the processor has it.
+inline void DivideToWord(unsigned __int128 n, std::uint64_t d, std::uint64_t& quotient,
+                         std::uint64_t& remainder) {
+#if defined(__x86_64__)
+  __asm__("divq %[d]"
+          : "=a"(quotient), "=d"(remainder)
+          : "a"(static_cast<std::uint64_t>(n)), "d"(static_cast<std::uint64_t>(n >> 64)), [d] "rm"(d));
+#else
+  quotient = static_cast<std::uint64_t>(n / d);
+  remainder = static_cast<std::uint64_t>(n % d);
+#endif
+}
+
 // Digits / 10^decimals rounded to the nearest double (halves to even), for digits of more
 // bits than a double holds and decimals of at most kWordDecimalDigits: the quotient carried
-// to at least 63 bits, the bits below the 53 kept and the remainder of the division telling
-// on which side of a half the rest lies.
+// to 63 or 64 bits, the bits below the 53 kept and the remainder of the division telling on
+// which side of a half the rest lies.
 double LongQuotient(std::uint64_t digits, int decimals) {
   using U128 = unsigned __int128;
   const std::uint64_t divisor = decimal_digits::kPowersOfTen[decimals];
-  const int scale = 127 - int(std::bit_width(digits));
-  const U128 numerator = U128(digits) << scale;
-  const U128 quotient = numerator / divisor;
-  const bool inexact = numerator % divisor != 0;
-  const auto high = std::uint64_t(quotient >> 64);
-  const int width = high ? 128 - std::countl_zero(high) : 64 - std::countl_zero(std::uint64_t(quotient));
-  const int shift = width - 53;
-  auto mantissa = std::uint64_t(quotient >> shift);
-  const U128 rest = quotient & ((U128(1) << shift) - 1), half = U128(1) << (shift - 1);
+  // The numerator scaled so that the quotient is 63 or 64 bits wide: below 2^64 × divisor and
+  // at least 2^62 × divisor.
+  const int scale = 63 + int(std::bit_width(divisor)) - int(std::bit_width(digits));
+  std::uint64_t quotient, remainder;
+  DivideToWord(U128(digits) << scale, divisor, quotient, remainder);
+  const bool inexact = remainder != 0;
+  const int shift = 64 - std::countl_zero(quotient) - 53;
+  auto mantissa = quotient >> shift;
+  const std::uint64_t rest = quotient & ((std::uint64_t(1) << shift) - 1),
+                      half = std::uint64_t(1) << (shift - 1);
   if (rest > half || (rest == half && (inexact || (mantissa & 1)))) ++mantissa;
   int exponent = shift - scale;  // the value is mantissa × 2^exponent
   if (mantissa == std::uint64_t(1) << 53) {
@@ -241,8 +256,11 @@ std::int32_t StrToIntDef(std::string_view S, std::int32_t Default) {
 }
 
 int StrIndex(std::string_view S, std::span<const std::string_view> Names, int High) {
-  for (int i = 0; i <= High && i < int(Names.size()); ++i)
-    if (Names[i] == S) return i;
+  // Names of another length or first character are passed over without comparing the rest.
+  for (int i = 0; i <= High && i < int(Names.size()); ++i) {
+    const std::string_view n = Names[std::size_t(i)];
+    if (n.size() == S.size() && (n.empty() || n[0] == S[0]) && n == S) return i;
+  }
   return High + 1;
 }
 

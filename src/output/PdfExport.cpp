@@ -253,6 +253,82 @@ class PieceDeflater {
   bool ok_ = true;
 };
 
+/// The page's content stream once its content is compressed here: the compressed bytes kept
+/// in the blocks they were written in, in place of libharu's memory stream, which copies every
+/// byte in, and out again when the file is saved, one at a time. The stream's functions are
+/// these over this store until libharu frees the stream, when its own are put back to free it.
+class PageStreamStore {
+ public:
+  /// Takes over stream (a memory stream still empty).
+  static void Install(HPDF_Stream stream) {
+    auto* store = new PageStreamStore;
+    store->ownAttr_ = stream->attr;
+    store->ownFree_ = stream->free_fn;
+    stream->attr = store;
+    stream->write_fn = &Write;
+    stream->read_fn = &Read;
+    stream->seek_fn = &Seek;
+    stream->tell_fn = &Tell;
+    stream->size_fn = &Size;
+    stream->free_fn = &Free;
+  }
+
+ private:
+  static PageStreamStore& Of(HPDF_Stream stream) { return *static_cast<PageStreamStore*>(stream->attr); }
+  static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+    PageStreamStore& s = Of(stream);
+    if (size == 0) return HPDF_OK;
+    s.blocks_.emplace_back(reinterpret_cast<const char*>(bytes), size);
+    s.size_ += size;
+    return HPDF_OK;
+  }
+  /// As libharu's streams read: as many bytes as asked while there are, the end reported when
+  /// fewer were left.
+  static HPDF_STATUS Read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
+    PageStreamStore& s = Of(stream);
+    std::size_t wanted = *size, got = 0;
+    while (got < wanted && s.block_ < s.blocks_.size()) {
+      const std::string& b = s.blocks_[s.block_];
+      const std::size_t n = std::min(wanted - got, b.size() - s.offset_);
+      std::memcpy(buffer + got, b.data() + s.offset_, n);
+      got += n;
+      s.offset_ += n;
+      if (s.offset_ == b.size()) ++s.block_, s.offset_ = 0;
+    }
+    s.position_ += got;
+    *size = static_cast<HPDF_UINT>(got);
+    return got < wanted ? HPDF_STREAM_EOF : HPDF_OK;
+  }
+  static HPDF_STATUS Seek(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
+    PageStreamStore& s = Of(stream);
+    const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.position_) + pos
+                         : mode == HPDF_SEEK_END ? static_cast<long long>(s.size_) - pos
+                                                 : pos;
+    if (at < 0 || at > static_cast<long long>(s.size_)) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+    s.position_ = static_cast<std::size_t>(at);
+    s.block_ = 0, s.offset_ = s.position_;
+    while (s.block_ < s.blocks_.size() && s.offset_ >= s.blocks_[s.block_].size()) s.offset_ -= s.blocks_[s.block_++].size();
+    return HPDF_OK;
+  }
+  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).position_); }
+  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).size_); }
+  static void Free(HPDF_Stream stream) {
+    PageStreamStore* s = &Of(stream);
+    stream->attr = s->ownAttr_;
+    stream->free_fn = s->ownFree_;
+    delete s;
+    if (stream->free_fn) stream->free_fn(stream);
+  }
+
+  std::vector<std::string> blocks_;
+  std::size_t size_ = 0;
+  std::size_t position_ = 0;  // of reading: the block and the offset in it
+  std::size_t block_ = 0;
+  std::size_t offset_ = 0;
+  void* ownAttr_ = nullptr;
+  HPDF_Stream_Free_Func ownFree_ = nullptr;
+};
+
 /// The page's content stream, written here rather than through libharu's page calls: those
 /// format every number through a general routine and stroke each line on its own, which made
 /// the PDF writer many times slower than every other output.
@@ -370,15 +446,6 @@ struct Stretch {
   PenState end;
   std::size_t firstText = std::string::npos;  // the first element that wrote a text
 };
-
-/// The element drawn from index and the last record it takes (a curve's or hatching's chain).
-std::int32_t ElementEnd(const Drawing& doc, std::int32_t index) {
-  switch (doc.Header(index).Type()) {
-    case kEntityCurve: return doc.ChainEnd(index);
-    case kEntityHatching: return HatchChainEnd(doc, index);
-    default: return index;
-  }
-}
 
 class PdfPage {
  public:
@@ -677,6 +744,8 @@ class PdfPage {
       Attributes()->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
         return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
       };
+      if (Attributes()->stream->type == HPDF_STREAM_MEMORY && Attributes()->stream->size == 0)
+        PageStreamStore::Install(Attributes()->stream);
       deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_);
     }
     return *deflater_;

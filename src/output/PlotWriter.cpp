@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <limits>
 #include <numbers>
 #include <vector>
 
 #include "document/AnnotationFigures.h"
+#include "document/ChainRecords.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "document/RunState.h"
@@ -19,6 +22,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/SystemFacts.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -487,6 +491,146 @@ std::string WithPath(const char* format, const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+/// One step of the pen passes: a pass's title frame (element -1) or the element drawn from a
+/// record.
+struct PlotStep {
+  std::int32_t pass;
+  std::int32_t element;
+};
+
+void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const TitleFrameContent* frame,
+                 const PlotStep& step) {
+  w.SetPassPen(step.pass);
+  if (step.element < 0) {
+    w.TitleFrame(*frame);
+    return;
+  }
+  int i = step.element;
+  const EntityHeader& h = doc.Header(i);
+  const EntityGeometry& g = doc.Geometry(i);
+  const int pen = h.Pen() + 1, lt = h.LineType();
+  const bool construction = lt == kLineConstruction;
+  switch (h.Type()) {
+    case kEntityLine:
+      if (!construction) w.Line(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3));
+      break;
+    case kEntityCircle:
+      if (!construction) w.Circle(pen, lt, g.D(0), g.D(1), g.D(2));
+      break;
+    case kEntityArc:
+      if (!construction) w.Arc(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3), g.D(4));
+      break;
+    case kEntitySymbol: {
+      const SymbolGeometry s = GetSymbol(g);
+      w.Symbol(files, doc.GetPoolString(s.name), s.x, s.y, s.angle, s.scale);
+      break;
+    }
+    case kEntityEllipse:
+      if (!construction) w.Ellipse(pen, lt, GetEllipse(g));
+      break;
+    case kEntityCurve: w.Curve(i, pen, lt); break;
+    case kEntityHatching: w.Hatch(i, pen, lt); break;
+    default:
+      if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37)) w.Annotation(i);
+      break;
+  }
+}
+
+/// The plot of a stretch of steps made on its own from a fresh writer's state, with where each
+/// step's commands end, the states its first steps leave (where the state the stretch really
+/// begins in is met again, almost always after the first element of the pen) and the state at
+/// its end.
+struct PlotStretch {
+  static constexpr std::size_t kStatesKept = 64;
+  std::string content;  // the commands in its first size bytes; the rest is room
+  std::size_t size = 0;
+  std::vector<std::size_t> ends;
+  std::vector<PlotPenState> states;  // after each of the first kStatesKept steps
+  PlotPenState end;
+};
+
+/// About what a step of a mixed page writes: a line some twenty bytes, a note's strokes some
+/// hundreds.
+constexpr std::size_t kPlotBytesPerStep = 256;
+
+PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
+                            const std::vector<PlotStep>& steps, std::size_t from, std::size_t to,
+                            std::string storage) {
+  if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
+  ChunkedOutput out(std::move(storage));
+  PlotWriter w(doc, def, out);
+  OutputFiles files;
+  PlotStretch s;
+  s.ends.reserve(to - from);
+  for (std::size_t k = from; k < to; ++k) {
+    RunPlotStep(w, files, doc, frame, steps[k]);
+    s.ends.push_back(out.Mark());
+    if (s.states.size() < PlotStretch::kStatesKept) s.states.push_back(w.State());
+  }
+  s.end = w.State();
+  s.content = out.TakeStorage(s.size);
+  return s;
+}
+
+/// Takes over a stretch whose first step is steps[first]: while the writer's state differs
+/// from the one the stretch began with, its steps are plotted again here, until the states
+/// meet; from there its commands are the same and are taken as they are.
+void JoinPlotStretch(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, const Drawing& doc,
+                     const TitleFrameContent* frame, const std::vector<PlotStep>& steps, std::size_t first,
+                     const PlotStretch& s) {
+  std::size_t made = 0;
+  if (!(w.State() == PlotPenState{})) {
+    while (made < s.ends.size()) {
+      RunPlotStep(w, files, doc, frame, steps[first + made]);
+      ++made;
+      // Past the states kept the whole stretch is plotted here.
+      if (made <= s.states.size() && w.State() == s.states[made - 1]) break;
+    }
+  }
+  const std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
+  if (rest.empty()) return;
+  out.AppendParts(rest);
+  w.SetState(s.end);
+}
+
+/// The steps of the seventeen pen passes, each pass's title frame first. Everything but
+/// symbols (their records' pens) and dimension texts (their own pen when the setting asks)
+/// draws in the element's pen, so each pass visits, in store order, only the elements of its
+/// pen and those that may draw in any; a curve's or hatching's further records are drawn with
+/// its first one.
+std::vector<PlotStep> PlotSteps(const Drawing& doc, bool frame, const OutputFilter& filter) {
+  std::vector<std::vector<std::int32_t>> passElements(kPlotPassCount);
+  for (std::int32_t i = 0; i < doc.Count(); ++i) {
+    if (!IsOutputElement(doc, i, filter)) continue;
+    const EntityHeader& h = doc.Header(i);
+    const bool ownPenOnly = h.Type() != kEntitySymbol &&
+                            !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
+    if (!ownPenOnly) {
+      for (std::vector<std::int32_t>& elements : passElements) elements.push_back(i);
+    } else if (const int pen = h.Pen() + 1; pen >= 0 && pen < kPlotPassCount) {
+      passElements[static_cast<std::size_t>(pen)].push_back(i);
+    }
+  }
+  std::vector<PlotStep> steps;
+  std::size_t count = kPlotPassCount;
+  for (const std::vector<std::int32_t>& elements : passElements) count += elements.size();
+  steps.reserve(count);
+  for (int pass = 0; pass < kPlotPassCount; ++pass) {
+    if (frame) steps.push_back({pass, -1});
+    const std::vector<std::int32_t>& elements = passElements[static_cast<std::size_t>(pass)];
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+      steps.push_back({pass, elements[k]});
+      const std::int32_t end = ElementEnd(doc, elements[k]);
+      while (k + 1 < elements.size() && elements[k + 1] <= end) ++k;
+    }
+  }
+  return steps;
+}
+
+}  // namespace
+
 bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const PlotOptions& options) {
   const std::string path = DefinitionPath(options);
   const FileReadResult file = ReadFileBytes(path, kMaxDefinitionBytes + 1);
@@ -518,57 +662,35 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
-  // Everything but symbols (their records' pens) and dimension texts (their own pen when the
-  // setting asks) draws in the element's pen, so each pass visits, in store order, only the
-  // elements of its pen and those that may draw in any.
-  std::vector<std::vector<int>> passElements(kPlotPassCount);
-  for (int i = 0; i < doc.Count(); ++i) {
-    if (!IsOutputElement(doc, i, options.filter)) continue;
-    const EntityHeader& h = doc.Header(i);
-    const bool ownPenOnly = h.Type() != kEntitySymbol &&
-                            !(Settings.SpecialDimTextPen && h.Type() >= 16 && h.Type() != kEntityNote);
-    if (!ownPenOnly) {
-      for (std::vector<int>& elements : passElements) elements.push_back(i);
-    } else if (const int pen = h.Pen() + 1; pen >= 0 && pen < kPlotPassCount) {
-      passElements[static_cast<std::size_t>(pen)].push_back(i);
-    }
-  }
-  for (int pass = 0; pass < kPlotPassCount; ++pass) {
-    w.SetPassPen(pass);
-    if (frame) w.TitleFrame(*frame);
-    const std::vector<int>& elements = passElements[static_cast<std::size_t>(pass)];
-    for (std::size_t k = 0; k < elements.size(); ++k) {
-      int i = elements[k];
-      const EntityHeader& h = doc.Header(i);
-      const EntityGeometry& g = doc.Geometry(i);
-      const int pen = h.Pen() + 1, lt = h.LineType();
-      const bool construction = lt == kLineConstruction;
-      switch (h.Type()) {
-        case kEntityLine:
-          if (!construction) w.Line(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3));
-          break;
-        case kEntityCircle:
-          if (!construction) w.Circle(pen, lt, g.D(0), g.D(1), g.D(2));
-          break;
-        case kEntityArc:
-          if (!construction) w.Arc(pen, lt, g.D(0), g.D(1), g.D(2), g.D(3), g.D(4));
-          break;
-        case kEntitySymbol: {
-          const SymbolGeometry s = GetSymbol(g);
-          w.Symbol(files, doc.GetPoolString(s.name), s.x, s.y, s.angle, s.scale);
-          break;
-        }
-        case kEntityEllipse:
-          if (!construction) w.Ellipse(pen, lt, GetEllipse(g));
-          break;
-        case kEntityCurve: w.Curve(i, pen, lt); break;
-        case kEntityHatching: w.Hatch(i, pen, lt); break;
-        default:
-          if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37)) w.Annotation(i);
-          break;
-      }
-      // A curve's or hatching's further records were drawn with its first one.
-      while (k + 1 < elements.size() && elements[k + 1] <= i) ++k;
+  const std::vector<PlotStep> steps = PlotSteps(doc, frame != nullptr, options.filter);
+  // With two cores or fewer the default plots on this thread: there the memory the stretches
+  // fill costs about what the second core gives, and a busy second core makes them slower.
+  const bool fewCores = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 2;
+  const std::size_t stretch = fewCores ? 0 : options.stretchSteps;
+  if (stretch == 0 || steps.size() <= stretch) {
+    for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
+  } else {
+    // Stretches in flight on the cores; each one joined gives its storage to a later one.
+    const std::size_t inFlight = UsableCores();
+    std::deque<std::future<PlotStretch>> pending;
+    std::vector<std::string> spare;
+    std::size_t next = 0, joined = 0;
+    auto launch = [&] {
+      const std::size_t from = next;
+      next = std::min(steps.size(), next + stretch);
+      std::string storage;
+      if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
+      pending.push_back(std::async(std::launch::async, &MakePlotStretch, std::cref(doc), std::cref(def),
+                                   frame.get(), std::cref(steps), from, next, std::move(storage)));
+    };
+    while (pending.size() < inFlight && next < steps.size()) launch();
+    while (!pending.empty()) {
+      PlotStretch s = pending.front().get();
+      pending.pop_front();
+      if (next < steps.size()) launch();
+      JoinPlotStretch(w, out, files, doc, frame.get(), steps, joined, s);
+      joined += s.ends.size();
+      spare.push_back(std::move(s.content));
     }
   }
   w.WriteExit();

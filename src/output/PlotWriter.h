@@ -6,6 +6,8 @@
 // with CR LF line ends, as the system's plot files are.
 #pragma once
 
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -41,6 +43,23 @@ struct PlotArea {
 /// no paper block and an open area.
 PlotArea PlotAreaFor(int paper, int orientation);
 
+/// What the plot written so far leaves for the next element: the pen selected, the line-type
+/// memories and where the pen stands.
+struct PlotPenState {
+  int pen = kNoSelection;
+  std::uint8_t lineMemory = kNoSelection;
+  std::uint8_t circleMemory = kNoSelection;
+  std::uint8_t symbolMemory = kNoSelection;
+  Point2 last{};
+  /// Equal when the next element writes the same commands after either: every use of the
+  /// position compares it, so an unknown one (NaN) equals another unknown one.
+  bool operator==(const PlotPenState& o) const {
+    auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+    return pen == o.pen && lineMemory == o.lineMemory && circleMemory == o.circleMemory &&
+           symbolMemory == o.symbolMemory && same(last.x, o.last.x) && same(last.y, o.last.y);
+  }
+};
+
 class PlotWriter {
  public:
   /// Resets the state for a page of doc (OpenPlotterDefinition's first step) and takes the
@@ -55,6 +74,11 @@ class PlotWriter {
   void Write(std::string_view text);
 
   void SetPassPen(int pen) { passPen_ = pen; }
+  PlotPenState State() const { return {currentPen_, lineMemory_, circleMemory_, symbolMemory_, last_}; }
+  void SetState(const PlotPenState& s) {
+    currentPen_ = s.pen, lineMemory_ = s.lineMemory, circleMemory_ = s.circleMemory;
+    symbolMemory_ = s.symbolMemory, last_ = s.last;
+  }
   int PassPen() const { return passPen_; }
   PlotterLanguage Language() const { return language_; }
 
@@ -149,8 +173,15 @@ class PlotWriter {
   int currentPen_ = kNoSelection;
 };
 
+/// Elements (and title frames) one thread plots at a time when a page has more than that: the
+/// stretches are plotted on the cores the process may use (with this default, only where it
+/// may use more than two) and joined into the same plot as one thread makes.
+inline constexpr std::size_t kPlotStretchSteps = 4096;
+
 struct PlotOptions {
   OutputFilter filter;
+  /// Stretch length; 0 plots every element on this thread.
+  std::size_t stretchSteps = kPlotStretchSteps;
   /// Path of the definition file; empty: PLOTTER/ + the PlotterFile setting below the program
   /// folder.
   std::string definitionPath;

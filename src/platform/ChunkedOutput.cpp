@@ -17,6 +17,16 @@ void ChunkedOutput::HandOn() {
   used_ = 0;
 }
 
+void ChunkedOutput::AppendParts(std::string_view bytes) {
+  if (file_ == nullptr || bytes.size() < kPieceBytes) {
+    Append(bytes);
+    Boundary();
+    return;
+  }
+  if (used_ > 0) HandOn();
+  if (!failed_ && !file_->Write(bytes)) failed_ = true;
+}
+
 AtomicSaveResult WriteLinesAtomically(const std::filesystem::path& path, const std::vector<std::string>& lines) {
   AtomicFileWriter file;
   if (AtomicSaveResult opened = file.Open(path); !opened) return opened;

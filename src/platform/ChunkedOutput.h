@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/AtomicSave.h"
@@ -26,6 +27,8 @@ class ChunkedOutput {
   ChunkedOutput() = default;
   /// Hands each full piece to file (which must stay open while this writes).
   explicit ChunkedOutput(AtomicFileWriter& file) : file_(&file) {}
+  /// Keeps everything, starting in storage (all of its size room, its bytes not kept).
+  explicit ChunkedOutput(std::string storage) : buffer_(std::move(storage)) {}
   ChunkedOutput(const ChunkedOutput&) = delete;
   ChunkedOutput& operator=(const ChunkedOutput&) = delete;
 
@@ -41,6 +44,9 @@ class ChunkedOutput {
     used_ += text.size();
   }
   void Append(char c) { *Room(1) = c, ++used_; }
+  /// Appends whole parts made elsewhere, with a boundary after them: with a file, bytes of a
+  /// piece or more go to it as they are, after what is buffered, instead of being copied.
+  void AppendParts(std::string_view bytes);
 
   /// The position of the end, valid until the next Boundary().
   std::size_t Mark() const { return used_; }
@@ -55,6 +61,13 @@ class ChunkedOutput {
   bool Finish() {
     if (file_ != nullptr && used_ > 0) HandOn();
     return !failed_;
+  }
+  /// Everything appended (without a file) in the storage it lies in, its first used bytes; the
+  /// rest is room, for another output to start in.
+  std::string TakeStorage(std::size_t& used) {
+    used = used_;
+    used_ = 0;
+    return std::move(buffer_);
   }
   /// Everything appended (without a file).
   std::string Take() {

@@ -4,6 +4,7 @@
 #include "platform/DecimalDigits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -166,7 +167,21 @@ SignificantDigits SignificantByLibrary(double magnitude, int count) {
 }  // namespace
 
 char* decimal_digits::WriteLongUnsigned(char* p, std::uint64_t value, int length) {
-  DigitsBackwards(p + length, value);
+  // Words of eight digits from the right; the first word, shifted, holds the leading digits.
+  // Each word is stored whole, the next one written over its spare bytes.
+  constexpr std::uint64_t kEight = 100000000;
+  const auto store = [](char* at, std::uint64_t word) { std::memcpy(at, &word, 8); };
+  if (length <= 16) {
+    const int lead = length - 8;
+    store(p, EightDigitWord(static_cast<std::uint32_t>(value / kEight)) >> (8 * (8 - lead)));
+    store(p + lead, EightDigitWord(static_cast<std::uint32_t>(value % kEight)));
+    return p + length;
+  }
+  const std::uint64_t rest = value % (kEight * kEight);
+  const int lead = length - 16;
+  store(p, EightDigitWord(static_cast<std::uint32_t>(value / (kEight * kEight))) >> (8 * (8 - lead)));
+  store(p + lead, EightDigitWord(static_cast<std::uint32_t>(rest / kEight)));
+  store(p + lead + 8, EightDigitWord(static_cast<std::uint32_t>(rest % kEight)));
   return p + length;
 }
 
@@ -242,39 +257,134 @@ namespace {
 // rounding of a double, so one that reads back as the value is the only one.
 constexpr double kShortDigitsBound = 1e15;
 
+// The binary exponents whose values ShortestExactly takes: from 2^-16 to below 2^49, where a
+// value times the 10^k that gives it seventeen digits, and the bounds of what reads back as it,
+// fit 128 bits (k at most 21), and its shift is positive.
+constexpr int kExactShortestMinExponent2 = -16;
+constexpr int kExactShortestMaxExponent2 = 48;
+constexpr int kSeventeenDigitsScale = 21;
+
+// The longest shortest form ("-2.2250738585072014e-308"): what WriteShortest's digit copies
+// take at once.
+constexpr std::size_t kShortestDigitsCopy = 24;
+static_assert(2 * kShortestDigitsCopy <= kShortestRoom);
+
+constexpr auto kWidePowersOfTen = [] {
+  std::array<U128, kSeventeenDigitsScale + 1> p{};
+  for (int k = 0; k <= kSeventeenDigitsScale; ++k) p[static_cast<std::size_t>(k)] = Pow10(k);
+  return p;
+}();
+
+// The shortest decimal that reads back as a (a normal magnitude with a binary exponent in the
+// range above), as value = digits × 10^exponent10: of the decimals of fewest digits between the
+// midpoints to a's neighbours (those midpoints themselves when a's mantissa is even, as reading
+// rounds halves to even), the nearest to a, halves to even. Worked out exactly in integers: a is
+// 4m units of 2^-shift, the midpoints 4m - 2 (4m - 1 where m starts its binade, its lower
+// neighbour being half as far) and 4m + 2. False outside the range.
+bool ShortestExactly(double a, std::uint64_t& digits, int& exponent10) {
+  const auto bits = std::bit_cast<std::uint64_t>(a);
+  const int exponent2 = static_cast<int>(bits >> 52) - 1023;
+  if (exponent2 < kExactShortestMinExponent2 || exponent2 > kExactShortestMaxExponent2) return false;
+  const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+  const std::uint64_t m4 = (fraction | (std::uint64_t{1} << 52)) << 2;
+  const int shift = 54 - exponent2;
+  const U128 unit = U128{1} << shift, below = unit - 1;
+  // k makes a × 10^k an integer part of seventeen digits: floor(exponent2 × log10 2) is the
+  // decimal exponent or one below it.
+  int k = 16 - ((exponent2 * 78913) >> 18);
+  U128 power = kWidePowersOfTen[static_cast<std::size_t>(k)];
+  U128 scaled = static_cast<U128>(m4) * power;
+  if ((scaled >> shift) >= decimal_digits::kPowersOfTen[17]) {
+    --k;
+    power = kWidePowersOfTen[static_cast<std::size_t>(k)];
+    scaled = static_cast<U128>(m4) * power;
+  }
+  const std::uint64_t whole = static_cast<std::uint64_t>(scaled >> shift);
+  const bool bothEnds = (m4 & 4) == 0;  // an even mantissa reads back from its midpoints
+  const U128 low = scaled - (fraction == 0 ? power : 2 * power), high = scaled + 2 * power;
+  // The integers (of the seventeen-digit scale) that read back as a.
+  std::uint64_t first = static_cast<std::uint64_t>(low >> shift) + ((low & below) != 0 || !bothEnds ? 1 : 0);
+  std::uint64_t last = static_cast<std::uint64_t>(high >> shift) - ((high & below) == 0 && !bothEnds ? 1 : 0);
+  if (first > last) return false;
+  // Fewest digits: decades are dropped while a multiple of the next one still reads back.
+  int dropped = 0;
+  for (;;) {
+    const std::uint64_t nextFirst = (first + 9) / 10, nextLast = last / 10;
+    if (nextFirst > nextLast) break;
+    first = nextFirst;
+    last = nextLast;
+    ++dropped;
+  }
+  // The nearest to a of those, halves to even.
+  std::uint64_t d = whole;
+  U128 rest = scaled & below, half = unit >> 1;
+  if (dropped > 0) {
+    const std::uint64_t step = decimal_digits::kPowersOfTen[dropped];
+    d = whole / step;
+    rest += static_cast<U128>(whole % step) << shift;
+    half = static_cast<U128>(step) << (shift - 1);
+  }
+  if (rest > half || (rest == half && (d & 1) != 0)) ++d;
+  d = std::clamp(d, first, last);
+  exponent10 = dropped - k;
+  while (d % 10 == 0) d /= 10, ++exponent10;
+  digits = d;
+  return true;
+}
+
 }  // namespace
 
-char* WriteShortest(char* p, double value) {
-  const double a = std::fabs(value);
-  if (!(a < kShortDigitsBound)) return std::to_chars(p, p + kShortestRoom, value).ptr;
+namespace {
+
+// The decimal of up to fifteen digits that reads back as a (finite, ≥ 0), as value =
+// digits × 10^exponent10 (digits may end in zeros); false when there is none or it is not
+// found from one scale.
+bool ShortestOfFifteen(double a, std::uint64_t& digits, int& exponent10) {
+  if (!(a < kShortDigitsBound) || a == 0) return false;
   // The scale 10^k that makes the value an integer of fifteen digits: when that integer
   // divided back is exactly the value, it is the only form of up to fifteen digits that reads
   // back as the value, its trailing zeros left out the shortest.
-  if (a == 0) return std::to_chars(p, p + kShortestRoom, value).ptr;
   const int exponent2 = static_cast<int>((std::bit_cast<std::uint64_t>(a) >> 52) & 0x7FF) - 1023;
   // floor(exponent2 × log10 2): the decimal exponent or one below it.
   int k = 14 - ((exponent2 * 78913) >> 18);
   double t = 0;
   for (int attempt = 0; attempt < 2; ++attempt, --k) {
-    if (k < 0 || k >= static_cast<int>(std::size(kExactPowersOfTen)))
-      return std::to_chars(p, p + kShortestRoom, value).ptr;
+    if (k < 0 || k >= static_cast<int>(std::size(kExactPowersOfTen))) return false;
     t = a * kExactPowersOfTen[k];
     if (t < kShortDigitsBound) break;
   }
-  if (!(t < kShortDigitsBound)) return std::to_chars(p, p + kShortestRoom, value).ptr;
+  if (!(t < kShortDigitsBound)) return false;
   const auto whole = static_cast<std::uint64_t>(static_cast<std::int64_t>(t + 0.5));
-  if (static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPowersOfTen[k] != a)
+  if (static_cast<double>(static_cast<std::int64_t>(whole)) / kExactPowersOfTen[k] != a) return false;
+  digits = whole;
+  exponent10 = -k;
+  return true;
+}
+
+}  // namespace
+
+char* WriteShortest(char* p, double value) {
+  const double a = std::fabs(value);
+  std::uint64_t whole = 0;
+  int exponent10 = 0;  // value = whole × 10^exponent10
+  if (a == 0) {
+    if (std::signbit(value)) *p++ = '-';
+    *p++ = '0';
+    return p;
+  }
+  if (!ShortestOfFifteen(a, whole, exponent10) && !ShortestExactly(a, whole, exponent10))
     return std::to_chars(p, p + kShortestRoom, value).ptr;
-  char digits[kShortestRoom];
+  char digits[kShortestRoom] = {};
   int n = static_cast<int>(WriteUnsigned(digits, whole) - digits);
-  int exponent10 = -k;  // value = digits × 10^exponent10
   while (digits[n - 1] == '0') --n, ++exponent10;
   const int e = n - 1 + exponent10;  // the scientific form's exponent
   const int fixedLength = exponent10 >= 0 ? n + exponent10 : e >= 0 ? n + 1 : n + 1 - e;
   const int scientificLength = n + (n > 1 ? 1 : 0) + 2 + (std::abs(e) >= 100 ? 3 : 2);
   if (std::signbit(value)) *p++ = '-';
+  // Digits are copied by a whole word of kShortestDigitsCopy bytes (no form is longer, so the
+  // bytes past count stay within the room) and the cursor moved by count.
   const auto copy = [&p](const char* from, int count) {
-    std::memcpy(p, from, static_cast<std::size_t>(count));
+    std::memcpy(p, from, kShortestDigitsCopy);
     p += count;
   };
   if (fixedLength <= scientificLength) {

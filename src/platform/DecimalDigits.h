@@ -67,7 +67,7 @@ inline constexpr std::uint64_t kPowersOfTen[20] = {1ull,
 // (the first digit in the lowest byte). All eight are split at once: two lanes of four
 // digits, then four of two, then eight of one, each lane divided by a multiplication that is
 // exact over its range.
-inline std::uint64_t EightDigitWord(std::uint32_t v) {
+[[gnu::always_inline]] inline std::uint64_t EightDigitWord(std::uint32_t v) {
   static_assert(std::endian::native == std::endian::little, "the word's bytes are written in memory order");
   const std::uint64_t fours = (v / 10000) | (static_cast<std::uint64_t>(v % 10000) << 32);
   const std::uint64_t hundreds = ((fours * 10486) >> 20) & 0x0000007F0000007Full;

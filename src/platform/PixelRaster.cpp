@@ -195,26 +195,37 @@ void Stamp(std::int64_t x, std::int64_t y, int width, Emit&& emit) {
     for (int dx = 0; dx < width; ++dx) emit(x + from + dx, y + from + dy);
 }
 
-// Walks the Bresenham pixels of (x0,y0)→(x1,y1), end excluded, restricted to the steps whose
-// major coordinate lies within [lo, hi) widened by margin. emit(x, y, stepIndex).
-template <typename Emit>
-void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
-                 const Painter& painter, int margin, Emit&& emit) {
+// The Bresenham steps of (x0,y0)→(x1,y1), end excluded, restricted to those whose major
+// coordinate lies within the painter's clip widened by margin: steps iFrom..iTo (inclusive), the
+// minor offset m of step iFrom and the remainder it carries on by.
+struct SegmentSteps {
+  std::int64_t x0, y0, sx, sy;
+  bool xMajor;
+  std::int64_t minor, twoN;
+  std::int64_t iFrom, iTo;
+  std::int64_t m, rest;
+};
+
+// False when no step reaches the clip.
+[[gnu::always_inline]] inline bool PlanSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                 const Painter& painter, int margin, SegmentSteps& s) {
   const std::int64_t adx = std::llabs(x1 - x0);
   const std::int64_t ady = std::llabs(y1 - y0);
-  const std::int64_t sx = x1 >= x0 ? 1 : -1;
-  const std::int64_t sy = y1 >= y0 ? 1 : -1;
-  const bool xMajor = adx >= ady;
-  const std::int64_t n = xMajor ? adx : ady;
-  const std::int64_t minor = xMajor ? ady : adx;
-  if (n == 0) return;
-  const std::int64_t halfUp = (xMajor ? sy : sx) < 0 ? 1 : 0;
+  s.x0 = x0;
+  s.y0 = y0;
+  s.sx = x1 >= x0 ? 1 : -1;
+  s.sy = y1 >= y0 ? 1 : -1;
+  s.xMajor = adx >= ady;
+  const std::int64_t n = s.xMajor ? adx : ady;
+  s.minor = s.xMajor ? ady : adx;
+  if (n == 0) return false;
+  const std::int64_t halfUp = (s.xMajor ? s.sy : s.sx) < 0 ? 1 : 0;
   // Steps whose major coordinate can reach the clip rectangle.
-  const std::int64_t start = xMajor ? x0 : y0;
-  const std::int64_t dir = xMajor ? sx : sy;
-  const std::int64_t lo = (xMajor ? painter.Left() : painter.Top()) - margin;
-  const std::int64_t hi = (xMajor ? painter.Right() : painter.Bottom()) + margin;
-  std::int64_t iFrom, iTo;  // inclusive range of steps
+  const std::int64_t start = s.xMajor ? x0 : y0;
+  const std::int64_t dir = s.xMajor ? s.sx : s.sy;
+  const std::int64_t lo = (s.xMajor ? painter.Left() : painter.Top()) - margin;
+  const std::int64_t hi = (s.xMajor ? painter.Right() : painter.Bottom()) + margin;
+  std::int64_t iFrom, iTo;
   if (dir > 0) {
     iFrom = lo - start;
     iTo = hi - 1 - start;
@@ -224,34 +235,88 @@ void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t
   }
   iFrom = std::max<std::int64_t>(iFrom, 0);
   iTo = std::min<std::int64_t>(iTo, n - 1);
-  if (iFrom > iTo) return;
+  if (iFrom > iTo) return false;
+  s.iFrom = iFrom;
+  s.iTo = iTo;
   // Minor offset of step i rounded to nearest; an exact half goes to the smaller screen
   // coordinate (up or left), as Windows draws it, so a line and its reverse light the same
   // pixels: m = (2·i·minor + n - 1 + halfUp) / 2n. It is divided out once for the first step
   // (in 128 bits: with coordinates near the 32-bit limits the product exceeds 64), then carried
   // on by its remainder.
   const std::int64_t twoN = 2 * n;
-  std::int64_t m, rest;
+  s.twoN = twoN;
+  const std::int64_t minor = s.minor;
   constexpr std::int64_t kNarrow = std::int64_t{1} << 30;
-  if (iFrom < kNarrow && minor < kNarrow) {
+  if (iFrom == 0) {
+    // The first step of the line: n - 1 + halfUp is below 2n, no division needed.
+    s.m = 0;
+    s.rest = n - 1 + halfUp;
+  } else if (iFrom < kNarrow && minor < kNarrow) {
     // Below 2^30 both, the product and its sum stay under 2^62: 64 bits divide it exactly.
     const std::int64_t numerator = 2 * iFrom * minor + n - 1 + halfUp;
-    m = numerator / twoN;
-    rest = numerator - m * twoN;
+    s.m = numerator / twoN;
+    s.rest = numerator - s.m * twoN;
   } else {
     const __int128 numerator = __int128{2} * iFrom * minor + n - 1 + halfUp;
-    m = static_cast<std::int64_t>(numerator / twoN);
-    rest = static_cast<std::int64_t>(numerator - __int128{m} * twoN);
+    s.m = static_cast<std::int64_t>(numerator / twoN);
+    s.rest = static_cast<std::int64_t>(numerator - __int128{s.m} * twoN);
   }
-  for (std::int64_t i = iFrom; i <= iTo; ++i) {
-    const std::int64_t x = xMajor ? x0 + sx * i : x0 + sx * m;
-    const std::int64_t y = xMajor ? y0 + sy * m : y0 + sy * i;
+  return true;
+}
+
+// Walks the planned steps: emit(x, y, stepIndex).
+template <typename Emit>
+void WalkSteps(const SegmentSteps& s, Emit&& emit) {
+  std::int64_t m = s.m, rest = s.rest;
+  for (std::int64_t i = s.iFrom; i <= s.iTo; ++i) {
+    const std::int64_t x = s.xMajor ? s.x0 + s.sx * i : s.x0 + s.sx * m;
+    const std::int64_t y = s.xMajor ? s.y0 + s.sy * m : s.y0 + s.sy * i;
     emit(x, y, i);
     // minor <= n, so the remainder passes 2n at most once per step.
-    rest += 2 * minor;
+    rest += 2 * s.minor;
+    if (rest >= s.twoN) {
+      rest -= s.twoN;
+      ++m;
+    }
+  }
+}
+
+// Walks the Bresenham pixels of (x0,y0)→(x1,y1), end excluded, restricted to the steps whose
+// major coordinate lies within [lo, hi) widened by margin. emit(x, y, stepIndex).
+template <typename Emit>
+void WalkSegment(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
+                 const Painter& painter, int margin, Emit&& emit) {
+  SegmentSteps s;
+  if (PlanSegment(x0, y0, x1, y1, painter, margin, s)) WalkSteps(s, emit);
+}
+
+// A solid one-pixel segment copying its colour: the planned steps keep their major coordinate
+// inside the clip, so when both ends' minor coordinates are inside it too (the minor coordinate
+// runs between them) no pixel needs a test, and the walk moves an offset through the rows
+// instead of addressing each pixel.
+void CopySegment(const Painter::CopyTarget& t, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+                 std::int64_t y1, const Painter& painter) {
+  SegmentSteps s;
+  if (!PlanSegment(x0, y0, x1, y1, painter, 0, s)) return;
+  const bool inside = s.xMajor ? y0 >= t.top && y0 < t.bottom && y1 >= t.top && y1 < t.bottom
+                               : x0 >= t.left && x0 < t.right && x1 >= t.left && x1 < t.right;
+  if (!inside) {
+    WalkSteps(s, [t](std::int64_t x, std::int64_t y, std::int64_t) { t.Put(x, y); });
+    return;
+  }
+  const std::int64_t x = s.xMajor ? x0 + s.sx * s.iFrom : x0 + s.sx * s.m;
+  const std::int64_t y = s.xMajor ? y0 + s.sy * s.m : y0 + s.sy * s.iFrom;
+  const std::int64_t across = s.sx * std::int64_t{sizeof(std::uint32_t)}, down = s.sy * t.stride;
+  const std::int64_t majorStep = s.xMajor ? across : down, minorStep = s.xMajor ? down : across;
+  const std::int64_t twoMinor = 2 * s.minor, twoN = s.twoN;
+  std::int64_t at = y * t.stride + x * std::int64_t{sizeof(std::uint32_t)}, rest = s.rest;
+  for (std::int64_t i = s.iFrom; i <= s.iTo; ++i) {
+    *reinterpret_cast<std::uint32_t*>(t.bits + at) = t.argb;
+    at += majorStep;
+    rest += twoMinor;
     if (rest >= twoN) {
       rest -= twoN;
-      ++m;
+      at += minorStep;
     }
   }
 }
@@ -274,16 +339,15 @@ void StrokePath(const PixelBuffer& buf, const RasterState& state,
       const Painter::CopyTarget target = painter.Target();
       for (std::size_t s = 0; s < segments; ++s) {
         const CanvasPoint a = points[s];
-        const CanvasPoint b = points[(s + 1) % points.size()];
-        WalkSegment(a.x, a.y, b.x, b.y, painter, 0,
-                    [target](std::int64_t x, std::int64_t y, std::int64_t) { target.Put(x, y); });
+        const CanvasPoint b = points[s + 1 < points.size() ? s + 1 : 0];
+        CopySegment(target, a.x, a.y, b.x, b.y, painter);
       }
       return;
     }
     std::int64_t phase = 0;
     for (std::size_t s = 0; s < segments; ++s) {
       const CanvasPoint a = points[s];
-      const CanvasPoint b = points[(s + 1) % points.size()];
+      const CanvasPoint b = points[s + 1 < points.size() ? s + 1 : 0];
       WalkSegment(a.x, a.y, b.x, b.y, painter, 0,
                   [&](std::int64_t x, std::int64_t y, std::int64_t i) {
                     if (InkAt(pattern, phase + i)) painter.Put(x, y);
@@ -299,7 +363,7 @@ void StrokePath(const PixelBuffer& buf, const RasterState& state,
   auto add = [&](std::int64_t x, std::int64_t y) { set.Add(x, y); };
   for (std::size_t s = 0; s < segments; ++s) {
     const CanvasPoint a = points[s];
-    const CanvasPoint b = points[(s + 1) % points.size()];
+    const CanvasPoint b = points[s + 1 < points.size() ? s + 1 : 0];
     WalkSegment(a.x, a.y, b.x, b.y, painter, width,
                 [&](std::int64_t x, std::int64_t y, std::int64_t) { Stamp(x, y, width, add); });
   }
@@ -436,6 +500,34 @@ void PixelRaster::Polyline(const PixelBuffer& buf, const RasterState& state,
   StrokePath(buf, state, points, false);
 }
 
+namespace {
+
+// An edge of a filled polygon that is not level: the rows lo <= y < hi it crosses, and its start
+// and rise as the row's crossing x = ax + (y - ay)·dx / dy takes them.
+struct FillEdge {
+  int lo, hi;
+  double ax, ay, dx, dy;
+};
+
+// Room for a polygon's edges and crossings on the stack while it is small (most are solids and
+// arrowheads of four corners), from the heap beyond.
+template <class T, std::size_t N>
+class FillScratch {
+ public:
+  explicit FillScratch(std::size_t Count) {
+    if (Count > N) heap_.resize(Count);
+    data_ = Count > N ? heap_.data() : local_.data();
+  }
+  T* Data() { return data_; }
+
+ private:
+  std::array<T, N> local_;
+  std::vector<T> heap_;
+  T* data_;
+};
+
+}  // namespace
+
 void PixelRaster::Polygon(const PixelBuffer& buf, const RasterState& state,
                           std::span<const CanvasPoint> points) {
   if (points.size() < 2) return;
@@ -450,19 +542,38 @@ void PixelRaster::Polygon(const PixelBuffer& buf, const RasterState& state,
       }
       minY = std::max(minY, painter.Top());
       maxY = std::min(maxY, painter.Bottom());
-      std::vector<double> xs;
+      // The edges in the order their rows begin; each row takes its crossings from the edges
+      // begun and not yet ended, in any order, since they are sorted before use.
+      constexpr std::size_t kLocal = 16;
+      FillScratch<FillEdge, kLocal> edgeRoom(points.size());
+      FillScratch<double, kLocal> crossRoom(points.size());
+      FillScratch<std::uint32_t, kLocal> activeRoom(points.size());
+      FillEdge* edges = edgeRoom.Data();
+      double* xs = crossRoom.Data();
+      std::uint32_t* active = activeRoom.Data();
+      std::size_t count = 0;
+      for (std::size_t i = 0; i < points.size(); ++i) {
+        const CanvasPoint a = points[i];
+        const CanvasPoint b = points[i + 1 < points.size() ? i + 1 : 0];
+        if (a.y == b.y) continue;
+        const int lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+        if (hi <= minY || lo >= maxY) continue;
+        edges[count++] = {lo, hi, double(a.x), double(a.y), double(b.x) - a.x, double(b.y) - a.y};
+      }
+      std::sort(edges, edges + count, [](const FillEdge& e, const FillEdge& f) { return e.lo < f.lo; });
+      std::size_t next = 0, live = 0;
       for (int y = minY; y < maxY; ++y) {
-        xs.clear();
-        for (std::size_t i = 0; i < points.size(); ++i) {
-          const CanvasPoint a = points[i];
-          const CanvasPoint b = points[(i + 1) % points.size()];
-          if (a.y == b.y) continue;
-          const int lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
-          if (y < lo || y >= hi) continue;
-          xs.push_back(a.x + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
+        while (next < count && edges[next].lo <= y) active[live++] = std::uint32_t(next++);
+        std::size_t kept = 0, crossings = 0;
+        for (std::size_t k = 0; k < live; ++k) {
+          const FillEdge& e = edges[active[k]];
+          if (y >= e.hi) continue;
+          active[kept++] = active[k];
+          xs[crossings++] = e.ax + (double(y) - e.ay) * e.dx / e.dy;
         }
-        std::sort(xs.begin(), xs.end());
-        for (std::size_t i = 0; i + 1 < xs.size(); i += 2) {
+        live = kept;
+        std::sort(xs, xs + crossings);
+        for (std::size_t i = 0; i + 1 < crossings; i += 2) {
           const double from = std::max(std::ceil(xs[i]), double(painter.Left()));
           const double to = std::min(std::ceil(xs[i + 1]), double(painter.Right()));
           if (from < to)

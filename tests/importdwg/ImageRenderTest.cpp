@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
@@ -210,14 +211,19 @@ TEST(DxfPicture, SolidsAndFacesFollowTheirCornerOrderAndEdgeFlags) {
 }
 
 TEST(DxfPicture, PointsAreHiddenUnlessThePointModeIsZero) {
-  const std::string point = Pair(0, "POINT") + Pair(8, "0") + Pair(62, "1") + Pair(10, "50") + Pair(20, "50");
-  const std::string frame = Line(0, 0, 100, 0, 3) + Line(0, 100, 100, 100, 3);
+  auto point = [](int x) {
+    return Pair(0, "POINT") + Pair(8, "0") + Pair(62, "1") + Pair(10, std::to_string(x)) + Pair(20, "50");
+  };
+  // Points and lines by turns: each entity is told apart by its own class.
+  const std::string entities = point(50) + Line(0, 0, 100, 0, 3) + point(30) + point(70) +
+                               Line(0, 100, 100, 100, 3);
   for (int mode : {0, 3}) {
     SCOPED_TRACE(mode);
-    auto image = Load(Drawing(point + frame, Pair(9, "$PDMODE") + Pair(70, std::to_string(mode))));
+    auto image = Load(Drawing(entities, Pair(9, "$PDMODE") + Pair(70, std::to_string(mode))));
     RecordingCanvas canvas(100, 100);
     image->Draw(canvas, {0, 0, 100, 100});
-    EXPECT_EQ(CountPixels(canvas.Image(), kColorRed), mode == 0 ? 1 : 0);
+    EXPECT_EQ(CountPixels(canvas.Image(), kColorRed), mode == 0 ? 3 : 0);
+    EXPECT_GT(CountPixels(canvas.Image(), MakeColorRef(0, 255, 0)), 150);
   }
 }
 
@@ -663,6 +669,17 @@ TEST(DxfPicture, DensePolylinesThinAsPointByPoint) {
     list.push_back({x, y, 0});
   }
   lists.push_back(list);
+  // All on one pixel, and the same with one point far off beyond either corner of its extent,
+  // at its end or amid it.
+  list.clear();
+  for (int i = 0; i < 5000; ++i) list.push_back({10 + jitter(random), 7 + jitter(random), jitter(random)});
+  lists.push_back(list);
+  std::vector<TFPoint> far = list;
+  far.push_back({30, 20, 0});
+  lists.push_back(far);
+  far = list;
+  far.insert(far.begin() + 2500, TFPoint{-10, -5, 0});
+  lists.push_back(far);
   for (const auto& points : lists) {
     std::vector<CanvasPoint> expected;
     CanvasPoint before;
@@ -677,9 +694,86 @@ TEST(DxfPicture, DensePolylinesThinAsPointByPoint) {
         continue;
       expected.push_back(d);
     }
-    image.CreateIntList(points);
-    EXPECT_GT(expected.size(), 20u);
-    EXPECT_TRUE(image.ScreenPoints == expected);
+    EXPECT_GT(expected.size(), 1u);
+    // Without the list's extent, and with it (a list wholly on one pixel is passed over at once).
+    TzkPointsExtent extent{points.front(), points.front()};
+    for (const TFPoint& p : points) {
+      extent.Lo = {std::min(extent.Lo.X, p.X), std::min(extent.Lo.Y, p.Y), std::min(extent.Lo.Z, p.Z)};
+      extent.Hi = {std::max(extent.Hi.X, p.X), std::max(extent.Hi.Y, p.Y), std::max(extent.Hi.Z, p.Z)};
+    }
+    const TzkPointsExtent* extents[] = {nullptr, &extent};
+    for (const TzkPointsExtent* e : extents) {
+      image.CreateIntList(points, e);
+      EXPECT_TRUE(image.ScreenPoints == expected) << points.size() << (e ? " with extent" : "");
+    }
+  }
+}
+
+// A polyline's extent is found once from its drawn points, exactly, and again after it is
+// loaded anew; a short list has none.
+TEST(DxfPicture, PolylineExtentIsThatOfItsDrawnPoints) {
+  for (int vertices : {3, 40, 400}) {
+    std::string e = Pair(0, "LWPOLYLINE") + Pair(8, "0") + Pair(90, std::to_string(vertices));
+    for (int i = 0; i < vertices; ++i)
+      e += Pair(10, Num(i * 0.37 - std::sin(i))) + Pair(20, Num(std::cos(i * 1.3) * 5)) + Pair(42, i % 3 ? "0.4" : "0");
+    auto image = Load(Drawing(e));
+    TzkDXFPolyline* poly = nullptr;
+    TzkDXFConverter* converter = image->GetConverter();
+    for (int i = 0; i < converter->GetCount(csEntities) && !poly; ++i)
+      poly = dynamic_cast<TzkDXFPolyline*>(converter->GetEntity(i));
+    ASSERT_TRUE(poly) << vertices;
+    for (int load = 0; load < 2; ++load) {
+      const std::vector<TFPoint>& points = poly->DottedPoints();
+      const TzkPointsExtent* extent = poly->DottedExtent();
+      if (points.size() < 64) {
+        EXPECT_EQ(extent, nullptr) << vertices;
+        continue;
+      }
+      ASSERT_TRUE(extent) << vertices;
+      for (auto [coordinate, lo, hi] :
+           {std::tuple{&TFPoint::X, extent->Lo.X, extent->Hi.X}, std::tuple{&TFPoint::Y, extent->Lo.Y, extent->Hi.Y}}) {
+        const auto [least, greatest] = std::minmax_element(points.begin(), points.end(), [&](const TFPoint& a, const TFPoint& b) {
+          return a.*coordinate < b.*coordinate;
+        });
+        EXPECT_EQ(lo, (*least).*coordinate) << vertices;
+        EXPECT_EQ(hi, (*greatest).*coordinate) << vertices;
+      }
+      // Loaded again after its vertices move, it measures them anew.
+      for (TzkDXFVertex* v : poly->Vertexes) v->Point.X += 100;
+      poly->Loaded(converter);
+    }
+  }
+}
+
+// A polygon mesh is drawn as its rows, then its columns, each closed back to its first vertex
+// where the mesh is closed in that direction.
+TEST(DxfPicture, PolygonMeshesDrawRowsThenColumnsClosedAsFlagged) {
+  struct Case {
+    int flags;
+    std::vector<std::string> strokes;
+  };
+  const Case cases[] = {
+      {16, {"Polyline(0,100 50,100 100,100)", "Polyline(0,0 50,0 100,0)", "Polyline(0,100 0,0)",
+            "Polyline(50,100 50,0)", "Polyline(100,100 100,0)"}},
+      {16 | 1 | 32,
+       {"Polyline(0,100 50,100 100,100 0,100)", "Polyline(0,0 50,0 100,0 0,0)", "Polyline(0,100 0,0 0,100)",
+        "Polyline(50,100 50,0 50,100)", "Polyline(100,100 100,0 100,100)"}},
+  };
+  for (const Case& c : cases) {
+    std::string e = Pair(0, "POLYLINE") + Pair(8, "0") + Pair(66, "1") + Pair(70, std::to_string(c.flags)) +
+                    Pair(71, "2") + Pair(72, "3");
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 3; ++k)
+        e += Pair(0, "VERTEX") + Pair(8, "0") + Pair(10, Num(k * 50)) + Pair(20, Num(r * 100)) + Pair(70, "64");
+    e += Pair(0, "SEQEND");
+    auto image = Load(Drawing(e));
+    image->SetIsWithoutBorder(true);
+    RecordingCanvas canvas(101, 101);
+    image->Draw(canvas, {0, 0, 101, 101});
+    std::vector<std::string> strokes;
+    for (const std::string& call : canvas.Calls())
+      if (call.rfind("Polyline", 0) == 0) strokes.push_back(call);
+    EXPECT_EQ(strokes, c.strokes) << c.flags;
   }
 }
 

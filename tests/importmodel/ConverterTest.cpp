@@ -131,6 +131,24 @@ TEST(Lookups, LayerNamesIgnoreCaseAndStylesAreMadeOnDemand) {
   EXPECT_THROW(c.SetSection(csEntities, c.Layers), std::bad_cast);
 }
 
+// A name asked again gives the layer that has it now: not the one that had it before it was
+// renamed, nor one of a cleared drawing.
+TEST(Lookups, ALayerAskedAgainIsTheOneNamedSoNow) {
+  TzkDXFConverter c;
+  TzkDXFLayer* walls = c.LayerByName("Walls");
+  ASSERT_EQ(c.LayerByName("Walls"), walls);
+  walls->Name = "Doors";
+  TzkDXFLayer* again = c.LayerByName("Walls");
+  EXPECT_NE(again, walls);
+  EXPECT_EQ(again->Name, "Walls");
+  EXPECT_EQ(c.LayerByName("doors"), walls);
+  EXPECT_EQ(c.LayerByName("WALLS"), again);
+  c.Clear();
+  EXPECT_EQ(c.GetCount(csLayers), 0);
+  EXPECT_EQ(c.LayerByName("Walls")->Name, "Walls");
+  EXPECT_EQ(c.GetCount(csLayers), 1);
+}
+
 TEST(Resolution, CirclesFollowTheConvertersNumberOfParts) {
   auto image = LoadDxf(Dxf().Section("ENTITIES").G(0, "CIRCLE").G(8, "0").G(10, 0.0).G(20, 0.0)
                            .G(40, 2.0).EndSection().Eof().Text());

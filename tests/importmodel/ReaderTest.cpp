@@ -323,6 +323,57 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   same(BinaryDxfToText(b).value_or(""), text.substr(0, text.size() - 6));
 }
 
+// What a read leaves, group by group: the message of a failed read and, for each object, its
+// name and where its groups start and end in the source.
+std::string ReadTrace(const std::string& bytes) {
+  TzkDXFConverter c;
+  c.SetSourceStream(std::string(bytes));
+  std::string trace;
+  try {
+    TdxfReader(&c).Load();
+  } catch (const EDxfReadError& e) {
+    trace = e.what();
+  }
+  const char* const source = c.Source().data();
+  for (TzkDXFEntity* e : c.Entities ? c.Entities->Children : std::vector<TzkDXFEntity*>{})
+    trace += "\n" + e->EntName() + " " + std::to_string(e->GetHandle()) + " " +
+             std::to_string(e->GetSrcStart() - source) + " " + std::to_string(e->GetSrcEnd() - source);
+  return trace;
+}
+
+// A binary file's groups are taken as listed, not scanned from its text form, with the same
+// result: the objects, where each starts and ends, a negative code, a string with line breaks,
+// the last group (which reads as the end), and the line and value a failed read names.
+TEST(Reader, BinaryDxfGroupsReadAsTheirTextLines) {
+  for (const bool damaged : {false, true}) {
+    BinaryImage image;
+    image.str(0, "SECTION");
+    image.str(2, "ENTITIES");
+    for (int i = 0; i < 3; ++i) {
+      image.str(0, "TEXT");
+      image.str(5, i == 1 ? "1F" : "2A");
+      image.str(8, "0");
+      image.str(1, "two\r\nlines");
+      image.real(10, 0.1 * i);
+      image.real(40, 2.5);
+      image.i16(-3, 7);
+      image.str(1000, "extended");
+    }
+    if (damaged)
+      for (int i = 0; i < kMaxDxfNesting + 5; ++i) image.str(0, "TABLE"), image.str(2, "X");
+    image.str(0, "ENDSEC");
+    image.str(0, "EOF");
+    std::vector<BinaryDxfGroup> groups;
+    const std::optional<std::string> text = BinaryDxfToText(image.b, nullptr, &groups);
+    ASSERT_TRUE(text);
+    ASSERT_FALSE(groups.empty());
+    EXPECT_TRUE(std::any_of(groups.begin(), groups.end(), [](const BinaryDxfGroup& g) { return g.Code == -3; }));
+    const std::string binary = ReadTrace(image.b), fromText = ReadTrace(*text);
+    EXPECT_EQ(binary, fromText);
+    EXPECT_EQ(binary.find("DXF read error on line ") == 0, damaged) << binary;
+  }
+}
+
 // The real numbers of a binary file are taken as they are, not read back from their text: a
 // file of lines whose points are doubles of every size (random bits, with subnormals, zeros
 // and a line with a value that is none) reads bit for bit as its text form does, and each

@@ -53,6 +53,58 @@ class PlotWriterTest : public OutputTest {
     g.SetI(4, doc->AddPoolString(text));
     return doc->AddText(kEntityNote, false, g);
   }
+  /// A curve or hatching of items points or segments in records of up to 8 points or 4
+  /// segments, each continuing into the next.
+  void AddChain(int kind, int pen, int items, float y = 40.0f) {
+    const int perRecord = kind == kEntityCurve ? 8 : 4;
+    for (int start = 0; start < items; start += perRecord) {
+      const int n = std::min(perRecord, items - start);
+      const std::int32_t i = doc->Count();
+      EntityHeader h;
+      h.SetType(kind);
+      h.SetPage(doc->CurrentPage());
+      h.SetPen(pen);
+      h.SetChainCount(n);
+      h.SetContinues(start + n < items);
+      EntityGeometry g;
+      for (int k = 0; k < n; ++k) {
+        const float x = 20.0f + 7.0f * static_cast<float>(start + k);
+        if (kind == kEntityCurve) SetCurvePoint(g, k, {x, y + 5.0f * static_cast<float>((start + k) % 3)});
+        else SetHatchSegment(g, k, {x, y + 60.0f, x + 3.0f, y + 90.0f});
+      }
+      doc->Header(i) = h;
+      doc->Geometry(i) = g;
+      doc->State(i) = EntityState{};
+      doc->SetCount(i + 1);
+    }
+  }
+  /// The symbol MARK.QMS: one line of pen 5 and line type 1, 10 long.
+  void WriteMarkSymbol() {
+    SymbolPrimitive p;
+    p.kind = 1, p.pen = 4, p.lineType = 1;
+    p.v[2] = 10;
+    std::string sym(kSymbolMagic);
+    sym.push_back('\0');
+    const auto rec = EncodeSymbolRecord(p);
+    sym.append(rec.begin(), rec.end());
+    WriteAll(dir / "SYMBOL" / "MARK.QMS", sym);
+  }
+  /// The title frame A3.WK4 of page 0: one text in pen 3 at (20, 30), 5 high.
+  void WriteTitleFrame(const std::string& text) {
+    std::string frame(kTitleFrameMagic);
+    frame.push_back('\0');
+    const char head[4] = {32, 0, static_cast<char>(2 << 3), 0};
+    frame.append(head, 4);
+    const float note[4] = {20, 30, 0, 5};
+    frame.append(reinterpret_cast<const char*>(note), 16);
+    const std::int32_t slot = 0;
+    frame.append(reinterpret_cast<const char*>(&slot), 4);
+    frame.push_back(static_cast<char>(text.size() + 1));
+    frame.append(text);
+    frame.push_back('\0');
+    WriteAll(dir / "TITLE" / "A3.WK4", frame);
+    doc->Page(0).titleFrameName = doc->AddPoolString("A3.WK4");
+  }
 };
 
 TEST_F(PlotWriterTest, SolidLineInHpglIsTheExactCommandSequence) {
@@ -238,37 +290,13 @@ TEST_F(PlotWriterTest, HiddenPagesErasedElementsAndHiddenNotesAreLeftOut) {
 // A curve or hatching spread over several records is drawn once, in its pen's pass, from its
 // first record; its further records are not drawn again as elements of their own.
 TEST_F(PlotWriterTest, ChainedCurvesAndHatchingsArePlottedOnceInTheirPensPass) {
-  // Records of up to 8 curve points or 4 hatch segments, each continuing into the next.
-  auto chain = [&](int kind, int pen, int items) {
-    const int perRecord = kind == kEntityCurve ? 8 : 4;
-    for (int start = 0; start < items; start += perRecord) {
-      const int n = std::min(perRecord, items - start);
-      const std::int32_t i = doc->Count();
-      EntityHeader h;
-      h.SetType(kind);
-      h.SetPage(doc->CurrentPage());
-      h.SetPen(pen);
-      h.SetChainCount(n);
-      h.SetContinues(start + n < items);
-      EntityGeometry g;
-      for (int k = 0; k < n; ++k) {
-        const float x = 20.0f + 7.0f * static_cast<float>(start + k);
-        if (kind == kEntityCurve) SetCurvePoint(g, k, {x, 40.0f + 5.0f * static_cast<float>((start + k) % 3)});
-        else SetHatchSegment(g, k, {x, 100.0f, x + 3.0f, 130.0f});
-      }
-      doc->Header(i) = h;
-      doc->Geometry(i) = g;
-      doc->State(i) = EntityState{};
-      doc->SetCount(i + 1);
-    }
-  };
   // The strokes of a span, from a curve of one record.
-  chain(kEntityCurve, 1, 8);
+  AddChain(kEntityCurve, 1, 8);
   const int perSpan = Count(PlotOk(kHpglDefinition), "PD") / 7;
   doc->Reset();
   Style(doc->AddLine(false, 10, 10, 20, 10), 2);
-  chain(kEntityCurve, 1, 12);
-  chain(kEntityHatching, 2, 6);
+  AddChain(kEntityCurve, 1, 12);
+  AddChain(kEntityHatching, 2, 6);
   Style(doc->AddLine(false, 10, 200, 60, 200), 1);
   const std::string all = PlotOk(kHpglDefinition);
   // One pen-up for the curve, each line and each hatch segment, and the exit block's.
@@ -280,30 +308,11 @@ TEST_F(PlotWriterTest, ChainedCurvesAndHatchingsArePlottedOnceInTheirPensPass) {
 }
 
 TEST_F(PlotWriterTest, SymbolsAndTitleFramesArePlottedInTheirOwnPens) {
-  SymbolPrimitive p;
-  p.kind = 1, p.pen = 4, p.lineType = 1;
-  p.v[2] = 10;
-  std::string sym(kSymbolMagic);
-  sym.push_back('\0');
-  const auto rec = EncodeSymbolRecord(p);
-  sym.append(rec.begin(), rec.end());
-  WriteAll(dir / "SYMBOL" / "MARK.QMS", sym);
+  WriteMarkSymbol();
   ASSERT_GE(doc->AddSymbol("MARK.QMS", false, 100, 100, std::numbers::pi / 2, 2.0), 0);
 
   // A title-frame text of 200 bytes: its length byte reads 200, not -56.
-  std::string frame(kTitleFrameMagic);
-  frame.push_back('\0');
-  const char head[4] = {32, 0, static_cast<char>(2 << 3), 0};
-  frame.append(head, 4);
-  const float note[4] = {20, 30, 0, 5};
-  frame.append(reinterpret_cast<const char*>(note), 16);
-  const std::int32_t slot = 0;
-  frame.append(reinterpret_cast<const char*>(&slot), 4);
-  frame.push_back(static_cast<char>(201));
-  frame.append(std::string(200, 'T'));
-  frame.push_back('\0');
-  WriteAll(dir / "TITLE" / "A3.WK4", frame);
-  doc->Page(0).titleFrameName = doc->AddPoolString("A3.WK4");
+  WriteTitleFrame(std::string(200, 'T'));
 
   Settings.FontType = 1;
   const std::string out = PlotOk(kHpglDefinition);
@@ -311,6 +320,77 @@ TEST_F(PlotWriterTest, SymbolsAndTitleFramesArePlottedInTheirOwnPens) {
             std::string::npos);
   // The symbol's line, turned by 90° and doubled: (100,100) → (100,120), in pen 5 with LLT1.
   EXPECT_NE(out.find("SP5;\r\nLT2;\r\nPU4000,4000;PD4000,4800;"), std::string::npos) << out;
+}
+
+// A large page is plotted in stretches on several cores and joined: the plot is the one the
+// steps made one by one on one thread give, whatever the stretches' length, where a stretch
+// begins inside a run of joined lines, after a line type of lines or of circles, after a
+// plotter-font label (the pen's place unknown), inside a pass of symbols and title frames or
+// at a pass's start, and where the states do not meet for longer than a stretch keeps its
+// states (a long run of construction lines, which plot nothing).
+TEST_F(PlotWriterTest, PlotMadeInStretchesIsThePlotMadeOneByOne) {
+  WriteMarkSymbol();
+  WriteTitleFrame("T1");
+  for (int i = 0; doc->Count() < 800; ++i) {
+    const double x = 10 + (i * 37) % 380, y = 10 + (i * 53) % 260;
+    if (i >= 250 && i < 450) {
+      Style(doc->AddLine(false, x, y, x + 5, y), 1, kLineConstruction);
+      continue;
+    }
+    switch (i % 12) {
+      case 0: Style(doc->AddLine(false, x, y, x + 5, y + 3), 1, 1); break;
+      case 1: Style(doc->AddLine(false, x + 5, y + 3, x + 9, y), 1, 1); break;  // joins the one before
+      case 2: Style(doc->AddCircle(false, x, y, 4), 1, 2); break;
+      case 3: Style(doc->AddArc(false, x, y, 6, 0.5, 2.5), 1); break;
+      case 4: Style(doc->AddLine(false, -20, y, x, y + 2), 2); break;  // cut at the area
+      case 5: Style(AddNote(i % 2 ? "\x83\x65 A" : "N1", x, y), 1); break;
+      case 6: Style(doc->AddCircle(false, 8, y, 6), 2, 2); break;  // partly outside: arc pieces
+      case 7:
+        if (i % 5 == 0) ASSERT_GE(doc->AddSymbol("MARK.QMS", false, x, y, 0.3, 1.0), 0);
+        else Style(doc->AddLine(false, x, y, x + 3, y + 3), 3, 3);
+        break;
+      case 8: Style(doc->AddEllipse(false, {x, y, 0.3, 6, 3, 0, 4}), 1, 2); break;
+      case 9: {
+        EntityGeometry g;
+        for (int w = 0; w < 16; ++w) g.SetI(w, -1);
+        const float v[] = {static_cast<float>(x + 5), static_cast<float>(y + 8), static_cast<float>(x),
+                           static_cast<float>(y), static_cast<float>(x + 10), static_cast<float>(y), 0, 1};
+        for (int w = 0; w < 8; ++w) g.SetF(w, v[w]);
+        g.SetI(10, doc->AddPoolString("10"));
+        Style(doc->AddDimension(kEntityLinearDim, false, g), 2);
+        break;
+      }
+      case 10: AddChain(i % 24 == 10 ? kEntityCurve : kEntityHatching, 1, 12, static_cast<float>(y)); break;
+      default: Style(doc->AddLine(false, x, y, x + 7, y), 1); break;
+    }
+  }
+  struct Case {
+    const char* name;
+    const std::string& definition;
+    int fontType;
+    bool dimTextPen;  // dimensions in every pass
+  };
+  for (const Case& c : {Case{"HP-GL", kHpglDefinition, 0, false}, Case{"HP-GL labels", kHpglDefinition, 1, true},
+                        Case{"GP-GL", kGpglDefinition, 0, true}}) {
+    SCOPED_TRACE(c.name);
+    Settings.FontType = c.fontType;
+    Settings.SpecialDimTextPen = c.dimTextPen;
+    Settings.SpecialDimTextPenNo = 4;
+    WriteAll(dir / "PLOTTER" / "TEST.DEF", c.definition);
+    PlotOptions options;
+    options.definitionPath = (dir / "PLOTTER" / "TEST.DEF").string();
+    options.stretchSteps = 0;
+    const std::string whole = PlotPageBytes(*doc, false, options).value();
+    ASSERT_GT(Count(whole, "\r\n"), 2000);
+    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
+      options.stretchSteps = stretch;
+      EXPECT_TRUE(PlotPageBytes(*doc, false, options).value() == whole) << "stretches of " << stretch;
+    }
+    // The same into a file.
+    options.stretchSteps = 200;
+    ASSERT_TRUE(PlotPage(*doc, (dir / "PAGE.GL").string(), false, options));
+    EXPECT_TRUE(ReadAll(dir / "PAGE.GL") == whole);
+  }
 }
 
 TEST_F(PlotWriterTest, RefusalsShowTheirMessageAndWriteNothing) {

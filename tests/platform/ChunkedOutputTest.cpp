@@ -65,5 +65,34 @@ TEST(ChunkedOutput, WithoutAFileEverythingIsKept) {
   EXPECT_EQ(out.Take(), expected);
 }
 
+// Parts made elsewhere land in order among the writer's own bytes, small ones and those of a
+// piece or more alike, into a file or kept whole.
+TEST(ChunkedOutput, PartsMadeElsewhereLandInOrder) {
+  std::string pattern = (fs::temp_directory_path() / "orvel-chunks-XXXXXX").string();
+  const fs::path dir = ::mkdtemp(pattern.data());
+  const fs::path path = dir / "OUT.TXT";
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(path));
+  ChunkedOutput toFile(file), kept(std::string(16, '\0'));
+  std::string expected;
+  const std::size_t sizes[] = {3, ChunkedOutput::kPieceBytes, 0, 10, 2 * ChunkedOutput::kPieceBytes + 5,
+                               ChunkedOutput::kPieceBytes - 1};
+  for (std::size_t k = 0; k < std::size(sizes); ++k) {
+    const std::string own = "own " + std::to_string(k) + "\n";
+    std::string part(sizes[k], '\0');
+    for (std::size_t j = 0; j < part.size(); ++j) part[j] = static_cast<char>('a' + (j * 7 + k) % 26);
+    for (ChunkedOutput* out : {&toFile, &kept}) {
+      out->Append(own);
+      out->AppendParts(part);
+    }
+    expected += own + part;
+  }
+  EXPECT_TRUE(toFile.Finish());
+  ASSERT_TRUE(file.Commit());
+  EXPECT_TRUE(ReadFileBytes(path.string(), 1u << 26).bytes == expected);
+  EXPECT_TRUE(kept.Take() == expected);
+  fs::remove_all(dir);
+}
+
 }  // namespace chunked_output_test
 }  // namespace orvel

@@ -120,6 +120,26 @@ TEST(DecimalDigits, ShortestIsWhatToCharsWrites) {
     const double v = whole / std::pow(10.0, static_cast<int>(random() % 26));
     values.insert(values.end(), {v, -v});
   }
+  // Values of sixteen and seventeen digits over the magnitudes drawings use: random mantissas
+  // of every exponent around them, the neighbours of powers of two (whose lower neighbour is
+  // nearer) and of ten, and long decimals as files write them.
+  for (int i = 0; i < 100000; ++i) {
+    const auto exponent = static_cast<std::uint64_t>(1023 - 20 + static_cast<int>(random() % 75));
+    values.push_back(std::bit_cast<double>((exponent << 52) | (random() >> 12)));
+  }
+  for (int e = -20; e <= 52; ++e)
+    for (const double base : {std::ldexp(1.0, e), std::pow(10.0, e / 3)}) {
+      double below = base, above = base;
+      for (int step = 0; step < 4; ++step) {
+        below = std::nextafter(below, 0.0);
+        above = std::nextafter(above, 1e300);
+        values.insert(values.end(), {below, above});
+      }
+    }
+  for (int i = 0; i < 40000; ++i) {
+    const std::uint64_t digits = random() % 10000000000000000000ull;
+    values.push_back(static_cast<double>(digits) / std::pow(10.0, static_cast<int>(random() % 24)));
+  }
   for (const double v : values) {
     char ours[kShortestRoom], theirs[64];
     ASSERT_EQ(std::string(ours, WriteShortest(ours, v)),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -107,7 +108,8 @@ TEST(QImageCanvas, PaintsTheSamePixelsAsTheHeadlessCanvas) {
 
 // A solid one-pixel pen copying its colour lights the pixels an XOR pen lights on black (an
 // outline that never crosses itself paints each pixel once): segments in every direction, cut
-// by the canvas and by a clip, far off it, and a closed outline.
+// by the canvas and by a clip, ending on their edges or just past them, far off it, and a
+// closed outline.
 TEST(QImageCanvas, SolidLinesPaintThePixelsAnXorPenPaintsOnBlack) {
   struct Case {
     std::vector<CanvasPoint> points;
@@ -126,6 +128,34 @@ TEST(QImageCanvas, SolidLinesPaintThePixelsAnXorPenPaintsOnBlack) {
   cases.push_back({{{0, 44}, {79, 50}}, CanvasRect{12, 9, 61, 47}});   // shallow, over the bottom
   cases.push_back({{{14, 0}, {6, 59}}, CanvasRect{12, 9, 61, 47}});    // steep, over the left edge
   cases.push_back({{{79, 12}, {0, 6}}, CanvasRect{12, 9, 61, 47}});    // shallow, over the top
+  // Fans to every pixel on and just beyond the edges of the clip and of the canvas, both ways,
+  // from the middle and glancing along the edge from a row or column inside (a shallow line's
+  // last steps stay on its end's row).
+  const std::optional<CanvasRect> fanClips[] = {CanvasRect{12, 9, 61, 47}, std::nullopt};
+  for (const auto& clip : fanClips) {
+    const CanvasRect r = clip.value_or(CanvasRect{0, 0, 80, 60});
+    const CanvasPoint center{(r.left + r.right) / 2, (r.top + r.bottom) / 2 + 1};
+    for (int grow = 0; grow <= 1; ++grow) {
+      const int l = r.left - grow, t = r.top - grow, rr = r.right - 1 + grow, b = r.bottom - 1 + grow;
+      auto fan = [&](CanvasPoint end, CanvasPoint inward, CanvasPoint along) {
+        const CanvasPoint starts[] = {center,
+                                      {end.x + inward.x + along.x, end.y + inward.y + along.y},
+                                      {end.x + inward.x - along.x, end.y + inward.y - along.y}};
+        for (const CanvasPoint& from : starts) {
+          cases.push_back({{from, end}, clip});
+          cases.push_back({{end, from}, clip});
+        }
+      };
+      for (int x = l; x <= rr; ++x) {
+        fan({x, t}, {0, 1}, {20, 0});
+        fan({x, b}, {0, -1}, {20, 0});
+      }
+      for (int y = t + 1; y < b; ++y) {
+        fan({l, y}, {1, 0}, {0, 20});
+        fan({rr, y}, {-1, 0}, {0, 20});
+      }
+    }
+  }
   cases.push_back({{{3, 3}, {3, 3}}, std::nullopt});
   cases.push_back({{{5, 5}, {70, 12}, {60, 55}, {8, 40}}, std::nullopt});
   for (const Case& c : cases) {
@@ -214,6 +244,61 @@ TEST(QImageCanvas, FilledRectanglesPaintExactlyTheirPixels) {
           }
         EXPECT_EQ(wrong, 0) << "left " << rect.left << " width " << width << (clip ? " clipped" : "");
       }
+}
+
+// A filled polygon lights the pixels whose row crosses its edges an odd number of times at or
+// left of the pixel (even-odd, a crossing at x = ax + (y - ay)·dx / dy), each pixel tested on
+// its own: solids of four corners, concave and crossing outlines, rings of more corners than
+// fit on the stack, parts off the canvas, with and without a clip.
+TEST(QImageCanvas, FilledPolygonsLightThePixelsTheirEdgesEnclose) {
+  std::vector<std::vector<CanvasPoint>> shapes = {
+      {{5, 5}, {30, 8}, {12, 40}},
+      {{10, 10}, {50, 12}, {10, 30}, {52, 33}},
+      {{3, 50}, {20, 2}, {40, 45}, {60, 3}, {77, 55}, {40, 30}},
+      {{-20, -10}, {100, 20}, {30, 90}},
+      {{40, 30}, {40, 30}, {45, 30}, {45, 35}, {40, 35}},
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 16) % std::uint32_t(range));
+  };
+  for (int corners : {5, 7, 17, 31, 64}) {
+    std::vector<CanvasPoint> ring;
+    for (int i = 0; i < corners; ++i) ring.push_back({next(100) - 10, next(80) - 10});
+    shapes.push_back(ring);
+  }
+  std::vector<CanvasPoint> circle;
+  for (int i = 0; i < 40; ++i)
+    circle.push_back({40 + int(std::lround(25 * std::cos(i * 0.157))), 30 + int(std::lround(22 * std::sin(i * 0.157)))});
+  shapes.push_back(circle);
+  const std::optional<CanvasRect> clips[] = {std::nullopt, CanvasRect{12, 9, 61, 47}};
+  for (const auto& clip : clips)
+    for (const auto& shape : shapes) {
+      QImage image(80, 60, QImage::Format_RGB32);
+      image.fill(QColor(255, 255, 255));
+      QImageCanvas canvas(&image);
+      canvas.SetClipRect(clip);
+      canvas.SetPenStyle(PenStyle::Clear);
+      canvas.SetBrush(MakeColorRef(10, 20, 30), BrushStyle::Solid);
+      canvas.Polygon(shape);
+      int wrong = 0, lit = 0;
+      for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 80; ++x) {
+          int crossings = 0;
+          for (std::size_t i = 0; i < shape.size(); ++i) {
+            const CanvasPoint a = shape[i], b = shape[(i + 1) % shape.size()];
+            if (a.y == b.y || y < std::min(a.y, b.y) || y >= std::max(a.y, b.y)) continue;
+            crossings += a.x + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y) <= x;
+          }
+          bool inside = crossings % 2 == 1;
+          if (clip) inside = inside && x >= clip->left && x < clip->right && y >= clip->top && y < clip->bottom;
+          lit += inside;
+          wrong += image.pixel(x, y) != (inside ? qRgb(10, 20, 30) : qRgb(255, 255, 255));
+        }
+      EXPECT_EQ(wrong, 0) << shape.size() << " corners" << (clip ? " clipped" : "");
+      EXPECT_GT(lit, 0) << shape.size() << " corners" << (clip ? " clipped" : "");
+    }
 }
 
 TEST(QImageCanvas, ConvertsOtherFormatsAndKeepsGeometryOnTheImage) {
