@@ -3,17 +3,22 @@
 // callback parser that builds nothing), and prints per file its model-space entity counts
 // and the three read times, each the shortest of five reads (the machine is shared). The
 // model's read is also timed as a user meets it, the first read of a fresh process (the
-// program started again for each file, "time ours-cold"; as the program's start has loaded the
-// desktop's font configuration before a file can be opened, the child loads it before its
-// clock starts, nothing more). Then "ratio ours-cold/ours"
+// program started again for each file, "time ours-cold", the median of five such starts). The
+// child does what the program's start does before a file can be opened, and no more, before
+// its clock starts: it loads the desktop's font configuration (as the toolkit does) and runs
+// the import warm-up the program starts once its main window is shown (importdwg/
+// ImportWarmUp.h), waiting for its whole end, as a user who opens a file after the window has
+// appeared meets it. Then "ratio ours-cold/ours"
 // (near 1 is good), "ratio ours/dxflib" (smaller is better) and "ratio ezdxf/ours" (larger
 // is better) over all files.
 // links: orvel_importdwg orvel_importmodel dxflib fontconfig
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,6 +27,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include "../tools/dxfcorpus/CorpusCheck.cpp"
+#include "importdwg/ImportWarmUp.h"
 
 using namespace orvel;
 
@@ -44,20 +50,28 @@ constexpr const char* kColdOption = "--cold";
 // "--loop N FILE...": only reads the files N times each, for a profiler.
 constexpr const char* kLoopOption = "--loop";
 
-// The seconds of one read in a fresh process: this program started again with kColdOption,
-// which reads the file once and prints the time. Negative when that failed.
+// The seconds of one read in a fresh process, the median of kRepeats: this program started
+// again with kColdOption, which reads the file once and prints the time (a fresh process
+// cannot be read five times, and the shortest of a shared machine's starts would flatter it).
+// Negative when that failed.
 double ColdSeconds(const std::string& path) {
   char self[4096];
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   if (n <= 0) return -1;
   self[n] = 0;
   const std::string command = "'" + std::string(self) + "' " + kColdOption + " '" + path + "'";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return -1;
-  double seconds = -1;
-  if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
-  ::pclose(pipe);
-  return seconds;
+  std::vector<double> runs;
+  for (int i = 0; i < kRepeats; ++i) {
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    double seconds = -1;
+    if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    ::pclose(pipe);
+    if (seconds < 0) return -1;
+    runs.push_back(seconds);
+  }
+  std::nth_element(runs.begin(), runs.begin() + kRepeats / 2, runs.end());
+  return runs[kRepeats / 2];
 }
 
 double DxflibSeconds(const std::string& path) {
@@ -77,8 +91,12 @@ double DxflibSeconds(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == kColdOption) {
-    // What the program's start does (its toolkit's font database) before the first open.
+    // What the program's start does before the first open: its toolkit's font database, then
+    // the import warm-up once the window is shown, which a user opening a file after the window
+    // has appeared finds ended.
     FcInit();
+    ImportWarmUp warmUp;
+    warmUp.Wait();
     std::printf("%.6f\n", ReadWithModel(argv[2], 1).seconds);
     return 0;
   }

@@ -9,6 +9,9 @@
 #include <string>
 
 #include "document/RenderSettings.h"
+// The program's start holds an ImportWarmUp from the moment its window is shown, so that this
+// road's first import finds what it needs set up.
+#include "importdwg/ImportWarmUp.h"
 
 namespace orvel {
 

@@ -39,8 +39,10 @@ constexpr std::size_t kHeapBytesPerFileByte = 8;
 constexpr std::size_t kHeapReserveFileBytes = std::size_t(64) << 10;
 constexpr std::size_t kHeapReserveLeast = std::size_t(8) << 20;
 
-// The whole file in one allocation of its size; false when it cannot be read or is too large.
-bool ReadWhole(const std::string& name, std::string& bytes) {
+// The whole file in one allocation of its size, which the read fills without its being cleared
+// first (fresh memory is touched once); false when it cannot be read or is too large. Size is
+// what was read.
+bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
@@ -49,15 +51,16 @@ bool ReadWhole(const std::string& name, std::string& bytes) {
   if (ok) {
     if (std::size_t(st.st_size) >= kHeapReserveFileBytes)
       ReserveHeap(std::max(std::size_t(st.st_size) * kHeapBytesPerFileByte, kHeapReserveLeast));
-    bytes.resize(std::size_t(st.st_size));
+    const std::size_t whole = std::size_t(st.st_size);
+    bytes = std::make_unique_for_overwrite<char[]>(whole);
     std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    while (done < whole) {
+      const ssize_t n = ::read(fd, bytes.get() + done, whole - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += std::size_t(n);
     }
-    bytes.resize(done);  // a file that shrank while being read gives what was there
+    size = done;  // a file that shrank while being read gives what was there
   }
   ::close(fd);
   return ok;
@@ -97,13 +100,14 @@ TzkDXFImage::~TzkDXFImage() {
 }
 
 bool TzkDXFImage::LoadFromFile(const std::string& FileName) {
-  std::string bytes;
-  if (!ReadWhole(FileName, bytes)) return false;
+  std::unique_ptr<char[]> bytes;
+  std::size_t size = 0;
+  if (!ReadWhole(FileName, bytes, size)) return false;
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(FileName, ec);
   converter_->SourceFile = path.string();
   converter_->SourceFolder = path.parent_path().string();
-  converter_->SetSourceStream(std::move(bytes));
+  converter_->SetSourceStream(std::move(bytes), size);
   try {
     Read();
   } catch (...) {

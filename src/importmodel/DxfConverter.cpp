@@ -117,6 +117,7 @@ void TzkDXFConverter::Clear() {
 void TzkDXFConverter::DropSource() {
   ownedSource_.clear();
   ownedSource_.shrink_to_fit();
+  ownedBuffer_.reset();
   source_ = {};
   TextEnd = HeaderEnd = CurPos = nullptr;
   codePageRead_ = false;
@@ -145,7 +146,17 @@ void TzkDXFConverter::SetSourceStream(std::string&& Bytes) {
   std::string copy = std::move(Bytes);
   DropSource();
   ownedSource_ = std::move(copy);
-  source_ = std::span<const char>(ownedSource_.data(), ownedSource_.size());
+  UseOwnedSource(ownedSource_);
+}
+
+void TzkDXFConverter::SetSourceStream(std::unique_ptr<char[]> Bytes, std::size_t Size) {
+  DropSource();
+  ownedBuffer_ = std::move(Bytes);
+  UseOwnedSource(std::span<const char>(ownedBuffer_.get(), Size));
+}
+
+void TzkDXFConverter::UseOwnedSource(std::span<const char> Bytes) {
+  source_ = Bytes;
   OwnSource = true;
   TextEnd = HeaderEnd = source_.data() + source_.size();
 }

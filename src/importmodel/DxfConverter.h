@@ -153,6 +153,9 @@ class TzkDXFConverter {
   void SetSourceStream(std::span<const char> Bytes);
   /// Takes the bytes as the owned source.
   void SetSourceStream(std::string&& Bytes);
+  /// Takes the first Size bytes of Bytes as the owned source (a file read straight into a
+  /// buffer of its own, which nothing had to fill first).
+  void SetSourceStream(std::unique_ptr<char[]> Bytes, std::size_t Size);
   void SetLoading(bool B, const char* P);
   /// Read position (0 without a source or after a stop request).
   std::int64_t Pos() const {
@@ -306,11 +309,14 @@ class TzkDXFConverter {
                               TzkDXFLayer* Layer, TzkDXFBlock*& Block);
 
   void DropSource();
+  /// Makes Bytes, which the converter now owns, the source.
+  void UseOwnedSource(std::span<const char> Bytes);
   /// Moves a group out of the tree (into Kept) when it hangs below the root or the tables.
   void Detach(TzkDXFGroup* G);
 
   std::span<const char> source_;
   std::string ownedSource_;
+  std::unique_ptr<char[]> ownedBuffer_;  // the owned source when it was read from a file
   bool extMinRead_ = false, extMaxRead_ = false;
   mutable bool codePageRead_ = false;
   mutable int codePageValue_ = 0;

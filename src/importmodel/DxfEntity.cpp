@@ -7,11 +7,13 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/Extrusion.h"
+#include "importtext/ImportCaches.h"
 #include "importtext/ModelText.h"
 
 namespace orvel {
 
 TzkLines& SolidLines() {
+  AwaitImportCaches();
   static TzkLines solid;
   return solid;
 }

@@ -1,6 +1,7 @@
 // Code-page names and conversions of imported drawings.
 #include "importtext/CodePages.h"
 
+#include "importtext/ImportCaches.h"
 #include "importtext/ModelText.h"
 
 #include <iconv.h>
@@ -46,6 +47,7 @@ class DescriptorCache {
 };
 
 iconv_t Descriptor(const std::string& to, const std::string& from) {
+  AwaitImportCaches();
   static DescriptorCache cache;
   return cache.Get(to, from);
 }

@@ -10,6 +10,8 @@
 #include <string>
 #include <tuple>
 
+#include "importtext/ImportCaches.h"
+
 namespace orvel {
 
 namespace {
@@ -33,6 +35,7 @@ struct FontState {
 };
 
 FontState& State() {
+  AwaitImportCaches();
   static FontState state;
   return state;
 }

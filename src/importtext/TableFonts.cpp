@@ -10,6 +10,7 @@
 
 #include "importtext/CodePages.h"
 #include "importtext/FontFaces.h"
+#include "importtext/ImportCaches.h"
 #include "importtext/ModelText.h"
 
 namespace orvel {
@@ -22,6 +23,7 @@ struct FontEntry {
 
 // Every installed font file with its name, listed once.
 const std::vector<FontEntry>& InstalledFonts() {
+  AwaitImportCaches();
   static const std::vector<FontEntry> fonts = [] {
     std::vector<FontEntry> list;
     FcConfig* config = ImportFontConfig();

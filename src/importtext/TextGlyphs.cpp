@@ -10,6 +10,7 @@
 
 #include "importtext/CodePages.h"
 #include "importtext/FontFaces.h"
+#include "importtext/ImportCaches.h"
 
 namespace orvel {
 
@@ -330,6 +331,7 @@ void TzkContainerOfTextGlyphs::Release() {
 }
 
 TzkContainerOfTextGlyphs& ContainerOfTextGlyphs() {
+  AwaitImportCaches();
   static TzkContainerOfTextGlyphs container;
   return container;
 }

@@ -1,4 +1,5 @@
-// Growing the heap ahead of a large read, in huge pages where the kernel offers them.
+// Growing the heap ahead of a large read, in huge pages where the kernel offers them, and
+// backing it with memory ahead of its use.
 #include "platform/HeapReserve.h"
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#endif
+#if defined(__linux__)
 #include <sys/mman.h>
 #endif
 
@@ -17,14 +20,14 @@ namespace orvel {
 namespace {
 
 constexpr std::uintptr_t kHugePage = std::uintptr_t(2) << 20;
+constexpr std::uintptr_t kSmallPage = 4096;
 // Blocks up to this size come from the heap rather than mappings of their own: the allocator's
 // largest setting, and the pieces the reserve is taken in.
 constexpr std::size_t kHeapBlockLimit = std::size_t(32) << 20;
 constexpr std::size_t kReservePiece = kHeapBlockLimit - (std::size_t(1) << 20);
 
-}  // namespace
-
-std::size_t ReserveHeap(std::size_t Bytes) {
+// ReserveHeap, the whole pages of each piece added to Ranges when it is given.
+std::size_t ReserveHeapPieces(std::size_t Bytes, HeapRanges* Ranges) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   if (Bytes < kHeapReserveMinBytes) return 0;
   static std::once_flag settings;
@@ -50,12 +53,37 @@ std::size_t ReserveHeap(std::size_t Bytes) {
     // Advice only: where the kernel has no huge pages for us the memory is used as it is.
     if (to > from && ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) == 0)
       advised += to - from;
+    if (Ranges) {
+      const std::uintptr_t first = (std::uintptr_t(p) + kSmallPage - 1) & ~(kSmallPage - 1);
+      const std::uintptr_t last = (std::uintptr_t(p) + n) & ~(kSmallPage - 1);
+      if (last > first) Ranges->emplace_back(reinterpret_cast<void*>(first), last - first);
+    }
   }
   for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) std::free(it->first);
   return advised;
 #else
   (void)Bytes;
+  (void)Ranges;
   return 0;
+#endif
+}
+
+}  // namespace
+
+std::size_t ReserveHeap(std::size_t Bytes) { return ReserveHeapPieces(Bytes, nullptr); }
+
+HeapRanges ReserveHeapRanges(std::size_t Bytes) {
+  HeapRanges ranges;
+  ReserveHeapPieces(Bytes, &ranges);
+  return ranges;
+}
+
+void PopulateHeap(const HeapRanges& Ranges) {
+#if defined(MADV_POPULATE_WRITE)
+  // A kernel without the call refuses it, and the pages are faulted on first use as before.
+  for (const auto& [from, bytes] : Ranges) ::madvise(from, bytes, MADV_POPULATE_WRITE);
+#else
+  (void)Ranges;
 #endif
 }
 

@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 namespace orvel {
 
@@ -15,6 +17,16 @@ namespace orvel {
 /// Does nothing for less than kHeapReserveMinBytes; at most kHeapReserveMaxBytes are taken.
 /// Returns the bytes advised for huge pages (0 where none were).
 std::size_t ReserveHeap(std::size_t Bytes);
+
+/// Address ranges of a reserve, whole pages, for PopulateHeap.
+using HeapRanges = std::vector<std::pair<void*, std::size_t>>;
+/// ReserveHeap(Bytes) on the calling thread's heap, giving the reserve's whole pages.
+HeapRanges ReserveHeapRanges(std::size_t Bytes);
+/// Has the kernel back the ranges with memory now, as their first use would (huge pages where
+/// advised), without reading or writing what they hold: any thread may use them meanwhile, and
+/// one that does finds them ready instead of faulting page by page. Nothing where the kernel
+/// cannot (before Linux 5.14) or a range is no longer the heap's.
+void PopulateHeap(const HeapRanges& Ranges);
 
 inline constexpr std::size_t kHeapReserveMinBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kHeapReserveMaxBytes = std::size_t(256) << 20;

@@ -12,6 +12,8 @@
 
 #include "platform/HeapReserve.h"
 
+#include <sys/mman.h>
+
 namespace orvel {
 namespace heap_reserve_test {
 
@@ -58,6 +60,40 @@ TEST(HeapReserve, BlocksAllocatedAfterwardsLieInAdvisedMemory) {
   // A large block too (a file's bytes) comes from the heap.
   std::unique_ptr<char[]> file(new char[std::size_t(8) << 20]);
   EXPECT_TRUE(AdvisedForHugePages(file.get() + (std::size_t(4) << 20)));
+}
+
+// The pages of the ranges the kernel holds in memory.
+std::size_t ResidentPages(const HeapRanges& Ranges, std::size_t& Pages) {
+  std::size_t resident = 0;
+  Pages = 0;
+  for (const auto& [from, bytes] : Ranges) {
+    std::vector<unsigned char> in((bytes + 4095) / 4096);
+    if (::mincore(from, bytes, in.data()) != 0) return 0;
+    for (unsigned char c : in) resident += c & 1;
+    Pages += in.size();
+  }
+  return resident;
+}
+
+// Whether this kernel backs memory ahead of its use on request (Linux 5.14 on).
+bool KernelPopulates() {
+  void* p = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) return false;
+  const bool ok = ::madvise(p, 4096, MADV_POPULATE_WRITE) == 0;
+  ::munmap(p, 4096);
+  return ok;
+}
+
+TEST(HeapReserve, PopulatedRangesAreInMemoryBeforeTheirFirstUse) {
+  if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
+  // Larger than all the tests before took, so that much of it was never touched.
+  const HeapRanges ranges = ReserveHeapRanges(std::size_t(64) << 20);
+  ASSERT_FALSE(ranges.empty());
+  std::size_t pages = 0;
+  EXPECT_LT(ResidentPages(ranges, pages), pages);
+  PopulateHeap(ranges);
+  EXPECT_EQ(ResidentPages(ranges, pages), pages);
+  EXPECT_GE(pages * 4096, std::size_t(60) << 20);
 }
 
 }  // namespace heap_reserve_test

@@ -16,6 +16,7 @@
 #include "app/qt/AppLocale.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
+#include "exchange/ModelImport.h"
 #include "exchange/qt/PreviewFileDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Warning.h"
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &orvel::InstanceServer::activationRequested, &form,
                      [&form] { form.BringToFront(); });
     form.show();
+    // What every import sets up the first time is set up while the user looks for a file; the
+    // first import waits for it if it comes sooner. Ended before the window goes.
+    const orvel::ImportWarmUp importWarmUp;
     const int result = app.exec();
     orvel::InstallUi(nullptr);
     return result == 0 ? 0 : result;
