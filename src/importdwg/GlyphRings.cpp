@@ -98,19 +98,13 @@ constexpr std::size_t kNotPacked = ~std::size_t(0);
 // one pixel; a run of the lowest level that does neither has its points mapped.
 __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C,
                                                             const TzkContourRuns& Runs, float PenX,
-                                                            const double (&Mat)[6], CanvasPoint* Out) {
+                                                            const GlyphFillTerms& K, CanvasPoint* Out) {
   static_assert(kGlyphRunLevels == 3, "the walk below goes through three levels");
-  const __m256d m1 = _mm256_setr_pd(Mat[0], Mat[0], Mat[3], Mat[3]);
-  const __m256d m2 = _mm256_setr_pd(Mat[1], Mat[1], Mat[4], Mat[4]);
-  const __m256d m3 = _mm256_setr_pd(Mat[2], Mat[2], Mat[5], Mat[5]);
+  const __m256d m1 = _mm256_load_pd(K.m1), m2 = _mm256_load_pd(K.m2), m3 = _mm256_load_pd(K.m3);
   // The pen position on the X lanes of an extent or a point pair (adding -0 keeps Y as it is).
   const __m128 pen = _mm_setr_ps(PenX, -0.0f, PenX, -0.0f);
-  // Along each axis the least and the greatest image come from the corners that the signs of
-  // the matrix pick (lanes of an extent: MinX MinY MaxX MaxY).
-  const int lowX = Mat[0] >= 0 ? 0 : 2, lowYofX = Mat[1] >= 0 ? 1 : 3;
-  const int lowXofY = Mat[3] >= 0 ? 0 : 2, lowY = Mat[4] >= 0 ? 1 : 3;
-  const __m128i cornerX = _mm_setr_epi32(lowX, 2 - lowX, lowXofY, 2 - lowXofY);
-  const __m128i cornerY = _mm_setr_epi32(lowYofX, 4 - lowYofX, lowY, 4 - lowY);
+  const __m128i cornerX = _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerX));
+  const __m128i cornerY = _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerY));
   // Every point maps between the images of its top run's extent corners (see OnePixel): while
   // those stay well inside the int range, the packed conversion rounds as the scalar one.
   const __m256d limit = _mm256_set1_pd(kPackedLimit);
@@ -185,7 +179,7 @@ __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<Tzk
         const std::size_t to = std::min(count, from + step * kGlyphRunLength);
         if (testLowest && shortRun(level0[i0], from, to)) continue;
         const TzkPoint2D* p = points + from;
-        n = MapFourAtATime(p, points + to, PenX, Mat, Out, n, last);
+        n = MapFourAtATime(p, points + to, PenX, K.mat, Out, n, last);
         for (; p != points + to; ++p) {
           std::uint64_t v;
           std::memcpy(&v, p, sizeof v);
@@ -228,6 +222,22 @@ GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
   fourAtATime_ = false;
 #endif
   mapBelowLevel_ = fourAtATime_ ? kFourAtATimeMapBelow : 0;
+  GlyphFillTerms& k = fillTerms_;
+  const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
+  std::copy(mat, mat + 6, k.mat);
+  for (int i = 0; i < 4; ++i) {
+    k.m1[i] = mat[i < 2 ? 0 : 3];
+    k.m2[i] = mat[i < 2 ? 1 : 4];
+    k.m3[i] = mat[i < 2 ? 2 : 5];
+  }
+  // Along each axis the least and the greatest image come from the corners that the signs of
+  // the matrix pick (lanes of an extent: MinX MinY MaxX MaxY).
+  const int lowX = xx_ >= 0 ? 0 : 2, lowYofX = yx_ >= 0 ? 1 : 3;
+  const int lowXofY = xy_ >= 0 ? 0 : 2, lowY = yy_ >= 0 ? 1 : 3;
+  const std::int32_t cornerX[4] = {lowX, 2 - lowX, lowXofY, 2 - lowXofY};
+  const std::int32_t cornerY[4] = {lowYofX, 4 - lowYofX, lowY, 4 - lowY};
+  std::copy(cornerX, cornerX + 4, k.cornerX);
+  std::copy(cornerY, cornerY + 4, k.cornerY);
 }
 
 std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
@@ -277,8 +287,7 @@ std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const 
 #if defined(__x86_64__) && defined(__GNUC__)
   constexpr int top = kGlyphRunLevels - 1;
   if (fourAtATime_ && Runs && !Runs->Levels[top].empty()) {
-    const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
-    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, mat, Room);
+    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, fillTerms_, Room);
     if (n != kNotPacked) return n;
   }
 #endif

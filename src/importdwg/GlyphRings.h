@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "importtext/ImportGeometry.h"
@@ -27,6 +28,18 @@ namespace orvel {
 /// with every run tested, or each point on its own with no shortcut (the definition the others
 /// keep, for tests).
 enum class GlyphMapRoute { Quickest, TwoAtATime, OneByOne };
+
+/// A mapper's matrix as the fill route takes it, laid out once per text rather than for
+/// each contour: the terms of lanes X X Y Y and the extent lanes that give each axis's least
+/// and greatest images.
+struct GlyphFillTerms {
+  alignas(32) double m1[4];
+  alignas(32) double m2[4];
+  alignas(32) double m3[4];
+  alignas(16) std::int32_t cornerX[4];
+  alignas(16) std::int32_t cornerY[4];
+  double mat[6];  // xx yx ox xy yy oy
+};
 
 class GlyphRingMapper {
  public:
@@ -65,6 +78,7 @@ class GlyphRingMapper {
   bool fourAtATime_;     // whether points go four at a time
   int mapBelowLevel_;    // runs of this level and below are mapped whole, untested
   bool packed_ = false;  // whether the contour lands well inside the int range
+  GlyphFillTerms fillTerms_;
 };
 
 }  // namespace orvel
