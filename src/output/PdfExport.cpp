@@ -25,6 +25,7 @@
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
 #include "output/OutputShapes.h"
+#include "output/OutputStretches.h"
 #include "platform/AtomicSave.h"
 #include "platform/DecimalDigits.h"
 #include "platform/SjisWidth.h"
@@ -433,17 +434,8 @@ struct PenState {
   }
 };
 
-/// The content of a stretch of elements made on its own from the page's first state, with
-/// where each element's content ends, the states its first elements leave (where the state
-/// the stretch really begins in is met again, almost always after the first element) and
-/// the state at its end.
-struct Stretch {
-  static constexpr std::size_t kStatesKept = 64;
-  std::string content;  // the content in its first size bytes
-  std::size_t size = 0;
-  std::vector<std::size_t> ends;
-  std::vector<PenState> states;  // after each of the first kStatesKept elements
-  PenState end;
+/// The content of a stretch of elements made on its own from the page's first state.
+struct Stretch : OutputStretch<PenState> {
   std::size_t firstText = std::string::npos;  // the first element that wrote a text
 };
 
@@ -477,17 +469,12 @@ class PdfPage {
   /// state here differs from the one the stretch began with, its elements are made again here,
   /// until the states meet; from there its content is the same and is taken as it is.
   void Join(Stretch& s, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
-    std::size_t made = 0;
-    if (!(State() == PenState{})) {
-      while (made < s.ends.size()) {
-        int i = elements[first + made];
-        Element(files, i);
-        Spill();
-        ++made;
-        // Past the states kept the whole stretch is made here.
-        if (made <= s.states.size() && State() == s.states[made - 1]) break;
-      }
-    }
+    const std::size_t made = RedoUntilStatesMeet(State(), s, [&](std::size_t k) {
+      int i = elements[first + k];
+      Element(files, i);
+      Spill();
+      return State();
+    });
     std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
     if (rest.empty()) return;
     // A text taken over names the font as a text made here would.
@@ -864,24 +851,17 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     }
     return;
   }
-  const std::size_t inFlight = UsableCores();
-  std::deque<std::future<Stretch>> pending;
-  std::size_t next = 0, joined = 0;
-  auto launch = [&] {
-    const std::size_t from = next;
-    next = std::min(elements.size(), next + stretchElements);
-    pending.push_back(std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from,
-                                 next, font.c_str(), std::ref(pool)));
-  };
-  while (pending.size() < inFlight && next < elements.size()) launch();
-  while (!pending.empty()) {
-    Stretch s = pending.front().get();
-    pending.pop_front();
-    if (next < elements.size() && error.empty()) launch();
-    if (error.empty()) out.Join(s, elements, joined, files);
-    pool.Give(std::move(s.content));  // unless it went to be compressed where it lies
-    joined += s.ends.size();
-  }
+  JoinStretchesInOrder<Stretch>(
+      elements.size(), stretchElements,
+      [&](std::size_t from, std::size_t to) {
+        return std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from, to,
+                          font.c_str(), std::ref(pool));
+      },
+      [&](Stretch& s, std::size_t first) {
+        if (error.empty()) out.Join(s, elements, first, files);
+        pool.Give(std::move(s.content));  // unless it went to be compressed where it lies
+        return error.empty();
+      });
   if (error.empty() && out.KnownFontName() != nullptr && font != out.KnownFontName())
     error = "libharu named the font otherwise than expected";
 }

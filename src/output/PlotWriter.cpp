@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <future>
 #include <limits>
 #include <numbers>
@@ -16,6 +15,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "document/RunState.h"
+#include "output/OutputStretches.h"
 #include "platform/AtomicSave.h"
 #include "platform/DecimalDigits.h"
 #include "platform/FileBytes.h"
@@ -538,18 +538,8 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
   }
 }
 
-/// The plot of a stretch of steps made on its own from a fresh writer's state, with where each
-/// step's commands end, the states its first steps leave (where the state the stretch really
-/// begins in is met again, almost always after the first element of the pen) and the state at
-/// its end.
-struct PlotStretch {
-  static constexpr std::size_t kStatesKept = 64;
-  std::string content;  // the commands in its first size bytes; the rest is room
-  std::size_t size = 0;
-  std::vector<std::size_t> ends;
-  std::vector<PlotPenState> states;  // after each of the first kStatesKept steps
-  PlotPenState end;
-};
+/// The plot of a stretch of steps made on its own from a fresh writer's state.
+using PlotStretch = OutputStretch<PlotPenState>;
 
 /// About what a step of a mixed page writes: a line some twenty bytes, a note's strokes some
 /// hundreds.
@@ -580,15 +570,10 @@ PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, co
 void JoinPlotStretch(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, const Drawing& doc,
                      const TitleFrameContent* frame, const std::vector<PlotStep>& steps, std::size_t first,
                      const PlotStretch& s) {
-  std::size_t made = 0;
-  if (!(w.State() == PlotPenState{})) {
-    while (made < s.ends.size()) {
-      RunPlotStep(w, files, doc, frame, steps[first + made]);
-      ++made;
-      // Past the states kept the whole stretch is plotted here.
-      if (made <= s.states.size() && w.State() == s.states[made - 1]) break;
-    }
-  }
+  const std::size_t made = RedoUntilStatesMeet(w.State(), s, [&](std::size_t k) {
+    RunPlotStep(w, files, doc, frame, steps[first + k]);
+    return w.State();
+  });
   const std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
   if (rest.empty()) return;
   out.AppendParts(rest);
@@ -670,28 +655,21 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   if (stretch == 0 || steps.size() <= stretch) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
-    // Stretches in flight on the cores; each one joined gives its storage to a later one.
-    const std::size_t inFlight = UsableCores();
-    std::deque<std::future<PlotStretch>> pending;
+    // Each stretch joined gives its storage to a later one.
     std::vector<std::string> spare;
-    std::size_t next = 0, joined = 0;
-    auto launch = [&] {
-      const std::size_t from = next;
-      next = std::min(steps.size(), next + stretch);
-      std::string storage;
-      if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
-      pending.push_back(std::async(std::launch::async, &MakePlotStretch, std::cref(doc), std::cref(def),
-                                   frame.get(), std::cref(steps), from, next, std::move(storage)));
-    };
-    while (pending.size() < inFlight && next < steps.size()) launch();
-    while (!pending.empty()) {
-      PlotStretch s = pending.front().get();
-      pending.pop_front();
-      if (next < steps.size()) launch();
-      JoinPlotStretch(w, out, files, doc, frame.get(), steps, joined, s);
-      joined += s.ends.size();
-      spare.push_back(std::move(s.content));
-    }
+    JoinStretchesInOrder<PlotStretch>(
+        steps.size(), stretch,
+        [&](std::size_t from, std::size_t to) {
+          std::string storage;
+          if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
+          return std::async(std::launch::async, &MakePlotStretch, std::cref(doc), std::cref(def), frame.get(),
+                            std::cref(steps), from, to, std::move(storage));
+        },
+        [&](PlotStretch& s, std::size_t first) {
+          JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);
+          spare.push_back(std::move(s.content));
+          return true;
+        });
   }
   w.WriteExit();
   return true;
