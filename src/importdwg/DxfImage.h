@@ -285,11 +285,13 @@ class TzkDXFImage : public TzkCADImage {
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
   // What making a text's rows from its glyph outlines works in, kept between texts for its
-  // storage: the outlines on their way to the fill, mapped into the scanner's storage, and the
-  // indices of the kept rectangles that end on the row being scanned and of those the row adds
-  // or extends (a span repeating the one above it lengthens that rectangle).
+  // storage: the outlines on their way to the fill, mapped into the scanner's storage, where
+  // their rings end there, and the indices of the kept rectangles that end on the row being
+  // scanned and of those the row adds or extends (a span repeating the one above it lengthens
+  // that rectangle).
   struct GlyphTextWork {
     PolygonScanner scanner;
+    std::vector<std::size_t> ringEnds;
     std::vector<std::size_t> openRects, rowRects;
   };
   GlyphTextWork glyphWork_;

@@ -37,20 +37,27 @@ alignas(32) const std::int32_t kKeepTable[16][8] = {
     {4, 5, 6, 7, 0, 1, 2, 3}, {0, 1, 4, 5, 6, 7, 2, 3}, {2, 3, 4, 5, 6, 7, 0, 1},
     {0, 1, 2, 3, 4, 5, 6, 7}};
 
+// The matrix as the four-at-a-time mapping holds it: each term in all lanes.
+struct FourTerms {
+  __m256d xx, yx, ox, xy, yy, oy;
+  __m128 pen;
+};
+
+__attribute__((target("avx2"), always_inline)) inline FourTerms LoadFourTerms(const double (&Mat)[6], float PenX) {
+  return {_mm256_set1_pd(Mat[0]), _mm256_set1_pd(Mat[1]), _mm256_set1_pd(Mat[2]),
+          _mm256_set1_pd(Mat[3]), _mm256_set1_pd(Mat[4]), _mm256_set1_pd(Mat[5]), _mm_set1_ps(PenX)};
+}
+
 // Where the processor has AVX2, glyph points are mapped four at a time. The products and sums
 // are those of the scalar route in the same order (no fused multiply-add: that would round
 // once where the scalar route rounds twice), so every route gives the same pixels. Writes each
 // point's pixel packed as MapPoints packs it, dropping one equal to the last; returns the new
-// count and leaves P at the first point not mapped.
-__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& First,
-                                                           const TzkPoint2D* End, float PenX,
-                                                           const double (&Mat)[6], CanvasPoint* Out,
-                                                           std::size_t N, std::uint64_t& Last) {
-  const __m256d xx = _mm256_set1_pd(Mat[0]), yx = _mm256_set1_pd(Mat[1]),
-                ox = _mm256_set1_pd(Mat[2]);
-  const __m256d xy = _mm256_set1_pd(Mat[3]), yy = _mm256_set1_pd(Mat[4]),
-                oy = _mm256_set1_pd(Mat[5]);
-  const __m128 pen = _mm_set1_ps(PenX);
+// count and leaves P at the first point not mapped. Inlined where it is called, with the terms
+// in registers.
+__attribute__((target("avx2"), always_inline)) inline std::size_t MapFour(const TzkPoint2D*& First,
+                                                                         const TzkPoint2D* End,
+                                                                         const FourTerms& T, CanvasPoint* Out,
+                                                                         std::size_t N, std::uint64_t& Last) {
   const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   // The point before each group, in all lanes; kept in a register, not in memory, so that one
   // group does not wait on the store of the last.
@@ -59,10 +66,10 @@ __attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& Fi
   std::size_t n = N;
   for (; End - p >= 4; p += 4) {
     const __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(&p->X), byCoordinate);
-    const __m256d x = _mm256_cvtps_pd(_mm_add_ps(_mm256_castps256_ps128(v), pen));
+    const __m256d x = _mm256_cvtps_pd(_mm_add_ps(_mm256_castps256_ps128(v), T.pen));
     const __m256d y = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    const __m256d dx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xx), _mm256_mul_pd(y, yx)), ox);
-    const __m256d dy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, xy), _mm256_mul_pd(y, yy)), oy);
+    const __m256d dx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, T.xx), _mm256_mul_pd(y, T.yx)), T.ox);
+    const __m256d dy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, T.xy), _mm256_mul_pd(y, T.yy)), T.oy);
     const __m128i ix = _mm256_cvtpd_epi32(dx), iy = _mm256_cvtpd_epi32(dy);
     const __m256i both = _mm256_set_m128i(_mm_unpackhi_epi32(ix, iy), _mm_unpacklo_epi32(ix, iy));
     // Each point is kept when it differs from the one before it (the first from the last of
@@ -81,30 +88,63 @@ __attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& Fi
   return n;
 }
 
+__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& First,
+                                                           const TzkPoint2D* End, float PenX,
+                                                           const double (&Mat)[6], CanvasPoint* Out,
+                                                           std::size_t N, std::uint64_t& Last) {
+  return MapFour(First, End, LoadFourTerms(Mat, PenX), Out, N, Last);
+}
+
 // The pixel no point maps to while a contour is packed (its coordinates stay well inside the
 // int range): the one before a ring's first point.
 constexpr std::uint64_t kNoPixel = 0x8000000080000000ull;
 
-// The device pixels (columns and rows spanned, less one each) above which a run of the level
+// The device pixels (columns and rows spanned, less one each) from which a run of the level
 // above the lowest has its lowest runs tested one by one.
-constexpr int kLowestWorthTesting = 4;
+constexpr int kLowestWorthTesting = 2;
 
 // What MapForFillAvx2 returns for a contour that does not land well inside the int range.
 constexpr std::size_t kNotPacked = ~std::size_t(0);
 
+// The terms of a text's fill as the walk below holds them in registers, with the pen position
+// of one glyph.
+struct FillRegs {
+  __m256d m1, m2, m3;        // the terms of lanes X X Y Y
+  __m128 pen;                // the pen position on the X lanes of an extent or a point pair
+  __m128i cornerX, cornerY;  // the extent lanes that give each axis's least and greatest image
+};
+
+// The terms for mapping points four at a time, from those of lanes X X Y Y (made where they
+// are used, which keeps fewer registers taken through the walk).
+__attribute__((target("avx2"), always_inline)) inline FourTerms SpreadFourTerms(const FillRegs& R) {
+  return {_mm256_permute4x64_pd(R.m1, 0x00), _mm256_permute4x64_pd(R.m2, 0x00),
+          _mm256_permute4x64_pd(R.m3, 0x00), _mm256_permute4x64_pd(R.m1, 0xAA),
+          _mm256_permute4x64_pd(R.m2, 0xAA), _mm256_permute4x64_pd(R.m3, 0xAA),
+          _mm_shuffle_ps(R.pen, R.pen, _MM_SHUFFLE(0, 0, 0, 0))};
+}
+
+__attribute__((target("avx2"), always_inline)) inline FillRegs LoadFillRegs(const GlyphFillTerms& K, float PenX) {
+  // Adding -0 keeps Y as it is.
+  return {_mm256_load_pd(K.m1),
+          _mm256_load_pd(K.m2),
+          _mm256_load_pd(K.m3),
+          _mm_setr_ps(PenX, -0.0f, PenX, -0.0f),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerX)),
+          _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerY))};
+}
+
 // A contour mapped for a fill, where the processor has AVX2: the run tree is walked from the
 // top, and a run whose pixels share a column or a row (told by the images of its extent's
 // corners, see GlyphRingMapper::OnePixel) is written as its first and last pixels, or as its
-// one pixel; a run of the lowest level that does neither has its points mapped.
-__attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C,
-                                                            const TzkContourRuns& Runs, float PenX,
-                                                            const GlyphFillTerms& K, CanvasPoint* Out) {
+// one pixel; a run of the lowest level that does neither has its points mapped. Inlined where
+// it is called, with the terms in registers.
+__attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(const std::vector<TzkPoint2D>& C,
+                                                                             const TzkContourRuns& Runs,
+                                                                             const FillRegs& Regs, CanvasPoint* Out) {
   static_assert(kGlyphRunLevels == 3, "the walk below goes through three levels");
-  const __m256d m1 = _mm256_load_pd(K.m1), m2 = _mm256_load_pd(K.m2), m3 = _mm256_load_pd(K.m3);
-  // The pen position on the X lanes of an extent or a point pair (adding -0 keeps Y as it is).
-  const __m128 pen = _mm_setr_ps(PenX, -0.0f, PenX, -0.0f);
-  const __m128i cornerX = _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerX));
-  const __m128i cornerY = _mm_load_si128(reinterpret_cast<const __m128i*>(K.cornerY));
+  const __m256d m1 = Regs.m1, m2 = Regs.m2, m3 = Regs.m3;
+  const __m128 pen = Regs.pen;
+  const __m128i cornerX = Regs.cornerX, cornerY = Regs.cornerY;
   // Every point maps between the images of its top run's extent corners (see OnePixel): while
   // those stay well inside the int range, the packed conversion rounds as the scalar one.
   const __m256d limit = _mm256_set1_pd(kPackedLimit);
@@ -179,7 +219,7 @@ __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<Tzk
         const std::size_t to = std::min(count, from + step * kGlyphRunLength);
         if (testLowest && shortRun(level0[i0], from, to)) continue;
         const TzkPoint2D* p = points + from;
-        n = MapFourAtATime(p, points + to, PenX, K.mat, Out, n, last);
+        n = MapFour(p, points + to, SpreadFourTerms(Regs), Out, n, last);
         for (; p != points + to; ++p) {
           std::uint64_t v;
           std::memcpy(&v, p, sizeof v);
@@ -192,6 +232,37 @@ __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<Tzk
     }
   }
   return n;
+}
+
+__attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<TzkPoint2D>& C,
+                                                            const TzkContourRuns& Runs, float PenX,
+                                                            const GlyphFillTerms& K, CanvasPoint* Out) {
+  return WalkForFill(C, Runs, LoadFillRegs(K, PenX), Out);
+}
+
+// The contours of a glyph mapped for a fill one after the other in one call, the terms loaded
+// once: each as MapForFillAvx2 maps it, or by Other(k, room) where it cannot (runs that do not
+// match, a contour not well inside the int range). See GlyphRingMapper::MapGlyphForFill.
+template <class OtherRoute>
+__attribute__((target("avx2"))) std::size_t MapGlyphForFillAvx2(const TzkGlyph& G, float PenX,
+                                                                 const GlyphFillTerms& K, CanvasPoint* Out,
+                                                                 std::vector<std::size_t>& Ends,
+                                                                 std::size_t Base, OtherRoute&& Other) {
+  constexpr int top = kGlyphRunLevels - 1;
+  const FillRegs regs = LoadFillRegs(K, PenX);
+  const bool indexed = G.Runs.size() == G.Contours.size();
+  std::size_t used = 0;
+  for (std::size_t k = 0; k < G.Contours.size(); ++k) {
+    std::size_t n = kNotPacked;
+    if (indexed && G.ContourRunsMatch(k) && !G.Runs[k].Levels[top].empty())
+      n = WalkForFill(G.Contours[k], G.Runs[k], regs, Out + used);
+    if (n == kNotPacked) n = Other(k, Out + used);
+    if (n >= 3) {
+      used += n;
+      Ends.push_back(Base + used);
+    }
+  }
+  return used;
 }
 
 #endif
@@ -224,7 +295,6 @@ GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
   mapBelowLevel_ = fourAtATime_ ? kFourAtATimeMapBelow : 0;
   GlyphFillTerms& k = fillTerms_;
   const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
-  std::copy(mat, mat + 6, k.mat);
   for (int i = 0; i < 4; ++i) {
     k.m1[i] = mat[i < 2 ? 0 : 3];
     k.m2[i] = mat[i < 2 ? 1 : 4];
@@ -292,6 +362,28 @@ std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const 
   }
 #endif
   return MapInto(C, Runs, PenX, Room);
+}
+
+std::size_t GlyphRingMapper::MapGlyphForFill(const TzkGlyph& G, float PenX, CanvasPoint* Room,
+                                             std::vector<std::size_t>& Ends, std::size_t Base) {
+  const bool indexed = G.Runs.size() == G.Contours.size();
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (fourAtATime_) {
+    return MapGlyphForFillAvx2(G, PenX, fillTerms_, Room, Ends, Base, [&](std::size_t K, CanvasPoint* At) {
+      return MapInto(G.Contours[K], indexed && G.ContourRunsMatch(K) ? &G.Runs[K] : nullptr, PenX, At);
+    });
+  }
+#endif
+  std::size_t used = 0;
+  for (std::size_t k = 0; k < G.Contours.size(); ++k) {
+    const std::size_t n =
+        MapForFill(G.Contours[k], indexed && G.ContourRunsMatch(k) ? &G.Runs[k] : nullptr, PenX, Room + used);
+    if (n >= 3) {
+      used += n;
+      Ends.push_back(Base + used);
+    }
+  }
+  return used;
 }
 
 // X is formed in single precision like the pen position it includes; the sums keep the

@@ -29,6 +29,10 @@ namespace orvel {
 /// keep, for tests).
 enum class GlyphMapRoute { Quickest, TwoAtATime, OneByOne };
 
+/// Points a room for MapGlyphForFill holds past its glyph's points: the four-at-a-time routes
+/// store whole groups, and a run of one point writes its pixel twice.
+inline constexpr std::size_t kGlyphRoomPadding = 8;
+
 /// A mapper's matrix as the fill route takes it, laid out once per text rather than for
 /// each contour: the terms of lanes X X Y Y and the extent lanes that give each axis's least
 /// and greatest images.
@@ -38,7 +42,6 @@ struct GlyphFillTerms {
   alignas(32) double m3[4];
   alignas(16) std::int32_t cornerX[4];
   alignas(16) std::int32_t cornerY[4];
-  double mat[6];  // xx yx ox xy yy oy
 };
 
 class GlyphRingMapper {
@@ -59,6 +62,13 @@ class GlyphRingMapper {
   /// MapForFill into Room, which holds at least as many points as the contour has.
   std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
                          CanvasPoint* Room);
+  /// The contours of G at PenX mapped for a fill in one call, each as MapForFill maps it (with
+  /// its runs where they match), one after the other into Room, which holds at least as many
+  /// points as G's contours have and kGlyphRoomPadding more. A contour of fewer than three points
+  /// is left out (the next takes its room); where each kept ring ends, counted from Room and
+  /// offset by Base, is appended to Ends. Returns the points written.
+  std::size_t MapGlyphForFill(const TzkGlyph& G, float PenX, CanvasPoint* Room, std::vector<std::size_t>& Ends,
+                              std::size_t Base);
 
  private:
   struct Out;

@@ -112,24 +112,22 @@ std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGly
   GlyphRingMapper mapper(M);
   PolygonScanner& scanner = Work.scanner;
   scanner.Clear();
+  std::vector<std::size_t>& ringEnds = Work.ringEnds;
+  ringEnds.clear();
   float penX = 0;
   std::size_t written = 0;
   for (std::uint32_t c : Codes) {
     const TzkGlyph* g = Glyphs.GetGlyph(c, Wide);
     if (!g) continue;
-    const bool indexed = g->Runs.size() == g->Contours.size();
-    for (std::size_t k = 0; k < g->Contours.size(); ++k) {
-      const bool matched = indexed && g->ContourRunsMatch(k);
-      // Mapped straight into the scanner's room, not copied there.
-      CanvasPoint* room = scanner.RingRoom(g->Contours[k].size());
-      const std::size_t n = mapper.MapForFill(g->Contours[k], matched ? &g->Runs[k] : nullptr, penX, room);
-      if (n >= 3) {
-        scanner.AddRoomRing(n);
-        written += n;
-      }
-    }
+    std::size_t points = 0;
+    for (const std::vector<TzkPoint2D>& contour : g->Contours) points += contour.size();
+    // A glyph's contours are mapped in one call straight into the scanner's room, after the
+    // rings of the glyphs before it, and added with them at the end.
+    CanvasPoint* room = scanner.RingRoom(written + points + kGlyphRoomPadding);
+    written += mapper.MapGlyphForFill(*g, penX, room + written, ringEnds, written);
     penX += g->Right - g->Left;
   }
+  scanner.AddRoomRings(written, ringEnds);
   Kept.matrix = M;
   Kept.bounds = Bounds;
   Kept.glyphs = &Glyphs;

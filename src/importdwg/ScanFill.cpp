@@ -81,24 +81,28 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
 // Points readable past the last ring's end by the eight-at-a-time walk of a ring's edges.
 constexpr std::size_t kGridEdgePadding = 8;
 
-// Adds the edges of the ring P[0..N) (N >= 2; the last joins the first) to the grid R (rows of
-// Stride cells, the spare cell at Cells) eight at a time, exactly as FillGrid's walk adds each
-// one: the same row, column and sum, the same cell for what falls outside; an edge more than
-// a row high goes to Tall(p, q) instead. Reads up to kGridEdgePadding points past the ring.
+// Adds the edges of the rings to the grid R (rows of Stride cells, the spare cell at Cells)
+// eight at a time over all their points, exactly as FillGrid's walk adds each one: the same
+// row, column and sum, the same cell for what falls outside; an edge more than a row high goes
+// to Tall(p, q) instead. Ring k ends at Ends[k] (rising); a ring's last point joins its first,
+// which for a ring of one point is an edge of no height. Reads up to kGridEdgePadding points
+// past the last ring.
 template <bool kEvenOdd, class TallEdge>
-__attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, std::size_t N,
-                                                          std::int16_t* Grid, const CanvasRect& R,
-                                                          std::size_t Stride, std::size_t Cells,
-                                                          TallEdge&& Tall) {
+__attribute__((target("avx2"))) void GridRingsEightAtATime(const CanvasPoint* P, const std::size_t* Ends,
+                                                           std::size_t Rings, std::int16_t* Grid,
+                                                           const CanvasRect& R, std::size_t Stride,
+                                                           std::size_t Cells, TallEdge&& Tall) {
   static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
+  if (Rings == 0) return;
+  const std::size_t n = Ends[Rings - 1];
   const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
   const __m256i width = _mm256_set1_epi32(R.right - R.left);
   const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
   const __m256i stride = _mm256_set1_epi32(int(Stride)), spare = _mm256_set1_epi32(int(Cells));
   const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
-  const __m256i firstX = _mm256_set1_epi32(P[0].x), firstY = _mm256_set1_epi32(P[0].y);
-  const __m256i last = _mm256_set1_epi32(int(N - 1));
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i count = _mm256_set1_epi32(int(n));
   // The X of eight points in one register and their Y in another.
   auto split = [&](const CanvasPoint* At, __m256i& X, __m256i& Y) __attribute__((target("avx2"), always_inline)) {
     const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At)), byCoordinate);
@@ -106,17 +110,23 @@ __attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, 
     X = _mm256_permute2x128_si256(a, b, 0x20);
     Y = _mm256_permute2x128_si256(a, b, 0x31);
   };
-  alignas(32) std::int32_t at[8], add[8];
-  __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (std::size_t i = 0; i < N; i += 8, lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8))) {
+  alignas(32) std::int32_t at[8], add[8], qxs[8], qys[8];
+  std::size_t ring = 0;  // the first ring whose last point is not yet walked
+  __m256i lane = lanes;
+  for (std::size_t i = 0; i < n; i += 8, lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8))) {
     __m256i px, py, qx, qy;
     split(P + i, px, py);
     split(P + i + 1, qx, qy);
-    // The ring's last edge ends at its first point; lanes past it take no edge.
-    const __m256i closing = _mm256_cmpeq_epi32(lane, last);
-    const __m256i beyond = _mm256_cmpgt_epi32(lane, last);
-    qx = _mm256_blendv_epi8(qx, firstX, closing);
-    qy = _mm256_blendv_epi8(qy, firstY, closing);
+    // The last point of each ring ending here joins that ring's first; lanes past the last
+    // ring take no edge.
+    for (; ring < Rings && Ends[ring] <= i + 8; ++ring) {
+      const std::size_t first = ring == 0 ? 0 : Ends[ring - 1];
+      if (Ends[ring] == first) continue;
+      const __m256i closing = _mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(int(Ends[ring] - 1 - i)));
+      qx = _mm256_blendv_epi8(qx, _mm256_set1_epi32(P[first].x), closing);
+      qy = _mm256_blendv_epi8(qy, _mm256_set1_epi32(P[first].y), closing);
+    }
+    const __m256i beyond = _mm256_cmpgt_epi32(_mm256_add_epi32(lane, one), count);
     const __m256i dy = _mm256_sub_epi32(qy, py);
     const __m256i tall = _mm256_andnot_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one));
     const __m256i row = _mm256_sub_epi32(_mm256_min_epi32(py, qy), top);
@@ -132,9 +142,13 @@ __attribute__((target("avx2"))) void GridRingEightAtATime(const CanvasPoint* P, 
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(cell, spare, outside));
     _mm256_store_si256(reinterpret_cast<__m256i*>(add), kEvenOdd ? one : dy);
     for (int k = 0; k < 8; ++k) Grid[at[k]] = std::int16_t(Grid[at[k]] + add[k]);
-    for (unsigned m = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall))); m != 0; m &= m - 1) {
-      const std::size_t k = i + std::size_t(__builtin_ctz(m));
-      Tall(P[k], P[k + 1 < N ? k + 1 : 0]);
+    unsigned talls = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall)));
+    if (talls == 0) continue;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(qxs), qx);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(qys), qy);
+    for (; talls != 0; talls &= talls - 1) {
+      const unsigned k = unsigned(__builtin_ctz(talls));
+      Tall(P[i + k], CanvasPoint{qxs[k], qys[k]});
     }
   }
 }
@@ -155,9 +169,22 @@ CanvasPoint* PolygonScanner::RingRoom(std::size_t N) {
 
 void PolygonScanner::AddRoomRing(std::size_t Count) {
   if (Count == 0) return;
-  const std::span<const CanvasPoint> ring(points_.data() + count_, Count);
+  const CanvasPoint* ring = points_.data() + count_;
   count_ += Count;
   ringEnds_.push_back(count_);
+  JoinBox(ring, Count);
+}
+
+void PolygonScanner::AddRoomRings(std::size_t Count, std::span<const std::size_t> Ends) {
+  if (Count == 0) return;
+  for (const std::size_t end : Ends) ringEnds_.push_back(count_ + end);
+  // One box for all of them: a text's glyphs make many small rings.
+  JoinBox(points_.data() + count_, Count);
+  count_ += Count;
+}
+
+void PolygonScanner::JoinBox(const CanvasPoint* P, std::size_t N) {
+  const std::span<const CanvasPoint> ring(P, N);
   CanvasPoint low = ring[0], high = ring[0];
   std::size_t from = 0;
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -266,13 +293,8 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
     if (ProcessorHasAvx2()) {
       // The last ring's walk reads past it, into the room kept after the rings.
       static_assert(kRoomPadding >= kGridEdgePadding);
-      std::size_t first = 0;
-      for (const std::size_t end : ringEnds_) {
-        if (end - first >= 2)
-          GridRingEightAtATime<kEvenOdd>(points_.data() + first, end - first, grid, r, stride, cells,
-                                         [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
-        first = end;
-      }
+      GridRingsEightAtATime<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, r, stride, cells,
+                                      [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
       return;
     }
 #endif

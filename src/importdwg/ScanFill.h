@@ -36,6 +36,9 @@ class PolygonScanner {
   CanvasPoint* RingRoom(std::size_t N);
   /// Adds the ring of Count points made in the room RingRoom gave, as AddRing adds a ring.
   void AddRoomRing(std::size_t Count);
+  /// Adds rings made one after the other in the room RingRoom gave: Count points in all, the
+  /// ring k ending at Ends[k] points from the room's start (rising, the last at Count).
+  void AddRoomRings(std::size_t Count, std::span<const std::size_t> Ends);
   /// Calls Run(y, x0, x1) for every longest run [x0, x1) of pixels inside the rings on row y,
   /// limited to Bounds: the pixels of Scan, with spans that touch on a row joined; rows from
   /// the top, each from the left. A small set (a text's glyphs) is scanned through a grid of
@@ -96,6 +99,8 @@ class PolygonScanner {
   std::vector<std::uint64_t> crossings_;  // CrossingKey of the band's rows, row by row
   /// The box of the points added, exclusive right and bottom.
   CanvasRect Box() const;
+  /// Widens the box of the points added by the N points from P (N > 0).
+  void JoinBox(const CanvasPoint* P, std::size_t N);
   bool any_ = false;
   CanvasPoint low_, high_;  // the least and greatest coordinates of the points added
 };

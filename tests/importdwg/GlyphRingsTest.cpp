@@ -2,7 +2,8 @@
 // one pixel, two or four points mapped at once) write exactly the ring that mapping each point
 // on its own writes, for tiny and large texts, turned, mirrored and slanted ones, and points
 // that fall on pixel halves; the rings mapped for a fill, which stand for runs along one pixel
-// column or row by their ends, fill exactly the pixels of those rings.
+// column or row by their ends, fill exactly the pixels of those rings, and a glyph's contours
+// mapped for a fill in one call are those rings.
 #include "importdwg/GlyphRings.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +125,36 @@ std::vector<FilledRun> Fill(PolygonScanner& scanner, const std::vector<std::vect
   return runs;
 }
 
+// A glyph's contours mapped for a fill in one call: the rings MapForFill writes for each (with
+// its runs where they match), those of three points or more one after the other, with where
+// each ends.
+void ExpectGlyphRoute(GlyphRingMapper& mapper, const TzkGlyph& g, float pen) {
+  std::vector<CanvasPoint> expected;
+  std::vector<std::size_t> expectedEnds = {5};  // what the ends are appended to is kept
+  std::size_t points = 0;
+  const bool indexed = g.Runs.size() == g.Contours.size();
+  for (std::size_t c = 0; c < g.Contours.size(); ++c) {
+    std::vector<CanvasPoint> ring;
+    ring.resize(mapper.MapForFill(g.Contours[c], indexed && g.ContourRunsMatch(c) ? &g.Runs[c] : nullptr, pen, ring));
+    points += g.Contours[c].size();
+    if (ring.size() < 3) continue;
+    expected.insert(expected.end(), ring.begin(), ring.end());
+    expectedEnds.push_back(7 + expected.size());
+  }
+  std::vector<CanvasPoint> room(points + kGlyphRoomPadding);
+  std::vector<std::size_t> ends = {5};
+  room.resize(mapper.MapGlyphForFill(g, pen, room.data(), ends, 7));
+  EXPECT_EQ(room, expected);
+  EXPECT_EQ(ends, expectedEnds);
+}
+
 TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
   std::mt19937 random(23);
-  const std::vector<TzkGlyph> glyphs = Glyphs(random);
+  std::vector<TzkGlyph> glyphs = Glyphs(random);
+  // A glyph whose first contour took points after its runs were taken: that contour is mapped
+  // without them.
+  glyphs.push_back(glyphs[0]);
+  glyphs.back().Contours[0].push_back(glyphs.back().Contours[0][3]);
   // Texts from a few pixels to a hundred high; bounds that hold them and ones that cut them.
   const double scales[] = {0.0002, 0.0009, 0.0013, 0.003, 0.02};
   const CanvasRect bounds[] = {{-4000, -4000, 4000, 4000}, {-3, -2000, 2, 2000}};
@@ -142,14 +170,17 @@ TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
         std::vector<std::vector<CanvasPoint>> exact, forFill;
         for (std::size_t c = 0; c < g.Contours.size(); ++c) {
           std::vector<CanvasPoint> ring;
-          ring.resize(one.Map(g.Contours[c], &g.Runs[c], pen, ring));
+          const TzkContourRuns* runs = g.ContourRunsMatch(c) ? &g.Runs[c] : nullptr;
+          ring.resize(one.Map(g.Contours[c], runs, pen, ring));
           exactPoints += ring.size();
           exact.push_back(ring);
-          ring.resize(quickest.MapForFill(g.Contours[c], &g.Runs[c], pen, ring));
+          ring.resize(quickest.MapForFill(g.Contours[c], runs, pen, ring));
           EXPECT_LE(ring.size(), exact.back().size()) << "contour " << c;
           fillPoints += ring.size();
           forFill.push_back(ring);
         }
+        ExpectGlyphRoute(quickest, g, pen);
+        ExpectGlyphRoute(one, g, pen);
         for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
           for (const CanvasRect& view : bounds) {
             const std::vector<FilledRun> expected = Fill(scanner, exact, rule, view);

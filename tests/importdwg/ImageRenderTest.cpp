@@ -475,9 +475,11 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
     enum { Tiny, Walk, Wide, Stroke } shape;
   };
   // Walks move a pixel at a time, as glyph rings mapped to small texts do; strokes go up and
-  // across by several pixels at once, as glyph stems written as their ends do.
+  // across by several pixels at once, as glyph stems written as their ends do. Rings of one to
+  // seven points (points 0 below) end several to a group of eight points.
   const Case cases[] = {{"a few small rings", 6, 9, Case::Tiny},
                         {"glyph-like rings", 40, 30, Case::Tiny},
+                        {"rings of one to seven points", 90, 0, Case::Tiny},
                         {"walks a pixel at a time", 30, 60, Case::Walk},
                         {"rings across the view", 12, 300, Case::Wide},
                         {"upright and level strokes", 30, 41, Case::Stroke}};
@@ -488,7 +490,8 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
       PolygonSet rings(c.rings);
       for (auto& ring : rings) {
         CanvasPoint at{x(random), y(random)};
-        for (int i = 0; i < c.points; ++i) {
+        const int points = c.points > 0 ? c.points : 1 + small(random) % 7;
+        for (int i = 0; i < points; ++i) {
           if (c.shape == Case::Tiny) ring.push_back({at.x + small(random), at.y + small(random)});
           if (c.shape == Case::Wide) ring.push_back({x(random), y(random)});
           if (c.shape == Case::Walk) {
@@ -508,15 +511,23 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
           SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
                        std::to_string(view.left) + " round " + std::to_string(round));
           scanner.Clear();
-          // Every other ring is made in the scanner's room, as a text's glyphs are.
+          // Two rings in three are made in the scanner's room, as a text's glyphs are: one on
+          // its own, the other with the rest of its kind, all added at once.
+          std::vector<CanvasPoint> batch;
+          std::vector<std::size_t> batchEnds;
           for (std::size_t k = 0; k < rings.size(); ++k) {
-            if (k % 2 == 0) {
+            if (k % 3 == 0) {
               scanner.AddRing(rings[k]);
-              continue;
+            } else if (k % 3 == 1) {
+              std::copy(rings[k].begin(), rings[k].end(), scanner.RingRoom(rings[k].size()));
+              scanner.AddRoomRing(rings[k].size());
+            } else {
+              batch.insert(batch.end(), rings[k].begin(), rings[k].end());
+              batchEnds.push_back(batch.size());
             }
-            std::copy(rings[k].begin(), rings[k].end(), scanner.RingRoom(rings[k].size()));
-            scanner.AddRoomRing(rings[k].size());
           }
+          std::copy(batch.begin(), batch.end(), scanner.RingRoom(batch.size()));
+          scanner.AddRoomRings(batch.size(), batchEnds);
           std::vector<ScanSpan> runs;
           scanner.ScanRuns(rule, view, [&](int sy, int x0, int x1) { runs.push_back({sy, x0, x1}); });
           const std::vector<ScanSpan> expected = joined(ReferenceSpans(rings, rule, view));
