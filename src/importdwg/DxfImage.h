@@ -286,13 +286,17 @@ class TzkDXFImage : public TzkCADImage {
   bool drawnOnce_ = false;
   // What making a text's rows from its glyph outlines works in, kept between texts for its
   // storage: the outlines on their way to the fill, mapped into the scanner's storage, where
-  // their rings end there, and the indices of the kept rectangles that end on the row being
-  // scanned and of those the row adds or extends (a span repeating the one above it lengthens
-  // that rectangle).
+  // their rings end there, and the kept rectangles (their ends and index) that end on the row
+  // being scanned and those the row adds or extends (a span repeating the one above it
+  // lengthens that rectangle).
   struct GlyphTextWork {
+    struct OpenRect {
+      int left, right;
+      std::size_t index;
+    };
     PolygonScanner scanner;
     std::vector<std::size_t> ringEnds;
-    std::vector<std::size_t> openRects, rowRects;
+    std::vector<OpenRect> rowsAbove, rowsHere;
   };
   GlyphTextWork glyphWork_;
   // The pixels a text filled from glyph outlines covered, as rectangles of rows, kept for the next redraw at the

@@ -135,31 +135,31 @@ std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGly
   Kept.advance = penX;
   Kept.rows.clear();
   // Spans come row by row, left to right; the same span on the next row extends the
-  // rectangle above instead of adding one (the fill is opaque, so the pixels agree).
-  std::vector<std::size_t>& openRects = Work.openRects;
-  std::vector<std::size_t>& rowRects = Work.rowRects;
-  openRects.clear();
-  rowRects.clear();
+  // rectangle above instead of adding one (the fill is opaque, so the pixels agree). The
+  // rectangles open on the row above and those of this row are listed with their ends, so that
+  // a span is matched without looking the rectangle up.
+  std::vector<GlyphTextWork::OpenRect>& above = Work.rowsAbove;
+  std::vector<GlyphTextWork::OpenRect>& here = Work.rowsHere;
+  above.clear();
+  here.clear();
   int rowY = Bounds.top - 2;
   std::size_t open = 0;
-  scanner.ScanRuns(FillRule::NonZero, Bounds, [&](int y, int x0, int x1) {
+  scanner.ScanRuns(FillRule::NonZero, Bounds, [&](int y, int x0, int x1) __attribute__((always_inline)) {
     if (y != rowY) {
-      openRects.clear();
-      if (y == rowY + 1) openRects.swap(rowRects);
-      rowRects.clear();
+      above.clear();
+      if (y == rowY + 1) above.swap(here);
+      here.clear();
       rowY = y;
       open = 0;
     }
-    while (open < openRects.size() && Kept.rows[openRects[open]].left < x0) ++open;
-    if (open < openRects.size()) {
-      CanvasRect& above = Kept.rows[openRects[open]];
-      if (above.left == x0 && above.right == x1) {
-        above.bottom = y + 1;
-        rowRects.push_back(openRects[open++]);
-        return;
-      }
+    while (open < above.size() && above[open].left < x0) ++open;
+    if (open < above.size() && above[open].left == x0 && above[open].right == x1) {
+      const std::size_t k = above[open++].index;
+      Kept.rows[k].bottom = y + 1;
+      here.push_back({x0, x1, k});
+      return;
     }
-    rowRects.push_back(Kept.rows.size());
+    here.push_back({x0, x1, Kept.rows.size()});
     Kept.rows.push_back({x0, y, x1, y + 1});
   });
   return written;
