@@ -172,21 +172,26 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
     n += v != last;
     last = v;
   };
-  int span = 0;  // the pixel columns and rows the last run tested spans, less one each
+  int span = 0;  // the pixel columns and rows the last run of the middle level spans, less one each
   // Writes the run [From, End) of points at Level whose extent is R as its one pixel or its
-  // first and last; false when its pixels share neither a column nor a row.
-  auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End)
+  // first and last; false when its pixels share neither a column nor a row. Spanned: whether
+  // the run's span is asked for (only the middle level's is).
+  auto shortRun = [&](const TzkPointRun& R, std::size_t From, std::size_t End, bool Spanned)
                       __attribute__((target("avx2"), always_inline)) {
     const __m128 extent = _mm_add_ps(_mm_loadu_ps(&R.MinX), pen);
     // Lanes: least X, greatest X, least Y, greatest Y.
     const __m128i corners = pixels(_mm_permutevar_ps(extent, cornerX), _mm_permutevar_ps(extent, cornerY));
-    const __m128i spans = _mm_sub_epi32(_mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)), corners);
-    span = _mm_extract_epi32(spans, 0) + _mm_extract_epi32(spans, 2);
-    const __m128i same = _mm_cmpeq_epi32(corners, _mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1)));
-    const int sameMask = _mm_movemask_ps(_mm_castsi128_ps(same));
+    const __m128i swapped = _mm_shuffle_epi32(corners, _MM_SHUFFLE(2, 3, 0, 1));
+    if (Spanned) {
+      const __m128i spans = _mm_sub_epi32(swapped, corners);
+      span = _mm_extract_epi32(spans, 0) + _mm_extract_epi32(spans, 2);
+    }
+    // Lanes 0 and 1 tell alike whether the least and greatest X are one column, lanes 2 and 3
+    // whether the Y are one row.
+    const int sameMask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(corners, swapped)));
     // A run on one pixel is written as its ends too, which are that pixel: one branch less to
     // mispredict.
-    if ((sameMask & 0x3) != 0x3 && (sameMask & 0xC) != 0xC) return false;
+    if ((sameMask & 0x5) == 0) return false;
     std::uint64_t first, end;
     std::memcpy(&first, &points[From], sizeof first);
     std::memcpy(&end, &points[End - 1], sizeof end);
@@ -205,10 +210,10 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
   const std::vector<TzkPointRun>& level1 = Runs.Levels[1];
   const std::vector<TzkPointRun>& level2 = Runs.Levels[2];
   for (std::size_t i2 = 0; i2 < level2.size(); ++i2) {
-    if (shortRun(level2[i2], i2 * kSpan2, std::min(count, (i2 + 1) * kSpan2))) continue;
+    if (shortRun(level2[i2], i2 * kSpan2, std::min(count, (i2 + 1) * kSpan2), false)) continue;
     const std::size_t end1 = std::min(level1.size(), (i2 + 1) * kGlyphRunLength);
     for (std::size_t i1 = i2 * kGlyphRunLength; i1 < end1; ++i1) {
-      if (shortRun(level1[i1], i1 * kSpan1, std::min(count, (i1 + 1) * kSpan1))) continue;
+      if (shortRun(level1[i1], i1 * kSpan1, std::min(count, (i1 + 1) * kSpan1), true)) continue;
       // Runs of the lowest level pay for their tests where they are long on the device; on
       // small texts their points are mapped, four at a time without a branch.
       const bool testLowest = span >= kLowestWorthTesting;
@@ -217,7 +222,7 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
       for (std::size_t i0 = i1 * kGlyphRunLength; i0 < end0; i0 += step) {
         const std::size_t from = i0 * kGlyphRunLength;
         const std::size_t to = std::min(count, from + step * kGlyphRunLength);
-        if (testLowest && shortRun(level0[i0], from, to)) continue;
+        if (testLowest && shortRun(level0[i0], from, to, false)) continue;
         const TzkPoint2D* p = points + from;
         n = MapFour(p, points + to, SpreadFourTerms(Regs), Out, n, last);
         for (; p != points + to; ++p) {
