@@ -37,41 +37,43 @@ alignas(32) const std::int32_t kKeepTable[16][8] = {
     {4, 5, 6, 7, 0, 1, 2, 3}, {0, 1, 4, 5, 6, 7, 2, 3}, {2, 3, 4, 5, 6, 7, 0, 1},
     {0, 1, 2, 3, 4, 5, 6, 7}};
 
-// The matrix as the four-at-a-time mapping holds it: each term in all lanes.
+// The matrix as the four-at-a-time mapping holds it, for points as they lie (X Y X Y): the
+// terms of X and Y for device X, those for device Y, the offsets (X Y X Y), and the pen
+// position on the X lanes of four points (adding -0 keeps Y as it is).
 struct FourTerms {
-  __m256d xx, yx, ox, xy, yy, oy;
-  __m128 pen;
+  __m256d forX, forY, offset;
+  __m256 pen;
 };
 
 __attribute__((target("avx2"), always_inline)) inline FourTerms LoadFourTerms(const double (&Mat)[6], float PenX) {
-  return {_mm256_set1_pd(Mat[0]), _mm256_set1_pd(Mat[1]), _mm256_set1_pd(Mat[2]),
-          _mm256_set1_pd(Mat[3]), _mm256_set1_pd(Mat[4]), _mm256_set1_pd(Mat[5]), _mm_set1_ps(PenX)};
+  return {_mm256_setr_pd(Mat[0], Mat[1], Mat[0], Mat[1]), _mm256_setr_pd(Mat[3], Mat[4], Mat[3], Mat[4]),
+          _mm256_setr_pd(Mat[2], Mat[5], Mat[2], Mat[5]),
+          _mm256_setr_ps(PenX, -0.0f, PenX, -0.0f, PenX, -0.0f, PenX, -0.0f)};
 }
 
 // Where the processor has AVX2, glyph points are mapped four at a time. The products and sums
-// are those of the scalar route in the same order (no fused multiply-add: that would round
-// once where the scalar route rounds twice), so every route gives the same pixels. Writes each
-// point's pixel packed as MapPoints packs it, dropping one equal to the last; returns the new
-// count and leaves P at the first point not mapped. Inlined where it is called, with the terms
-// in registers.
+// are those of the scalar route in the same order (each point's two products added, then the
+// offset; no fused multiply-add: that would round once where the scalar route rounds twice),
+// so every route gives the same pixels. Writes each point's pixel packed as MapPoints packs
+// it, dropping one equal to the last; returns the new count and leaves P at the first point
+// not mapped. Inlined where it is called, with the terms in registers.
 __attribute__((target("avx2"), always_inline)) inline std::size_t MapFour(const TzkPoint2D*& First,
                                                                          const TzkPoint2D* End,
                                                                          const FourTerms& T, CanvasPoint* Out,
                                                                          std::size_t N, std::uint64_t& Last) {
-  const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   // The point before each group, in all lanes; kept in a register, not in memory, so that one
   // group does not wait on the store of the last.
   __m256i last = _mm256_set1_epi64x(std::int64_t(Last));
   const TzkPoint2D* p = First;
   std::size_t n = N;
   for (; End - p >= 4; p += 4) {
-    const __m256 v = _mm256_permutevar8x32_ps(_mm256_loadu_ps(&p->X), byCoordinate);
-    const __m256d x = _mm256_cvtps_pd(_mm_add_ps(_mm256_castps256_ps128(v), T.pen));
-    const __m256d y = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
-    const __m256d dx = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, T.xx), _mm256_mul_pd(y, T.yx)), T.ox);
-    const __m256d dy = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, T.xy), _mm256_mul_pd(y, T.yy)), T.oy);
-    const __m128i ix = _mm256_cvtpd_epi32(dx), iy = _mm256_cvtpd_epi32(dy);
-    const __m256i both = _mm256_set_m128i(_mm_unpackhi_epi32(ix, iy), _mm_unpacklo_epi32(ix, iy));
+    const __m256 v = _mm256_add_ps(_mm256_loadu_ps(&p->X), T.pen);
+    // Two points a register (X Y X Y); the pairs of products summed side by side give the
+    // device X and Y of each point in turn.
+    const __m256d a = _mm256_cvtps_pd(_mm256_castps256_ps128(v)), b = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+    const __m256d da = _mm256_add_pd(_mm256_hadd_pd(_mm256_mul_pd(a, T.forX), _mm256_mul_pd(a, T.forY)), T.offset);
+    const __m256d db = _mm256_add_pd(_mm256_hadd_pd(_mm256_mul_pd(b, T.forX), _mm256_mul_pd(b, T.forY)), T.offset);
+    const __m256i both = _mm256_set_m128i(_mm256_cvtpd_epi32(db), _mm256_cvtpd_epi32(da));
     // Each point is kept when it differs from the one before it (the first from the last of
     // the group before); the kept ones are moved together and all four slots stored, which the
     // caller's room allows (no more pixels are written than points are mapped).
@@ -117,10 +119,9 @@ struct FillRegs {
 // The terms for mapping points four at a time, from those of lanes X X Y Y (made where they
 // are used, which keeps fewer registers taken through the walk).
 __attribute__((target("avx2"), always_inline)) inline FourTerms SpreadFourTerms(const FillRegs& R) {
-  return {_mm256_permute4x64_pd(R.m1, 0x00), _mm256_permute4x64_pd(R.m2, 0x00),
-          _mm256_permute4x64_pd(R.m3, 0x00), _mm256_permute4x64_pd(R.m1, 0xAA),
-          _mm256_permute4x64_pd(R.m2, 0xAA), _mm256_permute4x64_pd(R.m3, 0xAA),
-          _mm_shuffle_ps(R.pen, R.pen, _MM_SHUFFLE(0, 0, 0, 0))};
+  const __m256d terms = _mm256_unpacklo_pd(R.m1, R.m2);  // xx yx xy yy
+  return {_mm256_permute4x64_pd(terms, 0x44), _mm256_permute4x64_pd(terms, 0xEE),
+          _mm256_permute4x64_pd(R.m3, 0x88), _mm256_set_m128(R.pen, R.pen)};
 }
 
 __attribute__((target("avx2"), always_inline)) inline FillRegs LoadFillRegs(const GlyphFillTerms& K, float PenX) {
