@@ -149,6 +149,7 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
   // Every point maps between the images of its top run's extent corners (see OnePixel): while
   // those stay well inside the int range, the packed conversion rounds as the scalar one.
   const __m256d limit = _mm256_set1_pd(kPackedLimit);
+  const FourTerms four = SpreadFourTerms(Regs);
   const __m256d magnitude = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFF));
   for (const TzkPointRun& r : Runs.Levels[kGlyphRunLevels - 1]) {
     const __m128 extent = _mm_add_ps(_mm_loadu_ps(&r.MinX), pen);
@@ -193,14 +194,14 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
     // A run on one pixel is written as its ends too, which are that pixel: one branch less to
     // mispredict.
     if ((sameMask & 0x5) == 0) return false;
-    std::uint64_t first, end;
-    std::memcpy(&first, &points[From], sizeof first);
-    std::memcpy(&end, &points[End - 1], sizeof end);
-    const __m128 ends = _mm_add_ps(_mm_castsi128_ps(_mm_set_epi64x(std::int64_t(end), std::int64_t(first))), pen);
-    // Lanes: X of the first, X of the last, Y of the first, Y of the last.
-    const __m128i p = pixels(_mm_shuffle_ps(ends, ends, _MM_SHUFFLE(2, 0, 2, 0)),
-                             _mm_shuffle_ps(ends, ends, _MM_SHUFFLE(3, 1, 3, 1)));
-    const __m128i paired = _mm_shuffle_epi32(p, _MM_SHUFFLE(3, 1, 2, 0));
+    // The first and the last point as they lie (X Y X Y), mapped as MapFour maps them.
+    const __m128 ends = _mm_add_ps(
+        _mm_loadh_pi(_mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(&points[From]))),
+                     reinterpret_cast<const __m64*>(&points[End - 1])),
+        pen);
+    const __m256d e = _mm256_cvtps_pd(ends);
+    const __m128i paired = _mm256_cvtpd_epi32(
+        _mm256_add_pd(_mm256_hadd_pd(_mm256_mul_pd(e, four.forX), _mm256_mul_pd(e, four.forY)), four.offset));
     push(std::uint64_t(_mm_cvtsi128_si64(paired)));
     push(std::uint64_t(_mm_extract_epi64(paired, 1)));
     return true;
@@ -225,7 +226,7 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t WalkForFill(co
         const std::size_t to = std::min(count, from + step * kGlyphRunLength);
         if (testLowest && shortRun(level0[i0], from, to, false)) continue;
         const TzkPoint2D* p = points + from;
-        n = MapFour(p, points + to, SpreadFourTerms(Regs), Out, n, last);
+        n = MapFour(p, points + to, four, Out, n, last);
         for (; p != points + to; ++p) {
           std::uint64_t v;
           std::memcpy(&v, p, sizeof v);
