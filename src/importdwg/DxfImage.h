@@ -33,6 +33,7 @@ class TzkDXFInsert;
 class TzkDXFViewport;
 class TzkBitmap;
 class TzkTextGlyph;
+class TzkGlyph;
 struct TzkPointsExtent;
 
 enum TzkDXFDrawMode { dmNormal, dmBlack, dmGray };
@@ -285,8 +286,8 @@ class TzkDXFImage : public TzkCADImage {
   ColorRef fontColor_ = kColorBlack;
   bool drawnOnce_ = false;
   // What making a text's rows from its glyph outlines works in, kept between texts for its
-  // storage: the outlines on their way to the fill, mapped into the scanner's storage, where
-  // their rings end there, and the kept rectangles (their ends and index) that end on the row
+  // storage: the glyphs of the text and their pen positions, their outlines on their way to the
+  // fill, mapped into the scanner's storage, where their rings end there, and the kept rectangles (their ends and index) that end on the row
   // being scanned and those the row adds or extends (a span repeating the one above it
   // lengthens that rectangle).
   struct GlyphTextWork {
@@ -295,6 +296,8 @@ class TzkDXFImage : public TzkCADImage {
       std::size_t index;
     };
     PolygonScanner scanner;
+    std::vector<const TzkGlyph*> glyphs;
+    std::vector<float> pens;
     std::vector<std::size_t> ringEnds;
     std::vector<OpenRect> rowsAbove, rowsHere;
   };

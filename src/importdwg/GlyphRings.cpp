@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "importdwg/DeviceRound.h"
 
@@ -247,26 +248,30 @@ __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<Tzk
   return WalkForFill(C, Runs, LoadFillRegs(K, PenX), Out);
 }
 
-// The contours of a glyph mapped for a fill one after the other in one call, the terms loaded
-// once: each as MapForFillAvx2 maps it, or by Other(k, room) where it cannot (runs that do not
-// match, a contour not well inside the int range). See GlyphRingMapper::MapGlyphForFill.
+// The contours of a text's glyphs mapped for a fill one after the other in one call, the terms
+// loaded once: each as MapForFillAvx2 maps it, or by Other(glyph, k, pen, room) where it
+// cannot (runs that do not match, a contour not well inside the int range). See
+// GlyphRingMapper::MapGlyphsForFill.
 template <class OtherRoute>
-__attribute__((target("avx2"))) std::size_t MapGlyphForFillAvx2(const TzkGlyph& G, float PenX,
-                                                                 const GlyphFillTerms& K, CanvasPoint* Out,
-                                                                 std::vector<std::size_t>& Ends,
-                                                                 std::size_t Base, OtherRoute&& Other) {
+__attribute__((target("avx2"))) std::size_t MapGlyphsForFillAvx2(std::span<const TzkGlyph* const> Glyphs,
+                                                                  std::span<const float> Pens,
+                                                                  const GlyphFillTerms& K, CanvasPoint* Out,
+                                                                  std::vector<std::size_t>& Ends, OtherRoute&& Other) {
   constexpr int top = kGlyphRunLevels - 1;
-  const FillRegs regs = LoadFillRegs(K, PenX);
-  const bool indexed = G.Runs.size() == G.Contours.size();
   std::size_t used = 0;
-  for (std::size_t k = 0; k < G.Contours.size(); ++k) {
-    std::size_t n = kNotPacked;
-    if (indexed && G.ContourRunsMatch(k) && !G.Runs[k].Levels[top].empty())
-      n = WalkForFill(G.Contours[k], G.Runs[k], regs, Out + used);
-    if (n == kNotPacked) n = Other(k, Out + used);
-    if (n >= 3) {
-      used += n;
-      Ends.push_back(Base + used);
+  for (std::size_t g = 0; g < Glyphs.size(); ++g) {
+    const TzkGlyph& G = *Glyphs[g];
+    const FillRegs regs = LoadFillRegs(K, Pens[g]);
+    const bool indexed = G.Runs.size() == G.Contours.size();
+    for (std::size_t k = 0; k < G.Contours.size(); ++k) {
+      std::size_t n = kNotPacked;
+      if (indexed && G.ContourRunsMatch(k) && !G.Runs[k].Levels[top].empty())
+        n = WalkForFill(G.Contours[k], G.Runs[k], regs, Out + used);
+      if (n == kNotPacked) n = Other(G, k, Pens[g], Out + used);
+      if (n >= 3) {
+        used += n;
+        Ends.push_back(used);
+      }
     }
   }
   return used;
@@ -371,23 +376,29 @@ std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const 
   return MapInto(C, Runs, PenX, Room);
 }
 
-std::size_t GlyphRingMapper::MapGlyphForFill(const TzkGlyph& G, float PenX, CanvasPoint* Room,
-                                             std::vector<std::size_t>& Ends, std::size_t Base) {
-  const bool indexed = G.Runs.size() == G.Contours.size();
+std::size_t GlyphRingMapper::MapGlyphsForFill(std::span<const TzkGlyph* const> Glyphs,
+                                              std::span<const float> Pens, CanvasPoint* Room,
+                                              std::vector<std::size_t>& Ends) {
+  // A contour is mapped with its runs where they match it.
+  auto runs = [](const TzkGlyph& G, std::size_t K) {
+    return G.Runs.size() == G.Contours.size() && G.ContourRunsMatch(K) ? &G.Runs[K] : nullptr;
+  };
 #if defined(__x86_64__) && defined(__GNUC__)
   if (fourAtATime_) {
-    return MapGlyphForFillAvx2(G, PenX, fillTerms_, Room, Ends, Base, [&](std::size_t K, CanvasPoint* At) {
-      return MapInto(G.Contours[K], indexed && G.ContourRunsMatch(K) ? &G.Runs[K] : nullptr, PenX, At);
-    });
+    return MapGlyphsForFillAvx2(Glyphs, Pens, fillTerms_, Room, Ends,
+                                [&](const TzkGlyph& G, std::size_t K, float PenX, CanvasPoint* At) {
+                                  return MapInto(G.Contours[K], runs(G, K), PenX, At);
+                                });
   }
 #endif
   std::size_t used = 0;
-  for (std::size_t k = 0; k < G.Contours.size(); ++k) {
-    const std::size_t n =
-        MapForFill(G.Contours[k], indexed && G.ContourRunsMatch(k) ? &G.Runs[k] : nullptr, PenX, Room + used);
-    if (n >= 3) {
-      used += n;
-      Ends.push_back(Base + used);
+  for (std::size_t g = 0; g < Glyphs.size(); ++g) {
+    for (std::size_t k = 0; k < Glyphs[g]->Contours.size(); ++k) {
+      const std::size_t n = MapForFill(Glyphs[g]->Contours[k], runs(*Glyphs[g], k), Pens[g], Room + used);
+      if (n >= 3) {
+        used += n;
+        Ends.push_back(used);
+      }
     }
   }
   return used;

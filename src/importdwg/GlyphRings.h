@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "importtext/ImportGeometry.h"
@@ -29,7 +30,7 @@ namespace orvel {
 /// keep, for tests).
 enum class GlyphMapRoute { Quickest, TwoAtATime, OneByOne };
 
-/// Points a room for MapGlyphForFill holds past its glyph's points: the four-at-a-time routes
+/// Points a room for MapGlyphsForFill holds past its glyphs' points: the four-at-a-time routes
 /// store whole groups, and a run of one point writes its pixel twice.
 inline constexpr std::size_t kGlyphRoomPadding = 8;
 
@@ -62,13 +63,14 @@ class GlyphRingMapper {
   /// MapForFill into Room, which holds at least as many points as the contour has.
   std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
                          CanvasPoint* Room);
-  /// The contours of G at PenX mapped for a fill in one call, each as MapForFill maps it (with
-  /// its runs where they match), one after the other into Room, which holds at least as many
-  /// points as G's contours have and kGlyphRoomPadding more. A contour of fewer than three points
-  /// is left out (the next takes its room); where each kept ring ends, counted from Room and
-  /// offset by Base, is appended to Ends. Returns the points written.
-  std::size_t MapGlyphForFill(const TzkGlyph& G, float PenX, CanvasPoint* Room, std::vector<std::size_t>& Ends,
-                              std::size_t Base);
+  /// The contours of a text's glyphs, Glyphs[g] at the pen position Pens[g], mapped for a fill
+  /// in one call, each as MapForFill maps it (with its runs where they match), one after the
+  /// other into Room, which holds at least as many points as the glyphs' contours have and
+  /// kGlyphRoomPadding more. A contour of fewer than three points is left out (the next takes
+  /// its room); where each kept ring ends, counted from Room, is appended to Ends. Returns the
+  /// points written.
+  std::size_t MapGlyphsForFill(std::span<const TzkGlyph* const> Glyphs, std::span<const float> Pens,
+                               CanvasPoint* Room, std::vector<std::size_t>& Ends);
 
  private:
   struct Out;

@@ -112,21 +112,26 @@ std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGly
   GlyphRingMapper mapper(M);
   PolygonScanner& scanner = Work.scanner;
   scanner.Clear();
+  // The text's glyphs are mapped in one call straight into the scanner's room and their rings
+  // added at once.
+  std::vector<const TzkGlyph*>& glyphs = Work.glyphs;
+  std::vector<float>& pens = Work.pens;
   std::vector<std::size_t>& ringEnds = Work.ringEnds;
+  glyphs.clear();
+  pens.clear();
   ringEnds.clear();
   float penX = 0;
-  std::size_t written = 0;
+  std::size_t points = 0;
   for (std::uint32_t c : Codes) {
     const TzkGlyph* g = Glyphs.GetGlyph(c, Wide);
     if (!g) continue;
-    std::size_t points = 0;
+    glyphs.push_back(g);
+    pens.push_back(penX);
     for (const std::vector<TzkPoint2D>& contour : g->Contours) points += contour.size();
-    // A glyph's contours are mapped in one call straight into the scanner's room, after the
-    // rings of the glyphs before it, and added with them at the end.
-    CanvasPoint* room = scanner.RingRoom(written + points + kGlyphRoomPadding);
-    written += mapper.MapGlyphForFill(*g, penX, room + written, ringEnds, written);
     penX += g->Right - g->Left;
   }
+  CanvasPoint* room = scanner.RingRoom(points + kGlyphRoomPadding);
+  const std::size_t written = mapper.MapGlyphsForFill(glyphs, pens, room, ringEnds);
   scanner.AddRoomRings(written, ringEnds);
   Kept.matrix = M;
   Kept.bounds = Bounds;

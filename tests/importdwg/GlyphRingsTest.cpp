@@ -2,7 +2,7 @@
 // one pixel, two or four points mapped at once) write exactly the ring that mapping each point
 // on its own writes, for tiny and large texts, turned, mirrored and slanted ones, and points
 // that fall on pixel halves; the rings mapped for a fill, which stand for runs along one pixel
-// column or row by their ends, fill exactly the pixels of those rings, and a glyph's contours
+// column or row by their ends, fill exactly the pixels of those rings, and a text's glyphs
 // mapped for a fill in one call are those rings.
 #include "importdwg/GlyphRings.h"
 
@@ -125,25 +125,32 @@ std::vector<FilledRun> Fill(PolygonScanner& scanner, const std::vector<std::vect
   return runs;
 }
 
-// A glyph's contours mapped for a fill in one call: the rings MapForFill writes for each (with
-// its runs where they match), those of three points or more one after the other, with where
-// each ends.
-void ExpectGlyphRoute(GlyphRingMapper& mapper, const TzkGlyph& g, float pen) {
+// A text's glyphs mapped for a fill in one call, each glyph at its pen position: the rings
+// MapForFill writes for each contour (with its runs where they match), those of three points
+// or more one after the other, with where each ends.
+void ExpectGlyphsRoute(GlyphRingMapper& mapper, const std::vector<TzkGlyph>& glyphs, float pen) {
+  std::vector<const TzkGlyph*> text;
+  std::vector<float> pens;
   std::vector<CanvasPoint> expected;
   std::vector<std::size_t> expectedEnds = {5};  // what the ends are appended to is kept
   std::size_t points = 0;
-  const bool indexed = g.Runs.size() == g.Contours.size();
-  for (std::size_t c = 0; c < g.Contours.size(); ++c) {
-    std::vector<CanvasPoint> ring;
-    ring.resize(mapper.MapForFill(g.Contours[c], indexed && g.ContourRunsMatch(c) ? &g.Runs[c] : nullptr, pen, ring));
-    points += g.Contours[c].size();
-    if (ring.size() < 3) continue;
-    expected.insert(expected.end(), ring.begin(), ring.end());
-    expectedEnds.push_back(7 + expected.size());
+  for (const TzkGlyph& g : glyphs) {
+    text.push_back(&g);
+    pens.push_back(pen);
+    const bool indexed = g.Runs.size() == g.Contours.size();
+    for (std::size_t c = 0; c < g.Contours.size(); ++c) {
+      std::vector<CanvasPoint> ring;
+      ring.resize(mapper.MapForFill(g.Contours[c], indexed && g.ContourRunsMatch(c) ? &g.Runs[c] : nullptr, pen, ring));
+      points += g.Contours[c].size();
+      if (ring.size() < 3) continue;
+      expected.insert(expected.end(), ring.begin(), ring.end());
+      expectedEnds.push_back(expected.size());
+    }
+    pen += 1000.5f;
   }
   std::vector<CanvasPoint> room(points + kGlyphRoomPadding);
   std::vector<std::size_t> ends = {5};
-  room.resize(mapper.MapGlyphForFill(g, pen, room.data(), ends, 7));
+  room.resize(mapper.MapGlyphsForFill(text, pens, room.data(), ends));
   EXPECT_EQ(room, expected);
   EXPECT_EQ(ends, expectedEnds);
 }
@@ -166,6 +173,8 @@ TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
       const TFMatrix M = Matrix(random, scale, trial);
       const float pen = trial % 2 ? 0.0f : float(std::round(M.M[3][1]) * 3);
       GlyphRingMapper one(M, GlyphMapRoute::OneByOne), quickest(M);
+      ExpectGlyphsRoute(quickest, glyphs, pen);
+      ExpectGlyphsRoute(one, glyphs, pen);
       for (const TzkGlyph& g : glyphs) {
         std::vector<std::vector<CanvasPoint>> exact, forFill;
         for (std::size_t c = 0; c < g.Contours.size(); ++c) {
@@ -179,8 +188,6 @@ TEST(GlyphRings, RingsMappedForAFillFillThePixelsOfEveryPoint) {
           fillPoints += ring.size();
           forFill.push_back(ring);
         }
-        ExpectGlyphRoute(quickest, g, pen);
-        ExpectGlyphRoute(one, g, pen);
         for (FillRule rule : {FillRule::NonZero, FillRule::EvenOdd}) {
           for (const CanvasRect& view : bounds) {
             const std::vector<FilledRun> expected = Fill(scanner, exact, rule, view);
