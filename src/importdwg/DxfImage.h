@@ -314,6 +314,7 @@ class TzkDXFImage : public TzkCADImage {
     int aheadJob = -1;  // its job in textJobs_ while rows are made ahead of a walk
   };
   std::unordered_map<const void*, GlyphTextRows> glyphTextRows_;
+  std::vector<std::uint32_t> textCodes_;  // the characters of the text being drawn, kept for its storage
   static bool SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const CanvasRect& Bounds,
                        const void* Glyphs, const std::vector<std::uint32_t>& Codes);
   /// Makes the rows of the text of Codes in Glyphs at matrix M within Bounds into Kept, with

@@ -62,15 +62,15 @@ bool BlankWide(std::u16string_view S) {
   return std::all_of(S.begin(), S.end(), [](char16_t c) { return c <= u' '; });
 }
 
-// The text's characters as codes: the wide text when not empty, else the bytes.
-std::vector<std::uint32_t> Codes(std::string_view Text, std::u16string_view Wide) {
-  std::vector<std::uint32_t> codes;
+// The text's characters as codes into Codes (its storage kept from text to text): the wide
+// text when not empty, else the bytes.
+void TextCodes(std::string_view Text, std::u16string_view Wide, std::vector<std::uint32_t>& Codes) {
   if (!Wide.empty()) {
-    for (char16_t c : Wide) codes.push_back(c);
+    Codes.assign(Wide.begin(), Wide.end());
   } else {
-    for (char c : Text) codes.push_back(std::uint8_t(c));
+    Codes.resize(Text.size());
+    std::transform(Text.begin(), Text.end(), Codes.begin(), [](char c) { return std::uint8_t(c); });
   }
-  return codes;
 }
 
 // The CP932 bytes of one character.
@@ -362,15 +362,22 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
     glyphs = cache.GetTextGlyph(cache.IndexOf(T->Font.GetName(), T->Font.GetStyle()));
   }
   const TFMatrix M = MatXMat(T->GetMatrix(), Iterate.Matrix);
-  const std::vector<std::uint32_t> codes = Codes(T->Text, wide);
+  std::vector<std::uint32_t>& codes = textCodes_;
+  TextCodes(T->Text, wide, codes);
   const bool isWide = !wide.empty();
-  CanvasFont font = canvas_->Font();
-  font.face = T->Font.GetName();
-  font.color = fontColor_;
-  font.bold = (T->Font.GetStyle() & fmBold) != 0;
-  font.italic = (T->Font.GetStyle() & fmItalic) != 0;
+  // The canvas font of the text, for the routes that hand it to text output.
+  auto textFont = [&] {
+    CanvasFont font = canvas_->Font();
+    font.face = T->Font.GetName();
+    font.color = fontColor_;
+    font.bold = (T->Font.GetStyle() & fmBold) != 0;
+    font.italic = (T->Font.GetStyle() & fmItalic) != 0;
+    return font;
+  };
   if (glyphs) {
-    for (std::uint32_t c : codes) glyphs->AddGlyphW(T->Font, isWide, c);
+    // A glyph already loaded for a byte code is passed over without the call.
+    for (std::uint32_t c : codes)
+      if (c >= 256 || !glyphs->Glyphs[c]) glyphs->AddGlyphW(T->Font, isWide, c);
     const int cell = std::abs(TextRoundToInt(glyphs->Koef * T->Height * yScale));
     if (height > 1 && cell > 1) {
       const bool plain = IsPlainScale(M) && !T->GetUpsideDown() && !T->GetBackward() &&
@@ -402,6 +409,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
       }
       if (gathering_) return;
       // Upright at a uniform scale: each character at its glyph advance, baseline at P.
+      CanvasFont font = textFont();
       font.heightPx = cell;
       font.escapementTenths = 0;
       canvas_->SetFont(font);
@@ -444,6 +452,7 @@ void TzkDXFImage::DrawGlyphText(TzkDXFText* T, bool AllowGlyphs, const TFPoint& 
   }
   if (gathering_) return;
   if (height > 1 || ExportingMetafile) {
+    CanvasFont font = textFont();
     font.heightPx = height;
     font.escapementTenths = TextRoundToInt(escapement * 10);
     canvas_->SetFont(font);
