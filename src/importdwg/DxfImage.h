@@ -287,9 +287,9 @@ class TzkDXFImage : public TzkCADImage {
   bool drawnOnce_ = false;
   // What making a text's rows from its glyph outlines works in, kept between texts for its
   // storage: the glyphs of the text and their pen positions, their outlines on their way to the
-  // fill, mapped into the scanner's storage, where their rings end there, and the kept rectangles (their ends and index) that end on the row
-  // being scanned and those the row adds or extends (a span repeating the one above it
-  // lengthens that rectangle).
+  // fill, mapped into the scanner's storage, where their rings end there, and the kept
+  // rectangles (their ends and index) that end on the row being scanned and those the row adds
+  // or extends (a span repeating the one above it lengthens that rectangle).
   struct GlyphTextWork {
     struct OpenRect {
       int left, right;
@@ -314,7 +314,7 @@ class TzkDXFImage : public TzkCADImage {
     int aheadJob = -1;  // its job in textJobs_ while rows are made ahead of a walk
   };
   std::unordered_map<const void*, GlyphTextRows> glyphTextRows_;
-  std::vector<std::uint32_t> textCodes_;  // the characters of the text being drawn, kept for its storage
+  std::vector<std::uint32_t> textCodes_;  // the characters of the text drawn, kept for its storage
   static bool SameRows(const GlyphTextRows& Kept, const TFMatrix& M, const CanvasRect& Bounds,
                        const void* Glyphs, const std::vector<std::uint32_t>& Codes);
   /// Makes the rows of the text of Codes in Glyphs at matrix M within Bounds into Kept, with
