@@ -24,6 +24,7 @@
 #include "document/AnnotationFigures.h"
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
+#include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
 #include "platform/AtomicSave.h"
@@ -119,7 +120,6 @@ class PieceDeflater {
   ~PieceDeflater() {
     for (Piece& p : pieces_)
       if (p.worker.joinable()) p.worker.join();  // a piece whose compressor failed has none
-    for (auto& z : streams_) deflateEnd(z.get());
   }
 
   /// The next part of the content: bytes, kept alive by owner (whose storage goes back to the
@@ -142,6 +142,7 @@ class PieceDeflater {
   }
 
  private:
+  struct Compressor;
   struct Part {
     Owner owner;
     std::string_view bytes;
@@ -152,7 +153,7 @@ class PieceDeflater {
     RoomBlock out;  // outSize compressed bytes; the rest is room
     std::size_t outSize = 0;
     uLong sum = 0;
-    z_stream* z = nullptr;
+    Compressor* compressor = nullptr;
     bool compressed = false;
     std::thread worker;
   };
@@ -176,26 +177,47 @@ class PieceDeflater {
     return parts;
   }
 
+  /// What compresses one piece in flight, kept for the next: our own deflate where the zlib
+  /// linked is the one whose bytes it is proven to write, else zlib itself.
+  struct Compressor {
+    std::unique_ptr<Level1Deflate> own;
+    std::unique_ptr<z_stream> z;
+    ~Compressor() {
+      if (z) deflateEnd(z.get());
+    }
+  };
+
   // Each piece is deflated as one call over its whole bytes would deflate it: the parts are
   // fed without flushing, which leaves zlib's choices as they were, and the flush comes last.
   static void Compress(Piece& p, bool last) {
-    z_stream& z = *p.z;
-    if (deflateReset(&z) != Z_OK) return;
-    // A buffer of a piece already written is reused as it is: no filling, no new pages.
-    const std::size_t bound = deflateBound(&z, p.inSize) + 16;
-    p.out.Reserve(bound);
-    z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
-    z.avail_out = static_cast<uInt>(p.out.size);
     uLong sum = adler32(0, nullptr, 0);
-    for (const Part& part : p.in) {
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
-      z.avail_in = static_cast<uInt>(part.bytes.size());
-      if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return;
+    for (const Part& part : p.in)
       sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
+    // zlib's bound of a raw stream of the piece, with room for the flush's empty block and for
+    // the whole words the own deflate writes; a buffer of a piece already written is reused as
+    // it is: no filling, no new pages.
+    const std::size_t bound = p.inSize + (p.inSize >> 12) + (p.inSize >> 14) + (p.inSize >> 25) + 7 + 64;
+    p.out.Reserve(bound);
+    if (Level1Deflate* own = p.compressor->own.get()) {
+      own->Start(p.out.data.get(), p.out.size);
+      for (const Part& part : p.in) own->Add(part.bytes);
+      const std::size_t n = own->Finish(last);
+      if (n == SIZE_MAX) return;
+      p.outSize = n;
+    } else {
+      z_stream& z = *p.compressor->z;
+      if (deflateReset(&z) != Z_OK) return;
+      z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
+      z.avail_out = static_cast<uInt>(p.out.size);
+      for (const Part& part : p.in) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
+        z.avail_in = static_cast<uInt>(part.bytes.size());
+        if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return;
+      }
+      const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+      if (done != (last ? Z_STREAM_END : Z_OK)) return;
+      p.outSize = p.out.size - z.avail_out;
     }
-    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (done != (last ? Z_STREAM_END : Z_OK)) return;
-    p.outSize = p.out.size - z.avail_out;
     p.sum = sum;
     p.compressed = true;
   }
@@ -206,18 +228,24 @@ class PieceDeflater {
     p.in = std::move(in);
     for (const Part& part : p.in) p.inSize += part.bytes.size();
     if (!spareOut_.empty()) p.out = std::move(spareOut_.back()), spareOut_.pop_back();
-    if (freeStreams_.empty()) {
-      // Raw deflate; the header and checksum are written once around the joined pieces.
-      auto z = std::make_unique<z_stream>();
-      if (deflateInit2(z.get(), Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ok_ = false;
-        return;
+    if (freeCompressors_.empty()) {
+      auto c = std::make_unique<Compressor>();
+      if (Level1Deflate::MatchesLinkedZlib()) {
+        c->own = std::make_unique<Level1Deflate>();
+      } else {
+        // Raw deflate; the header and checksum are written once around the joined pieces.
+        c->z = std::make_unique<z_stream>();
+        if (deflateInit2(c->z.get(), Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+          c->z.reset();
+          ok_ = false;
+          return;
+        }
       }
-      freeStreams_.push_back(z.get());
-      streams_.push_back(std::move(z));
+      freeCompressors_.push_back(c.get());
+      compressors_.push_back(std::move(c));
     }
-    p.z = freeStreams_.back();
-    freeStreams_.pop_back();
+    p.compressor = freeCompressors_.back();
+    freeCompressors_.pop_back();
     p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
   }
 
@@ -230,7 +258,7 @@ class PieceDeflater {
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.inSize));
     for (Part& part : p.in)
       if (part.owner.use_count() == 1) pool_.Give(std::move(*part.owner));
-    if (p.z) freeStreams_.push_back(p.z);
+    if (p.compressor) freeCompressors_.push_back(p.compressor);
     spareOut_.push_back(std::move(p.out));
     pieces_.pop_front();
   }
@@ -246,8 +274,8 @@ class PieceDeflater {
   std::deque<Part> queued_;  // content not yet in a piece
   std::size_t queuedBytes_ = 0;
   std::deque<Piece> pieces_;
-  std::vector<std::unique_ptr<z_stream>> streams_;  // one per piece in flight, reset for the next
-  std::vector<z_stream*> freeStreams_;
+  std::vector<std::unique_ptr<Compressor>> compressors_;  // one per piece in flight
+  std::vector<Compressor*> freeCompressors_;
   std::vector<RoomBlock> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
