@@ -2,6 +2,7 @@
 #include "output/PdfExport.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
@@ -920,6 +921,45 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
   return error.empty() ? std::move(pdf) : nullptr;
 }
 
+/// The save of a document into the save's file through its own writes, rather than by the
+/// file's name: libharu writes a few kilobytes at a time, gathered here into large writes, which
+/// the file starts writing to disk at once and flushes along the way.
+class SaveSink {
+ public:
+  enum class Outcome { Saved, WriteFailed, LibharuFailed };
+
+  explicit SaveSink(AtomicFileWriter& file) : file_(file) { gathered_.reserve(kGather); }
+  /// Saves pdf into the file.
+  Outcome Save(HPDF_Doc pdf) {
+    // The document's save stream is ours for this save (HPDF_SaveToStream keeps a stream it
+    // finds); libharu frees it with the document.
+    if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
+    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
+    if (pdf->stream == nullptr) return Outcome::LibharuFailed;
+    const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
+    if (!Flush()) return Outcome::WriteFailed;
+    return saved ? Outcome::Saved : Outcome::LibharuFailed;
+  }
+
+ private:
+  static constexpr std::size_t kGather = std::size_t{1} << 20;
+  static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+    SaveSink& s = *static_cast<SaveSink*>(stream->attr);
+    s.gathered_.append(reinterpret_cast<const char*>(bytes), size);
+    if (s.gathered_.size() >= kGather && !s.Flush()) return HPDF_FILE_IO_ERROR;
+    return HPDF_OK;
+  }
+  bool Flush() {
+    ok_ = ok_ && file_.Write(gathered_);
+    gathered_.clear();
+    return ok_;
+  }
+
+  AtomicFileWriter& file_;
+  std::string gathered_;
+  bool ok_ = true;
+};
+
 void ShowPdfFailure(const std::string& path, const std::string& why) {
   std::string text = kPdfFailedFormat;
   text.replace(text.find("%s"), 2, path + "\n" + why);
@@ -971,12 +1011,15 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
     AtomicFileWriter file;
     AtomicSaveResult saved;
     if (pdf) saved = file.Open(path);
-    // libharu writes the file itself, by name: straight into the save's temporary file.
-    if (pdf && saved && HPDF_SaveToFile(pdf.get(), file.TempPath().c_str()) != HPDF_OK) {
-      file.Abandon();
-      if (error.empty()) error = "libharu could not save the file";
-    } else if (pdf && saved) {
-      saved = file.Commit();
+    if (pdf && saved) {
+      // After a failed write the commit fails with the system's reason and removes the file.
+      const SaveSink::Outcome outcome = SaveSink(file).Save(pdf.get());
+      if (outcome != SaveSink::Outcome::LibharuFailed && error.empty()) {
+        saved = file.Commit();
+      } else {
+        file.Abandon();
+        if (error.empty()) error = "libharu could not save the file";
+      }
     }
     written = pdf && saved && error.empty();
     why = !error.empty() ? error : saved.error;
