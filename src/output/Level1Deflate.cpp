@@ -3,9 +3,10 @@
 // at least 8 bytes, strings inside matches of up to 4 bytes inserted, a block ended every 16383
 // symbols, and each block stored, coded with the fixed codes or with codes built for it,
 // whichever zlib's count of bits picks. Only the mechanics differ from zlib's: bits are
-// gathered 32 at a time, matches are compared eight bytes at a time and cut at the lookahead
-// (zlib compares beyond it and cuts the result, which picks the same match), and the hash of a
-// string is made from its three bytes rather than rolled.
+// gathered in a 64-bit word and written as whole bytes eight at once, matches are compared
+// eight bytes at a time and cut at the lookahead (zlib compares beyond it and cuts the result,
+// which picks the same match), and the hash of a string is made from its three bytes rather
+// than rolled (with 15 bits and a shift of 5, zlib's rolled hash is just that).
 #include "output/Level1Deflate.h"
 
 #include <zlib.h>
@@ -176,7 +177,7 @@ struct Engine {
   std::uint16_t blCount[kMaxBits + 1];
   std::uint64_t optLen = 0, staticLen = 0;
 
-  // Output: bits gathered from the low end, written 32 at a time.
+  // Output: bits gathered from the low end of a word, written as whole bytes.
   char* out = nullptr;
   std::size_t capacity = 0, written = 0;
   std::uint64_t bitBuffer = 0;
