@@ -33,8 +33,9 @@ constexpr int kRandomChars = 8;
 constexpr std::uint64_t kWritebackStep = 1u << 20;
 // Bytes written between two flushes made along the way (see EarlyFlusher).
 constexpr std::uint64_t kEarlyFlushStep = std::uint64_t{4} << 20;
-// A replaced file from this size on is let go off the save's path (see HoldReplaced).
-constexpr off_t kReleaseAsideBytes = off_t{16} << 20;
+// A replaced file from this size on is let go off the save's path (see HoldReplaced): freeing
+// a few megabytes already takes milliseconds, a thread far less.
+constexpr off_t kReleaseAsideBytes = off_t{1} << 20;
 
 AtomicSaveResult Failed(const fs::path& path, int err) {
   return {false, path.string() + ": " + std::strerror(err)};
