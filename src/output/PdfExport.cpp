@@ -110,9 +110,10 @@ class PieceDeflater {
  public:
   static constexpr std::size_t kPiece = 1 << 20;
   static constexpr std::size_t kPieceSlack = 1 << 16;
-  /// Pieces waiting or being compressed, per core: with a few pieces ahead the page's thread
-  /// hands on a whole stretch without waiting, and no core waits for the next piece.
-  static constexpr std::size_t kPiecesPerCore = 4;
+  /// Pieces waiting or being compressed, per core: with a piece ahead the page's thread hands
+  /// on a whole stretch (about two pieces) without waiting, and no core waits for the next
+  /// piece; more would only hold more compressors and buffers, each fresh memory to fault in.
+  static constexpr std::size_t kPiecesPerCore = 2;
   using Owner = std::shared_ptr<std::string>;
 
   /// write takes the compressed bytes in order; false stops the stream.
