@@ -2,6 +2,7 @@
 #include "output/PdfExport.h"
 
 #include <hpdf.h>
+#include <hpdf_doc.h>
 #include <hpdf_objects.h>
 #include <hpdf_pages.h>
 #include <hpdf_streams.h>
@@ -24,6 +25,7 @@
 #include "document/AnnotationFigures.h"
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
+#include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
 #include "platform/AtomicSave.h"
@@ -108,9 +110,10 @@ class PieceDeflater {
  public:
   static constexpr std::size_t kPiece = 1 << 20;
   static constexpr std::size_t kPieceSlack = 1 << 16;
-  /// Pieces waiting or being compressed, per core: with a few pieces ahead the page's thread
-  /// hands on a whole stretch without waiting, and no core waits for the next piece.
-  static constexpr std::size_t kPiecesPerCore = 4;
+  /// Pieces waiting or being compressed, per core: with a piece ahead the page's thread hands
+  /// on a whole stretch (about two pieces) without waiting, and no core waits for the next
+  /// piece; more would only hold more compressors and buffers, each fresh memory to fault in.
+  static constexpr std::size_t kPiecesPerCore = 2;
   using Owner = std::shared_ptr<std::string>;
 
   /// write takes the compressed bytes in order; false stops the stream.
@@ -119,7 +122,6 @@ class PieceDeflater {
   ~PieceDeflater() {
     for (Piece& p : pieces_)
       if (p.worker.joinable()) p.worker.join();  // a piece whose compressor failed has none
-    for (auto& z : streams_) deflateEnd(z.get());
   }
 
   /// The next part of the content: bytes, kept alive by owner (whose storage goes back to the
@@ -142,6 +144,7 @@ class PieceDeflater {
   }
 
  private:
+  struct Compressor;
   struct Part {
     Owner owner;
     std::string_view bytes;
@@ -152,7 +155,7 @@ class PieceDeflater {
     RoomBlock out;  // outSize compressed bytes; the rest is room
     std::size_t outSize = 0;
     uLong sum = 0;
-    z_stream* z = nullptr;
+    Compressor* compressor = nullptr;
     bool compressed = false;
     std::thread worker;
   };
@@ -176,26 +179,47 @@ class PieceDeflater {
     return parts;
   }
 
+  /// What compresses one piece in flight, kept for the next: our own deflate where the zlib
+  /// linked is the one whose bytes it is proven to write, else zlib itself.
+  struct Compressor {
+    std::unique_ptr<Level1Deflate> own;
+    std::unique_ptr<z_stream> z;
+    ~Compressor() {
+      if (z) deflateEnd(z.get());
+    }
+  };
+
   // Each piece is deflated as one call over its whole bytes would deflate it: the parts are
   // fed without flushing, which leaves zlib's choices as they were, and the flush comes last.
   static void Compress(Piece& p, bool last) {
-    z_stream& z = *p.z;
-    if (deflateReset(&z) != Z_OK) return;
-    // A buffer of a piece already written is reused as it is: no filling, no new pages.
-    const std::size_t bound = deflateBound(&z, p.inSize) + 16;
-    p.out.Reserve(bound);
-    z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
-    z.avail_out = static_cast<uInt>(p.out.size);
     uLong sum = adler32(0, nullptr, 0);
-    for (const Part& part : p.in) {
-      z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
-      z.avail_in = static_cast<uInt>(part.bytes.size());
-      if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return;
+    for (const Part& part : p.in)
       sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
+    // zlib's bound of a raw stream of the piece, with room for the flush's empty block and for
+    // the whole words the own deflate writes; a buffer of a piece already written is reused as
+    // it is: no filling, no new pages.
+    const std::size_t bound = p.inSize + (p.inSize >> 12) + (p.inSize >> 14) + (p.inSize >> 25) + 7 + 64;
+    p.out.Reserve(bound);
+    if (Level1Deflate* own = p.compressor->own.get()) {
+      own->Start(p.out.data.get(), p.out.size);
+      for (const Part& part : p.in) own->Add(part.bytes);
+      const std::size_t n = own->Finish(last);
+      if (n == SIZE_MAX) return;
+      p.outSize = n;
+    } else {
+      z_stream& z = *p.compressor->z;
+      if (deflateReset(&z) != Z_OK) return;
+      z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
+      z.avail_out = static_cast<uInt>(p.out.size);
+      for (const Part& part : p.in) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
+        z.avail_in = static_cast<uInt>(part.bytes.size());
+        if (deflate(&z, Z_NO_FLUSH) != Z_OK || z.avail_in != 0) return;
+      }
+      const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+      if (done != (last ? Z_STREAM_END : Z_OK)) return;
+      p.outSize = p.out.size - z.avail_out;
     }
-    const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (done != (last ? Z_STREAM_END : Z_OK)) return;
-    p.outSize = p.out.size - z.avail_out;
     p.sum = sum;
     p.compressed = true;
   }
@@ -206,18 +230,24 @@ class PieceDeflater {
     p.in = std::move(in);
     for (const Part& part : p.in) p.inSize += part.bytes.size();
     if (!spareOut_.empty()) p.out = std::move(spareOut_.back()), spareOut_.pop_back();
-    if (freeStreams_.empty()) {
-      // Raw deflate; the header and checksum are written once around the joined pieces.
-      auto z = std::make_unique<z_stream>();
-      if (deflateInit2(z.get(), Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
-        ok_ = false;
-        return;
+    if (freeCompressors_.empty()) {
+      auto c = std::make_unique<Compressor>();
+      if (Level1Deflate::MatchesLinkedZlib()) {
+        c->own = std::make_unique<Level1Deflate>();
+      } else {
+        // Raw deflate; the header and checksum are written once around the joined pieces.
+        c->z = std::make_unique<z_stream>();
+        if (deflateInit2(c->z.get(), Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+          c->z.reset();
+          ok_ = false;
+          return;
+        }
       }
-      freeStreams_.push_back(z.get());
-      streams_.push_back(std::move(z));
+      freeCompressors_.push_back(c.get());
+      compressors_.push_back(std::move(c));
     }
-    p.z = freeStreams_.back();
-    freeStreams_.pop_back();
+    p.compressor = freeCompressors_.back();
+    freeCompressors_.pop_back();
     p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
   }
 
@@ -230,7 +260,7 @@ class PieceDeflater {
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.inSize));
     for (Part& part : p.in)
       if (part.owner.use_count() == 1) pool_.Give(std::move(*part.owner));
-    if (p.z) freeStreams_.push_back(p.z);
+    if (p.compressor) freeCompressors_.push_back(p.compressor);
     spareOut_.push_back(std::move(p.out));
     pieces_.pop_front();
   }
@@ -246,8 +276,8 @@ class PieceDeflater {
   std::deque<Part> queued_;  // content not yet in a piece
   std::size_t queuedBytes_ = 0;
   std::deque<Piece> pieces_;
-  std::vector<std::unique_ptr<z_stream>> streams_;  // one per piece in flight, reset for the next
-  std::vector<z_stream*> freeStreams_;
+  std::vector<std::unique_ptr<Compressor>> compressors_;  // one per piece in flight
+  std::vector<Compressor*> freeCompressors_;
   std::vector<RoomBlock> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
@@ -892,6 +922,45 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
   return error.empty() ? std::move(pdf) : nullptr;
 }
 
+/// The save of a document into the save's file through its own writes, rather than by the
+/// file's name: libharu writes a few kilobytes at a time, gathered here into large writes, which
+/// the file starts writing to disk at once and flushes along the way.
+class SaveSink {
+ public:
+  enum class Outcome { Saved, WriteFailed, LibharuFailed };
+
+  explicit SaveSink(AtomicFileWriter& file) : file_(file) { gathered_.reserve(kGather); }
+  /// Saves pdf into the file.
+  Outcome Save(HPDF_Doc pdf) {
+    // The document's save stream is ours for this save (HPDF_SaveToStream keeps a stream it
+    // finds); libharu frees it with the document.
+    if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
+    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
+    if (pdf->stream == nullptr) return Outcome::LibharuFailed;
+    const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
+    if (!Flush()) return Outcome::WriteFailed;
+    return saved ? Outcome::Saved : Outcome::LibharuFailed;
+  }
+
+ private:
+  static constexpr std::size_t kGather = std::size_t{1} << 20;
+  static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+    SaveSink& s = *static_cast<SaveSink*>(stream->attr);
+    s.gathered_.append(reinterpret_cast<const char*>(bytes), size);
+    if (s.gathered_.size() >= kGather && !s.Flush()) return HPDF_FILE_IO_ERROR;
+    return HPDF_OK;
+  }
+  bool Flush() {
+    ok_ = ok_ && file_.Write(gathered_);
+    gathered_.clear();
+    return ok_;
+  }
+
+  AtomicFileWriter& file_;
+  std::string gathered_;
+  bool ok_ = true;
+};
+
 void ShowPdfFailure(const std::string& path, const std::string& why) {
   std::string text = kPdfFailedFormat;
   text.replace(text.find("%s"), 2, path + "\n" + why);
@@ -943,12 +1012,15 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
     AtomicFileWriter file;
     AtomicSaveResult saved;
     if (pdf) saved = file.Open(path);
-    // libharu writes the file itself, by name: straight into the save's temporary file.
-    if (pdf && saved && HPDF_SaveToFile(pdf.get(), file.TempPath().c_str()) != HPDF_OK) {
-      file.Abandon();
-      if (error.empty()) error = "libharu could not save the file";
-    } else if (pdf && saved) {
-      saved = file.Commit();
+    if (pdf && saved) {
+      // After a failed write the commit fails with the system's reason and removes the file.
+      const SaveSink::Outcome outcome = SaveSink(file).Save(pdf.get());
+      if (outcome != SaveSink::Outcome::LibharuFailed && error.empty()) {
+        saved = file.Commit();
+      } else {
+        file.Abandon();
+        if (error.empty()) error = "libharu could not save the file";
+      }
     }
     written = pdf && saved && error.empty();
     why = !error.empty() ? error : saved.error;

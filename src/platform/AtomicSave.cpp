@@ -9,7 +9,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <system_error>
@@ -29,8 +31,11 @@ constexpr int kTempNameAttempts = 64;
 constexpr int kRandomChars = 8;
 // Bytes written between two starts of their writing to disk.
 constexpr std::uint64_t kWritebackStep = 1u << 20;
-// A replaced file from this size on is let go off the save's path (see HoldReplaced).
-constexpr off_t kReleaseAsideBytes = off_t{16} << 20;
+// Bytes written between two flushes made along the way (see EarlyFlusher).
+constexpr std::uint64_t kEarlyFlushStep = std::uint64_t{4} << 20;
+// A replaced file from this size on is let go off the save's path (see HoldReplaced): freeing
+// a few megabytes already takes milliseconds, a thread far less.
+constexpr off_t kReleaseAsideBytes = off_t{1} << 20;
 
 AtomicSaveResult Failed(const fs::path& path, int err) {
   return {false, path.string() + ": " + std::strerror(err)};
@@ -175,6 +180,70 @@ int FolderRefusal(const fs::path& folder) {
 
 }  // namespace
 
+/// Flushes a file being written to disk on a thread of its own each time kEarlyFlushStep more
+/// bytes have been written. Started writing is not yet kept: a disk (a virtual one above all)
+/// holds what it was given in a cache until told to flush, and a save's last flush would wait
+/// for all of it; flushed along the way, the last flush waits only for the tail. A failed
+/// flush is kept for the save to report, since the system reports a failed write-back once.
+class EarlyFlusher {
+ public:
+  explicit EarlyFlusher(int fd) : fd_(fd), thread_([this] { Run(); }) {}
+  ~EarlyFlusher() {
+    Stop();
+    Join();
+  }
+  /// The file now holds total bytes.
+  void Written(std::uint64_t total) {
+    bool due;
+    {
+      std::lock_guard lock(mutex_);
+      written_ = total;
+      due = written_ - flushed_ >= kEarlyFlushStep;
+    }
+    if (due) wake_.notify_one();
+  }
+  /// Starts no further flush; one under way goes on.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_one();
+  }
+  /// Waits for a flush under way to end; the errno of a failed flush, or 0.
+  int Join() {
+    if (thread_.joinable()) thread_.join();
+    return error_;
+  }
+
+ private:
+  void Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || written_ - flushed_ >= kEarlyFlushStep; });
+      if (stop_) return;
+      const std::uint64_t upTo = written_;
+      lock.unlock();
+      const int err = ::fdatasync(fd_) == 0 ? 0 : errno;
+      lock.lock();
+      if (err != 0 && error_ == 0) error_ = err;
+      flushed_ = upTo;
+    }
+  }
+
+  int fd_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::uint64_t written_ = 0, flushed_ = 0;
+  bool stop_ = false;
+  int error_ = 0;
+  std::thread thread_;  // last: it starts once the rest is set up
+};
+
+AtomicFileWriter::AtomicFileWriter() = default;
+
+AtomicFileWriter::~AtomicFileWriter() { Abandon(); }
+
 AtomicSaveResult CheckReplaceable(const fs::path& given) {
   int err = 0;
   const std::optional<fs::path> found = FinalTarget(given, err);
@@ -248,6 +317,14 @@ bool AtomicFileWriter::Write(std::span<const std::uint8_t> bytes) {
                             SYNC_FILE_RANGE_WRITE);
     flushing_ = written_;
   }
+  if (!flusher_ && written_ >= kEarlyFlushStep) {
+    try {
+      flusher_ = std::make_unique<EarlyFlusher>(fd_);
+    } catch (const std::system_error&) {
+      // No thread to be had: the last flush does all.
+    }
+  }
+  if (flusher_) flusher_->Written(written_);
   return true;
 }
 
@@ -271,6 +348,7 @@ bool AtomicFileWriter::WriteAt(std::uint64_t offset, std::string_view bytes) {
 }
 
 void AtomicFileWriter::Abandon() {
+  flusher_.reset();  // it flushes the file: it ends before the file is closed
   if (fd_ < 0) return;
   ::close(fd_);
   ::unlink(temp_.c_str());
@@ -279,7 +357,15 @@ void AtomicFileWriter::Abandon() {
 
 AtomicSaveResult AtomicFileWriter::Commit() {
   if (fd_ < 0) return Failed(given_, EBADF);
+  // The last flush runs beside one the early flusher may have under way; the file is closed
+  // only once that has ended too, and a failure of either fails the save.
+  if (flusher_) flusher_->Stop();
   if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  if (flusher_) {
+    const int early = flusher_->Join();
+    if (error_ == 0) error_ = early;
+    flusher_.reset();
+  }
   if (error_ != 0) {
     const int why = error_;
     Abandon();

@@ -5,8 +5,9 @@
 // loss. A save killed at any moment leaves the old file or the whole new one, never a mix.
 //
 // A writer whose output is large streams it: AtomicFileWriter takes the bytes in pieces, so
-// the whole file never has to be held in memory, and starts the disk writing of each large
-// piece at once, so that the last flush waits only for the tail.
+// the whole file never has to be held in memory, starts the disk writing of each large piece
+// at once, and flushes what is written every few megabytes on a thread of its own, so that the
+// last flush waits only for the tail.
 //
 // A file the user may not write (no write permission, read-only in every class, or on a
 // read-only file system) is refused before anything is written, as cp would refuse it; the
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,8 +63,8 @@ AtomicSaveResult WriteFileAtomically(const std::filesystem::path& path, std::str
 /// before that removes its temporary file.
 class AtomicFileWriter {
  public:
-  AtomicFileWriter() = default;
-  ~AtomicFileWriter() { Abandon(); }
+  AtomicFileWriter();
+  ~AtomicFileWriter();
   AtomicFileWriter(const AtomicFileWriter&) = delete;
   AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
@@ -90,6 +92,7 @@ class AtomicFileWriter {
   int error_ = 0;               // errno of the first failed write
   std::uint64_t written_ = 0;   // bytes written through Write
   std::uint64_t flushing_ = 0;  // bytes whose writing to disk was started
+  std::unique_ptr<class EarlyFlusher> flusher_;  // once the file is large
 };
 
 }  // namespace orvel

@@ -1,7 +1,9 @@
 // The atomic save: a save killed at any moment leaves the old file or the whole new one and
 // its temporary file goes with the next save; no failure leaves a temporary file; a symbolic
 // link is written through; a new file follows the umask, an existing one keeps its mode, owner
-// and group; what is not a regular file is refused; the folder is flushed after the rename.
+// and group; what is not a regular file is refused; the folder is flushed after the rename; a
+// large streamed save is flushed along the way and whole at the end, and a failed flush on the
+// way fails it.
 #include "platform/AtomicSave.h"
 
 #include <dlfcn.h>
@@ -16,12 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <random>
 #include <set>
 #include <thread>
@@ -43,6 +47,22 @@ extern "C" int fsync(int fd) {
   return real(fd);
 }
 
+namespace fdatasync_hook {
+
+// Every fdatasync of the test program passes through here (from any thread); a result other
+// than 0 is returned instead of flushing, as a failing disk would answer.
+std::function<int(int fd)> g_onFdatasync;
+
+}  // namespace fdatasync_hook
+
+extern "C" int fdatasync(int fd) {
+  using Fdatasync = int (*)(int);
+  static const auto real = reinterpret_cast<Fdatasync>(::dlsym(RTLD_NEXT, "fdatasync"));
+  if (fdatasync_hook::g_onFdatasync)
+    if (const int result = fdatasync_hook::g_onFdatasync(fd); result != 0) return result;
+  return real(fd);
+}
+
 namespace orvel {
 namespace atomic_save_test {
 
@@ -56,6 +76,7 @@ class AtomicSaveTest : public ::testing::Test {
   }
   void TearDown() override {
     ::fsync_hook::g_onFsync = nullptr;
+    ::fdatasync_hook::g_onFdatasync = nullptr;
     fs::remove_all(dir_);
   }
   static std::string Read(const fs::path& p) { return ReadFileBytes(p.string(), 1u << 26).bytes; }
@@ -339,6 +360,80 @@ TEST_F(AtomicSaveTest, ALargeReplacedFileIsLetGoAfterTheSave) {
   EXPECT_EQ(Read(p), "new");
   for (int k = 0; k < 500 && oldStillOpen(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_FALSE(oldStillOpen());
+}
+
+// The size of the regular file fd names, or -1 for anything else (the folder).
+long long FileSize(int fd) {
+  struct stat st {};
+  return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<long long>(st.st_size) : -1;
+}
+
+// Waits up to a few seconds for seen() to hold; the early flush runs on a thread of its own.
+bool WaitFor(const std::function<bool()>& seen) {
+  for (int k = 0; k < 500 && !seen(); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return seen();
+}
+
+// A large streamed save is flushed while it is still being written, so that the last flush
+// waits only for the tail; the last flush still comes, with every byte written, before the
+// rename.
+TEST_F(AtomicSaveTest, ALargeStreamedSaveIsFlushedAlongTheWayAndWholeBeforeTheRename) {
+  const fs::path p = dir_ / "T.DXF";
+  ASSERT_TRUE(WriteFileAtomically(p, "old"));
+  std::mutex mutex;
+  std::vector<long long> early, last;  // the file's size at each flush
+  ::fdatasync_hook::g_onFdatasync = [&](int fd) {
+    std::lock_guard lock(mutex);
+    early.push_back(FileSize(fd));
+    return 0;
+  };
+  ::fsync_hook::g_onFsync = [&](int fd) {
+    if (const long long size = FileSize(fd); size >= 0) last.push_back(size);
+  };
+  constexpr std::size_t kPiece = 1 << 20;
+  constexpr int kPieces = 12;
+  std::string whole;
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(p));
+  for (int k = 0; k < kPieces; ++k) {
+    const std::string piece(kPiece, static_cast<char>('a' + k));
+    ASSERT_TRUE(file.Write(piece));
+    whole += piece;
+  }
+  EXPECT_TRUE(WaitFor([&] {
+    std::lock_guard lock(mutex);
+    return !early.empty();
+  })) << "no flush while the file was written";
+  EXPECT_EQ(Read(p), "old");
+  ASSERT_TRUE(file.Commit());
+  ::fdatasync_hook::g_onFdatasync = nullptr;
+  ::fsync_hook::g_onFsync = nullptr;
+  for (long long size : early) EXPECT_GE(size, 4 << 20);
+  EXPECT_EQ(last, std::vector<long long>{static_cast<long long>(whole.size())});
+  EXPECT_TRUE(Read(p) == whole);
+}
+
+// The system reports a failed write-back to one flush only: a flush on the way that fails
+// fails the save even when the last flush then succeeds, and the old file stays.
+TEST_F(AtomicSaveTest, AFailedFlushAlongTheWayFailsTheSaveAndKeepsTheOldFile) {
+  const fs::path p = dir_ / "T.DXF";
+  ASSERT_TRUE(WriteFileAtomically(p, "old"));
+  std::atomic<int> failed{0};
+  ::fdatasync_hook::g_onFdatasync = [&](int) {
+    ++failed;
+    errno = EIO;
+    return -1;
+  };
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(p));
+  for (int k = 0; k < 8; ++k) ASSERT_TRUE(file.Write(std::string(1 << 20, 'n')));
+  ASSERT_TRUE(WaitFor([&] { return failed > 0; })) << "no flush while the file was written";
+  const AtomicSaveResult saved = file.Commit();
+  ::fdatasync_hook::g_onFdatasync = nullptr;
+  EXPECT_FALSE(saved.ok);
+  EXPECT_NE(saved.error.find(std::strerror(EIO)), std::string::npos) << saved.error;
+  EXPECT_EQ(Read(p), "old");
+  EXPECT_EQ(Names(dir_), std::set<std::string>{"T.DXF"});
 }
 
 }  // namespace atomic_save_test
