@@ -1,6 +1,7 @@
 // Binary DXF to text. Value types by group code as the DXF reference gives them.
 #include "importmodel/BinaryDxf.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +71,42 @@ constexpr std::size_t kUsualGroupBytes = 4;
 // Text bytes reserved per byte of a binary file.
 constexpr std::size_t kTextBytesPerBinaryByte = 3;
 
+// The shortest texts of the reals written last, kept by their bits: a drawing repeats its
+// coordinates (the shared ends of lines, the vertices of outlines), and a repeat is copied
+// instead of being worked out again. Slots are picked by a hash of the bits; a slot holds the
+// last real that fell into it.
+class ShortestTextMemo {
+ public:
+  char* Write(char* p, double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    Slot& s = slots_[(bits * kHashFactor) >> (64 - kSlotBits)];
+    if (s.length != 0 && s.bits == bits) {
+      std::memcpy(p, s.text, kSlotText);  // the room of a shortest form takes the whole slot
+      return p + s.length;
+    }
+    char* const end = WriteShortest(p, v);
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n <= kSlotText) {
+      s.bits = bits;
+      s.length = static_cast<std::uint8_t>(n);
+      std::memcpy(s.text, p, n);
+    }
+    return end;
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  static constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+  static constexpr std::size_t kSlotText = 24;  // the longest shortest form
+  static_assert(kSlotText <= kShortestRoom);
+  struct Slot {
+    std::uint64_t bits = 0;
+    char text[kSlotText] = {};
+    std::uint8_t length = 0;  // 0: empty
+  };
+  Slot slots_[std::size_t{1} << kSlotBits];
+};
+
 }  // namespace
 
 bool IsBinaryDxf(std::span<const char> Bytes) {
@@ -101,6 +138,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
   // right after one zero byte.
   const bool shortCodes = b.size() > at + 1 && b[at] == 0 && b[at + 1] != 0;
   static constexpr char kHex[] = "0123456789ABCDEF";
+  ShortestTextMemo shortest;
   while (at < b.size()) {
     int code;
     if (shortCodes) {
@@ -146,7 +184,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
         if (!ok) break;
         // Subnormals and non-finite values are left to the text's own reading.
         if (Doubles && (std::isnormal(v) || v == 0)) Doubles->push_back({out.Mark() + std::size_t(p - group), v});
-        p = WriteShortest(p, v);
+        p = shortest.Write(p, v);
         break;
       }
       case Kind::Int16: ok = WriteNumberValue<std::int16_t>(b, at, p); break;

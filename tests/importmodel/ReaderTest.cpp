@@ -306,6 +306,15 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   number(160, std::int64_t(-1) << 40);
   number(290, std::uint8_t(1));
   for (int i = 0; i < 40000; ++i) number(70, std::int16_t(-20000 - i % 12000));
+  // Reals over and over among many others, with their neighbours one unit of the last place
+  // away and both zeros: each is still written as its own shortest form.
+  std::mt19937_64 random(1214);
+  std::vector<double> pool = {0.0, -0.0};
+  while (pool.size() < 600) {
+    const double v = double(random() % 4000000000) / double(1 + random() % 9999) - 1e5;
+    pool.insert(pool.end(), {v, std::nextafter(v, 1e300), std::nextafter(v, -1e300)});
+  }
+  for (int i = 0; i < 5000; ++i) number(10 + 10 * (i % 3), pool[random() % pool.size()]);
   group(0, std::string_view("EOF\0", 4), "EOF");
   // Compared around the first difference: a whole long text would make a slow report.
   auto same = [](const std::string& ours, const std::string& expected) {
