@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "importmodel/BinaryDxf.h"
 #include "importmodel/DxfAcis.h"
@@ -1103,11 +1104,43 @@ bool TdxfReader::ListedDouble(double& V) const {
   return true;
 }
 
+namespace {
+
+// Decimals at least this long are remembered (a shorter one reads about as fast as it is
+// looked up), and at most this long (three words of eight bytes hold it).
+constexpr std::size_t kRememberedDecimalMin = 10;
+constexpr std::size_t kRememberedDecimalMax = 24;
+
+std::uint64_t DecimalWordAt(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+}  // namespace
+
 double TdxfReader::FloatValue() const {
   if (!BinaryDoubles.empty())
     if (double listed; ListedDouble(listed)) return listed;
   // A plain decimal has no blanks to trim.
-  if (double plain; ReadPlainDecimal(Value, plain)) return plain;
+  const std::size_t n = Value.size();
+  if (n >= kRememberedDecimalMin && n <= kRememberedDecimalMax) {
+    const char* const v = Value.data();
+    const std::uint64_t head = DecimalWordAt(v), tail = DecimalWordAt(v + n - 8),
+                        middle = DecimalWordAt(v + (n >= 16 ? 8 : n - 8));
+    if (RememberedDecimals.empty()) RememberedDecimals.resize(std::size_t{1} << kRememberedDecimalBits);
+    const std::uint64_t hash =
+        (head ^ (middle * 0xC2B2AE3D27D4EB4Full) ^ (tail * 0x165667B19E3779F9ull) ^ n) *
+        0x9E3779B97F4A7C15ull;
+    RememberedDecimal& r = RememberedDecimals[hash >> (64 - kRememberedDecimalBits)];
+    if (r.Length == n && r.Head == head && r.Middle == middle && r.Tail == tail) return r.Value;
+    if (double plain; ReadPlainDecimal(Value, plain)) {
+      r = {head, middle, tail, n, plain};
+      return plain;
+    }
+  } else if (double plain; ReadPlainDecimal(Value, plain)) {
+    return plain;
+  }
   const std::string_view v = TrimView(Value);
   if (double plain; ReadPlainDecimal(v, plain)) return plain;
   const double d = ConvToFloatDef(v, 0);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 
+#include <cstdio>
 #include <cstring>
 
 #include "DxfTestSupport.h"
@@ -380,6 +381,54 @@ TEST(Reader, BinaryDxfGroupsReadAsTheirTextLines) {
     const std::string binary = ReadTrace(image.b), fromText = ReadTrace(*text);
     EXPECT_EQ(binary, fromText);
     EXPECT_EQ(binary.find("DXF read error on line ") == 0, damaged) << binary;
+  }
+}
+
+// Decimals read over and over, among others of every length that differ from them in one
+// character at their start, middle or end: each reads as its own text does.
+TEST(Reader, RepeatedDecimalsReadAsTheirText) {
+  std::mt19937_64 random(1215);
+  std::vector<std::string> pool;
+  for (std::size_t length = 3, base = 0; length <= 30; base = (base + 1) % 40, length += base == 0) {
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits.push_back(char('0' + random() % 10));
+    digits[length / 3] = '.';
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1})
+      for (char c : {'1', '7'}) {
+        std::string d = digits;
+        if (d[at] != '.') d[at] = c;
+        pool.push_back(d);
+        pool.push_back("-" + d);
+      }
+  }
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  std::vector<std::string> used;
+  for (int i = 0; i < 6000; ++i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", i + 1);
+    text += "0\nLINE\n5\n" + std::string(handle) + "\n8\n0\n";
+    for (int code : {10, 20, 30, 11, 21, 31}) {
+      used.push_back(pool[random() % pool.size()]);
+      text += std::to_string(code) + "\n" + used.back() + "\n";
+    }
+  }
+  text += "0\nENDSEC\n0\nEOF\n";
+  auto image = LoadDxf(text);
+  const auto& lines = image->GetConverter()->Entities->Children;
+  ASSERT_EQ(lines.size(), used.size() / 6);
+  auto expected = [&](std::size_t i) {
+    double v = 0;
+    std::from_chars(used[i].data(), used[i].data() + used[i].size(), v);
+    return std::bit_cast<std::uint64_t>(v);
+  };
+  for (TzkDXFEntity* e : lines) {
+    auto* l = dynamic_cast<TzkDXFLine*>(e);
+    ASSERT_NE(l, nullptr);
+    ASSERT_GE(l->GetHandle(), 1);
+    const auto i = std::size_t(l->GetHandle() - 1);  // the model sorts its entities
+    const double read[] = {l->Point.X, l->Point.Y, l->Point.Z, l->Point1.X, l->Point1.Y, l->Point1.Z};
+    for (std::size_t k = 0; k < 6; ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(read[k]), expected(6 * i + k)) << used[6 * i + k];
   }
 }
 
