@@ -1,12 +1,13 @@
 // Binary DXF to text. Value types by group code as the DXF reference gives them.
 #include "importmodel/BinaryDxf.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "platform/ChunkedOutput.h"
 #include "platform/DecimalDigits.h"
 
 namespace orvel {
@@ -71,6 +72,33 @@ constexpr std::size_t kUsualGroupBytes = 4;
 // Text bytes reserved per byte of a binary file.
 constexpr std::size_t kTextBytesPerBinaryByte = 3;
 
+// The text as it is written: room made ahead in a buffer that nothing fills first, moved to
+// one twice as large when a group needs more.
+class BinaryTextRoom {
+ public:
+  explicit BinaryTextRoom(std::size_t Reserve)
+      : size_(std::max(Reserve, kFirstRoom)), bytes_(new char[size_]) {}
+  char* Room(std::size_t n) {
+    if (used_ + n > size_) Grow(n);
+    return bytes_.get() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
+  std::size_t Mark() const { return used_; }
+  BinaryDxfText Take() { return {std::move(bytes_), std::exchange(used_, 0)}; }
+
+ private:
+  static constexpr std::size_t kFirstRoom = 4096;
+  void Grow(std::size_t n) {
+    size_ = std::max(2 * size_, used_ + n);
+    std::unique_ptr<char[]> larger(new char[size_]);
+    std::memcpy(larger.get(), bytes_.get(), used_);
+    bytes_ = std::move(larger);
+  }
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
+};
+
 // The shortest texts of the reals written last, kept by their bits: a drawing repeats its
 // coordinates (the shared ends of lines, the vertices of outlines), and a repeat is copied
 // instead of being worked out again. Slots are picked by a hash of the bits; a slot holds the
@@ -114,9 +142,17 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
          std::memcmp(Bytes.data(), kBinaryDxfSentinel, kBinaryDxfSentinelBytes) == 0;
 }
 
-std::optional<std::string> BinaryDxfToText(std::span<const char> b,
+std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes,
                                            std::vector<BinaryDxfDouble>* Doubles,
                                            std::vector<BinaryDxfGroup>* Groups) {
+  std::optional<BinaryDxfText> text = BinaryDxfToTextBuffer(Bytes, Doubles, Groups);
+  if (!text) return std::nullopt;
+  return std::string(text->Bytes.get(), text->Size);
+}
+
+std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
+                                                   std::vector<BinaryDxfDouble>* Doubles,
+                                                   std::vector<BinaryDxfGroup>* Groups) {
   if (!IsBinaryDxf(b)) return std::nullopt;
   // The lists are made room for at once: a real number takes at least nine bytes of the file,
   // a group (of a drawing's usual values) about four.
@@ -131,8 +167,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
   // The text is written through a cursor into room made ahead, each group asking for the room
   // it can take. Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for
   // most files at once.
-  ChunkedOutput out;
-  out.Room(b.size() * kTextBytesPerBinaryByte);
+  BinaryTextRoom out(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.

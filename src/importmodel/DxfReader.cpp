@@ -1164,8 +1164,9 @@ void TdxfReader::Load() {
   BinaryGroups.clear();
   NextBinaryGroup = 0;
   if (IsBinaryDxf(C->Source())) {
-    if (std::optional<std::string> text = BinaryDxfToText(C->Source(), &BinaryDoubles, &BinaryGroups)) {
-      C->SetSourceStream(std::move(*text));
+    if (std::optional<BinaryDxfText> text =
+            BinaryDxfToTextBuffer(C->Source(), &BinaryDoubles, &BinaryGroups)) {
+      C->SetSourceStream(std::move(text->Bytes), text->Size);
     } else {
       BinaryDoubles.clear();
       BinaryGroups.clear();

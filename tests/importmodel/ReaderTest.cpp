@@ -329,6 +329,11 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   ASSERT_TRUE(whole);
   EXPECT_GT(whole->size(), 3 * b.size());
   same(*whole, text);
+  // A read takes that text as its source, the whole of it.
+  TzkDXFConverter read;
+  read.SetSourceStream(std::string(b));
+  TdxfReader(&read).Load();
+  same(std::string(read.Source().begin(), read.Source().end()), text);
   b.resize(b.size() - 2);  // inside "EOF"
   same(BinaryDxfToText(b).value_or(""), text.substr(0, text.size() - 6));
 }
