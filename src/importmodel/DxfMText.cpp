@@ -443,9 +443,12 @@ std::size_t TzkDXFMText::HeadWordsThatFit(TzkDXFConverter* C, TzkDXFText* P,
                                           const std::vector<std::string>& Words,
                                           double LineWidth) {
   const auto loadHead = [&](std::size_t k) {
-    std::string head;
-    for (std::size_t j = 0; j < k; ++j) head += (j ? " " : "") + Words[j];
-    P->Text = head;
+    std::string& head = P->Text;
+    head.clear();
+    for (std::size_t j = 0; j < k; ++j) {
+      if (j) head += ' ';
+      head += Words[j];
+    }
     P->UnicodeText.clear();
     C->Loads(P);
     return !(LineWidth + Width(P->GetBox()) > RefWidth);
