@@ -42,6 +42,29 @@ constexpr KindTable kKinds;
 
 Kind KindOf(int code) { return code >= 0 && code < kKindTableCodes ? kKinds.k[code] : Kind::String; }
 
+// The code lines of the codes 0 to 1071 ("10\n"), each a word of its characters in memory
+// order, and their lengths: a code is written with one store instead of being converted.
+struct CodeLineTable {
+  std::uint64_t word[kKindTableCodes];
+  std::uint8_t length[kKindTableCodes];
+  constexpr CodeLineTable() : word{}, length{} {
+    for (int c = 0; c < kKindTableCodes; ++c) {
+      char line[8] = {};
+      int n = 0;
+      for (int power = 1000; power > 1; power /= 10)
+        if (c >= power) line[n++] = char('0' + c / power % 10);
+      line[n++] = char('0' + c % 10);
+      line[n++] = '\n';
+      std::uint64_t w = 0;
+      for (int i = n - 1; i >= 0; --i) w = (w << 8) | static_cast<std::uint8_t>(line[i]);
+      word[c] = w;
+      length[c] = static_cast<std::uint8_t>(n);
+    }
+  }
+};
+constexpr CodeLineTable kCodeLines;
+static_assert(std::endian::native == std::endian::little, "a code line's word is stored as it lies");
+
 template <class T>
 bool Load(std::span<const char> b, std::size_t& at, T& v) {
   if (b.size() - at < sizeof(T)) return false;
@@ -203,8 +226,14 @@ std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
       valueBytes = 2 * std::size_t(static_cast<unsigned char>(b[at]));
     }
     char* const group = out.Room(kNumberGroupRoom + valueBytes);
-    char* p = WriteSigned(group, code);
-    *p++ = '\n';
+    char* p;
+    if (code >= 0 && code < kKindTableCodes) {
+      std::memcpy(group, &kCodeLines.word[code], 8);
+      p = group + kCodeLines.length[code];
+    } else {
+      p = WriteSigned(group, code);
+      *p++ = '\n';
+    }
     char* const value = p;
     bool ok = true;
     switch (kind) {

@@ -306,6 +306,10 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   number(90, std::int32_t(-7));
   number(160, std::int64_t(-1) << 40);
   number(290, std::uint8_t(1));
+  number(1071, std::int32_t(123456));
+  group(1100, std::string_view("x\0", 2), "x");
+  number(1040, 2.5);
+  number(1070, std::int16_t(3));
   for (int i = 0; i < 40000; ++i) number(70, std::int16_t(-20000 - i % 12000));
   // Reals over and over among many others, with their neighbours one unit of the last place
   // away and both zeros: each is still written as its own shortest form.
