@@ -33,6 +33,13 @@ constexpr std::array<std::string_view, 44> kNames = {
     "STYLE", "DIMSTYLE", "REGION", "3DSOLID", "BODY", "SORTENTSTABLE", "ACAD_TABLE",
     "OLE2FRAME", "DIMASSOC"};
 
+static_assert([] {
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    for (std::size_t j = i + 1; j < kNames.size(); ++j)
+      if (kNames[i] == kNames[j]) return false;
+  return true;
+}(), "each object name stands in the table once");
+
 constexpr std::array<std::string_view, 8> kDxfSectionNames = {
     "TABLES", "BLOCKS", "ENTITIES", "LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD"};
 
@@ -1034,7 +1041,13 @@ TdxfReader::TdxfReader(TzkDXFConverter* C)
 TdxfReader::~TdxfReader() = default;
 
 std::unique_ptr<TdxfEntity> TdxfReader::CreateEntity(std::string_view Name) {
-  const int index = StrIndex(Name, kNames, int(kNames.size()) - 1);
+  // Objects come in runs of one kind: the name found last is tried first (no name stands in
+  // the table twice, so it is the one the search would find).
+  int index = LastNameIndex;
+  if (index < 0 || kNames[std::size_t(index)] != Name) {
+    index = StrIndex(Name, kNames, int(kNames.size()) - 1);
+    LastNameIndex = index < int(kNames.size()) ? index : -1;
+  }
   const NameRow& row = kRows[std::size_t(index)];
   TzkDXFEntity* model = row.model ? row.model() : nullptr;
   if (auto* o = EntityCast<TzkDXFObjectEntity>(model)) o->Converter = Converter;

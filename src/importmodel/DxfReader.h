@@ -132,6 +132,8 @@ class TdxfReader {
   mutable std::vector<RememberedDecimal> RememberedDecimals;
   /// The reader object for an object name (with its model object, announced by OnCreate).
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
+  /// The place in the name table of the name CreateEntity found last; -1 for none.
+  int LastNameIndex = -1;
 };
 
 /// The 44 object names of the name table, in table order.
