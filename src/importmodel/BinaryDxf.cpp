@@ -1,11 +1,13 @@
 // Binary DXF to text. Value types by group code as the DXF reference gives them.
 #include "importmodel/BinaryDxf.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
-#include "platform/ChunkedOutput.h"
 #include "platform/DecimalDigits.h"
 
 namespace orvel {
@@ -40,6 +42,29 @@ constexpr KindTable kKinds;
 
 Kind KindOf(int code) { return code >= 0 && code < kKindTableCodes ? kKinds.k[code] : Kind::String; }
 
+// The code lines of the codes 0 to 1071 ("10\n"), each a word of its characters in memory
+// order, and their lengths: a code is written with one store instead of being converted.
+struct CodeLineTable {
+  std::uint64_t word[kKindTableCodes];
+  std::uint8_t length[kKindTableCodes];
+  constexpr CodeLineTable() : word{}, length{} {
+    for (int c = 0; c < kKindTableCodes; ++c) {
+      char line[8] = {};
+      int n = 0;
+      for (int power = 1000; power > 1; power /= 10)
+        if (c >= power) line[n++] = char('0' + c / power % 10);
+      line[n++] = char('0' + c % 10);
+      line[n++] = '\n';
+      std::uint64_t w = 0;
+      for (int i = n - 1; i >= 0; --i) w = (w << 8) | static_cast<std::uint8_t>(line[i]);
+      word[c] = w;
+      length[c] = static_cast<std::uint8_t>(n);
+    }
+  }
+};
+constexpr CodeLineTable kCodeLines;
+static_assert(std::endian::native == std::endian::little, "a code line's word is stored as it lies");
+
 template <class T>
 bool Load(std::span<const char> b, std::size_t& at, T& v) {
   if (b.size() - at < sizeof(T)) return false;
@@ -70,6 +95,69 @@ constexpr std::size_t kUsualGroupBytes = 4;
 // Text bytes reserved per byte of a binary file.
 constexpr std::size_t kTextBytesPerBinaryByte = 3;
 
+// The text as it is written: room made ahead in a buffer that nothing fills first, moved to
+// one twice as large when a group needs more.
+class BinaryTextRoom {
+ public:
+  explicit BinaryTextRoom(std::size_t Reserve)
+      : size_(std::max(Reserve, kFirstRoom)), bytes_(new char[size_]) {}
+  char* Room(std::size_t n) {
+    if (used_ + n > size_) Grow(n);
+    return bytes_.get() + used_;
+  }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - bytes_.get()); }
+  std::size_t Mark() const { return used_; }
+  BinaryDxfText Take() { return {std::move(bytes_), std::exchange(used_, 0)}; }
+
+ private:
+  static constexpr std::size_t kFirstRoom = 4096;
+  void Grow(std::size_t n) {
+    size_ = std::max(2 * size_, used_ + n);
+    std::unique_ptr<char[]> larger(new char[size_]);
+    std::memcpy(larger.get(), bytes_.get(), used_);
+    bytes_ = std::move(larger);
+  }
+  std::size_t size_;
+  std::unique_ptr<char[]> bytes_;
+  std::size_t used_ = 0;
+};
+
+// The shortest texts of the reals written last, kept by their bits: a drawing repeats its
+// coordinates (the shared ends of lines, the vertices of outlines), and a repeat is copied
+// instead of being worked out again. Slots are picked by a hash of the bits; a slot holds the
+// last real that fell into it.
+class ShortestTextMemo {
+ public:
+  char* Write(char* p, double v) {
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    Slot& s = slots_[(bits * kHashFactor) >> (64 - kSlotBits)];
+    if (s.length != 0 && s.bits == bits) {
+      std::memcpy(p, s.text, kSlotText);  // the room of a shortest form takes the whole slot
+      return p + s.length;
+    }
+    char* const end = WriteShortest(p, v);
+    const auto n = static_cast<std::size_t>(end - p);
+    if (n <= kSlotText) {
+      s.bits = bits;
+      s.length = static_cast<std::uint8_t>(n);
+      std::memcpy(s.text, p, n);
+    }
+    return end;
+  }
+
+ private:
+  static constexpr int kSlotBits = 8;
+  static constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
+  static constexpr std::size_t kSlotText = 24;  // the longest shortest form
+  static_assert(kSlotText <= kShortestRoom);
+  struct Slot {
+    std::uint64_t bits = 0;
+    char text[kSlotText] = {};
+    std::uint8_t length = 0;  // 0: empty
+  };
+  Slot slots_[std::size_t{1} << kSlotBits];
+};
+
 }  // namespace
 
 bool IsBinaryDxf(std::span<const char> Bytes) {
@@ -77,9 +165,17 @@ bool IsBinaryDxf(std::span<const char> Bytes) {
          std::memcmp(Bytes.data(), kBinaryDxfSentinel, kBinaryDxfSentinelBytes) == 0;
 }
 
-std::optional<std::string> BinaryDxfToText(std::span<const char> b,
+std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes,
                                            std::vector<BinaryDxfDouble>* Doubles,
                                            std::vector<BinaryDxfGroup>* Groups) {
+  std::optional<BinaryDxfText> text = BinaryDxfToTextBuffer(Bytes, Doubles, Groups);
+  if (!text) return std::nullopt;
+  return std::string(text->Bytes.get(), text->Size);
+}
+
+std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
+                                                   std::vector<BinaryDxfDouble>* Doubles,
+                                                   std::vector<BinaryDxfGroup>* Groups) {
   if (!IsBinaryDxf(b)) return std::nullopt;
   // The lists are made room for at once: a real number takes at least nine bytes of the file,
   // a group (of a drawing's usual values) about four.
@@ -94,13 +190,13 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
   // The text is written through a cursor into room made ahead, each group asking for the room
   // it can take. Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for
   // most files at once.
-  ChunkedOutput out;
-  out.Room(b.size() * kTextBytesPerBinaryByte);
+  BinaryTextRoom out(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.
   const bool shortCodes = b.size() > at + 1 && b[at] == 0 && b[at + 1] != 0;
   static constexpr char kHex[] = "0123456789ABCDEF";
+  ShortestTextMemo shortest;
   while (at < b.size()) {
     int code;
     if (shortCodes) {
@@ -130,8 +226,14 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
       valueBytes = 2 * std::size_t(static_cast<unsigned char>(b[at]));
     }
     char* const group = out.Room(kNumberGroupRoom + valueBytes);
-    char* p = WriteSigned(group, code);
-    *p++ = '\n';
+    char* p;
+    if (code >= 0 && code < kKindTableCodes) {
+      std::memcpy(group, &kCodeLines.word[code], 8);
+      p = group + kCodeLines.length[code];
+    } else {
+      p = WriteSigned(group, code);
+      *p++ = '\n';
+    }
     char* const value = p;
     bool ok = true;
     switch (kind) {
@@ -146,7 +248,7 @@ std::optional<std::string> BinaryDxfToText(std::span<const char> b,
         if (!ok) break;
         // Subnormals and non-finite values are left to the text's own reading.
         if (Doubles && (std::isnormal(v) || v == 0)) Doubles->push_back({out.Mark() + std::size_t(p - group), v});
-        p = WriteShortest(p, v);
+        p = shortest.Write(p, v);
         break;
       }
       case Kind::Int16: ok = WriteNumberValue<std::int16_t>(b, at, p); break;

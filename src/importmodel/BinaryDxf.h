@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -39,5 +40,15 @@ struct BinaryDxfGroup {
 std::optional<std::string> BinaryDxfToText(std::span<const char> Bytes,
                                            std::vector<BinaryDxfDouble>* Doubles = nullptr,
                                            std::vector<BinaryDxfGroup>* Groups = nullptr);
+
+/// The same text in a buffer of its own that nothing filled first (the reader's source), its
+/// first Size bytes.
+struct BinaryDxfText {
+  std::unique_ptr<char[]> Bytes;
+  std::size_t Size = 0;
+};
+std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> Bytes,
+                                                   std::vector<BinaryDxfDouble>* Doubles = nullptr,
+                                                   std::vector<BinaryDxfGroup>* Groups = nullptr);
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <typeinfo>
 
 #include "importmodel/CadImage.h"
@@ -470,11 +471,23 @@ TFRect TzkDXFConverter::GetExtents() {
   return MakeFRect(ExtMin.X, ExtMax.Y, ExtMin.Z, ExtMax.X, ExtMin.Y, ExtMax.Z);
 }
 
-void TzkDXFConverter::ScanOEM(std::string_view S) {
-  for (unsigned char b : S) {
-    if ((b >= 0xC0 && b <= 0xDF) || b >= 0xF0) ++AnsiCount;
-    else if (b >= 0x80 && b <= 0xAF) ++OemCount;
+void TzkDXFConverter::ScanOEM(std::string_view S) { TallyCodePage(S, AnsiCount, OemCount); }
+
+void TzkDXFConverter::TallyCodePage(std::string_view S, std::int32_t& Ansi, std::int32_t& Oem) {
+  const auto tally = [&](unsigned char b) {
+    if ((b >= 0xC0 && b <= 0xDF) || b >= 0xF0) ++Ansi;
+    else if (b >= 0x80 && b <= 0xAF) ++Oem;
+  };
+  // Eight bytes at a time, as most texts have no byte past ASCII to count.
+  constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
+  std::size_t i = 0;
+  for (; i + 8 <= S.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, S.data() + i, 8);
+    if (word & kHighBits)
+      for (std::size_t j = i; j < i + 8; ++j) tally(static_cast<unsigned char>(S[j]));
   }
+  for (; i < S.size(); ++i) tally(static_cast<unsigned char>(S[i]));
 }
 
 TzkDXFConverter* TzkDXFConverter::GetMainConverter(TFMatrix& M) {

@@ -243,6 +243,8 @@ class TzkDXFConverter {
   TFRect GetExtents();
   bool OEM() const { return OemCount > AnsiCount; }
   void ScanOEM(std::string_view S);
+  /// Adds S's bytes of the ANSI and the OEM code pages' letter ranges to the two counts.
+  static void TallyCodePage(std::string_view S, std::int32_t& Ansi, std::int32_t& Oem);
   TzkSHXFontList* GetSHXFonts() const { return SHXFonts.get(); }
   const TFMatrix& GetTransform3d() const { return Transform3d; }
   void SetTransform3d(const TFMatrix& M) { Transform3d = M; }

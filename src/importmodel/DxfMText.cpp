@@ -443,9 +443,12 @@ std::size_t TzkDXFMText::HeadWordsThatFit(TzkDXFConverter* C, TzkDXFText* P,
                                           const std::vector<std::string>& Words,
                                           double LineWidth) {
   const auto loadHead = [&](std::size_t k) {
-    std::string head;
-    for (std::size_t j = 0; j < k; ++j) head += (j ? " " : "") + Words[j];
-    P->Text = head;
+    std::string& head = P->Text;
+    head.clear();
+    for (std::size_t j = 0; j < k; ++j) {
+      if (j) head += ' ';
+      head += Words[j];
+    }
     P->UnicodeText.clear();
     C->Loads(P);
     return !(LineWidth + Width(P->GetBox()) > RefWidth);
@@ -477,8 +480,13 @@ std::size_t TzkDXFMText::HeadWordsThatFit(TzkDXFConverter* C, TzkDXFText* P,
   C->AnsiCount = ansi;
   C->OemCount = oem;
   C->LoadedCount = loaded;
-  for (std::size_t k = 2; k <= std::min(keep + 1, Words.size()); ++k) {
-    for (std::size_t j = 0; j < k; ++j) C->ScanOEM(Words[j]);
+  // Each word is tallied once; the head of k words adds the tally of its first k.
+  std::int32_t headAnsi = 0, headOem = 0;
+  for (std::size_t k = 1; k <= std::min(keep + 1, Words.size()); ++k) {
+    TzkDXFConverter::TallyCodePage(Words[k - 1], headAnsi, headOem);
+    if (k < 2) continue;
+    C->AnsiCount += headAnsi;
+    C->OemCount += headOem;
     ++C->LoadedCount;
   }
   return keep;

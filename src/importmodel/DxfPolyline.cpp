@@ -40,7 +40,7 @@ TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b) {
   return {mx - b * dy, my + b * dx, P1.Z};
 }
 
-BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
+BulgeArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b) {
   BulgeArc r;
   const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
   const double dx = P1.X - mx, dy = P1.Y - my;
@@ -48,23 +48,70 @@ BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
   r.Center = {mx + w * dy, my - w * dx, P1.Z};
   const TFPoint a = BulgeArcMiddle(P1, P2, b);
   r.Radius = std::hypot(a.X - r.Center.X, a.Y - r.Center.Y);
+  return r;
+}
+
+void SetBulgeArcAngles(BulgeArc& r, const TFPoint& P1, const TFPoint& P2, double b) {
   r.A1 = AngleOf(P1.X - r.Center.X, P1.Y - r.Center.Y);
   r.A2 = AngleOf(P2.X - r.Center.X, P2.Y - r.Center.Y);
   if (b > 0 && r.A1 > r.A2) r.A1 -= 2 * M_PI;
   if (b < 0 && r.A1 < r.A2) r.A2 -= 2 * M_PI;
+}
+
+BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
+  BulgeArc r = BulgeCircleOf(P1, P2, b);
+  SetBulgeArcAngles(r, P1, P2, b);
   return r;
 }
 
+// Written so that a coordinate that is none leaves the circle outside.
+bool BulgeCircleInsideX(const BulgeArc& Arc, const TFRect& Box) {
+  return Arc.Center.X - Arc.Radius > Box.Left && Arc.Center.X + Arc.Radius < Box.Right;
+}
+bool BulgeCircleInsideY(const BulgeArc& Arc, const TFRect& Box) {
+  return Arc.Center.Y - Arc.Radius > Box.Bottom && Arc.Center.Y + Arc.Radius < Box.Top;
+}
+
+namespace {
+
+double BulgeArcSampleAngle(const BulgeArc& Arc, int K, int N) {
+  return Arc.A1 - K * (Arc.A1 - Arc.A2) / N;
+}
+
+// The samples ExpandByBulgeArcPoints visits, each passed to Visit.
+template <class Visit>
+void VisitBulgeArcSamples(const BulgeArc& Arc, int N, Visit&& V) {
+  if (N <= 0) return;
+  // Along the arc x peaks at the angles 0 and π, y at π/2 and 3π/2.
+  VisitExtremeSamples(Arc.A1, -(Arc.A1 - Arc.A2) / N, 1, N, {0, M_PI / 2, M_PI, 3 * M_PI / 2},
+                      V);
+}
+
+}  // namespace
+
 TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z) {
-  const double a = Arc.A1 - K * (Arc.A1 - Arc.A2) / N;
+  const double a = BulgeArcSampleAngle(Arc, K, N);
   return {Arc.Center.X + Arc.Radius * std::cos(a), Arc.Center.Y + Arc.Radius * std::sin(a), Z};
 }
 
 void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z) {
-  if (N <= 0) return;
-  // Along the arc x peaks at the angles 0 and π, y at π/2 and 3π/2.
-  VisitExtremeSamples(Arc.A1, -(Arc.A1 - Arc.A2) / N, 1, N, {0, M_PI / 2, M_PI, 3 * M_PI / 2},
-                      [&](int k) { ExpandFRect(Box, BulgeArcPoint(Arc, k, N, Z)); });
+  VisitBulgeArcSamples(Arc, N, [&](int k) { ExpandFRect(Box, BulgeArcPoint(Arc, k, N, Z)); });
+}
+
+void ExpandByBulgeArcAxis(TFRect& Box, const BulgeArc& Arc, int N, bool Y) {
+  // A sine or cosine alone is what the point's sine and cosine found together give for it.
+  VisitBulgeArcSamples(Arc, N, [&](int k) {
+    const double a = BulgeArcSampleAngle(Arc, k, N);
+    if (Y) {
+      const double y = Arc.Center.Y + Arc.Radius * std::sin(a);
+      if (y > Box.Top) Box.Top = y;
+      if (y < Box.Bottom) Box.Bottom = y;
+    } else {
+      const double x = Arc.Center.X + Arc.Radius * std::cos(a);
+      if (x < Box.Left) Box.Left = x;
+      if (x > Box.Right) Box.Right = x;
+    }
+  });
 }
 
 TzkDXFPolyline::~TzkDXFPolyline() {
@@ -260,9 +307,28 @@ bool TzkDXFPolyline::CanDeferBulges(bool Import) const {
 }
 
 void TzkDXFPolyline::MeasureDeferred(int N) {
+  // The box of the vertices the measure passes (every one it grows the box by, but the arcs'
+  // own points). The measured box holds it, and each side of that box is the first point at
+  // that extreme, so a coordinate strictly inside it on its axis changes nothing (and a
+  // sample's height is that of the vertex before it). Neither does that coordinate of any
+  // point of an arc whose whole circle lies strictly inside on that axis: a flattened point is
+  // the centre plus the radius times a cosine or sine of at most 1, each rounding monotone, so
+  // it never passes the centre ± radius as rounded. Such arcs are sampled on their other axis
+  // alone, or not at all (the arcs of a cloud's edge stand out on one axis only).
+  struct Vertices {
+    TFRect box = cnstBadRect;
+    void Face(const TzkDXFVertex*) {}
+    void Lone(const TFPoint& P) { ExpandFRect(box, P); }
+    void Segment(const TFPoint& P, const TFPoint& Q, double b) {
+      ExpandFRect(box, P);
+      if (b != 0) ExpandFRect(box, Q);
+    }
+  } vertices;
+  WalkVertexes(vertices);
   struct Measure {
     TzkDXFPolyline& p;
     int N;
+    const TFRect& inner;
     std::size_t count = 0;
     TFRect box = cnstBadRect;
     void Face(const TzkDXFVertex* v) {
@@ -276,11 +342,17 @@ void TzkDXFPolyline::MeasureDeferred(int N) {
     void Segment(const TFPoint& P, const TFPoint& Q, double b) {
       if (b == 0) return Lone(P);
       ExpandFRect(box, P);
-      ExpandByBulgeArcPoints(box, BulgeArcOf(P, Q, b), N, P.Z);
+      BulgeArc arc = BulgeCircleOf(P, Q, b);
+      const bool xInside = BulgeCircleInsideX(arc, inner), yInside = BulgeCircleInsideY(arc, inner);
+      if (!xInside || !yInside) {
+        SetBulgeArcAngles(arc, P, Q, b);
+        if (xInside || yInside) ExpandByBulgeArcAxis(box, arc, N, xInside);
+        else ExpandByBulgeArcPoints(box, arc, N, P.Z);
+      }
       ExpandFRect(box, Q);
       count += std::size_t(N) + 2;
     }
-  } m{*this, N};
+  } m{*this, N, vertices.box};
   WalkVertexes(m);
   deferredParts_ = N;
   DeferPoints(m.count, m.box);

@@ -142,12 +142,20 @@ struct BulgeArc {
   double A1 = 0, A2 = 0;
 };
 BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b);
+/// The centre and radius of BulgeArcOf alone (its angles left 0), and the angles added to them.
+BulgeArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b);
+void SetBulgeArcAngles(BulgeArc& Arc, const TFPoint& P1, const TFPoint& P2, double b);
+/// Whether the whole circle of a bulge arc lies strictly inside Box in X, or in Y.
+bool BulgeCircleInsideX(const BulgeArc& Arc, const TFRect& Box);
+bool BulgeCircleInsideY(const BulgeArc& Arc, const TFRect& Box);
 /// The point halfway along the bulge arc P1→P2 (at P1's height).
 TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b);
 /// Point K (1..N) of the N pieces a bulge arc is flattened into, at height Z.
 TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z);
 /// Grows Box by the points 1..N of the flattened bulge arc without making them.
 void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z);
+/// As ExpandByBulgeArcPoints on one axis alone: the points' Y (else their X).
+void ExpandByBulgeArcAxis(TFRect& Box, const BulgeArc& Arc, int N, bool Y);
 
 /// Below this many pieces, or with an angle step this small, every point of a flattened arc is
 /// measured for its box; otherwise only its ends and the points this near each extreme.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "importmodel/BinaryDxf.h"
 #include "importmodel/DxfAcis.h"
@@ -31,6 +32,13 @@ constexpr std::array<std::string_view, 44> kNames = {
     "ATTRIB", "SECTION", "LAYOUT", "ENDSEC", "ENDTAB", "ENDBLK", "EOF", "IMAGE", "IMAGEDEF",
     "STYLE", "DIMSTYLE", "REGION", "3DSOLID", "BODY", "SORTENTSTABLE", "ACAD_TABLE",
     "OLE2FRAME", "DIMASSOC"};
+
+static_assert([] {
+  for (std::size_t i = 0; i < kNames.size(); ++i)
+    for (std::size_t j = i + 1; j < kNames.size(); ++j)
+      if (kNames[i] == kNames[j]) return false;
+  return true;
+}(), "each object name stands in the table once");
 
 constexpr std::array<std::string_view, 8> kDxfSectionNames = {
     "TABLES", "BLOCKS", "ENTITIES", "LTYPE", "LAYER", "STYLE", "DIMSTYLE", "BLOCK_RECORD"};
@@ -1033,7 +1041,13 @@ TdxfReader::TdxfReader(TzkDXFConverter* C)
 TdxfReader::~TdxfReader() = default;
 
 std::unique_ptr<TdxfEntity> TdxfReader::CreateEntity(std::string_view Name) {
-  const int index = StrIndex(Name, kNames, int(kNames.size()) - 1);
+  // Objects come in runs of one kind: the name found last is tried first (no name stands in
+  // the table twice, so it is the one the search would find).
+  int index = LastNameIndex;
+  if (index < 0 || kNames[std::size_t(index)] != Name) {
+    index = StrIndex(Name, kNames, int(kNames.size()) - 1);
+    LastNameIndex = index < int(kNames.size()) ? index : -1;
+  }
   const NameRow& row = kRows[std::size_t(index)];
   TzkDXFEntity* model = row.model ? row.model() : nullptr;
   if (auto* o = EntityCast<TzkDXFObjectEntity>(model)) o->Converter = Converter;
@@ -1103,11 +1117,43 @@ bool TdxfReader::ListedDouble(double& V) const {
   return true;
 }
 
+namespace {
+
+// Decimals at least this long are remembered (a shorter one reads about as fast as it is
+// looked up), and at most this long (three words of eight bytes hold it).
+constexpr std::size_t kRememberedDecimalMin = 10;
+constexpr std::size_t kRememberedDecimalMax = 24;
+
+std::uint64_t DecimalWordAt(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+}  // namespace
+
 double TdxfReader::FloatValue() const {
   if (!BinaryDoubles.empty())
     if (double listed; ListedDouble(listed)) return listed;
   // A plain decimal has no blanks to trim.
-  if (double plain; ReadPlainDecimal(Value, plain)) return plain;
+  const std::size_t n = Value.size();
+  if (n >= kRememberedDecimalMin && n <= kRememberedDecimalMax) {
+    const char* const v = Value.data();
+    const std::uint64_t head = DecimalWordAt(v), tail = DecimalWordAt(v + n - 8),
+                        middle = DecimalWordAt(v + (n >= 16 ? 8 : n - 8));
+    if (RememberedDecimals.empty()) RememberedDecimals.resize(std::size_t{1} << kRememberedDecimalBits);
+    const std::uint64_t hash =
+        (head ^ (middle * 0xC2B2AE3D27D4EB4Full) ^ (tail * 0x165667B19E3779F9ull) ^ n) *
+        0x9E3779B97F4A7C15ull;
+    RememberedDecimal& r = RememberedDecimals[hash >> (64 - kRememberedDecimalBits)];
+    if (r.Length == n && r.Head == head && r.Middle == middle && r.Tail == tail) return r.Value;
+    if (double plain; ReadPlainDecimal(Value, plain)) {
+      r = {head, middle, tail, n, plain};
+      return plain;
+    }
+  } else if (double plain; ReadPlainDecimal(Value, plain)) {
+    return plain;
+  }
   const std::string_view v = TrimView(Value);
   if (double plain; ReadPlainDecimal(v, plain)) return plain;
   const double d = ConvToFloatDef(v, 0);
@@ -1131,8 +1177,9 @@ void TdxfReader::Load() {
   BinaryGroups.clear();
   NextBinaryGroup = 0;
   if (IsBinaryDxf(C->Source())) {
-    if (std::optional<std::string> text = BinaryDxfToText(C->Source(), &BinaryDoubles, &BinaryGroups)) {
-      C->SetSourceStream(std::move(*text));
+    if (std::optional<BinaryDxfText> text =
+            BinaryDxfToTextBuffer(C->Source(), &BinaryDoubles, &BinaryGroups)) {
+      C->SetSourceStream(std::move(text->Bytes), text->Size);
     } else {
       BinaryDoubles.clear();
       BinaryGroups.clear();

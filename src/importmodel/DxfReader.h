@@ -119,8 +119,21 @@ class TdxfReader {
   void DoEvent(const std::function<void(TzkDXFConverter*)>& Event);
   /// The value as a listed real number of a binary file, when it is one.
   bool ListedDouble(double& V) const;
+
+  /// The long plain decimals read last, by their text (its first, middle and last eight
+  /// bytes, which with its length cover it all), in slots picked by a hash: a drawing repeats
+  /// its coordinates, and a repeat is taken as read before instead of being read again.
+  struct RememberedDecimal {
+    std::uint64_t Head = 0, Middle = 0, Tail = 0;
+    std::size_t Length = 0;  // 0: empty
+    double Value = 0;
+  };
+  static constexpr int kRememberedDecimalBits = 8;
+  mutable std::vector<RememberedDecimal> RememberedDecimals;
   /// The reader object for an object name (with its model object, announced by OnCreate).
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
+  /// The place in the name table of the name CreateEntity found last; -1 for none.
+  int LastNameIndex = -1;
 };
 
 /// The 44 object names of the name table, in table order.

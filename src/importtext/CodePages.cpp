@@ -92,9 +92,10 @@ int GetDWGCodePageByName(std::string_view Name) {
 std::u16string StrToUnicode(int CodePage, std::string_view Text) {
   const char16_t* table = SingleByteCodePageTable(CodePage);
   if (!table) return {};
-  std::u16string r;
-  r.reserve(Text.size());
-  for (unsigned char b : Text) r.push_back(table[b]);
+  // Sized at once and filled in place: texts are converted whole, often many times over.
+  std::u16string r(Text.size(), u'\0');
+  char16_t* out = r.data();
+  for (unsigned char b : Text) *out++ = table[b];
   return r;
 }
 

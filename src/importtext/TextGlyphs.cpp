@@ -283,10 +283,13 @@ TzkGlyphExtent TzkTextGlyph::GetExtentW(std::string_view Text,
     bottom = Fmin(bottom, g->Bottom);
     pen += g->Right - g->Left;
   };
+  // A byte code's glyph is looked up in place: a call per character would set the running
+  // extent aside and back each time (every character of every text measured passes here).
+  const std::unique_ptr<TzkGlyph>* const byCode = Glyphs.data();
   if (!WideText.empty()) {
-    for (char16_t c : WideText) add(GetGlyph(c, true));
+    for (char16_t c : WideText) add(c < 256 ? byCode[c].get() : GetGlyphUni(c));
   } else {
-    for (char c : Text) add(GetGlyph(std::uint8_t(c), false));
+    for (char c : Text) add(byCode[std::uint8_t(c)].get());
   }
   return {left, bottom, right, top};
 }

@@ -3,7 +3,9 @@
 // parameters and spline evaluation.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 #include "DxfTestSupport.h"
@@ -124,6 +126,48 @@ TEST(Polyline, DeferredPointsAndBoxesAreThoseMadeAtOnce) {
       const TFRect curveBox = e->GetBox();
       EXPECT_EQ(e->FlatPointCount(), std::size_t(parts) + 1);
       sameBox(curveBox, boxOf(e->FlatPoints()));
+    }
+  }
+}
+
+// Arcs whose circles stand out of the vertices' box on one axis, on both or on none (the edge
+// of a cloud, its corners, loops inside): the box measured without making the points is the
+// box of the points made at once, to the last bit.
+TEST(Polyline, CloudBoxesAreThoseOfTheirPoints) {
+  std::mt19937 random(20261214);
+  std::uniform_real_distribution<double> jitter(-1e-3, 1e-3), offset(-3000, 3000);
+  for (int parts : {47, 5}) {
+    for (double bulge : {0.52056705, -0.52056705, 0.05, -1.5}) {
+      SCOPED_TRACE(testing::Message() << parts << " pieces, bulge " << bulge);
+      const double x0 = offset(random), y0 = offset(random), step = 0.5;
+      std::vector<std::tuple<double, double, double>> vertices;
+      auto edge = [&](double x, double y, double dx, double dy, int n) {
+        for (int i = 0; i < n; ++i)
+          vertices.emplace_back(x + i * dx + jitter(random), y + i * dy + jitter(random), bulge);
+      };
+      edge(x0, y0, step, 0, 40);
+      edge(x0 + 40 * step, y0, 0, step, 25);
+      // A few small loops well inside.
+      for (int i = 0; i < 12; ++i)
+        vertices.emplace_back(x0 + 10 + i * 0.3, y0 + 6 + (i % 2) * 0.2, i % 3 == 0 ? 0.0 : bulge);
+      edge(x0 + 40 * step, y0 + 25 * step, -step, 0, 40);
+      edge(x0, y0 + 25 * step, 0, -step, 25);
+      TzkDXFConverter view, import;
+      view.SetNumberOfPartsInCircle(parts);
+      import.SetNumberOfPartsInCircle(parts);
+      import.ImportMode = imImport;
+      TzkDXFPolyline* deferred = Poly(view, vertices, true, -2);
+      view.Loads(deferred);
+      TzkDXFPolyline* atOnce = Poly(import, vertices, true, -2);
+      import.Loads(atOnce);
+      ASSERT_TRUE(deferred->PointsDeferred());
+      const TFRect a = deferred->GetBox(), b = atOnce->GetBox();
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Left), std::bit_cast<std::uint64_t>(b.Left));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Right), std::bit_cast<std::uint64_t>(b.Right));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Top), std::bit_cast<std::uint64_t>(b.Top));
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(a.Bottom), std::bit_cast<std::uint64_t>(b.Bottom));
+      EXPECT_EQ(a.Z1, b.Z1);
+      EXPECT_EQ(a.Z2, b.Z2);
     }
   }
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <random>
 
+#include <cstdio>
 #include <cstring>
 
 #include "DxfTestSupport.h"
@@ -305,7 +306,20 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   number(90, std::int32_t(-7));
   number(160, std::int64_t(-1) << 40);
   number(290, std::uint8_t(1));
+  number(1071, std::int32_t(123456));
+  group(1100, std::string_view("x\0", 2), "x");
+  number(1040, 2.5);
+  number(1070, std::int16_t(3));
   for (int i = 0; i < 40000; ++i) number(70, std::int16_t(-20000 - i % 12000));
+  // Reals over and over among many others, with their neighbours one unit of the last place
+  // away and both zeros: each is still written as its own shortest form.
+  std::mt19937_64 random(1214);
+  std::vector<double> pool = {0.0, -0.0};
+  while (pool.size() < 600) {
+    const double v = double(random() % 4000000000) / double(1 + random() % 9999) - 1e5;
+    pool.insert(pool.end(), {v, std::nextafter(v, 1e300), std::nextafter(v, -1e300)});
+  }
+  for (int i = 0; i < 5000; ++i) number(10 + 10 * (i % 3), pool[random() % pool.size()]);
   group(0, std::string_view("EOF\0", 4), "EOF");
   // Compared around the first difference: a whole long text would make a slow report.
   auto same = [](const std::string& ours, const std::string& expected) {
@@ -319,6 +333,11 @@ TEST(Reader, BinaryDxfTextIsEachGroupOnTwoLines) {
   ASSERT_TRUE(whole);
   EXPECT_GT(whole->size(), 3 * b.size());
   same(*whole, text);
+  // A read takes that text as its source, the whole of it.
+  TzkDXFConverter read;
+  read.SetSourceStream(std::string(b));
+  TdxfReader(&read).Load();
+  same(std::string(read.Source().begin(), read.Source().end()), text);
   b.resize(b.size() - 2);  // inside "EOF"
   same(BinaryDxfToText(b).value_or(""), text.substr(0, text.size() - 6));
 }
@@ -371,6 +390,54 @@ TEST(Reader, BinaryDxfGroupsReadAsTheirTextLines) {
     const std::string binary = ReadTrace(image.b), fromText = ReadTrace(*text);
     EXPECT_EQ(binary, fromText);
     EXPECT_EQ(binary.find("DXF read error on line ") == 0, damaged) << binary;
+  }
+}
+
+// Decimals read over and over, among others of every length that differ from them in one
+// character at their start, middle or end: each reads as its own text does.
+TEST(Reader, RepeatedDecimalsReadAsTheirText) {
+  std::mt19937_64 random(1215);
+  std::vector<std::string> pool;
+  for (std::size_t length = 3, base = 0; length <= 30; base = (base + 1) % 40, length += base == 0) {
+    std::string digits;
+    for (std::size_t i = 0; i < length; ++i) digits.push_back(char('0' + random() % 10));
+    digits[length / 3] = '.';
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1})
+      for (char c : {'1', '7'}) {
+        std::string d = digits;
+        if (d[at] != '.') d[at] = c;
+        pool.push_back(d);
+        pool.push_back("-" + d);
+      }
+  }
+  std::string text = "0\nSECTION\n2\nENTITIES\n";
+  std::vector<std::string> used;
+  for (int i = 0; i < 6000; ++i) {
+    char handle[16];
+    std::snprintf(handle, sizeof handle, "%X", i + 1);
+    text += "0\nLINE\n5\n" + std::string(handle) + "\n8\n0\n";
+    for (int code : {10, 20, 30, 11, 21, 31}) {
+      used.push_back(pool[random() % pool.size()]);
+      text += std::to_string(code) + "\n" + used.back() + "\n";
+    }
+  }
+  text += "0\nENDSEC\n0\nEOF\n";
+  auto image = LoadDxf(text);
+  const auto& lines = image->GetConverter()->Entities->Children;
+  ASSERT_EQ(lines.size(), used.size() / 6);
+  auto expected = [&](std::size_t i) {
+    double v = 0;
+    std::from_chars(used[i].data(), used[i].data() + used[i].size(), v);
+    return std::bit_cast<std::uint64_t>(v);
+  };
+  for (TzkDXFEntity* e : lines) {
+    auto* l = dynamic_cast<TzkDXFLine*>(e);
+    ASSERT_NE(l, nullptr);
+    ASSERT_GE(l->GetHandle(), 1);
+    const auto i = std::size_t(l->GetHandle() - 1);  // the model sorts its entities
+    const double read[] = {l->Point.X, l->Point.Y, l->Point.Z, l->Point1.X, l->Point1.Y, l->Point1.Z};
+    for (std::size_t k = 0; k < 6; ++k)
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(read[k]), expected(6 * i + k)) << used[6 * i + k];
   }
 }
 
