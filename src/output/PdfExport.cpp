@@ -29,6 +29,7 @@
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
 #include "platform/AtomicSave.h"
+#include "platform/ChunkedOutput.h"
 #include "platform/DecimalDigits.h"
 #include "platform/SjisWidth.h"
 #include "platform/SystemFacts.h"
@@ -195,10 +196,10 @@ class PieceDeflater {
     uLong sum = adler32(0, nullptr, 0);
     for (const Part& part : p.in)
       sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
-    // zlib's bound of a raw stream of the piece, with room for the flush's empty block and for
-    // the whole words the own deflate writes; a buffer of a piece already written is reused as
-    // it is: no filling, no new pages.
-    const std::size_t bound = p.inSize + (p.inSize >> 12) + (p.inSize >> 14) + (p.inSize >> 25) + 7 + 64;
+    // zlib's bound of the piece (a wrapped stream's, a few bytes more than a raw one's), with
+    // room for the flush's empty block and for the whole words the own deflate writes; a
+    // buffer of a piece already written is reused as it is: no filling, no new pages.
+    const std::size_t bound = compressBound(static_cast<uLong>(p.inSize)) + 64;
     p.out.Reserve(bound);
     if (Level1Deflate* own = p.compressor->own.get()) {
       own->Start(p.out.data.get(), p.out.size);
@@ -923,13 +924,14 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
 }
 
 /// The save of a document into the save's file through its own writes, rather than by the
-/// file's name: libharu writes a few kilobytes at a time, gathered here into large writes, which
-/// the file starts writing to disk at once and flushes along the way.
+/// file's name: libharu writes a few kilobytes at a time, gathered into whole pieces by the
+/// file writers' own output, which the file starts writing to disk at once and flushes along
+/// the way.
 class SaveSink {
  public:
   enum class Outcome { Saved, WriteFailed, LibharuFailed };
 
-  explicit SaveSink(AtomicFileWriter& file) : file_(file) { gathered_.reserve(kGather); }
+  explicit SaveSink(AtomicFileWriter& file) : out_(file) {}
   /// Saves pdf into the file.
   Outcome Save(HPDF_Doc pdf) {
     // The document's save stream is ours for this save (HPDF_SaveToStream keeps a stream it
@@ -938,27 +940,20 @@ class SaveSink {
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
     if (pdf->stream == nullptr) return Outcome::LibharuFailed;
     const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
-    if (!Flush()) return Outcome::WriteFailed;
+    if (!out_.Finish()) return Outcome::WriteFailed;
     return saved ? Outcome::Saved : Outcome::LibharuFailed;
   }
 
  private:
-  static constexpr std::size_t kGather = std::size_t{1} << 20;
   static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    SaveSink& s = *static_cast<SaveSink*>(stream->attr);
-    s.gathered_.append(reinterpret_cast<const char*>(bytes), size);
-    if (s.gathered_.size() >= kGather && !s.Flush()) return HPDF_FILE_IO_ERROR;
-    return HPDF_OK;
-  }
-  bool Flush() {
-    ok_ = ok_ && file_.Write(gathered_);
-    gathered_.clear();
-    return ok_;
+    ChunkedOutput& out = static_cast<SaveSink*>(stream->attr)->out_;
+    out.Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    out.Boundary();
+    // A failed write stops the save rather than formatting the rest for nothing.
+    return out.Failed() ? HPDF_FILE_IO_ERROR : HPDF_OK;
   }
 
-  AtomicFileWriter& file_;
-  std::string gathered_;
-  bool ok_ = true;
+  ChunkedOutput out_;
 };
 
 void ShowPdfFailure(const std::string& path, const std::string& why) {

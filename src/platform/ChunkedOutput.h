@@ -57,6 +57,8 @@ class ChunkedOutput {
   void Boundary() {
     if (file_ != nullptr && used_ >= kPieceBytes) HandOn();
   }
+  /// Whether the file refused a piece handed on (what follows is dropped).
+  bool Failed() const { return failed_; }
   /// Hands the rest on; false when the file could not take everything.
   bool Finish() {
     if (file_ != nullptr && used_ > 0) HandOn();
