@@ -92,17 +92,17 @@ void WarmUpImports() {
 
 ImportWarmUp::ImportWarmUp() {
   if (UsableCores() < 2) return;
-  // The room is taken from this thread's heap, which the imports use; the warm-up only has the
-  // kernel back it, touching nothing an import may meanwhile hold there.
-  HeapRanges room = ReserveHeapRanges(kFirstImportHeapBytes);
+  // The room is taken from this thread's heap, which the imports use, and held by the warm-up
+  // until it is ready, so that no import holds any of it meanwhile.
+  HeldHeap room = HoldHeap(kFirstImportHeapBytes);
   ImportCachesBusy();
   try {
-    thread_ = std::thread([room = std::move(room)] {
+    thread_ = std::thread([room = std::move(room)]() mutable {
       EnterImportCachesWarmUp();
       WarmUpImports();
       ImportCachesReady();
       // After the caches: an import that comes now need not wait for the room.
-      PopulateHeap(room);
+      ReadyHeldHeap(std::move(room));
     });
   } catch (const std::system_error&) {
     ImportCachesReady();  // no thread: the first import sets up what it needs

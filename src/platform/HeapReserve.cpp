@@ -12,7 +12,9 @@
 #include <malloc.h>
 #endif
 #if defined(__linux__)
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace orvel {
@@ -26,8 +28,10 @@ constexpr std::uintptr_t kSmallPage = 4096;
 constexpr std::size_t kHeapBlockLimit = std::size_t(32) << 20;
 constexpr std::size_t kReservePiece = kHeapBlockLimit - (std::size_t(1) << 20);
 
-// ReserveHeap, the whole pages of each piece added to Ranges when it is given.
-std::size_t ReserveHeapPieces(std::size_t Bytes, HeapRanges* Ranges) {
+// ReserveHeap, the whole pages of each piece added to Ranges when it is given, the pieces kept
+// allocated in Held when it is given.
+std::size_t ReserveHeapPieces(std::size_t Bytes, HeapRanges* Ranges,
+                              std::vector<void*>* Held = nullptr) {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
   if (Bytes < kHeapReserveMinBytes) return 0;
   static std::once_flag settings;
@@ -59,11 +63,16 @@ std::size_t ReserveHeapPieces(std::size_t Bytes, HeapRanges* Ranges) {
       if (last > first) Ranges->emplace_back(reinterpret_cast<void*>(first), last - first);
     }
   }
-  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) std::free(it->first);
+  if (Held) {
+    for (const auto& piece : pieces) Held->push_back(piece.first);
+  } else {
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) std::free(it->first);
+  }
   return advised;
 #else
   (void)Bytes;
   (void)Ranges;
+  (void)Held;
   return 0;
 #endif
 }
@@ -85,6 +94,44 @@ void PopulateHeap(const HeapRanges& Ranges) {
 #else
   (void)Ranges;
 #endif
+}
+
+HeldHeap::HeldHeap(HeldHeap&& Other) noexcept
+    : blocks_(std::move(Other.blocks_)), ranges_(std::move(Other.ranges_)) {
+  Other.blocks_.clear();
+  Other.ranges_.clear();
+}
+
+HeldHeap::~HeldHeap() {
+  // Last taken first, as ReserveHeap gives them back.
+  for (auto it = blocks_.rbegin(); it != blocks_.rend(); ++it) std::free(*it);
+}
+
+HeldHeap HoldHeap(std::size_t Bytes) {
+  HeldHeap room;
+  ReserveHeapPieces(Bytes, &room.ranges_, &room.blocks_);
+  return room;
+}
+
+void ReadyHeldHeap(HeldHeap Room) {
+  PopulateHeap(Room.Ranges());
+#if defined(__linux__)
+  // The kernel's first write into each page: zeros read in, as a file is read into the room.
+  if (const int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC); zero >= 0) {
+    for (const auto& [from, bytes] : Room.Ranges()) {
+      for (std::size_t done = 0; done < bytes;) {
+        const ssize_t n = ::read(zero, static_cast<char*>(from) + done, bytes - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
+      }
+    }
+    ::close(zero);
+  }
+#endif
+  // The program's own first write into each page.
+  constexpr std::size_t kPage = 4096;
+  for (const auto& [from, bytes] : Room.Ranges())
+    for (std::size_t at = 0; at < bytes; at += kPage) static_cast<volatile char*>(from)[at] = 0;
 }
 
 }  // namespace orvel

@@ -28,6 +28,34 @@ HeapRanges ReserveHeapRanges(std::size_t Bytes);
 /// cannot (before Linux 5.14) or a range is no longer the heap's.
 void PopulateHeap(const HeapRanges& Ranges);
 
+/// A reserve kept allocated until it is made ready, so that it may be written: HoldHeap takes it
+/// on the calling thread (from that thread's heap), ReadyHeldHeap may run on any other.
+class HeldHeap {
+ public:
+  HeldHeap() = default;
+  HeldHeap(HeldHeap&& Other) noexcept;
+  HeldHeap& operator=(HeldHeap&&) = delete;
+  HeldHeap(const HeldHeap&) = delete;
+  /// Gives the room back to the heap (to the heap it came from, whichever thread ends it).
+  ~HeldHeap();
+  /// The room's whole pages.
+  const HeapRanges& Ranges() const { return ranges_; }
+
+ private:
+  friend HeldHeap HoldHeap(std::size_t Bytes);
+  std::vector<void*> blocks_;
+  HeapRanges ranges_;
+};
+
+/// ReserveHeap(Bytes) on the calling thread's heap, its blocks kept until Room ends.
+HeldHeap HoldHeap(std::size_t Bytes);
+/// Backs every page of the room with memory and writes each, first as the kernel writes what a
+/// read brings into memory and then as the program writes, so that neither the read of a file
+/// into the room nor the objects made there meet a page's first-use cost (on some virtual
+/// machines each costs about a fault, for the kernel's access and the program's apart); then
+/// gives the room back to the heap. The room holds zeros meanwhile.
+void ReadyHeldHeap(HeldHeap Room);
+
 inline constexpr std::size_t kHeapReserveMinBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kHeapReserveMaxBytes = std::size_t(256) << 20;
 inline constexpr std::size_t kHeapKeptBytes = 2 * kHeapReserveMaxBytes;

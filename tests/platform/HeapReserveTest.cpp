@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/HeapReserve.h"
@@ -94,6 +95,35 @@ TEST(HeapReserve, PopulatedRangesAreInMemoryBeforeTheirFirstUse) {
   PopulateHeap(ranges);
   EXPECT_EQ(ResidentPages(ranges, pages), pages);
   EXPECT_GE(pages * 4096, std::size_t(60) << 20);
+}
+
+// Whether Address lies in one of the ranges.
+bool InRanges(const HeapRanges& Ranges, const void* Address) {
+  const auto a = std::uintptr_t(Address);
+  for (const auto& [from, bytes] : Ranges)
+    if (a >= std::uintptr_t(from) && a < std::uintptr_t(from) + bytes) return true;
+  return false;
+}
+
+TEST(HeapReserve, HeldRoomReadiedOnAnotherThreadIsInMemoryAndBackInTheHeap) {
+  if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
+  constexpr std::size_t kRoom = std::size_t(80) << 20;
+  HeldHeap room = HoldHeap(kRoom);
+  const HeapRanges ranges = room.Ranges();
+  ASSERT_FALSE(ranges.empty());
+  std::size_t pages = 0;
+  EXPECT_LT(ResidentPages(ranges, pages), pages);
+  // Held, the room is not handed out again.
+  std::unique_ptr<char[]> during(new char[std::size_t(24) << 20]);
+  EXPECT_FALSE(InRanges(ranges, during.get() + 4096));
+  during.reset();
+  std::thread([&room] { ReadyHeldHeap(std::move(room)); }).join();
+  EXPECT_TRUE(room.Ranges().empty());
+  EXPECT_EQ(ResidentPages(ranges, pages), pages);
+  EXPECT_GE(pages * 4096, kRoom - (std::size_t(1) << 20));
+  // Given back: a block the size of a piece is taken from it.
+  std::unique_ptr<char[]> after(new char[std::size_t(24) << 20]);
+  EXPECT_TRUE(InRanges(ranges, after.get() + 4096));
 }
 
 }  // namespace heap_reserve_test
