@@ -12,6 +12,11 @@
 #include "platform/HeapReserve.h"
 #include "platform/SystemFacts.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace orvel {
 
 namespace {
@@ -22,8 +27,9 @@ namespace {
 constexpr std::size_t kFirstImportHeapBytes = std::size_t(8) << 20;
 
 // A drawing of each common kind of entity, in the system code page, with a text style that
-// names a TrueType file (which builds the table of installed fonts) and texts in the default
-// face holding every printable ASCII character and a few Japanese ones.
+// names a TrueType file (which builds the table of installed fonts), texts in the default face
+// holding every printable ASCII character and a few Japanese ones, and numbers of each form
+// (short and long decimals, digits past what a double holds, an exponent).
 constexpr std::pair<int, const char*> kWarmUpGroups[] = {
     {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
     {9, "$DWGCODEPAGE"}, {3, "ANSI_932"}, {0, "ENDSEC"},
@@ -51,7 +57,8 @@ constexpr std::pair<int, const char*> kWarmUpGroups[] = {
     {10, "4"}, {20, "0"}, {10, "4"}, {20, "4"}, {42, "-0.25"}, {10, "0"}, {20, "4"},
     {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}, {0, "VERTEX"}, {8, "0"}, {10, "0"},
     {20, "0"}, {42, "0.3"}, {0, "VERTEX"}, {8, "0"}, {10, "3"}, {20, "1"}, {0, "SEQEND"},
-    {0, "POINT"}, {8, "0"}, {10, "1"}, {20, "1"},
+    {0, "POINT"}, {8, "0"}, {10, "1.000000000000000000001"}, {20, "1.5E-01"},
+    {30, "0.333333333333"},
     {0, "SOLID"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}, {12, "0"}, {22, "1"},
     {13, "1"}, {23, "1"},
     {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2.5"},
@@ -67,6 +74,29 @@ constexpr std::pair<int, const char*> kWarmUpGroups[] = {
 
 void IgnoreEntity(void*, TzkDXFEntity*) {}
 
+// Reads Text as an import reads a file, by its name (opening, sizing and reading it, and making
+// its full name), from a file held in memory only; false where there is none.
+bool LoadFromUnnamedFile(TzkDXFImage& Image, const std::string& Text) {
+#if defined(__linux__)
+  const int fd = ::memfd_create("orvel-import-warm-up", MFD_CLOEXEC);
+  if (fd < 0) return false;
+  const struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  for (std::size_t done = 0; done < Text.size();) {
+    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
+    if (n <= 0) return false;
+    done += std::size_t(n);
+  }
+  return Image.LoadFromFile("/proc/self/fd/" + std::to_string(fd));
+#else
+  (void)Image;
+  (void)Text;
+  return false;
+#endif
+}
+
 }  // namespace
 
 void WarmUpImports() {
@@ -75,7 +105,7 @@ void WarmUpImports() {
     for (const auto& [code, value] : kWarmUpGroups)
       text.append(std::to_string(code)).append(1, '\n').append(value).append(1, '\n');
     TzkDXFImage image;
-    image.LoadFromBytes(text);
+    if (!LoadFromUnnamedFile(image, text)) image.LoadFromBytes(text);
     // As the import hands the entities on.
     TzkDXFConverter* c = image.GetConverter();
     c->ImportMode = imImport;
