@@ -30,6 +30,9 @@ constexpr std::size_t kFirstImportHeapBytes = std::size_t(8) << 20;
 // names a TrueType file (which builds the table of installed fonts), texts in the default face
 // holding every printable ASCII character and a few Japanese ones, and numbers of each form
 // (short and long decimals, digits past what a double holds, an exponent).
+#define WARM_UP_ASCII                                                                  \
+  " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz" \
+  "|~"
 constexpr std::pair<int, const char*> kWarmUpGroups[] = {
     {0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"}, {1, "AC1015"},
     {9, "$DWGCODEPAGE"}, {3, "ANSI_932"}, {0, "ENDSEC"},
@@ -68,9 +71,15 @@ constexpr std::pair<int, const char*> kWarmUpGroups[] = {
     {72, "1"}, {11, "3"}, {21, "5"}, {1, "\x93\xfa\x96\x7b\x8c\xea Abc"},
     {0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "10"}, {40, "2.5"}, {41, "20"}, {71, "1"},
     {1, "{\\fArial|b0|i0;Abc} def\\P\x93\xfa\x96\x7b"},
+    // The default face in its other styles, which MTEXT asks for, with the printable ASCII
+    // characters but the three MTEXT codes use.
+    {0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "20"}, {40, "2.5"}, {41, "0"}, {71, "1"},
+    {1, "{\\fArial|b1|i0;" WARM_UP_ASCII "}\\P{\\fArial|b0|i1;" WARM_UP_ASCII
+        "}\\P{\\fArial|b1|i1;" WARM_UP_ASCII "}"},
     {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "2"}, {20, "2"}, {41, "2"}, {42, "2"}, {50, "45"},
     {0, "ENDSEC"}, {0, "EOF"},
 };
+#undef WARM_UP_ASCII
 
 void IgnoreEntity(void*, TzkDXFEntity*) {}
 
