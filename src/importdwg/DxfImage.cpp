@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -42,15 +43,24 @@ constexpr std::size_t kHeapReserveLeast = std::size_t(8) << 20;
 // The whole file in one allocation of its size, which the read fills without its being cleared
 // first (fresh memory is touched once); false when it cannot be read or is too large. Size is
 // what was read.
-bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size) {
+bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size,
+               std::optional<HeapBacking>& backing) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
   bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
             std::uint64_t(st.st_size) <= kMaxDxfFileBytes;
   if (ok) {
-    if (std::size_t(st.st_size) >= kHeapReserveFileBytes)
-      ReserveHeap(std::max(std::size_t(st.st_size) * kHeapBytesPerFileByte, kHeapReserveLeast));
+    if (std::size_t(st.st_size) >= kHeapReserveFileBytes) {
+      const std::size_t reserve =
+          std::max(std::size_t(st.st_size) * kHeapBytesPerFileByte, kHeapReserveLeast);
+      // Past the room the program's start backs ahead, the fresh pages are backed beside the
+      // read.
+      if (reserve > kHeapReserveLeast)
+        backing.emplace(ReserveHeapRanges(reserve));
+      else
+        ReserveHeap(reserve);
+    }
     const std::size_t whole = std::size_t(st.st_size);
     bytes = std::make_unique_for_overwrite<char[]>(whole);
     std::size_t done = 0;
@@ -102,7 +112,8 @@ TzkDXFImage::~TzkDXFImage() {
 bool TzkDXFImage::LoadFromFile(const std::string& FileName) {
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0;
-  if (!ReadWhole(FileName, bytes, size)) return false;
+  std::optional<HeapBacking> backing;
+  if (!ReadWhole(FileName, bytes, size, backing)) return false;
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(FileName, ec);
   converter_->SourceFile = path.string();

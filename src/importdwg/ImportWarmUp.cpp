@@ -30,7 +30,7 @@ constexpr std::size_t kFirstImportHeapBytes = std::size_t(8) << 20;
 // names a TrueType file (which builds the table of installed fonts), texts in the default face
 // holding every printable ASCII character and a few Japanese ones, and numbers of each form
 // (short and long decimals, digits past what a double holds, an exponent).
-#define WARM_UP_ASCII                                                                  \
+#define WARM_UP_ASCII                                                                           \
   " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[]^_`abcdefghijklmnopqrstuvwxyz" \
   "|~"
 constexpr std::pair<int, const char*> kWarmUpGroups[] = {

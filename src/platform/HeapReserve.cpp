@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
+#include <system_error>
 #include <vector>
+
+#include "platform/SystemFacts.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -94,6 +97,31 @@ void PopulateHeap(const HeapRanges& Ranges) {
 #else
   (void)Ranges;
 #endif
+}
+
+HeapBacking::HeapBacking(HeapRanges Ranges) {
+  if (Ranges.empty() || UsableCores() < 2) return;
+  try {
+    thread_ = std::thread([this, ranges = std::move(Ranges)] {
+      for (const auto& [from, bytes] : ranges)
+        for (std::size_t at = 0; at < bytes; at += kHeapBackingStepBytes) {
+          if (stop_.load(std::memory_order_relaxed)) return;
+          const std::size_t step = std::min(kHeapBackingStepBytes, bytes - at);
+          PopulateHeap({{static_cast<char*>(from) + at, step}});
+        }
+    });
+  } catch (const std::system_error&) {
+    // No thread: the pages are backed on their first use, as without.
+  }
+}
+
+HeapBacking::~HeapBacking() {
+  stop_.store(true, std::memory_order_relaxed);
+  Wait();
+}
+
+void HeapBacking::Wait() {
+  if (thread_.joinable()) thread_.join();
 }
 
 HeldHeap::HeldHeap(HeldHeap&& Other) noexcept

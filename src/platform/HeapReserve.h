@@ -5,7 +5,9 @@
 // where it offers them (transparent huge pages "always" or "madvise"); elsewhere nothing changes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -27,6 +29,30 @@ HeapRanges ReserveHeapRanges(std::size_t Bytes);
 /// one that does finds them ready instead of faulting page by page. Nothing where the kernel
 /// cannot (before Linux 5.14) or a range is no longer the heap's.
 void PopulateHeap(const HeapRanges& Ranges);
+
+/// Backs the ranges with memory on a thread of its own, as PopulateHeap does, from their first
+/// address on, while the caller uses them: the kernel's work for the fresh pages (clearing them,
+/// above all) is then done beside a read instead of within it. Where fewer than two cores are
+/// usable nothing is started. The object's end stops the backing where it has come to (within
+/// one step of kHeapBackingStepBytes) and waits for the thread.
+class HeapBacking {
+ public:
+  explicit HeapBacking(HeapRanges Ranges);
+  ~HeapBacking();
+  HeapBacking(const HeapBacking&) = delete;
+  HeapBacking& operator=(const HeapBacking&) = delete;
+
+  /// Whether a thread was started.
+  bool Started() const { return thread_.joinable(); }
+  /// Waits until all is backed (for tests).
+  void Wait();
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+inline constexpr std::size_t kHeapBackingStepBytes = std::size_t(4) << 20;
 
 /// A reserve kept allocated until it is made ready, so that it may be written: HoldHeap takes it
 /// on the calling thread (from that thread's heap), ReadyHeldHeap may run on any other.

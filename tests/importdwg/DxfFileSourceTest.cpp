@@ -1,6 +1,7 @@
 // A DXF file read from disk becomes the picture's source byte for byte: the read fills a buffer
 // of the file's size (not cleared first), and the source is exactly what the file held, for a
-// small file and for one large enough to have the heap made ready, and for an empty one.
+// small file, for one large enough to have the heap made ready, for one whose fresh heap is
+// backed on another thread while it is read, and for an empty one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,8 +35,9 @@ TEST(DxfFileSource, TheSourceIsTheFileByteForByte) {
     const char* name;
     int lines;
   };
-  // 20000 lines make a file of over 64 KB, read after the heap was made ready.
-  for (const Case c : {Case{"small", 3}, Case{"large", 20000}}) {
+  // 2000 lines make a file of over 64 KB, read after the heap was made ready; 40000 lines one
+  // of about 2 MB, whose fresh heap is backed beside the read.
+  for (const Case c : {Case{"small", 3}, Case{"large", 2000}, Case{"larger", 40000}}) {
     SCOPED_TRACE(c.name);
     const std::string bytes = LinesDrawing(c.lines);
     const fs::path path = folder / (std::string(c.name) + ".dxf");

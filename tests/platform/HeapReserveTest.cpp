@@ -126,5 +126,22 @@ TEST(HeapReserve, HeldRoomReadiedOnAnotherThreadIsInMemoryAndBackInTheHeap) {
   EXPECT_TRUE(InRanges(ranges, after.get() + 4096));
 }
 
+TEST(HeapReserve, BackingBesideTheCallerLeavesTheRangesInMemory) {
+  if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
+  // Larger than all the tests before took, so that much of it was never touched.
+  const HeapRanges ranges = ReserveHeapRanges(std::size_t(96) << 20);
+  ASSERT_FALSE(ranges.empty());
+  std::size_t pages = 0;
+  EXPECT_LT(ResidentPages(ranges, pages), pages);
+  HeapBacking backing(ranges);
+  if (!backing.Started()) GTEST_SKIP() << "fewer than two usable cores";
+  // Used meanwhile, as a read uses them.
+  std::unique_ptr<char[]> used(new char[std::size_t(16) << 20]);
+  for (std::size_t i = 0; i < (std::size_t(16) << 20); i += 4096) used[i] = char(i >> 12);
+  backing.Wait();
+  EXPECT_EQ(ResidentPages(ranges, pages), pages);
+  EXPECT_EQ(used[std::size_t(5) << 12], char(5));
+}
+
 }  // namespace heap_reserve_test
 }  // namespace orvel
