@@ -85,18 +85,6 @@ bool KernelPopulates() {
   return ok;
 }
 
-TEST(HeapReserve, PopulatedRangesAreInMemoryBeforeTheirFirstUse) {
-  if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
-  // Larger than all the tests before took, so that much of it was never touched.
-  const HeapRanges ranges = ReserveHeapRanges(std::size_t(64) << 20);
-  ASSERT_FALSE(ranges.empty());
-  std::size_t pages = 0;
-  EXPECT_LT(ResidentPages(ranges, pages), pages);
-  PopulateHeap(ranges);
-  EXPECT_EQ(ResidentPages(ranges, pages), pages);
-  EXPECT_GE(pages * 4096, std::size_t(60) << 20);
-}
-
 // Whether Address lies in one of the ranges.
 bool InRanges(const HeapRanges& Ranges, const void* Address) {
   const auto a = std::uintptr_t(Address);
@@ -107,6 +95,7 @@ bool InRanges(const HeapRanges& Ranges, const void* Address) {
 
 TEST(HeapReserve, HeldRoomReadiedOnAnotherThreadIsInMemoryAndBackInTheHeap) {
   if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
+  // Larger than all the tests before took, so that much of it was never touched.
   constexpr std::size_t kRoom = std::size_t(80) << 20;
   HeldHeap room = HoldHeap(kRoom);
   const HeapRanges ranges = room.Ranges();
@@ -126,21 +115,42 @@ TEST(HeapReserve, HeldRoomReadiedOnAnotherThreadIsInMemoryAndBackInTheHeap) {
   EXPECT_TRUE(InRanges(ranges, after.get() + 4096));
 }
 
-TEST(HeapReserve, BackingBesideTheCallerLeavesTheRangesInMemory) {
+TEST(HeapReserve, PopulatedRangesAreInMemoryBeforeTheirFirstUse) {
   if (!KernelPopulates()) GTEST_SKIP() << "the kernel cannot back memory ahead of its use";
-  // Larger than all the tests before took, so that much of it was never touched.
-  const HeapRanges ranges = ReserveHeapRanges(std::size_t(96) << 20);
-  ASSERT_FALSE(ranges.empty());
-  std::size_t pages = 0;
-  EXPECT_LT(ResidentPages(ranges, pages), pages);
-  HeapBacking backing(ranges);
-  if (!backing.Started()) GTEST_SKIP() << "fewer than two usable cores";
-  // Used meanwhile, as a read uses them.
-  std::unique_ptr<char[]> used(new char[std::size_t(16) << 20]);
-  for (std::size_t i = 0; i < (std::size_t(16) << 20); i += 4096) used[i] = char(i >> 12);
-  backing.Wait();
-  EXPECT_EQ(ResidentPages(ranges, pages), pages);
-  EXPECT_EQ(used[std::size_t(5) << 12], char(5));
+  struct Case {
+    const char* name;
+    std::size_t bytes;
+    bool (*back)(const HeapRanges&);  // false: not backed (too few cores)
+  };
+  const Case cases[] = {
+      {"on the calling thread", std::size_t(96) << 20,
+       [](const HeapRanges& Ranges) {
+         PopulateHeap(Ranges);
+         return true;
+       }},
+      {"on a thread of its own while the heap is used", std::size_t(160) << 20,
+       [](const HeapRanges& Ranges) {
+         HeapBacking backing(Ranges);
+         // Used meanwhile, as a read uses it.
+         constexpr std::size_t kUsed = std::size_t(16) << 20;
+         std::unique_ptr<char[]> used(new char[kUsed]);
+         for (std::size_t i = 0; i < kUsed; i += 4096) used[i] = char(i >> 12);
+         backing.Wait();
+         EXPECT_EQ(used[std::size_t(5) << 12], char(5));
+         return backing.Started();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Larger than all the tests and cases before took, so that much of it was never touched.
+    const HeapRanges ranges = ReserveHeapRanges(c.bytes);
+    ASSERT_FALSE(ranges.empty());
+    std::size_t pages = 0;
+    EXPECT_LT(ResidentPages(ranges, pages), pages);
+    if (!c.back(ranges)) continue;
+    EXPECT_EQ(ResidentPages(ranges, pages), pages);
+    EXPECT_GE(pages * 4096, c.bytes - (std::size_t(4) << 20));
+  }
 }
 
 }  // namespace heap_reserve_test
