@@ -684,14 +684,22 @@ struct Engine {
         if (hashHead != 0 && pos - hashHead <= kMaxDist) match = LongestMatchAhead(pos, word, hashHead);
         if (match.length >= kMinMatch) {
           putMatch(match);
-          if (match.length <= kMaxInsert) {
-            // The strings inside a short match go into the chains too.
-            static_assert(kMaxInsert == 4 && kMinMatch == 3);
+          // The strings inside a short match go into the chains too. Most matches are that
+          // short; each of their two lengths moves on by a constant, so that the next position
+          // is known once the branch is predicted rather than when the compares are done.
+          static_assert(kMaxInsert == 4 && kMinMatch == 3);
+          if (match.length == 3) {
             link(pos + 1, hashAt(pos + 1));
             link(pos + 2, hashAt(pos + 2));
-            if (match.length == 4) link(pos + 3, hashAt(pos + 3));
+            pos += 3;
+          } else if (match.length == 4) {
+            link(pos + 1, hashAt(pos + 1));
+            link(pos + 2, hashAt(pos + 2));
+            link(pos + 3, hashAt(pos + 3));
+            pos += 4;
+          } else {
+            pos += match.length;
           }
-          pos += match.length;
         } else {
           putLiteral(static_cast<unsigned>(word & 0xFF));
         }
