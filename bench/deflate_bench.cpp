@@ -3,7 +3,7 @@
 // "export_bench --make 1000000 g.DG4", then "export_bench g.DG4 OUTDIR page.pdf"), and
 // compresses them as the PDF's pieces are compressed, with the own level-1 deflate and with
 // zlib's, one core each; it checks that the bytes are the same and prints the speed of each in
-// MB of content per second (the median of several rounds), then "ratio own/zlib VALUE".
+// MB of content per second (the median of rounds run in turn), then "ratio own/zlib VALUE".
 // links: orvel_output orvel_platform
 #include <zlib.h>
 
@@ -48,6 +48,11 @@ std::vector<std::string_view> Parts(std::string_view piece) {
   std::vector<std::string_view> parts;
   for (std::size_t at = 0; at < piece.size(); at += kPart) parts.push_back(piece.substr(at, kPart));
   return parts;
+}
+
+double Median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
 }
 
 std::size_t Room(std::size_t n) { return compressBound(static_cast<uLong>(n)) + 64; }
@@ -117,8 +122,13 @@ int main(int argc, char** argv) {
   const std::string zlibBytes = zlibOut.Joined();
   const bool same = ownOut.Joined() == zlibBytes;
   const double mb = static_cast<double>(content->size()) / 1e6;
-  const double ownMs = MedianMsPerRun([&] { OwnPieces(own, *content, ownOut); }, 3, 9);
-  const double zlibMs = MedianMsPerRun([&] { ZlibPieces(z, *content, zlibOut); }, 3, 9);
+  // Rounds of the two in turn, so that a busy spell of the machine falls on both alike.
+  std::vector<double> ownRounds, zlibRounds;
+  for (int round = 0; round < 11; ++round) {
+    ownRounds.push_back(MsPerRun([&] { OwnPieces(own, *content, ownOut); }, 3));
+    zlibRounds.push_back(MsPerRun([&] { ZlibPieces(z, *content, zlibOut); }, 3));
+  }
+  const double ownMs = Median(ownRounds), zlibMs = Median(zlibRounds);
   deflateEnd(&z);
   std::printf("content %.1f MB -> %zu bytes, own %s zlib's%s\n", mb, zlibBytes.size(), same ? "==" : "!=",
               Level1Deflate::MatchesLinkedZlib() ? "" : " (zlib is not the version proven against)");
