@@ -5,8 +5,10 @@
 // whichever zlib's count of bits picks. Only the mechanics differ from zlib's: bits are
 // gathered in a 64-bit word and written as whole bytes eight at once, matches are compared
 // eight bytes at a time and cut at the lookahead (zlib compares beyond it and cuts the result,
-// which picks the same match), and the hash of a string is made from its three bytes rather
-// than rolled (with 15 bits and a shift of 5, zlib's rolled hash is just that).
+// which picks the same match), the hash of a string is made from its three bytes rather than
+// rolled (with 15 bits and a shift of 5, zlib's rolled hash is just that), made for runs of
+// positions ahead at once, and a block's match is sent from tables of its length's and its
+// distance's bits made for the block.
 #include "output/Level1Deflate.h"
 
 #include <zlib.h>
@@ -732,7 +734,6 @@ struct Engine {
     if (symbolCount) FlushBlock(false);
     StoredBlock(nullptr, 0, false);
   }
-
 };
 
 }  // namespace level1_deflate
