@@ -5,8 +5,10 @@
 // whichever zlib's count of bits picks. Only the mechanics differ from zlib's: bits are
 // gathered in a 64-bit word and written as whole bytes eight at once, matches are compared
 // eight bytes at a time and cut at the lookahead (zlib compares beyond it and cuts the result,
-// which picks the same match), and the hash of a string is made from its three bytes rather
-// than rolled (with 15 bits and a shift of 5, zlib's rolled hash is just that).
+// which picks the same match), the hash of a string is made from its three bytes rather than
+// rolled (with 15 bits and a shift of 5, zlib's rolled hash is just that), made for runs of
+// positions ahead at once, and a block's match is sent from tables of its length's and its
+// distance's bits made for the block.
 #include "output/Level1Deflate.h"
 
 #include <zlib.h>
@@ -128,7 +130,7 @@ struct DeflateTables {
       staticDCode[n] = static_cast<std::uint16_t>(ReverseBits(static_cast<unsigned>(n), 5));
     }
   }
-  int DistCode(unsigned dist) const { return dist < 256 ? distCode[dist] : distCode[256 + (dist >> 7)]; }
+  int DistCode(unsigned dist) const { return distCode[dist < 256 ? dist : 256 + (dist >> 7)]; }
 };
 
 const DeflateTables& Tables() {
@@ -166,8 +168,16 @@ struct Engine {
   long blockStart = 0;
   const std::uint8_t* in = nullptr;
   std::size_t availIn = 0;
+  // The hashes of the strings at the positions before hashedEnd, the last kHashRing of them,
+  // each at its position modulo kHashRing: made a run at a time, ahead of the position.
+  static constexpr unsigned kHashRun = 256;
+  static constexpr unsigned kHashRing = 2 * kHashRun;
+  std::uint16_t hashRing[kHashRing];
+  unsigned hashedEnd = 0;
 
-  // The block's symbols: distance << 8 | length - 3, or a literal byte with distance 0.
+  // The block's symbols: a literal byte, or a match as kMatchFlag | (distance - 1) << 13 |
+  // the distance's code << 8 | length - 3, its code found once when it is counted.
+  static constexpr std::uint32_t kMatchFlag = 1u << 31;
   std::unique_ptr<std::uint32_t[]> symbols{new std::uint32_t[kBlockSymbols + 1]};
   unsigned symbolCount = 0;
   Tree ltree, dtree, bltree;
@@ -195,6 +205,7 @@ struct Engine {
 
   void Reset() {
     std::fill_n(head.get(), kHashSize, 0);
+    hashedEnd = 0;
     strstart = lookahead = 0;
     blockStart = 0;
     bitBuffer = 0, bitCount = 0;
@@ -407,27 +418,63 @@ struct Engine {
     WalkLengths<true>(dtree, dcodes - 1);
   }
 
+  /// Sends the block's symbols with the given codes. The codes of a match's length and its extra
+  /// bits are made one string of bits per length beforehand, the distance's extra bits put in
+  /// by one shift and add per distance code, so that a match is gathered whole (at most 48
+  /// bits) and written by one drain.
   void CompressSymbols(const std::uint16_t* lcode, const std::uint16_t* llen, const std::uint16_t* dcode,
                        const std::uint16_t* dlen) {
-    Drain();
-    for (unsigned i = 0; i < symbolCount; ++i) {
-      const std::uint32_t sym = symbols[i];
-      unsigned dist = sym >> 8;
-      const unsigned lc = sym & 0xFF;
-      if (dist == 0) {
-        GatherBits(lcode[lc], llen[lc]);
-      } else {
-        // A match is at most 48 bits: the length's code and extra bits, the distance's.
-        const int code = t.lengthCode[lc] + kLiterals + 1;
-        const unsigned lbits = llen[code] + static_cast<unsigned>(kExtraLengthBits[code - kLiterals - 1]);
-        GatherBits(lcode[code] | ((lc - static_cast<unsigned>(t.baseLength[code - kLiterals - 1])) << llen[code]), lbits);
-        dist--;
-        const int dc = t.DistCode(dist);
-        GatherBits(dcode[dc] | (static_cast<std::uint64_t>(dist - static_cast<unsigned>(t.baseDist[dc])) << dlen[dc]),
-                   dlen[dc] + static_cast<unsigned>(kExtraDistBits[dc]));
-      }
-      Drain();
+    // A code the block does not use may have a length of any value (the guard its scan leaves
+    // past the last code, one of an earlier block): its entry, never read, is only kept from
+    // shifting by more than a word.
+    std::uint32_t lengthBits[kMaxMatch - kMinMatch + 1];
+    std::uint8_t lengthCount[kMaxMatch - kMinMatch + 1];
+    for (unsigned lc = 0; lc <= kMaxMatch - kMinMatch; ++lc) {
+      const int code = t.lengthCode[lc];
+      const unsigned len = std::min<unsigned>(llen[code + kLiterals + 1], kMaxBits);
+      lengthBits[lc] = lcode[code + kLiterals + 1] | ((lc - static_cast<unsigned>(t.baseLength[code])) << len);
+      lengthCount[lc] = static_cast<std::uint8_t>(len + static_cast<unsigned>(kExtraLengthBits[code]));
     }
+    // code | (distance - base) << length, as distance << length plus what the code adds.
+    std::uint64_t distanceAdd[kDCodes];
+    std::uint8_t distanceShift[kDCodes], distanceCount[kDCodes];
+    for (int dc = 0; dc < kDCodes; ++dc) {
+      const unsigned len = std::min<unsigned>(dlen[dc], kMaxBits);
+      distanceAdd[dc] = dcode[dc] - (static_cast<std::uint64_t>(t.baseDist[dc]) << len);
+      distanceShift[dc] = static_cast<std::uint8_t>(len);
+      distanceCount[dc] = static_cast<std::uint8_t>(len + static_cast<unsigned>(kExtraDistBits[dc]));
+    }
+    Drain();
+    std::uint64_t buffer = bitBuffer;
+    unsigned count = bitCount;
+    char* to = out + written;
+    // In locals: the bytes written through to could otherwise be taken to change them.
+    const std::uint32_t* const syms = symbols.get();
+    const unsigned symCount = symbolCount;
+    for (unsigned i = 0; i < symCount; ++i) {
+      const std::uint32_t sym = syms[i];
+      std::uint64_t bits;
+      unsigned n;
+      if (sym < kMatchFlag) {
+        bits = lcode[sym], n = llen[sym];
+      } else {
+        const unsigned lc = sym & 0xFF, dc = (sym >> 8) & 0x1F;
+        const std::uint64_t distance = (sym >> 13) & 0x7FFF;
+        bits = lengthBits[lc] | (((distance << distanceShift[dc]) + distanceAdd[dc]) << lengthCount[lc]);
+        n = lengthCount[lc] + distanceCount[dc];
+      }
+      // At most 7 bits are held and 48 added: the buffer never fills.
+      buffer |= bits << count;
+      count += n;
+      std::uint64_t word = buffer;
+      if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+      std::memcpy(to, &word, 8);
+      to += count >> 3;
+      buffer >>= count & ~7u;
+      count &= 7;
+    }
+    written = static_cast<std::size_t>(to - out);
+    bitBuffer = buffer, bitCount = count;
     SendBits(lcode[kEndBlock], llen[kEndBlock]);
   }
 
@@ -469,12 +516,45 @@ struct Engine {
 
   // ---- matching
 
+  /// The eight bytes at p, the first in the lowest bits.
+  static std::uint64_t LoadWord(const std::uint8_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+  }
+
+  /// zlib's hash of the string whose three bytes are the low ones of word: with 15 bits and a
+  /// shift of 5, its rolled hash is the first byte's low 5 bits, then the second's, then the
+  /// third's, each shifted 5 bits less.
+  static unsigned Hash3(std::uint64_t word) {
+    const auto v = static_cast<unsigned>(word);
+    return ((v << 10) & 0x7C00) ^ ((v >> 3) & 0x1FE0) ^ ((v >> 16) & 0xFF);
+  }
+
+  /// Hash3 of the strings at the kHashRun positions from p, into out: a loop the compiler
+  /// makes vector operations of.
+  static void HashRun(const std::uint8_t* p, std::uint16_t* __restrict out) {
+    for (unsigned i = 0; i < kHashRun; ++i)
+      out[i] = static_cast<std::uint16_t>(((p[i] & 0x1Fu) << 10) ^ (static_cast<unsigned>(p[i + 1]) << 5) ^ p[i + 2]);
+  }
+
+  /// Makes the hashes of the strings at pos to pos + 3 ready in the ring. Called with a whole
+  /// match's bytes ahead of pos: the runs made end within them.
+  void HashAhead(unsigned pos) {
+    // The last byte a run reads lies before pos + kMinLookahead; a slide keeps the ring's places.
+    static_assert((kMaxInsert - 1) + (kHashRun - 1) + (kMinMatch - 1) < kMinLookahead && kWSize % kHashRing == 0);
+    if (hashedEnd + kHashRun <= pos) hashedEnd = pos & ~(kHashRun - 1);  // a long match jumped past
+    while (pos + kMaxInsert - 1 >= hashedEnd) {
+      HashRun(window.get() + hashedEnd, hashRing + (hashedEnd & (kHashRing - 1)));
+      hashedEnd += kHashRun;
+    }
+  }
+
   static unsigned CommonLength(const std::uint8_t* a, const std::uint8_t* b, unsigned limit) {
     unsigned n = 0;
     while (n < limit) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a + n, 8);
-      std::memcpy(&y, b + n, 8);
+      const std::uint64_t x = LoadWord(a + n), y = LoadWord(b + n);
       if (x != y) return std::min(limit, n + static_cast<unsigned>(std::countr_zero(x ^ y) >> 3));
       n += 8;
     }
@@ -507,6 +587,27 @@ struct Engine {
     return best;
   }
 
+  /// LongestMatch with a whole match's bytes ahead, as all but the stream's last positions have:
+  /// the first eight bytes decide every string but one that matches them all, which is nice
+  /// enough to end the search, so each string costs one word compare. x is the word at pos.
+  Match LongestMatchAhead(unsigned pos, std::uint64_t x, unsigned cur) const {
+    static_assert(kNiceMatch == 8, "one word decides a string shorter than nice");
+    const std::uint8_t* base = window.get();
+    const unsigned limit = pos > kMaxDist ? pos - kMaxDist : 0;
+    // The best as length << 16 | start: the chain runs to older strings, so of equal lengths
+    // the first found has the greatest start, and the greatest key is zlib's choice.
+    std::uint32_t best = (kMinMatch - 1) << 16;
+#pragma GCC unroll 4
+    for (unsigned chain = 0; chain < kMaxChain; ++chain) {
+      const std::uint64_t y = LoadWord(base + cur);
+      if (x == y) return {8 + CommonLength(base + pos + 8, base + cur + 8, kMaxMatch - 8), cur};
+      best = std::max(best, (static_cast<std::uint32_t>(std::countr_zero(x ^ y)) >> 3) << 16 | cur);
+      cur = prev[cur & kWMask];
+      if (cur <= limit) break;
+    }
+    return {best >> 16, best & 0xFFFF};
+  }
+
   // ---- the window
 
   void SlideHash() {
@@ -521,6 +622,7 @@ struct Engine {
         std::memcpy(window.get(), window.get() + kWSize, kWSize - more);
         strstart -= kWSize;
         blockStart -= static_cast<long>(kWSize);
+        hashedEnd = hashedEnd >= kWSize ? hashedEnd - kWSize : 0;  // the ring's places stay
         SlideHash();
         more += kWSize;
       }
@@ -543,12 +645,26 @@ struct Engine {
     std::uint32_t* const syms = symbols.get();
     const DeflateTables& tables = t;
     unsigned pos = strstart, ahead = lookahead, count = symbolCount;
-    auto insert = [&](unsigned at) {
-      const unsigned h = ((static_cast<unsigned>(win[at]) << 10) ^ (static_cast<unsigned>(win[at + 1]) << 5) ^ win[at + 2]) & kHashMask;
-      const unsigned before = heads[h];
+    // Puts the string at at in front of its hash's chain; the string that was there.
+    auto link = [&](unsigned at, unsigned hash) {
+      const unsigned before = heads[hash];
       chains[at & kWMask] = static_cast<std::uint16_t>(before);
-      heads[h] = static_cast<std::uint16_t>(at);
+      heads[hash] = static_cast<std::uint16_t>(at);
       return before;
+    };
+    auto putMatch = [&](Match match) {
+      const unsigned distance = pos - match.start - 1, lc = match.length - kMinMatch;
+      const unsigned dc = tables.DistCode(distance);
+      syms[count++] = kMatchFlag | distance << 13 | dc << 8 | lc;
+      ltree.freq[tables.lengthCode[lc] + kLiterals + 1]++;
+      dtree.freq[dc]++;
+      ahead -= match.length;
+    };
+    auto putLiteral = [&](unsigned c) {
+      syms[count++] = c;
+      ltree.freq[c]++;
+      --ahead;
+      ++pos;
     };
     auto store = [&] { strstart = pos, lookahead = ahead, symbolCount = count; };
     for (;;) {
@@ -559,27 +675,50 @@ struct Engine {
         if (ahead < kMinLookahead && !flushing) return;
         if (ahead == 0) break;
       }
-      unsigned hashHead = 0;
-      if (ahead >= kMinMatch) hashHead = insert(pos);
-      Match match{0, 0};
-      if (hashHead != 0 && pos - hashHead <= kMaxDist) match = LongestMatch(pos, ahead, hashHead);
-      if (match.length >= kMinMatch) {
-        const unsigned dist = pos - match.start, lc = match.length - kMinMatch;
-        syms[count++] = dist << 8 | lc;
-        ltree.freq[tables.lengthCode[lc] + kLiterals + 1]++;
-        dtree.freq[tables.DistCode(dist - 1)]++;
-        ahead -= match.length;
-        if (match.length <= kMaxInsert && ahead >= kMinMatch) {
-          // The strings inside a short match go into the chains too.
-          for (unsigned k = 1; k < match.length; ++k) insert(pos + k);
+      if (ahead >= kMinLookahead) {
+        // The next eight bytes decide the match; the hashes of this string and of those a
+        // short match covers are ready in the ring.
+        const std::uint64_t word = LoadWord(win + pos);
+        if (pos + kMaxInsert - 1 >= hashedEnd) HashAhead(pos);
+        auto hashAt = [&](unsigned at) { return hashRing[at & (kHashRing - 1)]; };
+        const unsigned hashHead = link(pos, hashAt(pos));
+        Match match{0, 0};
+        if (hashHead != 0 && pos - hashHead <= kMaxDist) match = LongestMatchAhead(pos, word, hashHead);
+        if (match.length >= kMinMatch) {
+          putMatch(match);
+          // The strings inside a short match go into the chains too. Most matches are that
+          // short; each of their two lengths moves on by a constant, so that the next position
+          // is known once the branch is predicted rather than when the compares are done.
+          static_assert(kMaxInsert == 4 && kMinMatch == 3);
+          if (match.length == 3) {
+            link(pos + 1, hashAt(pos + 1));
+            link(pos + 2, hashAt(pos + 2));
+            pos += 3;
+          } else if (match.length == 4) {
+            link(pos + 1, hashAt(pos + 1));
+            link(pos + 2, hashAt(pos + 2));
+            link(pos + 3, hashAt(pos + 3));
+            pos += 4;
+          } else {
+            pos += match.length;
+          }
+        } else {
+          putLiteral(static_cast<unsigned>(word & 0xFF));
         }
-        pos += match.length;
       } else {
-        const unsigned c = win[pos];
-        syms[count++] = c;
-        ltree.freq[c]++;
-        --ahead;
-        ++pos;
+        // The stream's last bytes: matches cut at its end, no hash of a string that runs past it.
+        unsigned hashHead = 0;
+        if (ahead >= kMinMatch) hashHead = link(pos, Hash3(LoadWord(win + pos)));
+        Match match{0, 0};
+        if (hashHead != 0 && pos - hashHead <= kMaxDist) match = LongestMatch(pos, ahead, hashHead);
+        if (match.length >= kMinMatch) {
+          putMatch(match);
+          if (match.length <= kMaxInsert && ahead >= kMinMatch)
+            for (unsigned k = 1; k < match.length; ++k) link(pos + k, Hash3(LoadWord(win + pos + k)));
+          pos += match.length;
+        } else {
+          putLiteral(win[pos]);
+        }
       }
       if (count == kBlockSymbols) {
         store();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cstdint>
@@ -113,11 +114,25 @@ std::vector<std::string_view> Split(std::string_view s, std::uint32_t seed) {
   return parts;
 }
 
+/// The bytes cut into parts of 1 to 8 bytes: every part stops the compression short of a
+/// whole match's lookahead, and the next resumes it.
+std::vector<std::string_view> SplitSmall(std::string_view s, std::uint32_t seed) {
+  std::mt19937 g(seed);
+  std::vector<std::string_view> parts;
+  while (!s.empty()) {
+    const std::size_t n = std::min<std::size_t>(1 + g() % 8, s.size());
+    parts.push_back(s.substr(0, n));
+    s.remove_prefix(n);
+  }
+  return parts;
+}
+
 TEST(Level1DeflateTest, WritesZlibsBytesWholeAndInPartsEndedBothWays) {
   if (!Level1Deflate::MatchesLinkedZlib()) GTEST_SKIP() << "zlib " << zlibVersion() << " is not the one proven against";
   Level1Deflate d;
   for (const Case& c : Cases()) {
-    const std::vector<std::vector<std::string_view>> feeds = {{c.bytes}, Split(c.bytes, 11), Split(c.bytes, 12)};
+    std::vector<std::vector<std::string_view>> feeds = {{c.bytes}, Split(c.bytes, 11), Split(c.bytes, 12)};
+    if (c.bytes.size() <= 400000) feeds.push_back(SplitSmall(c.bytes, 13));
     for (std::size_t f = 0; f < feeds.size(); ++f) {
       for (bool last : {false, true}) {
         const std::string expected = ZlibDeflate(feeds[f], last);
