@@ -28,6 +28,7 @@
 #include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
+#include "platform/AppendOnlyBytes.h"
 #include "platform/AtomicSave.h"
 #include "platform/ChunkedOutput.h"
 #include "platform/DecimalDigits.h"
@@ -286,9 +287,10 @@ class PieceDeflater {
 };
 
 /// The page's content stream once its content is compressed here: the compressed bytes kept
-/// in the blocks they were written in, in place of libharu's memory stream, which copies every
-/// byte in, and out again when the file is saved, one at a time. The stream's functions are
-/// these over this store until libharu frees the stream, when its own are put back to free it.
+/// in order in storage of their own (huge pages for a large page), in place of libharu's
+/// memory stream, which copies every byte in, and out again when the file is saved, one at a
+/// time. The stream's functions are these over this store until libharu frees the stream,
+/// when its own are put back to free it.
 class PageStreamStore {
  public:
   /// Takes over stream (a memory stream still empty).
@@ -306,57 +308,39 @@ class PageStreamStore {
   }
 
  private:
-  static PageStreamStore& Of(HPDF_Stream stream) { return *static_cast<PageStreamStore*>(stream->attr); }
+  static AppendOnlyBytes& Of(HPDF_Stream stream) { return static_cast<PageStreamStore*>(stream->attr)->bytes_; }
   static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    PageStreamStore& s = Of(stream);
-    if (size == 0) return HPDF_OK;
-    s.blocks_.emplace_back(reinterpret_cast<const char*>(bytes), size);
-    s.size_ += size;
+    Of(stream).Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
     return HPDF_OK;
   }
   /// As libharu's streams read: as many bytes as asked while there are, the end reported when
   /// fewer were left.
   static HPDF_STATUS Read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
-    PageStreamStore& s = Of(stream);
-    std::size_t wanted = *size, got = 0;
-    while (got < wanted && s.block_ < s.blocks_.size()) {
-      const std::string& b = s.blocks_[s.block_];
-      const std::size_t n = std::min(wanted - got, b.size() - s.offset_);
-      std::memcpy(buffer + got, b.data() + s.offset_, n);
-      got += n;
-      s.offset_ += n;
-      if (s.offset_ == b.size()) ++s.block_, s.offset_ = 0;
-    }
-    s.position_ += got;
+    const std::size_t wanted = *size;
+    const std::size_t got = Of(stream).Read(reinterpret_cast<char*>(buffer), wanted);
     *size = static_cast<HPDF_UINT>(got);
     return got < wanted ? HPDF_STREAM_EOF : HPDF_OK;
   }
   static HPDF_STATUS Seek(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
-    PageStreamStore& s = Of(stream);
-    const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.position_) + pos
-                         : mode == HPDF_SEEK_END ? static_cast<long long>(s.size_) - pos
+    AppendOnlyBytes& s = Of(stream);
+    const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.Position()) + pos
+                         : mode == HPDF_SEEK_END ? static_cast<long long>(s.Size()) - pos
                                                  : pos;
-    if (at < 0 || at > static_cast<long long>(s.size_)) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
-    s.position_ = static_cast<std::size_t>(at);
-    s.block_ = 0, s.offset_ = s.position_;
-    while (s.block_ < s.blocks_.size() && s.offset_ >= s.blocks_[s.block_].size()) s.offset_ -= s.blocks_[s.block_++].size();
+    if (at < 0 || at > static_cast<long long>(s.Size())) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+    s.Seek(static_cast<std::size_t>(at));
     return HPDF_OK;
   }
-  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).position_); }
-  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).size_); }
+  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).Position()); }
+  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).Size()); }
   static void Free(HPDF_Stream stream) {
-    PageStreamStore* s = &Of(stream);
+    auto* s = static_cast<PageStreamStore*>(stream->attr);
     stream->attr = s->ownAttr_;
     stream->free_fn = s->ownFree_;
     delete s;
     if (stream->free_fn) stream->free_fn(stream);
   }
 
-  std::vector<std::string> blocks_;
-  std::size_t size_ = 0;
-  std::size_t position_ = 0;  // of reading: the block and the offset in it
-  std::size_t block_ = 0;
-  std::size_t offset_ = 0;
+  AppendOnlyBytes bytes_;
   void* ownAttr_ = nullptr;
   HPDF_Stream_Free_Func ownFree_ = nullptr;
 };
