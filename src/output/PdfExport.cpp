@@ -1017,11 +1017,6 @@ double PdfScaleFor(int paper) {
   return kPointMm * (paper >= 0 && paper <= 2 ? kReduction[paper] : 1.0);
 }
 
-Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) {
-  return {(x - page.titleBaseX) * page.drawingScale / pdfScale,
-          (y - page.titleBaseY) * page.drawingScale / pdfScale};
-}
-
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements) {
   PdfResult result;
   std::string error;
