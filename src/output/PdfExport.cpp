@@ -27,6 +27,7 @@
 #include "document/AnnotationFigures.h"
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
+#include "output/Adler32.h"
 #include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
@@ -227,7 +228,7 @@ class PieceDeflater {
   static void Compress(Piece& p, bool last) {
     uLong sum = adler32(0, nullptr, 0);
     for (const Part& part : p.in)
-      sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
+      sum = Adler32(static_cast<std::uint32_t>(sum), part.bytes.data(), part.bytes.size());
     // zlib's bound of the piece (a wrapped stream's, a few bytes more than a raw one's), with
     // room for the flush's empty block and for the whole words the own deflate writes; a
     // buffer of a piece already written is reused as it is: no filling, no new pages.
