@@ -607,7 +607,7 @@ class PdfPage {
     const double rr = MapLength(r);
     if (!std::isfinite(c.x + c.y + rr) || !(rr > 0)) return;
     SetPen(lineType, thick);
-    ArcPath(c, rr, 0, 2 * std::numbers::pi);
+    ArcPath(c, rr, 0, 2 * std::numbers::pi, wholeTurns_);
   }
   void Arc(int lineType, bool thick, double cx, double cy, double r, double start, double end) {
     const Point2 c = Map(cx, cy);
@@ -618,7 +618,7 @@ class PdfPage {
     // A whole turn or more comes only from damaged records, and an empty sweep draws nothing.
     if (!(sweep > 0) || sweep >= 2 * std::numbers::pi) return;
     SetPen(lineType, thick);
-    ArcPath(c, rr, start, start + sweep);
+    ArcPath(c, rr, start, start + sweep, arcTurns_);
   }
   void Text(std::string_view text, double x, double y, double angle, double height) {
     const std::string wide = StringToFullWidth(text);
@@ -777,9 +777,10 @@ class PdfPage {
   }
 
  private:
-  /// An arc as Bezier pieces of at most a quarter turn, from a new start point.
-  void ArcPath(Point2 c, double r, double from, double to) {
-    const ArcTurns& t = turns_.For(from, to);
+  /// An arc as Bezier pieces of at most a quarter turn, from a new start point; turns keeps
+  /// those of the last arc drawn with them.
+  void ArcPath(Point2 c, double r, double from, double to, ArcTurns& turns) {
+    const ArcTurns& t = turns.For(from, to);
     out_.Point(c.x + r * t.cosFrom, c.y + r * t.sinFrom);
     out_.Op("m");
     for (int k = 0; k < t.pieces; ++k) {
@@ -842,7 +843,9 @@ class PdfPage {
   double scale_;
   StoragePool& pool_;
   ContentStream out_;
-  ArcTurns turns_;
+  // A circle's turns are always the same; those of arcs are kept apart, so that circles among
+  // arcs of one kind do not put them out.
+  ArcTurns wholeTurns_, arcTurns_;
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
   const char* fontName_ = nullptr;
