@@ -31,10 +31,10 @@
 #include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
+#include "output/PdfNumbers.h"
 #include "platform/AppendOnlyBytes.h"
 #include "platform/AtomicSave.h"
 #include "platform/ChunkedOutput.h"
-#include "platform/DecimalDigits.h"
 #include "platform/SjisWidth.h"
 #include "platform/SystemFacts.h"
 #include "platform/Ui.h"
@@ -411,47 +411,15 @@ class ContentStream {
     return taken;
   }
 
-  /// Room Number takes: a sign, the room WriteUnsigned takes, a point, three decimals, a space.
-  static constexpr std::size_t kNumberRoom = 32;
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
-  void Number(double v) { Advance(WriteNumber(Room(kNumberRoom), v)); }
-  void Point(double x, double y) { Advance(WriteNumber(WriteNumber(Room(2 * kNumberRoom), x), y)); }
+  void Number(double v) { Advance(WritePdfNumber(Room(kPdfNumberRoom), v)); }
+  void Point(double x, double y) { Advance(WritePdfPoint(Room(2 * kPdfNumberRoom), x, y)); }
   void Op(std::string_view op) {
     Append(op);
     Append('\n');
   }
 
  private:
-  /// Number's characters at p, which has kNumberRoom bytes of room; returns their end.
-  static char* WriteNumber(char* p, double v) {
-    v = std::clamp(v, -32767.0, 32767.0);
-    // Rounded half away from zero as llround rounds, without the call: the part cut off by
-    // truncation is exact at these magnitudes. The rounding is reckoned, not branched on: its
-    // direction is the coordinates' noise, which no branch predicts.
-    const double thousandths = v * 1000;
-    long long n = static_cast<long long>(thousandths);
-    const double cut = thousandths - static_cast<double>(n);
-    n += static_cast<long long>(cut >= 0.5) - static_cast<long long>(cut <= -0.5);
-    // The digits straight into place: a sign, the whole part, up to three decimals without
-    // their trailing zeros, a space. The thousandths have at most eight digits (32767000), all
-    // split at once into one word: five of the whole part, three of the fraction.
-    *p = '-';
-    p += n < 0;
-    const auto units = static_cast<std::uint32_t>(n < 0 ? -n : n);
-    const std::uint64_t digits = decimal_digits::EightDigitWord(units);
-    const std::uint32_t whole = units / 1000, fraction = units % 1000;
-    const int wholeDigits = 1 + (whole >= 10) + (whole >= 100) + (whole >= 1000) + (whole >= 10000);
-    const std::uint64_t wholeWord = digits >> (8 * (5 - wholeDigits));
-    std::memcpy(p, &wholeWord, 8);
-    p += wholeDigits;
-    // The point and all three decimals are written; those that stand are kept.
-    const std::uint32_t fractionWord = '.' | static_cast<std::uint32_t>(digits >> 40) << 8;
-    std::memcpy(p, &fractionWord, 4);
-    p += fraction == 0 ? 0 : fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
-    *p++ = ' ';
-    return p;
-  }
-
   RoomBlock storage_;  // the content in its first used_ bytes; the rest is room
   std::size_t used_ = 0;
 };
