@@ -35,6 +35,7 @@
 #include "platform/AppendOnlyBytes.h"
 #include "platform/AtomicSave.h"
 #include "platform/ChunkedOutput.h"
+#include "platform/LargeRoom.h"
 #include "platform/SjisWidth.h"
 #include "platform/SystemFacts.h"
 #include "platform/Ui.h"
@@ -73,11 +74,10 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   *message = text;
 }
 
-/// Room to write into, left as the allocator gives it: a block touches only the pages written,
-/// never filled first (a compressed piece seldom fills its bound, and content is written
-/// before it is read).
+/// Room to write into, never filled first (a compressed piece seldom fills its bound, and
+/// content is written before it is read), a large one in huge pages.
 struct RoomBlock {
-  std::unique_ptr<char[]> data;
+  LargeRoom data;
   std::size_t size = 0;
   RoomBlock() = default;
   RoomBlock(RoomBlock&& o) noexcept : data(std::move(o.data)), size(std::exchange(o.size, 0)) {}
@@ -89,16 +89,16 @@ struct RoomBlock {
   /// At least n bytes of room; what was in it is not kept.
   void Reserve(std::size_t n) {
     if (size >= n) return;
-    data.reset(new char[n]);
-    size = n;
+    data = LargeRoom(n);
+    size = data.size();
   }
   /// At least n bytes of room, its first kept bytes kept.
   void Grow(std::size_t n, std::size_t kept) {
     if (size >= n) return;
-    std::unique_ptr<char[]> grown(new char[n]);
+    LargeRoom grown(n);
     if (kept > 0) std::memcpy(grown.get(), data.get(), kept);
     data = std::move(grown);
-    size = n;
+    size = data.size();
   }
 };
 

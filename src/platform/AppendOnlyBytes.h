@@ -1,20 +1,19 @@
 // Bytes written once, in order, and read back in order: a large output kept whole until it is
-// saved. Each 4 KB page of fresh memory costs a fault on its first touch, as much as the copy
-// into it on some machines, so past the first megabyte the bytes go into rooms mapped apart in
-// whole huge pages, which the kernel is asked to back with huge pages (one fault per 2 MB)
-// where it offers them; elsewhere they are ordinary memory.
+// saved, in rooms of the heap while it is small and then in LargeRoom's rooms of huge pages.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
 #include <vector>
 
+#include "platform/LargeRoom.h"
+
 namespace orvel {
 
 class AppendOnlyBytes {
  public:
   /// Bytes held in the heap, in rooms doubling from kFirstRoom, before the mapped rooms.
-  static constexpr std::size_t kHeapBytes = std::size_t{1} << 20;
+  static constexpr std::size_t kHeapBytes = std::size_t{1} << 17;
   static constexpr std::size_t kFirstRoom = std::size_t{1} << 16;
   /// The size of a mapped room: whole huge pages.
   static constexpr std::size_t kMappedRoom = std::size_t{8} << 20;
@@ -22,7 +21,6 @@ class AppendOnlyBytes {
   AppendOnlyBytes() = default;
   AppendOnlyBytes(const AppendOnlyBytes&) = delete;
   AppendOnlyBytes& operator=(const AppendOnlyBytes&) = delete;
-  ~AppendOnlyBytes();
 
   void Append(std::string_view bytes);
   std::size_t Size() const { return size_; }
@@ -36,10 +34,8 @@ class AppendOnlyBytes {
 
  private:
   struct Room {
-    char* data = nullptr;
-    std::size_t size = 0;
+    LargeRoom data;
     std::size_t used = 0;
-    bool mapped = false;
   };
   void AddRoom();
 
