@@ -2,6 +2,8 @@
 #include "output/OutputShapes.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -72,23 +74,50 @@ void ForEachTextStroke(std::string_view text, double x, double y, const StrokeTe
   }
 }
 
+namespace {
+
+/// The cosines and sines of the parameters an ellipse arc's chords end at, for one start and
+/// end: kept for the next ellipse of the same ends (whole ellipses all have them), since the
+/// same parameters give the very same numbers. One per thread, as outputs are made on several.
+struct EllipseTurns {
+  std::uint64_t start = ~std::uint64_t{0}, end = ~std::uint64_t{0};  // a NaN's bits at first
+  bool filled = false;
+  int count = 0;
+  double c[kMaxEllipseChords + 2], s[kMaxEllipseChords + 2];
+
+  void Add(double t) { c[count] = std::cos(t), s[count] = std::sin(t), ++count; }
+};
+
+const EllipseTurns& EllipseTurnsOf(double start, double end) {
+  thread_local EllipseTurns turns;
+  const auto startBits = std::bit_cast<std::uint64_t>(start), endBits = std::bit_cast<std::uint64_t>(end);
+  if (turns.filled && turns.start == startBits && turns.end == endBits) return turns;
+  turns.count = 0;
+  turns.Add(start);
+  // A damaged record could ask for endless chords: more than two turns end at once.
+  if (std::isfinite(start) && std::isfinite(end)) {
+    int chords = 0;
+    for (double t = start + kEllipseStep;; t += kEllipseStep) {
+      if (t + kEllipseStep > end + kEllipseEndSlack || ++chords > kMaxEllipseChords) {
+        turns.Add(end);
+        break;
+      }
+      turns.Add(t);
+    }
+  }
+  turns.start = startBits, turns.end = endBits, turns.filled = true;
+  return turns;
+}
+
+}  // namespace
+
 void ForEachEllipsePoint(const EllipseGeometry& e, const std::function<void(double, double)>& visit) {
   const double cf = std::cos(e.rotation), sf = std::sin(e.rotation);
-  auto point = [&](double t) {
-    const double a = e.a * std::cos(t), b = e.b * std::sin(t);
+  const EllipseTurns& turns = EllipseTurnsOf(e.start, e.end);
+  for (int k = 0; k < turns.count; ++k) {
+    const double a = e.a * turns.c[k], b = e.b * turns.s[k];
     if (e.rotation == 0) visit(e.cx + a, e.cy + b);
     else visit(e.cx + a * cf - b * sf, e.cy + a * sf + b * cf);
-  };
-  point(e.start);
-  if (!std::isfinite(e.start) || !std::isfinite(e.end)) return;
-  // A damaged record could ask for endless chords: more than two turns end at once.
-  int chords = 0;
-  for (double t = e.start + kEllipseStep;; t += kEllipseStep) {
-    if (t + kEllipseStep > e.end + kEllipseEndSlack || ++chords > kMaxEllipseChords) {
-      point(e.end);
-      return;
-    }
-    point(t);
   }
 }
 

@@ -18,10 +18,10 @@ namespace orvel {
 
 /// A stretch of steps made on its own: its output in the first size bytes of content, where
 /// each step's output ends, the states its first kStatesKept steps leave and its end state.
-template <class State>
+template <class State, class Storage = std::string>
 struct OutputStretch {
   static constexpr std::size_t kStatesKept = 64;
-  std::string content;  // the rest past size is room
+  Storage content;  // the rest past size is room
   std::size_t size = 0;
   std::vector<std::size_t> ends;
   std::vector<State> states;
@@ -31,8 +31,8 @@ struct OutputStretch {
 /// The stretch's first steps made again on the joining writer, whose state is now: redo(k) makes
 /// the stretch's step k there and returns the state it leaves. Returns how many were made
 /// (0 when the writer is in its first state); past the states kept, the whole stretch is.
-template <class State, class Redo>
-std::size_t RedoUntilStatesMeet(const State& now, const OutputStretch<State>& s, Redo redo) {
+template <class State, class Storage, class Redo>
+std::size_t RedoUntilStatesMeet(const State& now, const OutputStretch<State, Storage>& s, Redo redo) {
   if (now == State{}) return 0;
   std::size_t made = 0;
   while (made < s.ends.size()) {

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,17 +21,21 @@
 #include <mutex>
 #include <numbers>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "document/AnnotationFigures.h"
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
+#include "output/Adler32.h"
 #include "output/Level1Deflate.h"
 #include "output/OutputShapes.h"
 #include "output/OutputStretches.h"
+#include "output/PdfNumbers.h"
+#include "platform/AppendOnlyBytes.h"
 #include "platform/AtomicSave.h"
 #include "platform/ChunkedOutput.h"
-#include "platform/DecimalDigits.h"
+#include "platform/LargeRoom.h"
 #include "platform/SjisWidth.h"
 #include "platform/SystemFacts.h"
 #include "platform/Ui.h"
@@ -43,6 +48,18 @@ namespace {
 constexpr double kPointMm = 25.4 / 72;
 /// Lines shorter than this (PDF points) are not drawn.
 constexpr double kShortestLine = 0.1;
+/// Whether a line of these sides is shorter than kShortestLine as hypot measures it: the sum
+/// of the squares (a few units in the last place from the square of hypot's length, and only
+/// ever too large when it overflows, where both are far past the limit) tells every length but
+/// those within a hair of the limit, for which hypot is asked.
+inline bool ShorterThanShortestLine(double dx, double dy) {
+  constexpr double kBelow = kShortestLine * kShortestLine * (1 - 1e-9);
+  constexpr double kAbove = kShortestLine * kShortestLine * (1 + 1e-9);
+  const double square = dx * dx + dy * dy;
+  if (square < kBelow) return true;
+  if (square > kAbove) return false;
+  return std::hypot(dx, dy) < kShortestLine;
+}
 constexpr int kPdfCurveStepsPerSpan = 6;
 /// Angle dimensions' extension lines appear from this radius difference on.
 constexpr double kPdfAngleExtensionThreshold = 0.1;
@@ -57,26 +74,55 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
   *message = text;
 }
 
+/// Room to write into, never filled first (a compressed piece seldom fills its bound, and
+/// content is written before it is read), a large one in huge pages.
+struct RoomBlock {
+  LargeRoom data;
+  std::size_t size = 0;
+  RoomBlock() = default;
+  RoomBlock(RoomBlock&& o) noexcept : data(std::move(o.data)), size(std::exchange(o.size, 0)) {}
+  RoomBlock& operator=(RoomBlock&& o) noexcept {
+    data = std::move(o.data);
+    size = std::exchange(o.size, 0);
+    return *this;
+  }
+  /// At least n bytes of room; what was in it is not kept.
+  void Reserve(std::size_t n) {
+    if (size >= n) return;
+    data = LargeRoom(n);
+    size = data.size();
+  }
+  /// At least n bytes of room, its first kept bytes kept.
+  void Grow(std::size_t n, std::size_t kept) {
+    if (size >= n) return;
+    LargeRoom grown(n);
+    if (kept > 0) std::memcpy(grown.get(), data.get(), kept);
+    data = std::move(grown);
+    size = data.size();
+  }
+};
+
 /// Storage for content, handed round between the threads that make content and those that
 /// compress it, so that a large page reuses a few blocks instead of touching fresh memory.
 class StoragePool {
  public:
-  /// A block given back (of a piece at least), or a new one of fresh bytes; all of it room
-  /// (its size is its length).
-  std::string Take(std::size_t fresh) {
+  /// A block given back (of a piece at least), or a new one of fresh bytes; all of it room.
+  RoomBlock Take(std::size_t fresh) {
     {
       std::lock_guard lock(mutex_);
       if (!spare_.empty()) {
-        std::string storage = std::move(spare_.back());
+        RoomBlock storage = std::move(spare_.back());
         spare_.pop_back();
         return storage;
       }
     }
-    return std::string(fresh, '\0');
+    RoomBlock storage;
+    storage.Reserve(fresh);
+    return storage;
   }
   /// Takes storage back for others; a small block is let go.
-  void Give(std::string storage) {
-    if (storage.size() < kKept) return;
+  void Give(RoomBlock storage) {
+    if (storage.size < kKept) return;
     std::lock_guard lock(mutex_);
     spare_.push_back(std::move(storage));
   }
@@ -84,20 +130,7 @@ class StoragePool {
  private:
   static constexpr std::size_t kKept = std::size_t{1} << 20;  // a piece
   std::mutex mutex_;
-  std::vector<std::string> spare_;
-};
-
-/// Room to write into, left as the allocator gives it: a compressed piece touches only the
-/// pages it fills, not all its bound.
-struct RoomBlock {
-  std::unique_ptr<char[]> data;
-  std::size_t size = 0;
-  /// At least n bytes of room; what was in it is not kept.
-  void Reserve(std::size_t n) {
-    if (size >= n) return;
-    data.reset(new char[n]);
-    size = n;
-  }
+  std::vector<RoomBlock> spare_;
 };
 
 /// Pieces of the content stream compressed apart, on the cores this process may use, and
@@ -115,7 +148,7 @@ class PieceDeflater {
   /// on a whole stretch (about two pieces) without waiting, and no core waits for the next
   /// piece; more would only hold more compressors and buffers, each fresh memory to fault in.
   static constexpr std::size_t kPiecesPerCore = 2;
-  using Owner = std::shared_ptr<std::string>;
+  using Owner = std::shared_ptr<RoomBlock>;
 
   /// write takes the compressed bytes in order; false stops the stream.
   PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
@@ -195,7 +228,7 @@ class PieceDeflater {
   static void Compress(Piece& p, bool last) {
     uLong sum = adler32(0, nullptr, 0);
     for (const Part& part : p.in)
-      sum = adler32(sum, reinterpret_cast<const Bytef*>(part.bytes.data()), static_cast<uInt>(part.bytes.size()));
+      sum = Adler32(static_cast<std::uint32_t>(sum), part.bytes.data(), part.bytes.size());
     // zlib's bound of the piece (a wrapped stream's, a few bytes more than a raw one's), with
     // room for the flush's empty block and for the whole words the own deflate writes; a
     // buffer of a piece already written is reused as it is: no filling, no new pages.
@@ -286,9 +319,10 @@ class PieceDeflater {
 };
 
 /// The page's content stream once its content is compressed here: the compressed bytes kept
-/// in the blocks they were written in, in place of libharu's memory stream, which copies every
-/// byte in, and out again when the file is saved, one at a time. The stream's functions are
-/// these over this store until libharu frees the stream, when its own are put back to free it.
+/// in order in storage of their own (huge pages for a large page), in place of libharu's
+/// memory stream, which copies every byte in, and out again when the file is saved, one at a
+/// time. The stream's functions are these over this store until libharu frees the stream,
+/// when its own are put back to free it.
 class PageStreamStore {
  public:
   /// Takes over stream (a memory stream still empty).
@@ -306,57 +340,39 @@ class PageStreamStore {
   }
 
  private:
-  static PageStreamStore& Of(HPDF_Stream stream) { return *static_cast<PageStreamStore*>(stream->attr); }
+  static AppendOnlyBytes& Of(HPDF_Stream stream) { return static_cast<PageStreamStore*>(stream->attr)->bytes_; }
   static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    PageStreamStore& s = Of(stream);
-    if (size == 0) return HPDF_OK;
-    s.blocks_.emplace_back(reinterpret_cast<const char*>(bytes), size);
-    s.size_ += size;
+    Of(stream).Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
     return HPDF_OK;
   }
   /// As libharu's streams read: as many bytes as asked while there are, the end reported when
   /// fewer were left.
   static HPDF_STATUS Read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
-    PageStreamStore& s = Of(stream);
-    std::size_t wanted = *size, got = 0;
-    while (got < wanted && s.block_ < s.blocks_.size()) {
-      const std::string& b = s.blocks_[s.block_];
-      const std::size_t n = std::min(wanted - got, b.size() - s.offset_);
-      std::memcpy(buffer + got, b.data() + s.offset_, n);
-      got += n;
-      s.offset_ += n;
-      if (s.offset_ == b.size()) ++s.block_, s.offset_ = 0;
-    }
-    s.position_ += got;
+    const std::size_t wanted = *size;
+    const std::size_t got = Of(stream).Read(reinterpret_cast<char*>(buffer), wanted);
     *size = static_cast<HPDF_UINT>(got);
     return got < wanted ? HPDF_STREAM_EOF : HPDF_OK;
   }
   static HPDF_STATUS Seek(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
-    PageStreamStore& s = Of(stream);
-    const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.position_) + pos
-                         : mode == HPDF_SEEK_END ? static_cast<long long>(s.size_) - pos
+    AppendOnlyBytes& s = Of(stream);
+    const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.Position()) + pos
+                         : mode == HPDF_SEEK_END ? static_cast<long long>(s.Size()) - pos
                                                  : pos;
-    if (at < 0 || at > static_cast<long long>(s.size_)) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
-    s.position_ = static_cast<std::size_t>(at);
-    s.block_ = 0, s.offset_ = s.position_;
-    while (s.block_ < s.blocks_.size() && s.offset_ >= s.blocks_[s.block_].size()) s.offset_ -= s.blocks_[s.block_++].size();
+    if (at < 0 || at > static_cast<long long>(s.Size())) return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+    s.Seek(static_cast<std::size_t>(at));
     return HPDF_OK;
   }
-  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).position_); }
-  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).size_); }
+  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).Position()); }
+  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).Size()); }
   static void Free(HPDF_Stream stream) {
-    PageStreamStore* s = &Of(stream);
+    auto* s = static_cast<PageStreamStore*>(stream->attr);
     stream->attr = s->ownAttr_;
     stream->free_fn = s->ownFree_;
     delete s;
     if (stream->free_fn) stream->free_fn(stream);
   }
 
-  std::vector<std::string> blocks_;
-  std::size_t size_ = 0;
-  std::size_t position_ = 0;  // of reading: the block and the offset in it
-  std::size_t block_ = 0;
-  std::size_t offset_ = 0;
+  AppendOnlyBytes bytes_;
   void* ownAttr_ = nullptr;
   HPDF_Stream_Free_Func ownFree_ = nullptr;
 };
@@ -368,15 +384,15 @@ class ContentStream {
  public:
   // A small page's content stays small; a large one is handed to be compressed in parts and
   // goes on in storage from the pool.
-  ContentStream() : storage_(PieceDeflater::kPieceSlack, '\0') {}
-  explicit ContentStream(std::string storage) : storage_(std::move(storage)) {}
+  ContentStream() { storage_.Reserve(PieceDeflater::kPieceSlack); }
+  explicit ContentStream(RoomBlock storage) : storage_(std::move(storage)) {}
 
   /// Room for n more bytes; Advance() with the end of what was written there.
   char* Room(std::size_t n) {
-    if (used_ + n > storage_.size()) storage_.resize(std::max(2 * storage_.size(), used_ + n));
-    return storage_.data() + used_;
+    if (used_ + n > storage_.size) storage_.Grow(std::max(2 * storage_.size, used_ + n), used_);
+    return storage_.data.get() + used_;
   }
-  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data()); }
+  void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data.get()); }
   void Append(std::string_view text) {
     std::memcpy(Room(text.size()), text.data(), text.size());
     used_ += text.size();
@@ -384,71 +400,70 @@ class ContentStream {
   void Append(char c) { *Room(1) = c, ++used_; }
 
   std::size_t Size() const { return used_; }
-  std::string_view View() const { return {storage_.data(), used_}; }
+  std::string_view View() const { return {storage_.data.get(), used_}; }
   void Clear() { used_ = 0; }
   /// The storage with the content in its first Size() bytes, as it is; the content starts
   /// again, empty, in next.
-  std::string TakeStorage(std::string next) {
-    std::string taken = std::move(storage_);
+  RoomBlock TakeStorage(RoomBlock next) {
+    RoomBlock taken = std::move(storage_);
     storage_ = std::move(next);
     used_ = 0;
     return taken;
   }
 
-  /// Room Number takes: a sign, the room WriteUnsigned takes, a point, three decimals, a space.
-  static constexpr std::size_t kNumberRoom = 32;
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
-  void Number(double v) {
-    v = std::clamp(v, -32767.0, 32767.0);
-    // Rounded half away from zero as llround rounds, without the call: the part cut off by
-    // truncation is exact at these magnitudes.
-    const double thousandths = v * 1000;
-    long long n = static_cast<long long>(thousandths);
-    const double cut = thousandths - static_cast<double>(n);
-    if (cut >= 0.5) ++n;
-    else if (cut <= -0.5) --n;
-    // The digits straight into place: a sign, the whole part, up to three decimals without
-    // their trailing zeros, a space. The thousandths have at most eight digits (32767000), all
-    // split at once into one word: five of the whole part, three of the fraction.
-    char* p = Room(kNumberRoom);
-    if (n < 0) *p++ = '-', n = -n;
-    const auto units = static_cast<std::uint32_t>(n);
-    const std::uint64_t digits = decimal_digits::EightDigitWord(units);
-    const std::uint32_t whole = units / 1000, fraction = units % 1000;
-    const int wholeDigits = whole >= 10000 ? 5 : whole >= 1000 ? 4 : whole >= 100 ? 3 : whole >= 10 ? 2 : 1;
-    const std::uint64_t wholeWord = digits >> (8 * (5 - wholeDigits));
-    std::memcpy(p, &wholeWord, 8);
-    p += wholeDigits;
-    if (fraction != 0) {
-      *p = '.';
-      const std::uint64_t fractionWord = digits >> 40;
-      std::memcpy(p + 1, &fractionWord, 4);
-      p += fraction % 100 == 0 ? 2 : fraction % 10 == 0 ? 3 : 4;
-    }
-    *p++ = ' ';
-    Advance(p);
-  }
-  void Point(double x, double y) { Number(x), Number(y); }
+  void Number(double v) { Advance(WritePdfNumber(Room(kPdfNumberRoom), v)); }
+  void Point(double x, double y) { Advance(WritePdfPoint(Room(2 * kPdfNumberRoom), x, y)); }
   void Op(std::string_view op) {
     Append(op);
     Append('\n');
   }
 
  private:
-  std::string storage_;  // the content in its first used_ bytes; the rest is room
+  RoomBlock storage_;  // the content in its first used_ bytes; the rest is room
   std::size_t used_ = 0;
 };
 
-/// Bezier control points of an arc of at most 90 degrees, angles counterclockwise in radians.
-struct BezierArc {
-  double x1, y1, x2, y2, x3, y3;
+/// The turns of an arc's Bezier pieces of at most a quarter turn, angles counterclockwise in
+/// radians: the cosine and sine of every piece's ends and of the arc's own ends, and each
+/// piece's handle length as a share of the radius. Kept for the last angles asked, since
+/// circles all ask the same and arcs of one drawing often do: the same angles give the very
+/// same numbers.
+class ArcTurns {
+ public:
+  static constexpr int kMaxPieces = 8;
+  int pieces = 0;
+  double cosFrom = 0, sinFrom = 0, cosTo = 0, sinTo = 0;
+  double cosAt[kMaxPieces + 1]{}, sinAt[kMaxPieces + 1]{};  // of from + j * step
+  double handle[kMaxPieces]{};
+
+  /// Those of the arc from from to to (to > from, both finite, at most a whole turn apart).
+  const ArcTurns& For(double from, double to) {
+    if (std::bit_cast<std::uint64_t>(from) == from_ && std::bit_cast<std::uint64_t>(to) == to_) return *this;
+    pieces = std::clamp(static_cast<int>(std::ceil((to - from) / (std::numbers::pi / 2) - 1e-9)), 1, kMaxPieces);
+    const double step = (to - from) / pieces;
+    cosFrom = std::cos(from), sinFrom = std::sin(from);
+    // Each piece starts at the angle the one before ended at, reckoned the same way; an angle
+    // reckoned otherwise (the first piece's start, the arc's end) shares the cosine and sine
+    // only when it is the very same number.
+    double at = from;
+    double c = cosFrom, s = sinFrom;
+    for (int j = 0; j <= pieces; ++j) {
+      const double angle = from + j * step;
+      if (std::bit_cast<std::uint64_t>(angle) != std::bit_cast<std::uint64_t>(at)) c = std::cos(angle), s = std::sin(angle);
+      cosAt[j] = c, sinAt[j] = s, at = angle;
+      if (j > 0) handle[j - 1] = 4.0 / 3.0 * std::tan((angle - (from + (j - 1) * step)) / 4);
+    }
+    if (std::bit_cast<std::uint64_t>(to) != std::bit_cast<std::uint64_t>(at)) c = std::cos(to), s = std::sin(to);
+    cosTo = c, sinTo = s;
+    from_ = std::bit_cast<std::uint64_t>(from), to_ = std::bit_cast<std::uint64_t>(to);
+    return *this;
+  }
+
+ private:
+  // The angles these are for, as bits; a NaN's at first, which no arc asks.
+  std::uint64_t from_ = ~std::uint64_t{0}, to_ = ~std::uint64_t{0};
 };
-BezierArc ArcPiece(double cx, double cy, double r, double a, double b) {
-  const double k = 4.0 / 3.0 * std::tan((b - a) / 4);
-  const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
-  return {cx + r * (ca - k * sa), cy + r * (sa + k * ca), cx + r * (cb + k * sb), cy + r * (sb - k * cb),
-          cx + r * cb, cy + r * sb};
-}
 
 /// What the content written so far leaves for the next element: the dash pattern and width in
 /// force and the open path with its end, which a line from that end continues.
@@ -466,7 +481,7 @@ struct PenState {
 };
 
 /// The content of a stretch of elements made on its own from the page's first state.
-struct Stretch : OutputStretch<PenState> {
+struct Stretch : OutputStretch<PenState, RoomBlock> {
   std::size_t firstText = std::string::npos;  // the first element that wrote a text
 };
 
@@ -506,14 +521,14 @@ class PdfPage {
       Spill();
       return State();
     });
-    std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
+    std::string_view rest = std::string_view(s.content.data.get(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
     if (rest.empty()) return;
     // A text taken over names the font as a text made here would.
     if (s.firstText != std::string::npos && s.firstText >= made) FontName();
     if (Compressing() && rest.size() >= kCopiedPart) {
       // Compressed where it lies: what was made here goes first, then the stretch's rest.
       HandOn();
-      Deflater().Add(std::make_shared<std::string>(std::move(s.content)), rest);
+      Deflater().Add(std::make_shared<RoomBlock>(std::move(s.content)), rest);
     } else {
       // A little content is copied; its storage goes on to the next stretch.
       out_.Append(rest);
@@ -547,7 +562,7 @@ class PdfPage {
 
   void Line(int lineType, bool thick, double x1, double y1, double x2, double y2) {
     const Point2 a = Map(x1, y1), b = Map(x2, y2);
-    if (!std::isfinite(a.x + a.y + b.x + b.y) || std::hypot(b.x - a.x, b.y - a.y) < kShortestLine) return;
+    if (!std::isfinite(a.x + a.y + b.x + b.y) || ShorterThanShortestLine(b.x - a.x, b.y - a.y)) return;
     SetPen(lineType, thick);
     if (!pathOpen_ || a.x != last_.x || a.y != last_.y) out_.Point(a.x, a.y), out_.Op("m");
     out_.Point(b.x, b.y);
@@ -560,7 +575,7 @@ class PdfPage {
     const double rr = MapLength(r);
     if (!std::isfinite(c.x + c.y + rr) || !(rr > 0)) return;
     SetPen(lineType, thick);
-    ArcPath(c, rr, 0, 2 * std::numbers::pi);
+    ArcPath(c, rr, 0, 2 * std::numbers::pi, wholeTurns_);
   }
   void Arc(int lineType, bool thick, double cx, double cy, double r, double start, double end) {
     const Point2 c = Map(cx, cy);
@@ -571,7 +586,7 @@ class PdfPage {
     // A whole turn or more comes only from damaged records, and an empty sweep draws nothing.
     if (!(sweep > 0) || sweep >= 2 * std::numbers::pi) return;
     SetPen(lineType, thick);
-    ArcPath(c, rr, start, start + sweep);
+    ArcPath(c, rr, start, start + sweep, arcTurns_);
   }
   void Text(std::string_view text, double x, double y, double angle, double height) {
     const std::string wide = StringToFullWidth(text);
@@ -730,20 +745,20 @@ class PdfPage {
   }
 
  private:
-  /// An arc as Bezier pieces of at most a quarter turn, from a new start point.
-  void ArcPath(Point2 c, double r, double from, double to) {
-    const int pieces = std::max(1, static_cast<int>(std::ceil((to - from) / (std::numbers::pi / 2) - 1e-9)));
-    const double step = (to - from) / pieces;
-    out_.Point(c.x + r * std::cos(from), c.y + r * std::sin(from));
+  /// An arc as Bezier pieces of at most a quarter turn, from a new start point; turns keeps
+  /// those of the last arc drawn with them.
+  void ArcPath(Point2 c, double r, double from, double to, ArcTurns& turns) {
+    const ArcTurns& t = turns.For(from, to);
+    out_.Point(c.x + r * t.cosFrom, c.y + r * t.sinFrom);
     out_.Op("m");
-    for (int k = 0; k < pieces; ++k) {
-      const BezierArc b = ArcPiece(c.x, c.y, r, from + k * step, from + (k + 1) * step);
-      out_.Point(b.x1, b.y1);
-      out_.Point(b.x2, b.y2);
-      out_.Point(b.x3, b.y3);
+    for (int k = 0; k < t.pieces; ++k) {
+      const double ca = t.cosAt[k], sa = t.sinAt[k], cb = t.cosAt[k + 1], sb = t.sinAt[k + 1], h = t.handle[k];
+      out_.Point(c.x + r * (ca - h * sa), c.y + r * (sa + h * ca));
+      out_.Point(c.x + r * (cb + h * sb), c.y + r * (sb - h * cb));
+      out_.Point(c.x + r * cb, c.y + r * sb);
       out_.Op("c");
     }
-    last_ = {c.x + r * std::cos(to), c.y + r * std::sin(to)};
+    last_ = {c.x + r * t.cosTo, c.y + r * t.sinTo};
     pathOpen_ = true;
   }
 
@@ -774,14 +789,16 @@ class PdfPage {
     const std::size_t size = out_.Size();
     if (size == 0) return;
     if (size < kCopiedPart) {
-      auto copy = std::make_shared<std::string>(out_.View());
-      const std::string_view bytes(*copy);
+      auto copy = std::make_shared<RoomBlock>();
+      copy->Reserve(size);
+      std::memcpy(copy->data.get(), out_.View().data(), size);
+      const std::string_view bytes(copy->data.get(), size);
       Deflater().Add(std::move(copy), bytes);
       out_.Clear();
       return;
     }
-    auto storage = std::make_shared<std::string>(out_.TakeStorage(pool_.Take(PieceDeflater::kPiece + PieceDeflater::kPieceSlack)));
-    const std::string_view bytes(storage->data(), size);
+    auto storage = std::make_shared<RoomBlock>(out_.TakeStorage(pool_.Take(PieceDeflater::kPiece + PieceDeflater::kPieceSlack)));
+    const std::string_view bytes(storage->data.get(), size);
     Deflater().Add(std::move(storage), bytes);
   }
   /// Content made here up to this size is copied when handed on.
@@ -794,6 +811,9 @@ class PdfPage {
   double scale_;
   StoragePool& pool_;
   ContentStream out_;
+  // A circle's turns are always the same; those of arcs are kept apart, so that circles among
+  // arcs of one kind do not put them out.
+  ArcTurns wholeTurns_, arcTurns_;
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
   const char* fontName_ = nullptr;
@@ -967,11 +987,6 @@ void ShowPdfFailure(const std::string& path, const std::string& why) {
 double PdfScaleFor(int paper) {
   static constexpr double kReduction[] = {1189.0 / 420, 841.0 / 420, 594.0 / 420};
   return kPointMm * (paper >= 0 && paper <= 2 ? kReduction[paper] : 1.0);
-}
-
-Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) {
-  return {(x - page.titleBaseX) * page.drawingScale / pdfScale,
-          (y - page.titleBaseY) * page.drawingScale / pdfScale};
 }
 
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements) {

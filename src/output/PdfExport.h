@@ -19,7 +19,10 @@ namespace orvel {
 double PdfScaleFor(int paper);
 /// A drawing point in PDF points from the sheet's lower-left corner, through page's base
 /// point and drawing scale.
-Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y);
+/// Inline: every point of every element goes through it.
+inline Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, double y) {
+  return {(x - page.titleBaseX) * page.drawingScale / pdfScale, (y - page.titleBaseY) * page.drawingScale / pdfScale};
+}
 
 struct PdfResult {
   std::optional<std::string> bytes;  // the file, when libharu built it

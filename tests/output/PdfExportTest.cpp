@@ -44,6 +44,16 @@ class PdfExportTest : public OutputTest {
     g.SetI(4, doc->AddPoolString(sjis));
     return doc->AddText(kEntityNote, false, g);
   }
+  /// A number as the content should have it, by printf's rounding of the thousandths.
+  static std::string Thousandths(double v) {
+    v = std::clamp(v, -32767.0, 32767.0);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(std::llround(v * 1000)) / 1000);
+    std::string s = text;
+    while (s.back() == '0') s.pop_back();
+    if (s.back() == '.') s.pop_back();
+    return s;
+  }
   std::string qpdf = FindProgram("qpdf");
 };
 
@@ -84,15 +94,7 @@ TEST_F(PdfExportTest, PagePointsMapOntoTheSheet) {
 // without trailing zeros, a negative one with its sign, and held to libharu's +-32767.
 TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
-  auto reference = [](double v) {
-    v = std::clamp(v, -32767.0, 32767.0);
-    char text[48];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(std::llround(v * 1000)) / 1000);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
-  };
+  auto reference = &PdfExportTest::Thousandths;
   const PageRecord& page = doc->Page(0);
   std::mt19937_64 random(1206);
   std::uniform_real_distribution<double> coordinate(-600, 900);
@@ -109,6 +111,68 @@ TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) 
   }
   const std::string c = Content(Export());
   for (const std::string& line : expected) EXPECT_NE(c.find(line), std::string::npos) << line;
+}
+
+// A line is drawn when its length on the sheet, as hypot measures it, is 0.1 points or more:
+// lengths a hair either side of the limit, in several directions.
+TEST_F(PdfExportTest, LinesShorterThanATenthOfAPointAreLeftOut) {
+  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  const PageRecord& page = doc->Page(0);
+  const double scale = PdfScaleFor(page.paper);
+  const double limitMm = 0.1 * scale / page.drawingScale;  // 0.1 points in drawing units
+  const double shares[] = {1 - 1e-3, 1 - 1e-7, 1 - 1e-13, 1, 1 + 1e-13, 1 + 1e-7, 1 + 1e-3};
+  const double directions[] = {0, 0.5, kPi / 4, 2};
+  std::vector<std::pair<std::string, bool>> expected;
+  int k = 0;
+  for (const double share : shares) {
+    for (const double direction : directions) {
+      const double x1 = 20 + 9 * (k % 30), y1 = 20 + 9 * (k / 30);
+      const double x2 = x1 + share * limitMm * std::cos(direction), y2 = y1 + share * limitMm * std::sin(direction);
+      ++k;
+      Style(doc->AddLine(false, x1, y1, x2, y2), 0);
+      const Point2 a = PdfMapPoint(page, scale, x1, y1), b = PdfMapPoint(page, scale, x2, y2);
+      expected.emplace_back(Thousandths(a.x) + " " + Thousandths(a.y) + " m\n", std::hypot(b.x - a.x, b.y - a.y) >= 0.1);
+    }
+  }
+  const std::string c = Content(Export());
+  int drawn = 0;
+  for (const auto& [move, shown] : expected) {
+    EXPECT_EQ(c.find(move) != std::string::npos, shown) << move;
+    drawn += shown;
+  }
+  EXPECT_GT(drawn, 0);
+  EXPECT_LT(drawn, k);
+}
+
+// An arc of more than a quarter turn is one path of equal Bezier pieces, each from where the one
+// before ended, with control points a third of the way along each end's tangent (as 4/3 tan).
+TEST_F(PdfExportTest, LongArcsAreEqualBezierPiecesEachFromTheLastEnd) {
+  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  struct Case { double x, y, r, from, to; int pieces; } cases[] = {
+      {150, 120, 40, 0.3, 5.5, 4},
+      {200, 100, 30, 0.3, 1.2, 1},  // the start of the arc before, another end
+      {260, 150, 25.5, -1.2, 0.9, 2},
+      {90, 200, 12, 2, 2 + kPi, 2},
+  };
+  for (const Case& a : cases) Style(doc->AddArc(false, a.x, a.y, a.r, a.from, a.to), 0);
+  const std::string c = Content(Export());
+  const PageRecord& page = doc->Page(0);
+  const double scale = PdfScaleFor(page.paper);
+  auto point = [](double x, double y) { return Thousandths(x) + " " + Thousandths(y) + " "; };
+  for (const Case& a : cases) {
+    const Point2 centre = PdfMapPoint(page, scale, a.x, a.y);
+    const double r = a.r * page.drawingScale / scale, step = (a.to - a.from) / a.pieces;
+    const double k = 4.0 / 3.0 * std::tan(step / 4);
+    auto at = [&](double t, double along) {
+      return point(centre.x + r * (std::cos(t) - along * std::sin(t)), centre.y + r * (std::sin(t) + along * std::cos(t)));
+    };
+    std::string path = at(a.from, 0) + "m\n";
+    for (int p = 0; p < a.pieces; ++p) {
+      const double s = a.from + p * step, e = a.from + (p + 1) * step;
+      path += at(s, k) + at(e, -k) + at(e, 0) + "c\n";
+    }
+    EXPECT_NE(c.find(path), std::string::npos) << path << "\n" << c.substr(c.find("stream"), 2000);
+  }
 }
 
 TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {

@@ -12,34 +12,15 @@
 #include <vector>
 
 #include "platform/HeapReserve.h"
+#include "HugePageAdvice.h"
 
 #include <sys/mman.h>
 
 namespace orvel {
 namespace heap_reserve_test {
 
-// Whether the kernel knows transparent huge pages at all.
-bool KernelHasHugePages() {
-  return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
-}
-
-// Whether the mapping that holds Address carries the huge-page advice ("hg" in its flags).
-bool AdvisedForHugePages(const void* Address) {
-  std::ifstream smaps("/proc/self/smaps");
-  const auto a = std::uintptr_t(Address);
-  bool inside = false;
-  for (std::string line; std::getline(smaps, line);) {
-    std::uintptr_t from = 0, to = 0;
-    char dash = 0;
-    std::istringstream head(line);
-    if (head >> std::hex >> from >> dash >> to && dash == '-' && line.find(':') > line.find(' ')) {
-      inside = a >= from && a < to;
-    } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-      return line.find(" hg") != std::string::npos;
-    }
-  }
-  return false;
-}
+using huge_page_advice::AdvisedForHugePages;
+using huge_page_advice::KernelHasHugePages;
 
 TEST(HeapReserve, SmallReadsLeaveTheHeapAlone) {
   EXPECT_EQ(ReserveHeap(0), 0u);
