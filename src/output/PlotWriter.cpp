@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -546,12 +545,11 @@ using PlotStretch = OutputStretch<PlotPenState>;
 constexpr std::size_t kPlotBytesPerStep = 256;
 
 PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
-                            const std::vector<PlotStep>& steps, std::size_t from, std::size_t to,
-                            std::string storage) {
+                            OutputFiles& files, const std::vector<PlotStep>& steps, std::size_t from,
+                            std::size_t to, std::string storage) {
   if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
   ChunkedOutput out(std::move(storage));
   PlotWriter w(doc, def, out);
-  OutputFiles files;
   PlotStretch s;
   s.ends.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
@@ -648,13 +646,15 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
   const std::vector<PlotStep> steps = PlotSteps(doc, frame != nullptr, options.filter);
-  // With two cores or fewer the default plots on this thread: there the memory the stretches
-  // fill costs about what the second core gives, and a busy second core makes them slower.
-  const bool fewCores = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 2;
-  const std::size_t stretch = fewCores ? 0 : options.stretchSteps;
+  // With one core the default plots on this thread: stretches there only add their joining.
+  const bool oneCore = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 1;
+  const std::size_t stretch = oneCore ? 0 : options.stretchSteps;
   if (stretch == 0 || steps.size() <= stretch) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
+    // Each worker reads the files it expands once for the page (the workers end first).
+    std::vector<OutputFiles> workerFiles(UsableCores());
+    StretchWorkers workers(workerFiles.size());
     // Each stretch joined gives its storage to a later one.
     std::vector<std::string> spare;
     JoinStretchesInOrder<PlotStretch>(
@@ -662,8 +662,9 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
         [&](std::size_t from, std::size_t to) {
           std::string storage;
           if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
-          return std::async(std::launch::async, &MakePlotStretch, std::cref(doc), std::cref(def), frame.get(),
-                            std::cref(steps), from, to, std::move(storage));
+          return workers.Run([&, from, to, storage = std::move(storage)](std::size_t worker) mutable {
+            return MakePlotStretch(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
+          });
         },
         [&](PlotStretch& s, std::size_t first) {
           JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);

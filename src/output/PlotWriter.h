@@ -175,7 +175,7 @@ class PlotWriter {
 
 /// Elements (and title frames) one thread plots at a time when a page has more than that: the
 /// stretches are plotted on the cores the process may use (with this default, only where it
-/// may use more than two) and joined into the same plot as one thread makes.
+/// may use more than one) and joined into the same plot as one thread makes.
 inline constexpr std::size_t kPlotStretchSteps = 4096;
 
 struct PlotOptions {
