@@ -5,18 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "annotation/StrokeFont.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "platform/Settings.h"
 
 namespace orvel {
-
-namespace {
-constexpr double kEllipseStep = std::numbers::pi / 36;  // 5°
-constexpr double kEllipseEndSlack = 0.00005;
-constexpr int kMaxEllipseChords = 144;
-}  // namespace
 
 OutputFiles::OutputFiles()
     : symbols(Settings.SymbolFolder), titles(Settings.TitleFolder, &ParseValidTitleFrame) {}
@@ -43,52 +36,6 @@ void TextDirection(double angle, double& c, double& s) {
     c = 0, s = 1;
   } else {
     c = std::cos(angle), s = std::sin(angle);
-  }
-}
-
-void ForEachTextStroke(std::string_view text, double x, double y, const StrokeTextRun& run,
-                       const std::function<void(double, double, double, double)>& stroke) {
-  const StrokeFont& font = StrokeFont::BuiltIn();
-  double c, s;
-  TextDirection(run.angle, c, s);
-  const double u = run.height / kStrokeGlyphCell;
-  std::size_t pos = 0;
-  while (const auto code = NextTextCode(text, pos)) {
-    // Codes outside the font's table have no glyph and only take their cell.
-    const bool drawable = !run.drawableCodesOnly || IsDrawableDoubleByteCode(*code);
-    if (const auto glyph = drawable ? font.Glyph(*code) : std::nullopt) {
-      double px = x, py = y;
-      for (int i = 0; i < glyph->PointCount(); ++i) {
-        const StrokePoint p = glyph->Point(i);
-        const double gx = p.x + (run.slanted ? p.y * run.slantFactor : 0.0);
-        const double gy = p.y;
-        const double wx = x + u * (gx * c - gy * s), wy = y + u * (gx * s + gy * c);
-        if (!p.penUp) stroke(px, py, wx, wy);
-        px = wx, py = wy;
-      }
-    }
-    x += run.height * c;
-    y += run.height * s;
-  }
-}
-
-void ForEachEllipsePoint(const EllipseGeometry& e, const std::function<void(double, double)>& visit) {
-  const double cf = std::cos(e.rotation), sf = std::sin(e.rotation);
-  auto point = [&](double t) {
-    const double a = e.a * std::cos(t), b = e.b * std::sin(t);
-    if (e.rotation == 0) visit(e.cx + a, e.cy + b);
-    else visit(e.cx + a * cf - b * sf, e.cy + a * sf + b * cf);
-  };
-  point(e.start);
-  if (!std::isfinite(e.start) || !std::isfinite(e.end)) return;
-  // A damaged record could ask for endless chords: more than two turns end at once.
-  int chords = 0;
-  for (double t = e.start + kEllipseStep;; t += kEllipseStep) {
-    if (t + kEllipseStep > e.end + kEllipseEndSlack || ++chords > kMaxEllipseChords) {
-      point(e.end);
-      return;
-    }
-    point(t);
   }
 }
 
