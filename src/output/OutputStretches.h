@@ -120,12 +120,12 @@ class StretchWorkers {
   std::vector<std::thread> threads_;  // last: they start once the rest is set up
 };
 
-/// Steps [0, count) in stretches of length, up to one per usable core in flight: start(from, to)
-/// starts one (on this thread, giving its future), join(stretch, first) takes each in order on
-/// this thread and returns false to stop (no more are started or joined).
+/// Steps [0, count) in stretches of length, up to inFlight (by default one per usable core) in
+/// flight: start(from, to) starts one (on this thread, giving its future), join(stretch, first)
+/// takes each in order on this thread and returns false to stop (no more are started or joined).
 template <class Stretch, class Start, class Join>
-void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Join join) {
-  const std::size_t inFlight = UsableCores();
+void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Join join,
+                          std::size_t inFlight = UsableCores()) {
   std::deque<std::future<Stretch>> pending;
   std::size_t next = 0, joined = 0;
   bool going = true;

@@ -540,6 +540,11 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
 /// The plot of a stretch of steps made on its own from a fresh writer's state.
 using PlotStretch = OutputStretch<PlotPenState>;
 
+/// Stretches in flight per worker: with one waiting behind the one it makes, a worker that ends
+/// its stretch goes straight on to the next instead of waiting for the page's thread to join
+/// and hand out another (on two cores: 10^6 entities from about 0.43 s to 0.35 s).
+constexpr std::size_t kPlotStretchesPerWorker = 2;
+
 /// About what a step of a mixed page writes: a line some twenty bytes, a note's strokes some
 /// hundreds.
 constexpr std::size_t kPlotBytesPerStep = 256;
@@ -670,7 +675,8 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
           JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);
           spare.push_back(std::move(s.content));
           return true;
-        });
+        },
+        kPlotStretchesPerWorker * workers.Count());
   }
   w.WriteExit();
   return true;

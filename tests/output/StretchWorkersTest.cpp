@@ -1,8 +1,10 @@
 // The threads an output keeps for its stretches: every task handed to them is made once, on a
 // thread numbered below their count (so per-thread state is never shared), and tasks still
-// waiting when the workers end are made before the threads stop.
+// waiting when the workers end are made before the threads stop. The loop that joins stretches
+// keeps as many in flight as asked, and joins them in order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <mutex>
@@ -50,6 +52,40 @@ TEST(StretchWorkersTest, TasksStillWaitingAreMadeBeforeTheThreadsEnd) {
     release.set_value();
   }
   EXPECT_EQ(made.load(), 11);
+}
+
+struct CountStretch {
+  std::vector<std::size_t> ends;  // one per step, as the stretch records have
+  std::size_t from = 0;
+};
+
+TEST(StretchWorkersTest, JoiningKeepsTheStretchesAskedForInFlightAndJoinsThemInOrder) {
+  const std::size_t inFlight = UsableCores() + 2;
+  StretchWorkers workers(2);
+  std::size_t started = 0, joined = 0, most = 0, nextFirst = 0;
+  JoinStretchesInOrder<CountStretch>(
+      1000, 7,
+      [&](std::size_t from, std::size_t to) {
+        ++started;
+        most = std::max(most, started - joined);
+        return workers.Run([from, to](std::size_t) {
+          CountStretch s;
+          s.ends.resize(to - from);
+          s.from = from;
+          return s;
+        });
+      },
+      [&](CountStretch& s, std::size_t first) {
+        EXPECT_EQ(first, nextFirst);
+        EXPECT_EQ(s.from, first);
+        nextFirst += s.ends.size();
+        ++joined;
+        return true;
+      },
+      inFlight);
+  EXPECT_EQ(nextFirst, 1000u);
+  // The next stretch starts as one is taken to be joined: that one besides those in flight.
+  EXPECT_EQ(most, inFlight + 1);
 }
 
 }  // namespace stretch_workers_test
