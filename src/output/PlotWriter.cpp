@@ -164,14 +164,12 @@ void PlotWriter::MoveTo(double x, double y) {
   }
 }
 
-void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2, double y2) {
-  if (pen != passPen_) return;
-  SelectPen(pen);
-  if (!Finite(x1, y1, x2, y2)) return;
+bool PlotWriter::ClipSegment(double& x1, double& y1, double& x2, double& y2) const {
+  if (!Finite(x1, y1, x2, y2)) return false;
   for (int round = 0;; ++round) {
     int c1 = Outcode(x1, y1), c2 = Outcode(x2, y2);
-    if (c1 == 0 && c2 == 0) break;
-    if ((c1 & c2) != 0 || round == kMaxClipRounds) return;
+    if (c1 == 0 && c2 == 0) return true;
+    if ((c1 & c2) != 0 || round == kMaxClipRounds) return false;
     if (c2 == 0) {
       std::swap(x1, x2), std::swap(y1, y2);
       c2 = c1;
@@ -186,6 +184,15 @@ void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2,
       y2 = side;
     }
   }
+}
+
+void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2, double y2) {
+  if (pen != passPen_) return;
+  SelectPen(pen);
+  // Most segments lie inside the area (and so are finite): they need no clipping.
+  const bool inside = x1 >= area_.xMin && x1 <= area_.xMax && x2 >= area_.xMin && x2 <= area_.xMax &&
+                      y1 >= area_.yMin && y1 <= area_.yMax && y2 >= area_.yMin && y2 <= area_.yMax;
+  if (!inside && !ClipSegment(x1, y1, x2, y2)) return;
   if (lineType != kNoSelection) SelectLineType(lineType);
   if (x1 != last_.x || y1 != last_.y) MoveTo(x1, y1);
   switch (language_) {

@@ -141,6 +141,8 @@ class PlotWriter {
   static int PlottedLineType(int lineType) { return lineType >= 5 ? 0 : lineType; }
   void WritePen(int pen);
   void WriteLineType(int lineType);
+  /// Cuts the segment to the plot area; false when none of it is inside or it is not finite.
+  bool ClipSegment(double& x1, double& y1, double& x2, double& y2) const;
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
   /// Pieces written straight into the output, one after another: literals (their lengths
