@@ -7,18 +7,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "annotation/StrokeFont.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "platform/Settings.h"
 
 namespace orvel {
-
-namespace {
-constexpr double kEllipseStep = std::numbers::pi / 36;  // 5°
-constexpr double kEllipseEndSlack = 0.00005;
-constexpr int kMaxEllipseChords = 144;
-}  // namespace
 
 OutputFiles::OutputFiles()
     : symbols(Settings.SymbolFolder), titles(Settings.TitleFolder, &ParseValidTitleFrame) {}
@@ -48,45 +41,7 @@ void TextDirection(double angle, double& c, double& s) {
   }
 }
 
-void ForEachTextStroke(std::string_view text, double x, double y, const StrokeTextRun& run,
-                       const std::function<void(double, double, double, double)>& stroke) {
-  const StrokeFont& font = StrokeFont::BuiltIn();
-  double c, s;
-  TextDirection(run.angle, c, s);
-  const double u = run.height / kStrokeGlyphCell;
-  std::size_t pos = 0;
-  while (const auto code = NextTextCode(text, pos)) {
-    // Codes outside the font's table have no glyph and only take their cell.
-    const bool drawable = !run.drawableCodesOnly || IsDrawableDoubleByteCode(*code);
-    if (const auto glyph = drawable ? font.Glyph(*code) : std::nullopt) {
-      double px = x, py = y;
-      for (int i = 0; i < glyph->PointCount(); ++i) {
-        const StrokePoint p = glyph->Point(i);
-        const double gx = p.x + (run.slanted ? p.y * run.slantFactor : 0.0);
-        const double gy = p.y;
-        const double wx = x + u * (gx * c - gy * s), wy = y + u * (gx * s + gy * c);
-        if (!p.penUp) stroke(px, py, wx, wy);
-        px = wx, py = wy;
-      }
-    }
-    x += run.height * c;
-    y += run.height * s;
-  }
-}
-
-namespace {
-
-/// The cosines and sines of the parameters an ellipse arc's chords end at, for one start and
-/// end: kept for the next ellipse of the same ends (whole ellipses all have them), since the
-/// same parameters give the very same numbers. One per thread, as outputs are made on several.
-struct EllipseTurns {
-  std::uint64_t start = ~std::uint64_t{0}, end = ~std::uint64_t{0};  // a NaN's bits at first
-  bool filled = false;
-  int count = 0;
-  double c[kMaxEllipseChords + 2], s[kMaxEllipseChords + 2];
-
-  void Add(double t) { c[count] = std::cos(t), s[count] = std::sin(t), ++count; }
-};
+namespace output_shapes {
 
 const EllipseTurns& EllipseTurnsOf(double start, double end) {
   thread_local EllipseTurns turns;
@@ -109,17 +64,7 @@ const EllipseTurns& EllipseTurnsOf(double start, double end) {
   return turns;
 }
 
-}  // namespace
-
-void ForEachEllipsePoint(const EllipseGeometry& e, const std::function<void(double, double)>& visit) {
-  const double cf = std::cos(e.rotation), sf = std::sin(e.rotation);
-  const EllipseTurns& turns = EllipseTurnsOf(e.start, e.end);
-  for (int k = 0; k < turns.count; ++k) {
-    const double a = e.a * turns.c[k], b = e.b * turns.s[k];
-    if (e.rotation == 0) visit(e.cx + a, e.cy + b);
-    else visit(e.cx + a * cf - b * sf, e.cy + a * sf + b * cf);
-  }
-}
+}  // namespace output_shapes
 
 int GatherCurvePoints(const Drawing& doc, int& index, float* xs, float* ys) {
   const std::vector<FloatPoint> points = CurveChainPoints(doc, index);

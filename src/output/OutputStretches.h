@@ -6,10 +6,16 @@
 #pragma once
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/SystemFacts.h"
@@ -43,12 +49,83 @@ std::size_t RedoUntilStatesMeet(const State& now, const OutputStretch<State, Sto
   return made;
 }
 
-/// Steps [0, count) in stretches of length, up to one per usable core in flight: start(from, to)
-/// starts one (on this thread, giving its future), join(stretch, first) takes each in order on
-/// this thread and returns false to stop (no more are started or joined).
+/// Threads kept for one output, each making the stretches handed to it in turn: a thread
+/// started for every stretch costs, on few cores, much of what the stretch's work gives, and a
+/// kept thread keeps what it set up (its files read, its scratch storage) for the next one.
+class StretchWorkers {
+ public:
+  /// A thread for each core the process may use.
+  StretchWorkers() : StretchWorkers(UsableCores()) {}
+  /// With no thread to be had, Run makes each stretch on the caller's thread.
+  explicit StretchWorkers(std::size_t count) {
+    threads_.reserve(count);
+    try {
+      for (std::size_t i = 0; i < count; ++i) threads_.emplace_back([this, i] { Serve(i); });
+    } catch (const std::system_error&) {
+      // The threads started serve alone.
+    }
+  }
+  StretchWorkers(const StretchWorkers&) = delete;
+  StretchWorkers& operator=(const StretchWorkers&) = delete;
+  /// Makes what is still waiting, then ends the threads.
+  ~StretchWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  /// The threads' count (at least one: with none, the caller's thread is counted).
+  std::size_t Count() const { return std::max<std::size_t>(threads_.size(), 1); }
+
+  /// Runs make(worker) on the first free thread, worker being that thread's number (from 0,
+  /// below Count()), for state a caller keeps per thread.
+  template <class Make>
+  auto Run(Make make) -> std::future<decltype(make(std::size_t{}))> {
+    using Result = decltype(make(std::size_t{}));
+    auto task = std::make_shared<std::packaged_task<Result(std::size_t)>>(std::move(make));
+    std::future<Result> result = task->get_future();
+    if (threads_.empty()) {
+      (*task)(0);
+      return result;
+    }
+    {
+      std::lock_guard lock(mutex_);
+      waiting_.emplace_back([task](std::size_t worker) { (*task)(worker); });
+    }
+    wake_.notify_one();
+    return result;
+  }
+
+ private:
+  void Serve(std::size_t worker) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+      if (waiting_.empty()) return;
+      std::function<void(std::size_t)> task = std::move(waiting_.front());
+      waiting_.pop_front();
+      lock.unlock();
+      task(worker);
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void(std::size_t)>> waiting_;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;  // last: they start once the rest is set up
+};
+
+/// Steps [0, count) in stretches of length, up to inFlight (by default one per usable core) in
+/// flight: start(from, to) starts one (on this thread, giving its future), join(stretch, first)
+/// takes each in order on this thread and returns false to stop (no more are started or joined).
 template <class Stretch, class Start, class Join>
-void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Join join) {
-  const std::size_t inFlight = UsableCores();
+void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Join join,
+                          std::size_t inFlight = UsableCores()) {
   std::deque<std::future<Stretch>> pending;
   std::size_t next = 0, joined = 0;
   bool going = true;

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -165,14 +164,12 @@ void PlotWriter::MoveTo(double x, double y) {
   }
 }
 
-void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2, double y2) {
-  if (pen != passPen_) return;
-  SelectPen(pen);
-  if (!Finite(x1, y1, x2, y2)) return;
+bool PlotWriter::ClipSegment(double& x1, double& y1, double& x2, double& y2) const {
+  if (!Finite(x1, y1, x2, y2)) return false;
   for (int round = 0;; ++round) {
     int c1 = Outcode(x1, y1), c2 = Outcode(x2, y2);
-    if (c1 == 0 && c2 == 0) break;
-    if ((c1 & c2) != 0 || round == kMaxClipRounds) return;
+    if (c1 == 0 && c2 == 0) return true;
+    if ((c1 & c2) != 0 || round == kMaxClipRounds) return false;
     if (c2 == 0) {
       std::swap(x1, x2), std::swap(y1, y2);
       c2 = c1;
@@ -187,6 +184,15 @@ void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2,
       y2 = side;
     }
   }
+}
+
+void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2, double y2) {
+  if (pen != passPen_) return;
+  SelectPen(pen);
+  // Most segments lie inside the area (and so are finite): they need no clipping.
+  const bool inside = x1 >= area_.xMin && x1 <= area_.xMax && x2 >= area_.xMin && x2 <= area_.xMax &&
+                      y1 >= area_.yMin && y1 <= area_.yMax && y2 >= area_.yMin && y2 <= area_.yMax;
+  if (!inside && !ClipSegment(x1, y1, x2, y2)) return;
   if (lineType != kNoSelection) SelectLineType(lineType);
   if (x1 != last_.x || y1 != last_.y) MoveTo(x1, y1);
   switch (language_) {
@@ -541,17 +547,21 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
 /// The plot of a stretch of steps made on its own from a fresh writer's state.
 using PlotStretch = OutputStretch<PlotPenState>;
 
+/// Stretches in flight per worker: with one waiting behind the one it makes, a worker that ends
+/// its stretch goes straight on to the next instead of waiting for the page's thread to join
+/// and hand out another (on two cores: 10^6 entities from about 0.43 s to 0.35 s).
+constexpr std::size_t kPlotStretchesPerWorker = 2;
+
 /// About what a step of a mixed page writes: a line some twenty bytes, a note's strokes some
 /// hundreds.
 constexpr std::size_t kPlotBytesPerStep = 256;
 
 PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
-                            const std::vector<PlotStep>& steps, std::size_t from, std::size_t to,
-                            std::string storage) {
+                            OutputFiles& files, const std::vector<PlotStep>& steps, std::size_t from,
+                            std::size_t to, std::string storage) {
   if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
   ChunkedOutput out(std::move(storage));
   PlotWriter w(doc, def, out);
-  OutputFiles files;
   PlotStretch s;
   s.ends.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
@@ -648,13 +658,15 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
   const std::vector<PlotStep> steps = PlotSteps(doc, frame != nullptr, options.filter);
-  // With two cores or fewer the default plots on this thread: there the memory the stretches
-  // fill costs about what the second core gives, and a busy second core makes them slower.
-  const bool fewCores = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 2;
-  const std::size_t stretch = fewCores ? 0 : options.stretchSteps;
+  // With one core the default plots on this thread: stretches there only add their joining.
+  const bool oneCore = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 1;
+  const std::size_t stretch = oneCore ? 0 : options.stretchSteps;
   if (stretch == 0 || steps.size() <= stretch) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
+    // Each worker reads the files it expands once for the page (the workers end first).
+    std::vector<OutputFiles> workerFiles(UsableCores());
+    StretchWorkers workers(workerFiles.size());
     // Each stretch joined gives its storage to a later one.
     std::vector<std::string> spare;
     JoinStretchesInOrder<PlotStretch>(
@@ -662,14 +674,16 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
         [&](std::size_t from, std::size_t to) {
           std::string storage;
           if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
-          return std::async(std::launch::async, &MakePlotStretch, std::cref(doc), std::cref(def), frame.get(),
-                            std::cref(steps), from, to, std::move(storage));
+          return workers.Run([&, from, to, storage = std::move(storage)](std::size_t worker) mutable {
+            return MakePlotStretch(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
+          });
         },
         [&](PlotStretch& s, std::size_t first) {
           JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);
           spare.push_back(std::move(s.content));
           return true;
-        });
+        },
+        kPlotStretchesPerWorker * workers.Count());
   }
   w.WriteExit();
   return true;

@@ -141,6 +141,8 @@ class PlotWriter {
   static int PlottedLineType(int lineType) { return lineType >= 5 ? 0 : lineType; }
   void WritePen(int pen);
   void WriteLineType(int lineType);
+  /// Cuts the segment to the plot area; false when none of it is inside or it is not finite.
+  bool ClipSegment(double& x1, double& y1, double& x2, double& y2) const;
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
   /// Pieces written straight into the output, one after another: literals (their lengths
@@ -175,7 +177,7 @@ class PlotWriter {
 
 /// Elements (and title frames) one thread plots at a time when a page has more than that: the
 /// stretches are plotted on the cores the process may use (with this default, only where it
-/// may use more than two) and joined into the same plot as one thread makes.
+/// may use more than one) and joined into the same plot as one thread makes.
 inline constexpr std::size_t kPlotStretchSteps = 4096;
 
 struct PlotOptions {

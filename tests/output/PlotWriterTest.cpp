@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <regex>
 
@@ -196,6 +197,37 @@ TEST_F(PlotWriterTest, LinesAreCutAtThePlotArea) {
   EXPECT_NE(out.find("PU2000,4000;PD200,4000;"), std::string::npos) << out;
   EXPECT_EQ(Count(out, "PD"), 1);
   EXPECT_EQ(Count(out, "SP1;"), 1);
+}
+
+// A segment lying on the area's edges is plotted whole; one with an endpoint that is not a
+// number, or infinitely far, is left out rather than written with a saturated coordinate.
+TEST_F(PlotWriterTest, SegmentsOnTheAreaEdgesArePlottedAndNonFiniteOnesLeftOut) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* name;
+    double x1, y1, x2, y2;
+    const char* plotted;  // the pen-down part, or "" for none
+  };
+  for (const Case& c : {Case{"corner to corner", 5, 5, 292, 205, "PU200,200;PD11680,8200;"},
+                        Case{"along the top edge", 5, 205, 292, 205, "PU200,8200;PD11680,8200;"},
+                        Case{"not a number", nan, 100, 50, 100, ""},
+                        Case{"end not a number", 50, 100, 60, nan, ""},
+                        Case{"infinitely far", -inf, 100, 50, 100, ""}}) {
+    SCOPED_TRACE(c.name);
+    doc = std::make_unique<Drawing>(DrawingLimits{2000, 599});
+    ASSERT_TRUE(doc->Allocate());
+    doc->Reset();
+    SetPage(0, kPaperA4, kLandscape);
+    Style(doc->AddLine(false, 50, 50, 60, 50), 0);  // the pen and line type are chosen first
+    // Set over a line added whole: only a damaged record holds what is not a number.
+    const std::int32_t line = doc->AddLine(false, 10, 10, 20, 20);
+    Style(line, 0);
+    const double ends[4] = {c.x1, c.y1, c.x2, c.y2};
+    for (int k = 0; k < 4; ++k) doc->Geometry(line).SetD(k, ends[k]);
+    const std::string out = PlotOk(kHpglDefinition);
+    EXPECT_EQ(Count(out, "PD"), *c.plotted ? 2 : 1) << out;
+    if (*c.plotted) EXPECT_NE(out.find(c.plotted), std::string::npos) << out;
+  }
 }
 
 TEST_F(PlotWriterTest, CirclePartlyOutsideIsWrittenAsArcPieces) {

@@ -1,0 +1,92 @@
+// The threads an output keeps for its stretches: every task handed to them is made once, on a
+// thread numbered below their count (so per-thread state is never shared), and tasks still
+// waiting when the workers end are made before the threads stop. The loop that joins stretches
+// keeps as many in flight as asked, and joins them in order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "output/OutputStretches.h"
+
+namespace orvel::test {
+namespace stretch_workers_test {
+
+TEST(StretchWorkersTest, EachTaskRunsOnceOnAThreadNumberedBelowTheCount) {
+  for (const std::size_t threads : {1u, 2u, 5u}) {
+    SCOPED_TRACE(threads);
+    StretchWorkers workers(threads);
+    ASSERT_EQ(workers.Count(), threads);
+    std::mutex mutex;
+    std::set<std::size_t> seen;  // worker numbers
+    std::vector<std::future<int>> results;
+    for (int k = 0; k < 200; ++k) {
+      results.push_back(workers.Run([&, k](std::size_t worker) {
+        std::lock_guard lock(mutex);
+        seen.insert(worker);
+        return k * k;
+      }));
+    }
+    for (int k = 0; k < 200; ++k) EXPECT_EQ(results[static_cast<std::size_t>(k)].get(), k * k);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_LT(*seen.rbegin(), threads);
+  }
+}
+
+TEST(StretchWorkersTest, TasksStillWaitingAreMadeBeforeTheThreadsEnd) {
+  std::atomic<int> made{0};
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  {
+    StretchWorkers workers(1);
+    workers.Run([&](std::size_t) {
+      released.wait();
+      return ++made;
+    });
+    for (int k = 0; k < 10; ++k) workers.Run([&](std::size_t) { return ++made; });
+    release.set_value();
+  }
+  EXPECT_EQ(made.load(), 11);
+}
+
+struct CountStretch {
+  std::vector<std::size_t> ends;  // one per step, as the stretch records have
+  std::size_t from = 0;
+};
+
+TEST(StretchWorkersTest, JoiningKeepsTheStretchesAskedForInFlightAndJoinsThemInOrder) {
+  const std::size_t inFlight = UsableCores() + 2;
+  StretchWorkers workers(2);
+  std::size_t started = 0, joined = 0, most = 0, nextFirst = 0;
+  JoinStretchesInOrder<CountStretch>(
+      1000, 7,
+      [&](std::size_t from, std::size_t to) {
+        ++started;
+        most = std::max(most, started - joined);
+        return workers.Run([from, to](std::size_t) {
+          CountStretch s;
+          s.ends.resize(to - from);
+          s.from = from;
+          return s;
+        });
+      },
+      [&](CountStretch& s, std::size_t first) {
+        EXPECT_EQ(first, nextFirst);
+        EXPECT_EQ(s.from, first);
+        nextFirst += s.ends.size();
+        ++joined;
+        return true;
+      },
+      inFlight);
+  EXPECT_EQ(nextFirst, 1000u);
+  // The next stretch starts as one is taken to be joined: that one besides those in flight.
+  EXPECT_EQ(most, inFlight + 1);
+}
+
+}  // namespace stretch_workers_test
+}  // namespace orvel::test
