@@ -338,6 +338,16 @@ class PageStreamStore {
     stream->size_fn = &Size;
     stream->free_fn = &Free;
   }
+  /// Has a save writing into to take the bytes of stream (when it is a store) where they lie,
+  /// to out in whole rooms, instead of through libharu's copying in 4 KB buffers, each written
+  /// on its own; to's size counts them as libharu's own writes would, for the stream's length
+  /// and the offsets after it.
+  static void SaveInPlace(HPDF_Stream stream, HPDF_Stream to, ChunkedOutput& out) {
+    if (stream == nullptr || stream->read_fn != &Read) return;
+    auto* store = static_cast<PageStreamStore*>(stream->attr);
+    store->saveTo_ = to;
+    store->saveOut_ = &out;
+  }
 
  private:
   static AppendOnlyBytes& Of(HPDF_Stream stream) { return static_cast<PageStreamStore*>(stream->attr)->bytes_; }
@@ -348,6 +358,8 @@ class PageStreamStore {
   /// As libharu's streams read: as many bytes as asked while there are, the end reported when
   /// fewer were left.
   static HPDF_STATUS Read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
+    if (auto* store = static_cast<PageStreamStore*>(stream->attr); store->saveOut_ != nullptr)
+      return store->ReadIntoSave(size);
     const std::size_t wanted = *size;
     const std::size_t got = Of(stream).Read(reinterpret_cast<char*>(buffer), wanted);
     *size = static_cast<HPDF_UINT>(got);
@@ -372,7 +384,20 @@ class PageStreamStore {
     if (stream->free_fn) stream->free_fn(stream);
   }
 
+  /// The rest of the bytes written into the save; libharu's copy ends on the end reported with
+  /// nothing read.
+  HPDF_STATUS ReadIntoSave(HPDF_UINT* size) {
+    for (std::string_view part; !(part = bytes_.ReadInPlace()).empty();) {
+      saveOut_->AppendParts(part);
+      saveTo_->size += static_cast<HPDF_UINT>(part.size());
+    }
+    *size = 0;
+    return saveOut_->Failed() ? HPDF_FILE_IO_ERROR : HPDF_STREAM_EOF;
+  }
+
   AppendOnlyBytes bytes_;
+  HPDF_Stream saveTo_ = nullptr;
+  ChunkedOutput* saveOut_ = nullptr;
   void* ownAttr_ = nullptr;
   HPDF_Stream_Free_Func ownFree_ = nullptr;
 };
@@ -959,6 +984,8 @@ class SaveSink {
     if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
     if (pdf->stream == nullptr) return Outcome::LibharuFailed;
+    if (HPDF_Page page = HPDF_GetCurrentPage(pdf))
+      PageStreamStore::SaveInPlace(static_cast<HPDF_PageAttr>(page->attr)->stream, pdf->stream, out_);
     const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
     if (!out_.Finish()) return Outcome::WriteFailed;
     return saved ? Outcome::Saved : Outcome::LibharuFailed;

@@ -52,4 +52,19 @@ std::size_t AppendOnlyBytes::Read(char* out, std::size_t n) {
   return got;
 }
 
+std::string_view AppendOnlyBytes::ReadInPlace() {
+  while (room_ < rooms_.size()) {
+    const Room& r = rooms_[room_];
+    if (offset_ < r.used) {
+      const std::string_view part(r.data.get() + offset_, r.used - offset_);
+      offset_ = r.used;
+      position_ += part.size();
+      return part;
+    }
+    if (room_ + 1 == rooms_.size()) break;
+    ++room_, offset_ = 0;
+  }
+  return {};
+}
+
 }  // namespace orvel

@@ -31,6 +31,9 @@ class AppendOnlyBytes {
   /// Copies up to n bytes from the reading position to out and moves past them; returns how
   /// many there were.
   std::size_t Read(char* out, std::size_t n);
+  /// The bytes from the reading position to the end of the room they lie in, without copying,
+  /// and moves past them; empty at the end.
+  std::string_view ReadInPlace();
 
  private:
   struct Room {

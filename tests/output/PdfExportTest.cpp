@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <numbers>
 #include <random>
 #include <sstream>
 
 #include <zlib.h>
 
+#include "../support/FileSizeLimit.h"
 #include "OutputTestSupport.h"
 #include "output/PdfExport.h"
 #include "document/DocumentTolerance.h"
@@ -404,6 +406,33 @@ TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_NE(ui.Messages()[0].text.find("PDFファイルを作成できませんでした"), std::string::npos);
   EXPECT_FALSE(fs::exists(target));
+}
+
+// A write cut short inside the page's content (the file-size limit holds for root as well):
+// the export is reported as failed and the old file is kept whole.
+TEST_F(PdfExportTest, WriteCutShortInTheContentIsReportedAndKeepsTheOldFile) {
+  constexpr int kLines = 60000;  // some 2 MB of content, several hundred KB compressed
+  doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
+  ASSERT_TRUE(doc->Allocate());
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
+  const fs::path target = dir / "page.pdf";
+  {
+    std::ofstream old(target, std::ios::binary);
+    old << "old";
+  }
+  bool written = true;
+  {
+    const file_size_limit::FileSizeLimit limit(100000);  // past the objects before the content, short of its end
+    ASSERT_TRUE(limit.Set());
+    written = ExportDrawingPdf(*doc, target.string());
+  }
+  EXPECT_FALSE(written);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("PDFファイルを作成できませんでした"), std::string::npos);
+  EXPECT_EQ(ReadAll(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace pdf_export_test

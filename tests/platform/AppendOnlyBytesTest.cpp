@@ -1,8 +1,9 @@
 // Bytes kept in order: whatever the sizes they were appended in, across the heap's rooms and
-// the mapped ones, they read back as appended from any position and in reads of any size, and
-// the reading reports the end.
+// the mapped ones, they read back as appended from any position, in reads of any size or in
+// place, room by room, and the reading reports the end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -31,15 +32,23 @@ TEST(AppendOnlyBytesTest, ReadsBackAsAppendedAcrossRooms) {
     at += n;
   }
   ASSERT_EQ(bytes.Size(), total);
+  // A read of 0 bytes is a read in place.
   struct Case { std::size_t from, read; } cases[] = {
       {0, 4096}, {0, 7}, {AppendOnlyBytes::kFirstRoom - 5, 4096}, {AppendOnlyBytes::kHeapBytes - 3, 100000},
       {AppendOnlyBytes::kHeapBytes + AppendOnlyBytes::kMappedRoom - 1000, 1 << 20}, {total - 10, 4096}, {total, 4096},
+      {0, 0}, {AppendOnlyBytes::kFirstRoom - 5, 0}, {AppendOnlyBytes::kHeapBytes + 7, 0}, {total, 0},
   };
   for (const Case& c : cases) {
     bytes.Seek(c.from);
     std::string got;
-    std::vector<char> buffer(c.read);
-    for (std::size_t n; (n = bytes.Read(buffer.data(), buffer.size())) > 0;) {
+    std::vector<char> buffer(std::max<std::size_t>(c.read, 1));
+    if (c.read == 0) {
+      for (std::string_view part; !(part = bytes.ReadInPlace()).empty();) {
+        got.append(part);
+        EXPECT_EQ(bytes.Position(), c.from + got.size());
+      }
+    }
+    for (std::size_t n; c.read > 0 && (n = bytes.Read(buffer.data(), buffer.size())) > 0;) {
       got.append(buffer.data(), n);
       EXPECT_EQ(bytes.Position(), c.from + got.size());
       if (n < buffer.size()) break;
@@ -47,6 +56,7 @@ TEST(AppendOnlyBytesTest, ReadsBackAsAppendedAcrossRooms) {
     EXPECT_EQ(got.size(), total - c.from) << c.from;
     EXPECT_TRUE(got == expected.substr(c.from)) << c.from << " " << c.read;
     EXPECT_EQ(bytes.Read(buffer.data(), 1), 0u);
+    EXPECT_TRUE(bytes.ReadInPlace().empty());
   }
 }
 

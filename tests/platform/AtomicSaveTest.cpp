@@ -30,6 +30,7 @@
 #include <set>
 #include <thread>
 
+#include "../support/FileSizeLimit.h"
 #include "platform/FileBytes.h"
 
 namespace fsync_hook {
@@ -248,18 +249,13 @@ TEST_F(AtomicSaveTest, WhatIsNotARegularFileIsRefusedAndLeftAlone) {
 TEST_F(AtomicSaveTest, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile) {
   const fs::path p = dir_ / "T.DG4";
   ASSERT_TRUE(WriteFileAtomically(p, "old"));
-  // A write the file-size limit cuts short (it holds for root as well).
-  struct sigaction ignore {}, before {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &before);
-  rlimit limit{}, saved{};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  limit = saved;
-  limit.rlim_cur = 1000;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
-  const AtomicSaveResult result = WriteFileAtomically(p, std::string(5000, 'n'));
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::sigaction(SIGXFSZ, &before, nullptr);
+  // A write the file-size limit cuts short.
+  AtomicSaveResult result;
+  {
+    const file_size_limit::FileSizeLimit limit(1000);
+    ASSERT_TRUE(limit.Set());
+    result = WriteFileAtomically(p, std::string(5000, 'n'));
+  }
   EXPECT_FALSE(result);
   EXPECT_NE(result.error.find(p.string()), std::string::npos) << result.error;
   EXPECT_EQ(Read(p), "old");
