@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -155,7 +154,7 @@ class PieceDeflater {
       : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {}
   ~PieceDeflater() {
     for (Piece& p : pieces_)
-      if (p.worker.joinable()) p.worker.join();  // a piece whose compressor failed has none
+      if (p.done.valid()) p.done.wait();  // a piece whose compressor failed has none
   }
 
   /// The next part of the content: bytes, kept alive by owner (whose storage goes back to the
@@ -191,7 +190,7 @@ class PieceDeflater {
     uLong sum = 0;
     Compressor* compressor = nullptr;
     bool compressed = false;
-    std::thread worker;
+    std::future<void> done;
   };
 
   /// The first n queued bytes as the parts they lie in; a part cut keeps its rest queued.
@@ -282,12 +281,12 @@ class PieceDeflater {
     }
     p.compressor = freeCompressors_.back();
     freeCompressors_.pop_back();
-    p.worker = std::thread(&PieceDeflater::Compress, std::ref(p), last);
+    p.done = workers_.Run([&p, last](std::size_t) { Compress(p, last); });
   }
 
   void Emit() {
     Piece& p = pieces_.front();
-    if (p.worker.joinable()) p.worker.join();
+    if (p.done.valid()) p.done.wait();
     if (!p.compressed) ok_ = false;
     if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
     Write(std::string_view(p.out.data.get(), p.outSize));
@@ -316,6 +315,9 @@ class PieceDeflater {
   uLong sum_ = adler32(0, nullptr, 0);
   bool started_ = false;
   bool ok_ = true;
+  // Kept for the page: a thread started per piece cost, on few cores, a good part of what
+  // compressing apart gives. Last, so that its threads end before the pieces go.
+  StretchWorkers workers_;
 };
 
 /// The page's content stream once its content is compressed here: the compressed bytes kept
@@ -927,11 +929,11 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     }
     return;
   }
+  StretchWorkers workers;
   JoinStretchesInOrder<Stretch>(
       elements.size(), stretchElements,
       [&](std::size_t from, std::size_t to) {
-        return std::async(std::launch::async, &MakeStretch, std::cref(doc), std::cref(elements), from, to,
-                          font.c_str(), std::ref(pool));
+        return workers.Run([&, from, to](std::size_t) { return MakeStretch(doc, elements, from, to, font.c_str(), pool); });
       },
       [&](Stretch& s, std::size_t first) {
         if (error.empty()) out.Join(s, elements, first, files);
