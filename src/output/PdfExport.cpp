@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <condition_variable>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,9 @@
 #include <memory>
 #include <mutex>
 #include <numbers>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -149,9 +153,12 @@ class PieceDeflater {
   static constexpr std::size_t kPiecesPerCore = 2;
   using Owner = std::shared_ptr<RoomBlock>;
 
-  /// write takes the compressed bytes in order; false stops the stream.
+  /// write takes the compressed bytes in order, the stream's header at once; false stops the
+  /// stream.
   PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
-      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {}
+      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {
+    Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
+  }
   ~PieceDeflater() {
     for (Piece& p : pieces_)
       if (p.done.valid()) p.done.wait();  // a piece whose compressor failed has none
@@ -288,7 +295,6 @@ class PieceDeflater {
     Piece& p = pieces_.front();
     if (p.done.valid()) p.done.wait();
     if (!p.compressed) ok_ = false;
-    if (!started_) started_ = true, Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
     Write(std::string_view(p.out.data.get(), p.outSize));
     sum_ = adler32_combine(sum_, p.sum, static_cast<z_off_t>(p.inSize));
     for (Part& part : p.in)
@@ -313,7 +319,6 @@ class PieceDeflater {
   std::vector<Compressor*> freeCompressors_;
   std::vector<RoomBlock> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
-  bool started_ = false;
   bool ok_ = true;
   // Kept for the page: a thread started per piece cost, on few cores, a good part of what
   // compressing apart gives. Last, so that its threads end before the pieces go.
@@ -345,29 +350,52 @@ class PageStreamStore {
   /// on its own; to's size counts them as libharu's own writes would, for the stream's length
   /// and the offsets after it.
   static void SaveInPlace(HPDF_Stream stream, HPDF_Stream to, ChunkedOutput& out) {
-    if (stream == nullptr || stream->read_fn != &Read) return;
-    auto* store = static_cast<PageStreamStore*>(stream->attr);
-    store->saveTo_ = to;
-    store->saveOut_ = &out;
+    if (PageStreamStore* store = Behind(stream)) {
+      std::lock_guard lock(store->mutex_);
+      store->saveTo_ = to;
+      store->saveOut_ = &out;
+    }
+  }
+  /// The store behind stream, or null when it is not one.
+  static PageStreamStore* Behind(HPDF_Stream stream) {
+    return stream != nullptr && stream->read_fn == &Read ? static_cast<PageStreamStore*>(stream->attr) : nullptr;
+  }
+  /// Appends content; a save under way may be reading what came before.
+  void Append(std::string_view bytes) {
+    {
+      std::lock_guard lock(mutex_);
+      bytes_.Append(bytes);
+    }
+    more_.notify_one();
+  }
+  /// No more content comes: a save writing it goes on past its end.
+  void Close() {
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+    }
+    more_.notify_one();
   }
 
  private:
-  static AppendOnlyBytes& Of(HPDF_Stream stream) { return static_cast<PageStreamStore*>(stream->attr)->bytes_; }
+  static PageStreamStore& Store(HPDF_Stream stream) { return *static_cast<PageStreamStore*>(stream->attr); }
+  static AppendOnlyBytes& Of(HPDF_Stream stream) { return Store(stream).bytes_; }
   static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    Of(stream).Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    Store(stream).Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
     return HPDF_OK;
   }
   /// As libharu's streams read: as many bytes as asked while there are, the end reported when
   /// fewer were left.
   static HPDF_STATUS Read(HPDF_Stream stream, HPDF_BYTE* buffer, HPDF_UINT* size) {
-    if (auto* store = static_cast<PageStreamStore*>(stream->attr); store->saveOut_ != nullptr)
-      return store->ReadIntoSave(size);
+    if (PageStreamStore& store = Store(stream); store.saveOut_ != nullptr) return store.ReadIntoSave(size);
+    std::lock_guard lock(Store(stream).mutex_);
     const std::size_t wanted = *size;
     const std::size_t got = Of(stream).Read(reinterpret_cast<char*>(buffer), wanted);
     *size = static_cast<HPDF_UINT>(got);
     return got < wanted ? HPDF_STREAM_EOF : HPDF_OK;
   }
   static HPDF_STATUS Seek(HPDF_Stream stream, HPDF_INT pos, HPDF_WhenceMode mode) {
+    std::lock_guard lock(Store(stream).mutex_);
     AppendOnlyBytes& s = Of(stream);
     const long long at = mode == HPDF_SEEK_CUR ? static_cast<long long>(s.Position()) + pos
                          : mode == HPDF_SEEK_END ? static_cast<long long>(s.Size()) - pos
@@ -376,8 +404,14 @@ class PageStreamStore {
     s.Seek(static_cast<std::size_t>(at));
     return HPDF_OK;
   }
-  static HPDF_INT32 Tell(HPDF_Stream stream) { return static_cast<HPDF_INT32>(Of(stream).Position()); }
-  static HPDF_UINT32 Size(HPDF_Stream stream) { return static_cast<HPDF_UINT32>(Of(stream).Size()); }
+  static HPDF_INT32 Tell(HPDF_Stream stream) {
+    std::lock_guard lock(Store(stream).mutex_);
+    return static_cast<HPDF_INT32>(Of(stream).Position());
+  }
+  static HPDF_UINT32 Size(HPDF_Stream stream) {
+    std::lock_guard lock(Store(stream).mutex_);
+    return static_cast<HPDF_UINT32>(Of(stream).Size());
+  }
   static void Free(HPDF_Stream stream) {
     auto* s = static_cast<PageStreamStore*>(stream->attr);
     stream->attr = s->ownAttr_;
@@ -386,22 +420,110 @@ class PageStreamStore {
     if (stream->free_fn) stream->free_fn(stream);
   }
 
-  /// The rest of the bytes written into the save; libharu's copy ends on the end reported with
-  /// nothing read.
+  /// The rest of the bytes written into the save, as they come until the store is closed;
+  /// libharu's copy ends on the end reported with nothing read.
   HPDF_STATUS ReadIntoSave(HPDF_UINT* size) {
-    for (std::string_view part; !(part = bytes_.ReadInPlace()).empty();) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      const std::string_view part = bytes_.ReadInPlace();  // its room stays where it is
+      if (part.empty()) {
+        if (closed_) break;
+        more_.wait(lock);
+        continue;
+      }
+      lock.unlock();
       saveOut_->AppendParts(part);
       saveTo_->size += static_cast<HPDF_UINT>(part.size());
+      lock.lock();
     }
     *size = 0;
     return saveOut_->Failed() ? HPDF_FILE_IO_ERROR : HPDF_STREAM_EOF;
   }
 
+  std::mutex mutex_;
+  std::condition_variable more_;
+  bool closed_ = false;
   AppendOnlyBytes bytes_;
   HPDF_Stream saveTo_ = nullptr;
   ChunkedOutput* saveOut_ = nullptr;
   void* ownAttr_ = nullptr;
   HPDF_Stream_Free_Func ownFree_ = nullptr;
+};
+
+/// The save of a document into the save's file through its own writes, rather than by the
+/// file's name: libharu writes a few kilobytes at a time, gathered into whole pieces by the
+/// file writers' own output, which the file starts writing to disk at once and flushes along
+/// the way.
+class SaveSink {
+ public:
+  enum class Outcome { Saved, WriteFailed, LibharuFailed };
+
+  explicit SaveSink(AtomicFileWriter& file) : out_(file) {}
+  /// Saves pdf into the file.
+  Outcome Save(HPDF_Doc pdf) {
+    // The document's save stream is ours for this save (HPDF_SaveToStream keeps a stream it
+    // finds); libharu frees it with the document.
+    if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
+    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
+    if (pdf->stream == nullptr) return Outcome::LibharuFailed;
+    if (HPDF_Page page = HPDF_GetCurrentPage(pdf))
+      PageStreamStore::SaveInPlace(static_cast<HPDF_PageAttr>(page->attr)->stream, pdf->stream, out_);
+    const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
+    if (!out_.Finish()) return Outcome::WriteFailed;
+    return saved ? Outcome::Saved : Outcome::LibharuFailed;
+  }
+
+ private:
+  static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
+    ChunkedOutput& out = static_cast<SaveSink*>(stream->attr)->out_;
+    out.Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
+    out.Boundary();
+    // A failed write stops the save rather than formatting the rest for nothing.
+    return out.Failed() ? HPDF_FILE_IO_ERROR : HPDF_OK;
+  }
+
+  ChunkedOutput out_;
+};
+
+/// The document's save started while its page is still being made, once nothing on the
+/// document but the page's compressed content can change (the page names the font, the
+/// content is compressed here and has begun): the save runs on a thread of its own, writing
+/// the content into the file as it comes, so that the disk has most of the file long before
+/// the page is done, instead of all of it while the user waits for the last flush.
+class EarlySave {
+ public:
+  explicit EarlySave(AtomicFileWriter& file) : file_(file) {}
+  ~EarlySave() {
+    if (thread_.joinable()) thread_.join();
+  }
+  EarlySave(const EarlySave&) = delete;
+  EarlySave& operator=(const EarlySave&) = delete;
+
+  bool Started() const { return started_; }
+  /// Starts the save of pdf, whose errors go to an error of its own meanwhile; from here the
+  /// page's thread calls nothing of libharu's. With no thread to be had nothing starts.
+  void Start(HPDF_Doc pdf, std::string& error) {
+    pdf->error.user_data = &error_;
+    try {
+      thread_ = std::thread([this, pdf] { outcome_ = SaveSink(file_).Save(pdf); });
+      started_ = true;
+    } catch (const std::system_error&) {
+      pdf->error.user_data = &error;
+    }
+  }
+  /// Waits for the save to end; its outcome, libharu's first error on it going to error.
+  SaveSink::Outcome Wait(std::string& error) {
+    if (thread_.joinable()) thread_.join();
+    if (error.empty()) error = error_;
+    return outcome_;
+  }
+
+ private:
+  AtomicFileWriter& file_;
+  std::string error_;
+  SaveSink::Outcome outcome_ = SaveSink::Outcome::LibharuFailed;
+  bool started_ = false;
+  std::thread thread_;
 };
 
 /// The page's content stream, written here rather than through libharu's page calls: those
@@ -524,6 +646,16 @@ class PdfPage {
     fontName_ = fontName;
   }
 
+  PdfPage(const PdfPage&) = delete;
+  PdfPage& operator=(const PdfPage&) = delete;
+  /// An early save ends here, whatever became of the page (its content ends where it is), so
+  /// that it never outlives the document.
+  ~PdfPage() {
+    if (saving_ == nullptr) return;
+    saving_->Close();
+    early_->Wait(*error_);
+  }
+
   PenState State() const { return {dashMemory_, thickMemory_, pathOpen_, last_}; }
   void SetState(const PenState& s) {
     dashMemory_ = s.dash, thickMemory_ = s.thick, pathOpen_ = s.pathOpen, last_ = s.last;
@@ -537,6 +669,13 @@ class PdfPage {
   }
   /// The font's name when a text has asked for it, else null.
   const char* KnownFontName() const { return fontName_; }
+  /// Starts early the save of pdf (of this page) as soon as it may; libharu's errors meanwhile
+  /// go to error.
+  void SaveEarly(EarlySave& early, HPDF_Doc pdf, std::string& error) { early_ = &early, pdf_ = pdf, error_ = &error; }
+  /// Ends the content for a save that writes it as it comes, whatever became of the page.
+  void EndContent() {
+    if (PageStreamStore* store = PageStreamStore::Behind(Attributes()->stream)) store->Close();
+  }
 
   /// Takes over a stretch of elements made on their own (elements[first] its first): while the
   /// state here differs from the one the stretch began with, its elements are made again here,
@@ -562,6 +701,7 @@ class PdfPage {
       Spill();
     }
     SetState(s.end);
+    MaySaveEarly();
   }
 
   Point2 Map(double x, double y) const { return PdfMapPoint(record_, scale_, x, y); }
@@ -653,6 +793,7 @@ class PdfPage {
       return;
     }
     HandOn();
+    MaySaveEarly();
   }
 
   /// Writes the rest of the content to the page.
@@ -663,7 +804,9 @@ class PdfPage {
       if (!Compressing()) return WriteRaw(out_.View()) && written_;
     }
     HandOn();
-    return Deflater().Finish() && written_;
+    const bool finished = Deflater().Finish();
+    EndContent();
+    return finished && written_;
   }
 
   void TitleFrame(const TitleFrameContent& frame) {
@@ -791,6 +934,10 @@ class PdfPage {
 
   HPDF_PageAttr Attributes() const { return static_cast<HPDF_PageAttr>(page_->attr); }
   bool WriteRaw(std::string_view bytes) {
+    if (saving_ != nullptr) {  // libharu's stream is the save's now
+      saving_->Append(bytes);
+      return true;
+    }
     return HPDF_Stream_Write(Attributes()->stream, reinterpret_cast<const HPDF_BYTE*>(bytes.data()),
                              static_cast<HPDF_UINT>(bytes.size())) == HPDF_OK;
   }
@@ -828,6 +975,16 @@ class PdfPage {
     const std::string_view bytes(storage->data.get(), size);
     Deflater().Add(std::move(storage), bytes);
   }
+  /// Starts the early save once the page names the font and its compressed stream has begun
+  /// with its header (libharu skips an empty stream); the stream's size in libharu stays as the
+  /// save found it.
+  void MaySaveEarly() {
+    if (early_ == nullptr || early_->Started() || fontName_ == nullptr || !deflater_ || !error_->empty()) return;
+    PageStreamStore* store = PageStreamStore::Behind(Attributes()->stream);
+    if (store == nullptr || Attributes()->stream->size == 0) return;
+    early_->Start(pdf_, *error_);
+    if (early_->Started()) saving_ = store;
+  }
   /// Content made here up to this size is copied when handed on.
   static constexpr std::size_t kCopiedPart = std::size_t{1} << 16;
 
@@ -844,6 +1001,10 @@ class PdfPage {
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
   const char* fontName_ = nullptr;
+  EarlySave* early_ = nullptr;
+  HPDF_Doc pdf_ = nullptr;
+  std::string* error_ = nullptr;
+  PageStreamStore* saving_ = nullptr;  // once the early save has started
   bool drewText_ = false;
   Point2 last_{};
   bool pathOpen_ = false;
@@ -946,7 +1107,8 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
 
 /// The document of the current page; libharu's errors go to error, which must outlive it.
 /// Null (with error set) when the document could not be built.
-PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& error) {
+/// With early, the save may start while the page is made (it has once early->Started()).
+PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& error, EarlySave* early = nullptr) {
   PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
   if (!pdf) {
     error = "libharu could not create a document";
@@ -963,47 +1125,13 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
   if (!error.empty()) return nullptr;
   StoragePool pool;
   PdfPage out(doc, page, font, pool);
+  if (early != nullptr) out.SaveEarly(*early, pdf.get(), error);
   OutputFiles files;
   if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
   MakeElements(doc, out, files, stretchElements, pool, error);
   if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
-  return error.empty() ? std::move(pdf) : nullptr;
+  return error.empty() ? std::move(pdf) : nullptr;  // an early save has ended with out
 }
-
-/// The save of a document into the save's file through its own writes, rather than by the
-/// file's name: libharu writes a few kilobytes at a time, gathered into whole pieces by the
-/// file writers' own output, which the file starts writing to disk at once and flushes along
-/// the way.
-class SaveSink {
- public:
-  enum class Outcome { Saved, WriteFailed, LibharuFailed };
-
-  explicit SaveSink(AtomicFileWriter& file) : out_(file) {}
-  /// Saves pdf into the file.
-  Outcome Save(HPDF_Doc pdf) {
-    // The document's save stream is ours for this save (HPDF_SaveToStream keeps a stream it
-    // finds); libharu frees it with the document.
-    if (pdf->stream != nullptr) HPDF_Stream_Free(pdf->stream);
-    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, &SaveSink::Write, this);
-    if (pdf->stream == nullptr) return Outcome::LibharuFailed;
-    if (HPDF_Page page = HPDF_GetCurrentPage(pdf))
-      PageStreamStore::SaveInPlace(static_cast<HPDF_PageAttr>(page->attr)->stream, pdf->stream, out_);
-    const bool saved = HPDF_SaveToStream(pdf) == HPDF_OK;
-    if (!out_.Finish()) return Outcome::WriteFailed;
-    return saved ? Outcome::Saved : Outcome::LibharuFailed;
-  }
-
- private:
-  static HPDF_STATUS Write(HPDF_Stream stream, const HPDF_BYTE* bytes, HPDF_UINT size) {
-    ChunkedOutput& out = static_cast<SaveSink*>(stream->attr)->out_;
-    out.Append(std::string_view(reinterpret_cast<const char*>(bytes), size));
-    out.Boundary();
-    // A failed write stops the save rather than formatting the rest for nothing.
-    return out.Failed() ? HPDF_FILE_IO_ERROR : HPDF_OK;
-  }
-
-  ChunkedOutput out_;
-};
 
 void ShowPdfFailure(const std::string& path, const std::string& why) {
   std::string text = kPdfFailedFormat;
@@ -1047,18 +1175,23 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   bool written = false;
   {
     std::string error;
-    const PdfDoc pdf = BuildPdf(doc, kPdfStretchElements, error);
     AtomicFileWriter file;
-    AtomicSaveResult saved;
-    if (pdf) saved = file.Open(path);
-    if (pdf && saved) {
-      // After a failed write the commit fails with the system's reason and removes the file.
-      const SaveSink::Outcome outcome = SaveSink(file).Save(pdf.get());
-      if (outcome != SaveSink::Outcome::LibharuFailed && error.empty()) {
-        saved = file.Commit();
+    AtomicSaveResult saved = file.Open(path);
+    PdfDoc pdf;
+    if (saved) {
+      EarlySave early(file);
+      pdf = BuildPdf(doc, kPdfStretchElements, error, &early);
+      if (pdf) {
+        // After a failed write the commit fails with the system's reason and removes the file.
+        const SaveSink::Outcome outcome = early.Started() ? early.Wait(error) : SaveSink(file).Save(pdf.get());
+        if (outcome != SaveSink::Outcome::LibharuFailed && error.empty()) {
+          saved = file.Commit();
+        } else {
+          file.Abandon();
+          if (error.empty()) error = "libharu could not save the file";
+        }
       } else {
         file.Abandon();
-        if (error.empty()) error = "libharu could not save the file";
       }
     }
     written = pdf && saved && error.empty();

@@ -408,31 +408,59 @@ TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(target));
 }
 
-// A write cut short inside the page's content (the file-size limit holds for root as well):
+// The save of a large page starts while the page is made once the page names the font (and
+// writes the content into the file as it comes): the file is the document saved at the end,
+// whether the first note comes first, amid the content, at its very end or not at all.
+TEST_F(PdfExportTest, SaveStartedWhileThePageIsMadeWritesTheSameFile) {
+  constexpr int kLines = 90000;  // some 3 MB of content
+  doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
+  ASSERT_TRUE(doc->Allocate());
+  for (const int noteAt : {0, kLines / 2, kLines - 1, -1}) {
+    SCOPED_TRACE(noteAt);
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    for (int i = 0; i < kLines; ++i) {
+      const double x = i % 400, y = i / 400 * 0.5;
+      if (i == noteAt) AddNote("\x83\x65\x83\x58\x83\x67 A", x, y);
+      else doc->AddLine(false, x, y, x + 0.5, y + 0.25);
+    }
+    const PdfResult pdf = PdfPageBytes(*doc);
+    ASSERT_TRUE(pdf.bytes);
+    EXPECT_TRUE(ReadAll(Export()) == *pdf.bytes);
+  }
+}
+
+// A write cut short inside the page's content (the file-size limit holds for root as well),
+// with the save started at the end or while the page is made (a note names the font first):
 // the export is reported as failed and the old file is kept whole.
 TEST_F(PdfExportTest, WriteCutShortInTheContentIsReportedAndKeepsTheOldFile) {
   constexpr int kLines = 60000;  // some 2 MB of content, several hundred KB compressed
   doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
   ASSERT_TRUE(doc->Allocate());
-  doc->Reset();
-  SetPage(0, kPaperA3, kLandscape);
-  for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
   const fs::path target = dir / "page.pdf";
-  {
-    std::ofstream old(target, std::ios::binary);
-    old << "old";
+  for (const bool note : {false, true}) {
+    SCOPED_TRACE(note);
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    if (note) AddNote("N", 10, 10);
+    for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
+    {
+      std::ofstream old(target, std::ios::binary);
+      old << "old";
+    }
+    ui.Clear();
+    bool written = true;
+    {
+      const file_size_limit::FileSizeLimit limit(100000);  // past the objects before the content, short of its end
+      ASSERT_TRUE(limit.Set());
+      written = ExportDrawingPdf(*doc, target.string());
+    }
+    EXPECT_FALSE(written);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_NE(ui.Messages()[0].text.find("PDFファイルを作成できませんでした"), std::string::npos);
+    EXPECT_EQ(ReadAll(target), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   }
-  bool written = true;
-  {
-    const file_size_limit::FileSizeLimit limit(100000);  // past the objects before the content, short of its end
-    ASSERT_TRUE(limit.Set());
-    written = ExportDrawingPdf(*doc, target.string());
-  }
-  EXPECT_FALSE(written);
-  ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_NE(ui.Messages()[0].text.find("PDFファイルを作成できませんでした"), std::string::npos);
-  EXPECT_EQ(ReadAll(target), "old");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 }  // namespace pdf_export_test
