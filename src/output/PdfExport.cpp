@@ -81,27 +81,17 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
 /// content is written before it is read), a large one in huge pages.
 struct RoomBlock {
   LargeRoom data;
-  std::size_t size = 0;
-  RoomBlock() = default;
-  RoomBlock(RoomBlock&& o) noexcept : data(std::move(o.data)), size(std::exchange(o.size, 0)) {}
-  RoomBlock& operator=(RoomBlock&& o) noexcept {
-    data = std::move(o.data);
-    size = std::exchange(o.size, 0);
-    return *this;
-  }
+  std::size_t size() const { return data.size(); }
   /// At least n bytes of room; what was in it is not kept.
   void Reserve(std::size_t n) {
-    if (size >= n) return;
-    data = LargeRoom(n);
-    size = data.size();
+    if (size() < n) data = LargeRoom(n);
   }
   /// At least n bytes of room, its first kept bytes kept.
   void Grow(std::size_t n, std::size_t kept) {
-    if (size >= n) return;
+    if (size() >= n) return;
     LargeRoom grown(n);
     if (kept > 0) std::memcpy(grown.get(), data.get(), kept);
     data = std::move(grown);
-    size = data.size();
   }
 };
 
@@ -125,7 +115,7 @@ class StoragePool {
   }
   /// Takes storage back for others; a small block is let go.
   void Give(RoomBlock storage) {
-    if (storage.size < kKept) return;
+    if (storage.size() < kKept) return;
     std::lock_guard lock(mutex_);
     spare_.push_back(std::move(storage));
   }
@@ -241,7 +231,7 @@ class PieceDeflater {
     const std::size_t bound = compressBound(static_cast<uLong>(p.inSize)) + 64;
     p.out.Reserve(bound);
     if (Level1Deflate* own = p.compressor->own.get()) {
-      own->Start(p.out.data.get(), p.out.size);
+      own->Start(p.out.data.get(), p.out.size());
       for (const Part& part : p.in) own->Add(part.bytes);
       const std::size_t n = own->Finish(last);
       if (n == SIZE_MAX) return;
@@ -250,7 +240,7 @@ class PieceDeflater {
       z_stream& z = *p.compressor->z;
       if (deflateReset(&z) != Z_OK) return;
       z.next_out = reinterpret_cast<Bytef*>(p.out.data.get());
-      z.avail_out = static_cast<uInt>(p.out.size);
+      z.avail_out = static_cast<uInt>(p.out.size());
       for (const Part& part : p.in) {
         z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(part.bytes.data()));
         z.avail_in = static_cast<uInt>(part.bytes.size());
@@ -258,7 +248,7 @@ class PieceDeflater {
       }
       const int done = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
       if (done != (last ? Z_STREAM_END : Z_OK)) return;
-      p.outSize = p.out.size - z.avail_out;
+      p.outSize = p.out.size() - z.avail_out;
     }
     p.sum = sum;
     p.compressed = true;
@@ -538,7 +528,7 @@ class ContentStream {
 
   /// Room for n more bytes; Advance() with the end of what was written there.
   char* Room(std::size_t n) {
-    if (used_ + n > storage_.size) storage_.Grow(std::max(2 * storage_.size, used_ + n), used_);
+    if (used_ + n > storage_.size()) storage_.Grow(std::max(2 * storage_.size(), used_ + n), used_);
     return storage_.data.get() + used_;
   }
   void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data.get()); }

@@ -157,9 +157,8 @@ void ReadyHeldHeap(HeldHeap Room) {
   }
 #endif
   // The program's own first write into each page.
-  constexpr std::size_t kPage = 4096;
   for (const auto& [from, bytes] : Room.Ranges())
-    for (std::size_t at = 0; at < bytes; at += kPage) static_cast<volatile char*>(from)[at] = 0;
+    for (std::size_t at = 0; at < bytes; at += kSmallPage) static_cast<volatile char*>(from)[at] = 0;
 }
 
 }  // namespace orvel
