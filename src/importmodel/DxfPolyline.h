@@ -162,23 +162,29 @@ void ExpandByBulgeArcAxis(TFRect& Box, const BulgeArc& Arc, int N, bool Y);
 inline constexpr int kArcFullScanParts = 8;
 inline constexpr double kArcMinStep = 1e-9;
 inline constexpr long kArcExtremeReach = 2;
+/// Past this angle (radians) a turn added to a peak no longer lands near the sample that holds
+/// it (and far enough out adds nothing at all), so every point is measured.
+inline constexpr double kArcPeakAngleLimit = 1e6;
 
 /// Visits the samples First..Last of a flattened arc, sample k near the angle Start + k·Step
 /// (radians), that can hold the extremes of coordinates peaking at the angles Peaks (modulo a
 /// turn): both ends and the samples next to every peak within the arc; all of them when the
-/// arc has few pieces or a tiny step. A sample may be visited more than once.
+/// arc has few pieces, a tiny step, angles past kArcPeakAngleLimit or more turns than pieces
+/// (a damaged file's arc). A sample may be visited more than once.
 template <class Visit>
 void VisitExtremeSamples(double Start, double Step, int First, int Last,
                          std::initializer_list<double> Peaks, Visit&& V) {
-  if (Last - First <= kArcFullScanParts || !(std::fabs(Step) > kArcMinStep)) {
+  constexpr double kTurn = 2 * M_PI;
+  const double a = Start + First * Step, b = Start + Last * Step;
+  const double lo = std::min(a, b) - std::fabs(Step), hi = std::max(a, b) + std::fabs(Step);
+  if (Last - First <= kArcFullScanParts || !(std::fabs(Step) > kArcMinStep) ||
+      !(std::max(std::fabs(lo), std::fabs(hi)) <= kArcPeakAngleLimit) ||
+      !((hi - lo) / kTurn <= Last - First)) {
     for (int k = First; k <= Last; ++k) V(k);
     return;
   }
   V(First);
   V(Last);
-  const double a = Start + First * Step, b = Start + Last * Step;
-  const double lo = std::min(a, b) - std::fabs(Step), hi = std::max(a, b) + std::fabs(Step);
-  constexpr double kTurn = 2 * M_PI;
   for (double peak : Peaks)
     for (double t = peak + kTurn * std::ceil((lo - peak) / kTurn); t <= hi; t += kTurn) {
       const long k = std::lround((t - Start) / Step);

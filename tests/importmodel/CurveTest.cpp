@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfCurves.h"
@@ -127,6 +128,48 @@ TEST(Polyline, DeferredPointsAndBoxesAreThoseMadeAtOnce) {
       EXPECT_EQ(e->FlatPointCount(), std::size_t(parts) + 1);
       sameBox(curveBox, boxOf(e->FlatPoints()));
     }
+  }
+}
+
+// Arcs whose angles a damaged file puts far outside a turn: reading them ends, visiting no
+// more samples than the arc has, and the box measured is still that of the points.
+TEST(Polyline, ArcsOfHugeAnglesAreMeasuredPointByPoint) {
+  struct Case {
+    double start, end;  // degrees
+  } cases[] = {{0, 1e300}, {-1e300, 1e300}, {1e20, 1e20 + 1e5}, {0, 1e7}, {1e9, 1e9 + 90}};
+  constexpr int kParts = 47;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.start << " to " << k.end);
+    TzkDXFArc probe;
+    probe.StartAngle = k.start;
+    probe.EndAngle = k.end;
+    double rx, ry, start, end, sinRot, cosRot;
+    probe.Params(rx, ry, start, end, sinRot, cosRot);
+    const double step = (Radian(end) - Radian(start)) / kParts;
+    int visits = 0;
+    VisitExtremeSamples(Radian(start), step, 0, kParts, {0, M_PI / 2, M_PI, 3 * M_PI / 2},
+                        [&](int) {
+                          if (++visits > 4 * (kParts + 1)) throw std::runtime_error("no end");
+                        });
+    EXPECT_LE(visits, kParts + 1);
+
+    TzkDXFConverter c;
+    c.SetNumberOfPartsInCircle(kParts);
+    auto* arc = new TzkDXFArc;
+    arc->Point = {3, -2, 0};
+    arc->Radius = 5;
+    arc->StartAngle = k.start;
+    arc->EndAngle = k.end;
+    c.Entities->AddEntity(arc);
+    c.Loads(arc);
+    const TFRect box = arc->GetBox();
+    TFRect points = cnstBadRect;
+    for (const TFPoint& p : arc->FlatPoints()) ExpandFRect(points, p);
+    EXPECT_EQ(arc->FlatPoints().size(), std::size_t(kParts) + 1);
+    EXPECT_EQ(box.Left, points.Left);
+    EXPECT_EQ(box.Right, points.Right);
+    EXPECT_EQ(box.Top, points.Top);
+    EXPECT_EQ(box.Bottom, points.Bottom);
   }
 }
 
