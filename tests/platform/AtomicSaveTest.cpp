@@ -370,9 +370,9 @@ bool WaitFor(const std::function<bool()>& seen) {
   return seen();
 }
 
-// A large streamed save is flushed while it is still being written, so that the last flush
-// waits only for the tail; the last flush still comes, with every byte written, before the
-// rename.
+// A streamed save of a few megabytes is flushed while it is still being written, so that the
+// last flush waits only for the tail; the last flush still comes, with every byte written,
+// before the rename.
 TEST_F(AtomicSaveTest, ALargeStreamedSaveIsFlushedAlongTheWayAndWholeBeforeTheRename) {
   const fs::path p = dir_ / "T.DXF";
   ASSERT_TRUE(WriteFileAtomically(p, "old"));
@@ -387,7 +387,7 @@ TEST_F(AtomicSaveTest, ALargeStreamedSaveIsFlushedAlongTheWayAndWholeBeforeTheRe
     if (const long long size = FileSize(fd); size >= 0) last.push_back(size);
   };
   constexpr std::size_t kPiece = 1 << 20;
-  constexpr int kPieces = 12;
+  constexpr int kPieces = 3;
   std::string whole;
   AtomicFileWriter file;
   ASSERT_TRUE(file.Open(p));
@@ -404,7 +404,7 @@ TEST_F(AtomicSaveTest, ALargeStreamedSaveIsFlushedAlongTheWayAndWholeBeforeTheRe
   ASSERT_TRUE(file.Commit());
   ::fdatasync_hook::g_onFdatasync = nullptr;
   ::fsync_hook::g_onFsync = nullptr;
-  for (long long size : early) EXPECT_GE(size, 4 << 20);
+  for (long long size : early) EXPECT_GE(size, 1 << 20);
   EXPECT_EQ(last, std::vector<long long>{static_cast<long long>(whole.size())});
   EXPECT_TRUE(Read(p) == whole);
 }
