@@ -32,8 +32,8 @@ constexpr int kRandomChars = 8;
 // Bytes written between two starts of their writing to disk.
 constexpr std::uint64_t kWritebackStep = 1u << 20;
 // Bytes written between two flushes made along the way (see EarlyFlusher): the last flush
-// waits for up to about this much (a virtual disk here takes about a millisecond a megabyte),
-// which in a save of a few megabytes was most of what the user waited for after the last byte.
+// waits for up to about this much (on a virtual disk about a millisecond a megabyte), which in
+// a save of a few megabytes was most of what the user waited for after its last byte.
 constexpr std::uint64_t kEarlyFlushStep = std::uint64_t{1} << 20;
 // A replaced file from this size on is let go off the save's path (see HoldReplaced): freeing
 // a few megabytes already takes milliseconds, a thread far less.
