@@ -131,6 +131,8 @@ void WarmUpImports() {
 
 ImportWarmUp::ImportWarmUp() {
   if (UsableCores() < 2) return;
+  // The start's holes in this thread's heap, where the first import's small objects go first.
+  TouchHeapHoles();
   // The room is taken from this thread's heap, which the imports use, and held by the warm-up
   // until it is ready, so that no import holds any of it meanwhile.
   HeldHeap room = HoldHeap(kFirstImportHeapBytes);

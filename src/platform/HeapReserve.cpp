@@ -99,6 +99,38 @@ void PopulateHeap(const HeapRanges& Ranges) {
 #endif
 }
 
+std::size_t TouchHeapHoles() {
+#if defined(__GLIBC__) && defined(__linux__)
+  // The top block ends at the heap's end; a block handed out below its start came from a hole.
+  // Blocks taken from holes leave the top as it is, and one taken from the top ends the size.
+  const std::uintptr_t topStart = reinterpret_cast<std::uintptr_t>(::sbrk(0)) - mallinfo2().keepcost;
+  // Sizes the allocator takes from the heap (below its least threshold for a mapping of their
+  // own), largest first, so that a hole is taken in few blocks; a rest under a page is left.
+  static constexpr std::size_t kSizes[] = {std::size_t(64) << 10, std::size_t(16) << 10, kSmallPage};
+  // Far more than the holes a start leaves; a bound should the heap not be one range.
+  constexpr std::size_t kMostBytes = std::size_t(8) << 20;
+  std::vector<void*> taken;
+  std::size_t touched = 0;
+  for (const std::size_t size : kSizes) {
+    while (touched < kMostBytes) {
+      void* p = std::malloc(size);
+      if (p == nullptr) break;
+      if (reinterpret_cast<std::uintptr_t>(p) >= topStart) {
+        std::free(p);  // from the top: no hole this large is left
+        break;
+      }
+      taken.push_back(p);
+      touched += size;
+      for (std::size_t at = 0; at < size; at += kSmallPage) static_cast<volatile char*>(p)[at] = 0;
+    }
+  }
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) std::free(*it);
+  return touched;
+#else
+  return 0;
+#endif
+}
+
 HeapBacking::HeapBacking(HeapRanges Ranges) {
   if (Ranges.empty() || UsableCores() < 2) return;
   try {

@@ -82,6 +82,12 @@ HeldHeap HoldHeap(std::size_t Bytes);
 /// gives the room back to the heap. The room holds zeros meanwhile.
 void ReadyHeldHeap(HeldHeap Room);
 
+/// Writes the pages of the calling thread's heap that lie in free blocks below its top (blocks
+/// freed before all their pages were used, which were never written): the allocations that come
+/// from them next, the first read's small objects among them, then meet no page's first use.
+/// Returns the bytes of free blocks written.
+std::size_t TouchHeapHoles();
+
 inline constexpr std::size_t kHeapReserveMinBytes = std::size_t(2) << 20;
 inline constexpr std::size_t kHeapReserveMaxBytes = std::size_t(256) << 20;
 inline constexpr std::size_t kHeapKeptBytes = 2 * kHeapReserveMaxBytes;

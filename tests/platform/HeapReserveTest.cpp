@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -132,6 +133,34 @@ TEST(HeapReserve, PopulatedRangesAreInMemoryBeforeTheirFirstUse) {
     EXPECT_EQ(ResidentPages(ranges, pages), pages);
     EXPECT_GE(pages * 4096, c.bytes - (std::size_t(4) << 20));
   }
+}
+
+// A block freed below the heap's top whose pages were never written (here: given back to the
+// system) has them written, and so in memory, once the holes are touched; the heap still hands
+// out and takes back blocks as before.
+TEST(HeapReserve, HolesBelowTheTopAreWrittenByTouchingThem) {
+  constexpr std::size_t kHole = std::size_t(48) << 10;
+  char* hole = static_cast<char*>(std::malloc(kHole));
+  ASSERT_NE(hole, nullptr);
+  // A block above it keeps the hole from joining the top (blocks of its size may come from free
+  // ones below it first).
+  std::vector<void*> guards;
+  while (guards.size() < 1000 && (guards.empty() || guards.back() < static_cast<void*>(hole)))
+    guards.push_back(std::malloc(kHole));
+  ASSERT_GT(guards.back(), static_cast<void*>(hole));
+  // The hole's inner pages, clear of the allocator's notes at its ends, left unbacked.
+  const auto first = (reinterpret_cast<std::uintptr_t>(hole) + 2 * 4096) & ~std::uintptr_t(4095);
+  const auto last = (reinterpret_cast<std::uintptr_t>(hole) + kHole - 4096) & ~std::uintptr_t(4095);
+  ASSERT_GT(last, first);
+  std::free(hole);
+  const HeapRanges inner{{reinterpret_cast<void*>(first), last - first}};
+  ASSERT_EQ(::madvise(inner[0].first, inner[0].second, MADV_DONTNEED), 0);
+  std::size_t pages = 0;
+  ASSERT_EQ(ResidentPages(inner, pages), 0u);
+
+  EXPECT_GE(TouchHeapHoles(), last - first);
+  EXPECT_EQ(ResidentPages(inner, pages), pages);
+  for (void* guard : guards) std::free(guard);
 }
 
 }  // namespace heap_reserve_test
