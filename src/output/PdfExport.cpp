@@ -497,19 +497,23 @@ class EarlySave {
     try {
       thread_ = std::thread([this, pdf] { outcome_ = SaveSink(file_).Save(pdf); });
       started_ = true;
+      pdf_ = pdf;
     } catch (const std::system_error&) {
       pdf->error.user_data = &error;
     }
   }
-  /// Waits for the save to end; its outcome, libharu's first error on it going to error.
+  /// Waits for the save to end; its outcome, libharu's first error on it going to error, where
+  /// the document's later errors go too (the document outlives this object).
   SaveSink::Outcome Wait(std::string& error) {
     if (thread_.joinable()) thread_.join();
     if (error.empty()) error = error_;
+    if (pdf_ != nullptr) pdf_->error.user_data = &error;
     return outcome_;
   }
 
  private:
   AtomicFileWriter& file_;
+  HPDF_Doc pdf_ = nullptr;  // once the save has started
   std::string error_;
   SaveSink::Outcome outcome_ = SaveSink::Outcome::LibharuFailed;
   bool started_ = false;
