@@ -10,9 +10,10 @@ namespace orvel {
 namespace {
 
 constexpr std::uint32_t kAdlerBase = 65521;
-// The most bytes whose sums cannot overflow 32 bits before they are reduced (zlib's NMAX), a
-// whole number of vectors.
-constexpr std::size_t kAdlerRun = 5552 / 16 * 16;
+// The most bytes whose sums cannot overflow 32 bits before they are reduced (zlib's NMAX).
+constexpr std::size_t kAdlerMostBytes = 5552;
+// The same in whole vectors.
+constexpr std::size_t kAdlerRun = kAdlerMostBytes / 16 * 16;
 
 }  // namespace
 
@@ -50,7 +51,7 @@ std::uint32_t Adler32(std::uint32_t sum, const char* data, std::size_t size) {
   }
 #endif
   while (size > 0) {
-    const std::size_t run = size < 5552 ? size : 5552;
+    const std::size_t run = size < kAdlerMostBytes ? size : kAdlerMostBytes;
     size -= run;
     for (std::size_t k = 0; k < run; ++k) s1 += p[k], s2 += s1;
     p += run;

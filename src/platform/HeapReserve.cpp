@@ -31,6 +31,11 @@ constexpr std::uintptr_t kSmallPage = 4096;
 constexpr std::size_t kHeapBlockLimit = std::size_t(32) << 20;
 constexpr std::size_t kReservePiece = kHeapBlockLimit - (std::size_t(1) << 20);
 
+// Writes a byte in each page of [From, From + Bytes) from From on: its first write, which backs it.
+void WriteEachPage(void* From, std::size_t Bytes) {
+  for (std::size_t at = 0; at < Bytes; at += kSmallPage) static_cast<volatile char*>(From)[at] = 0;
+}
+
 // ReserveHeap, the whole pages of each piece added to Ranges when it is given, the pieces kept
 // allocated in Held when it is given.
 std::size_t ReserveHeapPieces(std::size_t Bytes, HeapRanges* Ranges,
@@ -121,7 +126,7 @@ std::size_t TouchHeapHoles() {
       }
       taken.push_back(p);
       touched += size;
-      for (std::size_t at = 0; at < size; at += kSmallPage) static_cast<volatile char*>(p)[at] = 0;
+      WriteEachPage(p, size);
     }
   }
   for (auto it = taken.rbegin(); it != taken.rend(); ++it) std::free(*it);
@@ -189,8 +194,7 @@ void ReadyHeldHeap(HeldHeap Room) {
   }
 #endif
   // The program's own first write into each page.
-  for (const auto& [from, bytes] : Room.Ranges())
-    for (std::size_t at = 0; at < bytes; at += kSmallPage) static_cast<volatile char*>(from)[at] = 0;
+  for (const auto& [from, bytes] : Room.Ranges()) WriteEachPage(from, bytes);
 }
 
 }  // namespace orvel
