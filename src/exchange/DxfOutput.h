@@ -40,6 +40,13 @@ class DxfOutput {
   void EndElement();
   /// Elements left out because a value was not a finite number.
   int SkippedElements() const { return skipped_; }
+  /// Whole elements written apart (by another DxfOutput of the same page) and the elements they
+  /// left out, appended as they are.
+  void AppendElements(std::string_view bytes, int skipped) {
+    out_.AppendParts(bytes);
+    elementStart_ = out_.Mark();
+    skipped_ += skipped;
+  }
 
   void Point(int colour, double x, double y);
   void Line(int lineType, int colour, double x1, double y1, double x2, double y2);

@@ -1,10 +1,14 @@
 // The DXF file: a header naming the release and the code page of the texts, the line-type and
 // layer tables, then the entities of each page written: its title frame, then its elements in
-// store order by kind.
+// store order by kind. An element's entities follow from the element and its page alone, so a
+// large page's elements are written in stretches on the cores the process may use and joined
+// in order.
 #include "exchange/DxfWriter.h"
 
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <optional>
 
 #include "document/ChainRecords.h"
 #include "document/CurveSpline.h"
@@ -16,6 +20,8 @@
 #include "exchange/DxfOutput.h"
 #include "exchange/PageElements.h"
 #include "output/OutputShapes.h"
+#include "output/OutputStretches.h"
+#include "platform/SystemFacts.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -51,6 +57,35 @@ const LineTypeEntry kLineTypes[] = {
 void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
                  const std::vector<int>& pages);
 
+/// Stretches in flight per worker: one waiting behind the one it makes.
+constexpr std::size_t kDxfStretchesPerWorker = 2;
+/// About what an element of a mixed page writes: a line some two hundred bytes, a dimension
+/// some kilobytes.
+constexpr std::size_t kDxfBytesPerElement = 384;
+
+/// The caller's symbols for the threads of the stretches, one load at a time: a source keeps
+/// the files it read in a cache of its own. What it gives is never changed.
+class SharedSymbols final : public SymbolSource {
+ public:
+  explicit SharedSymbols(SymbolSource& source) : source_(source) {}
+  std::shared_ptr<const SymbolPrimitives> Load(std::string_view sjisName) override {
+    std::lock_guard lock(mutex_);
+    return source_.Load(sjisName);
+  }
+
+ private:
+  SymbolSource& source_;
+  std::mutex mutex_;
+};
+
+/// An element's entities depend on nothing written before them: a stretch needs no state.
+struct NoWriterState {
+  bool operator==(const NoWriterState&) const = default;
+};
+struct DxfStretch : OutputStretch<NoWriterState> {
+  int skipped = 0;  // elements left out for a value that is not a finite number
+};
+
 std::string LayerName(const Drawing& d, int page, const DxfOutOptions& options) {
   if (options.pageNames) {
     const std::string& name = d.GetPoolString(d.Page(page).pageName);
@@ -64,21 +99,66 @@ class PageWriter {
   PageWriter(DxfOutput& out, const Drawing& d, const DxfOutOptions& options, const DxfSources& sources)
       : out_(out), d_(d), options_(options), sources_(sources) {}
 
-  void Write(int page) {
+  /// The page's title frame and elements; with stretchElements (0: none), more elements than
+  /// that are written in stretches of as many.
+  void Write(int page, std::size_t stretchElements) {
     const PageRecord& record = d_.Page(page);
-    out_.SetLayer(LayerName(d_, page, options_));
+    const std::string layer = LayerName(d_, page, options_);
+    out_.SetLayer(layer);
     // Each page's annotations take its own dimension scale.
     out_.SetDimensionScale(record.dimensionScale);
     ds_ = record.dimensionScale;
     if (options_.titleFrame) TitleFrame(record);
-    ForEachPageElement(d_, page, [this](std::int32_t first) {
-      out_.BeginElement();
-      Element(first);
-      out_.EndElement();
-    });
+    std::vector<std::int32_t> elements;
+    ForEachPageElement(d_, page, [&elements](std::int32_t first) { elements.push_back(first); });
+    if (stretchElements == 0 || elements.size() <= stretchElements) {
+      for (std::int32_t first : elements) WriteElement(first);
+      return;
+    }
+    std::optional<SharedSymbols> symbols;
+    DxfSources shared = sources_;
+    if (sources_.symbols != nullptr) shared.symbols = &symbols.emplace(*sources_.symbols);
+    StretchWorkers workers;
+    JoinStretchesMadeOn<DxfStretch>(
+        workers, elements.size(), stretchElements,
+        [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
+          return MakeStretch(shared, layer, elements, from, to, std::move(storage));
+        },
+        [&](DxfStretch& s, std::size_t) {
+          out_.AppendElements(std::string_view(s.content.data(), s.size), s.skipped);
+          return true;
+        },
+        kDxfStretchesPerWorker * workers.Count());
   }
 
  private:
+  void WriteElement(std::int32_t first) {
+    out_.BeginElement();
+    Element(first);
+    out_.EndElement();
+  }
+
+  /// The entities of elements[from, to) on the page being written, made on their own.
+  DxfStretch MakeStretch(const DxfSources& sources, const std::string& layer, const std::vector<std::int32_t>& elements,
+                         std::size_t from, std::size_t to, std::string storage) const {
+    if (storage.empty()) storage.resize((to - from) * kDxfBytesPerElement);
+    ChunkedOutput text(std::move(storage));
+    DxfOutput out(text);
+    out.SetLayer(layer);
+    out.SetDimensionScale(ds_);
+    PageWriter writer(out, d_, options_, sources);
+    writer.ds_ = ds_;
+    DxfStretch s;
+    s.ends.reserve(to - from);
+    for (std::size_t k = from; k < to; ++k) {
+      writer.WriteElement(elements[k]);
+      s.ends.push_back(text.Mark());
+    }
+    s.skipped = out.SkippedElements();
+    s.content = text.TakeStorage(s.size);
+    return s;
+  }
+
   void TitleFrame(const PageRecord& page) {
     if (sources_.titleFrames == nullptr) return;
     const auto frame = sources_.titleFrames->Load(d_.GetPoolString(page.titleFrameName));
@@ -271,7 +351,7 @@ std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options) 
 }
 
 int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& options,
-             const DxfSources& sources) {
+             const DxfSources& sources, std::size_t stretchElements) {
   const std::vector<int> pages = DxfPages(drawing, options);
   DxfOutput out(text);
   // The release and the code page: without them a reader outside a Japanese system takes the
@@ -287,15 +367,16 @@ int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& o
   out.Group(0, "SECTION");
   out.Group(2, "ENTITIES");
   PageWriter writer(out, drawing, options, sources);
-  for (int page : pages) writer.Write(page);
+  for (int page : pages) writer.Write(page, UsableCores() > 1 ? stretchElements : 0);
   out.Group(0, "ENDSEC");
   out.Group(0, "EOF");
   return out.SkippedElements();
 }
 
-std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources) {
+std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources,
+                      std::size_t stretchElements) {
   ChunkedOutput text;
-  WriteDxf(text, drawing, options, sources);
+  WriteDxf(text, drawing, options, sources, stretchElements);
   return text.Take();
 }
 

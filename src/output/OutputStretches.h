@@ -146,4 +146,28 @@ void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Jo
   }
 }
 
+/// JoinStretchesInOrder with each stretch made on workers by make(worker, from, to, storage):
+/// storage is the content of a stretch joined before (empty while there is none), so that a
+/// page goes on in a few buffers instead of fresh memory; join(stretch, first) as there.
+template <class Stretch, class Make, class Join>
+void JoinStretchesMadeOn(StretchWorkers& workers, std::size_t count, std::size_t length, Make make, Join join,
+                         std::size_t inFlight) {
+  std::vector<std::string> spare;
+  JoinStretchesInOrder<Stretch>(
+      count, length,
+      [&](std::size_t from, std::size_t to) {
+        std::string storage;
+        if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
+        return workers.Run([make, from, to, storage = std::move(storage)](std::size_t worker) mutable {
+          return make(worker, from, to, std::move(storage));
+        });
+      },
+      [&](Stretch& s, std::size_t first) {
+        const bool going = join(s, first);
+        spare.push_back(std::move(s.content));
+        return going;
+      },
+      inFlight);
+}
+
 }  // namespace orvel

@@ -667,20 +667,13 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
     // Each worker reads the files it expands once for the page (the workers end first).
     std::vector<OutputFiles> workerFiles(UsableCores());
     StretchWorkers workers(workerFiles.size());
-    // Each stretch joined gives its storage to a later one.
-    std::vector<std::string> spare;
-    JoinStretchesInOrder<PlotStretch>(
-        steps.size(), stretch,
-        [&](std::size_t from, std::size_t to) {
-          std::string storage;
-          if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
-          return workers.Run([&, from, to, storage = std::move(storage)](std::size_t worker) mutable {
-            return MakePlotStretch(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
-          });
+    JoinStretchesMadeOn<PlotStretch>(
+        workers, steps.size(), stretch,
+        [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
+          return MakePlotStretch(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
         },
         [&](PlotStretch& s, std::size_t first) {
           JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);
-          spare.push_back(std::move(s.content));
           return true;
         },
         kPlotStretchesPerWorker * workers.Count());

@@ -14,7 +14,10 @@
 #include "document/TitleFrameFile.h"
 #include "exchange/DxfOutput.h"
 #include "exchange/DxfWriter.h"
+#include "platform/AtomicSave.h"
+#include "platform/ChunkedOutput.h"
 #include "platform/Encoding.h"
+#include "platform/SystemFacts.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
@@ -294,6 +297,47 @@ TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
   EXPECT_EQ(ui.Messages()[0].text, "座標が有限の数でない要素 5 個は書き出しませんでした。");
   EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
   if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+}
+
+// A large page is written in stretches on the cores and joined in order: the same bytes and
+// the same count of elements left out as when written one by one, over two pages, symbols
+// (whose source the stretches share), left-out elements, stretches of any length, and into a
+// file, where a stretch larger than a piece goes to the file as it is.
+TEST_F(DxfTest, StretchesOnTheCoresWriteTheBytesOfOneByOne) {
+  if (UsableCores() < 2) GTEST_SKIP() << "one core: every element is written on the page's thread";
+  BuildGoldenDrawing();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (int page : {0, 2}) {
+    drawing.InitPage(page);
+    for (int k = 0; k < 40; ++k) {
+      drawing.AddSymbol("SYM1.QMS", false, k, 2 * k, 0.1 * k, 1);
+      Line(k, 0, k, 10, k % 3);
+      Annotation(kEntityNote, {{0, static_cast<float>(k)}, {1, 1}, {3, 2.5f}}, {{4, "N"}});
+      if (k % 13 == 0) drawing.Geometry(Circle(k, k, 1)).SetD(2, nan);
+    }
+  }
+  for (int k = 0; k < 2000; ++k) Line(k, 1, k + 0.5, 2);
+  DxfOutOptions all;
+  all.allPages = true;
+  ChunkedOutput oneText;
+  const int skipped = WriteDxf(oneText, drawing, all, sources, 0);
+  const std::string one = oneText.Take();
+  ASSERT_EQ(skipped, 2 * 4);
+  for (const std::size_t stretch : {1, 2, 5, 64, 1500}) {
+    SCOPED_TRACE(stretch);
+    ChunkedOutput text;
+    EXPECT_EQ(WriteDxf(text, drawing, all, sources, stretch), skipped);
+    EXPECT_EQ(text.Take(), one);
+  }
+  // 1500 lines are some 300 KB, more than a piece of the file's output.
+  const std::string path = Path("STRETCHES.DXF");
+  AtomicFileWriter file;
+  ASSERT_TRUE(file.Open(path));
+  ChunkedOutput out(file);
+  EXPECT_EQ(WriteDxf(out, drawing, all, sources, 1500), skipped);
+  ASSERT_TRUE(out.Finish());
+  ASSERT_TRUE(file.Commit());
+  EXPECT_EQ(ReadText(path), one);
 }
 
 TEST_F(DxfTest, ColourNumbersOfPensAndWindowsColours) {
