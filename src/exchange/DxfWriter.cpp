@@ -107,7 +107,6 @@ class PageWriter {
     out_.SetLayer(layer);
     // Each page's annotations take its own dimension scale.
     out_.SetDimensionScale(record.dimensionScale);
-    ds_ = record.dimensionScale;
     if (options_.titleFrame) TitleFrame(record);
     std::vector<std::int32_t> elements;
     ForEachPageElement(d_, page, [&elements](std::int32_t first) { elements.push_back(first); });
@@ -145,9 +144,8 @@ class PageWriter {
     ChunkedOutput text(std::move(storage));
     DxfOutput out(text);
     out.SetLayer(layer);
-    out.SetDimensionScale(ds_);
+    out.SetDimensionScale(out_.DimensionScale());
     PageWriter writer(out, d_, options_, sources);
-    writer.ds_ = ds_;
     DxfStretch s;
     s.ends.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) {
@@ -205,11 +203,11 @@ class PageWriter {
     const int lt = h.LineType();
     const bool construction = lt == kLineConstruction;
     if (kind >= kEntityLinearDim && kind <= kEntityProgressiveYDim) {
-      if (options_.dimensions) WriteDxfAnnotation(out_, d_, h, g, sources_.sizes, ds_);
+      if (options_.dimensions) WriteDxfAnnotation(out_, d_, h, g, sources_.sizes, out_.DimensionScale());
       return;
     }
     if (kind >= kEntityNote) {
-      if (options_.texts) WriteDxfAnnotation(out_, d_, h, g, sources_.sizes, ds_);
+      if (options_.texts) WriteDxfAnnotation(out_, d_, h, g, sources_.sizes, out_.DimensionScale());
       return;
     }
     if (!options_.draw) return;
@@ -278,7 +276,6 @@ class PageWriter {
   const Drawing& d_;
   const DxfOutOptions& options_;
   const DxfSources& sources_;
-  double ds_ = 1.0;
 };
 
 void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
