@@ -145,8 +145,8 @@ class PieceDeflater {
 
   /// write takes the compressed bytes in order, the stream's header at once; false stops the
   /// stream.
-  PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool)
-      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()) {
+  PieceDeflater(std::function<bool(std::string_view)> write, StoragePool& pool, StretchWorkers& workers)
+      : write_(std::move(write)), pool_(pool), inFlight_(kPiecesPerCore * UsableCores()), workers_(workers) {
     Write("\x78\x01");  // zlib header: deflate, 32K window, fastest
   }
   ~PieceDeflater() {
@@ -310,9 +310,7 @@ class PieceDeflater {
   std::vector<RoomBlock> spareOut_;  // buffers of pieces written, for the next compressed ones
   uLong sum_ = adler32(0, nullptr, 0);
   bool ok_ = true;
-  // Kept for the page: a thread started per piece cost, on few cores, a good part of what
-  // compressing apart gives. Last, so that its threads end before the pieces go.
-  StretchWorkers workers_;
+  StretchWorkers& workers_;
 };
 
 /// The page's content stream once its content is compressed here: the compressed bytes kept
@@ -656,6 +654,13 @@ class PdfPage {
   }
   bool DrewText() const { return drewText_; }
   ContentStream& Content() { return out_; }
+  /// The page's kept threads, one per core, which make its stretches and compress its pieces:
+  /// as many threads as cores, rather than a set for each, so that none waits for a core
+  /// another holds while one idles.
+  StretchWorkers& Workers() {
+    if (!workers_) workers_ = std::make_unique<StretchWorkers>();
+    return *workers_;
+  }
   /// The name libharu gives the font on the page (registering it there); null on failure.
   const char* FontName() {
     if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
@@ -947,7 +952,7 @@ class PdfPage {
       };
       if (Attributes()->stream->type == HPDF_STREAM_MEMORY && Attributes()->stream->size == 0)
         PageStreamStore::Install(Attributes()->stream);
-      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_);
+      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_, Workers());
     }
     return *deflater_;
   }
@@ -992,6 +997,7 @@ class PdfPage {
   // A circle's turns are always the same; those of arcs are kept apart, so that circles among
   // arcs of one kind do not put them out.
   ArcTurns wholeTurns_, arcTurns_;
+  std::unique_ptr<StretchWorkers> workers_;  // before the deflater, whose pieces they compress
   std::unique_ptr<PieceDeflater> deflater_;
   bool written_ = true;
   const char* fontName_ = nullptr;
@@ -1084,7 +1090,7 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     }
     return;
   }
-  StretchWorkers workers;
+  StretchWorkers& workers = out.Workers();
   JoinStretchesInOrder<Stretch>(
       elements.size(), stretchElements,
       [&](std::size_t from, std::size_t to) {

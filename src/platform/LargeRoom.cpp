@@ -2,6 +2,8 @@
 #include "platform/LargeRoom.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -35,12 +37,61 @@ char* MapHugePages(std::size_t bytes) {
 #endif
 }
 
+/// Mapped rooms let go, for the next rooms of their size.
+class KeptRooms {
+ public:
+  char* Take(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    for (auto it = rooms_.begin(); it != rooms_.end(); ++it) {
+      if (it->size != bytes) continue;
+      char* data = it->data;
+      kept_ -= bytes;
+      rooms_.erase(it);
+      return data;
+    }
+    return nullptr;
+  }
+  std::size_t Bytes() {
+    std::lock_guard lock(mutex_);
+    return kept_;
+  }
+  /// Whether the room is kept (else the caller unmaps it).
+  bool Keep(char* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_FREE)
+    std::lock_guard lock(mutex_);
+    if (kept_ + bytes > LargeRoom::kKeptBytes || ::madvise(data, bytes, MADV_FREE) != 0) return false;
+    rooms_.push_back({data, bytes});
+    kept_ += bytes;
+    return true;
+#else
+    (void)data, (void)bytes;
+    return false;
+#endif
+  }
+
+ private:
+  struct Room {
+    char* data;
+    std::size_t size;
+  };
+  std::mutex mutex_;
+  std::vector<Room> rooms_;
+  std::size_t kept_ = 0;
+};
+
+// Never destroyed: a room may be let go while the process ends.
+KeptRooms& Kept() {
+  static KeptRooms* const kept = new KeptRooms;
+  return *kept;
+}
+
 }  // namespace
 
 LargeRoom::LargeRoom(std::size_t bytes) {
   if (bytes >= kMappedFrom) {
     const std::size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
-    data_ = MapHugePages(whole);
+    data_ = Kept().Take(whole);
+    if (data_ == nullptr) data_ = MapHugePages(whole);
     if (data_ != nullptr) {
       size_ = whole, mapped_ = true;
       return;
@@ -50,11 +101,13 @@ LargeRoom::LargeRoom(std::size_t bytes) {
   size_ = bytes;
 }
 
+std::size_t LargeRoom::KeptBytes() { return Kept().Bytes(); }
+
 void LargeRoom::Release() {
   if (data_ == nullptr) return;
 #if defined(__linux__)
   if (mapped_) {
-    ::munmap(data_, size_);
+    if (!Kept().Keep(data_, size_)) ::munmap(data_, size_);
     data_ = nullptr;
     return;
   }

@@ -2,7 +2,11 @@
 // first touch, on some machines more than writing the page, so a room of a megabyte or more is
 // mapped apart in whole huge pages, which the kernel is asked to back with huge pages (one
 // fault per 2 MB) where it offers them; elsewhere it is ordinary memory. A smaller room comes
-// from the heap.
+// from the heap. Mapped rooms let go are kept, up to kKeptBytes in all, for the next rooms of
+// their size: taken again they need no fresh pages, which the kernel must clear first (an
+// export lets go of tens of megabytes that its next stretch, or the next export, takes
+// again). A kept room is marked free, so that the kernel takes its pages back when memory
+// runs short.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,10 @@ class LargeRoom {
  public:
   /// Rooms from this size on are mapped apart.
   static constexpr std::size_t kMappedFrom = std::size_t{1} << 20;
+  /// Mapped rooms let go are kept up to this many bytes in all.
+  static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+  /// The bytes of the rooms kept now.
+  static std::size_t KeptBytes();
 
   LargeRoom() = default;
   /// At least bytes of room (a mapped room is rounded up to whole huge pages).
