@@ -1,19 +1,19 @@
 // Numbers of a PDF content stream: points rounded to thousandths, halves away from zero (as
 // llround rounds), held to libharu's +-32767, written with their sign, the whole part, up to
-// three decimals without their trailing zeros and a space. A point's two numbers are rounded
-// and split into digits side by side where the processor has vectors: the page's content is
-// mostly these numbers.
+// three decimals without their trailing zeros and a space. The page's content is mostly these
+// numbers: a point's two are rounded side by side where the processor has vectors, and the
+// characters of a whole part and of a fraction are each one word from a table made when the
+// program is built, so that a number is two loads and two stores.
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
 #include <emmintrin.h>
 #endif
-
-#include "platform/DecimalDigits.h"
 
 namespace orvel {
 
@@ -22,24 +22,60 @@ inline constexpr std::size_t kPdfNumberRoom = 32;
 
 namespace pdf_numbers {
 
-/// The characters of a number whose thousandths' magnitude is units (at most 32767000), their
-/// eight digits as EightDigitWord gives them, at p; returns their end.
-[[gnu::always_inline]] inline char* WriteDigits(char* p, bool negative, std::uint32_t units, std::uint64_t digits) {
+// A word of a table: its characters in its low bytes (the first lowest), their count in its
+// top byte, so that it is written whole and the position moved on by its count.
+constexpr std::uint64_t TableWord(const char* characters, unsigned count) {
+  std::uint64_t word = std::uint64_t{count} << 56;
+  for (unsigned i = 0; i < count; ++i)
+    word |= std::uint64_t{static_cast<unsigned char>(characters[i])} << (8 * i);
+  return word;
+}
+
+inline constexpr unsigned kLargestWhole = 32767;
+
+/// The digits of each whole part up to the limit.
+constexpr std::array<std::uint64_t, kLargestWhole + 1> MakeWholeWords() {
+  std::array<std::uint64_t, kLargestWhole + 1> words{};
+  for (unsigned v = 0; v <= kLargestWhole; ++v) {
+    char digits[5] = {};
+    unsigned count = 0;
+    for (unsigned rest = v; count == 0 || rest != 0; rest /= 10) ++count;
+    for (unsigned rest = v, i = count; i > 0; rest /= 10) digits[--i] = static_cast<char>('0' + rest % 10);
+    words[v] = TableWord(digits, count);
+  }
+  return words;
+}
+
+/// Each fraction of thousandths as its point and decimals without trailing zeros (nothing
+/// for none), then the space that ends the number.
+constexpr std::array<std::uint64_t, 1000> MakeFractionWords() {
+  std::array<std::uint64_t, 1000> words{};
+  for (unsigned v = 0; v < 1000; ++v) {
+    char text[5] = {'.', static_cast<char>('0' + v / 100), static_cast<char>('0' + v / 10 % 10),
+                    static_cast<char>('0' + v % 10), ' '};
+    unsigned count = 4;
+    while (count > 1 && text[count - 1] == '0') --count;
+    if (count == 1) count = 0;
+    text[count] = ' ';
+    words[v] = TableWord(text, count + 1);
+  }
+  return words;
+}
+
+inline constexpr std::array<std::uint64_t, kLargestWhole + 1> kWholeWords = MakeWholeWords();
+inline constexpr std::array<std::uint64_t, 1000> kFractionWords = MakeFractionWords();
+
+/// The characters of a number whose thousandths' magnitude is units (at most 32767000) at p;
+/// returns their end.
+[[gnu::always_inline]] inline char* WriteUnits(char* p, bool negative, std::uint32_t units) {
   *p = '-';
   p += negative;
-  // Five digits of the whole part at most, three of the fraction.
-  const int wholeDigits = 1 + (units >= 10000) + (units >= 100000) + (units >= 1000000) + (units >= 10000000);
-  const std::uint64_t wholeWord = digits >> (8 * (5 - wholeDigits));
+  const std::uint32_t whole = units / 1000, fraction = units - whole * 1000;
+  const std::uint64_t wholeWord = kWholeWords[whole], fractionWord = kFractionWords[fraction];
   std::memcpy(p, &wholeWord, 8);
-  p += wholeDigits;
-  // The point and all three decimals are written; those that stand are kept.
-  const auto decimals = static_cast<std::uint32_t>(digits >> 40);
-  const std::uint32_t fractionWord = '.' | decimals << 8;
-  std::memcpy(p, &fractionWord, 4);
-  const std::uint32_t values = decimals & 0x0F0F0F;  // the decimals' values, the last highest
-  p += values == 0 ? 0 : (values & 0x0F0000) != 0 ? 4 : (values & 0x0F00) != 0 ? 3 : 2;
-  *p++ = ' ';
-  return p;
+  p += wholeWord >> 56;
+  std::memcpy(p, &fractionWord, 8);
+  return p + (fractionWord >> 56);
 }
 
 }  // namespace pdf_numbers
@@ -53,14 +89,13 @@ inline char* WritePdfNumber(char* p, double v) {
   long long n = static_cast<long long>(thousandths);
   const double cut = thousandths - static_cast<double>(n);
   n += static_cast<long long>(cut >= 0.5) - static_cast<long long>(cut <= -0.5);
-  const auto units = static_cast<std::uint32_t>(n < 0 ? -n : n);
-  return pdf_numbers::WriteDigits(p, n < 0, units, decimal_digits::EightDigitWord(units));
+  return pdf_numbers::WriteUnits(p, n < 0, static_cast<std::uint32_t>(n < 0 ? -n : n));
 }
 
 /// A point's two numbers (finite, or infinite and so held to the limit) at p, which has twice
 /// kPdfNumberRoom bytes of room; returns their end.
 inline char* WritePdfPoint(char* p, double x, double y) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && defined(__x86_64__)
   // The steps of WritePdfNumber, on both at once: the same products, truncations and sums.
   const __m128d held = _mm_min_pd(_mm_max_pd(_mm_set_pd(y, x), _mm_set1_pd(-32767.0)), _mm_set1_pd(32767.0));
   const __m128d thousandths = _mm_mul_pd(held, _mm_set1_pd(1000.0));
@@ -73,26 +108,9 @@ inline char* WritePdfPoint(char* p, double x, double y) {
   const __m128i sign = _mm_srai_epi32(n, 31);
   const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(n, sign), sign);
   const int negative = _mm_movemask_ps(_mm_castsi128_ps(sign));
-  // Each magnitude in a 64-bit lane, split into its first four digits and its last four (the
-  // division by 10^4 as a multiplication exact below 2^32), each in 16 bits.
-  const __m128i units = _mm_unpacklo_epi32(magnitude, _mm_setzero_si128());
-  const __m128i high = _mm_srli_epi64(_mm_mul_epu32(units, _mm_set1_epi32(static_cast<int>(0xD1B71759u))), 45);
-  const __m128i low = _mm_sub_epi32(units, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
-  const __m128i fours = _mm_or_si128(high, _mm_slli_epi64(low, 16));
-  // Then pairs (v / 100 as (v * 5243) >> 19, exact below 43699), then single digits
-  // (v / 10 as (v * 103) >> 10, exact below 1000), as EightDigitWord splits them.
-  const __m128i hundreds = _mm_srli_epi16(_mm_mulhi_epu16(fours, _mm_set1_epi16(5243)), 3);
-  const __m128i rest = _mm_sub_epi16(fours, _mm_mullo_epi16(hundreds, _mm_set1_epi16(100)));
-  const __m128i pairs = _mm_unpacklo_epi64(_mm_unpacklo_epi16(hundreds, rest), _mm_unpackhi_epi16(hundreds, rest));
-  const __m128i tens = _mm_srli_epi16(_mm_mullo_epi16(pairs, _mm_set1_epi16(103)), 10);
-  const __m128i ones = _mm_sub_epi16(pairs, _mm_mullo_epi16(tens, _mm_set1_epi16(10)));
-  const __m128i digits = _mm_add_epi8(_mm_or_si128(tens, _mm_slli_epi16(ones, 8)), _mm_set1_epi8('0'));
-  alignas(16) std::uint64_t words[2];
-  alignas(16) std::uint32_t magnitudes[4];
-  _mm_store_si128(reinterpret_cast<__m128i*>(words), digits);
-  _mm_store_si128(reinterpret_cast<__m128i*>(magnitudes), magnitude);
-  p = pdf_numbers::WriteDigits(p, (negative & 1) != 0, magnitudes[0], words[0]);
-  return pdf_numbers::WriteDigits(p, (negative & 2) != 0, magnitudes[1], words[1]);
+  const auto magnitudes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(magnitude));  // X low, Y high
+  p = pdf_numbers::WriteUnits(p, (negative & 1) != 0, static_cast<std::uint32_t>(magnitudes));
+  return pdf_numbers::WriteUnits(p, (negative & 2) != 0, static_cast<std::uint32_t>(magnitudes >> 32));
 #else
   return WritePdfNumber(WritePdfNumber(p, x), y);
 #endif
