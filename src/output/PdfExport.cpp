@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <condition_variable>
 #include <cmath>
@@ -1020,17 +1021,30 @@ using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 /// The elements drawn, by the record each is drawn from: every used and shown page in page
 /// order, each page's elements in array order; a chain's further records belong to its first.
 std::vector<std::int32_t> DrawnElements(const Drawing& doc) {
-  std::vector<std::vector<std::int32_t>> byPage(kPageCount);
+  // Each drawn record's page, counted per page first, so that every record is put in its place
+  // once rather than gathered per page and copied.
+  constexpr std::uint16_t kNotDrawn = kPageCount;
+  std::vector<std::uint16_t> pageOf(static_cast<std::size_t>(doc.Count()));
+  std::array<std::size_t, kPageCount + 1> at{};
   for (std::int32_t i = 0; i < doc.Count(); ++i) {
-    const int p = doc.Header(i).Page();
-    if (doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased()) byPage[static_cast<std::size_t>(p)].push_back(i);
+    const int p = doc.Header(i).Page() & 0xFF;
+    const bool drawn = doc.PageUsed(p) && doc.PageShown(p) && !doc.State(i).Erased();
+    pageOf[static_cast<std::size_t>(i)] = drawn ? static_cast<std::uint16_t>(p) : kNotDrawn;
+    at[static_cast<std::size_t>(p) + 1] += drawn;
   }
+  for (std::size_t p = 1; p <= kPageCount; ++p) at[p] += at[p - 1];
+  std::vector<std::int32_t> byPage(at[kPageCount]);
+  for (std::int32_t i = 0; i < doc.Count(); ++i)
+    if (const std::uint16_t p = pageOf[static_cast<std::size_t>(i)]; p != kNotDrawn) byPage[at[p]++] = i;
+  // at[p] is now page p's end; a chain's further records (on its page, after it) are passed over.
   std::vector<std::int32_t> elements;
-  for (const std::vector<std::int32_t>& indices : byPage) {
-    for (std::size_t k = 0; k < indices.size(); ++k) {
-      elements.push_back(indices[k]);
-      const std::int32_t end = ElementEnd(doc, indices[k]);
-      while (k + 1 < indices.size() && indices[k + 1] <= end) ++k;
+  elements.reserve(byPage.size());
+  std::size_t k = 0;
+  for (std::size_t p = 0; p < kPageCount; ++p) {
+    for (; k < at[p]; ++k) {
+      elements.push_back(byPage[k]);
+      const std::int32_t end = ElementEnd(doc, byPage[k]);
+      while (k + 1 < at[p] && byPage[k + 1] <= end) ++k;
     }
   }
   return elements;
@@ -1038,7 +1052,7 @@ std::vector<std::int32_t> DrawnElements(const Drawing& doc) {
 
 /// The name libharu gives the first font of a fresh page, asked of a document of its own: the
 /// page's own may be asked only by a text, since asking registers the font there.
-std::string FirstFontName() {
+std::string AskFirstFontName() {
   std::string error;
   const PdfDoc scratch(HPDF_New(&OnHpdfError, &error));
   if (!scratch) return {};
@@ -1048,6 +1062,13 @@ std::string FirstFontName() {
   HPDF_Page page = HPDF_AddPage(scratch.get());
   const char* name = font != nullptr && page != nullptr ? HPDF_Page_GetLocalFontName(page, font) : nullptr;
   return name != nullptr && error.empty() ? name : "";
+}
+
+/// AskFirstFontName, asked once: the name is the same for every page this libharu makes (a
+/// failed ask is asked again).
+std::string FirstFontName() {
+  static const std::string known = AskFirstFontName();
+  return known.empty() ? AskFirstFontName() : known;
 }
 
 /// About what an element of a mixed page writes: a line some forty bytes, a dimension with its

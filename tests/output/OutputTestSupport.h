@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,31 @@ class OutputTest : public testing::Test {
     p.titleBaseY = baseY;
     doc->SetPageUsed(page, true);
     doc->SetPageShown(page, true);
+  }
+  /// A curve or hatching of items points or segments in records of up to 8 points or 4
+  /// segments, each continuing into the next.
+  void AddChain(int kind, int pen, int items, float y = 40.0f) {
+    const int perRecord = kind == kEntityCurve ? 8 : 4;
+    for (int start = 0; start < items; start += perRecord) {
+      const int n = std::min(perRecord, items - start);
+      const std::int32_t i = doc->Count();
+      EntityHeader h;
+      h.SetType(kind);
+      h.SetPage(doc->CurrentPage());
+      h.SetPen(pen);
+      h.SetChainCount(n);
+      h.SetContinues(start + n < items);
+      EntityGeometry g;
+      for (int k = 0; k < n; ++k) {
+        const float x = 20.0f + 7.0f * static_cast<float>(start + k);
+        if (kind == kEntityCurve) SetCurvePoint(g, k, {x, y + 5.0f * static_cast<float>((start + k) % 3)});
+        else SetHatchSegment(g, k, {x, y + 60.0f, x + 3.0f, y + 90.0f});
+      }
+      doc->Header(i) = h;
+      doc->Geometry(i) = g;
+      doc->State(i) = EntityState{};
+      doc->SetCount(i + 1);
+    }
   }
   /// Sets the pen (0-15) and line type of the last appended entity.
   void Style(std::int32_t index, int pen, int lineType = 0, bool thick = false) {

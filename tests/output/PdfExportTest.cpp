@@ -56,6 +56,40 @@ class PdfExportTest : public OutputTest {
     if (s.back() == '.') s.pop_back();
     return s;
   }
+  /// The page's compressed content stream in a file and its content, inflated here.
+  struct PageStream {
+    std::string stream, content;
+    bool inflated = false;
+  };
+  static PageStream ContentOf(const std::string& file) {
+    PageStream page;
+    const std::size_t filter = file.find("/Filter /FlateDecode");
+    if (filter == std::string::npos) return page;
+    std::size_t at = file.find("stream", filter) + 6;
+    while (file[at] == '\r' || file[at] == '\n') ++at;
+    // Inflating finds the stream's end.
+    z_stream in{};
+    if (inflateInit(&in) != Z_OK) return page;
+    in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+    in.avail_in = static_cast<uInt>(file.size() - at);
+    int status = Z_OK;
+    while (status == Z_OK) {
+      char buf[1 << 16];
+      in.next_out = reinterpret_cast<Bytef*>(buf);
+      in.avail_out = sizeof buf;
+      status = inflate(&in, Z_NO_FLUSH);
+      page.content.append(buf, sizeof buf - in.avail_out);
+    }
+    page.stream = file.substr(at, in.total_in);
+    page.inflated = status == Z_STREAM_END;
+    inflateEnd(&in);
+    return page;
+  }
+  static int Count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
   std::string qpdf = FindProgram("qpdf");
 };
 
@@ -229,27 +263,10 @@ TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPie
   const PdfResult pdf = PdfPageBytes(*doc);
   ASSERT_TRUE(pdf.bytes);
   const std::string& file = *pdf.bytes;
-  const std::size_t filter = file.find("/Filter /FlateDecode");
-  ASSERT_NE(filter, std::string::npos);
-  std::size_t at = file.find("stream", filter) + 6;
-  while (file[at] == '\r' || file[at] == '\n') ++at;
-  // Inflating finds the stream's end.
-  std::string content;
-  z_stream in{};
-  ASSERT_EQ(inflateInit(&in), Z_OK);
-  in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
-  in.avail_in = static_cast<uInt>(file.size() - at);
-  int status = Z_OK;
-  while (status == Z_OK) {
-    char buf[1 << 16];
-    in.next_out = reinterpret_cast<Bytef*>(buf);
-    in.avail_out = sizeof buf;
-    status = inflate(&in, Z_NO_FLUSH);
-    content.append(buf, sizeof buf - in.avail_out);
-  }
-  ASSERT_EQ(status, Z_STREAM_END);
-  const std::string stream = file.substr(at, in.total_in);
-  inflateEnd(&in);
+  const PageStream page = ContentOf(file);
+  ASSERT_TRUE(page.inflated);
+  std::string content = page.content;
+  const std::string& stream = page.stream;
   ASSERT_GT(content.size(), 4u << 20);
   std::string expected = "\x78\x01";
   constexpr std::size_t kPiece = 1 << 20;
@@ -335,6 +352,50 @@ TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
       EXPECT_TRUE(*made.bytes == *whole.bytes) << "stretches of " << stretch;
     }
   }
+}
+
+// The page shows every used and shown page's elements, the pages in order and each page's in
+// the order they were added; erased elements and the elements of hidden and unused pages are
+// left out, and a curve or hatching of several records is drawn once, from its first.
+TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
+  auto onPage = [&](int page) { doc->SetCurrentPage(page); };
+  auto line = [&](double y) { doc->AddLine(false, 10, y, 30, y); };
+  // Spread over pages 0 to 3: page 1 hidden, page 3 unused; the page shown is 0.
+  for (int page = 0; page < 3; ++page) SetPage(page, kPaperA3, kLandscape);
+  doc->SetPageShown(1, false);
+  onPage(2), line(10);
+  onPage(0), line(20);
+  onPage(1), line(30);
+  onPage(2), AddChain(kEntityCurve, 1, 20);
+  onPage(0), line(40), line(50);
+  doc->State(doc->Count() - 1).Set(EntityState::kErased, true);
+  onPage(0), AddChain(kEntityHatching, 2, 6);
+  onPage(3), line(60);
+  onPage(2), line(70);
+  onPage(0);
+  const PdfResult spread = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(spread.bytes) << spread.error;
+  for (const std::size_t stretch : {1u, 2u}) {
+    const PdfResult made = PdfPageBytes(*doc, stretch);
+    ASSERT_TRUE(made.bytes) << made.error;
+    EXPECT_TRUE(*made.bytes == *spread.bytes) << "stretches of " << stretch;
+  }
+  // The same elements in the order they must be drawn, on one page.
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  line(20), line(40), AddChain(kEntityHatching, 2, 6), line(10), AddChain(kEntityCurve, 1, 20), line(70);
+  const PdfResult ordered = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(ordered.bytes) << ordered.error;
+  EXPECT_TRUE(*ordered.bytes == *spread.bytes);
+  // The curve alone: its strokes, which the page has once.
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  AddChain(kEntityCurve, 1, 20);
+  const PdfResult curve = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(curve.bytes) << curve.error;
+  const int curveStrokes = Count(ContentOf(*curve.bytes).content, " l\n");
+  ASSERT_GT(curveStrokes, 19);
+  EXPECT_EQ(Count(ContentOf(*spread.bytes).content, " l\n"), curveStrokes + 4 + 6);  // and 4 lines, 6 segments
 }
 
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {

@@ -54,31 +54,6 @@ class PlotWriterTest : public OutputTest {
     g.SetI(4, doc->AddPoolString(text));
     return doc->AddText(kEntityNote, false, g);
   }
-  /// A curve or hatching of items points or segments in records of up to 8 points or 4
-  /// segments, each continuing into the next.
-  void AddChain(int kind, int pen, int items, float y = 40.0f) {
-    const int perRecord = kind == kEntityCurve ? 8 : 4;
-    for (int start = 0; start < items; start += perRecord) {
-      const int n = std::min(perRecord, items - start);
-      const std::int32_t i = doc->Count();
-      EntityHeader h;
-      h.SetType(kind);
-      h.SetPage(doc->CurrentPage());
-      h.SetPen(pen);
-      h.SetChainCount(n);
-      h.SetContinues(start + n < items);
-      EntityGeometry g;
-      for (int k = 0; k < n; ++k) {
-        const float x = 20.0f + 7.0f * static_cast<float>(start + k);
-        if (kind == kEntityCurve) SetCurvePoint(g, k, {x, y + 5.0f * static_cast<float>((start + k) % 3)});
-        else SetHatchSegment(g, k, {x, y + 60.0f, x + 3.0f, y + 90.0f});
-      }
-      doc->Header(i) = h;
-      doc->Geometry(i) = g;
-      doc->State(i) = EntityState{};
-      doc->SetCount(i + 1);
-    }
-  }
   /// The symbol MARK.QMS: one line of pen 5 and line type 1, 10 long.
   void WriteMarkSymbol() {
     SymbolPrimitive p;
@@ -226,7 +201,9 @@ TEST_F(PlotWriterTest, SegmentsOnTheAreaEdgesArePlottedAndNonFiniteOnesLeftOut) 
     for (int k = 0; k < 4; ++k) doc->Geometry(line).SetD(k, ends[k]);
     const std::string out = PlotOk(kHpglDefinition);
     EXPECT_EQ(Count(out, "PD"), *c.plotted ? 2 : 1) << out;
-    if (*c.plotted) EXPECT_NE(out.find(c.plotted), std::string::npos) << out;
+    if (*c.plotted) {
+      EXPECT_NE(out.find(c.plotted), std::string::npos) << out;
+    }
   }
 }
 
