@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #if defined(__linux__)
@@ -60,7 +61,11 @@ class KeptRooms {
 #if defined(__linux__) && defined(MADV_FREE)
     std::lock_guard lock(mutex_);
     if (kept_ + bytes > LargeRoom::kKeptBytes || ::madvise(data, bytes, MADV_FREE) != 0) return false;
-    rooms_.push_back({data, bytes});
+    try {
+      rooms_.push_back({data, bytes});
+    } catch (const std::bad_alloc&) {
+      return false;  // let go from a destructor: unmapped instead
+    }
     kept_ += bytes;
     return true;
 #else
