@@ -556,6 +556,12 @@ class ContentStream {
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
   void Number(double v) { Advance(WritePdfNumber(Room(kPdfNumberRoom), v)); }
   void Point(double x, double y) { Advance(WritePdfPoint(Room(2 * kPdfNumberRoom), x, y)); }
+  /// A point and a one-letter operator after it ("x y m"), in one go: most of a page is these.
+  void PointOp(double x, double y, char op) {
+    char* p = WritePdfPoint(Room(2 * kPdfNumberRoom + 2), x, y);
+    p[0] = op, p[1] = '\n';
+    Advance(p + 2);
+  }
   void Op(std::string_view op) {
     Append(op);
     Append('\n');
@@ -731,9 +737,8 @@ class PdfPage {
     const Point2 a = Map(x1, y1), b = Map(x2, y2);
     if (!std::isfinite(a.x + a.y + b.x + b.y) || ShorterThanShortestLine(b.x - a.x, b.y - a.y)) return;
     SetPen(lineType, thick);
-    if (!pathOpen_ || a.x != last_.x || a.y != last_.y) out_.Point(a.x, a.y), out_.Op("m");
-    out_.Point(b.x, b.y);
-    out_.Op("l");
+    if (!pathOpen_ || a.x != last_.x || a.y != last_.y) out_.PointOp(a.x, a.y, 'm');
+    out_.PointOp(b.x, b.y, 'l');
     last_ = b;
     pathOpen_ = true;
   }
@@ -919,14 +924,12 @@ class PdfPage {
   /// those of the last arc drawn with them.
   void ArcPath(Point2 c, double r, double from, double to, ArcTurns& turns) {
     const ArcTurns& t = turns.For(from, to);
-    out_.Point(c.x + r * t.cosFrom, c.y + r * t.sinFrom);
-    out_.Op("m");
+    out_.PointOp(c.x + r * t.cosFrom, c.y + r * t.sinFrom, 'm');
     for (int k = 0; k < t.pieces; ++k) {
       const double ca = t.cosAt[k], sa = t.sinAt[k], cb = t.cosAt[k + 1], sb = t.sinAt[k + 1], h = t.handle[k];
       out_.Point(c.x + r * (ca - h * sa), c.y + r * (sa + h * ca));
       out_.Point(c.x + r * (cb + h * sb), c.y + r * (sb - h * cb));
-      out_.Point(c.x + r * cb, c.y + r * sb);
-      out_.Op("c");
+      out_.PointOp(c.x + r * cb, c.y + r * sb, 'c');
     }
     last_ = {c.x + r * t.cosTo, c.y + r * t.sinTo};
     pathOpen_ = true;
