@@ -135,6 +135,12 @@ class OutputTest : public testing::Test {
       doc->SetCount(i + 1);
     }
   }
+  /// How often what occurs in text, overlapping occurrences counted.
+  static int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+  }
   /// Sets the pen (0-15) and line type of the last appended entity.
   void Style(std::int32_t index, int pen, int lineType = 0, bool thick = false) {
     ASSERT_GE(index, 0);

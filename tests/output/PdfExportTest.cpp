@@ -85,11 +85,6 @@ class PdfExportTest : public OutputTest {
     inflateEnd(&in);
     return page;
   }
-  static int Count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-  }
   std::string qpdf = FindProgram("qpdf");
 };
 

@@ -40,11 +40,6 @@ class PlotWriterTest : public OutputTest {
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or("");
   }
-  static int Count(const std::string& s, const std::string& what) {
-    int n = 0;
-    for (std::size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
-    return n;
-  }
   std::int32_t AddNote(std::string_view text, double x, double y, double angle = 0, float height = 3.2f) {
     EntityGeometry g;
     g.SetF(0, static_cast<float>(x));
