@@ -387,8 +387,12 @@ AtomicSaveResult AtomicFileWriter::Commit() {
     ::unlink(temp_.c_str());
     return Failed(given_, why);
   }
+  // The replaced file is let go only once the folder is synced: freeing it then falls in a
+  // later commit of the file system's journal, not in the one the folder's sync waits for
+  // (which would wait for the whole freeing, and on a disk mounted with discard for that too).
+  const int why = SyncFolder(target_.parent_path());
   ReleaseAside(replaced);
-  if (const int why = SyncFolder(target_.parent_path()); why != 0) return Failed(given_, why);
+  if (why != 0) return Failed(given_, why);
   return {true, {}};
 }
 
