@@ -120,6 +120,22 @@ class StretchWorkers {
   std::vector<std::thread> threads_;  // last: they start once the rest is set up
 };
 
+/// Runs work, and returns what it returns, while gone is let go on a thread of its own: an
+/// output's threads and storage take a good part of a millisecond to let go, which the flush of
+/// its file, waiting on the disk, covers. With no thread to be had gone is let go first.
+template <class T, class Work>
+auto LetGoDuring(std::unique_ptr<T> gone, Work work) {
+  std::thread letting;
+  try {
+    letting = std::thread([gone = std::move(gone)]() mutable { gone.reset(); });
+  } catch (const std::system_error&) {
+    // gone was let go as the attempt unwound.
+  }
+  auto result = work();
+  if (letting.joinable()) letting.join();
+  return result;
+}
+
 /// Steps [0, count) in stretches of length, up to inFlight (by default one per usable core) in
 /// flight: start(from, to) starts one (on this thread, giving its future), join(stretch, first)
 /// takes each in order on this thread and returns false to stop (no more are started or joined).

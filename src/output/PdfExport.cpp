@@ -314,6 +314,24 @@ class PieceDeflater {
   StretchWorkers& workers_;
 };
 
+/// What a page's content is made and compressed with: the storage its stretches and pieces
+/// hand round, its kept threads and its pieces' compressor. It outlives the page, so that an
+/// export may let it go while its file is flushed: ending the threads and giving the storage
+/// back takes a good part of a millisecond the user would otherwise wait for.
+struct PageMakings {
+  StoragePool pool;
+  std::unique_ptr<StretchWorkers> workers;  // before the deflater, whose pieces they compress
+  std::unique_ptr<PieceDeflater> deflater;
+
+  /// The page's threads, one per core, which make its stretches and compress its pieces: as
+  /// many threads as cores, rather than a set for each, so that none waits for a core another
+  /// holds while one idles.
+  StretchWorkers& Workers() {
+    if (!workers) workers = std::make_unique<StretchWorkers>();
+    return *workers;
+  }
+};
+
 /// The page's content stream once its content is compressed here: the compressed bytes kept
 /// in order in storage of their own (huge pages for a large page), in place of libharu's
 /// memory stream, which copies every byte in, and out again when the file is saved, one at a
@@ -635,13 +653,12 @@ struct Stretch : OutputStretch<PenState, RoomBlock> {
 
 class PdfPage {
  public:
-  PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, StoragePool& pool, ContentStream content = {})
-      : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
-        scale_(PdfScaleFor(record_.paper)), pool_(pool), out_(std::move(content)) {}
+  PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, PageMakings& makings)
+      : PdfPage(doc, page, font, makings.pool, &makings, {}) {}
   /// A page that only makes content, away from libharu, in storage from the pool (fresh
   /// storage of room bytes when none is spare): texts take fontName.
   PdfPage(const Drawing& doc, const char* fontName, StoragePool& pool, std::size_t room)
-      : PdfPage(doc, nullptr, nullptr, pool, ContentStream(pool.Take(room))) {
+      : PdfPage(doc, nullptr, nullptr, pool, nullptr, ContentStream(pool.Take(room))) {
     fontName_ = fontName;
   }
 
@@ -661,13 +678,7 @@ class PdfPage {
   }
   bool DrewText() const { return drewText_; }
   ContentStream& Content() { return out_; }
-  /// The page's kept threads, one per core, which make its stretches and compress its pieces:
-  /// as many threads as cores, rather than a set for each, so that none waits for a core
-  /// another holds while one idles.
-  StretchWorkers& Workers() {
-    if (!workers_) workers_ = std::make_unique<StretchWorkers>();
-    return *workers_;
-  }
+  StretchWorkers& Workers() { return makings_->Workers(); }
   /// The name libharu gives the font on the page (registering it there); null on failure.
   const char* FontName() {
     if (!fontName_) fontName_ = HPDF_Page_GetLocalFontName(page_, font_);
@@ -804,7 +815,7 @@ class PdfPage {
   /// Writes the rest of the content to the page.
   bool Finish() {
     Stroke();
-    if (!deflater_) {
+    if (!makings_->deflater) {
       if (out_.Size() == 0) return written_;
       if (!Compressing()) return WriteRaw(out_.View()) && written_;
     }
@@ -920,6 +931,11 @@ class PdfPage {
   }
 
  private:
+  PdfPage(const Drawing& doc, HPDF_Page page, HPDF_Font font, StoragePool& pool, PageMakings* makings,
+          ContentStream content)
+      : doc_(doc), page_(page), font_(font), record_(doc.Page(doc.CurrentPage())),
+        scale_(PdfScaleFor(record_.paper)), pool_(pool), out_(std::move(content)), makings_(makings) {}
+
   /// An arc as Bezier pieces of at most a quarter turn, from a new start point; turns keeps
   /// those of the last arc drawn with them.
   void ArcPath(Point2 c, double r, double from, double to, ArcTurns& turns) {
@@ -947,18 +963,19 @@ class PdfPage {
   /// Whether the content is compressed here: libharu writes a stream's /Filter from its own
   /// filter bits only, so the stream goes out as it is and the dictionary's write hook names
   /// the compression done here. A stream libharu already hooks is left to libharu.
-  bool Compressing() const { return deflater_ || Attributes()->contents->write_fn == nullptr; }
+  bool Compressing() const { return makings_->deflater || Attributes()->contents->write_fn == nullptr; }
   PieceDeflater& Deflater() {
-    if (!deflater_) {
+    std::unique_ptr<PieceDeflater>& deflater = makings_->deflater;
+    if (!deflater) {
       Attributes()->contents->filter = HPDF_STREAM_FILTER_NONE;
       Attributes()->contents->write_fn = [](HPDF_Dict, HPDF_Stream stream) {
         return HPDF_Stream_WriteStr(stream, "/Filter /FlateDecode\n");
       };
       if (Attributes()->stream->type == HPDF_STREAM_MEMORY && Attributes()->stream->size == 0)
         PageStreamStore::Install(Attributes()->stream);
-      deflater_ = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_, Workers());
+      deflater = std::make_unique<PieceDeflater>([this](std::string_view bytes) { return WriteRaw(bytes); }, pool_, Workers());
     }
-    return *deflater_;
+    return *deflater;
   }
   /// Hands the content made here so far to be compressed: a large one in its own storage (the
   /// content goes on in storage from the pool), a small one copied.
@@ -982,7 +999,7 @@ class PdfPage {
   /// with its header (libharu skips an empty stream); the stream's size in libharu stays as the
   /// save found it.
   void MaySaveEarly() {
-    if (early_ == nullptr || early_->Started() || fontName_ == nullptr || !deflater_ || !error_->empty()) return;
+    if (early_ == nullptr || early_->Started() || fontName_ == nullptr || !makings_->deflater || !error_->empty()) return;
     PageStreamStore* store = PageStreamStore::Behind(Attributes()->stream);
     if (store == nullptr || Attributes()->stream->size == 0) return;
     early_->Start(pdf_, *error_);
@@ -1001,8 +1018,7 @@ class PdfPage {
   // A circle's turns are always the same; those of arcs are kept apart, so that circles among
   // arcs of one kind do not put them out.
   ArcTurns wholeTurns_, arcTurns_;
-  std::unique_ptr<StretchWorkers> workers_;  // before the deflater, whose pieces they compress
-  std::unique_ptr<PieceDeflater> deflater_;
+  PageMakings* makings_;  // null on a page that only makes content
   bool written_ = true;
   const char* fontName_ = nullptr;
   EarlySave* early_ = nullptr;
@@ -1024,6 +1040,21 @@ using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 /// The elements drawn, by the record each is drawn from: every used and shown page in page
 /// order, each page's elements in array order; a chain's further records belong to its first.
 std::vector<std::int32_t> DrawnElements(const Drawing& doc) {
+  int drawnPages = 0, onlyPage = 0;
+  for (int p = 0; p < kPageCount; ++p)
+    if (doc.PageUsed(p) && doc.PageShown(p)) ++drawnPages, onlyPage = p;
+  if (drawnPages == 1) {
+    // The usual drawing shows one page: its elements in one pass over the records.
+    std::vector<std::int32_t> elements;
+    elements.reserve(static_cast<std::size_t>(doc.Count()));
+    std::int32_t chainEnd = -1;  // the last record of the chain taken last
+    for (std::int32_t i = 0; i < doc.Count(); ++i) {
+      if (i <= chainEnd || doc.Header(i).Page() != onlyPage || doc.State(i).Erased()) continue;
+      elements.push_back(i);
+      chainEnd = ElementEnd(doc, i);
+    }
+    return elements;
+  }
   // Each drawn record's page, counted per page first, so that every record is put in its place
   // once rather than gathered per page and copied.
   constexpr std::uint16_t kNotDrawn = kPageCount;
@@ -1129,10 +1160,13 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, std::siz
     error = "libharu named the font otherwise than expected";
 }
 
-/// The document of the current page; libharu's errors go to error, which must outlive it.
-/// Null (with error set) when the document could not be built.
+/// The document of the current page, made with makings; libharu's errors go to error, which
+/// must outlive it. Null (with error set) when the document could not be built.
 /// With early, the save may start while the page is made (it has once early->Started()).
-PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& error, EarlySave* early = nullptr) {
+PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, PageMakings& makings, std::string& error,
+                EarlySave* early = nullptr) {
+  // The threads start first, so that they are up by the time the first stretch is handed on.
+  makings.Workers();
   PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
   if (!pdf) {
     error = "libharu could not create a document";
@@ -1147,12 +1181,11 @@ PdfDoc BuildPdf(const Drawing& doc, std::size_t stretchElements, std::string& er
   const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
   HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
   if (!error.empty()) return nullptr;
-  StoragePool pool;
-  PdfPage out(doc, page, font, pool);
+  PdfPage out(doc, page, font, makings);
   if (early != nullptr) out.SaveEarly(*early, pdf.get(), error);
   OutputFiles files;
   if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-  MakeElements(doc, out, files, stretchElements, pool, error);
+  MakeElements(doc, out, files, stretchElements, makings.pool, error);
   if (error.empty() && !out.Finish() && error.empty()) error = "libharu could not write the page";
   return error.empty() ? std::move(pdf) : nullptr;  // an early save has ended with out
 }
@@ -1173,7 +1206,8 @@ double PdfScaleFor(int paper) {
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements) {
   PdfResult result;
   std::string error;
-  const PdfDoc pdf = BuildPdf(doc, stretchElements, error);
+  PageMakings makings;
+  const PdfDoc pdf = BuildPdf(doc, stretchElements, makings, error);
   if (pdf && HPDF_SaveToStream(pdf.get()) == HPDF_OK) {
     std::string bytes(HPDF_GetStreamSize(pdf.get()), '\0');
     HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
@@ -1204,12 +1238,14 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
     PdfDoc pdf;
     if (saved) {
       EarlySave early(file);
-      pdf = BuildPdf(doc, kPdfStretchElements, error, &early);
+      auto makings = std::make_unique<PageMakings>();
+      pdf = BuildPdf(doc, kPdfStretchElements, *makings, error, &early);
       if (pdf) {
         // After a failed write the commit fails with the system's reason and removes the file.
         const SaveSink::Outcome outcome = early.Started() ? early.Wait(error) : SaveSink(file).Save(pdf.get());
         if (outcome != SaveSink::Outcome::LibharuFailed && error.empty()) {
-          saved = file.Commit();
+          // The flush waits on the disk, and the page's makings are let go meanwhile.
+          saved = LetGoDuring(std::move(makings), [&] { return file.Commit(); });
         } else {
           file.Abandon();
           if (error.empty()) error = "libharu could not save the file";

@@ -375,10 +375,12 @@ TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
     ASSERT_TRUE(made.bytes) << made.error;
     EXPECT_TRUE(*made.bytes == *spread.bytes) << "stretches of " << stretch;
   }
-  // The same elements in the order they must be drawn, on one page.
+  // The same elements in the order they must be drawn, on one page, an erased one among them.
   doc->Reset();
   SetPage(0, kPaperA3, kLandscape);
-  line(20), line(40), AddChain(kEntityHatching, 2, 6), line(10), AddChain(kEntityCurve, 1, 20), line(70);
+  line(20), line(40), line(50);
+  doc->State(doc->Count() - 1).Set(EntityState::kErased, true);
+  AddChain(kEntityHatching, 2, 6), line(10), AddChain(kEntityCurve, 1, 20), line(70);
   const PdfResult ordered = PdfPageBytes(*doc, 0);
   ASSERT_TRUE(ordered.bytes) << ordered.error;
   EXPECT_TRUE(*ordered.bytes == *spread.bytes);
