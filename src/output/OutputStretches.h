@@ -165,15 +165,27 @@ void JoinStretchesInOrder(std::size_t count, std::size_t length, Start start, Jo
 /// JoinStretchesInOrder with each stretch made on workers by make(worker, from, to, storage):
 /// storage is the content of a stretch joined before (empty while there is none), so that a
 /// page goes on in a few buffers instead of fresh memory; join(stretch, first) as there.
+/// The first stretch is made on this thread, as worker number workers.Count(), once the next
+/// are handed on: this thread would only wait for it, and a fresh thread takes up to a
+/// millisecond to wake for its first task, which would hold back the output's first bytes.
 template <class Stretch, class Make, class Join>
 void JoinStretchesMadeOn(StretchWorkers& workers, std::size_t count, std::size_t length, Make make, Join join,
                          std::size_t inFlight) {
   std::vector<std::string> spare;
+  bool first = true;
   JoinStretchesInOrder<Stretch>(
       count, length,
       [&](std::size_t from, std::size_t to) {
         std::string storage;
         if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
+        if (first) {
+          first = false;
+          // Made when it is taken to be joined, after the stretches launched with it.
+          return std::async(std::launch::deferred,
+                            [make, from, to, storage = std::move(storage), here = workers.Count()]() mutable {
+                              return make(here, from, to, std::move(storage));
+                            });
+        }
         return workers.Run([make, from, to, storage = std::move(storage)](std::size_t worker) mutable {
           return make(worker, from, to, std::move(storage));
         });

@@ -664,9 +664,10 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   if (stretch == 0 || steps.size() <= stretch) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
-    // Each worker reads the files it expands once for the page (the workers end first).
-    std::vector<OutputFiles> workerFiles(UsableCores());
-    StretchWorkers workers(workerFiles.size());
+    // Each worker, and this thread (which makes the first stretch), reads the files it expands
+    // once for the page (the workers end first).
+    std::vector<OutputFiles> workerFiles(UsableCores() + 1);
+    StretchWorkers workers(UsableCores());
     JoinStretchesMadeOn<PlotStretch>(
         workers, steps.size(), stretch,
         [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {

@@ -1,14 +1,17 @@
 // The threads an output keeps for its stretches: every task handed to them is made once, on a
 // thread numbered below their count (so per-thread state is never shared), and tasks still
 // waiting when the workers end are made before the threads stop. The loop that joins stretches
-// keeps as many in flight as asked, and joins them in order.
+// keeps as many in flight as asked, and joins them in order; made on the workers, the first
+// stretch is made on the joining thread once the next are handed on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -86,6 +89,54 @@ TEST(StretchWorkersTest, JoiningKeepsTheStretchesAskedForInFlightAndJoinsThemInO
   EXPECT_EQ(nextFirst, 1000u);
   // The next stretch starts as one is taken to be joined: that one besides those in flight.
   EXPECT_EQ(most, inFlight + 1);
+}
+
+struct TextStretch {
+  std::string content;
+  std::vector<std::size_t> ends;
+  std::size_t from = 0;
+};
+
+TEST(StretchWorkersTest, MadeOnWorkersTheFirstStretchIsMadeHereWhileTheNextAreMadeThere) {
+  StretchWorkers workers(2);
+  const std::thread::id here = std::this_thread::get_id();
+  std::promise<void> secondStarted;
+  std::shared_future<void> secondHasStarted = secondStarted.get_future().share();
+  std::mutex mutex;
+  std::vector<std::size_t> madeHere;  // the stretches made on this thread, by their first step
+  std::set<std::size_t> workerNumbers;  // those the other stretches were made as
+  std::size_t nextFirst = 0;
+  JoinStretchesMadeOn<TextStretch>(
+      workers, 100, 10,
+      [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
+        if (from == 10) secondStarted.set_value();
+        // The first is made here only once the next is under way on a worker.
+        if (from == 0) EXPECT_EQ(secondHasStarted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        {
+          std::lock_guard lock(mutex);
+          if (std::this_thread::get_id() == here) {
+            madeHere.push_back(from);
+            EXPECT_EQ(worker, workers.Count());
+          } else {
+            workerNumbers.insert(worker);
+          }
+        }
+        TextStretch s;
+        s.content = std::move(storage);
+        s.ends.resize(to - from);
+        s.from = from;
+        return s;
+      },
+      [&](TextStretch& s, std::size_t first) {
+        EXPECT_EQ(s.from, first);
+        nextFirst += s.ends.size();
+        return true;
+      },
+      4);
+  EXPECT_EQ(nextFirst, 100u);
+  EXPECT_EQ(madeHere, std::vector<std::size_t>{0});
+  ASSERT_FALSE(workerNumbers.empty());
+  EXPECT_LT(*workerNumbers.rbegin(), workers.Count());
 }
 
 }  // namespace stretch_workers_test
