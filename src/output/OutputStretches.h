@@ -172,14 +172,12 @@ template <class Stretch, class Make, class Join>
 void JoinStretchesMadeOn(StretchWorkers& workers, std::size_t count, std::size_t length, Make make, Join join,
                          std::size_t inFlight) {
   std::vector<std::string> spare;
-  bool first = true;
   JoinStretchesInOrder<Stretch>(
       count, length,
       [&](std::size_t from, std::size_t to) {
         std::string storage;
         if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
-        if (first) {
-          first = false;
+        if (from == 0) {
           // Made when it is taken to be joined, after the stretches launched with it.
           return std::async(std::launch::deferred,
                             [make, from, to, storage = std::move(storage), here = workers.Count()]() mutable {
