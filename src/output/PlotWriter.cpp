@@ -665,9 +665,11 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
     // Each worker, and this thread (which makes the first stretch), reads the files it expands
-    // once for the page (the workers end first).
-    std::vector<OutputFiles> workerFiles(UsableCores() + 1);
-    StretchWorkers workers(UsableCores());
+    // once for the page (the workers end first). The cores are counted once: every worker's
+    // number, this thread's included, must index workerFiles even if the count changes.
+    const std::size_t cores = UsableCores();
+    std::vector<OutputFiles> workerFiles(cores + 1);
+    StretchWorkers workers(cores);
     JoinStretchesMadeOn<PlotStretch>(
         workers, steps.size(), stretch,
         [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
