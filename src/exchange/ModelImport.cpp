@@ -21,6 +21,7 @@
 #include "exchange/DxfTextAlignment.h"
 #include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
+#include "exchange/PlacedCurves.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfBlock.h"
@@ -39,11 +40,11 @@ namespace orvel {
 
 namespace {
 
-constexpr double kSameArcPoint = 0.005;
 constexpr int kBlackPen = 0, kWhitePen = 7;
 // DXF polyline flags and vertex flags of poly-face meshes.
 constexpr std::int32_t kPolyFaceMeshFlags = 64;
 constexpr std::uint8_t kPolyFaceRecord = 128;
+constexpr std::int32_t kPolyline3D = 8, kPolygonMesh = 16, kClosedInN = 32;
 
 struct PenColours {
   int pen;
@@ -88,12 +89,7 @@ double Luminance(ColorRef c) {
   return 0.299 * (c & 0xFF) + 0.587 * ((c >> 8) & 0xFF) + 0.114 * ((c >> 16) & 0xFF);
 }
 
-double Degrees(double radians) { return radians * 180.0 / kPi; }
 double Radians(double degrees) { return degrees * kPi / 180.0; }
-
-Point2 OnCircle(Point2 c, double r, double degrees) {
-  return {c.x + r * std::cos(Radians(degrees)), c.y + r * std::sin(Radians(degrees))};
-}
 
 // The note's text: the DXF control codes of three signs and the percent sign, in this order.
 std::string NoteText(std::string text) {
@@ -106,43 +102,24 @@ std::string NoteText(std::string text) {
   return text;
 }
 
-void ConvertArc(Import& im, Drawing& d, TzkDXFArc& arc) {
-  const Point2 c = Mapped(im, arc.Point);
-  const double r = arc.Radius;
-  const Point2 s = Mapped(im, arc.GetStartingPoint());
-  const Point2 e = Mapped(im, arc.GetEndingPoint());
-  double a1 = arc.StartAngle + im.iter.Angle, a2 = arc.EndAngle + im.iter.Angle;
-  while (a1 > 360 || a2 > 360) {
-    a1 -= 360;
-    a2 -= 360;
+// A circle or arc of an entity's plane where its extrusion and the block references it stands
+// in place it: a circle or arc of the scaled radius, an ellipse where a reference stretches it.
+// What the map flattens, or leaves too small to keep, is not appended.
+void AppendPlaced(Drawing& d, const PlacedCurve& c) {
+  switch (c.kind) {
+    case PlacedCurve::Kind::Circle: d.AddCircle(false, c.cx, c.cy, c.radius); break;
+    case PlacedCurve::Kind::Arc: d.AddArc(false, c.cx, c.cy, c.radius, c.start, c.end); break;
+    case PlacedCurve::Kind::Ellipse:
+      if (c.b >= kMinEntityLength)
+        d.AddEllipse(false, {c.cx, c.cy, c.rotation, c.a, c.b, c.start, c.end});
+      break;
+    case PlacedCurve::Kind::None: break;
   }
-  if (a1 > a2) a1 -= 360;
-  const double sweep = std::fabs(a2 - a1);
-  const double A = Degrees(PseudoAngleToAngle(PseudoAngle(c, s)));
-  const double B = Degrees(PseudoAngleToAngle(PseudoAngle(c, e)));
-  const bool turned = Distance(OnCircle(c, r, A), OnCircle(c, r, a1)) >= kSameArcPoint ||
-                      Distance(OnCircle(c, r, B), OnCircle(c, r, a2)) >= kSameArcPoint;
-  const double from = turned ? A - sweep : A;
-  if (!Finite(c) || !std::isfinite(r) || !std::isfinite(from) || !std::isfinite(sweep)) return;
-  d.AddArc(false, c.x, c.y, r, Radians(from), Radians(from + sweep));
 }
 
-// The arc of a polyline segment with a bulge, from the drawing points of its ends and middle
-// (a mirroring transform turns its direction); an arc too flat to bend is its chord.
-void AppendBulgeArc(Drawing& d, Point2 p, Point2 m, Point2 q, double bulge) {
-  const double cross = (q.x - p.x) * (m.y - p.y) - (q.y - p.y) * (m.x - p.x);
-  if (cross == 0) {
-    d.AddLine(false, p.x, p.y, q.x, q.y);
-    return;
-  }
-  // Seen along the chord, a counter-clockwise arc bulges to the right.
-  const double b = cross < 0 ? std::fabs(bulge) : -std::fabs(bulge);
-  const BulgeArc arc = BulgeArcOf({p.x, p.y, 0}, {q.x, q.y, 0}, b);
-  const double start = b > 0 ? arc.A1 : arc.A2, end = b > 0 ? arc.A2 : arc.A1;
-  if (!std::isfinite(arc.Center.X) || !std::isfinite(arc.Center.Y) ||
-      !std::isfinite(arc.Radius) || !std::isfinite(start) || !std::isfinite(end))
-    return;
-  d.AddArc(false, arc.Center.X, arc.Center.Y, arc.Radius, start, end);
+Point2 Placed(const TFMatrix& map, const TFPoint& p) {
+  const TFPoint q = PtXMat(p, map);
+  return {q.X, q.Y};
 }
 
 // A vertex that is a point of the polyline's path: not a spline frame point, not a face record.
@@ -192,19 +169,32 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
     }
   }
   if (corners.size() < 2) return;
-  const std::size_t segments = corners.size() - (p.GetClosed() ? 0 : 1);
+  // 3D polylines and meshes hold world points; the others points of their own plane.
+  const bool planar = (p.Flags & (kPolyline3D | kPolygonMesh)) == 0;
+  const TFMatrix map = planar ? EntityMap(p.Extrusion, im.iter.Matrix) : im.iter.Matrix;
+  // The model marks a closed polyline with a thickness closed in N instead (a mesh's flag).
+  const bool closed = p.GetClosed() || (planar && (p.Flags & kClosedInN) != 0);
+  const std::size_t segments = corners.size() - (closed ? 0 : 1);
   for (std::size_t i = 0; i < segments; ++i) {
     const Corner& a = corners[i];
     const Corner& b = corners[(i + 1) % corners.size()];
-    const Point2 from = MappedFrom(im, a.point, p.Extrusion), to = MappedFrom(im, b.point, p.Extrusion);
+    const Point2 from = Placed(map, a.point), to = Placed(map, b.point);
     if (a.bulge == 0 || !std::isfinite(a.bulge)) {
       line(from, to);
       continue;
     }
-    const Point2 middle = MappedFrom(im, BulgeArcMiddle(a.point, b.point, a.bulge), p.Extrusion);
-    if (!Finite(from) || !Finite(middle) || !Finite(to)) continue;
+    // The bulge's arc in the polyline's plane, counter-clockwise from start to end; an arc
+    // too flat to bend is its chord.
+    const BulgeArc arc = BulgeArcOf(a.point, b.point, a.bulge);
+    const double start = a.bulge > 0 ? arc.A1 : arc.A2, end = a.bulge > 0 ? arc.A2 : arc.A1;
+    const PlacedCurve placed = PlaceCircle(map, {arc.Center.X, arc.Center.Y, a.point.Z},
+                                           arc.Radius, false, start, end);
+    if (placed.kind == PlacedCurve::Kind::None) {
+      line(from, to);
+      continue;
+    }
     page();
-    AppendBulgeArc(d, from, middle, to, a.bulge);
+    AppendPlaced(d, placed);
   }
 }
 
@@ -216,8 +206,16 @@ struct NotePlace {
   double angle;   // radians
   double height;
 };
+// A text grows with the block references it stands in, as they stretch the direction across
+// its baseline.
+double TextScale(const TFMatrix& m, double degrees) {
+  if (m.M[0][0] == 1 && m.M[0][1] == 0 && m.M[1][0] == 0 && m.M[1][1] == 1) return 1;
+  const double a = Radians(degrees), s = std::sin(a), c = std::cos(a);
+  return std::hypot(c * m.M[1][0] - s * m.M[0][0], c * m.M[1][1] - s * m.M[0][1]);
+}
 NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& note) {
-  NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), t.Height};
+  const double height = t.Height * TextScale(im.iter.Matrix, t.Rotation);
+  NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), height};
   if (t.MTextPart || (t.HAlign == 0 && t.VAlign == 0)) return place;
   const Point2 first = MappedFrom(im, t.Point, t.Extrusion);
   const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
@@ -227,13 +225,13 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
   given.x2 = second.x;
   given.y2 = second.y;
   given.angle = place.angle;
-  given.height = t.Height;
+  given.height = height;
   given.hAlign = t.HAlign;
   given.vAlign = t.VAlign;
   const PlacedText placed = PlaceDxfText(given, StrokeTextCharCount(note));
   // Texts the renderer leaves as given keep the model's start point.
   if (placed.x == first.x && placed.y == first.y && placed.angle == place.angle &&
-      placed.height == t.Height)
+      placed.height == height)
     return place;
   return {{placed.x, placed.y}, placed.angle, placed.height};
 }
@@ -259,7 +257,12 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     page();
     d.AddLine(false, a.x, a.y, b.x, b.y);
   };
-  if (auto* s = dynamic_cast<TzkDXFSolid*>(E)) {
+  if (auto* f = dynamic_cast<TzkDXF3dFace*>(E)) {
+    // A face's corners run along its outline, unlike a solid's.
+    const Point2 p[4] = {Mapped(im, f->Point), Mapped(im, f->Point1), Mapped(im, f->Point2),
+                         Mapped(im, f->Point3)};
+    for (int k = 0; k < 4; ++k) line(p[k], p[(k + 1) % 4]);
+  } else if (auto* s = dynamic_cast<TzkDXFSolid*>(E)) {
     const Point2 p1 = Mapped(im, s->Point), p2 = Mapped(im, s->Point1);
     const Point2 p3 = Mapped(im, s->Point2), p4 = Mapped(im, s->Point3);
     line(p1, p2);
@@ -277,12 +280,12 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     // not converted
   } else if (auto* a = dynamic_cast<TzkDXFArc*>(E)) {
     page();
-    ConvertArc(im, d, *a);
+    AppendPlaced(d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
+                                false, Radians(a->StartAngle), Radians(a->EndAngle)));
   } else if (auto* c = dynamic_cast<TzkDXFCircle*>(E)) {
-    const Point2 centre = Mapped(im, c->Point);
-    if (!Finite(centre) || !std::isfinite(c->Radius)) return;
     page();
-    d.AddCircle(false, centre.x, centre.y, c->Radius);
+    AppendPlaced(d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
+                                true, 0, 0));
   } else if (auto* p = dynamic_cast<TzkDXFPolyline*>(E)) {
     ConvertPolyline(im, d, *p, line, page);
   } else if (auto* t = dynamic_cast<TzkDXFText*>(E)) {

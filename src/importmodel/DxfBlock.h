@@ -52,7 +52,8 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   TzkDXFInsert() = default;
   ~TzkDXFInsert() override;
 
-  float Angle = 0;
+  /// Degrees, kept as read: a float would place the far points of a large block visibly off.
+  double Angle = 0;
   std::vector<TzkDXFAttrib*> Attribs;  // owned
   TzkDXFBlock* Block = nullptr;
   std::int32_t Color = kColorByLayer;
@@ -84,7 +85,7 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   TzkDXFLayer* RealLayer() const;
   /// C, or for by-layer the reference's colour (its owner's when that is by-layer too).
   std::int32_t RealColor(std::int32_t C) const;
-  void SetAngle(double A) { Angle = float(A); }
+  void SetAngle(double A) { Angle = A; }
   const TFMatrix& GetMatrix() const { return Matrix; }
   void SetMatrix(const TFMatrix& M) { Matrix = M; }
   /// The block of that name (exact case); keeps the name for later resolution when absent.

@@ -91,6 +91,8 @@ TEST_F(ModelImportTest, LineWeightsSetTheWidthOfLinesAndWhatFollows) {
   EXPECT_EQ(TheCurrentAttributes().width, 0);  // the user's values come back
 }
 
+// A reference scaled by 2 doubles the radii of its block's circles and arcs; they once kept
+// the radius they have in the block.
 TEST_F(ModelImportTest, BlockReferencesArePlacedThroughTheirTransform) {
   Dxf b;
   b.G(0, "BLOCK").G(2, "B").G(70, "0").G(10, 0.0).G(20, 0.0);
@@ -112,9 +114,12 @@ TEST_F(ModelImportTest, BlockReferencesArePlacedThroughTheirTransform) {
   const ArcGeometry c = GetArc(drawing().Geometry(circles[0]));
   EXPECT_NEAR(c.cx, 10, 1e-9);
   EXPECT_NEAR(c.cy, 22, 1e-9);
-  EXPECT_NEAR(c.r, 0.5, 1e-9);  // radii are not scaled
+  EXPECT_NEAR(c.r, 1, 1e-9);
   ASSERT_EQ(arcs.size(), 1u);
   const ArcGeometry a = GetArc(drawing().Geometry(arcs[0]));
+  EXPECT_NEAR(a.r, 2, 1e-9);
+  EXPECT_NEAR(a.cx, 10, 1e-9);
+  EXPECT_NEAR(a.cy, 20, 1e-9);
   EXPECT_NEAR(std::remainder(a.start - kPi / 2, 2 * kPi), 0, 1e-6);
   EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-6);
 }
@@ -175,6 +180,125 @@ TEST_F(ModelImportTest, PolylineBulgesBecomeArcs) {
       EXPECT_TRUE(my < 2 || my > 4) << my;
     }
   }
+}
+
+// An unevenly scaled reference stretches its block's circle into an ellipse and its arc into
+// an elliptical arc, turned with the reference; a mirroring one runs the arc the other way.
+// Both once came in as circles and arcs of the radius drawn in the block.
+TEST_F(ModelImportTest, UnevenlyScaledReferencesMakeEllipses) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "B").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "CIRCLE").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 10.0);
+  b.G(0, "ARC").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 5.0).G(50, 0.0).G(51, 90.0);
+  b.G(0, "ENDBLK");
+  struct Case {
+    const char* name;
+    double sx, sy, rotation;
+    // the ellipse of the circle: semi-axes and the direction of the longer one
+    double a, b, direction;
+    // the arc's ends, as the reference places the block's (5, 0) and (0, 5)
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {"twice as wide", 2, 1, 0, 20, 10, 0, 10, 0, 0, 5},
+      {"twice as wide, turned 90", 2, 1, 90, 20, 10, 90, 0, 10, -5, 0},
+      {"mirrored and three times as tall", -1, 3, 0, 30, 10, 90, -5, 0, 0, 15},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    test::HeadlessWindow w;
+    ASSERT_TRUE(w.Create());
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 0.0).G(20, 0.0).G(41, k.sx).G(42, k.sy)
+        .G(50, k.rotation);
+    std::filesystem::remove(folder / "in.dxf");
+    const std::string path = (folder / "in.dxf").string();
+    std::ofstream(path, std::ios::binary)
+        << "0\nSECTION\n2\nBLOCKS\n" + b.text + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + e.text +
+               "0\nENDSEC\n0\nEOF\n";
+    ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+    Drawing& d = w.form.drawing();
+    ASSERT_EQ(d.Count(), 2);
+    for (std::int32_t i = 0; i < 2; ++i) ASSERT_EQ(d.Header(i).Type(), kEntityEllipse);
+    const EllipseGeometry c = GetEllipse(d.Geometry(0)), a = GetEllipse(d.Geometry(1));
+    EXPECT_NEAR(c.a, k.a, 1e-9);
+    EXPECT_NEAR(c.b, k.b, 1e-9);
+    EXPECT_NEAR(std::remainder(c.rotation - k.direction * kPi / 180, kPi), 0, 1e-9);
+    EXPECT_NEAR(c.end - c.start, 2 * kPi, 1e-12);
+    auto at = [&](double t) {
+      const double cs = std::cos(a.rotation), sn = std::sin(a.rotation);
+      const double x = a.a * std::cos(t), y = a.b * std::sin(t);
+      return std::pair{a.cx + x * cs - y * sn, a.cy + x * sn + y * cs};
+    };
+    // Counter-clockwise from start to end: the placed ends in the order the map leaves them.
+    const bool mirrored = k.sx * k.sy < 0;
+    const auto [sx, sy] = at(a.start);
+    const auto [ex, ey] = at(a.end);
+    EXPECT_NEAR(sx, mirrored ? k.x1 : k.x0, 1e-9);
+    EXPECT_NEAR(sy, mirrored ? k.y1 : k.y0, 1e-9);
+    EXPECT_NEAR(ex, mirrored ? k.x0 : k.x1, 1e-9);
+    EXPECT_NEAR(ey, mirrored ? k.y0 : k.y1, 1e-9);
+    EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-9);
+  }
+}
+
+// Circles, arcs and polylines lie in their own coordinate system, which the extrusion gives by
+// the arbitrary-axis rule: (0, 0, -1) mirrors them in x. They once came in on the wrong side:
+// an arc about (15, 0) of its own system at (15, 0) instead of the world's (-15, 0).
+TEST_F(ModelImportTest, MirroredEntitiesComeInOnTheirSide) {
+  Dxf d;
+  auto mirrored = [&] { d.G(210, 0.0).G(220, 0.0).G(230, -1.0); };
+  d.G(0, "ARC").G(8, "0").G(10, 15.0).G(20, 0.0).G(40, 5.0).G(50, 0.0).G(51, 90.0);
+  mirrored();
+  d.G(0, "CIRCLE").G(8, "0").G(10, 15.0).G(20, 10.0).G(40, 3.0);
+  mirrored();
+  d.G(0, "LWPOLYLINE").G(8, "0").G(90, "2").G(70, "0").G(10, 20.0).G(20, 20.0).G(42, 1.0)
+      .G(10, 30.0).G(20, 20.0);
+  mirrored();
+  d.G(0, "POLYLINE").G(8, "0").G(66, "1").G(70, "0");
+  mirrored();
+  d.G(0, "VERTEX").G(8, "0").G(10, 40.0).G(20, 0.0).G(0, "VERTEX").G(8, "0").G(10, 50.0)
+      .G(20, 5.0).G(0, "SEQEND").G(8, "0");
+  ASSERT_EQ(Import(d.text), "");
+  const auto arcs = OfType(kEntityArc), circles = OfType(kEntityCircle), lines = OfType(kEntityLine);
+  ASSERT_EQ(arcs.size(), 2u);
+  const ArcGeometry a = GetArc(drawing().Geometry(arcs[0]));
+  EXPECT_NEAR(a.cx, -15, 1e-9);
+  EXPECT_NEAR(a.cy, 0, 1e-9);
+  EXPECT_NEAR(std::remainder(a.start - kPi / 2, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-9);
+  // The bulge's half circle from (-20, 20) to (-30, 20), bulging below as the mirror shows it.
+  const ArcGeometry h = GetArc(drawing().Geometry(arcs[1]));
+  EXPECT_NEAR(h.cx, -25, 1e-9);
+  EXPECT_NEAR(h.cy, 20, 1e-9);
+  EXPECT_NEAR(h.r, 5, 1e-9);
+  EXPECT_NEAR(std::remainder(h.start - kPi, 2 * kPi), 0, 1e-9);
+  EXPECT_NEAR(h.end - h.start, kPi, 1e-9);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(GetArc(drawing().Geometry(circles[0])).cx, -15, 1e-9);
+  ASSERT_EQ(lines.size(), 1u);
+  const LineGeometry l = GetLine(drawing().Geometry(lines[0]));
+  EXPECT_NEAR(l.x1, -40, 1e-9);
+  EXPECT_NEAR(l.x2, -50, 1e-9);
+  EXPECT_NEAR(l.y2, 5, 1e-9);
+}
+
+// A text of a block grows with the reference across its baseline (it kept the height drawn in
+// the block).
+TEST_F(ModelImportTest, TextsOfABlockGrowWithTheReference) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "T").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "TEXT").G(8, "0").G(10, 1.0).G(20, 0.0).G(40, 2.0).G(1, "A");
+  b.G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "T").G(10, 10.0).G(20, 10.0).G(41, 3.0).G(42, 3.0).G(50, 90.0);
+  ASSERT_EQ(Import(e.text, false, b.text), "");
+  const auto notes = OfType(kEntityNote);
+  ASSERT_EQ(notes.size(), 1u);
+  const EntityGeometry& g = drawing().Geometry(notes[0]);
+  EXPECT_NEAR(g.F(0), 10, 1e-5);
+  EXPECT_NEAR(g.F(1), 13, 1e-5);
+  EXPECT_NEAR(g.F(2), kPi / 2, 1e-6);
+  EXPECT_NEAR(g.F(3), 6, 1e-5);
 }
 
 TEST_F(ModelImportTest, EllipsesAndPointsAreLeftOut) {
