@@ -301,6 +301,47 @@ TEST_F(ModelImportTest, TextsOfABlockGrowWithTheReference) {
   EXPECT_NEAR(g.F(3), 6, 1e-5);
 }
 
+// A 3D face's corners run along its outline: its edges are its sides, where a solid's order
+// drew the two diagonals of a square face. A closed polyline with a thickness keeps the segment
+// back to its first vertex (the model marks it closed in N, and it was drawn open).
+TEST_F(ModelImportTest, FacesAndThickClosedPolylinesKeepTheirOutline) {
+  Dxf d;
+  d.G(0, "3DFACE").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(11, 10.0).G(21, 0.0).G(31, 0.0)
+      .G(12, 10.0).G(22, 10.0).G(32, 0.0).G(13, 0.0).G(23, 10.0).G(33, 0.0);
+  d.G(0, "LWPOLYLINE").G(8, "0").G(39, 2.0).G(90, "3").G(70, "1").G(10, 20.0).G(20, 0.0)
+      .G(10, 30.0).G(20, 0.0).G(10, 30.0).G(20, 10.0);
+  ASSERT_EQ(Import(d.text), "");
+  std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> edges;
+  for (std::int32_t i : OfType(kEntityLine)) {
+    const LineGeometry l = GetLine(drawing().Geometry(i));
+    edges.insert(std::minmax(std::pair{l.x1, l.y1}, std::pair{l.x2, l.y2}));
+  }
+  const std::set<std::pair<std::pair<double, double>, std::pair<double, double>>> want{
+      {{0, 0}, {10, 0}},   {{10, 0}, {10, 10}},  {{0, 10}, {10, 10}}, {{0, 0}, {0, 10}},
+      {{20, 0}, {30, 0}},  {{30, 0}, {30, 10}},  {{20, 0}, {30, 10}}};
+  EXPECT_EQ(edges, want);
+  EXPECT_EQ(drawing().Count(), 7);
+}
+
+// A reference's rotation is kept as read: turned by 311.3439199910583 degrees, a block point
+// a million millimetres out lands within a micrometre of where the angle puts it (a 32-bit
+// angle put it 0.2 mm off).
+TEST_F(ModelImportTest, AReferenceKeepsItsRotationAsRead) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "FAR").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1e6).G(21, 0.0);
+  b.G(0, "ENDBLK");
+  const double degrees = 311.3439199910583;
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "FAR").G(10, 0.0).G(20, 0.0).G(50, degrees);
+  ASSERT_EQ(Import(e.text, false, b.text), "");
+  ASSERT_EQ(drawing().Count(), 1);
+  const LineGeometry l = GetLine(drawing().Geometry(0));
+  const double a = degrees * kPi / 180;
+  EXPECT_NEAR(l.x2, 1e6 * std::cos(a), 1e-6);
+  EXPECT_NEAR(l.y2, 1e6 * std::sin(a), 1e-6);
+}
+
 TEST_F(ModelImportTest, EllipsesAndPointsAreLeftOut) {
   Dxf d;
   d.G(0, "LWPOLYLINE").G(8, "0").G(90, "4").G(70, "1");
