@@ -14,7 +14,10 @@
 
 #include "document/DocumentTolerance.h"
 #include "exchange/CadPanel.h"
+#include "exchange/PlacedCurves.h"
+#include "importmodel/DxfConverter.h"
 #include "importmodel/DxfPolyline.h"
+#include "importmodel/Extrusion.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -30,8 +33,18 @@ constexpr int kColorNotGiven = -1;
 constexpr std::size_t kDxfBytesPerRecord = 32;
 /// A stop request is looked at once every this many lines or expanded records (plus one).
 constexpr int kStopCheckMask = 1023;
+/// POLYLINE and LWPOLYLINE flag of a closed one (the others say nothing of it: a 3D or a
+/// curve-fitted polyline is open unless this is set).
+constexpr int kClosed = 1;
 /// POLYLINE flag of a poly-face mesh; VERTEX flags of its points and of its face records.
 constexpr int kPolyfaceMesh = 64;
+/// POLYLINE flags of a 3D polyline and a polygon mesh: their vertices are world points.
+constexpr int kPolyline3D = 8;
+constexpr int kPolygonMesh = 16;
+/// Records visited while expanding block references, nested ones included, in one read: blocks
+/// that reference others many times over multiply the work at every level even where they add
+/// nothing.
+constexpr long long kMaxExpansionSteps = 16'000'000;
 constexpr int kMeshVertex = 64;
 constexpr int kFaceRecord = 128;
 
@@ -74,20 +87,40 @@ struct TDxfLayer {
   std::string name;
 };
 
-/// One point, line, circle, arc, solid, text, hatch point or spline point of a block, its
-/// coordinates relative to the block's base point (a text: its two points, angle, height).
+/// One point, line, circle, arc, solid, text, hatch point or spline point of a block, or a
+/// block reference inside it, as the entity gives it: points in the entity's own coordinate
+/// system (its extrusion), relative to nothing; the block's base point is kept beside them.
+/// Outside blocks the same record carries an entity on its way to the panel.
 struct TBlocks {
   TEntitie kind = etPoint;
   int lineType = 0;
   int width = 0;
   int color = 0;
-  std::string blockName;
-  std::string text;
-  double g[8] = {};
+  std::string text;  // an etText's text; the block a reference names
+  TFPoint p[4];      // points; a text's two points; a reference's insertion point
+  double radius = 0, start = 0, end = 0;  // etCircle, etArc (radians)
+  double angle = 0, height = 0;           // etText (radians); a reference's rotation (degrees)
+  TFPoint extrusion{0, 0, 1};
+  TFPoint scale{1, 1, 1};  // a reference's
+  TFPoint base;            // the base point of the block the record belongs to
   bool closed = false;
   bool last = false;
+  bool reference = false;  // a block reference (INSERT) or a dimension's block inside a block
+  bool dimension = false;
   std::uint8_t hAlign = 0, vAlign = 0;  // of an etText
 };
+
+/// Where expanded records are placed: the map from block coordinates to the drawing, and the
+/// names of the blocks being expanded (a block is not expanded inside itself).
+struct Placement {
+  TFMatrix map;
+  std::vector<std::string> open;
+};
+
+TDPoint MapPoint(const TFMatrix& m, const TFPoint& p) {
+  const TFPoint q = PtXMat(p, m);
+  return {q.X, q.Y};
+}
 
 class PanelDxfReader {
  public:
@@ -170,6 +203,8 @@ class PanelDxfReader {
     color_ = kColorNotGiven;
     layer_.clear();
     width_ = inBlock ? 0 : 1;
+    extrusion_ = {0, 0, 1};
+    for (double& z : z_) z = 0;
   }
   // Handles the groups every entity shares; false for any other group.
   bool CommonGroup(bool useLayer) {
@@ -180,8 +215,16 @@ class PanelDxfReader {
         if (!useLayer) return false;
         layer_ = ReadString();
         return true;
-      default: return false;
+      default: return ExtrusionGroup(extrusion_);
     }
+  }
+  // The extrusion direction (210/220/230): the entity's own coordinate system.
+  bool ExtrusionGroup(TFPoint& extrusion) {
+    if (code_ == 210) extrusion.X = ReadFloat();
+    else if (code_ == 220) extrusion.Y = ReadFloat();
+    else if (code_ == 230) extrusion.Z = ReadFloat();
+    else return false;
+    return true;
   }
 
   // ---- sections -------------------------------------------------------------------------
@@ -229,7 +272,7 @@ class PanelDxfReader {
   }
 
   // The BLOCKS and ENTITIES sections share their entity readers; inside a block the results
-  // become block records relative to the base point instead of panel records.
+  // become block records instead of panel records.
   void ReadEntities(bool inBlock) {
     ReadCode();
     for (;;) {
@@ -247,8 +290,8 @@ class PanelDxfReader {
       else if (name == "HATCH") ReadHatch(inBlock);
       else if (name == "SPLINE") ReadSpline(inBlock);
       else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock, name == "ATTRIB");
-      else if (!inBlock && name == "DIMENSION") ReadReference(true);
-      else if (!inBlock && name == "INSERT") ReadReference(false);
+      else if (name == "DIMENSION") ReadReference(inBlock, true);
+      else if (name == "INSERT") ReadReference(inBlock, false);
       else ReadCode();
     }
   }
@@ -257,8 +300,9 @@ class PanelDxfReader {
     ReadCode();
     while (code_ != 0) {
       if (code_ == 2) blockName_ = ReadString();
-      else if (code_ == 10) baseX_ = ReadFloat();
-      else if (code_ == 20) baseY_ = ReadFloat();
+      else if (code_ == 10) base_.X = ReadFloat();
+      else if (code_ == 20) base_.Y = ReadFloat();
+      else if (code_ == 30) base_.Z = ReadFloat();
       else SkipValue();
       ReadCode();
     }
@@ -286,43 +330,56 @@ class PanelDxfReader {
     else return false;
     return true;
   }
+  // Point k of the working values: x, y and z by the group codes 10 + k, 20 + k, 30 + k.
+  bool XYZ(int k) {
+    if (code_ == 30 + k) {
+      z_[k] = ReadFloat();
+      return true;
+    }
+    return XY(10 + k, x_[k], y_[k]);
+  }
+  TFPoint Working(int k) const { return {x_[k], y_[k], z_[k]}; }
 
   void ReadPoint(bool inBlock) {
-    if (!ReadGroups(inBlock, !inBlock, true, [&] { return XY(10, x_[0], y_[0]); })) return;
-    if (inBlock) {
-      lineType_ = 0;  // group 6 is not used by block points
-      Block(etPoint, {x_[0], y_[0]});
-      return;
-    }
+    if (!ReadGroups(inBlock, !inBlock, true, [&] { return XYZ(0); })) return;
+    if (inBlock) lineType_ = 0;  // group 6 is not used by block points
     ResolveByLayer(lineType_, color_, layer_);
-    panel_.AddPoint(x_[0], y_[0], color_, layer_);
+    TBlocks r = Shape(etPoint, lineType_, color_);
+    r.extrusion = {0, 0, 1};  // a point is a world point
+    r.p[0] = Working(0);
+    Put(inBlock, r);
   }
 
   void ReadLineEntity(bool inBlock) {
-    if (!ReadGroups(inBlock, !inBlock, true,
-                    [&] { return XY(10, x_[0], y_[0]) || XY(11, x_[1], y_[1]); }))
-      return;
-    Line(inBlock, x_[0], y_[0], x_[1], y_[1]);
+    if (!ReadGroups(inBlock, !inBlock, true, [&] { return XYZ(0) || XYZ(1); })) return;
+    int lineType = lineType_, color = color_;
+    ResolveByLayer(lineType, color, inBlock ? std::string() : layer_);
+    TBlocks r = Shape(etLine, lineType, color);
+    r.extrusion = {0, 0, 1};  // a line's ends are world points
+    r.p[0] = Working(0);
+    r.p[1] = Working(1);
+    Put(inBlock, r);
   }
 
   void ReadSolid(bool inBlock) {
     ReadGroups(inBlock, true, false, [&] {
       for (int k = 0; k < 4; ++k)
-        if (XY(10 + k, x_[k], y_[k])) return true;
+        if (XYZ(k)) return true;
       return false;
     });
     ResolveByLayer(lineType_, color_, layer_);
     // The third and fourth DXF corners are exchanged so that the points run along the outline.
-    if (inBlock) {
-      Block(etSolid, {x_[0], y_[0], x_[1], y_[1], x_[3], y_[3], x_[2], y_[2]});
-      return;
-    }
-    panel_.AddSolid(x_[0], y_[0], x_[1], y_[1], x_[3], y_[3], x_[2], y_[2], color_, layer_);
+    TBlocks r = Shape(etSolid, lineType_, color_);
+    r.p[0] = Working(0);
+    r.p[1] = Working(1);
+    r.p[2] = Working(3);
+    r.p[3] = Working(2);
+    Put(inBlock, r);
   }
 
   void ReadCircle(bool inBlock, bool arc) {
     if (!ReadGroups(inBlock, true, true, [&] {
-          if (XY(10, x_[0], y_[0])) return true;
+          if (XYZ(0)) return true;
           if (code_ == 40) radius_ = ReadFloat();
           else if (arc && code_ == 50) start_ = ReadFloat() * kDxfDegree;
           else if (arc && code_ == 51) end_ = ReadFloat() * kDxfDegree;
@@ -331,15 +388,15 @@ class PanelDxfReader {
         }))
       return;
     ResolveByLayer(lineType_, color_, layer_);
-    if (!arc) {
-      if (inBlock) Block(etCircle, {x_[0], y_[0], radius_});
-      else panel_.AddCircle(x_[0], y_[0], radius_, lineType_, width_, color_, layer_);
-      return;
+    TBlocks r = Shape(arc ? etArc : etCircle, lineType_, color_);
+    r.p[0] = Working(0);
+    r.radius = radius_;
+    if (arc) {
+      r.start = start_;
+      r.end = end_;
+      NormalizeArc(r.start, r.end);
     }
-    double s = start_, e = end_;
-    NormalizeArc(s, e);
-    if (inBlock) Block(etArc, {x_[0], y_[0], radius_, s, e});
-    else panel_.AddArc(x_[0], y_[0], radius_, s, e, lineType_, width_, color_, layer_);
+    Put(inBlock, r);
   }
 
   // Brings the end angle to 2π or below, both angles by the same whole turns. The turns are
@@ -360,75 +417,81 @@ class PanelDxfReader {
   // point serves.
   void ReadText(bool inBlock, bool attrib) {
     textAngle_ = 0;
-    DxfTextPlacement t;
+    std::uint8_t hAlign = 0, vAlign = 0;
     bool second = false;
+    TFPoint alignment;
     const int verticalCode = attrib ? 74 : 73;
     auto justification = [&] { return static_cast<std::uint8_t>(std::clamp(ReadInt(), 0, 255)); };
     if (!ReadGroups(inBlock, true, true, [&] {
-          if (XY(10, x_[0], y_[0])) return true;
-          if (XY(11, t.x2, t.y2)) second = true;
+          if (XYZ(0)) return true;
+          if (XY(11, alignment.X, alignment.Y)) second = true;
+          else if (code_ == 31) alignment.Z = ReadFloat();
           else if (code_ == 1) text_1_ = ConvertDxfSpecialText(ReadString());
           else if (code_ == 40) height_ = ReadFloat();
           else if (code_ == 50) textAngle_ = ReadFloat() * kDxfDegree;
-          else if (code_ == 72) t.hAlign = justification();
-          else if (code_ == verticalCode) t.vAlign = justification();
+          else if (code_ == 72) hAlign = justification();
+          else if (code_ == verticalCode) vAlign = justification();
           else return false;
           return true;
         }))
       return;
     ResolveByLayer(lineType_, color_, layer_);
-    if (!second) {
-      t.x2 = x_[0];
-      t.y2 = y_[0];
-    }
+    TBlocks r = Shape(etText, lineType_, color_);
+    r.p[0] = Working(0);
+    r.p[1] = second ? alignment : Working(0);
+    r.angle = textAngle_;
+    r.height = height_;
+    r.hAlign = hAlign;
+    r.vAlign = vAlign;
     if (inBlock) {
-      Block(etText, {x_[0], y_[0], t.x2, t.y2, textAngle_, height_}, text_1_);
-      blocks_.back().hAlign = t.hAlign;
-      blocks_.back().vAlign = t.vAlign;
+      r.text = text_1_;
+      Put(true, r);
       return;
     }
-    t.x1 = x_[0];
-    t.y1 = y_[0];
-    t.angle = textAngle_;
-    t.height = height_;
-    panel_.AddText(t, color_, text_1_, layer_);
+    // The text stays the working value for the next entity; lent, not copied.
+    r.text.swap(text_1_);
+    Put(false, r);
+    text_1_.swap(r.text);
   }
 
-  // A line of an entity or a polyline segment, with the working attributes.
-  void Line(bool inBlock, double x1, double y1, double x2, double y2) {
-    int lineType = lineType_, color = color_;
-    ResolveByLayer(lineType, color, inBlock ? std::string() : layer_);
-    if (inBlock) {
-      BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
-      return;
-    }
-    panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
-  }
   // A polyline segment: a line, or with a bulge (group 42 of its first vertex, the tangent of
-  // a quarter of the included angle, positive counter-clockwise) the arc it stands for.
-  void Segment(bool inBlock, double x1, double y1, double x2, double y2, double bulge) {
+  // a quarter of the included angle, positive counter-clockwise) the arc it stands for; both
+  // in the polyline's own coordinate system at the height z.
+  void Segment(bool inBlock, double x1, double y1, double x2, double y2, double bulge, double z,
+               const TFPoint& extrusion) {
     int lineType = lineType_, color = color_;
     if (inBlock) ResolveByLayer(lineType, color, layer_);
     if (bulge != 0 && (x1 != x2 || y1 != y2)) {
-      const BulgeArc arc = BulgeArcOf({x1, y1, 0}, {x2, y2, 0}, bulge);
+      const BulgeArc arc = BulgeArcOf({x1, y1, z}, {x2, y2, z}, bulge);
+      TBlocks r = Shape(etArc, lineType, color);
+      r.extrusion = extrusion;
+      r.p[0] = {arc.Center.X, arc.Center.Y, z};
+      r.radius = arc.Radius;
       // The panel's arcs run counter-clockwise from start to end.
-      const double s = bulge > 0 ? arc.A1 : arc.A2, e = bulge > 0 ? arc.A2 : arc.A1;
-      if (inBlock) BlockWith(etArc, lineType, color, {arc.Center.X, arc.Center.Y, arc.Radius, s, e});
-      else panel_.AddArc(arc.Center.X, arc.Center.Y, arc.Radius, s, e, lineType, width_, color, layer_);
+      r.start = bulge > 0 ? arc.A1 : arc.A2;
+      r.end = bulge > 0 ? arc.A2 : arc.A1;
+      Put(inBlock, r);
       return;
     }
-    if (inBlock) BlockWith(etLine, lineType, color, {x1, y1, x2, y2});
-    else panel_.AddLine(x1, y1, x2, y2, lineType, width_, color, layer_);
+    TBlocks r = Shape(etLine, lineType, color);
+    r.extrusion = extrusion;
+    r.p[0] = {x1, y1, z};
+    r.p[1] = {x2, y2, z};
+    Put(inBlock, r);
   }
 
   void ReadPolyline(bool inBlock) {
-    bool closed = false, polyface = false;
+    bool closed = false, polyface = false, world = false;
+    double elevation = 0;
     ReadCode();
     while (code_ != 0 && !(code_ == 67 && !inBlock)) {
       if (code_ == 70) {
         const int flags = ReadInt();
-        closed = flags > 0;
+        closed = (flags & kClosed) != 0;
         polyface = (flags & kPolyfaceMesh) != 0;
+        world = (flags & (kPolyline3D | kPolygonMesh | kPolyfaceMesh)) != 0;
+      } else if (code_ == 30) {
+        elevation = ReadFloat();
       } else if (!CommonGroup(true)) {
         SkipValue();
       }
@@ -439,25 +502,45 @@ class PanelDxfReader {
       ReadCode();
     }
     if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
+    // 3D polylines and meshes hold world points; a 2D polyline lies in its own plane at the
+    // header's elevation.
+    const TFPoint extrusion = world ? TFPoint{0, 0, 1} : extrusion_;
     bool first = true;
-    double fx = 0, fy = 0, px = 0, py = 0, previousBulge = 0;
+    double fx = 0, fy = 0, fz = 0, px = 0, py = 0, pz = 0, previousBulge = 0;
     TArrayDPoint meshPoints;
     std::vector<std::array<int, 4>> faces;
+    // A 3D segment's ends keep their own heights.
+    auto segment = [&](double x1, double y1, double z1, double x2, double y2, double z2,
+                       double bulge) {
+      if (!world) {
+        Segment(inBlock, x1, y1, x2, y2, bulge, elevation, extrusion);
+        return;
+      }
+      int lineType = lineType_, color = color_;
+      if (inBlock) ResolveByLayer(lineType, color, layer_);
+      TBlocks r = Shape(etLine, lineType, color);
+      r.extrusion = {0, 0, 1};
+      r.p[0] = {x1, y1, z1};
+      r.p[1] = {x2, y2, z2};
+      Put(inBlock, r);
+    };
     for (;;) {
       const std::string name = NextEntity();
       if (name == "SEQEND") {
         if (polyface) FaceEdges(inBlock, meshPoints, faces);
-        else if (closed && !first) Segment(inBlock, px, py, fx, fy, previousBulge);
+        else if (closed && !first) segment(px, py, pz, fx, fy, fz, previousBulge);
         ReadCode();
         return;
       }
       ReadCode();
       if (name != "VERTEX") continue;
-      double bulge = 0;
+      double bulge = 0, z = elevation;
       int vertexFlags = 0;
       std::array<int, 4> face{};
       while (code_ != 0) {
         if (XY(10, x_[0], y_[0])) {
+        } else if (code_ == 30) {
+          z = ReadFloat();
         } else if (code_ == 42) {
           bulge = ReadFloat();
         } else if (code_ == 70) {
@@ -481,11 +564,13 @@ class PanelDxfReader {
       if (first) {
         fx = px = x_[0];
         fy = py = y_[0];
+        fz = pz = z;
         first = false;
       } else {
-        Segment(inBlock, px, py, x_[0], y_[0], previousBulge);
+        segment(px, py, pz, x_[0], y_[0], z, previousBulge);
         px = x_[0];
         py = y_[0];
+        pz = z;
       }
       previousBulge = bulge;
     }
@@ -509,7 +594,7 @@ class PanelDxfReader {
         if (!drawn.insert({std::min(a, b), std::max(a, b)}).second) continue;
         const TDPoint& p = points[static_cast<std::size_t>(a - 1)];
         const TDPoint& q = points[static_cast<std::size_t>(b - 1)];
-        Segment(inBlock, p.x, p.y, q.x, q.y, 0);
+        Segment(inBlock, p.x, p.y, q.x, q.y, 0, 0, {0, 0, 1});
       }
     }
   }
@@ -517,10 +602,19 @@ class PanelDxfReader {
   void ReadLwPolyline(bool inBlock) {
     bool closed = false, first = true;
     // A vertex's bulge (group 42) follows its 10/20 and shapes the segment to the next one.
-    double fx = 0, fy = 0, px = 0, py = 0, bulge = 0;
+    // The segments are placed once the extrusion and elevation (which may follow the
+    // vertices) are known.
+    std::vector<LwPart>& parts = lwParts_;
+    parts.clear();
+    double fx = 0, fy = 0, px = 0, py = 0, bulge = 0, elevation = 0;
+    auto part = [&](double x1, double y1, double x2, double y2, double b) {
+      parts.push_back({x1, y1, x2, y2, b, lineType_, color_});
+    };
     ReadGroups(inBlock, true, false, [&] {
       if (code_ == 70) {
-        closed = ReadInt() > 0;
+        closed = (ReadInt() & kClosed) != 0;
+      } else if (code_ == 38) {
+        elevation = ReadFloat();
       } else if (code_ == 10) {
         x_[0] = ReadFloat();
       } else if (code_ == 42) {
@@ -533,7 +627,7 @@ class PanelDxfReader {
           first = false;
         } else {
           if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
-          Segment(inBlock, px, py, x_[0], y_[0], bulge);
+          part(px, py, x_[0], y_[0], bulge);
           px = x_[0];
           py = y_[0];
         }
@@ -543,13 +637,21 @@ class PanelDxfReader {
       }
       return true;
     });
-    if (closed && !first) Segment(inBlock, px, py, fx, fy, bulge);
+    if (closed && !first) part(px, py, fx, fy, bulge);
+    const int lineType = lineType_, color = color_;
+    for (const LwPart& s : parts) {
+      lineType_ = s.lineType;
+      color_ = s.color;
+      Segment(inBlock, s.x1, s.y1, s.x2, s.y2, s.bulge, elevation, extrusion_);
+    }
+    lineType_ = lineType;
+    color_ = color;
   }
 
   void ReadHatch(bool inBlock) {
     TArrayDPoint points;
-    bool skipFirst = true, collecting = true, flagged = false;
-    double hx = 0;
+    bool skipFirst = true, collecting = true;
+    double hx = 0, elevation = 0;
     ReadGroups(inBlock, true, false, [&] {
       if (code_ == 10) {
         hx = ReadFloat();
@@ -557,23 +659,24 @@ class PanelDxfReader {
         const double hy = ReadFloat();
         if (skipFirst) skipFirst = false;
         else if (collecting) points.push_back({hx, hy});
+      } else if (code_ == 30 && skipFirst == false && points.empty()) {
+        elevation = ReadFloat();  // the elevation point's height
       } else if (code_ == 97) {
         SkipValue();
-        if (collecting && inBlock) {
-          BlockRun(etHatch, points, false);
-          flagged = true;
-        }
         collecting = false;
       } else {
         return false;
       }
       return true;
     });
+    ResolveByLayer(lineType_, color_, layer_);
     if (inBlock) {
-      if (!flagged) BlockRun(etHatch, points, false);
+      BlockRun(etHatch, points, false, elevation, extrusion_);
       return;
     }
-    ResolveByLayer(lineType_, color_, layer_);
+    const TFMatrix map = EntityMap(extrusion_, TFMatrix{});
+    if (!IsIdentityMap(map))
+      for (TDPoint& p : points) p = MapPoint(map, {p.x, p.y, elevation});
     panel_.AddHatch(points, color_, layer_);
   }
 
@@ -589,7 +692,9 @@ class PanelDxfReader {
       return true;
     });
     if (inBlock) {
-      BlockRun(etSpln, points, (flags & 1) != 0);
+      ResolveByLayer(lineType_, color_, layer_);
+      // A spline's points are world points whatever its normal.
+      BlockRun(etSpln, points, (flags & 1) != 0, 0, {0, 0, 1});
       return;
     }
     if (points.size() < 3) return;
@@ -598,41 +703,80 @@ class PanelDxfReader {
     panel_.AddSpline(points, (flags & 1) != 0, lineType_, width_, color_, layer_);
   }
 
-  // INSERT (scaled and moved) and DIMENSION (as drawn in its block): the named block's records.
-  void ReadReference(bool dimension) {
+  // INSERT (scaled, turned, in its own coordinate system and moved) and DIMENSION (as drawn in
+  // its block): the named block's records, with the references inside it expanded in turn.
+  // Inside a block the reference becomes a record of its own, expanded where the block is.
+  void ReadReference(bool inBlock, bool dimension) {
     std::string name;
-    double ix = 0, iy = 0, sx = 1, sy = 1;
+    TBlocks r = Shape(etPoint, 0, 0);
+    r.reference = true;
+    r.dimension = dimension;
     try {
       ReadCode();
-      while (code_ != 0 && code_ != 67) {
+      while (code_ != 0 && !(code_ == 67 && !inBlock)) {
         if (code_ == 2) name = ReadString();
         else if (code_ == 8) layer_ = ReadString();
         else if (code_ == 62) color_ = DxfColorToIndex(ReadInt());
-        else if (!dimension && code_ == 10) ix = ReadFloat();
-        else if (!dimension && code_ == 20) iy = ReadFloat();
-        else if (!dimension && code_ == 41) sx = ReadFloat();
-        else if (!dimension && code_ == 42) sy = ReadFloat();
-        else SkipValue();
+        else if (!dimension && code_ == 10) r.p[0].X = ReadFloat();
+        else if (!dimension && code_ == 20) r.p[0].Y = ReadFloat();
+        else if (!dimension && code_ == 30) r.p[0].Z = ReadFloat();
+        else if (!dimension && code_ == 41) r.scale.X = ReadFloat();
+        else if (!dimension && code_ == 42) r.scale.Y = ReadFloat();
+        else if (!dimension && code_ == 43) r.scale.Z = ReadFloat();
+        else if (!dimension && code_ == 50) r.angle = ReadFloat();
+        else if (dimension || !ExtrusionGroup(r.extrusion)) SkipValue();
         ReadCode();
       }
     } catch (const EndOfText&) {
-      Expand(name, dimension, ix, iy, sx, sy);
+      r.text = name;
+      if (!inBlock) Expand(r, dimension);
       throw;
     }
-    Expand(name, dimension, ix, iy, sx, sy);
+    r.text = name;
+    if (inBlock) {
+      Put(true, r);
+      return;
+    }
+    Expand(r, dimension);
   }
 
-  void Expand(const std::string& name, bool dimension, double ix, double iy, double sx,
-              double sy) {
+  // The map of a reference record from its block's coordinates to where the record's own
+  // block is placed (Outer).
+  static TFMatrix ReferenceMap(const TBlocks& r, const TFMatrix& outer) {
+    const TFMatrix toBase = StdMat(cnstFPointSingle, {-r.base.X, -r.base.Y, -r.base.Z});
+    if (r.dimension) return MatXMat(toBase, outer);
+    TFPoint at = r.p[0];
+    if (IsNonDefaultExtrusion(r.extrusion)) DoExtrusion(at, r.extrusion);
+    TFMatrix m = StdMat(r.scale, cnstFPointZero);
+    m = MatXMat(m, MatFromExtr(r.extrusion, r.angle));
+    m = MatXMat(m, StdMat(cnstFPointSingle, at));
+    return MatXMat(m, MatXMat(toBase, outer));
+  }
+
+  void Expand(const TBlocks& reference, bool dimension) {
+    Placement place{ReferenceMap(reference, TFMatrix{}), {}};
+    ExpandBlock(reference.text, dimension, place);
+  }
+
+  void ExpandBlock(const std::string& name, bool dimension, Placement& place) {
     const auto found = index_.find(name);
     if (found == index_.end()) return;
+    if (place.open.size() >= static_cast<std::size_t>(kMaxBlockNesting) ||
+        std::find(place.open.begin(), place.open.end(), name) != place.open.end())
+      return;
+    place.open.push_back(name);
     const std::vector<std::size_t>& list = found->second;
-    auto X = [&](double x) { return dimension ? x : x * sx + ix; };
-    auto Y = [&](double y) { return dimension ? y : y * sy + iy; };
     for (std::size_t k = 0; k < list.size(); ++k) {
-      if (panel_.RecordLength() >= kMaxPanelDxfRecords) return;
-      if ((k & kStopCheckMask) == 0 && panel_.StopRequested()) return;
+      if (panel_.RecordLength() >= kMaxPanelDxfRecords || ++expansionSteps_ > kMaxExpansionSteps)
+        break;
+      if ((expansionSteps_ & kStopCheckMask) == 0 && panel_.StopRequested()) break;
       const TBlocks& r = blocks_[list[k]];
+      if (r.reference) {
+        Placement inner{ReferenceMap(r, place.map), std::move(place.open)};
+        ExpandBlock(r.text, dimension, inner);
+        place.open = std::move(inner.open);
+        continue;
+      }
       int color;
       if (dimension) {
         // A dimension draws in its own colour; a record without colour takes the layer's.
@@ -643,80 +787,154 @@ class PanelDxfReader {
         color = r.color;
         ResolveByLayer(lineType_, color, layer_);
       }
-      const double* g = r.g;
-      switch (r.kind) {
-        case etPoint: panel_.AddPoint(X(g[0]), Y(g[1]), color, layer_); break;
-        case etLine:
-          panel_.AddLine(X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), r.lineType, r.width, color, layer_);
-          break;
-        case etCircle:
-          panel_.AddCircle(X(g[0]), Y(g[1]), g[2], r.lineType, r.width, color, layer_);
-          break;
-        case etArc:
-          panel_.AddArc(X(g[0]), Y(g[1]), g[2], g[3], g[4], r.lineType, r.width, color, layer_);
-          break;
-        case etSolid:
-          panel_.AddSolid(X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), X(g[4]), Y(g[5]), X(g[6]),
-                          Y(g[7]), color, layer_);
-          break;
-        case etText:
-          panel_.AddText({X(g[0]), Y(g[1]), X(g[2]), Y(g[3]), g[4], g[5], r.hAlign, r.vAlign},
-                         color, r.text, layer_);
-          break;
-        case etHatch:
-        case etSpln: {
-          TArrayDPoint points;
-          std::size_t end = k;
-          for (; end < list.size(); ++end) {
-            const TBlocks& p = blocks_[list[end]];
-            points.push_back({X(p.g[0]), Y(p.g[1])});
-            if (p.last) break;
-          }
-          const TBlocks& lastRecord = blocks_[list[std::min(end, list.size() - 1)]];
-          if (r.kind == etHatch) panel_.AddHatch(points, color, layer_);
-          else
-            panel_.AddSpline(points, lastRecord.closed, lastRecord.lineType, lastRecord.width,
-                             color, layer_);
-          k = end;
-          break;
+      if (r.kind == etHatch || r.kind == etSpln) {
+        TArrayDPoint points;
+        std::size_t end = k;
+        for (; end < list.size(); ++end) {
+          const TBlocks& p = blocks_[list[end]];
+          points.push_back(MapPoint(RecordMap(p, place.map), p.p[0]));
+          if (p.last) break;
         }
-        default: break;
+        const TBlocks& lastRecord = blocks_[list[std::min(end, list.size() - 1)]];
+        if (r.kind == etHatch) panel_.AddHatch(points, color, layer_);
+        else
+          panel_.AddSpline(points, lastRecord.closed, lastRecord.lineType, lastRecord.width,
+                           color, layer_);
+        k = end;
+        continue;
       }
+      Emit(r, RecordMap(r, place.map), color);
     }
+    place.open.pop_back();
   }
 
-  // ---- block records --------------------------------------------------------------------
-  void BlockWith(TEntitie kind, int lineType, int color, std::initializer_list<double> g,
-                 const std::string& text = {}) {
+  // ---- placing records ------------------------------------------------------------------
+  TBlocks Shape(TEntitie kind, int lineType, int color) const {
     TBlocks r;
     r.kind = kind;
     r.lineType = lineType;
     r.color = color;
-    r.blockName = blockName_;
-    r.text = text;
-    int k = 0;
-    for (double v : g) r.g[k++] = v;
-    // Coordinates are kept relative to the base point: x, y pairs by kind.
-    const int pairs = kind == etLine || kind == etText ? 2 : kind == etSolid ? 4 : 1;
-    for (int p = 0; p < pairs; ++p) {
-      r.g[2 * p] -= baseX_;
-      r.g[2 * p + 1] -= baseY_;
+    r.width = width_;
+    r.extrusion = extrusion_;
+    return r;
+  }
+
+  // An entity read: a record of the block being read, or placed on the panel at once.
+  void Put(bool inBlock, TBlocks& r) {
+    if (!inBlock) {
+      Emit(r, EntityMap(r.extrusion, TFMatrix{}), r.color);
+      return;
     }
+    r.base = base_;
     index_[blockName_].push_back(blocks_.size());
     blocks_.push_back(std::move(r));
   }
-  void Block(TEntitie kind, std::initializer_list<double> g, const std::string& text = {}) {
-    ResolveByLayer(lineType_, color_, layer_);
-    BlockWith(kind, lineType_, color_, g, text);
-  }
-  void BlockRun(TEntitie kind, const TArrayDPoint& points, bool closed) {
-    if (points.empty()) return;
-    ResolveByLayer(lineType_, color_, layer_);
+  void BlockRun(TEntitie kind, const TArrayDPoint& points, bool closed, double z,
+                const TFPoint& extrusion) {
     for (std::size_t i = 0; i < points.size(); ++i) {
-      BlockWith(kind, lineType_, color_, {points[i].x, points[i].y});
-      blocks_.back().closed = closed;
-      blocks_.back().last = i + 1 == points.size();
+      TBlocks r = Shape(kind, lineType_, color_);
+      r.extrusion = extrusion;
+      r.p[0] = {points[i].x, points[i].y, z};
+      r.closed = closed;
+      r.last = i + 1 == points.size();
+      Put(true, r);
     }
+  }
+
+  // The map of a block record from its entity's own coordinates to the drawing.
+  static TFMatrix RecordMap(const TBlocks& r, const TFMatrix& outer) {
+    const bool atBase = r.base.X == 0 && r.base.Y == 0 && r.base.Z == 0;
+    const TFMatrix m =
+        atBase ? outer
+               : MatXMat(StdMat(cnstFPointSingle, {-r.base.X, -r.base.Y, -r.base.Z}), outer);
+    return EntityMap(r.extrusion, m);
+  }
+
+  // Appends a point, line, circle, arc, solid or text to the panel where the map places it:
+  // a circle or arc stretched by the map becomes an ellipse, a mirrored one runs the other
+  // way; a text turns and grows with its baseline.
+  void Emit(const TBlocks& r, const TFMatrix& map, int color) {
+    const bool same = IsIdentityMap(map);
+    const TFPoint* p = r.p;
+    auto at = [&](const TFPoint& q) { return same ? TDPoint{q.X, q.Y} : MapPoint(map, q); };
+    switch (r.kind) {
+      case etPoint: {
+        const TDPoint a = at(p[0]);
+        panel_.AddPoint(a.x, a.y, color, layer_);
+        break;
+      }
+      case etLine: {
+        const TDPoint a = at(p[0]), b = at(p[1]);
+        panel_.AddLine(a.x, a.y, b.x, b.y, r.lineType, r.width, color, layer_);
+        break;
+      }
+      case etSolid: {
+        TDPoint c[4];
+        for (int k = 0; k < 4; ++k) c[k] = at(p[k]);
+        panel_.AddSolid(c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y, color,
+                        layer_);
+        break;
+      }
+      case etCircle:
+      case etArc: {
+        const bool full = r.kind == etCircle;
+        if (same) {
+          if (full) panel_.AddCircle(p[0].X, p[0].Y, r.radius, r.lineType, r.width, color, layer_);
+          else
+            panel_.AddArc(p[0].X, p[0].Y, r.radius, r.start, r.end, r.lineType, r.width, color,
+                          layer_);
+          break;
+        }
+        const PlacedCurve c = PlaceCircle(map, p[0], r.radius, full, r.start, r.end);
+        switch (c.kind) {
+          case PlacedCurve::Kind::Circle:
+            panel_.AddCircle(c.cx, c.cy, c.radius, r.lineType, r.width, color, layer_);
+            break;
+          case PlacedCurve::Kind::Arc:
+            panel_.AddArc(c.cx, c.cy, c.radius, c.start, c.end, r.lineType, r.width, color,
+                          layer_);
+            break;
+          case PlacedCurve::Kind::Ellipse:
+            panel_.AddElps(c.cx, c.cy, c.rotation, c.a, c.b, c.start, c.end, r.lineType,
+                           r.width, color, layer_);
+            break;
+          case PlacedCurve::Kind::None: break;
+        }
+        break;
+      }
+      case etText: {
+        DxfTextPlacement t;
+        t.hAlign = r.hAlign;
+        t.vAlign = r.vAlign;
+        if (same) {
+          t.x1 = p[0].X;
+          t.y1 = p[0].Y;
+          t.x2 = p[1].X;
+          t.y2 = p[1].Y;
+          t.angle = r.angle;
+          t.height = r.height;
+        } else {
+          const TDPoint a = at(p[0]), b = at(p[1]);
+          t.x1 = a.x;
+          t.y1 = a.y;
+          t.x2 = b.x;
+          t.y2 = b.y;
+          // The baseline's direction and the height across it, as the map carries them.
+          const double cs = std::cos(r.angle), sn = std::sin(r.angle);
+          const TFPoint along = PtXMat({cs, sn, 0}, LinearPart(map));
+          const TFPoint across = PtXMat({-sn, cs, 0}, LinearPart(map));
+          t.angle = std::atan2(along.Y, along.X);
+          t.height = r.height * std::hypot(across.X, across.Y);
+        }
+        panel_.AddText(t, color, r.text, layer_);
+        break;
+      }
+      default: break;
+    }
+  }
+  static TFMatrix LinearPart(TFMatrix m) {
+    m.M[3][0] = m.M[3][1] = m.M[3][2] = 0;
+    return m;
   }
 
   TCADPanel& panel_;
@@ -731,14 +949,22 @@ class PanelDxfReader {
   // Positions in blocks_ by block name, in list order: one scan per reference is a lookup.
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
   std::string blockName_;
-  double baseX_ = 0, baseY_ = 0;
+  TFPoint base_;
+  long long expansionSteps_ = 0;
+  // A light-weight polyline's segments, placed once its extrusion and elevation are read.
+  struct LwPart {
+    double x1, y1, x2, y2, bulge;
+    int lineType, color;
+  };
+  std::vector<LwPart> lwParts_;
 
   // Working attributes and values; the values carry over from one entity to the next.
   int lineType_ = kLineTypeNotGiven;
   int color_ = kColorNotGiven;
   int width_ = 1;
   std::string layer_;
-  double x_[4] = {}, y_[4] = {};
+  TFPoint extrusion_{0, 0, 1};
+  double x_[4] = {}, y_[4] = {}, z_[4] = {};
   double radius_ = 0, start_ = 0, end_ = 0, textAngle_ = 0, height_ = 0;
   std::string text_1_;
 };

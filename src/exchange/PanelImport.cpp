@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "document/ChildForm.h"
+#include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/MainWindowLink.h"
@@ -65,6 +66,16 @@ class Importer {
         double cx, cy, r, s, e;
         p_.ReadArc(i, cx, cy, r, s, e);
         d_.AddArc(false, cx - x0, cy - y0, r, s, e);
+        break;
+      }
+      case etElps: {
+        // The panel's DXF reader makes these of circles and arcs that a block reference
+        // stretches.
+        EllipseGeometry e;
+        p_.ReadElps(i, e.cx, e.cy, e.rotation, e.a, e.b, e.start, e.end);
+        e.cx -= x0;
+        e.cy -= y0;
+        if (e.a >= kMinEntityLength && e.b >= kMinEntityLength) d_.AddEllipse(false, e);
         break;
       }
       case etSolid: {
@@ -174,7 +185,7 @@ class Importer {
 
 bool ImportsPanelKind(int kind) {
   switch (kind) {
-    case etPoint: case etLine: case etCircle: case etArc: case etSolid: case etDim:
+    case etPoint: case etLine: case etCircle: case etArc: case etElps: case etSolid: case etDim:
     case etDimPie: case etDimR: case etDimAngl: case etText:
       return true;
     default:

@@ -42,8 +42,8 @@ bool HasImportablePanelRecords(const TCADPanel& panel);
 std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage);
 
 /// Appends the panel's records to the drawing (CurrentAttributes are restored at the end, page 0
-/// is current afterwards). Stops at the drawing's entity limit. Ellipses, hatches, curves,
-/// inner radius and chamfer dimensions, arrows and balloons are not taken.
+/// is current afterwards). Stops at the drawing's entity limit. Hatches, curves, inner radius
+/// and chamfer dimensions, arrows and balloons are not taken.
 void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
                         const PanelImportSettings& settings,
                         ImportLayerTable& table = TheImportLayerTable());

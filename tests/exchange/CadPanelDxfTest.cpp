@@ -214,6 +214,8 @@ TEST(CadPanelDxf, ArcsPastOneTurnComeBackBelowIt) {
   }
 }
 
+// Only flag 1 closes a polyline: a 3D polyline (8) or one with line-type generation (128) is
+// open; any flag once closed it, drawing a segment the file does not hold.
 TEST(CadPanelDxf, PolylinesBecomeLines) {
   auto lw = [](const char* closed, int n) {
     Pairs p{{0, "LWPOLYLINE"}, {8, "0"}, {90, std::to_string(n)}, {70, closed}};
@@ -222,8 +224,8 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
       p = p + Pairs{{10, std::to_string(xs[i])}, {20, std::to_string(ys[i])}, {42, "0.0"}};
     return p;
   };
-  auto poly = [](int n) {
-    Pairs p{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "1"}};
+  auto poly = [](int n, const char* flags = "1") {
+    Pairs p{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, flags}};
     for (int i = 0; i < n; ++i)
       p = p + Pairs{{0, "VERTEX"}, {8, "0"}, {10, std::to_string(i * 5)}, {20, "1"}};
     return p + Pairs{{0, "SEQEND"}, {8, "0"}};
@@ -235,6 +237,9 @@ TEST(CadPanelDxf, PolylinesBecomeLines) {
   } cases[] = {{"closed light-weight", lw("1", 4), 4},
                {"open light-weight", lw("0", 4), 3},
                {"closed polyline of three", poly(3), 3},
+               {"open 3D polyline of three", poly(3, "8"), 2},
+               {"closed 3D polyline of three", poly(3, "9"), 3},
+               {"light-weight with line-type generation", lw("128", 4), 3},
                {"polyline of one vertex", poly(1), 0}};
   for (const auto& c : cases) {
     TCADPanel p;
@@ -382,7 +387,9 @@ Pairs Insert(const char* name) {
   return {{0, "INSERT"}, {8, "L"}, {2, name}, {10, "100"}, {20, "0"}, {41, "2"}, {42, "3"}};
 }
 
-TEST(CadPanelDxf, AnInsertPlacesTheBlockScaledAndMovedButKeepsRadii) {
+// An unevenly scaled reference stretches the block's circle into an ellipse; it once kept
+// the circle's radius whatever the scale.
+TEST(CadPanelDxf, AnInsertPlacesTheBlockScaledAndMoved) {
   TCADPanel p;
   ASSERT_EQ(ReadPanelDxfText(p, Dxf(BlockSection() + Section("ENTITIES", Insert("B")) + kEof)),
             "");
@@ -393,9 +400,16 @@ TEST(CadPanelDxf, AnInsertPlacesTheBlockScaledAndMovedButKeepsRadii) {
   EXPECT_DOUBLE_EQ(lines[0].y1, 0);
   EXPECT_DOUBLE_EQ(lines[0].x2, 120);
   EXPECT_DOUBLE_EQ(lines[0].y2, 0);
-  double cx, cy, r;
-  ASSERT_TRUE(p.ReadCircle(1, cx, cy, r));
-  EXPECT_EQ(r, 3);
+  ASSERT_EQ(Header(p, 1).kind, etElps);
+  double cx, cy, angle, rx, ry, start, end;
+  ASSERT_TRUE(p.ReadElps(1, cx, cy, angle, rx, ry, start, end));
+  EXPECT_NEAR(cx, 100, 1e-9);
+  EXPECT_NEAR(cy, 0, 1e-9);
+  // Semi-axes 9 across (3 × 3) and 6 along (3 × 2): the longer one turned a quarter.
+  EXPECT_NEAR(rx, 9, 1e-9);
+  EXPECT_NEAR(ry, 6, 1e-9);
+  EXPECT_NEAR(std::fabs(std::remainder(angle, std::numbers::pi)), std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(end - start, 2 * std::numbers::pi, 1e-12);
   EXPECT_EQ(Header(p, 1).layer, "L");
   TArrayDPoint pts;
   ASSERT_TRUE(p.ReadHatch(2, pts));
@@ -430,6 +444,187 @@ TEST(CadPanelDxf, ADimensionDrawsItsBlockUnmovedInItsOwnColour) {
   EXPECT_EQ(Header(p, 0).color, 7);
   EXPECT_EQ(Header(p, 1).color, 7);
   EXPECT_EQ(Header(p, 1).layer, "R");
+}
+
+struct Arc {
+  double cx, cy, r, start, end;
+};
+std::vector<Arc> Arcs(const TCADPanel& p, TEntitie kind) {
+  std::vector<Arc> out;
+  for (int i = 0; i < p.RecordLength(); ++i) {
+    if (Header(p, i).kind != kind) continue;
+    Arc a{};
+    if (kind == etCircle) p.ReadCircle(i, a.cx, a.cy, a.r);
+    else p.ReadArc(i, a.cx, a.cy, a.r, a.start, a.end);
+    out.push_back(a);
+  }
+  return out;
+}
+/// The same angle, whole turns apart.
+void ExpectAngle(double got, double want, const char* what) {
+  EXPECT_NEAR(std::remainder(got - want, 2 * std::numbers::pi), 0, 1e-9) << what;
+}
+
+// A block reference scales the radii of its circles and arcs, turns its lines and arcs with
+// its rotation and runs a mirrored arc the other way round. Radii once stayed as drawn in the
+// block and the rotation (group 50) was not read: a line along X stayed along X.
+TEST(CadPanelDxf, AnInsertScalesRadiiAndTurnsAndMirrorsItsBlock) {
+  const Pairs blocks = Section(
+      "BLOCKS", {{0, "BLOCK"}, {2, "PART"}, {10, "0"}, {20, "0"},
+                 {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "10"},
+                 {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, "0"},
+                 {0, "ARC"}, {8, "0"}, {10, "20"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"},
+                 {0, "ENDBLK"}});
+  const struct {
+    const char* name;
+    Pairs insert;  // groups after the block name
+    Arc circle;
+    Line line;
+    Arc arc;
+  } cases[] = {
+      {"scale 2", {{10, "0"}, {20, "0"}, {41, "2"}, {42, "2"}},
+       {0, 0, 20, 0, 0}, {0, 0, 10, 0}, {40, 0, 10, 0, 90 * kDeg}},
+      {"scale 0.5", {{10, "100"}, {20, "0"}, {41, "0.5"}, {42, "0.5"}},
+       {100, 0, 5, 0, 0}, {100, 0, 102.5, 0}, {110, 0, 2.5, 0, 90 * kDeg}},
+      {"turned 90 degrees", {{10, "100"}, {20, "100"}, {50, "90"}},
+       {100, 100, 10, 0, 0}, {100, 100, 100, 105}, {100, 120, 5, 90 * kDeg, 180 * kDeg}},
+      {"mirrored in x", {{10, "300"}, {20, "0"}, {41, "-1"}},
+       {300, 0, 10, 0, 0}, {300, 0, 295, 0}, {280, 0, 5, 90 * kDeg, 180 * kDeg}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel p;
+    const Pairs insert = Pairs{{0, "INSERT"}, {8, "0"}, {2, "PART"}} + c.insert;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + Section("ENTITIES", insert) + kEof)), "");
+    const std::vector<Arc> circles = Arcs(p, etCircle), arcs = Arcs(p, etArc);
+    const std::vector<Line> lines = Lines(p);
+    ASSERT_EQ(circles.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(arcs.size(), 1u);
+    EXPECT_NEAR(circles[0].cx, c.circle.cx, 1e-9);
+    EXPECT_NEAR(circles[0].cy, c.circle.cy, 1e-9);
+    EXPECT_NEAR(circles[0].r, c.circle.r, 1e-9);
+    EXPECT_NEAR(lines[0].x1, c.line.x1, 1e-9);
+    EXPECT_NEAR(lines[0].y1, c.line.y1, 1e-9);
+    EXPECT_NEAR(lines[0].x2, c.line.x2, 1e-9);
+    EXPECT_NEAR(lines[0].y2, c.line.y2, 1e-9);
+    EXPECT_NEAR(arcs[0].cx, c.arc.cx, 1e-9);
+    EXPECT_NEAR(arcs[0].cy, c.arc.cy, 1e-9);
+    EXPECT_NEAR(arcs[0].r, c.arc.r, 1e-9);
+    ExpectAngle(arcs[0].start, c.arc.start, "start");
+    ExpectAngle(arcs[0].end, c.arc.end, "end");
+    EXPECT_NEAR(arcs[0].end - arcs[0].start, 90 * kDeg, 1e-9);
+  }
+}
+
+// References inside blocks are expanded where their block is placed, each level's scale and
+// rotation composed; a file whose geometry lies wholly in nested blocks once read nothing. A
+// block that references itself is drawn once and the read ends.
+TEST(CadPanelDxf, ReferencesInsideBlocksAreExpandedThroughEveryLevel) {
+  const Pairs blocks = Section(
+      "BLOCKS", {{0, "BLOCK"}, {2, "LEAF"}, {10, "0"}, {20, "0"},
+                 {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                 {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"},
+                 {0, "ENDBLK"},
+                 {0, "BLOCK"}, {2, "MID"}, {10, "0"}, {20, "0"},
+                 {0, "INSERT"}, {8, "0"}, {2, "LEAF"}, {10, "10"}, {20, "0"}, {41, "2"},
+                 {42, "2"}, {50, "90"},
+                 {0, "ENDBLK"},
+                 {0, "BLOCK"}, {2, "SELF"}, {10, "0"}, {20, "0"},
+                 {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "7"},
+                 {0, "INSERT"}, {8, "0"}, {2, "SELF"}, {10, "1"}, {20, "0"},
+                 {0, "ENDBLK"}});
+  const Pairs entities = Section(
+      "ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, "MID"}, {10, "100"}, {20, "0"}, {41, "3"},
+                   {42, "3"},
+                   {0, "INSERT"}, {8, "0"}, {2, "SELF"}, {10, "-50"}, {20, "0"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+  const std::vector<Line> lines = Lines(p);
+  const std::vector<Arc> circles = Arcs(p, etCircle);
+  ASSERT_EQ(lines.size(), 2u);
+  ASSERT_EQ(circles.size(), 1u);
+  // LEAF in MID: (10, 0) to (10, 2), circle r 2 at (10, 0); MID at (100, 0) × 3.
+  EXPECT_NEAR(lines[0].x1, 130, 1e-9);
+  EXPECT_NEAR(lines[0].y1, 0, 1e-9);
+  EXPECT_NEAR(lines[0].x2, 130, 1e-9);
+  EXPECT_NEAR(lines[0].y2, 6, 1e-9);
+  EXPECT_NEAR(circles[0].cx, 130, 1e-9);
+  EXPECT_NEAR(circles[0].r, 6, 1e-9);
+  EXPECT_NEAR(lines[1].x1, -50, 1e-9);
+  EXPECT_NEAR(lines[1].y2, 7, 1e-9);
+}
+
+// Circles, arcs, polylines and solids lie in their own coordinate system, which the extrusion
+// (210/220/230) gives by the arbitrary-axis rule: (0, 0, -1) mirrors them in x. They once came
+// in on the wrong side. A line's ends are world points whatever its extrusion.
+TEST(CadPanelDxf, EntitiesAreMappedFromTheirOwnCoordinateSystem) {
+  const Pairs mirrored{{210, "0"}, {220, "0"}, {230, "-1"}};
+  const Pairs entities = Section(
+      "ENTITIES",
+      Pairs{{0, "ARC"}, {8, "0"}, {10, "15"}, {20, "0"}, {40, "5"}, {50, "0"}, {51, "90"}} +
+          mirrored + Pairs{{0, "CIRCLE"}, {8, "0"}, {10, "15"}, {20, "10"}, {40, "3"}} +
+          mirrored +
+          Pairs{{0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {70, "0"}, {10, "20"}, {20, "20"},
+                {10, "30"}, {20, "20"}} +
+          mirrored +
+          Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"}} + mirrored +
+          Pairs{{0, "VERTEX"}, {8, "0"}, {10, "40"}, {20, "0"},
+                {0, "VERTEX"}, {8, "0"}, {10, "50"}, {20, "5"}, {0, "SEQEND"}} +
+          Pairs{{0, "SOLID"}, {8, "0"}, {10, "60"}, {20, "0"}, {11, "70"}, {21, "0"},
+                {12, "60"}, {22, "8"}, {13, "70"}, {23, "8"}} +
+          mirrored +
+          Pairs{{0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"}} + mirrored);
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(entities + kEof)), "");
+  const std::vector<Arc> arcs = Arcs(p, etArc), circles = Arcs(p, etCircle);
+  ASSERT_EQ(arcs.size(), 1u);
+  EXPECT_NEAR(arcs[0].cx, -15, 1e-9);
+  EXPECT_NEAR(arcs[0].cy, 0, 1e-9);
+  ExpectAngle(arcs[0].start, 90 * kDeg, "start");
+  ExpectAngle(arcs[0].end, 180 * kDeg, "end");
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0].cx, -15, 1e-9);
+  EXPECT_NEAR(circles[0].cy, 10, 1e-9);
+  const std::vector<Line> lines = Lines(p);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_NEAR(lines[0].x1, -20, 1e-9);
+  EXPECT_NEAR(lines[0].x2, -30, 1e-9);
+  EXPECT_NEAR(lines[1].x1, -40, 1e-9);
+  EXPECT_NEAR(lines[1].x2, -50, 1e-9);
+  EXPECT_NEAR(lines[1].y2, 5, 1e-9);
+  EXPECT_EQ(lines[2].x1, 1);  // the line as written
+  EXPECT_EQ(lines[2].y2, 4);
+  TDPoint c[4];
+  for (int i = 0; i < p.RecordLength(); ++i) {
+    if (Header(p, i).kind == etSolid) {
+      ASSERT_TRUE(p.ReadSolid(i, c));
+    }
+  }
+  EXPECT_NEAR(c[0].x, -60, 1e-9);
+  EXPECT_NEAR(c[1].x, -70, 1e-9);
+  EXPECT_NEAR(c[2].y, 8, 1e-9);
+}
+
+// A text of a block turns and grows with the reference: its point is placed, its angle turned
+// and its height scaled (they were taken as drawn in the block).
+TEST(CadPanelDxf, TextsOfABlockTurnAndGrowWithTheReference) {
+  const Pairs blocks = Section(
+      "BLOCKS", {{0, "BLOCK"}, {2, "T"}, {10, "0"}, {20, "0"},
+                 {0, "TEXT"}, {8, "0"}, {1, "A"}, {10, "1"}, {20, "0"}, {40, "2"},
+                 {0, "ENDBLK"}});
+  const Pairs entities = Section("ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, "T"}, {10, "10"},
+                                              {20, "10"}, {41, "3"}, {42, "3"}, {50, "90"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+  ASSERT_EQ(p.RecordLength(), 1);
+  double x, y, angle, height;
+  std::string text;
+  ASSERT_TRUE(p.ReadText(0, x, y, angle, height, text));
+  EXPECT_NEAR(x, 10, 1e-9);
+  EXPECT_NEAR(y, 13, 1e-9);
+  EXPECT_NEAR(angle, 90 * kDeg, 1e-9);
+  EXPECT_NEAR(height, 6, 1e-9);
 }
 
 TEST(CadPanelDxf, ASyntaxErrorStopsWithItsLineNumberAndKeepsWhatCameBefore) {

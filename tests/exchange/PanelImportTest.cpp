@@ -49,12 +49,16 @@ TEST_F(PanelImportTest, TheFileExtentsBecomeTheOrigin) {
     panel.ExtMinX = c.extX;
     panel.ExtMinY = c.extY;
     panel.AddLine(100, 50, 200, 80, 0, 1, 1, "0");
+    panel.AddElps(100, 50, 0, 2, 1, 0, 1, 0, 0, 1, "0");
     Import(false);
-    ASSERT_EQ(target.Count(), 1) << c.extX;
+    ASSERT_EQ(target.Count(), 2) << c.extX;
     const EntityGeometry& g = target.Geometry(0);
     EXPECT_DOUBLE_EQ(g.D(0), 100 - c.dx) << c.extX;
     EXPECT_DOUBLE_EQ(g.D(1), 50 - c.dy) << c.extX;
     EXPECT_DOUBLE_EQ(g.D(3), 80 - c.dy) << c.extX;
+    const EllipseGeometry e = GetEllipse(target.Geometry(1));
+    EXPECT_DOUBLE_EQ(e.cx, 100 - c.dx) << c.extX;
+    EXPECT_DOUBLE_EQ(e.cy, 50 - c.dy) << c.extX;
   }
 }
 
@@ -120,6 +124,8 @@ TEST_F(PanelImportTest, ColoursBecomePens) {
   }
 }
 
+// An ellipse of the panel (a circle or arc a block reference stretches) is an ellipse of the
+// drawing; it was left out, and the stretched circles with it.
 TEST_F(PanelImportTest, EachKindIsTakenAsItsDrawingElementOrLeft) {
   panel.AddSolid(0, 0, 4, 0, 4, 4, 0, 4, 1, "0");
   panel.AddDim(0, 10, 0, 0, 5, 0, std::numbers::pi / 2, 1, 1, 1, "5", "0");
@@ -128,7 +134,7 @@ TEST_F(PanelImportTest, EachKindIsTakenAsItsDrawingElementOrLeft) {
   panel.AddDimR(5, 0, 0, 0, 2, 1, 1, 1, "R2", "0");
   panel.AddDimAngl(5, 5, 0, 0, 0, std::numbers::pi / 2, 1, 2, 1, 1, 1, "90", "0");
   panel.AddText(1, 2, 0.5, 3.5, 1, "abc", "0");
-  panel.AddElps(0, 0, 0, 2, 1, 0, 1, 0, 0, 1, "0");
+  panel.AddElps(0, 0, 0.5, 2, 1, 0, 1, 0, 0, 1, "0");
   panel.AddHatch({{0, 0}, {1, 0}, {0, 1}}, 1, "0");
   panel.AddSpline({{0, 0}, {1, 1}, {2, 0}}, false, 0, 0, 1, "0");
   panel.AddDimRin(5, 0, 0, 0, 2, 0, 1, 1, "", "0");
@@ -139,7 +145,15 @@ TEST_F(PanelImportTest, EachKindIsTakenAsItsDrawingElementOrLeft) {
   Import(false);
   EXPECT_EQ(Kinds(), (std::vector<int>{kEntityLine, kEntityLine, kEntityLine, kEntityLine,
                                        kEntityLinearDim, kEntityDiameterDim, kEntityRadiusDim,
-                                       kEntityAngleDim, kEntityNote}));
+                                       kEntityAngleDim, kEntityNote, kEntityEllipse}));
+  const EllipseGeometry e = GetEllipse(target.Geometry(9));
+  EXPECT_DOUBLE_EQ(e.cx, 0);
+  EXPECT_DOUBLE_EQ(e.cy, 0);
+  EXPECT_DOUBLE_EQ(e.rotation, 0.5);
+  EXPECT_DOUBLE_EQ(e.a, 2);
+  EXPECT_DOUBLE_EQ(e.b, 1);
+  EXPECT_DOUBLE_EQ(e.start, 0);
+  EXPECT_DOUBLE_EQ(e.end, 1);
   const EntityGeometry& lin = target.Geometry(4);
   EXPECT_NEAR(lin.F(6), 0, 1e-6);  // cos of the extension direction
   EXPECT_FLOAT_EQ(lin.F(7), 1);

@@ -81,7 +81,7 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
     EXPECT_EQ(ourCount(etPoint), count(model, "TzkDXFPoint"));
     // Arcs (with the polylines' bulged segments) are judged by ezdxf below.
     EXPECT_EQ(ourCount(etSolid), count(model, "TzkDXFSolid"));
-    // The panel draws no block nested in a block, so circles there are the model's alone.
+    // A circle that a reference stretches is an ellipse in the panel, a circle in the model.
     EXPECT_LE(ourCount(etCircle), count(model, "TzkDXFCircle"));
     if (count(model, "TzkDXFCircle") > 0) {
       EXPECT_GT(ourCount(etCircle), 0);
@@ -92,16 +92,20 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
 
 // ezdxf's arcs of a file, as the panel reads it: ARC entities of model space, one arc per
 // bulged segment of the 2D polylines of model space and the active layout, and the same in the
-// blocks that their INSERTs and DIMENSIONs name (one level, as the panel expands them); each
-// bulged segment of the top level also as "arc cx cy r". And each justified TEXT of model
-// space as "text x1 y1 x2 y2 h v": its two points and its groups 72 and 73.
+// blocks that their INSERTs (placed by ezdxf, nested ones too) and DIMENSIONs name. Arcs whose
+// plane is tilted, or which a reference stretches (ezdxf makes those ellipses), are not arcs in
+// the panel and are left out. Each bulged segment of the top level also as "arc cx cy r", its
+// centre in world coordinates. And each justified TEXT of model space as
+// "text x1 y1 x2 y2 h v": its two points and its groups 72 and 73.
 constexpr const char* kEzdxfArcsScript = R"(
 import sys
 try:
     import ezdxf
-    from ezdxf.math import bulge_to_arc
+    from ezdxf.math import bulge_to_arc, OCS, Vec3
 except ImportError:
     print('missing'); sys.exit(0)
+def flat(e):
+    return abs(abs(Vec3(e.dxf.get('extrusion', (0, 0, 1))).normalize().z) - 1) < 1e-12
 def segments(e):
     t = e.dxftype()
     if t == 'LWPOLYLINE':
@@ -111,14 +115,21 @@ def segments(e):
         closed = e.is_closed
     else:
         return []
+    if not flat(e):
+        return []
     n = len(pts)
     return [(pts[i], pts[(i + 1) % n]) for i in range(n)
             if pts[i][2] != 0 and (i + 1 < n or (closed and n > 1))]
+def elevation(e):
+    z = e.dxf.get('elevation', 0)
+    return z if isinstance(z, (int, float)) else Vec3(z).z
 def count(entities, depth):
     n = 0
+    if depth > 32:
+        return 0
     for e in entities:
         t = e.dxftype()
-        if t == 'ARC' and not e.dxf.paperspace: n += 1
+        if t == 'ARC' and not e.dxf.paperspace and flat(e): n += 1
         if t == 'TEXT' and depth == 0 and not e.dxf.paperspace and (e.dxf.halign or e.dxf.valign):
             p, q = e.dxf.insert, e.dxf.get('align_point', e.dxf.insert)
             print('text %.12g %.12g %.12g %.12g %d %d' % (p[0], p[1], q[0], q[1], e.dxf.halign, e.dxf.valign))
@@ -126,10 +137,16 @@ def count(entities, depth):
             n += 1
             if depth == 0:
                 c, s, t2, r = bulge_to_arc(a[:2], b[:2], a[2])
-                print('arc %.12g %.12g %.12g' % (c[0], c[1], r))
-        if t in ('INSERT', 'DIMENSION') and depth == 0:
-            block = doc.blocks.get(e.dxf.name if t == 'INSERT' else e.dxf.geometry)
-            if block is not None: n += count(block, 1)
+                w = OCS(e.dxf.get('extrusion', (0, 0, 1))).to_wcs(Vec3(c[0], c[1], elevation(e)))
+                print('arc %.12g %.12g %.12g' % (w[0], w[1], r))
+        if t == 'INSERT':
+            try:
+                n += count(list(e.virtual_entities()), depth + 1)
+            except Exception:
+                pass
+        if t == 'DIMENSION':
+            block = doc.blocks.get(e.dxf.geometry)
+            if block is not None: n += count(block, depth + 1)
     return n
 for path in sys.argv[1:]:
     print('file', path)
