@@ -1,0 +1,436 @@
+// Both DXF import roads (DXF読込み through the viewer panel, DXF救済読込み through the
+// imported-drawing model) and the DWG road, judged by ezdxf: every line, circle, arc, ellipse
+// made of a scaled circle, polyline segment and solid edge a file draws in model space is where
+// ezdxf's explode puts it (block references scaled, rotated, nested and mirrored, entities in
+// their own coordinate systems), within 0.001 mm and up to the ordinary import's shift of the
+// file's lower-left extent; and the drawing holds no such element ezdxf does not draw. Radii of
+// scaled blocks, rotated and nested references and mirrored entities once came in wrong.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "../document/HeadlessWindow.h"
+#include "document/Drawing.h"
+#include "document/EntityRecords.h"
+#include "exchange/CadPanel.h"
+#include "exchange/ModelImport.h"
+#include "exchange/PanelImport.h"
+#include "importdwg/DxfImage.h"
+#include "importmodel/DxfAcis.h"
+#include "importmodel/DxfConverter.h"
+
+namespace orvel::test {
+namespace imported_geometry_test {
+
+constexpr double kTolerance = 0.001;
+constexpr double kTwoPiTurn = 2 * std::numbers::pi;
+
+struct P2 {
+  double x = 0, y = 0;
+};
+P2 operator+(P2 a, P2 b) { return {a.x + b.x, a.y + b.y}; }
+P2 operator-(P2 a, P2 b) { return {a.x - b.x, a.y - b.y}; }
+P2 operator*(double k, P2 a) { return {k * a.x, k * a.y}; }
+double Dist(P2 a, P2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+struct Segment {
+  P2 a, b;
+};
+/// The points c + u·cos t + v·sin t for t from t0 to t1 (t0 < t1, at most a turn apart).
+struct Conic {
+  P2 c, u, v;
+  double t0 = 0, t1 = kTwoPiTurn;
+  P2 At(double t) const { return c + std::cos(t) * u + std::sin(t) * v; }
+  bool Full() const { return t1 - t0 > kTwoPiTurn - 1e-9; }
+  /// The semi-axes, longer first (the singular values of the matrix [u v]).
+  std::pair<double, double> Axes() const {
+    const double p = u.x * u.x + u.y * u.y, q = v.x * v.x + v.y * v.y, r = u.x * v.x + u.y * v.y;
+    const double mean = (p + q) / 2, spread = std::hypot((p - q) / 2, r);
+    return {std::sqrt(mean + spread), std::sqrt(std::max(0.0, mean - spread))};
+  }
+  /// How far the point is from the full curve, measured along its ray from the centre in the
+  /// curve's own parameter plane (exact on the curve, close near it).
+  double Off(P2 p) const {
+    const double det = u.x * v.y - u.y * v.x;
+    if (std::fabs(det) < 1e-12) return 1e300;
+    const P2 d = p - c;
+    const double cs = (d.x * v.y - d.y * v.x) / det, sn = (u.x * d.y - u.y * d.x) / det;
+    const double n = std::hypot(cs, sn);
+    if (n == 0) return Dist(p, c + u);
+    return Dist(p, c + (cs / n) * u + (sn / n) * v);
+  }
+};
+
+bool SameSegment(const Segment& s, const Segment& t) {
+  return (Dist(s.a, t.a) <= kTolerance && Dist(s.b, t.b) <= kTolerance) ||
+         (Dist(s.a, t.b) <= kTolerance && Dist(s.b, t.a) <= kTolerance);
+}
+
+// Two conics are the same set of points: one centre, one pair of semi-axes, every sample of
+// each on the other, and for arcs the same ends and the same middle (an affine map keeps the
+// middle of the parameter span, whichever way it turns the arc).
+bool SameConic(const Conic& s, const Conic& t) {
+  if (Dist(s.c, t.c) > kTolerance || s.Full() != t.Full()) return false;
+  const auto [sa, sb] = s.Axes();
+  const auto [ta, tb] = t.Axes();
+  if (std::fabs(sa - ta) > kTolerance || std::fabs(sb - tb) > kTolerance) return false;
+  for (int k = 0; k < 16; ++k) {
+    const double f = k / 16.0;
+    if (s.Off(t.At(t.t0 + f * (t.t1 - t.t0))) > kTolerance) return false;
+    if (t.Off(s.At(s.t0 + f * (s.t1 - s.t0))) > kTolerance) return false;
+  }
+  if (s.Full()) return true;
+  const P2 s0 = s.At(s.t0), s1 = s.At(s.t1), t0 = t.At(t.t0), t1 = t.At(t.t1);
+  const bool ends = (Dist(s0, t0) <= kTolerance && Dist(s1, t1) <= kTolerance) ||
+                    (Dist(s0, t1) <= kTolerance && Dist(s1, t0) <= kTolerance);
+  return ends && Dist(s.At((s.t0 + s.t1) / 2), t.At((t.t0 + t.t1) / 2)) <= kTolerance;
+}
+
+// Shapes kept in cells of a grid by a point of each (a line's middle, a conic's centre), so
+// that a match is looked for among neighbours only.
+struct Shapes {
+  std::vector<Segment> lines;
+  std::vector<Conic> conics;
+  std::unordered_map<long long, std::vector<std::size_t>> lineCells, conicCells;
+
+  static long long Cell(P2 p, int dx = 0, int dy = 0) {
+    const long long x = static_cast<long long>(std::floor(p.x / 0.01)) + dx;
+    const long long y = static_cast<long long>(std::floor(p.y / 0.01)) + dy;
+    return x * 1'000'003LL + y;
+  }
+  void Add(const Segment& s) {
+    lineCells[Cell(0.5 * (s.a + s.b))].push_back(lines.size());
+    lines.push_back(s);
+  }
+  void Add(const Conic& c) {
+    conicCells[Cell(c.c)].push_back(conics.size());
+    conics.push_back(c);
+  }
+  template <typename T, typename Same>
+  static bool Find(const std::vector<T>& items,
+                   const std::unordered_map<long long, std::vector<std::size_t>>& cells, P2 at,
+                   const T& want, Same same) {
+    for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto it = cells.find(Cell(at, dx, dy));
+        if (it == cells.end()) continue;
+        for (std::size_t i : it->second)
+          if (same(items[i], want)) return true;
+      }
+    return false;
+  }
+  bool Has(const Segment& s) const {
+    return Find(lines, lineCells, 0.5 * (s.a + s.b), s, SameSegment);
+  }
+  bool Has(const Conic& c) const { return Find(conics, conicCells, c.c, c, SameConic); }
+};
+
+// What ezdxf draws: what a drawing must hold, and what it may hold besides.
+struct Reference {
+  Shapes required, allowed;
+};
+
+/// ezdxf's explosion of each file, by path (an argument may also be "--optional=H1,H2" for the
+/// file after it); empty when /usr/bin/python3 or ezdxf is missing.
+std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& paths) {
+  std::string command = std::string("/usr/bin/python3 '") + ORVEL_SOURCE_DIR +
+                        "/tests/exchange/ezdxf_exploded.py'";
+  for (const std::string& p : paths) command += " '" + p + "'";
+  command += " 2>&1";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::map<std::string, Reference> out;
+  if (pipe == nullptr) return out;
+  std::string text;
+  char buf[65536];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  ::pclose(pipe);
+  std::istringstream in(text);
+  Reference* file = nullptr;
+  for (std::string line; std::getline(in, line);) {
+    if (line == "missing") return {};
+    if (line.rfind("file ", 0) == 0) {
+      file = &out[line.substr(5)];
+      continue;
+    }
+    Segment s;
+    Conic c;
+    char tag = 0;
+    bool isLine = false;
+    if (std::sscanf(line.c_str(), "line %lf %lf %lf %lf %c", &s.a.x, &s.a.y, &s.b.x, &s.b.y,
+                    &tag) == 5) {
+      isLine = true;
+    } else if (std::sscanf(line.c_str(), "conic %lf %lf %lf %lf %lf %lf %lf %lf %c", &c.c.x,
+                           &c.c.y, &c.u.x, &c.u.y, &c.v.x, &c.v.y, &c.t0, &c.t1, &tag) != 9) {
+      ADD_FAILURE() << "ezdxf: " << line;
+      continue;
+    }
+    if (file == nullptr) continue;
+    // The drawing refuses elements too small to see; they are not asked for.
+    const bool seen = isLine ? Dist(s.a, s.b) > kTolerance : c.Axes().second > kTolerance;
+    if (isLine) {
+      file->allowed.Add(s);
+      if (tag == 'r' && seen) file->required.Add(s);
+    } else {
+      file->allowed.Add(c);
+      if (tag == 'r' && seen) file->required.Add(c);
+    }
+  }
+  return out;
+}
+
+/// The lines, circles, arcs and ellipses of a drawing, moved by the shift.
+Shapes ShapesOf(const Drawing& d, P2 shift) {
+  Shapes s;
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    const EntityGeometry& g = d.Geometry(i);
+    switch (d.Header(i).Type()) {
+      case kEntityLine: {
+        const LineGeometry l = GetLine(g);
+        s.Add(Segment{P2{l.x1, l.y1} + shift, P2{l.x2, l.y2} + shift});
+        break;
+      }
+      case kEntityCircle:
+      case kEntityArc: {
+        const ArcGeometry a = GetArc(g);
+        Conic c{P2{a.cx, a.cy} + shift, {a.r, 0}, {0, a.r}, 0, kTwoPiTurn};
+        if (d.Header(i).Type() == kEntityArc) {
+          c.t0 = a.start;
+          c.t1 = a.end;
+        }
+        while (c.t1 <= c.t0) c.t1 += kTwoPiTurn;
+        s.Add(c);
+        break;
+      }
+      case kEntityEllipse: {
+        const EllipseGeometry e = GetEllipse(g);
+        const double cs = std::cos(e.rotation), sn = std::sin(e.rotation);
+        Conic c{P2{e.cx, e.cy} + shift, {e.a * cs, e.a * sn}, {-e.b * sn, e.b * cs}, e.start, e.end};
+        while (c.t1 <= c.t0) c.t1 += kTwoPiTurn;
+        s.Add(c);
+        break;
+      }
+      default: break;
+    }
+  }
+  return s;
+}
+
+/// The judgement of one road on one file; what the drawing holds of Unjudged is not compared.
+void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference& ref,
+           const Shapes& unjudged = {}) {
+  SCOPED_TRACE(road);
+  const Shapes ours = ShapesOf(d, shift);
+  int missing = 0, stray = 0;
+  auto report = [&](int& count, const std::string& what) {
+    if (++count <= 5) ADD_FAILURE() << what;
+  };
+  auto text = [](const Segment& s) {
+    std::ostringstream o;
+    o << "line (" << s.a.x << ", " << s.a.y << ") - (" << s.b.x << ", " << s.b.y << ")";
+    return o.str();
+  };
+  auto ctext = [](const Conic& c) {
+    std::ostringstream o;
+    const auto [a, b] = c.Axes();
+    o << "conic centre (" << c.c.x << ", " << c.c.y << ") axes " << a << " " << b << " from ("
+      << c.At(c.t0).x << ", " << c.At(c.t0).y << ") to (" << c.At(c.t1).x << ", "
+      << c.At(c.t1).y << ")";
+    return o.str();
+  };
+  for (const Segment& s : ref.required.lines)
+    if (!ours.Has(s)) report(missing, "missing " + text(s));
+  for (const Conic& c : ref.required.conics)
+    if (!ours.Has(c)) report(missing, "missing " + ctext(c));
+  for (const Segment& s : ours.lines)
+    if (!ref.allowed.Has(s) && !unjudged.Has(s)) report(stray, "not drawn by ezdxf: " + text(s));
+  for (const Conic& c : ours.conics)
+    if (!ref.allowed.Has(c)) report(stray, "not drawn by ezdxf: " + ctext(c));
+  EXPECT_EQ(missing, 0) << "elements ezdxf draws that the drawing lacks";
+  EXPECT_EQ(stray, 0) << "elements of the drawing ezdxf does not draw";
+  // Nothing twice: the drawing holds no more than ezdxf draws.
+  EXPECT_LE(ours.lines.size() + ours.conics.size(),
+            ref.allowed.lines.size() + ref.allowed.conics.size() + unjudged.lines.size());
+}
+
+double PanelOrigin(double v) {
+  return std::fabs(v) < kPanelOriginNear || std::fabs(v) > kPanelOriginFar ? 0 : v;
+}
+
+constexpr DrawingLimits kRoomy{400000, 120000};
+
+// The ordinary import: the panel reads the file, its records go into the drawing shifted by the
+// file's lower-left extent, which is returned.
+P2 ImportThroughPanel(const std::string& path, Drawing& d) {
+  TCADPanel panel;
+  panel.ReadDXF(path);
+  d.Allocate();
+  d.Reset();
+  ImportLayerTable table;
+  ImportPanelRecords(d, panel, false, PanelImportSettings{}, table);
+  return {PanelOrigin(panel.ExtMinX), PanelOrigin(panel.ExtMinY)};
+}
+
+void JudgePanelRoad(const std::string& path, const Reference& ref) {
+  Drawing d{kRoomy, DrawingSettings{}};
+  const P2 shift = ImportThroughPanel(path, d);
+  Judge("DXF読込み", d, shift, ref);
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The edges the imported-drawing model makes of the ACIS solids of model space (REGION,
+// 3DSOLID, BODY): ezdxf cannot read their SAT text, so they are left out of the comparison.
+Shapes AcisWires(const std::string& path) {
+  Shapes wires;
+  std::unique_ptr<TzkCADImage> picture =
+      CreateCADImageByExtension(Lower(std::filesystem::path(path).extension().string()));
+  if (!picture || !picture->LoadFromFile(path)) return wires;
+  TzkDXFConverter& c = *picture->GetConverter();
+  for (int i = 0; i < c.GetCount(csEntities); ++i) {
+    auto* solid = dynamic_cast<TzkDXFACISEntity*>(c.GetEntity(i));
+    if (solid == nullptr) continue;
+    for (int k = 0; k < solid->GetCount(); ++k)
+      if (auto* l = dynamic_cast<TzkDXFLine*>(solid->GetEntity(k)))
+        wires.Add(Segment{{l->Point.X, l->Point.Y}, {l->Point1.X, l->Point1.Y}});
+  }
+  return wires;
+}
+
+// The rescue import and the DWG import: the imported-drawing model, unshifted.
+void JudgeModelRoad(const std::string& road, const std::string& path, const Reference& ref) {
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
+  Judge(road, w.form.drawing(), {0, 0}, ref, AcisWires(path));
+}
+
+bool IsAsciiDxf(const std::filesystem::path& p) {
+  if (Lower(p.extension().string()) != ".dxf") return false;
+  std::FILE* f = std::fopen(p.string().c_str(), "rb");
+  if (f == nullptr) return false;
+  char head[22] = {};
+  const std::size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  return std::string(head, n).rfind("AutoCAD Binary DXF", 0) != 0;
+}
+
+std::vector<std::string> DxfFiles(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (IsAsciiDxf(entry.path())) files.push_back(entry.path().string());
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void JudgeBothRoads(const std::vector<std::string>& files) {
+  const std::map<std::string, Reference> refs = ReadWithEzdxf(files);
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  for (const std::string& path : files) {
+    SCOPED_TRACE(std::filesystem::path(path).filename().string());
+    const auto it = refs.find(path);
+    ASSERT_NE(it, refs.end()) << "ezdxf gave nothing for " << path;
+    JudgePanelRoad(path, it->second);
+    JudgeModelRoad("DXF救済読込み", path, it->second);
+  }
+}
+
+// Our own small files: blocks inserted scaled (uniformly, unevenly, mirrored) and rotated,
+// references nested in blocks, and entities whose extrusion mirrors or tilts them.
+TEST(ImportedGeometry, OwnFilesOfScaledRotatedNestedAndMirroredBlocks) {
+  const std::vector<std::string> files =
+      DxfFiles(std::filesystem::path(ORVEL_FIXTURES) / "dxf" / "placed");
+  ASSERT_GE(files.size(), 3u);
+  JudgeBothRoads(files);
+}
+
+TEST(ImportedGeometry, SharedTestDxfFiles) {
+  const char* root = std::getenv("ORVEL_TESTDATA");
+  if (!root || !std::filesystem::is_directory(root))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+  const std::vector<std::string> files = DxfFiles(root);
+  ASSERT_FALSE(files.empty());
+  JudgeBothRoads(files);
+}
+
+// The shared sample's block MY_BLOCK holds a circle of radius 40.808 and model space inserts
+// it at 1/25.4 (inches in millimetres): both roads draw the circle of radius 1.6066 where ezdxf
+// puts it (about (49.259, -35.383)); it came in with the radius drawn in the block.
+TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
+  const char* root = std::getenv("ORVEL_TESTDATA");
+  if (!root || !std::filesystem::is_directory(root))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+  const std::string path =
+      (std::filesystem::path(root) / "acs_sample_AC1009_ascii.dxf").string();
+  const double radius = 40.80841918050487 / 25.4;
+  const P2 centre{49.2593430216, -35.382598949};
+  auto check = [&](const std::string& road, const Drawing& d, P2 shift) {
+    SCOPED_TRACE(road);
+    int found = 0, unscaled = 0;
+    for (const Conic& c : ShapesOf(d, shift).conics) {
+      if (!c.Full()) continue;
+      const double r = c.Axes().first;
+      found += Dist(c.c, centre) < kTolerance && std::fabs(r - radius) < 1e-6;
+      unscaled += std::fabs(r - 40.80841918050487) < 0.01;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(unscaled, 0);
+  };
+  Drawing d{kRoomy, DrawingSettings{}};
+  const P2 shift = ImportThroughPanel(path, d);
+  check("DXF読込み", d, shift);
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  check("DXF救済読込み", w.form.drawing(), {0, 0});
+}
+
+// The DWG files of the shared test data that hold block references, judged by ezdxf's reading
+// of their DXF twins.
+TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {
+  const char* root = std::getenv("ORVEL_TESTDATA");
+  if (!root || !std::filesystem::is_directory(root))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+  const std::filesystem::path dir(root);
+  const struct {
+    const char* dwg;
+    const char* dxf;
+    // Model-space entities of the twin that the DWG does not hold as the DXF has them: the
+    // references to the anonymous blocks *X15 (which the DWG lacks) and *T14 (its table, which
+    // no entity of the DWG's model space references).
+    const char* notInTheDwg;
+  } pairs[] = {
+      {"ldwg_2000_entities-2d.dwg", "ldwg_2000_entities-2d.dxf", ""},
+      {"ldwg_example_r14.dwg", "ldwg_example_r14.dxf", "399,4F2"},
+  };
+  std::vector<std::string> args;
+  for (const auto& p : pairs) {
+    if (*p.notInTheDwg) args.push_back(std::string("--optional=") + p.notInTheDwg);
+    args.push_back((dir / p.dxf).string());
+  }
+  const std::map<std::string, Reference> refs = ReadWithEzdxf(args);
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(p.dwg);
+    const auto it = refs.find((dir / p.dxf).string());
+    ASSERT_NE(it, refs.end());
+    JudgeModelRoad("DWG読込み", (dir / p.dwg).string(), it->second);
+  }
+}
+
+}  // namespace imported_geometry_test
+}  // namespace orvel::test
