@@ -460,6 +460,29 @@ TEST_F(ExchangeCommandsTest, DxfReadingOfAFileThatGivesNothingSaysSoAndOpensNoWi
   }
 }
 
+// A file whose geometry lies wholly in blocks inside blocks reads into a window: it once said
+// that nothing could be read. Its ten lines and fifteen circles, arcs and (where a reference
+// stretches them) ellipses come in.
+TEST_F(ExchangeCommandsTest, DxfReadingOfGeometryInNestedBlocksFillsAWindow) {
+  std::ifstream in(std::string(ORVEL_FIXTURES) + "/dxf/placed/nested_blocks.dxf", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  ui.QueueFile(folder.Write("nested.dxf", text));
+  ui.QueueAnswer(MsgResult::No);
+  commands.DxfInClick();
+  EXPECT_EQ(ui.Messages().size(), 1u);  // the layer question alone
+  ASSERT_EQ(host.windows.size(), 1u);
+  const Drawing& d = DrawingOf(0);
+  int lines = 0, curves = 0;
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    const int type = d.Header(i).Type();
+    lines += type == kEntityLine;
+    curves += type == kEntityCircle || type == kEntityArc || type == kEntityEllipse;
+  }
+  EXPECT_EQ(lines, 10);
+  EXPECT_EQ(curves, 15);
+}
+
 // DXF colour 7 lands in the pen that shows on the window's background: black on the light
 // default, white on a dark one; it was always white.
 TEST_F(ExchangeCommandsTest, DxfColourSevenTakesThePenOfTheWindowsForeground) {
