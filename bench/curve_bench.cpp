@@ -8,8 +8,8 @@
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/numerics/GeoList.h"
-#include "geomkernel/offsets/CurveOffset.h"
 
 using namespace orvel;
 

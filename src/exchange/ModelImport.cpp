@@ -24,6 +24,7 @@
 #include "exchange/PlacedCurves.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DxfImage.h"
+#include "importdwg/ImportWarmUp.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfCurves.h"
@@ -32,6 +33,7 @@
 #include "importmodel/DxfReader.h"
 #include "importmodel/DxfText.h"
 #include "importmodel/Extrusion.h"
+#include "importtext/ImportGeometry.h"
 #include "annotation/StrokeFont.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
@@ -358,6 +360,9 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
                                    bool ExpandLayers) {
   return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxImportRecords);
 }
+
+ModelImportWarmUp::ModelImportWarmUp() : warmUp_(std::make_unique<ImportWarmUp>()) {}
+ModelImportWarmUp::~ModelImportWarmUp() = default;
 
 int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors) {
   const double screen = Luminance(PenColors[kPenScreen]);

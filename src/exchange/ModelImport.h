@@ -6,17 +6,30 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "document/RenderSettings.h"
-// The program's start holds an ImportWarmUp from the moment its window is shown, so that this
-// road's first import finds what it needs set up.
-#include "importdwg/ImportWarmUp.h"
 
 namespace orvel {
 
+class ImportWarmUp;
 class TChildForm;
 struct TzkCADIterate;
+
+/// What this road's first import needs set up once per program, set up while the user looks
+/// for a file (importdwg/ImportWarmUp.h): the program's start holds one from the moment its
+/// window is shown; its end waits for the warm-up's.
+class ModelImportWarmUp {
+ public:
+  ModelImportWarmUp();
+  ~ModelImportWarmUp();
+  ModelImportWarmUp(const ModelImportWarmUp&) = delete;
+  ModelImportWarmUp& operator=(const ModelImportWarmUp&) = delete;
+
+ private:
+  std::unique_ptr<ImportWarmUp> warmUp_;
+};
 
 /// The pen of a model colour (a Windows colour value; its low 24 bits are looked up); colours
 /// missing from the table give the AutoPenLine setting.

@@ -8,6 +8,7 @@
 
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfLayout.h"
+#include "importtext/ImportGeometry.h"
 #include "output/EmfFile.h"
 
 namespace orvel {

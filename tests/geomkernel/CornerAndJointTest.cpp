@@ -7,8 +7,8 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/numerics/BulgeFormulas.h"
-#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 

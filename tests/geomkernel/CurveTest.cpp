@@ -12,12 +12,12 @@
 #include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/TangentCircle.h"
 #include "geomkernel/curves/TolerantIntersect.h"
 #include "geomkernel/loops/HatchCrossing.h"
 #include "geomkernel/numerics/GeoSolvers.h"
-#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 namespace curve_test {

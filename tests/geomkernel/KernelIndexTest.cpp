@@ -13,7 +13,7 @@
 
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
-#include "geomkernel/curves/EdgeBoxTree.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"

@@ -14,6 +14,7 @@
 #include "geomkernel/loops/LinkPairs.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"

@@ -8,12 +8,12 @@
 #include "KernelTest.h"
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
-#include "geomkernel/loops/BandRegions.h"
 #include "geomkernel/loops/LinkDump.h"
 #include "geomkernel/loops/LinkPairs.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/SelfIntersectionSplit.h"
+#include "geomkernel/offsets/BandRegions.h"
 #include "geomkernel/offsets/BooleanSnaps.h"
 #include "geomkernel/offsets/RepeatOffset.h"
 

@@ -8,8 +8,8 @@
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopEdits.h"
-#include "geomkernel/loops/LoopFaces.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/offsets/LoopFaces.h"
 
 namespace orvel::test {
 namespace loop_faces_test {

@@ -13,6 +13,7 @@
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"

@@ -6,7 +6,7 @@
 #include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/curves/Pcurve.h"
 #include "geomkernel/curves/PcurveIntersect.h"
-#include "geomkernel/offsets/PcurveOffset.h"
+#include "geomkernel/curves/PcurveOffset.h"
 
 namespace orvel {
 namespace pcurve_test {

@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     form.show();
     // What every import sets up the first time is set up while the user looks for a file; the
     // first import waits for it if it comes sooner. Ended before the window goes.
-    const orvel::ImportWarmUp importWarmUp;
+    const orvel::ModelImportWarmUp importWarmUp;
     const int result = app.exec();
     orvel::InstallUi(nullptr);
     return result == 0 ? 0 : result;

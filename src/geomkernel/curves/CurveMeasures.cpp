@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/curves/GeoArc.h"
 #include "geomkernel/curves/GeoLine.h"
-#include "geomkernel/loops/LoopSupport.h"
 #include "geomkernel/numerics/BulgeFormulas.h"
 #include "geomkernel/numerics/GeoSolvers.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -212,59 +212,6 @@ int CurveRayCrossingsAtAngle(const GeoCurve* c, const GeoPoint& P, double cs, do
   return RayCrossingsNoBox(c, nullptr, &r, P, flag);
 }
 
-int EdgeRayCrossings(const GeoEdge* e, const GeoPoint& p, bool flag) {
-  return e ? CurveRayCrossings(e->curve, p, flag) : 0;
-}
-
-int EdgeRayCrossingsAtAngle(const GeoEdge* e, const GeoPoint& p, double cs, double sn, bool flag) {
-  return e ? CurveRayCrossingsAtAngle(e->curve, p, cs, sn, flag) : 0;
-}
-
-int LoopRayCrossings(const GeoLoop* loop, const GeoPoint& p, bool flag) {
-  if (!loop) return 0;
-  int sum = 0;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    int r = EdgeRayCrossings(NodeEdge(n), p, flag);
-    if (r < 0) return r;
-    sum += r;
-  }
-  return sum;
-}
-
-int LoopRayCrossingsAtAngle(const GeoLoop* loop, const GeoPoint& p, double cs, double sn, bool flag) {
-  if (!loop) return 0;
-  int sum = 0;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    int r = EdgeRayCrossingsAtAngle(NodeEdge(n), p, cs, sn, flag);
-    if (r < 0) return r;
-    sum += r;
-  }
-  return sum;
-}
-
-int RegionRayCrossings(const GeoRegion* region, const GeoPoint& p, bool flag) {
-  if (!region) return 0;
-  int sum = 0;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
-    int r = LoopRayCrossings(NodeLoop(n), p, flag);
-    if (r < 0) return r;
-    sum += r;
-  }
-  return sum;
-}
-
-int RegionRayCrossingsAtAngle(const GeoRegion* region, const GeoPoint& p, double cs, double sn,
-                              bool flag) {
-  if (!region) return 0;
-  int sum = 0;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
-    int r = LoopRayCrossingsAtAngle(NodeLoop(n), p, cs, sn, flag);
-    if (r < 0) return r;
-    sum += r;
-  }
-  return sum;
-}
-
 double CurveSignedArea(const GeoCurve* c, const GeoPoint* ref) {
   GeoPoint q = ref ? *ref : GeoPoint{0, 0};
   if (IsLineCurve(c)) {
@@ -383,15 +330,6 @@ double CurveSize(const GeoCurve* c) {
   GeoPoint chordMid;
   MidPoint(A, B, &chordMid);
   return std::max(PointDistance2(A, B), PointDistance2(chordMid, M));
-}
-
-double EdgeSize(const GeoEdge* e) { return e ? CurveSize(e->curve) : -1; }
-
-GeoEdge* LastSizedEdge(const GeoLoop* loop) {
-  if (!loop) return nullptr;
-  for (GeoListNode* n = ListLast(loop->edges); n; n = ListPrev(n))
-    if (EdgeSize(NodeEdge(n)) > 0) return NodeEdge(n);
-  return nullptr;
 }
 
 bool IsCurveShort(GeoCurve* c, double d) {

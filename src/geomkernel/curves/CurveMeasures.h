@@ -1,4 +1,5 @@
-// Measures of one line or arc curve piece that the loop layer sums or compares edge by edge:
+// Measures of one line or arc curve piece that the loop layer sums or compares edge by edge
+// (loops/LoopMeasures.h):
 // ray crossings (for inside/outside tests), exact signed area, rightmost point, size, shortness,
 // hull polygons and chord counts. Other curve kinds give the neutral answer stated.
 //
@@ -7,7 +8,7 @@
 // end of the piece or runs along it) so the caller must try another direction.
 #pragma once
 
-#include "geomkernel/loops/GeoLoop.h"
+#include "geomkernel/curves/GeoCurve.h"
 
 namespace orvel {
 
@@ -19,13 +20,6 @@ int CurveRayCrossings(const GeoCurve* c, const GeoPoint& p, bool onCurveFlag);
 /// The same for the ray from p in direction (cs, sn).
 int CurveRayCrossingsAtAngle(const GeoCurve* c, const GeoPoint& p, double cs, double sn,
                              bool onCurveFlag);
-int EdgeRayCrossings(const GeoEdge* e, const GeoPoint& p, bool onCurveFlag);
-int LoopRayCrossings(const GeoLoop* loop, const GeoPoint& p, bool onCurveFlag);
-int RegionRayCrossings(const GeoRegion* region, const GeoPoint& p, bool onCurveFlag);
-int EdgeRayCrossingsAtAngle(const GeoEdge* e, const GeoPoint& p, double cs, double sn, bool flag);
-int LoopRayCrossingsAtAngle(const GeoLoop* loop, const GeoPoint& p, double cs, double sn, bool flag);
-int RegionRayCrossingsAtAngle(const GeoRegion* region, const GeoPoint& p, double cs, double sn,
-                              bool flag);
 
 /// 1/2 of the integral of (x dy - y dx) over the piece, coordinates relative to ref (origin when
 /// null); 0 for a collapsed arc and other kinds.
@@ -36,9 +30,6 @@ bool CurveRightmostPoint(const GeoCurve* c, double* xmax, CurveParam* param);
 int CurveTangentParallelParams(const GeoCurve* c, double theta, CurveParam* out);
 /// Line: length of the piece; arc: max(chord, sagitta); -1 for other kinds.
 double CurveSize(const GeoCurve* c);
-double EdgeSize(const GeoEdge* e);
-/// The last edge of the loop whose size is positive; null when none.
-GeoEdge* LastSizedEdge(const GeoLoop* loop);
 /// True when the piece is negligible below d; may flatten a nearly straight arc.
 bool IsCurveShort(GeoCurve* c, double d);
 /// Polygon of n (3 or 4) points enclosing the arc piece; returns n, 0 for other kinds.

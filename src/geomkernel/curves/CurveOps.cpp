@@ -8,10 +8,10 @@
 #include "geomkernel/curves/ArcConstruct.h"
 #include "geomkernel/curves/ArcIntersect.h"
 #include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/numerics/GeoList.h"
 #include "geomkernel/numerics/GeoSolvers.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 

@@ -17,10 +17,9 @@
 #include "geomkernel/curves/GeoLine.h"
 #include "geomkernel/curves/Pcurve.h"
 #include "geomkernel/numerics/GeoBox.h"
+#include "geomkernel/numerics/GeoList.h"
 
 namespace orvel {
-
-struct GeoList;
 
 enum CurveKind : uint8_t {
   kCurveLine = 0,
@@ -48,6 +47,8 @@ inline GeoLine* CurveLine(const GeoCurve* c) { return static_cast<GeoLine*>(c->g
 inline GeoArc* CurveArc(const GeoCurve* c) { return static_cast<GeoArc*>(c->geometry); }
 inline Pcurve* CurvePcurve(const GeoCurve* c) { return static_cast<Pcurve*>(c->geometry); }
 inline CornerPoint* CurveCorner(const GeoCurve* c) { return static_cast<CornerPoint*>(c->geometry); }
+/// The curve a node of a list of curves holds.
+inline GeoCurve* NodeCurve(const GeoListNode* n) { return static_cast<GeoCurve*>(ListData(n)); }
 
 // Records, copies and freeing.
 /// Sets the cache capacity of the curve pool (only while no curve is live); returns it.

@@ -139,6 +139,12 @@ GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out) {
   return SetEnds(out, *ApplyXform(P1(line), m, &a), *ApplyXform(P2(line), m, &b));
 }
 
+GeoXform* MirrorXform(const GeoLine& line, GeoXform* out) {
+  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
+  NormaliseVector(n, &n);
+  return ReflectionXform(GeoPoint{line.x1, line.y1}, n, out);
+}
+
 int LineLineIntersect(const GeoLine& A, const GeoLine& B, double* tA, double* tB, GeoPoint* pt,
                       int* type, unsigned char* nearTangent) {
   if (nearTangent) *nearTangent = 0;

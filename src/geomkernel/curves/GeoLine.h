@@ -50,6 +50,8 @@ GeoLine* MirrorLine(const GeoLine& line, const GeoPoint& o, const GeoPoint& n, G
 GeoLine* RotateLine(const GeoLine& line, const GeoPoint& centre, double cs, double sn,
                     GeoLine* out);
 GeoLine* TransformLine(const GeoLine& line, const GeoXform& m, GeoLine* out);
+/// Reflection in the line through the end points of a line (which must differ).
+GeoXform* MirrorXform(const GeoLine& line, GeoXform* out);
 
 /// Crossing of the carriers: 1 (type 1, carrier parameters), 0 parallel apart, -1 collinear
 /// (nothing else written; ask LineLineOverlap). pt and nearTangent may be null.

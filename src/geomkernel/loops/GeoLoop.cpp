@@ -5,7 +5,7 @@
 
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
-#include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 

@@ -246,6 +246,5 @@ void FreeLoopList(GeoList* loops);
 inline GeoLoop* NodeLoop(const GeoListNode* n) { return static_cast<GeoLoop*>(ListData(n)); }
 inline GeoRegion* NodeRegion(const GeoListNode* n) { return static_cast<GeoRegion*>(ListData(n)); }
 inline GeoLink* NodeLink(const GeoListNode* n) { return static_cast<GeoLink*>(ListData(n)); }
-inline GeoCurve* NodeCurve(const GeoListNode* n) { return static_cast<GeoCurve*>(ListData(n)); }
 
 }  // namespace orvel

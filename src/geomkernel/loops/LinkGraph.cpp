@@ -7,10 +7,10 @@
 
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/curves/TolerantIntersect.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
-#include "geomkernel/loops/LoopSupport.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 

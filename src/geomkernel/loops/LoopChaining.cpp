@@ -10,9 +10,9 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveOps.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
-#include "geomkernel/loops/LoopSupport.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 

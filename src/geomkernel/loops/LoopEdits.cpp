@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveOffset.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopQueries.h"
-#include "geomkernel/loops/LoopSupport.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/offsets/CurveOffset.h"
 
 namespace orvel {
 

@@ -5,9 +5,9 @@
 
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveOps.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/loops/LoopSupport.h"
 
 namespace orvel {
 

@@ -7,8 +7,9 @@
 
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveQueries.h"
-#include "geomkernel/curves/EdgeBoxTree.h"
-#include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
+#include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 

@@ -10,13 +10,13 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
-#include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/curves/TangentCircle.h"
+#include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopIntersections.h"
-#include "geomkernel/loops/LoopSupport.h"
-#include "geomkernel/curves/TangentCircle.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "geomkernel/curves/GeoLine.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoSolvers.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -56,12 +55,6 @@ GeoXform* ReflectionXform(const GeoPoint& p, const GeoPoint& n, GeoXform* out) {
   double k = 2 * DotProduct(p, n);
   return SetXform(out, 1 - 2 * n.x * n.x, -2 * n.x * n.y, k * n.x, -2 * n.x * n.y,
                   1 - 2 * n.y * n.y, k * n.y);
-}
-
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out) {
-  GeoPoint n{line.y2 - line.y1, line.x1 - line.x2};
-  NormaliseVector(n, &n);
-  return ReflectionXform(GeoPoint{line.x1, line.y1}, n, out);
 }
 
 GeoXform* FrameXform(const GeoPoint& p, const GeoPoint& u, const GeoPoint& v, GeoXform* out) {

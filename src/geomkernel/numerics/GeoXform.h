@@ -6,8 +6,6 @@
 
 namespace orvel {
 
-struct GeoLine;
-
 struct GeoXform {
   double a, b, c;
   double d, e, f;
@@ -30,8 +28,6 @@ GeoXform* RotationXform(const GeoPoint& centre, double angle, GeoXform* out);
 GeoXform* ScaleXform(const GeoPoint& centre, double sx, double sy, GeoXform* out);
 /// Reflection in the line through p with unit normal n.
 GeoXform* ReflectionXform(const GeoPoint& p, const GeoPoint& n, GeoXform* out);
-/// Reflection in the line through the end points of a line (which must differ).
-GeoXform* MirrorXform(const GeoLine& line, GeoXform* out);
 /// The map p + s u + t v -> (s, t); null when u, v are zero or parallel.
 GeoXform* FrameXform(const GeoPoint& p, const GeoPoint& u, const GeoPoint& v, GeoXform* out);
 /// Null when |det| <= GeoResolution. out must not be m.

@@ -3,8 +3,8 @@
 
 #include <numbers>
 
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopChaining.h"
-#include "geomkernel/loops/LoopSupport.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 

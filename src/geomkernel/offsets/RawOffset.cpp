@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "geomkernel/curves/CurveConstruct.h"
-#include "geomkernel/offsets/CurveOffset.h"
 #include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/curves/CurveQueries.h"
-#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopRepairs.h"
-#include "geomkernel/loops/LoopSupport.h"
+#include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 

@@ -10,6 +10,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {

@@ -1,17 +1,17 @@
 // Faces of two loops.
-#include "geomkernel/loops/LoopFaces.h"
+#include "geomkernel/offsets/LoopFaces.h"
 
 #include <cmath>
 
 #include "geomkernel/curves/ArcIntersect.h"
+#include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoBox.h"
-#include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/loops/LoopChaining.h"
-#include "geomkernel/loops/LoopSupport.h"
 
 namespace orvel {
 

@@ -1,5 +1,5 @@
-// Small helpers shared by the loop and region layer of the kernel: the curve kinds it tells
-// apart, parameter shorthands. Internal to src/geomkernel.
+// Small helpers shared by the curve measures and the loop and region layers of the kernel: the
+// curve kinds they tell apart, parameter shorthands. Internal to src/geomkernel.
 #pragma once
 
 #include <cmath>

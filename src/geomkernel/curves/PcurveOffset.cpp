@@ -1,5 +1,5 @@
 // Bulge polyline offset.
-#include "geomkernel/offsets/PcurveOffset.h"
+#include "geomkernel/curves/PcurveOffset.h"
 
 #include <cmath>
 

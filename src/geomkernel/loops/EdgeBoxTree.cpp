@@ -1,5 +1,5 @@
 // Building the edge box tree, and the box distances its search starts from.
-#include "geomkernel/curves/EdgeBoxTree.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 
 #include <algorithm>
 #include <cmath>

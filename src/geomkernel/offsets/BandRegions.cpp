@@ -1,13 +1,13 @@
 // Band regions of curves and loops.
-#include "geomkernel/loops/BandRegions.h"
+#include "geomkernel/offsets/BandRegions.h"
 
 #include <initializer_list>
 
 #include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/offsets/CurveOffset.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 
 namespace orvel {

@@ -1,12 +1,12 @@
 // Curve offsets and transforms.
-#include "geomkernel/offsets/CurveOffset.h"
+#include "geomkernel/curves/CurveOffset.h"
 
 #include <cmath>
 
 #include "geomkernel/curves/ArcConstruct.h"
+#include "geomkernel/curves/PcurveOffset.h"
 #include "geomkernel/numerics/GeoList.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/offsets/PcurveOffset.h"
 
 namespace orvel {
 
