@@ -213,6 +213,48 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
   if (programs == 0) GTEST_SKIP() << "no NC programs in " << root;
 }
 
+/// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
+/// in X-Y one drawn line (dashed for a rapid) or arc with the same ends and centre; else where
+/// they part.
+std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const Drawing& big) {
+  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
+  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
+  Point2 at{0, 0};
+  std::int32_t entity = 0;
+  int compared = 0;
+  const auto near = [](double a, double b, double t) { return std::fabs(a - b) <= t; };
+  for (const nccheck::Move& m : canonical) {
+    const Point2 end{m.x, m.y};
+    if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
+    const std::string where = "move " + std::to_string(compared) + ": ";
+    if (entity >= big.Count()) return where + "not drawn";
+    const EntityGeometry& g = big.Geometry(entity);
+    const int type = big.Header(entity).Type();
+    if (m.kind < 2) {
+      if (type != kEntityLine) return where + "not a line";
+      if (big.Header(entity).LineType() != (m.kind == 0 ? kNcRapidLineType : kNcCutLineType)) return where + "line type";
+      if (!near(g.D(0), at.x, kEnd) || !near(g.D(1), at.y, kEnd) || !near(g.D(2), end.x, kEnd) ||
+          !near(g.D(3), end.y, kEnd))
+        return where + "line ends";
+    } else {
+      if (type != kEntityArc) return where + "not an arc";
+      if (!near(g.D(0), m.cx, kCentre) || !near(g.D(1), m.cy, kCentre)) return where + "arc centre";
+      // Stored counter-clockwise: a clockwise move runs from the arc's end to its start.
+      const Point2 from = m.kind == 3 ? at : end, to = m.kind == 3 ? end : at;
+      const double a = g.D(3), b = g.D(4), r = g.D(2);
+      if (!near(g.D(0) + r * std::cos(a), from.x, kEnd) || !near(g.D(1) + r * std::sin(a), from.y, kEnd) ||
+          !near(g.D(0) + r * std::cos(b), to.x, kEnd) || !near(g.D(1) + r * std::sin(b), to.y, kEnd))
+        return where + "arc ends";
+    }
+    at = end;
+    ++entity;
+    ++compared;
+  }
+  if (entity != big.Count()) return "the drawing has " + std::to_string(big.Count() - entity) + " more";
+  if (compared == 0) return "no move";
+  return {};
+}
+
 // LinuxCNC's sample programs (lower-case words, numbers without points meaning inches, G20)
 // read back as the moves LinuxCNC's own interpreter reports, converted to millimetres: every
 // rs274 move in X-Y is one drawn line (dashed for a rapid) or arc, in order, with the same end
@@ -222,8 +264,6 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (root == nullptr || !std::filesystem::exists(root)) GTEST_SKIP() << "ORVEL_TESTDATA is not set or missing";
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
-  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
-  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
   for (const char* name : {"lcnc_cds.ngc", "lcnc_comp-g1.ngc"}) {
     SCOPED_TRACE(name);
     const FileReadResult file = ReadFileBytes((std::filesystem::path(root) / name).string(), std::size_t{1} << 20);
@@ -236,40 +276,109 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
     big.Reset();
     ReadNcProgramText(file.bytes, big);
     EXPECT_TRUE(ui.messages.empty());
-    Point2 at{0, 0};
-    std::int32_t entity = 0;
-    int compared = 0;
-    for (const nccheck::Move& m : *canonical) {
-      const Point2 end{m.x, m.y};
-      if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
-      ASSERT_LT(entity, big.Count()) << "move " << compared;
-      const EntityGeometry& g = big.Geometry(entity);
-      const int type = big.Header(entity).Type();
-      if (m.kind < 2) {
-        ASSERT_EQ(type, kEntityLine) << "move " << compared;
-        EXPECT_EQ(big.Header(entity).LineType(), m.kind == 0 ? kNcRapidLineType : kNcCutLineType);
-        EXPECT_NEAR(g.D(0), at.x, kEnd);
-        EXPECT_NEAR(g.D(1), at.y, kEnd);
-        EXPECT_NEAR(g.D(2), end.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(3), end.y, kEnd) << "move " << compared;
-      } else {
-        ASSERT_EQ(type, kEntityArc) << "move " << compared;
-        EXPECT_NEAR(g.D(0), m.cx, kCentre) << "move " << compared;
-        EXPECT_NEAR(g.D(1), m.cy, kCentre) << "move " << compared;
-        // Stored counter-clockwise: a clockwise move runs from the arc's end to its start.
-        const Point2 from = m.kind == 3 ? at : end, to = m.kind == 3 ? end : at;
-        const double a = g.D(3), b = g.D(4), r = g.D(2);
-        EXPECT_NEAR(g.D(0) + r * std::cos(a), from.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(1) + r * std::sin(a), from.y, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(0) + r * std::cos(b), to.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(1) + r * std::sin(b), to.y, kEnd) << "move " << compared;
-      }
-      at = end;
-      ++entity;
-      ++compared;
+    EXPECT_EQ(CompareWithRs274(*canonical, big), "");
+    EXPECT_GT(big.Count(), 10);
+  }
+}
+
+// A program that sets numbered and named parameters and computes its coordinates in brackets
+// (LinuxCNC's way) is drawn where rs274 moves the tool; it once read every such word as 0 and
+// ended with "ＮＣファイルに移動指令がありません". A block's settings take effect after the
+// block, as LinuxCNC reads them.
+TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const struct {
+    const char* name;
+    const char* program;
+  } cases[] = {
+      {"numbered", "G21 G90 F100\n#1=10\n#2=[#1*2] #1=3\nG0 X#1 Y0\nG1 X#2 Y[#1+#2/4]\nG1 X-#1 Y-[#2-5]\nM2\n"},
+      {"named and indirect", "G21 F100\n#<width>=12.5\n#5=7\n#7=2\nG1 X#<width> Y##5\nG1 X[#<width>*2] Y[10 MOD 4]\nM2\n"},
+      {"functions", "G21 F100\n#1=30\nG1 X[10*COS[#1]] Y[10*SIN[#1]]\nG1 X[ABS[-4]+SQRT[9]] Y[ATAN[1]/[1]]\n"
+                    "G1 X[FIX[2.7]+FUP[0.2]+ROUND[1.5]] Y[2**3]\nG2 X[#1/3] Y0 R[#1/6]\nM2\n"},
+      {"inches", "G20 F10\n#1=0.5\nG1 X#1 Y[#1*2]\nG3 X0 Y0 I[-#1/2] J[-#1]\nM2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    std::string error;
+    const auto canonical = nccheck::Rs274Moves(c.program, error);
+    ASSERT_TRUE(canonical) << error;
+    ReadNcProgramText(c.program, d);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    EXPECT_EQ(CompareWithRs274(*canonical, d), "");
+  }
+}
+
+// What the reader cannot evaluate (a named parameter never set, a division by zero, brackets
+// left open, an O-word of the program flow) is said once and its block is left out, never
+// drawn as 0; the blocks around it are drawn as ever.
+TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<double> last;  // the last line drawn
+  } cases[] = {
+      {"unset name", "G1 X5.\nG1 X#<nowhere> Y9.\nG1 X5. Y5.\n", {5, 0, 5, 5}},
+      {"division by zero", "G1 X5.\n#1=[1/0]\nG1 X[2/#2] Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"open bracket", "G1 X5.\nG1 X[2*3 Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"subroutine", "o100 sub\nG1 X5.\no100 endsub\no100 call\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"named subroutine", "G1 X5.\no<pocket> call [2]\nG1 Y5.\n", {5, 0, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(c.program, d);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcUnreadableText);
+    const auto shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    ExpectShape(shapes.back(), kEntityLine, c.last);
+  }
+  // A program number is no flow word: this program's own posts write one.
+  d.Reset();
+  ui.messages.clear();
+  ReadNcProgramText("O1000\nG1 X5.\nM30\n", d);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(d.Count(), 1);
+}
+
+// Arcs in the XZ (G18) and YZ (G19) planes are drawn as seen from above: the straight pieces
+// their XY projection covers, over each turning point of the projected axis, with the axis
+// across the plane moving evenly along (a helix); once per read the program is said to have
+// them. They were drawn as XY arcs of the same radius. G17 brings the XY plane back.
+TEST_F(NcReader, ArcsOutsideTheXyPlaneAreDrawnAsTheirProjectionWithOneMessage) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::vector<double>> lines;
+  } cases[] = {
+      {"XZ half turn", "G18 G2 X10. Z0 I5. K0\n", {{0, 0, 10, 0}}},
+      {"XZ quarter", "G18 G3 X5. Z5. I5. K0\n", {{0, 0, 5, 0}}},
+      {"XZ quarter the other way", "G18 G2 X5. Z-5. I5. K0\n", {{0, 0, 5, 0}}},
+      {"XZ whole turn", "G18 G2 I5. K0\n", {{0, 0, 10, 0}, {10, 0, 0, 0}}},
+      {"XZ three quarters over a turning point", "G18 G3 X5. Z-5. I5. K0\n", {{0, 0, 10, 0}, {10, 0, 5, 0}}},
+      {"YZ half turn with X moving", "G19 G3 X4. Y10. Z0 J5. K0\n", {{0, 0, 4, 10}}},
+      {"YZ by R", "G19 G2 Y10. Z0 R5.\n", {{0, 0, 0, 10}}},
+      {"back to XY", "G18 G2 X10. I5. K0\nG17 G3 X20. Y0 I5. J0\n", {{0, 0, 10, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(c.program, d);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcOutsidePlaneText);
+    const auto shapes = Shapes();
+    ASSERT_GE(shapes.size(), c.lines.size());
+    for (std::size_t k = 0; k < c.lines.size(); ++k) ExpectShape(shapes[k], kEntityLine, c.lines[k]);
+    if (std::string(c.name) == "back to XY") {
+      ASSERT_EQ(shapes.size(), 2u);
+      EXPECT_EQ(shapes[1].type, kEntityArc);
+    } else {
+      EXPECT_EQ(shapes.size(), c.lines.size());
     }
-    EXPECT_EQ(entity, big.Count());
-    EXPECT_GT(compared, 10);
   }
 }
 
