@@ -93,6 +93,20 @@ void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
   nc.Record(kPathCircle, kPathPen, c.x, c.y, r);
 }
 
+/// The circle from s round to s as two half turns, each to its end point, in the direction
+/// FullCircle takes (I and J words, as a whole circle has). After a hole's lead arc the
+/// compensated start of a whole circle and its end, offset from the circle's own centre, differ
+/// by the rounding of the lead arc's words; a hair ahead of the start, the end made the
+/// controller cut an arc of a hair instead of the circle.
+void CircleInHalves(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
+  const bool ccw = (Distance(c, a) < r) == nc.run().TurnLeft;
+  const Point2 far{2 * c.x - s.x, 2 * c.y - s.y};
+  for (const auto& [from, to] : {std::pair{s, far}, std::pair{far, s}}) {
+    nc.Line(kMarkPlain, std::string(ccw ? "G03" : "G02") + nc.Xy(to) + nc.Ij(c, from));
+    nc.RecordArc(ccw, c, r, from, to, kPathPen);
+  }
+}
+
 void Plunge(MillWriter& nc) {
   nc.Line(kMarkPlain, "G01Z" + nc.Num(nc.job().tool.values.endZ) + PrintfText("F%i", MillZFeed(nc.job())));
 }
@@ -154,13 +168,14 @@ namespace {
 struct CompEntry {
   bool straight = true;
   bool refused = false;  // a hole too small, from its centre, for an entry the compensation can follow
+  bool hole = false;     // a hole entered by its tangent lead arc
   Point2 start;
   LeadArc arc;
 };
 
 CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 a) {
   const double r = run.ConfirmedToolDiameter / 2;
-  CompEntry entry{true, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
+  CompEntry entry{true, false, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
   // The arc entry only where the machine's compensation can follow it; otherwise the straight
   // entry the approach near the contour gets.
   entry.straight = r >= entry.arc.radius ||
@@ -178,6 +193,7 @@ CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 
     return entry;
   }
   entry.straight = false;
+  entry.hole = true;
   entry.start = lead->start;
   entry.arc = lead->arc;
   return entry;
@@ -201,7 +217,11 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s0,
   if (!straight) LeadIn(nc, arc, s);
   nc.ToolCircle(entry);
   int state = 0;
-  if (circle) {
+  // The circle in halves where the compensation keeps the tool off its material; a tool on
+  // the wrong side keeps the program it always had.
+  if (circle && !straight && run.CompensationLeft == run.TurnLeft) {
+    CircleInHalves(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
+  } else if (circle) {
     FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
   } else {
     state = WriteContourMoves(nc, TheContourList(), s, false, true);

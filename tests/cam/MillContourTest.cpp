@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "MillGougeCheck.h"
 #include "MillPathFixture.h"
@@ -357,6 +358,8 @@ TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
       {"centre, left turn, R words, lead-out", true, c, true, true},
       {"centre, right turn", false, c, false, true},
       {"off centre", true, {150, 26}, false, true},
+      {"off the axes", true, {153, 31}, false, true},
+      {"off the axes, right turn", false, {147.3, 28.1}, true, true},
       {"off centre, right turn, R words", false, {145, 30}, true, false},
   };
   for (const auto& k : cases) {
@@ -390,6 +393,45 @@ TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"工具が干渉します。"});
   EXPECT_TRUE(WorkLines().empty());
   EXPECT_EQ(TheCamRunState().OperationCount, 0);
+}
+
+// Wherever the approach point lies, a compensated circle entered by a lead arc is cut whole:
+// seeded random approaches inside the hole and outside it (a boss), both turns. It is written
+// in two half turns, each to its end point: a whole circle after a lead arc started, under the
+// compensation, where the lead arc's rounded words left the tool and ended where the circle's
+// own centre put it, and where that end lay a hair ahead of the start rs274 cut an arc of a
+// hair instead of the circle (22 of 40 such approaches near the centre).
+TEST_F(MillContour, ACircleEnteredByALeadArcIsCutWholeWhereverTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  Plate();
+  const Point2 c{150, 30};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi), unit(0, 1);
+  for (int k = 0; k < 12; ++k) {
+    const bool inside = k % 3 != 2, turnLeft = k % 2 == 0;
+    const double angle = turn(random), distance = inside ? 4 * unit(random) : 60 + 20 * unit(random);
+    const Point2 a{c.x + distance * std::cos(angle), c.y + distance * std::sin(angle)};
+    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{a.x, a.y, double(turnLeft)}));
+    FreshRun();
+    TheCamRunState().TurnLeft = turnLeft;
+    TheCamRunState().CompensationLeft = turnLeft;  // the tool off the circle's material
+    TheCamRunState().ArcROutput = k % 4 == 1;
+    TheMillPost().header.ContROut = k % 4 < 2;
+    Begin(kCompContourMill);
+    Pick(hole, 170, 30);
+    Point(a.x, a.y);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1);
+    const std::vector<std::string> b = Bodies();
+    EXPECT_FALSE(std::any_of(b.begin(), b.end(), [](const std::string& l) {
+      return l.rfind("$G02I", 0) == 0 || l.rfind("$G03I", 0) == 0;
+    })) << "a whole circle";
+    EXPECT_EQ(CompareWithJournal(0.05), "");
+    const std::vector<nccheck::Move> moves = MachineRun();
+    EXPECT_LT(StockOnWall(CentrePath(moves), c, 20, 5), 0.01) << ProgramText();
+    const test::Paths wall{test::CirclePath(c.x, c.y, 20, inside)};
+    if (inside) EXPECT_LT(test::GougeArea(moves, wall, {}, 5 - 0.002, 0), 0.01);
+    else EXPECT_LT(test::GougeArea(moves, {test::RectanglePath(60, -60, 240, 120)}, wall, 5 - 0.002, 0), 0.01);
+  }
 }
 
 TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) {
