@@ -83,13 +83,14 @@ class Reader {
  private:
   static bool Letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
+  /// Digits and a point, read as far as they make a number ("1.5.3" is 1.5, as it always was).
   std::optional<double> Number() {
-    const std::size_t from = at_;
-    while (at_ < t_.size() && ((t_[at_] >= '0' && t_[at_] <= '9') || t_[at_] == '.')) ++at_;
-    if (at_ == from) return std::nullopt;
+    std::size_t end = at_;
+    while (end < t_.size() && ((t_[end] >= '0' && t_[end] <= '9') || t_[end] == '.')) ++end;
     double v = 0;
-    const auto r = std::from_chars(t_.data() + from, t_.data() + at_, v);
-    if (r.ec != std::errc() || r.ptr != t_.data() + at_) return std::nullopt;
+    const auto r = std::from_chars(t_.data() + at_, t_.data() + end, v);
+    if (r.ec != std::errc()) return std::nullopt;
+    at_ = static_cast<std::size_t>(r.ptr - t_.data());
     return v;
   }
 

@@ -167,6 +167,7 @@ TEST_F(NcReader, LowerCaseWordsUnitsAndNumbersWithoutPoint) {
       {"inch increments", "G20 G01 X10000 Y5000\n", {0, 0, 25.4, 12.7}},
       {"back to mm", "G20 G01 X1.\nG21 X30.\n", {25.4, 0, 30, 0}},
       {"dwell point ignored", "G04 X1.5\nG01 X1500\n", {0, 0, 1.5, 0}},
+      {"a number read as far as it goes", "G01 X1.5.3 Y2-7\n", {0, 0, 1.5, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
