@@ -94,10 +94,10 @@ void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
 }
 
 /// The circle from s round to s as two half turns, each to its end point, in the direction
-/// FullCircle takes (I and J words, as a whole circle has). After a hole's lead arc the
-/// compensated start of a whole circle and its end, offset from the circle's own centre, differ
-/// by the rounding of the lead arc's words; a hair ahead of the start, the end made the
-/// controller cut an arc of a hair instead of the circle.
+/// FullCircle takes (I and J words, as a whole circle has). After a lead arc the compensated
+/// start of a whole circle and its end, offset from the circle's own centre, differ by the
+/// rounding of the lead arc's words; a hair ahead of the start, the end made the controller cut
+/// an arc of a hair instead of the circle.
 void CircleInHalves(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
   const bool ccw = (Distance(c, a) < r) == nc.run().TurnLeft;
   const Point2 far{2 * c.x - s.x, 2 * c.y - s.y};

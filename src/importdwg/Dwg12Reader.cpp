@@ -495,7 +495,7 @@ void Tdwg12Reader::ReadLayers() {
 
 void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
   End = std::min<std::uint64_t>(End, file_.size());
-  // Each place a jump leads to is walked once, so that jumps of a damaged file cannot loop.
+  // Each place a jump leads to is jumped to once, so that jumps of a damaged file cannot loop.
   std::set<std::uint64_t> jumpedTo;
   for (std::uint64_t at = Start; at < End && !Stopped();) {
     EntityOffset = at;
@@ -509,10 +509,13 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
     if (type == kJumpType) {
       const std::uint32_t address = layerIndex | (std::uint32_t(opts) << 16);
       const auto [target, end] = JumpTarget(address);
-      if (!jumpedTo.insert(target).second || target >= end) break;
-      at = target;
-      End = end;
-      continue;
+      // A jump to no section, or to a place a jump led to before (a damaged file's loop), is
+      // passed over like any record the reader does not read.
+      if (target < end && jumpedTo.insert(target).second) {
+        at = target;
+        End = end;
+        continue;
+      }
     }
     std::unique_ptr<Tdwg12Object> obj = (type & kDeletedType) ? nullptr : NewObject(type);
     nonFinite_ = false;

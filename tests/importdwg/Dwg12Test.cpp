@@ -333,6 +333,33 @@ TEST(Dwg12, JumpsLeadTheWalkIntoTheExtrasSectionAndBack) {
   }
 }
 
+// A jump of a damaged file that leads nowhere, or back to where a jump led before, is passed
+// over like a record the reader does not read: the walk ends, and keeps what follows.
+TEST(Dwg12, JumpsLeadingNowhereOrRoundAreNotFollowedTwice) {
+  using F = test::Dwg12File;
+  const auto line = [](double x) { return F::Doubles({x, 0, 0, x, 10, 0}); };
+  constexpr std::size_t kFirst = 84;  // the first record's offset
+  const struct {
+    const char* name;
+    std::uint32_t address;
+  } cases[] = {
+      {"past the file", 0x00FFFFF0},
+      {"the extras section, which is empty", 0x80000000},
+      {"back to the first record", std::uint32_t(kFirst)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> f = F().Record(1, 0, line(1)).Record(18, 0, {}).Record(1, 0, line(2)).Build();
+    const std::size_t jump = kFirst + 8 + 3 * 16;
+    for (int i = 0; i < 4; ++i) f[jump + 4 + std::size_t(i)] = std::uint8_t(c.address >> (8 * i));
+    TzkDWGImage image;
+    image.LoadFromBytes(f);
+    const auto counts = CountDwgModelSpace(*image.GetConverter());
+    // Back to the first record, the first line is read twice before the jump is passed over.
+    EXPECT_EQ(counts.at("LINE"), c.address == kFirst ? 3 : 2);
+  }
+}
+
 // Records of kinds the reader does not read are passed over by their lengths wherever they
 // stand: a file whose entity section starts with a paper-space VIEWPORT (with its extended
 // data and viewport word) and holds JUMPs and deleted records reads every entity after them.
