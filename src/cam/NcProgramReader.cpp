@@ -27,6 +27,8 @@ constexpr double kMmPerInch = 25.4;
 /// The least input increments a number without a decimal point counts in.
 constexpr double kMetricIncrement = 0.001;
 constexpr double kInchIncrement = 0.0001;
+/// The longest piece of a helix's arc drawn as one chord of its projection (radians).
+constexpr double kProjectionStep = kPi / 36;
 /// A program larger than this is not an NC program this reader takes.
 constexpr std::size_t kMaxProgramBytes = std::size_t{256} << 20;
 
@@ -175,8 +177,9 @@ Point2 InPlane(int plane, double x, double y, double z) {
 }
 
 /// An arc in the XZ or YZ plane seen from above: the straight pieces its XY projection covers,
-/// from its start over each turning point of the projected axis to its end; the axis across the
-/// plane moves evenly along, as in a helix. sweep is signed (counter-clockwise positive).
+/// from its start over each turning point of the projected axis to its end. When the axis
+/// across the plane moves too (a helix, evenly along the arc) the projection is a wave, drawn
+/// as chords of at most kProjectionStep of the arc between those points.
 void AddProjectedArc(Drawing& d, int plane, Point2 c, double r, double from, double sweep, Point2 s, Point2 e) {
   // G18 projects the plane's second axis (X), G19 its first (Y); their turning points lie at
   // the angles where the other one is extreme.
@@ -185,6 +188,11 @@ void AddProjectedArc(Drawing& d, int plane, Point2 c, double r, double from, dou
   for (int n = -8; n <= 8; ++n) {
     const double t = (firstTurn + n * kPi - from) / sweep;
     if (t > 1e-12 && t < 1 - 1e-12) at.push_back(t);
+  }
+  const bool helix = plane == 18 ? s.y != e.y : s.x != e.x;
+  if (helix) {
+    const int chords = static_cast<int>(std::ceil(std::fabs(sweep) / kProjectionStep));
+    for (int k = 1; k < chords; ++k) at.push_back(double(k) / chords);
   }
   std::sort(at.begin(), at.end());
   at.push_back(1);

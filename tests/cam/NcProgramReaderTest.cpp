@@ -4,7 +4,11 @@
 // fault; a CUT program reads back onto the contour it was cut from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
@@ -346,9 +350,9 @@ TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
 }
 
 // Arcs in the XZ (G18) and YZ (G19) planes are drawn as seen from above: the straight pieces
-// their XY projection covers, over each turning point of the projected axis, with the axis
-// across the plane moving evenly along (a helix); once per read the program is said to have
-// them. They were drawn as XY arcs of the same radius. G17 brings the XY plane back.
+// their XY projection covers, over each turning point of the projected axis (helices are
+// judged by rs274 below); once per read the program is said to have them. They were drawn as
+// XY arcs of the same radius. G17 brings the XY plane back.
 TEST_F(NcReader, ArcsOutsideTheXyPlaneAreDrawnAsTheirProjectionWithOneMessage) {
   const struct {
     const char* name;
@@ -360,7 +364,7 @@ TEST_F(NcReader, ArcsOutsideTheXyPlaneAreDrawnAsTheirProjectionWithOneMessage) {
       {"XZ quarter the other way", "G18 G2 X5. Z-5. I5. K0\n", {{0, 0, 5, 0}}},
       {"XZ whole turn", "G18 G2 I5. K0\n", {{0, 0, 10, 0}, {10, 0, 0, 0}}},
       {"XZ three quarters over a turning point", "G18 G3 X5. Z-5. I5. K0\n", {{0, 0, 10, 0}, {10, 0, 5, 0}}},
-      {"YZ half turn with X moving", "G19 G3 X4. Y10. Z0 J5. K0\n", {{0, 0, 4, 10}}},
+      {"YZ half turn", "G19 G3 Y10. Z0 J5. K0\n", {{0, 0, 0, 10}}},
       {"YZ by R", "G19 G2 Y10. Z0 R5.\n", {{0, 0, 0, 10}}},
       {"back to XY", "G18 G2 X10. I5. K0\nG17 G3 X20. Y0 I5. J0\n", {{0, 0, 10, 0}}},
   };
@@ -379,6 +383,110 @@ TEST_F(NcReader, ArcsOutsideTheXyPlaneAreDrawnAsTheirProjectionWithOneMessage) {
       EXPECT_EQ(shapes[1].type, kEntityArc);
     } else {
       EXPECT_EQ(shapes.size(), c.lines.size());
+    }
+  }
+}
+
+/// The path rs274 moves along for a program, as points seen from above: each straight move's
+/// ends and each arc sampled finely in the space of its plane (G17 X Y, G18 Z X, G19 Y Z, the
+/// third axis moving evenly along). Empty with a failure when rs274 refuses the program.
+std::vector<Point2> Rs274PathFromAbove(const std::string& program) {
+  char pattern[] = "/tmp/orvel_nc_plane_XXXXXX";
+  if (!::mkdtemp(pattern)) return {};
+  const std::filesystem::path dir(pattern);
+  std::ofstream(dir / "p.ngc") << program;
+  std::string out;
+  if (FILE* f = popen(("HOME=" + dir.string() + " rs274 -g " + (dir / "p.ngc").string() + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, f)) out += buffer;
+    pclose(f);
+  }
+  std::filesystem::remove_all(dir);
+  std::vector<Point2> path{{0, 0}};  // rs274 starts at the program zero
+  double at[3] = {0, 0, 0};  // x y z
+  int first = 0, second = 1, axis = 2;
+  std::stringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CANON_PLANE_XY") != std::string::npos) first = 0, second = 1, axis = 2;
+    if (line.find("CANON_PLANE_XZ") != std::string::npos) first = 2, second = 0, axis = 1;
+    if (line.find("CANON_PLANE_YZ") != std::string::npos) first = 1, second = 2, axis = 0;
+    const std::size_t open = line.find('(');
+    std::vector<double> v;
+    if (open != std::string::npos) {
+      std::stringstream args(line.substr(open + 1));
+      for (std::string a; std::getline(args, a, ',');) v.push_back(std::strtod(a.c_str(), nullptr));
+    }
+    if ((line.find("STRAIGHT_FEED") != std::string::npos || line.find("STRAIGHT_TRAVERSE") != std::string::npos) &&
+        v.size() >= 3) {
+      at[0] = v[0], at[1] = v[1], at[2] = v[2];
+      path.push_back({at[0], at[1]});
+    } else if (line.find("ARC_FEED") != std::string::npos && v.size() >= 6) {
+      const double cu = v[2], cv = v[3], su = at[first] - cu, sv = at[second] - cv;
+      const double r = std::hypot(su, sv), a0 = std::atan2(sv, su);
+      double sweep = std::atan2(v[1] - cv, v[0] - cu) - a0;
+      if (v[4] > 0) {
+        while (sweep <= 1e-12) sweep += 2 * kPi;
+      } else {
+        while (sweep >= -1e-12) sweep -= 2 * kPi;
+      }
+      const double axis0 = at[axis];
+      for (int k = 1; k <= 3600; ++k) {
+        const double t = k / 3600.0;
+        double p[3];
+        p[first] = cu + r * std::cos(a0 + sweep * t);
+        p[second] = cv + r * std::sin(a0 + sweep * t);
+        p[axis] = axis0 + (v[5] - axis0) * t;
+        path.push_back({p[0], p[1]});
+      }
+      at[first] = v[0], at[second] = v[1], at[axis] = v[5];
+    }
+  }
+  EXPECT_FALSE(path.empty()) << out;
+  return path;
+}
+
+double DistanceToSegment(Point2 p, Point2 a, Point2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  const double u = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy);
+}
+
+// Programs of arcs in the XZ and YZ planes, helical ones among them, like LinuxCNC's 3dtest
+// and comp samples: what is drawn is what rs274's path looks like from above, every point of
+// the path on a drawn line (within a helix's chords) and every drawn line's end on the path.
+TEST_F(NcReader, PlaneArcsAreDrawnWhereRs274SeesThemFromAbove) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const char* programs[] = {
+      "G21 G90 F100\nG18 G3 X5. Z-5. I5. K0\nG2 X15. Z-5. I5. K0\nM2\n",
+      "G21 G90 F100\nG1 X3. Y4. Z1.\nG19 G2 Y7. Z-2. J3. K0 X7.\nG3 J-2. K0\nG17 G1 X0 Y0\nM2\n",
+      "G21 G91 F100\nG18 G2 X10. Z0 R5.\nG19 G3 Y-8. Z0 R-4. X2.\nM2\n",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    d.Reset();
+    ui.messages.clear();
+    const std::vector<Point2> path = Rs274PathFromAbove(program);
+    ReadNcProgramText(program, d);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    std::vector<std::pair<Point2, Point2>> lines;
+    for (const Shape& sh : Shapes()) {
+      ASSERT_EQ(sh.type, kEntityLine);
+      lines.push_back({{sh.v[0], sh.v[1]}, {sh.v[2], sh.v[3]}});
+    }
+    ASSERT_FALSE(lines.empty());
+    double worst = 0;
+    for (const Point2& p : path) {
+      double nearest = 1e9;
+      for (const auto& [a, b] : lines) nearest = std::min(nearest, DistanceToSegment(p, a, b));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, 0.01) << "a point of the path off the drawing";  // a helix's chords
+    for (const auto& [a, b] : lines) {
+      for (const Point2 end : {a, b}) {
+        double nearest = 1e9;
+        for (const Point2& p : path) nearest = std::min(nearest, Distance(p, end));
+        EXPECT_LT(nearest, 0.01) << "a drawn end off the path: " << end.x << ", " << end.y;
+      }
     }
   }
 }
