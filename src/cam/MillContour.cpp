@@ -2,6 +2,8 @@
 #include "cam/MillContour.h"
 
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
@@ -57,8 +59,13 @@ Point2 CirclePointToward(Point2 c, double r, Point2 a) {
 }
 
 std::string LeadArcWords(MillWriter& nc, const LeadArc& arc, Point2 from, Point2 to, bool ccw) {
+  // An arc of more than half a turn (a hole's lead arc may be one) has a negative R.
+  double a = std::atan2(from.y - arc.centre.y, from.x - arc.centre.x);
+  double b = std::atan2(to.y - arc.centre.y, to.x - arc.centre.x);
+  if (!ccw) std::swap(a, b);
+  NormalizeArcSpan(a, b);
   return std::string(ccw ? "G03" : "G02") + nc.Xy(to) +
-         (nc.run().ArcROutput ? "R" + nc.Num(arc.radius) : nc.Ij(arc.centre, from));
+         (nc.run().ArcROutput ? "R" + nc.Num(SignedArcRadius(arc.radius, a, b)) : nc.Ij(arc.centre, from));
 }
 
 /// The lead-in arc P3 → S (the straight move to P3 is the caller's).
@@ -84,6 +91,20 @@ void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
   const bool inside = Distance(c, a) < r;
   nc.Line(kMarkPlain, std::string(inside == nc.run().TurnLeft ? "G03" : "G02") + nc.Ij(c, s));
   nc.Record(kPathCircle, kPathPen, c.x, c.y, r);
+}
+
+/// The circle from s round to s as two half turns, each to its end point, in the direction
+/// FullCircle takes (I and J words, as a whole circle has). After a lead arc the compensated
+/// start of a whole circle and its end, offset from the circle's own centre, differ by the
+/// rounding of the lead arc's words; a hair ahead of the start, the end made the controller cut
+/// an arc of a hair instead of the circle.
+void CircleInHalves(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
+  const bool ccw = (Distance(c, a) < r) == nc.run().TurnLeft;
+  const Point2 far{2 * c.x - s.x, 2 * c.y - s.y};
+  for (const auto& [from, to] : {std::pair{s, far}, std::pair{far, s}}) {
+    nc.Line(kMarkPlain, std::string(ccw ? "G03" : "G02") + nc.Xy(to) + nc.Ij(c, from));
+    nc.RecordArc(ccw, c, r, from, to, kPathPen);
+  }
 }
 
 void Plunge(MillWriter& nc) {
@@ -141,24 +162,66 @@ void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Poin
   Finish(nc, a);
 }
 
-void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
-  CamRunState& run = job.run;
-  MillWriter nc(w, job);
+namespace {
+
+/// How a compensated contour is entered: straight onto its start, or by a lead arc.
+struct CompEntry {
+  bool straight = true;
+  bool refused = false;  // a hole too small, from its centre, for an entry the compensation can follow
+  bool hole = false;     // a hole entered by its tangent lead arc
+  Point2 start;
+  LeadArc arc;
+};
+
+CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 a) {
   const double r = run.ConfirmedToolDiameter / 2;
-  WriteMillOpening(nc, a, MillToolMark::DashedCircle);
-  Plunge(nc);
-  const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
+  CompEntry entry{true, false, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
   // The arc entry only where the machine's compensation can follow it; otherwise the straight
   // entry the approach near the contour gets.
-  const bool straight =
-      r >= arc.radius || !CompensatedLeadInFollows(arc, a, s, r, run.CompensationLeft, run.TurnLeft);
+  entry.straight = r >= entry.arc.radius ||
+                   !CompensatedLeadInFollows(entry.arc, a, s, r, run.CompensationLeft, run.TurnLeft);
+  const Point2 c{run.CircleCentreX, run.CircleCentreY};
+  const bool holeSide = run.CompensationLeft == run.TurnLeft;
+  if (!circle || !entry.straight || !holeSide || Distance(c, a) >= run.CircleRadius) return entry;
+  // A hole entered straight towards its wall starts the compensated circle where the entry's
+  // offset leaves the tool, not on the circle shrunk by the tool radius: the circle is cut short
+  // of its start and stock stays on the wall. A tangent lead arc inside the hole starts it there.
+  const std::optional<HoleLead> lead = ComputeHoleLead(c, run.CircleRadius, a, r, run.TurnLeft);
+  if (!lead) {
+    // A hole smaller than such an entry needs, from its centre, leaves the tool no room.
+    entry.refused = Distance(c, a) < 0.00005;
+    return entry;
+  }
+  entry.straight = false;
+  entry.hole = true;
+  entry.start = lead->start;
+  entry.arc = lead->arc;
+  return entry;
+}
+
+}  // namespace
+
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s0, Point2 a) {
+  CamRunState& run = job.run;
+  const CompEntry chosen = ChooseCompEntry(run, circle, s0, a);
+  if (chosen.refused) return;
+  const Point2 s = chosen.start;
+  const LeadArc& arc = chosen.arc;
+  const bool straight = chosen.straight;
+  MillWriter nc(w, job);
+  WriteMillOpening(nc, a, MillToolMark::DashedCircle);
+  Plunge(nc);
   const Point2 entry = straight ? s : arc.leadIn;
   nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
   nc.RecordMove(kPathCut, kApproachPen, a, entry);
   if (!straight) LeadIn(nc, arc, s);
   nc.ToolCircle(entry);
   int state = 0;
-  if (circle) {
+  // The circle in halves where the compensation keeps the tool off its material; a tool on
+  // the wrong side keeps the program it always had.
+  if (circle && !straight && run.CompensationLeft == run.TurnLeft) {
+    CircleInHalves(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
+  } else if (circle) {
     FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
   } else {
     state = WriteContourMoves(nc, TheContourList(), s, false, true);
@@ -349,6 +412,10 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
   }
   if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
     ShowWarning(kApproachTooNearText);
+    return nullptr;
+  }
+  if (ChooseCompEntry(run, circle, s, a).refused) {
+    ShowWarning(kToolInterferesText);
     return nullptr;
   }
   WriteCompContourMillNc(w, job, circle, s, a);

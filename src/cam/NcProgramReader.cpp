@@ -1,7 +1,9 @@
 // The NC program reader.
 #include "cam/NcProgramReader.h"
 
+#include <algorithm>
 #include <charconv>
+#include <optional>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -25,19 +27,10 @@ constexpr double kMmPerInch = 25.4;
 /// The least input increments a number without a decimal point counts in.
 constexpr double kMetricIncrement = 0.001;
 constexpr double kInchIncrement = 0.0001;
+/// The longest piece of a helix's arc drawn as one chord of its projection (radians).
+constexpr double kProjectionStep = kPi / 36;
 /// A program larger than this is not an NC program this reader takes.
 constexpr std::size_t kMaxProgramBytes = std::size_t{256} << 20;
-
-// A '+' sign is taken too: programs of other systems write X+1.5.
-bool IsNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '+'; }
-
-double ReadNumber(std::string_view text) {
-  double v = 0;
-  if (!text.empty() && text[0] == '+') text.remove_prefix(1);
-  // A text that is no number (a lone '-', "1-2") reads as far as it goes, else 0.
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  return std::isfinite(v) ? v : 0;
-}
 
 /// The address letter of c in upper case, or 0 when c is no letter.
 char WordLetter(char c) {
@@ -77,26 +70,81 @@ void ForEachNcBlock(std::string_view text, F&& f) {
   }
 }
 
-/// A coordinate word (X, Y, I, J, R) as written: its value and whether it had a point.
+/// A coordinate word (X, Y, Z, I, J, K, R) as written: its value and whether it counts in whole
+/// units (it had a point, or came from a parameter or an expression).
 struct CoordinateWord {
   char letter;
   double value;
   bool point;
 };
 
-/// The words of a block in order, and its coordinate words.
-void ReadWords(std::string_view line, std::vector<NcWord>& words, std::vector<CoordinateWord>& coordinates) {
+bool IsCoordinateLetter(char letter) {
+  switch (letter) {
+    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R': return true;
+    default: return false;
+  }
+}
+
+/// The first character at or after at that is no blank.
+char NextVisible(std::string_view line, std::size_t at) {
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  return at < line.size() ? line[at] : '\0';
+}
+
+/// True when the text at at is meant as a parameter, an expression or a function, so that a
+/// value that does not come of it is one the reader cannot evaluate (not a missing number).
+bool ExpressionAhead(std::string_view line, std::size_t at) {
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t' || line[at] == '-' || line[at] == '+')) ++at;
+  if (at >= line.size()) return false;
+  if (line[at] == '#' || line[at] == '[') return true;
+  std::size_t end = at;
+  while (end < line.size() && WordLetter(line[end]) != 0) ++end;
+  return end > at + 1 && NextVisible(line, end) == '[';
+}
+
+/// An O-word that steers the program (a subroutine, a call, a loop or a condition) rather than
+/// numbering it: the word after the O number is one of LinuxCNC's flow words.
+bool FlowWordAhead(std::string_view line, std::size_t at) {
+  while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  std::string word;
+  while (at < line.size() && WordLetter(line[at]) != 0) word += WordLetter(line[at++]);
+  static const char* const kFlowWords[] = {"SUB", "ENDSUB", "CALL", "RETURN", "IF", "ELSEIF", "ELSE",
+                                           "ENDIF", "WHILE", "ENDWHILE", "DO", "BREAK", "CONTINUE",
+                                           "REPEAT", "ENDREPEAT"};
+  for (const char* flow : kFlowWords)
+    if (word == flow) return true;
+  return false;
+}
+
+/// The words of a block in order, its coordinate words and its parameter settings; false when
+/// the block holds what cannot be evaluated (its words are then incomplete).
+bool ReadWords(std::string_view line, const NcParameters& parameters, std::vector<NcWord>& words,
+               std::vector<CoordinateWord>& coordinates, std::vector<NcAssignment>& assignments) {
   for (std::size_t at = 0; at < line.size();) {
+    if (line[at] == '#') {
+      NcAssignment a;
+      if (!ReadNcAssignment(line, at, parameters, a)) return false;
+      assignments.push_back(a);
+      continue;
+    }
     const char letter = WordLetter(line[at++]);
     if (letter == 0) continue;
-    const std::size_t from = at;
-    while (at < line.size() && IsNumberChar(line[at])) ++at;
-    const std::string_view number = line.substr(from, at - from);
-    const double value = ReadNumber(number);
+    if (letter == 'O' && NextVisible(line, at) == '<') return false;  // a named subroutine
+    std::string number;
+    std::size_t next = at;
+    const std::optional<double> read = ReadNcValue(line, next, parameters, &number);
+    if (!read && ExpressionAhead(line, at)) return false;
+    // A letter without a number reads 0, as it always has.
+    const double value = read ? *read : 0;
+    if (read) at = next;
+    if (letter == 'O' && FlowWordAhead(line, at)) return false;
     words.push_back({letter, value});
-    if (letter == 'X' || letter == 'Y' || letter == 'I' || letter == 'J' || letter == 'R')
-      coordinates.push_back({letter, value, number.find('.') != std::string_view::npos});
+    if (IsCoordinateLetter(letter)) {
+      const bool whole = read && (number.empty() || number.find('.') != std::string::npos);
+      coordinates.push_back({letter, value, whole});
+    }
   }
+  return true;
 }
 
 /// A G word of the block with this number.
@@ -121,45 +169,111 @@ void AddMoveArc(Drawing& d, bool clockwise, Point2 c, double r, Point2 s, Point2
   d.AddArc(false, c.x, c.y, r, a, b);
 }
 
+/// A point of the arc plane: its first and second axis (G17 X Y, G18 Z X, G19 Y Z).
+Point2 InPlane(int plane, double x, double y, double z) {
+  if (plane == 18) return {z, x};
+  if (plane == 19) return {y, z};
+  return {x, y};
+}
+
+/// An arc in the XZ or YZ plane seen from above: the straight pieces its XY projection covers,
+/// from its start over each turning point of the projected axis to its end. When the axis
+/// across the plane moves too (a helix, evenly along the arc) the projection is a wave, drawn
+/// as chords of at most kProjectionStep of the arc between those points.
+void AddProjectedArc(Drawing& d, int plane, Point2 c, double r, double from, double sweep, Point2 s, Point2 e) {
+  // G18 projects the plane's second axis (X), G19 its first (Y); their turning points lie at
+  // the angles where the other one is extreme.
+  const double firstTurn = plane == 18 ? kPi / 2 : 0;
+  std::vector<double> at{0};
+  for (int n = -8; n <= 8; ++n) {
+    const double t = (firstTurn + n * kPi - from) / sweep;
+    if (t > 1e-12 && t < 1 - 1e-12) at.push_back(t);
+  }
+  const bool helix = plane == 18 ? s.y != e.y : s.x != e.x;
+  if (helix) {
+    const int chords = static_cast<int>(std::ceil(std::fabs(sweep) / kProjectionStep));
+    for (int k = 1; k < chords; ++k) at.push_back(double(k) / chords);
+  }
+  std::sort(at.begin(), at.end());
+  at.push_back(1);
+  TheCurrentAttributes().lineType = kNcCutLineType;
+  Point2 last = s;
+  for (std::size_t k = 1; k < at.size(); ++k) {
+    const double a = from + sweep * at[k];
+    const double onPlane = plane == 18 ? c.y + r * std::sin(a) : c.x + r * std::cos(a);
+    const double across = plane == 18 ? s.y + (e.y - s.y) * at[k] : s.x + (e.x - s.x) * at[k];
+    const Point2 p = k + 1 == at.size() ? e : plane == 18 ? Point2{onPlane, across} : Point2{across, onPlane};
+    if (p != last) d.AddLine(false, last.x, last.y, p.x, p.y);
+    last = p;
+  }
+}
+
 void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
   const Point2 s{st.currentX, st.currentY};
+  const double sz = st.currentZ;
   const Point2 e = st.absolute ? Point2{st.hasX ? st.x : s.x, st.hasY ? st.y : s.y}
                                : Point2{s.x + st.x, s.y + st.y};
-  if ((!st.hasX && !st.hasY) || e == s) {
+  const double ez = st.absolute ? (st.hasZ ? st.z : sz) : sz + st.z;
+  const int plane = st.plane;
+  const Point2 ps = InPlane(plane, s.x, s.y, sz), pe = InPlane(plane, e.x, e.y, ez);
+  const Point2 offset = InPlane(plane, st.i, st.j, st.k);
+  const bool given = plane == 18 ? st.hasZ || st.hasX : plane == 19 ? st.hasY || st.hasZ : st.hasX || st.hasY;
+  if (plane != 17) st.outsidePlane = true;
+  const auto ends = [&] {
+    st.currentX = e.x;
+    st.currentY = e.y;
+  };
+  if (!given || pe == ps) {
     // A whole circle about the start and the centre offset.
-    TheCurrentAttributes().lineType = kNcCutLineType;
-    d.AddCircle(false, s.x + st.i, s.y + st.j, std::hypot(st.i, st.j));
+    const Point2 c{ps.x + offset.x, ps.y + offset.y};
+    const double r = std::hypot(offset.x, offset.y);
+    if (plane == 17) {
+      TheCurrentAttributes().lineType = kNcCutLineType;
+      d.AddCircle(false, c.x, c.y, r);
+      return;
+    }
+    if (r > 0) AddProjectedArc(d, plane, c, r, std::atan2(ps.y - c.y, ps.x - c.x), clockwise ? -kTwoPi : kTwoPi, s, e);
+    ends();
     return;
   }
   Point2 c;
   double r = 0;
   if (st.hasR) {
     r = std::fabs(st.r);
-    const double chord = Distance(s, e);
+    const double chord = Distance(ps, pe);
     if (std::fabs(chord - 2 * r) < kDiameterTolerance) {
-      c = {(s.x + e.x) / 2, (s.y + e.y) / 2};
+      c = {(ps.x + pe.x) / 2, (ps.y + pe.y) / 2};
     } else {
-      const Intersections meet = CircleCircleIntersection(s, r, e, r);
+      const Intersections meet = CircleCircleIntersection(ps, r, pe, r);
       if (meet.count < 1) {
         // The block still ends at its end point: later moves start from there.
         st.arcError = true;
-        st.currentX = e.x;
-        st.currentY = e.y;
+        ends();
         return;
       }
       // A positive R takes the arc of at most half a turn: the centre right of S→E for G02.
       const bool wantRight = clockwise ? st.r > 0 : st.r < 0;
       const Point2 p0 = meet.first, p1 = meet.count > 1 ? meet.second : meet.first;
-      const bool p0Right = !IsLeftOfLine(s, e, p0);
+      const bool p0Right = !IsLeftOfLine(ps, pe, p0);
       c = p0Right == wantRight ? p0 : p1;
     }
   } else {
-    c = {s.x + st.i, s.y + st.j};
-    r = std::hypot(st.i, st.j);
+    c = {ps.x + offset.x, ps.y + offset.y};
+    r = std::hypot(offset.x, offset.y);
   }
-  AddMoveArc(d, clockwise, c, r, s, e);
-  st.currentX = e.x;
-  st.currentY = e.y;
+  if (plane == 17) {
+    AddMoveArc(d, clockwise, c, r, s, e);
+  } else {
+    const double from = std::atan2(ps.y - c.y, ps.x - c.x);
+    double sweep = std::atan2(pe.y - c.y, pe.x - c.x) - from;
+    if (clockwise) {
+      while (sweep >= 0) sweep -= kTwoPi;
+    } else {
+      while (sweep <= 0) sweep += kTwoPi;
+    }
+    AddProjectedArc(d, plane, c, r, from, sweep, s, e);
+  }
+  ends();
 }
 
 void Move(NcReaderState& st, Drawing& d) {
@@ -182,10 +296,13 @@ void Move(NcReaderState& st, Drawing& d) {
 
 int ParseNcBlock(std::string_view line, NcReaderState& s) {
   s.words.clear();
-  s.hasX = s.hasY = s.hasI = s.hasJ = s.hasR = false;
-  s.x = s.y = s.i = s.j = s.r = 0;
+  s.hasX = s.hasY = s.hasZ = s.hasI = s.hasJ = s.hasK = s.hasR = false;
+  s.x = s.y = s.z = s.i = s.j = s.k = s.r = 0;
   std::vector<CoordinateWord> coordinates;
-  ReadWords(line, s.words, coordinates);
+  std::vector<NcAssignment> assignments;
+  s.unreadable = !ReadWords(line, s.parameters, s.words, coordinates, assignments);
+  if (s.unreadable) return static_cast<int>(s.words.size()) + 1;
+  ApplyNcAssignments(assignments, s.parameters);
   // The block's unit applies to its own coordinates.
   if (HasG(s.words, 20)) s.inches = true;
   if (HasG(s.words, 21)) s.inches = false;
@@ -196,20 +313,28 @@ int ParseNcBlock(std::string_view line, NcReaderState& s) {
     switch (c.letter) {
       case 'X': s.x = mm; s.hasX = true; break;
       case 'Y': s.y = mm; s.hasY = true; break;
+      case 'Z': s.z = mm; s.hasZ = true; break;
       case 'I': s.i = mm; s.hasI = true; break;
       case 'J': s.j = mm; s.hasJ = true; break;
+      case 'K': s.k = mm; s.hasK = true; break;
       default: s.r = mm; s.hasR = true; break;
     }
   }
-  return static_cast<int>(s.words.size());
+  return static_cast<int>(s.words.size() + assignments.size());
 }
 
 bool NcProgramUsesDecimalPoint(std::string_view text) {
   bool found = false;
   ForEachNcBlock(text, [&](const std::string& block) {
+    // Parameters and expressions are LinuxCNC's, whose numbers all count in whole units.
+    if (block.find('#') != std::string::npos || block.find('[') != std::string::npos) {
+      found = true;
+      return;
+    }
     std::vector<NcWord> words;
     std::vector<CoordinateWord> coordinates;
-    ReadWords(block, words, coordinates);
+    std::vector<NcAssignment> assignments;
+    ReadWords(block, NcParameters{}, words, coordinates, assignments);
     if (HasG(words, 4)) return;
     for (const CoordinateWord& c : coordinates) found = found || c.point;
   });
@@ -217,23 +342,36 @@ bool NcProgramUsesDecimalPoint(std::string_view text) {
 }
 
 void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
+  if (s.unreadable) {
+    // What the block means is not known: drawing it with a guess would draw a wrong path.
+    s.leftOut = true;
+    return;
+  }
+  bool setsPosition = false;
   for (const NcWord& w : s.words) {
     if (w.letter != 'G') continue;
     const double g = std::trunc(w.value);
     if (g >= 0 && g <= 3) s.motion = static_cast<int>(g);
     else if (g == 4) return;  // a dwell: nothing more of the block
+    else if (g == 17 || g == 18 || g == 19) s.plane = static_cast<int>(g);
     else if (g == 90) s.absolute = true;
     else if (g == 91) s.absolute = false;
     else if (g == 92) {
       s.currentX = s.hasX ? s.x : 0;
       s.currentY = s.hasY ? s.y : 0;
+      if (s.hasZ) s.currentZ = s.z;
+      setsPosition = true;
     }
   }
+  // Arcs outside the XY plane move by their Z and K words as well.
+  const bool planeArc = s.motion >= 2 && s.plane != 17;
   for (const NcWord& w : s.words)
-    if (w.letter == 'I' || w.letter == 'J' || w.letter == 'X' || w.letter == 'Y') {
+    if (w.letter == 'I' || w.letter == 'J' || w.letter == 'X' || w.letter == 'Y' ||
+        (planeArc && (w.letter == 'Z' || w.letter == 'K'))) {
       Move(s, d);
-      return;
+      break;
     }
+  if (!setsPosition && s.hasZ) s.currentZ = s.absolute ? s.z : s.currentZ + s.z;
 }
 
 void ReadNcProgramText(std::string_view text, Drawing& d) {
@@ -251,6 +389,9 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
   });
   TheCurrentAttributes().lineType = lineType;
   if (s.moves == 0) TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  if (s.outsidePlane)
+    TheUi().MessageBox(kNcOutsidePlaneText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  if (s.leftOut) TheUi().MessageBox(kNcUnreadableText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 bool ReadNcProgram(TChildForm& w, const std::string& path) {

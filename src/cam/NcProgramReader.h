@@ -8,11 +8,17 @@
 // unless the program writes such words with a decimal point elsewhere: a program written with
 // points (LinuxCNC's and most hand-written ones) means whole units by a number without one.
 // Inch values are converted to millimetres. Z moves, feeds and other words are read but not
-// drawn.
+// drawn. Arcs in the XZ and YZ planes (G18, G19) are drawn as what they are seen as from
+// above, the straight pieces their XY projection covers. Numbered and named parameters and
+// bracketed expressions are evaluated as LinuxCNC does (NcExpression.h); a block holding what
+// the reader cannot evaluate, or an O-word of the program flow (subroutines, loops,
+// conditions), is not drawn, and the read says so once.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "cam/NcExpression.h"
 #include <string_view>
 #include <vector>
 
@@ -29,27 +35,39 @@ struct NcWord {
 /// What the reader carries from block to block, and the current block's words.
 struct NcReaderState {
   std::vector<NcWord> words;
-  bool hasX = false, hasY = false, hasI = false, hasJ = false, hasR = false;
-  double x = 0, y = 0, i = 0, j = 0, r = 0;  // mm
+  bool hasX = false, hasY = false, hasZ = false, hasI = false, hasJ = false, hasK = false, hasR = false;
+  double x = 0, y = 0, z = 0, i = 0, j = 0, k = 0, r = 0;  // mm
   int motion = 0;  // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
+  int plane = 17;  // the arc plane: 17 XY, 18 XZ, 19 YZ
   bool absolute = true;
   bool inches = false;     // G20 in force (G21 ends it)
   bool wholeUnits = false; // a number without a point counts in mm or inches, not increments
-  double currentX = 0, currentY = 0;
+  double currentX = 0, currentY = 0, currentZ = 0;
   bool arcError = false;
   int moves = 0;  // blocks that moved the tool in X or Y (or cut a whole circle)
+  NcParameters parameters;
+  bool unreadable = false;     // the current block holds what the reader cannot evaluate
+  bool leftOut = false;        // a block of the program was left out for that
+  bool outsidePlane = false;   // an arc of the program lies in the XZ or YZ plane
 };
 
 inline constexpr const char* kNcOpenFailedText = "ＮＣファイルオープンできません";
 inline constexpr const char* kNcArcErrorText = "円弧半径異常";
 /// Shown when a program holds no X-Y move at all, so the drawing stays empty.
 inline constexpr const char* kNcNoMoveText = "ＮＣファイルに移動指令がありません";
+/// Shown once when arcs of the program lie in the XZ or YZ plane.
+inline constexpr const char* kNcOutsidePlaneText = "ＸＹ平面以外の円弧指令があります\nＸＹ平面への投影で描きます";
+/// Shown once when blocks hold parameters, expressions or program flow the reader cannot
+/// evaluate; those blocks are not drawn.
+inline constexpr const char* kNcUnreadableText = "ＮＣファイルに解釈できないパラメータ・式・Ｏコードがあります\nその指令は描きません";
 /// Line types of rapid and of cutting moves.
 inline constexpr int kNcRapidLineType = 2;
 inline constexpr int kNcCutLineType = 0;
 
 /// Fills the block's words and registers (mm) from one line (its comments already taken out);
-/// a G20 or G21 of the block changes the units first. The number of words.
+/// a G20 or G21 of the block changes the units first, and the block's parameter settings take
+/// effect after it is read. The number of words; unreadable is set when the block holds what
+/// cannot be evaluated.
 int ParseNcBlock(std::string_view line, NcReaderState& s);
 /// True when the program writes an X, Y, I, J or R word with a decimal point outside a dwell
 /// block (G04's X is a time): its numbers without a point then count in whole units.
@@ -58,7 +76,8 @@ bool NcProgramUsesDecimalPoint(std::string_view text);
 void ExecuteNcBlock(NcReaderState& s, Drawing& d);
 /// Reads a whole program text into d. An arc with an R that has no centre moves the tool to its
 /// end point without drawing; the first such arc shows "円弧半径異常", the program's later
-/// ones nothing more. A program without any X-Y move shows kNcNoMoveText.
+/// ones nothing more. A program without any X-Y move shows kNcNoMoveText; one with arcs outside
+/// the XY plane kNcOutsidePlaneText, and one with blocks left out kNcUnreadableText, once each.
 void ReadNcProgramText(std::string_view text, Drawing& d);
 /// Reads the program file into the window's drawing; false after "ＮＣファイルオープンできません"
 /// when it cannot be read.

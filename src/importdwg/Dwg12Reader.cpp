@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <numbers>
+#include <set>
 
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfConverter.h"
@@ -26,6 +27,15 @@ constexpr std::size_t kNameBytes = 32;
 // Section words and block offsets keep flags in their top two bits (AutoCAD R11 writes a
 // block-section size of 0x4000xxxx and an extras size of 0x8000xxxx); the rest is the value.
 constexpr std::uint32_t kOffsetMask = 0x3FFFFFFF;
+// An entity record whose type has the top bit set was deleted (or moved into a block); the
+// file keeps it, but it is no part of the drawing.
+constexpr std::uint8_t kDeletedType = 0x80;
+// A JUMP record carries, where other records have their layer and options, the address at
+// which the entities go on: bit 31 names the extras section and bit 30 the block section (an
+// offset from their start), neither the entity section (a file offset).
+constexpr int kJumpType = 18;
+constexpr std::uint32_t kJumpExtras = 0x80000000, kJumpBlocks = 0x40000000;
+constexpr std::uint32_t kJumpOffsetMask = 0x00FFFFFF;
 
 std::string Name32(Tdwg12Reader& R) {
   char name[kNameBytes];
@@ -379,6 +389,9 @@ void Tdwg12Reader::ReadHeader() {
     blockEnd_ = le32(36) & kOffsetMask;
     if (blockEnd_ == 0) blockEnd_ = std::uint32_t(file_.size());
   }
+  // The extras section holds records moved out of the others, reached by their jumps.
+  extrasStart_ = le32(36) & kOffsetMask;
+  extrasEnd_ = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(extrasStart_) + (le32(40) & kOffsetMask), file_.size()));
   blocks_ = ReadTableAt(44);
   layers_ = ReadTableAt(54);
   ltypes_ = ReadTableAt(74);
@@ -482,6 +495,8 @@ void Tdwg12Reader::ReadLayers() {
 
 void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
   End = std::min<std::uint64_t>(End, file_.size());
+  // Each place a jump leads to is jumped to once, so that jumps of a damaged file cannot loop.
+  std::set<std::uint64_t> jumpedTo;
   for (std::uint64_t at = Start; at < End && !Stopped();) {
     EntityOffset = at;
     Seek(at);
@@ -491,7 +506,18 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
     const std::uint16_t layerIndex = ReadWord();
     const std::uint16_t opts = ReadWord();
     if (length < kDwg12RecordHead) break;  // a record that would not advance ends the read
-    std::unique_ptr<Tdwg12Object> obj = NewObject(type & 0x7F);
+    if (type == kJumpType) {
+      const std::uint32_t address = layerIndex | (std::uint32_t(opts) << 16);
+      const auto [target, end] = JumpTarget(address);
+      // A jump to no section, or to a place a jump led to before (a damaged file's loop), is
+      // passed over like any record the reader does not read.
+      if (target < end && jumpedTo.insert(target).second) {
+        at = target;
+        End = end;
+        continue;
+      }
+    }
+    std::unique_ptr<Tdwg12Object> obj = (type & kDeletedType) ? nullptr : NewObject(type);
     nonFinite_ = false;
     if (obj) {
       obj->Flags = flags;
@@ -545,6 +571,17 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
     Progress(psRunning);
     at += length;
   }
+}
+
+std::pair<std::uint64_t, std::uint64_t> Tdwg12Reader::JumpTarget(std::uint32_t Address) const {
+  const std::uint64_t offset = Address & kJumpOffsetMask;
+  const auto within = [this](std::uint64_t start, std::uint64_t end, std::uint64_t at) {
+    end = std::min<std::uint64_t>(end, file_.size());
+    return at >= start && at < end ? std::pair{at, end} : std::pair{end, end};
+  };
+  if (Address & kJumpExtras) return within(extrasStart_, extrasEnd_, extrasStart_ + offset);
+  if (Address & kJumpBlocks) return within(blockStart_, blockEnd_, blockStart_ + offset);
+  return within(entityStart_, entityEnd_, offset);
 }
 
 void Tdwg12Reader::ReadObjects() {

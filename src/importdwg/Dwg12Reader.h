@@ -64,7 +64,12 @@ class Tdwg12Reader : public TdwgReader {
   void ReadVPorts();
   void ReadLTypes();
   void ReadLayers();
+  /// Walks the entity records from Start to End by their lengths, passing over the kinds not
+  /// read and the deleted records, and going on where a JUMP record leads.
   void ReadEntities(std::uint64_t Start, std::uint64_t End);
+  /// Where a JUMP record's address leads and the end of that section; the end twice when the
+  /// address lies outside it.
+  std::pair<std::uint64_t, std::uint64_t> JumpTarget(std::uint32_t Address) const;
   /// Reports the position and total of this reader to OnProgress.
   void Progress(TdwgProgressStage Stage);
 
@@ -72,6 +77,7 @@ class Tdwg12Reader : public TdwgReader {
   bool nonFinite_ = false;  // the record being read holds a number that is none
   int recordsRead_ = 0;      // entity records some group accepted
   std::uint32_t entityStart_ = 0, entityEnd_ = 0, blockStart_ = 0, blockEnd_ = 0;
+  std::uint32_t extrasStart_ = 0, extrasEnd_ = 0;
   Table blocks_, layers_, ltypes_;
   std::int64_t progressPos_ = 0, progressMax_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "output/OutputBounds.h"
 #include "output/PdfExport.h"
 #include "output/PlotCommand.h"
 #include "platform/Encoding.h"
@@ -48,6 +49,7 @@ void HpglOutClick(TChildForm* active, const OutputFilter& filter) {
   if (!path) return;
   PlotOptions options;
   options.filter = filter;
+  WarnIfOutsidePlotArea(active->drawing(), filter);
   PlotPage(active->drawing(), *path, true, options);
 }
 
@@ -68,6 +70,7 @@ void PdfItemClick(TChildForm* active) {
       TheUi().MessageBox("上書きしますか！", TheRunState().messageCaption, MsgIcon::Question,
                          MsgButtons::YesNo) != MsgResult::Yes)
     return;
+  WarnIfOutsidePdfSheet(doc);
   ExportDrawingPdf(doc, *path);
 }
 
@@ -91,6 +94,7 @@ void PlovenaItemClick(TChildForm* active, bool printNow, const OutputFilter& fil
   std::filesystem::create_directories(ProgramFolder() + "HPGL");
   PlotOptions options;
   options.filter = filter;
+  WarnIfOutsidePlotArea(active->drawing(), filter);
   // Without its plot file the print program would print a stale one: it is not started then
   // (the plot has said why).
   if (!PlotPage(active->drawing(), file, true, options)) return;

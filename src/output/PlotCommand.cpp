@@ -6,6 +6,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "output/OutputBounds.h"
 #include "output/PlotWriter.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
@@ -43,7 +44,9 @@ void PlotCommand(TChildForm& window, int event) {
     if (Hooks().filter) options.filter = Hooks().filter();
     const std::string path = ProgramFolder() + "WORK/" + kPlotFileName;
     // A send still running keeps the port; the plot button asks to stop it first.
-    if (rs.plotState.load() == 0 && PlotPage(window.drawing(), path, false, options)) {
+    const bool idle = rs.plotState.load() == 0;
+    if (idle) WarnIfOutsidePlotArea(window.drawing(), options.filter);
+    if (idle && PlotPage(window.drawing(), path, false, options)) {
       SetImage(kPlotSendingImage);
       Sender().reset();
       Sender() = std::make_unique<PlotDrv>(path, PlotSerialSettings(), Hooks().senderEvents,

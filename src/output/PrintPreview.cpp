@@ -6,6 +6,8 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "output/OutputBounds.h"
+#include "platform/Settings.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -21,7 +23,11 @@ std::function<void(TChildForm&)>& Hook() {
 }
 
 void ShowPreview(TChildForm& window) {
-  if (Hook()) Hook()(window);
+  if (!Hook()) return;
+  // Said before the preview, which shows the same cut at the paper's edge.
+  WarnIfOutsidePrinterPaper(window.drawing(), PrintSettingsOf(window).filter, Settings.PrnMoveX, Settings.PrnMoveY,
+                            MultiPrintMode());
+  Hook()(window);
 }
 
 }  // namespace

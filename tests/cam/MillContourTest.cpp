@@ -2,8 +2,12 @@
 // journal, the checks that refuse an operation, and rs274's reading of every program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
+#include <random>
 
+#include "MillGougeCheck.h"
 #include "MillPathFixture.h"
 #include "cam/MillContour.h"
 #include "document/DocumentTolerance.h"
@@ -288,6 +292,145 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
     EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.find("D12F200") != std::string::npos; }));
     EXPECT_EQ(CompareWithJournal(), "") << c.g;
     EXPECT_FALSE(MachineRun().empty()) << c.g;
+  }
+}
+
+/// The tool centre's path below the surface, arcs as chords of at most 0.1°.
+std::vector<Point2> CentrePath(const std::vector<nccheck::Move>& moves) {
+  std::vector<Point2> path;
+  double x = 0, y = 0, z = 1e9;
+  for (const nccheck::Move& m : moves) {
+    if (z < 0 && m.z < 0) {
+      if (path.empty()) path.push_back({x, y});
+      if (m.kind >= 2) {
+        const double r = std::hypot(x - m.cx, y - m.cy), a0 = std::atan2(y - m.cy, x - m.cx);
+        const double sweep = nccheck::ArcSweep(x, y, m) * (m.kind == 3 ? 1 : -1);
+        const int n = 1 + static_cast<int>(std::fabs(sweep) * 1800 / std::numbers::pi);
+        for (int i = 1; i < n; ++i)
+          path.push_back({m.cx + r * std::cos(a0 + sweep * i / n), m.cy + r * std::sin(a0 + sweep * i / n)});
+      }
+      path.push_back({m.x, m.y});
+    }
+    x = m.x;
+    y = m.y;
+    z = m.z;
+  }
+  return path;
+}
+
+/// The thickest stock (mm) the tool of radius r left on the wall of the hole (c, radius).
+double StockOnWall(const std::vector<Point2>& path, Point2 c, double radius, double r) {
+  double worst = 0;
+  for (int k = 0; k < 720; ++k) {
+    const double t = k * std::numbers::pi / 360;
+    const Point2 p{c.x + radius * std::cos(t), c.y + radius * std::sin(t)};
+    double nearest = 1e9;
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      const Point2 a = path[i - 1], b = path[i];
+      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+      const double u = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+      nearest = std::min(nearest, std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy));
+    }
+    worst = std::max(worst, nearest - r);
+  }
+  return worst;
+}
+
+// A hole milled with compensation from an approach point inside it is cut whole by a
+// compensating control: rs274, with the post's tool diameter, runs the compensated circle from
+// its start back to it, leaving no stock over 0.01 mm on the wall and cutting nothing outside
+// it, whatever the turn, the arc words and the exit. A straight entry towards the wall started
+// the compensated circle where the entry's offset left the tool, some 120° round, and left
+// about 0.8 mm on the wall of this hole; a hole too small for any entry the compensation can
+// follow from its centre is refused rather than written so.
+TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  Plate();
+  const Point2 c{150, 30};
+  const struct {
+    const char* name;
+    bool turnLeft;
+    Point2 approach;
+    bool rOut;
+    bool leadOut;
+  } cases[] = {
+      {"centre, left turn", true, c, false, false},
+      {"centre, left turn, R words, lead-out", true, c, true, true},
+      {"centre, right turn", false, c, false, true},
+      {"off centre", true, {150, 26}, false, true},
+      {"off the axes", true, {153, 31}, false, true},
+      {"off the axes, right turn", false, {147.3, 28.1}, true, true},
+      {"off centre, right turn, R words", false, {145, 30}, true, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    FreshRun();
+    ui.messages.clear();
+    TheCamRunState().TurnLeft = k.turnLeft;
+    TheCamRunState().CompensationLeft = k.turnLeft;  // the tool on the hole's side
+    TheCamRunState().ArcROutput = k.rOut;
+    TheMillPost().header.ContROut = k.leadOut;
+    Begin(kCompContourMill);
+    Pick(hole, 170, 30);
+    Point(k.approach.x, k.approach.y);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(CompareWithJournal(k.rOut ? 0.05 : 0.001), "");
+    const std::vector<nccheck::Move> moves = MachineRun();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_LT(StockOnWall(CentrePath(moves), c, 20, 5), 0.01);
+    EXPECT_LT(test::GougeArea(moves, {test::CirclePath(c.x, c.y, 20, true)}, {}, 5 - 0.002, 0), 0.01);
+  }
+  // The check sees the stock a tool smaller than the post's leaves.
+  EXPECT_GT(StockOnWall(CentrePath(MachineRun()), c, 20, 4), 0.9);
+
+  // A hole of 7 mm radius leaves no room for a lead arc larger than the 5 mm tool radius.
+  const std::int32_t small = Circle(40, 100, 7);
+  FreshRun();
+  ui.messages.clear();
+  Begin(kCompContourMill);
+  Pick(small, 47, 100);
+  Point(40, 100);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"工具が干渉します。"});
+  EXPECT_TRUE(WorkLines().empty());
+  EXPECT_EQ(TheCamRunState().OperationCount, 0);
+}
+
+// Wherever the approach point lies, a compensated circle entered by a lead arc is cut whole:
+// seeded random approaches inside the hole and outside it (a boss), both turns. It is written
+// in two half turns, each to its end point: a whole circle after a lead arc started, under the
+// compensation, where the lead arc's rounded words left the tool and ended where the circle's
+// own centre put it, and where that end lay a hair ahead of the start rs274 cut an arc of a
+// hair instead of the circle (22 of 40 such approaches near the centre).
+TEST_F(MillContour, ACircleEnteredByALeadArcIsCutWholeWhereverTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  Plate();
+  const Point2 c{150, 30};
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi), unit(0, 1);
+  for (int k = 0; k < 12; ++k) {
+    const bool inside = k % 3 != 2, turnLeft = k % 2 == 0;
+    const double angle = turn(random), distance = inside ? 4 * unit(random) : 60 + 20 * unit(random);
+    const Point2 a{c.x + distance * std::cos(angle), c.y + distance * std::sin(angle)};
+    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{a.x, a.y, double(turnLeft)}));
+    FreshRun();
+    TheCamRunState().TurnLeft = turnLeft;
+    TheCamRunState().CompensationLeft = turnLeft;  // the tool off the circle's material
+    TheCamRunState().ArcROutput = k % 4 == 1;
+    TheMillPost().header.ContROut = k % 4 < 2;
+    Begin(kCompContourMill);
+    Pick(hole, 170, 30);
+    Point(a.x, a.y);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1);
+    const std::vector<std::string> b = Bodies();
+    EXPECT_FALSE(std::any_of(b.begin(), b.end(), [](const std::string& l) {
+      return l.rfind("$G02I", 0) == 0 || l.rfind("$G03I", 0) == 0;
+    })) << "a whole circle";
+    EXPECT_EQ(CompareWithJournal(0.05), "");
+    const std::vector<nccheck::Move> moves = MachineRun();
+    EXPECT_LT(StockOnWall(CentrePath(moves), c, 20, 5), 0.01) << ProgramText();
+    const test::Paths wall{test::CirclePath(c.x, c.y, 20, inside)};
+    if (inside) EXPECT_LT(test::GougeArea(moves, wall, {}, 5 - 0.002, 0), 0.01);
+    else EXPECT_LT(test::GougeArea(moves, {test::RectanglePath(60, -60, 240, 120)}, wall, 5 - 0.002, 0), 0.01);
   }
 }
 

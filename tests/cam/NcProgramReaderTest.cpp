@@ -4,7 +4,11 @@
 // fault; a CUT program reads back onto the contour it was cut from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
@@ -167,6 +171,7 @@ TEST_F(NcReader, LowerCaseWordsUnitsAndNumbersWithoutPoint) {
       {"inch increments", "G20 G01 X10000 Y5000\n", {0, 0, 25.4, 12.7}},
       {"back to mm", "G20 G01 X1.\nG21 X30.\n", {25.4, 0, 30, 0}},
       {"dwell point ignored", "G04 X1.5\nG01 X1500\n", {0, 0, 1.5, 0}},
+      {"a number read as far as it goes", "G01 X1.5.3 Y2-7\n", {0, 0, 1.5, 2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -213,6 +218,48 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
   if (programs == 0) GTEST_SKIP() << "no NC programs in " << root;
 }
 
+/// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
+/// in X-Y one drawn line (dashed for a rapid) or arc with the same ends and centre; else where
+/// they part.
+std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const Drawing& big) {
+  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
+  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
+  Point2 at{0, 0};
+  std::int32_t entity = 0;
+  int compared = 0;
+  const auto near = [](double a, double b, double t) { return std::fabs(a - b) <= t; };
+  for (const nccheck::Move& m : canonical) {
+    const Point2 end{m.x, m.y};
+    if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
+    const std::string where = "move " + std::to_string(compared) + ": ";
+    if (entity >= big.Count()) return where + "not drawn";
+    const EntityGeometry& g = big.Geometry(entity);
+    const int type = big.Header(entity).Type();
+    if (m.kind < 2) {
+      if (type != kEntityLine) return where + "not a line";
+      if (big.Header(entity).LineType() != (m.kind == 0 ? kNcRapidLineType : kNcCutLineType)) return where + "line type";
+      if (!near(g.D(0), at.x, kEnd) || !near(g.D(1), at.y, kEnd) || !near(g.D(2), end.x, kEnd) ||
+          !near(g.D(3), end.y, kEnd))
+        return where + "line ends";
+    } else {
+      if (type != kEntityArc) return where + "not an arc";
+      if (!near(g.D(0), m.cx, kCentre) || !near(g.D(1), m.cy, kCentre)) return where + "arc centre";
+      // Stored counter-clockwise: a clockwise move runs from the arc's end to its start.
+      const Point2 from = m.kind == 3 ? at : end, to = m.kind == 3 ? end : at;
+      const double a = g.D(3), b = g.D(4), r = g.D(2);
+      if (!near(g.D(0) + r * std::cos(a), from.x, kEnd) || !near(g.D(1) + r * std::sin(a), from.y, kEnd) ||
+          !near(g.D(0) + r * std::cos(b), to.x, kEnd) || !near(g.D(1) + r * std::sin(b), to.y, kEnd))
+        return where + "arc ends";
+    }
+    at = end;
+    ++entity;
+    ++compared;
+  }
+  if (entity != big.Count()) return "the drawing has " + std::to_string(big.Count() - entity) + " more";
+  if (compared == 0) return "no move";
+  return {};
+}
+
 // LinuxCNC's sample programs (lower-case words, numbers without points meaning inches, G20)
 // read back as the moves LinuxCNC's own interpreter reports, converted to millimetres: every
 // rs274 move in X-Y is one drawn line (dashed for a rapid) or arc, in order, with the same end
@@ -222,8 +269,6 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (root == nullptr || !std::filesystem::exists(root)) GTEST_SKIP() << "ORVEL_TESTDATA is not set or missing";
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
-  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
-  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
   for (const char* name : {"lcnc_cds.ngc", "lcnc_comp-g1.ngc"}) {
     SCOPED_TRACE(name);
     const FileReadResult file = ReadFileBytes((std::filesystem::path(root) / name).string(), std::size_t{1} << 20);
@@ -236,40 +281,213 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
     big.Reset();
     ReadNcProgramText(file.bytes, big);
     EXPECT_TRUE(ui.messages.empty());
-    Point2 at{0, 0};
-    std::int32_t entity = 0;
-    int compared = 0;
-    for (const nccheck::Move& m : *canonical) {
-      const Point2 end{m.x, m.y};
-      if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
-      ASSERT_LT(entity, big.Count()) << "move " << compared;
-      const EntityGeometry& g = big.Geometry(entity);
-      const int type = big.Header(entity).Type();
-      if (m.kind < 2) {
-        ASSERT_EQ(type, kEntityLine) << "move " << compared;
-        EXPECT_EQ(big.Header(entity).LineType(), m.kind == 0 ? kNcRapidLineType : kNcCutLineType);
-        EXPECT_NEAR(g.D(0), at.x, kEnd);
-        EXPECT_NEAR(g.D(1), at.y, kEnd);
-        EXPECT_NEAR(g.D(2), end.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(3), end.y, kEnd) << "move " << compared;
-      } else {
-        ASSERT_EQ(type, kEntityArc) << "move " << compared;
-        EXPECT_NEAR(g.D(0), m.cx, kCentre) << "move " << compared;
-        EXPECT_NEAR(g.D(1), m.cy, kCentre) << "move " << compared;
-        // Stored counter-clockwise: a clockwise move runs from the arc's end to its start.
-        const Point2 from = m.kind == 3 ? at : end, to = m.kind == 3 ? end : at;
-        const double a = g.D(3), b = g.D(4), r = g.D(2);
-        EXPECT_NEAR(g.D(0) + r * std::cos(a), from.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(1) + r * std::sin(a), from.y, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(0) + r * std::cos(b), to.x, kEnd) << "move " << compared;
-        EXPECT_NEAR(g.D(1) + r * std::sin(b), to.y, kEnd) << "move " << compared;
-      }
-      at = end;
-      ++entity;
-      ++compared;
+    EXPECT_EQ(CompareWithRs274(*canonical, big), "");
+    EXPECT_GT(big.Count(), 10);
+  }
+}
+
+// A program that sets numbered and named parameters and computes its coordinates in brackets
+// (LinuxCNC's way) is drawn where rs274 moves the tool; it once read every such word as 0 and
+// ended with "ＮＣファイルに移動指令がありません". A block's settings take effect after the
+// block, as LinuxCNC reads them.
+TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const struct {
+    const char* name;
+    const char* program;
+  } cases[] = {
+      {"numbered", "G21 G90 F100\n#1=10\n#2=[#1*2] #1=3\nG0 X#1 Y0\nG1 X#2 Y[#1+#2/4]\nG1 X-#1 Y-[#2-5]\nM2\n"},
+      {"named and indirect", "G21 F100\n#<width>=12.5\n#5=7\n#7=2\nG1 X#<width> Y##5\nG1 X[#<width>*2] Y[10 MOD 4]\nM2\n"},
+      {"functions", "G21 F100\n#1=30\nG1 X[10*COS[#1]] Y[10*SIN[#1]]\nG1 X[ABS[-4]+SQRT[9]] Y[ATAN[1]/[1]]\n"
+                    "G1 X[FIX[2.7]+FUP[0.2]+ROUND[1.5]] Y[2**3]\nG2 X[#1/3] Y0 R[#1/6]\nM2\n"},
+      {"inches", "G20 F10\n#1=0.5\nG1 X#1 Y[#1*2]\nG3 X0 Y0 I[-#1/2] J[-#1]\nM2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    std::string error;
+    const auto canonical = nccheck::Rs274Moves(c.program, error);
+    ASSERT_TRUE(canonical) << error;
+    ReadNcProgramText(c.program, d);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
+    EXPECT_EQ(CompareWithRs274(*canonical, d), "");
+  }
+}
+
+// What the reader cannot evaluate (a named parameter never set, a division by zero, brackets
+// left open, an O-word of the program flow) is said once and its block is left out, never
+// drawn as 0; the blocks around it are drawn as ever.
+TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<double> last;  // the last line drawn
+  } cases[] = {
+      {"unset name", "G1 X5.\nG1 X#<nowhere> Y9.\nG1 X5. Y5.\n", {5, 0, 5, 5}},
+      {"division by zero", "G1 X5.\n#1=[1/0]\nG1 X[2/#2] Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"open bracket", "G1 X5.\nG1 X[2*3 Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"subroutine", "o100 sub\nG1 X5.\no100 endsub\no100 call\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"named subroutine", "G1 X5.\no<pocket> call [2]\nG1 Y5.\n", {5, 0, 5, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(c.program, d);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcUnreadableText);
+    const auto shapes = Shapes();
+    ASSERT_EQ(shapes.size(), 2u);
+    ExpectShape(shapes.back(), kEntityLine, c.last);
+  }
+  // A program number is no flow word: this program's own posts write one.
+  d.Reset();
+  ui.messages.clear();
+  ReadNcProgramText("O1000\nG1 X5.\nM30\n", d);
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(d.Count(), 1);
+}
+
+// Arcs in the XZ (G18) and YZ (G19) planes are drawn as seen from above: the straight pieces
+// their XY projection covers, over each turning point of the projected axis (helices are
+// judged by rs274 below); once per read the program is said to have them. They were drawn as
+// XY arcs of the same radius. G17 brings the XY plane back.
+TEST_F(NcReader, ArcsOutsideTheXyPlaneAreDrawnAsTheirProjectionWithOneMessage) {
+  const struct {
+    const char* name;
+    const char* program;
+    std::vector<std::vector<double>> lines;
+  } cases[] = {
+      {"XZ half turn", "G18 G2 X10. Z0 I5. K0\n", {{0, 0, 10, 0}}},
+      {"XZ quarter", "G18 G3 X5. Z5. I5. K0\n", {{0, 0, 5, 0}}},
+      {"XZ quarter the other way", "G18 G2 X5. Z-5. I5. K0\n", {{0, 0, 5, 0}}},
+      {"XZ whole turn", "G18 G2 I5. K0\n", {{0, 0, 10, 0}, {10, 0, 0, 0}}},
+      {"XZ three quarters over a turning point", "G18 G3 X5. Z-5. I5. K0\n", {{0, 0, 10, 0}, {10, 0, 5, 0}}},
+      {"YZ half turn", "G19 G3 Y10. Z0 J5. K0\n", {{0, 0, 0, 10}}},
+      {"YZ by R", "G19 G2 Y10. Z0 R5.\n", {{0, 0, 0, 10}}},
+      {"back to XY", "G18 G2 X10. I5. K0\nG17 G3 X20. Y0 I5. J0\n", {{0, 0, 10, 0}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(c.program, d);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcOutsidePlaneText);
+    const auto shapes = Shapes();
+    ASSERT_GE(shapes.size(), c.lines.size());
+    for (std::size_t k = 0; k < c.lines.size(); ++k) ExpectShape(shapes[k], kEntityLine, c.lines[k]);
+    if (std::string(c.name) == "back to XY") {
+      ASSERT_EQ(shapes.size(), 2u);
+      EXPECT_EQ(shapes[1].type, kEntityArc);
+    } else {
+      EXPECT_EQ(shapes.size(), c.lines.size());
     }
-    EXPECT_EQ(entity, big.Count());
-    EXPECT_GT(compared, 10);
+  }
+}
+
+/// The path rs274 moves along for a program, as points seen from above: each straight move's
+/// ends and each arc sampled finely in the space of its plane (G17 X Y, G18 Z X, G19 Y Z, the
+/// third axis moving evenly along). Empty with a failure when rs274 refuses the program.
+std::vector<Point2> Rs274PathFromAbove(const std::string& program) {
+  char pattern[] = "/tmp/orvel_nc_plane_XXXXXX";
+  if (!::mkdtemp(pattern)) return {};
+  const std::filesystem::path dir(pattern);
+  std::ofstream(dir / "p.ngc") << program;
+  std::string out;
+  if (FILE* f = popen(("HOME=" + dir.string() + " rs274 -g " + (dir / "p.ngc").string() + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    while (std::fgets(buffer, sizeof buffer, f)) out += buffer;
+    pclose(f);
+  }
+  std::filesystem::remove_all(dir);
+  std::vector<Point2> path{{0, 0}};  // rs274 starts at the program zero
+  double at[3] = {0, 0, 0};  // x y z
+  int first = 0, second = 1, axis = 2;
+  std::stringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("CANON_PLANE_XY") != std::string::npos) first = 0, second = 1, axis = 2;
+    if (line.find("CANON_PLANE_XZ") != std::string::npos) first = 2, second = 0, axis = 1;
+    if (line.find("CANON_PLANE_YZ") != std::string::npos) first = 1, second = 2, axis = 0;
+    const std::size_t open = line.find('(');
+    std::vector<double> v;
+    if (open != std::string::npos) {
+      std::stringstream args(line.substr(open + 1));
+      for (std::string a; std::getline(args, a, ',');) v.push_back(std::strtod(a.c_str(), nullptr));
+    }
+    if ((line.find("STRAIGHT_FEED") != std::string::npos || line.find("STRAIGHT_TRAVERSE") != std::string::npos) &&
+        v.size() >= 3) {
+      at[0] = v[0], at[1] = v[1], at[2] = v[2];
+      path.push_back({at[0], at[1]});
+    } else if (line.find("ARC_FEED") != std::string::npos && v.size() >= 6) {
+      const double cu = v[2], cv = v[3], su = at[first] - cu, sv = at[second] - cv;
+      const double r = std::hypot(su, sv), a0 = std::atan2(sv, su);
+      double sweep = std::atan2(v[1] - cv, v[0] - cu) - a0;
+      if (v[4] > 0) {
+        while (sweep <= 1e-12) sweep += 2 * kPi;
+      } else {
+        while (sweep >= -1e-12) sweep -= 2 * kPi;
+      }
+      const double axis0 = at[axis];
+      for (int k = 1; k <= 3600; ++k) {
+        const double t = k / 3600.0;
+        double p[3];
+        p[first] = cu + r * std::cos(a0 + sweep * t);
+        p[second] = cv + r * std::sin(a0 + sweep * t);
+        p[axis] = axis0 + (v[5] - axis0) * t;
+        path.push_back({p[0], p[1]});
+      }
+      at[first] = v[0], at[second] = v[1], at[axis] = v[5];
+    }
+  }
+  EXPECT_FALSE(path.empty()) << out;
+  return path;
+}
+
+double DistanceToSegment(Point2 p, Point2 a, Point2 b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  const double u = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  return std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy);
+}
+
+// Programs of arcs in the XZ and YZ planes, helical ones among them, like LinuxCNC's 3dtest
+// and comp samples: what is drawn is what rs274's path looks like from above, every point of
+// the path on a drawn line (within a helix's chords) and every drawn line's end on the path.
+TEST_F(NcReader, PlaneArcsAreDrawnWhereRs274SeesThemFromAbove) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const char* programs[] = {
+      "G21 G90 F100\nG18 G3 X5. Z-5. I5. K0\nG2 X15. Z-5. I5. K0\nM2\n",
+      "G21 G90 F100\nG1 X3. Y4. Z1.\nG19 G2 Y7. Z-2. J3. K0 X7.\nG3 J-2. K0\nG17 G1 X0 Y0\nM2\n",
+      "G21 G91 F100\nG18 G2 X10. Z0 R5.\nG19 G3 Y-8. Z0 R-4. X2.\nM2\n",
+  };
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    d.Reset();
+    ui.messages.clear();
+    const std::vector<Point2> path = Rs274PathFromAbove(program);
+    ReadNcProgramText(program, d);
+    EXPECT_EQ(ui.messages.size(), 1u);
+    std::vector<std::pair<Point2, Point2>> lines;
+    for (const Shape& sh : Shapes()) {
+      ASSERT_EQ(sh.type, kEntityLine);
+      lines.push_back({{sh.v[0], sh.v[1]}, {sh.v[2], sh.v[3]}});
+    }
+    ASSERT_FALSE(lines.empty());
+    double worst = 0;
+    for (const Point2& p : path) {
+      double nearest = 1e9;
+      for (const auto& [a, b] : lines) nearest = std::min(nearest, DistanceToSegment(p, a, b));
+      worst = std::max(worst, nearest);
+    }
+    EXPECT_LT(worst, 0.01) << "a point of the path off the drawing";  // a helix's chords
+    for (const auto& [a, b] : lines) {
+      for (const Point2 end : {a, b}) {
+        double nearest = 1e9;
+        for (const Point2& p : path) nearest = std::min(nearest, Distance(p, end));
+        EXPECT_LT(nearest, 0.01) << "a drawn end off the path: " << end.x << ", " << end.y;
+      }
+    }
   }
 }
 

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,7 +17,12 @@
 #include "importdwg/DwgImage.h"
 #include "platform/FileBytes.h"
 #include "importmodel/DxfConverter.h"
+#include "importmodel/DxfBlock.h"
+#include "importmodel/DxfCurves.h"
+#include "importmodel/DxfDimension.h"
+#include "importmodel/DxfMText.h"
 #include "importmodel/DxfPolyline.h"
+#include "importmodel/DxfText.h"
 #include "DwgTestFile.h"
 
 namespace orvel {
@@ -113,7 +120,7 @@ TEST(Dwg12, FlagBitsOfTheSectionWordsAreMasked) {
     return counts;
   };
   const std::map<std::string, int> plain = read(real);
-  EXPECT_EQ(plain.at("LINE"), 2);
+  EXPECT_EQ(plain.at("LINE"), 1);  // the file's other LINE record is a deleted one
   EXPECT_EQ(plain.at("INSERT"), 2);
   EXPECT_EQ(plain.at("(blocks)"), 3);
   const struct {
@@ -190,6 +197,192 @@ TEST(Dwg12, RealR9ToR12FilesLoad) {
   TzkDWGImage arc;
   ASSERT_TRUE(arc.LoadFromFile(d + "/mjs9_ARC2.DWG"));
   EXPECT_EQ(CountDwgModelSpace(*arc.GetConverter()), (std::map<std::string, int>{{"ARC", 1}}));
+}
+
+/// A kind and its places, to three decimals: what a model entity of the kinds the R9-R12
+/// reader gives objects holds, as ezdxf's dump below writes it.
+std::string Placed(const char* kind, std::initializer_list<double> values) {
+  std::string out = kind;
+  char number[32];
+  for (double v : values) {
+    std::snprintf(number, sizeof number, " %.3f", std::fabs(v) < 0.0005 ? 0.0 : v);
+    out += number;
+  }
+  return out;
+}
+
+/// The model-space entities of a converter as Placed lines, sorted.
+std::vector<std::string> PlacedModelSpace(TzkDXFConverter& c) {
+  std::vector<std::string> out;
+  for (TzkDXFEntity* e : c.Entities->Children) {
+    if (e->GetPaperSpace() != 0) continue;
+    if (auto* t = dynamic_cast<TzkDXFText*>(e)) {
+      out.push_back(Placed(dynamic_cast<TzkDXFAttdef*>(e) ? "ATTDEF" : "TEXT", {t->Point.X, t->Point.Y}));
+    } else if (auto* i = dynamic_cast<TzkDXFInsert*>(e)) {
+      if (dynamic_cast<TzkDXFDimension*>(e)) out.push_back("DIMENSION");
+      else out.push_back(Placed("INSERT", {i->Point.X, i->Point.Y}));
+    } else if (auto* a = dynamic_cast<TzkDXFArc*>(e)) {
+      out.push_back(Placed("ARC", {a->Point.X, a->Point.Y, a->Radius, a->StartAngle, a->EndAngle}));
+    } else if (auto* ci = dynamic_cast<TzkDXFCircle*>(e)) {
+      out.push_back(Placed("CIRCLE", {ci->Point.X, ci->Point.Y, ci->Radius}));
+    } else if (auto* p = dynamic_cast<TzkDXFPolyline*>(e)) {
+      std::string line = "POLYLINE";
+      for (const TzkDXFVertex* v : p->Vertexes) line += Placed("", {v->Point.X, v->Point.Y});
+      out.push_back(line);
+    } else if (auto* so = dynamic_cast<TzkDXFSolid*>(e)) {
+      out.push_back(Placed("SOLID", {so->Point.X, so->Point.Y, so->Point1.X, so->Point1.Y, so->Point2.X,
+                                     so->Point2.Y, so->Point3.X, so->Point3.Y}));
+    } else if (auto* pt = dynamic_cast<TzkDXFPoint*>(e)) {
+      out.push_back(Placed("POINT", {pt->Point.X, pt->Point.Y}));
+    } else if (auto* l = dynamic_cast<TzkDXFLine*>(e)) {
+      out.push_back(Placed("LINE", {l->Point.X, l->Point.Y, l->Point1.X, l->Point1.Y}));
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+/// ezdxf's model space of a DXF file as Placed lines of the same kinds, sorted; empty with a
+/// reason when ezdxf is missing (a failure when the dump itself fails).
+std::vector<std::string> EzdxfPlacedModelSpace(const std::string& dxf, std::string& why) {
+  const std::filesystem::path script = std::filesystem::temp_directory_path() / "orvel_dwg12_twin.py";
+  std::ofstream(script) << R"PY(
+import sys
+try:
+    import ezdxf
+except ImportError:
+    print("NO-EZDXF"); sys.exit(0)
+def f(v): return " %.3f" % (0.0 if abs(v) < 0.0005 else v)
+def placed(kind, values): return kind + "".join(f(v) for v in values)
+out = []
+for e in ezdxf.readfile(sys.argv[1]).modelspace():
+    t = e.dxftype()
+    if t in ("TEXT", "ATTDEF", "INSERT", "POINT"):
+        p = e.dxf.insert if t != "POINT" else e.dxf.location
+        out.append(placed(t, (p[0], p[1])))
+    elif t == "LINE": out.append(placed(t, (e.dxf.start[0], e.dxf.start[1], e.dxf.end[0], e.dxf.end[1])))
+    elif t == "CIRCLE": out.append(placed(t, (e.dxf.center[0], e.dxf.center[1], e.dxf.radius)))
+    elif t == "ARC": out.append(placed(t, (e.dxf.center[0], e.dxf.center[1], e.dxf.radius, e.dxf.start_angle, e.dxf.end_angle)))
+    elif t == "SOLID": out.append(placed(t, [c for v in (e.dxf.vtx0, e.dxf.vtx1, e.dxf.vtx2, e.dxf.vtx3) for c in (v[0], v[1])]))
+    elif t == "POLYLINE": out.append("POLYLINE" + "".join(placed("", (v.dxf.location[0], v.dxf.location[1])) for v in e.vertices))
+    elif t == "DIMENSION": out.append(t)
+for line in sorted(out): print(line)
+)PY";
+  const std::string command = "/usr/bin/python3 " + script.string() + " '" + dxf + "' 2>&1";
+  std::vector<std::string> out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) {
+    why = "python3 could not be started";
+    return out;
+  }
+  char buffer[4096];
+  std::string text;
+  while (std::fgets(buffer, sizeof buffer, pipe)) text += buffer;
+  const int status = pclose(pipe);
+  std::filesystem::remove(script);
+  if (text.rfind("NO-EZDXF", 0) == 0) {
+    why = "python3-ezdxf is missing";
+    return {};
+  }
+  if (status != 0) {
+    ADD_FAILURE() << "the ezdxf dump failed: " << text;
+    why = "the ezdxf dump failed";
+    return {};
+  }
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find('\n', at);
+    out.push_back(text.substr(at, end - at));
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return out;
+}
+
+// The R11 file of the shared test data reads, in model space, the entities of its DXF twin as
+// ezdxf reads them, of every kind the reader gives objects, at their places; a deleted record
+// (type with the top bit set) is no part of the drawing. The file's deleted LINE and ATTDEF
+// were read as live ones.
+TEST(Dwg12, TheR11FileReadsTheEntitiesOfItsDxfTwin) {
+  const char* dir = std::getenv("ORVEL_TESTDATA");
+  if (!dir || !std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+  std::string why;
+  const std::vector<std::string> twin = EzdxfPlacedModelSpace(std::string(dir) + "/ldwg_r11_entities-2d.dxf", why);
+  if (twin.empty()) GTEST_SKIP() << why;
+  TzkDWGImage image;
+  ASSERT_TRUE(image.LoadFromFile(std::string(dir) + "/ldwg_r11_entities-2d.dwg"));
+  EXPECT_EQ(PlacedModelSpace(*image.GetConverter()), twin);
+}
+
+// The R9 and R10 files keep their second polyline in the extras section, reached by a JUMP
+// record in the entity section and left by another: the walk goes where the jumps lead, so both
+// polylines are read with their own three vertices each. The second one was missing and its
+// vertices were added to the first.
+TEST(Dwg12, JumpsLeadTheWalkIntoTheExtrasSectionAndBack) {
+  const char* dir = std::getenv("ORVEL_TESTDATA");
+  if (!dir || !std::filesystem::is_directory(dir))
+    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+  for (const char* name : {"ldwg_r9_entities.dwg", "ldwg_r10_entities.dwg"}) {
+    SCOPED_TRACE(name);
+    TzkDWGImage image;
+    ASSERT_TRUE(image.LoadFromFile(std::string(dir) + "/" + name));
+    std::vector<std::string> polylines;
+    for (const std::string& p : PlacedModelSpace(*image.GetConverter()))
+      if (p.rfind("POLYLINE", 0) == 0) polylines.push_back(p);
+    EXPECT_EQ(polylines, (std::vector<std::string>{"POLYLINE 5.000 7.000 6.000 8.000 7.000 7.000",
+                                                   "POLYLINE 5.500 7.500 6.500 8.500 7.500 7.500"}));
+  }
+}
+
+// A jump of a damaged file that leads nowhere, or back to where a jump led before, is passed
+// over like a record the reader does not read: the walk ends, and keeps what follows.
+TEST(Dwg12, JumpsLeadingNowhereOrRoundAreNotFollowedTwice) {
+  using F = test::Dwg12File;
+  const auto line = [](double x) { return F::Doubles({x, 0, 0, x, 10, 0}); };
+  constexpr std::size_t kFirst = 84;  // the first record's offset
+  const struct {
+    const char* name;
+    std::uint32_t address;
+  } cases[] = {
+      {"past the file", 0x00FFFFF0},
+      {"the extras section, which is empty", 0x80000000},
+      {"back to the first record", std::uint32_t(kFirst)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> f = F().Record(1, 0, line(1)).Record(18, 0, {}).Record(1, 0, line(2)).Build();
+    const std::size_t jump = kFirst + 8 + 3 * 16;
+    for (int i = 0; i < 4; ++i) f[jump + 4 + std::size_t(i)] = std::uint8_t(c.address >> (8 * i));
+    TzkDWGImage image;
+    image.LoadFromBytes(f);
+    const auto counts = CountDwgModelSpace(*image.GetConverter());
+    // Back to the first record, the first line is read twice before the jump is passed over.
+    EXPECT_EQ(counts.at("LINE"), c.address == kFirst ? 3 : 2);
+  }
+}
+
+// Records of kinds the reader does not read are passed over by their lengths wherever they
+// stand: a file whose entity section starts with a paper-space VIEWPORT (with its extended
+// data and viewport word) and holds JUMPs and deleted records reads every entity after them.
+TEST(Dwg12, KindsNotReadArePassedOverByTheirLength) {
+  using F = test::Dwg12File;
+  std::vector<std::uint8_t> viewport{0x06};  // extras: extended data and a viewport word
+  viewport.insert(viewport.end(), {4, 0, 'A', 'C', 'A', 'D'});
+  const auto centre = F::Doubles({100, 50, 0, 200, 150});
+  viewport.insert(viewport.end(), {1, 0});
+  viewport.insert(viewport.end(), centre.begin(), centre.end());
+  viewport.insert(viewport.end(), {1, 0});
+  F file;
+  file.Record(24, 0, viewport);
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 300; ++i) file.Record(1, 0, F::Doubles({double(i), 0, 0, double(i), 10, 0}));
+  file.Record(0x80 | 3, 0, F::Doubles({5, 5, 2}));  // deleted
+  file.Record(3, 0, F::Doubles({5, 5, 2}));
+  bytes = file.Build();
+  bytes[84 + 1] = 0x40;  // the VIEWPORT lies in paper space
+  TzkDWGImage image;
+  image.LoadFromBytes(bytes);
+  const std::map<std::string, int> counts = CountDwgModelSpace(*image.GetConverter());
+  EXPECT_EQ(counts, (std::map<std::string, int>{{"CIRCLE", 1}, {"LINE", 300}}));
 }
 
 }  // namespace dwg12_test

@@ -18,7 +18,9 @@
 #include "document/RenderSettings.h"
 #include "document/UndoJournal.h"
 #include "platform/headless/RecordingCanvas.h"
+#include "output/OutputBounds.h"
 #include "output/OutputCommands.h"
+#include "output/PrintPreview.h"
 #include "output/PdfExport.h"
 #include "output/PlotWriter.h"
 #include "output/PlotCommand.h"
@@ -210,6 +212,97 @@ TEST_F(PlotCommandTest, PrintProgramIsNotStartedWithoutItsPlotFile) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text.find("プロベナを起動できません"), std::string::npos) << ui.Messages()[0].text;
   EXPECT_FALSE(fs::exists(dir / "HPGL" / "PLOVENA.GL"));
+}
+
+// Every output says once, before it sends, prints or saves, when elements of the page lie
+// outside what it can draw: the plot and the HP-GL files the plotter's area (5 mm inside the
+// sheet), the PDF its sheet, printing the printer's paper with the settings' shift. A part
+// drawn at the page origin lost its left and bottom edges in the plotter's margin, and a note
+// below and left of the sheet was cut from the PDF, without a word.
+TEST_F(PlotCommandTest, OutputsSayOnceWhenElementsLieOutsideTheirArea) {
+  Drawing& d = window->drawing();
+  PageRecord& page = d.Page(0);
+  page.paper = kPaperA3, page.orientation = 0, page.drawingScale = 1, page.titleBaseX = page.titleBaseY = 0;
+  const auto rectangle = [&](double x, double y) {
+    d.AddLine(false, x, y, 100, y);
+    d.AddLine(false, 100, y, 100, 50);
+    d.AddLine(false, 100, 50, x, 50);
+    d.AddLine(false, x, 50, x, y);
+  };
+  const auto note = [&](double x, double y) {
+    EntityGeometry g;
+    g.SetF(0, static_cast<float>(x)), g.SetF(1, static_cast<float>(y)), g.SetF(2, 0), g.SetF(3, 5);
+    g.SetI(4, d.AddPoolString("NOTE"));
+    d.AddText(kEntityNote, false, g);
+  };
+  int shownAfter = -1;
+  SetPrintPreviewHook([&](TChildForm&) { shownAfter = static_cast<int>(ui.Messages().size()); });
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    int moveX;
+    bool plot, pdf, print;  // which outputs must warn
+  } cases[] = {
+      {"part at the origin", [&] { rectangle(0, 0); }, 0, true, false, false},
+      {"part inside the margin", [&] { rectangle(10, 10); }, 0, false, false, false},
+      {"note below and left of the sheet", [&] { rectangle(10, 10), note(-20, -8); }, 0, true, true, true},
+      {"printer shifted left", [&] { rectangle(10, 10); }, -150, false, false, true},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.Reset();
+    d.Page(0) = page;
+    d.SetPageUsed(0, true), d.SetPageShown(0, true);
+    c.draw();
+    Settings.PrnMoveX = c.moveX;
+    const auto warned = [&](const char* text) {
+      int count = 0;
+      for (const auto& m : ui.Messages()) count += m.text == text && m.icon == MsgIcon::Warning;
+      return count;
+    };
+    // The HP-GL file: warned, then written and cut at the area, which hp2xx renders.
+    ui.Clear();
+    const fs::path gl = dir / ("OUT" + std::to_string(++n) + ".GL");
+    ui.QueueFile(gl.string());
+    HpglOutClick(window.get(), {});
+    EXPECT_EQ(warned(kOutsidePlotAreaText), c.plot ? 1 : 0);
+    EXPECT_EQ(ui.Messages().size(), c.plot ? 1u : 0u);
+    const std::string plot = ReadAll(gl);
+    ASSERT_NE(plot.find("PD"), std::string::npos);
+    EXPECT_EQ(plot.find("PD0,"), std::string::npos);  // nothing drawn in the margin
+    if (const std::string hp2xx = FindProgram("hp2xx"); !hp2xx.empty()) {
+      int status = -1;
+      RunCommand(hp2xx + " -m eps -f " + (dir / "out.eps").string() + " " + gl.string() + " 2>&1", &status);
+      EXPECT_EQ(status, 0);
+    }
+    // The plot button: the readiness question, then the warning, then the plot file.
+    ui.Clear();
+    ui.QueueAnswer(MsgResult::Ok);
+    PlotBtnClick(window.get());
+    ASSERT_GE(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, kPlotterReadyQuestion);
+    EXPECT_EQ(warned(kOutsidePlotAreaText), c.plot ? 1 : 0);
+    EXPECT_TRUE(fs::exists(dir / "WORK" / kPlotFileName));
+    ShutdownPlotSender();
+    TheRunState().plotState = 0;
+    // The PDF: warned, then saved.
+    ui.Clear();
+    const fs::path pdf = dir / ("OUT" + std::to_string(n) + ".pdf");
+    ui.QueueFile(pdf.string());
+    PdfItemClick(window.get());
+    EXPECT_EQ(warned(kOutsidePaperText), c.pdf ? 1 : 0);
+    EXPECT_EQ(ui.Messages().size(), c.pdf ? 1u : 0u);
+    EXPECT_TRUE(fs::exists(pdf));
+    // Printing: warned before the preview shows.
+    ui.Clear();
+    shownAfter = -1;
+    PrintBtnClick(window.get(), false);
+    EXPECT_EQ(warned(kOutsidePaperText), c.print ? 1 : 0);
+    EXPECT_EQ(shownAfter, c.print ? 1 : 0);
+  }
+  SetPrintPreviewHook({});
+  Settings.PrnMoveX = 0;
 }
 
 TEST(PlovenaArguments, PaperDigitPortraitAndPrintNow) {
