@@ -12,6 +12,7 @@
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
+#include "platform/AngleTurns.h"
 #include "platform/FileBytes.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -115,8 +116,8 @@ void AddMoveLine(Drawing& d, int lineType, Point2 s, Point2 e) {
 void AddMoveArc(Drawing& d, bool clockwise, Point2 c, double r, Point2 s, Point2 e) {
   double a = std::atan2(s.y - c.y, s.x - c.x), b = std::atan2(e.y - c.y, e.x - c.x);
   if (clockwise) std::swap(a, b);
-  while (b <= a) b += kTwoPi;
-  while (b - a > kTwoPi) b -= kTwoPi;
+  b = WithTurns(b, TurnsUpPast(b, a, kTwoPi), kTwoPi);
+  b = WithTurns(b, TurnsDownTo(b - a, kTwoPi, kTwoPi), -kTwoPi);
   TheCurrentAttributes().lineType = kNcCutLineType;
   d.AddArc(false, c.x, c.y, r, a, b);
 }

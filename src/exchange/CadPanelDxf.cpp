@@ -15,6 +15,7 @@
 #include "document/DocumentTolerance.h"
 #include "exchange/CadPanel.h"
 #include "importmodel/DxfPolyline.h"
+#include "platform/AngleTurns.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -342,17 +343,11 @@ class PanelDxfReader {
     else panel_.AddArc(x_[0], y_[0], radius_, s, e, lineType_, width_, color_, layer_);
   }
 
-  // Brings the end angle to 2π or below, both angles by the same whole turns. The turns are
-  // counted at once so that a huge angle in a damaged file cannot loop for ever.
+  // Brings the end angle to 2π or below, both angles by the same whole turns.
   static void NormalizeArc(double& s, double& e) {
-    if (!(e > kTwoPi)) return;
-    double turns = std::ceil((e - kTwoPi) / kTwoPi);
-    e -= turns * kTwoPi;
-    s -= turns * kTwoPi;
-    for (int guard = 0; e > kTwoPi && guard < 4; ++guard) {
-      e -= kTwoPi;
-      s -= kTwoPi;
-    }
+    const double turns = TurnsDownTo(e, kTwoPi, kTwoPi);
+    e = WithTurns(e, turns, -kTwoPi);
+    s = WithTurns(s, turns, -kTwoPi);
   }
 
   // The justification (72, and 73 of TEXT or 74 of ATTRIB, whose 73 is a field length) and

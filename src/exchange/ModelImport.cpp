@@ -32,7 +32,9 @@
 #include "importmodel/DxfText.h"
 #include "importmodel/Extrusion.h"
 #include "annotation/StrokeFont.h"
+#include "platform/AngleTurns.h"
 #include "platform/Encoding.h"
+#include "platform/FileBytes.h"
 #include "platform/Settings.h"
 
 namespace orvel {
@@ -112,10 +114,10 @@ void ConvertArc(Import& im, Drawing& d, TzkDXFArc& arc) {
   const Point2 s = Mapped(im, arc.GetStartingPoint());
   const Point2 e = Mapped(im, arc.GetEndingPoint());
   double a1 = arc.StartAngle + im.iter.Angle, a2 = arc.EndAngle + im.iter.Angle;
-  while (a1 > 360 || a2 > 360) {
-    a1 -= 360;
-    a2 -= 360;
-  }
+  // Both are lowered by whole turns until neither is above one turn.
+  const double turns = TurnsDownTo(std::fmax(a1, a2), 360, 360);
+  a1 = WithTurns(a1, turns, -360);
+  a2 = WithTurns(a2, turns, -360);
   if (a1 > a2) a1 -= 360;
   const double sweep = std::fabs(a2 - a1);
   const double A = Degrees(PseudoAngleToAngle(PseudoAngle(c, s)));
