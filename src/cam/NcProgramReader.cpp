@@ -242,7 +242,11 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
   s.wholeUnits = NcProgramUsesDecimalPoint(text);
   const int lineType = TheCurrentAttributes().lineType;
   bool arcErrorShown = false;
+  // A program with more moves than the drawing holds stops at the limit with one message and
+  // keeps what was drawn.
+  const CapacityReportOnce once;
   ForEachNcBlock(text, [&](const std::string& block) {
+    if (once.Reported()) return;
     if (ParseNcBlock(block, s) > 0) ExecuteNcBlock(s, d);
     if (s.arcError && !arcErrorShown) {
       TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
@@ -257,7 +261,7 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
 bool ReadNcProgram(TChildForm& w, const std::string& path) {
   const FileReadResult file = ReadFileBytes(path, kMaxProgramBytes);
   if (file.status != FileReadResult::Status::Ok) {
-    ShowWarning(kNcOpenFailedText);
+    ShowWarning(std::string(kNcOpenFailedText) + "\n" + file.error);  // and why
     return false;
   }
   TheUi().SetBusyCursor(true);

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <unordered_map>
@@ -92,7 +93,10 @@ struct TBlocks {
 
 class PanelDxfReader {
  public:
-  PanelDxfReader(TCADPanel& panel, std::string_view text) : panel_(panel), text_(text) {}
+  PanelDxfReader(TCADPanel& panel, std::string_view text)
+      : panel_(panel), text_(text), recordLimit_(panel.RecordLimit(kMaxPanelDxfRecords)),
+        // The import reads every entity of the file; only the expansions stop at the limit.
+        readLimit_(panel.PreviewRecords > 0 ? recordLimit_ : std::numeric_limits<int>::max()) {}
 
   std::string Read() {
     panel_.ExtMinX = 0;
@@ -118,7 +122,8 @@ class PanelDxfReader {
   // ---- lines and groups -----------------------------------------------------------------
   void NextLine() {
     ++counter_;
-    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()))
+    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()) ||
+        panel_.RecordLength() >= readLimit_)
       throw EndOfText{};
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
@@ -625,7 +630,7 @@ class PanelDxfReader {
     auto X = [&](double x) { return dimension ? x : x * sx + ix; };
     auto Y = [&](double y) { return dimension ? y : y * sy + iy; };
     for (std::size_t k = 0; k < list.size(); ++k) {
-      if (panel_.RecordLength() >= kMaxPanelDxfRecords) return;
+      if (panel_.RecordLength() >= recordLimit_) return;
       if ((k & kStopCheckMask) == 0 && panel_.StopRequested()) return;
       const TBlocks& r = blocks_[list[k]];
       int color;
@@ -716,6 +721,8 @@ class PanelDxfReader {
 
   TCADPanel& panel_;
   std::string_view text_;
+  const int recordLimit_;  // block and dimension expansions stop here
+  const int readLimit_;    // the reading stops here
   std::size_t pos_ = 0;
   int counter_ = 0;
   std::string_view line_;
@@ -799,8 +806,12 @@ std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text) {
 }
 
 std::string TCADPanel::ReadDXF(const std::string& FileName) {
-  const FileReadResult file = ReadFileBytes(FileName, kMaxPanelDxfBytes);
-  if (file.status != FileReadResult::Status::Ok) return FileName + "Is Not Found...";
+  // A preview reads the start of a file of any size; the import reads the whole file or says
+  // why not (a file too large is told apart from one that is not there).
+  const FileReadResult file = PreviewBytes > 0 ? ReadFileStart(FileName, PreviewBytes)
+                                               : ReadFileBytes(FileName, kMaxPanelDxfBytes);
+  if (file.status == FileReadResult::Status::Missing) return FileName + "Is Not Found...";
+  if (file.status != FileReadResult::Status::Ok) return file.error;
   return ReadPanelDxfText(*this, file.bytes);
 }
 

@@ -14,6 +14,7 @@
 
 #include "document/ChildForm.h"
 #include "document/DocumentTolerance.h"
+#include "document/DrawingFile.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RenderSettings.h"
@@ -71,6 +72,7 @@ struct Import {
   TzkCADIterate iter;
   bool expandLayers;
   int foregroundPen;
+  const CapacityReportOnce& capacity;  // the import's one capacity message
 };
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
@@ -243,7 +245,8 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   Import& im = *static_cast<Import*>(Data);
   Drawing& d = im.window.drawing();
-  if (d.Count() >= d.Limits().entityLimit) return;
+  // Once an append was refused for the limit (and said so, once), the rest is passed over.
+  if (im.capacity.Reported()) return;
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -328,15 +331,21 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   std::string ext = std::filesystem::path(FileName).extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
-  if (!picture) return "Unknown file type: " + FileName;
+  if (!picture) return FileName + "\n" + kWrongFormatText;
+  // What cannot be read (a FIFO, a folder, a file past the reader's size) is said so in the
+  // program's words before the picture tries it.
+  const std::size_t maxBytes = ext == ".dwg" ? kMaxDwgFileBytes : kMaxDxfFileBytes;
+  if (const std::string why = UnreadableReason(FileName, maxBytes); !why.empty())
+    return FileName + kCannotOpenSuffix + "\n" + why;
   if (TzkDXFConverter* c = picture->GetConverter()) c->RecordBudget = Records;
   try {
-    if (!picture->LoadFromFile(FileName)) return "Cannot open " + FileName;
+    if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
   } catch (const std::exception& e) {
     return e.what();
   }
   if (!ExpandLayers) d.InitPage(0);
-  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors)};
+  const CapacityReportOnce capacity;
+  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
   im.iter.Matrix = TFMatrix{};
   TzkDXFConverter* c = picture->GetConverter();
   c->ImportMode = imImport;
@@ -349,7 +358,8 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   d.SetCurrentPage(0);
   // A file that gave nothing must not look like an empty drawing.
   if (d.Count() == before) return NothingImportedMessage(FileName, {});
-  if (cut) return kCapacityExceededText;
+  // The model's own budget cut the file: said here, unless the drawing's limit said it already.
+  if (cut && !capacity.Reported()) return kCapacityExceededText;
   return {};
 }
 

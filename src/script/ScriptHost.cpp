@@ -7,6 +7,7 @@
 #include <random>
 
 #include "document/ChildForm.h"
+#include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
@@ -618,7 +619,9 @@ std::uint16_t DispatchHostCall(HostGroup group, ScriptHostState& state, HostCall
   if (!state.window) return 0;
   if (group == HostGroup::Draw &&
       state.window->drawing().Count() >= state.window->drawing().Limits().entityLimit) {
-    return script::kStopRequested;  // a full drawing ends the run as a stop
+    // A full drawing ends the run as a stop; the run says why at its end.
+    ReportCapacityExceeded();
+    return script::kStopRequested;
   }
   for (const HostOperationEntry& e : HostOperations(group)) {
     if (call.Name() == e.name) return e.operation(state, call);

@@ -168,6 +168,42 @@ TEST_F(PanelImportTest, TheEntityLimitStopsTheImportAndRestoresTheAttributes) {
   EXPECT_EQ(TheCurrentAttributes().width, 1);
 }
 
+// Records left over at the limit are said so, once: the import stopped at the limit without a
+// word, so a user took a cut drawing for the whole. A drawing filled exactly loses nothing and
+// says nothing, and a solid whose last lines are refused gives the one message all the same.
+TEST_F(PanelImportTest, RecordsLeftAtTheLimitAreSaidSoOnce) {
+  struct Case {
+    const char* name;
+    int lines;        // lines before what follows
+    bool solid;       // a solid (four lines) after them
+    int ellipses;     // ellipses last (the import leaves them)
+    int trailing;     // lines after everything
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"exactly the limit", 1000, false, 0, 0, 0},
+      {"the limit and kinds the import leaves", 1000, false, 5, 0, 0},
+      {"one record over", 1000, false, 0, 1, 1},
+      {"far over", 1000, false, 0, 500, 1},
+      {"a solid across the limit", 998, true, 0, 300, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target.Reset();
+    panel.Clear();
+    ui.Clear();
+    for (int i = 0; i < c.lines; ++i) panel.AddLine(i, 0, i, 1, 1, 0, 3, "0");
+    if (c.solid) panel.AddSolid(0, 10, 5, 10, 0, 15, 5, 15, 3, "0");
+    for (int i = 0; i < c.ellipses; ++i) panel.AddElps(0, 0, 0, 2, 1, 0, 1, 0, 0, 1, "0");
+    for (int i = 0; i < c.trailing; ++i) panel.AddLine(i, 5, i, 6, 1, 0, 3, "0");
+    Import(false);
+    EXPECT_EQ(target.Count(), target.Limits().entityLimit);
+    ASSERT_EQ(ui.Messages().size(), c.messages);
+    EXPECT_EQ(ui.Beeps(), static_cast<int>(c.messages));
+    if (c.messages > 0) EXPECT_EQ(ui.Messages()[0].text, kCapacityExceededText);
+  }
+}
+
 // What each page of a drawing holds: kind and rounded geometry of every element, in order.
 using PageContents = std::map<int, std::vector<std::tuple<int, long, long, long, long>>>;
 PageContents Contents(const Drawing& d, const std::map<int, int>& pageMap = {}) {

@@ -181,13 +181,34 @@ TEST_F(RunControlTest, InitEditorClearsThePaneAndShowsTheCaption) {
   EXPECT_EQ(pane.caption, "表");
 }
 
-TEST_F(RunControlTest, AFullDrawingEndsTheRunAsAStop) {
-  while (window->drawing().Count() < window->drawing().Limits().entityLimit) {
-    window->drawing().AddPoint(false, 0, 0);
+// A run that fills the drawing stops there and says so, once, with how to go on: it ended with
+// " ユーザーによる停止" though nobody had pressed stop, and said nothing of the full drawing.
+TEST_F(RunControlTest, AFullDrawingEndsTheRunSayingSoOnce) {
+  for (const bool fullBefore : {true, false}) {
+    SCOPED_TRACE(fullBefore ? "full before the run" : "filled by the run");
+    window->drawing().Reset();
+    ui.messages.clear();
+    ui.beeps = 0;
+    pane.lines.clear();
+    if (fullBefore)
+      while (window->drawing().Count() < window->drawing().Limits().entityLimit)
+        window->drawing().AddPoint(false, 0, 0);
+    EXPECT_TRUE(runner->ExecuteScript(
+        "var i: Integer; begin Writeln('before'); for i := 1 to 100000 do Line(0, 0, i, 1); "
+        "Writeln('after'); end."));
+    EXPECT_EQ(runner->StatusText(), kRunDrawingFullText);
+    EXPECT_EQ(pane.lines, std::vector<std::string>{"before"});
+    EXPECT_EQ(window->drawing().Count(), window->drawing().Limits().entityLimit);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kDrawingFullAdviceText);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.beeps, 1);
   }
-  EXPECT_TRUE(runner->ExecuteScript("begin Writeln('before'); Line(0, 0, 1, 1); Writeln('after'); end."));
-  EXPECT_EQ(runner->StatusText(), " ユーザーによる停止");
-  EXPECT_EQ(pane.lines, std::vector<std::string>{"before"});
+  // The next run that does not meet the limit ends as before.
+  window->drawing().Reset();
+  ui.messages.clear();
+  EXPECT_TRUE(runner->ExecuteScript("begin Line(0, 0, 1, 1); end."));
+  EXPECT_EQ(runner->StatusText(), " 正常終了");
   EXPECT_TRUE(ui.messages.empty());
 }
 
