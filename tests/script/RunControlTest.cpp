@@ -113,6 +113,14 @@ TEST_F(RunControlTest, ErrorTextsOfTheStatusBar) {
       {"begin Zork; end.", " 未定義の識別子: Zork"},
       {"var z: Integer; begin z := 0; z := 1 div z; end.", " 零での除算が発生します"},
       {"begin raise Exception.Create('中止'); end.", " 中止"},
+      // The library's own run errors are in the program's words too: they stood in English
+      // among the Japanese texts of the status bar.
+      {"var i: Integer; begin i := StrToInt('12x'); end.", " '12x' は整数ではありません"},
+      {"var r: Double; begin r := StrToFloat('図'); end.", " '図' は実数ではありません"},
+      {"var r: Double; begin r := Sqrt(-1); end.", " 浮動小数点演算が不正です"},
+      {"var s: String; begin s := FloatToStrF('%d', 1.5); end.", " 書式 '%d' が不正か、引数に合いません"},
+      {"var d: Double; begin d := EncodeDate(2024, 13, 1); end.", " 日付の値が不正です"},
+      {"var d: Double; begin d := EncodeTime(24, 0, 0, 0); end.", " 時刻の値が不正です"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(runner->ExecuteScript(Utf8ToCp932(c.text)));
