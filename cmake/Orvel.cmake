@@ -72,8 +72,9 @@ target_compile_definitions(orvel_test_fonts PRIVATE
 
 # orvel_test(NAME DEPS ...): GoogleTest executable test_NAME from tests/NAME/*.cpp, its cases
 # registered with CTest. Qt parts run offscreen; real outside files come from ORVEL_TESTDATA.
-# orvel_test(NAME DEPS ... [LABELS ...] [TIMEOUT seconds]): TIMEOUT bounds each test case, so
-# that a case that would hang (a reader blocked on a FIFO, a loop that never ends) fails.
+# orvel_test(NAME DEPS ... [LABELS ...] [TIMEOUT seconds]): TIMEOUT (300 s unless given) bounds
+# each test case, so that a case that would hang (a reader blocked on a FIFO, a loop that never
+# ends) fails rather than holding the run; the longest case takes well under a minute.
 function(orvel_test name)
   cmake_parse_arguments(A "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -108,10 +109,10 @@ function(orvel_test name)
     ORVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
-  set(timeout)
-  if(A_TIMEOUT)
-    set(timeout TIMEOUT ${A_TIMEOUT})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
   endif()
+  set(timeout TIMEOUT ${A_TIMEOUT})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${A_LABELS}" ${timeout})
