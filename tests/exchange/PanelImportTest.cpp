@@ -255,6 +255,32 @@ TEST_F(PanelImportTest, JustifiedTextsBecomeNotesPlacedByTheirAlignmentPoints) {
   }
 }
 
+// Arcs and ellipses whose angles lie far past a turn, in a block and out of it, read and import
+// at once on this road too; an arc a million turns on comes out in its place.
+TEST_F(PanelImportTest, AnglesFarPastATurnImportAtOnce) {
+  auto arc = [](double start, double end) {
+    return "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n" + std::to_string(start) + "\n51\n" +
+           std::to_string(end) + "\n";
+  };
+  auto ellipse = [](double start, double end) {
+    return "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n0\n40\n0.5\n41\n" +
+           std::to_string(start) + "\n42\n" + std::to_string(end) + "\n";
+  };
+  const std::string hostile = arc(0, 1e20) + arc(-1e20, -1e15) + arc(1e15, 1e15 + 90) +
+                              ellipse(-1e20, 1e20) + ellipse(1e16, 1e16);
+  const std::string dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n" +
+                          hostile + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + hostile +
+                          "0\nINSERT\n8\n0\n2\nB\n10\n5\n20\n5\n" + arc(360e6 + 10, 360e6 + 100) +
+                          "0\nENDSEC\n0\nEOF\n";
+  ASSERT_EQ(ReadPanelDxfText(panel, dxf), "");
+  Import(false);
+  ASSERT_GT(target.Count(), 0);
+  const EntityGeometry& last = target.Geometry(target.Count() - 1);
+  ASSERT_EQ(target.Header(target.Count() - 1).Type(), kEntityArc);
+  EXPECT_NEAR(std::remainder(last.D(3) - 10 * std::numbers::pi / 180, 2 * std::numbers::pi), 0, 1e-9);
+  EXPECT_NEAR(last.D(4) - last.D(3), std::numbers::pi / 2, 1e-9);
+}
+
 TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) {
   Point(1, 2);
   Line(0, 0, 30, 40, 1);
