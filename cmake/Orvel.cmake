@@ -72,8 +72,11 @@ target_compile_definitions(orvel_test_fonts PRIVATE
 
 # orvel_test(NAME DEPS ...): GoogleTest executable test_NAME from tests/NAME/*.cpp, its cases
 # registered with CTest. Qt parts run offscreen; real outside files come from ORVEL_TESTDATA.
+# orvel_test(NAME DEPS ... [LABELS ...] [TIMEOUT seconds]): TIMEOUT (300 s unless given) bounds
+# each test case, so that a case that would hang (a reader blocked on a FIFO, a loop that never
+# ends) fails rather than holding the run; the longest case takes well under a minute.
 function(orvel_test name)
-  cmake_parse_arguments(A "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "fuzz_[^/]*\\.cpp$")
   if(NOT srcs)
@@ -106,8 +109,12 @@ function(orvel_test name)
     ORVEL_FIXTURES="${CMAKE_SOURCE_DIR}/tests/fixtures"
     ORVEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(timeout TIMEOUT ${A_TIMEOUT})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${A_LABELS}")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${A_LABELS}" ${timeout})
 endfunction()
 

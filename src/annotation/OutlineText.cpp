@@ -2,6 +2,7 @@
 #include "annotation/OutlineText.h"
 
 #include "document/ChildForm.h"
+#include "document/Drawing.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -111,7 +112,10 @@ OutlineTextResult AppendOutlineText(TChildForm& w, std::u32string_view text,
                                     OutlineGlyphSource& font) {
   OutlineTextResult r;
   OutlinePoint offset;
+  // A text of more lines than the drawing holds stops at the limit, saying so once.
+  const CapacityReportOnce capacity;
   for (char32_t c : text) {
+    if (capacity.Reported()) return r;
     const std::optional<GlyphOutline> glyph = font.Glyph(c);
     if (!glyph) {
       r.failed = c;
@@ -139,6 +143,7 @@ bool ConvertOutlineText(std::string_view utf8, OutlineGlyphSource& font,
   const std::u32string text = DecodeUtf8(utf8);
   const OutlineTextResult r = AppendOutlineText(*w, text, font);
   if (r.complete) return true;
+  if (!r.failed) return false;  // cut at the drawing's limit, which was said
   // A character that gives no outline is named, not dropped without a word.
   ShowWarning("「" + Utf8Of(*r.failed) + "」のアウトラインを取得できません。");
   return false;

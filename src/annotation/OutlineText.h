@@ -74,7 +74,8 @@ struct OutlineTextResult {
 
 /// Appends the outline lines of text to window w, drawn at once and not journalled: the whole
 /// text is moved by the origin of its first glyph, each glyph then by the advances before it.
-/// Stops at the first character without an outline (the lines before it stay).
+/// Stops at the first character without an outline (the lines before it stay), and at the
+/// drawing's limit with one capacity message (then neither complete nor failed).
 OutlineTextResult AppendOutlineText(TChildForm& w, std::u32string_view text,
                                     OutlineGlyphSource& font);
 

@@ -55,7 +55,7 @@ SymbolFileRead ReadSymbolFileOfName(std::string_view sjisName) {
   const auto path = ResolveFolderFile(Settings.SymbolFolder, sjisName);
   if (!path) return out;
   FileReadResult file = ReadFileBytes(path->string(), kMaxSymbolFileBytes);
-  if (file.status == FileReadResult::Status::Missing || file.status == FileReadResult::Status::Error)
+  if (!file.FoundFile())
     return out;
   out.status = SymbolFileRead::Status::Foreign;
   if (file.status != FileReadResult::Status::Ok) return out;

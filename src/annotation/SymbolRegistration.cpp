@@ -44,12 +44,16 @@ bool Inside(Point2 lo, Point2 hi, double x, double y) {
 
 // Samples the circle from start in fixed steps while below end (the start always); true at the
 // first sample inside the window.
+// A turn's samples cover the whole circle, so an arc stored wider than a turn (a damaged file)
+// is sampled no further, nor one so far out that a step is lost in its rounding.
 bool CircleSampleInside(const ArcGeometry& a, double end, Point2 lo, Point2 hi) {
+  constexpr int kMaxSamples = static_cast<int>(kTwoPi / kRegistrationSampleStep) + 2;
   double t = a.start;
+  int samples = 0;
   do {
     if (Inside(lo, hi, a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t))) return true;
     t += kRegistrationSampleStep;
-  } while (t < end);
+  } while (t < end && ++samples < kMaxSamples);
   return false;
 }
 

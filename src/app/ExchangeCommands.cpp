@@ -251,15 +251,19 @@ void ExchangeCommands::ImportThroughModel(const std::string& path) {
   window->InitFirstPage();
   const std::string message =
       ImportWithDrawingModel(*formOf_(window), path, answer == MsgResult::Yes);
-  // What was read is shown even when the import has something to say (a drawing cut at a limit).
-  const bool imported = formOf_(window)->drawing().Count() > 0;
-  if (imported) {
-    window->ZoomExtents();
-    window->Redraw();
+  // A file that gave nothing (unreadable, damaged, or only kinds the import leaves) opens no
+  // window, as on the ordinary road: an empty one would look like an empty drawing.
+  if (formOf_(window)->drawing().Count() == 0) {
+    host_.DiscardWindow(window);
+    TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Error, MsgButtons::Ok);
+    host_.UpdateFileMenus();
+    return;
   }
+  // What was read is shown even when the import has something to say (a drawing cut at a limit).
+  window->ZoomExtents();
+  window->Redraw();
   if (!message.empty())
-    TheUi().MessageBox(message, TheRunState().messageCaption,
-                       imported ? MsgIcon::Warning : MsgIcon::Error, MsgButtons::Ok);
+    TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
   host_.RefreshPageList();
   // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
   window->SetCaption(ImportedDrawingName(programFolder_, path));

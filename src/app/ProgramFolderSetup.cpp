@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/AtomicSave.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel {
@@ -56,6 +57,31 @@ bool EnsureWorkFolder(const std::string& programFolder) {
   const fs::path work = fs::path(programFolder) / "WORK";
   fs::create_directories(work, ec);
   return fs::is_directory(work, ec);
+}
+
+std::vector<std::string> SaveFolders(const std::string& programFolder,
+                                     const std::vector<std::string>& settingsFolders,
+                                     const std::vector<std::string>& files) {
+  std::vector<std::string> folders;
+  auto add = [&folders](std::string folder) {
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty()) return;
+    for (const std::string& known : folders)
+      if (known == folder) return;
+    folders.push_back(std::move(folder));
+  };
+  add(programFolder);
+  add(PathNoCase(programFolder, "WORK"));
+  add(PathNoCase(programFolder, kDrawFolder));
+  add(PathNoCase(programFolder, kBackupFolder));
+  for (const std::string& folder : settingsFolders) add(folder);
+  for (const std::string& file : files)
+    if (!file.empty()) add(std::filesystem::path(file).parent_path().string());
+  return folders;
+}
+
+void RemoveDeadSaveTempsIn(const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders) RemoveDeadSaveTemps(folder);
 }
 
 }  // namespace orvel

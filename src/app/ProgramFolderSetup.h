@@ -1,6 +1,7 @@
 // First start: the program folder is created and filled from the data the program ships
 // (data/ beside the executable), never overwriting a file the user already has. Also makes
-// sure the WORK folder exists, which the journals need.
+// sure the WORK folder exists, which the journals need, and at every start clears away the
+// temporary files that saves killed in an earlier run left in the folders it saves into.
 #pragma once
 
 #include <string>
@@ -26,5 +27,17 @@ std::string FindShippedData(const std::string& executableFolder);
 
 /// Creates programFolder + "WORK" when missing; false when it cannot be created.
 bool EnsureWorkFolder(const std::string& programFolder);
+
+/// The folders the program saves into, as far as it knows them at start, each once: the
+/// program folder, its WORK, drawing and backup folders, the folders of the given settings
+/// (drawings, DXF, BMI, symbols, title frames, NC programs) and those of the given files (the
+/// file history). Empty names are left out.
+std::vector<std::string> SaveFolders(const std::string& programFolder,
+                                     const std::vector<std::string>& settingsFolders,
+                                     const std::vector<std::string>& files);
+
+/// Removes from each folder the temporary files of saves whose process no longer runs
+/// (RemoveDeadSaveTemps of the atomic save).
+void RemoveDeadSaveTempsIn(const std::vector<std::string>& folders);
 
 }  // namespace orvel

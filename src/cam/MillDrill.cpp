@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <string_view>
 
 #include "cam/CamJob.h"
 #include "cam/CamRunState.h"
@@ -16,6 +16,7 @@
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
 #include "platform/Encoding.h"
+#include "platform/FileBytes.h"
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Ui.h"
@@ -65,17 +66,25 @@ bool IsMacroFileName(const std::string& name) {
 }
 
 void ExpandMacro(NcWorkFile& work, const std::string& name, const std::string& key) {
-  std::ifstream in;
+  // Only a regular file is read: a FIFO named as a macro would hold the run for good.
+  FileReadResult file;
   if (IsMacroFileName(name))
-    if (const auto path = FindFileNoCase(ProgramFolder(), "MAC/" + name + ".MAC")) in.open(*path, std::ios::binary);
-  if (!in.is_open()) {
+    if (const auto path = FindFileNoCase(ProgramFolder(), "MAC/" + name + ".MAC"))
+      file = ReadFileBytes(*path, kMaxMacroFileBytes);
+  if (file.status != FileReadResult::Status::Ok) {
     work.WriteLine("$" + key + "(ERROR MACRO " + UpperCp932(name) + " NOT FOUND)");
     return;
   }
-  // Lines are copied whole, whatever their length, so no block is cut in two.
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    work.WriteLine(key + kMarkPlain + line);
+  // Lines are copied whole, whatever their length, so no block is cut in two; a last line
+  // without its line end counts.
+  const std::string_view text = file.bytes;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    work.WriteLine(key + kMarkPlain + std::string(line));
+    at = end + 1;
   }
 }
 

@@ -5,6 +5,8 @@
 // macro files are MAC/<name>.MAC below the program folder, each line one NC block.
 #pragma once
 
+#include <cstddef>
+
 #include <array>
 #include <string>
 
@@ -37,9 +39,12 @@ bool FormatDrillBlocks(TChildForm& w, MillJob& job, int processIndex, const Dril
 
 /// A macro name is a bare file name: not empty, no folder separator, not "." or "..".
 bool IsMacroFileName(const std::string& name);
+/// A macro file larger than this is not read (a macro is a few lines of NC).
+inline constexpr std::size_t kMaxMacroFileBytes = std::size_t{16} << 20;
 /// Copies MAC/<name>.MAC (found without regard to case) into the work file, each line behind
-/// key and '$'; a file that cannot be opened, or a name that is no bare file name, writes the
-/// error comment "(ERROR MACRO NAME NOT FOUND)" in its place.
+/// key and '$'; a file that cannot be opened (or is no regular file, or is past the size
+/// above), or a name that is no bare file name, writes the error comment
+/// "(ERROR MACRO NAME NOT FOUND)" in its place.
 void ExpandMacro(NcWorkFile& work, const std::string& name, const std::string& key);
 
 }  // namespace orvel

@@ -28,6 +28,7 @@
 #include "geomkernel/pocketing/PocketContour.h"
 #include "geomkernel/pocketing/PocketRegions.h"
 #include "geomkernel/pocketing/ZigzagPasses.h"
+#include "platform/AngleTurns.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -196,7 +197,7 @@ class PocketPass {
       const Point2 start = EdgeStartPoint(edge, &from) ? P(from) : nc_.cur();
       double sweep = std::atan2(end.y - c.y, end.x - c.x) - std::atan2(start.y - c.y, start.x - c.x);
       if (!ccw) sweep = -sweep;
-      while (sweep <= 0) sweep += 2 * kPi;
+      sweep = WithTurns(sweep, TurnsUpPast(sweep, 0, 2 * kPi), 2 * kPi);
       Arc(ccw, P(c), r, P(end), sweep);
     }
   }

@@ -14,6 +14,7 @@
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
+#include "platform/AngleTurns.h"
 #include "platform/FileBytes.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -163,8 +164,8 @@ void AddMoveLine(Drawing& d, int lineType, Point2 s, Point2 e) {
 void AddMoveArc(Drawing& d, bool clockwise, Point2 c, double r, Point2 s, Point2 e) {
   double a = std::atan2(s.y - c.y, s.x - c.x), b = std::atan2(e.y - c.y, e.x - c.x);
   if (clockwise) std::swap(a, b);
-  while (b <= a) b += kTwoPi;
-  while (b - a > kTwoPi) b -= kTwoPi;
+  b = WithTurns(b, TurnsUpPast(b, a, kTwoPi), kTwoPi);
+  b = WithTurns(b, TurnsDownTo(b - a, kTwoPi, kTwoPi), -kTwoPi);
   TheCurrentAttributes().lineType = kNcCutLineType;
   d.AddArc(false, c.x, c.y, r, a, b);
 }
@@ -379,7 +380,11 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
   s.wholeUnits = NcProgramUsesDecimalPoint(text);
   const int lineType = TheCurrentAttributes().lineType;
   bool arcErrorShown = false;
+  // A program with more moves than the drawing holds stops at the limit with one message and
+  // keeps what was drawn.
+  const CapacityReportOnce once;
   ForEachNcBlock(text, [&](const std::string& block) {
+    if (once.Reported()) return;
     if (ParseNcBlock(block, s) > 0) ExecuteNcBlock(s, d);
     if (s.arcError && !arcErrorShown) {
       TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
@@ -397,7 +402,7 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
 bool ReadNcProgram(TChildForm& w, const std::string& path) {
   const FileReadResult file = ReadFileBytes(path, kMaxProgramBytes);
   if (file.status != FileReadResult::Status::Ok) {
-    ShowWarning(kNcOpenFailedText);
+    ShowWarning(std::string(kNcOpenFailedText) + "\n" + file.error);  // and why
     return false;
   }
   TheUi().SetBusyCursor(true);

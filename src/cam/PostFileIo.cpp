@@ -59,7 +59,7 @@ FileReadResult ReadPostFile(const std::string& path, std::size_t maxBytes) {
 std::vector<std::uint8_t> ReadPostImage(const std::string& path, std::string_view magic,
                                         std::size_t size, const PostLoadTexts& texts, int& result) {
   const FileReadResult file = ReadPostFile(path, size);
-  if (file.status == FileReadResult::Status::Missing || file.status == FileReadResult::Status::Error) {
+  if (!file.FoundFile()) {
     ShowWarning(texts.cannotOpen);
     result = kPostCannotOpen;
     return {};

@@ -9,6 +9,7 @@
 #include "commands/EditSupport.h"
 #include "document/ChildForm.h"
 #include "document/DocumentTolerance.h"
+#include "platform/AngleTurns.h"
 
 namespace orvel {
 
@@ -121,8 +122,8 @@ bool IsPickNearerArcEnd(TChildForm& w, Point2 pick, Point2 centre, double r, dou
       if (!IsFootInsideSegment(e[0], e[1], p) || !IsInArcSpan(centre, start, end, p)) continue;
       // Angles measured from the start, so that an arc across angle 0 sorts along its span.
       double a = AngleFrom(centre, p);
-      while (a < start) a += kTwoPi;
-      while (a >= start + kTwoPi) a -= kTwoPi;
+      a = WithTurns(a, TurnsUpTo(a, start, kTwoPi), kTwoPi);
+      a = WithTurns(a, TurnsDownBelow(a, start + kTwoPi, kTwoPi), -kTwoPi);
       cuts.push_back(a);
     }
   }

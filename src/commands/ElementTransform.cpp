@@ -8,6 +8,7 @@
 #include "document/ChainRecords.h"
 #include "document/DocumentTolerance.h"
 #include "document/ElementCopy.h"
+#include "platform/AngleTurns.h"
 
 namespace orvel {
 
@@ -101,10 +102,9 @@ void Mirror(const ElementTransform& t, int kind, EntityGeometry& g) {
         const double start = g.D(5), end = g.D(6);
         if (end - start < kTwoPi - kFullTurnTolerance) {
           double s = -end - kPi, e = -start - kPi;
-          while (s < 0) {
-            s += kTwoPi;
-            e += kTwoPi;
-          }
+          const double turns = TurnsUpTo(s, 0, kTwoPi);
+          s = WithTurns(s, turns, kTwoPi);
+          e = WithTurns(e, turns, kTwoPi);
           g.SetD(5, s);
           g.SetD(6, e);
         }

@@ -54,7 +54,9 @@ void RestartCommand(TChildForm& w);
 bool LogAdded(TChildForm& w, std::int32_t index);
 
 /// The records of one undo group: Close() ends the group only when a record was written, so
-/// a command that appended nothing leaves no empty group behind.
+/// a command that appended nothing leaves no empty group behind. While it lives the capacity
+/// message is shown at most once: an operation that appends many entities (points dividing an
+/// arc, a curve's points) says once that the drawing is full.
 class UndoGroup {
  public:
   explicit UndoGroup(TChildForm& w) : w_(w) {}
@@ -66,6 +68,7 @@ class UndoGroup {
  private:
   TChildForm& w_;
   bool logged_ = false;
+  CapacityReportOnce capacity_;
 };
 
 /// Whether i is an entity of kind.

@@ -27,10 +27,35 @@ DrawingLimits DrawingLimits::FromMemory(std::int32_t memory) {
   return {memory, StringLimitForMemory(memory)};
 }
 
+namespace {
+int g_reportScopes = 0;
+bool g_reportedInScope = false;
+bool g_quietScope = false;
+}  // namespace
+
 void ReportCapacityExceeded() {
+  if (g_reportScopes > 0) {
+    const bool shown = g_reportedInScope;
+    g_reportedInScope = true;
+    if (shown || g_quietScope) return;
+  }
   TheUi().Beep();
-  TheUi().MessageBox(kCapacityExceededText, "_SystemMessage", MsgIcon::Warning, MsgButtons::Ok);
+  TheUi().MessageBox(kCapacityExceededText, TheRunState().messageCaption, MsgIcon::Warning,
+                     MsgButtons::Ok);
 }
+
+CapacityReportOnce::CapacityReportOnce(Mode mode) {
+  if (g_reportScopes++ == 0) {
+    g_reportedInScope = false;
+    g_quietScope = mode == Mode::Quiet;
+  }
+}
+
+CapacityReportOnce::~CapacityReportOnce() {
+  if (--g_reportScopes == 0) g_reportedInScope = g_quietScope = false;
+}
+
+bool CapacityReportOnce::Reported() const { return g_reportedInScope; }
 
 void Drawing::FreeDeleter::operator()(void* p) const { std::free(p); }
 

@@ -49,8 +49,25 @@ inline constexpr std::size_t kMaxStoredStringBytes = 126;
 /// Text of the capacity message.
 inline constexpr const char* kCapacityExceededText = "データ量が設定値を超えました";
 
-/// Beeps and shows the capacity message (caption "_SystemMessage", warning icon).
+/// Beeps and shows the capacity message (the program's message caption, warning icon); while
+/// a CapacityReportOnce lives, only the first time.
 void ReportCapacityExceeded();
+
+/// While one lives, the capacity message is shown at most once: an operation that adds
+/// entities one by one (an import, an NC program read back, a script run) says once that the
+/// drawing is full, not once for every entity refused after that. Scopes nest; the outermost
+/// decides. For the user-interface thread, as the message boxes are.
+class CapacityReportOnce {
+ public:
+  /// Quiet: the message is held back for the operation to say in its own words at its end.
+  enum class Mode { Show, Quiet };
+  explicit CapacityReportOnce(Mode mode = Mode::Show);
+  ~CapacityReportOnce();
+  CapacityReportOnce(const CapacityReportOnce&) = delete;
+  CapacityReportOnce& operator=(const CapacityReportOnce&) = delete;
+  /// Whether the message was shown (or held back) in this scope: the drawing is full.
+  bool Reported() const;
+};
 
 class Drawing {
  public:

@@ -192,7 +192,9 @@ DrawingReadStatus DecodeDrawing(Drawing& d, ByteReader& r) {
       continue;
     }
 
-    if (d.Count() >= d.Limits().entityLimit) {  // only a drawing without room at all
+    // An entity past the limit: only a file that holds more than the drawing takes is cut (one
+    // that fills it exactly has lost nothing and says nothing).
+    if (d.Count() >= d.Limits().entityLimit) {
       ShowWarning(kTooManyEntitiesText);
       status = DrawingReadStatus::LimitReached;
       break;
@@ -223,11 +225,6 @@ DrawingReadStatus DecodeDrawing(Drawing& d, ByteReader& r) {
     d.State(slot) = EntityState{};
     d.State(slot).SetFlags(EntityState::kDrawn);
     d.SetCount(slot + 1);
-    if (d.Count() >= d.Limits().entityLimit) {
-      ShowWarning(kTooManyEntitiesText);
-      status = DrawingReadStatus::LimitReached;
-      break;
-    }
   }
   // A file that could not be read on is damaged, even where it broke off between records.
   if (status == DrawingReadStatus::Ok && r.SourceFailed()) status = DrawingReadStatus::Damaged;
@@ -252,7 +249,8 @@ std::optional<DrawingReadStatus> ReadDrawingFile(Drawing& d, const std::filesyst
   ByteReader r([&file](std::span<std::uint8_t> into) { return file.Read(into); }, kLoadWindowBytes);
   // The first read tells a file that cannot be read at all (a folder) before d is touched.
   if (!file.IsOpen() || (r.AtEnd() && r.SourceFailed())) {
-    ShowWarning(path.string() + kCannotOpenSuffix);
+    // And why, in the program's words: no such file, or a folder, a FIFO or a device.
+    ShowWarning(path.string() + kCannotOpenSuffix + (file.IsOpen() ? "" : "\n" + file.reason()));
     return std::nullopt;
   }
   TheUi().SetBusyCursor(true);
@@ -280,7 +278,8 @@ bool SaveDrawing(TChildForm& window, const std::filesystem::path& path) {
   std::vector<std::uint8_t> bytes = EncodeDrawing(window.drawing());
   const AtomicSaveResult saved = WriteFileAtomically(path, bytes);
   TheUi().SetBusyCursor(false);
-  if (!saved) ShowWarning(kSaveFailedText);
+  // Why, as the exports say it: the disk full, the file too large, no permission.
+  if (!saved) ShowWarning(std::string(kSaveFailedText) + "\n" + saved.error);
   return saved.ok;
 }
 

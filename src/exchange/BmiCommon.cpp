@@ -46,9 +46,10 @@ BmiReadResult DecodeBmiWith(Drawing& drawing, std::span<const std::uint8_t> byte
 BmiReadResult ReadBmiFileWith(Drawing& drawing, const std::string& path, std::size_t maxChars,
                               BmiLineParser parse) {
   // Only a regular file is opened: a FIFO would block here, a device might never end.
-  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(path));
+  std::string why;
+  std::unique_ptr<std::FILE, FileCloser> file(OpenRegularFileStream(path, &why));
   if (!file) {
-    ShowWarning(kBmiCannotOpenText);
+    ShowWarning(std::string(kBmiCannotOpenText) + "\n" + why);  // and why
     return {};
   }
   TextLineReader lines(file.get(), maxChars);

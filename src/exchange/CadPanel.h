@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -115,6 +116,18 @@ class TCADPanel {
   /// "$EXTMIN" of the last DXF read (0 when the file gave none); the DXF import's origin.
   double ExtMinX = 0;
   double ExtMinY = 0;
+
+  /// A preview's budget, 0 for none (the import, where the readers' own limits hold): the DXF
+  /// reader reads no more than PreviewBytes of a file's start, and the DXF and drawing-file
+  /// readers stop quietly at PreviewRecords records, keeping what they read. A preview at its
+  /// size needs no more, and choosing a file then costs a moment and a few tens of MB whatever
+  /// the file holds (a large block inserted many times).
+  std::size_t PreviewBytes = 0;
+  int PreviewRecords = 0;
+  /// The most records a reader whose own limit is ownLimit may append.
+  int RecordLimit(int ownLimit) const {
+    return PreviewRecords > 0 && PreviewRecords < ownLimit ? PreviewRecords : ownLimit;
+  }
 
   /// When set, the DXF and drawing-file readers look at it as they go and stop quietly once it
   /// is true, keeping what they read (a preview read on another thread that is no longer wanted).

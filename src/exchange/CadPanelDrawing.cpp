@@ -277,7 +277,7 @@ std::string TCADPanel::ReadDG4(const std::string& FileName, bool PageZeroOnly) {
     return ReadPanelDrawing(
         *this, r, PageZeroOnly,
         [&titles](std::string_view name) { return titles.Load(name); },
-        TheRunState().maxEntities);
+        RecordLimit(TheRunState().maxEntities));
   } catch (const std::exception&) {
     return FileName + kCannotOpenSuffix;
   }

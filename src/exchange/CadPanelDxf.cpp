@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <set>
 #include <unordered_map>
@@ -18,6 +19,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/Extrusion.h"
+#include "platform/AngleTurns.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -124,7 +126,10 @@ TDPoint MapPoint(const TFMatrix& m, const TFPoint& p) {
 
 class PanelDxfReader {
  public:
-  PanelDxfReader(TCADPanel& panel, std::string_view text) : panel_(panel), text_(text) {}
+  PanelDxfReader(TCADPanel& panel, std::string_view text)
+      : panel_(panel), text_(text), recordLimit_(panel.RecordLimit(kMaxPanelDxfRecords)),
+        // The import reads every entity of the file; only the expansions stop at the limit.
+        readLimit_(panel.PreviewRecords > 0 ? recordLimit_ : std::numeric_limits<int>::max()) {}
 
   std::string Read() {
     panel_.ExtMinX = 0;
@@ -150,7 +155,8 @@ class PanelDxfReader {
   // ---- lines and groups -----------------------------------------------------------------
   void NextLine() {
     ++counter_;
-    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()))
+    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()) ||
+        panel_.RecordLength() >= readLimit_)
       throw EndOfText{};
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
@@ -399,17 +405,11 @@ class PanelDxfReader {
     Put(inBlock, r);
   }
 
-  // Brings the end angle to 2π or below, both angles by the same whole turns. The turns are
-  // counted at once so that a huge angle in a damaged file cannot loop for ever.
+  // Brings the end angle to 2π or below, both angles by the same whole turns.
   static void NormalizeArc(double& s, double& e) {
-    if (!(e > kTwoPi)) return;
-    double turns = std::ceil((e - kTwoPi) / kTwoPi);
-    e -= turns * kTwoPi;
-    s -= turns * kTwoPi;
-    for (int guard = 0; e > kTwoPi && guard < 4; ++guard) {
-      e -= kTwoPi;
-      s -= kTwoPi;
-    }
+    const double turns = TurnsDownTo(e, kTwoPi, kTwoPi);
+    e = WithTurns(e, turns, -kTwoPi);
+    s = WithTurns(s, turns, -kTwoPi);
   }
 
   // The justification (72, and 73 of TEXT or 74 of ATTRIB, whose 73 is a field length) and
@@ -767,7 +767,7 @@ class PanelDxfReader {
     place.open.push_back(name);
     const std::vector<std::size_t>& list = found->second;
     for (std::size_t k = 0; k < list.size(); ++k) {
-      if (panel_.RecordLength() >= kMaxPanelDxfRecords || ++expansionSteps_ > kMaxExpansionSteps)
+      if (panel_.RecordLength() >= recordLimit_ || ++expansionSteps_ > kMaxExpansionSteps)
         break;
       if ((expansionSteps_ & kStopCheckMask) == 0 && panel_.StopRequested()) break;
       const TBlocks& r = blocks_[list[k]];
@@ -939,6 +939,8 @@ class PanelDxfReader {
 
   TCADPanel& panel_;
   std::string_view text_;
+  const int recordLimit_;  // block and dimension expansions stop here
+  const int readLimit_;    // the reading stops here
   std::size_t pos_ = 0;
   int counter_ = 0;
   std::string_view line_;
@@ -1030,8 +1032,12 @@ std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text) {
 }
 
 std::string TCADPanel::ReadDXF(const std::string& FileName) {
-  const FileReadResult file = ReadFileBytes(FileName, kMaxPanelDxfBytes);
-  if (file.status != FileReadResult::Status::Ok) return FileName + "Is Not Found...";
+  // A preview reads the start of a file of any size; the import reads the whole file or says
+  // why not (a file too large is told apart from one that is not there).
+  const FileReadResult file = PreviewBytes > 0 ? ReadFileStart(FileName, PreviewBytes)
+                                               : ReadFileBytes(FileName, kMaxPanelDxfBytes);
+  if (file.status == FileReadResult::Status::Missing) return FileName + "Is Not Found...";
+  if (file.status != FileReadResult::Status::Ok) return file.error;
   return ReadPanelDxfText(*this, file.bytes);
 }
 

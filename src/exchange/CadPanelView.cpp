@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "exchange/CadPanel.h"
+#include "exchange/CadPanelPaint.h"
 #include "document/DocumentTolerance.h"
 #include "platform/Ui.h"
 
@@ -25,6 +26,23 @@ struct Extents {
     maxY = std::max(maxY, y);
   }
 };
+
+// The points a dimension or leader record holds (P1 first); the others of P1-P4 are unset.
+int AnnotationPointCount(TEntitie kind) {
+  switch (kind) {
+    case etDim: case etDimCf: case etSecAr2: return 3;
+    case etSecAr3: return 4;
+    default: return 2;
+  }
+}
+
+// The room a dimension's or leader's text may take about its point, whichever way it runs:
+// bytes × the character width, and at least the text's height.
+void AddTextRoom(Extents& e, const TDPoint& p, std::size_t bytes, double charWidth, double height) {
+  const double reach = std::max(static_cast<double>(bytes) * charWidth, height);
+  e.Add(p.x - reach, p.y - reach);
+  e.Add(p.x + reach, p.y + reach);
+}
 
 // PanelQuadrant 1-4 of an angle (radians), counting from +X counter-clockwise; a full turn (the
 // end of an arc ending at 2π) counts as the fourth. Angles beyond one turn are brought into
@@ -155,7 +173,44 @@ void TCADPanel::AutoScale() {
         e.Add(p1.x, p1.y);
         e.Add(p1.x + static_cast<double>(r.Text.size()) * r.Height / 2, p1.y + r.Height);
         break;
-      default: break;  // dimensions, leaders and balloons do not count
+      // Dimensions, leaders and balloons count too, with the room of their texts: a drawing's
+      // annotations often stand outside its shapes, and a preview that cut them off would
+      // show less than the drawing (the DXF preview of the same drawing shows them).
+      case etDim:
+      case etDimAngl:
+      case etDimCf:
+      case etSecAr1:
+      case etSecAr2:
+      case etSecAr3: {
+        const int points[] = {r.P1, r.P2, r.P3, r.P4};
+        for (int k = 0; k < AnnotationPointCount(r.Kind); ++k)
+          e.Add(GetPoint(points[k]).x, GetPoint(points[k]).y);
+        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        break;
+      }
+      case etDimPie:
+      case etDimR:
+      case etDimRin: {
+        const TDPoint c = GetPoint(r.P2);
+        e.Add(c.x - r.Radius, c.y - r.Radius);
+        e.Add(c.x + r.Radius, c.y + r.Radius);
+        e.Add(p1.x, p1.y);
+        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        break;
+      }
+      case etArrow: {
+        const TDPoint tip = GetPoint(r.P2);
+        e.Add(tip.x, tip.y);
+        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        break;
+      }
+      case etBaln: {
+        const TDPoint tip = GetPoint(r.P2);
+        e.Add(tip.x, tip.y);
+        e.Add(p1.x - r.Radius, p1.y - r.Radius);
+        e.Add(p1.x + r.Radius, p1.y + r.Radius);
+        break;
+      }
     }
   }
   const double w = e.maxX - e.minX, h = e.maxY - e.minY;

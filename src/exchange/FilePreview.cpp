@@ -29,6 +29,8 @@ bool IsPanelPreviewFile(const std::string& path) {
 
 void ReadPanelPreview(TCADPanel& panel, const std::string& path) {
   panel.Clear();
+  panel.PreviewBytes = kPreviewDxfBytes;
+  panel.PreviewRecords = kPreviewRecords;
   switch (PanelPreviewKindOf(path)) {
     case PanelPreviewKind::Drawing: panel.ReadDG4(path, true); break;
     case PanelPreviewKind::Symbol: panel.ReadQMS(path); break;

@@ -24,6 +24,10 @@ class TCADPanel;
 
 /// The text preview shows at most this many bytes of the start of a file.
 inline constexpr std::size_t kTextPreviewBytes = 1024;
+/// The drawing preview's budget: records drawn, and bytes read from the start of a DXF file.
+/// Far more than a picture 292 pixels wide can show, far less than an import takes.
+inline constexpr int kPreviewRecords = 100'000;
+inline constexpr std::size_t kPreviewDxfBytes = std::size_t{16} << 20;
 
 enum class PanelPreviewKind { None, Drawing, Symbol, Dxf };
 
@@ -34,8 +38,9 @@ PanelPreviewKind PanelPreviewKindOf(const std::string& path);
 /// file or another kind leave the preview as it was.
 bool IsPanelPreviewFile(const std::string& path);
 
-/// Clears the panel and reads the file into it (a drawing with page 0 only); the readers'
-/// messages are dropped, so a damaged file shows what was read of it. Does not fit the view.
+/// Clears the panel and reads the file into it (a drawing with page 0 only) within the
+/// preview's budget; the readers' messages are dropped, so a damaged file shows what was read
+/// of it. Does not fit the view.
 void ReadPanelPreview(TCADPanel& panel, const std::string& path);
 
 /// Reads drawing previews one at a time on a thread of its own. A request stops the read under

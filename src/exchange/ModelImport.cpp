@@ -14,6 +14,7 @@
 
 #include "document/ChildForm.h"
 #include "document/DocumentTolerance.h"
+#include "document/DrawingFile.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RenderSettings.h"
@@ -36,6 +37,7 @@
 #include "importtext/ImportGeometry.h"
 #include "annotation/StrokeFont.h"
 #include "platform/Encoding.h"
+#include "platform/FileBytes.h"
 #include "platform/Settings.h"
 
 namespace orvel {
@@ -72,6 +74,7 @@ struct Import {
   TzkCADIterate iter;
   bool expandLayers;
   int foregroundPen;
+  const CapacityReportOnce& capacity;  // the import's one capacity message
 };
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
@@ -117,6 +120,21 @@ void AppendPlaced(Drawing& d, const PlacedCurve& c) {
       break;
     case PlacedCurve::Kind::None: break;
   }
+}
+
+// An arc's angles (degrees, counter-clockwise from start to end) brought into a turn before
+// they become radians: far past a turn, radians would keep too few digits for the arc's place
+// and sweep (1e15° is good to a thousandth of a radian at best). Angles a turn or two from 0
+// are left exactly as read.
+std::pair<double, double> ArcDegreesInATurn(double start, double end) {
+  constexpr double kNear = 720;
+  if (std::fabs(start) <= kNear && std::fabs(end) <= kNear) return {start, end};
+  if (!std::isfinite(start) || !std::isfinite(end)) return {start, end};
+  if (end == start) return {0, 0};
+  double sweep = std::fmod(end - start, 360.0);
+  if (sweep <= 0) sweep += 360;
+  const double from = std::fmod(start, 360.0);
+  return {from, from + sweep};
 }
 
 Point2 Placed(const TFMatrix& map, const TFPoint& p) {
@@ -241,7 +259,8 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   Import& im = *static_cast<Import*>(Data);
   Drawing& d = im.window.drawing();
-  if (d.Count() >= d.Limits().entityLimit) return;
+  // Once an append was refused for the limit (and said so, once), the rest is passed over.
+  if (im.capacity.Reported()) return;
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -282,8 +301,9 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     // not converted
   } else if (auto* a = dynamic_cast<TzkDXFArc*>(E)) {
     page();
+    const auto [from, to] = ArcDegreesInATurn(a->StartAngle, a->EndAngle);
     AppendPlaced(d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
-                                false, Radians(a->StartAngle), Radians(a->EndAngle)));
+                                false, Radians(from), Radians(to)));
   } else if (auto* c = dynamic_cast<TzkDXFCircle*>(E)) {
     page();
     AppendPlaced(d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
@@ -331,15 +351,21 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   std::string ext = std::filesystem::path(FileName).extension().string();
   for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
   std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
-  if (!picture) return "Unknown file type: " + FileName;
+  if (!picture) return FileName + "\n" + kWrongFormatText;
+  // What cannot be read (a FIFO, a folder, a file past the reader's size) is said so in the
+  // program's words before the picture tries it.
+  const std::size_t maxBytes = ext == ".dwg" ? kMaxDwgFileBytes : kMaxDxfFileBytes;
+  if (const std::string why = UnreadableReason(FileName, maxBytes); !why.empty())
+    return FileName + kCannotOpenSuffix + "\n" + why;
   if (TzkDXFConverter* c = picture->GetConverter()) c->RecordBudget = Records;
   try {
-    if (!picture->LoadFromFile(FileName)) return "Cannot open " + FileName;
+    if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
   } catch (const std::exception& e) {
     return e.what();
   }
   if (!ExpandLayers) d.InitPage(0);
-  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors)};
+  const CapacityReportOnce capacity;
+  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
   im.iter.Matrix = TFMatrix{};
   TzkDXFConverter* c = picture->GetConverter();
   c->ImportMode = imImport;
@@ -352,7 +378,8 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   d.SetCurrentPage(0);
   // A file that gave nothing must not look like an empty drawing.
   if (d.Count() == before) return NothingImportedMessage(FileName, {});
-  if (cut) return kCapacityExceededText;
+  // The model's own budget cut the file: said here, unless the drawing's limit said it already.
+  if (cut && !capacity.Reported()) return kCapacityExceededText;
   return {};
 }
 

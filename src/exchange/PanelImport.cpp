@@ -218,8 +218,18 @@ void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLay
   Importer importer(drawing, panel);
   importer.x0 = OriginOf(panel.ExtMinX);
   importer.y0 = OriginOf(panel.ExtMinY);
+  // The limit is said once, whether an append inside a record met it or a record is left over.
+  const CapacityReportOnce capacity;
   for (int i = 0; i < panel.RecordLength(); ++i) {
-    if (drawing.Count() >= drawing.Limits().entityLimit) break;
+    if (drawing.Count() >= drawing.Limits().entityLimit) {
+      // Only records the import would take are lost: a drawing filled exactly says nothing.
+      for (int rest = i; rest < panel.RecordLength(); ++rest)
+        if (ImportsPanelKind(panel.Record(rest).Kind)) {
+          ReportCapacityExceeded();
+          break;
+        }
+      break;
+    }
     TPanelHeader h;
     panel.ReadHeader(i, h);
     attrs.lineType = h.lineType;

@@ -2,11 +2,6 @@
 #include "importdwg/DxfImage.h"
 #include "importdwg/DwgImage.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -22,6 +17,7 @@
 #include "importmodel/DxfXref.h"
 #include "importtext/ModelText.h"
 #include "importtext/TextGlyphs.h"
+#include "platform/FileBytes.h"
 #include "platform/HeapReserve.h"
 
 namespace orvel {
@@ -42,38 +38,31 @@ constexpr std::size_t kHeapReserveLeast = std::size_t(8) << 20;
 
 // The whole file in one allocation of its size, which the read fills without its being cleared
 // first (fresh memory is touched once); false when it cannot be read or is too large. Size is
-// what was read.
+// what was read. Only a regular file is opened: a FIFO named *.dxf would block open() for good.
 bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size,
                std::optional<HeapBacking>& backing) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
-            std::uint64_t(st.st_size) <= kMaxDxfFileBytes;
-  if (ok) {
-    if (std::size_t(st.st_size) >= kHeapReserveFileBytes) {
-      const std::size_t reserve =
-          std::max(std::size_t(st.st_size) * kHeapBytesPerFileByte, kHeapReserveLeast);
-      // Past the room the program's start backs ahead, the fresh pages are backed beside the
-      // read.
-      if (reserve > kHeapReserveLeast)
-        backing.emplace(ReserveHeapRanges(reserve));
-      else
-        ReserveHeap(reserve);
-    }
-    const std::size_t whole = std::size_t(st.st_size);
-    bytes = std::make_unique_for_overwrite<char[]>(whole);
-    std::size_t done = 0;
-    while (done < whole) {
-      const ssize_t n = ::read(fd, bytes.get() + done, whole - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += std::size_t(n);
-    }
-    size = done;  // a file that shrank while being read gives what was there
+  RegularFileReader file(name);
+  if (!file.IsOpen() || file.Size() > kMaxDxfFileBytes) return false;
+  const std::size_t whole = std::size_t(file.Size());
+  if (whole >= kHeapReserveFileBytes) {
+    const std::size_t reserve = std::max(whole * kHeapBytesPerFileByte, kHeapReserveLeast);
+    // Past the room the program's start backs ahead, the fresh pages are backed beside the
+    // read.
+    if (reserve > kHeapReserveLeast)
+      backing.emplace(ReserveHeapRanges(reserve));
+    else
+      ReserveHeap(reserve);
   }
-  ::close(fd);
-  return ok;
+  bytes = std::make_unique_for_overwrite<char[]>(whole);
+  std::size_t done = 0;
+  while (done < whole) {
+    const std::ptrdiff_t n = file.Read(
+        std::span(reinterpret_cast<std::uint8_t*>(bytes.get()) + done, whole - done));
+    if (n <= 0) break;
+    done += std::size_t(n);
+  }
+  size = done;  // a file that shrank while being read gives what was there
+  return true;
 }
 
 }  // namespace

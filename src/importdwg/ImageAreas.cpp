@@ -8,6 +8,7 @@
 #include "importmodel/DxfHatch.h"
 #include "importmodel/DxfObjects.h"
 #include "importtext/ZkBitmap.h"
+#include "platform/AngleTurns.h"
 
 namespace orvel {
 
@@ -210,7 +211,7 @@ void TzkDXFImage::DrawImage(TzkDXFEntity* E) {
 
 void RotateBitmap(TzkBitmap& Bitmap, double Angle, ColorRef) {
   try {
-    while (Angle < 0) Angle += 360;
+    Angle = WithTurns(Angle, TurnsUpTo(Angle, 0, 360), 360);
     const int w = Bitmap.GetWidth(), h = Bitmap.GetHeight();
     std::vector<ColorRef> src;
     if (!Bitmap.GetEmpty()) {

@@ -4,13 +4,13 @@
 // pen and extent, and placed by copying. A damaged definition never reads past its bytes: a command
 // cut short ends the shape, the position stack ignores pushes when full and pops when empty,
 // and subshape calls stop at a fixed nesting depth, so a shape that calls itself fails.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 
 #include "importtext/ImportGeometry.h"
 #include "importtext/ShxFontList.h"
+#include "platform/FileBytes.h"
 
 namespace orvel {
 
@@ -114,7 +114,8 @@ void TzkSHXFont::ReadDefinition(int Pos) {
       r.Data.assign(source_.begin() + r.Offset, source_.begin() + r.Offset + n);
     }
   } else {
-    const int fd = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
+    // Only a regular file: what was read as a font may since have been replaced by a FIFO.
+    const int fd = RegularFileReader(Name).ReleaseDescriptor();
     if (fd < 0) return;  // the file has gone: the definition stays empty
     r.Data.resize(r.Size);
     const ssize_t got = ::pread(fd, r.Data.data(), r.Data.size(), off_t(r.Offset));

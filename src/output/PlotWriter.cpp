@@ -629,7 +629,7 @@ std::vector<PlotStep> PlotSteps(const Drawing& doc, bool frame, const OutputFilt
 bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const PlotOptions& options) {
   const std::string path = DefinitionPath(options);
   const FileReadResult file = ReadFileBytes(path, kMaxDefinitionBytes + 1);
-  if (file.status == FileReadResult::Status::Missing || file.status == FileReadResult::Status::Error) {
+  if (!file.FoundFile()) {
     ShowWarning(WithPath(kDefinitionMissingFormat, path));
     return false;
   }

@@ -7,6 +7,8 @@
 namespace orvel {
 
 namespace {
+/// Chords of one degree in a turn, and the short one its rounding may leave.
+constexpr int kMaxPenArcChords = 361;
 /// Rounded as the pen rounds: to the nearest integer, halves to the even neighbour.
 std::int32_t Round(double v) { return static_cast<std::int32_t>(std::nearbyint(v)); }
 }  // namespace
@@ -135,7 +137,14 @@ void TQMLine::Arc(std::int32_t cx, std::int32_t cy, std::int32_t r, double a1, d
     point(a2, false);
     return;
   }
+  // A turn of chords (and the piece its rounding leaves) at most: an arc stored wider than a
+  // turn is drawn round once, and one so far out that a degree is lost in its rounding ends.
+  int chords = 0;
   for (double a = a1; a < a2;) {
+    if (++chords > kMaxPenArcChords) {
+      point(a2, false);
+      break;
+    }
     a += std::numbers::pi / 180;
     if (a > a2) a = a2;
     point(a, false);

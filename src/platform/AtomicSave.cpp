@@ -81,33 +81,46 @@ std::string TempPrefix(const fs::path& target) {
   return "." + name.substr(0, kMaxNameInTemp) + std::string(kAtomicSaveTempMarker);
 }
 
-// The process id in a temporary name after its prefix ("<pid>-<random>"), or 0.
-pid_t WriterOf(std::string_view rest) {
+// The writer's process id of a temporary file of a save, or 0 when name is not one: ".",
+// then a file name, the marker, the process id, "-" and kRandomChars letters or digits.
+pid_t WriterOf(std::string_view name) {
+  if (!name.starts_with('.')) return 0;
+  const std::size_t marker = name.rfind(kAtomicSaveTempMarker);
+  if (marker == std::string_view::npos || marker == 0) return 0;
+  const std::string_view rest = name.substr(marker + kAtomicSaveTempMarker.size());
   long pid = 0;
   const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
-  if (ec != std::errc() || end == rest.data() || end == rest.data() + rest.size() || *end != '-' ||
-      pid <= 0)
-    return 0;
+  if (ec != std::errc() || end == rest.data() || pid <= 0) return 0;
+  const std::string_view tail(end, static_cast<std::size_t>(rest.data() + rest.size() - end));
+  if (tail.size() != 1 + kRandomChars || tail[0] != '-') return 0;
+  for (char c : tail.substr(1))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return 0;
   return static_cast<pid_t>(pid);
 }
 
 bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
-// Removes the temporary files of earlier saves of this file whose writer has ended (killed
-// while saving). A running writer's file stays: it may still be renamed into place.
-void RemoveDeadTemps(const fs::path& folder, const std::string& prefix) {
+}  // namespace
+
+void RemoveDeadSaveTemps(const fs::path& folder) {
   DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
   if (dir == nullptr) return;
   const pid_t self = ::getpid();
+  const uid_t user = ::geteuid();
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
-    if (!name.starts_with(prefix)) continue;
-    const pid_t writer = WriterOf(name.substr(prefix.size()));
+    const pid_t writer = WriterOf(entry->d_name);
     if (writer == 0 || writer == self || ProcessRuns(writer)) continue;
+    // Only our own plain files: never another user's, never what a link points at.
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || st.st_uid != user)
+      continue;
     ::unlinkat(::dirfd(dir), entry->d_name, 0);
   }
   ::closedir(dir);
 }
+
+namespace {
 
 std::string RandomChars() {
   static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -278,7 +291,7 @@ AtomicSaveResult AtomicFileWriter::Open(const fs::path& given) {
 
   const fs::path folder = target_.parent_path();
   const std::string prefix = TempPrefix(target_);
-  RemoveDeadTemps(folder, prefix);
+  RemoveDeadSaveTemps(folder);
 
   // A new file is created with 0666 so that the kernel applies the umask (and the folder's
   // default ACL) exactly as for any new file; a replacement starts private until it has the

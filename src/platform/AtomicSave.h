@@ -15,8 +15,9 @@
 // write anything (root) as the user meets it.
 //
 // Temporary files are named ".<file name>.orvel-tmp-<process id>-<random>" beside the file
-// that is written. Every failure removes its own; one left by a killed save is removed by the
-// next save of the same file once the process named in it no longer runs.
+// that is written. Every failure removes its own; those left by killed saves (as large as the
+// drawing) are removed by the next save into the same folder, and at the program's start from
+// the folders it saves into, once the process named in them no longer runs.
 #pragma once
 
 #include <cstdint>
@@ -37,6 +38,11 @@ struct AtomicSaveResult {
   std::string error;  // the path and the system's reason; empty when ok
   explicit operator bool() const { return ok; }
 };
+
+/// Removes from folder the temporary files of saves whose process no longer runs (killed while
+/// saving): only names of exactly our pattern, only plain files of this user. A running
+/// process's file stays (it may still be renamed into place), and so does every other file.
+void RemoveDeadSaveTemps(const std::filesystem::path& folder);
 
 /// Whether path may be replaced: ok for a missing file in a folder the user may write, and for
 /// an existing regular file the user may write that has at least one write permission bit.

@@ -138,7 +138,9 @@ void LoadSettings(const IniFile& ini, const std::string& programFolder, Settings
   s.BmiFolder = r.Text("FOLDER", "BmiFolder", programFolder + "BMI");
   s.SymbolFolder = r.Text("FOLDER", "SymbolFolder", programFolder + "SYMBOL");
   s.TitleFolder = r.Text("FOLDER", "TitleFolder", programFolder + "TITLE");
-  s.PlovenaFolder = r.Text("FOLDER", "PlovenaFolder", "C:\\Program Files\\PLOVENA");
+  // The sibling print program lives under the program folder by default (the Windows
+  // program's default was a folder of that system).
+  s.PlovenaFolder = r.Text("FOLDER", "PlovenaFolder", programFolder + "PLOVENA");
   s.NonSymbolDialog = r.Bool("CONFIG", "NonSymbolDialog", false);
 
   s.NcFolder = r.Text("CAM", "NcFolder", programFolder + "NC");

@@ -178,6 +178,7 @@ TextLoadResult LoadTextFile(const std::string& path) {
     case FileReadResult::Status::Ok: break;
     case FileReadResult::Status::Missing: r.error = path + "\nファイルが見つかりません。"; return r;
     case FileReadResult::Status::TooLarge: r.error = path + "\nファイルが大きすぎます。"; return r;
+    case FileReadResult::Status::NotRegular:
     case FileReadResult::Status::Error: r.error = path + "\nファイルが開けません。\n" + read.error; return r;
   }
   r.text = DecodeCp932Text(read.bytes, &r.format);

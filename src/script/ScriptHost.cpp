@@ -7,6 +7,7 @@
 #include <random>
 
 #include "document/ChildForm.h"
+#include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
@@ -160,7 +161,7 @@ std::uint16_t Dec(ScriptHostState&, HostCall& c) {
 std::string FormatOne(const std::string& format, const script::FormatArg& arg) {
   std::string out;
   if (!script::FormatText(format, {&arg, 1}, out))
-    script::RaiseLibraryError("Format '" + format + "' invalid or incompatible with argument");
+    script::RaiseLibraryError(script::LibraryError::BadFormat, format);
   return out;
 }
 std::uint16_t IntToStrF(ScriptHostState&, HostCall& c) {
@@ -181,7 +182,7 @@ std::uint16_t HostStrToFloat(ScriptHostState&, HostCall& c) {
   const std::string text = c.GetString(0);
   double v = 0;
   if (!text.empty() && !script::ParseScriptFloat(text, v))
-    script::RaiseLibraryError("'" + text + "' is not a valid floating point value");
+    script::RaiseLibraryError(script::LibraryError::NotAReal, text);
   c.ResultReal(v);
   return 0;
 }
@@ -189,7 +190,7 @@ std::uint16_t HostStrToFloat(ScriptHostState&, HostCall& c) {
 // Maths group -----------------------------------------------------------------------------
 // A result outside the reals (ArcSin(2), Log(0)) is the run error of an invalid operation.
 double Checked(double v) {
-  if (!std::isfinite(v)) script::RaiseLibraryError("Invalid floating point operation");
+  if (!std::isfinite(v)) script::RaiseLibraryError(script::LibraryError::InvalidOperation);
   return v;
 }
 std::uint16_t AbsOp(ScriptHostState&, HostCall& c) {
@@ -501,7 +502,7 @@ std::uint16_t ArrowText(ScriptHostState& s, HostCall& c) {
 std::uint16_t Rotation(ScriptHostState& s, HostCall& c) {
   // A rotation that is no number would turn every later point into none.
   if (!AllFinite({c.GetReal(0), c.GetReal(1), c.GetReal(2) * kHostDegToRad}))
-    script::RaiseLibraryError("Invalid floating point operation");
+    script::RaiseLibraryError(script::LibraryError::InvalidOperation);
   s.rotationX = c.GetReal(0);
   s.rotationY = c.GetReal(1);
   s.rotationAngle = c.GetReal(2) * kHostDegToRad;
@@ -618,7 +619,9 @@ std::uint16_t DispatchHostCall(HostGroup group, ScriptHostState& state, HostCall
   if (!state.window) return 0;
   if (group == HostGroup::Draw &&
       state.window->drawing().Count() >= state.window->drawing().Limits().entityLimit) {
-    return script::kStopRequested;  // a full drawing ends the run as a stop
+    // A full drawing ends the run as a stop; the run says why at its end.
+    ReportCapacityExceeded();
+    return script::kStopRequested;
   }
   for (const HostOperationEntry& e : HostOperations(group)) {
     if (call.Name() == e.name) return e.operation(state, call);

@@ -9,6 +9,7 @@
 #include <limits>
 #include <memory>
 
+#include "platform/Encoding.h"
 #include "script/ScriptErrors.h"
 #include "script/ScriptFormat.h"
 #include "script/ScriptParser.h"
@@ -65,7 +66,7 @@ void IntToHex(Value* a, Value& r) {
 }
 void StrToInt(Value* a, Value& r) {
   std::int32_t v = 0;
-  if (!ParseScriptInteger(S(a[0]), v)) RaiseLibraryError("'" + S(a[0]) + "' is not a valid integer value");
+  if (!ParseScriptInteger(S(a[0]), v)) RaiseLibraryError(LibraryError::NotAnInteger, S(a[0]));
   r = IntValue(v);
 }
 void ScriptStrToIntDef(Value* a, Value& r) {
@@ -75,7 +76,7 @@ void ScriptStrToIntDef(Value* a, Value& r) {
 void FloatToStr(Value* a, Value& r) { r = MakeString(FloatToText(D(a[0]))); }
 void StrToFloat(Value* a, Value& r) {
   double v = 0;
-  if (!ParseScriptFloat(S(a[0]), v)) RaiseLibraryError("'" + S(a[0]) + "' is not a valid floating point value");
+  if (!ParseScriptFloat(S(a[0]), v)) RaiseLibraryError(LibraryError::NotAReal, S(a[0]));
   r = RealValue(v);
 }
 void Copy(Value* a, Value& r) {
@@ -142,12 +143,12 @@ void Trunc(Value* a, Value& r) { r = IntValue(ScriptRoundToInt(D(a[0]), true)); 
 void ScriptInt(Value* a, Value& r) { r = RealValue(std::trunc(D(a[0]))); }
 void Frac(Value* a, Value& r) { r = RealValue(D(a[0]) - std::trunc(D(a[0]))); }
 void Sqrt(Value* a, Value& r) {
-  if (D(a[0]) < 0) RaiseLibraryError("Invalid floating point operation");
+  if (D(a[0]) < 0) RaiseLibraryError(LibraryError::InvalidOperation);
   r = RealValue(std::sqrt(D(a[0])));
 }
 void Exp(Value* a, Value& r) { r = RealValue(std::exp(D(a[0]))); }
 void Ln(Value* a, Value& r) {
-  if (D(a[0]) <= 0) RaiseLibraryError("Invalid floating point operation");
+  if (D(a[0]) <= 0) RaiseLibraryError(LibraryError::InvalidOperation);
   r = RealValue(std::log(D(a[0])));
 }
 void Pi(Value*, Value& r) { r = RealValue(3.14159265358979323846); }
@@ -175,14 +176,14 @@ void EncodeDate(Value* a, Value& r) {
   if (!EncodeDateValue(static_cast<int>(std::clamp<std::int64_t>(I(a[0]), -1, 10000)),
                        static_cast<int>(std::clamp<std::int64_t>(I(a[1]), -1, 13)),
                        static_cast<int>(std::clamp<std::int64_t>(I(a[2]), -1, 32)), d)) {
-    RaiseLibraryError("Invalid argument to date encode");
+    RaiseLibraryError(LibraryError::BadDate);
   }
   r = RealValue(d);
 }
 void EncodeTime(Value* a, Value& r) {
   std::int64_t h = I(a[0]), m = I(a[1]), s = I(a[2]), ms = I(a[3]);
   if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59 || ms < 0 || ms > 999) {
-    RaiseLibraryError("Invalid argument to time encode");
+    RaiseLibraryError(LibraryError::BadTime);
   }
   r = RealValue((h * 3600000.0 + m * 60000.0 + s * 1000.0 + static_cast<double>(ms)) / 86400000.0);
 }
@@ -287,6 +288,21 @@ const std::vector<const RoutineDecl*>& LibraryDeclarations() {
 }
 
 void RaiseLibraryError(const std::string& message) { throw RunError{kCustomError, message}; }
+
+void RaiseLibraryError(LibraryError error, const std::string& value) {
+  const char* text = "";
+  switch (error) {
+    case LibraryError::NotAnInteger: text = "'%' は整数ではありません"; break;
+    case LibraryError::NotAReal: text = "'%' は実数ではありません"; break;
+    case LibraryError::InvalidOperation: text = "浮動小数点演算が不正です"; break;
+    case LibraryError::BadFormat: text = "書式 '%' が不正か、引数に合いません"; break;
+    case LibraryError::BadDate: text = "日付の値が不正です"; break;
+    case LibraryError::BadTime: text = "時刻の値が不正です"; break;
+  }
+  std::string message = Utf8ToCp932(text);
+  if (const std::size_t at = message.find('%'); at != std::string::npos) message.replace(at, 1, value);
+  RaiseLibraryError(message);
+}
 
 bool ParseScriptInteger(std::string_view text, std::int32_t& out) {
   std::string_view t = text;

@@ -24,8 +24,14 @@ std::span<const LibraryRoutine> LibraryRoutines();
 /// The parsed declarations, parallel to LibraryRoutines().
 const std::vector<const RoutineDecl*>& LibraryDeclarations();
 
-/// A catchable run error with a message of the library (Exception.Message).
+/// A catchable run error with a message of the library (Exception.Message), in CP932.
 [[noreturn]] void RaiseLibraryError(const std::string& message);
+
+/// The library's run errors, in the program's words (they reach the status bar beside its
+/// Japanese texts). Those of a value the script gave follow it in quotes.
+enum class LibraryError { NotAnInteger, NotAReal, InvalidOperation, BadFormat, BadDate, BadTime };
+/// Raises the error; value is the script's text it is about (CP932), if any.
+[[noreturn]] void RaiseLibraryError(LibraryError error, const std::string& value = {});
 
 /// Text-to-number conversions shared with the host functions (C locale, blanks around
 /// allowed); false when the text is no number (a float's "nan" and "inf" included).

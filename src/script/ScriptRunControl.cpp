@@ -3,10 +3,12 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/Drawing.h"
 #include "document/UndoJournal.h"
 #include "document/WindowInput.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 
@@ -51,6 +53,10 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   running_ = true;
   if (hooks_.runningChanged) hooks_.runningChanged(true);
   state_.trapIndex = -1;
+  // A drawing that fills up is said once, at the end, with how to go on: every new entity
+  // fails from then on, and neither undo nor a deletion gives room back until the drawing is
+  // packed.
+  const CapacityReportOnce capacity(CapacityReportOnce::Mode::Quiet);
   try {
     pumpDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
     if (engine_.SetText(text)) engine_.RunScript();
@@ -65,9 +71,11 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   SetPickMask(*window, 0);
   SetInputFlags(*window, 0);
   std::uint16_t code = engine_.GetErrorCode();
+  if (capacity.Reported()) ShowWarning(kDrawingFullAdviceText);
   if (code == script::kNoError || code == script::kStopRequested) {
     engine_.Cleanup();
-    status_ = code == script::kNoError ? kRunEndedText : kRunStoppedText;
+    status_ = capacity.Reported() ? kRunDrawingFullText
+              : code == script::kNoError ? kRunEndedText : kRunStoppedText;
     return true;
   }
   status_ = " " + script::ErrorToString(code, Cp932ToUtf8(engine_.GetErrorString()));

@@ -24,6 +24,11 @@ namespace orvel {
 /// Texts of the run's outcome in the status bar.
 inline constexpr const char* kRunEndedText = " 正常終了";
 inline constexpr const char* kRunStoppedText = " ユーザーによる停止";
+/// The outcome of a run that filled the drawing, and the box that says how to go on.
+inline constexpr const char* kRunDrawingFullText = " データ量が設定値を超えました";
+inline constexpr const char* kDrawingFullAdviceText =
+    "データ量が設定値を超えたので、スクリプトを止めました。\n"
+    "不要な要素を削除し、ﾂｰﾙの「データベース圧縮」を実行すると空きができます。";
 /// The box of an exception that escapes a run.
 inline constexpr const char* kRunAbortedText = "異常終了";
 inline constexpr const char* kScripterCaption = "オルベルスクリプター";

@@ -490,7 +490,7 @@ void Vm::RunIntrinsic(IntrinsicOp op, std::int32_t extra) {
       }
       std::string out;
       if (!FormatText(StrOf(a[0]), args, out)) {
-        RaiseLibraryError("Format '" + StrOf(a[0]) + "' invalid or incompatible with argument");
+        RaiseLibraryError(LibraryError::BadFormat, StrOf(a[0]));
       }
       Value r = MakeString(std::move(out));
       for (Value* v = a; v < sp_; ++v) Release(*v);

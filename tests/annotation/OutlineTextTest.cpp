@@ -131,6 +131,20 @@ TEST_F(OutlineTextTest, AMissingOutlineStopsAfterTheLinesBeforeIt) {
   EXPECT_EQ(font.asked, 2);
 }
 
+// A text of more outline lines than the drawing holds stops at the limit with one message:
+// each line refused past it showed the capacity message again.
+TEST_F(OutlineTextTest, AnOutlinePastTheLimitStopsWithOneMessage) {
+  HandFont font;
+  while (drawing().Count() < drawing().Limits().entityLimit - 6) drawing().AddPoint(false, 0, 0);
+  auto newWindow = [&]() -> TChildForm* { return window; };
+  EXPECT_FALSE(ConvertOutlineText("AAAAAAAAAA", font, newWindow));
+  EXPECT_EQ(drawing().Count(), drawing().Limits().entityLimit);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kCapacityExceededText);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_LE(font.asked, 3);  // no glyph is fetched once the drawing is full
+}
+
 TEST_F(OutlineTextTest, TheDialogsOkRefusesAnEmptyTextAndNamesAFailedCharacter) {
   HandFont font;
   int windows = 0;

@@ -103,6 +103,14 @@ TEST_F(SymbolRegistrationTest, TheWindowCollectsWhatTouchesItAndLeavesOtherKinds
       {"circle through the window", [](Drawing& d) { return d.AddCircle(true, 0, 0, 5); }, true},
       {"circle enclosing the window", [](Drawing& d) { return d.AddCircle(true, 5, 5, 50); }, false},
       {"arc whose start lies inside", [](Drawing& d) { return d.AddArc(true, 0, 5, 5, 0, 0.01); }, true},
+      // A damaged drawing's arc far past a turn, outside: sampled for a turn, no longer (its
+      // samples went on for ever once a step was lost in the rounding).
+      {"arc far past a turn outside", [](Drawing& d) {
+         const std::int32_t i = d.AddArc(true, 50, 50, 5, 0, 1);
+         d.Geometry(i).SetD(3, 1e20);
+         d.Geometry(i).SetD(4, 2e20);
+         return i;
+       }, false},
       {"point inside", [](Drawing& d) { return d.AddPoint(true, 5, 5); }, false},
       {"symbol reference inside", [](Drawing& d) { return d.AddSymbol("A.QMS", true, 5, 5, 0, 1); }, false},
   };

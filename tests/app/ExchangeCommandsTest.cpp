@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <memory>
 
 #include "FakeShell.h"
+#include "../support/BytesRead.h"
 #include "document/ChildForm.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "document/RunState.h"
@@ -23,6 +25,7 @@
 #include "exchange/ExportFile.h"
 #include "exchange/ModelImport.h"
 #include "exchange/PanelImport.h"
+#include "platform/FileBytes.h"
 #include "platform/Settings.h"
 
 namespace orvel {
@@ -162,7 +165,8 @@ TEST_F(ExchangeCommandsTest, NcProgramReadsIntoANewWindowNamedAsAnImportedDrawin
   EXPECT_EQ(DrawingOf(0).Header(2).Type(), kEntityCircle);
   ui.QueueFile(folder.Path() + "/gone.nc");
   commands.NcDataInItemClick();
-  EXPECT_EQ(Texts(ui), std::vector<std::string>{"ＮＣファイルオープンできません"});
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{"ＮＣファイルオープンできません\n" + folder.Path() +
+                                                "/gone.nc: " + kFileMissingText});
   ASSERT_EQ(host.windows.size(), 2u);
   EXPECT_EQ(host.Window(1)->zooms, 1);
   Settings = SettingsRecord{};
@@ -180,7 +184,8 @@ TEST(ImportedDrawingName, IsTheUpperCasedNameUpToItsFirstPointUnderDraw) {
 TEST_F(ExchangeCommandsTest, AFileThatCannotBeReadLeavesAnEmptyWindowWithoutFittingIt) {
   ui.QueueFile(folder.Path() + "/gone.BMI");
   commands.BmiInClick(BmiDialect::V121);
-  EXPECT_EQ(Texts(ui), std::vector<std::string>{kBmiCannotOpenText});
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{std::string(kBmiCannotOpenText) + "\n" +
+                                                folder.Path() + "/gone.BMI: " + kFileMissingText});
   ASSERT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(host.Window(0)->zooms, 0);
   EXPECT_EQ(DrawingOf(0).Count(), 0);
@@ -222,23 +227,24 @@ TEST_F(ExchangeCommandsTest, DwgAndRescueDxfReadingAskForLayersAndFillANewWindow
   commands.DwgInClick();
   EXPECT_EQ(ui.FileDialogs().back().request.filter, "AutoCad DWG形式(*.DWG)|*.DWG");
   EXPECT_EQ(ui.FileDialogs().back().request.initialFolder, "");
-  ASSERT_EQ(host.windows.size(), 2u);
+  // A file that cannot be read leaves no empty window behind.
+  EXPECT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(host.discarded, 1);
   EXPECT_EQ(Texts(ui).back(), "Unsupported new DWG version ID: \"AC1024\"");
-  EXPECT_EQ(DrawingOf(1).Count(), 0);
 
   // A file that gives nothing says so rather than passing for an empty drawing.
   const std::string empty = folder.Write("in/empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");
   ui.QueueFile(empty);
   ui.QueueAnswer(MsgResult::No);
   commands.DxfRescueInClick();
-  ASSERT_EQ(host.windows.size(), 3u);
+  EXPECT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(Texts(ui).back(), "[" + empty + "] " + kNothingImportedText);
 
   TheRunState().subModeCode = 0x101;
   commands.DxfRescueInClick();  // a transparent operation runs: only a beep
   TheRunState().subModeCode = 0;
   EXPECT_EQ(ui.Beeps(), 1);
-  EXPECT_EQ(host.windows.size(), 3u);
+  EXPECT_EQ(host.windows.size(), 1u);
 }
 
 TEST_F(ExchangeCommandsTest, WritingWithoutADrawingWindowOnlyBeeps) {
@@ -424,6 +430,114 @@ TEST_F(ExchangeCommandsTest, DxfReadingGoesThroughThePanelIntoANewWindow) {
     ui.QueueFile(std::nullopt);
     commands.DxfInClick();
     EXPECT_EQ(ui.FileDialogs().back().request.initialFolder, folder.Path() + "/in");
+  }
+}
+
+// What is not a regular file (a FIFO, a folder, a device) is refused at once on every road that
+// reads a file the user chose, saying why in the program's words, and leaves no window behind:
+// the rescue import blocked in open() for good on a FIFO named *.dxf (the test is bounded by
+// its ctest time-out should that come back).
+TEST_F(ExchangeCommandsTest, EveryReadRoadRefusesWhatIsNotARegularFileAtOnce) {
+  Settings.NcFolder = folder.Path();
+  struct Road {
+    const char* name;
+    const char* extension;
+    bool asksForLayers;
+    std::function<void()> run;
+  };
+  const Road roads[] = {
+      {"dxf", "dxf", true, [this] { commands.DxfInClick(); }},
+      {"dxf rescue", "dxf", true, [this] { commands.DxfRescueInClick(); }},
+      {"dwg", "dwg", true, [this] { commands.DwgInClick(); }},
+      {"bmi", "BMI", false, [this] { commands.BmiInClick(BmiDialect::V121); }},
+      {"bmw", "BMW", false, [this] { commands.BmiInClick(BmiDialect::V40); }},
+      {"nc", "nc", false, [this] { commands.NcDataInItemClick(); }},
+  };
+  for (const Road& road : roads) {
+    const std::string base = folder.Path() + "/" + road.name;
+    const std::string fifo = base + " fifo." + road.extension;
+    const std::string dir = base + " folder." + road.extension;
+    const std::string device = base + " zero." + road.extension;
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_symlink("/dev/zero", device);
+    for (const std::string& path : {fifo, dir, device}) {
+      SCOPED_TRACE(path);
+      ui.Clear();
+      const std::size_t windows = host.windows.size();
+      ui.QueueFile(path);
+      if (road.asksForLayers) ui.QueueAnswer(MsgResult::No);
+      road.run();
+      const std::vector<std::string> texts = Texts(ui);
+      ASSERT_FALSE(texts.empty());
+      EXPECT_NE(texts.back().find(kNotRegularFileText), std::string::npos) << texts.back();
+      // Nothing read: no window, or (BMI and NC, which read into the window they make) an
+      // empty one.
+      if (road.asksForLayers) {
+        EXPECT_EQ(host.windows.size(), windows);
+      } else {
+        ASSERT_EQ(host.windows.size(), windows + 1);
+        EXPECT_EQ(DrawingOf(windows).Count(), 0);
+      }
+    }
+  }
+}
+
+// A DXF larger than the imports take is refused by its size before any of it is read, saying
+// why, on both roads: the ordinary import read a file of more than a gigabyte whole and then
+// said "…Is Not Found..." of a file that was there; the rescue import said "Cannot open …" in
+// English and left an empty window open.
+TEST_F(ExchangeCommandsTest, ADxfPastTheSizeLimitIsRefusedByItsSizeOnBothRoads) {
+  const std::string huge = folder.Write("huge.dxf", "");
+  std::filesystem::resize_file(huge, (std::uintmax_t{1} << 30) + 1);  // sparse: no disk taken
+  ASSERT_TRUE(bytes_read::Available());
+  for (bool rescue : {false, true}) {
+    SCOPED_TRACE(rescue ? "rescue" : "ordinary");
+    ui.Clear();
+    ui.QueueFile(huge);
+    ui.QueueAnswer(MsgResult::No);
+    const std::uint64_t before = bytes_read::BytesRead();
+    if (rescue) commands.DxfRescueInClick();
+    else commands.DxfInClick();
+    EXPECT_LT(bytes_read::BytesRead() - before, std::uint64_t{1} << 20) << "bytes read before the refusal";
+    EXPECT_TRUE(host.windows.empty());
+    const std::vector<std::string> texts = Texts(ui);
+    ASSERT_EQ(texts.size(), 2u);  // the layer question, then why not
+    EXPECT_NE(texts[1].find(kFileTooLargeText), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[1].find("Not Found"), std::string::npos) << texts[1];
+    EXPECT_EQ(texts[1].find("Cannot"), std::string::npos) << texts[1];
+  }
+}
+
+// A DXF with more entities than the drawing holds keeps what fits and says so once, with one
+// beep, on both roads: the rescue import showed its limit message once for every line refused
+// (three boxes and three beeps and more), the ordinary one nothing at all.
+TEST_F(ExchangeCommandsTest, ADxfPastTheEntityLimitIsCutWithOneMessageOnBothRoads) {
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  auto line = [&dxf](int i) {
+    dxf += "0\nLINE\n8\n0\n10\n" + std::to_string(i) + "\n20\n0\n11\n" + std::to_string(i) +
+           "\n21\n1\n";
+  };
+  for (int i = 0; i < 95; ++i) line(i);
+  // A polyline of 19 segments across the limit (the rescue road appends it line by line), and
+  // a solid (the ordinary road's four lines).
+  dxf += "0\nLWPOLYLINE\n8\n0\n90\n20\n70\n0\n";
+  for (int k = 0; k < 20; ++k) dxf += "10\n" + std::to_string(k) + "\n20\n" + std::to_string(5 + k % 2) + "\n";
+  dxf += "0\nSOLID\n8\n0\n10\n0\n20\n10\n11\n5\n21\n10\n12\n0\n22\n15\n13\n5\n23\n15\n";
+  for (int i = 0; i < 50; ++i) line(100 + i);
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  const std::string path = folder.Write("full.dxf", dxf);
+  for (bool rescue : {false, true}) {
+    SCOPED_TRACE(rescue ? "rescue" : "ordinary");
+    ui.Clear();
+    ui.QueueFile(path);
+    ui.QueueAnswer(MsgResult::No);
+    if (rescue) commands.DxfRescueInClick();
+    else commands.DxfInClick();
+    ASSERT_FALSE(host.windows.empty());
+    EXPECT_EQ(DrawingOf(host.windows.size() - 1).Count(), 100);
+    EXPECT_EQ(Texts(ui), (std::vector<std::string>{"レイヤを展開しますか？", kCapacityExceededText}));
+    EXPECT_EQ(ui.Beeps(), 1);
   }
 }
 

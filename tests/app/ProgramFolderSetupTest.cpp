@@ -3,6 +3,8 @@
 #include "app/ProgramFolderSetup.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "FakeShell.h"
 
@@ -57,6 +59,39 @@ TEST(ProgramFolderSetup, MissingDataStillCreatesTheFolderAndWork) {
   EXPECT_TRUE(SetUpProgramFolder(target, "").folderReady);
   EXPECT_TRUE(EnsureWorkFolder(target));
   EXPECT_TRUE(std::filesystem::is_directory(target + "WORK"));
+}
+
+// At start the temporary files that saves killed in an earlier run left go from every folder
+// the program saves into (the program folder, its drawing and backup folders, the settings'
+// folders, the folders of the history's drawings); they stayed until that same file was saved
+// again, as large as the drawing. Nothing else is touched.
+TEST(ProgramFolderSetup, AtStartTheTemporaryFilesOfKilledSavesAreRemovedFromTheSaveFolders) {
+  testing::TempFolder home;
+  const std::string program = home.Path() + "/orvel/";
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const std::string dead = ".P.DG4.orvel-tmp-" + std::to_string(ended) + "-abcdefgh";
+  const std::string live = ".P.DG4.orvel-tmp-" + std::to_string(::getpid()) + "-abcdefgh";
+  const std::vector<std::string> folders = SaveFolders(
+      program, {home.Path() + "/parts/", "", home.Path() + "/dxf"},
+      {home.Path() + "/jobs/A.DG4", "", home.Path() + "/parts/B.DG4"});
+  EXPECT_EQ(folders, (std::vector<std::string>{
+                         home.Path() + "/orvel", program + "WORK", program + "DRAW",
+                         program + "DRAW/BackUp", home.Path() + "/parts", home.Path() + "/dxf",
+                         home.Path() + "/jobs"}));
+  for (const std::string& folder : folders) {
+    home.Write(folder.substr(home.Path().size() + 1) + "/" + dead, "part");
+    home.Write(folder.substr(home.Path().size() + 1) + "/" + live, "part");
+  }
+  const std::string elsewhere = home.Write("elsewhere/" + dead, "part");
+  RemoveDeadSaveTempsIn(folders);
+  for (const std::string& folder : folders) {
+    EXPECT_FALSE(std::filesystem::exists(folder + "/" + dead)) << folder;
+    EXPECT_TRUE(std::filesystem::exists(folder + "/" + live)) << folder;
+  }
+  EXPECT_TRUE(std::filesystem::exists(elsewhere));
 }
 
 TEST(ProgramFolderSetup, FindsDataBesideTheExecutable) {

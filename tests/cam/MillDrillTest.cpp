@@ -2,6 +2,7 @@
 // the first, the deep cycle, taps, macro steps and missing macros, the tool-end lines, skipped
 // steps, the refused G number 0, and what the journal records.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "MillRunFixture.h"
 #include "cam/MillDrill.h"
@@ -124,7 +125,10 @@ TEST_F(MillDrillTest, AMacroStepWritesTheMacroAtEveryHole) {
 TEST_F(MillDrillTest, AMissingOrUnsafeMacroWritesTheErrorComment) {
   std::filesystem::create_directories(folder / "MAC");
   std::ofstream(folder / "SECRET.MAC") << "M30";  // outside MAC: never read
-  for (const char* name : {"none", "../SECRET", "..", "a/b"}) {
+  // Nor what is no regular file: a FIFO would have held the run until a writer came.
+  ASSERT_EQ(::mkfifo((folder / "MAC" / "FIFO.MAC").c_str(), 0600), 0);
+  std::filesystem::create_directories(folder / "MAC" / "DIR.MAC");
+  for (const char* name : {"none", "../SECRET", "..", "a/b", "fifo", "dir"}) {
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
     ExpandMacro(TheNcWorkFile(), name, "00000003");
     const Lines lines = TheNcWorkFile().Lines();

@@ -185,6 +185,29 @@ TEST_F(NcReader, LowerCaseWordsUnitsAndNumbersWithoutPoint) {
 }
 
 // A program from which no X-Y move is read says so instead of leaving an empty drawing.
+// A program with more moves than the drawing holds stops at the limit with one message and
+// keeps what was drawn: it showed the capacity message once for every move past the limit
+// (400,000 moves: some 80,000 boxes) until the program was killed and every drawing lost.
+TEST_F(NcReader, MoreMovesThanTheDrawingHoldsStopAtTheLimitWithOneMessage) {
+  std::string program = "G90 G01\n";
+  for (int i = 1; i <= 1500; ++i) program += "X" + std::to_string(i) + ". Y" + std::to_string(i % 2) + ".\n";
+  program += "G02 X0. Y0. R5.\nG01 X-1. Y-1.\n";  // an arc error past the limit says nothing
+  ReadNcProgramText(program, d);
+  EXPECT_EQ(d.Count(), 1000);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kCapacityExceededText);
+  EXPECT_EQ(ui.beeps, 1);
+  ExpectShape(Shapes().back(), kEntityLine, {999, 1, 1000, 0});
+  // A program that reaches the limit exactly loses nothing and says nothing.
+  d.Reset();
+  ui.messages.clear();
+  std::string exact = "G90 G01\n";
+  for (int i = 1; i <= 1000; ++i) exact += "X" + std::to_string(i) + ".\n";
+  ReadNcProgramText(exact, d);
+  EXPECT_EQ(d.Count(), 1000);
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(NcReader, AProgramWithoutAnyMoveSaysSo) {
   for (const char* program : {"", "%\n(ONLY A COMMENT)\nG90 G00 Z10.\nM30\n", "G92 X0 Y0\nS1000 M03\n"}) {
     SCOPED_TRACE(program);

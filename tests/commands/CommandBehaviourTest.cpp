@@ -115,6 +115,21 @@ TEST_F(Commands, EllipseToLinesWithoutRoomKeepsTheEllipse) {
   EXPECT_EQ(UndoGroups(), 2);
 }
 
+// A command that appends many entities in one operation says once that the drawing is full:
+// dividing a circle into 100 points with room for 5 showed the capacity message 95 times.
+TEST_F(Commands, DivisionPointsPastTheLimitSayItOnceAndKeepWhatFits) {
+  const std::int32_t circle = d().AddCircle(true, 0, 0, 10);
+  while (d().Count() < Limit() - 5) Line(0, 0, 1, 1);
+  Start(0x004);
+  Pick(circle, 10, 0);
+  Number(100);
+  EXPECT_EQ(d().Count(), Limit());
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kCapacityExceededText);
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(UndoGroups(), 1);  // the five points that fitted, as one step
+}
+
 TEST_F(Commands, ACurveAtTheLimitIsNotWrittenAndKeepsItsPoints) {
   while (d().Count() < Limit() - 1) Line(0, 0, 1, 1);
   Start(0x10B);

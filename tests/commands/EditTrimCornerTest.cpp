@@ -3,9 +3,11 @@
 // nothing, the solutions offered as markers and the one nearest the click taken, and undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "EditingFixture.h"
+#include "commands/EditOperands.h"
 
 namespace orvel {
 namespace edit_trim_corner_test {
@@ -65,6 +67,29 @@ TEST_F(EditShapes, TrimJudgesTheVisiblePart) {
   Pick(line, -60, 0);  // nearer the visible start (-112) than the end (100)
   Pick(boundary, 30, 5);
   ExpectLine(line, {30, 0, 100, 0});
+}
+
+// An arc whose angles lie far past a turn (a damaged drawing) is cut at the view's edges at
+// once: the cut angles were brought to its start one turn at a time, which never ended.
+TEST_F(EditShapes, AnArcFarPastATurnIsCutAtTheViewEdgesAtOnce) {
+  const ViewClipRect& c = w->clip();
+  const WorldPoint a = ScreenToWorld(w->transform(), static_cast<int>(c.left), static_cast<int>(c.top));
+  const WorldPoint b = ScreenToWorld(w->transform(), static_cast<int>(c.right), static_cast<int>(c.bottom));
+  const Point2 centre{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  // Crosses the two longer edges of the view, twice each.
+  const double r = 0.6 * std::min(std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+  const Point2 pick{centre.x + r * std::cos(2.0), centre.y + r * std::sin(2.0)};
+  for (const double start : {1e20, -1e20, 1e15}) {
+    SCOPED_TRACE(start);
+    (void)IsPickNearerArcEnd(*w, pick, centre, r, start, start + 1);
+  }
+  // An arc stored a turn below its usual angles is judged as the same arc.
+  for (const double pickAngle : {0.2, 1.0, 2.0, 3.0}) {
+    const Point2 p{centre.x + r * std::cos(pickAngle), centre.y + r * std::sin(pickAngle)};
+    EXPECT_EQ(IsPickNearerArcEnd(*w, p, centre, r, 0.1 - kTwoPi, 3.1 - kTwoPi),
+              IsPickNearerArcEnd(*w, p, centre, r, 0.1, 3.1))
+        << pickAngle;
+  }
 }
 
 // A circle trimmed at P (60° here) becomes the arc from P to angle 0 when clicked above its

@@ -232,6 +232,31 @@ TEST(ElementTransformGeometry, KindsTurnMirrorAndScaleAsTheirValuesSay) {
   }
 }
 
+// A partial ellipse whose parameters lie far past a turn (a damaged drawing) is mirrored at
+// once: its new parameters were brought up to zero one turn at a time, which never ended.
+TEST(ElementTransformGeometry, AnEllipseFarPastATurnIsMirroredAtOnce) {
+  struct Case {
+    double start, end;
+    bool exact;  // whether the parameters can be told in a turn at all
+  };
+  for (const Case& c : {Case{1e6, 1e6 + 1, true}, Case{1e20, 1e20, false}, Case{-1e20, -1e20, false}}) {
+    SCOPED_TRACE(c.start);
+    EntityHeader h;
+    h.SetType(kEntityEllipse);
+    EntityGeometry g;
+    for (int k = 0; k < 7; ++k) g.SetD(k, std::vector<double>{0, 0, 0, 4, 2, c.start, c.end}[k]);
+    ElementTransform::Mirroring({0, -1}, {0, 1}).ApplyTo(h, g);
+    EXPECT_TRUE(std::isfinite(g.D(5)) && std::isfinite(g.D(6)));
+    if (c.exact) {
+      // -end - π brought into the first turn, and the same span.
+      EXPECT_GE(g.D(5), 0);
+      EXPECT_LT(g.D(5), kTwoPi);
+      EXPECT_NEAR(std::remainder(g.D(5) - (-(c.end) - kPi), kTwoPi), 0, 1e-6);
+      EXPECT_NEAR(g.D(6) - g.D(5), 1, 1e-6);
+    }
+  }
+}
+
 TEST(ElementTransformGeometry, AnnotationsMoveByTheirPointsAndANoteScalesItsHeight) {
   EntityHeader h;
   h.SetType(kEntityNote);

@@ -297,7 +297,8 @@ TEST_F(CommandFrameworkTest, FailingBackupReportsAndStartsCountingAgain) {
   window->settings().autoSave = 0;
   window->backupCounter = 0;
   DispatchCommandEvent(*window, kEventFreeClick);  // Draw/BackUp does not exist
-  EXPECT_EQ(ui.Texts(), std::vector<std::string>{"保存に失敗しました！"});
+  ASSERT_EQ(ui.Texts().size(), 1u);
+  EXPECT_EQ(ui.Texts()[0].rfind("保存に失敗しました！\n", 0), 0u) << ui.Texts()[0];  // and why
   EXPECT_EQ(window->backupCounter, 0);
 }
 

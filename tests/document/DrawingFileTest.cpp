@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/FileSizeLimit.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 
 #include <cmath>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 
@@ -21,6 +24,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
 #include "platform/AtomicSave.h"
+#include "platform/FileBytes.h"
 #include "platform/ByteOrder.h"
 #include "platform/Warning.h"
 
@@ -164,7 +168,10 @@ TEST_F(DrawingFileTest, WrongMagicLeavesAnEmptyWindow) {
   }
 }
 
-TEST_F(DrawingFileTest, TheLimitCutIsReportedWhenTheFileHoldsAsManyEntitiesAsTheLimit) {
+// Only a file that holds more entities than the drawing takes is cut and said so: one that
+// fills the drawing exactly was reported cut ("…読み込みを途中で打切ります") though nothing was
+// lost, and the page records after its last entity were not read.
+TEST_F(DrawingFileTest, TheLimitCutIsReportedOnlyWhenTheFileHoldsMoreEntitiesThanTheLimit) {
   for (int entities : {3, 4, 2}) {
     HeadlessWindow smallWindow({3, 299}, drawingSettings);
   TChildForm& small = smallWindow.form;
@@ -172,10 +179,12 @@ TEST_F(DrawingFileTest, TheLimitCutIsReportedWhenTheFileHoldsAsManyEntitiesAsThe
     FileImage f;
     f.Page(0, 3, 0);
     for (int i = 0; i < entities; ++i) f.Line(0, 0, i + 1, 0);
+    f.Page(7, 1, 1);  // a page record after the entities
     ui.messages.clear();
     DrawingReadStatus s = DecodeDrawing(small.drawing(), f.b);
     EXPECT_EQ(small.drawing().Count(), std::min(entities, 3));
-    if (entities >= 3) {
+    EXPECT_EQ(small.drawing().PageUsed(7), entities <= 3) << entities;
+    if (entities > 3) {
       EXPECT_EQ(s, DrawingReadStatus::LimitReached);
       EXPECT_EQ(ui.Texts(), std::vector<std::string>{"図面要素数が設定より多過ぎるので\n読み込みを途中で打切ります"});
     } else {
@@ -336,7 +345,20 @@ TEST_F(DrawingFileTest, AFailedSaveReportsAndLeavesTheOldFile) {
   std::filesystem::create_directories(folder / "blocked.dg4" / "x");
   EXPECT_FALSE(SaveDrawing(*window, folder / "blocked.dg4"));
   EXPECT_FALSE(SaveDrawing(*window, folder / "missing" / "a.dg4"));
-  EXPECT_EQ(ui.Texts(), (std::vector<std::string>{"保存に失敗しました！", "保存に失敗しました！"}));
+  // A save cut off part way (the disk full, here a file size limit) keeps the old file too.
+  {
+    const file_size_limit::FileSizeLimit limit(100);
+    ASSERT_TRUE(limit.Set());
+    EXPECT_FALSE(SaveDrawing(*window, path));
+  }
+  // Each says why, as the exports do: it said only "保存に失敗しました！".
+  const std::vector<std::string> texts = ui.Texts();
+  ASSERT_EQ(texts.size(), 3u);
+  const std::string why[] = {(folder / "blocked.dg4").string() + ": ",
+                             (folder / "missing" / "a.dg4").string() + ": ",
+                             path.string() + ": " + std::strerror(EFBIG)};
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(texts[i].rfind("保存に失敗しました！\n" + why[i], 0), 0u) << texts[i];
   EXPECT_EQ(ReadBytes(path), old);
   int files = 0;
   for (auto& e : std::filesystem::directory_iterator(folder)) files += e.is_regular_file();
@@ -366,7 +388,8 @@ TEST_F(DrawingFileTest, LoadTellsWholeCutShortAndRefusedFilesApart) {
   const Case cases[] = {
       {"whole.dg4", whole.b, 1000, LoadResult::Whole, 2},
       {"damaged.dg4", damaged, 1000, LoadResult::CutShort, 1},
-      {"limit.dg4", whole.b, 2, LoadResult::CutShort, 2},
+      {"limit.dg4", whole.b, 1, LoadResult::CutShort, 1},
+      {"exactly the limit.dg4", whole.b, 2, LoadResult::Whole, 2},
       {"foreign.dg4", foreign.b, 1000, LoadResult::Refused, 0},
   };
   for (const Case& c : cases) {
@@ -403,7 +426,7 @@ TEST_F(DrawingFileTest, AReplacingLoadTakesOnlyAWholeFile) {
   const Case cases[] = {
       {"whole.dg4", whole.b, 1000, true, nullptr},
       {"damaged.dg4", damaged, 1000, false, kDamagedDrawingText},
-      {"limit.dg4", whole.b, 2, false, kTooManyEntitiesText},
+      {"limit.dg4", whole.b, 1, false, kTooManyEntitiesText},
       {"foreign.dg4", foreign.b, 1000, false, kWrongFormatText},
       {"missing.dg4", {}, 1000, false, " が開けません"},
   };
@@ -469,7 +492,9 @@ TEST_F(DrawingFileTest, AFileThatCannotBeOpenedLeavesTheWindowAsItWas) {
     EXPECT_EQ(LoadDrawing(*window, path, true), LoadResult::Refused) << name;
     EXPECT_EQ(drawing().Count(), 1) << name;
     EXPECT_EQ(window->caption, "UNTITLE1") << name;
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません"});
+    // With the reason in the program's words.
+    const std::string why = name == std::string("nothing.dg4") ? kFileMissingText : kNotRegularFileText;
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません\n" + why});
   }
   done = true;
   writer.join();
@@ -580,7 +605,7 @@ TEST_F(DrawingFileTest, AFolderCannotBeOpenedAndLeavesTheWindowAsItWas) {
   EXPECT_EQ(LoadDrawing(*window, path, true), LoadResult::Refused);
   EXPECT_EQ(drawing().Count(), 1);
   EXPECT_EQ(window->caption, "UNTITLE1");
-  EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません"});
+  EXPECT_EQ(ui.Texts(), std::vector<std::string>{path.string() + " が開けません\n" + kNotRegularFileText});
 }
 
 }  // namespace drawing_file_test

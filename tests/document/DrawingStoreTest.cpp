@@ -162,10 +162,43 @@ TEST_F(DrawingStoreTest, AtTheLimitEveryAppendReportsCapacityAndReturnsMinusOne)
   ASSERT_EQ(ui.messages.size(), 5u);
   for (const auto& m : ui.messages) {
     EXPECT_EQ(m.text, "データ量が設定値を超えました");
-    EXPECT_EQ(m.caption, "_SystemMessage");
+    // The program's caption, not the raw key "_SystemMessage" the box showed.
+    EXPECT_EQ(m.caption, "オルベル システム メッセージ");
     EXPECT_EQ(m.icon, MsgIcon::Warning);
   }
   EXPECT_EQ(ui.beeps, 5);
+}
+
+// An operation that adds entities one by one says once that the drawing is full: an NC program
+// read back past the limit showed the message once for every move (80,000 boxes, each asking
+// for OK), until the program had to be killed.
+TEST_F(DrawingStoreTest, InsideOneOperationTheCapacityMessageIsShownOnce) {
+  Drawing d = MakeDrawing(1);
+  ASSERT_TRUE(d.Allocate());
+  ASSERT_EQ(d.AddLine(false, 0, 0, 1, 0), 0);
+  {
+    CapacityReportOnce once;
+    EXPECT_FALSE(once.Reported());
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(d.AddLine(false, 0, 0, 2, 0), -1);
+    EXPECT_TRUE(once.Reported());
+    {
+      CapacityReportOnce inner;  // a nested scope belongs to the outer one
+      EXPECT_TRUE(inner.Reported());
+      EXPECT_EQ(d.AddPoint(false, 0, 0), -1);
+    }
+  }
+  EXPECT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.beeps, 1);
+  // The next operation says it again, once.
+  {
+    CapacityReportOnce once;
+    EXPECT_FALSE(once.Reported());
+    EXPECT_EQ(d.AddLine(false, 0, 0, 2, 0), -1);
+    EXPECT_EQ(d.AddLine(false, 0, 0, 2, 0), -1);
+  }
+  EXPECT_EQ(ui.messages.size(), 2u);
+  EXPECT_EQ(d.AddLine(false, 0, 0, 2, 0), -1);  // outside any operation: every time
+  EXPECT_EQ(ui.messages.size(), 3u);
 }
 
 TEST_F(DrawingStoreTest, DegenerateGeometryIsRefusedSilently) {

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "BmiFixture.h"
+#include "platform/FileBytes.h"
 #include "EntityDump.h"
 #include "exchange/BmiCommon.h"
 #include "exchange/BmiNumbers.h"
@@ -301,7 +302,8 @@ TEST_F(BmiV1Test, AFileThatCannotBeOpenedIsReportedAndNothingIsRead) {
   const BmiReadResult r = ReadBmiV1(drawing, Path("NONE.BMI"));
   EXPECT_FALSE(r.opened);
   ASSERT_EQ(ui.Messages().size(), 1u);
-  EXPECT_EQ(ui.Messages()[0].text, kBmiCannotOpenText);
+  EXPECT_EQ(ui.Messages()[0].text,
+            std::string(kBmiCannotOpenText) + "\n" + Path("NONE.BMI") + ": " + kFileMissingText);
   EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
   // A folder, a FIFO (opening it would wait for a writer) and a device are no files either.
   ASSERT_EQ(::mkfifo(Path("FIFO.BMI").c_str(), 0600), 0);

@@ -89,13 +89,42 @@ TEST_F(CadPanelView, AutoScaleCountsTheArcsAxisExtremes) {
   EXPECT_NEAR((top + bottom) / 2, 150, 1);
 }
 
-TEST_F(CadPanelView, AutoScaleOfOnlyDimensionsKeepsTheScale) {
+// The fit takes in the annotations that stand outside the shapes, with their texts: the
+// drawing preview cut them off (dimensions, leaders and balloons did not count, and a store of
+// only dimensions kept its old scale).
+TEST_F(CadPanelView, AutoScaleTakesInAnnotationsOutsideTheShapes) {
+  struct Case {
+    const char* name;
+    void (*add)(TCADPanel&);
+    double x, y;  // a point of the annotation, or of its text, that must be in view
+  };
+  const Case cases[] = {
+      {"linear dimension above", [](TCADPanel& q) { q.AddDim(0, 60, 0, 0, 10, 0, 0, 1, 1, 1, "10", ""); }, 0, 60},
+      {"its text", [](TCADPanel& q) { q.AddDim(0, 60, 0, 0, 10, 0, 0, 1, 1, 1, "100.5", ""); }, 8, 60},
+      {"radius dimension's circle", [](TCADPanel& q) { q.AddDimR(5, 5, 5, 0, 40, 0, 1, 1, "R40", ""); }, 5, -40},
+      {"leader note left", [](TCADPanel& q) { q.AddTxArrow(-70, 5, 0, 0, 1, 1, "NOTE", ""); }, -70, 5},
+      {"three-point arrow", [](TCADPanel& q) { q.AddSecAr3(0, 0, 5, 5, 5, 50, -30, 50, 1, 1, ""); }, -30, 50},
+      {"balloon", [](TCADPanel& q) { q.AddBaln(0, -50, 0, 0, 8, 1, 1, "1", ""); }, 0, -58},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    p.Clear();
+    p.AddLine(0, 0, 10, 0, 0, 0, 1, "");
+    c.add(p);
+    p.AutoScale();
+    double px, py;
+    p.DispPos(c.x, c.y, px, py);
+    EXPECT_GE(px, p.DrawRect()[0]);
+    EXPECT_LE(px, p.DrawRect()[2]);
+    EXPECT_GE(py, p.DrawRect()[1]);
+    EXPECT_LE(py, p.DrawRect()[3]);
+  }
+  // A store of only a dimension is fitted to it.
+  p.Clear();
   p.AddDim(0, 0, 1, 1, 5, 1, 0, 1, 1, 1, "4", "");
   p.Scale = 3;
   p.AutoScale();
-  EXPECT_EQ(p.Scale, 3);
-  EXPECT_EQ(p.PanX(), 0);
-  EXPECT_EQ(p.PanY(), -2);
+  EXPECT_NE(p.Scale, 3);
 }
 
 TEST_F(CadPanelView, TheWheelZoomsOnEverySecondNotificationAboutTheMouse) {

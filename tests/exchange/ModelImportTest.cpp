@@ -471,6 +471,66 @@ TEST_F(ModelImportTest, ElementsWhosePointsOverflowAreLeftOut) {
   EXPECT_NEAR(l.y2, 1, 1e-9);
 }
 
+// An arc whose angles lie far past a turn (a hostile or damaged file, in a block or not) is
+// imported at once and in its place: its angles are brought into a turn by counting the turns,
+// where taking one turn at a time took hours (1e15°) or never ended (1e20°, where one turn is
+// lost in the rounding).
+TEST_F(ModelImportTest, ArcsWithAnglesFarPastATurnImportAtOnce) {
+  struct Case {
+    const char* name;
+    double start, end;  // degrees, as the file holds them
+    bool kept;
+    double from, sweep;  // degrees, of the arc appended
+    double near;         // radians: 1e15° as radians is itself only good to about 1e-3
+  };
+  const Case cases[] = {
+      {"a million turns on", 360e6 + 10, 360e6 + 100, true, 10, 90, 1e-9},
+      {"1e15 on", 1e15, 1e15 + 90, true, 280, 90, 1e-2},
+      {"a million turns back", -360e6 + 10, -360e6 + 100, true, 10, 90, 1e-9},
+      // Each end in its turn, as the file means it: 1e20° is 280° past a whole number of turns
+      // (and exactly so in a double). Equal ends give no arc.
+      {"0 to 1e20", 0, 1e20, true, 0, 280, 1e-9},
+      {"-1e20 to 0", -1e20, 0, true, 80, 280, 1e-9},
+      {"1e20 to 1e20", 1e20, 1e20, false, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.form.drawing().Reset();
+    Dxf d;
+    d.G(0, "ARC").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 2.0).G(50, c.start).G(51, c.end);
+    const std::string message = Import(d.text);
+    const auto arcs = OfType(kEntityArc);
+    if (!c.kept) {
+      EXPECT_TRUE(arcs.empty());
+      continue;
+    }
+    EXPECT_EQ(message, "");
+    ASSERT_EQ(arcs.size(), 1u);
+    const ArcGeometry a = GetArc(drawing().Geometry(arcs[0]));
+    EXPECT_NEAR(std::remainder(a.start - c.from * kPi / 180, 2 * kPi), 0, c.near);
+    EXPECT_NEAR(a.end - a.start, c.sweep * kPi / 180, 1e-9);
+  }
+  // In a block inserted turned ten turns and 30°, and beside it one that never ended.
+  window.form.drawing().Reset();
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "B").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "ARC").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0).G(50, 360e6 + 10).G(51, 360e6 + 100);
+  b.G(0, "ARC").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0).G(50, 0.0).G(51, 1e20);
+  b.G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 5.0).G(20, 5.0).G(50, 3600.0 + 30);
+  EXPECT_EQ(Import(e.text, false, b.text), "");
+  const auto arcs = OfType(kEntityArc);
+  ASSERT_EQ(arcs.size(), 2u);
+  const ArcGeometry a = GetArc(drawing().Geometry(arcs[0]));
+  EXPECT_NEAR(a.cx, 5, 1e-6);
+  EXPECT_NEAR(std::remainder(a.start - 40 * kPi / 180, 2 * kPi), 0, 1e-6);
+  EXPECT_NEAR(a.end - a.start, kPi / 2, 1e-6);
+  const ArcGeometry w = GetArc(drawing().Geometry(arcs[1]));
+  EXPECT_NEAR(std::remainder(w.start - 30 * kPi / 180, 2 * kPi), 0, 1e-6);
+  EXPECT_NEAR(w.end - w.start, 280 * kPi / 180, 1e-6);
+}
+
 // External drawings named by many references are read once each; past the budget of records
 // of external drawings the import keeps what it read and says the data passed the limit.
 TEST_F(ModelImportTest, ExternalDrawingsStopAtTheirBudgetWithTheCapacityMessage) {

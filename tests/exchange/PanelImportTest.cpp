@@ -182,6 +182,42 @@ TEST_F(PanelImportTest, TheEntityLimitStopsTheImportAndRestoresTheAttributes) {
   EXPECT_EQ(TheCurrentAttributes().width, 1);
 }
 
+// Records left over at the limit are said so, once: the import stopped at the limit without a
+// word, so a user took a cut drawing for the whole. A drawing filled exactly loses nothing and
+// says nothing, and a solid whose last lines are refused gives the one message all the same.
+TEST_F(PanelImportTest, RecordsLeftAtTheLimitAreSaidSoOnce) {
+  struct Case {
+    const char* name;
+    int lines;        // lines before what follows
+    bool solid;       // a solid (four lines) after them
+    int splines;      // splines last (the import leaves them)
+    int trailing;     // lines after everything
+    std::size_t messages;
+  };
+  const Case cases[] = {
+      {"exactly the limit", 1000, false, 0, 0, 0},
+      {"the limit and kinds the import leaves", 1000, false, 5, 0, 0},
+      {"one record over", 1000, false, 0, 1, 1},
+      {"far over", 1000, false, 0, 500, 1},
+      {"a solid across the limit", 998, true, 0, 300, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    target.Reset();
+    panel.Clear();
+    ui.Clear();
+    for (int i = 0; i < c.lines; ++i) panel.AddLine(i, 0, i, 1, 1, 0, 3, "0");
+    if (c.solid) panel.AddSolid(0, 10, 5, 10, 0, 15, 5, 15, 3, "0");
+    for (int i = 0; i < c.splines; ++i) panel.AddSpline({{0, 0}, {1, 1}, {2, 0}}, false, 0, 0, 1, "0");
+    for (int i = 0; i < c.trailing; ++i) panel.AddLine(i, 5, i, 6, 1, 0, 3, "0");
+    Import(false);
+    EXPECT_EQ(target.Count(), target.Limits().entityLimit);
+    ASSERT_EQ(ui.Messages().size(), c.messages);
+    EXPECT_EQ(ui.Beeps(), static_cast<int>(c.messages));
+    if (c.messages > 0) EXPECT_EQ(ui.Messages()[0].text, kCapacityExceededText);
+  }
+}
+
 // What each page of a drawing holds: kind and rounded geometry of every element, in order.
 using PageContents = std::map<int, std::vector<std::tuple<int, long, long, long, long>>>;
 PageContents Contents(const Drawing& d, const std::map<int, int>& pageMap = {}) {
@@ -231,6 +267,32 @@ TEST_F(PanelImportTest, JustifiedTextsBecomeNotesPlacedByTheirAlignmentPoints) {
     EXPECT_NEAR(g.F(2), expected[i].angle, 1e-6);
     EXPECT_NEAR(g.F(3), expected[i].height, 1e-6);
   }
+}
+
+// Arcs and ellipses whose angles lie far past a turn, in a block and out of it, read and import
+// at once on this road too; an arc a million turns on comes out in its place.
+TEST_F(PanelImportTest, AnglesFarPastATurnImportAtOnce) {
+  auto arc = [](double start, double end) {
+    return "0\nARC\n8\n0\n10\n0\n20\n0\n40\n2\n50\n" + std::to_string(start) + "\n51\n" +
+           std::to_string(end) + "\n";
+  };
+  auto ellipse = [](double start, double end) {
+    return "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n0\n40\n0.5\n41\n" +
+           std::to_string(start) + "\n42\n" + std::to_string(end) + "\n";
+  };
+  const std::string hostile = arc(0, 1e20) + arc(-1e20, -1e15) + arc(1e15, 1e15 + 90) +
+                              ellipse(-1e20, 1e20) + ellipse(1e16, 1e16);
+  const std::string dxf = "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n" +
+                          hostile + "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + hostile +
+                          "0\nINSERT\n8\n0\n2\nB\n10\n5\n20\n5\n" + arc(360e6 + 10, 360e6 + 100) +
+                          "0\nENDSEC\n0\nEOF\n";
+  ASSERT_EQ(ReadPanelDxfText(panel, dxf), "");
+  Import(false);
+  ASSERT_GT(target.Count(), 0);
+  const EntityGeometry& last = target.Geometry(target.Count() - 1);
+  ASSERT_EQ(target.Header(target.Count() - 1).Type(), kEntityArc);
+  EXPECT_NEAR(std::remainder(last.D(3) - 10 * std::numbers::pi / 180, 2 * std::numbers::pi), 0, 1e-9);
+  EXPECT_NEAR(last.D(4) - last.D(3), std::numbers::pi / 2, 1e-9);
 }
 
 TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) {

@@ -13,11 +13,13 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <thread>
 
 #include "document/DrawingFile.h"
+#include "exchange/FilePreview.h"
 #include "exchange/qt/CadPanelWidget.h"
 #include "exchange/qt/PreviewFileDialogs.h"
 #include "platform/Settings.h"
@@ -197,7 +199,7 @@ TEST_F(PreviewDialogs, SelectingALargeFileLeavesTheDialogAnsweringAndANewerSelec
   EXPECT_EQ(nameBox->text(), "ab");
   EXPECT_TRUE(dialog.PreviewPending());
   WaitForPreview(dialog);
-  EXPECT_EQ(dialog.Panel().RecordLength(), kLines);
+  EXPECT_EQ(dialog.Panel().RecordLength(), std::min(kLines, kPreviewRecords));  // the budget
 
   // The large file again, then the small one before the large one is read: the small one's
   // picture is shown and stays.

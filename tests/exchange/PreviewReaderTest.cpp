@@ -14,6 +14,7 @@
 #include "exchange/CadPanel.h"
 #include "exchange/FilePreview.h"
 #include "ExchangeFixture.h"
+#include "../support/BytesRead.h"
 
 namespace orvel::test {
 namespace preview_reader_test {
@@ -92,6 +93,44 @@ TEST_F(PreviewReaderTest, TheReadersStopSoonAfterTheirStopRequest) {
       EXPECT_EQ(dg4Panel.RecordLength(), 800);
     }
   }
+}
+
+// A preview reads within a budget far below the import's: choosing a small DXF whose block is
+// inserted many times (which the import expands to millions of records) drove the preview to
+// a gigabyte and seconds, and a large file was read whole. The import keeps its own limits.
+TEST_F(PreviewReaderTest, APreviewStaysWithinItsBudgetOfRecordsAndBytes) {
+  {
+    std::ofstream out(folder / "fan.dxf", std::ios::binary);
+    out << "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n2\nB\n70\n0\n10\n0\n20\n0\n";
+    for (int i = 0; i < 2000; ++i) out << "0\nLINE\n8\n0\n10\n" << i << "\n20\n0\n11\n" << i << "\n21\n5\n";
+    out << "0\nENDBLK\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n";
+    for (int i = 0; i < 150; ++i) out << "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n" << 10 * i << "\n";
+    out << "0\nENDSEC\n0\nEOF\n";
+  }
+  TCADPanel preview, import;
+  ReadPanelPreview(preview, Path("fan.dxf"));
+  EXPECT_GT(preview.RecordLength(), 0);
+  EXPECT_LE(preview.RecordLength(), kPreviewRecords);
+  EXPECT_EQ(import.ReadDXF(Path("fan.dxf")), "");
+  EXPECT_EQ(import.RecordLength(), 2000 * 150);
+  // A drawing file is read up to the same number of records.
+  Drawing big{DrawingLimits{kPreviewRecords + 500, 299}};
+  ASSERT_TRUE(big.Allocate());
+  big.Reset();
+  for (int i = 0; i < kPreviewRecords + 500; ++i) big.AddLine(false, 0, 0, 1 + i % 100, 0);
+  const std::vector<std::uint8_t> bytes = EncodeDrawing(big);
+  std::ofstream(folder / "big.dg4", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  ReadPanelPreview(preview, Path("big.dg4"));
+  EXPECT_EQ(preview.RecordLength(), kPreviewRecords);
+  // Of a DXF larger than the budget only the start is read; what it holds is shown.
+  const std::string large = WriteLines("large.dxf", 500'000);
+  ASSERT_GT(std::filesystem::file_size(large), kPreviewDxfBytes + (1u << 20));
+  ASSERT_TRUE(bytes_read::Available());
+  const std::uint64_t before = bytes_read::BytesRead();
+  ReadPanelPreview(preview, large);
+  EXPECT_LT(bytes_read::BytesRead() - before, kPreviewDxfBytes + (std::uint64_t{1} << 20));
+  EXPECT_GT(preview.RecordLength(), 1000);
 }
 
 }  // namespace preview_reader_test

@@ -243,6 +243,9 @@ void DxfSeeds() {
   // The viewer panel reads the same subset of DXF text.
   Seed("panel_dxf", "drawing.dxf", tables + blocks + entities);
   Seed("panel_dxf", "entities.dxf", entities);
+  // Both imports into a drawing read the same files.
+  Seed("dxf_import", "drawing.dxf", tables + blocks + entities);
+  Seed("dxf_import", "entities.dxf", entities);
 }
 
 // A shape font with an information shape and one letter (pen down, up 3, pen up, left 2); the

@@ -345,6 +345,10 @@ TEST(RotateBitmap, QuarterTurnsMovePixelsAndOtherAnglesOnlyConvert) {
       {-90, 2, 3, {30, 60, 20, 50, 10, 40}},
       {180, 3, 2, {60, 50, 40, 30, 20, 10}},
       {45, 3, 2, {10, 20, 30, 40, 50, 60}},
+      // Brought into a turn by counting the turns (a million turns back: a quarter turn), and
+      // an angle so far out that no turn changes it ends all the same (it turned for ever).
+      {-360e6 + 90, 2, 3, {40, 10, 50, 20, 60, 30}},
+      {-1e20, 3, 2, {10, 20, 30, 40, 50, 60}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.angle);

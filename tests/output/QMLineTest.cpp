@@ -2,7 +2,10 @@
 // carried across LineTo and restarted by MoveTo, the solid style, the width, circles and arcs.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "output/QMLine.h"
 #include "platform/headless/RecordingCanvas.h"
@@ -110,6 +113,18 @@ TEST(QMLine, CircleHas360ChordsAndAShortArcOneChord) {
   a.pen.SetStyle(lsSolid);
   a.pen.Arc(200, 200, 50, 1.0, 0.5);
   EXPECT_EQ(a.Moves().size(), 2u);
+  // An arc stored wider than a turn is drawn round once, and one so far out that a degree is
+  // lost in its rounding ends (it stepped for ever), both at the arc's end point.
+  for (const auto& [from, to] : {std::pair{0.0, 10.0}, std::pair{1e20, 2e20}, std::pair{0.0, 1e20}}) {
+    Pen wide(100);
+    wide.pen.SetStyle(lsSolid);
+    wide.pen.Arc(200, 200, 50, from, to);
+    const auto moves = wide.Moves();
+    EXPECT_LE(moves.size(), 363u) << from << " " << to;
+    EXPECT_EQ(moves.back(), "LineTo(" + std::to_string(200 + static_cast<int>(50 * std::cos(to))) + "," +
+                                std::to_string(200 - static_cast<int>(50 * std::sin(to))) + ")")
+        << from << " " << to;
+  }
 }
 
 }  // namespace qm_line_test

@@ -297,7 +297,11 @@ TEST_F(AtomicSaveTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewFileAndTheNextS
   }
 }
 
-TEST_F(AtomicSaveTest, OnlyTemporaryFilesOfEndedWritersAreRemoved) {
+// The next save into a folder removes what saves killed there left, whatever file they were
+// saving: a killed save's hidden file (as large as the drawing) stayed until that same file was
+// saved again. Only files of exactly our pattern, of this user and of a writer that no longer
+// runs go; a running writer's file may still be renamed into place.
+TEST_F(AtomicSaveTest, TheNextSaveIntoAFolderRemovesTheTemporaryFilesOfEndedWriters) {
   const pid_t running = ::fork();
   ASSERT_GE(running, 0);
   if (running == 0) {
@@ -308,19 +312,43 @@ TEST_F(AtomicSaveTest, OnlyTemporaryFilesOfEndedWritersAreRemoved) {
   ASSERT_GE(ended, 0);
   if (ended == 0) ::_exit(0);
   ::waitpid(ended, nullptr, 0);
-  auto temp = [](const std::string& file, pid_t pid) {
-    return "." + file + std::string(kAtomicSaveTempMarker) + std::to_string(pid) + "-abcdefgh";
+  auto temp = [](const std::string& file, pid_t pid, const std::string& random = "abcdefgh") {
+    return "." + file + std::string(kAtomicSaveTempMarker) + std::to_string(pid) + "-" + random;
   };
-  const std::set<std::string> kept = {temp("T.DG4", running), temp("T.DG4", ::getpid()),
-                                      temp("U.DG4", ended), ".T.DG4.orvel-tmp-x"};
+  std::set<std::string> kept = {
+      temp("T.DG4", running), temp("T.DG4", ::getpid()), ".T.DG4.orvel-tmp-x",
+      temp("V.DG4", ended, "abcdefg"), temp("V.DG4", ended, "abcdefghi"),
+      temp("V.DG4", ended, "ABCDEFGH"), temp("V.DG4", ended).substr(1),  // not hidden
+      temp("V.DG4", ended) + ".bak"};
   for (const std::string& name : kept) ASSERT_TRUE(WriteFileAtomically(dir_ / name, "part"));
-  ASSERT_TRUE(WriteFileAtomically(dir_ / temp("T.DG4", ended), "part"));
+  // What our pattern names but is no plain file of ours stays: a folder, a link (and what it
+  // points at) and, when the test may give a file away, another user's file.
+  const std::string folder = temp("W.DG4", ended), link = temp("X.DG4", ended);
+  fs::create_directory(dir_ / folder);
+  fs::create_symlink("T.DG4", dir_ / link);
+  kept.insert(folder);
+  kept.insert(link);
+  if (::geteuid() == 0) {
+    const std::string foreign = temp("Y.DG4", ended);
+    ASSERT_TRUE(WriteFileAtomically(dir_ / foreign, "theirs"));
+    ASSERT_EQ(::chown((dir_ / foreign).c_str(), 65534, 65534), 0);
+    kept.insert(foreign);
+  }
+  const std::set<std::string> removed = {temp("T.DG4", ended), temp("U.DG4", ended),
+                                         temp("a long name.dxf", ended, "0a1b2c3d")};
+  for (const std::string& name : removed) ASSERT_TRUE(WriteFileAtomically(dir_ / name, "part"));
   ASSERT_TRUE(WriteFileAtomically(dir_ / "T.DG4", "whole"));
-  ::kill(running, SIGKILL);
-  ::waitpid(running, nullptr, 0);
   std::set<std::string> want = kept;
   want.insert("T.DG4");
   EXPECT_EQ(Names(dir_), want);
+  // The same sweep, at the program's start, without a save.
+  const int fd = ::open((dir_ / temp("Z.DG4", ended)).c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  RemoveDeadSaveTemps(dir_);
+  EXPECT_EQ(Names(dir_), want);
+  ::kill(running, SIGKILL);
+  ::waitpid(running, nullptr, 0);
 }
 
 TEST_F(AtomicSaveTest, TheFolderIsFlushedAfterTheNewFileIsInPlace) {

@@ -139,7 +139,8 @@ TEST(Settings, TextKeysAndFolderDefaults) {
   EXPECT_EQ(s.SymbolFolder, "/opt/orvel/SYMBOL");
   EXPECT_EQ(s.TitleFolder, "/opt/orvel/TITLE");
   EXPECT_EQ(s.NcFolder, "/opt/orvel/NC");
-  EXPECT_EQ(s.PlovenaFolder, "C:\\Program Files\\PLOVENA");
+  // A Linux folder under the program folder, not the Windows program's "C:\\Program Files\\PLOVENA".
+  EXPECT_EQ(s.PlovenaFolder, "/opt/orvel/PLOVENA");
   EXPECT_EQ(s.CutPostDef, "");
   EXPECT_EQ(s.MillPostDef, "");
   EXPECT_EQ(s.NcViewTool, "");

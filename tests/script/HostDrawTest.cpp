@@ -47,7 +47,7 @@ TEST_F(HostDrawTest, AttributeProceduresReachLaterEntities) {
 TEST_F(HostDrawTest, AFullDrawingEndsEvenAPageQuestion) {
   while (window->drawing().Count() < window->drawing().Limits().entityLimit) window->drawing().AddPoint(false, 0, 0);
   EXPECT_TRUE(runner->ExecuteScript("var n: Integer; begin n := GetActivePage; n := Random(0); end."));
-  EXPECT_EQ(runner->StatusText(), " ユーザーによる停止");
+  EXPECT_EQ(runner->StatusText(), kRunDrawingFullText);  // not the user's stop
 }
 
 }  // namespace host_draw_test

@@ -130,7 +130,7 @@ const Row kRows[] = {
     {"AddImage", Answer::NoNumbers, ""},
 };
 
-constexpr const char* kInvalidOperation = " Invalid floating point operation";
+constexpr const char* kInvalidOperation = " 浮動小数点演算が不正です";
 
 std::string Lower(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -113,6 +113,14 @@ TEST_F(RunControlTest, ErrorTextsOfTheStatusBar) {
       {"begin Zork; end.", " 未定義の識別子: Zork"},
       {"var z: Integer; begin z := 0; z := 1 div z; end.", " 零での除算が発生します"},
       {"begin raise Exception.Create('中止'); end.", " 中止"},
+      // The library's own run errors are in the program's words too: they stood in English
+      // among the Japanese texts of the status bar.
+      {"var i: Integer; begin i := StrToInt('12x'); end.", " '12x' は整数ではありません"},
+      {"var r: Double; begin r := StrToFloat('図'); end.", " '図' は実数ではありません"},
+      {"var r: Double; begin r := Sqrt(-1); end.", " 浮動小数点演算が不正です"},
+      {"var s: String; begin s := FloatToStrF('%d', 1.5); end.", " 書式 '%d' が不正か、引数に合いません"},
+      {"var d: Double; begin d := EncodeDate(2024, 13, 1); end.", " 日付の値が不正です"},
+      {"var d: Double; begin d := EncodeTime(24, 0, 0, 0); end.", " 時刻の値が不正です"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(runner->ExecuteScript(Utf8ToCp932(c.text)));
@@ -181,13 +189,34 @@ TEST_F(RunControlTest, InitEditorClearsThePaneAndShowsTheCaption) {
   EXPECT_EQ(pane.caption, "表");
 }
 
-TEST_F(RunControlTest, AFullDrawingEndsTheRunAsAStop) {
-  while (window->drawing().Count() < window->drawing().Limits().entityLimit) {
-    window->drawing().AddPoint(false, 0, 0);
+// A run that fills the drawing stops there and says so, once, with how to go on: it ended with
+// " ユーザーによる停止" though nobody had pressed stop, and said nothing of the full drawing.
+TEST_F(RunControlTest, AFullDrawingEndsTheRunSayingSoOnce) {
+  for (const bool fullBefore : {true, false}) {
+    SCOPED_TRACE(fullBefore ? "full before the run" : "filled by the run");
+    window->drawing().Reset();
+    ui.messages.clear();
+    ui.beeps = 0;
+    pane.lines.clear();
+    if (fullBefore)
+      while (window->drawing().Count() < window->drawing().Limits().entityLimit)
+        window->drawing().AddPoint(false, 0, 0);
+    EXPECT_TRUE(runner->ExecuteScript(
+        "var i: Integer; begin Writeln('before'); for i := 1 to 100000 do Line(0, 0, i, 1); "
+        "Writeln('after'); end."));
+    EXPECT_EQ(runner->StatusText(), kRunDrawingFullText);
+    EXPECT_EQ(pane.lines, std::vector<std::string>{"before"});
+    EXPECT_EQ(window->drawing().Count(), window->drawing().Limits().entityLimit);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kDrawingFullAdviceText);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(ui.beeps, 1);
   }
-  EXPECT_TRUE(runner->ExecuteScript("begin Writeln('before'); Line(0, 0, 1, 1); Writeln('after'); end."));
-  EXPECT_EQ(runner->StatusText(), " ユーザーによる停止");
-  EXPECT_EQ(pane.lines, std::vector<std::string>{"before"});
+  // The next run that does not meet the limit ends as before.
+  window->drawing().Reset();
+  ui.messages.clear();
+  EXPECT_TRUE(runner->ExecuteScript("begin Line(0, 0, 1, 1); end."));
+  EXPECT_EQ(runner->StatusText(), " 正常終了");
   EXPECT_TRUE(ui.messages.empty());
 }
 

@@ -22,6 +22,7 @@
 #include "cam/MillDrill.h"
 #include "cam/MillPostFile.h"
 #include "cam/ToolPathJournal.h"
+#include "platform/AngleTurns.h"
 
 extern char** environ;
 
@@ -285,8 +286,8 @@ double ArcSweep(double fromX, double fromY, const Move& arc) {
   constexpr double kTurn = 2 * 3.141592653589793;
   const double a0 = std::atan2(fromY - arc.cy, fromX - arc.cx), a1 = std::atan2(arc.y - arc.cy, arc.x - arc.cx);
   double sweep = arc.kind == 3 ? a1 - a0 : a0 - a1;
-  while (sweep <= 1e-9) sweep += kTurn;
-  while (sweep > kTurn + 1e-9) sweep -= kTurn;
+  sweep = WithTurns(sweep, TurnsUpPast(sweep, 1e-9, kTurn), kTurn);
+  sweep = WithTurns(sweep, TurnsDownTo(sweep, kTurn + 1e-9, kTurn), -kTurn);
   return sweep;
 }
 

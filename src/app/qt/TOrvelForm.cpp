@@ -314,6 +314,13 @@ void TOrvelForm::AcConfigExecute() { configDlg_->Execute(quickTexts_); }
 
 void TOrvelForm::FormShow() {
   LoadSettings();
+  // Temporary files that saves killed in an earlier run left go now, not only with the next
+  // save into their folder.
+  const auto& history = core_.History().Entries();
+  RemoveDeadSaveTempsIn(SaveFolders(programFolder_,
+                                    {Settings.Dg4Folder, Settings.DxfFolder, Settings.BmiFolder,
+                                     Settings.SymbolFolder, Settings.TitleFolder, Settings.NcFolder},
+                                    {history.begin(), history.end()}));
   ApplySettings();
   core_.SetDrawingFolder(Settings.Dg4Folder);
   ApplyRunStateStartValues(Settings, TheRunState(), TheCurrentAttributes());

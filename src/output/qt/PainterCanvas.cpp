@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <cmath>
 #include <vector>
+#include "platform/AngleTurns.h"
 
 #include "platform/Encoding.h"
 
@@ -93,7 +94,7 @@ void PainterCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, 
   const double cx = (x1 + x2) / 2.0, cy = (y1 + y2) / 2.0;
   const double a = DeviceAngle(cx, cy, x3, y3), b = DeviceAngle(cx, cy, x4, y4);
   double span = b - a;
-  while (span <= 0) span += 360;  // equal rays: the whole ellipse
+  span = WithTurns(span, TurnsUpPast(span, 0, 360), 360);  // equal rays: the whole ellipse
   p_.drawArc(QRectF(x1, y1, x2 - x1, y2 - y1), static_cast<int>(std::lround(a * 16)),
              static_cast<int>(std::lround(span * 16)));
 }

@@ -1,0 +1,76 @@
+// Fuzz target of the two DXF imports into a drawing: the input is read as the ordinary import
+// reads it (the viewer panel's reader, whose records are then copied into a drawing) and as the
+// rescue import reads it (from a file into the imported-drawing model, whose entities are then
+// converted into a drawing), each with and without layers as pages. Nothing may fault or hang,
+// the drawing never holds more than its limit, and every shape appended has finite geometry.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string_view>
+
+#include "FuzzTempFolder.h"
+#include "FuzzView.h"
+#include "document/DocumentTolerance.h"
+#include "document/EntityRecords.h"
+#include "document/RunState.h"
+#include "exchange/CadPanel.h"
+#include "exchange/CadPanelDxf.h"
+#include "exchange/ModelImport.h"
+#include "exchange/PanelImport.h"
+#include "platform/headless/ScriptedUi.h"
+
+using namespace orvel;
+
+namespace {
+
+// Block references that multiply their records stop at this budget; a smaller one than the
+// program's keeps each input within the per-input time limit under the sanitizers.
+constexpr long kFuzzRecordBudget = 100'000;
+
+void CheckDrawing(const Drawing& d) {
+  if (d.Count() > d.Limits().entityLimit) std::abort();
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    const int kind = d.Header(i).Type();
+    if (kind > kEntityArc) continue;  // notes keep floats, checked by the drawing's own tests
+    for (int k = 0; k < 5; ++k)
+      if (!std::isfinite(d.Geometry(i).D(k))) std::abort();
+    if (kind == kEntityArc) {
+      const ArcGeometry a = GetArc(d.Geometry(i));
+      if (!(a.start <= a.end) || a.end - a.start > 2 * kPi + 1e-9) std::abort();
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static ScriptedUi ui;
+  InstallUi(&ui);
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::filesystem::path path = fuzz::TempFolder() / "in.dxf";
+  fuzz::WriteFile(path, std::span(data, size));
+  const CurrentAttributes user = TheCurrentAttributes();
+  for (bool expand : {false, true}) {
+    {
+      ui.Clear();
+      fuzz::FuzzWindow window;
+      if (!window.form.FormCreate()) std::abort();
+      TCADPanel panel;
+      (void)ReadPanelDxfText(panel, text);
+      ImportPanelRecords(window.form.drawing(), panel, expand, PanelImportSettings{});
+      CheckDrawing(window.form.drawing());
+    }
+    {
+      ui.Clear();
+      fuzz::FuzzWindow window;
+      if (!window.form.FormCreate()) std::abort();
+      (void)ImportWithDrawingModel(window.form, path.string(), expand, kFuzzRecordBudget);
+      CheckDrawing(window.form.drawing());
+    }
+    // Both roads give the user's line type, pen and width back.
+    const CurrentAttributes now = TheCurrentAttributes();
+    if (now.lineType != user.lineType || now.pen != user.pen || now.width != user.width) std::abort();
+  }
+  return 0;
+}
