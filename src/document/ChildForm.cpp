@@ -15,7 +15,7 @@ namespace orvel {
 
 namespace {
 
-void GridOperation(TChildForm& form, int) { form.EditGrid(); }
+void GridOperation(TChildForm& form, const CommandEvent&) { form.EditGrid(); }
 
 void RegisterWindowOperations() {
   static const bool registered = [] {
@@ -36,7 +36,7 @@ WindowScreen& NoWindowScreen() {
 }
 
 void MainWindowLink::StartViewTool(TChildForm& form, int subModeCode) {
-  if (TheRunState().subModeCode != kSubModeNone) {
+  if (form.session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
@@ -103,7 +103,7 @@ bool TChildForm::FormCreate() {
   modified = false;
   scriptEvent = -1;
   EmptyPointInputList();
-  StartCommand(*this, rs.commandCode);
+  StartCommand(*this, session_.commandCode);
   return true;
 }
 
@@ -118,18 +118,16 @@ void TChildForm::SyncParts() {
   view_.highlightedEntity = highlightedEntity;
   picker_.highlightedEntity = highlightedEntity;
   picker_.pickedEntity = pickedEntity;
-  const RunState& rs = TheRunState();
-  view_.cursorPoint = {rs.cursorPoint.x, rs.cursorPoint.y};
-  view_.subModeRuns = rs.subModeCode != kSubModeNone;
+  view_.cursorPoint = {session_.cursorPoint.x, session_.cursorPoint.y};
+  view_.subModeRuns = session_.subModeCode != kSubModeNone;
 }
 
 WorldPoint TChildForm::CursorPoint() const {
-  const Point2 p = TheRunState().cursorPoint;
-  return {p.x, p.y};
+  return {session_.cursorPoint.x, session_.cursorPoint.y};
 }
 
 void TChildForm::SetCursorPoint(double x, double y) {
-  TheRunState().cursorPoint = {x, y};
+  session_.cursorPoint = {x, y};
   view_.cursorPoint = {x, y};
 }
 
@@ -184,7 +182,7 @@ void TChildForm::ShowGridPitch() { orvel::ShowGridPitch(*this, view_.view.gridPi
 
 void TChildForm::MoveRubberBand() {
   RenderContext& ctx = view_.context();
-  if (TheRunState().subModeCode != kSubModeNone) {
+  if (session_.subModeCode != kSubModeNone) {
     if (view_.rubber.subModeRubberBand() != kRubberRectangle) return;
     view_.rubber.SubModeRectangle(ctx, kRubberErase | kRubberDraw, CursorPoint());
   } else {
@@ -276,16 +274,16 @@ void TChildForm::EndPickCandidates() {
 
 // --- Contour trace -----------------------------------------------------------------------
 
-bool TChildForm::ContourTraceActive() const { return TheContourTrace().state != kTraceIdle; }
+bool TChildForm::ContourTraceActive() const { return contourTrace_.state != kTraceIdle; }
 
 bool TChildForm::ContourTraceWaitsForBranch() const {
-  return TheContourTrace().state == kTraceChoosing;
+  return contourTrace_.state == kTraceChoosing;
 }
 
 bool TChildForm::PickContourDirection() { return orvel::PickContourDirection(*this); }
 
 void TChildForm::EndContourTrace() {
-  ContourTrace& t = TheContourTrace();
+  ContourTrace& t = contourTrace_;
   if (t.state == kTraceIdle) return;
   t.state = kTraceIdle;
   ClearContourMarks(*this);
@@ -294,7 +292,7 @@ void TChildForm::EndContourTrace() {
 Point2 TChildForm::PointOnPickedEntity(Point2 current) {
   picker_.pickedEntity = pickedEntity;
   if (!drawing_.IsEntity(picker_.pickedEntity)) return current;
-  return picker_.PointOnPickedEntity(current, TheRunState().cursorPoint, screen_->ShiftHeld());
+  return picker_.PointOnPickedEntity(current, session_.cursorPoint, screen_->ShiftHeld());
 }
 
 }  // namespace orvel

@@ -12,18 +12,22 @@
 //   w.input()          the input logic (what the Qt widget feeds), with the view history
 //   w.screen()         the toolkit window under it (focus, cursor, repaint, timers)
 //   w.link()           the main window around it (buttons, dialogs, CAM and script states)
+//   w.session()        the window's command session: command, step, transparent operation,
+//                      last input and the steps' own memories (CommandSession.h)
 //   w.pickMask ...     the input state below, written through SetPrompt, SetPickMask ...
 //
 // Only the screen and the link are interfaces; their defaults stand for a window with no
 // toolkit and no main window, so tests, tools and file conversion run the same object on a
-// recording canvas. The undo journal, the prompt and RunState are reached through the free
-// functions of UndoJournal.h, CommandFramework.h and RunState.h, which take this window.
+// recording canvas. The undo journal and the prompt are reached through the free functions
+// of UndoJournal.h and CommandFramework.h, which take this window.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
+#include "document/CommandSession.h"
+#include "document/ContourTrace.h"
 #include "document/Drawing.h"
 #include "document/DrawingView.h"
 #include "document/MainWindowLink.h"
@@ -83,14 +87,21 @@ class TChildForm {
   WindowScreen& screen() { return *screen_; }
   MainWindowLink& link() { return *link_; }
   const MainWindowLink& link() const { return *link_; }
+  /// The window's contour trace and the list it fills (also what a contour offset leaves):
+  /// the contour commands, NC machining and scripts read it.
+  ContourTrace& contourTrace() { return contourTrace_; }
+  ContourList& contourList() { return contourList_; }
+  const ContourList& contourList() const { return contourList_; }
   /// The points a command collects (curve points, holes, a mouse-mill path).
   PointInputList& pointInputList() { return pointInputs_; }
   const PointInputList& pointInputList() const { return pointInputs_; }
   WindowSettings& settings() { return settings_; }
+  /// The window's command session; a new window's is given by its creator (the command the
+  /// main window has selected), else the first command of the Point page.
+  CommandSession& session() { return session_; }
+  const CommandSession& session() const { return session_; }
   const RenderSettings& render() const { return render_; }
 
-  // The contour trace (ContourTrace.h: the program-wide ContourList and trace state) is
-  // reached through the four operations under "Contour trace" below.
 
   // The window ------------------------------------------------------------------------------
   /// Client size in pixels (creation and every resize); the caller redraws afterwards.
@@ -115,7 +126,7 @@ class TChildForm {
   /// Status-bar read-outs of this window's zoom and grid pitch.
   void ShowScale();
   void ShowGridPitch();
-  /// The cursor point of RunState (mm), also where the view redraws its rubber band.
+  /// The session's cursor point (mm), also where the view redraws its rubber band.
   void SetCursorPoint(double x, double y);
   WorldPoint CursorPoint() const;
 
@@ -190,9 +201,12 @@ class TChildForm {
   MainWindowLink* link_;
   Drawing drawing_;
   WindowSettings settings_;
+  CommandSession session_;
   DrawingView view_;
   Picker picker_;
   PointInputList pointInputs_;
+  ContourTrace contourTrace_;
+  ContourList contourList_;
   WindowInput input_;
 };
 

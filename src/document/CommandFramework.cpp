@@ -15,7 +15,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandCatalogue.h"
 #include "document/DrawingFile.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -56,9 +55,16 @@ bool IsSubModeCode(std::int32_t code) {
   }
 }
 
-// Values the cursor read-out shows, program-wide; NaN so that the first call writes.
-double g_shownX = NAN;
-double g_shownY = NAN;
+// The values the one status bar's cursor read-out shows now, whichever window wrote them;
+// NaN so that the first call writes.
+struct ShownPosition {
+  double x = NAN;
+  double y = NAN;
+};
+ShownPosition& Shown() {
+  static ShownPosition shown;
+  return shown;
+}
 
 // The file-name part of a window caption (which is the drawing's path).
 std::string FileNamePart(const std::string& caption) {
@@ -130,42 +136,42 @@ StepFunction StepFunctionOf(std::int32_t code) {
   return it == DispatchTable().end() ? nullptr : it->second;
 }
 
-void PlaceholderStep(TChildForm& window, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void PlaceholderStep(TChildForm& window, const CommandEvent&) {
+  CommandSession& s = window.session();
+  if (s.step == 0) {
     SetPrompt(window, "");
     SetPickMask(window, 0);
     SetInputFlags(window, 0);
     ShowDefaultValue(window, false, 0);
-    rs.step = 1;
+    s.step = 1;
     return;
   }
   TheUi().Beep();
 }
 
-void IdleCommand(TChildForm& window, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void IdleCommand(TChildForm& window, const CommandEvent&) {
+  CommandSession& s = window.session();
+  if (s.step == 0) {
     SetPrompt(window, "");
     SetPickMask(window, 0);
     SetInputFlags(window, 0);
     ShowDefaultValue(window, false, 0);
-    rs.step = 1;
+    s.step = 1;
     return;
   }
   StartCommand(window, -1);
 }
 
 void StartCommand(TChildForm& window, std::int32_t code) {
-  RunState& rs = TheRunState();
-  if (rs.subModeCode != kSubModeNone) {
+  CommandSession& s = window.session();
+  if (s.subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
   window.EndContourTrace();
   window.ForgetTemporaryMarkers();
-  if (code != -1) rs.commandCode = code;
-  rs.step = 0;
+  if (code != -1) s.commandCode = code;
+  s.step = 0;
   window.EmptyPointInputList();
   window.StopRubberBand();
   if (window.highlightedEntity != -1) {
@@ -176,10 +182,19 @@ void StartCommand(TChildForm& window, std::int32_t code) {
   DispatchCommandEvent(window, kEventTyped);
 }
 
-void DispatchCommandEvent(TChildForm& window, int event) {
+CommandEvent EventOf(const TChildForm& window, CommandEventKind kind) {
+  const CommandSession& s = window.session();
+  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer};
+}
+
+void DispatchCommandEvent(TChildForm& window, const CommandEvent& event) {
   window.DropPickCandidates();
   RunAutomaticBackup(window);
-  if (StepFunction step = StepFunctionOf(TheRunState().commandCode)) step(window, event);
+  if (StepFunction step = StepFunctionOf(window.session().commandCode)) step(window, event);
+}
+
+void DispatchCommandEvent(TChildForm& window, CommandEventKind kind) {
+  DispatchCommandEvent(window, EventOf(window, kind));
 }
 
 bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn) {
@@ -189,18 +204,20 @@ bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn) {
 }
 
 void EnterSubMode(TChildForm& window, std::int32_t code) {
-  RunState& rs = TheRunState();
+  CommandSession& s = window.session();
   window.SuspendRubberBand();
   window.savedInputFlags = window.inputFlags;
   window.savedPickMask = window.pickMask;
   window.savedPrompt = TheUi().StatusText(kPanelPrompt);
-  rs.subModeStep = 0;
-  rs.subModeCode = code;
+  s.subModeStep = 0;
+  s.subModeCode = code;
   RunSubMode(window, kEventTyped);
 }
 
-void RunSubMode(TChildForm& window, int event) {
-  const std::int32_t code = TheRunState().subModeCode;
+void RunSubMode(TChildForm& window, CommandEventKind kind) { RunSubMode(window, EventOf(window, kind)); }
+
+void RunSubMode(TChildForm& window, const CommandEvent& event) {
+  const std::int32_t code = window.session().subModeCode;
   auto it = SubModeTable().find(code);
   if (it == SubModeTable().end()) {
     // An operation that is not available ends at once, so the command is not left frozen.
@@ -219,13 +236,13 @@ void RunSubMode(TChildForm& window, int event) {
 }
 
 void LeaveSubMode(TChildForm& window) {
-  RunState& rs = TheRunState();
+  CommandSession& s = window.session();
   window.EraseSubModeRubberBand();
   window.inputFlags = window.savedInputFlags;
   window.pickMask = window.savedPickMask;
   window.ResumeRubberBand();
-  rs.subModeCode = kSubModeNone;
-  rs.subModeStep = 0;
+  s.subModeCode = kSubModeNone;
+  s.subModeStep = 0;
   window.link().ClearToolSelector();
   // The saved text is what panel 0 showed (marker character already removed), so SetPrompt
   // gives it the image its own first character calls for, not the operation's image.
@@ -261,7 +278,7 @@ void ClearWindowReadOuts() {
   TheUi().SetStatusImage(kPanelPrompt, kNoPromptImage);
   for (int panel = kPanelPrompt; panel <= kPanelPage; ++panel) TheUi().SetStatusText(panel, "");
   // The position read-out writes only changes: the next window must show its position anew.
-  g_shownX = g_shownY = NAN;
+  Shown() = ShownPosition{};
 }
 
 namespace {
@@ -276,12 +293,13 @@ std::string CoordinateText(double v) {
 }  // namespace
 
 void ShowCursorPosition(TChildForm&, double x, double y) {
-  if (!(x == g_shownX)) {
-    g_shownX = x;
+  ShownPosition& shown = Shown();
+  if (!(x == shown.x)) {
+    shown.x = x;
     TheUi().SetStatusText(kPanelX, "X " + CoordinateText(x));
   }
-  if (!(y == g_shownY)) {
-    g_shownY = y;
+  if (!(y == shown.y)) {
+    shown.y = y;
     TheUi().SetStatusText(kPanelY, "Y " + CoordinateText(y));
   }
 }

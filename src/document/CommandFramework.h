@@ -1,9 +1,10 @@
 // The command framework: the command codes and events, the pick mask and input flags a step
 // declares, StartCommand and DispatchCommandEvent over the dispatch table, the transparent
 // operations (EnterSubMode, RunSubMode, LeaveSubMode), the status-bar read-outs and the
-// automatic backup. A command is a step function — a small state machine over the shared
-// step number in RunState — that the subsystem owning it binds to its row of the command
-// catalogue (CommandCatalogue.h); until then its code runs one placeholder step that beeps.
+// automatic backup. A command is a step function — a small state machine over the step number
+// of its window's command session (CommandSession.h) — that the subsystem owning it binds to
+// its row of the command catalogue (CommandCatalogue.h); until then its code runs one
+// placeholder step that beeps. Each event hands the step the input it carries.
 #pragma once
 
 #include <cstdint>
@@ -12,12 +13,14 @@
 #include <string_view>
 #include <vector>
 
+#include "document/PlaneGeometry.h"
+
 namespace orvel {
 
 class TChildForm;
 
-/// The events a step function receives.
-enum CommandEvent : int {
+/// The kinds of event a step function receives.
+enum CommandEventKind : int {
   kEventTyped = 0,         // command start at step 0, or a typed value
   kEventRightClick = 1,
   kEventEntityPicked = 2,
@@ -30,6 +33,19 @@ enum CommandEvent : int {
   kEventTraceAbandoned = 10,
   kEventEnd = 11,
   kEventBackspace = 12,
+};
+
+/// An event with the input it carries, as the window had it when the event arose: the point
+/// (mm; a click's point snapped as the window showed it, an intersection found, a typed X,Y
+/// pair), the typed number and the typed text or chosen file's path. A step reads its input
+/// from here; what an event does not carry is the window's last input.
+struct CommandEvent {
+  CommandEventKind kind = kEventTyped;
+  Point2 point;
+  double value = 0;
+  std::string text;
+
+  friend bool operator==(const CommandEvent& e, CommandEventKind k) { return e.kind == k; }
 };
 
 /// PickMask bits: what a left click may pick.
@@ -87,7 +103,7 @@ enum SubModeCode : std::int32_t {
   kSubModeLocalOrigin = 18,
 };
 
-using StepFunction = void (*)(TChildForm& window, int event);
+using StepFunction = void (*)(TChildForm& window, const CommandEvent& event);
 
 /// Every command code of the dispatch table (the catalogue's 129 codes), in code order.
 const std::vector<std::int32_t>& DispatchTableCodes();
@@ -123,23 +139,29 @@ bool RegisterStepFunction(std::int32_t code, StepFunction step);
 StepFunction StepFunctionOf(std::int32_t code);
 /// The step every command not built yet runs: it starts declaring nothing and beeps at
 /// every later event.
-void PlaceholderStep(TChildForm& window, int event);
+void PlaceholderStep(TChildForm& window, const CommandEvent& event);
 /// The idle command 0xFFFF: clears prompt, masks and default at step 0, restarts otherwise.
-void IdleCommand(TChildForm& window, int event);
+void IdleCommand(TChildForm& window, const CommandEvent& event);
 
 /// Starts the command of that code in the window (code -1: restart the current one). Beeps
 /// and does nothing while a transparent operation runs.
 void StartCommand(TChildForm& window, std::int32_t code);
 /// Ends a pending pick-candidate choice, counts towards the automatic backup and calls the
-/// current command's step function.
-void DispatchCommandEvent(TChildForm& window, int event);
+/// window's command's step function with the event.
+void DispatchCommandEvent(TChildForm& window, const CommandEvent& event);
+/// The same with the event of that kind carrying the window's last input (EventOf).
+void DispatchCommandEvent(TChildForm& window, CommandEventKind kind);
+/// An event of that kind carrying the window's last input: its cursor point, typed value and
+/// text.
+CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
 
 /// A transparent operation's handler for its events; for the page manager and the grid
 /// dialog it only shows the dialog (the framework ends the operation afterwards).
-using SubModeFunction = void (*)(TChildForm& window, int event);
+using SubModeFunction = void (*)(TChildForm& window, const CommandEvent& event);
 bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn);
 void EnterSubMode(TChildForm& window, std::int32_t code);
-void RunSubMode(TChildForm& window, int event);
+void RunSubMode(TChildForm& window, const CommandEvent& event);
+void RunSubMode(TChildForm& window, CommandEventKind kind);
 void LeaveSubMode(TChildForm& window);
 
 // Step declarations.

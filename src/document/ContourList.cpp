@@ -86,9 +86,5 @@ void ContourList::RemoveRange(int first, int last) {
   count_ -= last - first;
 }
 
-ContourList& TheContourList() {
-  static ContourList list;
-  return list;
-}
 
 }  // namespace orvel

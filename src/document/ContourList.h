@@ -88,7 +88,5 @@ class ContourList {
   int count_ = 0;
 };
 
-/// The one list shared by all drawing windows; it keeps the last trace or offset.
-ContourList& TheContourList();
 
 }  // namespace orvel

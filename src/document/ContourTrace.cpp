@@ -8,7 +8,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RenderSettings.h"
-#include "document/RunState.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -110,7 +109,7 @@ void DrawTracedSegment(TChildForm& w, const ContourSegment& s) {
 }
 
 bool EndTrace(TChildForm& w, std::int32_t result) {
-  ContourTrace& t = TheContourTrace();
+  ContourTrace& t = w.contourTrace();
   t.state = kTraceIdle;
   t.result = result;
   ClearContourMarks(w);
@@ -119,9 +118,9 @@ bool EndTrace(TChildForm& w, std::int32_t result) {
 
 /// The choosing click (state 3): the nearest offered branch, the earlier one on equal distances.
 int ChooseBranch(TChildForm& w) {
-  ContourTrace& t = TheContourTrace();
+  ContourTrace& t = w.contourTrace();
   Drawing& d = w.drawing();
-  const Point2 click = TheRunState().cursorPoint;
+  const Point2 click = w.session().cursorPoint;
   int best = -1;
   for (int k = 0; k < t.branchCount; ++k) {
     const ContourCandidate& c = t.candidates[static_cast<std::size_t>(t.branches[static_cast<std::size_t>(k)])];
@@ -144,18 +143,13 @@ int ChooseBranch(TChildForm& w) {
 
 }  // namespace
 
-ContourTrace& TheContourTrace() {
-  static ContourTrace trace;
-  return trace;
-}
-
 int SeekContour(TChildForm& w, std::int32_t entity, double x, double y, bool noteFlag) {
   Drawing& d = w.drawing();
   if (!d.IsEntity(entity)) return -1;
   const int kind = d.Header(entity).Type();
   if (kind != kEntityLine && kind != kEntityArc) return -1;
-  ContourTrace& t = TheContourTrace();
-  ContourList& list = TheContourList();
+  ContourTrace& t = w.contourTrace();
+  ContourList& list = w.contourList();
   const Point2 click{x, y};
   // During a CAM run with the right-turn switch the direction is the other way round.
   const bool reversed = w.link().CamMode() != 0 && !w.link().CamTurnLeft();
@@ -227,21 +221,21 @@ int SeekContour(TChildForm& w, std::int32_t entity, double x, double y, bool not
 }
 
 void RunContourTrace(TChildForm& w) {
-  TheContourTrace().state = kTraceRunning;
+  w.contourTrace().state = kTraceRunning;
   w.input().MouseDown(MouseButton::Left, {}, 0, 0);
   w.input().MouseUp(MouseButton::Left);
 }
 
-bool TraceContourFromPick(TChildForm& w, int waitStep, bool noteFlag) {
-  const Point2 click = TheRunState().cursorPoint;
+bool TraceContourFromPick(TChildForm& w, const CommandEvent& event, int waitStep, bool noteFlag) {
+  const Point2 click = event.point;
   if (SeekContour(w, w.pickedEntity, click.x, click.y, noteFlag) != 1) return false;
-  TheRunState().step = waitStep;
+  w.session().step = waitStep;
   RunContourTrace(w);
   return true;
 }
 
 bool PickContourDirection(TChildForm& w) {
-  ContourTrace& t = TheContourTrace();
+  ContourTrace& t = w.contourTrace();
   Drawing& d = w.drawing();
   if (t.state == kTraceChoosing) {
     const int r = ChooseBranch(w);
@@ -277,8 +271,8 @@ bool PickContourDirection(TChildForm& w) {
 }
 
 int AppendTracedSegment(TChildForm& w) {
-  ContourTrace& t = TheContourTrace();
-  ContourList& list = TheContourList();
+  ContourTrace& t = w.contourTrace();
+  ContourList& list = w.contourList();
   Drawing& d = w.drawing();
   const ContourCandidate& c = t.current;
   const double toStart = ManhattanDistance(t.endPoint, c.start);

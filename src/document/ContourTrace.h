@@ -1,5 +1,5 @@
 // The contour search: a chain of connected lines and arcs of one page traced into the
-// program-wide ContourList from one picked line or arc. The clicked side of that element fixes
+// window's ContourList from one picked line or arc. The clicked side of that element fixes
 // the direction (it lies left of the travel); where several elements continue the chain the
 // user clicks one; the trace ends closed, open, or at the list's limit.
 //
@@ -9,14 +9,16 @@
 // runs PickContourDirection for every left click while a trace is pending and dispatches
 // event 9 when it has ended (Esc during a branch choice gives event 10). The command then
 // reads ContourTraceResult and the ContourList. A script calls SeekContour and then
-// PickContourDirection itself. The trace state and the list are program-wide: one trace at a
-// time, and StartCommand in any window ends a pending one.
+// PickContourDirection itself. The trace state and the list are the window's own
+// (TChildForm::contourTrace, contourList): a trace pending in one window never takes the clicks
+// of another, and StartCommand in a window ends its pending trace.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "document/CommandFramework.h"
 #include "document/ContourList.h"
 #include "document/PlaneGeometry.h"
 
@@ -67,7 +69,7 @@ struct ContourCandidate {
   Point2 end;
 };
 
-/// The trace globals.
+/// The state of a window's trace.
 struct ContourTrace {
   std::int32_t state = kTraceIdle;
   std::int32_t result = kTraceAtLimit;
@@ -91,8 +93,6 @@ struct ContourTrace {
   std::vector<std::int32_t> unindexed;
 };
 
-ContourTrace& TheContourTrace();
-
 /// Starts a trace from a line or arc of the window's drawing and the click point (mm). -1 for
 /// a circle or anything else that is not a line or an arc (nothing changed); 0 when refused
 /// after a message; 1 when started (the command then calls RunContourTrace). With noteFlag,
@@ -101,10 +101,11 @@ int SeekContour(TChildForm& window, std::int32_t entity, double x, double y, boo
 /// The command's side of a started trace: state 1 and a left click at client (0, 0), which
 /// runs the trace inside the window's click handling (event 9 follows when it ends).
 void RunContourTrace(TChildForm& window);
-/// A contour command's pick step: SeekContour with the picked entity and the cursor point;
+/// A contour command's pick step: SeekContour with the picked entity and the event's point;
 /// when the trace starts, the step becomes waitStep and the trace runs (RunContourTrace), so
 /// event 9 or 10 may reach the command before this returns. False when it did not start.
-bool TraceContourFromPick(TChildForm& window, int waitStep, bool noteFlag = false);
+bool TraceContourFromPick(TChildForm& window, const CommandEvent& event, int waitStep,
+                          bool noteFlag = false);
 /// Runs the trace from its state (1, or 3 with the choosing click in the cursor point). True
 /// when it has ended (state 0, result set, marks cleared); false when it waits for a branch
 /// choice (state 3) or no trace is pending.

@@ -43,9 +43,9 @@ bool AnyTrapped(const Drawing& d) {
 
 /// The point of step 1: the cursor point, or the point on the picked element; nullopt for
 /// an event that gives none.
-std::optional<Point2> GivenPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  switch (event) {
+std::optional<Point2> GivenPoint(TChildForm& w, const CommandEvent& event) {
+  const Point2 cursor = event.point;
+  switch (event.kind) {
     case kEventTyped:
     case kEventRightClick:
     case kEventIntersection: return cursor;
@@ -98,13 +98,14 @@ void Paste(TChildForm& w, Point2 at) {
 }
 
 /// The three operations' common steps: the prompt, then the point and the action.
-void ClipboardStep(TChildForm& w, int event, const char* prompt, void (*action)(TChildForm&, Point2)) {
-  RunState& rs = TheRunState();
-  if (rs.subModeStep == 0) {
+void ClipboardStep(TChildForm& w, const CommandEvent& event, const char* prompt,
+                   void (*action)(TChildForm&, Point2)) {
+  CommandSession& s = w.session();
+  if (s.subModeStep == 0) {
     SetPrompt(w, prompt);
     SetPickMask(w, kPointShapes);
     SetInputFlags(w, kPointInput);
-    rs.subModeStep = 1;
+    s.subModeStep = 1;
     return;
   }
   const std::optional<Point2> p = GivenPoint(w, event);
@@ -180,17 +181,17 @@ std::int32_t PasteRecords(TChildForm& w, const std::vector<ClipboardRecord>& rec
   return appended;
 }
 
-void CutToClipboard(TChildForm& w, int event) {
+void CutToClipboard(TChildForm& w, const CommandEvent& event) {
   ClipboardStep(w, event, " 切り取り基準座標を入力して下さい",
                 [](TChildForm& f, Point2 p) { CutOrCopy(f, p, true); });
 }
 
-void CopyToClipboard(TChildForm& w, int event) {
+void CopyToClipboard(TChildForm& w, const CommandEvent& event) {
   ClipboardStep(w, event, " コピー基準座標を入力して下さい",
                 [](TChildForm& f, Point2 p) { CutOrCopy(f, p, false); });
 }
 
-void PasteFromClipboard(TChildForm& w, int event) {
+void PasteFromClipboard(TChildForm& w, const CommandEvent& event) {
   ClipboardStep(w, event, " 貼り付け座標を入力して下さい", &Paste);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 
@@ -43,9 +44,9 @@ bool DecodeClipboard(std::span<const std::uint8_t> bytes, std::vector<ClipboardR
 /// chain cut there. The number appended.
 std::int32_t PasteRecords(TChildForm& w, const std::vector<ClipboardRecord>& records, Point2 p);
 
-void CutToClipboard(TChildForm& window, int event);      // sub-mode 7
-void CopyToClipboard(TChildForm& window, int event);     // sub-mode 8
-void PasteFromClipboard(TChildForm& window, int event);  // sub-mode 9
+void CutToClipboard(TChildForm& window, const CommandEvent& event);      // sub-mode 7
+void CopyToClipboard(TChildForm& window, const CommandEvent& event);     // sub-mode 8
+void PasteFromClipboard(TChildForm& window, const CommandEvent& event);  // sub-mode 9
 /// Registers the three transparent operations.
 void RegisterClipboardOperations();
 

@@ -53,7 +53,7 @@ std::function<void(TChildForm&)>& Hook() {
   return hook;
 }
 
-void PageManagerOperation(TChildForm& w, int) {
+void PageManagerOperation(TChildForm& w, const CommandEvent&) {
   if (Hook()) Hook()(w);
   else TheUi().Beep();
 }

@@ -24,8 +24,13 @@ void AskForPoint(TChildForm& w, const char* prompt, std::int32_t mask,
   SetPrompt(w, prompt);
   SetInputFlags(w, flags);
   SetPickMask(w, mask);
-  TheRunState().subModeStep = 1;
+  w.session().subModeStep = 1;
 }
+
+// The zoom window's first corner, kept between its two clicks.
+struct ZoomWindowState {
+  Point2 corner;
+};
 
 /// Pan that brings the screen point (px, py) to the window centre.
 void CentreOn(ViewTransform& v, double px, double py) {
@@ -35,38 +40,37 @@ void CentreOn(ViewTransform& v, double px, double py) {
 
 }  // namespace
 
-void SetViewCentre(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.subModeStep == 0) {
+void SetViewCentre(TChildForm& w, const CommandEvent& event) {
+  if (w.session().subModeStep == 0) {
     AskForPoint(w, kViewCentrePrompt, 0, kViewPointFlags);
     return;
   }
   ViewTransform& v = w.transform();
-  const ScreenPoint p = WorldToScreen(v, rs.cursorPoint.x, rs.cursorPoint.y);
+  const ScreenPoint p = WorldToScreen(v, event.point.x, event.point.y);
   w.input().PushViewHistory();
   CentreOn(v, p.x, p.y);
   w.Redraw(true);
   LeaveSubMode(w);
 }
 
-void ZoomWindow(TChildForm& w, int event) {
-  static Point2 zoomWindowCorner;  // program-wide, as the first corner always was
-  RunState& rs = TheRunState();
-  switch (rs.subModeStep) {
+void ZoomWindow(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  Point2& zoomWindowCorner = s.StepState<ZoomWindowState>().corner;
+  switch (s.subModeStep) {
     case 0:
       AskForPoint(w, kZoomCorner1Prompt, 0, kViewPointFlags);
       return;
     case 1:
-      zoomWindowCorner = rs.cursorPoint;
+      zoomWindowCorner = event.point;
       SetPrompt(w, kZoomCorner2Prompt);
       w.AnchorSubModeRectangle(zoomWindowCorner);
-      rs.subModeStep = 2;
+      s.subModeStep = 2;
       return;
     default: break;
   }
   ViewTransform& v = w.transform();
   ScreenPoint a = WorldToScreen(v, zoomWindowCorner.x, zoomWindowCorner.y);
-  ScreenPoint b = WorldToScreen(v, rs.cursorPoint.x, rs.cursorPoint.y);
+  ScreenPoint b = WorldToScreen(v, event.point.x, event.point.y);
   const int width = std::abs(TruncPixel(a.x - b.x));
   const int height = std::abs(TruncPixel(a.y - b.y));
   if (a.x == b.x || a.y == b.y || width == 0 || height == 0) {
@@ -89,18 +93,17 @@ void ZoomWindow(TChildForm& w, int event) {
   LeaveSubMode(w);
 }
 
-void SetLocalOrigin(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.subModeStep == 0) {
+void SetLocalOrigin(TChildForm& w, const CommandEvent& event) {
+  if (w.session().subModeStep == 0) {
     AskForPoint(w, kLocalOriginPrompt, kOriginPickMask, kOriginFlags);
     return;
   }
   Point2 p;
-  switch (event) {
-    case 0:
-    case 1:
-    case 3: p = rs.cursorPoint; break;
-    case 2: p = w.PointOnPickedEntity(rs.cursorPoint); break;
+  switch (event.kind) {
+    case kEventTyped:
+    case kEventRightClick:
+    case kEventIntersection: p = event.point; break;
+    case kEventEntityPicked: p = w.PointOnPickedEntity(event.point); break;
     default: return;  // keeps waiting
   }
   if (p.x == 0.0 && p.y == 0.0) {

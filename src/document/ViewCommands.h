@@ -22,11 +22,11 @@ inline constexpr const char* kZoomCorner2Prompt = " 画面拡大対角２を指�
 inline constexpr const char* kLocalOriginPrompt = " ローカル座標を入力して下さい";
 
 /// Sub-mode 16: step 0 asks for the point, step 1 moves it to the window centre.
-void SetViewCentre(TChildForm& w, int event);
+void SetViewCentre(TChildForm& w, const CommandEvent& event);
 /// Sub-mode 17: two corners, then the rectangle fills the window.
-void ZoomWindow(TChildForm& w, int event);
+void ZoomWindow(TChildForm& w, const CommandEvent& event);
 /// Sub-mode 18: a typed, clicked, snapped or picked point becomes the local origin.
-void SetLocalOrigin(TChildForm& w, int event);
+void SetLocalOrigin(TChildForm& w, const CommandEvent& event);
 
 /// A typed X,Y pair as it becomes the cursor point: the active local origin is added unless
 /// the step asks for absolute input (InputFlags 0x10000).

@@ -4,18 +4,11 @@
 #include <cmath>
 
 #include "document/ChildForm.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
 namespace orvel {
-
-namespace {
-
-bool SubModeRunning() { return TheRunState().subModeCode != kSubModeNone; }
-
-}  // namespace
 
 InputProgramState& TheInputProgramState() {
   static InputProgramState state;
@@ -42,7 +35,9 @@ void WindowInput::SetCursor(CursorShape shape) {
   w_.screen().SetCursorShape(shape);
 }
 
-void WindowInput::Route(int event) {
+bool WindowInput::SubModeRunning() const { return w_.session().subModeCode != kSubModeNone; }
+
+void WindowInput::Route(CommandEventKind event) {
   if (w_.link().ScriptRunning()) {
     w_.scriptEvent = event;
   } else if (SubModeRunning()) {
@@ -284,7 +279,7 @@ void WindowInput::KeyPress(unsigned char ch) {
   if (!printable) return;
   if (ch == ' ' && w_.defaultSet) {
     // Accepting the default always goes to the command, even during an operation.
-    TheRunState().typedValue = w_.defaultValue;
+    w_.session().typedValue = w_.defaultValue;
     DispatchCommandEvent(w_, kEventTyped);
     return;
   }

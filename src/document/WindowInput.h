@@ -37,7 +37,7 @@ enum class InputKey {
 };
 
 /// The event of a picked entity, under the name the input logic uses.
-inline constexpr int kEventEntity = kEventEntityPicked;
+inline constexpr CommandEventKind kEventEntity = kEventEntityPicked;
 
 /// ScriptEvent values: nothing received yet, and the stop request.
 inline constexpr std::int32_t kScriptEventNone = -1;
@@ -95,7 +95,8 @@ class WindowInput {
 
  private:
   /// Events 0-3 go to a running script, else to a transparent operation, else to the command.
-  void Route(int event);
+  void Route(CommandEventKind event);
+  bool SubModeRunning() const;
   void SetCursor(CursorShape shape);
   void ValueInput(const std::string& text);
   void Pan(int dx, int dy);
