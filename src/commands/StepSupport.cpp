@@ -5,21 +5,19 @@
 
 #include "document/ChainRecords.h"
 #include "document/EntityRender.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
 namespace orvel {
 
-bool IsPointEvent(int event) {
+bool IsPointEvent(const CommandEvent& event) {
   return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
          event == kEventIntersection;
 }
 
-Point2 TakenPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
+Point2 TakenPoint(TChildForm& w, const CommandEvent& event) {
+  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.point) : event.point;
 }
 
 void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
@@ -63,8 +61,9 @@ void OfferTempMarkers(TChildForm& w, const TempMarker* markers, int count,
   DeclareStep(w, prompt, kPickFreeClick, 0);
 }
 
-std::optional<double> TypedMagnitude(double min, double max, const char* warning) {
-  const double v = std::fabs(TheRunState().typedValue);
+std::optional<double> TypedMagnitude(const CommandEvent& event, double min, double max,
+                                     const char* warning) {
+  const double v = std::fabs(event.value);
   if (v > max || v < min) {
     ShowWarning(warning);
     return std::nullopt;
@@ -127,9 +126,9 @@ std::vector<FloatPoint> CurvePointsOf(const Drawing& d, std::int32_t first) {
 
 double DirectionAngle(Point2 p, Point2 q) { return PseudoAngleToAngle(PseudoAngle(p, q)); }
 
-PickedElement ElementOfEvent(const TChildForm& w, int event) {
+PickedElement ElementOfEvent(const TChildForm& w, const CommandEvent& event) {
   if (event == kEventEntityPicked) return {w.pickedEntity, {}};
-  return {-1, TheRunState().cursorPoint};
+  return {-1, event.point};
 }
 
 ElementShape ShapeOf(const Drawing& d, const PickedElement& e) {

@@ -19,10 +19,11 @@ namespace orvel {
 
 /// Events that carry a point: typed pair (0), right click (1), entity click (2), intersection
 /// click (3).
-bool IsPointEvent(int event);
-/// The point rule: CursorPoint for events 0, 1 and 3; for event 2 the picked entity's point
-/// (nearer end of a line or arc, with Shift its midpoint or centre; else centre or position).
-Point2 TakenPoint(TChildForm& w, int event);
+bool IsPointEvent(const CommandEvent& event);
+/// The point rule: the event's point for events 0, 1 and 3; for event 2 the picked entity's
+/// point (nearer end of a line or arc, with Shift its midpoint or centre; else centre or
+/// position).
+Point2 TakenPoint(TChildForm& w, const CommandEvent& event);
 
 /// A step's prompt, PickMask and InputFlags.
 void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
@@ -38,9 +39,10 @@ void StartRubberBand(TChildForm& w, int kind, Point2 p);
 /// asks with prompt for the free click (event 4) that chooses.
 void OfferTempMarkers(TChildForm& w, const TempMarker* markers, int count,
                       std::string_view prompt);
-/// A typed number whose magnitude must lie in [min, max]: that magnitude, or nullopt after
-/// the warning (the step then stays).
-std::optional<double> TypedMagnitude(double min, double max, const char* warning);
+/// The event's typed number, whose magnitude must lie in [min, max]: that magnitude, or
+/// nullopt after the warning (the step then stays).
+std::optional<double> TypedMagnitude(const CommandEvent& event, double min, double max,
+                                     const char* warning);
 /// Draws entity i again in its own pen and records whether it appeared (its drawn bit), as
 /// after an in-place change of its geometry.
 void RedrawChanged(TChildForm& w, std::int32_t i);
@@ -102,7 +104,7 @@ struct PickedElement {
   Point2 point;
 };
 /// The element an entity click (event 2) or an intersection click (event 3) gives.
-PickedElement ElementOfEvent(const TChildForm& w, int event);
+PickedElement ElementOfEvent(const TChildForm& w, const CommandEvent& event);
 enum class ElementShape { PointLike, Line, Circular, Other };
 /// A free point, a point entity or a symbol reference is point-like; circles and arcs count
 /// as their full circles.
