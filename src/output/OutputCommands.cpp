@@ -28,7 +28,7 @@ void PlotBtnClick(TChildForm* active) {
       rs.plotState.store(2);
     return;
   }
-  if (active == nullptr || rs.subModeCode != kSubModeNone) {
+  if (active == nullptr || active->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }

@@ -33,7 +33,7 @@ void SetImage(int image) {
 
 void SetPlotHooks(PlotHooks hooks) { Hooks() = std::move(hooks); }
 
-void PlotCommand(TChildForm& window, int event) {
+void PlotCommand(TChildForm& window, const CommandEvent&) {
   RunState& rs = TheRunState();
   const MsgResult answer = TheUi().MessageBox(kPlotterReadyQuestion, rs.messageCaption,
                                               MsgIcon::Question, MsgButtons::OkCancel);

@@ -13,6 +13,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
 inline constexpr const char* kPlotterReadyQuestion = "プロッターの準備は良いですか";
 inline constexpr const char* kPlotStopQuestion = "プロッター出力中止しますか。";
@@ -28,7 +29,7 @@ struct PlotHooks {
 void SetPlotHooks(PlotHooks hooks);
 
 /// The step of transparent operation 6.
-void PlotCommand(TChildForm& window, int event);
+void PlotCommand(TChildForm& window, const CommandEvent& event);
 /// Puts PlotCommand into the framework's table of transparent operations.
 void RegisterPlotCommand();
 

@@ -5,7 +5,6 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "output/OutputBounds.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -105,7 +104,7 @@ bool& MultiPrintMode() {
 void SetPrintPreviewHook(std::function<void(TChildForm&)> show) { Hook() = std::move(show); }
 
 void PrintBtnClick(TChildForm* active, bool multi) {
-  if (active == nullptr || TheRunState().subModeCode != kSubModeNone) {
+  if (active == nullptr || active->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
@@ -113,7 +112,7 @@ void PrintBtnClick(TChildForm* active, bool multi) {
   ShowPreview(*active);
 }
 
-void PrintPreviewOperation(TChildForm& window, int) {
+void PrintPreviewOperation(TChildForm& window, const CommandEvent&) {
   // Without a preview window the operation could never be closed: it ends at once.
   if (!Hook()) {
     TheUi().Beep();
@@ -126,7 +125,7 @@ void PrintPreviewOperation(TChildForm& window, int) {
 void RegisterPrintPreview() { RegisterSubModeFunction(kSubModePrintPreview, &PrintPreviewOperation); }
 
 void ClosePrintPreview(TChildForm& window) {
-  if (TheRunState().subModeCode == kSubModePrintPreview) LeaveSubMode(window);
+  if (window.session().subModeCode == kSubModePrintPreview) LeaveSubMode(window);
   else window.link().ClearToolSelector();
 }
 

@@ -18,6 +18,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
 /// The dash pattern of printed line types (1/100 inch): dash 24 gap 12; dot 4 gap 8; chain
 /// dash 32 gap 8 dot 8; double chain dash 32 gap 8 dot 8.
@@ -68,7 +69,7 @@ void SetPrintPreviewHook(std::function<void(TChildForm&)> show);
 /// while a transparent operation runs, otherwise show the preview.
 void PrintBtnClick(TChildForm* active, bool multi);
 /// Transparent operation 5: shows the preview in the mode last set.
-void PrintPreviewOperation(TChildForm& window, int event);
+void PrintPreviewOperation(TChildForm& window, const CommandEvent& event);
 void RegisterPrintPreview();
 /// The preview window's close: ends transparent operation 5 when it runs; otherwise only the
 /// quick-tool selection is cleared, so the interrupted command keeps its own pick mask,

@@ -191,7 +191,7 @@ std::uint16_t ContSeek(ScriptHostState& s, HostCall& c) {
     c.ResultInteger(0);
     return 0;
   }
-  ContourList& list = TheContourList();
+  ContourList& list = w.contourList();
   if (w.drawing().Header(id).Type() == kEntityCircle) {
     const EntityGeometry& g = w.drawing().Geometry(id);
     ContourSegment circle;
@@ -209,7 +209,7 @@ std::uint16_t ContSeek(ScriptHostState& s, HostCall& c) {
     c.ResultInteger(0);
     return 0;
   }
-  ContourTrace& trace = TheContourTrace();
+  ContourTrace& trace = w.contourTrace();
   trace.result = kTraceAtLimit;  // what an abandoned branch choice leaves
   trace.state = kTraceRunning;
   w.scriptEvent = kScriptEventNone;
@@ -227,8 +227,8 @@ std::uint16_t ContSeek(ScriptHostState& s, HostCall& c) {
   c.ResultInteger(trace.result);
   return 0;
 }
-std::uint16_t ContInfo(ScriptHostState&, HostCall& c) {
-  const ContourList& list = TheContourList();
+std::uint16_t ContInfo(ScriptHostState& s, HostCall& c) {
+  const ContourList& list = s.window->contourList();
   const std::int32_t no = c.GetInteger(0);
   if (no < 0 || no >= list.Count()) {
     c.ResultInteger(-1);
