@@ -93,8 +93,8 @@ TEST(CommandCatalogue, NamedCodesAreTheDispatchTablesCodes) {
   }
 }
 
-void StepA(TChildForm&, int) {}
-void StepB(TChildForm&, int) {}
+void StepA(TChildForm&, const CommandEvent&) {}
+void StepB(TChildForm&, const CommandEvent&) {}
 
 TEST(CommandCatalogue, AStepBindsToEveryRowThatNamesItAndToNoOther) {
   const std::int32_t centroid = CommandCode("Centroid");

@@ -18,46 +18,50 @@ using test::HeadlessWindow;
 using test::WindowTest;
 
 constexpr std::int32_t kTwoPointLine = 0x100;
-Point2 g_start;
+
+// The line's own memory between its steps: the first point.
+struct TwoPointLineState {
+  Point2 start;
+};
 
 // The Line page's two-point line, as the command layer writes its steps: it reaches
-// everything through the window alone — the rubber band from the first point, the point of a
-// picked entity, the drawing and the journal.
-Point2 TakenPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
+// everything through the window and the event alone — the rubber band from the first point,
+// the point of a picked entity, the drawing and the journal.
+Point2 TakenPoint(TChildForm& w, const CommandEvent& event) {
+  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.point) : event.point;
 }
 
-bool IsPointEvent(int event) {
+bool IsPointEvent(const CommandEvent& event) {
   return event == kEventTyped || event == kEventRightClick || event == kEventIntersection ||
          event == kEventEntityPicked;
 }
 
-void TwoPointLineStep(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void TwoPointLineStep(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  Point2& start = s.StepState<TwoPointLineState>().start;
+  switch (s.step) {
     case 0:
       SetPrompt(w, "始点を入力して下さい。");
       SetPickMask(w, 63);
       SetInputFlags(w, kInputPair | kInputRightClick | kInputIntersection);
-      rs.step = 1;
+      s.step = 1;
       return;
     case 1:
       if (!IsPointEvent(event)) return;
-      g_start = TakenPoint(w, event);
-      w.rubberBand().Line(w.context(), kRubberStart | kRubberDraw, {g_start.x, g_start.y});
+      start = TakenPoint(w, event);
+      w.rubberBand().Line(w.context(), kRubberStart | kRubberDraw, {start.x, start.y});
       SetPrompt(w, "終点を入力して下さい。");
-      rs.step = 2;
+      s.step = 2;
       return;
     case 2: {
       if (!IsPointEvent(event)) return;
       const Point2 end = TakenPoint(w, event);
-      if (Distance(g_start, end) < kMinEntityLength) {
+      if (Distance(start, end) < kMinEntityLength) {
         TheUi().Beep();
         return;
       }
       w.StopRubberBand();
-      std::int32_t i = w.drawing().AddLine(true, g_start.x, g_start.y, end.x, end.y);
+      std::int32_t i = w.drawing().AddLine(true, start.x, start.y, end.x, end.y);
       if (LogUndo(w, kUndoAdded, i)) CloseUndoGroup(w);
       StartCommand(w, -1);
       return;
@@ -77,8 +81,7 @@ class CommandFrameworkTest : public WindowTest {
     WindowTest::TearDown();
   }
   void Typed(double x, double y) {
-    TheRunState().cursorPoint = {x, y};
-    DispatchCommandEvent(*window, kEventTyped);
+    DispatchCommandEvent(*window, CommandEvent{kEventTyped, {x, y}});
   }
 };
 
@@ -87,14 +90,14 @@ TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
   EXPECT_EQ(ui.panels[kPanelPrompt], "始点を入力して下さい。");
   EXPECT_EQ(window->pickMask, 63);
   EXPECT_EQ(window->inputFlags, 14);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(window->session().step, 1);
   Typed(1, 1);
   EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
   Typed(1.00005, 1);  // too close: beep, stay
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(window->session().step, 2);
   EXPECT_EQ(drawing().Count(), 0);
-  TheRunState().cursorPoint = {4, 5};
+  window->session().cursorPoint = {4, 5};
   DispatchCommandEvent(*window, kEventRightClick);
   ASSERT_EQ(drawing().Count(), 1);
   LineGeometry l = GetLine(drawing().Geometry(0));
@@ -103,11 +106,56 @@ TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
   EXPECT_EQ(TheUndoLog().undoGroups, 1);
   EXPECT_EQ(TheUndoLog().undoCount, 1);
   EXPECT_TRUE(window->modified);
-  EXPECT_EQ(TheRunState().step, 1);  // restarted
+  EXPECT_EQ(window->session().step, 1);  // restarted
   EXPECT_EQ(ui.panels[kPanelPrompt], "始点を入力して下さい。");
   UndoLastGroup(*window);
   EXPECT_TRUE(drawing().State(0).Erased());
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(window->session().step, 1);
+}
+
+// A command begun in one drawing window goes on only there: a line begun in the first window,
+// a line begun in the second with a click, and back to the first, each window's line joins its
+// own two points (with the step and its first point program-wide, the first window's line
+// ended from the second window's point).
+TEST_F(CommandFrameworkTest, EachWindowKeepsItsOwnCommandAndFirstPoint) {
+  StartCommand(*window, kTwoPointLine);
+  Typed(1, 1);
+  ASSERT_EQ(window->session().step, 2);
+
+  HeadlessWindow secondWindow({1000, 299}, drawingSettings, WindowSettings{256, folder});
+  TChildForm& second = secondWindow.form;
+  second.session() = window->session().NewWindowSession();
+  ASSERT_TRUE(secondWindow.Create());
+  second.transform().zoom = 1.0;
+  second.transform().gridPitch = 1.0;
+  auto rightClick = [&](double x, double y) {
+    const ScreenPoint p = WorldToScreen(second.transform(), x, y);
+    second.input().MouseMove({}, TruncPixel(p.x), TruncPixel(p.y), false);
+    second.input().MouseDown(MouseButton::Right, {}, TruncPixel(p.x), TruncPixel(p.y));
+  };
+  EXPECT_EQ(second.session().step, 1);
+  rightClick(10, 10);
+  EXPECT_EQ(second.session().step, 2);
+  EXPECT_EQ(second.session().cursorPoint, (Point2{10, 10}));
+  EXPECT_EQ(window->session().step, 2);
+  EXPECT_EQ(window->session().cursorPoint, (Point2{1, 1}));
+
+  Typed(4, 5);  // the first window's end point
+  ASSERT_EQ(drawing().Count(), 1);
+  EXPECT_EQ(second.drawing().Count(), 0);
+  const LineGeometry first = GetLine(drawing().Geometry(0));
+  EXPECT_EQ((Point2{first.x1, first.y1}), (Point2{1, 1}));
+  EXPECT_EQ((Point2{first.x2, first.y2}), (Point2{4, 5}));
+  EXPECT_EQ(window->session().step, 1);
+  EXPECT_EQ(second.session().step, 2);
+
+  rightClick(20, 10);  // the second window's end point
+  ASSERT_EQ(second.drawing().Count(), 1);
+  EXPECT_EQ(drawing().Count(), 1);
+  const LineGeometry other = GetLine(second.drawing().Geometry(0));
+  EXPECT_EQ((Point2{other.x1, other.y1}), (Point2{10, 10}));
+  EXPECT_EQ((Point2{other.x2, other.y2}), (Point2{20, 10}));
+  EXPECT_EQ(second.session().step, 1);
 }
 
 // The click path end to end on a window: a right click starts the line and its rubber band,
@@ -144,7 +192,7 @@ TEST_F(CommandFrameworkTest, TheLineStepDrawsItsBandAndEndsOnAPickedEntitysPoint
   EXPECT_EQ(window->rubberBand().kind(), kRubberNone);
   EXPECT_TRUE(drawing().State(1).Has(EntityState::kDrawn));
   EXPECT_EQ(TheUndoLog().undoGroups, 1);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(window->session().step, 1);
 }
 
 TEST_F(CommandFrameworkTest, DispatchTableHoldsEveryCommandCode) {
@@ -168,7 +216,7 @@ TEST_F(CommandFrameworkTest, PlaceholderBeepsAndUnknownCodesAreDropped) {
   StartCommand(*window, 0x0B00);
   DispatchCommandEvent(*window, kEventTyped);
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_EQ(TheRunState().step, 0);
+  EXPECT_EQ(window->session().step, 0);
 }
 
 TEST_F(CommandFrameworkTest, IdleCommandClearsAndRestarts) {
@@ -180,7 +228,7 @@ TEST_F(CommandFrameworkTest, IdleCommandClearsAndRestarts) {
   EXPECT_FALSE(window->defaultSet);
   EXPECT_EQ(window->pickMask, 0);
   DispatchCommandEvent(*window, kEventRightClick);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(window->session().step, 1);
   EXPECT_EQ(ui.beeps, 0);
 }
 
@@ -200,7 +248,7 @@ TEST_F(CommandFrameworkTest, PromptMarkersChooseTheImage) {
 TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand) {
   static int events = 0;
   events = 0;
-  RegisterSubModeFunction(kSubModeZoomWindow, [](TChildForm& w, int) {
+  RegisterSubModeFunction(kSubModeZoomWindow, [](TChildForm& w, const CommandEvent&) {
     ++events;
     SetPrompt(w, " 範囲を指定して下さい。");
     SetPickMask(w, kPickFreeClick);
@@ -215,12 +263,12 @@ TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand)
   EXPECT_EQ(ui.images[kPanelPrompt], 1);
   StartCommand(*window, -1);  // refused while the operation runs
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_EQ(TheRunState().step, 2);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(window->session().step, 2);
+  EXPECT_EQ(window->session().subModeCode, kSubModeZoomWindow);
   RunSubMode(*window, kEventFreeClick);
   EXPECT_EQ(events, 2);
   LeaveSubMode(*window);
-  EXPECT_EQ(TheRunState().subModeCode, 0);
+  EXPECT_EQ(window->session().subModeCode, 0);
   EXPECT_EQ(window->pickMask, 63);
   EXPECT_EQ(window->inputFlags, 14);
   EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
@@ -232,7 +280,7 @@ TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand)
   EXPECT_EQ(drawing().Count(), 1);
   // An operation nobody provides ends at once.
   EnterSubMode(*window, kSubModePlot);
-  EXPECT_EQ(TheRunState().subModeCode, 0);
+  EXPECT_EQ(window->session().subModeCode, 0);
   EXPECT_EQ(ui.beeps, 2);
 }
 
@@ -306,9 +354,10 @@ TEST_F(CommandFrameworkTest, WindowCreationStartsTheCurrentCommandAndResetsTheLo
   std::int32_t i = drawing().AddLine(false, 0, 0, 1, 0);
   LogUndo(*window, kUndoAdded, i);
   CloseUndoGroup(*window);
-  TheRunState().commandCode = kTwoPointLine;
+  StartCommand(*window, kTwoPointLine);
   HeadlessWindow secondWindow({1000, 299}, drawingSettings, WindowSettings{256, folder});
   TChildForm& second = secondWindow.form;
+  second.session() = window->session().NewWindowSession();
   ASSERT_TRUE(second.FormCreate());
   EXPECT_EQ(TheUndoLog().undoGroups, 0);
   EXPECT_EQ(second.prompt, "始点を入力して下さい。");

@@ -153,7 +153,7 @@ TEST_F(ContourSearch, AChainRunningIntoALoopEnds) {
   Line(20, 0, 0, 0);
   ASSERT_EQ(Trace(tail, -10, 1), 1);
   ASSERT_EQ(Tracing().state, kTraceChoosing);
-  TheRunState().cursorPoint = {5, 6};
+  w->session().cursorPoint = {5, 6};
   EXPECT_TRUE(PickContourDirection(*w));
   EXPECT_EQ(Tracing().state, kTraceIdle);
   EXPECT_EQ(Tracing().result, kTraceOpen);
@@ -226,7 +226,7 @@ TEST_F(ContourSearch, EqualDistancesChooseTheLowerIndexAndOnlyEightAreOffered) {
   EXPECT_EQ(d().State(spokes[7]).ContourMark(), 2);
   EXPECT_EQ(d().State(spokes[8]).ContourMark(), 0);
   // The choosing click at the common end lies at distance 0 from all of them.
-  TheRunState().cursorPoint = {10, 0};
+  w->session().cursorPoint = {10, 0};
   EXPECT_TRUE(PickContourDirection(*w));
   ASSERT_GE(List().Count(), 2);
   EXPECT_EQ(List()[1].entity, spokes[0]);
@@ -239,13 +239,13 @@ struct RecordedEvents {
     static std::vector<int> events;
     return events;
   }
-  static void Step(TChildForm& w, int event) {
-    if (TheRunState().step == 0) {
+  static void Step(TChildForm& w, const CommandEvent& event) {
+    if (w.session().step == 0) {
       SetPickMask(w, kPickLines | kPickArcs);
-      TheRunState().step = 1;
+      w.session().step = 1;
       return;
     }
-    Events().push_back(event);
+    Events().push_back(event.kind);
   }
 };
 
@@ -259,7 +259,7 @@ TEST_F(ContourSearch, EscDuringTheChoiceAbandonsTheTrace) {
   const std::int32_t stem = Line(0, 0, 10, 0);
   Line(10, 0, 10, 10);
   Line(10, 0, 10, -10);
-  TheContourTrace().result = kTraceClosed;
+  w->contourTrace().result = kTraceClosed;
   ASSERT_EQ(Trace(stem, 5, 1), 1);
   ASSERT_EQ(Tracing().state, kTraceChoosing);
   Key(InputKey::Escape);

@@ -21,28 +21,32 @@ constexpr std::int32_t kTestCode = 0x100;
 constexpr int kWidth = 800, kHeight = 600;
 constexpr const char* kTestPrompt = "始点を入力して下さい。";
 
-// What the test command declares at its step 0, and every event it was handed.
+// What the test command declares at its step 0, and every event it was handed with its
+// point: the command's memory in its window.
 struct CommandScript {
   std::int32_t pickMask = kPickFreeClick;
   std::int32_t inputFlags = kInputRightClick;
   bool highlightPicked = false;  // keep a picked entity highlighted, as trim commands do
   std::vector<int> events;
   std::vector<Point2> cursors;
-} g_command;
+};
 
-void TestCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  g_command.events.push_back(event);
-  g_command.cursors.push_back(rs.cursorPoint);
-  if (event == kEventEntityPicked && g_command.highlightPicked) {
+CommandScript& ScriptOf(TChildForm& w) { return w.session().StepState<CommandScript>(); }
+
+void TestCommand(TChildForm& w, const CommandEvent& event) {
+  CommandScript& script = ScriptOf(w);
+  CommandSession& s = w.session();
+  script.events.push_back(event.kind);
+  script.cursors.push_back(event.point);
+  if (event == kEventEntityPicked && script.highlightPicked) {
     w.highlightedEntity = w.pickedEntity;
     w.drawing().DrawEntity(w.pickedEntity, kHighlightPen);
   }
-  if (rs.step == 0) {
+  if (s.step == 0) {
     SetPrompt(w, kTestPrompt);
-    SetPickMask(w, g_command.pickMask);
-    SetInputFlags(w, g_command.inputFlags);
-    rs.step = 1;
+    SetPickMask(w, script.pickMask);
+    SetInputFlags(w, script.inputFlags);
+    s.step = 1;
   }
 }
 
@@ -50,7 +54,6 @@ class DrawingWindowTest : public test::WindowTest {
  protected:
   void SetUp() override {
     test::ResetInputSettings();
-    g_command = CommandScript{};
     ASSERT_TRUE(RegisterStepFunction(kTestCode, &TestCommand));
     WindowTest::SetUp();
     RunState& rs = TheRunState();
@@ -80,25 +83,26 @@ class DrawingWindowTest : public test::WindowTest {
     window->input().MouseMove(mods, px, py, false);
   }
   TChildForm& form() { return *window; }
+  CommandScript& script() { return ScriptOf(*window); }
   Drawing& doc() { return window->drawing(); }
   test::ScriptedScreen& screen() { return headless->screen; }
   test::ScriptedLink& link() { return headless->link; }
 };
 
 TEST_F(DrawingWindowTest, ClicksBecomeTheCommandsEventsWithTheirCursorPoints) {
-  ASSERT_EQ(g_command.events, std::vector<int>{kEventTyped});  // started by the creation
+  ASSERT_EQ(script().events, std::vector<int>{kEventTyped});  // started by the creation
   EXPECT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
   const auto [px, py] = Px(10, 5);
   window->input().MouseDown(MouseButton::Left, {}, px, py);
   MoveTo(20, -7);
   Click(MouseButton::Right, 20, -7);
-  EXPECT_EQ(g_command.events, (std::vector<int>{kEventTyped, kEventFreeClick, kEventRightClick}));
+  EXPECT_EQ(script().events, (std::vector<int>{kEventTyped, kEventFreeClick, kEventRightClick}));
   const WorldPoint exact = ScreenToWorld(window->transform(), px, py);
-  EXPECT_DOUBLE_EQ(g_command.cursors[1].x, exact.x);
-  EXPECT_DOUBLE_EQ(g_command.cursors[1].y, exact.y);
+  EXPECT_DOUBLE_EQ(script().cursors[1].x, exact.x);
+  EXPECT_DOUBLE_EQ(script().cursors[1].y, exact.y);
   // The right click takes the last mouse move's point, rounded to the 1 mm grid.
-  EXPECT_DOUBLE_EQ(g_command.cursors[2].x, 20.0);
-  EXPECT_DOUBLE_EQ(g_command.cursors[2].y, -7.0);
+  EXPECT_DOUBLE_EQ(script().cursors[2].x, 20.0);
+  EXPECT_DOUBLE_EQ(script().cursors[2].y, -7.0);
   EXPECT_EQ(ui.panels[kPanelX], "X 20");
 
   // A click that activates another drawing window only activates it; a click into the active
@@ -106,15 +110,15 @@ TEST_F(DrawingWindowTest, ClicksBecomeTheCommandsEventsWithTheirCursorPoints) {
   screen().focus = screen().active = false;
   Click(MouseButton::Left, 1, 1);
   EXPECT_TRUE(screen().focus);
-  EXPECT_EQ(g_command.events.size(), 3u);
+  EXPECT_EQ(script().events.size(), 3u);
   screen().focus = false;
   Click(MouseButton::Left, 1, 1);
   EXPECT_TRUE(screen().focus);
-  EXPECT_EQ(g_command.events.size(), 4u);
+  EXPECT_EQ(script().events.size(), 4u);
 }
 
 TEST_F(DrawingWindowTest, APickHandsTheEntityToTheCommandAndCandidatesCycle) {
-  g_command.pickMask = kPickLines;
+  script().pickMask = kPickLines;
   StartCommand(form(), kTestCode);
   const int flat = doc().AddLine(false, -50, 0, 50, 0);
   const int slanted = doc().AddLine(false, -50, -0.5, 50, 1.5);
@@ -122,7 +126,7 @@ TEST_F(DrawingWindowTest, APickHandsTheEntityToTheCommandAndCandidatesCycle) {
   window->Redraw(false);  // renews the drawn bits that picking reads
 
   Click(MouseButton::Left, 30, 40.2);
-  EXPECT_EQ(g_command.events.back(), kEventEntityPicked);
+  EXPECT_EQ(script().events.back(), kEventEntityPicked);
   EXPECT_EQ(form().pickedEntity, far);
   ASSERT_EQ(screen().scheduled.size(), 1u);  // the flash ends later, without blocking
   const int before = screen().invalidations;
@@ -131,16 +135,16 @@ TEST_F(DrawingWindowTest, APickHandsTheEntityToTheCommandAndCandidatesCycle) {
 
   // Two lines under the cursor: the nearer is offered, a right click offers the other, a
   // left click takes it.
-  const std::size_t events = g_command.events.size();
+  const std::size_t events = script().events.size();
   Click(MouseButton::Left, 0, 0.3);
-  EXPECT_EQ(g_command.events.size(), events);
+  EXPECT_EQ(script().events.size(), events);
   EXPECT_TRUE(window->picker().CandidatesPending());
   EXPECT_EQ(screen().cursor, CursorShape::Help);
   EXPECT_EQ(window->picker().CurrentCandidate(), slanted);  // 0.2 away; the flat one 0.3
   Click(MouseButton::Right, 0, 0.3);
   EXPECT_EQ(window->picker().CurrentCandidate(), flat);
   Click(MouseButton::Left, 0, 0.3);
-  EXPECT_EQ(g_command.events.back(), kEventEntityPicked);
+  EXPECT_EQ(script().events.back(), kEventEntityPicked);
   EXPECT_EQ(form().pickedEntity, flat);
   EXPECT_EQ(screen().cursor, CursorShape::Default);
 }
@@ -148,8 +152,8 @@ TEST_F(DrawingWindowTest, APickHandsTheEntityToTheCommandAndCandidatesCycle) {
 // The flash of a single pick ends after the command has run; when the command now keeps the
 // entity highlighted, the end of the flash must leave it so instead of drawing it normally.
 TEST_F(DrawingWindowTest, TheEndOfAPickFlashKeepsTheCommandsHighlight) {
-  g_command.pickMask = kPickLines;
-  g_command.highlightPicked = true;
+  script().pickMask = kPickLines;
+  script().highlightPicked = true;
   StartCommand(form(), kTestCode);
   const int line = doc().AddLine(false, -50, 0, 50, 0);
   window->Redraw(false);
@@ -162,34 +166,34 @@ TEST_F(DrawingWindowTest, TheEndOfAPickFlashKeepsTheCommandsHighlight) {
 }
 
 TEST_F(DrawingWindowTest, CtrlClickSnapsToTheIntersectionOfTheNearestElements) {
-  g_command.pickMask = kPickLines;
-  g_command.inputFlags = kInputRightClick | kInputIntersection;
+  script().pickMask = kPickLines;
+  script().inputFlags = kInputRightClick | kInputIntersection;
   StartCommand(form(), kTestCode);
   doc().AddLine(false, -50, 3, 50, 3);
   doc().AddLine(false, 2, -50, 2, 50);
   window->Redraw(false);
   Click(MouseButton::Left, 2.5, 3.6, {.ctrl = true});
-  EXPECT_EQ(g_command.events.back(), kEventIntersection);
-  EXPECT_NEAR(g_command.cursors.back().x, 2.0, 1e-9);
-  EXPECT_NEAR(g_command.cursors.back().y, 3.0, 1e-9);
+  EXPECT_EQ(script().events.back(), kEventIntersection);
+  EXPECT_NEAR(script().cursors.back().x, 2.0, 1e-9);
+  EXPECT_NEAR(script().cursors.back().y, 3.0, 1e-9);
 }
 
 TEST_F(DrawingWindowTest, TabCentresTheViewOnTheNextPointAndTheCommandGoesOn) {
-  const std::size_t events = g_command.events.size();
+  const std::size_t events = script().events.size();
   window->input().KeyDown(InputKey::Tab, {});
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeViewCentre);
+  EXPECT_EQ(form().session().subModeCode, kSubModeViewCentre);
   EXPECT_EQ(ui.panels[kPanelPrompt], "画面中心位置を指示して下さい");
   EXPECT_EQ(form().pickMask, 0);
 
   MoveTo(30, 20);
   Click(MouseButton::Right, 30, 20);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   const ScreenPoint centre = WorldToScreen(window->transform(), 30, 20);
   EXPECT_NEAR(centre.x, kWidth / 2, 1.0);
   EXPECT_NEAR(centre.y, kHeight / 2, 1.0);
   EXPECT_EQ(window->input().History().UndoCount(), 1);
   // The command was not disturbed and asks again for what it asked before.
-  EXPECT_EQ(g_command.events.size(), events);
+  EXPECT_EQ(script().events.size(), events);
   EXPECT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
   EXPECT_EQ(form().pickMask, kPickFreeClick);
 
@@ -200,7 +204,7 @@ TEST_F(DrawingWindowTest, TabCentresTheViewOnTheNextPointAndTheCommandGoesOn) {
 
 TEST_F(DrawingWindowTest, ShiftTabZoomsToTheRectangleAndAnEmptyOneWaitsUntilEsc) {
   window->input().KeyDown(InputKey::Tab, {.shift = true});
-  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  ASSERT_EQ(form().session().subModeCode, kSubModeZoomWindow);
   const KeyModifiers exact{.shift = true};
   // 200 × 100 pixels around the point (14, 0): the horizontal factor 4 is the smaller.
   MoveTo(0, 14, exact);
@@ -208,7 +212,7 @@ TEST_F(DrawingWindowTest, ShiftTabZoomsToTheRectangleAndAnEmptyOneWaitsUntilEsc)
   EXPECT_EQ(window->rubberBand().subModeRubberBand(), kRubberRectangle);
   MoveTo(56, -14, exact);
   Click(MouseButton::Right, 56, -14);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   EXPECT_NEAR(window->transform().zoom, 4.0, 0.05);
   EXPECT_EQ(window->rubberBand().subModeRubberBand(), 0);
   const ScreenPoint centre = WorldToScreen(window->transform(), 28, 0);
@@ -221,9 +225,9 @@ TEST_F(DrawingWindowTest, ShiftTabZoomsToTheRectangleAndAnEmptyOneWaitsUntilEsc)
   const int beeps = ui.beeps;
   Click(MouseButton::Right, 5, 5);
   EXPECT_EQ(ui.beeps, beeps + 1);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(form().session().subModeCode, kSubModeZoomWindow);
   window->input().KeyDown(InputKey::Escape, {});
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   EXPECT_EQ(window->rubberBand().subModeRubberBand(), 0);
   EXPECT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
 }
@@ -238,7 +242,7 @@ TEST_F(DrawingWindowTest, TheLocalOriginTakesARightClickAndShowsItsTool) {
   EXPECT_DOUBLE_EQ(origin.x, 10.0);
   EXPECT_DOUBLE_EQ(origin.y, 10.0);
   EXPECT_EQ(link().originTool, std::vector<bool>{true});
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   // A typed pair is taken relative to it from now on.
   EXPECT_EQ(TypedPairToCursorPoint(origin, form().inputFlags, {1, 2}), (Point2{11, 12}));
 }
@@ -252,37 +256,43 @@ TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {
   EXPECT_DOUBLE_EQ(window->transform().gridPitch, 5.0);
   EXPECT_TRUE(window->view().gridShown);
   EXPECT_EQ(ui.panels[kPanelGrid], "G 5");
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
 
   screen().gridAnswer.reset();  // Cancel
   EnterSubMode(form(), kSubModeGrid);
   EXPECT_DOUBLE_EQ(window->transform().gridPitch, 5.0);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   // The mouse now snaps to the new pitch.
   MoveTo(12, 8);
-  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.x, 10.0);
-  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.y, 10.0);
+  EXPECT_DOUBLE_EQ(form().session().cursorPoint.x, 10.0);
+  EXPECT_DOUBLE_EQ(form().session().cursorPoint.y, 10.0);
 }
 
 TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePerSwitch) {
   test::HeadlessWindow otherWindow;
   otherWindow.form.SetMainWindow(nullptr);
+  otherWindow.form.session() = form().session().NewWindowSession();  // runs the test command too
   ASSERT_TRUE(otherWindow.Create());
   WindowInput* other = &otherWindow.form.input();
+  const CommandScript& otherScript = ScriptOf(otherWindow.form);
+  ASSERT_EQ(otherScript.events, std::vector<int>{kEventTyped});  // started by the creation
   UndoLog& log = TheUndoLog();
   log.undoGroups = 3;
   log.undoCount = 5;
-  const std::size_t events = g_command.events.size();
+  const std::size_t events = script().events.size();
   window->input().Deactivate();
   other->Activate();
   EXPECT_EQ(log.undoGroups, 0);
   EXPECT_EQ(log.undoCount, 0);
-  EXPECT_EQ(g_command.events.size(), events + 1);
-  EXPECT_EQ(g_command.events.back(), kEventTyped);
+  // The activated window's command starts again, in that window only.
+  EXPECT_EQ(otherScript.events, (std::vector<int>{kEventTyped, kEventTyped}));
+  EXPECT_EQ(script().events.size(), events);
   EXPECT_EQ(link().pageLists, 0);  // the other window has no main window
   other->Deactivate();
   window->input().Activate();
-  EXPECT_EQ(g_command.events.size(), events + 2);
+  EXPECT_EQ(script().events.size(), events + 1);
+  EXPECT_EQ(script().events.back(), kEventTyped);
+  EXPECT_EQ(otherScript.events.size(), 2u);
   EXPECT_EQ(link().pageLists, 1);
   EXPECT_EQ(ui.panels[kPanelPage], "P 0");
   // Deactivated and activated again without another window between: nothing happens.
@@ -290,7 +300,7 @@ TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePer
   log.undoGroups = 2;
   window->input().Activate();
   EXPECT_EQ(log.undoGroups, 2);
-  EXPECT_EQ(g_command.events.size(), events + 2);
+  EXPECT_EQ(script().events.size(), events + 1);
 }
 
 TEST_F(DrawingWindowTest, AltLeftUndoesOnScreenAndAltRightRedoes) {

@@ -39,9 +39,8 @@ class ElementClipboardTest : public test::WindowTest {
   /// Runs a clipboard operation to its end with a typed point.
   void Run(std::int32_t subMode, Point2 p) {
     EnterSubMode(*window, subMode);
-    TheRunState().cursorPoint = p;
-    RunSubMode(*window, kEventTyped);
-    EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+    RunSubMode(*window, CommandEvent{kEventTyped, p});
+    EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   }
   void Trap(std::int32_t i) { drawing().State(i).Set(EntityState::kTrapped, true); }
   std::int32_t Groups() const { return TheUndoLog().undoGroups; }
@@ -88,7 +87,7 @@ TEST_F(ElementClipboardTest, ACopyInOneWindowPastesIntoAnother) {
   TChildForm& second = other.form;
   second.drawing().InitPage(2);
   EnterSubMode(second, kSubModePaste);
-  TheRunState().cursorPoint = {40, 30};
+  second.session().cursorPoint = {40, 30};
   RunSubMode(second, kEventTyped);
   ASSERT_EQ(second.drawing().Count(), 1);
   EXPECT_EQ(second.drawing().Header(0).Page(), 2);

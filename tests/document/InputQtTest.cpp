@@ -43,8 +43,7 @@ struct QtInputFixture : ::testing::Test, WithApp {
     RunState& rs = TheRunState();
     rs.scale = 1.0;
     rs.grid = 1.0;
-    rs.subModeCode = kSubModeNone;
-    rs.commandCode = test::RecordingCommand::kCode;
+    win.form.session().commandCode = test::RecordingCommand::kCode;
     EXPECT_TRUE(win.Create());  // starts the recording command
     widget.resize(800, 600);
     widget.show();
@@ -52,12 +51,10 @@ struct QtInputFixture : ::testing::Test, WithApp {
     ui.beeps = 0;
   }
   ~QtInputFixture() override {
-    TheRunState().commandCode = 0;
-    TheRunState().subModeCode = kSubModeNone;
     Settings = SettingsRecord{};
   }
   ViewTransform& view() { return win.form.transform(); }
-  Point2 cursor() const { return TheRunState().cursorPoint; }
+  Point2 cursor() const { return win.form.session().cursorPoint; }
   void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint p,
              Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButtons held = Qt::NoButton) {
     QMouseEvent e(type, QPointF(p), QPointF(widget.mapToGlobal(p)), button,
@@ -129,7 +126,7 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
   Key(Qt::Key_Backtab, Qt::ShiftModifier);
   EXPECT_EQ(win.link.viewTools, (std::vector<int>{kSubModeViewCentre, kSubModeZoomWindow}));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(win.form.session().subModeCode, kSubModeNone);
   Key(Qt::Key_PageUp);
   EXPECT_DOUBLE_EQ(view().zoom, 1.5);
   Key(Qt::Key_Left, Qt::ShiftModifier);

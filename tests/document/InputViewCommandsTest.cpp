@@ -16,25 +16,20 @@ using test::HeadlessWindow;
 
 struct ViewCommandsFixture : ::testing::Test {
   ViewCommandsFixture() {
-    TheRunState().subModeCode = kSubModeNone;
-    TheRunState().subModeStep = 0;
     TheRunState().scale = 1.0;
     TheRunState().grid = 1.0;
     EXPECT_TRUE(w.Create());
     ui.beeps = 0;
   }
-  ~ViewCommandsFixture() override {
-    TheRunState().subModeCode = kSubModeNone;
-    TheRunState().subModeStep = 0;
-  }
   /// Starts operation code in window as the framework does, with the cursor at p.
   static void Enter(HeadlessWindow& win, std::int32_t code) { EnterSubMode(win.form, code); }
   /// Hands the running operation a point event at p.
-  static void Point(HeadlessWindow& win, Point2 p, int event = kEventRightClick) {
-    TheRunState().cursorPoint = p;
-    RunSubMode(win.form, event);
+  static void Point(HeadlessWindow& win, Point2 p, CommandEventKind kind = kEventRightClick) {
+    RunSubMode(win.form, CommandEvent{kind, p});
   }
-  static bool Running() { return TheRunState().subModeCode != kSubModeNone; }
+  static bool Running(const HeadlessWindow& win) {
+    return win.form.session().subModeCode != kSubModeNone;
+  }
 
   test::RecordingUi ui;
   HeadlessWindow w;
@@ -57,7 +52,7 @@ TEST_F(InputViewCommands, TypedPairWithLocalOriginCentresOnTheShiftedPoint) {
   EXPECT_LE(std::abs(TruncPixel(p.y) - 300), 1);
   EXPECT_EQ(w.form.input().History().UndoCount(), 1);
   EXPECT_EQ(w.DirectRedraws(), redraws + 1);
-  EXPECT_FALSE(Running());
+  EXPECT_FALSE(Running(w));
 }
 
 TEST_F(InputViewCommands, TypedPairsShiftOnlyWithAnActiveOriginAndRelativeInput) {
@@ -76,8 +71,8 @@ TEST_F(InputViewCommands, ZoomWindowOnOnePointBeepsAndKeepsWaiting) {
   EXPECT_EQ(w.form.rubberBand().subModeRubberBand(), kRubberRectangle);
   Point(w, {10, 10});  // the same point again
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_EQ(TheRunState().subModeStep, 2);
-  EXPECT_TRUE(Running());
+  EXPECT_EQ(w.form.session().subModeStep, 2);
+  EXPECT_TRUE(Running(w));
   EXPECT_EQ(w.form.transform().zoom, 1.0);
 }
 
@@ -97,7 +92,7 @@ TEST_F(InputViewCommands, ZoomWindowTakesTheSmallerFactor) {
     Point(win, c.b);
     EXPECT_NEAR(win.form.transform().zoom, c.zoom, 1e-9) << c.name;
     EXPECT_EQ(win.form.rubberBand().subModeRubberBand(), 0) << c.name;
-    EXPECT_FALSE(Running()) << c.name;
+    EXPECT_FALSE(Running(win)) << c.name;
     EXPECT_EQ(ui.panels[kPanelScale], "S " + std::string(c.zoom == 0.8 ? "0.8" : "0.6"));
     // The rectangle's centre is now at the window centre, up to the whole-pixel steps of the
     // centring and of the zoom about the centre.
@@ -125,7 +120,7 @@ TEST_F(InputViewCommands, ZoomWindowBeyondTheZoomLimitBeepsAndStillEnds) {
   EXPECT_EQ(ui.panels[kPanelScale], scale);
   EXPECT_EQ(w.form.rubberBand().subModeRubberBand(), 0);
   EXPECT_EQ(w.form.input().History().UndoCount(), 1);
-  EXPECT_FALSE(Running());
+  EXPECT_FALSE(Running(w));
 }
 
 TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
@@ -136,7 +131,7 @@ TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   EXPECT_EQ(w.form.pickMask, 0x3F);
   EXPECT_EQ(w.form.inputFlags, 0x0E);
   Point(w, {1, 1}, kEventFreeClick);  // a free click is not taken
-  EXPECT_TRUE(Running());
+  EXPECT_TRUE(Running(w));
   const std::size_t calls = w.canvas.Calls().size();
   Point(w, {7.5, 8.5}, kEventEntityPicked);
   const LocalOrigin& origin = w.form.drawing().Origin();
@@ -145,7 +140,7 @@ TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   EXPECT_EQ(origin.y, 8);
   EXPECT_EQ(w.link.originTool, std::vector<bool>{true});
   EXPECT_GT(w.canvas.Calls().size(), calls);  // the origin mark
-  EXPECT_FALSE(Running());
+  EXPECT_FALSE(Running(w));
 
   HeadlessWindow zero;
   ASSERT_TRUE(zero.Create());
@@ -153,7 +148,7 @@ TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   Point(zero, {0, 0});
   EXPECT_FALSE(zero.form.drawing().Origin().active);
   EXPECT_EQ(zero.link.originTool, std::vector<bool>{false});
-  EXPECT_FALSE(Running());
+  EXPECT_FALSE(Running(zero));
 }
 
 }  // namespace input_view_commands_test

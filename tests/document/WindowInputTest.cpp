@@ -23,9 +23,13 @@ constexpr KeyModifiers kNone{};
 constexpr KeyModifiers kShift{true, false, false};
 constexpr KeyModifiers kCtrl{false, true, false};
 
-// A transparent operation that records its events instead of acting on them.
-std::vector<int> g_subModeEvents;
-void RecordingOperation(TChildForm&, int event) { g_subModeEvents.push_back(event); }
+// A transparent operation that records its events in its window instead of acting on them.
+struct OperationEvents {
+  std::vector<int> events;
+};
+void RecordingOperation(TChildForm& w, const CommandEvent& event) {
+  w.session().StepState<OperationEvents>().events.push_back(event.kind);
+}
 constexpr std::int32_t kRecordingOperation = kSubModeCut;
 
 class InputFixture : public test::WindowTest {
@@ -33,7 +37,6 @@ class InputFixture : public test::WindowTest {
   void SetUp() override {
     test::ResetInputSettings();
     ASSERT_TRUE(RegisterSubModeFunction(kRecordingOperation, &RecordingOperation));
-    g_subModeEvents.clear();
     WindowTest::SetUp();
     TheRunState().scale = 1.0;
     window->transform().zoom = 1.0;
@@ -53,7 +56,10 @@ class InputFixture : public test::WindowTest {
   test::ScriptedScreen& screen() { return headless->screen; }
   test::ScriptedLink& link() { return headless->link; }
   const std::vector<int>& dispatched() const { return command.events; }
-  Point2 cursor() const { return TheRunState().cursorPoint; }
+  Point2 cursor() const { return window->session().cursorPoint; }
+  std::vector<int>& subModeEvents() {
+    return window->session().StepState<OperationEvents>().events;
+  }
 
   RecordingCommand command;
 };
@@ -260,10 +266,10 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
   window->Redraw(false);
   for (Target t : {Command, SubMode, Script}) {
     command.events.clear();
-    g_subModeEvents.clear();
+    subModeEvents().clear();
     window->scriptEvent = kScriptEventNone;
     link().scriptRunning = t == Script;
-    TheRunState().subModeCode = t == SubMode ? kRecordingOperation : kSubModeNone;
+    window->session().subModeCode = t == SubMode ? kRecordingOperation : kSubModeNone;
     window->inputFlags = kInputRightClick | kInputIntersection | kInputPair;
     window->pickMask = 0x3F;
     link().valueAnswers = {ValueInputResult::Ok};
@@ -284,10 +290,10 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
     switch (t) {
       case Command:
         EXPECT_EQ(dispatched(), routed);
-        EXPECT_TRUE(g_subModeEvents.empty());
+        EXPECT_TRUE(subModeEvents().empty());
         break;
       case SubMode:
-        EXPECT_EQ(g_subModeEvents, routed);
+        EXPECT_EQ(subModeEvents(), routed);
         EXPECT_TRUE(dispatched().empty());
         break;
       case Script:
@@ -296,7 +302,7 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
         EXPECT_EQ(afterSnap, kEventIntersection);
         EXPECT_EQ(window->scriptEvent, kEventTyped);
         EXPECT_TRUE(dispatched().empty());
-        EXPECT_TRUE(g_subModeEvents.empty());
+        EXPECT_TRUE(subModeEvents().empty());
         break;
     }
     // Space accepting the default and a free click always reach the command.
@@ -311,7 +317,6 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
     EXPECT_EQ(command.typed.front(), 2.5);
     window->defaultSet = false;
   }
-  TheRunState().subModeCode = kSubModeNone;
 }
 
 TEST_F(WindowInputTest, CtrlClickThatFindsNoIntersectionBeepsAndDispatchesNothing) {
@@ -460,9 +465,9 @@ TEST_F(WindowInputTest, ANewWindowInTheMemoryOfTheClosedOneIsActivated) {
   slot.emplace();
   ASSERT_TRUE(slot->Create());
   ASSERT_EQ(&slot->form.input(), closed);  // the same address
-  TheRunState().step = 7;
+  slot->form.session().step = 7;
   slot->form.input().Activate();
-  EXPECT_EQ(TheRunState().step, 1);  // the command started again
+  EXPECT_EQ(slot->form.session().step, 1);  // the command started again
   EXPECT_EQ(slot->link.pageLists, 1);
 }
 
@@ -471,17 +476,18 @@ TEST_F(WindowInputTest, EndBackspaceTabAndEsc) {
   input().KeyDown(InputKey::Backspace, kNone);
   EXPECT_TRUE(dispatched().empty());
   window->inputFlags = kInputEnd | kInputBackspace;
-  TheRunState().subModeCode = kRecordingOperation;  // they reach the command during an operation
+  // They reach the command during an operation.
+  window->session().subModeCode = kRecordingOperation;
   input().KeyDown(InputKey::End, kNone);
   input().KeyDown(InputKey::Backspace, kNone);
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventEnd, kEventBackspace}));
   input().KeyDown(InputKey::Escape, kNone);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   input().KeyDown(InputKey::Tab, kNone);
   input().KeyDown(InputKey::Escape, kNone);
   input().KeyDown(InputKey::Tab, kShift);
   EXPECT_EQ(link().viewTools, (std::vector<int>{kSubModeViewCentre, kSubModeZoomWindow}));
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(window->session().subModeCode, kSubModeZoomWindow);
   input().KeyDown(InputKey::Escape, kNone);
 }
 
@@ -504,9 +510,9 @@ TEST_F(WindowInputTest, ActivationRestartsTheCommandResetsTheJournalAndStopsAScr
   EXPECT_EQ(other.link.pageLists, 1);
   other.form.input().Deactivate();
   link().camButton = true;
-  TheRunState().step = 7;
+  window->session().step = 7;
   input().Activate();
-  EXPECT_EQ(TheRunState().step, 7);  // a CUT or MILL run keeps its command
+  EXPECT_EQ(window->session().step, 7);  // a CUT or MILL run keeps its command
 }
 
 TEST_F(WindowInputTest, StoredViewsStoreAndRecallThroughTheHistory) {
