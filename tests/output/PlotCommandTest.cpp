@@ -42,7 +42,6 @@ class PlotCommandTest : public OutputTest {
     WriteAll(dir / "PLOTTER" / "TEST.PLT", kDefinition);
     Settings.PlotterFile = "TEST.PLT";
     Settings.BaudRate = 9600;
-    TheRunState().subModeCode = 0;
     TheRunState().plotState = 0;
     window = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},
                                           WindowSettings{256, dir});
@@ -77,7 +76,7 @@ TEST_F(PlotCommandTest, CancelledReadinessWritesNothingAndStartsNoSender) {
   EXPECT_FALSE(fs::exists(dir / "WORK" / kPlotFileName));
   EXPECT_EQ(CurrentPlotSender(), nullptr);
   EXPECT_EQ(images, std::vector<int>{kPlotIdleImage});
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
 }
 
 TEST_F(PlotCommandTest, PlotGoesThroughThePlotFileToThePortTheSettingsName) {
@@ -104,7 +103,7 @@ TEST_F(PlotCommandTest, PlotGoesThroughThePlotFileToThePortTheSettingsName) {
   EXPECT_NE(got.find("PU400,400;PD800,400;\n"), std::string::npos);
   EXPECT_EQ(images.front(), kPlotSendingImage);
   EXPECT_TRUE(warnings.empty());
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   close(master);
   close(slave);
 }

@@ -78,7 +78,6 @@ class PrintPreviewQtTest : public OutputTest {
     OutputTest::SetUp();
     QtApp();
     SetProgramFolder(dir.string());
-    TheRunState().subModeCode = 0;
     Settings.TrueType = 0;
     Settings.LineWidth = 0;
     window = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},

@@ -424,7 +424,6 @@ class PrintCommandTest : public OutputTest {
  protected:
   void SetUp() override {
     OutputTest::SetUp();
-    TheRunState().subModeCode = 0;
     window = std::make_unique<TChildForm>(canvas, render, DrawingLimits{1000, 299}, DrawingSettings{},
                                           WindowSettings{256, dir});
     ASSERT_TRUE(window->FormCreate());
@@ -450,10 +449,10 @@ class PrintCommandTest : public OutputTest {
 TEST_F(PrintCommandTest, PrintCommandsShowThePreviewOnlyWhenTheyMay) {
   PrintBtnClick(nullptr, false);
   EXPECT_EQ(ui.Beeps(), 1);
-  TheRunState().subModeCode = kSubModeGrid;
+  window->session().subModeCode = kSubModeGrid;
   PrintBtnClick(window.get(), false);
   EXPECT_EQ(ui.Beeps(), 2);
-  TheRunState().subModeCode = kSubModeNone;
+  window->session().subModeCode = kSubModeNone;
   PrintBtnClick(window.get(), true);
   PrintBtnClick(window.get(), false);
   EXPECT_EQ(shown, (std::vector<bool>{true, false}));
@@ -469,10 +468,10 @@ TEST_F(PrintCommandTest, ClosingThePreviewKeepsTheCommandsInputUnlessItRanAsAnOp
   EXPECT_EQ(link.clears, 1);
   // Shown as transparent operation 5: closing ends it and puts the command's input back.
   EnterSubMode(*window, kSubModePrintPreview);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModePrintPreview);
+  EXPECT_EQ(window->session().subModeCode, kSubModePrintPreview);
   window->pickMask = 0;
   ClosePrintPreview(*window);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   EXPECT_EQ(window->pickMask, 63);
 }
 

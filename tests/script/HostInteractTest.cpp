@@ -4,6 +4,7 @@
 // by index, the trap walk, and the user dialog's model.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <deque>
 #include <fstream>
 #include <functional>
@@ -147,6 +148,39 @@ TEST_F(HostInteractTest, GetLineInfoAndGetArcInfoOfTheirKinds) {
   EXPECT_EQ(out, std::vector<std::string>{std::to_string(circle) + " 10.0 0.0 360.0"});
 }
 
+// A script works on the drawing window it runs in: the cursor point it reads and the contour
+// list it fills are that window's, whatever another window's mouse or contour does meanwhile
+// (with one program-wide cursor and list, the other window's mouse answered GetMousePos and a
+// ContSeek replaced the other window's contour).
+TEST_F(HostInteractTest, AScriptReadsItsOwnWindowsCursorAndFillsItsOwnContourList) {
+  test::HeadlessWindow other;
+  ASSERT_TRUE(other.Create());
+  ContourSegment kept;
+  kept.kind = kSegmentLine;
+  kept.entity = 7;
+  other.form.contourList().Append(kept);
+  const std::int32_t circle = Circle(100, 0, 10);
+
+  const auto [px, py] = Pixel(30, 40);
+  w->input().MouseMove({}, px, py, false);
+  const Point2 own = w->session().cursorPoint;
+  const ScreenPoint elsewhere = WorldToScreen(other.form.transform(), -50, -60);
+  other.form.input().MouseMove({}, TruncPixel(elsewhere.x), TruncPixel(elsewhere.y), false);
+  ASSERT_NE(other.form.session().cursorPoint, own);
+  auto out = Run(std::string("GetMousePos(x, y); ") + kPrintXY);
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "%.4f %.4f", own.x, own.y);
+  EXPECT_EQ(out, std::vector<std::string>{expected});
+
+  Then([this] { Click(110, 0); });
+  out = Run("n := ContSeek(len); Writeln(IntToStrF('%d ', n) + IntToStrF('%d', len));");
+  EXPECT_EQ(out, std::vector<std::string>{"3 1"});
+  ASSERT_EQ(w->contourList().Count(), 1);
+  EXPECT_EQ(w->contourList()[0].entity, circle);
+  ASSERT_EQ(other.form.contourList().Count(), 1);
+  EXPECT_EQ(other.form.contourList()[0].entity, 7);
+}
+
 TEST_F(HostInteractTest, ContSeekOnACircleAndOnARectangle) {
   const std::int32_t circle = Circle(100, 0, 10);
   Rectangle(0, 0, 40, 20);
@@ -189,7 +223,7 @@ TEST_F(HostInteractTest, ABranchChoiceDuringContSeekReachesOnlyTheScript) {
     command.events.clear();
     Then([this] { Click(10, 0.5); });
     Then([this, &c] {
-      ASSERT_EQ(TheContourTrace().state, kTraceChoosing);
+      ASSERT_EQ(w->contourTrace().state, kTraceChoosing);
       c.choose();
     });
     const auto out = Run("n := ContSeek(len); Writeln(IntToStrF('%d ', n) + IntToStrF('%d', len));");
