@@ -3,8 +3,8 @@
 #pragma once
 
 #include "document/ChildForm.h"
+#include "document/CommandSession.h"
 #include "document/MainWindowLink.h"
-#include "document/RunState.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "platform/headless/ScriptedUi.h"
 
@@ -15,7 +15,7 @@ struct BenchWindow {
       : canvas(64, 64, render.penColors[kPenScreen]),
         form(canvas, render, limits, DrawingSettings{}, WindowSettings{}) {
     InstallUi(&ui);
-    TheRunState().commandCode = kIdleCommand;
+    form.session().commandCode = kIdleCommand;
     form.SetMainWindow(&link);
   }
   ~BenchWindow() { InstallUi(nullptr); }

@@ -11,9 +11,9 @@
 #include <random>
 
 #include "document/ChildForm.h"
+#include "document/CommandSession.h"
 #include "document/ContourTrace.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/headless/RecordingCanvas.h"
 
 using namespace orvel;
@@ -85,9 +85,9 @@ double Run(int count, bool last) {
   std::mt19937 rng(17);
   RenderSettings render = DefaultRenderSettings();
   RecordingCanvas canvas(64, 64, render.penColors[kPenScreen]);
-  TheRunState().commandCode = kIdleCommand;
   TChildForm w(canvas, render, DrawingLimits{count + kContourSegments + 1000, 1000},
                DrawingSettings{}, WindowSettings{});
+  w.session().commandCode = kIdleCommand;
   if (!w.FormCreate()) return 0;
   w.transform().zoom = 0.001;  // the contour is drawn to a few pixels
   const std::int32_t first = Fill(w.drawing(), count, rng);
@@ -103,11 +103,11 @@ double Run(int count, bool last) {
     t0 = Clock::now();
     // The click inside the circle, beside the first chord.
     if (SeekContour(w, first, kContourRadius - 1, 1, false) != 1) return 0;
-    TheContourTrace().state = kTraceRunning;
+    w.contourTrace().state = kTraceRunning;
     PickContourDirection(w);
     traceMs = std::min(traceMs, Ms(Clock::now() - t0));
-    segments = TheContourList().Count();
-    result = TheContourTrace().result;
+    segments = w.contourList().Count();
+    result = w.contourTrace().result;
   }
   std::printf("%d entities: trace %.3f ms (%d segments, result %d), scan %.3f ms (%lld candidates)\n",
               count, traceMs, segments, result, scanMs, static_cast<long long>(found / kRepeats));

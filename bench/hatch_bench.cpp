@@ -12,9 +12,9 @@
 
 #include "commands/Hatching.h"
 #include "document/ChildForm.h"
+#include "document/CommandSession.h"
 #include "document/ContourTrace.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/headless/RecordingCanvas.h"
 
 using namespace orvel;
@@ -37,8 +37,8 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 int main() {
   RenderSettings render = DefaultRenderSettings();
   RecordingCanvas canvas(64, 64, render.penColors[kPenScreen]);
-  TheRunState().commandCode = kIdleCommand;
   TChildForm w(canvas, render, DrawingLimits{10000, 1000}, DrawingSettings{}, WindowSettings{});
+  w.session().commandCode = kIdleCommand;
   if (!w.FormCreate()) return 1;
   w.transform().zoom = 0.001;
   Drawing& d = w.drawing();
@@ -67,7 +67,7 @@ int main() {
   for (int r = 0; r < kRepeats; ++r) {
     auto t0 = Clock::now();
     if (SeekContour(w, first, kRadius - 1, 1, false) != 1) return 1;
-    TheContourTrace().state = kTraceRunning;
+    w.contourTrace().state = kTraceRunning;
     PickContourDirection(w);
     traceMs = std::min(traceMs, Ms(Clock::now() - t0));
 
@@ -76,8 +76,8 @@ int main() {
     hatchMs = std::min(hatchMs, Ms(Clock::now() - t0));
   }
   const int lines = static_cast<int>(2 * kRadius / kPitch);
-  std::printf("trace %.3f ms (%d segments, result %d)\n", traceMs, TheContourList().Count(),
-              TheContourTrace().result);
+  std::printf("trace %.3f ms (%d segments, result %d)\n", traceMs, w.contourList().Count(),
+              w.contourTrace().result);
   std::printf("hatch %.3f ms (about %d lines, %zu segments, outcome %d)\n", hatchMs, lines,
               segments.size(), static_cast<int>(outcome));
   std::printf("ratio hatch/contour-trace %.2f\n", hatchMs / traceMs);

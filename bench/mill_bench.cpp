@@ -22,8 +22,8 @@
 #include "cam/MillWriterCore.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSession.h"
 #include "document/MainWindowLink.h"
-#include "document/RunState.h"
 #include "platform/ProgramFolder.h"
 #include "platform/headless/ScriptedUi.h"
 
@@ -75,7 +75,7 @@ double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& progr
   const auto t0 = Clock::now();
   CamRunState& run = TheCamRunState();
   StartCommand(w, kMillStart);
-  TheRunState().cursorPoint = {0, 0};  // the machining origin, typed
+  w.session().cursorPoint = {0, 0};  // the machining origin, typed
   DispatchCommandEvent(w, kEventTyped);
   if (run.CamMode != kCamMill) return -1;
   MillJob job = ProgramMillJob();

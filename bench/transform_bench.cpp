@@ -17,9 +17,9 @@
 #include "commands/TransformCommands.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSession.h"
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/qt/QImageCanvas.h"
 
@@ -54,12 +54,12 @@ void Fill(Drawing& d) {
 }
 
 void Typed(TChildForm& w, double x, double y) {
-  TheRunState().cursorPoint = {x, y};
+  w.session().cursorPoint = {x, y};
   DispatchCommandEvent(w, kEventTyped);
 }
 
 void Number(TChildForm& w, double v) {
-  TheRunState().typedValue = v;
+  w.session().typedValue = v;
   DispatchCommandEvent(w, kEventTyped);
 }
 

@@ -163,7 +163,7 @@ class ReplayLink final : public MainWindowLink {
     }
     taken = true;
     const ValueInputStep step =
-        ValueInputEnterUtf8(*typed, form.inputFlags, form.drawing().Origin(), TheRunState());
+        ValueInputEnterUtf8(*typed, form.inputFlags, form.drawing().Origin(), form.session());
     typed.reset();
     if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
     error = step.error.empty() ? "the value input refused the text" : step.error;
@@ -172,8 +172,8 @@ class ReplayLink final : public MainWindowLink {
     return ValueInputResult::Cancel;
   }
   /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
-  bool ChooseSymbolFile(TChildForm&) override {
-    return ChooseSymbolFileInto(TheRunState().inputTextBuffer);
+  bool ChooseSymbolFile(TChildForm& form) override {
+    return ChooseSymbolFileInto(form.session().inputTextBuffer);
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {
@@ -260,7 +260,7 @@ class ReplayLink final : public MainWindowLink {
         if (!text.empty()) text.pop_back();
       } else if (k.character == '\r') {
         const ValueInputStep step =
-            ValueInputEnterUtf8(text, form.inputFlags, form.drawing().Origin(), TheRunState());
+            ValueInputEnterUtf8(text, form.inputFlags, form.drawing().Origin(), form.session());
         if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
         if (step.action == ValueInputStep::Action::ShowText) text = Cp932ToUtf8(step.text);
         if (!step.error.empty()) out_ << "  dialog: " << step.error << "\n";
@@ -965,27 +965,32 @@ bool Player::Start() {
   RunState& rs = TheRunState();
   rs.scale = 1.0;
   rs.grid = 1.0;
-  rs.commandCode = kIdleCommand;
   // Symbols are read and written in the program folder's SYMBOL, as the settings' default.
   Settings.SymbolFolder = (parts_->home / "SYMBOL").string();
   std::filesystem::create_directories(Settings.SymbolFolder, ec);
-  return OpenWindow();
+  CommandSession idle;
+  idle.commandCode = kIdleCommand;
+  return OpenWindow(std::move(idle));
 }
 
 bool Player::NewDrawing() {
+  // The new window starts the command the closed one had selected, as the main window's
+  // command pages still show it.
+  CommandSession next = parts_->form->session().NewWindowSession();
   parts_->pages.reset();
   parts_->context.reset();
   parts_->form.reset();
-  if (!OpenWindow()) return false;
+  if (!OpenWindow(std::move(next))) return false;
   ResetUndoLog(*parts_->form);
   return true;
 }
 
-bool Player::OpenWindow() {
+bool Player::OpenWindow(CommandSession session) {
   parts_->form = std::make_unique<TChildForm>(parts_->canvas, parts_->render, DrawingLimits{},
                                               DrawingSettings{},
                                               WindowSettings{256, parts_->home});
   TChildForm& w = *parts_->form;
+  w.session() = std::move(session);
   w.SetScreen(&parts_->screen);
   w.SetMainWindow(&parts_->link);
   w.SetOffscreen(&parts_->offscreen);

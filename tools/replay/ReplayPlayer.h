@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "document/CommandSession.h"
 #include "document/WindowInput.h"
 #include "platform/Ui.h"
 
@@ -131,7 +132,8 @@ class Player {
   const std::filesystem::path& ScriptFolder() const { return scriptFolder_; }
 
  private:
-  bool OpenWindow();
+  /// Opens the drawing window with the command session it starts with.
+  bool OpenWindow(CommandSession session);
 
   struct Parts;
   std::unique_ptr<Parts> parts_;
