@@ -27,13 +27,23 @@ bool CommandPageLogic::RunBusy() const {
 }
 
 void CommandPageLogic::LeaveRunningSubMode(TChildForm& form) {
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(form);
+  if (form.session().subModeCode != kSubModeNone) LeaveSubMode(form);
+}
+
+CommandSession& CommandPageLogic::Selection() {
+  TChildForm* form = ctx_.ActiveForm();
+  return form != nullptr ? form->session() : noWindow_;
+}
+
+CommandSession CommandPageLogic::NewWindowSession() const {
+  const TChildForm* form = ctx_.ActiveForm();
+  return form != nullptr ? form->session().NewWindowSession() : noWindow_.NewWindowSession();
 }
 
 void CommandPageLogic::CommandButtonClick(std::int32_t code) {
   const int page = code >> 8;
   if (page < 0 || page >= kCommandPageCount) return;
-  TheRunState().lastPageCode[static_cast<std::size_t>(page)] = code;
+  Selection().lastPageCode[static_cast<std::size_t>(page)] = code;
   TChildForm* form = ctx_.ActiveForm();
   if (form == nullptr) return;
   LeaveRunningSubMode(*form);
@@ -53,7 +63,7 @@ bool CommandPageLogic::ToolPanelChanging() {
 void CommandPageLogic::ToolPanelChange(int page) {
   std::int32_t code = kIdleCommand;
   if (page >= 0 && page < kCommandPageCount) {
-    code = TheRunState().lastPageCode[static_cast<std::size_t>(page)];
+    code = Selection().lastPageCode[static_cast<std::size_t>(page)];
   } else if (page == kCutPage || page == kMillPage) {
     ctx_.ReleaseCamGoButton(page);
   }
@@ -66,7 +76,7 @@ void CommandPageLogic::ToolPanelChange(int page) {
 
 void CommandPageLogic::StartFirstCommand() {
   ctx_.ShowCommandPage(kPointPage);
-  const int index = CommandButtonIndex(TheRunState().lastPageCode[kPointPage]);
+  const int index = CommandButtonIndex(Selection().lastPageCode[kPointPage]);
   ctx_.PressCommandButton(kPointPage, index < 0 ? 0 : index);
   if (TChildForm* form = ctx_.ActiveForm()) StartCommand(*form, -1);
 }
@@ -74,7 +84,7 @@ void CommandPageLogic::StartFirstCommand() {
 void CommandPageLogic::ToolSelectorSelect(int index) {
   if (index < 0 || index >= kQuickToolCount) return;
   TChildForm* form = ctx_.ActiveForm();
-  if (form != nullptr && TheRunState().subModeCode != kSubModeNone) {
+  if (form != nullptr && form->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     LeaveSubMode(*form);
     return;
@@ -101,7 +111,7 @@ void CommandPageLogic::KeyActionExecute(KeyAction action) {
   const int page = code >> 8;
   ctx_.ShowCommandPage(page);
   ctx_.PressCommandButton(page, CommandButtonIndex(code));
-  TheRunState().lastPageCode[static_cast<std::size_t>(page)] = code;
+  Selection().lastPageCode[static_cast<std::size_t>(page)] = code;
   TChildForm* form = ctx_.ActiveForm();
   if (form == nullptr) return;
   LeaveRunningSubMode(*form);

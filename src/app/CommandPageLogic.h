@@ -8,6 +8,7 @@
 
 #include "app/CommandPages.h"
 #include "app/MainWindowContext.h"
+#include "document/CommandSession.h"
 
 namespace orvel {
 
@@ -34,6 +35,9 @@ class CommandPageLogic {
   void ToolPanelChange(int page);
   /// The first drawing window: Point page shown, its button pressed, current command restarted.
   void StartFirstCommand();
+  /// The command a new drawing window starts with: the active window's command and page
+  /// memories, else those chosen while no window was open (at start each page's first).
+  CommandSession NewWindowSession() const;
   /// Quick tool index chosen.
   void ToolSelectorSelect(int index);
   /// The keyboard actions and their enabling.
@@ -56,7 +60,12 @@ class CommandPageLogic {
   void LeaveRunningSubMode(TChildForm& form);
   bool RunBusy() const;
 
+  /// The page memories of the window that runs the command pages' commands: the active
+  /// window's, else the ones kept while no window is open.
+  CommandSession& Selection();
+
   MainWindowContext& ctx_;
+  CommandSession noWindow_;
 };
 
 /// Reports plainly that a command of a later part of the program is not available yet.

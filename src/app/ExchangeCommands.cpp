@@ -151,8 +151,14 @@ FileDialogRequest DxfOpenRequest(const std::string& folder) {
 }
 }  // namespace
 
+bool ExchangeCommands::SubModeRunning() const {
+  ShellWindow* window = host_.ActiveWindow();
+  const TChildForm* form = window != nullptr ? formOf_(window) : nullptr;
+  return form != nullptr && form->session().subModeCode != kSubModeNone;
+}
+
 void ExchangeCommands::DxfInClick() {
-  if (TheRunState().subModeCode != 0) {
+  if (SubModeRunning()) {
     TheUi().Beep();
     return;
   }
@@ -223,7 +229,7 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
 }
 
 void ExchangeCommands::DxfRescueInClick() {
-  if (TheRunState().subModeCode != 0 || TheRunFlags().camMode != 0) {
+  if (SubModeRunning() || TheRunFlags().camMode != 0) {
     TheUi().Beep();
     return;
   }

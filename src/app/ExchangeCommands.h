@@ -69,6 +69,9 @@ class ExchangeCommands {
   void DwgInClick();
 
  private:
+  /// A transparent operation runs in the active drawing window.
+  bool SubModeRunning() const;
+
   MainWindowCore& core_;
   DrawingWindowHost& host_;
   std::string programFolder_;

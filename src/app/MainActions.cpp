@@ -117,14 +117,15 @@ void MainActions::ClipboardExecute(std::int32_t subModeCode) {
     TheUi().Beep();
     return;
   }
-  if (TheRunState().subModeCode != kSubModeNone) return;
+  if (form->session().subModeCode != kSubModeNone) return;
   EnterSubMode(*form, subModeCode);
 }
 
 bool MainActions::ClipboardEnabled() { return !Busy() && ctx_.ActiveForm() != nullptr; }
 
 void MainActions::AllZoomExecute() {
-  if (ctx_.ActiveForm() == nullptr || TheRunState().subModeCode != kSubModeNone) {
+  TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr || form->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
@@ -144,7 +145,7 @@ void MainActions::ViewRedoExecute() {
 
 void MainActions::StartViewOperation(std::int32_t subModeCode) {
   TChildForm* form = ctx_.ActiveForm();
-  if (form == nullptr || TheRunState().subModeCode != kSubModeNone) {
+  if (form == nullptr || form->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     return;
   }
@@ -153,7 +154,7 @@ void MainActions::StartViewOperation(std::int32_t subModeCode) {
 
 void MainActions::LocalPosBtnClick() {
   TChildForm* form = ctx_.ActiveForm();
-  if (form == nullptr || TheRunState().subModeCode != kSubModeNone) {
+  if (form == nullptr || form->session().subModeCode != kSubModeNone) {
     TheUi().Beep();
     ctx_.ShowLocalOriginTool(false);
     return;

@@ -101,10 +101,10 @@ void PageListLogic::StatusBarPanelClick(int panel) {
       TheUi().Beep();
       return;
     }
-    TheRunState().typedValue = form->defaultValue;
+    form->session().typedValue = form->defaultValue;
     DispatchCommandEvent(*form, kEventTyped);
   } else if (panel == kPanelGrid) {
-    if (form == nullptr || TheRunState().subModeCode != kSubModeNone) {
+    if (form == nullptr || form->session().subModeCode != kSubModeNone) {
       TheUi().Beep();
       return;
     }

@@ -101,8 +101,6 @@ void ApplyRunStateStartValues(const SettingsRecord& s, RunState& run, CurrentAtt
   run.slantFactor = SlantFactorForAngle(s.TextSlantAngl);
   run.slantSwitch = s.TextSlantSwitch ? 1 : 0;
   run.falseScale = 1.0;
-  run.commandCode = 0;
-  run.lastPageCode = {0x000, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800};
   run.plotState = 0;
   attributes.lineType = 0;
   attributes.pen = -1;

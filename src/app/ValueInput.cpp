@@ -188,7 +188,7 @@ std::optional<double> ValueInputListChoice(std::int32_t inputFlags, int index) {
 }
 
 ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags,
-                                   const LocalOrigin& origin, RunState& rs) {
+                                   const LocalOrigin& origin, CommandSession& rs) {
   const std::optional<std::string> text = Utf8ToCp932Exact(utf8);
   if (!text) {
     ValueInputStep step;
@@ -199,7 +199,7 @@ ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlag
 }
 
 ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
-                               const LocalOrigin& origin, RunState& rs) {
+                               const LocalOrigin& origin, CommandSession& rs) {
   ValueInputStep step;
   if (text.size() > kMaxInputTextLength) {
     step.error = kValueTooLargeText;
@@ -214,7 +214,7 @@ ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
   const ParsedInput parsed = ParseInputValue(rs.inputTextBuffer, inputFlags);
   switch (parsed.outcome) {
     case ParseOutcome::Accepted:
-      // A number goes to TypedValue only and a pair to CursorPoint only: the other global
+      // A number goes to TypedValue only and a pair to CursorPoint only: the other value
       // keeps what the mouse or an earlier input left there, and a typed single value is
       // never shifted by the local origin.
       if (inputFlags & kInputNumber) {

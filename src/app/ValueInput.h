@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "document/DrawingRecords.h"
+#include "document/CommandSession.h"
 #include "document/RunState.h"
 
 namespace orvel {
@@ -84,7 +85,7 @@ std::optional<double> ValueInputListChoice(std::int32_t inputFlags, int index);
 /// What the dialog does after Enter.
 struct ValueInputStep {
   enum class Action {
-    Close,     ///< accepted: close with OK; the input globals hold the result
+    Close,     ///< accepted: close with OK; the window's session holds the result
     ShowText,  ///< the evaluated text replaces the box's text; the dialog stays open
     Stay,      ///< refused; with an error, beep and show it as the caption
   };
@@ -94,16 +95,16 @@ struct ValueInputStep {
 };
 
 /// Enter in the dialog with the box's text (CP932): writes InputTextBuffer, TypedValue and
-/// CursorPoint of rs as the input asks; a typed pair gets origin added unless the step asks for
+/// CursorPoint of the window's session rs as the input asks; a typed pair gets origin added unless the step asks for
 /// absolute input (0x10000).
 ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
-                               const LocalOrigin& origin, RunState& rs);
+                               const LocalOrigin& origin, CommandSession& rs);
 
 /// Enter with the box's text as the desktop hands it over (UTF-8): converted to CP932 and
 /// entered as ValueInputEnter does; a character CP932 cannot hold is refused (Stay with
 /// kUnconvertibleText), never stored as '?'.
 ValueInputStep ValueInputEnterUtf8(std::string_view utf8, std::int32_t inputFlags,
-                                   const LocalOrigin& origin, RunState& rs);
+                                   const LocalOrigin& origin, CommandSession& rs);
 
 /// Whether the file button closes the dialog with Retry (the step offers a symbol file);
 /// otherwise it only beeps.

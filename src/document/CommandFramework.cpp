@@ -274,6 +274,12 @@ void ShowDefaultValue(TChildForm& window, bool set, double value) {
   }
 }
 
+void ShowWindowPrompt(TChildForm& window) {
+  TheUi().SetStatusImage(kPanelPrompt, window.promptImage);
+  TheUi().SetStatusText(kPanelPrompt, window.prompt);
+  ShowDefaultValue(window, window.defaultSet, window.defaultValue);
+}
+
 void ClearWindowReadOuts() {
   TheUi().SetStatusImage(kPanelPrompt, kNoPromptImage);
   for (int panel = kPanelPrompt; panel <= kPanelPage; ++panel) TheUi().SetStatusText(panel, "");

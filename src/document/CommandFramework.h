@@ -170,6 +170,9 @@ void SetPrompt(TChildForm& window, std::string_view text);
 void SetPickMask(TChildForm& window, std::int32_t mask);
 void SetInputFlags(TChildForm& window, std::int32_t flags);
 void ShowDefaultValue(TChildForm& window, bool set, double value);
+/// Shows the window's prompt, its picture and its default value again in the status bar (the
+/// one all windows share), as its step last declared them.
+void ShowWindowPrompt(TChildForm& window);
 
 // Status-bar read-outs (panels 2-6).
 void ShowCursorPosition(TChildForm& window, double x, double y);

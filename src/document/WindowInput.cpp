@@ -311,14 +311,15 @@ void WindowInput::Activate() {
   w_.ShowScale();
   ShowPageNumber(w_);
   ResetUndoLog(w_);
-  if (!w_.link().CamRunButtonDown()) StartCommand(w_, -1);
+  // The window's command goes on where it was left: the one status bar shows its prompt again.
+  ShowWindowPrompt(w_);
   w_.ShowLocalOriginState();
   w_.link().RefreshPageList();
 }
 
 void WindowInput::Deactivate() {
+  // The rubber band stays: the window's command is still at its step when it comes back.
   TheInputProgramState().lastDeactivated = this;
-  w_.StopRubberBand();
 }
 
 ViewState WindowInput::CurrentView() {

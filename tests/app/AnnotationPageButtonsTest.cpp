@@ -23,9 +23,9 @@ TEST_P(AnnotationPageButtonsTest, EachButtonStartsACommandThatPrompts) {
   for (const CommandRow& b : page->buttons) {
     EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.button;
     logic.CommandButtonClick(b.code);
-    EXPECT_EQ(TheRunState().commandCode, b.code) << b.button;
+    EXPECT_EQ(w.session().commandCode, b.code) << b.button;
     // Some commands skip straight to their picking step: any step past the start will do.
-    EXPECT_GT(TheRunState().step, 0) << b.button;
+    EXPECT_GT(w.session().step, 0) << b.button;
     EXPECT_FALSE(w.prompt.empty()) << b.button;
     EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
   }

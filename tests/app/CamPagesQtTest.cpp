@@ -109,7 +109,7 @@ TEST_F(CamPagesQt, TheMillPostButtonOpensTheEditorOnANewPost) {
   Button("MillPostEditBtn")->click();
   EXPECT_EQ(shownTitle, QString::fromStdString(path));
   EXPECT_EQ(shownEnd, QStringLiteral("M30\n%"));
-  EXPECT_EQ(TheRunState().commandCode, kIdleCommand) << "the window's command ends first";
+  EXPECT_EQ(f.session().commandCode, kIdleCommand) << "the window's command ends first";
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
   const FileDialogRequest& request = ui.FileDialogs().at(0).request;
   EXPECT_EQ(request.filter, "ミル定義ファイル(*.MIL)|*.MIL");
@@ -164,10 +164,10 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
     if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
   });
   Button("MillGoBtn")->click();
-  TheRunState().cursorPoint = {5, 5};
+  f.session().cursorPoint = {5, 5};
   DispatchCommandEvent(f, kEventTyped);
   EXPECT_EQ(TheRunFlags().camMode, kCamMill);
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(f.session().commandCode, kHoleByCoordinates);
   EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
   EXPECT_FALSE(Button("MillPostEditBtn")->isEnabled());
   QLabel* workT = w->Cam()->Mill().procInfoDlg->findChild<QLabel*>(QStringLiteral("WorkT"));
@@ -215,7 +215,7 @@ TEST_F(CamPagesQt, AMillRunEnablesItsButtonsAndPointsPendingKeepTheHoleCommand) 
   Button("MillExitBtn")->click();
   EXPECT_EQ(orvel::testing::Texts(ui).back(), kPointsPendingText);
   EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(f.session().commandCode, kHoleByCoordinates);
   TheCamRunState().CamMode = kCamNone;
   w->Cam()->CamRunChanged(kCamNone);
   EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
@@ -324,10 +324,10 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
     if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
   });
   Button("CutGoBtn")->click();
-  TheRunState().cursorPoint = {5, 5};
+  f.session().cursorPoint = {5, 5};
   DispatchCommandEvent(f, kEventTyped);
   EXPECT_EQ(TheRunFlags().camMode, kCamCut);
-  EXPECT_EQ(TheRunState().commandCode, kCutClosedContour);
+  EXPECT_EQ(f.session().commandCode, kCutClosedContour);
   EXPECT_TRUE(Button("CutCloseBtn")->isEnabled());
   EXPECT_TRUE(Button("CutCloseBtn")->isChecked());
   EXPECT_FALSE(Button("CutGoBtn")->isEnabled());

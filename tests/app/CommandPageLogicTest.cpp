@@ -49,7 +49,8 @@ TEST(CommandPageTables, EveryButtonHasItsPagesCodeInOrder) {
 
 TEST_F(CommandPageLogicTest, ButtonWithoutWindowOnlyRemembersItsCode) {
   logic.CommandButtonClick(0x200);
-  EXPECT_EQ(TheRunState().lastPageCode[kCirclePage], 0x200);
+  // The next window takes the page's remembered command with it.
+  EXPECT_EQ(logic.NewWindowSession().lastPageCode[kCirclePage], 0x200);
   EXPECT_TRUE(RecordedSteps::Log().empty());
 }
 
@@ -59,21 +60,21 @@ TEST_F(CommandPageLogicTest, FirstWindowRestartsThePointPageThenCircleStartsItsS
   RecordedSteps::Log().clear();
   logic.StartFirstCommand();
   EXPECT_EQ(ctx.shownPage, kPointPage);
-  EXPECT_EQ(TheRunState().commandCode, 0x000);
+  EXPECT_EQ(window->session().commandCode, 0x000);
   logic.CommandButtonClick(0x200);
   ctx.ShowCommandPage(kLinePage);
   ctx.ShowCommandPage(kCirclePage);
-  EXPECT_EQ(TheRunState().commandCode, 0x200);
+  EXPECT_EQ(window->session().commandCode, 0x200);
 }
 
 TEST_F(CommandPageLogicTest, Line5DuringZoomWindowEndsItThenStarts0x105) {
   TChildForm& w = OpenWindow();
   EnterSubMode(w, kSubModeZoomWindow);
-  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  ASSERT_EQ(window->session().subModeCode, kSubModeZoomWindow);
   RecordedSteps::Log().clear();
   logic.CommandButtonClick(0x105);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
-  EXPECT_EQ(TheRunState().commandCode, 0x105);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().commandCode, 0x105);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(RecordedSteps::Log()[0], (std::pair<std::int32_t, int>{0x105, kEventTyped}));
   EXPECT_EQ(ui.Beeps(), 0);  // StartCommand was not refused
@@ -84,15 +85,15 @@ TEST_F(CommandPageLogicTest, ReturningToAPageRestartsItsLastCommand) {
   ctx.ShowCommandPage(kLinePage);
   logic.CommandButtonClick(0x107);
   ctx.ShowCommandPage(kEditPage);
-  EXPECT_EQ(TheRunState().commandCode, 0x600);
+  EXPECT_EQ(window->session().commandCode, 0x600);
   ctx.ShowCommandPage(kLinePage);
-  EXPECT_EQ(TheRunState().commandCode, 0x107);
+  EXPECT_EQ(window->session().commandCode, 0x107);
 }
 
 TEST_F(CommandPageLogicTest, MillPageLeavesTheWindowIdle) {
   OpenWindow();
   ctx.ShowCommandPage(kMillPage);
-  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  EXPECT_EQ(window->session().commandCode, kIdleCommand);
   EXPECT_NE(std::find(ctx.calls.begin(), ctx.calls.end(), "Release11"), ctx.calls.end());
 }
 
@@ -122,7 +123,7 @@ TEST_F(CommandPageLogicTest, QuickToolDuringOperationEndsItAndRunsNothing) {
   EnterSubMode(w, kSubModeZoomWindow);
   logic.ToolSelectorSelect(kToolNew);
   EXPECT_EQ(ui.Beeps(), 1);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
   EXPECT_EQ(std::count(ctx.calls.begin(), ctx.calls.end(), "Tool0"), 0);
 }
 
@@ -131,12 +132,12 @@ TEST_F(CommandPageLogicTest, KeyActionShowsPagePressesButtonAndStarts) {
   logic.KeyActionExecute(KeyAction::Delete);
   EXPECT_EQ(ctx.shownPage, kEditPage);
   EXPECT_NE(std::find(ctx.calls.begin(), ctx.calls.end(), "Press6.7"), ctx.calls.end());
-  EXPECT_EQ(TheRunState().lastPageCode[kEditPage], 0x607);
-  EXPECT_EQ(TheRunState().commandCode, 0x607);
+  EXPECT_EQ(window->session().lastPageCode[kEditPage], 0x607);
+  EXPECT_EQ(window->session().commandCode, 0x607);
   TheRunFlags().scriptRunning = true;
   logic.KeyActionExecute(KeyAction::LineType);
   EXPECT_EQ(ui.Beeps(), 1);
-  EXPECT_EQ(TheRunState().commandCode, 0x607);
+  EXPECT_EQ(window->session().commandCode, 0x607);
 }
 
 TEST_F(CommandPageLogicTest, EditorFocusKeepsDeleteButNotF11) {

@@ -20,8 +20,8 @@ TEST_F(DimPageButtonsTest, EachButtonStartsACommandThatPrompts) {
   for (const CommandRow& b : CommandPageAt(kDimPage)->buttons) {
     EXPECT_NE(StepFunctionOf(b.code), &PlaceholderStep) << b.button;
     logic.CommandButtonClick(b.code);
-    EXPECT_EQ(TheRunState().commandCode, b.code) << b.button;
-    EXPECT_EQ(TheRunState().step, 1) << b.button;
+    EXPECT_EQ(w.session().commandCode, b.code) << b.button;
+    EXPECT_EQ(w.session().step, 1) << b.button;
     EXPECT_FALSE(w.prompt.empty()) << b.button;
     EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
   }

@@ -41,29 +41,30 @@ using testing::UiInstall;
 
 constexpr std::int32_t kTestCode = 0x100;
 
-// Every event the test command was handed, with the cursor point and picked entity of it.
+// Every event the test command was handed, with the point and text it carried and the
+// picked entity of it.
 struct Received {
   int event;
   Point2 cursor;
   int picked;
+  std::string text;
 };
 std::vector<Received> g_received;
 
-void TestCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  g_received.push_back({event, rs.cursorPoint, w.pickedEntity});
-  if (rs.step == 0) {
+void TestCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  g_received.push_back({event.kind, event.point, w.pickedEntity, event.text});
+  if (s.step == 0) {
     SetPrompt(w, "始点を入力して下さい。");
     SetPickMask(w, kPickLines);
     SetInputFlags(w, kInputPair | kInputRightClick | kInputIntersection);
-    rs.step = 1;
+    s.step = 1;
   }
 }
 
 // A step that asks for a symbol file (or a typed text).
-void SymbolFileCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  g_received.push_back({event, rs.cursorPoint, w.pickedEntity});
+void SymbolFileCommand(TChildForm& w, const CommandEvent& event) {
+  g_received.push_back({event.kind, event.point, w.pickedEntity, event.text});
   SetPrompt(w, "シンボルファイルを選択して下さい。");
   SetInputFlags(w, kInputText | kInputSymbolFile);
 }
@@ -80,7 +81,6 @@ class DrawingWindowQt : public ::testing::Test {
     form.reset();
     RegisterStepFunction(kTestCode, &PlaceholderStep);
     Settings = savedSettings;
-    TheRunState().subModeCode = 0;
   }
 
   /// Opens a drawing of three horizontal lines (y 0, 50, 100) and one vertical (x 50) from
@@ -223,7 +223,7 @@ TEST_F(DrawingWindowQt, ACurveInConstructionLineTypeShowsTheDottedButtonPressed)
   TChildForm& w = window->Form();
   StartCommand(w, 0x10B);
   for (const Point2 p : {Point2{0, 0}, Point2{10, 10}, Point2{20, 0}}) {
-    TheRunState().cursorPoint = p;
+    w.session().cursorPoint = p;
     DispatchCommandEvent(w, kEventTyped);
   }
   DispatchCommandEvent(w, kEventEnd);
@@ -276,23 +276,23 @@ TEST_F(DrawingWindowQt, TabCentresTheViewAndEscEndsAZoomWindow) {
   Start();
   Focus();
   Key(Qt::Key_Tab);
-  ASSERT_EQ(TheRunState().subModeCode, kSubModeViewCentre);
+  ASSERT_EQ(window->Form().session().subModeCode, kSubModeViewCentre);
   const QPoint at = Px(150, 100);
   Mouse(QEvent::MouseMove, Qt::NoButton, at, Qt::ShiftModifier);
-  const Point2 point = TheRunState().cursorPoint;
+  const Point2 point = window->Form().session().cursorPoint;
   Press(Qt::RightButton, at);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeNone);
   const ScreenPoint centre = WorldToScreen(view->view().view, point.x, point.y);
   EXPECT_NEAR(centre.x, view->width() / 2, 1.0);
   EXPECT_NEAR(centre.y, view->height() / 2, 1.0);
   EXPECT_EQ(ui.StatusText(kPanelPrompt), "始点を入力して下さい。");
 
   Key(Qt::Key_Backtab, Qt::ShiftModifier);
-  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  ASSERT_EQ(window->Form().session().subModeCode, kSubModeZoomWindow);
   Press(Qt::RightButton, at);
   Mouse(QEvent::MouseMove, Qt::NoButton, at + QPoint(40, 30));
   Key(Qt::Key_Escape);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeNone);
   EXPECT_EQ(view->view().rubber.subModeRubberBand(), 0);
   EXPECT_TRUE(g_received.empty());
 }
@@ -327,7 +327,7 @@ TEST_F(DrawingWindowQt, TheGridOperationOpensTheDialogAndItsOkRedraws) {
     dialog->findChild<QPushButton*>("OkBtn")->click();
   });
   EnterSubMode(window->Form(), kSubModeGrid);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeNone);
   EXPECT_DOUBLE_EQ(window->Form().Grid().pitch, 20.0);
   EXPECT_TRUE(window->Form().Grid().shown);
   EXPECT_EQ(ui.StatusText(kPanelGrid), "G 20");
@@ -401,7 +401,7 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
   for (const Case& c : cases) {
     Settings.NonSymbolDialog = c.throughValueInput;
     g_received.clear();
-    TheRunState().inputTextBuffer = "before";
+    window->Form().session().inputTextBuffer = "before";
     const std::size_t dialogs = ui.FileDialogs().size();
     ui.QueueFile(c.chosen);
     bool valueInputShown = false;
@@ -423,10 +423,10 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
     if (c.chosen) {
       ASSERT_EQ(g_received.size(), 1u) << c.name;
       EXPECT_EQ(g_received[0].event, kEventFileChosen) << c.name;
-      EXPECT_EQ(TheRunState().inputTextBuffer, *c.chosen) << c.name;
+      EXPECT_EQ(g_received[0].text, *c.chosen) << c.name;
     } else {
       EXPECT_TRUE(g_received.empty()) << c.name;
-      EXPECT_EQ(TheRunState().inputTextBuffer, "before") << c.name;
+      EXPECT_EQ(window->Form().session().inputTextBuffer, "before") << c.name;
     }
   }
   EXPECT_EQ(ui.PendingAnswers(), 0u);
@@ -494,7 +494,7 @@ TEST_F(DrawingWindowQt, TextFromTheInputMethodReachesTheStepAsCp932) {
   Key(Qt::Key_Zenkaku_Hankaku);
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0].event, kEventTyped);
-  EXPECT_EQ(TheRunState().inputTextBuffer, "\x95\x94\x95\x69\x82\x60");
+  EXPECT_EQ(g_received[0].text, "\x95\x94\x95\x69\x82\x60");
 }
 
 }  // namespace drawing_window_qt_test

@@ -72,7 +72,7 @@ TEST_F(EditingPagesQt, ReportsOfADrawingFromAFileGoToTheInformationPane) {
   w->SidePanelTabs()->setCurrentIndex(0);
 
   Press(0x800);
-  EXPECT_EQ(TheRunState().commandCode, 0x800);
+  EXPECT_EQ(f.session().commandCode, 0x800);
   Click(f, -15, 25);
   const QString info = w->InfoEditor()->toPlainText();
   EXPECT_TRUE(info.startsWith(QString::fromUtf8("要素 : 直線\nID : 6\n"))) << info.toStdString();
@@ -112,7 +112,7 @@ TEST_F(EditingPagesQt, EditPageButtonsStartTheirCommands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     Press(c.code, c.page);
-    EXPECT_EQ(TheRunState().commandCode, c.code);
+    EXPECT_EQ(f.session().commandCode, c.code);
     EXPECT_EQ(f.prompt, c.prompt);
   }
 }

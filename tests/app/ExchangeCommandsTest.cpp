@@ -240,9 +240,8 @@ TEST_F(ExchangeCommandsTest, DwgAndRescueDxfReadingAskForLayersAndFillANewWindow
   EXPECT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(Texts(ui).back(), "[" + empty + "] " + kNothingImportedText);
 
-  TheRunState().subModeCode = 0x101;
-  commands.DxfRescueInClick();  // a transparent operation runs: only a beep
-  TheRunState().subModeCode = 0;
+  FormOf(host.ActiveWindow())->session().subModeCode = kSubModeZoomWindow;
+  commands.DxfRescueInClick();  // a transparent operation runs in the active window: only a beep
   EXPECT_EQ(ui.Beeps(), 1);
   EXPECT_EQ(host.windows.size(), 1u);
 }
@@ -618,12 +617,12 @@ TEST_F(ExchangeCommandsTest, DxfColourSevenTakesThePenOfTheWindowsForeground) {
 }
 
 TEST_F(ExchangeCommandsTest, DxfReadingDuringATransparentOperationOnlyBeeps) {
-  TheRunState().subModeCode = 0x1000;
+  host.NewWindow();
+  FormOf(host.ActiveWindow())->session().subModeCode = kSubModeZoomWindow;
   commands.DxfInClick();
-  TheRunState().subModeCode = 0;
   EXPECT_EQ(ui.Beeps(), 1);
   EXPECT_TRUE(ui.FileDialogs().empty());
-  EXPECT_TRUE(host.windows.empty());
+  EXPECT_EQ(host.windows.size(), 1u);
 }
 
 }  // namespace exchange_commands_test

@@ -130,11 +130,11 @@ TEST_F(MainActionsTest, ViewToolsBeepWithoutWindowOrDuringAnOperation) {
   TChildForm& w = OpenWindow();
   RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
   actions.StartViewOperation(kSubModeZoomWindow);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(w.session().subModeCode, kSubModeZoomWindow);
   actions.AllZoomExecute();
   EXPECT_EQ(ui.Beeps(), 6);
   actions.ClipboardExecute(kSubModeCopy);  // nothing while an operation runs
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(w.session().subModeCode, kSubModeZoomWindow);
   LeaveSubMode(w);
   actions.AllZoomExecute();
   EXPECT_EQ(Count("ZoomExtents"), 1);
@@ -148,10 +148,10 @@ TEST_F(MainActionsTest, LocalPositionStartsOrSwitchesOff) {
   TChildForm& w = OpenWindow();
   static int started = 0;
   started = 0;
-  RegisterSubModeFunction(kSubModeLocalOrigin, [](TChildForm&, int) { ++started; });
+  RegisterSubModeFunction(kSubModeLocalOrigin, [](TChildForm&, const CommandEvent&) { ++started; });
   actions.LocalPosBtnClick();
   EXPECT_EQ(started, 1);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeLocalOrigin);
+  EXPECT_EQ(w.session().subModeCode, kSubModeLocalOrigin);
   LeaveSubMode(w);
   w.drawing().Origin() = {true, 5, 6};
   actions.LocalPosBtnClick();

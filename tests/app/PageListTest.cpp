@@ -97,7 +97,7 @@ TEST_F(PageListTest, StatusPanel1EqualsTypingItsDefault) {
   ASSERT_EQ(ui.StatusText(kPanelDefault), "10");
   RecordedSteps::Log().clear();
   logic.StatusBarPanelClick(kPanelDefault);
-  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 10);
+  EXPECT_DOUBLE_EQ(window->session().typedValue, 10);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(RecordedSteps::Log()[0], (std::pair<std::int32_t, int>{0x001, kEventTyped}));
 }
@@ -110,10 +110,10 @@ TEST_F(PageListTest, StatusPanel1WithoutADefaultOnlyBeeps) {
   ShowDefaultValue(*window, false, 0);  // the step withdrew its default
   ASSERT_EQ(ui.StatusText(kPanelDefault), "");
   RecordedSteps::Log().clear();
-  TheRunState().typedValue = 3;
+  window->session().typedValue = 3;
   logic.StatusBarPanelClick(kPanelDefault);
   EXPECT_TRUE(RecordedSteps::Log().empty());
-  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 3);
+  EXPECT_DOUBLE_EQ(window->session().typedValue, 3);
   EXPECT_EQ(ui.Beeps(), 1);
 }
 
@@ -122,16 +122,16 @@ TEST_F(PageListTest, StatusPanel3DuringZoomWindowOnlyBeeps) {
   EnterSubMode(*window, kSubModeZoomWindow);
   logic.StatusBarPanelClick(kPanelGrid);
   EXPECT_EQ(ui.Beeps(), 1);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  EXPECT_EQ(window->session().subModeCode, kSubModeZoomWindow);
 }
 
 TEST_F(PageListTest, StatusPanel3StartsTheGridDialog) {
   static int shown = 0;
   shown = 0;
-  RegisterSubModeFunction(kSubModeGrid, [](TChildForm&, int) { ++shown; });
+  RegisterSubModeFunction(kSubModeGrid, [](TChildForm&, const CommandEvent&) { ++shown; });
   logic.StatusBarPanelClick(kPanelGrid);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);  // the modal dialog is over
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);  // the modal dialog is over
 }
 
 TEST_F(PageListTest, NothingWithoutAWindow) {

@@ -83,16 +83,10 @@ class PagesTest : public ::testing::Test {
   static void ResetRecords() {
     TheCurrentAttributes() = CurrentAttributes{};
     RunState& rs = TheRunState();
-    rs.commandCode = 0;
-    rs.step = 0;
-    rs.subModeCode = 0;
-    rs.subModeStep = 0;
     rs.slantSwitch = 0;
     rs.falseScale = 1.0;
     rs.textSize = 3.2;
     rs.dimPrecision = 0;
-    rs.typedValue = 0;
-    rs.lastPageCode = {0x000, 0x100, 0x200, 0x300, 0x400, 0x500, 0x600, 0x700, 0x800};
     TheRunFlags() = RunFlags{};
     ThePageSwitchState() = PageSwitchState{};
     CopyMode() = false;
@@ -122,19 +116,19 @@ struct RecordedSteps {
     static std::vector<std::pair<std::int32_t, int>> log;
     return log;
   }
-  static void Step(TChildForm& w, int event) {
-    RunState& rs = TheRunState();
-    Log().push_back({rs.commandCode, event});
-    if (rs.step == 0) {
+  static void Step(TChildForm& w, const CommandEvent& event) {
+    CommandSession& s = w.session();
+    Log().push_back({s.commandCode, event.kind});
+    if (s.step == 0) {
       SetPrompt(w, "test");
       SetInputFlags(w, kInputNumber);
       ShowDefaultValue(w, true, 10);
-      rs.step = 1;
+      s.step = 1;
     }
   }
 };
 
 /// A transparent operation that stays until it is left.
-inline void StayingSubMode(TChildForm&, int) {}
+inline void StayingSubMode(TChildForm&, const CommandEvent&) {}
 
 }  // namespace orvel::pagestest

@@ -142,7 +142,7 @@ TEST_F(PagesQt, EveryCatalogueButtonIsOnItsPageWithItsHintAndCode) {
     if (row.page >= kCommandPageCount) continue;
     w->Pager()->setCurrentIndex(row.page);
     QTest::mouseClick(b, Qt::LeftButton);
-    EXPECT_EQ(TheRunState().lastPageCode[static_cast<std::size_t>(row.page)], row.code) << row.button;
+    EXPECT_EQ(w->NewWindowSession().lastPageCode[static_cast<std::size_t>(row.page)], row.code) << row.button;
   }
   EXPECT_EQ(buttons, 128);
 }
@@ -151,14 +151,15 @@ TEST_F(PagesQt, Circle1WithoutWindowStoresItsCode) {
   ASSERT_EQ(form->ActiveDrawingWindow(), nullptr);
   w->Pager()->setCurrentIndex(kCirclePage);
   w->CommandButtonWidget(0x200)->click();
-  EXPECT_EQ(TheRunState().lastPageCode[kCirclePage], 0x200);
+  EXPECT_EQ(w->NewWindowSession().lastPageCode[kCirclePage], 0x200);
   w->Pager()->setCurrentIndex(kLinePage);
   w->CommandButtonWidget(0x10A)->click();
-  EXPECT_EQ(TheRunState().lastPageCode[kLinePage], 0x10A);
-  // The first window brings back the Point page and its command.
-  OpenWindow();
+  EXPECT_EQ(w->NewWindowSession().lastPageCode[kLinePage], 0x10A);
+  // The first window brings back the Point page and its command, and keeps the page memories.
+  TChildForm& f = OpenWindow();
   EXPECT_EQ(w->Pager()->currentIndex(), kPointPage);
-  EXPECT_EQ(TheRunState().commandCode, 0x000);
+  EXPECT_EQ(f.session().commandCode, 0x000);
+  EXPECT_EQ(f.session().lastPageCode[kLinePage], 0x10A);
 }
 
 TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
@@ -166,11 +167,11 @@ TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
   RegisterStepFunction(0x105, &RecordedSteps::Step);
   w->Pager()->setCurrentIndex(kLinePage);
   w->QuickToolButton(kToolBoxZoom)->click();
-  ASSERT_EQ(TheRunState().subModeCode, kSubModeZoomWindow);
+  ASSERT_EQ(f.session().subModeCode, kSubModeZoomWindow);
   RecordedSteps::Log().clear();
   w->CommandButtonWidget(0x105)->click();
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
-  EXPECT_EQ(TheRunState().commandCode, 0x105);
+  EXPECT_EQ(f.session().subModeCode, kSubModeNone);
+  EXPECT_EQ(f.session().commandCode, 0x105);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(f.prompt, "test");
 }
@@ -184,9 +185,9 @@ TEST_F(PagesQt, StatusPanel1ClickEqualsTypingItsDefault) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(ui.StatusText(kPanelDefault), "10");  // what the panel shows
   RecordedSteps::Log().clear();
-  TheRunState().typedValue = 0;
+  f.session().typedValue = 0;
   panel->click();
-  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 10);
+  EXPECT_DOUBLE_EQ(f.session().typedValue, 10);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(RecordedSteps::Log()[0].second, kEventTyped);
 }
@@ -240,7 +241,7 @@ TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
     w->InputDlg()->ComboBoxEnter();
   });
   ASSERT_EQ(w->ShowValueInput(f, "d"), TInputDlg::kOk);
-  EXPECT_DOUBLE_EQ(TheRunState().typedValue, 12);
+  EXPECT_DOUBLE_EQ(f.session().typedValue, 12);
   RecordedSteps::Log().clear();
   DispatchCommandEvent(f, kEventTyped);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
@@ -262,8 +263,8 @@ TEST_F(PagesQt, TypedPairGetsTheLocalOrigin) {
   f.drawing().Origin() = {true, 5, 5};
   AnswerNextDialog(w->InputDlg(), w->InputDlg()->ComboBox(), "10,10", true);
   ASSERT_EQ(w->ShowValueInput(f, ""), TInputDlg::kOk);
-  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.x, 15);
-  EXPECT_DOUBLE_EQ(TheRunState().cursorPoint.y, 15);
+  EXPECT_DOUBLE_EQ(f.session().cursorPoint.x, 15);
+  EXPECT_DOUBLE_EQ(f.session().cursorPoint.y, 15);
   EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kPairInputCaption));
 }
 
@@ -310,7 +311,7 @@ TEST_F(PagesQt, PrintItemsOpenThePreviewOfTheActiveDrawing) {
     EXPECT_TRUE(title.startsWith(QStringLiteral("印刷プレビュー ["))) << c.item << title.toStdString();
     EXPECT_EQ(thumbnails, c.multi) << c.item;
     EXPECT_FALSE(w->PrintForm()->isVisible());
-    EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+    EXPECT_EQ(f.session().subModeCode, kSubModeNone);
   }
 }
 

@@ -77,7 +77,6 @@ class TypingQt : public ::testing::Test {
   }
   ~TypingQt() override {
     form.reset();
-    TheRunState().subModeCode = 0;
   }
 
   /// The main window with one new drawing, in front.
@@ -148,7 +147,7 @@ class TypingQt : public ::testing::Test {
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(button, Qt::LeftButton);
     QApplication::processEvents();
-    ASSERT_EQ(TheRunState().commandCode, code);
+    ASSERT_EQ(window->Form().session().commandCode, code);
   }
 
   ScriptedUi ui;
@@ -265,17 +264,17 @@ TEST_F(TypingQt, EscAfterACommandButtonEndsAViewOperationAndKeepsTheStep) {
   Start();
   ClickCommandButton(kTwoPointLine);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeViewCentre);
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeViewCentre);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-  EXPECT_EQ(TheRunState().subModeCode, kSubModeNone);
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeNone);
   EXPECT_EQ(ui.StatusText(kPanelPrompt), "始点を入力して下さい。");
   const QPoint a = Px(20, 40);
   QTest::mouseMove(view, a);
   QTest::mouseClick(view, Qt::RightButton, {}, a);
-  ASSERT_EQ(TheRunState().step, 2);
+  ASSERT_EQ(window->Form().session().step, 2);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-  EXPECT_EQ(TheRunState().step, 2);
-  EXPECT_EQ(TheRunState().commandCode, kTwoPointLine);
+  EXPECT_EQ(window->Form().session().step, 2);
+  EXPECT_EQ(window->Form().session().commandCode, kTwoPointLine);
 }
 
 }  // namespace typing_qt_test

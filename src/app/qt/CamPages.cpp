@@ -197,10 +197,10 @@ void CamPages::CamRunChanged(int camMode) {
 void CamPages::MillSelectBtnClick(int code) {
   TChildForm* form = activeForm_();
   if (form == nullptr) return;
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
   if (PressMillButton(*form, code)) return;
   // Refused: the button of the command that holds the points is pressed again.
-  const int running = TheRunState().commandCode;
+  const int running = form->session().commandCode;
   for (const auto& [b, c] : millRunButtons_)
     if (c == running) b->setChecked(true);
 }
@@ -217,7 +217,7 @@ void CamPages::MillUndoBtnClick() {
 void CamPages::CutSelectBtnClick(int code) {
   TChildForm* form = activeForm_();
   if (form == nullptr) return;
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
   PressCutButton(*form, code);
 }
 
@@ -259,7 +259,7 @@ void CamPages::CutGoBtnClick() {
     TheUi().Beep();
     return;
   }
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
   StartCommand(*form, kCutStart);
 }
 
@@ -279,7 +279,7 @@ void CamPages::MillGoBtnClick() {
     TheUi().Beep();
     return;
   }
-  if (TheRunState().subModeCode != kSubModeNone) LeaveSubMode(*form);
+  if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
   StartCommand(*form, kMillStart);
 }
 

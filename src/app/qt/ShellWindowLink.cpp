@@ -115,8 +115,8 @@ ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::st
   return ValueInputResult::Cancel;
 }
 
-bool ShellWindowLink::ChooseSymbolFile(TChildForm&) {
-  return ChooseSymbolFileInto(TheRunState().inputTextBuffer);
+bool ShellWindowLink::ChooseSymbolFile(TChildForm& form) {
+  return ChooseSymbolFileInto(form.session().inputTextBuffer);
 }
 
 bool ShellWindowLink::DimSetCenterDown() const { return ThePageSwitchState().dimSetCenter; }

@@ -143,7 +143,7 @@ void TInputDlg::ShowInputError(const std::string& message) {
 void TInputDlg::ComboBoxEnter() {
   if (form_ == nullptr) return;
   const ValueInputStep step = ValueInputEnterUtf8(combo_->currentText().toStdString(), flags_,
-                                                  form_->drawing().Origin(), TheRunState());
+                                                  form_->drawing().Origin(), form_->session());
   switch (step.action) {
     case ValueInputStep::Action::Close:
       done(kOk);
@@ -161,7 +161,7 @@ void TInputDlg::ComboBoxEnter() {
 
 void TInputDlg::ComboBoxClick(int index) {
   if (const auto value = ValueInputListChoice(flags_, index)) {
-    TheRunState().typedValue = *value;
+    if (form_ != nullptr) form_->session().typedValue = *value;
     done(kOk);
   }
 }

@@ -399,8 +399,8 @@ void TOrvelForm::BringToFront() {
 }
 
 void TOrvelForm::SpecBtnClick() {
-  if (!core_.SpecBtnClick(TheRunState().subModeCode)) return;
   MdiDrawingWindow* window = ActiveDrawingWindow();
+  if (!core_.SpecBtnClick(window != nullptr ? window->Form().session().subModeCode : kSubModeNone)) return;
   // The drawing counts as changed whenever "更新" was pressed, as the dialog always did.
   if (specDlg_->Edit(window->Form().drawing().Info())) window->SetModified(true);
 }
@@ -417,6 +417,7 @@ ShellWindow* TOrvelForm::NewWindow() {
                                               DrawingSettingsOf(Settings),
                                               WindowSettings{Settings.AutoSave, programFolder_});
   view->form().SetMainWindow(link_.get());
+  view->form().session() = widgets_->NewWindowSession();
   if (!view->Create()) return nullptr;
   auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w) {
     return core_.DrawingWindowCloseQuery(w);
@@ -455,8 +456,6 @@ void TOrvelForm::OnSubWindowGone() {
   if (Windows().empty()) {
     widgets_->ClearPageList();
     ClearWindowReadOuts();
-    TheRunState().subModeCode = 0;
-    TheRunState().subModeStep = 0;
     // No window is left to name: the journal is emptied by its counters.
     UndoLog& log = TheUndoLog();
     log.undoGroups = log.redoGroups = log.undoCount = log.redoCount = 0;
