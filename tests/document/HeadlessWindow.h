@@ -75,14 +75,14 @@ struct ScriptedLink : MainWindowLink {
   bool ValueInputActive() const override { return valueDialogActive; }
   /// Answers with the front of valueAnswers (Cancel when empty); an Ok answer stores
   /// typedValue as the typed number and typedText, when set, as the typed text.
-  ValueInputResult ShowValueInput(TChildForm&, const std::string& text) override {
+  ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override {
     valueTexts.push_back(text);
     if (valueAnswers.empty()) return ValueInputResult::Cancel;
     const ValueInputResult r = valueAnswers.front();
     valueAnswers.pop_front();
     if (r == ValueInputResult::Ok) {
-      TheRunState().typedValue = typedValue;
-      if (typedText) TheRunState().inputTextBuffer = *typedText;
+      form.session().typedValue = typedValue;
+      if (typedText) form.session().inputTextBuffer = *typedText;
     }
     return r;
   }
@@ -170,19 +170,19 @@ struct RecordingCommand {
     static RecordingCommand* current = nullptr;
     return current;
   }
-  static void Step(TChildForm& w, int event) {
+  static void Step(TChildForm& w, const CommandEvent& event) {
     RecordingCommand& c = *Current();
-    RunState& rs = TheRunState();
-    if (rs.step == 0) {
+    CommandSession& s = w.session();
+    if (s.step == 0) {
       SetPrompt(w, c.prompt);
       SetPickMask(w, c.pickMask);
       SetInputFlags(w, c.inputFlags);
-      rs.step = 1;
+      s.step = 1;
       return;
     }
-    c.events.push_back(event);
-    c.cursors.push_back(rs.cursorPoint);
-    c.typed.push_back(rs.typedValue);
+    c.events.push_back(event.kind);
+    c.cursors.push_back(event.point);
+    c.typed.push_back(event.value);
   }
   RecordingCommand() {
     Current() = this;

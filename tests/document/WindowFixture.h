@@ -39,12 +39,7 @@ inline void ResetInputSettings() {
 /// The program-wide records a window test changes, back at their start values.
 inline void ResetRunRecords() {
   TheCurrentAttributes() = CurrentAttributes{};
-  RunState& rs = TheRunState();
-  rs.commandCode = 0;
-  rs.step = 0;
-  rs.subModeCode = 0;
-  rs.subModeStep = 0;
-  rs.slantSwitch = 0;
+  TheRunState().slantSwitch = 0;
 }
 
 class WindowTest : public ::testing::Test {
