@@ -119,7 +119,8 @@ TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
 // ended from the second window's point).
 TEST_F(CommandFrameworkTest, EachWindowKeepsItsOwnCommandAndFirstPoint) {
   StartCommand(*window, kTwoPointLine);
-  Typed(1, 1);
+  window->session().cursorPoint = {1, 1};  // the first point, as a typed pair leaves it
+  DispatchCommandEvent(*window, kEventTyped);
   ASSERT_EQ(window->session().step, 2);
 
   HeadlessWindow secondWindow({1000, 299}, drawingSettings, WindowSettings{256, folder});

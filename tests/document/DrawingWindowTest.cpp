@@ -268,7 +268,9 @@ TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {
   EXPECT_DOUBLE_EQ(form().session().cursorPoint.y, 10.0);
 }
 
-TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePerSwitch) {
+// Each switch of windows resets the journal and shows the activated window's own prompt; the
+// commands of both windows are left at their steps and handed nothing.
+TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndShowsTheWindowsPromptOncePerSwitch) {
   test::HeadlessWindow otherWindow;
   otherWindow.form.SetMainWindow(nullptr);
   otherWindow.form.session() = form().session().NewWindowSession();  // runs the test command too
@@ -276,6 +278,9 @@ TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePer
   WindowInput* other = &otherWindow.form.input();
   const CommandScript& otherScript = ScriptOf(otherWindow.form);
   ASSERT_EQ(otherScript.events, std::vector<int>{kEventTyped});  // started by the creation
+  SetPrompt(otherWindow.form, "終点を入力して下さい。");  // the other window's step asks on
+  SetPrompt(form(), kTestPrompt);                         // and work goes on in the first
+  ASSERT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
   UndoLog& log = TheUndoLog();
   log.undoGroups = 3;
   log.undoCount = 5;
@@ -284,15 +289,15 @@ TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePer
   other->Activate();
   EXPECT_EQ(log.undoGroups, 0);
   EXPECT_EQ(log.undoCount, 0);
-  // The activated window's command starts again, in that window only.
-  EXPECT_EQ(otherScript.events, (std::vector<int>{kEventTyped, kEventTyped}));
+  EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
+  EXPECT_EQ(otherScript.events.size(), 1u);
   EXPECT_EQ(script().events.size(), events);
   EXPECT_EQ(link().pageLists, 0);  // the other window has no main window
   other->Deactivate();
   window->input().Activate();
-  EXPECT_EQ(script().events.size(), events + 1);
-  EXPECT_EQ(script().events.back(), kEventTyped);
-  EXPECT_EQ(otherScript.events.size(), 2u);
+  EXPECT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
+  EXPECT_EQ(script().events.size(), events);
+  EXPECT_EQ(otherScript.events.size(), 1u);
   EXPECT_EQ(link().pageLists, 1);
   EXPECT_EQ(ui.panels[kPanelPage], "P 0");
   // Deactivated and activated again without another window between: nothing happens.
@@ -300,7 +305,7 @@ TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndRestartsTheCommandOncePer
   log.undoGroups = 2;
   window->input().Activate();
   EXPECT_EQ(log.undoGroups, 2);
-  EXPECT_EQ(script().events.size(), events + 1);
+  EXPECT_EQ(script().events.size(), events);
 }
 
 TEST_F(DrawingWindowTest, AltLeftUndoesOnScreenAndAltRightRedoes) {

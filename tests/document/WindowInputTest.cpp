@@ -454,7 +454,8 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
 }
 
 // Activation is skipped only for the very window deactivated last: a new window that takes
-// the memory of a closed one (the one deactivated last) still restarts the command.
+// the memory of a closed one (the one deactivated last) is still activated (its journal
+// starts anew), and its command goes on at its step.
 TEST_F(WindowInputTest, ANewWindowInTheMemoryOfTheClosedOneIsActivated) {
   std::optional<HeadlessWindow> slot;
   slot.emplace();
@@ -466,8 +467,10 @@ TEST_F(WindowInputTest, ANewWindowInTheMemoryOfTheClosedOneIsActivated) {
   ASSERT_TRUE(slot->Create());
   ASSERT_EQ(&slot->form.input(), closed);  // the same address
   slot->form.session().step = 7;
+  TheUndoLog().undoGroups = 3;
   slot->form.input().Activate();
-  EXPECT_EQ(slot->form.session().step, 1);  // the command started again
+  EXPECT_EQ(TheUndoLog().undoGroups, 0);
+  EXPECT_EQ(slot->form.session().step, 7);
   EXPECT_EQ(slot->link.pageLists, 1);
 }
 
@@ -491,7 +494,9 @@ TEST_F(WindowInputTest, EndBackspaceTabAndEsc) {
   input().KeyDown(InputKey::Escape, kNone);
 }
 
-TEST_F(WindowInputTest, ActivationRestartsTheCommandResetsTheJournalAndStopsAScript) {
+// Switching windows leaves each window's command where it was: the rubber band of a step
+// stays through the deactivation, and the activated window shows its own prompt again.
+TEST_F(WindowInputTest, ActivationKeepsTheCommandResetsTheJournalAndStopsAScript) {
   HeadlessWindow other;
   ASSERT_TRUE(other.Create());
   const std::int32_t line = drawing().AddLine(false, 0, 0, 5, 5);
@@ -499,7 +504,7 @@ TEST_F(WindowInputTest, ActivationRestartsTheCommandResetsTheJournalAndStopsAScr
   CloseUndoGroup(*window);
   window->rubberBand().Line(window->context(), kRubberStart | kRubberDraw, {0, 0});
   input().Deactivate();
-  EXPECT_EQ(window->rubberBand().kind(), kRubberNone);
+  EXPECT_EQ(window->rubberBand().kind(), kRubberLine);
   input().Activate();  // the window deactivated last: nothing
   EXPECT_EQ(TheUndoLog().undoGroups, 1);
   other.link.scriptRunning = true;
@@ -508,11 +513,14 @@ TEST_F(WindowInputTest, ActivationRestartsTheCommandResetsTheJournalAndStopsAScr
   EXPECT_EQ(TheUndoLog().undoGroups, 0);
   EXPECT_EQ(other.link.originTool, std::vector<bool>{false});
   EXPECT_EQ(other.link.pageLists, 1);
+  EXPECT_EQ(ui.panels[kPanelPrompt], other.form.prompt);
   other.form.input().Deactivate();
-  link().camButton = true;
   window->session().step = 7;
   input().Activate();
-  EXPECT_EQ(window->session().step, 7);  // a CUT or MILL run keeps its command
+  EXPECT_EQ(window->session().step, 7);
+  EXPECT_EQ(ui.panels[kPanelPrompt], command.prompt);
+  EXPECT_EQ(window->rubberBand().kind(), kRubberLine);
+  EXPECT_TRUE(dispatched().empty());
 }
 
 TEST_F(WindowInputTest, StoredViewsStoreAndRecallThroughTheHistory) {
