@@ -160,7 +160,7 @@ void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
 /// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the
 /// dialog was confirmed; the caller then asks for its element.
-void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int infoMode);
+void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool withStop, int infoMode);
 
 /// The Z levels of a step-down, from ZLevel by the Z step to the end Z (the last one); with
 /// rounded, a level within 4-decimal rounding of the end Z is the end Z. Empty when more than
