@@ -10,7 +10,6 @@
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -21,12 +20,12 @@ constexpr double kAngleRadToDeg = 57.295779513082321;
 constexpr double kCoordinateNudge = 0.01;
 constexpr const char* kCoordinatePointPrompt = "座標寸法要素を選択して下さい。";
 
+// The elements of the command in progress in a window.
 struct AngleState {
   DimElement line1, line2;
   std::int32_t arc = -1;
   Point2 origin, point;  // coordinate dimension
 };
-AngleState g_angle;
 
 double Direction(Point2 from, Point2 to) { return PseudoAngleToAngle(PseudoAngle(from, to)); }
 
@@ -85,27 +84,27 @@ std::pair<std::string, std::string> CoordinateTexts(Point2 origin, Point2 p) {
   return {"X" + PadLeft(x, width), "Y" + PadLeft(y, width)};
 }
 
-void AngleDimensionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  AngleState& s = g_angle;
-  switch (rs.step) {
+void AngleDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  AngleState& s = session.StepState<AngleState>();
+  switch (session.step) {
     case 0:
       AskFor(w, "角度寸法直線１を選択して下さい。", kPickLines, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakePick(event)) return;
-      s.line1 = PickedElement(w);
+      if (!TakePick(event.kind)) return;
+      s.line1 = PickedElement(w, event);
       SetPrompt(w, "角度寸法直線２を選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
-      if (!TakePick(event)) return;
+      if (!TakePick(event.kind)) return;
       if (w.pickedEntity == s.line1.index) {
         ShowWarning(kDifferentElementText);
         return;
       }
-      const DimElement line2 = PickedElement(w);
+      const DimElement line2 = PickedElement(w, event);
       const LineGeometry l1 = LineOf(s.line1), l2 = LineOf(line2);
       if (!LineLineIntersection({l1.x1, l1.y1}, {l1.x2, l1.y2}, {l2.x1, l2.y1}, {l2.x2, l2.y2})) {
         // Another second line may be picked.
@@ -114,7 +113,7 @@ void AngleDimensionCommand(TChildForm& w, int event) {
       }
       s.line2 = line2;
       PromptPlacement(w);
-      rs.step = 3;
+      session.step = 3;
       return;
     }
     case 3: {
@@ -136,8 +135,8 @@ void AngleDimensionCommand(TChildForm& w, int event) {
   }
 }
 
-void ArcLengthDimensionCommand(TChildForm& w, int event) {
-  std::int32_t& arc = g_angle.arc;
+void ArcLengthDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  std::int32_t& arc = w.session().StepState<AngleState>().arc;
   PickThenPlaceStep(w, event, "円弧を選択して下さい。", kPickArcs, arc, [&](Point2 placement) {
     const ArcGeometry a = GetArc(w.drawing().Geometry(arc));
     const double value = ArcLengthValue(a);
@@ -147,20 +146,20 @@ void ArcLengthDimensionCommand(TChildForm& w, int event) {
   });
 }
 
-void CoordinateDimensionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  AngleState& s = g_angle;
-  switch (rs.step) {
+void CoordinateDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  AngleState& s = session.StepState<AngleState>();
+  switch (session.step) {
     case 0:
       AskFor(w, "寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       const std::optional<Point2> origin = TakePoint(w, event);
       if (!origin) return;
       s.origin = *origin;
       PromptCoordinatePoint(w);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     default:

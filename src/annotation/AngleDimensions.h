@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 
 namespace orvel {
@@ -34,8 +35,8 @@ double ArcLengthValue(const ArcGeometry& arc);
 /// untrimmed values, the shorter one padded with leading blanks to the longer one's length.
 std::pair<std::string, std::string> CoordinateTexts(Point2 origin, Point2 p);
 
-void AngleDimensionCommand(TChildForm& w, int event);
-void ArcLengthDimensionCommand(TChildForm& w, int event);
-void CoordinateDimensionCommand(TChildForm& w, int event);
+void AngleDimensionCommand(TChildForm& w, const CommandEvent& event);
+void ArcLengthDimensionCommand(TChildForm& w, const CommandEvent& event);
+void CoordinateDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -9,7 +9,6 @@
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 
@@ -21,10 +20,10 @@ constexpr double kEdgeMargin = 10;
 // Staggering of neighbouring texts along an edge, times the page's dimension scale (mm).
 constexpr double kStaggerStep = 5;
 
+// The origin and first corner of the command in progress in a window.
 struct AutoState {
   Point2 origin, cornerA;
 };
-AutoState g_auto;
 
 // One run of dimensions along an edge: the quadrant's x or y list, the signs of its points,
 // where the staggering starts and which way it goes, and the edge.
@@ -174,28 +173,28 @@ int RunAutoDimension(TChildForm& w, Point2 origin, Point2 a, Point2 b) {
   return appended;
 }
 
-void AutoDimensionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  AutoState& s = g_auto;
-  if (rs.step == 0) {
+void AutoDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  AutoState& s = session.StepState<AutoState>();
+  if (session.step == 0) {
     AskFor(w, "自動寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   const std::optional<Point2> p = TakePoint(w, event);
   if (!p) return;
-  switch (rs.step) {
+  switch (session.step) {
     case 1:
       s.origin = *p;
       AskFor(w, "自動寸法範囲１を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
       s.cornerA = *p;
       SetPrompt(w, "自動寸法範囲２を入力して下さい。");
       w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {p->x, p->y});
       w.screen().Invalidate();
-      rs.step = 3;
+      session.step = 3;
       return;
     case 3:
       if (Distance(s.cornerA, *p) < kMinWindowCorners) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 
 namespace orvel {
 
@@ -48,6 +49,6 @@ std::int32_t AddAutoDimension(TChildForm& w, int side, const std::string& text, 
 /// of corners a and b from origin; journals them as one group. Returns how many it appended.
 int RunAutoDimension(TChildForm& w, Point2 origin, Point2 a, Point2 b);
 
-void AutoDimensionCommand(TChildForm& w, int event);
+void AutoDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -8,7 +8,6 @@
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 
 namespace orvel {
@@ -18,16 +17,16 @@ constexpr const char* kLinearOnlyText = "整列対象は水平.垂直.距離寸�
 // How far the helper points of the reference and perpendicular lines lie (mm).
 constexpr double kHelperLength = 100;
 
+// The dimension being moved and the alignment reference of the command in progress in a window.
 struct EditState {
   std::int32_t moved = -1;
   AlignReference reference;
 };
-EditState g_edit;
 
 // Step 0 of the three commands: a dimension of the current page is picked.
 void PromptDimension(TChildForm& w, const char* prompt) {
   AskForDimension(w, prompt, kPickDimensions | kPickCurrentPageOnly);
-  TheRunState().step = 1;
+  w.session().step = 1;
 }
 
 Point2 Word(const EntityGeometry& g, int w) { return {g.F(w), g.F(w + 1)}; }
@@ -69,9 +68,10 @@ std::optional<Point2> AlignedTextPoint(const AlignReference& r, const EntityGeom
   return LineLineIntersection(r.f1, r.f2, l1, l2);
 }
 
-void MoveDimensionValueCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void MoveDimensionValueCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EditState& s = session.StepState<EditState>();
+  switch (session.step) {
     case 0:
       PromptDimension(w, "移動する寸法線を選択して下さい。");
       return;
@@ -80,14 +80,14 @@ void MoveDimensionValueCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      g_edit.moved = w.pickedEntity;
+      s.moved = w.pickedEntity;
       AskFor(w, "異動先の座標を入力して下さい。", kPickShapes, kInputPoint);
       // The dimension leaves its place and follows the cursor until it is put down.
-      RedrawDimension(w, g_edit.moved, kScreenPen);
+      RedrawDimension(w, s.moved, kScreenPen);
       w.rubberBand().Dimension(w.context(), w.drawing(), kRubberStart | kRubberDraw,
-                               {rs.cursorPoint.x, rs.cursorPoint.y}, g_edit.moved);
+                               {event.point.x, event.point.y}, s.moved);
       w.screen().Invalidate();
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     case 2: {
@@ -97,7 +97,7 @@ void MoveDimensionValueCommand(TChildForm& w, int event) {
       // It was wiped when it was picked up.
       const bool centre = w.link().DimSetCenterDown();
       ChangeDimension(
-          w, g_edit.moved,
+          w, s.moved,
           [&](EntityHeader& h, EntityGeometry& g) {
             MoveDimensionText(h.Type(), g, *p, centre, w.drawing());
           },
@@ -108,25 +108,26 @@ void MoveDimensionValueCommand(TChildForm& w, int event) {
   }
 }
 
-void AlignDimensionsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void AlignDimensionsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EditState& s = session.StepState<EditState>();
+  if (session.step == 0) {
     PromptDimension(w, "整列基準になる寸法線を選択して下さい。");
     return;
   }
-  if (!TakeDimensionOfKind(w, event, kEntityLinearDim, kLinearOnlyText)) return;
+  if (!TakeDimensionOfKind(w, event.kind, kEntityLinearDim, kLinearOnlyText)) return;
   const std::int32_t index = w.pickedEntity;
   Drawing& d = w.drawing();
-  if (rs.step == 1) {
-    g_edit.reference = AlignReferenceOf(d.Geometry(index));
+  if (session.step == 1) {
+    s.reference = AlignReferenceOf(d.Geometry(index));
     SetPrompt(w, "整列する寸法線を選択して下さい。");
     // Dimensions of every shown page may be aligned on the reference.
     SetPickMask(w, kPickDimensions);
     SetInputFlags(w, 0);
-    rs.step = 2;
+    session.step = 2;
     return;
   }
-  const std::optional<Point2> n = AlignedTextPoint(g_edit.reference, d.Geometry(index));
+  const std::optional<Point2> n = AlignedTextPoint(s.reference, d.Geometry(index));
   if (!n) {
     TheUi().Beep();
     return;
@@ -138,9 +139,8 @@ void AlignDimensionsCommand(TChildForm& w, int event) {
   // The step stays, so that further dimensions can be aligned.
 }
 
-void EditDimensionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     PromptDimension(w, "編集する寸法線を選択して下さい。");
     return;
   }

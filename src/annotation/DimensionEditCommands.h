@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 
 namespace orvel {
@@ -23,8 +24,8 @@ AlignReference AlignReferenceOf(const EntityGeometry& reference);
 /// line; nullopt for a reference of no length.
 std::optional<Point2> AlignedTextPoint(const AlignReference& reference, const EntityGeometry& g);
 
-void MoveDimensionValueCommand(TChildForm& w, int event);
-void AlignDimensionsCommand(TChildForm& w, int event);
-void EditDimensionCommand(TChildForm& w, int event);
+void MoveDimensionValueCommand(TChildForm& w, const CommandEvent& event);
+void AlignDimensionsCommand(TChildForm& w, const CommandEvent& event);
+void EditDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -3,14 +3,13 @@
 
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
 namespace orvel {
 
-DimElement PickedElement(TChildForm& w) {
+DimElement PickedElement(TChildForm& w, const CommandEvent& event) {
   DimElement e;
   const Drawing& d = w.drawing();
   e.index = w.pickedEntity;
@@ -18,7 +17,7 @@ DimElement PickedElement(TChildForm& w) {
     e.kind = d.Header(e.index).Type();
     e.geometry = d.Geometry(e.index);
   }
-  e.pick = TheRunState().cursorPoint;
+  e.pick = event.point;
   e.shift = w.screen().ShiftHeld();
   return e;
 }
@@ -47,44 +46,44 @@ void AskForDimension(TChildForm& w, const char* prompt, std::int32_t pickMask) {
   ShowDefaultValue(w, false, 0);
 }
 
-bool TakePick(int event) {
+bool TakePick(CommandEventKind event) {
   if (event == kEventEntityPicked) return true;
   if (event != kEventTyped && event != kEventRightClick) TheUi().Beep();
   return false;
 }
 
-std::optional<Point2> TakePlacement(int event) {
-  if (event == kEventTyped || event == kEventRightClick) return TheRunState().cursorPoint;
+std::optional<Point2> TakePlacement(const CommandEvent& event) {
+  if (event == kEventTyped || event == kEventRightClick) return event.point;
   TheUi().Beep();
   return std::nullopt;
 }
 
-std::optional<Point2> TakePoint(TChildForm& w, int event) {
-  if (event == kEventTyped || event == kEventRightClick) return TheRunState().cursorPoint;
+std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
+  if (event == kEventTyped || event == kEventRightClick) return event.point;
   return TakeElementPoint(w, event);
 }
 
-std::optional<Point2> TakeElementPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  if (event == kEventIntersection) return cursor;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(cursor);
+std::optional<Point2> TakeElementPoint(TChildForm& w, const CommandEvent& event) {
+  if (event == kEventIntersection) return event.point;
+  if (event == kEventEntityPicked) return w.PointOnPickedEntity(event.point);
   TheUi().Beep();
   return std::nullopt;
 }
 
-void PickThenPlaceStep(TChildForm& w, int event, const char* prompt, std::int32_t pickMask,
-                       std::int32_t& picked, const std::function<void(Point2)>& place) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void PickThenPlaceStep(TChildForm& w, const CommandEvent& event, const char* prompt,
+                       std::int32_t pickMask, std::int32_t& picked,
+                       const std::function<void(Point2)>& place) {
+  CommandSession& s = w.session();
+  switch (s.step) {
     case 0:
       AskFor(w, prompt, pickMask, 0);
-      rs.step = 1;
+      s.step = 1;
       return;
     case 1:
-      if (!TakePick(event)) return;
+      if (!TakePick(event.kind)) return;
       picked = w.pickedEntity;
       PromptPlacement(w);
-      rs.step = 2;
+      s.step = 2;
       return;
     case 2:
       if (const std::optional<Point2> placement = TakePlacement(event)) {
@@ -96,20 +95,20 @@ void PickThenPlaceStep(TChildForm& w, int event, const char* prompt, std::int32_
   }
 }
 
-void PointThenPlaceStep(TChildForm& w, int event, Point2& point,
+void PointThenPlaceStep(TChildForm& w, const CommandEvent& event, Point2& point,
                         const std::function<void(Point2)>& place,
                         const std::function<void()>& askPoint) {
-  RunState& rs = TheRunState();
-  if (rs.step == 2) {
+  CommandSession& s = w.session();
+  if (s.step == 2) {
     const std::optional<Point2> p = TakeElementPoint(w, event);
     if (!p) return;
     point = *p;
     PromptPlacement(w);
-    rs.step = 3;
+    s.step = 3;
   } else if (const std::optional<Point2> placement = TakePlacement(event)) {
     place(*placement);
     askPoint();
-    rs.step = 2;
+    s.step = 2;
   }
 }
 
@@ -145,7 +144,8 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
   RedrawDimension(w, index, kOwnPen);
 }
 
-bool TakeDimensionOfKind(TChildForm& w, int event, int kind, const char* warning) {
+bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
+                         const char* warning) {
   const Drawing& d = w.drawing();
   if (event != kEventEntityPicked || !d.IsEntity(w.pickedEntity)) {
     TheUi().Beep();

@@ -1,8 +1,8 @@
 // What the step functions of the Dim page share: the picked element with its pick point and
 // Shift state, the placement prompt, appending a dimension with its texts (entity limit, text
 // pool, drawing, journal) and drawing an existing dimension again in a pen. Each command's
-// own state lives in its file; one set of it serves every drawing window, as the commands are
-// modal over the shared step number.
+// own state is a record of its file that the window's command session keeps, so a dimension
+// begun in one window never takes the elements picked in another.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +28,8 @@ struct DimElement {
   std::int32_t index = -1;  // the entity, -1 for a snapped point
 };
 
-/// The window's picked entity as an element (cursor point and Shift read now).
-DimElement PickedElement(TChildForm& w);
+/// The window's picked entity as an element, picked at the event's point (Shift read now).
+DimElement PickedElement(TChildForm& w, const CommandEvent& event);
 /// A point element (Ctrl+click intersection, or a line end taken as a point).
 DimElement PointElement(Point2 p);
 
@@ -56,25 +56,26 @@ void AskForDimension(TChildForm& w, const char* prompt, std::int32_t pickMask);
 
 /// Pick steps that ignore a typed value and a right click: true for a pick; beeps at any
 /// other event.
-bool TakePick(int event);
-/// Placement steps: the cursor point of a typed pair or a right click; beeps at any other.
-std::optional<Point2> TakePlacement(int event);
-/// Point steps: the cursor point of a typed pair, a right click or a Ctrl+click, the picked
-/// entity's snap point for a pick; beeps at any other event.
-std::optional<Point2> TakePoint(TChildForm& w, int event);
+bool TakePick(CommandEventKind event);
+/// Placement steps: the point of a typed pair or a right click; beeps at any other event.
+std::optional<Point2> TakePlacement(const CommandEvent& event);
+/// Point steps: the point of a typed pair, a right click or a Ctrl+click, the picked entity's
+/// snap point for a pick; beeps at any other event.
+std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event);
 /// Steps that take the point of an element: the picked entity's snap point or a Ctrl+click
 /// point; beeps at any other event.
-std::optional<Point2> TakeElementPoint(TChildForm& w, int event);
+std::optional<Point2> TakeElementPoint(TChildForm& w, const CommandEvent& event);
 
 /// The steps of the commands that pick one entity and then take a placement: step 0 asks
 /// for the pick with prompt and pickMask, step 1 remembers the entity in picked and asks for
 /// the placement, step 2 hands the placement to place and restarts the command.
-void PickThenPlaceStep(TChildForm& w, int event, const char* prompt, std::int32_t pickMask,
-                       std::int32_t& picked, const std::function<void(Point2)>& place);
+void PickThenPlaceStep(TChildForm& w, const CommandEvent& event, const char* prompt,
+                       std::int32_t pickMask, std::int32_t& picked,
+                       const std::function<void(Point2)>& place);
 /// Steps 2 and 3 of the commands that dimension one point after another: step 2 takes an
 /// element's point into point and asks for the placement, step 3 hands the placement to
 /// place and goes back to step 2 with askPoint.
-void PointThenPlaceStep(TChildForm& w, int event, Point2& point,
+void PointThenPlaceStep(TChildForm& w, const CommandEvent& event, Point2& point,
                         const std::function<void(Point2)>& place,
                         const std::function<void()>& askPoint);
 
@@ -102,7 +103,8 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
 
 /// Steps that pick a dimension of one kind: true for a pick of that kind; a pick of anything
 /// else shows warning, any other event beeps.
-bool TakeDimensionOfKind(TChildForm& w, int event, int kind, const char* warning);
+bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
+                         const char* warning);
 
 
 }  // namespace orvel

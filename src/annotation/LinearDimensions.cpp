@@ -8,7 +8,6 @@
 #include "annotation/AnnotationTolerance.h"
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -16,12 +15,11 @@ namespace {
 
 constexpr const char* kNotParallelText = "この直線は平行ではありません。";
 
-// The elements of the command in progress, one set for every window.
+// The elements of the command in progress in a window.
 struct LinearState {
   DimElement e1, e2;
   std::int32_t chamferLine = -1;
 };
-LinearState g_linear;
 
 bool IsRound(const DimElement& e) { return e.kind == kEntityCircle || e.kind == kEntityArc; }
 
@@ -221,10 +219,10 @@ namespace {
 
 // An element step: a pick or a Ctrl+click point; a typed value and a right click are
 // ignored, anything else beeps. nullopt when nothing was taken.
-std::optional<DimElement> TakeLinearElement(TChildForm& w, int event) {
-  if (event == kEventIntersection) return PointElement(TheRunState().cursorPoint);
-  if (!TakePick(event)) return std::nullopt;
-  return PickedElement(w);
+std::optional<DimElement> TakeLinearElement(TChildForm& w, const CommandEvent& event) {
+  if (event == kEventIntersection) return PointElement(event.point);
+  if (!TakePick(event.kind)) return std::nullopt;
+  return PickedElement(w, event);
 }
 
 // Words 0-7 of a linear or chamfer record: text point, two points and the direction pair.
@@ -240,13 +238,13 @@ EntityGeometry StraightRecord(Point2 text, Point2 a, Point2 b, double s, double 
 }
 
 // Steps of the horizontal, vertical (axis set) and distance (no axis) dimensions.
-void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
-  RunState& rs = TheRunState();
-  LinearState& s = g_linear;
-  switch (rs.step) {
+void LinearStep(TChildForm& w, const CommandEvent& event, const DimAxis* axis) {
+  CommandSession& session = w.session();
+  LinearState& s = session.StepState<LinearState>();
+  switch (session.step) {
     case 0:
       AskFor(w, "寸法要素１を選択して下さい。", kPickShapes, kInputIntersection);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       const std::optional<DimElement> e1 = TakeLinearElement(w, event);
@@ -260,12 +258,12 @@ void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
           s.e1 = PointElement({l.x1, l.y1});
           s.e2 = PointElement({l.x2, l.y2});
           PromptPlacement(w);
-          rs.step = 3;
+          session.step = 3;
           return;
         }
       }
       SetPrompt(w, "寸法要素２を選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     case 2: {
@@ -277,7 +275,7 @@ void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
       }
       s.e2 = *e2;
       PromptPlacement(w);
-      rs.step = 3;
+      session.step = 3;
       return;
     }
     case 3: {
@@ -300,20 +298,22 @@ void LinearStep(TChildForm& w, int event, const DimAxis* axis) {
 
 }  // namespace
 
-void HorizontalDimensionCommand(TChildForm& w, int event) {
+void HorizontalDimensionCommand(TChildForm& w, const CommandEvent& event) {
   const DimAxis axis = DimAxis::X;
   LinearStep(w, event, &axis);
 }
 
-void VerticalDimensionCommand(TChildForm& w, int event) {
+void VerticalDimensionCommand(TChildForm& w, const CommandEvent& event) {
   const DimAxis axis = DimAxis::Y;
   LinearStep(w, event, &axis);
 }
 
-void DistanceDimensionCommand(TChildForm& w, int event) { LinearStep(w, event, nullptr); }
+void DistanceDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  LinearStep(w, event, nullptr);
+}
 
-void ChamferDimensionCommand(TChildForm& w, int event) {
-  std::int32_t& line = g_linear.chamferLine;
+void ChamferDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  std::int32_t& line = w.session().StepState<LinearState>().chamferLine;
   PickThenPlaceStep(w, event, "面取り寸法要素を選択してください。", kPickLines, line,
                     [&](Point2 placement) {
     const LineGeometry l = GetLine(w.drawing().Geometry(line));

@@ -29,9 +29,9 @@ LinearMeasure MeasureDistanceDimension(DimElement e1, DimElement e2, Point2 plac
 /// cos 45°: a chamfer's leg from the length of its 45-degree line.
 inline constexpr double kChamferLegFactor = 0.7071067811865476;
 
-void HorizontalDimensionCommand(TChildForm& w, int event);
-void VerticalDimensionCommand(TChildForm& w, int event);
-void DistanceDimensionCommand(TChildForm& w, int event);
-void ChamferDimensionCommand(TChildForm& w, int event);
+void HorizontalDimensionCommand(TChildForm& w, const CommandEvent& event);
+void VerticalDimensionCommand(TChildForm& w, const CommandEvent& event);
+void DistanceDimensionCommand(TChildForm& w, const CommandEvent& event);
+void ChamferDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -49,31 +49,31 @@ EntityGeometry NoteRecord(const NoteUnit& u, double angle) {
 
 // The leader arrows differ only in their number of bends: the steps between the leader point
 // and the end point each take one bend.
-void LeaderArrowStep(TChildForm& w, int event, int bends) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
+void LeaderArrowStep(TChildForm& w, const CommandEvent& event, int bends) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
   const int endStep = bends + 2;
-  if (rs.step == 0) {
+  if (session.step == 0) {
     DeclareFirstPointStep(w, kLeaderPointPrompt);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  if (rs.step == 1) {
+  if (session.step == 1) {
     const auto p = pagesteps::TakeLeaderPoint(w, event);
     if (!p) return;
     u.leaderPoint = *p;
     SetPrompt(w, bends == 0   ? kEndPointPrompt
                  : bends == 1 ? "折れ位置を入力して下さい。"
                               : "折れ位置１を入力して下さい。");
-    rs.step = 2;
+    session.step = 2;
     return;
   }
   const auto p = pagesteps::TakePoint(w, event);
   if (!p) return;
-  if (rs.step < endStep) {
-    (rs.step == 2 ? u.bend1 : u.bend2) = *p;
-    SetPrompt(w, rs.step + 1 < endStep ? "折れ位置２を入力して下さい。" : kEndPointPrompt);
-    ++rs.step;
+  if (session.step < endStep) {
+    (session.step == 2 ? u.bend1 : u.bend2) = *p;
+    SetPrompt(w, session.step + 1 < endStep ? "折れ位置２を入力して下さい。" : kEndPointPrompt);
+    ++session.step;
     return;
   }
   u.notePoint = *p;
@@ -88,19 +88,19 @@ void LeaderArrowStep(TChildForm& w, int event, int bends) {
 
 }  // namespace
 
-void NoteCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void NoteCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclareFirstPointStep(w, kNotePointPrompt);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
-        rs.step = 2;
+        session.step = 2;
       }
       return;
     case 2:
@@ -112,34 +112,34 @@ void NoteCommand(TChildForm& w, int event) {
   }
 }
 
-void AngledNoteCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void AngledNoteCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "注記配置角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.noteAngle));
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventTyped) {
         TheUi().Beep();
         return;
       }
-      if (std::fabs(rs.typedValue) > kMaxNoteAngleDegrees) {
+      if (std::fabs(event.value) > kMaxNoteAngleDegrees) {
         ShowWarning(kNoteAngleRangeText);
         return;
       }
-      u.noteAngle = DegToRad(rs.typedValue);
+      u.noteAngle = DegToRad(event.value);
       DeclarePointStep(w, kNotePointPrompt);
       ShowDefaultValue(w, false, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
       if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
-        rs.step = 3;
+        session.step = 3;
       }
       return;
     case 3:
@@ -147,32 +147,32 @@ void AngledNoteCommand(TChildForm& w, int event) {
         pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, u.noteAngle), 4, *text);
         // The next note at the same angle.
         DeclarePointStep(w, kNotePointPrompt);
-        rs.step = 2;
+        session.step = 2;
       }
       return;
   }
 }
 
-void LeaderNoteCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void LeaderNoteCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclareFirstPointStep(w, kLeaderPointPrompt);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (const auto p = pagesteps::TakeLeaderPoint(w, event)) {
         u.leaderPoint = *p;
         SetPrompt(w, kNotePointPrompt);
-        rs.step = 2;
+        session.step = 2;
       }
       return;
     case 2:
       if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         pagesteps::DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
-        rs.step = 3;
+        session.step = 3;
       }
       return;
     case 3:
@@ -187,37 +187,41 @@ void LeaderNoteCommand(TChildForm& w, int event) {
   }
 }
 
-void ArrowCommand(TChildForm& w, int event) { LeaderArrowStep(w, event, 0); }
-void ArrowOneBendCommand(TChildForm& w, int event) { LeaderArrowStep(w, event, 1); }
-void ArrowTwoBendsCommand(TChildForm& w, int event) { LeaderArrowStep(w, event, 2); }
+void ArrowCommand(TChildForm& w, const CommandEvent& event) { LeaderArrowStep(w, event, 0); }
+void ArrowOneBendCommand(TChildForm& w, const CommandEvent& event) {
+  LeaderArrowStep(w, event, 1);
+}
+void ArrowTwoBendsCommand(TChildForm& w, const CommandEvent& event) {
+  LeaderArrowStep(w, event, 2);
+}
 
-void BalloonCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void BalloonCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclareFirstPointStep(w, kLeaderPointPrompt);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (const auto p = pagesteps::TakeLeaderPoint(w, event)) {
         u.leaderPoint = *p;
         SetPrompt(w, kEndPointPrompt);
-        rs.step = 2;
+        session.step = 2;
       }
       return;
     case 2:
       if (const auto p = pagesteps::TakePoint(w, event)) {
         u.notePoint = *p;
         pagesteps::DeclareBalloonDiameterStep(w);
-        rs.step = 3;
+        session.step = 3;
       }
       return;
     case 3:
       if (!pagesteps::TakeBalloonDiameter(w, event)) return;
       pagesteps::DeclareStep(w, "バルーン文字を入力してください。", 0, kTextInputFlags);
       ShowDefaultValue(w, false, 0);
-      rs.step = 4;
+      session.step = 4;
       return;
     case 4:
       if (const auto text = pagesteps::TakeText(w, event, kBalloonText)) {

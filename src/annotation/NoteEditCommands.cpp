@@ -30,11 +30,10 @@ void DeclarePickStep(TChildForm& w, std::string_view prompt) {
 bool IsLeaderKind(int kind) { return kind >= kEntityLeaderNote && kind <= kEntityBalloon; }
 
 /// Starts dragging annotation index: it leaves the screen, picks skip it and the rubber band
-/// of kind shows it at the cursor.
-void StartDrag(TChildForm& w, std::int32_t index, int rubberKind) {
+/// of kind shows it at the cursor point c.
+void StartDrag(TChildForm& w, std::int32_t index, int rubberKind, Point2 c) {
   w.DrawEntity(index, kScreenPen);
   w.highlightedEntity = index;
-  const Point2 c = TheRunState().cursorPoint;
   const int flags = kRubberStart | kRubberDraw;
   if (rubberKind == kRubberArrow) w.rubberBand().Arrow(w.context(), w.drawing(), flags, {c.x, c.y}, index);
   else w.rubberBand().Note(w.context(), w.drawing(), flags, {c.x, c.y}, index);
@@ -64,7 +63,7 @@ Point2 WordPoint(const EntityGeometry& g, int word) { return {g.F(word), g.F(wor
 /// The kind of the annotation a picking step was given when accepts takes it (every kind when
 /// accepts is null); a pick of another kind shows refusal, another event beeps, and both give
 /// nothing: the step stays.
-std::optional<int> TakePickedKind(TChildForm& w, int event, bool (*accepts)(int),
+std::optional<int> TakePickedKind(TChildForm& w, CommandEventKind event, bool (*accepts)(int),
                                   const char* refusal) {
   if (event != kEventEntityPicked) {
     TheUi().Beep();
@@ -82,21 +81,21 @@ bool IsNoteKind(int kind) { return kind == kEntityNote; }
 
 }  // namespace
 
-void BalloonDiameterCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void BalloonDiameterCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclarePickStep(w, "直径変更バルーンを選択してください。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event, [](int k) { return k == kEntityBalloon; },
+      if (!TakePickedKind(w, event.kind, [](int k) { return k == kEntityBalloon; },
                           "バルーンのみ対象です。"))
         return;
       u.edited = w.pickedEntity;
       pagesteps::DeclareBalloonDiameterStep(w);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
       if (!pagesteps::TakeBalloonDiameter(w, event)) return;
@@ -108,21 +107,21 @@ void BalloonDiameterCommand(TChildForm& w, int event) {
   }
 }
 
-void MoveArrowCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void MoveArrowCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclarePickStep(w, "移動する矢印を選択してください。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
-      if (!TakePickedKind(w, event, IsLeaderKind, "矢印ではありません。")) return;
+      if (!TakePickedKind(w, event.kind, IsLeaderKind, "矢印ではありません。")) return;
       u.edited = w.pickedEntity;
       PlacePointer(w, WordPoint(w.drawing().Geometry(u.edited), 2));
       pagesteps::DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
-      StartDrag(w, u.edited, kRubberArrow);
-      rs.step = 2;
+      StartDrag(w, u.edited, kRubberArrow, event.point);
+      session.step = 2;
       return;
     }
     case 2: {
@@ -144,17 +143,17 @@ void MoveArrowCommand(TChildForm& w, int event) {
   }
 }
 
-void ChangeNoteTextCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclarePickStep(w, "文字変更注記を選択してください。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       const auto kind = TakePickedKind(
-          w, event,
+          w, event.kind,
           [](int k) { return k == kEntityNote || k == kEntityLeaderNote || k == kEntityBalloon; },
           "対象外の注記です。");
       if (!kind) return;
@@ -166,7 +165,8 @@ void ChangeNoteTextCommand(TChildForm& w, int event) {
       SetInputFlags(w, kTextInputFlags);
       const std::string current = d.GetPoolString(d.Geometry(u.edited).I(textWord));
       if (w.link().ShowValueInput(w, current) != ValueInputResult::Ok) return;
-      const std::string& text = rs.inputTextBuffer;
+      // The dialog has just put the text in the session; the pick event carries none.
+      const std::string& text = session.inputTextBuffer;
       const char* warning =
           balloon ? pagesteps::CheckedTextWarning(text, kMaxBalloonEditBytes, kBalloonEditTooLongText)
                   : pagesteps::CheckedTextWarning(text, kMaxNoteTextBytes, kNoteTooLongText);
@@ -185,30 +185,30 @@ void ChangeNoteTextCommand(TChildForm& w, int event) {
   }
 }
 
-void ChangeNoteSizeCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ChangeNoteSizeCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclarePickStep(w, "文字サイズ変更注記を選択して下さい。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
+      if (!TakePickedKind(w, event.kind, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
       pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
-        g.SetF(3, static_cast<float>(rs.textSize));
+        g.SetF(3, static_cast<float>(TheRunState().textSize));
       });
       return;
   }
 }
 
-void ChangeNoteAngleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void ChangeNoteAngleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "注記変更角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, u.changeAngle);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventTyped) {
@@ -216,16 +216,16 @@ void ChangeNoteAngleCommand(TChildForm& w, int event) {
         return;
       }
       // A refused angle stays remembered too.
-      u.changeAngle = rs.typedValue;
+      u.changeAngle = event.value;
       if (std::fabs(u.changeAngle) >= kChangeAngleLimitDegrees) {
         ShowWarning("設定角度が範囲外です。");
         return;
       }
       DeclarePickStep(w, "角度変更注記を選択してください。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (!TakePickedKind(w, event, IsNoteKind, "角度変更できるのは注記のみです。")) return;
+      if (!TakePickedKind(w, event.kind, IsNoteKind, "角度変更できるのは注記のみです。")) return;
       pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(2, static_cast<float>(DegToRad(u.changeAngle)));
       });
@@ -233,20 +233,20 @@ void ChangeNoteAngleCommand(TChildForm& w, int event) {
   }
 }
 
-void RelocateNoteCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  NoteUnit& u = TheNoteUnit();
-  switch (rs.step) {
+void RelocateNoteCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  NoteUnit& u = session.StepState<NoteUnit>();
+  switch (session.step) {
     case 0:
       DeclarePickStep(w, "再配置注記を選択して下さい。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event, nullptr, nullptr)) return;
+      if (!TakePickedKind(w, event.kind, nullptr, nullptr)) return;
       u.edited = w.pickedEntity;
       pagesteps::DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
-      StartDrag(w, u.edited, kRubberNote);
-      rs.step = 2;
+      StartDrag(w, u.edited, kRubberNote, event.point);
+      session.step = 2;
       return;
     case 2:
       if (const auto p = pagesteps::TakePoint(w, event)) {
@@ -257,13 +257,13 @@ void RelocateNoteCommand(TChildForm& w, int event) {
   }
 }
 
-void ChangeAllNoteSizesCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ChangeAllNoteSizesCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "注記サイズすべて変更しますか ｙ/ｎ", 0, kInputYesNo);
       ShowDefaultValue(w, false, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       if (event == kEventNo) {
@@ -280,7 +280,7 @@ void ChangeAllNoteSizesCommand(TChildForm& w, int event) {
         const EntityHeader& h = d.Header(i);
         if (h.Type() != kEntityNote || h.Page() != d.CurrentPage() || d.State(i).Erased()) continue;
         pagesteps::ChangeInPlace(w, i, [&](EntityGeometry& g) {
-          g.SetF(3, static_cast<float>(rs.textSize));
+          g.SetF(3, static_cast<float>(TheRunState().textSize));
         }, true);
         logged = true;
       }

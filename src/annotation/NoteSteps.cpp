@@ -1,21 +1,15 @@
 // The shared steps of the Text page's commands.
 #include "annotation/NoteSteps.h"
 
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
 namespace orvel {
 
-NoteUnit& TheNoteUnit() {
-  static NoteUnit unit;
-  return unit;
-}
-
 namespace pagesteps {
 
-bool IsCursorEvent(int event) {
+bool IsCursorEvent(CommandEventKind event) {
   return event == kEventTyped || event == kEventRightClick || event == kEventIntersection;
 }
 
@@ -26,19 +20,18 @@ void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
   SetInputFlags(w, inputFlags);
 }
 
-std::optional<Point2> TakePoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  if (IsCursorEvent(event)) return cursor;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(cursor);
+std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
+  if (IsCursorEvent(event.kind)) return event.point;
+  if (event == kEventEntityPicked) return w.PointOnPickedEntity(event.point);
   TheUi().Beep();
   return std::nullopt;
 }
 
-std::optional<Point2> TakeLeaderPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  if (IsCursorEvent(event)) return cursor;
+std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event) {
+  if (IsCursorEvent(event.kind)) return event.point;
   if (event == kEventEntityPicked)
-    return SnapPointToEntity(w.drawing(), w.pickedEntity, cursor, TheNoteUnit().leaderPoint);
+    return SnapPointToEntity(w.drawing(), w.pickedEntity, event.point,
+                             w.session().StepState<NoteUnit>().leaderPoint);
   TheUi().Beep();
   return std::nullopt;
 }
@@ -71,9 +64,10 @@ const char* CheckedTextWarning(std::string_view text, std::size_t maxBytes, cons
   return nullptr;
 }
 
-std::optional<std::string> TakeText(TChildForm& w, int event, const TextRule& rule) {
+std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
+                                    const TextRule& rule) {
   if (event == kEventTyped) {
-    const std::string& text = TheRunState().inputTextBuffer;
+    const std::string& text = event.text;
     if (const char* warning = CheckedTextWarning(text, rule.maxBytes, rule.tooLongText)) {
       ShowWarning(warning);
       return std::nullopt;
@@ -100,20 +94,20 @@ std::optional<std::string> TakeText(TChildForm& w, int event, const TextRule& ru
 
 void DeclareBalloonDiameterStep(TChildForm& w) {
   DeclareStep(w, kBalloonDiameterPrompt, 0, kInputNumber);
-  ShowDefaultValue(w, true, TheNoteUnit().balloonDiameter);
+  ShowDefaultValue(w, true, w.session().StepState<NoteUnit>().balloonDiameter);
 }
 
-bool TakeBalloonDiameter(TChildForm& w, int event) {
+bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
   if (event != kEventTyped) {
     TheUi().Beep();
     return false;
   }
-  const double diameter = TheRunState().typedValue;
+  const double diameter = event.value;
   if (diameter < kMinBalloonDiameter || diameter > kMaxBalloonDiameter) {
     ShowWarning(kBalloonDiameterRangeText);
     return false;
   }
-  TheNoteUnit().balloonDiameter = diameter;
+  w.session().StepState<NoteUnit>().balloonDiameter = diameter;
   return true;
 }
 

@@ -1,9 +1,9 @@
-// What the Text page's step functions share: the values the note unit keeps for the whole
-// program (points collected so far, the note angle, the balloon diameter, the annotation being
-// edited), the point and text input of a step, the leader point snapped onto a picked entity,
-// appending an annotation with its text, and changing one in place (journal, wipe, change,
-// draw again). One set of values serves every drawing window: the commands are modal over the
-// shared step number.
+// What the Text page's step functions share: the values the note unit keeps (points collected
+// so far, the note angle, the balloon diameter, the annotation being edited), the point and
+// text input of a step, the leader point snapped onto a picked entity, appending an annotation
+// with its text, and changing one in place (journal, wipe, change, draw again). Each drawing
+// window's command session keeps its own note unit, so a note begun in one window never takes
+// the points given in another.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +20,8 @@
 
 namespace orvel {
 
-/// The values the note unit keeps between steps and between uses.
+/// The values the note unit keeps between steps and between uses: a window's
+/// `session().StepState<NoteUnit>()`.
 struct NoteUnit {
   Point2 notePoint;    // note point, arrow end point or balloon centre
   Point2 leaderPoint;
@@ -31,7 +32,6 @@ struct NoteUnit {
   std::int32_t edited = -1;        // the annotation an editing command works on
   double changeAngle = 0.0;        // degrees, the angle-change command's angle
 };
-NoteUnit& TheNoteUnit();
 
 // Pick masks and input flags of the Text page's steps.
 inline constexpr std::int32_t kPointPickMask = 0x3F;  // points .. ellipses
@@ -70,17 +70,18 @@ inline constexpr const char* kBalloonDiameterRangeText = "バルーン直径が�
 namespace pagesteps {
 
 /// A typed X,Y pair, a right click or a Ctrl+click: events whose point is the cursor point.
-bool IsCursorEvent(int event);
+bool IsCursorEvent(CommandEventKind event);
 
 /// The step's prompt, pick mask and input flags.
 void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
                  std::int32_t inputFlags);
 
-/// The point of a point step: the cursor point (events 0, 1, 3) or the picked entity's point
+/// The point of a point step: the event's point (events 0, 1, 3) or the picked entity's point
 /// (event 2); other events beep and give nothing.
-std::optional<Point2> TakePoint(TChildForm& w, int event);
-/// The same for a leader point: a picked entity gives SnapPointToEntity with the cursor.
-std::optional<Point2> TakeLeaderPoint(TChildForm& w, int event);
+std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event);
+/// The same for a leader point: a picked entity gives SnapPointToEntity with the event's
+/// point, falling back on the note unit's leader point.
+std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event);
 
 /// The leader point on entity index for the reference point r: the foot of the perpendicular
 /// on a line's infinite line, the point of a circle's or an arc's full circle towards r, the
@@ -96,15 +97,17 @@ struct TextRule {
 /// The text of a text step: the typed text (event 0) when it is neither empty nor too long, or
 /// the quoted text of a picked note (event 2, where allowed). A refused text gives its warning,
 /// another event a beep; both give nothing and the step stays.
-std::optional<std::string> TakeText(TChildForm& w, int event, const TextRule& rule);
+std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
+                                    const TextRule& rule);
 /// The checks of a typed text alone: its warning, or nullptr when it is accepted.
 const char* CheckedTextWarning(std::string_view text, std::size_t maxBytes, const char* tooLongText);
 
-/// Asks for the balloon diameter with the remembered one as the default.
+/// Asks for the balloon diameter with the window's remembered one as the default.
 void DeclareBalloonDiameterStep(TChildForm& w);
-/// The balloon diameter step: a typed diameter within range becomes the remembered one (true);
-/// one out of range shows its warning, another event beeps, and both leave the step (false).
-bool TakeBalloonDiameter(TChildForm& w, int event);
+/// The balloon diameter step: a typed diameter within range becomes the window's remembered
+/// one (true); one out of range shows its warning, another event beeps, and both leave the
+/// step (false).
+bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event);
 
 /// Whether the text pool can take one more string; a full one shows the capacity message.
 bool PoolHasRoom(TChildForm& w);

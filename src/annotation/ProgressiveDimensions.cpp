@@ -7,7 +7,6 @@
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -16,12 +15,12 @@ namespace {
 
 constexpr const char* kPointPrompt = "累進寸法要素を選択して下さい。";
 
+// The base line and the point of the command in progress in a window.
 struct ProgressiveState {
   int kind = kEntityProgressiveXDim;  // 23 from a vertical base, 24 from a horizontal one
   double base = 0;
   Point2 point;
 };
-ProgressiveState g_progressive;
 
 void PromptPoint(TChildForm& w) { AskFor(w, kPointPrompt, kPickShapes, kInputIntersection); }
 
@@ -41,20 +40,20 @@ EntityGeometry ProgressiveRecord(int kind, double baseCoordinate, Point2 p, Poin
   return g;
 }
 
-void ProgressiveDimensionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  ProgressiveState& s = g_progressive;
-  switch (rs.step) {
+void ProgressiveDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  ProgressiveState& s = session.StepState<ProgressiveState>();
+  switch (session.step) {
     case 0:
       AskFor(w, "累進基準直線を選択して下さい。", kPickLines, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       if (event != kEventEntityPicked) {
         TheUi().Beep();
         return;
       }
-      const DimElement e = PickedElement(w);
+      const DimElement e = PickedElement(w, event);
       const LineGeometry l = LineOf(e);
       if (std::fabs(l.x1 - l.x2) < kGeometryEpsilon) {
         s.kind = kEntityProgressiveXDim;
@@ -67,7 +66,7 @@ void ProgressiveDimensionCommand(TChildForm& w, int event) {
         return;
       }
       PromptPoint(w);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     default:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 
 namespace orvel {
@@ -12,6 +13,6 @@ namespace orvel {
 /// line's x for kind 23, its y for kind 24) placed at placement; the text word is left -1.
 EntityGeometry ProgressiveRecord(int kind, double baseCoordinate, Point2 p, Point2 placement);
 
-void ProgressiveDimensionCommand(TChildForm& w, int event);
+void ProgressiveDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -4,7 +4,6 @@
 #include "annotation/DimensionSteps.h"
 #include "annotation/DimensionText.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -16,13 +15,13 @@ constexpr double kCentreOffset = 1.0;
 struct RadiusState {
   std::int32_t picked = -1;
 };
-RadiusState g_radius;
 
-void RoundDimensionStep(TChildForm& w, int event, bool diameter) {
+void RoundDimensionStep(TChildForm& w, const CommandEvent& event, bool diameter) {
+  std::int32_t& picked = w.session().StepState<RadiusState>().picked;
   PickThenPlaceStep(
       w, event, diameter ? "直径寸法要素を選択して下さい。" : "半径寸法要素を 選択してください。",
-      kPickCircles | kPickArcs, g_radius.picked, [&](Point2 placement) {
-        const ArcGeometry c = GetArc(w.drawing().Geometry(g_radius.picked));
+      kPickCircles | kPickArcs, picked, [&](Point2 placement) {
+        const ArcGeometry c = GetArc(w.drawing().Geometry(picked));
         const Point2 t = RadiusTextPoint(placement, {c.cx, c.cy});
         const double value = diameter ? 2 * c.r : c.r;
         EntityGeometry g;
@@ -44,40 +43,45 @@ Point2 RadiusTextPoint(Point2 placement, Point2 centre) {
   return placement;
 }
 
-void RadiusDimensionCommand(TChildForm& w, int event) { RoundDimensionStep(w, event, false); }
-void DiameterDimensionCommand(TChildForm& w, int event) { RoundDimensionStep(w, event, true); }
+void RadiusDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  RoundDimensionStep(w, event, false);
+}
+void DiameterDimensionCommand(TChildForm& w, const CommandEvent& event) {
+  RoundDimensionStep(w, event, true);
+}
 
-void InsideRadiusCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void InsideRadiusCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     AskForDimension(w, "拡張する半径寸法を選択して下さい。", kPickDimensions);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
+  if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
   // The step stays, so that further dimensions can be toggled.
   ChangeDimension(w, w.pickedEntity, [](EntityHeader& h, EntityGeometry&) {
     h.SetInsideRadius(!h.InsideRadius());
   });
 }
 
-void ShortenRadiusLeaderCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  RadiusState& s = session.StepState<RadiusState>();
+  switch (session.step) {
     case 0:
       AskForDimension(w, "補助線短縮半径寸法を選択して下さい。", kPickDimensions);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
-      g_radius.picked = w.pickedEntity;
+      if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
+      s.picked = w.pickedEntity;
       AskFor(w, "短縮位置を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
       const std::optional<Point2> p = TakePoint(w, event);
       if (!p) return;
-      const std::int32_t index = g_radius.picked;
+      const std::int32_t index = s.picked;
       if (!w.drawing().IsEntity(index)) {
         StartCommand(w, -1);
         return;

@@ -4,13 +4,14 @@
 #pragma once
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 
 namespace orvel {
 
-void RadiusDimensionCommand(TChildForm& w, int event);
-void InsideRadiusCommand(TChildForm& w, int event);
-void ShortenRadiusLeaderCommand(TChildForm& w, int event);
-void DiameterDimensionCommand(TChildForm& w, int event);
+void RadiusDimensionCommand(TChildForm& w, const CommandEvent& event);
+void InsideRadiusCommand(TChildForm& w, const CommandEvent& event);
+void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event);
+void DiameterDimensionCommand(TChildForm& w, const CommandEvent& event);
 
 /// The text point of a radius or diameter dimension: placed exactly on the centre it moves
 /// 1 mm along +X, so that its leader has a direction.

@@ -47,11 +47,10 @@ void DeclareSymbolPickStep(TChildForm& w, std::string_view prompt) {
 /// The name a name step takes: a typed text with ".QMS" appended (always), a picked
 /// reference's name, or a chosen file's path without the symbol folder. Right clicks and
 /// intersections beep.
-std::optional<std::string> TakeSymbolName(TChildForm& w, int event) {
-  const RunState& rs = TheRunState();
-  switch (event) {
-    case kEventTyped: return rs.inputTextBuffer + std::string(kSymbolExtension);
-    case kEventFileChosen: return StripSymbolFolderPrefix(rs.inputTextBuffer);
+std::optional<std::string> TakeSymbolName(TChildForm& w, const CommandEvent& event) {
+  switch (event.kind) {
+    case kEventTyped: return event.text + std::string(kSymbolExtension);
+    case kEventFileChosen: return StripSymbolFolderPrefix(event.text);
     case kEventEntityPicked:
       if (pagesteps::PickedKind(w) == kEntitySymbol)
         return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(w.pickedEntity)).name);
@@ -77,7 +76,7 @@ std::optional<double> PickedLineAngle(const TChildForm& w) {
 }
 
 /// Whether a picking step was given a symbol reference; any other event beeps.
-bool PickedSymbol(TChildForm& w, int event) {
+bool PickedSymbol(TChildForm& w, CommandEventKind event) {
   if (event == kEventEntityPicked && pagesteps::PickedKind(w) == kEntitySymbol) return true;
   TheUi().Beep();
   return false;
@@ -108,11 +107,6 @@ bool PoolHasRoomFor(TChildForm& w, std::int32_t n) {
 
 }  // namespace
 
-SymbolUnit& TheSymbolUnit() {
-  static SymbolUnit unit;
-  return unit;
-}
-
 double FlippedSymbolAngle(double angle) {
   double a = angle + kPi;
   if (a > kTwoPi) a -= kTwoPi;
@@ -120,14 +114,14 @@ double FlippedSymbolAngle(double angle) {
   return a;
 }
 
-void PlaceSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
-  switch (rs.step) {
+void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
+  switch (session.step) {
     case 0:
       DeclareNameStep(w, "配置シンボル名を入力して下さい。");
       ShowDefaultValue(w, false, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       const auto name = TakeSymbolName(w, event);
@@ -140,16 +134,16 @@ void PlaceSymbolCommand(TChildForm& w, int event) {
       u.name = *name;
       pagesteps::DeclareStep(w, "配置角度を入力して下さい、直線も引用できます。", kPickLines, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.placementAngle));
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     case 2:
       if (event == kEventTyped) {
-        if (std::fabs(rs.typedValue) > kMaxSymbolAngleDegrees) {
+        if (std::fabs(event.value) > kMaxSymbolAngleDegrees) {
           ShowWarning(kAngleRangeText);
           return;
         }
-        u.placementAngle = DegToRad(rs.typedValue);
+        u.placementAngle = DegToRad(event.value);
       } else if (const auto angle = event == kEventEntityPicked ? PickedLineAngle(w) : std::nullopt) {
         u.placementAngle = *angle;
       } else {
@@ -158,7 +152,7 @@ void PlaceSymbolCommand(TChildForm& w, int event) {
       }
       pagesteps::DeclareStep(w, "配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       ShowDefaultValue(w, false, 0);
-      rs.step = 3;
+      session.step = 3;
       return;
     case 3: {
       const auto p = pagesteps::TakePoint(w, event);
@@ -170,23 +164,23 @@ void PlaceSymbolCommand(TChildForm& w, int event) {
   }
 }
 
-void MoveSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
-  switch (rs.step) {
+void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
+  switch (session.step) {
     case 0:
       DeclareSymbolPickStep(w, "再配置シンボルを選択して下さい。");
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
-      if (!PickedSymbol(w, event)) return;
+      if (!PickedSymbol(w, event.kind)) return;
       u.moved = w.pickedEntity;
       w.highlightedEntity = u.moved;  // picks skip the symbol being moved
       pagesteps::DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       w.DrawEntity(u.moved, kScreenPen);
-      const Point2 c = rs.cursorPoint;
+      const Point2 c = event.point;
       w.rubberBand().Symbol(w.context(), w.drawing(), kRubberStart | kRubberDraw, {c.x, c.y}, u.moved);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     case 2: {
@@ -207,14 +201,14 @@ void MoveSymbolCommand(TChildForm& w, int event) {
   }
 }
 
-void ScaleSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
-  switch (rs.step) {
+void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "変更倍率を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, u.newScale);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
@@ -223,38 +217,38 @@ void ScaleSymbolCommand(TChildForm& w, int event) {
       }
       if (event == kEventTyped) {
         // A refused scale stays remembered too.
-        u.newScale = rs.typedValue;
+        u.newScale = event.value;
         if (u.newScale < kMinSymbolScale || u.newScale > kMaxSymbolScale) {
           ShowWarning("倍率設定範囲は 0.01～100 倍です。");
           return;
         }
       }
       DeclareSymbolPickStep(w, "倍率変更シンボルを選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event)) return;
+      if (!PickedSymbol(w, event.kind)) return;
       ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.scale = u.newScale; });
       return;
   }
 }
 
-void RotateSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
-  switch (rs.step) {
+void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "変更配置角度を入力して下さい。", kPickLines, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(u.newAngle));
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventTyped) {
-        if (std::fabs(rs.typedValue) > kMaxSymbolAngleDegrees) {
+        if (std::fabs(event.value) > kMaxSymbolAngleDegrees) {
           ShowWarning(kAngleRangeText);
           return;
         }
-        u.newAngle = DegToRad(rs.typedValue);
+        u.newAngle = DegToRad(event.value);
       } else if (event == kEventEntityPicked) {
         const auto angle = PickedLineAngle(w);
         if (!angle) {
@@ -267,45 +261,45 @@ void RotateSymbolCommand(TChildForm& w, int event) {
         return;
       }
       DeclareSymbolPickStep(w, "角度変更シンボルを選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event)) return;
+      if (!PickedSymbol(w, event.kind)) return;
       ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.angle = u.newAngle; });
       return;
   }
 }
 
-void FlipSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void FlipSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareSymbolPickStep(w, "180ﾟ反転シンボルを選択して下さい。");
-    rs.step = 2;
+    session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event)) return;
+  if (!PickedSymbol(w, event.kind)) return;
   ChangeSymbol(w, w.pickedEntity, [](SymbolGeometry& s) { s.angle = FlippedSymbolAngle(s.angle); });
 }
 
-void QuoteSymbolPositionCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
+void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "座標引用するシンボルを選択して下さい。", kPickSymbols, 0);
       ShowDefaultValue(w, false, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event)) return;
+      if (!PickedSymbol(w, event.kind)) return;
       if (d.Header(w.pickedEntity).Page() == d.CurrentPage()) {
         ShowWarning("実行ページ以外の要素を選択して下さい。");
         return;
       }
       u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
       DeclareNameStep(w, "配置するシンボル名を入力して下さい。");
-      rs.step = 3;
+      session.step = 3;
       return;
     case 3: {
       const auto name = TakeSymbolName(w, event);
@@ -334,20 +328,20 @@ void QuoteSymbolPositionCommand(TChildForm& w, int event) {
   }
 }
 
-void ReplaceSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  SymbolUnit& u = TheSymbolUnit();
+void ReplaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  SymbolUnit& u = session.StepState<SymbolUnit>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareSymbolPickStep(w, "置換えるシンボルを選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event)) return;
+      if (!PickedSymbol(w, event.kind)) return;
       u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
       DeclareNameStep(w, "置換後のシンボル名を入力して下さい。");
-      rs.step = 3;
+      session.step = 3;
       return;
     case 3: {
       const auto name = TakeSymbolName(w, event);
@@ -415,14 +409,14 @@ bool ExplodeSymbol(TChildForm& w, std::int32_t index) {
   return true;
 }
 
-void ExplodeSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void ExplodeSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareSymbolPickStep(w, "分解するシンボルを選択して下さい。");
-    rs.step = 2;
+    session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event)) return;
+  if (!PickedSymbol(w, event.kind)) return;
   if (ExplodeSymbol(w, w.pickedEntity)) pagesteps::RestartCommand(w);
 }
 

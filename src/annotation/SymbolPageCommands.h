@@ -10,9 +10,10 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-/// The values the symbol unit keeps for the whole program, shown as the defaults of their
-/// steps the next time.
+/// The values the symbol unit keeps between steps and between uses, shown as the defaults of
+/// their steps the next time: a window's `session().StepState<SymbolUnit>()`.
 struct SymbolUnit {
   double placementAngle = 0.0;  // radians
   double newScale = 1.0;
@@ -20,19 +21,18 @@ struct SymbolUnit {
   std::string name;             // Shift-JIS, relative to the symbol folder
   std::int32_t moved = -1;
 };
-SymbolUnit& TheSymbolUnit();
 
 /// Enters the nine step functions into the dispatch table.
 void RegisterSymbolPageCommands();
 
-void PlaceSymbolCommand(TChildForm& w, int event);
-void MoveSymbolCommand(TChildForm& w, int event);
-void ScaleSymbolCommand(TChildForm& w, int event);
-void RotateSymbolCommand(TChildForm& w, int event);
-void FlipSymbolCommand(TChildForm& w, int event);
-void QuoteSymbolPositionCommand(TChildForm& w, int event);
-void ReplaceSymbolCommand(TChildForm& w, int event);
-void ExplodeSymbolCommand(TChildForm& w, int event);
+void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event);
+void MoveSymbolCommand(TChildForm& w, const CommandEvent& event);
+void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event);
+void RotateSymbolCommand(TChildForm& w, const CommandEvent& event);
+void FlipSymbolCommand(TChildForm& w, const CommandEvent& event);
+void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event);
+void ReplaceSymbolCommand(TChildForm& w, const CommandEvent& event);
+void ExplodeSymbolCommand(TChildForm& w, const CommandEvent& event);
 
 /// A reference's angle turned by π: brought below 2π, and 0 when it comes out within 0.00005
 /// of 0 or exactly 2π.

@@ -27,16 +27,12 @@ constexpr const char* kSymbolFilter = "ORVEL シンボル形式(*.QMS)|*.QMS";
 constexpr const char* kSymbolPathTooLongText = "シンボルのパスが長すぎます。";
 constexpr const char* kCannotWriteText = "シンボルファイルを保存できません。";
 
-// The command's values, one set for the program.
+// The origin and corners of the registration in progress in a window.
 struct Registration {
   Point2 origin;
   Point2 corner1;
   Point2 corner2;
 };
-Registration& TheRegistration() {
-  static Registration r;
-  return r;
-}
 
 bool Inside(Point2 lo, Point2 hi, double x, double y) {
   return RectOutcode(lo.x, hi.y, hi.x, lo.y, x, y) == 0;
@@ -110,7 +106,7 @@ SymbolPrimitive ShapeRecord(const EntityHeader& h, const EntityGeometry& g, Poin
 // Step 3 once corner 2 is known: collect, choose the file, write. Returns whether the command
 // is done (restart) rather than staying in step 3.
 bool CollectAndSave(TChildForm& w) {
-  Registration& r = TheRegistration();
+  const Registration& r = w.session().StepState<Registration>();
   if (Distance(r.corner1, r.corner2) < kMinEntityLength) {
     TheUi().Beep();
     return false;
@@ -213,20 +209,20 @@ std::vector<SymbolPrimitive> RegistrationRecords(const TChildForm& w, Point2 ori
   return out;
 }
 
-void RegisterSymbolCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  Registration& r = TheRegistration();
-  switch (rs.step) {
+void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  Registration& r = session.StepState<Registration>();
+  switch (session.step) {
     case 0:
       pagesteps::DeclareStep(w, "登録原点を入力して下さい。", kPointPickMask, kPointInputFlags);
       ShowDefaultValue(w, false, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (const auto p = pagesteps::TakePoint(w, event)) {
         r.origin = *p;
         SetPrompt(w, "登録範囲１を入力して下さい。");
-        rs.step = 2;
+        session.step = 2;
       }
       return;
     case 2:
@@ -234,7 +230,7 @@ void RegisterSymbolCommand(TChildForm& w, int event) {
         r.corner1 = *p;
         SetPrompt(w, "登録範囲２を入力して下さい。");
         w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {p->x, p->y});
-        rs.step = 3;
+        session.step = 3;
       }
       return;
     case 3:

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "document/ChildForm.h"
+#include "document/CommandFramework.h"
 #include "document/PlaneGeometry.h"
 #include "document/SymbolSource.h"
 
@@ -32,6 +33,6 @@ std::vector<SymbolPrimitive> RegistrationRecords(const TChildForm& w, Point2 ori
 std::vector<SymbolPrimitive> NoteStrokeRecords(const TChildForm& w, std::int32_t index,
                                                Point2 origin);
 
-void RegisterSymbolCommand(TChildForm& w, int event);
+void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

@@ -8,7 +8,6 @@
 #include "commands/LinePageCommands.h"
 #include "commands/StepSupport.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -20,24 +19,27 @@ constexpr double kMaxRelativeAngle = 90;
 /// Length of the auxiliary segments that stand for the infinite lines.
 constexpr double kAngleAuxLength = 100;
 
-// Program-wide, as the commands keep them: the start point, the last relative angle (degrees)
-// and the bisector's first line with its click position.
-Point2 g_start;
-double g_relativeAngle = 0;
-std::int32_t g_line1 = -1;
-Segment g_line1Geometry;
-Point2 g_click1;
+// What the commands keep between their steps, in the window's session: the start point, the
+// last relative angle (degrees) and the bisector's first line with its click position.
+struct AngleLineState {
+  Point2 start;
+  double relativeAngle = 0;
+  std::int32_t line1 = -1;
+  Segment line1Geometry;
+  Point2 click1;
+};
+
+AngleLineState& AngleLineStateOf(TChildForm& w) { return w.session().StepState<AngleLineState>(); }
 
 double LineDirection(const Drawing& d, std::int32_t line) {
   const Segment l = LineOf(d, line);
   return DirectionAngle(l.a, l.b);
 }
 
-// The start point of a picked entity.
-Point2 LineEndPointInput(TChildForm& w) {
+// The start point of a picked entity clicked at cursor.
+Point2 LineEndPointInput(TChildForm& w, Point2 cursor) {
   const Drawing& d = w.drawing();
   const std::int32_t i = w.pickedEntity;
-  const Point2 cursor = TheRunState().cursorPoint;
   const bool shift = w.screen().ShiftHeld();
   if (!d.IsEntity(i)) return cursor;
   switch (d.Header(i).Type()) {
@@ -61,30 +63,30 @@ Point2 LineEndPointInput(TChildForm& w) {
   }
 }
 
-Point2 TakeStart(TChildForm& w, int event) {
-  return event == kEventEntityPicked ? LineEndPointInput(w) : TheRunState().cursorPoint;
+Point2 TakeStart(TChildForm& w, const CommandEvent& event) {
+  return event == kEventEntityPicked ? LineEndPointInput(w, event.point) : event.point;
 }
 
 // The start step: S taken, the end prompt, the angle band from S, the next step.
-void StartStep(TChildForm& w, int event, const char* endPrompt) {
+void StartStep(TChildForm& w, const CommandEvent& event, const char* endPrompt) {
   if (!IsPointEvent(event)) return Refuse();
-  g_start = TakeStart(w, event);
+  const Point2 start = AngleLineStateOf(w).start = TakeStart(w, event);
   SetPrompt(w, endPrompt);
   SetPickMask(w, kPickShapes);
-  StartRubberBand(w, kRubberAngleLine, g_start);
-  ++TheRunState().step;
+  StartRubberBand(w, kRubberAngleLine, start);
+  ++w.session().step;
 }
 
 // The end point on the line through S at the window's angle; nullopt when the event gives
 // none (the step then beeps and stays).
-std::optional<Point2> EndPoint(TChildForm& w, int event, Point2 s) {
+std::optional<Point2> EndPoint(TChildForm& w, const CommandEvent& event, Point2 s) {
   const double a = CommandAngle(w);
   const Point2 far{s.x + kAngleAuxLength * std::cos(a), s.y + kAngleAuxLength * std::sin(a)};
   auto foot = [&](Point2 p) {
     return LineLineIntersection(s, far, p, {p.x + kAngleAuxLength * std::cos(a + kHalfPi),
                                             p.y + kAngleAuxLength * std::sin(a + kHalfPi)});
   };
-  if (event != kEventEntityPicked) return foot(TheRunState().cursorPoint);
+  if (event != kEventEntityPicked) return foot(event.point);
   const Drawing& d = w.drawing();
   const std::int32_t i = w.pickedEntity;
   if (!d.IsEntity(i)) return std::nullopt;
@@ -99,7 +101,7 @@ std::optional<Point2> EndPoint(TChildForm& w, int event, Point2 s) {
       const Intersections hits = LineCircleIntersection(s, far, c.centre, c.r);
       if (hits.count == 0) return std::nullopt;
       if (hits.count == 1) return hits.first;
-      return NearerPoint(hits.first, hits.second, TheRunState().cursorPoint);
+      return NearerPoint(hits.first, hits.second, event.point);
     }
     case kEntityPoint:
     case kEntitySymbol:
@@ -108,9 +110,10 @@ std::optional<Point2> EndPoint(TChildForm& w, int event, Point2 s) {
   }
 }
 
-// The end step every command of this file ends with.
-void EndStep(TChildForm& w, int event, Point2 s) {
+// The end step every command of this file ends with, from the start point S.
+void EndStep(TChildForm& w, const CommandEvent& event) {
   if (!IsPointEvent(event)) return Refuse();
+  const Point2 s = AngleLineStateOf(w).start;
   const std::optional<Point2> e = EndPoint(w, event, s);
   if (!e || Distance(s, *e) < kMinEntityLength) return Refuse();
   w.StopRubberBand();
@@ -119,38 +122,38 @@ void EndStep(TChildForm& w, int event, Point2 s) {
 }
 
 // Parallel and perpendicular: the base line's direction plus offset.
-void DirectedLine(TChildForm& w, int event, const char* firstPrompt, double offset) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void DirectedLine(TChildForm& w, const CommandEvent& event, const char* firstPrompt, double offset) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, firstPrompt, kPickLines, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
         return Refuse();
       CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity) + offset;
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: return StartStep(w, event, "終点座標を入力して下さい。");
-    default: return EndStep(w, event, g_start);
+    default: return EndStep(w, event);
   }
 }
 
 }  // namespace
 
-void AngleLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void AngleLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareStep(w, "角度を入力して下さい。", kPickLines, kInputNumber);
       ShowDefaultValue(w, true, RadToDeg(CommandAngle(w)));
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventTyped) {
-        CommandAngle(w) = DegToRad(rs.typedValue);
+        CommandAngle(w) = DegToRad(event.value);
       } else if (event == kEventEntityPicked && IsKind(w.drawing(), w.pickedEntity, kEntityLine)) {
         CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
       } else {
@@ -158,81 +161,82 @@ void AngleLineCommand(TChildForm& w, int event) {
       }
       DeclareStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: return StartStep(w, event, "終点を入力して下さい。");
-    default: return EndStep(w, event, g_start);
+    default: return EndStep(w, event);
   }
 }
 
-void RelativeAngleLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "角度基準直線を選択して下さい。", kPickLines, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
         return Refuse();
       CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
       DeclareStep(w, "相対角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_relativeAngle);
-      rs.step = 2;
+      ShowDefaultValue(w, true, AngleLineStateOf(w).relativeAngle);
+      session.step = 2;
       return;
     case 2: {
       if (event != kEventTyped) return Refuse();
-      const double v = rs.typedValue;
+      const double v = event.value;
       if (std::fabs(v) > kMaxRelativeAngle) {
         ShowWarning("角度が範囲外です。");
         return;
       }
-      g_relativeAngle = v;
+      AngleLineStateOf(w).relativeAngle = v;
       CommandAngle(w) += DegToRad(v);
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
-      rs.step = 3;
+      session.step = 3;
       return;
     }
     case 3: return StartStep(w, event, "終点座標を入力して下さい。");
-    default: return EndStep(w, event, g_start);
+    default: return EndStep(w, event);
   }
 }
 
-void ParallelLineCommand(TChildForm& w, int event) {
+void ParallelLineCommand(TChildForm& w, const CommandEvent& event) {
   DirectedLine(w, event, "平行基準直線を選択して下さい。", 0);
 }
 
-void PerpendicularLineCommand(TChildForm& w, int event) {
+void PerpendicularLineCommand(TChildForm& w, const CommandEvent& event) {
   // The angle is not brought back into [0, 2π): a line at 300 degrees gives 390.
   DirectedLine(w, event, "直角基準直線を選択して下さい。", kHalfPi);
 }
 
-void MiddleLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void MiddleLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
   const Drawing& d = w.drawing();
-  switch (rs.step) {
+  AngleLineState& st = AngleLineStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "中線対象直線１を選択して下さい。", kPickLines, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventTyped || event == kEventRightClick) return;
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      g_line1 = w.pickedEntity;
-      g_line1Geometry = LineOf(d, g_line1);
-      g_click1 = rs.cursorPoint;
+      st.line1 = w.pickedEntity;
+      st.line1Geometry = LineOf(d, st.line1);
+      st.click1 = event.point;
       SetPrompt(w, "中線対象直線２を選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
       if (event == kEventTyped || event == kEventRightClick) return;
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      if (w.pickedEntity == g_line1) {
+      if (w.pickedEntity == st.line1) {
         ShowWarning("違う要素を選択して下さい。");
         return;
       }
-      const Segment l1 = g_line1Geometry, l2 = LineOf(d, w.pickedEntity);
+      const Segment l1 = st.line1Geometry, l2 = LineOf(d, w.pickedEntity);
       const std::optional<Point2> x = LineLineIntersection(l1.a, l1.b, l2.a, l2.b);
       if (!x) {
         ShowWarning("直線１と直線２は同じか平行です。");
@@ -245,17 +249,17 @@ void MiddleLineCommand(TChildForm& w, int event) {
                       (e.a * e.a * p.y - e.a * e.b * p.x - e.b * e.c) / n};
       };
       // The bisector of the angle between the rays from the crossing towards the clicks.
-      double a1 = DirectionAngle(*x, foot(l1, g_click1));
-      const double a2 = DirectionAngle(*x, foot(l2, rs.cursorPoint));
+      double a1 = DirectionAngle(*x, foot(l1, st.click1));
+      const double a2 = DirectionAngle(*x, foot(l2, event.point));
       if (a1 > a2) a1 -= kTwoPi;
       CommandAngle(w) = a1 + (a2 - a1) * 0.5;
-      g_start = *x;
+      st.start = *x;
       DeclareStep(w, "終点座標を入力して下さい。", kPickShapes, kInputPoint);
-      StartRubberBand(w, kRubberAngleLine, g_start);
-      rs.step = 3;
+      StartRubberBand(w, kRubberAngleLine, st.start);
+      session.step = 3;
       return;
     }
-    default: return EndStep(w, event, g_start);
+    default: return EndStep(w, event);
   }
 }
 

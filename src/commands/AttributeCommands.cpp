@@ -26,7 +26,7 @@ constexpr const char* kSetPenText = "ペン番号を設定してください。"
 void FirstStep(TChildForm& w, const char* prompt, std::int32_t mask) {
   DeclareEditStep(w, prompt, mask, 0);
   ShowDefaultValue(w, false, 0);
-  TheRunState().step = 1;
+  w.session().step = 1;
 }
 
 /// The pen commands need a fixed current pen (0-15).
@@ -62,12 +62,12 @@ void ChangePens(TChildForm& w, Test test) {
 
 }  // namespace
 
-void SlantTextCommand(TChildForm& w, int event) {
-  if (TheRunState().step == 0) {
+void SlantTextCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     FirstStep(w, "スラント文字変更要素を選択して下さい。", kAnnotations);
     return;
   }
-  if (!IsEntityPick(event)) return;
+  if (!IsEntityPick(event.kind)) return;
   Drawing& d = w.drawing();
   const std::int32_t n = w.pickedEntity;
   const int kind = d.Header(n).Type();
@@ -83,12 +83,12 @@ void SlantTextCommand(TChildForm& w, int event) {
   // The step stays: each further click toggles the next element.
 }
 
-void ChangeLineTypeCommand(TChildForm& w, int event) {
-  if (TheRunState().step == 0) {
+void ChangeLineTypeCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     FirstStep(w, "線種変更要素を選択して下さい。", kDrawnShapesOfCurrentPage);
     return;
   }
-  if (!IsEntityPick(event)) return;
+  if (!IsEntityPick(event.kind)) return;
   Drawing& d = w.drawing();
   const std::int32_t n = w.pickedEntity;
   const CurrentAttributes& attrs = TheCurrentAttributes();
@@ -110,12 +110,12 @@ void ChangeLineTypeCommand(TChildForm& w, int event) {
   StartCommand(w, -1);
 }
 
-void ChangePenCommand(TChildForm& w, int event) {
-  if (TheRunState().step == 0) {
+void ChangePenCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     FirstStep(w, "ペン番号変更要素を選択して下さい。", kEveryKindOfCurrentPage);
     return;
   }
-  if (!IsEntityPick(event) || !HaveFixedPen()) return;
+  if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
   const std::int32_t n = w.pickedEntity;
   LogUndo(w, kUndoModified, n);
   CloseUndoGroup(w);
@@ -124,23 +124,23 @@ void ChangePenCommand(TChildForm& w, int event) {
   StartCommand(w, -1);
 }
 
-void ChangePenByLineTypeCommand(TChildForm& w, int event) {
-  if (TheRunState().step == 0) {
+void ChangePenByLineTypeCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     FirstStep(w, "ペン番号線種別変更要素選択して下さい。", kDrawnShapesOfCurrentPage);
     return;
   }
-  if (!IsEntityPick(event) || !HaveFixedPen()) return;
+  if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
   const int lineType = w.drawing().Header(w.pickedEntity).LineType();
   ChangePens(w, [lineType](const EntityHeader& h) { return IsShapeKind(h.Type()) && h.LineType() == lineType; });
   StartCommand(w, -1);
 }
 
-void ChangePenByReferenceCommand(TChildForm& w, int event) {
-  if (TheRunState().step == 0) {
+void ChangePenByReferenceCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == 0) {
     FirstStep(w, "ペン番号変更参照要素選択して下さい。", kEveryKindOfCurrentPage);
     return;
   }
-  if (!IsEntityPick(event) || !HaveFixedPen()) return;
+  if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
   const int pen = w.drawing().Header(w.pickedEntity).Pen();
   ChangePens(w, [pen](const EntityHeader& h) { return h.Pen() == pen; });
   StartCommand(w, -1);

@@ -8,7 +8,6 @@
 
 #include "commands/StepSupport.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -20,9 +19,19 @@ constexpr double kMinCircleRadius = 0.01;
 /// Points closer than this count as the same point.
 constexpr double kSamePoint = 0.00005;
 
-// The points of the earlier steps, and the two-point arc's centres.
-Point2 g_p1, g_p2;
-Point2 g_centres[2];
+// What the commands keep between their steps, in the window's session: the points of the
+// earlier steps, and the two-point arc's centres.
+struct CirclePointsState {
+  Point2 p1, p2;
+  Point2 centres[2];
+};
+
+CirclePointsState& CirclePointsStateOf(TChildForm& w) { return w.session().StepState<CirclePointsState>(); }
+
+// The radius the circle, tangent circle and two-point arc commands share.
+struct RememberedRadiusState {
+  double radius = 10.0;
+};
 
 bool AppendCircle(TChildForm& w, Point2 c, double r) {
   return LogAdded(w, w.drawing().AddCircle(true, c.x, c.y, r));
@@ -67,78 +76,79 @@ std::optional<CircleShape> ThroughThreePoints(Point2 a, Point2 b, Point2 c) {
 }
 
 // The first two point steps of the three-point circle and arc.
-void ThreePointFirst(TChildForm& w, int event, const char* next) {
+void ThreePointFirst(TChildForm& w, const CommandEvent& event, const char* next) {
   if (!IsPointEvent(event)) return Refuse();
-  g_p1 = TakenPoint(w, event);
+  const Point2 p = CirclePointsStateOf(w).p1 = TakenPoint(w, event);
   SetPrompt(w, next);
-  w.rubberBand().Circle3P(w.context(), kRubberStart, {g_p1.x, g_p1.y});
-  TheRunState().step = 2;
+  w.rubberBand().Circle3P(w.context(), kRubberStart, {p.x, p.y});
+  w.session().step = 2;
 }
 
-void ThreePointSecond(TChildForm& w, int event, const char* next) {
+void ThreePointSecond(TChildForm& w, const CommandEvent& event, const char* next) {
   if (!IsPointEvent(event)) return Refuse();
   const Point2 p = TakenPoint(w, event);
-  if (Distance(p, g_p1) < kSamePoint) return Refuse();
-  g_p2 = p;
+  if (Distance(p, CirclePointsStateOf(w).p1) < kSamePoint) return Refuse();
+  CirclePointsStateOf(w).p2 = p;
   SetPrompt(w, next);
   // The circle through both points and the cursor appears with the next mouse move.
-  w.rubberBand().Circle3P(w.context(), kRubberSecond, {g_p2.x, g_p2.y});
-  TheRunState().step = 3;
+  w.rubberBand().Circle3P(w.context(), kRubberSecond, {p.x, p.y});
+  w.session().step = 3;
 }
 
 }  // namespace
 
-double& RememberedRadius() {
-  static double radius = 10.0;
-  return radius;
+double& RememberedRadius(TChildForm& w) {
+  return w.session().StepState<RememberedRadiusState>().radius;
 }
 
-void CircleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void CircleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  CirclePointsState& st = CirclePointsStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "中心点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (!IsPointEvent(event)) return Refuse();
-      g_p1 = TakenPoint(w, event);
+      st.p1 = TakenPoint(w, event);
       DeclareStep(w, "半径を入力して下さい。", kPickShapes, kInputRadius);
-      ShowDefaultValue(w, true, RememberedRadius());
-      StartRubberBand(w, kRubberCircle, g_p1);
-      rs.step = 2;
+      ShowDefaultValue(w, true, RememberedRadius(w));
+      StartRubberBand(w, kRubberCircle, st.p1);
+      session.step = 2;
       return;
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      double& r = RememberedRadius();
+      double& r = RememberedRadius(w);
       if (event == kEventTyped) {
-        r = rs.typedValue;
+        r = event.value;
       } else if (event == kEventEntityPicked) {
-        r = RadiusToEntity(w.drawing(), w.pickedEntity, g_p1, rs.cursorPoint).value_or(r);
+        r = RadiusToEntity(w.drawing(), w.pickedEntity, st.p1, event.point).value_or(r);
       } else {
-        r = Distance(g_p1, rs.cursorPoint);
+        r = Distance(st.p1, event.point);
       }
       if (r < kMinCircleRadius) return Refuse();
       w.StopRubberBand();
-      AppendCircle(w, g_p1, r);
+      AppendCircle(w, st.p1, r);
       RestartCommand(w);
       return;
     }
   }
 }
 
-void ThreePointCircleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ThreePointCircleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  CirclePointsState& st = CirclePointsStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "通過点１を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: return ThreePointFirst(w, event, "通過点２を入力して下さい。");
     case 2: return ThreePointSecond(w, event, "通過点３を入力して下さい。");
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      const auto circle = ThroughThreePoints(g_p1, g_p2, TakenPoint(w, event));
+      const auto circle = ThroughThreePoints(st.p1, st.p2, TakenPoint(w, event));
       if (!circle) {
         ShowWarning("三点を通過する円は成立しません。");
         return RestartCommand(w);
@@ -151,78 +161,80 @@ void ThreePointCircleCommand(TChildForm& w, int event) {
   }
 }
 
-void TwoPointArcCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void TwoPointArcCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  CirclePointsState& st = CirclePointsStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "開始点を入力か選択して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (!IsPointEvent(event)) return Refuse();
-      g_p1 = TakenPoint(w, event);
+      st.p1 = TakenPoint(w, event);
       SetPrompt(w, "終了点を入力か選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
       if (!IsPointEvent(event)) return Refuse();
       const Point2 e = TakenPoint(w, event);
-      if (Distance(e, g_p1) < kSamePoint) {
+      if (Distance(e, st.p1) < kSamePoint) {
         ShowWarning("座標値が不正です。");
         return;
       }
-      g_p2 = e;
+      st.p2 = e;
       DeclareStep(w, "半径を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, RememberedRadius());
-      rs.step = 3;
+      ShowDefaultValue(w, true, RememberedRadius(w));
+      session.step = 3;
       return;
     }
     case 3: {
       if (event != kEventTyped) return Refuse();
-      const double r = RememberedRadius() = rs.typedValue;
+      const double r = RememberedRadius(w) = event.value;
       ShowDefaultValue(w, false, 0);
       // Only a radius longer than half the chord has two centres.
-      const Intersections k = CircleCircleIntersection(g_p1, r, g_p2, r);
+      const Intersections k = CircleCircleIntersection(st.p1, r, st.p2, r);
       if (k.count != 2) {
         ShowWarning("半径の値が不正です。");
         return;
       }
-      g_centres[0] = k.first;
-      g_centres[1] = k.second;
+      st.centres[0] = k.first;
+      st.centres[1] = k.second;
       const TempMarker markers[2] = {{TempMarkerKind::Circle, {k.first.x, k.first.y, r, 0}},
                                      {TempMarkerKind::Circle, {k.second.x, k.second.y, r, 0}}};
       OfferTempMarkers(w, markers, 2, "円を選択して下さい。");
-      rs.step = 4;
+      session.step = 4;
       return;
     }
     default: {
       if (event != kEventFreeClick) return Refuse();
       w.ForgetTemporaryMarkers();
-      const double r = RememberedRadius();
-      const Point2 q = rs.cursorPoint;
-      const double d1 = PointArcDistance(g_centres[0], r, 0, kTwoPi, q);
-      const double d2 = PointArcDistance(g_centres[1], r, 0, kTwoPi, q);
-      const Point2 k = d1 < d2 ? g_centres[0] : g_centres[1];
+      const double r = RememberedRadius(w);
+      const Point2 q = event.point;
+      const double d1 = PointArcDistance(st.centres[0], r, 0, kTwoPi, q);
+      const double d2 = PointArcDistance(st.centres[1], r, 0, kTwoPi, q);
+      const Point2 k = d1 < d2 ? st.centres[0] : st.centres[1];
       // Counter-clockwise about the chosen centre from the start point to the end point.
-      AppendArc(w, k, r, DirectionAngle(k, g_p1), DirectionAngle(k, g_p2));
+      AppendArc(w, k, r, DirectionAngle(k, st.p1), DirectionAngle(k, st.p2));
       RestartCommand(w);
       return;
     }
   }
 }
 
-void ThreePointArcCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ThreePointArcCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  CirclePointsState& st = CirclePointsStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "開始点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: return ThreePointFirst(w, event, "通過点を入力して下さい。");
     case 2: return ThreePointSecond(w, event, "終了点を入力して下さい。");
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      const Point2 s = g_p1, m = g_p2, e = TakenPoint(w, event);
+      const Point2 s = st.p1, m = st.p2, e = TakenPoint(w, event);
       const auto circle = ThroughThreePoints(s, m, e);
       if (!circle) {
         ShowWarning("三点を通過する円は成立しません。");

@@ -7,7 +7,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -26,8 +25,13 @@ constexpr const char* kOutOfRangeText = "オフセット量が範囲外です";
 
 /// Appends the offset list as lines and arcs in one group; nothing when the drawing has no
 /// room for all of it (a half-appended offset would be no use).
+// The remembered distance, in the window's session.
+struct ContourOffsetState {
+  double amount = 10.0;
+};
+
 void AppendOffset(TChildForm& w) {
-  const ContourList& list = TheContourList();
+  const ContourList& list = w.contourList();
   Drawing& d = w.drawing();
   if (d.Count() + list.Count() > d.Limits().entityLimit) {
     ReportCapacityExceeded();
@@ -44,8 +48,8 @@ void AppendOffset(TChildForm& w) {
 }
 
 void RunOffset(TChildForm& w, double value) {
-  ContourOffsetAmount() = std::fabs(value);
-  ContourList& list = TheContourList();
+  ContourOffsetAmount(w) = std::fabs(value);
+  ContourList& list = w.contourList();
   TheUi().SetBusyCursor(true);
   if (SplitContourStart(list)) {
     if (!ContourHasNoCrossing(list)) {
@@ -61,23 +65,22 @@ void RunOffset(TChildForm& w, double value) {
 
 }  // namespace
 
-double& ContourOffsetAmount() {
-  static double amount = 10.0;
-  return amount;
+double& ContourOffsetAmount(TChildForm& w) {
+  return w.session().StepState<ContourOffsetState>().amount;
 }
 
-void ContourOffsetCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ContourOffsetCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       SetPrompt(w, "輪郭オフセット要素を選択して下さい");
       SetPickMask(w, kOffsetPickMask);
       SetInputFlags(w, 0);
       ShowDefaultValue(w, false, 0);
-      rs.step = kPickStep;
+      session.step = kPickStep;
       return;
     case kPickStep:
-      if (event == kEventEntityPicked) TraceContourFromPick(w, kTraceStep);
+      if (event == kEventEntityPicked) TraceContourFromPick(w, event, kTraceStep);
       else TheUi().Beep();
       return;
     case kTraceStep:
@@ -85,15 +88,15 @@ void ContourOffsetCommand(TChildForm& w, int event) {
         StartCommand(w, -1);
       } else if (event != kEventContourDirection) {
         TheUi().Beep();
-      } else if (TheContourTrace().result < kTraceClosed) {
+      } else if (w.contourTrace().result < kTraceClosed) {
         ShowWarning(kOpenText);
         StartCommand(w, -1);
       } else {
         SetPrompt(w, "オフセット量を入力して下さい");
         SetPickMask(w, 0);
         SetInputFlags(w, kInputNumber);
-        ShowDefaultValue(w, true, ContourOffsetAmount());
-        rs.step = kAmountStep;
+        ShowDefaultValue(w, true, ContourOffsetAmount(w));
+        session.step = kAmountStep;
       }
       return;
     case kAmountStep:
@@ -101,11 +104,11 @@ void ContourOffsetCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      if (std::fabs(rs.typedValue) > kMaxContourOffset) {
+      if (std::fabs(event.value) > kMaxContourOffset) {
         ShowWarning(kOutOfRangeText);
         return;
       }
-      RunOffset(w, rs.typedValue);
+      RunOffset(w, event.value);
       StartCommand(w, -1);
       return;
     default: return;

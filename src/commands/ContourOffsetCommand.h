@@ -5,11 +5,12 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
 /// 0x70B.
-void ContourOffsetCommand(TChildForm& window, int event);
+void ContourOffsetCommand(TChildForm& window, const CommandEvent& event);
 
-/// The remembered distance (10.0 at program start), offered as the default.
-double& ContourOffsetAmount();
+/// The window's remembered distance (10.0 in a new window), offered as the default.
+double& ContourOffsetAmount(TChildForm& window);
 
 }  // namespace orvel

@@ -7,7 +7,6 @@
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/ElementCopy.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Warning.h"
 
@@ -61,7 +60,7 @@ void CopyElement(TChildForm& w, std::int32_t i) {
 void CopyContour(TChildForm& w) {
   Drawing& d = w.drawing();
   UndoGroup group(w);
-  for (const ContourSegment& s : TheContourList().Segments()) {
+  for (const ContourSegment& s : w.contourList().Segments()) {
     if (!d.IsEntity(s.entity)) continue;
     const std::int32_t n = AppendPageCopy(d, s.entity, d.Geometry(s.entity));
     if (n == -1) {
@@ -80,11 +79,11 @@ bool OnCurrentPage(const Drawing& d, std::int32_t i) {
 
 }  // namespace
 
-void CopyFromPageCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void CopyFromPageCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "コピー要素を選択して下さい。", kEveryKindOfShownPages, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   Drawing& d = w.drawing();
@@ -97,10 +96,10 @@ void CopyFromPageCommand(TChildForm& w, int event) {
   RestartCommand(w);
 }
 
-void ContourCopyFromPageCommand(TChildForm& w, int event) {
+void ContourCopyFromPageCommand(TChildForm& w, const CommandEvent& event) {
   ContourCommandSteps(w, event, "輪郭コピー開始要素を選択して下さい。", kContourStart, [](TChildForm& f) {
-    const ContourList& list = TheContourList();
-    if (TheContourTrace().result == kTraceAtLimit) ShowWarning(kContourLimitText);
+    const ContourList& list = f.contourList();
+    if (f.contourTrace().result == kTraceAtLimit) ShowWarning(kContourLimitText);
     else if (list.Count() > 0 && OnCurrentPage(f.drawing(), list.Segments()[0].entity))
       ShowWarning(kCurrentPageText);
     else CopyContour(f);

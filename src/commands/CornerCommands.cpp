@@ -15,7 +15,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -36,15 +35,6 @@ enum CornerStep : int { kFirstStep = 1, kSecondStep = 2, kSizeStep = 3, kChoiceS
 
 constexpr const char* kNoCornerText = "交点が存在しません。";
 
-double& ChamferSize() {
-  static double size = 10.0;
-  return size;
-}
-double& FilletRadius() {
-  static double radius = 10.0;
-  return radius;
-}
-
 bool IsLine(std::uint8_t kind) { return kind == kEntityLine; }
 
 // --- Chamfer candidates -----------------------------------------------------------------
@@ -63,8 +53,6 @@ struct ChamferCandidates {
     if (count < kMax) items[static_cast<std::size_t>(count++)] = {a, b, {}, 0};
   }
 };
-
-ChamferCandidates g_chamfers;
 
 /// The points at distance s from t on a line, or on a circle, in the primitive's order.
 Intersections OnLine(Point2 p1, Point2 p2, Point2 t, double s) { return LineCircleIntersection(p1, p2, t, s); }
@@ -133,15 +121,15 @@ void ChamferCandidatesCircleCircle(ChamferCandidates& out, Point2 c1, double r1,
 }
 
 /// Fills the chamfer candidates of the two operands for size s.
-void ComputeChamfers(const EditOperands& o, double s) {
-  g_chamfers.count = 0;
+void ComputeChamfers(ChamferCandidates& chamfers, const EditOperands& o, double s) {
+  chamfers.count = 0;
   const EntityGeometry& e = o.elementGeometry;
   const EntityGeometry& b = o.boundaryGeometry;
   const bool eLine = IsLine(o.elementKind), bLine = IsLine(o.boundaryKind);
-  if (eLine && bLine) ChamferCandidatesLineLine(g_chamfers, LineStartOf(e), LineEndOf(e), LineStartOf(b), LineEndOf(b), s);
-  else if (eLine) ChamferCandidatesLineCircle(g_chamfers, LineStartOf(e), LineEndOf(e), CentreOf(b), RadiusOf(b), s);
-  else if (bLine) ChamferCandidatesCircleLine(g_chamfers, CentreOf(e), RadiusOf(e), LineStartOf(b), LineEndOf(b), s);
-  else ChamferCandidatesCircleCircle(g_chamfers, CentreOf(e), RadiusOf(e), CentreOf(b), RadiusOf(b), s);
+  if (eLine && bLine) ChamferCandidatesLineLine(chamfers, LineStartOf(e), LineEndOf(e), LineStartOf(b), LineEndOf(b), s);
+  else if (eLine) ChamferCandidatesLineCircle(chamfers, LineStartOf(e), LineEndOf(e), CentreOf(b), RadiusOf(b), s);
+  else if (bLine) ChamferCandidatesCircleLine(chamfers, CentreOf(e), RadiusOf(e), LineStartOf(b), LineEndOf(b), s);
+  else ChamferCandidatesCircleCircle(chamfers, CentreOf(e), RadiusOf(e), CentreOf(b), RadiusOf(b), s);
 }
 
 /// Bubble sort by ascending distance: an item moves behind its successor only when strictly
@@ -155,6 +143,17 @@ void SortByDistance(T* items, int count) {
 
 // --- Shared steps ---------------------------------------------------------------------------
 
+/// What chamfer and fillet keep in the window's session: the last size and radius (each the
+/// next default) and the candidates offered.
+struct CornerState {
+  double chamferSize = 10.0;
+  double filletRadius = 10.0;
+  ChamferCandidates chamfers;
+  TangentCenters fillets;
+};
+
+CornerState& CornerStateOf(TChildForm& w) { return w.session().StepState<CornerState>(); }
+
 /// Rewrites one operand towards the point n, keeping the side of pick (a circle or arc also
 /// by its own click).
 void RewriteOperand(TChildForm& w, std::int32_t index, bool line, Point2 pick, Point2 click, Point2 n) {
@@ -166,7 +165,7 @@ void RewriteOperand(TChildForm& w, std::int32_t index, bool line, Point2 pick, P
 /// The appended line or arc in one group, then the two elements as they were picked in a
 /// second; each group is closed only when it holds a record.
 void LogCornerResult(TChildForm& w, std::int32_t added) {
-  const EditOperands& o = TheEditOperands();
+  const EditOperands& o = EditOperandsOf(w);
   if (LogUndo(w, kUndoAdded, added)) CloseUndoGroup(w);
   const bool first = LogUndoRaw(w, kUndoGroupModified, o.element, o.elementHeader, o.elementGeometry);
   const bool second = LogUndoRaw(w, kUndoGroupModified, o.boundary, o.boundaryHeader, o.boundaryGeometry);
@@ -182,39 +181,39 @@ bool HasRoomForResult(TChildForm& w) {
 }
 
 /// Steps 0 to 2 of chamfer and fillet; true when the event was one of them.
-bool TwoElementSteps(TChildForm& w, int event, const char* first, const char* second, const char* size,
-                     double defaultValue) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+bool TwoElementSteps(TChildForm& w, const CommandEvent& event, const char* first, const char* second,
+                     const char* size, double defaultValue) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareEditStep(w, first, kCornerShapesOfPage, 0);
       ShowDefaultValue(w, false, 0);
-      rs.step = kFirstStep;
+      session.step = kFirstStep;
       return true;
     case kFirstStep:
-      if (!IsEntityPick(event)) return true;
-      TakeElement(w.drawing(), w.pickedEntity, rs.cursorPoint);
+      if (!IsEntityPick(event.kind)) return true;
+      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
       SetPrompt(w, second);
-      rs.step = kSecondStep;
+      session.step = kSecondStep;
       return true;
     case kSecondStep:
-      if (!IsEntityPick(event)) return true;
-      TakeBoundary(w.drawing(), w.pickedEntity, rs.cursorPoint);
+      if (!IsEntityPick(event.kind)) return true;
+      TakeBoundary(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
       DeclareEditStep(w, size, 0, kInputNumber);
       ShowDefaultValue(w, true, defaultValue);
-      rs.step = kSizeStep;
+      session.step = kSizeStep;
       return true;
     default: return false;
   }
 }
 
 /// The typed size, or nullopt after the range warning (the step stays) or a beep.
-std::optional<double> TypedSize(int event, const char* outOfRange) {
+std::optional<double> TypedSize(const CommandEvent& event, const char* outOfRange) {
   if (event != kEventTyped) {
     TheUi().Beep();
     return std::nullopt;
   }
-  const double v = TheRunState().typedValue;
+  const double v = event.value;
   if (!(v >= kMinCornerSize && v <= kMaxCornerSize)) {
     ShowWarning(outOfRange);
     return std::nullopt;
@@ -223,7 +222,7 @@ std::optional<double> TypedSize(int event, const char* outOfRange) {
 }
 
 /// The choosing step's first event takes the markers away; only a free click chooses.
-bool TakeChoosingClick(TChildForm& w, int event) {
+bool TakeChoosingClick(TChildForm& w, const CommandEvent& event) {
   w.ForgetTemporaryMarkers();
   if (event == kEventFreeClick) return true;
   TheUi().Beep();
@@ -234,17 +233,18 @@ void OfferChoice(TChildForm& w, const char* prompt) {
   w.DrawTempMarkers();
   w.screen().Invalidate();
   DeclareEditStep(w, prompt, kPickFreeClick, 0);
-  TheRunState().step = kChoiceStep;
+  w.session().step = kChoiceStep;
 }
 
 // --- Chamfer --------------------------------------------------------------------------------
 
 void ApplyChamfer(TChildForm& w, Point2 click) {
-  const EditOperands& o = TheEditOperands();
-  const double s = ChamferSize();
+  const EditOperands& o = EditOperandsOf(w);
+  ChamferCandidates& chamfers = CornerStateOf(w).chamfers;
+  const double s = CornerStateOf(w).chamferSize;
   const bool circles = !IsLine(o.elementKind) || !IsLine(o.boundaryKind);
-  for (int i = 0; i < g_chamfers.count; ++i) {
-    ChamferCandidate& c = g_chamfers.items[static_cast<std::size_t>(i)];
+  for (int i = 0; i < chamfers.count; ++i) {
+    ChamferCandidate& c = chamfers.items[static_cast<std::size_t>(i)];
     c.m = {(c.a.x + c.b.x) * 0.5, (c.a.y + c.b.y) * 0.5};
     c.distance = Distance(c.m, click);
     if (circles) {
@@ -254,8 +254,8 @@ void ApplyChamfer(TChildForm& w, Point2 click) {
       c.m = {c.m.x - side * u.uy * kChamferReferenceShift * s, c.m.y + side * u.ux * kChamferReferenceShift * s};
     }
   }
-  SortByDistance(g_chamfers.items.data(), g_chamfers.count);
-  const ChamferCandidate& chosen = g_chamfers.items[0];
+  SortByDistance(chamfers.items.data(), chamfers.count);
+  const ChamferCandidate& chosen = chamfers.items[0];
   if (!circles) {
     // A point far out along the chamfer's side keeps each line's far part.
     const Point2 p = LineLineIntersection(LineStartOf(o.elementGeometry), LineEndOf(o.elementGeometry),
@@ -275,17 +275,15 @@ void ApplyChamfer(TChildForm& w, Point2 click) {
 
 // --- Fillet ---------------------------------------------------------------------------------
 
-TangentCenters g_fillets;
-
-void ComputeFillets(const EditOperands& o, double r) {
-  g_fillets.count = 0;
+void ComputeFillets(TangentCenters& fillets, const EditOperands& o, double r) {
+  fillets.count = 0;
   const EntityGeometry& e = o.elementGeometry;
   const EntityGeometry& b = o.boundaryGeometry;
   const bool eLine = IsLine(o.elementKind), bLine = IsLine(o.boundaryKind);
-  if (eLine && bLine) TangentCentersLineLine(g_fillets, LineStartOf(e), LineEndOf(e), LineStartOf(b), LineEndOf(b), r);
-  else if (eLine) TangentCentersLineCircle(g_fillets, LineStartOf(e), LineEndOf(e), CentreOf(b), RadiusOf(b), r);
-  else if (bLine) TangentCentersLineCircle(g_fillets, LineStartOf(b), LineEndOf(b), CentreOf(e), RadiusOf(e), r);
-  else TangentCentersCircleCircle(g_fillets, CentreOf(e), RadiusOf(e), CentreOf(b), RadiusOf(b), r);
+  if (eLine && bLine) TangentCentersLineLine(fillets, LineStartOf(e), LineEndOf(e), LineStartOf(b), LineEndOf(b), r);
+  else if (eLine) TangentCentersLineCircle(fillets, LineStartOf(e), LineEndOf(e), CentreOf(b), RadiusOf(b), r);
+  else if (bLine) TangentCentersLineCircle(fillets, LineStartOf(b), LineEndOf(b), CentreOf(e), RadiusOf(e), r);
+  else TangentCentersCircleCircle(fillets, CentreOf(e), RadiusOf(e), CentreOf(b), RadiusOf(b), r);
 }
 
 /// Where the two elements meet (or come nearest), with the click choosing between two.
@@ -310,14 +308,15 @@ std::optional<Point2> TangentPoint(std::uint8_t kind, const EntityGeometry& g, P
 
 /// False when the chosen circle does not reach an element (nothing is changed then).
 bool ApplyFillet(TChildForm& w, Point2 click) {
-  const EditOperands& o = TheEditOperands();
-  const double r = FilletRadius();
-  for (int i = 0; i < g_fillets.count; ++i) {
-    TangentCenter& c = g_fillets.items[static_cast<std::size_t>(i)];
+  const EditOperands& o = EditOperandsOf(w);
+  TangentCenters& fillets = CornerStateOf(w).fillets;
+  const double r = CornerStateOf(w).filletRadius;
+  for (int i = 0; i < fillets.count; ++i) {
+    TangentCenter& c = fillets.items[static_cast<std::size_t>(i)];
     c.distance = std::fabs(Distance({c.x, c.y}, click) - r);
   }
-  SortByDistance(g_fillets.items.data(), g_fillets.count);
-  const Point2 f{g_fillets.items[0].x, g_fillets.items[0].y};
+  SortByDistance(fillets.items.data(), fillets.count);
+  const Point2 f{fillets.items[0].x, fillets.items[0].y};
   const Point2 x = CornerPoint(o, click);
   const auto t1 = TangentPoint(o.elementKind, o.elementGeometry, f, r);
   const auto t2 = TangentPoint(o.boundaryKind, o.boundaryGeometry, f, r);
@@ -366,23 +365,23 @@ Point2 PointBeyondCentre(Point2 c, double r, Point2 x) {
   return {c.x + r * u.ux, c.y + r * u.uy};
 }
 
-void CornerCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void CornerCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareEditStep(w, "調整要素１を選択して下さい。", kCornerShapesOfPage, 0);
-      rs.step = kFirstStep;
+      session.step = kFirstStep;
       return;
     case kFirstStep:
-      if (!IsEntityPick(event)) return;
-      TakeElement(w.drawing(), w.pickedEntity, rs.cursorPoint);
+      if (!IsEntityPick(event.kind)) return;
+      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
       SetPrompt(w, "調整要素２を選択して下さい。");
-      rs.step = kSecondStep;
+      session.step = kSecondStep;
       return;
     case kSecondStep: {
-      if (!IsEntityPick(event)) return;
-      TakeBoundary(w.drawing(), w.pickedEntity, rs.cursorPoint);
-      const EditOperands& o = TheEditOperands();
+      if (!IsEntityPick(event.kind)) return;
+      EditOperands& o = EditOperandsOf(w);
+      TakeBoundary(o, w.drawing(), w.pickedEntity, event.point);
       const EntityGeometry& e = o.elementGeometry;
       const EntityGeometry& b = o.boundaryGeometry;
       std::optional<Point2> p;
@@ -411,63 +410,67 @@ void CornerCommand(TChildForm& w, int event) {
   }
 }
 
-void ChamferCommand(TChildForm& w, int event) {
+void ChamferCommand(TChildForm& w, const CommandEvent& event) {
+  CornerState& st = CornerStateOf(w);
+  ChamferCandidates& chamfers = st.chamfers;
   if (TwoElementSteps(w, event, "面取り要素１を選択して下さい。", "面取り要素２を選択して下さい。",
-                      "面取りの大きさを入力して下さい。", ChamferSize()))
+                      "面取りの大きさを入力して下さい。", st.chamferSize))
     return;
-  RunState& rs = TheRunState();
-  if (rs.step == kSizeStep) {
+  CommandSession& session = w.session();
+  if (session.step == kSizeStep) {
     const auto s = TypedSize(event, "面取り値が範囲外です。");
     if (!s) return;
-    ChamferSize() = *s;
-    ComputeChamfers(TheEditOperands(), *s);
-    if (g_chamfers.count == 0) {
+    st.chamferSize = *s;
+    ComputeChamfers(chamfers, EditOperandsOf(w), *s);
+    if (chamfers.count == 0) {
       ShowWarning("面取りは不可能です。");
       StartCommand(w, -1);
       return;
     }
     w.ForgetTemporaryMarkers();
-    for (int i = 0; i < g_chamfers.count; ++i) {
-      const ChamferCandidate& c = g_chamfers.items[static_cast<std::size_t>(i)];
+    for (int i = 0; i < chamfers.count; ++i) {
+      const ChamferCandidate& c = chamfers.items[static_cast<std::size_t>(i)];
       w.picker().AddTempMarker(TempMarkerKind::Line, c.a.x, c.a.y, c.b.x, c.b.y);
     }
     OfferChoice(w, "面取り方向を選択して下さい。");
     return;
   }
-  if (rs.step == kChoiceStep) {
+  if (session.step == kChoiceStep) {
     if (!TakeChoosingClick(w, event)) return;
-    if (HasRoomForResult(w)) ApplyChamfer(w, rs.cursorPoint);
+    if (HasRoomForResult(w)) ApplyChamfer(w, event.point);
     StartCommand(w, -1);
   }
 }
 
-void FilletCommand(TChildForm& w, int event) {
+void FilletCommand(TChildForm& w, const CommandEvent& event) {
+  CornerState& st = CornerStateOf(w);
+  TangentCenters& fillets = st.fillets;
   if (TwoElementSteps(w, event, "Ｒ取り要素１を選択して下さい。", "Ｒ取り要素２を選択して下さい。",
-                      "Ｒ取りの大きさを入力して下さい。", FilletRadius()))
+                      "Ｒ取りの大きさを入力して下さい。", st.filletRadius))
     return;
-  RunState& rs = TheRunState();
-  if (rs.step == kSizeStep) {
+  CommandSession& session = w.session();
+  if (session.step == kSizeStep) {
     const auto r = TypedSize(event, "Ｒ取り値が範囲外です。");
     if (!r) return;
-    FilletRadius() = *r;
-    ComputeFillets(TheEditOperands(), *r);
-    if (g_fillets.count == 0) {
+    st.filletRadius = *r;
+    ComputeFillets(fillets, EditOperandsOf(w), *r);
+    if (fillets.count == 0) {
       ShowWarning("Ｒ取りは不可能です。");
       StartCommand(w, -1);
       return;
     }
     w.ForgetTemporaryMarkers();
-    for (int i = 0; i < g_fillets.count; ++i) {
-      const TangentCenter& c = g_fillets.items[static_cast<std::size_t>(i)];
+    for (int i = 0; i < fillets.count; ++i) {
+      const TangentCenter& c = fillets.items[static_cast<std::size_t>(i)];
       w.picker().AddTempMarker(TempMarkerKind::Circle, c.x, c.y, *r, 0);
     }
     OfferChoice(w, "Ｒ取り方向を選択して下さい。");
     ShowDefaultValue(w, false, 0);
     return;
   }
-  if (rs.step == kChoiceStep) {
+  if (session.step == kChoiceStep) {
     if (!TakeChoosingClick(w, event)) return;
-    if (HasRoomForResult(w) && !ApplyFillet(w, rs.cursorPoint)) ShowWarning("Ｒ取りは不可能です。");
+    if (HasRoomForResult(w) && !ApplyFillet(w, event.point)) ShowWarning("Ｒ取りは不可能です。");
     StartCommand(w, -1);
   }
 }

@@ -25,9 +25,12 @@ constexpr std::int32_t kInputCurvePoint =
 constexpr int kMinCurvePoints = 3;
 constexpr int kMinResolution = 3, kMaxResolution = 20;
 
-// The curve-to-lines command's picked record and resolution (kept until the program ends).
-std::int32_t g_curve = -1;
-int g_resolution = 10;
+// The curve-to-lines command's picked record and resolution (kept for the window's life), in
+// the window's session.
+struct CurveToLinesState {
+  std::int32_t curve = -1;
+  int resolution = 10;
+};
 
 std::string PointPrompt(int number) {
   return "曲線座標[" + std::to_string(number) + "]を入力して下さい。";
@@ -102,13 +105,13 @@ void FinishCurve(TChildForm& w) {
 
 }  // namespace
 
-void CurveCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void CurveCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
   PointInputList& list = w.pointInputList();
-  if (rs.step == 0) {
+  if (session.step == 0) {
     list.Clear();
     DeclareFirstStep(w, PointPrompt(1), kPickShapes, kInputCurvePoint);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event == kEventEnd) return FinishCurve(w);
@@ -149,30 +152,31 @@ int CurveToLines(TChildForm& w, std::int32_t first, int resolution) {
   return 1;
 }
 
-void CurveToLinesCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void CurveToLinesCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  CurveToLinesState& st = session.StepState<CurveToLinesState>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "直線化する曲線を選択して下さい。", kPickCurves | kPickCurrentPageOnly, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityCurve)) return Refuse();
-      g_curve = w.pickedEntity;
+      st.curve = w.pickedEntity;
       DeclareStep(w, "分解能を入力して下さい(3～20)", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_resolution);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.resolution);
+      session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
-      const auto v = TypedMagnitude(kMinResolution, kMaxResolution, "分解能の値が範囲外です。");
+      const auto v = TypedMagnitude(event, kMinResolution, kMaxResolution, "分解能の値が範囲外です。");
       if (!v) return;
-      g_resolution = static_cast<int>(*v);
-      if (IsKind(d, g_curve, kEntityCurve) && CurveToLines(w, g_curve, g_resolution) == 1) {
-        if (LogUndo(w, kUndoDeleted, g_curve)) CloseUndoGroup(w);
-        const std::int32_t last = d.ChainEnd(g_curve);
-        for (std::int32_t r = g_curve; r <= last; ++r) d.State(r).Set(EntityState::kErased, true);
+      st.resolution = static_cast<int>(*v);
+      if (IsKind(d, st.curve, kEntityCurve) && CurveToLines(w, st.curve, st.resolution) == 1) {
+        if (LogUndo(w, kUndoDeleted, st.curve)) CloseUndoGroup(w);
+        const std::int32_t last = d.ChainEnd(st.curve);
+        for (std::int32_t r = st.curve; r <= last; ++r) d.State(r).Set(EntityState::kErased, true);
       }
       RestartCommand(w);
       return;

@@ -6,10 +6,10 @@
 #include "commands/EditPageCommands.h"
 #include "commands/EditSupport.h"
 #include "commands/SelectionWindow.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "document/ViewPainter.h"
 #include "platform/Ui.h"
@@ -20,7 +20,10 @@ namespace {
 
 constexpr std::int32_t kDeleteEveryKind = 0x1FFF;
 
-Point2 g_firstCorner;
+// The range delete's first corner, kept in the window's session until the second is given.
+struct DeleteWindowState {
+  Point2 firstCorner;
+};
 
 /// Marks (bit 5) and highlights every element of the current page shown in the window; the
 /// number marked.
@@ -66,12 +69,12 @@ void RedrawMarked(TChildForm& w) {
 
 }  // namespace
 
-void DeleteCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void DeleteCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareEditStep(w, "削除要素を選択して下さい。", kDeleteEveryKind, 0);
     ShowDefaultValue(w, false, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event != kEventEntityPicked) {
@@ -86,43 +89,44 @@ void DeleteCommand(TChildForm& w, int event) {
   StartCommand(w, -1);
 }
 
-void DeleteWindowCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void DeleteWindowCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  Point2& firstCorner = session.StepState<DeleteWindowState>().firstCorner;
+  switch (session.step) {
     case 0:
       DeclareEditStep(w, "削除範囲１を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsCornerEvent(event)) {
+      if (!IsPointEvent(event)) {
         TheUi().Beep();
         return;
       }
-      g_firstCorner = CornerOf(w, event);
+      firstCorner = TakenPoint(w, event);
       SetPrompt(w, "削除範囲２を入力して下さい。");
-      w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {g_firstCorner.x, g_firstCorner.y});
+      w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {firstCorner.x, firstCorner.y});
       w.screen().Invalidate();
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
-      if (!IsCornerEvent(event)) {
+      if (!IsPointEvent(event)) {
         TheUi().Beep();
         return;
       }
-      const Point2 second = CornerOf(w, event);
-      if (Distance(g_firstCorner, second) < kMinWindowCorner) {
+      const Point2 second = TakenPoint(w, event);
+      if (Distance(firstCorner, second) < kMinWindowCorner) {
         TheUi().Beep();
         return;
       }
       w.StopRubberBand();
-      const SelectionWindow win = SelectionWindow::FromCorners(g_firstCorner, second);
+      const SelectionWindow win = SelectionWindow::FromCorners(firstCorner, second);
       if (SelectInWindow(w, win) == 0) {
         TheUi().Beep();
         StartCommand(w, -1);
         return;
       }
       DeclareEditStep(w, "指定要素削除してよいですか ｙ/ｎ", 0, kInputYesNo);
-      rs.step = 3;
+      session.step = 3;
       return;
     }
     case 3:

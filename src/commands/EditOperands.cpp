@@ -67,13 +67,9 @@ Point2 ArcPoint(Point2 c, double r, double angle) {
 
 }  // namespace
 
-EditOperands& TheEditOperands() {
-  static EditOperands operands;
-  return operands;
-}
+EditOperands& EditOperandsOf(TChildForm& w) { return w.session().StepState<EditOperands>(); }
 
-void TakeElement(const Drawing& d, std::int32_t index, Point2 click) {
-  EditOperands& o = TheEditOperands();
+void TakeElement(EditOperands& o, const Drawing& d, std::int32_t index, Point2 click) {
   o.element = index;
   o.elementKind = static_cast<std::uint8_t>(d.Header(index).Type());
   o.elementGeometry = d.Geometry(index);
@@ -81,8 +77,7 @@ void TakeElement(const Drawing& d, std::int32_t index, Point2 click) {
   o.elementClick = click;
 }
 
-void TakeBoundary(const Drawing& d, std::int32_t index, Point2 click) {
-  EditOperands& o = TheEditOperands();
+void TakeBoundary(EditOperands& o, const Drawing& d, std::int32_t index, Point2 click) {
   o.boundary = index;
   const int kind = d.Header(index).Type();
   o.boundaryKind = static_cast<std::uint8_t>(kind == kEntityPoint ? kPointBoundary : kind);
@@ -91,8 +86,7 @@ void TakeBoundary(const Drawing& d, std::int32_t index, Point2 click) {
   o.boundaryClick = click;
 }
 
-void TakePointBoundary(Point2 p, Point2 click) {
-  EditOperands& o = TheEditOperands();
+void TakePointBoundary(EditOperands& o, Point2 p, Point2 click) {
   o.boundaryKind = kPointBoundary;
   o.boundaryGeometry = EntityGeometry{};
   o.boundaryGeometry.SetD(0, p.x);

@@ -1,6 +1,6 @@
-// What the trim, cut, corner, chamfer and fillet commands share: the program-wide operands
-// (the element to change and the boundary or second element, each with its kind, a copy of
-// its geometry and the click that gave it), the tests that decide which end of a line or arc
+// What the trim, cut, corner, chamfer and fillet commands share: the window's operands (the
+// element to change and the boundary or second element, each with its kind, a copy of its
+// geometry and the click that gave it), the tests that decide which end of a line or arc
 // a click means, judged on the part of it that the window shows, and where two elements meet.
 #pragma once
 
@@ -31,15 +31,16 @@ struct EditOperands {
   Point2 boundaryClick;
 };
 
-EditOperands& TheEditOperands();
+/// The window's operands, kept in its command session; each command fills them anew.
+EditOperands& EditOperandsOf(TChildForm& window);
 
 /// Fills the element fields from entity index and the click.
-void TakeElement(const Drawing& d, std::int32_t index, Point2 click);
+void TakeElement(EditOperands& o, const Drawing& d, std::int32_t index, Point2 click);
 /// Fills the boundary fields from entity index (a point entity becomes a point boundary at
 /// its position) and the click.
-void TakeBoundary(const Drawing& d, std::int32_t index, Point2 click);
+void TakeBoundary(EditOperands& o, const Drawing& d, std::int32_t index, Point2 click);
 /// Makes the boundary a point boundary at p with the click.
-void TakePointBoundary(Point2 p, Point2 click);
+void TakePointBoundary(EditOperands& o, Point2 p, Point2 click);
 
 /// True when the pick lies at least as near the end of the line's visible part as its start;
 /// false also when no part of it is visible.

@@ -6,21 +6,22 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-void TrimCommand(TChildForm& window, int event);                  // 0x600
-void ContinuousTrimCommand(TChildForm& window, int event);        // 0x601
-void CutCommand(TChildForm& window, int event);                   // 0x602
-void CornerCommand(TChildForm& window, int event);                // 0x603
-void ChamferCommand(TChildForm& window, int event);               // 0x604
-void FilletCommand(TChildForm& window, int event);                // 0x605
-void ChangePenByReferenceCommand(TChildForm& window, int event);  // 0x606
-void DeleteCommand(TChildForm& window, int event);                // 0x607
-void DeleteWindowCommand(TChildForm& window, int event);          // 0x608
-void HatchCommand(TChildForm& window, int event);                 // 0x609
-void SlantTextCommand(TChildForm& window, int event);             // 0x60A
-void ChangeLineTypeCommand(TChildForm& window, int event);        // 0x60B
-void ChangePenCommand(TChildForm& window, int event);             // 0x60C
-void ChangePenByLineTypeCommand(TChildForm& window, int event);   // 0x60D
+void TrimCommand(TChildForm& window, const CommandEvent& event);                  // 0x600
+void ContinuousTrimCommand(TChildForm& window, const CommandEvent& event);        // 0x601
+void CutCommand(TChildForm& window, const CommandEvent& event);                   // 0x602
+void CornerCommand(TChildForm& window, const CommandEvent& event);                // 0x603
+void ChamferCommand(TChildForm& window, const CommandEvent& event);               // 0x604
+void FilletCommand(TChildForm& window, const CommandEvent& event);                // 0x605
+void ChangePenByReferenceCommand(TChildForm& window, const CommandEvent& event);  // 0x606
+void DeleteCommand(TChildForm& window, const CommandEvent& event);                // 0x607
+void DeleteWindowCommand(TChildForm& window, const CommandEvent& event);          // 0x608
+void HatchCommand(TChildForm& window, const CommandEvent& event);                 // 0x609
+void SlantTextCommand(TChildForm& window, const CommandEvent& event);             // 0x60A
+void ChangeLineTypeCommand(TChildForm& window, const CommandEvent& event);        // 0x60B
+void ChangePenCommand(TChildForm& window, const CommandEvent& event);             // 0x60C
+void ChangePenByLineTypeCommand(TChildForm& window, const CommandEvent& event);   // 0x60D
 
 /// Registers the commands above.
 void RegisterEditPageCommands();

@@ -14,8 +14,8 @@ void DeclareEditStep(TChildForm& w, std::string_view prompt, std::int32_t pickMa
   SetInputFlags(w, inputFlags);
 }
 
-bool IsEntityPick(int event) {
-  if (event == kEventEntityPicked) return true;
+bool IsEntityPick(CommandEventKind kind) {
+  if (kind == kEventEntityPicked) return true;
   TheUi().Beep();
   return false;
 }

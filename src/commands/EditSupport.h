@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 
@@ -18,7 +19,7 @@ class TChildForm;
 void DeclareEditStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
                      std::int32_t inputFlags);
 /// Whether the event is an entity click; any other event beeps.
-bool IsEntityPick(int event);
+bool IsEntityPick(CommandEventKind kind);
 /// Erases entity i on screen (drawn in the screen colour).
 void EraseOnScreen(TChildForm& w, std::int32_t i);
 

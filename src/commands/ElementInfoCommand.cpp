@@ -8,7 +8,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
 
@@ -131,13 +130,13 @@ std::string ElementReport(const Drawing& d, std::int32_t index) {
   return r + "\r\nページ : " + std::to_string(h.Page()) + kCrLf;
 }
 
-void ElementInfoCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void ElementInfoCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     SetPrompt(w, "解析要素選択して下さい。");
     SetPickMask(w, kElementInfoPickMask);
     SetInputFlags(w, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event == kEventEntityPicked) {

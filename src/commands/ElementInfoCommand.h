@@ -11,9 +11,10 @@ namespace orvel {
 
 class Drawing;
 class TChildForm;
+struct CommandEvent;
 
 /// 0x800.
-void ElementInfoCommand(TChildForm& window, int event);
+void ElementInfoCommand(TChildForm& window, const CommandEvent& event);
 
 /// The report of entity index (UTF-8, CR LF line ends), or the empty text for a kind the
 /// report does not cover.

@@ -7,7 +7,6 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Warning.h"
 
@@ -45,30 +44,34 @@ std::int32_t AppendElementOffset(Drawing& d, std::int32_t i, Point2 click, doubl
   return d.AddArc(true, c.x, c.y, nr, a.start, a.end);
 }
 
+// The remembered distance, in the window's session.
+struct ElementOffsetState {
+  double amount = 10.0;
+};
+
 }  // namespace
 
-double& ElementOffsetAmount() {
-  static double amount = 10.0;
-  return amount;
+double& ElementOffsetAmount(TChildForm& w) {
+  return w.session().StepState<ElementOffsetState>().amount;
 }
 
-void OffsetCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void OffsetCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareStep(w, "オフセット量を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, ElementOffsetAmount());
-      rs.step = 1;
+      ShowDefaultValue(w, true, ElementOffsetAmount(w));
+      session.step = 1;
       return;
     case 1:
       if (event != kEventTyped) return Refuse();
-      if (rs.typedValue < kMinOffset || rs.typedValue > kMaxOffset) {
+      if (event.value < kMinOffset || event.value > kMaxOffset) {
         ShowWarning(kRangeText);
         return;
       }
-      ElementOffsetAmount() = rs.typedValue;
+      ElementOffsetAmount(w) = event.value;
       DeclareFirstStep(w, "オフセット要素を選択して下さい。", kOffsetElements, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
       Drawing& d = w.drawing();
@@ -77,7 +80,7 @@ void OffsetCommand(TChildForm& w, int event) {
           !(IsKind(d, i, kEntityLine) || IsKind(d, i, kEntityCircle) || IsKind(d, i, kEntityArc)))
         return Refuse();
       UndoGroup group(w);
-      group.Log(kUndoGroupAdded, AppendElementOffset(d, i, rs.cursorPoint, ElementOffsetAmount()));
+      group.Log(kUndoGroupAdded, AppendElementOffset(d, i, event.point, ElementOffsetAmount(w)));
       group.Close();
       return RestartCommand(w);
     }

@@ -29,13 +29,16 @@ constexpr double kMaxArcAngle = 360;
 /// The smallest span of a cut circle (degrees).
 constexpr double kMinArcSpan = 0.0001;
 
-// Remembered values (program-wide, shown as each step's default).
-double g_major = 10.0, g_minor = 5.0, g_placementAngle = 0;
-double g_newAngle = 0;
-int g_divisions = 32;
-double g_startAngle = 0, g_endAngle = 0;
-Point2 g_centre;
-std::int32_t g_entity = -1;
+// What the commands keep in the window's session: the remembered values (each shown as its
+// step's default) and the centre or picked entity of the earlier steps.
+struct EllipseState {
+  double major = 10.0, minor = 5.0, placementAngle = 0;
+  double newAngle = 0;
+  int divisions = 32;
+  double startAngle = 0, endAngle = 0;
+  Point2 centre;
+  std::int32_t entity = -1;
+};
 
 Point2 EllipsePoint(const EllipseGeometry& e, double t) {
   const double c = std::cos(e.rotation), s = std::sin(e.rotation);
@@ -96,44 +99,45 @@ bool EllipseToLines(TChildForm& w, std::int32_t i, int n) {
 
 }  // namespace
 
-void EllipseCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void EllipseCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EllipseState& st = session.StepState<EllipseState>();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "楕円中心点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (!IsPointEvent(event)) return Refuse();
-      g_centre = TakenPoint(w, event);
+      st.centre = TakenPoint(w, event);
       DeclareStep(w, "長軸径を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_major);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.major);
+      session.step = 2;
       return;
     case 2:
       if (event != kEventTyped) return Refuse();
-      if (!TakeDiameter(rs.typedValue, g_major, "長軸径の値がおかしい。")) return;
+      if (!TakeDiameter(event.value, st.major, "長軸径の値がおかしい。")) return;
       SetPrompt(w, "短軸径を入力して下さい。");
-      ShowDefaultValue(w, true, g_minor);
-      rs.step = 3;
+      ShowDefaultValue(w, true, st.minor);
+      session.step = 3;
       return;
     case 3:
       if (event != kEventTyped) return Refuse();
-      if (!TakeDiameter(rs.typedValue, g_minor, "短軸径の値がおかしい。")) return;
+      if (!TakeDiameter(event.value, st.minor, "短軸径の値がおかしい。")) return;
       SetPrompt(w, "配置角度を入力して下さい。");
-      ShowDefaultValue(w, true, g_placementAngle);
-      rs.step = 4;
+      ShowDefaultValue(w, true, st.placementAngle);
+      session.step = 4;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
-      const double v = rs.typedValue;
+      const double v = event.value;
       if (std::fabs(v) >= kMaxPlacementAngle) {
         ShowWarning("配置角度の値がおかしい。");
         return;
       }
-      g_placementAngle = v;
+      st.placementAngle = v;
       // The major diameter need not be the larger one.
-      const EllipseGeometry e{g_centre.x, g_centre.y, DegToRad(v), g_major / 2, g_minor / 2, 0,
+      const EllipseGeometry e{st.centre.x, st.centre.y, DegToRad(v), st.major / 2, st.minor / 2, 0,
                               kTwoPi};
       LogAdded(w, w.drawing().AddEllipse(true, e));
       RestartCommand(w);
@@ -142,83 +146,85 @@ void EllipseCommand(TChildForm& w, int event) {
   }
 }
 
-void EllipseAngleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EllipseState& st = session.StepState<EllipseState>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "配置角度変更楕円を選択して下さい。", kPickPageEllipses, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
         return Refuse();
-      g_entity = w.pickedEntity;
+      st.entity = w.pickedEntity;
       SetPrompt(w, "配置角度を入力して下さい。");
       SetInputFlags(w, kInputNumber);
-      ShowDefaultValue(w, true, g_newAngle);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.newAngle);
+      session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
-      const double v = rs.typedValue;
+      const double v = event.value;
       if (std::fabs(v) >= kMaxPlacementAngle) {
         ShowWarning("配置角度の値がおかしい。");
         return;
       }
-      g_newAngle = v;
-      if (!IsKind(d, g_entity, kEntityEllipse)) return RestartCommand(w);
-      BeginChange(w, g_entity);
+      st.newAngle = v;
+      if (!IsKind(d, st.entity, kEntityEllipse)) return RestartCommand(w);
+      BeginChange(w, st.entity);
       // An absolute angle, not an increment.
-      EllipseGeometry e = GetEllipse(d.Geometry(g_entity));
+      EllipseGeometry e = GetEllipse(d.Geometry(st.entity));
       e.rotation = DegToRad(v);
-      SetEllipse(d.Geometry(g_entity), e);
-      RedrawChanged(w, g_entity);
+      SetEllipse(d.Geometry(st.entity), e);
+      RedrawChanged(w, st.entity);
       RestartCommand(w);
       return;
     }
   }
 }
 
-void EllipseToLinesCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void EllipseToLinesCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EllipseState& st = session.StepState<EllipseState>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "分解する楕円を選択して下さい。", kPickPageEllipses, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
         return Refuse();
-      g_entity = w.pickedEntity;
+      st.entity = w.pickedEntity;
       DeclareStep(w, "分割数を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_divisions);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.divisions);
+      session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
       // The count becomes the next default even when it is refused.
-      const double v = std::fabs(rs.typedValue);
-      g_divisions = v < 1e6 ? static_cast<int>(v) : 1000000;
-      if (g_divisions < kEllipseMinDivisions || g_divisions > kEllipseMaxDivisions) {
+      const double v = std::fabs(event.value);
+      st.divisions = v < 1e6 ? static_cast<int>(v) : 1000000;
+      if (st.divisions < kEllipseMinDivisions || st.divisions > kEllipseMaxDivisions) {
         ShowWarning("分割数が範囲外です。（１０～３６０）");
         return;
       }
-      if (!IsKind(d, g_entity, kEntityEllipse)) return RestartCommand(w);
-      if (!EllipseToLines(w, g_entity, g_divisions)) return;
+      if (!IsKind(d, st.entity, kEntityEllipse)) return RestartCommand(w);
+      if (!EllipseToLines(w, st.entity, st.divisions)) return;
       RestartCommand(w);
       return;
     }
   }
 }
 
-void ArcToCircleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void ArcToCircleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
   Drawing& d = w.drawing();
-  if (rs.step == 0) {
+  if (session.step == 0) {
     DeclareFirstStep(w, "真円化円弧か楕円弧を選択して下さい。", kPickPageArcs, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   const std::int32_t i = w.pickedEntity;
@@ -241,66 +247,67 @@ void ArcToCircleCommand(TChildForm& w, int event) {
   RestartCommand(w);
 }
 
-void CircleToArcCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  EllipseState& st = session.StepState<EllipseState>();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "円弧化する円か楕円を選択して下さい。", kPickPageCircles, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked ||
           !(IsKind(d, w.pickedEntity, kEntityCircle) || IsKind(d, w.pickedEntity, kEntityEllipse)))
         return Refuse();
-      g_entity = w.pickedEntity;
+      st.entity = w.pickedEntity;
       DeclareStep(w, "円弧開始角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_startAngle);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.startAngle);
+      session.step = 2;
       return;
     case 2:
       if (event != kEventTyped) return Refuse();
-      if (std::fabs(rs.typedValue) >= kMaxArcAngle) {
+      if (std::fabs(event.value) >= kMaxArcAngle) {
         ShowWarning("開始角度の値がおかしい。");
         return;
       }
-      g_startAngle = rs.typedValue;
+      st.startAngle = event.value;
       SetPrompt(w, "円弧終了角度を入力して下さい。");
-      ShowDefaultValue(w, true, g_endAngle);
-      rs.step = 3;
+      ShowDefaultValue(w, true, st.endAngle);
+      session.step = 3;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
-      if (std::fabs(rs.typedValue) > kMaxArcAngle) {
+      if (std::fabs(event.value) > kMaxArcAngle) {
         ShowWarning("終了角度の値がおかしい。");
         return;
       }
-      g_endAngle = rs.typedValue;
-      const double span = g_endAngle - g_startAngle;
-      const char* refusal = g_startAngle > g_endAngle ? "開始角が終角より大きい。"
+      st.endAngle = event.value;
+      const double span = st.endAngle - st.startAngle;
+      const char* refusal = st.startAngle > st.endAngle ? "開始角が終角より大きい。"
                             : span >= kMaxArcAngle   ? "始角と終角の差が大きい。"
                             : span < kMinArcSpan     ? "始角と終角の差が小さい。"
                                                      : nullptr;
-      if (refusal != nullptr || !d.IsEntity(g_entity)) {
+      if (refusal != nullptr || !d.IsEntity(st.entity)) {
         if (refusal != nullptr) ShowWarning(refusal);
         return RestartCommand(w);
       }
-      BeginChange(w, g_entity);
+      BeginChange(w, st.entity);
       // The angles as typed: a negative start stays negative.
-      const double start = DegToRad(g_startAngle), end = DegToRad(g_endAngle);
-      if (d.Header(g_entity).Type() == kEntityCircle) {
-        ArcGeometry a = GetArc(d.Geometry(g_entity));
+      const double start = DegToRad(st.startAngle), end = DegToRad(st.endAngle);
+      if (d.Header(st.entity).Type() == kEntityCircle) {
+        ArcGeometry a = GetArc(d.Geometry(st.entity));
         a.start = start;
         a.end = end;
-        d.Header(g_entity).SetType(kEntityArc);
-        SetArc(d.Geometry(g_entity), a);
+        d.Header(st.entity).SetType(kEntityArc);
+        SetArc(d.Geometry(st.entity), a);
       } else {
-        EllipseGeometry e = GetEllipse(d.Geometry(g_entity));
+        EllipseGeometry e = GetEllipse(d.Geometry(st.entity));
         e.start = start;
         e.end = end;
-        SetEllipse(d.Geometry(g_entity), e);
+        SetEllipse(d.Geometry(st.entity), e);
       }
-      RedrawChanged(w, g_entity);
+      RedrawChanged(w, st.entity);
       RestartCommand(w);
       return;
     }

@@ -28,29 +28,28 @@ constexpr int kSegmentsPerRecord = 4;
 
 constexpr const char* kMorePrompt = "中抜きをしますか ｙ/ｎ";
 
-double& HatchAngle() {
-  static double angle = 45.0;
-  return angle;
-}
-double& HatchPitch() {
-  static double pitch = 10.0;
-  return pitch;
-}
+// The last angle (degrees) and pitch, each the next default, kept in the window's session.
+struct HatchState {
+  double angle = 45.0;
+  double pitch = 10.0;
+};
+
+HatchState& HatchStateOf(TChildForm& w) { return w.session().StepState<HatchState>(); }
 
 void AskForBoundary(TChildForm& w) {
   DeclareEditStep(w, "ハッチング要素を選択して下さい。", kHatchShapes, 0);
-  TheRunState().step = kHatchPickStep;
+  w.session().step = kHatchPickStep;
 }
 
 void AskForMore(TChildForm& w) {
   DeclareEditStep(w, kMorePrompt, 0, kInputYesNo);
-  TheRunState().step = kMoreStep;
+  w.session().step = kMoreStep;
 }
 
 void AskForNumber(TChildForm& w, const char* prompt, double defaultValue, int step) {
   DeclareEditStep(w, prompt, 0, kInputNumber);
   ShowDefaultValue(w, true, defaultValue);
-  TheRunState().step = step;
+  w.session().step = step;
 }
 
 /// Appends the segments as chained hatching records; false after the warning when the drawing
@@ -110,7 +109,7 @@ void Generate(TChildForm& w) {
   }
   TheUi().SetBusyCursor(true);
   std::vector<HatchSegment> segments;
-  const HatchOutcome outcome = GenerateHatching(w.drawing(), HatchAngle(), HatchPitch(), segments);
+  const HatchOutcome outcome = GenerateHatching(w.drawing(), HatchStateOf(w).angle, HatchStateOf(w).pitch, segments);
   TheUi().SetBusyCursor(false);
   switch (outcome) {
     case HatchOutcome::TooManyCrossings: ShowWarning("交差要素超過"); break;
@@ -121,17 +120,18 @@ void Generate(TChildForm& w) {
 
 }  // namespace
 
-void HatchCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void HatchCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  HatchState& st = HatchStateOf(w);
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       for (std::int32_t i = 0; i < d.Count(); ++i) d.State(i).Set(EntityState::kTempMark, false);
       ShowDefaultValue(w, false, 0);
       AskForBoundary(w);
       return;
     case kHatchPickStep: {
-      if (!IsEntityPick(event)) return;
+      if (!IsEntityPick(event.kind)) return;
       const std::int32_t n = w.pickedEntity;
       if (d.Header(n).Type() == kEntityCircle) {
         w.DrawEntity(n, kPenTrap);
@@ -139,7 +139,7 @@ void HatchCommand(TChildForm& w, int event) {
         AskForMore(w);
         return;
       }
-      TraceContourFromPick(w, kHatchTraceStep);
+      TraceContourFromPick(w, event, kHatchTraceStep);
       return;
     }
     case kHatchTraceStep:
@@ -147,8 +147,8 @@ void HatchCommand(TChildForm& w, int event) {
         AskForBoundary(w);
       } else if (event != kEventContourDirection) {
         TheUi().Beep();
-      } else if (TheContourTrace().result == kTraceClosed) {
-        for (const ContourSegment& s : TheContourList().Segments())
+      } else if (w.contourTrace().result == kTraceClosed) {
+        for (const ContourSegment& s : w.contourList().Segments())
           if (d.IsEntity(s.entity)) d.State(s.entity).Set(EntityState::kTempMark, true);
         AskForMore(w);
       } else {
@@ -159,7 +159,7 @@ void HatchCommand(TChildForm& w, int event) {
       return;
     case kMoreStep:
       if (event == kEventYes) AskForBoundary(w);
-      else if (event == kEventNo) AskForNumber(w, "ハッチング角度を入力して下さい。", HatchAngle(), kAngleStep);
+      else if (event == kEventNo) AskForNumber(w, "ハッチング角度を入力して下さい。", st.angle, kAngleStep);
       else TheUi().Beep();
       return;
     case kAngleStep:
@@ -167,24 +167,24 @@ void HatchCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      if (!(std::fabs(rs.typedValue) <= kMaxHatchAngle)) {
+      if (!(std::fabs(event.value) <= kMaxHatchAngle)) {
         ShowWarning("角度が範囲外です。");
         return;
       }
-      HatchAngle() = rs.typedValue;
-      AskForNumber(w, "ハッチングピッチを入力して下さい。", HatchPitch(), kPitchStep);
+      st.angle = event.value;
+      AskForNumber(w, "ハッチングピッチを入力して下さい。", st.pitch, kPitchStep);
       return;
     case kPitchStep: {
       if (event != kEventTyped) {
         TheUi().Beep();
         return;
       }
-      const double pitch = std::fabs(rs.typedValue);
+      const double pitch = std::fabs(event.value);
       if (!(pitch >= kMinHatchPitch && pitch <= kMaxHatchPitch)) {
         ShowWarning("ピッチが範囲外です(0.1～100.0)");
         return;
       }
-      HatchPitch() = pitch;
+      st.pitch = pitch;
       Generate(w);
       StartCommand(w, -1);
       return;

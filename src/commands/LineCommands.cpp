@@ -20,13 +20,18 @@ constexpr double kMinLengthFactor = 1, kMaxLengthFactor = 10;
 /// A moved end closer than this to the fixed end is refused.
 constexpr double kMinMovedLength = 0.00005;
 
-// The first point of the two-point line, the orthogonal line and the rectangle.
-Point2 g_first;
-// The centre-line cross length and the circle centre-line factor, kept until the program ends.
-double g_crossLength = 0;
-double g_lengthFactor = 1.5;
-// Which end of the picked line moves.
-bool g_moveStart = false;
+// What the commands of this file keep between their steps, in the window's session.
+struct LineStepState {
+  // The first point of the two-point line, the orthogonal line and the rectangle.
+  Point2 first;
+  // The centre-line cross length and the circle centre-line factor, kept for the window's life.
+  double crossLength = 0;
+  double lengthFactor = 1.5;
+  // Which end of the picked line moves.
+  bool moveStart = false;
+};
+
+LineStepState& LineStepStateOf(TChildForm& w) { return w.session().StepState<LineStepState>(); }
 
 Point2 Orthogonal(Point2 s, Point2 e) {
   if (std::fabs(s.x - e.x) > std::fabs(s.y - e.y)) return {e.x, s.y};
@@ -42,12 +47,12 @@ void AppendGroupLine(TChildForm& w, UndoGroup& group, Point2 a, Point2 b) {
 }
 
 // The first point step shared by the two-point line, the orthogonal line and the rectangle.
-void TakeFirstPoint(TChildForm& w, int event, const char* nextPrompt, int band) {
+void TakeFirstPoint(TChildForm& w, const CommandEvent& event, const char* nextPrompt, int band) {
   if (!IsPointEvent(event)) return Refuse();
-  g_first = TakenPoint(w, event);
+  const Point2 first = LineStepStateOf(w).first = TakenPoint(w, event);
   SetPrompt(w, nextPrompt);
-  StartRubberBand(w, band, g_first);
-  TheRunState().step = 2;
+  StartRubberBand(w, band, first);
+  w.session().step = 2;
 }
 
 // The ortho line's end on a picked element, from the cursor made orthogonal to the start.
@@ -78,38 +83,38 @@ Point2 OrthoEndOnEntity(const Drawing& d, std::int32_t picked, Point2 s, Point2 
 
 double& CommandAngle(TChildForm& w) { return w.rubberBand().commandAngle; }
 
-void TwoPointLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void TwoPointLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "終点を入力して下さい。", kRubberLine);
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      const Point2 end = TakenPoint(w, event);
-      if (Distance(g_first, end) < kMinEntityLength) return Refuse();
+      const Point2 first = LineStepStateOf(w).first, end = TakenPoint(w, event);
+      if (Distance(first, end) < kMinEntityLength) return Refuse();
       w.StopRubberBand();
-      AppendLine(w, g_first, end);
+      AppendLine(w, first, end);
       RestartCommand(w);
       return;
     }
   }
 }
 
-void OrthoLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void OrthoLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "始点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "終点を入力して下さい。", kRubberOrthoLine);
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      const Point2 s = g_first;
-      Point2 e = rs.cursorPoint;
+      const Point2 s = LineStepStateOf(w).first;
+      Point2 e = event.point;
       if (event == kEventEntityPicked)
         e = OrthoEndOnEntity(w.drawing(), w.pickedEntity, s, Orthogonal(s, e));
       if (Distance(s, e) < kMinEntityLength) return Refuse();
@@ -123,17 +128,17 @@ void OrthoLineCommand(TChildForm& w, int event) {
   }
 }
 
-void RectangleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void RectangleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "対角１を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: return TakeFirstPoint(w, event, "対角２を入力して下さい。", kRubberRectangle);
     default: {
       if (!IsPointEvent(event)) return Refuse();
-      const Point2 a = g_first, b = TakenPoint(w, event);
+      const Point2 a = LineStepStateOf(w).first, b = TakenPoint(w, event);
       if (Distance(a, b) < kMinEntityLength) return Refuse();
       w.StopRubberBand();
       UndoGroup group(w);
@@ -149,29 +154,29 @@ void RectangleCommand(TChildForm& w, int event) {
   }
 }
 
-void CenterLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void CenterLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareStep(w, "中心線の長さを入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_crossLength);
-      rs.step = 1;
+      ShowDefaultValue(w, true, LineStepStateOf(w).crossLength);
+      session.step = 1;
       return;
     case 1: {
       if (event != kEventTyped) return Refuse();
-      const auto v = TypedMagnitude(kMinCrossLength, kMaxCrossLength, "長さの値が範囲外です。");
+      const auto v = TypedMagnitude(event, kMinCrossLength, kMaxCrossLength, "長さの値が範囲外です。");
       if (!v) return;
-      g_crossLength = *v;
+      LineStepStateOf(w).crossLength = *v;
       DeclareStep(w, "中心座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     default: {
       if (!IsPointEvent(event)) return Refuse();
       // Every further centre places another cross of the same length.
       const Point2 c = TakenPoint(w, event);
-      const double h = g_crossLength / 2;
+      const double h = LineStepStateOf(w).crossLength / 2;
       UndoGroup group(w);
       AppendGroupLine(w, group, {c.x - h, c.y}, {c.x + h, c.y});
       AppendGroupLine(w, group, {c.x, c.y + h}, {c.x, c.y - h});
@@ -181,22 +186,22 @@ void CenterLineCommand(TChildForm& w, int event) {
   }
 }
 
-void CircleCenterLineCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void CircleCenterLineCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareStep(w, "中心線の長さ係数（直径×）を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_lengthFactor);
-      rs.step = 1;
+      ShowDefaultValue(w, true, LineStepStateOf(w).lengthFactor);
+      session.step = 1;
       return;
     case 1: {
       if (event != kEventTyped) return Refuse();
-      const auto v = TypedMagnitude(kMinLengthFactor, kMaxLengthFactor, "係数値が範囲外です。");
+      const auto v = TypedMagnitude(event, kMinLengthFactor, kMaxLengthFactor, "係数値が範囲外です。");
       if (!v) return;
-      g_lengthFactor = *v;
+      LineStepStateOf(w).lengthFactor = *v;
       DeclareStep(w, "円または円弧を選択して下さい。", kPickCircles | kPickArcs, 0);
       ShowDefaultValue(w, false, 0);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     default: {
@@ -204,7 +209,7 @@ void CircleCenterLineCommand(TChildForm& w, int event) {
       const auto circle = FullCircleOf(w.drawing(), w.pickedEntity);
       if (!circle) return;
       const Point2 c = circle->centre;
-      const double h = circle->r * g_lengthFactor;
+      const double h = circle->r * LineStepStateOf(w).lengthFactor;
       // Centre lines are dash-dot whatever line type is current.
       CurrentAttributes& attributes = TheCurrentAttributes();
       const int lineType = attributes.lineType;
@@ -219,14 +224,14 @@ void CircleCenterLineCommand(TChildForm& w, int event) {
   }
 }
 
-void MoveLineEndCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void MoveLineEndCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
   Drawing& d = w.drawing();
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "端点を移動する直線を選択して下さい。", kPickLines | kPickCurrentPageOnly,
                        0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1: {
       if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine))
@@ -235,11 +240,11 @@ void MoveLineEndCommand(TChildForm& w, int event) {
       w.highlightedEntity = line;
       w.DrawEntity(line, kScreenPen);
       const Segment l = LineOf(d, line);
-      const Point2 q = rs.cursorPoint;
-      g_moveStart = Distance(l.a, q) < Distance(l.b, q);
-      StartRubberBand(w, kRubberLine, g_moveStart ? l.b : l.a);
+      const Point2 q = event.point;
+      const bool moveStart = LineStepStateOf(w).moveStart = Distance(l.a, q) < Distance(l.b, q);
+      StartRubberBand(w, kRubberLine, moveStart ? l.b : l.a);
       DeclareStep(w, "移動先の座標を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 2;
+      session.step = 2;
       return;
     }
     default: {
@@ -251,10 +256,11 @@ void MoveLineEndCommand(TChildForm& w, int event) {
       w.pickedEntity = line;
       if (!IsKind(d, line, kEntityLine)) return RestartCommand(w);
       LineGeometry l = GetLine(d.Geometry(line));
-      const Point2 fixed = g_moveStart ? Point2{l.x2, l.y2} : Point2{l.x1, l.y1};
+      const bool moveStart = LineStepStateOf(w).moveStart;
+      const Point2 fixed = moveStart ? Point2{l.x2, l.y2} : Point2{l.x1, l.y1};
       if (Distance(n, fixed) < kMinMovedLength) return Refuse();
       if (LogUndo(w, kUndoModified, line)) CloseUndoGroup(w);
-      if (g_moveStart) {
+      if (moveStart) {
         l.x1 = n.x;
         l.y1 = n.y;
       } else {

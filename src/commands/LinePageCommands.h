@@ -8,21 +8,22 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-void TwoPointLineCommand(TChildForm& w, int event);          // 0x100 "２点線"
-void OrthoLineCommand(TChildForm& w, int event);             // 0x101 "水平垂直線"
-void RectangleCommand(TChildForm& w, int event);             // 0x102 "四角形"
-void CenterLineCommand(TChildForm& w, int event);            // 0x103 "中心線"
-void CircleCenterLineCommand(TChildForm& w, int event);      // 0x104 "円中心線"
-void AngleLineCommand(TChildForm& w, int event);             // 0x105 "角度線"
-void RelativeAngleLineCommand(TChildForm& w, int event);     // 0x106 "相対角度線"
-void ParallelLineCommand(TChildForm& w, int event);          // 0x107 "平行線"
-void PerpendicularLineCommand(TChildForm& w, int event);     // 0x108 "直交線"
-void TangentLineCommand(TChildForm& w, int event);           // 0x109 "接線"
-void MiddleLineCommand(TChildForm& w, int event);            // 0x10A "中線"
-void CurveCommand(TChildForm& w, int event);                 // 0x10B "曲線"
-void CurveToLinesCommand(TChildForm& w, int event);          // 0x10C "曲線分解"
-void MoveLineEndCommand(TChildForm& w, int event);           // 0x10D "端点移動"
+void TwoPointLineCommand(TChildForm& w, const CommandEvent& event);       // 0x100 "２点線"
+void OrthoLineCommand(TChildForm& w, const CommandEvent& event);          // 0x101 "水平垂直線"
+void RectangleCommand(TChildForm& w, const CommandEvent& event);          // 0x102 "四角形"
+void CenterLineCommand(TChildForm& w, const CommandEvent& event);         // 0x103 "中心線"
+void CircleCenterLineCommand(TChildForm& w, const CommandEvent& event);   // 0x104 "円中心線"
+void AngleLineCommand(TChildForm& w, const CommandEvent& event);          // 0x105 "角度線"
+void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event);  // 0x106 "相対角度線"
+void ParallelLineCommand(TChildForm& w, const CommandEvent& event);       // 0x107 "平行線"
+void PerpendicularLineCommand(TChildForm& w, const CommandEvent& event);  // 0x108 "直交線"
+void TangentLineCommand(TChildForm& w, const CommandEvent& event);        // 0x109 "接線"
+void MiddleLineCommand(TChildForm& w, const CommandEvent& event);         // 0x10A "中線"
+void CurveCommand(TChildForm& w, const CommandEvent& event);              // 0x10B "曲線"
+void CurveToLinesCommand(TChildForm& w, const CommandEvent& event);       // 0x10C "曲線分解"
+void MoveLineEndCommand(TChildForm& w, const CommandEvent& event);        // 0x10D "端点移動"
 
 /// The window's line direction (radians, counter-clockwise from +X) that the angle-
 /// constrained lines share and the angle rubber band draws; 0 when the window is created.

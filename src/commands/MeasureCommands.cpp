@@ -54,7 +54,15 @@ struct MeasureElement {
   std::int32_t index = -1;
 };
 
-MeasureElement g_measured[2];
+/// What the measuring commands keep in the window's session: the distance command's two
+/// elements and the click of the area and of the centroid command, which tells the inside.
+struct MeasureState {
+  MeasureElement measured[2];
+  Point2 areaClickPoint;
+  Point2 centroidClickPoint;
+};
+
+MeasureState& MeasureStateOf(TChildForm& w) { return w.session().StepState<MeasureState>(); }
 
 enum class MeasureClass { Point, Line, Circle };
 
@@ -72,8 +80,8 @@ double MeasuredRadiusOf(const MeasureElement& e) { return e.geometry.D(2); }
 
 /// Fills an element from the pick (event 2) or the intersection click (event 3); false for
 /// any other event.
-bool TakeMeasureElement(TChildForm& w, int event, MeasureElement& e) {
-  const Point2 cursor = TheRunState().cursorPoint;
+bool TakeMeasureElement(TChildForm& w, const CommandEvent& event, MeasureElement& e) {
+  const Point2 cursor = event.point;
   if (event == kEventEntityPicked && w.drawing().IsEntity(w.pickedEntity)) {
     e.kind = w.drawing().Header(w.pickedEntity).Type();
     e.freePoint = false;
@@ -229,23 +237,19 @@ void ReportDistance(TChildForm& w, const MeasureResult& r) {
 
 enum class ContourMeasure { Perimeter, Area, Centroid };
 
-Point2 g_areaClickPoint;
-Point2 g_centroidClickPoint;
-
 void Finish(TChildForm& w) {
   w.screen().TakeFocus();
   StartCommand(w, -1);
 }
 
 /// The list oriented counter-clockwise: reversed when the click is not inside it.
-void OrientCounterClockwise(Point2 click) {
-  ContourList& list = TheContourList();
+void OrientCounterClockwise(ContourList& list, Point2 click) {
   if (!PointInContourList(list, click.x, click.y)) ReverseContourList(list);
 }
 
 void ReportPerimeter(TChildForm& w) {
   double sum = 0;
-  for (const ContourSegment& s : TheContourList().Segments()) {
+  for (const ContourSegment& s : w.contourList().Segments()) {
     if (s.IsLine()) sum += Distance(TravelStart(s), TravelEnd(s));
     else if (s.IsArc()) sum += RadToDeg(std::fabs(s.v[4] - s.v[3])) * (s.Radius() * kPi / 180);
   }
@@ -253,11 +257,11 @@ void ReportPerimeter(TChildForm& w) {
 }
 
 void ReportArea(TChildForm& w) {
-  OrientCounterClockwise(g_areaClickPoint);
+  OrientCounterClockwise(w.contourList(), MeasureStateOf(w).areaClickPoint);
   // The vertices grow with the contour rather than stopping at a fixed store.
   std::vector<Point2> v;
   double bulges = 0;
-  for (const ContourSegment& s : TheContourList().Segments()) {
+  for (const ContourSegment& s : w.contourList().Segments()) {
     v.push_back(TravelEnd(s));
     if (s.kind == kSegmentCwArc) bulges -= CircularSegmentArea(s.v[4] - s.v[3], s.Radius());
     if (s.kind == kSegmentCcwArc) bulges += CircularSegmentArea(s.v[4] - s.v[3], s.Radius());
@@ -277,12 +281,12 @@ void ReportArea(TChildForm& w) {
 
 /// The contour as a polygon: line ends, and arcs sampled every ten degrees or so. False when
 /// it reaches the vertex limit.
-bool CentroidPolygon(std::vector<Point2>& v) {
+bool CentroidPolygon(const ContourList& list, std::vector<Point2>& v) {
   auto add = [&](Point2 p) {
     v.push_back(p);
     return static_cast<int>(v.size()) <= kMaxCentroidVertices;
   };
-  for (const ContourSegment& s : TheContourList().Segments()) {
+  for (const ContourSegment& s : list.Segments()) {
     if (s.IsLine()) {
       if (!add(TravelEnd(s))) return false;
     } else if (s.kind == kSegmentCwArc) {
@@ -299,9 +303,9 @@ bool CentroidPolygon(std::vector<Point2>& v) {
 }
 
 void ReportCentroid(TChildForm& w) {
-  OrientCounterClockwise(g_centroidClickPoint);
+  OrientCounterClockwise(w.contourList(), MeasureStateOf(w).centroidClickPoint);
   std::vector<Point2> v;
-  if (!CentroidPolygon(v)) {
+  if (!CentroidPolygon(w.contourList(), v)) {
     ShowWarning(kTooManyCentroidText);
     return;
   }
@@ -332,25 +336,25 @@ void ReportCentroid(TChildForm& w) {
   w.context().painter.SelectPen(attrs.lineType, pen, attrs.width);
 }
 
-void ContourMeasureStep(TChildForm& w, int event, ContourMeasure which) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ContourMeasureStep(TChildForm& w, const CommandEvent& event, ContourMeasure which) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       SetPrompt(w, which == ContourMeasure::Perimeter ? "周長測定輪郭要素を選択して下さい。"
                    : which == ContourMeasure::Area    ? "面積測定輪郭要素を選択して下さい。"
                                                       : "重心測定輪郭要素を選択して下さい。");
       SetPickMask(w, kContourPickMask);
       SetInputFlags(w, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked) {
         TheUi().Beep();
         return;
       }
-      if (which == ContourMeasure::Area) g_areaClickPoint = rs.cursorPoint;
-      if (which == ContourMeasure::Centroid) g_centroidClickPoint = rs.cursorPoint;
-      TraceContourFromPick(w, 2);
+      if (which == ContourMeasure::Area) MeasureStateOf(w).areaClickPoint = event.point;
+      if (which == ContourMeasure::Centroid) MeasureStateOf(w).centroidClickPoint = event.point;
+      TraceContourFromPick(w, event, 2);
       return;
     case 2:
       if (event == kEventTraceAbandoned) {
@@ -364,7 +368,7 @@ void ContourMeasureStep(TChildForm& w, int event, ContourMeasure which) {
       break;
     default: return;
   }
-  const int result = TheContourTrace().result;
+  const int result = w.contourTrace().result;
   if (which == ContourMeasure::Perimeter) {
     if (result == kTraceAtLimit) ShowWarning(kBadContourText);
     else ReportPerimeter(w);
@@ -453,45 +457,46 @@ void DeleteDuplicates(TChildForm& w) {
 
 double CircularSegmentArea(double sweep, double r) { return (sweep - std::sin(sweep)) * r * r * 0.5; }
 
-void DistanceCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void DistanceCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  MeasureElement* measured = MeasureStateOf(w).measured;
+  switch (session.step) {
     case 0:
       SetPrompt(w, "距離測定要素１を選択して下さい。");
       SetPickMask(w, kDistancePickMask);
       SetInputFlags(w, kInputIntersection);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!TakeMeasureElement(w, event, g_measured[0])) return;
+      if (!TakeMeasureElement(w, event, measured[0])) return;
       SetPrompt(w, "距離測定要素２を選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
-      if (event == kEventEntityPicked && !g_measured[0].freePoint &&
-          w.pickedEntity == g_measured[0].index) {
+      if (event == kEventEntityPicked && !measured[0].freePoint &&
+          w.pickedEntity == measured[0].index) {
         ShowWarning(kOtherElementText);
         return;
       }
-      if (!TakeMeasureElement(w, event, g_measured[1])) return;
-      ReportDistance(w, MeasurePair(g_measured[0], g_measured[1]));
+      if (!TakeMeasureElement(w, event, measured[1])) return;
+      ReportDistance(w, MeasurePair(measured[0], measured[1]));
       return;
     default: return;
   }
 }
 
-void PerimeterCommand(TChildForm& w, int event) { ContourMeasureStep(w, event, ContourMeasure::Perimeter); }
-void AreaCommand(TChildForm& w, int event) { ContourMeasureStep(w, event, ContourMeasure::Area); }
-void CentroidCommand(TChildForm& w, int event) { ContourMeasureStep(w, event, ContourMeasure::Centroid); }
+void PerimeterCommand(TChildForm& w, const CommandEvent& event) { ContourMeasureStep(w, event, ContourMeasure::Perimeter); }
+void AreaCommand(TChildForm& w, const CommandEvent& event) { ContourMeasureStep(w, event, ContourMeasure::Area); }
+void CentroidCommand(TChildForm& w, const CommandEvent& event) { ContourMeasureStep(w, event, ContourMeasure::Centroid); }
 
-void DeleteDuplicatesCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void DeleteDuplicatesCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       SetPrompt(w, "重複要素を削除しますか ｙ/ｎ");
       SetPickMask(w, 0);
       SetInputFlags(w, kInputYesNo);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventNo) StartCommand(w, -1);

@@ -7,17 +7,18 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
 /// 0x801 距離測定.
-void DistanceCommand(TChildForm& window, int event);
+void DistanceCommand(TChildForm& window, const CommandEvent& event);
 /// 0x802 周長測定.
-void PerimeterCommand(TChildForm& window, int event);
+void PerimeterCommand(TChildForm& window, const CommandEvent& event);
 /// 0x803 面積測定.
-void AreaCommand(TChildForm& window, int event);
+void AreaCommand(TChildForm& window, const CommandEvent& event);
 /// 0x804 重心.
-void CentroidCommand(TChildForm& window, int event);
+void CentroidCommand(TChildForm& window, const CommandEvent& event);
 /// 0x805 重複要素削除.
-void DeleteDuplicatesCommand(TChildForm& window, int event);
+void DeleteDuplicatesCommand(TChildForm& window, const CommandEvent& event);
 
 /// The area between an arc of the given sweep (radians) and its chord: (sweep − sin sweep)·r²/2.
 double CircularSegmentArea(double sweep, double r);

@@ -7,13 +7,14 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-/// Remembered offset distance of OffsetCommand (mm), 10 at start.
-double& ElementOffsetAmount();
+/// Remembered offset distance of OffsetCommand in the window (mm), 10 in a new window.
+double& ElementOffsetAmount(TChildForm& window);
 
-void OffsetCommand(TChildForm& window, int event);               // 0x70A
-void CopyFromPageCommand(TChildForm& window, int event);         // 0x70C
-void ContourCopyFromPageCommand(TChildForm& window, int event);  // 0x70D
+void OffsetCommand(TChildForm& window, const CommandEvent& event);               // 0x70A
+void CopyFromPageCommand(TChildForm& window, const CommandEvent& event);         // 0x70C
+void ContourCopyFromPageCommand(TChildForm& window, const CommandEvent& event);  // 0x70D
 
 /// TrapLineType ("一括線種変更"): the trapped shapes of the current page take the current line
 /// type and width (curves and hatchings keep theirs when it is the construction type); one

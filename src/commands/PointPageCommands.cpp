@@ -8,7 +8,6 @@
 #include "commands/StepSupport.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Warning.h"
 
@@ -23,11 +22,16 @@ constexpr std::int32_t kPickDefined = kPickCrossing | kPickCurves;             /
 constexpr int kMinDivisions = 2;
 constexpr int kMaxDivisions = 100;
 
-// What the commands remember between their steps (program-wide, as the page's defaults).
-Point2 g_reference;
-std::int32_t g_firstElement = -1;
-std::int32_t g_divided = -1;
-int g_divisionCount = kMinDivisions;
+// What the commands remember between their steps, in the window's session (the division
+// count as the page's default).
+struct PointPageState {
+  Point2 reference;
+  std::int32_t firstElement = -1;
+  std::int32_t divided = -1;
+  int divisionCount = kMinDivisions;
+};
+
+PointPageState& PointPageStateOf(TChildForm& w) { return w.session().StepState<PointPageState>(); }
 
 // Appends a point drawn at once and logs it with the group's operation.
 void AppendPoint(TChildForm& w, UndoGroup& group, Point2 p) {
@@ -41,63 +45,64 @@ void AppendSinglePoint(TChildForm& w, Point2 p) {
 
 }  // namespace
 
-void PointCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void PointCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "点座標入力して下さい。", 0, kInputPoint);
     w.StopRubberBand();
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  AppendSinglePoint(w, rs.cursorPoint);
+  AppendSinglePoint(w, event.point);
 }
 
-void RelativePointCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void RelativePointCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "相対基準点を選択して下さい。", kPickReference,
                   kInputRightClick | kInputIntersection);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event == kEventTyped || !IsPointEvent(event)) return Refuse();
-      g_reference = TakenPoint(w, event);
+      PointPageStateOf(w).reference = TakenPoint(w, event);
       DeclareStep(w, "相対座標を入力して下さい。", 0, kInputPair);
       w.StopRubberBand();
-      rs.step = 2;
+      session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
-      Point2 offset = rs.cursorPoint;
+      Point2 offset = event.point;
       const LocalOrigin& origin = w.drawing().Origin();
       // The value input added the local origin to the pair; the offset is the pair as typed.
       if (origin.active) offset = {offset.x - origin.x, offset.y - origin.y};
       // A zero offset would only put a second point on the reference point.
       if (Distance(offset, {0, 0}) < kGeometryEpsilon) return Refuse();
-      AppendSinglePoint(w, {g_reference.x + offset.x, g_reference.y + offset.y});
+      const Point2 reference = PointPageStateOf(w).reference;
+      AppendSinglePoint(w, {reference.x + offset.x, reference.y + offset.y});
       return;
     }
   }
 }
 
-void IntersectionPointCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void IntersectionPointCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "交差要素１を選択して下さい。", kPickCrossing, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      g_firstElement = w.pickedEntity;
+      PointPageStateOf(w).firstElement = w.pickedEntity;
       SetPrompt(w, "交差要素２を選択して下さい。");
-      rs.step = 2;
+      session.step = 2;
       return;
     default: {
       if (event != kEventEntityPicked) return Refuse();
       const Drawing& d = w.drawing();
-      const std::int32_t first = g_firstElement, second = w.pickedEntity;
+      const std::int32_t first = PointPageStateOf(w).firstElement, second = w.pickedEntity;
       const auto c1 = FullCircleOf(d, first), c2 = FullCircleOf(d, second);
       const bool line1 = IsKind(d, first, kEntityLine), line2 = IsKind(d, second, kEntityLine);
       Intersections hits;
@@ -123,18 +128,18 @@ void IntersectionPointCommand(TChildForm& w, int event) {
         return;
       }
       const Point2 p =
-          hits.count == 1 ? hits.first : NearerPoint(hits.first, hits.second, rs.cursorPoint);
+          hits.count == 1 ? hits.first : NearerPoint(hits.first, hits.second, event.point);
       AppendSinglePoint(w, p);
       return;
     }
   }
 }
 
-void DefinitionPointsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void DefinitionPointsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "定義点要素を選択して下さい。", kPickDefined, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event != kEventEntityPicked) return Refuse();
@@ -172,36 +177,37 @@ void DefinitionPointsCommand(TChildForm& w, int event) {
   RestartCommand(w);
 }
 
-void DivisionPointsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void DivisionPointsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  PointPageState& st = PointPageStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "分割点要素を選択して下さい。", kPickDefined, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      g_divided = w.pickedEntity;
+      st.divided = w.pickedEntity;
       DeclareStep(w, "分割個数を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, g_divisionCount);
-      rs.step = 2;
+      ShowDefaultValue(w, true, st.divisionCount);
+      session.step = 2;
       return;
     default: {
       ShowDefaultValue(w, false, 0);
       if (event != kEventTyped) return Refuse();
-      const auto v = TypedMagnitude(kMinDivisions, kMaxDivisions, "分割個数の値が範囲外です。");
+      const auto v = TypedMagnitude(event, kMinDivisions, kMaxDivisions, "分割個数の値が範囲外です。");
       if (!v) return;
-      g_divisionCount = static_cast<int>(*v);
-      const int n = g_divisionCount;
+      st.divisionCount = static_cast<int>(*v);
+      const int n = st.divisionCount;
       Drawing& d = w.drawing();
-      if (!d.IsEntity(g_divided)) {
+      if (!d.IsEntity(st.divided)) {
         RestartCommand(w);
         return;
       }
       UndoGroup group(w);
-      switch (d.Header(g_divided).Type()) {
+      switch (d.Header(st.divided).Type()) {
         case kEntityLine: {
-          const Segment l = LineOf(d, g_divided);
+          const Segment l = LineOf(d, st.divided);
           const UnitVectorResult u = UnitVector(l.a, l.b);
           const double step = u.length / n;
           for (int i = 1; i < n; ++i)
@@ -210,8 +216,8 @@ void DivisionPointsCommand(TChildForm& w, int event) {
         }
         case kEntityCircle:
         case kEntityArc: {
-          const ArcGeometry a = GetArc(d.Geometry(g_divided));
-          const bool circle = d.Header(g_divided).Type() == kEntityCircle;
+          const ArcGeometry a = GetArc(d.Geometry(st.divided));
+          const bool circle = d.Header(st.divided).Type() == kEntityCircle;
           const double start = circle ? 0 : a.start;
           const double span = circle ? kTwoPi : a.end - a.start;
           for (int i = 1; i <= n; ++i) {
@@ -232,11 +238,11 @@ void DivisionPointsCommand(TChildForm& w, int event) {
   }
 }
 
-void DeleteAllPointsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void DeleteAllPointsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "点をすべて削除しますか ｙ/ｎ", 0, kInputYesNo);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event == kEventNo) return RestartCommand(w);
@@ -255,11 +261,11 @@ void DeleteAllPointsCommand(TChildForm& w, int event) {
   RestartCommand(w);
 }
 
-void HighlightPointsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void HighlightPointsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "点強調表示しますか ｙ/ｎ", 0, kInputYesNo);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   if (event == kEventNo) return RestartCommand(w);

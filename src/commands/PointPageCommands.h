@@ -6,14 +6,15 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-void PointCommand(TChildForm& w, int event);               // 0x000 "点"
-void RelativePointCommand(TChildForm& w, int event);       // 0x001 "相対点"
-void IntersectionPointCommand(TChildForm& w, int event);   // 0x002 "交点"
-void DefinitionPointsCommand(TChildForm& w, int event);    // 0x003 "定義点"
-void DivisionPointsCommand(TChildForm& w, int event);      // 0x004 "分割点"
-void DeleteAllPointsCommand(TChildForm& w, int event);     // 0x005 "点削除"
-void HighlightPointsCommand(TChildForm& w, int event);     // 0x006 "点強調表示"
+void PointCommand(TChildForm& w, const CommandEvent& event);              // 0x000 "点"
+void RelativePointCommand(TChildForm& w, const CommandEvent& event);      // 0x001 "相対点"
+void IntersectionPointCommand(TChildForm& w, const CommandEvent& event);  // 0x002 "交点"
+void DefinitionPointsCommand(TChildForm& w, const CommandEvent& event);   // 0x003 "定義点"
+void DivisionPointsCommand(TChildForm& w, const CommandEvent& event);     // 0x004 "分割点"
+void DeleteAllPointsCommand(TChildForm& w, const CommandEvent& event);    // 0x005 "点削除"
+void HighlightPointsCommand(TChildForm& w, const CommandEvent& event);    // 0x006 "点強調表示"
 
 /// Enters the Point page's step functions into the dispatch table.
 void RegisterPointPageCommands();

@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "document/ChildForm.h"
-#include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
+#include "document/Drawing.h"
 #include "document/ViewPainter.h"
 #include "platform/RectOutcode.h"
 
@@ -41,16 +39,6 @@ bool SelectionWindow::Inside(double x, double y) const {
 
 bool SelectionWindow::Crosses(double x1, double y1, double x2, double y2) const {
   return ClipSegment(left, top, right, bottom, x1, y1, x2, y2);
-}
-
-bool IsCornerEvent(int event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventIntersection ||
-         event == kEventEntityPicked;
-}
-
-Point2 CornerOf(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
 }
 
 bool ElementInWindow(const Drawing& d, std::int32_t i, std::int32_t last,

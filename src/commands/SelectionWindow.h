@@ -1,6 +1,7 @@
 // The window a user spans with two corners to choose elements (range delete, trap by window):
-// the corner steps' point rule and whether an element of the current page lies in or crosses
-// the window, by kind. Both commands take the same elements, so one rule serves them.
+// whether an element of the current page lies in or crosses the window, by kind. Both commands
+// take the same elements, so one rule serves them; their corners follow the point rule of
+// StepSupport.h.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace orvel {
 
 class Drawing;
-class TChildForm;
 
 /// Two corners closer than this span no window.
 inline constexpr double kMinWindowCorner = 0.0001;
@@ -24,11 +24,6 @@ struct SelectionWindow {
   /// Whether some part of the segment lies in the window.
   bool Crosses(double x1, double y1, double x2, double y2) const;
 };
-
-/// Events that give a corner: a typed pair, a right click, an entity click, an intersection.
-bool IsCornerEvent(int event);
-/// The corner of such an event: the cursor point, or the point on the picked entity.
-Point2 CornerOf(TChildForm& w, int event);
 
 /// Whether the element whose records are first..last lies in or crosses the window: a point,
 /// symbol reference or ellipse by its point; a line, hatch line or any curve point by any

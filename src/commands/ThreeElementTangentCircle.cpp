@@ -9,7 +9,6 @@
 #include "commands/StepSupport.h"
 #include "commands/TangentArcSolver.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -39,17 +38,21 @@ struct Candidate {
   double distance = 0;
 };
 
-std::int32_t g_threeElements[3] = {-1, -1, -1};
-Candidate g_threeCandidates[kMaxSolutions];
-int g_count = 0;
+// The three elements and the circles found for them, kept from step to step in the window's
+// session.
+struct ThreeTangentState {
+  std::int32_t elements[3] = {-1, -1, -1};
+  Candidate candidates[kMaxSolutions];
+  int count = 0;
 
-void AddCandidate(double x, double y, double r) {
-  if (g_count < kMaxSolutions) g_threeCandidates[g_count++] = {x, y, r, 0};
-}
+  void AddCandidate(double x, double y, double r) {
+    if (count < kMaxSolutions) candidates[count++] = {x, y, r, 0};
+  }
+};
 
 // The closed form for three lines; false after its warning when there is none.
-bool ThreeLineCandidates(const Drawing& d) {
-  const Segment l[3] = {LineOf(d, g_threeElements[0]), LineOf(d, g_threeElements[1]), LineOf(d, g_threeElements[2])};
+bool ThreeLineCandidates(const Drawing& d, ThreeTangentState& st) {
+  const Segment l[3] = {LineOf(d, st.elements[0]), LineOf(d, st.elements[1]), LineOf(d, st.elements[2])};
   const LineEq e[3] = {LineEquation(l[0].a, l[0].b), LineEquation(l[1].a, l[1].b),
                        LineEquation(l[2].a, l[2].b)};
   auto parallel = [&](int i, int j) {
@@ -82,7 +85,7 @@ bool ThreeLineCandidates(const Drawing& d) {
       return false;
     }
     for (const double ct : {e[t].c + R, e[t].c - R})
-      AddCandidate((m.b * ct - e[t].b * m.c) / det, (e[t].a * m.c - m.a * ct) / det, R);
+      st.AddCandidate((m.b * ct - e[t].b * m.c) / det, (e[t].a * m.c - m.a * ct) / det, R);
     return true;
   }
   const auto A = LineLineIntersection(l[0].a, l[0].b, l[1].a, l[1].b);
@@ -109,9 +112,9 @@ bool ThreeLineCandidates(const Drawing& d) {
     const Segment& s1 = ext[k];
     const Segment& s2 = ext[(k + 1) % 3];
     if (const auto x = LineLineIntersection(s1.a, s1.b, s2.a, s2.b))
-      AddCandidate(x->x, x->y, std::fabs(DistanceToLine(l[0].a, l[0].b, *x)));
+      st.AddCandidate(x->x, x->y, std::fabs(DistanceToLine(l[0].a, l[0].b, *x)));
   }
-  AddCandidate(in.x, in.y, inRadius);
+  st.AddCandidate(in.x, in.y, inRadius);
   return true;
 }
 
@@ -145,9 +148,9 @@ enum class SearchOutcome { Found, None, Fault };
 
 // The Newton search. The radius and centre run on from one start to the next (the radius
 // made positive); only the parameters come from the grid.
-SearchOutcome NewtonCandidates(const Drawing& d) {
-  const SolverCurve curves[3] = {CurveOf(d, g_threeElements[0]), CurveOf(d, g_threeElements[1]),
-                                 CurveOf(d, g_threeElements[2])};
+SearchOutcome NewtonCandidates(const Drawing& d, ThreeTangentState& st) {
+  const SolverCurve curves[3] = {CurveOf(d, st.elements[0]), CurveOf(d, st.elements[1]),
+                                 CurveOf(d, st.elements[2])};
   // The circles the search must not return: those of the circle, arc and point elements.
   Candidate own[3];
   int owns = 0;
@@ -174,25 +177,25 @@ SearchOutcome NewtonCandidates(const Drawing& d) {
         if (result != kArcConverged) continue;
         bool known = false;
         for (int k = 0; k < owns && !known; ++k) known = SameCircle(own[k], X, Y, R);
-        for (int k = 0; k < g_count && !known; ++k) known = SameCircle(g_threeCandidates[k], X, Y, R);
-        if (!known) AddCandidate(X, Y, R);
+        for (int k = 0; k < st.count && !known; ++k) known = SameCircle(st.candidates[k], X, Y, R);
+        if (!known) st.AddCandidate(X, Y, R);
       }
     }
   }
-  return g_count > 0 ? SearchOutcome::Found : SearchOutcome::None;
+  return st.count > 0 ? SearchOutcome::Found : SearchOutcome::None;
 }
 
 // All candidates for the three elements; false after a warning when there are none.
-bool Candidates(const Drawing& d) {
-  g_count = 0;
+bool Candidates(const Drawing& d, ThreeTangentState& st) {
+  st.count = 0;
   bool allLines = true;
-  for (std::int32_t e : g_threeElements) allLines = allLines && IsKind(d, e, kEntityLine);
-  if (allLines) return ThreeLineCandidates(d);
+  for (std::int32_t e : st.elements) allLines = allLines && IsKind(d, e, kEntityLine);
+  if (allLines) return ThreeLineCandidates(d, st);
   TheUi().SetBusyCursor(true);
-  const SearchOutcome outcome = NewtonCandidates(d);
+  const SearchOutcome outcome = NewtonCandidates(d, st);
   TheUi().SetBusyCursor(false);
   if (outcome == SearchOutcome::Fault) {
-    g_count = 0;
+    st.count = 0;
     ShowWarning("接円計算で失敗しました。");
     return false;
   }
@@ -205,42 +208,43 @@ bool Candidates(const Drawing& d) {
 
 }  // namespace
 
-void ThreeElementTangentCircleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
+void ThreeElementTangentCircleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  ThreeTangentState& st = session.StepState<ThreeTangentState>();
   static const char* const kPrompts[3] = {"接円対象要素１を選択して下さい。",
                                           "接円対象要素２を選択して下さい。",
                                           "接円対象要素３を選択して下さい。"};
-  if (rs.step == 0) {
+  if (session.step == 0) {
     DeclareFirstStep(w, kPrompts[0], kPickThreeTangents, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  if (rs.step <= 3) {
+  if (session.step <= 3) {
     if (event != kEventEntityPicked || ShapeOf(w.drawing(), {w.pickedEntity, {}}) == ElementShape::Other)
       return Refuse();
-    g_threeElements[rs.step - 1] = w.pickedEntity;
-    if (rs.step < 3) {
-      SetPrompt(w, kPrompts[rs.step]);
-      ++rs.step;
+    st.elements[session.step - 1] = w.pickedEntity;
+    if (session.step < 3) {
+      SetPrompt(w, kPrompts[session.step]);
+      ++session.step;
       return;
     }
-    if (!Candidates(w.drawing())) return RestartCommand(w);
+    if (!Candidates(w.drawing(), st)) return RestartCommand(w);
     // The markers are offered even for a single candidate.
     TempMarker markers[kMaxSolutions];
-    for (int i = 0; i < g_count; ++i)
-      markers[i] = {TempMarkerKind::Circle, {g_threeCandidates[i].x, g_threeCandidates[i].y, g_threeCandidates[i].r, 0}};
-    OfferTempMarkers(w, markers, g_count, "接円を選択して下さい。");
-    rs.step = 4;
+    for (int i = 0; i < st.count; ++i)
+      markers[i] = {TempMarkerKind::Circle, {st.candidates[i].x, st.candidates[i].y, st.candidates[i].r, 0}};
+    OfferTempMarkers(w, markers, st.count, "接円を選択して下さい。");
+    session.step = 4;
     return;
   }
   if (event != kEventFreeClick) return Refuse();
-  for (int i = 0; i < g_count; ++i) {
-    Candidate& c = g_threeCandidates[i];
-    c.distance = PointArcDistance({c.x, c.y}, c.r, 0, kTwoPi, rs.cursorPoint);
+  for (int i = 0; i < st.count; ++i) {
+    Candidate& c = st.candidates[i];
+    c.distance = PointArcDistance({c.x, c.y}, c.r, 0, kTwoPi, event.point);
   }
-  SortNearestFirst(g_threeCandidates, g_count);
+  SortNearestFirst(st.candidates, st.count);
   w.ForgetTemporaryMarkers();
-  const Candidate& c = g_threeCandidates[0];
+  const Candidate& c = st.candidates[0];
   LogAdded(w, w.drawing().AddCircle(true, c.x, c.y, c.r));
   RestartCommand(w);
 }

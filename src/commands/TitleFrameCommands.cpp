@@ -3,13 +3,11 @@
 
 #include <filesystem>
 
-#include "commands/SelectionWindow.h"
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DrawingView.h"
 #include "document/RenderSettings.h"
-#include "document/RunState.h"
 #include "document/TitleFrameFile.h"
 #include "platform/AtomicSave.h"
 #include "platform/Encoding.h"
@@ -32,15 +30,15 @@ std::string TypedFramePath(const std::string& name) {
 
 }  // namespace
 
-void PlaceTitleFrameCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void PlaceTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "図枠配置基準座標を入力して下さい。", kPickShapes, kInputPoint);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  if (!IsCornerEvent(event)) return Refuse();
-  const Point2 base = CornerOf(w, event);
+  if (!IsPointEvent(event)) return Refuse();
+  const Point2 base = TakenPoint(w, event);
   Drawing& d = w.drawing();
   DrawTitleFrame(w.view(), d, kPenScreen);
   PageRecord& page = d.Page(d.CurrentPage());
@@ -51,16 +49,16 @@ void PlaceTitleFrameCommand(TChildForm& w, int event) {
   RestartCommand(w);
 }
 
-void SaveTitleFrameCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "保存図枠名を入力して下さい。", 0, kInputText);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   std::string path;
-  if (event == kEventTyped) path = TypedFramePath(rs.inputTextBuffer);
-  else if (event == kEventFileChosen) path = Cp932ToUtf8(rs.inputTextBuffer);
+  if (event == kEventTyped) path = TypedFramePath(event.text);
+  else if (event == kEventFileChosen) path = Cp932ToUtf8(event.text);
   else return Refuse();
   std::error_code ec;
   if (std::filesystem::exists(path, ec) &&

@@ -6,8 +6,9 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
-void PlaceTitleFrameCommand(TChildForm& window, int event);  // 0x60E
-void SaveTitleFrameCommand(TChildForm& window, int event);   // 0x60F
+void PlaceTitleFrameCommand(TChildForm& window, const CommandEvent& event);  // 0x60E
+void SaveTitleFrameCommand(TChildForm& window, const CommandEvent& event);   // 0x60F
 
 }  // namespace orvel

@@ -7,14 +7,12 @@
 
 #include "commands/EditSupport.h"
 #include "commands/ElementTransform.h"
-#include "commands/SelectionWindow.h"
 #include "commands/StepSupport.h"
 #include "commands/TrapCommands.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ElementCopy.h"
 #include "document/RenderSettings.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Warning.h"
 
@@ -37,9 +35,13 @@ constexpr const char* kFactorText = "倍率が異常です。";
 constexpr const char* kNothingTrappedText = "トラップ要素がありません。";
 constexpr const char* kTooManyText = "総要素量を超過します。";
 
-/// The inputs a command keeps between its steps.
-ElementTransform g_transform;
-Point2 g_from;
+/// The inputs a command keeps between its steps, in the window's session.
+struct TransformState {
+  ElementTransform transform;
+  Point2 from;
+};
+
+TransformState& TransformStateOf(TChildForm& w) { return w.session().StepState<TransformState>(); }
 
 bool IsSelected(const Drawing& d, std::int32_t i, const ElementTransform& t) {
   return IsTrappedOnCurrentPage(d, i) && t.Transforms(d.Header(i).Type());
@@ -116,8 +118,8 @@ void AppendCopies(TChildForm& w, const ElementTransform& t, int copies) {
 }
 
 /// The number of copies typed: truncated, 1 to 256; nullopt after the warning.
-std::optional<int> TypedCount() {
-  const double v = std::trunc(TheRunState().typedValue);
+std::optional<int> TypedCount(const CommandEvent& event) {
+  const double v = std::trunc(event.value);
   if (v < 1 || v > kMaxCopies) {
     ShowWarning(kCountRangeText);
     return std::nullopt;
@@ -127,21 +129,21 @@ std::optional<int> TypedCount() {
 
 void AskCount(TChildForm& w, int nextStep) {
   DeclareStep(w, kCountPrompt, 0, kInputNumber);
-  TheRunState().step = nextStep;
+  w.session().step = nextStep;
 }
 
 /// The step of the repeat count: the kept transform runs with that many copies.
-void CountStep(TChildForm& w, int event) {
+void CountStep(TChildForm& w, const CommandEvent& event) {
   if (event != kEventTyped) return Refuse();
-  if (const std::optional<int> n = TypedCount()) {
-    TransformTrapped(w, g_transform, *n);
+  if (const std::optional<int> n = TypedCount(event)) {
+    TransformTrapped(w, TransformStateOf(w).transform, *n);
     RestartCommand(w);
   }
 }
 
 /// Runs the kept transform once, with one copy in CopyMode, and restarts.
 void RunOnce(TChildForm& w) {
-  TransformTrapped(w, g_transform, 1);
+  TransformTrapped(w, TransformStateOf(w).transform, 1);
   RestartCommand(w);
 }
 
@@ -169,18 +171,19 @@ void TransformTrapped(TChildForm& w, const ElementTransform& t, int copies) {
   AppendCopies(w, t, copies);
 }
 
-void TranslateCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void TranslateCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  TransformState& st = TransformStateOf(w);
+  switch (session.step) {
     case 0:
       w.StopRubberBand();
       DeclareFirstStep(w, "平行移動量を入力して下さい。", 0, kInputPair | kInputAbsolutePair);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventTyped) return Refuse();
-      g_transform = ElementTransform::Translation(rs.cursorPoint);
-      if (TooSmall(g_transform.vector)) {
+      st.transform = ElementTransform::Translation(event.point);
+      if (TooSmall(st.transform.vector)) {
         ShowWarning(kTooSmallText);
         return RestartCommand(w);
       }
@@ -191,24 +194,25 @@ void TranslateCommand(TChildForm& w, int event) {
   }
 }
 
-void MoveByPointsCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void MoveByPointsCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  TransformState& st = TransformStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareStep(w, "移動元基準座標を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsCornerEvent(event)) return Refuse();
-      g_from = CornerOf(w, event);
+      if (!IsPointEvent(event)) return Refuse();
+      st.from = TakenPoint(w, event);
       DeclareStep(w, "移動先基準座標を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
-      if (!IsCornerEvent(event)) return Refuse();
-      const Point2 to = CornerOf(w, event);
-      g_transform = ElementTransform::Translation({to.x - g_from.x, to.y - g_from.y});
-      if (TooSmall(g_transform.vector)) {
+      if (!IsPointEvent(event)) return Refuse();
+      const Point2 to = TakenPoint(w, event);
+      st.transform = ElementTransform::Translation({to.x - st.from.x, to.y - st.from.y});
+      if (TooSmall(st.transform.vector)) {
         ShowWarning(kTooSmallText);
         return RestartCommand(w);
       }
@@ -218,26 +222,27 @@ void MoveByPointsCommand(TChildForm& w, int event) {
   }
 }
 
-void RotateCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void RotateCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  TransformState& st = TransformStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareStep(w, "回転中心座標を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsCornerEvent(event)) return Refuse();
-      g_transform = ElementTransform::Rotation(CornerOf(w, event), 0);
+      if (!IsPointEvent(event)) return Refuse();
+      st.transform = ElementTransform::Rotation(TakenPoint(w, event), 0);
       DeclareStep(w, "回転角度を入力して下さい。", 0, kInputNumber);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
       if (event != kEventTyped) return Refuse();
-      if (std::fabs(rs.typedValue) >= kFullTurnDegrees) {
+      if (std::fabs(event.value) >= kFullTurnDegrees) {
         ShowWarning(kAngleText);
         return;
       }
-      g_transform.angle = DegToRad(rs.typedValue);
+      st.transform.angle = DegToRad(event.value);
       if (CopyMode()) return AskCount(w, 3);
       return RunOnce(w);
     case 3: return CountStep(w, event);
@@ -245,41 +250,43 @@ void RotateCommand(TChildForm& w, int event) {
   }
 }
 
-void MirrorCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void MirrorCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  TransformState& st = TransformStateOf(w);
+  if (session.step == 0) {
     DeclareStep(w, "反転基準直線を選択して下さい。", kPickLines, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   const Drawing& d = w.drawing();
   if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
   const LineGeometry axis = GetLine(d.Geometry(w.pickedEntity));
-  g_transform = ElementTransform::Mirroring({axis.x1, axis.y1}, {axis.x2, axis.y2});
+  st.transform = ElementTransform::Mirroring({axis.x1, axis.y1}, {axis.x2, axis.y2});
   RunOnce(w);
 }
 
-void ScaleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ScaleCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  TransformState& st = TransformStateOf(w);
+  switch (session.step) {
     case 0:
       DeclareFirstStep(w, "スケーリング基準点を入力して下さい。", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsCornerEvent(event)) return Refuse();
-      g_transform = ElementTransform::Scaling(CornerOf(w, event), 1);
+      if (!IsPointEvent(event)) return Refuse();
+      st.transform = ElementTransform::Scaling(TakenPoint(w, event), 1);
       DeclareStep(w, "倍率を入力して下さい。", 0, kInputNumber);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2: {
       if (event != kEventTyped) return Refuse();
-      const double f = std::fabs(rs.typedValue);
+      const double f = std::fabs(event.value);
       if (f < kMinFactor || f > kMaxFactor || f == 1.0) {
         ShowWarning(kFactorText);
         return;
       }
-      g_transform.factor = f;
+      st.transform.factor = f;
       return RunOnce(w);
     }
     default: return;

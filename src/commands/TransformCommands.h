@@ -10,16 +10,17 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct ElementTransform;
 
 /// The Move page's copy switch ("コピー有り" / "コピー無し"), program-wide, off at start.
 bool& CopyMode();
 
-void TranslateCommand(TChildForm& window, int event);     // 0x705
-void MoveByPointsCommand(TChildForm& window, int event);  // 0x706
-void RotateCommand(TChildForm& window, int event);        // 0x707
-void MirrorCommand(TChildForm& window, int event);        // 0x708
-void ScaleCommand(TChildForm& window, int event);         // 0x709
+void TranslateCommand(TChildForm& window, const CommandEvent& event);     // 0x705
+void MoveByPointsCommand(TChildForm& window, const CommandEvent& event);  // 0x706
+void RotateCommand(TChildForm& window, const CommandEvent& event);        // 0x707
+void MirrorCommand(TChildForm& window, const CommandEvent& event);        // 0x708
+void ScaleCommand(TChildForm& window, const CommandEvent& event);         // 0x709
 
 /// Transforms the trapped elements of the current page that t changes: in place, or with
 /// CopyMode as `copies` copies (1-256). Warns "トラップ要素がありません。" when there are none

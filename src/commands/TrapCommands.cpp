@@ -8,7 +8,6 @@
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/RenderSettings.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -23,7 +22,10 @@ constexpr std::int32_t kTrapEveryKind = 0x1FFF;
 constexpr const char* kTrapContourLimitText = "輪郭が異常です";
 constexpr const char* kNothingToDeleteText = "トラップ対象要素が検索出来ません";
 
-Point2 g_trapFirstCorner;
+// The trap window's first corner, kept in the window's session until the second is given.
+struct TrapWindowState {
+  Point2 firstCorner;
+};
 
 bool Trapped(const Drawing& d, std::int32_t i) { return d.State(i).Has(EntityState::kTrapped); }
 
@@ -81,7 +83,7 @@ void DeleteTrapped(TChildForm& w) {
 }
 
 /// Step 1 of the yes/no commands: yes runs the action; both restart; anything else beeps.
-void YesNoStep(TChildForm& w, int event, void (*action)(TChildForm&)) {
+void YesNoStep(TChildForm& w, const CommandEvent& event, void (*action)(TChildForm&)) {
   if (event == kEventYes) action(w);
   else if (event != kEventNo) {
     Refuse();
@@ -96,26 +98,27 @@ bool IsTrappedOnCurrentPage(const Drawing& d, std::int32_t i) {
   return Trapped(d, i) && !d.State(i).Erased() && d.Header(i).Page() == d.CurrentPage();
 }
 
-void TrapWindow(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void TrapWindow(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  Point2& firstCorner = session.StepState<TrapWindowState>().firstCorner;
+  switch (session.step) {
     case 0:
       DeclareStep(w, "トラップ範囲１を入力して下さい", kPickShapes, kInputPoint);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsCornerEvent(event)) return Refuse();
-      g_trapFirstCorner = CornerOf(w, event);
+      if (!IsPointEvent(event)) return Refuse();
+      firstCorner = TakenPoint(w, event);
       SetPrompt(w, "トラップ範囲２を入力して下さい");
-      StartRubberBand(w, kRubberRectangle, g_trapFirstCorner);
-      rs.step = 2;
+      StartRubberBand(w, kRubberRectangle, firstCorner);
+      session.step = 2;
       return;
     case 2: {
-      if (!IsCornerEvent(event)) return Refuse();
-      const Point2 second = CornerOf(w, event);
-      if (Distance(g_trapFirstCorner, second) < kMinWindowCorner) return Refuse();
+      if (!IsPointEvent(event)) return Refuse();
+      const Point2 second = TakenPoint(w, event);
+      if (Distance(firstCorner, second) < kMinWindowCorner) return Refuse();
       w.StopRubberBand();
-      if (TrapInWindow(w, SelectionWindow::FromCorners(g_trapFirstCorner, second)) == 0) Refuse();
+      if (TrapInWindow(w, SelectionWindow::FromCorners(firstCorner, second)) == 0) Refuse();
       RestartCommand(w);
       return;
     }
@@ -123,17 +126,17 @@ void TrapWindow(TChildForm& w, int event) {
   }
 }
 
-void ContourCommandSteps(TChildForm& w, int event, const char* prompt, std::int32_t pickMask,
-                         void (*onTraced)(TChildForm&)) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ContourCommandSteps(TChildForm& w, const CommandEvent& event, const char* prompt,
+                         std::int32_t pickMask, void (*onTraced)(TChildForm&)) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareStep(w, prompt, pickMask, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      TraceContourFromPick(w, 2);
+      TraceContourFromPick(w, event, 2);
       return;
     case 2:
       if (event == kEventTraceAbandoned) return RestartCommand(w);
@@ -145,25 +148,25 @@ void ContourCommandSteps(TChildForm& w, int event, const char* prompt, std::int3
   }
 }
 
-void TrapContour(TChildForm& w, int event) {
+void TrapContour(TChildForm& w, const CommandEvent& event) {
   ContourCommandSteps(w, event, "輪郭トラップ開始要素を選択して下さい", kTrapContourStart, [](TChildForm& f) {
-    if (TheContourTrace().result == kTraceAtLimit) {
+    if (f.contourTrace().result == kTraceAtLimit) {
       ShowWarning(kTrapContourLimitText);
       return;
     }
-    for (const ContourSegment& s : TheContourList().Segments())
+    for (const ContourSegment& s : f.contourList().Segments())
       if (f.drawing().IsEntity(s.entity)) Trap(f, s.entity);
   });
 }
 
-void ChangeTrapCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void ChangeTrapCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareFirstStep(w, "トラップ変更要素を選択して下さい", kTrapEveryKind, 0);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
-  if (rs.step != 1) return RestartCommand(w);
+  if (session.step != 1) return RestartCommand(w);
   if (event != kEventEntityPicked) return Refuse();
   Drawing& d = w.drawing();
   const std::int32_t i = w.pickedEntity;
@@ -176,21 +179,21 @@ void ChangeTrapCommand(TChildForm& w, int event) {
   }
 }
 
-void ReleaseTrapCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void ReleaseTrapCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareStep(w, "トラップ解除しますか ｙ/ｎ", 0, kInputYesNo);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   YesNoStep(w, event, &ReleaseTrapped);
 }
 
-void DeleteTrappedCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+void DeleteTrappedCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareStep(w, "トラップ要素削除しますか ｙ/ｎ", 0, kInputYesNo);
-    rs.step = 1;
+    session.step = 1;
     return;
   }
   YesNoStep(w, event, &DeleteTrapped);

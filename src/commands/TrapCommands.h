@@ -10,19 +10,20 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 class Drawing;
 
-void TrapWindow(TChildForm& window, int event);            // 0x700
-void TrapContour(TChildForm& window, int event);           // 0x701
-void ChangeTrapCommand(TChildForm& window, int event);     // 0x702
-void ReleaseTrapCommand(TChildForm& window, int event);    // 0x703
-void DeleteTrappedCommand(TChildForm& window, int event);  // 0x704
+void TrapWindow(TChildForm& window, const CommandEvent& event);            // 0x700
+void TrapContour(TChildForm& window, const CommandEvent& event);           // 0x701
+void ChangeTrapCommand(TChildForm& window, const CommandEvent& event);     // 0x702
+void ReleaseTrapCommand(TChildForm& window, const CommandEvent& event);    // 0x703
+void DeleteTrappedCommand(TChildForm& window, const CommandEvent& event);  // 0x704
 
 /// The steps of a command that acts on a traced contour: step 0 the prompt and the pick mask,
 /// step 1 the start element picked and the trace run, step 2 the traced contour handed to
 /// onTraced (Esc during a branch choice restarts without it); each run restarts the command.
-void ContourCommandSteps(TChildForm& window, int event, const char* prompt, std::int32_t pickMask,
-                         void (*onTraced)(TChildForm&));
+void ContourCommandSteps(TChildForm& window, const CommandEvent& event, const char* prompt,
+                         std::int32_t pickMask, void (*onTraced)(TChildForm&));
 
 /// Whether entity i is a live trapped element of the drawing's current page.
 bool IsTrappedOnCurrentPage(const Drawing& d, std::int32_t i);

@@ -11,7 +11,6 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
-#include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -96,7 +95,7 @@ void RewriteElement(TChildForm& w, std::int32_t i, const EntityGeometry& g, int 
 
 /// Trims the element of the operands to its boundary; false after a warning.
 bool TrimElement(TChildForm& w) {
-  EditOperands& o = TheEditOperands();
+  EditOperands& o = EditOperandsOf(w);
   const std::optional<Point2> p = TrimPoint(o);
   if (!p) return false;
   EntityGeometry g = o.elementGeometry;
@@ -143,12 +142,13 @@ bool TrimElement(TChildForm& w) {
 /// circle or an arc is the point boundary at its centre.
 void TakeTrimBoundary(TChildForm& w, Point2 click) {
   const Drawing& d = w.drawing();
+  EditOperands& o = EditOperandsOf(w);
   const int kind = d.Header(w.pickedEntity).Type();
   if ((kind == kEntityCircle || kind == kEntityArc) && w.screen().ShiftHeld()) {
-    TakePointBoundary(CentreOf(d.Geometry(w.pickedEntity)), click);
+    TakePointBoundary(o, CentreOf(d.Geometry(w.pickedEntity)), click);
     return;
   }
-  TakeBoundary(d, w.pickedEntity, click);
+  TakeBoundary(o, d, w.pickedEntity, click);
 }
 
 /// The cut point, or nullopt after the warning.
@@ -218,7 +218,7 @@ bool CutPointInside(const EditOperands& o, Point2 p) {
 /// Splits the element at the cut point into itself and a copy in the next slot; false after
 /// a warning, with nothing changed.
 bool CutElement(TChildForm& w) {
-  EditOperands& o = TheEditOperands();
+  EditOperands& o = EditOperandsOf(w);
   const std::optional<Point2> p = CutPoint(o);
   if (!p) return false;
   if (!CutPointInside(o, *p)) {
@@ -271,73 +271,72 @@ bool CutElement(TChildForm& w) {
 
 /// Steps 0 and 1 of trim and cut: the element and its click, then the boundary's prompt and
 /// masks. True when the event was one of them.
-bool ElementSteps(TChildForm& w, int event, const char* first, const char* second) {
-  RunState& rs = TheRunState();
-  if (rs.step == 0) {
+bool ElementSteps(TChildForm& w, const CommandEvent& event, const char* first, const char* second) {
+  CommandSession& session = w.session();
+  if (session.step == 0) {
     DeclareEditStep(w, first, kShapesOfCurrentPage, 0);
-    rs.step = 1;
+    session.step = 1;
     return true;
   }
-  if (rs.step != 1) return false;
-  if (!IsEntityPick(event)) return true;
-  TakeElement(w.drawing(), w.pickedEntity, rs.cursorPoint);
+  if (session.step != 1) return false;
+  if (!IsEntityPick(event.kind)) return true;
+  TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
   DeclareEditStep(w, second, kPointsAndShapes, kInputRightClick);
-  rs.step = 2;
+  session.step = 2;
   return true;
 }
 
 }  // namespace
 
-void TrimCommand(TChildForm& w, int event) {
+void TrimCommand(TChildForm& w, const CommandEvent& event) {
   if (ElementSteps(w, event, "調整要素を選択して下さい。", "調整基準要素を選択して下さい。")) return;
-  const RunState& rs = TheRunState();
-  if (rs.step != 2) return;
-  if (event == kEventRightClick) TakePointBoundary(rs.cursorPoint, rs.cursorPoint);
-  else if (IsEntityPick(event)) TakeTrimBoundary(w, rs.cursorPoint);
+  if (w.session().step != 2) return;
+  if (event == kEventRightClick) TakePointBoundary(EditOperandsOf(w), event.point, event.point);
+  else if (IsEntityPick(event.kind)) TakeTrimBoundary(w, event.point);
   else return;
   if (TrimElement(w)) StartCommand(w, -1);
 }
 
-void ContinuousTrimCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  switch (rs.step) {
+void ContinuousTrimCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  switch (session.step) {
     case 0:
       DeclareEditStep(w, "連続調整基準要素を選択して下さい。", kShapes, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
-      if (!IsEntityPick(event)) return;
-      TakeBoundary(w.drawing(), w.pickedEntity, rs.cursorPoint);
+      if (!IsEntityPick(event.kind)) return;
+      TakeBoundary(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
       DeclareEditStep(w, "調整要素を選択して下さい。", kPointsAndShapesOfCurrentPage, kInputRightClick);
-      rs.step = 2;
+      session.step = 2;
       return;
     case 2:
       // Element after element is trimmed to the same boundary; a point or a right click here
       // does nothing at all.
       if (event == kEventRightClick) return;
-      if (!IsEntityPick(event)) return;
+      if (!IsEntityPick(event.kind)) return;
       if (!IsShape(w.drawing().Header(w.pickedEntity).Type())) return;
-      TakeElement(w.drawing(), w.pickedEntity, rs.cursorPoint);
+      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
       TrimElement(w);
       return;
     default: return;
   }
 }
 
-void CutCommand(TChildForm& w, int event) {
+void CutCommand(TChildForm& w, const CommandEvent& event) {
   if (ElementSteps(w, event, "切断する要素を選択して下さい。", "切断基準要素を選択して下さい。")) return;
-  const RunState& rs = TheRunState();
-  if (rs.step != 2) return;
+  if (w.session().step != 2) return;
+  EditOperands& o = EditOperandsOf(w);
   if (event == kEventRightClick) {
-    TakePointBoundary(rs.cursorPoint, rs.cursorPoint);
-  } else if (IsEntityPick(event)) {
+    TakePointBoundary(o, event.point, event.point);
+  } else if (IsEntityPick(event.kind)) {
     const Drawing& d = w.drawing();
     if (d.Header(w.pickedEntity).Type() == kEntityPoint) {
       // The picked point is the boundary and the click.
       const Point2 q = GeometryPoint(d.Geometry(w.pickedEntity));
-      TakePointBoundary(q, q);
+      TakePointBoundary(o, q, q);
     } else {
-      TakeBoundary(d, w.pickedEntity, rs.cursorPoint);
+      TakeBoundary(o, d, w.pickedEntity, event.point);
     }
   } else {
     return;

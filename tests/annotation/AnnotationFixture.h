@@ -1,6 +1,7 @@
 // A headless drawing window for the Text and Symbol page commands: the document tests' window
 // with the pages' step functions registered and event helpers that feed a step as the input
-// logic would (typed pairs, numbers and texts, right clicks, picks, yes/no answers).
+// logic would (typed pairs, numbers and texts, right clicks, picks, yes/no answers): the input
+// goes into the window's session and the event carries it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,35 +23,35 @@ class AnnotationTest : public WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     RegisterTextPageCommands();
-    TheNoteUnit() = NoteUnit{};
     TheRunState().textSize = 3.5;
-    TheRunState().inputTextBuffer.clear();
   }
 
   RunState& rs() { return TheRunState(); }
+  CommandSession& session() { return window->session(); }
+  NoteUnit& noteUnit() { return session().StepState<NoteUnit>(); }
   void Start(std::int32_t code) { StartCommand(*window, code); }
-  void Event(int event) { DispatchCommandEvent(*window, event); }
+  void Event(CommandEventKind kind) { DispatchCommandEvent(*window, kind); }
   /// A typed X,Y pair (event 0 at that cursor point).
   void Point(double x, double y) {
-    rs().cursorPoint = {x, y};
+    session().cursorPoint = {x, y};
     Event(kEventTyped);
   }
   void RightClick(double x, double y) {
-    rs().cursorPoint = {x, y};
+    session().cursorPoint = {x, y};
     Event(kEventRightClick);
   }
   void Number(double v) {
-    rs().typedValue = v;
+    session().typedValue = v;
     Event(kEventTyped);
   }
   /// A confirmed text (CP932 bytes).
   void Text(const std::string& text) {
-    rs().inputTextBuffer = text;
+    session().inputTextBuffer = text;
     Event(kEventTyped);
   }
   /// A click that picked entity index with the cursor at (x, y).
   void Pick(std::int32_t index, double x = 0, double y = 0) {
-    rs().cursorPoint = {x, y};
+    session().cursorPoint = {x, y};
     window->pickedEntity = index;
     Event(kEventEntityPicked);
   }

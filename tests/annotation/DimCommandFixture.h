@@ -1,6 +1,7 @@
 // A headless drawing window with the Dim page's commands entered, and the events a user gives
 // them: picks of entities (with the cursor point and Shift), Ctrl+click points, typed pairs
-// and right clicks. Dimension texts are read back as UTF-8.
+// and right clicks, each carrying the cursor point it puts in the window's session. Dimension
+// texts are read back as UTF-8.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -50,22 +51,22 @@ class DimCommandTest : public WindowTest {
   void Pick(std::int32_t index, double x, double y, bool shift = false) {
     headless->screen.shift = shift;
     window->pickedEntity = index;
-    TheRunState().cursorPoint = {x, y};
+    window->session().cursorPoint = {x, y};
     DispatchCommandEvent(*window, kEventEntityPicked);
     headless->screen.shift = false;
   }
   /// A Ctrl+click that snapped to (x, y).
   void Snap(double x, double y) {
-    TheRunState().cursorPoint = {x, y};
+    window->session().cursorPoint = {x, y};
     DispatchCommandEvent(*window, kEventIntersection);
   }
   /// A right click (or a typed pair) at (x, y).
   void Place(double x, double y) {
-    TheRunState().cursorPoint = {x, y};
+    window->session().cursorPoint = {x, y};
     DispatchCommandEvent(*window, kEventRightClick);
   }
 
-  int Step() const { return TheRunState().step; }
+  int Step() const { return window->session().step; }
   std::int32_t Last() { return drawing().Count() - 1; }
   int Kind(std::int32_t i) { return drawing().Header(i).Type(); }
   const EntityGeometry& G(std::int32_t i) { return drawing().Geometry(i); }

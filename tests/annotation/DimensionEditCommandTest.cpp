@@ -72,7 +72,8 @@ TEST_F(DimensionEditCommandTest, MovingOtherKindsTakesThePointAndRecentresLinear
 
 TEST_F(DimensionEditCommandTest, MoveRefusesEverythingButAPickOfADimension) {
   Start(kMove);
-  for (int event : {kEventTyped, kEventRightClick, kEventIntersection, kEventFileChosen}) {
+  for (CommandEventKind event :
+       {kEventTyped, kEventRightClick, kEventIntersection, kEventFileChosen}) {
     DispatchCommandEvent(*window, event);
     EXPECT_EQ(Step(), 1);
   }

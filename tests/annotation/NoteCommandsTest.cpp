@@ -62,7 +62,7 @@ TEST_F(NoteCommandsTest, EachCommandWritesItsInputsIntoItsWords) {
       else EXPECT_EQ(I(first, w), 0) << w;
     }
     EXPECT_EQ(UndoGroups(), groups + 1);
-    EXPECT_EQ(rs().step, 1);  // restarted
+    EXPECT_EQ(session().step, 1);  // restarted
     EXPECT_TRUE(ui.messages.empty());
   }
 }
@@ -88,7 +88,7 @@ TEST_F(NoteCommandsTest, AngledNotesKeepTheirAngleWithinPlusMinus360) {
     Number(c.typed);
     if (!c.accepted) {
       EXPECT_EQ(LastMessage(), kNoteAngleRangeText);
-      EXPECT_EQ(rs().step, 1);
+      EXPECT_EQ(session().step, 1);
       continue;
     }
     const std::int32_t first = drawing().Count();
@@ -99,7 +99,7 @@ TEST_F(NoteCommandsTest, AngledNotesKeepTheirAngleWithinPlusMinus360) {
     ASSERT_EQ(drawing().Count(), first + 2);
     EXPECT_EQ(W(first, 2), static_cast<float>(c.typed * kPi / 180));
     EXPECT_EQ(W(first + 1, 2), W(first, 2));
-    EXPECT_EQ(rs().step, 2);  // back at the point step
+    EXPECT_EQ(session().step, 2);  // back at the point step
   }
   // The last accepted angle is offered the next time.
   Start(0x501);
@@ -138,12 +138,12 @@ TEST_F(NoteCommandsTest, TextsAreCheckedBeforeAnythingIsAppended) {
       Point(5, 5);
       Number(10);
     }
-    const int step = rs().step;
+    const int step = session().step;
     Text(c.text);
     if (c.message) {
       EXPECT_EQ(LastMessage(), c.message);
       EXPECT_EQ(drawing().Count(), first);
-      EXPECT_EQ(rs().step, step);
+      EXPECT_EQ(session().step, step);
     } else {
       ASSERT_EQ(drawing().Count(), first + 1);
       EXPECT_EQ(PoolText(first, c.code == 0x506 ? 5 : 4), c.text);
@@ -180,7 +180,7 @@ TEST_F(NoteCommandsTest, QuotingCopiesTheTextOfNotesAndLeaderNotesOnly) {
   RightClick(3, 3);
   Pick(0);
   EXPECT_EQ(ui.beeps, beeps + 2);
-  EXPECT_EQ(rs().step, 4);
+  EXPECT_EQ(session().step, 4);
 }
 
 TEST_F(NoteCommandsTest, BalloonDiametersOutsideTheRangeAreRefusedAndTheLastIsOffered) {
@@ -198,12 +198,12 @@ TEST_F(NoteCommandsTest, BalloonDiametersOutsideTheRangeAreRefusedAndTheLastIsOf
     const double offered = window->defaultValue;
     Number(c.diameter);
     if (c.accepted) {
-      EXPECT_EQ(rs().step, 4);
-      EXPECT_EQ(TheNoteUnit().balloonDiameter, c.diameter);
+      EXPECT_EQ(session().step, 4);
+      EXPECT_EQ(noteUnit().balloonDiameter, c.diameter);
     } else {
       EXPECT_EQ(LastMessage(), kBalloonDiameterRangeText);
-      EXPECT_EQ(rs().step, 3);
-      EXPECT_EQ(TheNoteUnit().balloonDiameter, offered);
+      EXPECT_EQ(session().step, 3);
+      EXPECT_EQ(noteUnit().balloonDiameter, offered);
     }
   }
   Start(0x506);
@@ -249,7 +249,7 @@ TEST_F(NoteCommandsTest, AtTheEntityLimitNothingIsAppendedAndTheCommandRestarts)
   EXPECT_EQ(drawing().Count(), drawing().Limits().entityLimit);
   EXPECT_EQ(LastMessage(), kCapacityExceededText);
   EXPECT_EQ(UndoGroups(), groups);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
 }
 
 // A note must never be stored without its text: a full text pool refuses the note (it used to
@@ -274,9 +274,9 @@ TEST_F(NoteCommandsTest, AClickOnACircleGivesTheLeaderPointOnIt) {
   window->input().MouseMove({}, TruncPixel(p.x), TruncPixel(p.y), false);
   window->input().MouseDown(MouseButton::Left, {}, TruncPixel(p.x), TruncPixel(p.y));
   EXPECT_EQ(window->pickedEntity, circle);
-  ASSERT_EQ(rs().step, 2);
-  EXPECT_NEAR(TheNoteUnit().leaderPoint.x, 40, 0.5);
-  EXPECT_NEAR(TheNoteUnit().leaderPoint.y, 50, 1e-3);
+  ASSERT_EQ(session().step, 2);
+  EXPECT_NEAR(noteUnit().leaderPoint.x, 40, 0.5);
+  EXPECT_NEAR(noteUnit().leaderPoint.y, 50, 1e-3);
 }
 
 }  // namespace note_commands_test

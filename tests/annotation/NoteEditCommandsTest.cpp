@@ -65,11 +65,11 @@ TEST_F(NoteEditCommandsTest, EachPickCommandRefusesKindsItDoesNotChange) {
     Start(c.code);
     for (double v : c.numbers) Number(v);
     EXPECT_EQ(window->pickMask, kPickNotes | kPickCurrentPageOnly);
-    const int step = rs().step;
+    const int step = session().step;
     const EntityGeometry before = drawing().Geometry(c.refused);
     Pick(c.refused);
     EXPECT_EQ(LastMessage(), c.message);
-    EXPECT_EQ(rs().step, step);
+    EXPECT_EQ(session().step, step);
     EXPECT_EQ(drawing().Geometry(c.refused), before);
     EXPECT_EQ(UndoGroups(), groupsBefore);
   }
@@ -85,7 +85,7 @@ TEST_F(NoteEditCommandsTest, BalloonDiameterChangesTheRadiusAndUndoes) {
   Number(24);
   EXPECT_EQ(W(3, 4), 12.0f);
   EXPECT_EQ(UndoGroups(), groupsBefore + 1);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   UndoLastGroup(*window);
   EXPECT_EQ(W(3, 4), 5.0f);
 }
@@ -102,12 +102,12 @@ TEST_F(NoteEditCommandsTest, TheAngleChangeRefuses360EitherWayAndStaysForMorePic
     Number(c.degrees);
     if (!c.accepted) {
       EXPECT_EQ(LastMessage(), "設定角度が範囲外です。");
-      EXPECT_EQ(rs().step, 1);
+      EXPECT_EQ(session().step, 1);
       continue;
     }
     Pick(0);
     EXPECT_EQ(W(0, 2), static_cast<float>(c.degrees * kPi / 180));
-    EXPECT_EQ(rs().step, 2);
+    EXPECT_EQ(session().step, 2);
   }
   // A refused angle is remembered as well.
   Start(0x50B);
@@ -123,7 +123,7 @@ TEST_F(NoteEditCommandsTest, SizeChangeTakesTheCurrentTextSizePickByPick) {
   Pick(4);
   EXPECT_EQ(W(0, 3), 7.0f);
   EXPECT_EQ(W(4, 3), 7.0f);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   EXPECT_EQ(UndoGroups(), groupsBefore + 2);
 }
 
@@ -137,7 +137,7 @@ TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
   ASSERT_EQ(headless->link.valueTexts.size(), 1u);
   EXPECT_EQ(headless->link.valueTexts[0], "LEADER");
   EXPECT_EQ(PoolText(1, 4), "NEW");
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   UndoLastGroup(*window);
   EXPECT_EQ(PoolText(1, 4), "LEADER");
   RedoLastGroup(*window);
@@ -169,7 +169,7 @@ TEST_F(NoteEditCommandsTest, TextChangeChecksTheNewText) {
     if (c.message) {
       EXPECT_EQ(LastMessage(), c.message);
       EXPECT_EQ(PoolText(c.entity, word), old);
-      EXPECT_EQ(rs().step, 1);
+      EXPECT_EQ(session().step, 1);
     } else {
       EXPECT_EQ(PoolText(c.entity, word), c.text);
     }
@@ -197,7 +197,7 @@ TEST_F(NoteEditCommandsTest, TheArrowMoveRefusesTheFirstBendButTakesTheEndPoint)
   const int beeps = ui.beeps;
   Point(50, 40);  // the bend
   EXPECT_EQ(ui.beeps, beeps + 1);
-  EXPECT_EQ(rs().step, 2);
+  EXPECT_EQ(session().step, 2);
   Point(60, 50);  // the end point
   EXPECT_EQ(W(2, 2), 60.0f);
   EXPECT_EQ(W(2, 3), 50.0f);
@@ -218,7 +218,7 @@ TEST_F(NoteEditCommandsTest, RelocatingALeaderNoteMovesItsTextAndKeepsItsLeaderP
   EXPECT_EQ(W(1, 1), 5.0f);
   EXPECT_EQ(W(1, 2), 20.0f);
   EXPECT_EQ(W(1, 3), 20.0f);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
 }
 
 TEST_F(NoteEditCommandsTest, AllSizesChangeOnlyTheNotesOfTheCurrentPageInOneGroup) {

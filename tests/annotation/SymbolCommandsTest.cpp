@@ -55,7 +55,7 @@ TEST_F(SymbolCommandsTest, PlacingTakesTheCheckedNameAndPlacesOneReferencePerPoi
   }
   EXPECT_EQ(Ref(2).x, 30.0);
   EXPECT_EQ(UndoGroups(), 3);
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
 }
 
 TEST_F(SymbolCommandsTest, NamesAreCheckedBeforeTheAngleIsAsked) {
@@ -78,10 +78,10 @@ TEST_F(SymbolCommandsTest, NamesAreCheckedBeforeTheAngleIsAsked) {
     Start(0x300);
     Name(c.typed);
     EXPECT_EQ(LastMessage(), c.message);
-    EXPECT_EQ(rs().step, 1);
+    EXPECT_EQ(session().step, 1);
   }
   Name("X");
-  EXPECT_EQ(rs().step, 2);
+  EXPECT_EQ(session().step, 2);
 }
 
 TEST_F(SymbolCommandsTest, PlacementAnglesWithinPlusMinus360OrFromAPickedLine) {
@@ -89,7 +89,7 @@ TEST_F(SymbolCommandsTest, PlacementAnglesWithinPlusMinus360OrFromAPickedLine) {
   Name("BOLT");
   Number(360.5);
   EXPECT_EQ(LastMessage(), "角度設定範囲は ±360.0度です。");
-  EXPECT_EQ(rs().step, 2);
+  EXPECT_EQ(session().step, 2);
   Number(360);
   Point(0, 0);
   EXPECT_NEAR(Ref(0).angle, kTwoPi, 1e-12);
@@ -107,13 +107,13 @@ TEST_F(SymbolCommandsTest, APickedReferenceGivesItsNameAndAChosenFileItsPathInsi
   WriteSymbol("Parts/nut.qms", {Line(0, 0, 1, 0)});
   Start(0x300);
   Pick(0);
-  EXPECT_EQ(rs().step, 2);
-  EXPECT_EQ(TheSymbolUnit().name, "BOLT.QMS");
+  EXPECT_EQ(session().step, 2);
+  EXPECT_EQ(symbolUnit().name, "BOLT.QMS");
   Start(0x300);
-  rs().inputTextBuffer = (symbols / "Parts" / "nut.qms").string();
+  session().inputTextBuffer = (symbols / "Parts" / "nut.qms").string();
   Event(kEventFileChosen);
-  EXPECT_EQ(TheSymbolUnit().name, "PARTS/NUT.QMS");
-  EXPECT_EQ(rs().step, 2);  // found whatever the case of the file on disk
+  EXPECT_EQ(symbolUnit().name, "PARTS/NUT.QMS");
+  EXPECT_EQ(session().step, 2);  // found whatever the case of the file on disk
 }
 
 // A reference must never be stored without its name: a full text pool refuses the placement
@@ -185,7 +185,7 @@ TEST_F(SymbolCommandsTest, MovingTakesTheNewInsertionPointAndUndoes) {
   EXPECT_EQ(Ref(0).x, 40.0);
   EXPECT_EQ(Ref(0).y, 50.0);
   EXPECT_EQ(window->highlightedEntity, -1);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   UndoLastGroup(*window);
   EXPECT_EQ(Ref(0).x, 5.0);
 }
@@ -264,7 +264,7 @@ TEST_F(SymbolCommandsTest, ARefusedExplosionLeavesTheReference) {
     EXPECT_EQ(LastMessage(), c.message);
     EXPECT_FALSE(drawing().State(0).Erased());
     EXPECT_EQ(UndoGroups(), groups);
-    EXPECT_EQ(rs().step, 2);
+    EXPECT_EQ(session().step, 2);
     drawing().SetCount(count);
   }
 }
@@ -290,7 +290,7 @@ TEST_F(SymbolCommandsTest, ReplacingFindsTheNameWhateverItsCase) {
   Pick(2);
   Name("MISSING");
   EXPECT_EQ(LastMessage(), "指定シンボルが検索できません。");
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
 }
 
 TEST_F(SymbolCommandsTest, QuotingCopiesPositionsFromShownPagesOnly) {

@@ -18,7 +18,6 @@ class SymbolTest : public AnnotationTest {
   void SetUp() override {
     AnnotationTest::SetUp();
     RegisterSymbolPageCommands();
-    TheSymbolUnit() = SymbolUnit{};
     symbols = folder / "SYMBOL";
     std::filesystem::create_directories(symbols);
     Settings.SymbolFolder = symbols.string();
@@ -49,6 +48,7 @@ class SymbolTest : public AnnotationTest {
   /// A typed symbol name (".QMS" is added by the command).
   void Name(const std::string& typed) { Text(typed); }
   SymbolGeometry Ref(std::int32_t i) { return GetSymbol(drawing().Geometry(i)); }
+  SymbolUnit& symbolUnit() { return session().StepState<SymbolUnit>(); }
 
   std::filesystem::path symbols;
 };

@@ -63,7 +63,7 @@ TEST_F(SymbolRegistrationTest, ACircleIsWrittenRelativeToTheOrigin) {
   drawing().AddCircle(true, 30, 40, 5);
   Register({10, 10}, {0, 0}, {100, 100}, Out());
   EXPECT_EQ(ReadFile(Out()), kCircleFile);
-  EXPECT_EQ(rs().step, 1);  // restarted
+  EXPECT_EQ(session().step, 1);  // restarted
   ASSERT_EQ(ui.fileRequests.size(), 1u);
   EXPECT_EQ(ui.fileRequests[0].initialFolder, symbols.string());
   EXPECT_EQ(ui.fileRequests[0].defaultExtension, "QMS");
@@ -152,11 +152,11 @@ TEST_F(SymbolRegistrationTest, ARefusedRunWritesNothingAndStaysForAnotherCorner)
   Point(50, 50);
   Point(60, 60);
   EXPECT_EQ(LastMessage(), "指定範囲に対象要素がありません。");
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
   // The second corner again, now around the line; the dialog is cancelled: a restart.
   ui.fileAnswers.push_back(std::nullopt);
   Point(-1, -1);
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   EXPECT_TRUE(std::filesystem::is_empty(symbols));
   // Corners closer than 0.0001 beep and stay.
   Start(0x308);
@@ -165,12 +165,12 @@ TEST_F(SymbolRegistrationTest, ARefusedRunWritesNothingAndStaysForAnotherCorner)
   const int beeps = ui.beeps;
   Point(5.00005, 5);
   EXPECT_EQ(ui.beeps, beeps + 1);
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
   // A path of 128 bytes or more is refused.
   ui.fileAnswers.push_back((symbols / std::string(128, 'L')).string());
   Point(-1, -1);
   EXPECT_EQ(LastMessage(), "シンボルのパスが長すぎます。");
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
   EXPECT_TRUE(std::filesystem::is_empty(symbols));
 }
 
@@ -182,7 +182,7 @@ TEST_F(SymbolRegistrationTest, AnExistingFileIsReplacedOnlyAfterOk) {
   ui.answers.push_back(MsgResult::Cancel);
   Register({10, 10}, {0, 0}, {100, 100}, Out());
   EXPECT_EQ(ReadFile(Out()), old);
-  EXPECT_EQ(rs().step, 3);
+  EXPECT_EQ(session().step, 3);
   EXPECT_EQ(ui.messages.back().caption, "シンボル更新しますか！");
   ui.answers.push_back(MsgResult::Ok);
   ui.fileAnswers.push_back(Out());
@@ -197,7 +197,7 @@ TEST_F(SymbolRegistrationTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKep
   Register({10, 10}, {0, 0}, {100, 100}, (symbols / "NO" / "SUCH" / "DIR.QMS").string());
   EXPECT_NE(LastMessage().find("シンボルファイルを保存できません。"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(symbols / "NO"));
-  EXPECT_EQ(rs().step, 1);
+  EXPECT_EQ(session().step, 1);
   // A folder in the way of the file: the write fails after the question and keeps it whole.
   std::filesystem::create_directories(symbols / "OUT.QMS");
   std::ofstream(symbols / "OUT.QMS" / "inside", std::ios::binary).write("x", 1);

@@ -21,13 +21,13 @@ struct Step {
   enum Kind { Code, PairAt, Value, PickAt, Key } kind;
   double a = 0, b = 0;
   std::int32_t entity = -1;
-  int event = kEventTyped;
+  CommandEventKind event = kEventTyped;
 };
 Step Cmd(std::int32_t code) { return {Step::Code, 0, 0, code}; }
-Step At(double x, double y, int event = kEventTyped) { return {Step::PairAt, x, y, -1, event}; }
+Step At(double x, double y, CommandEventKind event = kEventTyped) { return {Step::PairAt, x, y, -1, event}; }
 Step Val(double v) { return {Step::Value, v}; }
 Step PickOf(std::int32_t i, double x, double y) { return {Step::PickAt, x, y, i}; }
-Step KeyEvent(int e) { return {Step::Key, 0, 0, -1, e}; }
+Step KeyEvent(CommandEventKind e) { return {Step::Key, 0, 0, -1, e}; }
 
 class Commands : public CommandTest {
  protected:

@@ -27,22 +27,22 @@ class CommandTest : public WindowTest {
 
   Drawing& d() { return w->drawing(); }
   void Start(std::int32_t code) { StartCommand(*w, code); }
-  /// A typed pair (or a right click there).
-  void Pair(double x, double y, int event = kEventTyped) {
-    TheRunState().cursorPoint = {x, y};
-    DispatchCommandEvent(*w, event);
+  /// A typed pair (or a right click there), as the window's input takes it and dispatches it.
+  void Pair(double x, double y, CommandEventKind kind = kEventTyped) {
+    w->session().cursorPoint = {x, y};
+    DispatchCommandEvent(*w, kind);
   }
   void Number(double v) {
-    TheRunState().typedValue = v;
+    w->session().typedValue = v;
     DispatchCommandEvent(*w, kEventTyped);
   }
   /// An entity click at (x, y) that picked entity i.
   void Pick(std::int32_t i, double x, double y) {
     w->pickedEntity = i;
-    TheRunState().cursorPoint = {x, y};
+    w->session().cursorPoint = {x, y};
     DispatchCommandEvent(*w, kEventEntityPicked);
   }
-  void Event(int event) { DispatchCommandEvent(*w, event); }
+  void Event(CommandEventKind kind) { DispatchCommandEvent(*w, kind); }
   std::int32_t Line(double x1, double y1, double x2, double y2) {
     return d().AddLine(true, x1, y1, x2, y2);
   }

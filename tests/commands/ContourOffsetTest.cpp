@@ -71,7 +71,7 @@ TEST_F(ContourOffset, TheOffsetLiesOnTheClickedSide) {
   EXPECT_NEAR(in.yMin, -20, 1e-6);
   EXPECT_NEAR(in.yMax, 20, 1e-6);
   EXPECT_EQ(UndoGroups(), groups + 1);
-  EXPECT_EQ(TheRunState().step, 1);  // restarted
+  EXPECT_EQ(w->session().step, 1);  // restarted
 
   for (std::int32_t i : Live()) d().State(i).Set(EntityState::kErased, true);
   const Summary out = Summarise(OffsetRectangle(-28, 5));
@@ -107,13 +107,13 @@ TEST_F(ContourOffset, TheAmountIsCheckedAndRemembered) {
     EXPECT_EQ(UndoGroups(), groups + (c.appended > 0 ? 1 : 0));
     if (c.refused) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"オフセット量が範囲外です"});
-      EXPECT_EQ(TheRunState().step, 5);
+      EXPECT_EQ(w->session().step, 5);
       EXPECT_EQ(w->prompt, "オフセット量を入力して下さい");
       continue;
     }
     EXPECT_TRUE(Messages().empty());
     if (c.appended > 0) {
-      EXPECT_EQ(ContourOffsetAmount(), std::fabs(c.amount));
+      EXPECT_EQ(ContourOffsetAmount(*w), std::fabs(c.amount));
     }
     for (const ArcGeometry& a : Summarise(added).arcList) EXPECT_NEAR(a.r, c.radius, 1e-9);
   }
@@ -184,11 +184,11 @@ TEST_F(ContourOffset, RefusedContoursAppendNothing) {
     const std::int32_t groups = UndoGroups();
     Start(kContourOffset);
     Click(c.click.x, c.click.y);
-    if (TheRunState().step == 5) Type(5);
+    if (w->session().step == 5) Type(5);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
     EXPECT_EQ(d().Count(), before);
     EXPECT_EQ(UndoGroups(), groups);
-    EXPECT_EQ(TheRunState().step, 1);
+    EXPECT_EQ(w->session().step, 1);
   }
 }
 
@@ -200,7 +200,7 @@ TEST_F(ContourOffset, EscDuringABranchChoiceRestarts) {
   Click(10, 1);
   ASSERT_EQ(Tracing().state, kTraceChoosing);
   Key(InputKey::Escape);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   EXPECT_EQ(w->prompt, "輪郭オフセット要素を選択して下さい");
 }
 

@@ -143,7 +143,7 @@ TEST_F(EditMore, DeletingAChainIsOneUndo) {
   for (std::int32_t r = curve; r < curve + 3; ++r) EXPECT_TRUE(d().State(r).Erased());
   EXPECT_FALSE(d().State(line).Erased());
   EXPECT_EQ(UndoGroups(), 1);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   UndoLastGroup(*w);
   for (std::int32_t r = curve; r < curve + 3; ++r) EXPECT_FALSE(d().State(r).Erased());
 }
@@ -172,7 +172,7 @@ TEST_F(EditMore, RangeDeleteSelectsWhatLiesInOrCrossesTheWindow) {
     const std::int32_t e = c.element(*this);
     const std::int32_t witness = d().AddPoint(true, 10, 5);  // so that something is selected
     Window({20, 10}, {0, 0});
-    ASSERT_EQ(TheRunState().step, 3);
+    ASSERT_EQ(w->session().step, 3);
     Answer(true);
     EXPECT_EQ(d().State(e).Erased(), c.deleted);
     EXPECT_TRUE(d().State(witness).Erased());
@@ -202,9 +202,9 @@ TEST_F(EditMore, RangeDeleteIsOneGroupAndNoDeletesNothing) {
   // An empty window beeps and starts again; coinciding corners keep the second step.
   Window({50, 50}, {60, 60});
   EXPECT_EQ(ui.beeps, 1);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   Window({50, 50}, {50.00005, 50});
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
 }
 
 // A 10 wide strip from y = 0 to 5.5 hatched horizontally at pitch 1: lines at y = 1 .. 5, five
@@ -302,7 +302,7 @@ TEST_F(EditMore, OpenBoundariesAndNarrowRegions) {
   Start(kHatch);
   Pick(open, 5, 1);
   EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が切れています。"});
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   // A strip narrower than the pitch gets no segment and nothing is appended.
   const std::int32_t narrow = Rectangle(30, 0, 60, 0.5);
   const std::int32_t count = d().Count();
@@ -415,7 +415,7 @@ TEST_F(EditMore, SlantTwiceIsTwoGroupsAndTheNoteAsItWas) {
   Pick(note, 10, 10);
   EXPECT_FALSE(d().Header(note).Slanted());
   EXPECT_EQ(UndoGroups(), 2);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   Pick(leader, 0, 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{"矢印にはスラントする文字がありません。"});
   EXPECT_EQ(UndoGroups(), 2);

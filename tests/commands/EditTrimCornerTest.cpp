@@ -51,7 +51,7 @@ TEST_F(EditShapes, TrimMovesTheEndNearerTheClick) {
     Pick(boundary, c.boundaryX, 5);
     ExpectLine(line, c.result);
     EXPECT_EQ(UndoGroups(), groups + 1);
-    EXPECT_EQ(TheRunState().step, 1);
+    EXPECT_EQ(w->session().step, 1);
     UndoLastGroup(*w);
     ExpectLine(line, {0, 0, 100, 0});
     d().State(line).Set(EntityState::kErased, true);
@@ -143,7 +143,7 @@ TEST_F(EditShapes, RefusedTrimsChangeNothing) {
     Pick(line, 10, 0);
     Pick(boundary, c.boundary.x1, c.boundary.y1);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(TheRunState().step, 2);  // another boundary may be given
+    EXPECT_EQ(w->session().step, 2);  // another boundary may be given
     EXPECT_EQ(UndoGroups(), groups);
     ExpectLine(line, {0, 0, 100, 0});
     d().State(line).Set(EntityState::kErased, true);
@@ -166,7 +166,7 @@ TEST_F(EditShapes, ContinuousTrimKeepsItsBoundary) {
   Pick(point, 60, 40);
   Event(kEventRightClick, 70, 40);
   EXPECT_EQ(ui.beeps, 0);
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
 }
 
 // A cut splits the element into itself and a new copy: two undo groups; the first undo removes
@@ -288,7 +288,7 @@ TEST_F(EditShapes, CornerExtendsBothToTheirCrossing) {
   Pick(c, 2, 40);
   Pick(parallel, 2, 45);
   EXPECT_EQ(Messages(), std::vector<std::string>{"交点が存在しません。"});
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
 }
 
 // Two segments meeting at a right angle at the origin: four chamfers and four fillets are
@@ -359,7 +359,7 @@ TEST_F(EditShapes, SizesAreChecked) {
     Pick(b, 0, 40);
     Number(c.size);
     EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    EXPECT_EQ(TheRunState().step, c.message ? 3 : 4);
+    EXPECT_EQ(w->session().step, c.message ? 3 : 4);
   }
 }
 
@@ -371,7 +371,7 @@ TEST_F(EditShapes, AFilletThatCannotBeMadeIsRefused) {
   Pick(b, 40, 10);
   Number(5);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Ｒ取りは不可能です。"});
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   EXPECT_EQ(UndoGroups(), 0);
 }
 
@@ -386,7 +386,7 @@ TEST_F(EditShapes, TheChoiceWaitsForAClick) {
   Event(kEventRightClick, 1, 1);
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_EQ(w->picker().TempMarkerCount(), 0);
-  EXPECT_EQ(TheRunState().step, 4);
+  EXPECT_EQ(w->session().step, 4);
   Event(kEventFreeClick, 2, 2);
   ExpectLine(a, {5, 0, 50, 0});
 }

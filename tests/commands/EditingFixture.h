@@ -28,13 +28,13 @@ class EditingCommandTest : public ContourWindowTest {
     Event(kEventEntityPicked, x, y);
   }
   void Snap(double x, double y) { Event(kEventIntersection, x, y); }
-  void Event(int event, double x, double y) {
-    TheRunState().cursorPoint = {x, y};
-    DispatchCommandEvent(*w, event);
+  void Event(CommandEventKind kind, double x, double y) {
+    w->session().cursorPoint = {x, y};
+    DispatchCommandEvent(*w, kind);
   }
   /// A typed number as the value input delivers it.
   void Number(double v) {
-    TheRunState().typedValue = v;
+    w->session().typedValue = v;
     DispatchCommandEvent(*w, kEventTyped);
   }
   /// Indices of the entities that are not erased, from `from` on.

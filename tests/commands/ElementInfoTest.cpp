@@ -76,7 +76,7 @@ TEST_F(ElementInfo, ReportsEveryCoveredKind) {
     w->pickedEntity = n;
     DispatchCommandEvent(*w, kEventEntityPicked);
     EXPECT_EQ(LastReport(), c.report);
-    EXPECT_EQ(TheRunState().step, 1);
+    EXPECT_EQ(w->session().step, 1);
   }
 }
 
@@ -117,7 +117,7 @@ TEST_F(ElementInfo, UncoveredPicksBeepAndWait) {
   DispatchCommandEvent(*w, kEventEntityPicked);
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_TRUE(link.reports.empty());
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   // A click on a line in the window reports it.
   Line(0, 0, 10, 0);
   Click(5, 0);

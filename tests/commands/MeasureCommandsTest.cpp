@@ -109,7 +109,7 @@ TEST_F(Measure, DistanceFollowsTheElementClasses) {
     c.picks(*this);
     EXPECT_EQ(LastReport(), c.report);
     EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
-    EXPECT_EQ(TheRunState().step, 1);  // restarted after the result
+    EXPECT_EQ(w->session().step, 1);  // restarted after the result
     EXPECT_EQ(w->prompt, "距離測定要素１を選択して下さい。");
   }
 }
@@ -120,7 +120,7 @@ TEST_F(Measure, PickingTheFirstElementAgainWaitsForAnother) {
   Pick(line, 5, 0);
   Pick(line, 15, 0);
   EXPECT_EQ(Messages(), std::vector<std::string>{kOtherElement});
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
   Pick(d().AddPoint(true, 5, 4), 5, 4);
   EXPECT_EQ(LastReport(), "距離 : 4.00000\r\n");
 }
@@ -132,7 +132,7 @@ TEST_F(Measure, PerimeterOfAnOpenChain) {
   Start(kPerimeter);
   Click(5, 1);
   EXPECT_EQ(LastReport(), "周長 : 25.70796mm\r\n");
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
 }
 
 // The area of a closed contour, picked inside or outside; a half circle bulging out adds its
@@ -182,7 +182,7 @@ TEST_F(Measure, AreaAndCentroidRefuseOpenContours) {
     EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が切れています。"});
     EXPECT_TRUE(link.reports.empty());
     EXPECT_EQ(d().Count(), count);
-    EXPECT_EQ(TheRunState().step, 1);
+    EXPECT_EQ(w->session().step, 1);
   }
 }
 
@@ -264,7 +264,7 @@ TEST_F(Measure, AnsweringNoDeletesNothing) {
   w->input().KeyPress('n');
   EXPECT_FALSE(d().State(1).Erased());
   EXPECT_TRUE(ui.messages.empty());
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
 }
 
 TEST(ReportNumbers, GroupedAndTrimmedForms) {

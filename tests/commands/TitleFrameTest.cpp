@@ -28,7 +28,7 @@ class TitleFrameCommands : public test::EditingCommandTest {
     test::EditingCommandTest::TearDown();
   }
   void TypeName(const std::string& utf8) {
-    TheRunState().inputTextBuffer = Utf8ToCp932(utf8);
+    w->session().inputTextBuffer = Utf8ToCp932(utf8);
     DispatchCommandEvent(*w, kEventTyped);
   }
   std::vector<std::uint8_t> Bytes(const std::filesystem::path& p) {

@@ -2,7 +2,8 @@
 // drawing tests (recording canvases, open journals, every pen its own colour), a main window that
 // records the information-pane reports and answers the CAM switches, entities appended and
 // drawn as a command would, clicks fed through the window's input at world points, and the
-// program-wide records (trace, list, run state) put back around each test.
+// program-wide records (run state, input) put back around each test; the trace and its list
+// are the window's and start empty with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -52,8 +53,6 @@ class ContourWindowTest : public WindowTest {
     RunState& rs = TheRunState();
     rs.scale = 1.0;
     rs.grid = 1.0;
-    TheContourTrace() = ContourTrace{};
-    TheContourList().Clear();
     TheInputProgramState() = {};
   }
 
@@ -104,8 +103,8 @@ class ContourWindowTest : public WindowTest {
     if (started == 1) RunContourTrace(*w);
     return started;
   }
-  const ContourList& List() const { return TheContourList(); }
-  const ContourTrace& Tracing() const { return TheContourTrace(); }
+  const ContourList& List() const { return w->contourList(); }
+  const ContourTrace& Tracing() const { return w->contourTrace(); }
   std::string LastReport() const { return link.reports.empty() ? std::string() : link.reports.back(); }
 
   ReportLink link;

@@ -2,7 +2,7 @@
 // screen (focus, cursor, repaints, timers, grid dialog answers) and a scripted main window
 // (value-input answers, run states, quick tools), each recording what it was asked. A
 // recording step function stands in for a command: it declares the pick mask and input flags
-// the test sets and records every event with its cursor point.
+// the test sets and records every event with the point and value it carries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -74,15 +74,15 @@ struct ScriptedLink : MainWindowLink {
   void OpenHelp() override { ++helps; }
   bool ValueInputActive() const override { return valueDialogActive; }
   /// Answers with the front of valueAnswers (Cancel when empty); an Ok answer stores
-  /// typedValue as the typed number and typedText, when set, as the typed text.
-  ValueInputResult ShowValueInput(TChildForm&, const std::string& text) override {
+  /// typedValue as the window's typed number and typedText, when set, as its typed text.
+  ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override {
     valueTexts.push_back(text);
     if (valueAnswers.empty()) return ValueInputResult::Cancel;
     const ValueInputResult r = valueAnswers.front();
     valueAnswers.pop_front();
     if (r == ValueInputResult::Ok) {
-      TheRunState().typedValue = typedValue;
-      if (typedText) TheRunState().inputTextBuffer = *typedText;
+      form.session().typedValue = typedValue;
+      if (typedText) form.session().inputTextBuffer = *typedText;
     }
     return r;
   }
@@ -170,19 +170,19 @@ struct RecordingCommand {
     static RecordingCommand* current = nullptr;
     return current;
   }
-  static void Step(TChildForm& w, int event) {
+  static void Step(TChildForm& w, const CommandEvent& event) {
     RecordingCommand& c = *Current();
-    RunState& rs = TheRunState();
-    if (rs.step == 0) {
+    CommandSession& s = w.session();
+    if (s.step == 0) {
       SetPrompt(w, c.prompt);
       SetPickMask(w, c.pickMask);
       SetInputFlags(w, c.inputFlags);
-      rs.step = 1;
+      s.step = 1;
       return;
     }
-    c.events.push_back(event);
-    c.cursors.push_back(rs.cursorPoint);
-    c.typed.push_back(rs.typedValue);
+    c.events.push_back(event.kind);
+    c.cursors.push_back(event.point);
+    c.typed.push_back(event.value);
   }
   RecordingCommand() {
     Current() = this;

@@ -1,5 +1,6 @@
 // A drawing window for tests (a real one on recording canvases): a temporary program folder with open journals, the recording
-// Ui, and the program-wide records put back to their start values around each test.
+// Ui, and the program-wide records put back to their start values around each test. The
+// window's command and its memories are its own and start fresh with it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,12 +40,7 @@ inline void ResetInputSettings() {
 /// The program-wide records a window test changes, back at their start values.
 inline void ResetRunRecords() {
   TheCurrentAttributes() = CurrentAttributes{};
-  RunState& rs = TheRunState();
-  rs.commandCode = 0;
-  rs.step = 0;
-  rs.subModeCode = 0;
-  rs.subModeStep = 0;
-  rs.slantSwitch = 0;
+  TheRunState().slantSwitch = 0;
 }
 
 class WindowTest : public ::testing::Test {
