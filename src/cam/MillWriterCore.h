@@ -36,8 +36,9 @@ inline constexpr int kMillToolMarkPen = 33;
 /// The tool mark drawn where an opening positions the tool.
 enum class MillToolMark { None, DashedCircle, SolidCircle };
 
-/// What the MILL machining commands keep between their steps: the current tool (0-based) and
-/// its conditions as the tool-condition dialog confirmed them.
+/// The MILL run's current tool (0-based) and its conditions as the tool-condition dialog last
+/// confirmed them: a record of the run, held program-wide as the run record and the post are,
+/// not a memory of one window's command.
 struct MillToolCondition {
   std::int32_t toolIndex = 0;
   MillInfoValues values;
