@@ -3,26 +3,23 @@
 
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
-#include "cam/CutCommands.h"
-#include "cam/CutCoreless.h"
 #include "cam/CutPostFile.h"
-#include "cam/MillContour.h"
-#include "cam/MillHole.h"
-#include "cam/MillPocket.h"
 #include "cam/MillPostFile.h"
 #include "cam/MillWriterCore.h"
 #include "cam/NcWorkFile.h"
 #include "cam/ToolPathJournal.h"
+#include "document/ContourList.h"
 
 namespace orvel {
 
-CutJob ProgramCutJob() {
+CutJob ProgramCutJob(ContourList& contours) {
   return {{TheCamRunState(), TheNcWorkFile(), TheToolPathJournal()}, TheCutPost(), TheCutOffWorkFile(),
-          CutHeaderComments()};
+          CutHeaderComments(), contours};
 }
 
-MillJob ProgramMillJob() {
-  return {{TheCamRunState(), TheNcWorkFile(), TheToolPathJournal()}, TheMillPost(), TheMillToolCondition()};
+MillJob ProgramMillJob(ContourList& contours) {
+  return {{TheCamRunState(), TheNcWorkFile(), TheToolPathJournal()}, TheMillPost(), TheMillToolCondition(),
+          contours};
 }
 
 void ResetProgramRecords() {
@@ -34,11 +31,6 @@ void ResetProgramRecords() {
   TheMillPost() = MillPostFile{};
   TheMillToolCondition() = MillToolCondition{};
   CutHeaderComments() = {};
-  ResetCutCommandState();
-  ResetCorelessState();
-  ResetContourMillState();
-  ResetHoleCommandState();
-  PocketOutlineList().clear();
 }
 
 }  // namespace orvel

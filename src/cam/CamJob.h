@@ -1,10 +1,10 @@
 // The job of one CAM run step: what a CUT or MILL writer reads and writes, as one value. A step
 // function (and the run's start and end) builds it from the program-wide records that carry the
 // run from step to step — the post the start dialog loaded, the run record, the MILL commands'
-// tool condition, the work files and the tool-path journal — and passes it down, so that no
-// writer reaches for a record of its own and a test may hand a writer records of its own.
-// ResetProgramRecords puts every one of those records, and the state each CAM command file keeps
-// between its steps, back as the program starts.
+// tool condition, the work files and the tool-path journal — and from its window's contour list,
+// and passes it down, so that no writer reaches for a record of its own and a test may hand a
+// writer records of its own. ResetProgramRecords puts every program-wide record back as the
+// program starts; what a command keeps between its steps is its window's.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 
 namespace orvel {
 
+class ContourList;
 struct CamRunState;
 struct CutPostRecord;
 struct MillPostFile;
@@ -31,27 +32,31 @@ struct CamJob {
 /// header-comments marker; slot 3: the answer block B remembered (the taper word).
 using CutHeaderSlots = std::array<std::string, 4>;
 
-/// A CUT step: the CUT post, the cut-off work file (WORK/NCDATA2.OUT) and the header slots.
+/// A CUT step: the CUT post, the cut-off work file (WORK/NCDATA2.OUT), the header slots and the
+/// traced contour the coreless rings are offset from.
 struct CutJob : CamJob {
   const CutPostRecord& post;
   NcWorkFile& cutOffWork;
   CutHeaderSlots& header;
+  ContourList& contours;
 };
 
-/// A MILL step: the MILL post (the tool-condition dialog writes a tool's codes back into it) and
-/// the current tool with its confirmed conditions.
+/// A MILL step: the MILL post (the tool-condition dialog writes a tool's codes back into it),
+/// the current tool with its confirmed conditions, and the traced contour that the contour and
+/// line writers cut (the offset contour milling offsets it in place).
 struct MillJob : CamJob {
   MillPostFile& post;
   MillToolCondition& tool;
+  ContourList& contours;
 };
 
-/// The jobs of the program-wide records.
-CutJob ProgramCutJob();
-MillJob ProgramMillJob();
+/// The jobs of the program-wide records with a contour list: a step's is its window's
+/// (TChildForm::contourList).
+CutJob ProgramCutJob(ContourList& contours);
+MillJob ProgramMillJob(ContourList& contours);
 
 /// Every CAM program-wide record as at program start: the run record, both posts, the tool
-/// condition, the header slots and each command's remembered operation; the work files and the
-/// journal closed.
+/// condition and the header slots; the work files and the journal closed.
 void ResetProgramRecords();
 
 }  // namespace orvel

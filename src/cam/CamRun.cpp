@@ -8,9 +8,9 @@
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
 #include "cam/ToolPathJournal.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
@@ -111,7 +111,7 @@ void AskMachiningOrigin(TChildForm& w) {
   SetPickMask(w, kOriginPickMask);
   SetInputFlags(w, kInputPoint);
   ShowDefaultValue(w, false, 0);
-  TheRunState().step = 1;
+  w.session().step = 1;
 }
 
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin) {
@@ -132,11 +132,10 @@ void RefuseCamStart(TChildForm& w, int startCode) {
   StartCommand(w, startCode);
 }
 
-void CutStartCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
+void CutStartCommand(TChildForm& w, const CommandEvent& event) {
+  const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
-  if (rs.step == 0) {
+  if (w.session().step == 0) {
     if (!w.link().ChooseCutPost()) {
       w.link().CamRunChanged(kCamNone);
       StartCommand(w, kIdleCommand);
@@ -145,11 +144,8 @@ void CutStartCommand(TChildForm& w, int event) {
     AskMachiningOrigin(w);
     return;
   }
-  if (event != kEventTyped && event != kEventRightClick && event != kEventEntityPicked &&
-      event != kEventIntersection)
-    return;
-  TakeMachiningOrigin(w, run,
-                      event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint);
+  if (!IsPointEvent(event)) return;
+  TakeMachiningOrigin(w, run, TakenPoint(w, event));
   if (!job.work.Create(ProgramPath("WORK/", "NCDATA.OUT")) ||
       (job.post.ParmDivOut && !job.cutOffWork.Create(ProgramPath("WORK/", "NCDATA2.OUT")))) {
     RefuseCamStart(w, kCutStart);

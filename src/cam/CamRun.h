@@ -17,6 +17,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct CutPostRecord;
 
 /// Command codes of the CUT page, as the command catalogue names them.
@@ -70,7 +71,7 @@ void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin);
 void RefuseCamStart(TChildForm& w, int startCode);
 
 /// Step function of the CUT run start (0x90F).
-void CutStartCommand(TChildForm& w, int event);
+void CutStartCommand(TChildForm& w, const CommandEvent& event);
 /// Ends the CUT run after its program was saved as path: the local origin off, the journal
 /// closed, the buttons and menus back, a redraw, the idle command; then the NC view tool,
 /// when so configured, opens path.

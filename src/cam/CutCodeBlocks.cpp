@@ -13,7 +13,6 @@
 #include "cam/PrintfText.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "platform/ChunkedOutput.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
@@ -212,20 +211,20 @@ std::string CutOffProgramPath(const std::string& path, int parmExt) {
   return p.string() + "2" + (ext.empty() ? std::string() : "." + ext);
 }
 
-void CutOptionCode1Command(TChildForm& w, int) {
-  const CutJob job = ProgramCutJob();
+void CutOptionCode1Command(TChildForm& w, const CommandEvent&) {
+  const CutJob job = ProgramCutJob(w.contourList());
   OptionCode(w, job, job.post.Option1, "オプションコード１出力しますか");
 }
 
-void CutOptionCode2Command(TChildForm& w, int) {
-  const CutJob job = ProgramCutJob();
+void CutOptionCode2Command(TChildForm& w, const CommandEvent&) {
+  const CutJob job = ProgramCutJob(w.contourList());
   OptionCode(w, job, job.post.Option2, "オプションコード２出力しますか");
 }
 
-void CutEndCommand(TChildForm& w, int) {
-  const CutJob job = ProgramCutJob();
+void CutEndCommand(TChildForm& w, const CommandEvent&) {
+  const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
-  if (TheRunState().step != 0) return;
+  if (w.session().step != 0) return;
   // The run's end upper-cases the condition's name in the program-wide post.
   CutPostRecord& post = TheCutPost();
   const std::optional<std::string> chosen = AskNcProgramPath(w, post.ParmExt);

@@ -18,6 +18,7 @@ namespace orvel {
 class NcWorkFile;
 class TChildForm;
 struct CamRunState;
+struct CommandEvent;
 
 enum CutBlock : int { kBlockA = 0, kBlockB, kBlockC, kBlockD, kBlockE, kBlockF, kBlockG };
 
@@ -61,9 +62,9 @@ NcFileKind NcFileKindOf(int parmExt);
 std::string CutOffProgramPath(const std::string& path, int parmExt);
 
 /// Step functions of the option codes (0x905, 0x906) and of the run's end (0x907).
-void CutOptionCode1Command(TChildForm& w, int event);
-void CutOptionCode2Command(TChildForm& w, int event);
-void CutEndCommand(TChildForm& w, int event);
+void CutOptionCode1Command(TChildForm& w, const CommandEvent& event);
+void CutOptionCode2Command(TChildForm& w, const CommandEvent& event);
+void CutEndCommand(TChildForm& w, const CommandEvent& event);
 
 // Saving an NC program, shared by the CUT and MILL run ends.
 inline constexpr const char* kSavePrompt = "保存ＮＣファイル名を入力して下さい。";

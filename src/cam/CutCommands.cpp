@@ -12,11 +12,11 @@
 #include "cam/CutCoreless.h"
 #include "cam/CutPostFile.h"
 #include "cam/CutWriters.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/EntityRecords.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -30,33 +30,19 @@ constexpr std::int32_t kElementMask = kPickLines | kPickCircles | kPickArcs;
 constexpr std::int32_t kPointMask = kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses;
 constexpr const char* kStartPointPrompt = "開始点を入力して下さい。";
 
-/// What one operation keeps between its steps.
+/// What one operation keeps between its steps, in its window's session.
 struct CutOperation {
   std::int32_t entity = -1;
   Point2 approach;
   Point2 trace;
 };
-CutOperation& Operation() {
-  static CutOperation op;
-  return op;
-}
-
-bool IsCutPointEvent(int event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
-         event == kEventIntersection;
-}
-
-Point2 EventPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
-}
 
 void Ask(TChildForm& w, const char* prompt, std::int32_t mask, std::int32_t flags, int step) {
   SetPrompt(w, prompt);
   SetPickMask(w, mask);
   SetInputFlags(w, flags);
   ShowDefaultValue(w, false, 0);
-  TheRunState().step = step;
+  w.session().step = step;
 }
 
 /// Adds the length, logs the operation where the wire now stands and restarts the command.
@@ -66,8 +52,8 @@ void CloseOperation(TChildForm& w, CamRunState& run, double length) {
   StartCommand(w, -1);
 }
 
-void CutCircle(TChildForm& w, const CutJob& job, Point2 q) {
-  const ArcGeometry a = GetArc(w.drawing().Geometry(Operation().entity));
+void CutCircle(TChildForm& w, const CutJob& job, std::int32_t entity, Point2 q) {
+  const ArcGeometry a = GetArc(w.drawing().Geometry(entity));
   if (CircleTooSmallForStop(job.run, a.r)) {
     ShowWarning(kHoleBelowStopText);
     return;
@@ -121,8 +107,6 @@ Point2 AutoHoleApproach(const CutJob& job, const ArcGeometry& a) {
 
 }  // namespace
 
-void ResetCutCommandState() { Operation() = CutOperation{}; }
-
 ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Point2 q) {
   const Drawing& d = w.drawing();
   if (!d.IsEntity(entity)) return {};
@@ -143,11 +127,11 @@ ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Po
   return {};
 }
 
-void CutClosedContourCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
-  CutOperation& op = Operation();
-  switch (rs.step) {
+void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  const CutJob job = ProgramCutJob(w.contourList());
+  CutOperation& op = s.StepState<CutOperation>();
+  switch (s.step) {
     case 0: Ask(w, "輪郭加工要素を選択して下さい。", kElementMask, 0, 1); return;
     case 1:
       if (event != kEventEntityPicked) {
@@ -158,8 +142,8 @@ void CutClosedContourCommand(TChildForm& w, int event) {
       Ask(w, kStartPointPrompt, kPointMask, kInputPoint, 2);
       return;
     case 2: {
-      if (!IsCutPointEvent(event)) return;
-      op.approach = EventPoint(w, event);
+      if (!IsPointEvent(event)) return;
+      op.approach = TakenPoint(w, event);
       const ApproachCheck check = ValidateApproachPoint(w, op.entity, op.approach);
       if (check.result == 0) {
         ShowWarning(kChangeApproachText);
@@ -167,11 +151,11 @@ void CutClosedContourCommand(TChildForm& w, int event) {
       }
       op.trace = check.result == 1 ? op.approach : check.substitute;
       if (w.drawing().Header(op.entity).Type() == kEntityCircle) {
-        CutCircle(w, job, op.approach);
+        CutCircle(w, job, op.entity, op.approach);
         return;
       }
       if (SeekContour(w, op.entity, op.trace.x, op.trace.y, true) != 1) return;
-      rs.step = 3;
+      s.step = 3;
       RunContourTrace(w);
       return;
     }
@@ -184,15 +168,15 @@ void CutClosedContourCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      if (TheContourTrace().result < kTraceClosed) {
+      if (w.contourTrace().result < kTraceClosed) {
         ShowWarning(kContourBrokenText);
         StartCommand(w, -1);
         return;
       }
-      ContourList& list = TheContourList();
-      const Point2 s = SplitCutContourStart(job, list, op.trace);
-      const double length = WriteCutContourNc(w, job, list, op.approach, s);
-      if (job.post.ParmDivOut) WriteCutOffContourNc(w, job, list, op.approach, s);
+      ContourList& list = job.contours;
+      const Point2 start = SplitCutContourStart(job, list, op.trace);
+      const double length = WriteCutContourNc(w, job, list, op.approach, start);
+      if (job.post.ParmDivOut) WriteCutOffContourNc(w, job, list, op.approach, start);
       CloseOperation(w, job.run, length);
       return;
     }
@@ -200,22 +184,21 @@ void CutClosedContourCommand(TChildForm& w, int event) {
   }
 }
 
-void CutOpenContourCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
-  switch (rs.step) {
+void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
+  const CutJob job = ProgramCutJob(w.contourList());
+  switch (w.session().step) {
     case 0: Ask(w, "開輪郭加工開始直線を選択して下さい。", kPickLines, 0, 1); return;
     case 1:
       if (event != kEventEntityPicked) TheUi().Beep();
-      else TraceContourFromPick(w, 2, true);
+      else TraceContourFromPick(w, event, 2, true);
       return;
     case 2: {
       if (event != kEventContourDirection && event != kEventTraceAbandoned) {
         TheUi().Beep();
         return;
       }
-      const ContourList& list = TheContourList();
-      const int result = event == kEventContourDirection ? TheContourTrace().result : kTraceAtLimit;
+      const ContourList& list = job.contours;
+      const int result = event == kEventContourDirection ? w.contourTrace().result : kTraceAtLimit;
       if (result == kTraceClosed) {
         ShowWarning(kContourClosedText);
       } else if (result == kTraceOpen && list.Count() < 4) {
@@ -234,10 +217,9 @@ void CutOpenContourCommand(TChildForm& w, int event) {
   }
 }
 
-void CutSingleElementCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
-  if (rs.step == 0) {
+void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
+  const CutJob job = ProgramCutJob(w.contourList());
+  if (w.session().step == 0) {
     Ask(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
     return;
   }
@@ -245,14 +227,13 @@ void CutSingleElementCommand(TChildForm& w, int event) {
     TheUi().Beep();
     return;
   }
-  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, w.pickedEntity, rs.cursorPoint));
+  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, w.pickedEntity, event.point));
 }
 
-void CutAutoHoleCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
+void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
+  const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
-  if (rs.step == 0) {
+  if (w.session().step == 0) {
     Ask(w, "自動穴加工実行してよいですか？ ｙ/ｎ", 0, kInputYesNo, 1);
     return;
   }
@@ -289,7 +270,7 @@ void CutAutoHoleCommand(TChildForm& w, int event) {
 }
 
 void PressCutButton(TChildForm& w, std::int32_t code) {
-  TheCamRunState().PreviousCommand = TheRunState().commandCode;
+  TheCamRunState().PreviousCommand = w.session().commandCode;
   StartCommand(w, code);
 }
 

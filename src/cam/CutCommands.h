@@ -11,6 +11,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 
 inline constexpr const char* kChangeApproachText = "アプローチ点 を 変更して下さい。";
 inline constexpr const char* kContourBrokenText = "輪郭が切れています。";
@@ -30,17 +31,14 @@ struct ApproachCheck {
 };
 ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Point2 q);
 
-void CutClosedContourCommand(TChildForm& w, int event);
-void CutOpenContourCommand(TChildForm& w, int event);
-void CutSingleElementCommand(TChildForm& w, int event);
-void CutAutoHoleCommand(TChildForm& w, int event);
+void CutClosedContourCommand(TChildForm& w, const CommandEvent& event);
+void CutOpenContourCommand(TChildForm& w, const CommandEvent& event);
+void CutSingleElementCommand(TChildForm& w, const CommandEvent& event);
+void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event);
 
 /// A CUT page machining button: remembers the running command (the option codes return to
 /// it) and starts code.
 void PressCutButton(TChildForm& w, std::int32_t code);
-
-/// The operation the machining commands remember between their steps, as at program start.
-void ResetCutCommandState();
 
 /// Registers the CUT page's step functions (0x900-0x907, 0x90F).
 void RegisterCutCommands();

@@ -15,11 +15,11 @@
 #include "cam/CutPostFile.h"
 #include "cam/CutWriterCore.h"
 #include "commands/ContourOffset.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/EntityRecords.h"
-#include "document/RunState.h"
 #include "platform/ProgramPath.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -80,10 +80,12 @@ bool OffsetRing(ContourList& list, double d, bool turnLeft) {
   return done && list.Count() > 0;
 }
 
-/// The rings into the file; the number of the last one, or 0 after a warning.
-int BuildRings(const CamRunState& run, RingFile& file, Point2 q) {
+/// The rings of the job's contour list into the file (the list is offset in place); the number
+/// of the last one, or 0 after a warning.
+int BuildRings(const CutJob& job, RingFile& file, Point2 q) {
+  const CamRunState& run = job.run;
   const CorelessValues& v = run.Coreless;
-  ContourList& list = TheContourList();
+  ContourList& list = job.contours;
   if (Distance(q, ContourListStartPoint(list)) <= v.step + v.finish) {
     ShowWarning(kApproachTooNearText);
     return 0;
@@ -109,29 +111,26 @@ void AskCoreless(TChildForm& w, const char* prompt, std::int32_t mask, std::int3
   SetPickMask(w, mask);
   SetInputFlags(w, flags);
   ShowDefaultValue(w, withDefault, value);
-  TheRunState().step = step;
+  w.session().step = step;
 }
 
 void ElementPrompt(TChildForm& w) {
   AskCoreless(w, "コアレス加工要素を選択して下さい。", kPickLines | kPickCircles | kPickArcs, 0, false, 0, kElementStep);
 }
 
+/// The element and approach point the command keeps between its steps, in its window's session.
 struct CorelessOperation {
   std::int32_t entity = -1;
   Point2 approach;
 };
-CorelessOperation& CorelessState() {
-  static CorelessOperation op;
-  return op;
-}
 
 void Logged(TChildForm& w, CamRunState& run) {
   LogCamOperation(run, run.CurrentX, run.CurrentY);
   ElementPrompt(w);
 }
 
-void CutCorelessCircle(TChildForm& w, const CutJob& job) {
-  const ArcGeometry a = GetArc(w.drawing().Geometry(CorelessState().entity));
+void CutCorelessCircle(TChildForm& w, const CutJob& job, const CorelessOperation& op) {
+  const ArcGeometry a = GetArc(w.drawing().Geometry(op.entity));
   CamRunState& run = job.run;
   if (2 * a.r <= run.Coreless.holeDiameter) {
     ShowWarning(kStartHoleTooBigText);
@@ -141,7 +140,7 @@ void CutCorelessCircle(TChildForm& w, const CutJob& job) {
   run.CircleCentreX = a.cx;
   run.CircleCentreY = a.cy;
   run.CircleRadius = a.r;
-  WriteCorelessCircleNc(w, job, CorelessState().approach);
+  WriteCorelessCircleNc(w, job, op.approach);
   Logged(w, run);
 }
 
@@ -155,8 +154,6 @@ void ReturnToHole(CutWriter& nc, Point2 q) {
 
 }  // namespace
 
-void ResetCorelessState() { CorelessState() = CorelessOperation{}; }
-
 bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q) {
   RingFile file;
   if (!file.Create()) {
@@ -164,7 +161,7 @@ bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q) {
     return false;
   }
   TheUi().SetBusyCursor(true);
-  const int last = BuildRings(job.run, file, q);
+  const int last = BuildRings(job, file, q);
   TheUi().SetBusyCursor(false);
   if (last == 0) return false;
   CutWriter nc(w, job, false);
@@ -215,39 +212,39 @@ bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q) {
   return true;
 }
 
-void CutCorelessCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const CutJob job = ProgramCutJob();
+void CutCorelessCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  const CutJob job = ProgramCutJob(w.contourList());
   CorelessValues& v = job.run.Coreless;
-  CorelessOperation& op = CorelessState();
+  CorelessOperation& op = s.StepState<CorelessOperation>();
   const bool typed = event == kEventTyped;
-  switch (rs.step) {
+  switch (s.step) {
     case 0: AskCoreless(w, "開始穴径を入力してください。", 0, kInputNumber, true, v.holeDiameter, kHoleStep); return;
     case kHoleStep:
       if (!typed) return TheUi().Beep();
-      if (!(rs.typedValue > 0.1 && rs.typedValue <= 30)) {
+      if (!(event.value > 0.1 && event.value <= 30)) {
         ShowWarning("開始穴径がおかしい。");
         return;
       }
-      v.holeDiameter = rs.typedValue;
+      v.holeDiameter = event.value;
       AskCoreless(w, "ステップ量を入力してください。", 0, kInputNumber, true, v.step, kStepStep);
       return;
     case kStepStep:
       if (!typed) return TheUi().Beep();
-      if (!(rs.typedValue > 0.1 && rs.typedValue <= 1)) {
+      if (!(event.value > 0.1 && event.value <= 1)) {
         ShowWarning("ステップ量がおかしい。");
         return;
       }
-      v.step = rs.typedValue;
+      v.step = event.value;
       AskCoreless(w, "仕上げ代を入力してください。", 0, kInputNumber, true, v.finish, kFinishStep);
       return;
     case kFinishStep:
       if (!typed) return TheUi().Beep();
-      if (!(rs.typedValue >= 0 && rs.typedValue <= 1)) {
+      if (!(event.value >= 0 && event.value <= 1)) {
         ShowWarning("仕上げ代がおかしい。");
         return;
       }
-      v.finish = rs.typedValue;
+      v.finish = event.value;
       ElementPrompt(w);
       return;
     case kElementStep:
@@ -257,22 +254,20 @@ void CutCorelessCommand(TChildForm& w, int event) {
           kInputPair | kInputRightClick | kInputIntersection, false, 0, kPointStep);
       return;
     case kPointStep: {
-      if (event != kEventTyped && event != kEventRightClick && event != kEventEntityPicked &&
-          event != kEventIntersection)
-        return;
-      op.approach = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
+      if (!IsPointEvent(event)) return;
+      op.approach = TakenPoint(w, event);
       if (ValidateApproachPoint(w, op.entity, op.approach).result != 1) {
         ShowWarning(kChangeApproachText);
         ElementPrompt(w);
         return;
       }
       if (w.drawing().Header(op.entity).Type() == kEntityCircle) {
-        rs.step = kCutStep;
-        CutCorelessCircle(w, job);
+        s.step = kCutStep;
+        CutCorelessCircle(w, job, op);
         return;
       }
       if (SeekContour(w, op.entity, op.approach.x, op.approach.y, false) != 1) return;
-      rs.step = kCutStep;
+      s.step = kCutStep;
       RunContourTrace(w);
       return;
     }
@@ -282,12 +277,12 @@ void CutCorelessCommand(TChildForm& w, int event) {
         return;
       }
       if (event != kEventContourDirection) return TheUi().Beep();
-      if (TheContourTrace().result < kTraceClosed) {
+      if (w.contourTrace().result < kTraceClosed) {
         ShowWarning(kContourBrokenText);
         ElementPrompt(w);
         return;
       }
-      SetContourListStart(TheContourList(), op.approach.x, op.approach.y);
+      SetContourListStart(job.contours, op.approach.x, op.approach.y);
       WriteCorelessNc(w, job, op.approach);
       Logged(w, job.run);
       return;

@@ -10,6 +10,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct CutJob;
 
 inline constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
@@ -19,14 +20,12 @@ inline constexpr const char* kStartHoleTooBigText = "加工円に対して開始
 /// Rings a contour may get before the offsets count as failed.
 inline constexpr int kMaxCorelessRings = 2000;
 
-/// Coreless cutting of the traced closed ContourList (started at q) from the start hole at q;
-/// false, after its warning, when nothing was written.
+/// Coreless cutting of the job's traced closed contour list (started at q) from the start hole
+/// at q; false, after its warning, when nothing was written.
 bool WriteCorelessNc(TChildForm& w, const CutJob& job, Point2 q);
 /// Coreless cutting of the run's circle (CircleCentreX, CircleCentreY, CircleRadius).
 bool WriteCorelessCircleNc(TChildForm& w, const CutJob& job, Point2 q);
 /// Step function of "コアレス" (0x904).
-void CutCorelessCommand(TChildForm& w, int event);
-/// The element and approach point the command remembers between its steps, as at program start.
-void ResetCorelessState();
+void CutCorelessCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

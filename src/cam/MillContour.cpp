@@ -18,7 +18,6 @@
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/EntityRecords.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -32,20 +31,13 @@ constexpr double kMinApproachFactor = 0.2;
 constexpr const char* kToolInterferesText = "工具が干渉します。";
 constexpr const char* kApproachTooNearText = "アプローチ位置 が 近すぎます。";
 
-/// What one operation keeps between its steps.
+/// What one operation keeps between its steps: the three contour commands share it in their
+/// window's session.
 struct MillOperation {
   std::int32_t entity = -1;
   Point2 approach;
 };
-MillOperation& ContourOperation() {
-  static MillOperation op;
-  return op;
-}
-
-Point2 ContourEventPoint(TChildForm& w, int event) {
-  const Point2 cursor = TheRunState().cursorPoint;
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(cursor) : cursor;
-}
+MillOperation& ContourOperation(TChildForm& w) { return w.session().StepState<MillOperation>(); }
 
 bool IsCircle(const TChildForm& w, std::int32_t entity) {
   return w.drawing().IsEntity(entity) && w.drawing().Header(entity).Type() == kEntityCircle;
@@ -125,8 +117,6 @@ void LogOperation(CamRunState& run) { LogCamOperation(run, run.CurrentX, run.Cur
 
 }  // namespace
 
-void ResetContourMillState() { ContourOperation() = MillOperation{}; }
-
 bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
   return ValidateApproachPoint(w, entity, p).result == 1;
 }
@@ -150,7 +140,7 @@ void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Poin
   if (circle) {
     FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
   } else {
-    state = WriteContourMoves(nc, TheContourList(), s, false, true);
+    state = WriteContourMoves(nc, job.contours, s, false, true);
   }
   if (job.post.header.ContROut) {
     LeadOut(nc, arc, s, a, "G01");
@@ -224,7 +214,7 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s0,
   } else if (circle) {
     FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
   } else {
-    state = WriteContourMoves(nc, TheContourList(), s, false, true);
+    state = WriteContourMoves(nc, job.contours, s, false, true);
   }
   if (job.post.header.ContROut && !straight) {
     LeadOut(nc, arc, s, a, "G40G01");
@@ -237,7 +227,7 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s0,
 }
 
 void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a) {
-  const ContourList& list = TheContourList();
+  const ContourList& list = job.contours;
   MillWriter nc(w, job);
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
@@ -258,27 +248,27 @@ namespace {
 
 void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { AskStep(w, prompt, mask, 0, 3); }
 
-using MillStep = void (*)(TChildForm&, int);
+using MillStep = void (*)(TChildForm&, const CommandEvent&);
 
 /// Step 4 of the contour commands: the approach point; a traced element starts the trace
 /// (step 5 follows with its end), a circle goes on at once with step 5 of the command.
-void TakeApproachPoint(TChildForm& w, int event, bool check, const char* elementPrompt, std::int32_t mask,
-                       MillStep command) {
-  MillOperation& op = ContourOperation();
+void TakeApproachPoint(TChildForm& w, const CommandEvent& event, bool check, const char* elementPrompt,
+                       std::int32_t mask, MillStep command) {
+  MillOperation& op = ContourOperation(w);
   if (!IsPointEvent(event)) return;
-  op.approach = ContourEventPoint(w, event);
+  op.approach = TakenPoint(w, event);
   if (check && !CanApproachEntity(w, op.entity, op.approach)) {
     ShowWarning(kChangeApproachText);
     AskElement(w, elementPrompt, mask);
     return;
   }
   if (IsCircle(w, op.entity)) {
-    TheRunState().step = 5;
-    command(w, kEventTyped);
+    w.session().step = 5;
+    command(w, EventOf(w, kEventTyped));
     return;
   }
   if (SeekContour(w, op.entity, op.approach.x, op.approach.y, false) != 1) return;
-  TheRunState().step = 5;
+  w.session().step = 5;
   RunContourTrace(w);
 }
 
@@ -287,7 +277,7 @@ constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さ�
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
 /// operation.
 void MillOffsetContour(TChildForm& w, MillJob& job) {
-  MillOperation& op = ContourOperation();
+  const MillOperation& op = ContourOperation(w);
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const double d = run.ConfirmedToolDiameter / 2 + job.tool.values.finishAllowance;
@@ -306,7 +296,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
     run.CircleRadius = r;
     s = CirclePointToward(c, r, a);
   } else {
-    ContourList& list = TheContourList();
+    ContourList& list = job.contours;
     SetContourListStart(list, a.x, a.y);
     if (!run.TurnLeft) ReverseContourList(list);
     const bool offset = OffsetContourList(list, d);
@@ -350,21 +340,21 @@ struct ContourCommand {
   const char* (*finish)(TChildForm& w, MillJob& job);
 };
 
-void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
-  RunState& rs = TheRunState();
-  MillJob job = ProgramMillJob();
-  if (rs.step < 3) {
+void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCommand& c) {
+  CommandSession& s = w.session();
+  MillJob job = ProgramMillJob(w.contourList());
+  if (s.step < 3) {
     MillSetupSteps(w, job, event, c.withStop, c.infoMode);
-    if (rs.step == 3) AskElement(w, c.elementPrompt, c.mask);
+    if (s.step == 3) AskElement(w, c.elementPrompt, c.mask);
     return;
   }
-  switch (rs.step) {
+  switch (s.step) {
     case 3:
       if (event != kEventEntityPicked) {
         TheUi().Beep();
         return;
       }
-      ContourOperation().entity = w.pickedEntity;
+      ContourOperation(w).entity = w.pickedEntity;
       AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kMillPointMask, kMillPointInput, 4);
       return;
     case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;
@@ -374,7 +364,7 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
         return;
       }
       // A circle comes on at once from step 4; a contour with the end of its trace.
-      if (!IsCircle(w, ContourOperation().entity) && event != kEventContourDirection) {
+      if (!IsCircle(w, ContourOperation(w).entity) && event != kEventContourDirection) {
         TheUi().Beep();
         return;
       }
@@ -387,13 +377,14 @@ void RunContourCommand(TChildForm& w, int event, const ContourCommand& c) {
 }
 
 const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
-  if (!IsCircle(w, ContourOperation().entity) && TheContourTrace().result < kTraceClosed) ShowWarning(kContourBrokenText);
+  if (!IsCircle(w, ContourOperation(w).entity) && w.contourTrace().result < kTraceClosed)
+    ShowWarning(kContourBrokenText);
   else MillOffsetContourBusy(w, job);
   return nullptr;
 }
 
 const char* FinishCompContour(TChildForm& w, MillJob& job) {
-  const MillOperation& op = ContourOperation();
+  const MillOperation& op = ContourOperation(w);
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const bool circle = IsCircle(w, op.entity);
@@ -404,11 +395,11 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
     run.CircleCentreY = g.cy;
     run.CircleRadius = g.r;
     s = CirclePointToward({g.cx, g.cy}, g.r, a);
-  } else if (TheContourTrace().result < kTraceClosed) {
+  } else if (w.contourTrace().result < kTraceClosed) {
     ShowWarning(kContourBrokenText);
     return "輪郭加工要素を選択して下さい";
   } else {
-    s = RestartContourListAt(TheContourList(), a);
+    s = RestartContourListAt(job.contours, a);
   }
   if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
     ShowWarning(kApproachTooNearText);
@@ -424,14 +415,14 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
 }
 
 const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
-  const int result = TheContourTrace().result;
+  const int result = w.contourTrace().result;
   if (result == kTraceClosed) {
     ShowWarning(kContourClosedText);
-  } else if (result != kTraceOpen || TheContourList().Count() == 0) {
+  } else if (result != kTraceOpen || job.contours.Count() == 0) {
     // A trace that stopped short of the chain's end would mill only part of it.
     ShowWarning(kContourBrokenText);
   } else {
-    WriteCompOpenContourMillNc(w, job, ContourOperation().approach);
+    WriteCompOpenContourMillNc(w, job, ContourOperation(w).approach);
     LogOperation(job.run);
   }
   return nullptr;
@@ -439,19 +430,19 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
 
 }  // namespace
 
-void ContourMillCommand(TChildForm& w, int event) {
+void ContourMillCommand(TChildForm& w, const CommandEvent& event) {
   static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kMillElementMask, true,
                                       &ContourMillCommand, &FinishOffsetContour};
   RunContourCommand(w, event, command);
 }
 
-void CompContourMillCommand(TChildForm& w, int event) {
+void CompContourMillCommand(TChildForm& w, const CommandEvent& event) {
   static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kMillElementMask, true,
                                       &CompContourMillCommand, &FinishCompContour};
   RunContourCommand(w, event, command);
 }
 
-void CompOpenContourMillCommand(TChildForm& w, int event) {
+void CompOpenContourMillCommand(TChildForm& w, const CommandEvent& event) {
   static const ContourCommand command{false, kMillInfoLine, "開輪郭補正付き加工要素を選択して下さい",
                                       kPickLines | kPickArcs, false, &CompOpenContourMillCommand,
                                       &FinishCompOpenContour};

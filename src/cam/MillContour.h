@@ -14,6 +14,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct MillJob;
 
 /// True when p may serve as approach point of the line, circle or arc entity: beside a line
@@ -23,18 +24,16 @@ bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p);
 Point2 RestartContourListAt(ContourList& list, Point2 p);
 
 /// One offset-contour operation from approach point a; the tool starts at s on the offset
-/// contour (the ContourList) or, with circle, on the run's machining circle.
+/// contour (the job's contour list) or, with circle, on the run's machining circle.
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
-/// One compensated closed-contour or circle operation (the run's circle, its own radius).
+/// One compensated closed-contour (the job's contour list) or circle operation (the run's
+/// circle, its own radius).
 void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
-/// One compensated open-chain operation along the ContourList from approach point a.
+/// One compensated open-chain operation along the job's contour list from approach point a.
 void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a);
 
-void ContourMillCommand(TChildForm& w, int event);
-void CompContourMillCommand(TChildForm& w, int event);
-void CompOpenContourMillCommand(TChildForm& w, int event);
-/// The element and approach point the contour commands remember between their steps, as at
-/// program start.
-void ResetContourMillState();
+void ContourMillCommand(TChildForm& w, const CommandEvent& event);
+void CompContourMillCommand(TChildForm& w, const CommandEvent& event);
+void CompOpenContourMillCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

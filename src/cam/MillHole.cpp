@@ -10,11 +10,11 @@
 #include "cam/PostText.h"
 #include "cam/PrintfText.h"
 #include "cam/ProcessInfoRules.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
-#include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/NameIndex.h"
 #include "platform/NumberFormat.h"
@@ -38,7 +38,8 @@ constexpr double kSameHole = 0.00005;
 constexpr double kOrderStartOffset = 0.005;
 constexpr double kMinSearchCorners = 0.0001;
 
-/// What a hole command keeps from step to step: the process and the confirmed heights.
+/// What the hole commands keep from step to step, in their window's session: the process, the
+/// confirmed heights and the search window's first corner.
 struct HoleCommandState {
   std::string processName;  // ProcessNameBuffer
   int processIndex = -1;
@@ -46,20 +47,15 @@ struct HoleCommandState {
   Point2 firstCorner;
 };
 
-HoleCommandState& HoleState() {
-  static HoleCommandState state;
-  return state;
-}
+HoleCommandState& HoleState(TChildForm& w) { return w.session().StepState<HoleCommandState>(); }
 
 std::string HolePrompt(int number) { return PrintfText("加工座標[%i]を入力して下さい", number); }
 
-/// The point events 0-3 give: the cursor point, or for a pick the entity's snap point; nullopt
-/// for any other event.
-std::optional<Point2> HoleEventPoint(TChildForm& w, int event) {
-  const RunState& rs = TheRunState();
-  if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection) return rs.cursorPoint;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(rs.cursorPoint);
-  return std::nullopt;
+/// The point events 0-3 give: the event's point, or for a pick the entity's snap point;
+/// nullopt for any other event.
+std::optional<Point2> HoleEventPoint(TChildForm& w, const CommandEvent& event) {
+  if (!IsPointEvent(event)) return std::nullopt;
+  return TakenPoint(w, event);
 }
 
 void DrawHoleNumber(TChildForm& w, int i, int pen) {
@@ -68,44 +64,45 @@ void DrawHoleNumber(TChildForm& w, int i, int pen) {
 
 /// Writes the operation over the list's holes and logs it; the command then starts again.
 void DrillAndLog(TChildForm& w, MillJob& job) {
-  const HoleCommandState& s = HoleState();
+  const HoleCommandState& s = HoleState(w);
   if (FormatDrillBlocks(w, job, s.processIndex, s.heights)) LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
   StartCommand(w, -1);
 }
 
 /// Steps 0-2 of both hole commands: the process name, the depth, the confirmation. True when
 /// the event was theirs (the step then decides); false at step 3.
-bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const char* holePrompt, std::int32_t mask,
-                          std::int32_t flags) {
-  RunState& rs = TheRunState();
+bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent& event, const char* holePrompt,
+                          std::int32_t mask, std::int32_t flags) {
+  CommandSession& session = w.session();
+  HoleCommandState& s = HoleState(w);
   CamRunState& run = job.run;
-  switch (rs.step) {
+  switch (session.step) {
     case 0:
       w.EmptyPointInputList();
       SetPrompt(w, kProcessPrompt);
       SetPickMask(w, 0);
       SetInputFlags(w, kInputText | kInputProcesses);
       ShowDefaultValue(w, false, 0);
-      rs.step = 1;
+      session.step = 1;
       return true;
     case 1: {
       if (event != kEventTyped) {
         TheUi().Beep();
         return true;
       }
-      if (rs.inputTextBuffer.size() > kMaxProcessNameBytes) {
+      if (event.text.size() > kMaxProcessNameBytes) {
         ShowWarning(kNameTooLongText);
         return true;
       }
-      const std::string name = UpperCp932(rs.inputTextBuffer);
+      const std::string name = UpperCp932(event.text);
       if (FindProcess(job.post, name) < 0) return true;
-      HoleState().processName = name;
-      HoleState().processIndex = -1;
+      s.processName = name;
+      s.processIndex = -1;
       SetPrompt(w, kDepthPrompt);
       SetPickMask(w, 0);
       SetInputFlags(w, kInputNumber);
       ShowDefaultValue(w, true, run.MachiningDepth);
-      rs.step = 2;
+      session.step = 2;
       return true;
     }
     case 2: {
@@ -114,15 +111,14 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const ch
         return true;
       }
       if (event == kEventTyped) {
-        if (std::fabs(rs.typedValue) > kMaxHoleDepth) {
+        if (std::fabs(event.value) > kMaxHoleDepth) {
           ShowWarning(kDepthRangeText);
           return true;
         }
-        run.MachiningDepth = rs.typedValue;
+        run.MachiningDepth = event.value;
       }
       ProcessInfoForm confirmed;
       int index = -1;
-      HoleCommandState& s = HoleState();
       if (!w.link().ConfirmProcess(s.processName, index, confirmed)) return true;
       s.processIndex = index;
       for (std::size_t i = 0; i < kProcessSteps; ++i) {
@@ -133,7 +129,7 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const ch
       SetPickMask(w, mask);
       SetInputFlags(w, flags);
       ShowDefaultValue(w, false, 0);
-      rs.step = 3;
+      session.step = 3;
       return true;
     }
     default: return false;
@@ -141,8 +137,6 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, int event, const ch
 }
 
 }  // namespace
-
-void ResetHoleCommandState() { HoleState() = HoleCommandState{}; }
 
 bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::string& cp932Name, int& processIndex,
                            ProcessInfoForm& confirmed) {
@@ -206,8 +200,8 @@ std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::
   return holes;
 }
 
-void HoleByCoordinatesCommand(TChildForm& w, int event) {
-  MillJob job = ProgramMillJob();
+void HoleByCoordinatesCommand(TChildForm& w, const CommandEvent& event) {
+  MillJob job = ProgramMillJob(w.contourList());
   if (ProcessAndDepthSteps(w, job, event, "加工座標[1]を入力して下さい。", kHolePointMask, kHolePointInput)) return;
   PointInputList& list = w.pointInputList();
   if (event == kEventBackspace) {
@@ -235,8 +229,8 @@ void HoleByCoordinatesCommand(TChildForm& w, int event) {
   SetPrompt(w, HolePrompt(list.Count() + 1));
 }
 
-void HoleByPickCommand(TChildForm& w, int event) {
-  MillJob job = ProgramMillJob();
+void HoleByPickCommand(TChildForm& w, const CommandEvent& event) {
+  MillJob job = ProgramMillJob(w.contourList());
   if (ProcessAndDepthSteps(w, job, event, kPickHolePrompt, kHolePickMask, 0)) return;
   if (event != kEventEntityPicked) {
     TheUi().Beep();
@@ -254,25 +248,25 @@ void HoleByPickCommand(TChildForm& w, int event) {
   DrillAndLog(w, job);
 }
 
-void HoleSearchAreaCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  HoleCommandState& s = HoleState();
-  switch (rs.step) {
+void HoleSearchAreaCommand(TChildForm& w, const CommandEvent& event) {
+  CommandSession& session = w.session();
+  HoleCommandState& s = HoleState(w);
+  switch (session.step) {
     case 0:
       SetPrompt(w, "検索範囲１を入力して下さい。");
       SetPickMask(w, kCornerMask);
       SetInputFlags(w, kCornerInput);
       ShowDefaultValue(w, false, 0);
-      rs.step = 1;
+      session.step = 1;
       return;
     case 1:
       if (const auto p = HoleEventPoint(w, event)) s.firstCorner = *p;
       SetPrompt(w, "検索範囲２を入力して下さい。");
       w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {s.firstCorner.x, s.firstCorner.y});
-      rs.step = 2;
+      session.step = 2;
       return;
     default: {
-      const Point2 b = HoleEventPoint(w, event).value_or(rs.cursorPoint);
+      const Point2 b = HoleEventPoint(w, event).value_or(event.point);
       const Point2 a = s.firstCorner;
       if (std::hypot(b.x - a.x, b.y - a.y) < kMinSearchCorners) {
         TheUi().Beep();

@@ -14,6 +14,7 @@ namespace orvel {
 
 class TChildForm;
 struct CamRunState;
+struct CommandEvent;
 struct MillPostFile;
 struct ProcessInfoForm;
 
@@ -35,11 +36,8 @@ bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::stri
 /// within 0.00005 of the last is a double and left out.
 std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::int32_t picked);
 
-void HoleByCoordinatesCommand(TChildForm& w, int event);
-void HoleByPickCommand(TChildForm& w, int event);
-void HoleSearchAreaCommand(TChildForm& w, int event);
-/// The process, heights and corner the hole commands remember between their steps, as at
-/// program start.
-void ResetHoleCommandState();
+void HoleByCoordinatesCommand(TChildForm& w, const CommandEvent& event);
+void HoleByPickCommand(TChildForm& w, const CommandEvent& event);
+void HoleSearchAreaCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

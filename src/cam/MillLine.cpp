@@ -7,13 +7,13 @@
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
 #include "cam/ToolPathJournal.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/ContourList.h"
 #include "document/ContourTrace.h"
 #include "document/PointInputList.h"
 #include "document/RubberBand.h"
-#include "document/RunState.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -47,7 +47,7 @@ bool WriteLineMillNc(TChildForm& w, MillJob& job, bool closed) {
   const std::vector<double> levels = StepDownLevels(job);
   if (levels.empty()) return false;
   CamRunState& run = job.run;
-  const ContourList& list = TheContourList();
+  const ContourList& list = job.contours;
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
   MillWriter nc(w, job);
   WriteMillOpening(nc, s, MillToolMark::SolidCircle);
@@ -91,23 +91,21 @@ bool WriteMouseMillNc(TChildForm& w, MillJob& job, const std::vector<Point2>& po
   return true;
 }
 
-void LineMillCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  MillJob job = ProgramMillJob();
+void LineMillCommand(TChildForm& w, const CommandEvent& event) {
+  const CommandSession& s = w.session();
+  MillJob job = ProgramMillJob(w.contourList());
   const auto askElement = [&w] { AskStep(w, kLinePrompt, kPickLines | kPickArcs, 0, 3); };
-  if (rs.step < 3) {
+  if (s.step < 3) {
     MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
-    if (rs.step == 3) askElement();
+    if (s.step == 3) askElement();
     return;
   }
-  if (rs.step == 3) {
+  if (s.step == 3) {
     if (event != kEventEntityPicked) {
       TheUi().Beep();
       return;
     }
-    if (SeekContour(w, w.pickedEntity, rs.cursorPoint.x, rs.cursorPoint.y, false) != 1) return;
-    rs.step = 4;
-    RunContourTrace(w);
+    TraceContourFromPick(w, event, 4);
     return;
   }
   if (event == kEventTraceAbandoned) {
@@ -115,8 +113,8 @@ void LineMillCommand(TChildForm& w, int event) {
     return;
   }
   if (event != kEventContourDirection) return;
-  const int result = TheContourTrace().result;
-  if (result == kTraceAtLimit || TheContourList().Count() == 0) return;
+  const int result = w.contourTrace().result;
+  if (result == kTraceAtLimit || job.contours.Count() == 0) return;
   if (WriteLineMillNc(w, job, result == kTraceClosed)) LogCamOperation(job.run, job.run.CurrentX, job.run.CurrentY);
   askElement();
 }
@@ -137,7 +135,7 @@ double ToolRadius(const CamRunState& run) { return run.ConfirmedToolDiameter / 2
 /// The tool circle that follows the cursor until the first point is entered.
 void FollowWithToolCircle(TChildForm& w, const CamRunState& run) {
   w.rubberBand().toolDiameter = run.ConfirmedToolDiameter;
-  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, World(TheRunState().cursorPoint), ToolRadius(run));
+  w.rubberBand().ToolCircle(w.context(), kRubberStart | kRubberDraw, w.CursorPoint(), ToolRadius(run));
 }
 
 /// The slot of the leg a → b, drawn (pen of the paths) or erased (the screen's pen).
@@ -149,14 +147,11 @@ void DrawLegSlot(TChildForm& w, const CamRunState& run, Point2 a, Point2 b, int 
   w.screen().Invalidate();
 }
 
-void AddMousePoint(TChildForm& w, const CamRunState& run, int event) {
+void AddMousePoint(TChildForm& w, const CamRunState& run, const CommandEvent& event) {
   PointInputList& list = w.pointInputList();
   const int n = list.Count();
-  const Point2 cursor = TheRunState().cursorPoint;
-  Point2 p = cursor;
-  if (event == kEventEntityPicked) {
-    p = w.PointOnPickedEntity(cursor);
-  } else if (n > 0 && Distance(p, list.At(n - 1)) < kMinPointSpacing) {
+  const Point2 p = TakenPoint(w, event);
+  if (event != kEventEntityPicked && n > 0 && Distance(p, list.At(n - 1)) < kMinPointSpacing) {
     TheUi().Beep();
     return;
   }
@@ -189,20 +184,20 @@ void RemoveMousePoint(TChildForm& w, const CamRunState& run) {
 
 }  // namespace
 
-void MouseMillCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  MillJob job = ProgramMillJob();
+void MouseMillCommand(TChildForm& w, const CommandEvent& event) {
+  const CommandSession& s = w.session();
+  MillJob job = ProgramMillJob(w.contourList());
   PointInputList& list = w.pointInputList();
-  if (rs.step == 0) list.Clear();
-  if (rs.step < 3) {
+  if (s.step == 0) list.Clear();
+  if (s.step < 3) {
     MillSetupSteps(w, job, event, true, kMillInfoLineSteps);
-    if (rs.step != 3) return;
+    if (s.step != 3) return;
     list.mouseMillPath = true;
     AskStep(w, "加工座標[1]を入力 して下さい。", kMouseMillMask, kMouseMillInput, 3);
     FollowWithToolCircle(w, job.run);
     return;
   }
-  switch (event) {
+  switch (event.kind) {
     case kEventTyped:
     case kEventRightClick:
     case kEventEntityPicked:

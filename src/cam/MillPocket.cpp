@@ -18,7 +18,6 @@
 #include "document/ContourTrace.h"
 #include "document/DocumentTolerance.h"
 #include "document/EntityRecords.h"
-#include "document/RunState.h"
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopEdits.h"
@@ -270,23 +269,25 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
   return path;
 }
 
+/// The outline the pocket command collects between its steps, in its window's session.
+struct PocketOutline {
+  std::vector<ContourSegment> segments;
+};
+
 }  // namespace
 
-std::vector<ContourSegment>& PocketOutlineList() {
-  static std::vector<ContourSegment> list;
-  return list;
+std::vector<ContourSegment>& PocketOutlineList(TChildForm& w) {
+  return w.session().StepState<PocketOutline>().segments;
 }
 
-bool AppendPocketCircle(Point2 centre, double r) {
-  std::vector<ContourSegment>& list = PocketOutlineList();
+bool AppendPocketCircle(std::vector<ContourSegment>& list, Point2 centre, double r) {
   if (static_cast<int>(list.size()) + 2 > kMaxPocketSegments) return false;
   list.push_back(ArcSegment(kSegmentCcwArc, centre, r, 0, kPi));
   list.push_back(ArcSegment(kSegmentCcwArc, centre, r, kPi, 2 * kPi));
   return true;
 }
 
-bool PocketOutlineHasDuplicate() {
-  const std::vector<ContourSegment>& list = PocketOutlineList();
+bool PocketOutlineHasDuplicate(const std::vector<ContourSegment>& list) {
   for (std::size_t i = 0; i < list.size(); ++i)
     for (std::size_t j = 0; j < list.size(); ++j) {
       if (i == j) continue;
@@ -341,25 +342,25 @@ void AskPocketElement(TChildForm& w) { AskStep(w, kPocketPrompt, kMillElementMas
 
 void EmptyList(TChildForm& w, const char* warning) {
   if (warning) ShowWarning(warning);
-  PocketOutlineList().clear();
+  PocketOutlineList(w).clear();
   AskPocketElement(w);
 }
 
 }  // namespace
 
-void PocketCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  MillJob job = ProgramMillJob();
-  if (rs.step < 3) {
+void PocketCommand(TChildForm& w, const CommandEvent& event) {
+  const CommandSession& s = w.session();
+  MillJob job = ProgramMillJob(w.contourList());
+  std::vector<ContourSegment>& list = PocketOutlineList(w);
+  if (s.step < 3) {
     MillSetupSteps(w, job, event, false, kMillInfoPocket);
-    if (rs.step == 3) {
-      PocketOutlineList().clear();
+    if (s.step == 3) {
+      list.clear();
       AskPocketElement(w);
     }
     return;
   }
-  std::vector<ContourSegment>& list = PocketOutlineList();
-  switch (rs.step) {
+  switch (s.step) {
     case 3: {
       if (event != kEventEntityPicked) {
         TheUi().Beep();
@@ -370,16 +371,14 @@ void PocketCommand(TChildForm& w, int event) {
       if (d.IsEntity(entity) && d.Header(entity).Type() == kEntityCircle) {
         const ArcGeometry g = GetArc(d.Geometry(entity));
         w.DrawEntity(entity, kCircleDrawPen);
-        if (!AppendPocketCircle({g.cx, g.cy}, g.r)) {
+        if (!AppendPocketCircle(list, {g.cx, g.cy}, g.r)) {
           EmptyList(w, kPocketOverflowText);
           return;
         }
         AskStep(w, kIslandQuestion, 0, kInputYesNo, 5);
         return;
       }
-      if (SeekContour(w, entity, rs.cursorPoint.x, rs.cursorPoint.y, false) != 1) return;
-      rs.step = 4;
-      RunContourTrace(w);
+      TraceContourFromPick(w, event, 4);
       return;
     }
     case 4: {
@@ -391,12 +390,12 @@ void PocketCommand(TChildForm& w, int event) {
         TheUi().Beep();
         return;
       }
-      if (TheContourTrace().result < kTraceClosed) {
+      if (w.contourTrace().result < kTraceClosed) {
         ShowWarning(kContourBrokenText);
         AskPocketElement(w);
         return;
       }
-      const ContourList& traced = TheContourList();
+      const ContourList& traced = job.contours;
       if (static_cast<int>(list.size()) + traced.Count() > kMaxPocketSegments) {
         EmptyList(w, kPocketOverflowText);
         return;
@@ -409,7 +408,7 @@ void PocketCommand(TChildForm& w, int event) {
       if (event == kEventYes) {
         AskStep(w, "島要素を選択して下さい", kMillElementMask, 0, 3);
       } else if (event == kEventNo) {
-        if (PocketOutlineHasDuplicate()) EmptyList(w, kDuplicateText);
+        if (PocketOutlineHasDuplicate(list)) EmptyList(w, kDuplicateText);
         else AskStep(w, "開始点を入力して下さい", kMillPointMask, kMillPointInput, 6);
       } else {
         TheUi().Beep();
@@ -417,8 +416,8 @@ void PocketCommand(TChildForm& w, int event) {
       return;
     case 6: {
       if (!IsPointEvent(event)) return;
-      const Point2 p = event == kEventEntityPicked ? w.PointOnPickedEntity(rs.cursorPoint) : rs.cursorPoint;
-      const bool zigzag = rs.commandCode == kZigzagPocket;
+      const Point2 p = TakenPoint(w, event);
+      const bool zigzag = s.commandCode == kZigzagPocket;
       TheUi().SetBusyCursor(true);
       const PocketResult result = ComputePocket(w, job, list, p, zigzag);
       TheUi().SetBusyCursor(false);

@@ -12,20 +12,21 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct MillJob;
 struct Toolpath;
 
 /// Segments the outline and its islands may hold together.
 inline constexpr int kMaxPocketSegments = 1998;
 
-/// The outline's segments first, then the islands', in the order picked; a circle is two
-/// counter-clockwise half arcs.
-std::vector<ContourSegment>& PocketOutlineList();
-/// Appends a circle as its two half arcs; false when the list would exceed its limit.
-bool AppendPocketCircle(Point2 centre, double r);
+/// The outline the window's pocket command collects: the outline's segments first, then the
+/// islands', in the order picked; a circle is two counter-clockwise half arcs.
+std::vector<ContourSegment>& PocketOutlineList(TChildForm& w);
+/// Appends a circle to list as its two half arcs; false when the list would exceed its limit.
+bool AppendPocketCircle(std::vector<ContourSegment>& list, Point2 centre, double r);
 /// True when two different segments of the list are the same line (same points in the same
 /// order) or the same arc.
-bool PocketOutlineHasDuplicate();
+bool PocketOutlineHasDuplicate(const std::vector<ContourSegment>& list);
 
 /// Written; failed after a warning (no region, no path: the operation is logged without
 /// lines); refused after a warning (too many Z levels: nothing is written or logged).
@@ -37,6 +38,6 @@ PocketResult ComputePocket(TChildForm& w, MillJob& job, const std::vector<Contou
 /// The first plunge of the path that carries a point.
 bool PocketEntryPoint(const Toolpath* path, Point2& out);
 
-void PocketCommand(TChildForm& w, int event);
+void PocketCommand(TChildForm& w, const CommandEvent& event);
 
 }  // namespace orvel

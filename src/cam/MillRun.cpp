@@ -11,11 +11,11 @@
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
 #include "cam/ToolPathJournal.h"
+#include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RenderContext.h"
 #include "document/EntityRecords.h"
-#include "document/RunState.h"
 #include "platform/ChunkedOutput.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
@@ -49,11 +49,10 @@ int MillOutputDigits(const MillPostHeader& header) {
   return header.FloatRound >= 2 && header.FloatRound <= 4 ? header.FloatRound : 3;
 }
 
-void MillStartCommand(TChildForm& w, int event) {
-  RunState& rs = TheRunState();
-  const MillJob job = ProgramMillJob();
+void MillStartCommand(TChildForm& w, const CommandEvent& event) {
+  const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
-  if (rs.step == 0) {
+  if (w.session().step == 0) {
     if (!w.link().ChooseMillPost()) {
       w.link().CamRunChanged(kCamNone);
       StartCommand(w, kIdleCommand);
@@ -63,11 +62,7 @@ void MillStartCommand(TChildForm& w, int event) {
     return;
   }
   // Any other event keeps the origin of the run before.
-  Point2 origin{run.OriginX, run.OriginY};
-  if (event == kEventTyped || event == kEventRightClick || event == kEventIntersection)
-    origin = rs.cursorPoint;
-  else if (event == kEventEntityPicked)
-    origin = w.PointOnPickedEntity(rs.cursorPoint);
+  const Point2 origin = IsPointEvent(event) ? TakenPoint(w, event) : Point2{run.OriginX, run.OriginY};
   TakeMachiningOrigin(w, run, origin);
   OpenToolPathFile();
   if (!job.work.Create(ProgramPath("WORK/", "NCDATA.OUT"))) {
@@ -89,10 +84,10 @@ void MillStartCommand(TChildForm& w, int event) {
   StartCommand(w, kHoleByCoordinates);
 }
 
-void MillEndCommand(TChildForm& w, int) {
-  const MillJob job = ProgramMillJob();
+void MillEndCommand(TChildForm& w, const CommandEvent&) {
+  const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
-  if (TheRunState().step != 0) return;
+  if (w.session().step != 0) return;
   const MillPostHeader& post = job.post.header;
   const std::optional<std::string> chosen = AskNcProgramPath(w, post.Ext);
   if (!chosen) {
@@ -122,7 +117,7 @@ void MillEndCommand(TChildForm& w, int) {
 void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }
 
 bool PressMillButton(TChildForm& w, std::int32_t code) {
-  const std::int32_t running = TheRunState().commandCode;
+  const std::int32_t running = w.session().commandCode;
   // The zigzag pocket collects no points; the mouse mill does, and would lose them as well.
   if ((running == kHoleByCoordinates || running == kZigzagPocket || running == kMouseMill) &&
       !w.pointInputList().Empty()) {

@@ -15,6 +15,7 @@
 namespace orvel {
 
 class TChildForm;
+struct CommandEvent;
 struct MillPostHeader;
 
 /// Command codes of the MILL page, as the command catalogue names them.
@@ -42,11 +43,11 @@ inline constexpr double kMillSearchLimit = 100000;
 int MillOutputDigits(const MillPostHeader& header);
 
 /// Step function of the MILL run start (0xA0F).
-void MillStartCommand(TChildForm& w, int event);
+void MillStartCommand(TChildForm& w, const CommandEvent& event);
 /// Step function of the MILL run end (0xA0A): the program saved and the run ended; a cancelled
 /// save dialog, a refused overwrite or a program that cannot be written keep the run going
 /// with the command that ran before.
-void MillEndCommand(TChildForm& w, int event);
+void MillEndCommand(TChildForm& w, const CommandEvent& event);
 /// The MILL page's "戻る": as for a CUT run.
 void UndoMillOperation(TChildForm& w);
 

@@ -14,7 +14,6 @@
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
-#include "document/RunState.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -312,13 +311,13 @@ void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int
   SetPickMask(w, mask);
   SetInputFlags(w, flags);
   ShowDefaultValue(w, false, 0);
-  TheRunState().step = step;
+  w.session().step = step;
 }
 
-void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int infoMode) {
-  RunState& rs = TheRunState();
+void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool withStop, int infoMode) {
+  CommandSession& s = w.session();
   const std::string stop = withStop ? "。" : "";
-  if (rs.step == 0) {
+  if (s.step == 0) {
     AskStep(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
@@ -326,17 +325,17 @@ void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int i
     TheUi().Beep();
     return;
   }
-  if (rs.step == 1) {
-    if (!AcceptMillToolNumber(job, rs.typedValue, withStop)) return;
+  if (s.step == 1) {
+    if (!AcceptMillToolNumber(job, event.value, withStop)) return;
     AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
     return;
   }
-  if (!AcceptMillDepth(job.run, rs.typedValue, withStop)) return;
-  if (!AskMillInfo(job, job.tool.toolIndex, rs.typedValue, infoMode)) {
+  if (!AcceptMillDepth(job.run, event.value, withStop)) return;
+  if (!AskMillInfo(job, job.tool.toolIndex, event.value, infoMode)) {
     StartCommand(w, -1);
     return;
   }
-  rs.step = 3;
+  s.step = 3;
 }
 
 std::vector<double> MillStepDownLevels(double zLevel, double zStep, double endZ, bool rounded) {

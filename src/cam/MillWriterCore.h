@@ -36,8 +36,9 @@ inline constexpr int kMillToolMarkPen = 33;
 /// The tool mark drawn where an opening positions the tool.
 enum class MillToolMark { None, DashedCircle, SolidCircle };
 
-/// What the MILL machining commands keep between their steps: the current tool (0-based) and
-/// its conditions as the tool-condition dialog confirmed them.
+/// The MILL run's current tool (0-based) and its conditions as the tool-condition dialog last
+/// confirmed them: a record of the run, held program-wide as the run record and the post are,
+/// not a memory of one window's command.
 struct MillToolCondition {
   std::int32_t toolIndex = 0;
   MillInfoValues values;
@@ -160,7 +161,7 @@ void AskStep(TChildForm& w, std::string_view prompt, std::int32_t mask, std::int
 /// Steps 0 to 2 of a MILL machining command: the tool number, the depth and the
 /// tool-condition dialog in infoMode (its Cancel restarts the command). The step is 3 once the
 /// dialog was confirmed; the caller then asks for its element.
-void MillSetupSteps(TChildForm& w, MillJob& job, int event, bool withStop, int infoMode);
+void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool withStop, int infoMode);
 
 /// The Z levels of a step-down, from ZLevel by the Z step to the end Z (the last one); with
 /// rounded, a level within 4-decimal rounding of the end Z is the end Z. Empty when more than

@@ -19,7 +19,7 @@ class Coreless : public CutRunTest {
   void Values(double hole, double step, double finish) {
     StartCommand(*w, kCutCoreless);
     for (double v : {hole, step, finish}) {
-      TheRunState().typedValue = v;
+      w->session().typedValue = v;
       DispatchCommandEvent(*w, kEventTyped);
     }
   }
@@ -93,15 +93,15 @@ TEST_F(Coreless, ValuesOutOfRangeAreRefused) {
     StartCommand(*w, kCutCoreless);
     const double good[] = {3, 0.5, 0.1};
     for (int s = 0; s < c.step; ++s) {
-      TheRunState().typedValue = good[s];
+      w->session().typedValue = good[s];
       DispatchCommandEvent(*w, kEventTyped);
     }
-    const int step = TheRunState().step;
-    TheRunState().typedValue = c.value;
+    const int step = w->session().step;
+    w->session().typedValue = c.value;
     DispatchCommandEvent(*w, kEventTyped);
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, c.message);
-    EXPECT_EQ(TheRunState().step, step);
+    EXPECT_EQ(w->session().step, step);
   }
 }
 

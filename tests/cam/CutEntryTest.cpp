@@ -140,7 +140,7 @@ TEST_F(CutEntryTest, EntryArcWordsFollowCompensationAndROutput) {
     StartRun();
     TheCamRunState().TurnLeft = c.turnLeft;
     if (c.compensation) ui.texts.push_back("D5");
-    WriteCutCircleNc(*w, ProgramCutJob(), {0, 6}, {0, 0}, 10);
+    WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {0, 6}, {0, 0}, 10);
     const std::vector<std::string> lines = WorkText();
     ASSERT_GE(lines.size(), 3u) << c.name;
     EXPECT_EQ(lines[1], c.straight) << c.name;
@@ -170,11 +170,11 @@ TEST_F(CutEntryTest, ContourStartingOnAnArcKeepsItsBridgeOnTheArc) {
   list.Append(ArcSegment(kSegmentCcwArc, {-20, 0}, 10, kPi / 2, 1.5 * kPi));
   list.Append(LineSegment({-20, -10}, {0, -10}));
   const Point2 q{20, 0};
-  const Point2 s = SplitCutContourStart(ProgramCutJob(), list, q);
+  const Point2 s = SplitCutContourStart(ProgramCutJob(w->contourList()), list, q);
   EXPECT_NEAR(s.x, 10, 1e-12);
   EXPECT_NEAR(s.y, 0, 1e-12);
-  const double length = WriteCutContourNc(*w, ProgramCutJob(), list, q, s);
-  WriteCutOffContourNc(*w, ProgramCutJob(), list, q, s);
+  const double length = WriteCutContourNc(*w, ProgramCutJob(w->contourList()), list, q, s);
+  WriteCutOffContourNc(*w, ProgramCutJob(w->contourList()), list, q, s);
   EXPECT_NEAR(length, 40 + 20 * kPi + 0.5, 1e-9);
   EXPECT_EQ(WorkText(), (std::vector<std::string>{
                             "G90G00X20.0Y0.0", "G01X10.0Y0.0", "G03X0.0Y10.0I-10.0J0.0", "G01X-20.0Y10.0",
@@ -207,8 +207,8 @@ TEST_F(CutEntryTest, CutOffPositioningIsDrawnFromWhereTheWireStopped) {
   TheCutPost().ParmStartAngl = 90;
   StartRun();
   for (const double x : {0.0, 30.0}) {
-    WriteCutCircleNc(*w, ProgramCutJob(), {x, 0}, {x, 0}, 5);
-    WriteCutOffCircleNc(*w, ProgramCutJob(), {x, 0}, 5, {x, 0});
+    WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {x, 0}, {x, 0}, 5);
+    WriteCutOffCircleNc(*w, ProgramCutJob(w->contourList()), {x, 0}, 5, {x, 0});
   }
   const std::vector<ToolPathRecord> path = JournalFile(JournalPath());
   ASSERT_FALSE(path.empty());

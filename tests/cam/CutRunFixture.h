@@ -69,11 +69,11 @@ class CutRunTest : public ContourWindowTest {
   /// Starts a run with the machining origin typed at (x, y); the closed-contour command runs.
   void StartRun(double x = 0, double y = 0) {
     StartCommand(*w, kCutStart);
-    TheRunState().cursorPoint = {x, y};
+    w->session().cursorPoint = {x, y};
     DispatchCommandEvent(*w, kEventTyped);
   }
-  void Point(double x, double y, int event = kEventTyped) {
-    TheRunState().cursorPoint = {x, y};
+  void Point(double x, double y, CommandEventKind event = kEventTyped) {
+    w->session().cursorPoint = {x, y};
     DispatchCommandEvent(*w, event);
   }
   void Pick(std::int32_t entity, double x, double y) {

@@ -35,7 +35,7 @@ TEST_F(CutRunTest, StartTakesTheOriginAndOpensTheRun) {
   EXPECT_TRUE(d().Origin().active);
   EXPECT_EQ(d().Origin().x, 10);
   EXPECT_EQ(run.CurrentY, 20);
-  EXPECT_EQ(TheRunState().commandCode, kCutClosedContour);
+  EXPECT_EQ(w->session().commandCode, kCutClosedContour);
   EXPECT_TRUE(std::filesystem::exists(folder / "WORK" / "NCDATA.OUT"));
   EXPECT_TRUE(std::filesystem::exists(folder / "WORK" / "CTPT.DAT"));
 }
@@ -44,7 +44,7 @@ TEST_F(CutRunTest, CancelledStartDialogLeavesNoRun) {
   cut.chosen = false;
   StartCommand(*w, kCutStart);
   EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
-  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  EXPECT_EQ(w->session().commandCode, kIdleCommand);
 }
 
 TEST_F(CutRunTest, LogTakesAtMostTheLimitOfOperations) {
@@ -77,8 +77,8 @@ TEST_F(CutRunTest, CompensatedRectangleRunsFromG41ToG40) {
   EXPECT_EQ(lines[8], "");
   EXPECT_EQ(TheCamRunState().OperationCount, 1);
   EXPECT_NEAR(TheCamRunState().TotalCutLength, 300, 1e-9);
-  EXPECT_EQ(TheRunState().commandCode, kCutClosedContour);
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().commandCode, kCutClosedContour);
+  EXPECT_EQ(w->session().step, 1);
 }
 
 TEST_F(CutRunTest, ApproachPointOnTheCircleIsRefused) {
@@ -89,7 +89,7 @@ TEST_F(CutRunTest, ApproachPointOnTheCircleIsRefused) {
   ASSERT_FALSE(ui.messages.empty());
   EXPECT_EQ(ui.messages.back().text, kChangeApproachText);
   EXPECT_TRUE(WorkText().empty());
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
 }
 
 // Stop length 1 and overcut 0.5 on a line: the bridge is 1.5 long and ends 0.5 past the start.
@@ -100,7 +100,7 @@ TEST_F(CutRunTest, BridgeOfALineHoldsStopAndOvercut) {
   list.Append(LineSegment({0, 0}, {10, 0}));
   list.Append(LineSegment({10, 0}, {10, 5}));
   list.Append(LineSegment({10, 5}, {0, 0}));
-  const Point2 s = SplitCutContourStart(ProgramCutJob(), list, {4, -3});
+  const Point2 s = SplitCutContourStart(ProgramCutJob(w->contourList()), list, {4, -3});
   EXPECT_EQ(s, (Point2{4, 0}));
   ASSERT_EQ(list.Count(), 5);
   EXPECT_EQ(TravelStart(list[0]), (Point2{4, 0}));
@@ -117,7 +117,7 @@ TEST_F(CutRunTest, ShortFirstPieceBecomesTheWholeBridge) {
   ContourList list;
   list.Append(LineSegment({0, 0}, {10, 0}));
   list.Append(LineSegment({10, 0}, {0, 0}));
-  SplitCutContourStart(ProgramCutJob(), list, {2, 1});
+  SplitCutContourStart(ProgramCutJob(w->contourList()), list, {2, 1});
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(TravelStart(list[2]), (Point2{0, 0}));
   EXPECT_EQ(TravelEnd(list[2]), (Point2{2, 0}));
@@ -141,7 +141,7 @@ TEST_F(CutRunTest, HoleDirectionFollowsSideAndTurn) {
   for (const HoleCase& c : cases) {
     TheCamRunState().TurnLeft = c.turnLeft;
     const std::size_t before = Journal().size();
-    WriteCutCircleNc(*w, ProgramCutJob(), c.inside ? Point2{2, 0} : Point2{20, 0}, {0, 0}, 5);
+    WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), c.inside ? Point2{2, 0} : Point2{20, 0}, {0, 0}, 5);
     const std::vector<ToolPathRecord> after = Journal();
     ASSERT_GT(after.size(), before + 1) << c.name;
     // The journal holds the positioning, the approach, then the main arc.
@@ -166,7 +166,7 @@ TEST_F(CutRunTest, HoleStopsShortByTheStopLength) {
     TheCutPost().ParmOverCut = c.overcut;
     TheCutPost().ParmStopLength = 1;
     StartRun();
-    WriteCutCircleNc(*w, ProgramCutJob(), {0, 0}, {0, 0}, 5);
+    WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {0, 0}, {0, 0}, 5);
     const std::vector<std::string> lines = WorkText();
     const std::vector<ToolPathRecord> path = Journal();
     ASSERT_GE(path.size(), 3u) << c.name;
@@ -195,7 +195,7 @@ TEST_F(CutRunTest, ArcApproachEntersAlongAThirtyDegreeArc) {
   TheCutPost().ParmArcIn = 1;
   StartRun();
   // Approach point 4 from the entry point: the arc has radius 2 and spans 30 degrees.
-  WriteCutCircleNc(*w, ProgramCutJob(), {0, 0}, {0, 14}, 10);
+  WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {0, 0}, {0, 14}, 10);
   const std::vector<ToolPathRecord> path = Journal();
   ASSERT_GE(path.size(), 3u);
   const ToolPathRecord& arc = path[2];
@@ -411,9 +411,9 @@ TEST_F(CutRunTest, ONumberQueryWritesThePercentAndTheNumber) {
   SetBlockLine(kBlockA, 0, "%");
   SetBlockLine(kBlockA, 1, "G90");
   ui.texts.push_back("1234");
-  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
+  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
   ui.texts.push_back(std::nullopt);
-  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockA, {}), (std::vector<std::string>{"G90"}));
+  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockA, {}), (std::vector<std::string>{"G90"}));
 }
 
 // A block-B question answered A1.5 writes A1.5 in the main program and in the cut-off
@@ -427,8 +427,8 @@ TEST_F(CutRunTest, TaperAnswerIsInvertedForTheCutOffProgram) {
   const Case cases[] = {{"A1.5", {"000A-1.5"}}, {"A-1.5", {"000A1.5"}}, {"X2", {}}};
   for (const Case& c : cases) {
     ui.texts.push_back(c.answer);
-    EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(), kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
-    EXPECT_EQ(ExpandCutOffCodeBlock(ProgramCutJob(), kBlockB, "000"), c.cutOff) << c.answer;
+    EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
+    EXPECT_EQ(ExpandCutOffCodeBlock(ProgramCutJob(w->contourList()), kBlockB, "000"), c.cutOff) << c.answer;
   }
   EXPECT_EQ(ui.queries.back(), "taper");
 }
@@ -468,10 +468,10 @@ TEST_F(CutRunTest, OptionCodesTravelWithTheNextOperation) {
   TheCamRunState().PreviousCommand = kCutSingleElement;
   ui.answers.push_back(MsgResult::Ok);
   StartCommand(*w, kCutOptionCode1);
-  EXPECT_EQ(TheRunState().commandCode, kCutSingleElement);
+  EXPECT_EQ(w->session().commandCode, kCutSingleElement);
   ui.answers.push_back(MsgResult::Cancel);
   StartCommand(*w, kCutOptionCode2);
-  EXPECT_EQ(TheRunState().commandCode, kCutSingleElement);
+  EXPECT_EQ(w->session().commandCode, kCutSingleElement);
   Pick(a, 1, 0);
   ui.answers.push_back(MsgResult::Ok);
   StartCommand(*w, kCutOptionCode1);
@@ -534,7 +534,7 @@ TEST_F(CutRunTest, AutomaticHolesNearestFirstAndTheirApproach) {
   ui.answers.push_back(MsgResult::Cancel);
   DispatchCommandEvent(*w, kEventYes);
   EXPECT_EQ(WorkText().size(), lines.size());
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
 }
 
 // A saved program read back draws its cut on the contour it was cut from: every side of the

@@ -166,10 +166,10 @@ TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {
       // (A refused tool number leaves the depth typed after it to the tool question.)
       ASSERT_FALSE(Messages().empty()) << where;
       EXPECT_EQ(Messages().front(), c.message) << where;
-      EXPECT_LT(TheRunState().step, 3) << where;
+      EXPECT_LT(w->session().step, 3) << where;
     } else {
       EXPECT_TRUE(Messages().empty()) << where << ::testing::PrintToString(Messages());
-      EXPECT_EQ(TheRunState().step, 3) << where;
+      EXPECT_EQ(w->session().step, 3) << where;
       EXPECT_EQ(TheCamRunState().MachiningDepth, c.depth) << where;
     }
     if (c.toolIndex >= 0) {
@@ -211,7 +211,7 @@ TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDept
   ASSERT_LT(i, moves.size());
   EXPECT_NEAR(moves[i].x, 150, 1e-9);
   EXPECT_NEAR(moves[i].y, 45, 1e-9);
-  EXPECT_EQ(TheRunState().step, 3);
+  EXPECT_EQ(w->session().step, 3);
 }
 
 // The compensated entry is straight near the contour and an arc further off, and whatever the
@@ -476,7 +476,7 @@ TEST_F(MillContour, AnOpenChainTracedOnlyUpToTheListLimitIsRefused) {
   Begin(kCompOpenContourMill);
   Pick(first, 0.5, 0);
   Point(0.5, 0.5);
-  EXPECT_EQ(TheContourTrace().result, kTraceAtLimit) << TheContourList().Count() << " " << d().Count();
+  EXPECT_EQ(w->contourTrace().result, kTraceAtLimit) << w->contourList().Count() << " " << d().Count();
   EXPECT_EQ(Messages(), (std::vector<std::string>{kTooManySegmentsText, "輪郭が切れています。"}));
   EXPECT_TRUE(WorkLines().empty());
   EXPECT_EQ(TheCamRunState().OperationCount, 0);

@@ -255,7 +255,8 @@ TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   mill.effectiveLength = 30;
   mill.zStep = 5;
   TMillInfoDlg* dlg = dialogs->infoDlg;
-  MillJob job = ProgramMillJob();
+  ContourList contours;  // the dialog reads no contour
+  MillJob job = ProgramMillJob(contours);
   job.tool.values = {};
   QTimer::singleShot(0, dlg, [dlg] {
     dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));

@@ -50,7 +50,7 @@ class MillDrillTest : public MillRunTest {
   }
   bool Write(std::initializer_list<Point2> holes) {
     for (Point2 p : holes) w->pointInputList().Add(p);
-    MillJob job = ProgramMillJob();
+    MillJob job = ProgramMillJob(w->contourList());
     return FormatDrillBlocks(*w, job, 0, heights);
   }
   DrillHeights heights;
@@ -104,7 +104,7 @@ TEST_F(MillDrillTest, TapsBySynchronisationMode) {
     tap.TapSyncMode = static_cast<std::uint8_t>(c.mode);
     if (c.mode == 3) tap.shallowG = 0;  // the synchronous code replaces whatever G holds
     ASSERT_TRUE(TheNcWorkFile().Create((folder / "WORK" / "NCDATA.OUT").string()));
-    MillJob job = ProgramMillJob();
+    MillJob job = ProgramMillJob(w->contourList());
     ASSERT_TRUE(FormatDrillBlocks(*w, job, 0, heights)) << c.mode;
     EXPECT_EQ(Work()[6], c.spindle) << c.mode;
     EXPECT_EQ(Work()[7], c.cycle) << c.mode;

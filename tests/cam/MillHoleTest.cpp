@@ -5,7 +5,6 @@
 
 #include "MillRunFixture.h"
 #include "cam/MillAssembly.h"
-#include "document/RunState.h"
 #include "platform/Encoding.h"
 
 namespace orvel::test {
@@ -31,11 +30,11 @@ class MillHoleTest : public MillRunTest {
     p.depthFactor[0] = 1;
   }
   void TypeText(const std::string& text) {
-    TheRunState().inputTextBuffer = text;
+    w->session().inputTextBuffer = text;
     DispatchCommandEvent(*w, kEventTyped);
   }
   void TypeValue(double v) {
-    TheRunState().typedValue = v;
+    w->session().typedValue = v;
     DispatchCommandEvent(*w, kEventTyped);
   }
   /// Process and depth given and confirmed: the command waits for holes.
@@ -43,7 +42,7 @@ class MillHoleTest : public MillRunTest {
     StartCommand(*w, code);
     TypeText(name);
     TypeValue(depth);
-    ASSERT_EQ(TheRunState().step, 3);
+    ASSERT_EQ(w->session().step, 3);
   }
   std::string Prompt() { return ui.panels[0]; }
 };
@@ -55,18 +54,18 @@ TEST_F(MillHoleTest, NameAndDepthStepsRefuseWhatTheyCannotTake) {
   EXPECT_EQ(ui.messages.back().text, kNameTooLongText);
   TypeText("NONE");
   EXPECT_EQ(ui.messages.back().text, "行程名「NONE」は未登録です");
-  EXPECT_EQ(TheRunState().step, 1);
+  EXPECT_EQ(w->session().step, 1);
   TypeText("dr5");  // upper-cased before the look-up
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
   TypeValue(-200.5);
   EXPECT_EQ(ui.messages.back().text, kDepthRangeText);
   mill.confirm = false;  // the confirmation cancelled: the depth step stays
   TypeValue(-5);
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
   EXPECT_DOUBLE_EQ(TheCamRunState().MachiningDepth, -5);
   mill.confirm = true;
   TypeValue(-5);
-  EXPECT_EQ(TheRunState().step, 3);
+  EXPECT_EQ(w->session().step, 3);
   EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
 }
 
@@ -76,7 +75,7 @@ TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
   SetProcess(1, name);
   StartCommand(*w, kHoleByCoordinates);
   TypeText(name);
-  EXPECT_EQ(TheRunState().step, 2);
+  EXPECT_EQ(w->session().step, 2);
 }
 
 // A process the process dialog stored in lower case is used like any other: the command
@@ -102,7 +101,7 @@ TEST_F(MillHoleTest, BackspaceTakesBackThePointAndEndWritesTheOperation) {
   DispatchCommandEvent(*w, kEventEnd);
   EXPECT_EQ(TheCamRunState().OperationCount, 1);
   EXPECT_DOUBLE_EQ(TheCamRunState().CurrentX, 20);
-  EXPECT_EQ(TheRunState().step, 1);  // started again
+  EXPECT_EQ(w->session().step, 1);  // started again
   const std::vector<std::string> work = TheNcWorkFile().Lines();
   EXPECT_NE(std::find(work.begin(), work.end(), "00000001$X20.0Y0.0"), work.end());
   // End and Backspace without points only beep.
@@ -163,6 +162,29 @@ TEST_F(MillHoleTest, TheSearchWindowTakesTheCornersInAnyOrder) {
   Point(-20, 0);
   const HoleSearchArea& a = w->drawing().HoleArea();
   EXPECT_EQ((std::array<double, 4>{a.minX, a.maxX, a.minY, a.maxY}), (std::array<double, 4>{-20, 10, 0, 50}));
+}
+
+// What a command keeps between its steps is its window's: a search window begun in one drawing
+// window, then one begun in a second, each ends with its own first corner (a program-wide
+// memory gave the first window the second window's corner).
+TEST_F(MillHoleTest, EachDrawingWindowKeepsTheFirstCornerOfItsOwnSearchWindow) {
+  HeadlessWindow second(limits, drawingSettings, WindowSettings{256, folder}, renderSettings);
+  ASSERT_TRUE(second.Create());
+  second.form.SetMainWindow(&mill);
+  const auto corner = [](TChildForm& form, double x, double y) {
+    form.session().cursorPoint = {x, y};
+    DispatchCommandEvent(form, kEventTyped);
+  };
+  StartCommand(*w, kHoleSearchArea);
+  corner(*w, 10, 50);
+  StartCommand(second.form, kHoleSearchArea);
+  corner(second.form, 100, 100);
+  corner(*w, -20, 0);
+  corner(second.form, 130, 120);
+  const HoleSearchArea& a = w->drawing().HoleArea();
+  EXPECT_EQ((std::array<double, 4>{a.minX, a.maxX, a.minY, a.maxY}), (std::array<double, 4>{-20, 10, 0, 50}));
+  const HoleSearchArea& b = second.form.drawing().HoleArea();
+  EXPECT_EQ((std::array<double, 4>{b.minX, b.maxX, b.minY, b.maxY}), (std::array<double, 4>{100, 130, 100, 120}));
 }
 
 }  // namespace mill_hole_test

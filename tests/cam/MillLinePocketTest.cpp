@@ -139,7 +139,7 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
       PocketPlate(code, 2);
       const std::string where = std::to_string(code) + (rOut ? " R" : " IJ");
       ASSERT_EQ(TheCamRunState().OperationCount, 1) << where << ::testing::PrintToString(Messages());
-      EXPECT_TRUE(PocketOutlineList().empty()) << where;
+      EXPECT_TRUE(PocketOutlineList(*w).empty()) << where;
       const std::vector<nccheck::Move> moves = Interpreted();
       ASSERT_GT(moves.size(), 20u) << where;
       EXPECT_LT(test::GougeArea(moves, outer, islands, 5 - 0.002, 0), 0.01) << where;
@@ -172,8 +172,8 @@ TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircl
   Pick(ring, 390, 30);
   DispatchCommandEvent(*w, kEventYes);
   Pick(ringIsland, 360, 30);
-  ASSERT_EQ(PocketOutlineList().size(), 4u);
-  for (const ContourSegment& s : PocketOutlineList()) {
+  ASSERT_EQ(PocketOutlineList(*w).size(), 4u);
+  for (const ContourSegment& s : PocketOutlineList(*w)) {
     EXPECT_EQ(s.kind, kSegmentCcwArc);
     EXPECT_NEAR(s.v[4] - s.v[3], kPi, 1e-12);
   }
@@ -202,8 +202,8 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   Pick(outline, 50, 0);
   DispatchCommandEvent(*w, kEventNo);
   EXPECT_EQ(Messages(), std::vector<std::string>{"重複要素があります"});
-  EXPECT_TRUE(PocketOutlineList().empty());
-  EXPECT_EQ(TheRunState().step, 3);
+  EXPECT_TRUE(PocketOutlineList(*w).empty());
+  EXPECT_EQ(w->session().step, 3);
   // An open chain is no pocket outline.
   Pick(open, 200, 20);
   EXPECT_EQ(Messages().back(), "輪郭が切れています。");
@@ -212,7 +212,7 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
 
 TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastPassWithSlots) {
   Begin(kMouseMill, 1, 5);
-  ASSERT_EQ(TheRunState().step, 3);
+  ASSERT_EQ(w->session().step, 3);
   const int beeps = ui.beeps;
   DispatchCommandEvent(*w, kEventEnd);        // no point yet
   DispatchCommandEvent(*w, kEventBackspace);  // nothing to take back

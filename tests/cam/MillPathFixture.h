@@ -71,7 +71,7 @@ class MillPathTest : public MillRunTest {
     run.CurrentY = run.OriginY;
   }
   void Typed(double v) {
-    TheRunState().typedValue = v;
+    w->session().typedValue = v;
     DispatchCommandEvent(*w, kEventTyped);
   }
   /// Starts code with the tool number and the depth typed; the dialog takes its proposals.

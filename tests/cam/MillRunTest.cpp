@@ -5,7 +5,6 @@
 
 #include "MillRunFixture.h"
 #include "cam/MillAssembly.h"
-#include "document/RunState.h"
 
 namespace orvel::test {
 namespace mill_run_test {
@@ -29,7 +28,7 @@ TEST_F(MillRunTest, StartTakesTheOriginAndTheEndSavesTheActiveOperations) {
   EXPECT_DOUBLE_EQ(w->drawing().Origin().x, 10);
   EXPECT_DOUBLE_EQ(run.CurrentY, 20);
   EXPECT_DOUBLE_EQ(w->drawing().HoleArea().minX, -kMillSearchLimit);
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(w->session().commandCode, kHoleByCoordinates);
   ASSERT_TRUE(TheNcWorkFile().IsOpen());
 
   WriteOperation("G01X1.0", 1, 1);
@@ -45,7 +44,7 @@ TEST_F(MillRunTest, StartTakesTheOriginAndTheEndSavesTheActiveOperations) {
   EXPECT_EQ(program, (std::vector<std::string>{"(POST=TEST.MIL FILE=PART.NC)", "G01X1.0", "G01X2.0", "", "M30"}));
   EXPECT_EQ(run.CamMode, kCamNone);
   EXPECT_FALSE(w->drawing().Origin().active);
-  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  EXPECT_EQ(w->session().commandCode, kIdleCommand);
   // The assembly files hold the kept lines, with and without their keys.
   EXPECT_EQ(ReadLines(folder / "WORK" / "NCDATA.$$2"),
             (std::vector<std::string>{"T001", "$G01X1.0", "T001", "$G01X2.0"}));
@@ -80,7 +79,7 @@ TEST_F(MillRunTest, ACancelledSaveKeepsTheRunAndReturnsToThePreviousCommand) {
   ui.fileAnswers.push_back(std::nullopt);
   ASSERT_TRUE(PressMillButton(*w, kMillEnd));
   EXPECT_EQ(TheCamRunState().CamMode, kCamMill);
-  EXPECT_EQ(TheRunState().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(w->session().commandCode, kHoleByCoordinates);
   EXPECT_TRUE(TheNcWorkFile().IsOpen());
   EXPECT_EQ(TheNcWorkFile().Lines().size(), 2u);
   // A refused overwrite is the same.
@@ -97,7 +96,7 @@ TEST_F(MillRunTest, ARefusedStartDialogLeavesNoRun) {
   StartCommand(*w, kMillStart);
   EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
   EXPECT_EQ(mill.modes, (std::vector<int>{kCamNone}));
-  EXPECT_EQ(TheRunState().commandCode, kIdleCommand);
+  EXPECT_EQ(w->session().commandCode, kIdleCommand);
   EXPECT_FALSE(TheNcWorkFile().IsOpen());
 }
 
@@ -127,20 +126,20 @@ TEST_F(MillRunTest, ButtonsAreRefusedWhilePointsArePending) {
   StartRun();
   // The mouse mill collects points as the hand holes do; its points are kept the same way.
   for (const std::int32_t running : {kHoleByCoordinates, kMouseMill}) {
-    TheRunState().commandCode = running;
+    w->session().commandCode = running;
     w->pointInputList().Clear();
     w->pointInputList().Add({5, 5});
     ui.messages.clear();
     EXPECT_FALSE(PressMillButton(*w, kMillEnd));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, kPointsPendingText);
-    EXPECT_EQ(TheRunState().commandCode, running);
+    EXPECT_EQ(w->session().commandCode, running);
     EXPECT_EQ(w->pointInputList().Count(), 1);
   }
   // Without points the button starts its command.
   w->pointInputList().Clear();
   ASSERT_TRUE(PressMillButton(*w, kHoleSearchArea));
-  EXPECT_EQ(TheRunState().commandCode, kHoleSearchArea);
+  EXPECT_EQ(w->session().commandCode, kHoleSearchArea);
   EXPECT_EQ(TheCamRunState().PreviousCommand, kMouseMill);
 }
 
