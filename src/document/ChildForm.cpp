@@ -291,7 +291,7 @@ void TChildForm::EndContourTrace() {
 
 Point2 TChildForm::PointOnPickedEntity(Point2 click) {
   picker_.pickedEntity = pickedEntity;
-  if (!drawing_.IsEntity(picker_.pickedEntity)) return current;
+  if (!drawing_.IsEntity(picker_.pickedEntity)) return click;
   return picker_.PointOnPickedEntity(click, click, screen_->ShiftHeld());
 }
 
