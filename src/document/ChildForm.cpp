@@ -289,10 +289,10 @@ void TChildForm::EndContourTrace() {
   ClearContourMarks(*this);
 }
 
-Point2 TChildForm::PointOnPickedEntity(Point2 current) {
+Point2 TChildForm::PointOnPickedEntity(Point2 click) {
   picker_.pickedEntity = pickedEntity;
-  if (!drawing_.IsEntity(picker_.pickedEntity)) return current;
-  return picker_.PointOnPickedEntity(current, session_.cursorPoint, screen_->ShiftHeld());
+  if (!drawing_.IsEntity(picker_.pickedEntity)) return click;
+  return picker_.PointOnPickedEntity(click, click, screen_->ShiftHeld());
 }
 
 }  // namespace orvel
