@@ -78,7 +78,7 @@ double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& progr
   w.session().cursorPoint = {0, 0};  // the machining origin, typed
   DispatchCommandEvent(w, kEventTyped);
   if (run.CamMode != kCamMill) return -1;
-  MillJob job = ProgramMillJob();
+  MillJob job = ProgramMillJob(w.contourList());
   job.tool = {0, {5, 0, -5, step, 10}};
   run.ConfirmedToolDiameter = 10;
   std::vector<ContourSegment> list;

@@ -1,5 +1,5 @@
-// Fuzz target of the NC program reader: any text reads into a drawing without a fault, adds at
-// most one entity per line, and every entity it adds has finite geometry.
+// Fuzz target of the NC program reader: any text reads into a drawing without a fault, adds a
+// bounded number of entities per line, and every entity it adds has finite geometry.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,11 @@
 #include "platform/headless/ScriptedUi.h"
 
 using namespace orvel;
+
+// A line adds one entity, except an arc out of the XY plane: seen from above it is the straight
+// pieces of its projection, one over each turning point of a turn (two at most) and, when the
+// axis across the plane moves too, a chord for every 5 degrees of it (72 at most).
+constexpr std::size_t kMostEntitiesPerLine = 72 + 2;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ScriptedUi ui;
@@ -22,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadNcProgramText(text, d);
   std::size_t lines = 1;
   for (char c : text) lines += c == '\n';
-  if (static_cast<std::size_t>(d.Count()) > lines) std::abort();
+  if (static_cast<std::size_t>(d.Count()) > lines * kMostEntitiesPerLine) std::abort();
   for (std::int32_t i = 0; i < d.Count(); ++i)
     for (int k = 0; k < 5; ++k)
       if (!std::isfinite(d.Geometry(i).D(k))) std::abort();
