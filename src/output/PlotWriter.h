@@ -176,14 +176,14 @@ class PlotWriter {
 };
 
 /// Elements (and title frames) one thread plots at a time when a page has more than that: the
-/// stretches are plotted on the cores the process may use (with this default, only where it
+/// chunks are plotted on the cores the process may use (with this default, only where it
 /// may use more than one) and joined into the same plot as one thread makes.
-inline constexpr std::size_t kPlotStretchSteps = 4096;
+inline constexpr std::size_t kPlotChunkSteps = 4096;
 
 struct PlotOptions {
   OutputFilter filter;
-  /// Stretch length; 0 plots every element on this thread.
-  std::size_t stretchSteps = kPlotStretchSteps;
+  /// Chunk length; 0 plots every element on this thread.
+  std::size_t chunkSteps = kPlotChunkSteps;
   /// Path of the definition file; empty: PLOTTER/ + the PlotterFile setting below the program
   /// folder.
   std::string definitionPath;
