@@ -273,7 +273,9 @@ TEST_F(PdfExportTest, ContentIsCompressedInBlocksEndingWhereElementsEnd) {
   for (std::size_t k = 0; k < page.contents.size(); ++k) {
     SCOPED_TRACE(k);
     const std::string& block = page.contents[k];
-    if (k + 1 < page.contents.size()) EXPECT_GE(block.size(), 1u << 20);
+    if (k + 1 < page.contents.size()) {
+      EXPECT_GE(block.size(), 1u << 20);
+    }
     // A line's move and draw end an element; the last block ends the path too.
     EXPECT_EQ(block.substr(block.size() - 3), k + 1 < page.contents.size() ? " l\n" : "\nS\n");
   }
