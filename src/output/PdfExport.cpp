@@ -172,16 +172,16 @@ class ContentStream {
   explicit ContentStream(std::string storage = {}) : storage_(std::move(storage)) {}
 
   /// Space for n more bytes; Advance() with the end of what was written there.
-  char* Room(std::size_t n) {
+  char* Space(std::size_t n) {
     if (used_ + n > storage_.size()) storage_.resize(std::max({2 * storage_.size(), used_ + n, kFirstBytes}));
     return storage_.data() + used_;
   }
   void Advance(const char* end) { used_ = static_cast<std::size_t>(end - storage_.data()); }
   void Append(std::string_view text) {
-    std::memcpy(Room(text.size()), text.data(), text.size());
+    std::memcpy(Space(text.size()), text.data(), text.size());
     used_ += text.size();
   }
-  void Append(char c) { *Room(1) = c, ++used_; }
+  void Append(char c) { *Space(1) = c, ++used_; }
 
   std::size_t Size() const { return used_; }
   std::string_view View() const { return {storage_.data(), used_}; }
@@ -195,11 +195,11 @@ class ContentStream {
   }
 
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
-  void Number(double v) { Advance(WritePdfNumber(Room(kPdfNumberRoom), v)); }
-  void Point(double x, double y) { Advance(WritePdfPoint(Room(2 * kPdfNumberRoom), x, y)); }
+  void Number(double v) { Advance(WritePdfNumber(Space(kPdfNumberSpace), v)); }
+  void Point(double x, double y) { Advance(WritePdfPoint(Space(2 * kPdfNumberSpace), x, y)); }
   /// A point and a one-letter operator after it ("x y m"), in one go: most of a page is these.
   void PointOp(double x, double y, char op) {
-    char* p = WritePdfPoint(Room(2 * kPdfNumberRoom + 2), x, y);
+    char* p = WritePdfPoint(Space(2 * kPdfNumberSpace + 2), x, y);
     p[0] = op, p[1] = '\n';
     Advance(p + 2);
   }
@@ -385,7 +385,7 @@ class PdfPage {
     out_.Op("Tm");
     // Shift-JIS bytes as they are: the font's encoding reads them.
     static constexpr char kHex[] = "0123456789ABCDEF";
-    char* p = out_.Room(2 * wide.size() + 1);
+    char* p = out_.Space(2 * wide.size() + 1);
     *p++ = '<';
     for (const unsigned char byte : wide) *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
     out_.Advance(p);

@@ -13,8 +13,8 @@
 
 namespace orvel {
 
-/// Room a number takes at most, with the bytes written past it as whole words.
-inline constexpr std::size_t kPdfNumberRoom = 32;
+/// Space a number takes at most, with the bytes written past it as whole words.
+inline constexpr std::size_t kPdfNumberSpace = 32;
 
 namespace pdf_numbers {
 
@@ -76,7 +76,7 @@ inline constexpr std::array<std::uint64_t, 1000> kFractionWords = MakeFractionWo
 
 }  // namespace pdf_numbers
 
-/// A number at p, which has kPdfNumberRoom bytes of room; returns its end.
+/// A number at p, which has kPdfNumberSpace bytes of space; returns its end.
 inline char* WritePdfNumber(char* p, double v) {
   v = std::clamp(v, -32767.0, 32767.0);
   // The part cut off by truncation is exact at these magnitudes. The rounding is reckoned, not
@@ -89,7 +89,7 @@ inline char* WritePdfNumber(char* p, double v) {
 }
 
 /// A point's two numbers (finite, or infinite and so held to the limit) at p, which has twice
-/// kPdfNumberRoom bytes of room; returns their end.
+/// kPdfNumberSpace bytes of space; returns their end.
 inline char* WritePdfPoint(char* p, double x, double y) {
   return WritePdfNumber(WritePdfNumber(p, x), y);
 }

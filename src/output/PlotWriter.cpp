@@ -38,7 +38,7 @@ constexpr int kMaxClipRounds = 8;
 std::string Int(std::int32_t v) { return std::to_string(v); }
 std::string Fix(double v, int decimals) { return FormatFixed(v, decimals); }
 
-/// The room WriteSigned takes for an integer.
+/// The space WriteSigned takes for an integer.
 constexpr std::size_t kIntChars = 21;
 
 template <class... D>
@@ -79,7 +79,7 @@ PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def, Chunked
 PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def) : PlotWriter(doc, def, ownOutput_) {}
 
 void PlotWriter::Write(std::string_view text) {
-  char* p = out_.Room(2 * text.size());
+  char* p = out_.Space(2 * text.size());
   for (const char c : text) {
     if (c == '\n') *p++ = '\r';
     *p++ = c;
@@ -95,29 +95,29 @@ struct PlotFixed2 {
   double v;
 };
 
-// Room and writing of each kind of piece Put takes.
+// Space and writing of each kind of part Put takes.
 template <std::size_t N>
-constexpr std::size_t PlotPieceRoom(const char (&)[N]) {
+constexpr std::size_t PlotPartSize(const char (&)[N]) {
   return N - 1;
 }
-constexpr std::size_t PlotPieceRoom(std::int32_t) { return kIntChars; }
-constexpr std::size_t PlotPieceRoom(PlotFixed2) { return kFixedRoom; }
+constexpr std::size_t PlotPartSize(std::int32_t) { return kIntChars; }
+constexpr std::size_t PlotPartSize(PlotFixed2) { return kFixedRoom; }
 
 template <std::size_t N>
-char* PutPlotPiece(char* p, const char (&text)[N]) {
+char* PutPlotPart(char* p, const char (&text)[N]) {
   std::memcpy(p, text, N - 1);
   return p + N - 1;
 }
-char* PutPlotPiece(char* p, std::int32_t v) { return WriteSigned(p, v); }
-char* PutPlotPiece(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
+char* PutPlotPart(char* p, std::int32_t v) { return WriteSigned(p, v); }
+char* PutPlotPart(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
 
 }  // namespace
 
-// Inline: the pieces' kinds and the literals' lengths are known at every call.
-template <class... Pieces>
-inline void PlotWriter::Put(const Pieces&... pieces) {
-  char* p = out_.Room((PlotPieceRoom(pieces) + ...));
-  ((p = PutPlotPiece(p, pieces)), ...);
+// Inline: the parts' kinds and the literals' lengths are known at every call.
+template <class... Parts>
+inline void PlotWriter::Put(const Parts&... parts) {
+  char* p = out_.Space((PlotPartSize(parts) + ...));
+  ((p = PutPlotPart(p, parts)), ...);
   out_.Advance(p);
   out_.Boundary();
 }

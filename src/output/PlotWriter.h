@@ -145,10 +145,10 @@ class PlotWriter {
   bool ClipSegment(double& x1, double& y1, double& x2, double& y2) const;
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
-  /// Pieces written straight into the output, one after another: literals (their lengths
+  /// Parts written straight into the output, one after another: literals (their lengths
   /// constants), integers and numbers with two decimals (PlotFixed2); line ends are CR LF.
-  template <class... Pieces>
-  void Put(const Pieces&... pieces);
+  template <class... Parts>
+  void Put(const Parts&... parts);
   /// "<a>x,y<b>" with x, y in plotter units.
   template <std::size_t A, std::size_t B>
   void AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {

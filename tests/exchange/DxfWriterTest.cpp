@@ -302,7 +302,7 @@ TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
 // A large page is written in chunks on the cores and joined in order: the same bytes and
 // the same count of elements left out as when written one by one, over two pages, symbols
 // (whose source the chunks share), left-out elements, chunks of any length, and into a
-// file, where a chunk larger than a piece goes to the file as it is.
+// file, where a chunk larger than a block goes to the file as it is.
 TEST_F(DxfTest, ChunksOnTheCoresWriteTheBytesOfOneByOne) {
   if (UsableCores() < 2) GTEST_SKIP() << "one core: every element is written on the page's thread";
   BuildGoldenDrawing();
@@ -329,7 +329,7 @@ TEST_F(DxfTest, ChunksOnTheCoresWriteTheBytesOfOneByOne) {
     EXPECT_EQ(WriteDxf(text, drawing, all, sources, chunk), skipped);
     EXPECT_EQ(text.Take(), one);
   }
-  // 1500 lines are some 300 KB, more than a piece of the file's output.
+  // 1500 lines are some 300 KB, more than a block of the file's output.
   const std::string path = Path("CHUNKS.DXF");
   AtomicFileWriter file;
   ASSERT_TRUE(file.Open(path));

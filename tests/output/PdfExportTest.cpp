@@ -184,11 +184,11 @@ TEST_F(PdfExportTest, LinesShorterThanATenthOfAPointAreLeftOut) {
   EXPECT_LT(drawn, k);
 }
 
-// An arc of more than a quarter turn is one path of equal Bezier pieces, each from where the one
+// An arc of more than a quarter turn is one path of equal Bezier segments, each from where the one
 // before ended, with control points a third of the way along each end's tangent (as 4/3 tan).
-TEST_F(PdfExportTest, LongArcsAreEqualBezierPiecesEachFromTheLastEnd) {
+TEST_F(PdfExportTest, LongArcsAreEqualBezierSegmentsEachFromTheLastEnd) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
-  struct Case { double x, y, r, from, to; int pieces; } cases[] = {
+  struct Case { double x, y, r, from, to; int segments; } cases[] = {
       {150, 120, 40, 0.3, 5.5, 4},
       {200, 100, 30, 0.3, 1.2, 1},  // the start of the arc before, another end
       {260, 150, 25.5, -1.2, 0.9, 2},
@@ -201,13 +201,13 @@ TEST_F(PdfExportTest, LongArcsAreEqualBezierPiecesEachFromTheLastEnd) {
   auto point = [](double x, double y) { return Thousandths(x) + " " + Thousandths(y) + " "; };
   for (const Case& a : cases) {
     const Point2 centre = PdfMapPoint(page, scale, a.x, a.y);
-    const double r = a.r * page.drawingScale / scale, step = (a.to - a.from) / a.pieces;
+    const double r = a.r * page.drawingScale / scale, step = (a.to - a.from) / a.segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     auto at = [&](double t, double along) {
       return point(centre.x + r * (std::cos(t) - along * std::sin(t)), centre.y + r * (std::sin(t) + along * std::cos(t)));
     };
     std::string path = at(a.from, 0) + "m\n";
-    for (int p = 0; p < a.pieces; ++p) {
+    for (int p = 0; p < a.segments; ++p) {
       const double s = a.from + p * step, e = a.from + (p + 1) * step;
       path += at(s, k) + at(e, -k) + at(e, 0) + "c\n";
     }
@@ -233,9 +233,9 @@ TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {
   EXPECT_EQ(c.find("[8 5 2 5 2 5 ] 0 d"), std::string::npos);
 }
 
-TEST_F(PdfExportTest, LargePagesCompressInPiecesAndJoinedLinesShareOnePath) {
+TEST_F(PdfExportTest, LargePagesCompressInBlocksAndJoinedLinesShareOnePath) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
-  // Well over a megabyte of content: the stream is compressed in several pieces.
+  // Well over a megabyte of content: it is compressed in several blocks.
   constexpr int kApart = 60000;
   doc = std::make_unique<Drawing>(DrawingLimits{kApart + 10, 599});
   ASSERT_TRUE(doc->Allocate());
