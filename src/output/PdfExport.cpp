@@ -97,11 +97,12 @@ class ContentBlocks {
   ContentBlocks(const ContentBlocks&) = delete;
   ContentBlocks& operator=(const ContentBlocks&) = delete;
 
-  /// Compresses the first size bytes of content; its storage comes back through Spare().
-  void Add(std::string content, std::size_t size) {
+  /// Compresses the bytes [begin, end) of content where they lie; its storage comes back
+  /// through Spare().
+  void Add(std::string content, std::size_t begin, std::size_t end) {
     if (pending_.size() >= inFlight_) TakeOldest();
-    auto compress = [this, content = std::move(content), size](std::size_t worker) mutable {
-      Compressed block = Compress(compressors_[worker], std::string_view(content.data(), size));
+    auto compress = [this, content = std::move(content), begin, end](std::size_t worker) mutable {
+      Compressed block = Compress(compressors_[worker], std::string_view(content.data() + begin, end - begin));
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(content));
       return block;
@@ -185,6 +186,12 @@ class ContentStream {
 
   std::size_t Size() const { return used_; }
   std::string_view View() const { return {storage_.data(), used_}; }
+  void Clear() { used_ = 0; }
+  /// Leaves the first n bytes unwritten (the content starts after them).
+  void Skip(std::size_t n) {
+    Space(n);
+    used_ += n;
+  }
   /// The storage with the content in its first Size() bytes; the content starts again, empty,
   /// in next.
   std::string TakeStorage(std::string next) {
@@ -270,8 +277,10 @@ struct PenState {
   }
 };
 
-/// The content of a chunk of elements made on its own from the page's first state.
+/// The content of a chunk of elements made on its own from the page's first state, after a
+/// head left unwritten, where the joining page may put what it made before the chunk.
 using PdfChunk = OutputChunk<PenState>;
+constexpr std::size_t kChunkHead = 4096;
 
 class PdfPage {
  public:
@@ -294,7 +303,7 @@ class PdfPage {
   /// Takes over a chunk of elements made on their own (elements[first] its first): while the
   /// state here differs from the one the chunk began with, its elements are made again here,
   /// until the states meet; from there its content is the same and is taken as it is.
-  void Join(const PdfChunk& c, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
+  void Join(PdfChunk& c, const std::vector<std::int32_t>& elements, std::size_t first, OutputFiles& files) {
     const std::size_t made = RedoUntilStatesMeet(State(), c, [&](std::size_t k) {
       int i = elements[first + k];
       Element(files, i);
@@ -302,10 +311,23 @@ class PdfPage {
       return State();
     });
     if (made == c.ends.size()) return;
-    // The rest goes into blocks that end where they would end made one by one: at the first
-    // element end that fills a block.
+    const std::size_t restAt = made == 0 ? kChunkHead : c.ends[made - 1];
+    if (blocks_ != nullptr && out_.Size() <= restAt) {
+      // The content made here goes right before the rest, in the space its first elements
+      // took (or the head kept for it), and the whole is compressed where it lies: a large
+      // page's content is then written once, not copied again.
+      const std::size_t begin = restAt - out_.Size();
+      std::memcpy(c.content.data() + begin, out_.View().data(), out_.Size());
+      out_.Clear();
+      blocks_->Add(std::move(c.content), begin, c.size);
+      handedOn_ = true;
+      SetState(c.end);
+      return;
+    }
+    // Otherwise the rest is copied, into blocks that end where they would end made one by
+    // one: at the first element end that fills a block.
     const std::string_view content(c.content.data(), c.size);
-    for (std::size_t at = made == 0 ? 0 : c.ends[made - 1]; at < c.size;) {
+    for (std::size_t at = restAt; at < c.size;) {
       const std::size_t full = at + (ContentBlocks::kBlockBytes - std::min(out_.Size(), ContentBlocks::kBlockBytes));
       const auto end = std::lower_bound(c.ends.begin() + static_cast<std::ptrdiff_t>(made), c.ends.end(), full);
       const std::size_t to = end == c.ends.end() ? c.size : *end;
@@ -531,7 +553,7 @@ class PdfPage {
 
   void HandOn() {
     const std::size_t size = out_.Size();
-    blocks_->Add(out_.TakeStorage(blocks_->Spare()), size);
+    blocks_->Add(out_.TakeStorage(blocks_->Spare()), 0, size);
     handedOn_ = true;
   }
 
@@ -613,8 +635,9 @@ constexpr std::size_t kPdfChunksPerWorker = 2;
 PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from, std::size_t to,
                    std::string_view fontName, std::string storage) {
   // Space for what such a chunk usually makes, so that its content seldom grows by copying.
-  if (storage.empty()) storage.resize((to - from) * kChunkBytesPerElement);
+  if (storage.size() < kChunkHead) storage.resize(kChunkHead + (to - from) * kChunkBytesPerElement);
   PdfPage page(doc, fontName, std::move(storage));
+  page.Content().Skip(kChunkHead);
   OutputFiles files;
   PdfChunk c;
   c.ends.reserve(to - from);
@@ -633,7 +656,7 @@ PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements
 /// The page's elements: in chunks made on the workers and joined in order when there are
 /// many (the same content as made one by one), else one by one.
 void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const std::vector<std::int32_t>& elements,
-                  ChunkWorkers* workers, std::size_t chunkElements, std::string_view fontName) {
+                  ChunkWorkers* workers, ContentBlocks& blocks, std::size_t chunkElements, std::string_view fontName) {
   if (workers == nullptr) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
       int i = elements[k];
@@ -645,6 +668,9 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
   JoinChunksMadeOn<PdfChunk>(
       *workers, elements.size(), chunkElements,
       [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
+        // A chunk goes on in the storage of a block compressed (chunks are compressed where
+        // they lie), so that a large page reuses a few buffers instead of fresh memory.
+        if (storage.empty()) storage = blocks.Spare();
         return MakeChunk(doc, elements, from, to, fontName, std::move(storage));
       },
       [&](PdfChunk& c, std::size_t first) {
@@ -717,7 +743,7 @@ bool WritePdf(const Drawing& doc, std::size_t chunkElements, const std::function
     PdfPage out(doc, layout.FontName(), blocks);
     OutputFiles files;
     if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-    MakeElements(doc, out, files, elements, workers.get(), chunkElements, layout.FontName());
+    MakeElements(doc, out, files, elements, workers.get(), blocks, chunkElements, layout.FontName());
     out.Finish();
   }
   if (!blocks.Finish()) {

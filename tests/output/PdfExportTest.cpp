@@ -255,9 +255,10 @@ TEST_F(PdfExportTest, LargePagesCompressInBlocksAndJoinedLinesShareOnePath) {
 }
 
 // A large page's content is compressed in blocks on the cores, each block a content stream of
-// its own that a reader joins to the rest: every block but the last holds a megabyte or more
-// and ends where an element ends, the streams joined are the content made one by one on one
-// thread, and the exported file is the same document and passes qpdf.
+// its own that a reader joins to the rest: made one by one, every block but the last holds a
+// megabyte or more; made in chunks, each chunk is a block; either way every block ends where an
+// element ends, the streams joined are the same content, and the exported file is the document
+// made in memory and passes qpdf.
 TEST_F(PdfExportTest, ContentIsCompressedInBlocksEndingWhereElementsEnd) {
   constexpr int kLines = 150000;  // some 4.5 MB of content
   doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
@@ -265,28 +266,31 @@ TEST_F(PdfExportTest, ContentIsCompressedInBlocksEndingWhereElementsEnd) {
   doc->Reset();
   SetPage(0, kPaperA3, kLandscape);
   for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
-  const PdfResult pdf = PdfPageBytes(*doc);
-  ASSERT_TRUE(pdf.bytes) << pdf.error;
-  const PageStreams page = ContentOf(*pdf.bytes);
-  ASSERT_TRUE(page.inflated);
-  ASSERT_GT(page.contents.size(), 3u);
-  for (std::size_t k = 0; k < page.contents.size(); ++k) {
-    SCOPED_TRACE(k);
-    const std::string& block = page.contents[k];
-    if (k + 1 < page.contents.size()) {
-      EXPECT_GE(block.size(), 1u << 20);
-    }
-    // A line's move and draw end an element; the last block ends the path too.
-    EXPECT_EQ(block.substr(block.size() - 3), k + 1 < page.contents.size() ? " l\n" : "\nS\n");
-  }
-  const PdfResult oneByOne = PdfPageBytes(*doc, 0);
+  const PdfResult oneByOne = PdfPageBytes(*doc, 0), chunked = PdfPageBytes(*doc);
   ASSERT_TRUE(oneByOne.bytes) << oneByOne.error;
-  EXPECT_TRUE(page.Joined() == ContentOf(*oneByOne.bytes).Joined());
-  EXPECT_GT(Count(page.Joined(), " l\n"), kLines - 1);
-  EXPECT_TRUE(ReadAll(Export()) == *pdf.bytes);
+  ASSERT_TRUE(chunked.bytes) << chunked.error;
+  for (const bool inChunks : {false, true}) {
+    SCOPED_TRACE(inChunks);
+    const PageStreams page = ContentOf(inChunks ? *chunked.bytes : *oneByOne.bytes);
+    ASSERT_TRUE(page.inflated);
+    ASSERT_GT(page.contents.size(), 3u);
+    for (std::size_t k = 0; k < page.contents.size(); ++k) {
+      SCOPED_TRACE(k);
+      const std::string& block = page.contents[k];
+      if (!inChunks && k + 1 < page.contents.size()) {
+        EXPECT_GE(block.size(), 1u << 20);
+      }
+      // A line's move and draw end an element; the last block ends the path too.
+      const std::string end = k + 1 < page.contents.size() ? " l\n" : "S\n";
+      EXPECT_TRUE(block.size() >= end.size() && block.compare(block.size() - end.size(), end.size(), end) == 0);
+    }
+    EXPECT_EQ(Count(page.Joined(), " l\n"), kLines);
+  }
+  EXPECT_TRUE(ContentOf(*chunked.bytes).Joined() == ContentOf(*oneByOne.bytes).Joined());
+  EXPECT_TRUE(ReadAll(Export()) == *chunked.bytes);
 }
 
-// A large page's content is made in chunks on several cores and joined: the file is the
+// A large page's content is made in chunks on several cores and joined: the content is the
 // one the elements made one by one on one thread give, whatever the chunks' length, where a
 // chunk begins inside a path of joined lines, after a dash pattern, a width or a text, and
 // whether a text names the font in the first chunk, a later one or none; also where the
@@ -343,7 +347,7 @@ TEST_F(PdfExportTest, ContentMadeInChunksIsTheContentMadeOneByOne) {
     for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
       const PdfResult made = PdfPageBytes(*doc, chunk);
       ASSERT_TRUE(made.bytes) << made.error;
-      EXPECT_TRUE(*made.bytes == *whole.bytes) << "chunks of " << chunk;
+      EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*whole.bytes).Joined()) << "chunks of " << chunk;
     }
   }
 }
@@ -372,7 +376,7 @@ TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
   for (const std::size_t chunk : {1u, 2u}) {
     const PdfResult made = PdfPageBytes(*doc, chunk);
     ASSERT_TRUE(made.bytes) << made.error;
-    EXPECT_TRUE(*made.bytes == *spread.bytes) << "chunks of " << chunk;
+    EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*spread.bytes).Joined()) << "chunks of " << chunk;
   }
   // The same elements in the order they must be drawn, on one page, an erased one among them.
   doc->Reset();
