@@ -21,6 +21,12 @@ PACKAGES=(
   # Free Pascal, rs274, emf2svg-conv.
   python3 python3-ezdxf qpdf poppler-utils poppler-data hp2xx fpc
   xvfb xauth
+  # Typing into the real program under X (tests/xserver): xdotool types, openbox manages the
+  # windows. openbox is small and does what desktops do where keys race the focus: it focuses
+  # a new dialog through the EWMH protocols (WM_TAKE_FOCUS, _NET_ACTIVE_WINDOW) and falls back
+  # to another window when a focused one goes; matchbox maximises every window, twm focuses
+  # nothing by itself.
+  openbox xdotool
   # The file association tests: xdg-mime, xdg-desktop-menu, update-mime-database,
   # desktop-file-validate.
   xdg-utils shared-mime-info desktop-file-utils

@@ -152,6 +152,15 @@ class TypingQt : public ::testing::Test {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == static_cast<int>(strokes.size()); }, kWaitMs));
   }
+  /// The drawing got one entity since it held before: the circle "50,30" Enter "25" Enter.
+  void ExpectTheTypedCircle(std::int32_t before, const char* name) {
+    ASSERT_EQ(drawing().Count(), before + 1) << name;
+    const EntityGeometry& g = drawing().Geometry(before);
+    EXPECT_EQ(drawing().Header(before).Type(), kEntityCircle) << name;
+    EXPECT_DOUBLE_EQ(g.D(0), 50.0) << name;
+    EXPECT_DOUBLE_EQ(g.D(1), 30.0) << name;
+    EXPECT_DOUBLE_EQ(g.D(2), 25.0) << name;
+  }
   /// The widget pixel of a drawing point.
   QPoint Px(double x, double y) {
     const ScreenPoint p = WorldToScreen(view->form().transform(), x, y);
@@ -193,12 +202,7 @@ TEST_F(TypingQt, TypedValuesArriveWholeAsABurstAndAsSlowKeys) {
     // Keys the window had to hold back while an earlier one was being handled come after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before; }, kWaitMs)) << name;
     EXPECT_EQ(lost, 0) << name;
-    ASSERT_EQ(drawing().Count(), before + 1) << name;
-    const EntityGeometry& g = drawing().Geometry(before);
-    EXPECT_EQ(drawing().Header(before).Type(), kEntityCircle) << name;
-    EXPECT_DOUBLE_EQ(g.D(0), 50.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(1), 30.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(2), 25.0) << name;
+    ExpectTheTypedCircle(before, name);
     EXPECT_FALSE(form->Widgets()->InputDlg()->isVisible()) << name;
   }
 }
@@ -230,12 +234,7 @@ TEST_F(TypingQt, KeysTheWindowSystemSendsAroundTheValueInputArriveInOrder) {
     TypeBurstTo("50,30\n25\n", to);
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before && !dialog->isVisible(); }, kWaitMs)) << name;
     watchdog.stop();
-    ASSERT_EQ(drawing().Count(), before + 1) << name;
-    const EntityGeometry& g = drawing().Geometry(before);
-    EXPECT_EQ(drawing().Header(before).Type(), kEntityCircle) << name;
-    EXPECT_DOUBLE_EQ(g.D(0), 50.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(1), 30.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(2), 25.0) << name;
+    ExpectTheTypedCircle(before, name);
   }
 }
 
