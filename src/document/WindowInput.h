@@ -97,6 +97,9 @@ class WindowInput {
   /// Events 0-3 go to a running script, else to a transparent operation, else to the command.
   void Route(int event);
   void SetCursor(CursorShape shape);
+  /// The cursor point of a mouse at (x, y), as the window shows it; false (nothing taken)
+  /// while a running script has not yet read its event.
+  bool TakeMousePoint(KeyModifiers mods, int x, int y);
   void ValueInput(const std::string& text);
   void Pan(int dx, int dy);
   void ZoomKey(bool in);
