@@ -310,6 +310,30 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
   EXPECT_FALSE(imEnabled());
 }
 
+// Any key that carries printable text opens the value input with that text at a note's text
+// prompt: Japanese from a Japanese keyboard layout or an input method that sends it as keys
+// (nothing opened: only single-byte characters were taken), the full-width digit of a number,
+// and a single-byte character as before.
+TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
+  Start();
+  ClickCommandButton(0x502);
+  for (const QPoint p : {Px(10, 10), Px(40, 30)}) {
+    QTest::mouseMove(view, p);
+    QTest::mouseClick(view, Qt::RightButton, {}, p);
+  }
+  ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  for (const char* text : {"部", "あ", "１", "A"}) {
+    QString shown;
+    QTimer::singleShot(0, dialog, [dialog, &shown] {
+      shown = dialog->ComboBox()->currentText();
+      dialog->reject();
+    });
+    Deliver({Qt::Key_unknown, QString::fromUtf8(text)});
+    EXPECT_EQ(shown.toStdString(), text);
+  }
+}
+
 // Esc reaches the drawing window after a command button was clicked, and does there what it
 // does in each step: it ends a view operation (Tab started it), and in a command's own step,
 // where nothing is to be abandoned, the step stays.
