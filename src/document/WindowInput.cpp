@@ -80,10 +80,16 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
       } else if (!(flags & kInputRightClick)) {
         TheUi().Beep();
       } else {
-        // The click places at the point the window shows for it, as a move there shows it
-        // (grid-snapped unless Shift is held): a left click in between (picking the elements
-        // of a dimension) left its own exact point behind, off the shown one.
-        TakeMousePoint(mods, x, y);
+        // The click places at the point the window shows for it: the last move's when it is
+        // where the mouse moved last (a left click in between, picking the elements of a
+        // dimension, left its own exact point behind, off the shown one), else the one a move
+        // there would show.
+        if (x == shownX_ && y == shownY_) {
+          if (!(w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone))
+            w_.SetCursorPoint(shown_.x, shown_.y);
+        } else {
+          TakeMousePoint(mods, x, y);
+        }
         Route(kEventRightClick);
       }
       return;
@@ -144,6 +150,9 @@ bool WindowInput::TakeMousePoint(KeyModifiers mods, int x, int y) {
                                   : ScreenToWorldSnapped(w_.transform(), x, y);
   w_.SetCursorPoint(p.x, p.y);
   ShowCursorPosition(w_, p.x, p.y);
+  shown_ = p;
+  shownX_ = x;
+  shownY_ = y;
   return true;
 }
 

@@ -113,6 +113,10 @@ class WindowInput {
   int panStartY_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
+  /// The point the window shows for the mouse (status bar) and the pixel it shows it for.
+  WorldPoint shown_{};
+  int shownX_ = -1;
+  int shownY_ = -1;
 };
 
 }  // namespace orvel
