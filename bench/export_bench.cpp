@@ -2,7 +2,8 @@
 // Export benchmark: export_bench IN.DG4 OUTDIR loads the drawing and writes the current page
 // (or the drawing) in every output format the program has into OUTDIR, printing the load time
 // and each writer's time (the best of three runs, each the whole export the user waits for:
-// the file flushed to disk and in place) with the least processor time of its runs, then
+// the file flushed to disk and in place) with the least processor time of its runs and the
+// resident memory before and after its runs, then
 // "ratio slowest-writer/load VALUE". Without arguments it makes drawings of 10^5 and 10^6
 // mixed entities in a temporary folder, measures both, and the last line gives the larger of
 // their ratios. A third argument names the one output to write, for profiling a single
@@ -19,6 +20,7 @@
 #include <string>
 
 #include <time.h>
+#include <unistd.h>
 
 #include "document/ChildForm.h"
 #include "document/DrawingFile.h"
@@ -57,6 +59,17 @@ double ProcessorSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The process's resident memory in megabytes (Linux), to see that an export gives back what it
+// took once it ends.
+double ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // Plot writers read a definition file; the benchmark writes its own next to the outputs.
@@ -214,6 +227,7 @@ double Measure(const fs::path& in, const fs::path& outDir, const std::string& on
     const fs::path out = outDir / w.file;
     bool ok = true;
     double s = 1e300, cpu = 1e300;
+    const double residentBefore = ResidentMegabytes();
     for (int run = 0; run < kRuns; ++run) {
       const double c = ProcessorSeconds();
       const auto t = Clock::now();
@@ -222,8 +236,9 @@ double Measure(const fs::path& in, const fs::path& outDir, const std::string& on
       cpu = std::min(cpu, ProcessorSeconds() - c);
     }
     slowest = std::max(slowest, s);
-    std::printf("%-16s %.3f s %s %ju bytes, processor %.3f s\n", w.file, s, ok ? "ok" : "FAILED",
-                static_cast<std::uintmax_t>(ok && fs::exists(out) ? fs::file_size(out) : 0), cpu);
+    std::printf("%-16s %.3f s %s %ju bytes, processor %.3f s, resident %.0f -> %.0f MB\n", w.file, s,
+                ok ? "ok" : "FAILED", static_cast<std::uintmax_t>(ok && fs::exists(out) ? fs::file_size(out) : 0), cpu,
+                residentBefore, ResidentMegabytes());
   }
   const double ratio = load > 0 ? slowest / load : 0.0;
   std::printf("slowest-writer/load %.2f\n", ratio);

@@ -28,7 +28,6 @@ set(ORVEL_FUZZERS
   dwg_reader 16384 3000
   nc_program 4096 4000
   panel_drawing 16384 1000
-  level1_deflate 80000 400
   dxf_import 8192 700
   # (add new fuzzers above this line)
   )

@@ -8,7 +8,11 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
+  # The X connection a closing dialog hands the keyboard back through (KeyTakingDialog.cpp).
+  libxcb1-dev
   libhpdf-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+  # The PDF's content is compressed with libdeflate, a block at a time on the cores.
+  libdeflate-dev
   # The fonts the program uses (IPA) and the one face the golden-picture tests allow
   # themselves (DejaVu): tests/fixtures/fonts/fonts.conf names exactly these.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
@@ -19,6 +23,12 @@ PACKAGES=(
   # Free Pascal, rs274, emf2svg-conv.
   python3 python3-ezdxf qpdf poppler-utils poppler-data hp2xx fpc
   xvfb xauth
+  # Typing into the real program under X (tests/xserver): xdotool types, openbox manages the
+  # windows. openbox is small and does what desktops do where keys race the focus: it focuses
+  # a new dialog through the EWMH protocols (WM_TAKE_FOCUS, _NET_ACTIVE_WINDOW) and falls back
+  # to another window when a focused one goes; matchbox maximises every window, twm focuses
+  # nothing by itself.
+  openbox xdotool
   # The file association tests: xdg-mime, xdg-desktop-menu, update-mime-database,
   # desktop-file-validate.
   xdg-utils shared-mime-info desktop-file-utils

@@ -75,7 +75,16 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
       } else if (!(flags & kInputRightClick)) {
         TheUi().Beep();
       } else {
-        // The cursor point still holds the position of the last mouse move.
+        // The click places at the point the window shows for it: the last move's when it is
+        // where the mouse moved last (a left click in between, picking the elements of a
+        // dimension, left its own exact point behind, off the shown one), else the one a move
+        // there would show.
+        if (x == shownX_ && y == shownY_) {
+          if (!(w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone))
+            w_.SetCursorPoint(shown_.x, shown_.y);
+        } else {
+          TakeMousePoint(mods, x, y);
+        }
         Route(kEventRightClick);
       }
       return;
@@ -125,13 +134,21 @@ void WindowInput::MouseMove(KeyModifiers mods, int x, int y, bool middleHeld) {
     panStartY_ = y;
     return;
   }
+  if (!TakeMousePoint(mods, x, y)) return;
+  w_.MoveRubberBand();
+}
+
+bool WindowInput::TakeMousePoint(KeyModifiers mods, int x, int y) {
   // A script that has its event waits for it to be read: the cursor point must stay.
-  if (w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone) return;
+  if (w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone) return false;
   const WorldPoint p = mods.shift ? ScreenToWorld(w_.transform(), x, y)
                                   : ScreenToWorldSnapped(w_.transform(), x, y);
   w_.SetCursorPoint(p.x, p.y);
   ShowCursorPosition(w_, p.x, p.y);
-  w_.MoveRubberBand();
+  shown_ = p;
+  shownX_ = x;
+  shownY_ = y;
+  return true;
 }
 
 void WindowInput::MouseUp(MouseButton) {

@@ -98,6 +98,9 @@ class WindowInput {
   void Route(CommandEventKind event);
   bool SubModeRunning() const;
   void SetCursor(CursorShape shape);
+  /// The cursor point of a mouse at (x, y), as the window shows it; false (nothing taken)
+  /// while a running script has not yet read its event.
+  bool TakeMousePoint(KeyModifiers mods, int x, int y);
   void ValueInput(const std::string& text);
   void Pan(int dx, int dy);
   void ZoomKey(bool in);
@@ -111,6 +114,10 @@ class WindowInput {
   int panStartY_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
+  /// The point the window shows for the mouse (status bar) and the pixel it shows it for.
+  WorldPoint shown_{};
+  int shownX_ = -1;
+  int shownY_ = -1;
 };
 
 }  // namespace orvel

@@ -24,7 +24,7 @@ namespace orvel {
 /// column, then CR LF. room is the most characters the line can have.
 class BmiLine {
  public:
-  BmiLine(ChunkedOutput& out, std::size_t room) : out_(out), start_(out.Room(room + 2)), p_(start_) {}
+  BmiLine(ChunkedOutput& out, std::size_t room) : out_(out), start_(out.Space(room + 2)), p_(start_) {}
   BmiLine& Text(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
     p_ += text.size();
@@ -63,7 +63,7 @@ class BmiTextWriter {
   BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
 
   void Emit(std::string_view line) {
-    char* p = out_.Room(line.size() + 2);
+    char* p = out_.Space(line.size() + 2);
     std::memcpy(p, line.data(), line.size());
     p[line.size()] = '\r';
     p[line.size() + 1] = '\n';

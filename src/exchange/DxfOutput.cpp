@@ -71,7 +71,7 @@ std::string DxfSingleLine(std::string_view text) {
 }
 
 void DxfOutput::Group(int code, std::string_view value) {
-  char* p = out_.Room(kCodeLine + kIntRoom + value.size() + 2);
+  char* p = out_.Space(kCodeLine + kIntRoom + value.size() + 2);
   out_.Advance(PutLine(PutCode(p, code), value));
 }
 
@@ -80,7 +80,7 @@ void DxfOutput::Real(int code, double value) {
     nonFinite_ = true;
     return;
   }
-  char* p = out_.Room(kCodeLine + kIntRoom + kFixedRoom + 2);
+  char* p = out_.Space(kCodeLine + kIntRoom + kFixedRoom + 2);
   p = WriteFixed(PutCode(p, code), value, kRealDecimals);
   *p++ = '\r';
   *p++ = '\n';
@@ -88,7 +88,7 @@ void DxfOutput::Real(int code, double value) {
 }
 
 void DxfOutput::Colour(int colour) {
-  char* p = PutCode(out_.Room(kCodeLine + 2 * kIntRoom), 62);
+  char* p = PutCode(out_.Space(kCodeLine + 2 * kIntRoom), 62);
   p = WriteSigned(p, colour);
   *p++ = '\r';
   *p++ = '\n';

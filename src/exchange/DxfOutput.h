@@ -3,7 +3,7 @@
 // in radians and written in degrees; a text's height is given on paper and written times the
 // dimension scale of the page.
 //
-// The text goes into a ChunkedOutput (to the file in pieces, or kept whole). Each element is
+// The text goes into a ChunkedOutput (to the file in blocks, or kept whole). Each element is
 // written between BeginElement and EndElement: an element with a coordinate that is not a
 // finite number (a damaged drawing, a script's NaN) is taken out again whole and counted,
 // since "nan" or "inf" is no DXF number. No value holds a line break: one would end the group

@@ -1,7 +1,7 @@
 // The DXF file: a header naming the release and the code page of the texts, the line-type and
 // layer tables, then the entities of each page written: its title frame, then its elements in
 // store order by kind. An element's entities follow from the element and its page alone, so a
-// large page's elements are written in stretches on the cores the process may use and joined
+// large page's elements are written in chunks on the cores the process may use and joined
 // in order.
 #include "exchange/DxfWriter.h"
 
@@ -20,7 +20,7 @@
 #include "exchange/DxfOutput.h"
 #include "exchange/PageElements.h"
 #include "output/OutputShapes.h"
-#include "output/OutputStretches.h"
+#include "output/OutputChunks.h"
 #include "platform/SystemFacts.h"
 #include "platform/Warning.h"
 
@@ -57,13 +57,13 @@ const LineTypeEntry kLineTypes[] = {
 void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
                  const std::vector<int>& pages);
 
-/// Stretches in flight per worker: one waiting behind the one it makes.
-constexpr std::size_t kDxfStretchesPerWorker = 2;
+/// Chunks in flight per worker: one waiting behind the one it makes.
+constexpr std::size_t kDxfChunksPerWorker = 2;
 /// About what an element of a mixed page writes: a line some two hundred bytes, a dimension
 /// some kilobytes.
 constexpr std::size_t kDxfBytesPerElement = 384;
 
-/// The caller's symbols for the threads of the stretches, one load at a time: a source keeps
+/// The caller's symbols for the threads of the chunks, one load at a time: a source keeps
 /// the files it read in a cache of its own. What it gives is never changed.
 class SharedSymbols final : public SymbolSource {
  public:
@@ -78,11 +78,11 @@ class SharedSymbols final : public SymbolSource {
   std::mutex mutex_;
 };
 
-/// An element's entities depend on nothing written before them: a stretch needs no state.
+/// An element's entities depend on nothing written before them: a chunk needs no state.
 struct NoWriterState {
   bool operator==(const NoWriterState&) const = default;
 };
-struct DxfStretch : OutputStretch<NoWriterState> {
+struct DxfChunk : OutputChunk<NoWriterState> {
   int skipped = 0;  // elements left out for a value that is not a finite number
 };
 
@@ -99,9 +99,9 @@ class PageWriter {
   PageWriter(DxfOutput& out, const Drawing& d, const DxfOutOptions& options, const DxfSources& sources)
       : out_(out), d_(d), options_(options), sources_(sources) {}
 
-  /// The page's title frame and elements; with stretchElements (0: none), more elements than
-  /// that are written in stretches of as many.
-  void Write(int page, std::size_t stretchElements) {
+  /// The page's title frame and elements; with chunkElements (0: none), more elements than
+  /// that are written in chunks of as many.
+  void Write(int page, std::size_t chunkElements) {
     const PageRecord& record = d_.Page(page);
     const std::string layer = LayerName(d_, page, options_);
     out_.SetLayer(layer);
@@ -110,24 +110,24 @@ class PageWriter {
     if (options_.titleFrame) TitleFrame(record);
     std::vector<std::int32_t> elements;
     ForEachPageElement(d_, page, [&elements](std::int32_t first) { elements.push_back(first); });
-    if (stretchElements == 0 || elements.size() <= stretchElements) {
+    if (chunkElements == 0 || elements.size() <= chunkElements) {
       for (std::int32_t first : elements) WriteElement(first);
       return;
     }
     std::optional<SharedSymbols> symbols;
     DxfSources shared = sources_;
     if (sources_.symbols != nullptr) shared.symbols = &symbols.emplace(*sources_.symbols);
-    StretchWorkers workers;
-    JoinStretchesMadeOn<DxfStretch>(
-        workers, elements.size(), stretchElements,
+    ChunkWorkers workers;
+    JoinChunksMadeOn<DxfChunk>(
+        workers, elements.size(), chunkElements,
         [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
-          return MakeStretch(shared, layer, elements, from, to, std::move(storage));
+          return MakeChunk(shared, layer, elements, from, to, std::move(storage));
         },
-        [&](DxfStretch& s, std::size_t) {
+        [&](DxfChunk& s, std::size_t) {
           out_.AppendElements(std::string_view(s.content.data(), s.size), s.skipped);
           return true;
         },
-        kDxfStretchesPerWorker * workers.Count());
+        kDxfChunksPerWorker * workers.Count());
   }
 
  private:
@@ -138,7 +138,7 @@ class PageWriter {
   }
 
   /// The entities of elements[from, to) on the page being written, made on their own.
-  DxfStretch MakeStretch(const DxfSources& sources, const std::string& layer, const std::vector<std::int32_t>& elements,
+  DxfChunk MakeChunk(const DxfSources& sources, const std::string& layer, const std::vector<std::int32_t>& elements,
                          std::size_t from, std::size_t to, std::string storage) const {
     if (storage.empty()) storage.resize((to - from) * kDxfBytesPerElement);
     ChunkedOutput text(std::move(storage));
@@ -146,7 +146,7 @@ class PageWriter {
     out.SetLayer(layer);
     out.SetDimensionScale(out_.DimensionScale());
     PageWriter writer(out, d_, options_, sources);
-    DxfStretch s;
+    DxfChunk s;
     s.ends.reserve(to - from);
     for (std::size_t k = from; k < to; ++k) {
       writer.WriteElement(elements[k]);
@@ -348,7 +348,7 @@ std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options) 
 }
 
 int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& options,
-             const DxfSources& sources, std::size_t stretchElements) {
+             const DxfSources& sources, std::size_t chunkElements) {
   const std::vector<int> pages = DxfPages(drawing, options);
   DxfOutput out(text);
   // The release and the code page: without them a reader outside a Japanese system takes the
@@ -364,16 +364,16 @@ int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& o
   out.Group(0, "SECTION");
   out.Group(2, "ENTITIES");
   PageWriter writer(out, drawing, options, sources);
-  for (int page : pages) writer.Write(page, UsableCores() > 1 ? stretchElements : 0);
+  for (int page : pages) writer.Write(page, UsableCores() > 1 ? chunkElements : 0);
   out.Group(0, "ENDSEC");
   out.Group(0, "EOF");
   return out.SkippedElements();
 }
 
 std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources,
-                      std::size_t stretchElements) {
+                      std::size_t chunkElements) {
   ChunkedOutput text;
-  WriteDxf(text, drawing, options, sources, stretchElements);
+  WriteDxf(text, drawing, options, sources, chunkElements);
   return text.Take();
 }
 

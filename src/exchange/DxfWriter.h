@@ -53,17 +53,17 @@ inline constexpr const char* kDxfCodePage = "ANSI_932";
 inline constexpr const char* kDxfSkippedFormat =
     "座標が有限の数でない要素 %d 個は書き出しませんでした。";
 
-/// A page of more elements than this is written in stretches of as many on the cores the
+/// A page of more elements than this is written in chunks of as many on the cores the
 /// process may use (the same bytes as written one by one).
-inline constexpr std::size_t kDxfStretchElements = 1024;
+inline constexpr std::size_t kDxfChunkElements = 1024;
 
 /// Writes the whole file into out; returns the number of elements left out because one of
-/// their values was not a finite number. stretchElements 0 writes every element on this thread.
+/// their values was not a finite number. chunkElements 0 writes every element on this thread.
 int WriteDxf(ChunkedOutput& out, const Drawing& drawing, const DxfOutOptions& options,
-             const DxfSources& sources, std::size_t stretchElements = kDxfStretchElements);
+             const DxfSources& sources, std::size_t chunkElements = kDxfChunkElements);
 /// The whole file.
 std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources,
-                      std::size_t stretchElements = kDxfStretchElements);
+                      std::size_t chunkElements = kDxfChunkElements);
 /// Writes the file (refusing a file the user may not write, asking before replacing an
 /// existing one, reporting a failed write and the elements left out).
 ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,

@@ -1,6 +1,6 @@
 // The common road of the exchange writers (BMI, DXF): refuse a file the user may not write,
 // ask before replacing an existing file, write the file's text under the busy cursor straight
-// into the temporary file of the program's atomic save, piece by piece, so that a failed write
+// into the temporary file of the program's atomic save, block by block, so that a failed write
 // leaves the old file as it was and is reported, never passed off as written.
 #pragma once
 
@@ -26,7 +26,7 @@ enum class ExportOutcome {
 /// "ファイルを作成できませんでした。" and the reason, before any question or work. When path
 /// names an existing file, asks "上書きしますか！" (question icon, Yes/No, the RunState
 /// caption); No declines. Then write() puts the file's text into the output, which hands it to
-/// the file in pieces; a failure shows the same message with the reason.
+/// the file in blocks; a failure shows the same message with the reason.
 ExportOutcome ExportFile(const std::string& path, const std::function<void(ChunkedOutput&)>& write);
 
 }  // namespace orvel

@@ -2,6 +2,7 @@
 // library call behind std::lrint costs more than the mapping itself.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 
 #if defined(__SSE2__) && defined(__x86_64__)
@@ -20,11 +21,20 @@ inline long RoundToLong(double V) {
 #endif
 }
 
-/// Whether the processor runs AVX2, which the quick routes of the mapping ask for.
+/// Whether the AVX2 routes of the mapping and the filler may run: tests turn them off to hold
+/// them to their plain twins.
+inline std::atomic<bool>& Avx2RoutesAllowed() {
+  static std::atomic<bool> allowed{true};
+  return allowed;
+}
+
+/// Whether the processor runs AVX2, which the quick routes of the mapping ask for (measured:
+/// a new view of drawings of dense polylines, hatches and outline texts takes 1.3 to 2 times
+/// as long on the plain routes), and they are allowed.
 inline bool ProcessorHasAvx2() {
 #if defined(__x86_64__) && defined(__GNUC__)
   static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+  return has && Avx2RoutesAllowed().load(std::memory_order_relaxed);
 #else
   return false;
 #endif

@@ -18,7 +18,6 @@
 #include "importtext/ModelText.h"
 #include "importtext/TextGlyphs.h"
 #include "platform/FileBytes.h"
-#include "platform/HeapReserve.h"
 
 namespace orvel {
 
@@ -29,30 +28,14 @@ constexpr double kSmallPicture = 10;
 constexpr double kMaxPictureSide = 32767;
 constexpr std::uint8_t kOemCharset = 255;
 constexpr std::uint8_t kDefaultCharset = 1;
-// About the most memory a drawing's objects take per byte of its file (a binary file's text
-// form included); more is harmless, as heap nobody touches costs nothing.
-constexpr std::size_t kHeapBytesPerFileByte = 8;
-// Files from this size on have the heap made ready, at least this much: a few huge pages.
-constexpr std::size_t kHeapReserveFileBytes = std::size_t(64) << 10;
-constexpr std::size_t kHeapReserveLeast = std::size_t(8) << 20;
 
 // The whole file in one allocation of its size, which the read fills without its being cleared
 // first (fresh memory is touched once); false when it cannot be read or is too large. Size is
 // what was read. Only a regular file is opened: a FIFO named *.dxf would block open() for good.
-bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size,
-               std::optional<HeapBacking>& backing) {
+bool ReadWhole(const std::string& name, std::unique_ptr<char[]>& bytes, std::size_t& size) {
   RegularFileReader file(name);
   if (!file.IsOpen() || file.Size() > kMaxDxfFileBytes) return false;
   const std::size_t whole = std::size_t(file.Size());
-  if (whole >= kHeapReserveFileBytes) {
-    const std::size_t reserve = std::max(whole * kHeapBytesPerFileByte, kHeapReserveLeast);
-    // Past the room the program's start backs ahead, the fresh pages are backed beside the
-    // read.
-    if (reserve > kHeapReserveLeast)
-      backing.emplace(ReserveHeapRanges(reserve));
-    else
-      ReserveHeap(reserve);
-  }
   bytes = std::make_unique_for_overwrite<char[]>(whole);
   std::size_t done = 0;
   while (done < whole) {
@@ -101,8 +84,7 @@ TzkDXFImage::~TzkDXFImage() {
 bool TzkDXFImage::LoadFromFile(const std::string& FileName) {
   std::unique_ptr<char[]> bytes;
   std::size_t size = 0;
-  std::optional<HeapBacking> backing;
-  if (!ReadWhole(FileName, bytes, size, backing)) return false;
+  if (!ReadWhole(FileName, bytes, size)) return false;
   std::error_code ec;
   const std::filesystem::path path = std::filesystem::absolute(FileName, ec);
   converter_->SourceFile = path.string();

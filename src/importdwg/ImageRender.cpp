@@ -6,10 +6,6 @@
 #include <string>
 #include <typeinfo>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -486,33 +482,21 @@ bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t
 #if defined(__x86_64__) && defined(__GNUC__)
   if (ProcessorHasAvx2()) from = PointsExtentFourAtATime(List, from, End, lo, hi);
 #endif
-#if defined(__SSE2__)
-  // X and Y side by side: min(q, lo) is q < lo ? q : lo, as std::min(lo, q), NaN included.
-  __m128d loXY = _mm_loadu_pd(&lo.X), hiXY = _mm_loadu_pd(&hi.X), loZ = _mm_load_sd(&lo.Z),
-          hiZ = _mm_load_sd(&hi.Z);
-  for (std::size_t i = from; i < End; ++i) {
-    const __m128d xy = _mm_loadu_pd(&List[i].X), z = _mm_load_sd(&List[i].Z);
-    loXY = _mm_min_pd(xy, loXY);
-    hiXY = _mm_max_pd(xy, hiXY);
-    loZ = _mm_min_sd(z, loZ);
-    hiZ = _mm_max_sd(z, hiZ);
-  }
-  _mm_storeu_pd(&lo.X, loXY);
-  _mm_storeu_pd(&hi.X, hiXY);
-  _mm_store_sd(&lo.Z, loZ);
-  _mm_store_sd(&hi.Z, hiZ);
-#else
-  for (std::size_t i = from; i < End; ++i) {
-    const TFPoint& q = List[i];
-    lo.X = std::min(lo.X, q.X);
-    lo.Y = std::min(lo.Y, q.Y);
-    lo.Z = std::min(lo.Z, q.Z);
-    hi.X = std::max(hi.X, q.X);
-    hi.Y = std::max(hi.Y, q.Y);
-    hi.Z = std::max(hi.Z, q.Z);
-  }
-#endif
-  return ExtentOnOnePixel(lo, hi, m, P);
+  // The plain twin: min(q, lo) is q < lo ? q : lo, so a NaN is passed over unless the first
+  // point holds it. Four extents, each of every fourth point, so that no comparison waits for
+  // the one before; joined they are the extent of one walk (a zero's sign aside).
+  auto widen = [](TFPoint& Lo, TFPoint& Hi, const TFPoint& q) {
+    Lo = {q.X < Lo.X ? q.X : Lo.X, q.Y < Lo.Y ? q.Y : Lo.Y, q.Z < Lo.Z ? q.Z : Lo.Z};
+    Hi = {q.X > Hi.X ? q.X : Hi.X, q.Y > Hi.Y ? q.Y : Hi.Y, q.Z > Hi.Z ? q.Z : Hi.Z};
+  };
+  constexpr std::size_t kLanes = 4;
+  TFPoint los[kLanes] = {lo, lo, lo, lo}, his[kLanes] = {hi, hi, hi, hi};
+  std::size_t i = from;
+  for (; End - i >= kLanes; i += kLanes)
+    for (std::size_t k = 0; k < kLanes; ++k) widen(los[k], his[k], List[i + k]);
+  for (; i < End; ++i) widen(los[0], his[0], List[i]);
+  for (std::size_t k = 1; k < kLanes; ++k) widen(los[0], his[0], los[k]), widen(los[0], his[0], his[k]);
+  return ExtentOnOnePixel(los[0], his[0], m, P);
 }
 
 }  // namespace

@@ -9,22 +9,11 @@
 #include "importmodel/DxfConverter.h"
 #include "importtext/CodePages.h"
 #include "importtext/ImportCaches.h"
-#include "platform/HeapReserve.h"
 #include "platform/SystemFacts.h"
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace orvel {
 
 namespace {
-
-// Room for the first import of a drawing of up to about a megabyte (its objects take up to
-// about eight bytes per byte of its file), backed with memory ahead: fresh pages cost a fault
-// each on first use, most of a first read's time on some machines.
-constexpr std::size_t kFirstImportHeapBytes = std::size_t(8) << 20;
 
 // A drawing of each common kind of entity, in the system code page, with a text style that
 // names a TrueType file (which builds the table of installed fonts), texts in the default face
@@ -83,29 +72,6 @@ constexpr std::pair<int, const char*> kWarmUpGroups[] = {
 
 void IgnoreEntity(void*, TzkDXFEntity*) {}
 
-// Reads Text as an import reads a file, by its name (opening, sizing and reading it, and making
-// its full name), from a file held in memory only; false where there is none.
-bool LoadFromUnnamedFile(TzkDXFImage& Image, const std::string& Text) {
-#if defined(__linux__)
-  const int fd = ::memfd_create("orvel-import-warm-up", MFD_CLOEXEC);
-  if (fd < 0) return false;
-  const struct Closer {
-    int fd;
-    ~Closer() { ::close(fd); }
-  } closer{fd};
-  for (std::size_t done = 0; done < Text.size();) {
-    const ssize_t n = ::write(fd, Text.data() + done, Text.size() - done);
-    if (n <= 0) return false;
-    done += std::size_t(n);
-  }
-  return Image.LoadFromFile("/proc/self/fd/" + std::to_string(fd));
-#else
-  (void)Image;
-  (void)Text;
-  return false;
-#endif
-}
-
 }  // namespace
 
 void WarmUpImports() {
@@ -114,7 +80,7 @@ void WarmUpImports() {
     for (const auto& [code, value] : kWarmUpGroups)
       text.append(std::to_string(code)).append(1, '\n').append(value).append(1, '\n');
     TzkDXFImage image;
-    if (!LoadFromUnnamedFile(image, text)) image.LoadFromBytes(text);
+    image.LoadFromBytes(text);
     // As the import hands the entities on.
     TzkDXFConverter* c = image.GetConverter();
     c->ImportMode = imImport;
@@ -131,19 +97,12 @@ void WarmUpImports() {
 
 ImportWarmUp::ImportWarmUp() {
   if (UsableCores() < 2) return;
-  // The start's holes in this thread's heap, where the first import's small objects go first.
-  TouchHeapHoles();
-  // The room is taken from this thread's heap, which the imports use, and held by the warm-up
-  // until it is ready, so that no import holds any of it meanwhile.
-  HeldHeap room = HoldHeap(kFirstImportHeapBytes);
   ImportCachesBusy();
   try {
-    thread_ = std::thread([room = std::move(room)]() mutable {
+    thread_ = std::thread([] {
       EnterImportCachesWarmUp();
       WarmUpImports();
       ImportCachesReady();
-      // After the caches: an import that comes now need not wait for the room.
-      ReadyHeldHeap(std::move(room));
     });
   } catch (const std::system_error&) {
     ImportCachesReady();  // no thread: the first import sets up what it needs

@@ -2,11 +2,9 @@
 // FreeType and the default text face, the system code page's converters, the table of
 // installed fonts, and the reader's own code and tables, met by reading a small drawing held
 // here — is set up on a thread of its own once the main window is shown, while the user looks
-// for a file; then heap room for the first import, held by the warm-up meanwhile, is backed with
-// memory and written once before it is given back to the heap. An import (or any
-// other use of those caches) that comes before the caches are done waits for them
-// (importtext/ImportCaches.h), so the first import does the same as before, only without the
-// set-up the warm-up has done; it does not wait for the room.
+// for a file. An import (or any other use of those caches) that comes before the caches are
+// done waits for them (importtext/ImportCaches.h), so the first import does the same as
+// before, only without the set-up the warm-up has done.
 #pragma once
 
 #include <thread>
@@ -25,7 +23,7 @@ class ImportWarmUp {
 
   /// Whether a warm-up thread was started.
   bool Started() const { return thread_.joinable(); }
-  /// Waits for the whole warm-up's end: the caches, then the room.
+  /// Waits for the warm-up's end.
   void Wait();
 
  private:

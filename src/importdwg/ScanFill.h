@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <functional>
 #include <optional>
 #include <span>
@@ -172,13 +169,7 @@ void PolygonScanner::ScanRuns(FillRule Rule, const CanvasRect& Bounds, Sink&& Ru
       };
       for (std::size_t c = 0; c < stride; c += 8) {
         unsigned crossed = 0;
-#if defined(__SSE2__)
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + c));
-        const __m128i empty = _mm_cmpeq_epi16(eight, _mm_setzero_si128());
-        crossed = ~unsigned(_mm_movemask_epi8(_mm_packs_epi16(empty, empty))) & 0xFFu;
-#else
         for (unsigned k = 0; k < 8; ++k) crossed |= unsigned(row[c + k] != 0) << k;
-#endif
         for (; crossed != 0; crossed &= crossed - 1) cell(c + std::size_t(__builtin_ctz(crossed)));
       }
       if (inside) edges[n++] = width;

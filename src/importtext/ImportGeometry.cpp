@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstdint>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace orvel {
 
@@ -93,43 +90,16 @@ void MatOffset(TFMatrix& M, const TFPoint& P) {
   M.M[3][2] = P.Z;
 }
 
-// The first two columns of a row of M: A times row 0, plus B times row 1, plus C times row 2,
-// plus D (each lane the same operations in the same order as the third column's sum).
-#if defined(__SSE2__)
-namespace {
-__m128d RowSumOfTwoColumns(double A, double B, double C, __m128d D, const TFMatrix& M) {
-  const __m128d sum = _mm_add_pd(_mm_add_pd(_mm_mul_pd(_mm_set1_pd(A), _mm_loadu_pd(M.M[0])),
-                                            _mm_mul_pd(_mm_set1_pd(B), _mm_loadu_pd(M.M[1]))),
-                                 _mm_mul_pd(_mm_set1_pd(C), _mm_loadu_pd(M.M[2])));
-  return _mm_add_pd(sum, D);
-}
-}  // namespace
-#endif
-
 TFPoint PtXMat(const TFPoint& P, const TFMatrix& M) {
-#if defined(__SSE2__)
-  TFPoint r;
-  _mm_storeu_pd(&r.X, RowSumOfTwoColumns(P.X, P.Y, P.Z, _mm_loadu_pd(M.M[3]), M));
-  r.Z = P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2];
-  return r;
-#else
   return {P.X * M.M[0][0] + P.Y * M.M[1][0] + P.Z * M.M[2][0] + M.M[3][0],
           P.X * M.M[0][1] + P.Y * M.M[1][1] + P.Z * M.M[2][1] + M.M[3][1],
           P.X * M.M[0][2] + P.Y * M.M[1][2] + P.Z * M.M[2][2] + M.M[3][2]};
-#endif
 }
 
 TFMatrix MatXMat(const TFMatrix& A, const TFMatrix& B) {
   TFMatrix r;
   for (int i = 0; i < 4; ++i) {
-#if defined(__SSE2__)
-    const __m128d offset = i == 3 ? _mm_loadu_pd(B.M[3]) : _mm_setzero_pd();
-    _mm_storeu_pd(r.M[i], RowSumOfTwoColumns(A.M[i][0], A.M[i][1], A.M[i][2], offset, B));
-    const int first = 2;
-#else
-    const int first = 0;
-#endif
-    for (int j = first; j < 3; ++j)
+    for (int j = 0; j < 3; ++j)
       r.M[i][j] = A.M[i][0] * B.M[0][j] + A.M[i][1] * B.M[1][j] + A.M[i][2] * B.M[2][j] +
                   (i == 3 ? B.M[3][j] : 0.0);
   }

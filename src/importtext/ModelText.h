@@ -10,9 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace orvel {
 
@@ -44,20 +41,6 @@ inline std::string_view ReadSourceLine(const char*& Cursor, const char* End) {
   if (!Cursor || Cursor >= End) return {};
   const char* start = Cursor;
   const char* p = start;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time while they lie before End: a file is read line by line.
-  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
-  while (End - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const int hits = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf)));
-    if (hits) {
-      p += __builtin_ctz(unsigned(hits));
-      break;
-    }
-    p += 16;
-  }
-#endif
   while (p < End && *p != '\r' && *p != '\n') ++p;
   const std::string_view line(start, std::size_t(p - start));
   if (p < End) {

@@ -1,5 +1,5 @@
 // PDF export: the drawing of a window laid out on its current page, as a one-page PDF file
-// written with libharu. The page's title frame and every element of every used and shown page
+// written with libharu (its public interface) and content made here. The page's title frame and every element of every used and shown page
 // go through the current page's base point and scale onto an A3 sheet (A4 for A4 pages);
 // A0-A2 pages are reduced so that their paper fits the A3 sheet. Texts use the Japanese CID
 // font "MS-Gothic" with the encoding "90ms-RKSJ-H", so Shift-JIS bytes go in unchanged;
@@ -30,19 +30,19 @@ struct PdfResult {
 };
 
 /// Elements whose content one thread makes at a time when a page has more than that; the
-/// stretches are made on the machine's cores and joined into the same content as one thread
+/// chunks are made on the machine's cores and joined into the same content as one thread
 /// makes.
-inline constexpr std::size_t kPdfStretchElements = 16384;
+inline constexpr std::size_t kPdfChunkElements = 16384;
 
-/// The PDF of the window's current page; stretchElements 0 makes every element on this thread.
-PdfResult PdfPageBytes(const Drawing& doc, std::size_t stretchElements = kPdfStretchElements);
+/// The PDF of the window's current page; chunkElements 0 makes every element on this thread.
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements = kPdfChunkElements);
 
 /// Whether the PDF may be written to path (the atomic save's CheckReplaceable); otherwise the
 /// failure message names the reason, and the caller asks and writes nothing.
 bool PdfTargetWritable(const std::string& path);
 
 /// ExportDrawingPdf: writes the PDF to path through a temporary file and rename; the page's
-/// content is compressed and handed on in pieces while it is made. False, after a message
+/// content is compressed in blocks on the cores while it is made. False, after a message
 /// naming the reason, when the file may not be written, libharu failed or the file could not
 /// be written (an existing file is then left as it was).
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path);

@@ -1,8 +1,7 @@
 // Numbers of a PDF content stream: points rounded to thousandths, halves away from zero (as
 // llround rounds), held to libharu's +-32767, written with their sign, the whole part, up to
 // three decimals without their trailing zeros and a space. The page's content is mostly these
-// numbers: a point's two are rounded side by side where the processor has vectors, and the
-// characters of a whole part and of a fraction are each one word from a table made when the
+// numbers: the characters of a whole part and of a fraction are each one word from a table made when the
 // program is built, so that a number is two loads and two stores.
 #pragma once
 
@@ -11,14 +10,11 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__) && defined(__x86_64__)
-#include <emmintrin.h>
-#endif
 
 namespace orvel {
 
-/// Room a number takes at most, with the bytes written past it as whole words.
-inline constexpr std::size_t kPdfNumberRoom = 32;
+/// Space a number takes at most, with the bytes written past it as whole words.
+inline constexpr std::size_t kPdfNumberSpace = 32;
 
 namespace pdf_numbers {
 
@@ -80,7 +76,7 @@ inline constexpr std::array<std::uint64_t, 1000> kFractionWords = MakeFractionWo
 
 }  // namespace pdf_numbers
 
-/// A number at p, which has kPdfNumberRoom bytes of room; returns its end.
+/// A number at p, which has kPdfNumberSpace bytes of space; returns its end.
 inline char* WritePdfNumber(char* p, double v) {
   v = std::clamp(v, -32767.0, 32767.0);
   // The part cut off by truncation is exact at these magnitudes. The rounding is reckoned, not
@@ -93,27 +89,9 @@ inline char* WritePdfNumber(char* p, double v) {
 }
 
 /// A point's two numbers (finite, or infinite and so held to the limit) at p, which has twice
-/// kPdfNumberRoom bytes of room; returns their end.
+/// kPdfNumberSpace bytes of space; returns their end.
 inline char* WritePdfPoint(char* p, double x, double y) {
-#if defined(__SSE2__) && defined(__x86_64__)
-  // The steps of WritePdfNumber, on both at once: the same products, truncations and sums.
-  const __m128d held = _mm_min_pd(_mm_max_pd(_mm_set_pd(y, x), _mm_set1_pd(-32767.0)), _mm_set1_pd(32767.0));
-  const __m128d thousandths = _mm_mul_pd(held, _mm_set1_pd(1000.0));
-  const __m128i truncated = _mm_cvttpd_epi32(thousandths);  // X and Y in the two low lanes
-  const __m128d cut = _mm_sub_pd(thousandths, _mm_cvtepi32_pd(truncated));
-  // All ones (-1) where the rounding goes away from zero, taken from each double's low half.
-  const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(cut, _mm_set1_pd(0.5))), 0x08);
-  const __m128i down = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(cut, _mm_set1_pd(-0.5))), 0x08);
-  const __m128i n = _mm_add_epi32(truncated, _mm_sub_epi32(down, up));
-  const __m128i sign = _mm_srai_epi32(n, 31);
-  const __m128i magnitude = _mm_sub_epi32(_mm_xor_si128(n, sign), sign);
-  const int negative = _mm_movemask_ps(_mm_castsi128_ps(sign));
-  const auto magnitudes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(magnitude));  // X low, Y high
-  p = pdf_numbers::WriteUnits(p, (negative & 1) != 0, static_cast<std::uint32_t>(magnitudes));
-  return pdf_numbers::WriteUnits(p, (negative & 2) != 0, static_cast<std::uint32_t>(magnitudes >> 32));
-#else
   return WritePdfNumber(WritePdfNumber(p, x), y);
-#endif
 }
 
 }  // namespace orvel

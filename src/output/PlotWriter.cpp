@@ -14,7 +14,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/EntityRender.h"
 #include "document/RunState.h"
-#include "output/OutputStretches.h"
+#include "output/OutputChunks.h"
 #include "platform/AtomicSave.h"
 #include "platform/DecimalDigits.h"
 #include "platform/FileBytes.h"
@@ -38,7 +38,7 @@ constexpr int kMaxClipRounds = 8;
 std::string Int(std::int32_t v) { return std::to_string(v); }
 std::string Fix(double v, int decimals) { return FormatFixed(v, decimals); }
 
-/// The room WriteSigned takes for an integer.
+/// The space WriteSigned takes for an integer.
 constexpr std::size_t kIntChars = 21;
 
 template <class... D>
@@ -79,7 +79,7 @@ PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def, Chunked
 PlotWriter::PlotWriter(const Drawing& doc, const PlotterDefinition& def) : PlotWriter(doc, def, ownOutput_) {}
 
 void PlotWriter::Write(std::string_view text) {
-  char* p = out_.Room(2 * text.size());
+  char* p = out_.Space(2 * text.size());
   for (const char c : text) {
     if (c == '\n') *p++ = '\r';
     *p++ = c;
@@ -95,29 +95,29 @@ struct PlotFixed2 {
   double v;
 };
 
-// Room and writing of each kind of piece Put takes.
+// Space and writing of each kind of part Put takes.
 template <std::size_t N>
-constexpr std::size_t PlotPieceRoom(const char (&)[N]) {
+constexpr std::size_t PlotPartSize(const char (&)[N]) {
   return N - 1;
 }
-constexpr std::size_t PlotPieceRoom(std::int32_t) { return kIntChars; }
-constexpr std::size_t PlotPieceRoom(PlotFixed2) { return kFixedRoom; }
+constexpr std::size_t PlotPartSize(std::int32_t) { return kIntChars; }
+constexpr std::size_t PlotPartSize(PlotFixed2) { return kFixedRoom; }
 
 template <std::size_t N>
-char* PutPlotPiece(char* p, const char (&text)[N]) {
+char* PutPlotPart(char* p, const char (&text)[N]) {
   std::memcpy(p, text, N - 1);
   return p + N - 1;
 }
-char* PutPlotPiece(char* p, std::int32_t v) { return WriteSigned(p, v); }
-char* PutPlotPiece(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
+char* PutPlotPart(char* p, std::int32_t v) { return WriteSigned(p, v); }
+char* PutPlotPart(char* p, PlotFixed2 f) { return WriteFixed(p, f.v, 2); }
 
 }  // namespace
 
-// Inline: the pieces' kinds and the literals' lengths are known at every call.
-template <class... Pieces>
-inline void PlotWriter::Put(const Pieces&... pieces) {
-  char* p = out_.Room((PlotPieceRoom(pieces) + ...));
-  ((p = PutPlotPiece(p, pieces)), ...);
+// Inline: the parts' kinds and the literals' lengths are known at every call.
+template <class... Parts>
+inline void PlotWriter::Put(const Parts&... parts) {
+  char* p = out_.Space((PlotPartSize(parts) + ...));
+  ((p = PutPlotPart(p, parts)), ...);
   out_.Advance(p);
   out_.Boundary();
 }
@@ -544,42 +544,42 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
   }
 }
 
-/// The plot of a stretch of steps made on its own from a fresh writer's state.
-using PlotStretch = OutputStretch<PlotPenState>;
+/// The plot of a chunk of steps made on its own from a fresh writer's state.
+using PlotChunk = OutputChunk<PlotPenState>;
 
-/// Stretches in flight per worker: with one waiting behind the one it makes, a worker that ends
-/// its stretch goes straight on to the next instead of waiting for the page's thread to join
+/// Chunks in flight per worker: with one waiting behind the one it makes, a worker that ends
+/// its chunk goes straight on to the next instead of waiting for the page's thread to join
 /// and hand out another (on two cores: 10^6 entities from about 0.43 s to 0.35 s).
-constexpr std::size_t kPlotStretchesPerWorker = 2;
+constexpr std::size_t kPlotChunksPerWorker = 2;
 
 /// About what a step of a mixed page writes: a line some twenty bytes, a note's strokes some
 /// hundreds.
 constexpr std::size_t kPlotBytesPerStep = 256;
 
-PlotStretch MakePlotStretch(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
+PlotChunk MakePlotChunk(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
                             OutputFiles& files, const std::vector<PlotStep>& steps, std::size_t from,
                             std::size_t to, std::string storage) {
   if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
   ChunkedOutput out(std::move(storage));
   PlotWriter w(doc, def, out);
-  PlotStretch s;
+  PlotChunk s;
   s.ends.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
     RunPlotStep(w, files, doc, frame, steps[k]);
     s.ends.push_back(out.Mark());
-    if (s.states.size() < PlotStretch::kStatesKept) s.states.push_back(w.State());
+    if (s.states.size() < PlotChunk::kStatesKept) s.states.push_back(w.State());
   }
   s.end = w.State();
   s.content = out.TakeStorage(s.size);
   return s;
 }
 
-/// Takes over a stretch whose first step is steps[first]: while the writer's state differs
-/// from the one the stretch began with, its steps are plotted again here, until the states
+/// Takes over a chunk whose first step is steps[first]: while the writer's state differs
+/// from the one the chunk began with, its steps are plotted again here, until the states
 /// meet; from there its commands are the same and are taken as they are.
-void JoinPlotStretch(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, const Drawing& doc,
+void JoinPlotChunk(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, const Drawing& doc,
                      const TitleFrameContent* frame, const std::vector<PlotStep>& steps, std::size_t first,
-                     const PlotStretch& s) {
+                     const PlotChunk& s) {
   const std::size_t made = RedoUntilStatesMeet(w.State(), s, [&](std::size_t k) {
     RunPlotStep(w, files, doc, frame, steps[first + k]);
     return w.State();
@@ -658,28 +658,28 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
   OutputFiles files;
   const auto frame = files.TitleFrameOf(doc, doc.CurrentPage());
   const std::vector<PlotStep> steps = PlotSteps(doc, frame != nullptr, options.filter);
-  // With one core the default plots on this thread: stretches there only add their joining.
-  const bool oneCore = options.stretchSteps == kPlotStretchSteps && UsableCores() <= 1;
-  const std::size_t stretch = oneCore ? 0 : options.stretchSteps;
-  if (stretch == 0 || steps.size() <= stretch) {
+  // With one core the default plots on this thread: chunks there only add their joining.
+  const bool oneCore = options.chunkSteps == kPlotChunkSteps && UsableCores() <= 1;
+  const std::size_t chunk = oneCore ? 0 : options.chunkSteps;
+  if (chunk == 0 || steps.size() <= chunk) {
     for (const PlotStep& step : steps) RunPlotStep(w, files, doc, frame.get(), step);
   } else {
-    // Each worker, and this thread (which makes the first stretch), reads the files it expands
+    // Each worker, and this thread (which makes the first chunk), reads the files it expands
     // once for the page (the workers end first). The cores are counted once: every worker's
     // number, this thread's included, must index workerFiles even if the count changes.
     const std::size_t cores = UsableCores();
     std::vector<OutputFiles> workerFiles(cores + 1);
-    StretchWorkers workers(cores);
-    JoinStretchesMadeOn<PlotStretch>(
-        workers, steps.size(), stretch,
+    ChunkWorkers workers(cores);
+    JoinChunksMadeOn<PlotChunk>(
+        workers, steps.size(), chunk,
         [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
-          return MakePlotStretch(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
+          return MakePlotChunk(doc, def, frame.get(), workerFiles[worker], steps, from, to, std::move(storage));
         },
-        [&](PlotStretch& s, std::size_t first) {
-          JoinPlotStretch(w, out, files, doc, frame.get(), steps, first, s);
+        [&](PlotChunk& s, std::size_t first) {
+          JoinPlotChunk(w, out, files, doc, frame.get(), steps, first, s);
           return true;
         },
-        kPlotStretchesPerWorker * workers.Count());
+        kPlotChunksPerWorker * workers.Count());
   }
   w.WriteExit();
   return true;

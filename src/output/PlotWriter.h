@@ -145,10 +145,10 @@ class PlotWriter {
   bool ClipSegment(double& x1, double& y1, double& x2, double& y2) const;
   void ArcCommand(double cx, double cy, double r, double start, double end);
   void MoveTo(double x, double y);
-  /// Pieces written straight into the output, one after another: literals (their lengths
+  /// Parts written straight into the output, one after another: literals (their lengths
   /// constants), integers and numbers with two decimals (PlotFixed2); line ends are CR LF.
-  template <class... Pieces>
-  void Put(const Pieces&... pieces);
+  template <class... Parts>
+  void Put(const Parts&... parts);
   /// "<a>x,y<b>" with x, y in plotter units.
   template <std::size_t A, std::size_t B>
   void AppendPair(const char (&a)[A], std::int32_t x, std::int32_t y, const char (&b)[B]) {
@@ -176,14 +176,14 @@ class PlotWriter {
 };
 
 /// Elements (and title frames) one thread plots at a time when a page has more than that: the
-/// stretches are plotted on the cores the process may use (with this default, only where it
+/// chunks are plotted on the cores the process may use (with this default, only where it
 /// may use more than one) and joined into the same plot as one thread makes.
-inline constexpr std::size_t kPlotStretchSteps = 4096;
+inline constexpr std::size_t kPlotChunkSteps = 4096;
 
 struct PlotOptions {
   OutputFilter filter;
-  /// Stretch length; 0 plots every element on this thread.
-  std::size_t stretchSteps = kPlotStretchSteps;
+  /// Chunk length; 0 plots every element on this thread.
+  std::size_t chunkSteps = kPlotChunkSteps;
   /// Path of the definition file; empty: PLOTTER/ + the PlotterFile setting below the program
   /// folder.
   std::string definitionPath;

@@ -35,7 +35,7 @@ constexpr std::uint64_t kWritebackStep = 1u << 20;
 // waits for up to about this much (on a virtual disk about a millisecond a megabyte), which in
 // a save of a few megabytes was most of what the user waited for after its last byte.
 constexpr std::uint64_t kEarlyFlushStep = std::uint64_t{1} << 20;
-// A replaced file from this size on is let go off the save's path (see HoldReplaced): freeing
+// A replaced file from this size on is released off the save's path (see HoldReplaced): freeing
 // a few megabytes already takes milliseconds, a thread far less.
 constexpr off_t kReleaseAsideBytes = off_t{1} << 20;
 
@@ -400,7 +400,7 @@ AtomicSaveResult AtomicFileWriter::Commit() {
     ::unlink(temp_.c_str());
     return Failed(given_, why);
   }
-  // The replaced file is let go only once the folder is synced: freeing it then falls in a
+  // The replaced file is released only once the folder is synced: freeing it then falls in a
   // later commit of the file system's journal, not in the one the folder's sync waits for
   // (which would wait for the whole freeing, and on a disk mounted with discard for that too).
   const int why = SyncFolder(target_.parent_path());

@@ -4,8 +4,8 @@
 // over the target; the folder is then flushed too, so a file reported saved survives a power
 // loss. A save killed at any moment leaves the old file or the whole new one, never a mix.
 //
-// A writer whose output is large streams it: AtomicFileWriter takes the bytes in pieces, so
-// the whole file never has to be held in memory, starts the disk writing of each large piece
+// A writer whose output is large streams it: AtomicFileWriter takes the bytes in blocks, so
+// the whole file never has to be held in memory, starts the disk writing of each large block
 // at once, and flushes what is written every few megabytes on a thread of its own, so that the
 // last flush waits only for the tail.
 //
@@ -64,7 +64,7 @@ AtomicSaveResult WriteFileAtomically(const std::filesystem::path& path,
                                      std::span<const std::uint8_t> bytes);
 AtomicSaveResult WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
-/// The same save taken in pieces: Open, Write as often as needed, Commit. Until Commit has
+/// The same save taken in blocks: Open, Write as often as needed, Commit. Until Commit has
 /// renamed the temporary file the old file is untouched; a writer destroyed or abandoned
 /// before that removes its temporary file.
 class AtomicFileWriter {

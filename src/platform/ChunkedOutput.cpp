@@ -6,9 +6,9 @@
 namespace orvel {
 
 void ChunkedOutput::Grow(std::size_t n) {
-  // Doubling keeps a whole output's growth linear; with a file the buffer stays near a piece,
+  // Doubling keeps a whole output's growth linear; with a file the buffer stays near a block,
   // and a small output kept whole starts small.
-  const std::size_t least = file_ != nullptr ? 2 * kPieceBytes : kFirstRoom;
+  const std::size_t least = file_ != nullptr ? 2 * kBlockBytes : kFirstBytes;
   buffer_.resize(std::max({buffer_.size() * 2, used_ + n, least}));
 }
 
@@ -18,7 +18,7 @@ void ChunkedOutput::HandOn() {
 }
 
 void ChunkedOutput::AppendParts(std::string_view bytes) {
-  if (file_ == nullptr || bytes.size() < kPieceBytes) {
+  if (file_ == nullptr || bytes.size() < kBlockBytes) {
     Append(bytes);
     Boundary();
     return;

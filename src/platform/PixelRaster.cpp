@@ -9,9 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "platform/ArcSpan.h"
 
@@ -57,22 +54,9 @@ bool InkAt(const DashPattern* p, std::int64_t index) {
 }
 
 // Writes pixels into the buffer inside the effective clip (buffer ∩ clip rectangle).
-// One colour over Count pixels from P on, eight at a time where the processor has SSE2: at this
-// build's optimisation level a plain fill stores one pixel per step.
+// One colour over Count pixels from P on.
 void FillPixelRun(std::uint32_t* P, std::int64_t Count, std::uint32_t Argb) {
-#if defined(__SSE2__)
-  const __m128i v = _mm_set1_epi32(static_cast<int>(Argb));
-  for (; Count >= 8; Count -= 8, P += 8) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P + 4), v);
-  }
-  if (Count >= 4) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(P), v);
-    Count -= 4;
-    P += 4;
-  }
-#endif
-  for (; Count > 0; --Count) *P++ = Argb;
+  if (Count > 0) std::fill_n(P, Count, Argb);
 }
 
 class Painter {

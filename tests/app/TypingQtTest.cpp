@@ -122,6 +122,23 @@ class TypingQt : public ::testing::Test {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == static_cast<int>(strokes.size()); }, kWaitMs));
   }
+  /// A fast typist on a real desktop: every key is queued before the first is delivered, and
+  /// the window system sends each to the window that has the keyboard when it was typed, here
+  /// the window the chooser names, as the window system's own events (Qt drops those of a
+  /// window a modal dialog blocks).
+  void TypeBurstTo(const char* text, const std::function<QWindow*(std::size_t)>& window) {
+    const std::vector<Stroke> strokes = Strokes(text);
+    std::size_t delivered = 0;
+    for (std::size_t i = 0; i < strokes.size(); ++i) {
+      QMetaObject::invokeMethod(qApp, [s = strokes[i], i, &window, &delivered] {
+        QWindow* to = window(i);
+        qt_handleKeyEvent(to, QEvent::KeyPress, s.key, Qt::NoModifier, s.text);
+        qt_handleKeyEvent(to, QEvent::KeyRelease, s.key, Qt::NoModifier, s.text);
+        ++delivered;
+      }, Qt::QueuedConnection);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == strokes.size(); }, kWaitMs));
+  }
   /// A slow typist: each key once the one before has been dealt with and the screen shown.
   void TypeSlowly(const char* text) {
     const std::vector<Stroke> strokes = Strokes(text);
@@ -133,6 +150,15 @@ class TypingQt : public ::testing::Test {
       });
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == static_cast<int>(strokes.size()); }, kWaitMs));
+  }
+  /// The drawing got one entity since it held before: the circle "50,30" Enter "25" Enter.
+  void ExpectTheTypedCircle(std::int32_t before, const char* name) {
+    ASSERT_EQ(drawing().Count(), before + 1) << name;
+    const EntityGeometry& g = drawing().Geometry(before);
+    EXPECT_EQ(drawing().Header(before).Type(), kEntityCircle) << name;
+    EXPECT_DOUBLE_EQ(g.D(0), 50.0) << name;
+    EXPECT_DOUBLE_EQ(g.D(1), 30.0) << name;
+    EXPECT_DOUBLE_EQ(g.D(2), 25.0) << name;
   }
   /// The widget pixel of a drawing point.
   QPoint Px(double x, double y) {
@@ -175,13 +201,39 @@ TEST_F(TypingQt, TypedValuesArriveWholeAsABurstAndAsSlowKeys) {
     // Keys the window had to hold back while an earlier one was being handled come after it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before; }, kWaitMs)) << name;
     EXPECT_EQ(lost, 0) << name;
-    ASSERT_EQ(drawing().Count(), before + 1) << name;
-    const EntityGeometry& g = drawing().Geometry(before);
-    EXPECT_EQ(drawing().Header(before).Type(), kEntityCircle) << name;
-    EXPECT_DOUBLE_EQ(g.D(0), 50.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(1), 30.0) << name;
-    EXPECT_DOUBLE_EQ(g.D(2), 25.0) << name;
+    ExpectTheTypedCircle(before, name);
     EXPECT_FALSE(form->Widgets()->InputDlg()->isVisible()) << name;
+  }
+}
+
+// Keys typed into a step at any speed reach the value input in order, also those the window
+// system still sends to the main window after the key that opened the dialog (before the
+// desktop has moved the keyboard to it), which Qt dropped while the dialog blocked the main
+// window ("120,80" came out as "10,80"), and those it still sends to the dialog's window after
+// Enter closed it: "50,30" Enter "25" Enter draws the circle at (50,30) of radius 25.
+TEST_F(TypingQt, KeysTheWindowSystemSendsAroundTheValueInputArriveInOrder) {
+  Start();
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  dialog->winId();  // its window exists, for the keys sent to it
+  QWindow* main = form->windowHandle();
+  QWindow* input = dialog->windowHandle();
+  const std::vector<std::pair<const char*, std::function<QWindow*(std::size_t)>>> desktops = {
+      {"every key to the main window", [main](std::size_t) { return main; }},
+      // "50,30" Enter: the key after Enter (index 6) still goes to the closed dialog.
+      {"the key after Enter to the dialog", [main, input](std::size_t i) { return i == 6 ? input : main; }},
+  };
+  for (const auto& [name, to] : desktops) {
+    ClickCommandButton(kCircle);
+    const std::int32_t before = drawing().Count();
+    // A lost Enter leaves the dialog open: closed after a while, the test fails instead of hanging.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, dialog, [dialog] { dialog->reject(); });
+    watchdog.start(kWaitMs);
+    TypeBurstTo("50,30\n25\n", to);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before && !dialog->isVisible(); }, kWaitMs)) << name;
+    watchdog.stop();
+    ExpectTheTypedCircle(before, name);
   }
 }
 
@@ -255,6 +307,30 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
   // A question takes y and n as keys: the input method does not compose there.
   window->Form().inputFlags = kInputYesNo;
   EXPECT_FALSE(imEnabled());
+}
+
+// Any key that carries printable text opens the value input with that text at a note's text
+// prompt: Japanese from a Japanese keyboard layout or an input method that sends it as keys
+// (nothing opened: only single-byte characters were taken), the full-width digit of a number,
+// and a single-byte character as before.
+TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
+  Start();
+  ClickCommandButton(0x502);
+  for (const QPoint p : {Px(10, 10), Px(40, 30)}) {
+    QTest::mouseMove(view, p);
+    QTest::mouseClick(view, Qt::RightButton, {}, p);
+  }
+  ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  for (const char* text : {"部", "あ", "１", "A"}) {
+    QString shown;
+    QTimer::singleShot(0, dialog, [dialog, &shown] {
+      shown = dialog->ComboBox()->currentText();
+      dialog->reject();
+    });
+    Deliver({Qt::Key_unknown, QString::fromUtf8(text)});
+    EXPECT_EQ(shown.toStdString(), text);
+  }
 }
 
 // Esc reaches the drawing window after a command button was clicked, and does there what it

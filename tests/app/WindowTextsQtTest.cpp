@@ -30,6 +30,7 @@
 #include "exchange/qt/TDxfOutOpDlg.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Warning.h"
+#include "platform/qt/KeyTakingDialog.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/TitleFit.h"
 
@@ -39,11 +40,13 @@ namespace window_texts_qt_test {
 using testing::App;
 using testing::TempFolder;
 
-/// The width of the modal dialog the call opens, read once it shows (and then closed).
+/// The width of the modal dialog the call opens (Qt's modality, or one that takes the keys
+/// typed meanwhile), read once it shows (and then closed).
 int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
   int width = -1;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) dialog = DialogTakingKeys();
     if (dialog == nullptr) return;
     width = dialog->width();
     if (title != nullptr) *title = dialog->windowTitle();

@@ -213,6 +213,38 @@ TEST_F(WindowInputTest, LeftClickGivesYesBeforeAnyPickAndNoBeep) {
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventYes, kEventNo}));
 }
 
+// A right click places at the point the window shows (the status bar's X and Y, grid-snapped
+// as the last move showed it), also right after a left click at the same place without a move,
+// which leaves its exact point behind: a vertical dimension placed so stood at
+// (150.28, 30.13) where the status bar read X 150 Y 30. With Shift, the exact point.
+TEST_F(WindowInputTest, RightClickPlacesAtThePointTheWindowShows) {
+  struct Case {
+    const char* name;
+    KeyModifiers mods;
+    bool snapped;
+  };
+  for (const Case& c : {Case{"grid", kNone, true}, Case{"Shift", kShift, false}}) {
+    command.events.clear();
+    window->inputFlags = kInputRightClick;
+    window->pickMask = kPickFreeClick;
+    // A pixel whose exact point lies off the 1 mm grid.
+    const ScreenPoint at = WorldToScreen(view(), 20.3, 10.1);
+    const int x = TruncPixel(at.x);
+    const int y = TruncPixel(at.y);
+    const WorldPoint exact = ScreenToWorld(view(), x, y);
+    const WorldPoint shown = c.snapped ? ScreenToWorldSnapped(view(), x, y) : exact;
+    ASSERT_NE(ScreenToWorldSnapped(view(), x, y).x, exact.x) << c.name;
+    input().MouseMove(c.mods, x, y, false);
+    EXPECT_EQ(ui.StatusText(kPanelX), "X " + FormatFixedTrim(shown.x, 3)) << c.name;
+    EXPECT_EQ(ui.StatusText(kPanelY), "Y " + FormatFixedTrim(shown.y, 3)) << c.name;
+    input().MouseDown(MouseButton::Left, kNone, x, y);
+    input().MouseDown(MouseButton::Right, c.mods, x, y);
+    EXPECT_EQ(dispatched(), (std::vector<int>{kEventFreeClick, kEventRightClick})) << c.name;
+    EXPECT_EQ(cursor().x, shown.x) << c.name;
+    EXPECT_EQ(cursor().y, shown.y) << c.name;
+  }
+}
+
 TEST_F(WindowInputTest, LeftClickConvertsToMillimetres) {
   window->pickMask = kPickFreeClick;
   view().zoom = 2.0;

@@ -299,11 +299,11 @@ TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
   if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
 }
 
-// A large page is written in stretches on the cores and joined in order: the same bytes and
+// A large page is written in chunks on the cores and joined in order: the same bytes and
 // the same count of elements left out as when written one by one, over two pages, symbols
-// (whose source the stretches share), left-out elements, stretches of any length, and into a
-// file, where a stretch larger than a piece goes to the file as it is.
-TEST_F(DxfTest, StretchesOnTheCoresWriteTheBytesOfOneByOne) {
+// (whose source the chunks share), left-out elements, chunks of any length, and into a
+// file, where a chunk larger than a block goes to the file as it is.
+TEST_F(DxfTest, ChunksOnTheCoresWriteTheBytesOfOneByOne) {
   if (UsableCores() < 2) GTEST_SKIP() << "one core: every element is written on the page's thread";
   BuildGoldenDrawing();
   const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -323,14 +323,14 @@ TEST_F(DxfTest, StretchesOnTheCoresWriteTheBytesOfOneByOne) {
   const int skipped = WriteDxf(oneText, drawing, all, sources, 0);
   const std::string one = oneText.Take();
   ASSERT_EQ(skipped, 2 * 4);
-  for (const std::size_t stretch : {1, 2, 5, 64, 1500}) {
-    SCOPED_TRACE(stretch);
+  for (const std::size_t chunk : {1, 2, 5, 64, 1500}) {
+    SCOPED_TRACE(chunk);
     ChunkedOutput text;
-    EXPECT_EQ(WriteDxf(text, drawing, all, sources, stretch), skipped);
+    EXPECT_EQ(WriteDxf(text, drawing, all, sources, chunk), skipped);
     EXPECT_EQ(text.Take(), one);
   }
-  // 1500 lines are some 300 KB, more than a piece of the file's output.
-  const std::string path = Path("STRETCHES.DXF");
+  // 1500 lines are some 300 KB, more than a block of the file's output.
+  const std::string path = Path("CHUNKS.DXF");
   AtomicFileWriter file;
   ASSERT_TRUE(file.Open(path));
   ChunkedOutput out(file);

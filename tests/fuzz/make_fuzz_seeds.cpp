@@ -352,20 +352,6 @@ void NcSeeds() {
        std::string("N0010\r\nG90G00X10000Y-5000\r\nG01X10000Y0\r\nG03I-5000\r\nG91G01X1000\r\n"));
 }
 
-// Content as a PDF page has it and a run, each past the first window slide (the first byte of
-// each seeds how the deflate fuzzer cuts it into parts).
-void DeflateSeeds() {
-  std::string page = "\x07";
-  for (unsigned i = 0; page.size() < 70000; ++i) {
-    char line[80];
-    std::snprintf(line, sizeof line, "%u.%03u %u.%02u m\n%u.%u %u.%u l\nS\n", (i * 37) % 1190, (i * 7919) % 1000,
-                  (i * 53) % 840, i % 100, (i * 37 + 42) % 1190, i % 10, (i * 53 + 19) % 840, (i * 3) % 10);
-    page += line;
-  }
-  Seed("level1_deflate", "page.txt", page);
-  Seed("level1_deflate", "run.bin", "\x01" + std::string(70000, 'a'));
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -388,6 +374,5 @@ int main(int argc, char** argv) {
   ShxSeeds();
   DwgSeeds();
   NcSeeds();
-  DeflateSeeds();
   return 0;
 }

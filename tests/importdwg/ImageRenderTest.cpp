@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
 #include "importmodel/DxfLayout.h"
@@ -564,6 +565,34 @@ TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
     EXPECT_LT(CountPixels(canvas.Image(), kColorWhite), 320 * 240);
   }
   EXPECT_GT(files, 5);
+}
+
+// The AVX2 routes of a view (glyph points four at a time, a polyline's extents, the filler's
+// boxes and grid) draw exactly the pixels of their plain twins: real drawings of dense
+// polylines, hatches and outline texts, each at its extents and moved by a pixel.
+TEST(DxfPictureCorpus, QuickRoutesDrawThePixelsOfThePlainOnes) {
+  const char* dir = std::getenv("ORVEL_TESTDATA");
+  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  struct Restore {
+    ~Restore() { Avx2RoutesAllowed() = true; }
+  } restore;
+  for (const char* name : {"ldwg_example_r14.dxf", "ezdxf_hatches_2.dxf", "ezdxf_mtext_complex_inline_codes.dxf",
+                           "acs_sample_AC1009_ascii.dxf", "ldwg_2000_entities-2d.dxf"}) {
+    SCOPED_TRACE(name);
+    TzkDXFImage image;
+    ASSERT_TRUE(image.LoadFromFile((fs::path(dir) / name).string()));
+    for (const int shift : {0, 1}) {
+      std::vector<RgbImage> drawn;  // plain, then quick
+      for (const bool quick : {false, true}) {
+        Avx2RoutesAllowed() = quick;
+        RecordingCanvas canvas(640, 480);
+        image.Draw(canvas, {shift, 0, 640 + shift, 480});
+        drawn.push_back(canvas.Image());
+      }
+      EXPECT_LT(CountPixels(drawn[0], kColorWhite), 640 * 480);
+      EXPECT_TRUE(drawn[0] == drawn[1]) << "moved by " << shift;
+    }
+  }
 }
 
 std::string Text(double x, double y, double h, const std::string& s, double rotation,

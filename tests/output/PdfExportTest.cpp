@@ -34,10 +34,11 @@ class PdfExportTest : public OutputTest {
     EXPECT_EQ(status, 0) << log;
     return out;
   }
-  /// The page's content stream, uncompressed.
+  /// The page's content, uncompressed and (as a reader joins the page's content streams) in
+  /// one stream.
   std::string Content(const fs::path& pdf) {
     const fs::path plain = dir / "plain.pdf";
-    RunCommand(qpdf + " --qdf --object-streams=disable " + pdf.string() + " " + plain.string());
+    RunCommand(qpdf + " --qdf --coalesce-contents --object-streams=disable " + pdf.string() + " " + plain.string());
     return ReadAll(plain);
   }
   std::int32_t AddNote(const char* sjis, double x, double y, float height = 5) {
@@ -56,33 +57,41 @@ class PdfExportTest : public OutputTest {
     if (s.back() == '.') s.pop_back();
     return s;
   }
-  /// The page's compressed content stream in a file and its content, inflated here.
-  struct PageStream {
-    std::string stream, content;
-    bool inflated = false;
-  };
-  static PageStream ContentOf(const std::string& file) {
-    PageStream page;
-    const std::size_t filter = file.find("/Filter /FlateDecode");
-    if (filter == std::string::npos) return page;
-    std::size_t at = file.find("stream", filter) + 6;
-    while (file[at] == '\r' || file[at] == '\n') ++at;
-    // Inflating finds the stream's end.
-    z_stream in{};
-    if (inflateInit(&in) != Z_OK) return page;
-    in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
-    in.avail_in = static_cast<uInt>(file.size() - at);
-    int status = Z_OK;
-    while (status == Z_OK) {
-      char buf[1 << 16];
-      in.next_out = reinterpret_cast<Bytef*>(buf);
-      in.avail_out = sizeof buf;
-      status = inflate(&in, Z_NO_FLUSH);
-      page.content.append(buf, sizeof buf - in.avail_out);
+  /// The page's content streams in a file, in the order the file has them, each inflated here.
+  struct PageStreams {
+    std::vector<std::string> contents;
+    bool inflated = true;
+    std::string Joined() const {
+      std::string all;
+      for (const std::string& c : contents) all += c;
+      return all;
     }
-    page.stream = file.substr(at, in.total_in);
-    page.inflated = status == Z_STREAM_END;
-    inflateEnd(&in);
+  };
+  static PageStreams ContentOf(const std::string& file) {
+    PageStreams page;
+    for (std::size_t filter = file.find("/Filter /FlateDecode"); filter != std::string::npos;
+         filter = file.find("/Filter /FlateDecode", filter + 1)) {
+      std::size_t at = file.find("stream", filter) + 6;
+      while (file[at] == '\r' || file[at] == '\n') ++at;
+      // Inflating finds the stream's end.
+      z_stream in{};
+      if (inflateInit(&in) != Z_OK) return {{}, false};
+      in.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(file.data() + at));
+      in.avail_in = static_cast<uInt>(file.size() - at);
+      std::string content;
+      int status = Z_OK;
+      while (status == Z_OK) {
+        char buf[1 << 16];
+        in.next_out = reinterpret_cast<Bytef*>(buf);
+        in.avail_out = sizeof buf;
+        status = inflate(&in, Z_NO_FLUSH);
+        content.append(buf, sizeof buf - in.avail_out);
+      }
+      page.inflated = page.inflated && status == Z_STREAM_END;
+      inflateEnd(&in);
+      page.contents.push_back(std::move(content));
+    }
+    page.inflated = page.inflated && !page.contents.empty();
     return page;
   }
   std::string qpdf = FindProgram("qpdf");
@@ -175,11 +184,11 @@ TEST_F(PdfExportTest, LinesShorterThanATenthOfAPointAreLeftOut) {
   EXPECT_LT(drawn, k);
 }
 
-// An arc of more than a quarter turn is one path of equal Bezier pieces, each from where the one
+// An arc of more than a quarter turn is one path of equal Bezier segments, each from where the one
 // before ended, with control points a third of the way along each end's tangent (as 4/3 tan).
-TEST_F(PdfExportTest, LongArcsAreEqualBezierPiecesEachFromTheLastEnd) {
+TEST_F(PdfExportTest, LongArcsAreEqualBezierSegmentsEachFromTheLastEnd) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
-  struct Case { double x, y, r, from, to; int pieces; } cases[] = {
+  struct Case { double x, y, r, from, to; int segments; } cases[] = {
       {150, 120, 40, 0.3, 5.5, 4},
       {200, 100, 30, 0.3, 1.2, 1},  // the start of the arc before, another end
       {260, 150, 25.5, -1.2, 0.9, 2},
@@ -192,13 +201,13 @@ TEST_F(PdfExportTest, LongArcsAreEqualBezierPiecesEachFromTheLastEnd) {
   auto point = [](double x, double y) { return Thousandths(x) + " " + Thousandths(y) + " "; };
   for (const Case& a : cases) {
     const Point2 centre = PdfMapPoint(page, scale, a.x, a.y);
-    const double r = a.r * page.drawingScale / scale, step = (a.to - a.from) / a.pieces;
+    const double r = a.r * page.drawingScale / scale, step = (a.to - a.from) / a.segments;
     const double k = 4.0 / 3.0 * std::tan(step / 4);
     auto at = [&](double t, double along) {
       return point(centre.x + r * (std::cos(t) - along * std::sin(t)), centre.y + r * (std::sin(t) + along * std::cos(t)));
     };
     std::string path = at(a.from, 0) + "m\n";
-    for (int p = 0; p < a.pieces; ++p) {
+    for (int p = 0; p < a.segments; ++p) {
       const double s = a.from + p * step, e = a.from + (p + 1) * step;
       path += at(s, k) + at(e, -k) + at(e, 0) + "c\n";
     }
@@ -224,9 +233,9 @@ TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {
   EXPECT_EQ(c.find("[8 5 2 5 2 5 ] 0 d"), std::string::npos);
 }
 
-TEST_F(PdfExportTest, LargePagesCompressInPiecesAndJoinedLinesShareOnePath) {
+TEST_F(PdfExportTest, LargePagesCompressInBlocksAndJoinedLinesShareOnePath) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
-  // Well over a megabyte of content: the stream is compressed in several pieces.
+  // Well over a megabyte of content: it is compressed in several blocks.
   constexpr int kApart = 60000;
   doc = std::make_unique<Drawing>(DrawingLimits{kApart + 10, 599});
   ASSERT_TRUE(doc->Allocate());
@@ -245,55 +254,49 @@ TEST_F(PdfExportTest, LargePagesCompressInPiecesAndJoinedLinesShareOnePath) {
   EXPECT_NE(c.find("\n-28.346 14.173 m\n0 0 l\n28.346 0 l\n28.346 28.346 l\nS\n"), std::string::npos);
 }
 
-// The page's content is compressed in pieces while it is made, yet the stream is the one a
-// compression of the whole content in 1 MiB pieces gives (each piece but the last ending on a
-// sync flush): the file's bytes do not depend on when the pieces were handed on.
-TEST_F(PdfExportTest, ContentCompressedWhileMadeIsTheWholeContentCompressedInPieces) {
+// A large page's content is compressed in blocks on the cores, each block a content stream of
+// its own that a reader joins to the rest: made one by one, every block but the last holds a
+// megabyte or more; made in chunks, each chunk is a block; either way every block ends where an
+// element ends, the streams joined are the same content, and the exported file is the document
+// made in memory and passes qpdf.
+TEST_F(PdfExportTest, ContentIsCompressedInBlocksEndingWhereElementsEnd) {
   constexpr int kLines = 150000;  // some 4.5 MB of content
   doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
   ASSERT_TRUE(doc->Allocate());
   doc->Reset();
   SetPage(0, kPaperA3, kLandscape);
   for (int i = 0; i < kLines; ++i) doc->AddLine(false, i % 400, i / 400 * 0.5, i % 400 + 0.5, i / 400 * 0.5 + 0.25);
-  const PdfResult pdf = PdfPageBytes(*doc);
-  ASSERT_TRUE(pdf.bytes);
-  const std::string& file = *pdf.bytes;
-  const PageStream page = ContentOf(file);
-  ASSERT_TRUE(page.inflated);
-  std::string content = page.content;
-  const std::string& stream = page.stream;
-  ASSERT_GT(content.size(), 4u << 20);
-  std::string expected = "\x78\x01";
-  constexpr std::size_t kPiece = 1 << 20;
-  for (std::size_t from = 0; from < content.size(); from += kPiece) {
-    const std::size_t size = std::min(kPiece, content.size() - from);
-    z_stream z{};
-    ASSERT_EQ(deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY), Z_OK);
-    std::string out(deflateBound(&z, size) + 16, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(content.data() + from);
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, from + size == content.size() ? Z_FINISH : Z_SYNC_FLUSH);
-    expected.append(out.data(), out.size() - z.avail_out);
-    deflateEnd(&z);
+  const PdfResult oneByOne = PdfPageBytes(*doc, 0), chunked = PdfPageBytes(*doc);
+  ASSERT_TRUE(oneByOne.bytes) << oneByOne.error;
+  ASSERT_TRUE(chunked.bytes) << chunked.error;
+  for (const bool inChunks : {false, true}) {
+    SCOPED_TRACE(inChunks);
+    const PageStreams page = ContentOf(inChunks ? *chunked.bytes : *oneByOne.bytes);
+    ASSERT_TRUE(page.inflated);
+    ASSERT_GT(page.contents.size(), 3u);
+    for (std::size_t k = 0; k < page.contents.size(); ++k) {
+      SCOPED_TRACE(k);
+      const std::string& block = page.contents[k];
+      if (!inChunks && k + 1 < page.contents.size()) {
+        EXPECT_GE(block.size(), 1u << 20);
+      }
+      // A line's move and draw end an element; the last block ends the path too.
+      const std::string end = k + 1 < page.contents.size() ? " l\n" : "S\n";
+      EXPECT_TRUE(block.size() >= end.size() && block.compare(block.size() - end.size(), end.size(), end) == 0);
+    }
+    EXPECT_EQ(Count(page.Joined(), " l\n"), kLines);
   }
-  const uLong sum = adler32(adler32(0, nullptr, 0), reinterpret_cast<const Bytef*>(content.data()),
-                            static_cast<uInt>(content.size()));
-  for (int shift = 24; shift >= 0; shift -= 8) expected += static_cast<char>((sum >> shift) & 0xFF);
-  EXPECT_TRUE(stream == expected) << "stream of " << stream.size() << " bytes, expected " << expected.size();
-  // The exported file is the same document.
-  const fs::path out = Export();
-  EXPECT_TRUE(ReadAll(out) == file);
+  EXPECT_TRUE(ContentOf(*chunked.bytes).Joined() == ContentOf(*oneByOne.bytes).Joined());
+  EXPECT_TRUE(ReadAll(Export()) == *chunked.bytes);
 }
 
-// A large page's content is made in stretches on several cores and joined: the file is the
-// one the elements made one by one on one thread give, whatever the stretches' length, where a
-// stretch begins inside a path of joined lines, after a dash pattern, a width or a text, and
-// whether a text names the font in the first stretch, a later one or none; also where the
-// states do not meet for longer than a stretch keeps its states (a long run of notes after a
+// A large page's content is made in chunks on several cores and joined: the content is the
+// one the elements made one by one on one thread give, whatever the chunks' length, where a
+// chunk begins inside a path of joined lines, after a dash pattern, a width or a text, and
+// whether a text names the font in the first chunk, a later one or none; also where the
+// states do not meet for longer than a chunk keeps its states (a long run of notes after a
 // dashed line).
-TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
+TEST_F(PdfExportTest, ContentMadeInChunksIsTheContentMadeOneByOne) {
   doc = std::make_unique<Drawing>(DrawingLimits{1500, 599});
   ASSERT_TRUE(doc->Allocate());
   struct Case {
@@ -303,7 +306,7 @@ TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
     int notesFrom, notesTo;  // elements that are notes whatever the others are
   };
   for (const Case& c : {Case{"texts throughout", true, 0, -1, -1}, Case{"texts later", true, 500, -1, -1},
-                        Case{"no texts", false, 0, -1, -1}, Case{"one text inside a stretch", false, 0, 1100, 1101},
+                        Case{"no texts", false, 0, -1, -1}, Case{"one text inside a chunk", false, 0, 1100, 1101},
                         Case{"a long run of notes", false, 0, 299, 500}}) {
     SCOPED_TRACE(c.name);
     doc->Reset();
@@ -341,10 +344,10 @@ TEST_F(PdfExportTest, ContentMadeInStretchesIsTheContentMadeOneByOne) {
     }
     const PdfResult whole = PdfPageBytes(*doc, 0);
     ASSERT_TRUE(whole.bytes) << whole.error;
-    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
-      const PdfResult made = PdfPageBytes(*doc, stretch);
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
+      const PdfResult made = PdfPageBytes(*doc, chunk);
       ASSERT_TRUE(made.bytes) << made.error;
-      EXPECT_TRUE(*made.bytes == *whole.bytes) << "stretches of " << stretch;
+      EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*whole.bytes).Joined()) << "chunks of " << chunk;
     }
   }
 }
@@ -370,10 +373,10 @@ TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
   onPage(0);
   const PdfResult spread = PdfPageBytes(*doc, 0);
   ASSERT_TRUE(spread.bytes) << spread.error;
-  for (const std::size_t stretch : {1u, 2u}) {
-    const PdfResult made = PdfPageBytes(*doc, stretch);
+  for (const std::size_t chunk : {1u, 2u}) {
+    const PdfResult made = PdfPageBytes(*doc, chunk);
     ASSERT_TRUE(made.bytes) << made.error;
-    EXPECT_TRUE(*made.bytes == *spread.bytes) << "stretches of " << stretch;
+    EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*spread.bytes).Joined()) << "chunks of " << chunk;
   }
   // The same elements in the order they must be drawn, on one page, an erased one among them.
   doc->Reset();
@@ -390,9 +393,9 @@ TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
   AddChain(kEntityCurve, 1, 20);
   const PdfResult curve = PdfPageBytes(*doc, 0);
   ASSERT_TRUE(curve.bytes) << curve.error;
-  const int curveStrokes = Count(ContentOf(*curve.bytes).content, " l\n");
+  const int curveStrokes = Count(ContentOf(*curve.bytes).Joined(), " l\n");
   ASSERT_GT(curveStrokes, 19);
-  EXPECT_EQ(Count(ContentOf(*spread.bytes).content, " l\n"), curveStrokes + 4 + 6);  // and 4 lines, 6 segments
+  EXPECT_EQ(Count(ContentOf(*spread.bytes).Joined(), " l\n"), curveStrokes + 4 + 6);  // and 4 lines, 6 segments
 }
 
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
@@ -466,10 +469,9 @@ TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {
   EXPECT_FALSE(fs::exists(target));
 }
 
-// The save of a large page starts while the page is made once the page names the font (and
-// writes the content into the file as it comes): the file is the document saved at the end,
-// whether the first note comes first, amid the content, at its very end or not at all.
-TEST_F(PdfExportTest, SaveStartedWhileThePageIsMadeWritesTheSameFile) {
+// The exported file of a large page is the document made in memory, whether the first note
+// comes first, amid the content, at its very end or not at all.
+TEST_F(PdfExportTest, ExportedFileIsThePageDocumentWhereverTheFirstNoteIs) {
   constexpr int kLines = 90000;  // some 3 MB of content
   doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});
   ASSERT_TRUE(doc->Allocate());
@@ -489,8 +491,7 @@ TEST_F(PdfExportTest, SaveStartedWhileThePageIsMadeWritesTheSameFile) {
 }
 
 // A write cut short inside the page's content (the file-size limit holds for root as well),
-// with the save started at the end or while the page is made (a note names the font first):
-// the export is reported as failed and the old file is kept whole.
+// with a note or without: the export is reported as failed and the old file is kept whole.
 TEST_F(PdfExportTest, WriteCutShortInTheContentIsReportedAndKeepsTheOldFile) {
   constexpr int kLines = 60000;  // some 2 MB of content, several hundred KB compressed
   doc = std::make_unique<Drawing>(DrawingLimits{kLines + 10, 599});

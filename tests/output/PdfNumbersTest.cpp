@@ -42,7 +42,7 @@ TEST(PdfNumbersTest, NumbersAndPointsAreTheRoundedThousandths) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> coordinate(-2000, 2000);
   for (int i = 0; i < 20000; ++i) values.push_back(coordinate(random));
-  char one[kPdfNumberRoom * 2], two[kPdfNumberRoom * 4];
+  char one[kPdfNumberSpace * 2], two[kPdfNumberSpace * 4];
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double x = values[i], y = -values[values.size() - 1 - i];
     const std::string want = Reference(x), wantPoint = want + Reference(y);

@@ -326,13 +326,13 @@ TEST_F(PlotWriterTest, SymbolsAndTitleFramesArePlottedInTheirOwnPens) {
   EXPECT_NE(out.find("SP5;\r\nLT2;\r\nPU4000,4000;PD4000,4800;"), std::string::npos) << out;
 }
 
-// A large page is plotted in stretches on several cores and joined: the plot is the one the
-// steps made one by one on one thread give, whatever the stretches' length, where a stretch
+// A large page is plotted in chunks on several cores and joined: the plot is the one the
+// steps made one by one on one thread give, whatever the chunks' length, where a chunk
 // begins inside a run of joined lines, after a line type of lines or of circles, after a
 // plotter-font label (the pen's place unknown), inside a pass of symbols and title frames or
-// at a pass's start, and where the states do not meet for longer than a stretch keeps its
+// at a pass's start, and where the states do not meet for longer than a chunk keeps its
 // states (a long run of construction lines, which plot nothing).
-TEST_F(PlotWriterTest, PlotMadeInStretchesIsThePlotMadeOneByOne) {
+TEST_F(PlotWriterTest, PlotMadeInChunksIsThePlotMadeOneByOne) {
   WriteMarkSymbol();
   WriteTitleFrame("T1");
   for (int i = 0; doc->Count() < 800; ++i) {
@@ -383,15 +383,15 @@ TEST_F(PlotWriterTest, PlotMadeInStretchesIsThePlotMadeOneByOne) {
     WriteAll(dir / "PLOTTER" / "TEST.DEF", c.definition);
     PlotOptions options;
     options.definitionPath = (dir / "PLOTTER" / "TEST.DEF").string();
-    options.stretchSteps = 0;
+    options.chunkSteps = 0;
     const std::string whole = PlotPageBytes(*doc, false, options).value();
     ASSERT_GT(Count(whole, "\r\n"), 2000);
-    for (const std::size_t stretch : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
-      options.stretchSteps = stretch;
-      EXPECT_TRUE(PlotPageBytes(*doc, false, options).value() == whole) << "stretches of " << stretch;
+    for (const std::size_t chunk : {1u, 2u, 3u, 7u, 64u, 100u, 1000u}) {
+      options.chunkSteps = chunk;
+      EXPECT_TRUE(PlotPageBytes(*doc, false, options).value() == whole) << "chunks of " << chunk;
     }
     // The same into a file.
-    options.stretchSteps = 200;
+    options.chunkSteps = 200;
     ASSERT_TRUE(PlotPage(*doc, (dir / "PAGE.GL").string(), false, options));
     EXPECT_TRUE(ReadAll(dir / "PAGE.GL") == whole);
   }

@@ -170,9 +170,9 @@ TEST_F(AtomicSaveTest, AStreamedSaveIsTheOldFileUntilCommittedAndNothingWhenAban
   {
     AtomicFileWriter file;
     ASSERT_TRUE(file.Open(p));
-    // Pieces larger than the step at which writing to disk starts.
-    const std::string piece(5 << 20, 'n');
-    for (int k = 0; k < 4; ++k) ASSERT_TRUE(file.Write(piece));
+    // Blocks larger than the step at which writing to disk starts.
+    const std::string block(5 << 20, 'n');
+    for (int k = 0; k < 4; ++k) ASSERT_TRUE(file.Write(block));
     EXPECT_EQ(Read(p), "old");
     EXPECT_TRUE(fs::exists(file.TempPath()));
     // A header completed at the end, over bytes long handed on.
@@ -367,7 +367,7 @@ TEST_F(AtomicSaveTest, TheFolderIsFlushedAfterTheNewFileIsInPlace) {
   EXPECT_EQ(flushed, std::vector<std::string>{"new"});
 }
 
-// A large file replaced is let go after the save: the new bytes are in place at once, and the
+// A large file replaced is released after the save: the new bytes are in place at once, and the
 // old file is not kept open for good.
 TEST_F(AtomicSaveTest, ALargeReplacedFileIsLetGoAfterTheSave) {
   const fs::path p = dir_ / "T.DXF";

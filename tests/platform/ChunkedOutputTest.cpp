@@ -1,4 +1,4 @@
-// A writer's output reaches the file piece by piece: a full piece is handed on at the next
+// A writer's output reaches the file block by block: a full block is handed on at the next
 // boundary (the temporary file grows while the writer still works), rewinding drops only what
 // came after the mark, and the file ends as the whole text, neither lost nor doubled.
 #include "platform/ChunkedOutput.h"
@@ -37,7 +37,7 @@ TEST(ChunkedOutput, FullPiecesReachTheFileAtBoundariesAndTheFileIsTheWholeText) 
         out.Rewind(mark + line.size());
       }
       expected += line;
-      char* p = out.Room(2);
+      char* p = out.Space(2);
       p[0] = '#', p[1] = '\n';
       out.Advance(p + 2);
       expected += "#\n";
@@ -66,7 +66,7 @@ TEST(ChunkedOutput, WithoutAFileEverythingIsKept) {
 }
 
 // Parts made elsewhere land in order among the writer's own bytes, small ones and those of a
-// piece or more alike, into a file or kept whole.
+// block or more alike, into a file or kept whole.
 TEST(ChunkedOutput, PartsMadeElsewhereLandInOrder) {
   std::string pattern = (fs::temp_directory_path() / "orvel-chunks-XXXXXX").string();
   const fs::path dir = ::mkdtemp(pattern.data());
@@ -75,8 +75,8 @@ TEST(ChunkedOutput, PartsMadeElsewhereLandInOrder) {
   ASSERT_TRUE(file.Open(path));
   ChunkedOutput toFile(file), kept(std::string(16, '\0'));
   std::string expected;
-  const std::size_t sizes[] = {3, ChunkedOutput::kPieceBytes, 0, 10, 2 * ChunkedOutput::kPieceBytes + 5,
-                               ChunkedOutput::kPieceBytes - 1};
+  const std::size_t sizes[] = {3, ChunkedOutput::kBlockBytes, 0, 10, 2 * ChunkedOutput::kBlockBytes + 5,
+                               ChunkedOutput::kBlockBytes - 1};
   for (std::size_t k = 0; k < std::size(sizes); ++k) {
     const std::string own = "own " + std::to_string(k) + "\n";
     std::string part(sizes[k], '\0');

@@ -17,6 +17,7 @@
 #include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/qt/KeyTakingDialog.h"
 #include "platform/qt/TitleFit.h"
 
 namespace orvel {
@@ -92,7 +93,7 @@ TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText
     const QRect frame = mainWindow_->frameGeometry();
     move(frame.left() + kLeftOffset, frame.bottom() - kBottomOffset);
   }
-  const int result = exec();
+  const int result = ExecTakingKeys(*this);
   form_ = nullptr;
   // The keys go back where they came from, as the desktop will also see to once it has
   // activated the main window again.
@@ -110,16 +111,6 @@ void TInputDlg::showEvent(QShowEvent* event) {
 }
 
 bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && !isVisible()) {
-    // Typed after Enter closed the dialog, before the desktop moved the focus back: these
-    // keys belong to the window that had them before, in their order.
-    const auto* key = static_cast<QKeyEvent*>(event);
-    if (returnTo_ != nullptr) {
-      QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
-      QApplication::sendEvent(returnTo_, &copy);
-    }
-    return true;
-  }
   if (event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
@@ -216,7 +207,7 @@ bool TInputMinMaxDlg::Execute(const MinMaxRequest& request, std::string& text) {
   combo_->clear();
   for (const std::string& item : request.list) combo_->addItem(QString::fromStdString(item));
   combo_->setEditText(QString::fromStdString(request.text));
-  if (exec() != QDialog::Accepted) return false;
+  if (ExecTakingKeys(*this) != QDialog::Accepted) return false;
   text = combo_->currentText().toStdString();
   return true;
 }

@@ -14,6 +14,8 @@
 #include "app/CommandRegistry.h"
 #include "app/ProgramFolderSetup.h"
 #include "app/qt/AppLocale.h"
+#include "app/qt/LayoutReport.h"
+#include "app/qt/MainWindowWidgets.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
 #include "exchange/ModelImport.h"
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
     QObject::connect(&server, &orvel::InstanceServer::activationRequested, &form,
                      [&form] { form.BringToFront(); });
     form.show();
+    orvel::ReportLayoutForTests(form, *form.Widgets()->Pager());
     // What every import sets up the first time is set up while the user looks for a file; the
     // first import waits for it if it comes sooner. Ended before the window goes.
     const orvel::ModelImportWarmUp importWarmUp;

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
+#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 
@@ -53,7 +54,7 @@ void TCutOpenDlg::FormShow() {
 
 bool TCutOpenDlg::Execute() {
   FormShow();
-  return exec() == QDialog::Accepted;
+  return ExecTakingKeys(*this) == QDialog::Accepted;
 }
 
 void TCutOpenDlg::CutPostComboChange() {

@@ -11,6 +11,7 @@
 
 #include "cam/qt/CamQtSupport.h"
 #include "cam/qt/TProcInfoDlg.h"
+#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 namespace {
@@ -98,7 +99,7 @@ void TMillInfoDlg::ShowMillInfo(int toolIndex, double depth, int mode) {
   PullForm();
 }
 
-bool TMillInfoDlg::Execute() { return exec() == QDialog::Accepted; }
+bool TMillInfoDlg::Execute() { return ExecTakingKeys(*this) == QDialog::Accepted; }
 
 void TMillInfoDlg::OkBtnClick() {
   PushForm();

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
+#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 
@@ -68,7 +69,7 @@ void TMillOpenDlg::FormShow() {
 
 bool TMillOpenDlg::Execute() {
   FormShow();
-  return exec() == QDialog::Accepted;
+  return ExecTakingKeys(*this) == QDialog::Accepted;
 }
 
 void TMillOpenDlg::MillPostComboChange() {

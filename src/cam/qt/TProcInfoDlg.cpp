@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
+#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 namespace {
@@ -101,7 +102,7 @@ int TProcInfoDlg::ShowProcInfo(const std::string& cp932Name) {
   return index;
 }
 
-bool TProcInfoDlg::Execute() { return exec() == QDialog::Accepted; }
+bool TProcInfoDlg::Execute() { return ExecTakingKeys(*this) == QDialog::Accepted; }
 
 void TProcInfoDlg::OkBtnClick() {
   PushForm();

@@ -42,6 +42,13 @@ std::optional<unsigned char> SingleByteCharacter(const QString& text) {
   return std::nullopt;
 }
 
+bool IsPrintableText(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text)
+    if (!c.isPrint() && !c.isSurrogate()) return false;
+  return true;
+}
+
 }  // namespace
 
 DrawingInputFilter::DrawingInputFilter(QWidget* widget, WindowInput& input)
@@ -132,7 +139,13 @@ bool DrawingInputFilter::Translate(QEvent* event) {
       // Characters follow their key as they did on the original platform; only printable
       // single-byte ones are taken (the input logic checks).
       if (!mods.ctrl && !mods.alt) {
-        if (auto ch = SingleByteCharacter(e->text())) input_.KeyPress(*ch);
+        if (auto ch = SingleByteCharacter(e->text())) {
+          input_.KeyPress(*ch);
+        } else if (IsPrintableText(e->text())) {
+          // Text beyond single bytes (a Japanese keyboard layout, an input method that sends
+          // its characters as keys) starts the value input with it, as committed text does.
+          input_.InputMethodCommit(Utf8ToCp932(e->text().toStdString()));
+        }
       }
       return true;
     }

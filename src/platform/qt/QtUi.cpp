@@ -15,6 +15,7 @@
 #include <QTreeView>
 #include <algorithm>
 
+#include "platform/qt/KeyTakingDialog.h"
 #include "platform/qt/TitleFit.h"
 
 namespace orvel {
@@ -216,7 +217,7 @@ std::optional<QString> AskText(QWidget* parent, const QString& caption, const QS
   dialog.setLabelText(prompt);
   dialog.setTextValue(text);
   FitWidthToTitle(dialog);
-  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (ExecTakingKeys(dialog) != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }
 

@@ -1,8 +1,8 @@
-// The threads an output keeps for its stretches: every task handed to them is made once, on a
+// The threads an output keeps for its chunks: every task handed to them is made once, on a
 // thread numbered below their count (so per-thread state is never shared), and tasks still
-// waiting when the workers end are made before the threads stop. The loop that joins stretches
+// waiting when the workers end are made before the threads stop. The loop that joins chunks
 // keeps as many in flight as asked, and joins them in order; made on the workers, the first
-// stretch is made on the joining thread once the next are handed on.
+// chunk is made on the joining thread once the next are handed on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,15 +15,15 @@
 #include <thread>
 #include <vector>
 
-#include "output/OutputStretches.h"
+#include "output/OutputChunks.h"
 
 namespace orvel::test {
-namespace stretch_workers_test {
+namespace chunk_workers_test {
 
-TEST(StretchWorkersTest, EachTaskRunsOnceOnAThreadNumberedBelowTheCount) {
+TEST(ChunkWorkersTest, EachTaskRunsOnceOnAThreadNumberedBelowTheCount) {
   for (const std::size_t threads : {1u, 2u, 5u}) {
     SCOPED_TRACE(threads);
-    StretchWorkers workers(threads);
+    ChunkWorkers workers(threads);
     ASSERT_EQ(workers.Count(), threads);
     std::mutex mutex;
     std::set<std::size_t> seen;  // worker numbers
@@ -41,12 +41,12 @@ TEST(StretchWorkersTest, EachTaskRunsOnceOnAThreadNumberedBelowTheCount) {
   }
 }
 
-TEST(StretchWorkersTest, TasksStillWaitingAreMadeBeforeTheThreadsEnd) {
+TEST(ChunkWorkersTest, TasksStillWaitingAreMadeBeforeTheThreadsEnd) {
   std::atomic<int> made{0};
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   {
-    StretchWorkers workers(1);
+    ChunkWorkers workers(1);
     workers.Run([&](std::size_t) {
       released.wait();
       return ++made;
@@ -57,28 +57,28 @@ TEST(StretchWorkersTest, TasksStillWaitingAreMadeBeforeTheThreadsEnd) {
   EXPECT_EQ(made.load(), 11);
 }
 
-struct CountStretch {
-  std::vector<std::size_t> ends;  // one per step, as the stretch records have
+struct CountChunk {
+  std::vector<std::size_t> ends;  // one per step, as the chunk records have
   std::size_t from = 0;
 };
 
-TEST(StretchWorkersTest, JoiningKeepsTheStretchesAskedForInFlightAndJoinsThemInOrder) {
+TEST(ChunkWorkersTest, JoiningKeepsTheChunksAskedForInFlightAndJoinsThemInOrder) {
   const std::size_t inFlight = UsableCores() + 2;
-  StretchWorkers workers(2);
+  ChunkWorkers workers(2);
   std::size_t started = 0, joined = 0, most = 0, nextFirst = 0;
-  JoinStretchesInOrder<CountStretch>(
+  JoinChunksInOrder<CountChunk>(
       1000, 7,
       [&](std::size_t from, std::size_t to) {
         ++started;
         most = std::max(most, started - joined);
         return workers.Run([from, to](std::size_t) {
-          CountStretch s;
+          CountChunk s;
           s.ends.resize(to - from);
           s.from = from;
           return s;
         });
       },
-      [&](CountStretch& s, std::size_t first) {
+      [&](CountChunk& s, std::size_t first) {
         EXPECT_EQ(first, nextFirst);
         EXPECT_EQ(s.from, first);
         nextFirst += s.ends.size();
@@ -87,26 +87,26 @@ TEST(StretchWorkersTest, JoiningKeepsTheStretchesAskedForInFlightAndJoinsThemInO
       },
       inFlight);
   EXPECT_EQ(nextFirst, 1000u);
-  // The next stretch starts as one is taken to be joined: that one besides those in flight.
+  // The next chunk starts as one is taken to be joined: that one besides those in flight.
   EXPECT_EQ(most, inFlight + 1);
 }
 
-struct TextStretch {
+struct TextChunk {
   std::string content;
   std::vector<std::size_t> ends;
   std::size_t from = 0;
 };
 
-TEST(StretchWorkersTest, MadeOnWorkersTheFirstStretchIsMadeHereWhileTheNextAreMadeThere) {
-  StretchWorkers workers(2);
+TEST(ChunkWorkersTest, MadeOnWorkersTheFirstChunkIsMadeHereWhileTheNextAreMadeThere) {
+  ChunkWorkers workers(2);
   const std::thread::id here = std::this_thread::get_id();
   std::promise<void> secondStarted;
   std::shared_future<void> secondHasStarted = secondStarted.get_future().share();
   std::mutex mutex;
-  std::vector<std::size_t> madeHere;  // the stretches made on this thread, by their first step
-  std::set<std::size_t> workerNumbers;  // those the other stretches were made as
+  std::vector<std::size_t> madeHere;  // the chunks made on this thread, by their first step
+  std::set<std::size_t> workerNumbers;  // those the other chunks were made as
   std::size_t nextFirst = 0;
-  JoinStretchesMadeOn<TextStretch>(
+  JoinChunksMadeOn<TextChunk>(
       workers, 100, 10,
       [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
         if (from == 10) secondStarted.set_value();
@@ -121,13 +121,13 @@ TEST(StretchWorkersTest, MadeOnWorkersTheFirstStretchIsMadeHereWhileTheNextAreMa
             workerNumbers.insert(worker);
           }
         }
-        TextStretch s;
+        TextChunk s;
         s.content = std::move(storage);
         s.ends.resize(to - from);
         s.from = from;
         return s;
       },
-      [&](TextStretch& s, std::size_t first) {
+      [&](TextChunk& s, std::size_t first) {
         EXPECT_EQ(s.from, first);
         nextFirst += s.ends.size();
         return true;
@@ -139,5 +139,5 @@ TEST(StretchWorkersTest, MadeOnWorkersTheFirstStretchIsMadeHereWhileTheNextAreMa
   EXPECT_LT(*workerNumbers.rbegin(), workers.Count());
 }
 
-}  // namespace stretch_workers_test
+}  // namespace chunk_workers_test
 }  // namespace orvel::test

@@ -1,0 +1,85 @@
+// The layout report of the tests under an X server.
+#include "app/qt/LayoutReport.h"
+
+#include <QEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QWidget>
+#include <cstdlib>
+#include <string>
+
+#include "platform/AtomicSave.h"
+
+namespace orvel {
+namespace {
+
+std::string Rect(const QWidget& widget, const QRect& local) {
+  const QPoint at = widget.mapToGlobal(local.topLeft());
+  return std::to_string(at.x()) + " " + std::to_string(at.y()) + " " + std::to_string(local.width()) + " " +
+         std::to_string(local.height());
+}
+
+class LayoutReport final : public QObject {
+ public:
+  LayoutReport(QWidget& window, QTabWidget& pager, std::string path)
+      : QObject(&window), window_(window), pager_(pager), path_(std::move(path)) {
+    window_.installEventFilter(this);
+    pager_.installEventFilter(this);
+    for (QToolButton* button : pager_.findChildren<QToolButton*>()) button->installEventFilter(this);
+    connect(&pager_, &QTabWidget::currentChanged, this, &LayoutReport::Later);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::Move:
+      case QEvent::Resize:
+      case QEvent::Show:
+      case QEvent::EnabledChange: Later(); break;
+      default: break;
+    }
+    return false;
+  }
+
+ private:
+  /// After the layouts the change asked for have been done.
+  void Later() {
+    if (pending_) return;
+    pending_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+      pending_ = false;
+      Write();
+    }, Qt::QueuedConnection);
+  }
+
+  void Write() {
+    std::string text;
+    const QTabBar* tabs = pager_.tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      text += "tab " + std::to_string(i) + " " + Rect(*tabs, tabs->tabRect(i)) + "\n";
+    if (QWidget* page = pager_.currentWidget()) {
+      for (QToolButton* button : page->findChildren<QToolButton*>()) {
+        if (button->objectName().isEmpty() || !button->isVisible()) continue;
+        text += "button " + button->objectName().toStdString() + " " + (button->isEnabled() ? "1 " : "0 ") +
+                Rect(*button, button->rect()) + "\n";
+      }
+    }
+    WriteFileAtomically(path_, text);
+  }
+
+  QWidget& window_;
+  QTabWidget& pager_;
+  std::string path_;
+  bool pending_ = false;
+};
+
+}  // namespace
+
+void ReportLayoutForTests(QWidget& window, QTabWidget& pager) {
+  const char* path = std::getenv("ORVEL_TEST_LAYOUT");
+  if (path == nullptr || *path == '\0') return;
+  new LayoutReport(window, pager, path);
+}
+
+}  // namespace orvel
