@@ -28,16 +28,26 @@ DrawingLimits DrawingLimits::FromMemory(std::int32_t memory) {
 }
 
 namespace {
-int g_reportScopes = 0;
-bool g_reportedInScope = false;
-bool g_quietScope = false;
+
+// The capacity message's scopes: program-wide, as the one message box it guards is.
+struct CapacityScopes {
+  int open = 0;
+  bool reported = false;
+  bool quiet = false;
+};
+CapacityScopes& Scopes() {
+  static CapacityScopes scopes;
+  return scopes;
+}
+
 }  // namespace
 
 void ReportCapacityExceeded() {
-  if (g_reportScopes > 0) {
-    const bool shown = g_reportedInScope;
-    g_reportedInScope = true;
-    if (shown || g_quietScope) return;
+  CapacityScopes& scopes = Scopes();
+  if (scopes.open > 0) {
+    const bool shown = scopes.reported;
+    scopes.reported = true;
+    if (shown || scopes.quiet) return;
   }
   TheUi().Beep();
   TheUi().MessageBox(kCapacityExceededText, TheRunState().messageCaption, MsgIcon::Warning,
@@ -45,17 +55,19 @@ void ReportCapacityExceeded() {
 }
 
 CapacityReportOnce::CapacityReportOnce(Mode mode) {
-  if (g_reportScopes++ == 0) {
-    g_reportedInScope = false;
-    g_quietScope = mode == Mode::Quiet;
+  CapacityScopes& scopes = Scopes();
+  if (scopes.open++ == 0) {
+    scopes.reported = false;
+    scopes.quiet = mode == Mode::Quiet;
   }
 }
 
 CapacityReportOnce::~CapacityReportOnce() {
-  if (--g_reportScopes == 0) g_reportedInScope = g_quietScope = false;
+  CapacityScopes& scopes = Scopes();
+  if (--scopes.open == 0) scopes.reported = scopes.quiet = false;
 }
 
-bool CapacityReportOnce::Reported() const { return g_reportedInScope; }
+bool CapacityReportOnce::Reported() const { return Scopes().reported; }
 
 void Drawing::FreeDeleter::operator()(void* p) const { std::free(p); }
 

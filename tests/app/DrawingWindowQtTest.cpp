@@ -333,13 +333,17 @@ TEST_F(DrawingWindowQt, TheGridOperationOpensTheDialogAndItsOkRedraws) {
   EXPECT_EQ(ui.StatusText(kPanelGrid), "G 20");
 }
 
-TEST_F(DrawingWindowQt, SwitchingWindowsResetsTheJournalAndRestartsTheCommand) {
+// Switching to another drawing window empties the journal (it covers the active window only)
+// and shows that window's own prompt; its command goes on where it was, so nothing reaches it.
+TEST_F(DrawingWindowQt, SwitchingWindowsResetsTheJournalAndKeepsTheCommand) {
   Start();
+  SetPrompt(window->Form(), "first window");
   form->Core().FileNewItemClick();
   QApplication::processEvents();
   ASSERT_EQ(form->Windows().size(), 2u);
   auto* second = static_cast<MdiDrawingWindow*>(form->Windows()[1]);
   EXPECT_EQ(form->MdiArea()->currentSubWindow(), second);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "始点を入力して下さい。");
   UndoLog& log = TheUndoLog();
   log.undoGroups = 4;
   g_received.clear();
@@ -347,8 +351,9 @@ TEST_F(DrawingWindowQt, SwitchingWindowsResetsTheJournalAndRestartsTheCommand) {
   QApplication::processEvents();
   EXPECT_EQ(form->MdiArea()->currentSubWindow(), window);
   EXPECT_EQ(log.undoGroups, 0);
-  ASSERT_FALSE(g_received.empty());
-  EXPECT_EQ(g_received.back().event, kEventTyped);
+  EXPECT_TRUE(g_received.empty());
+  EXPECT_EQ(window->Form().session().step, 1);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "first window");
 }
 
 TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromTheLocalOrigin) {

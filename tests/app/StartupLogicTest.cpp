@@ -125,8 +125,6 @@ TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   settings.TextSlantAngl = 3;
   settings.TextSlantSwitch = true;
   RunState run;
-  run.commandCode = 0x605;
-  run.lastPageCode[3] = 0x305;
   CurrentAttributes attributes{3, 7, 1};
   ApplyRunStateStartValues(settings, run, attributes);
   EXPECT_EQ(run.maxEntities, 320000);
@@ -135,8 +133,6 @@ TEST(StartupLogic, RunStateStartValuesFromTheSettings) {
   EXPECT_EQ(run.dimPrecision, 2);
   EXPECT_NEAR(run.slantFactor, 0.0524, 0.00005);
   EXPECT_EQ(run.slantSwitch, 1);
-  EXPECT_EQ(run.commandCode, 0);
-  EXPECT_EQ(run.lastPageCode[3], 0x300);
   EXPECT_EQ(attributes.lineType, 0);
   EXPECT_EQ(attributes.pen, -1);
   EXPECT_EQ(attributes.width, 1);  // not written at the first showing

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -64,15 +65,22 @@ class TwoWindowsQt : public ::testing::Test {
     QApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form->ActiveDrawingWindow() == w; }, kWaitMs));
   }
+  /// A mouse event as the window system hands it to the drawing widget.
+  static void Mouse(DrawingWindow& view, QEvent::Type type, Qt::MouseButton button, QPoint at) {
+    QMouseEvent e(type, QPointF(at), QPointF(view.mapToGlobal(at)), button,
+                  type == QEvent::MouseButtonPress ? button : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&view, &e);
+  }
   /// Moves the mouse to a drawing point of the window and right-clicks there (a free point).
   static Point2 RightClick(MdiDrawingWindow* w, double x, double y) {
     DrawingWindow& view = w->View();
     const ScreenPoint p = WorldToScreen(w->Form().transform(), x, y);
     const QPoint at(TruncPixel(p.x), TruncPixel(p.y));
-    QTest::mouseMove(&view, at);
+    Mouse(view, QEvent::MouseMove, Qt::NoButton, at);
     // The point the window shows under the mouse (snapped to the grid) is the one clicked.
     const Point2 shown = w->Form().session().cursorPoint;
-    QTest::mouseClick(&view, Qt::RightButton, {}, at);
+    Mouse(view, QEvent::MouseButtonPress, Qt::RightButton, at);
+    Mouse(view, QEvent::MouseButtonRelease, Qt::RightButton, at);
     return shown;
   }
   static void ExpectOneLine(MdiDrawingWindow* w, Point2 a, Point2 b) {
@@ -109,14 +117,14 @@ TEST_F(TwoWindowsQt, EachWindowsTwoPointLineIsItsOwn) {
   const Point2 a1 = RightClick(first, 20, 40);
   EXPECT_EQ(first->Form().session().step, 2);
   Activate(second);
-  const Point2 b1 = RightClick(second, -30, 10);
+  const Point2 b1 = RightClick(second, 30, 15);
   Activate(first);
   // Back in the first window its line goes on from its own start point.
   EXPECT_EQ(first->Form().session().step, 2);
   EXPECT_EQ(ui.StatusText(kPanelPrompt), "終点を入力して下さい。");
   const Point2 a2 = RightClick(first, 60, 70);
   Activate(second);
-  const Point2 b2 = RightClick(second, -5, -25);
+  const Point2 b2 = RightClick(second, 90, 55);
 
   ExpectOneLine(first, a1, a2);
   ExpectOneLine(second, b1, b2);

@@ -123,7 +123,7 @@ TEST(HalfWidth, FullWidthDigitsSignsAndCommaBecomeAscii) {
 
 class ValueInputEnterTest : public ::testing::Test {
  protected:
-  RunState rs;
+  CommandSession rs;
   LocalOrigin origin;
 };
 
