@@ -127,7 +127,7 @@ class PageWriter {
           out_.AppendElements(std::string_view(s.content.data(), s.size), s.skipped);
           return true;
         },
-        kDxfChunksPerWorker * workers.Count());
+        kDxfChunksPerWorker * workers.Count(), StorageForSteps{kDxfBytesPerElement});
   }
 
  private:

@@ -12,6 +12,7 @@
 
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
+#include "importdwg/QuickRoutes.h"
 #include "importmodel/DxfAcis.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfCurves.h"
@@ -419,27 +420,41 @@ void TzkDXFImage::ApplyText() {
 
 namespace {
 
-// Whether every point of List[First, End) maps to the pixel P: the mapping never decreases or
-// never increases along each drawing axis, so the points land between the images of their
-// extent's corners, and when those round to P (well inside the int range) so does every point.
+// min(q, lo) is q < lo ? q : lo: a NaN among the points is passed over.
+inline void Widen(TFPoint& Lo, TFPoint& Hi, const TFPoint& q) {
+  Lo = {q.X < Lo.X ? q.X : Lo.X, q.Y < Lo.Y ? q.Y : Lo.Y, q.Z < Lo.Z ? q.Z : Lo.Z};
+  Hi = {q.X > Hi.X ? q.X : Hi.X, q.Y > Hi.Y ? q.Y : Hi.Y, q.Z > Hi.Z ? q.Z : Hi.Z};
+}
+
+}  // namespace
+
+void WidenPointsExtent(const TFPoint* First, const TFPoint* End, TFPoint& Lo, TFPoint& Hi) {
+  // Four extents, each of every fourth point, so that no comparison waits for the one before;
+  // joined they are the extent of one walk.
+  constexpr std::ptrdiff_t kLanes = 4;
+  TFPoint los[kLanes] = {Lo, Lo, Lo, Lo}, his[kLanes] = {Hi, Hi, Hi, Hi};
+  const TFPoint* p = First;
+  for (; End - p >= kLanes; p += kLanes)
+    for (std::ptrdiff_t k = 0; k < kLanes; ++k) Widen(los[k], his[k], p[k]);
+  for (; p != End; ++p) Widen(los[0], his[0], *p);
+  for (std::ptrdiff_t k = 1; k < kLanes; ++k) Widen(los[0], his[0], los[k]), Widen(los[0], his[0], his[k]);
+  Lo = los[0];
+  Hi = his[0];
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
-// The extent of the points [First, End) four points at a time, widening Lo and Hi (which hold
-// the first point or more); returns the first point not taken. Each lane keeps one coordinate
-// of every fourth point; min(q, lo) is q < lo ? q : lo, so a NaN is passed over unless the
-// first point holds it, and the lanes joined give what one walk gives (a zero's sign aside,
-// which no mapping of it shows).
-__attribute__((target("avx2"))) std::size_t PointsExtentFourAtATime(const std::vector<TFPoint>& List,
-                                                                     std::size_t First, std::size_t End,
-                                                                     TFPoint& Lo, TFPoint& Hi) {
+// Each lane keeps one coordinate of every fourth point; min(q, lo) is q < lo ? q : lo here too.
+__attribute__((target("avx2"))) void WidenPointsExtentFourAtATime(const TFPoint* First, const TFPoint* End,
+                                                                   TFPoint& Lo, TFPoint& Hi) {
   static_assert(sizeof(TFPoint) == 3 * sizeof(double));
-  const double* d = &List[First].X;
   // Lanes of four points in a row: X Y Z X, Y Z X Y, Z X Y Z.
   __m256d lo0 = _mm256_setr_pd(Lo.X, Lo.Y, Lo.Z, Lo.X), lo1 = _mm256_setr_pd(Lo.Y, Lo.Z, Lo.X, Lo.Y),
           lo2 = _mm256_setr_pd(Lo.Z, Lo.X, Lo.Y, Lo.Z);
   __m256d hi0 = _mm256_setr_pd(Hi.X, Hi.Y, Hi.Z, Hi.X), hi1 = _mm256_setr_pd(Hi.Y, Hi.Z, Hi.X, Hi.Y),
           hi2 = _mm256_setr_pd(Hi.Z, Hi.X, Hi.Y, Hi.Z);
-  std::size_t i = First;
-  for (; End - i >= 4; i += 4, d += 12) {
+  const TFPoint* p = First;
+  for (; End - p >= 4; p += 4) {
+    const double* d = &p->X;
     const __m256d a = _mm256_loadu_pd(d), b = _mm256_loadu_pd(d + 4), c = _mm256_loadu_pd(d + 8);
     lo0 = _mm256_min_pd(a, lo0);
     lo1 = _mm256_min_pd(b, lo1);
@@ -461,9 +476,11 @@ __attribute__((target("avx2"))) std::size_t PointsExtentFourAtATime(const std::v
     lo = l[k] < lo ? l[k] : lo;
     hi = h[k] > hi ? h[k] : hi;
   }
-  return i;
+  for (; p != End; ++p) Widen(Lo, Hi, *p);
 }
 #endif
+
+namespace {
 
 // Whether every corner of the box Lo..Hi maps to the pixel P.
 bool ExtentOnOnePixel(const TFPoint& Lo, const TFPoint& Hi, const double (&m)[4][3], const CanvasPoint& P) {
@@ -475,28 +492,23 @@ bool ExtentOnOnePixel(const TFPoint& Lo, const TFPoint& Hi, const double (&m)[4]
   return true;
 }
 
+// Whether every point of List[First, End) maps to the pixel P: the mapping never decreases or
+// never increases along each drawing axis, so the points land between the images of their
+// extent's corners, and when those round to P (well inside the int range) so does every point.
+// A NaN is passed over unless the first point holds it.
 bool OnOnePixel(const std::vector<TFPoint>& List, std::size_t First, std::size_t End,
                 const double (&m)[4][3], const CanvasPoint& P) {
   TFPoint lo = List[First], hi = List[First];
-  std::size_t from = First + 1;
+  const TFPoint* const from = List.data() + First + 1;
+  const TFPoint* const end = List.data() + End;
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (ProcessorHasAvx2()) from = PointsExtentFourAtATime(List, from, End, lo, hi);
+  if (ProcessorHasAvx2()) {
+    WidenPointsExtentFourAtATime(from, end, lo, hi);
+    return ExtentOnOnePixel(lo, hi, m, P);
+  }
 #endif
-  // The plain twin: min(q, lo) is q < lo ? q : lo, so a NaN is passed over unless the first
-  // point holds it. Four extents, each of every fourth point, so that no comparison waits for
-  // the one before; joined they are the extent of one walk (a zero's sign aside).
-  auto widen = [](TFPoint& Lo, TFPoint& Hi, const TFPoint& q) {
-    Lo = {q.X < Lo.X ? q.X : Lo.X, q.Y < Lo.Y ? q.Y : Lo.Y, q.Z < Lo.Z ? q.Z : Lo.Z};
-    Hi = {q.X > Hi.X ? q.X : Hi.X, q.Y > Hi.Y ? q.Y : Hi.Y, q.Z > Hi.Z ? q.Z : Hi.Z};
-  };
-  constexpr std::size_t kLanes = 4;
-  TFPoint los[kLanes] = {lo, lo, lo, lo}, his[kLanes] = {hi, hi, hi, hi};
-  std::size_t i = from;
-  for (; End - i >= kLanes; i += kLanes)
-    for (std::size_t k = 0; k < kLanes; ++k) widen(los[k], his[k], List[i + k]);
-  for (; i < End; ++i) widen(los[0], his[0], List[i]);
-  for (std::size_t k = 1; k < kLanes; ++k) widen(los[0], his[0], los[k]), widen(los[0], his[0], his[k]);
-  return ExtentOnOnePixel(los[0], his[0], m, P);
+  WidenPointsExtent(from, end, lo, hi);
+  return ExtentOnOnePixel(lo, hi, m, P);
 }
 
 }  // namespace

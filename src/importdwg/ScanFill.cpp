@@ -12,6 +12,7 @@
 #endif
 
 #include "importdwg/DeviceRound.h"
+#include "importdwg/QuickRoutes.h"
 
 namespace orvel {
 
@@ -49,11 +50,58 @@ void PolygonScanner::Clear() {
   any_ = false;
 }
 
+void WidenRingBox(const CanvasPoint* P, std::size_t N, CanvasPoint& Low, CanvasPoint& High) {
+  for (const CanvasPoint& p : std::span(P, N)) {
+    Low = {std::min(Low.x, p.x), std::min(Low.y, p.y)};
+    High = {std::max(High.x, p.x), std::max(High.y, p.y)};
+  }
+}
+
+template <bool kEvenOdd>
+void AddRingEdges(const CanvasPoint* P, const std::size_t* Ends, std::size_t Rings, const CrossingGrid& G,
+                  std::vector<TallEdge>& Tall) {
+  std::int16_t* const grid = G.cells;
+  const int top = G.rect.top, left = G.rect.left, width = G.rect.right - G.rect.left;
+  const unsigned rows = unsigned(G.rect.bottom - G.rect.top);
+  const std::size_t stride = G.stride, spare = G.spare;
+  auto add = [&](CanvasPoint p, CanvasPoint q) {
+    const int dy = q.y - p.y;
+    if (unsigned(dy + 1) > 2u) {
+      Tall.emplace_back(p, q);
+      return;
+    }
+    const int row = std::min(p.y, q.y) - top;
+    const int column = std::max((p.x + q.x) >> 1, left) - left;
+    // Selected by masks, free of branches: which way an edge goes is not to be foretold.
+    const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
+    const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
+    const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (spare & ~keep);
+    grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
+  };
+  std::size_t first = 0;
+  for (const std::size_t end : std::span(Ends, Rings)) {
+    if (end - first >= 2) {
+      CanvasPoint p = P[first];
+      for (std::size_t i = first + 1; i < end; ++i) {
+        const CanvasPoint q = P[i];
+        add(p, q);
+        p = q;
+      }
+      add(p, P[first]);
+    }
+    first = end;
+  }
+}
+
+template void AddRingEdges<true>(const CanvasPoint*, const std::size_t*, std::size_t, const CrossingGrid&,
+                                 std::vector<TallEdge>&);
+template void AddRingEdges<false>(const CanvasPoint*, const std::size_t*, std::size_t, const CrossingGrid&,
+                                  std::vector<TallEdge>&);
+
 #if defined(__x86_64__) && defined(__GNUC__)
-// Widens Low and High by the points [0, N) of Ring four at a time (x and y in alternate lanes);
-// returns the first point not taken.
-__attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint* Ring, std::size_t N,
-                                                                CanvasPoint& Low, CanvasPoint& High) {
+// X and Y in alternate lanes.
+__attribute__((target("avx2"))) void WidenRingBoxFourAtATime(const CanvasPoint* P, std::size_t N,
+                                                              CanvasPoint& Low, CanvasPoint& High) {
   static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
   std::int64_t low, high;
   std::memcpy(&low, static_cast<const void*>(&Low), sizeof low);
@@ -61,7 +109,7 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
   __m256i lo = _mm256_set1_epi64x(low), hi = _mm256_set1_epi64x(high);
   std::size_t i = 0;
   for (; N - i >= 4; i += 4) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(Ring + i));
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + i));
     lo = _mm256_min_epi32(lo, v);
     hi = _mm256_max_epi32(hi, v);
   }
@@ -73,33 +121,30 @@ __attribute__((target("avx2"))) std::size_t RingBoxFourAtATime(const CanvasPoint
   high = _mm_cvtsi128_si64(h);
   std::memcpy(static_cast<void*>(&Low), &low, sizeof low);
   std::memcpy(static_cast<void*>(&High), &high, sizeof high);
-  return i;
+  for (; i < N; ++i) {
+    Low = {std::min(Low.x, P[i].x), std::min(Low.y, P[i].y)};
+    High = {std::max(High.x, P[i].x), std::max(High.y, P[i].y)};
+  }
 }
-#endif
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Points readable past the last ring's end by the eight-at-a-time walk of a ring's edges.
-constexpr std::size_t kGridEdgePadding = 8;
-
-// Adds the edges of the rings to the grid R (rows of Stride cells, the spare cell at Cells)
-// eight at a time over all their points, exactly as FillGrid's walk adds each one: the same
-// row, column and sum, the same cell for what falls outside; an edge more than a row high goes
-// to Tall(p, q) instead. Ring k ends at Ends[k] (rising); a ring's last point joins its first,
-// which for a ring of one point is an edge of no height. Reads up to kGridEdgePadding points
-// past the last ring.
-template <bool kEvenOdd, class TallEdge>
-__attribute__((target("avx2"))) void GridRingsEightAtATime(const CanvasPoint* P, const std::size_t* Ends,
-                                                           std::size_t Rings, std::int16_t* Grid,
-                                                           const CanvasRect& R, std::size_t Stride,
-                                                           std::size_t Cells, TallEdge&& Tall) {
+// Every edge of a group is worked out at once, exactly as AddRingEdges works out each: the
+// same row, column and sum, the spare cell for what falls outside (a tall edge and the lanes
+// past the last point among it). A ring's last point joins its first, which for a ring of one
+// point is an edge of no height.
+template <bool kEvenOdd>
+__attribute__((target("avx2"))) void AddRingEdgesEightAtATime(const CanvasPoint* P, const std::size_t* Ends,
+                                                              std::size_t Rings, const CrossingGrid& G,
+                                                              std::vector<TallEdge>& Tall) {
   static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
   if (Rings == 0) return;
+  const CanvasRect& R = G.rect;
+  std::int16_t* const Grid = G.cells;
   const std::size_t n = Ends[Rings - 1];
   const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
   const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
   const __m256i width = _mm256_set1_epi32(R.right - R.left);
   const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
-  const __m256i stride = _mm256_set1_epi32(int(Stride)), spare = _mm256_set1_epi32(int(Cells));
+  const __m256i stride = _mm256_set1_epi32(int(G.stride)), spare = _mm256_set1_epi32(int(G.spare));
   const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i count = _mm256_set1_epi32(int(n));
@@ -148,10 +193,15 @@ __attribute__((target("avx2"))) void GridRingsEightAtATime(const CanvasPoint* P,
     _mm256_store_si256(reinterpret_cast<__m256i*>(qys), qy);
     for (; talls != 0; talls &= talls - 1) {
       const unsigned k = unsigned(__builtin_ctz(talls));
-      Tall(P[i + k], CanvasPoint{qxs[k], qys[k]});
+      Tall.emplace_back(P[i + k], CanvasPoint{qxs[k], qys[k]});
     }
   }
 }
+
+template void AddRingEdgesEightAtATime<true>(const CanvasPoint*, const std::size_t*, std::size_t,
+                                             const CrossingGrid&, std::vector<TallEdge>&);
+template void AddRingEdgesEightAtATime<false>(const CanvasPoint*, const std::size_t*, std::size_t,
+                                              const CrossingGrid&, std::vector<TallEdge>&);
 #endif
 
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
@@ -184,16 +234,16 @@ void PolygonScanner::AddRoomRings(std::size_t Count, std::span<const std::size_t
 }
 
 void PolygonScanner::JoinBox(const CanvasPoint* P, std::size_t N) {
-  const std::span<const CanvasPoint> ring(P, N);
-  CanvasPoint low = ring[0], high = ring[0];
-  std::size_t from = 0;
+  CanvasPoint low = P[0], high = P[0];
 #if defined(__x86_64__) && defined(__GNUC__)
-  if (ProcessorHasAvx2()) from = RingBoxFourAtATime(ring.data(), ring.size(), low, high);
-#endif
-  for (const CanvasPoint& p : ring.subspan(from)) {
-    low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-    high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+  if (ProcessorHasAvx2()) {
+    WidenRingBoxFourAtATime(P, N, low, high);
+  } else {
+    WidenRingBox(P, N, low, high);
   }
+#else
+  WidenRingBox(P, N, low, high);
+#endif
   // The corners are joined here and the box made of them when a scan asks: a text's glyphs
   // add many small rings.
   if (!any_) {
@@ -261,62 +311,28 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // the common edges go without a branch. The cells are zero between scans (the scan clears
   // what it reads), so only new room needs clearing.
   if (grid_.size() < cells + 1) grid_.resize(cells + 1, 0);
-  const std::size_t rowCount = std::size_t(r.bottom - r.top);
-  std::int16_t* const grid = grid_.data();
+  const CrossingGrid grid{grid_.data(), r, stride, cells};
   const bool evenOdd = Rule == FillRule::EvenOdd;
-  const int width = r.right - r.left;
-  const unsigned rows = unsigned(rowCount);
-  // An edge one row high crosses its row's centre at the middle of its ends exactly, whose
-  // pixel column (CrossingKey) is the half sum of their x rounded down. A crossing left of the
-  // grid counts from its first column; one right of it, and a level edge, go to the spare cell
-  // and row.
+  tallEdges_.clear();
   // The rule is a constant of each walk, which keeps its choice out of every edge.
-  auto addRings = [&](auto EvenOddRule) {
+  auto walk = [&](auto EvenOddRule) {
     constexpr bool kEvenOdd = decltype(EvenOddRule)::value;
-    const int top = r.top, left = r.left;
-    auto add = [&](CanvasPoint p, CanvasPoint q) {
-      const int dy = q.y - p.y;
-      if (unsigned(dy + 1) > 2u) {
-        TallEdgeToGrid(p, q, kEvenOdd);
-        return;
-      }
-      const int row = std::min(p.y, q.y) - top;
-      const int column = std::max((p.x + q.x) >> 1, left) - left;
-      // Selected by masks, free of branches: which way an edge goes is not to be foretold.
-      const bool inGrid = (dy != 0) & (column < width) & (unsigned(row) < rows);
-      const std::size_t keep = std::size_t(0) - std::size_t(inGrid);
-      const std::size_t at = ((std::size_t(row) * stride + std::size_t(column)) & keep) | (cells & ~keep);
-      grid[at] = std::int16_t(grid[at] + (kEvenOdd ? 1 : dy));
-    };
-    const CanvasPoint* const points = points_.data();
 #if defined(__x86_64__) && defined(__GNUC__)
     if (ProcessorHasAvx2()) {
       // The last ring's walk reads past it, into the room kept after the rings.
       static_assert(kRoomPadding >= kGridEdgePadding);
-      GridRingsEightAtATime<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, r, stride, cells,
-                                      [&](CanvasPoint p, CanvasPoint q) { TallEdgeToGrid(p, q, kEvenOdd); });
+      AddRingEdgesEightAtATime<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, tallEdges_);
       return;
     }
 #endif
-    std::size_t first = 0;
-    for (const std::size_t end : ringEnds_) {
-      if (end - first >= 2) {
-        CanvasPoint p = points[first];
-        for (std::size_t i = first + 1; i < end; ++i) {
-          const CanvasPoint q = points[i];
-          add(p, q);
-          p = q;
-        }
-        add(p, points[first]);
-      }
-      first = end;
-    }
+    AddRingEdges<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, tallEdges_);
   };
   if (evenOdd) {
-    addRings(std::true_type{});
+    walk(std::true_type{});
   } else {
-    addRings(std::false_type{});
+    walk(std::false_type{});
   }
+  for (const auto& [p, q] : tallEdges_) TallEdgeToGrid(p, q, evenOdd);
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "platform/Canvas.h"
@@ -83,6 +84,7 @@ class PolygonScanner {
   std::vector<std::size_t> ringEnds_;     // where each ring ends in points_
   std::vector<std::int16_t> grid_;        // rows of gridStride_ cells
   std::vector<int> runEdges_;             // where runs start and end on a row of the grid
+  std::vector<std::pair<CanvasPoint, CanvasPoint>> tallEdges_;  // edges more than a row high
   CanvasRect gridRect_;
   std::size_t gridStride_ = 0;
   std::vector<Edge> edges_;

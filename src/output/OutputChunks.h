@@ -145,20 +145,38 @@ void JoinChunksInOrder(std::size_t count, std::size_t length, Start start, Join 
   }
 }
 
+/// The storage a chunk is handed as it is: a writer's own, or one joined before.
+struct StorageAsGiven {
+  std::string operator()(std::size_t, std::size_t, std::string storage) const { return storage; }
+};
+
+/// Storage of at least bytesPerStep for each step of a chunk: one joined before, grown here
+/// when it is smaller.
+struct StorageForSteps {
+  std::size_t bytesPerStep;
+  std::string operator()(std::size_t from, std::size_t to, std::string storage) const {
+    if (storage.size() < (to - from) * bytesPerStep) storage.resize((to - from) * bytesPerStep);
+    return storage;
+  }
+};
+
 /// JoinChunksInOrder with each chunk made on workers by make(worker, from, to, storage):
 /// storage is the content of a chunk joined before (empty while there is none), so that a page
 /// goes on in a few buffers instead of fresh memory; join(chunk, first) as there. The first
 /// chunk is made on this thread, as worker number workers.Count(), once the next are handed
-/// on: this thread would only wait for it.
-template <class Chunk, class Make, class Join>
+/// on: this thread would only wait for it. storageFor(from, to, storage) gives each chunk its
+/// storage on this thread before it is handed on, so that a buffer it allocates is this
+/// thread's (glibc keeps what a worker allocated in that worker's arena once it is freed).
+template <class Chunk, class Make, class Join, class Storage = StorageAsGiven>
 void JoinChunksMadeOn(ChunkWorkers& workers, std::size_t count, std::size_t length, Make make, Join join,
-                      std::size_t inFlight) {
+                      std::size_t inFlight, Storage storageFor = {}) {
   std::vector<std::string> spare;
   JoinChunksInOrder<Chunk>(
       count, length,
       [&](std::size_t from, std::size_t to) {
         std::string storage;
         if (!spare.empty()) storage = std::move(spare.back()), spare.pop_back();
+        storage = storageFor(from, to, std::move(storage));
         if (from == 0) {
           // Made when it is taken to be joined, after the chunks launched with it.
           return std::async(std::launch::deferred,

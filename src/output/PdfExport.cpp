@@ -21,6 +21,7 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -74,6 +75,12 @@ void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
 /// The page's content in blocks, each compressed (libdeflate's fastest level, a zlib stream)
 /// on a worker while the page goes on, and handed in order to be written; each block becomes
 /// one of the page's content streams, which a PDF reader joins in order.
+///
+/// Every buffer of the export is made on the caller's thread and goes back to it: glibc gives
+/// each worker thread an arena of its own, and what a worker allocated stays with that arena
+/// after it is freed (the top of a worker's heap is not given back below the trim threshold,
+/// which a large freed block raises), so an export whose workers made its buffers left tens of
+/// megabytes resident after it ended.
 class ContentBlocks {
  public:
   /// A block is handed on once its content reaches this size, where an element ends.
@@ -81,16 +88,16 @@ class ContentBlocks {
   /// Blocks waiting or being compressed, per worker: enough that no worker waits for the next.
   static constexpr std::size_t kInFlightPerWorker = 2;
 
-  struct Compressed {
-    std::unique_ptr<char, decltype(&std::free)> bytes{nullptr, &std::free};
-    std::size_t size = 0;
-  };
-
   /// Blocks are compressed on workers, or on the caller's thread without them; write takes
   /// each compressed block in order, on the caller's thread.
   ContentBlocks(ChunkWorkers* workers, std::function<void(std::string_view)> write)
       : workers_(workers), write_(std::move(write)), compressors_(workers != nullptr ? workers->Count() : 1),
-        inFlight_(kInFlightPerWorker * compressors_.size()) {}
+        inFlight_(kInFlightPerWorker * compressors_.size()) {
+    for (Compressor& c : compressors_) {
+      c.reset(libdeflate_alloc_compressor(1));
+      ok_ = ok_ && c != nullptr;
+    }
+  }
   ~ContentBlocks() {
     for (std::future<Compressed>& block : pending_) block.wait();
   }
@@ -101,11 +108,19 @@ class ContentBlocks {
   /// through Spare().
   void Add(std::string content, std::size_t begin, std::size_t end) {
     if (pending_.size() >= inFlight_) TakeOldest();
-    auto compress = [this, content = std::move(content), begin, end](std::size_t worker) mutable {
-      Compressed block = Compress(compressors_[worker], std::string_view(content.data() + begin, end - begin));
+    // Once a block failed (or a compressor could not be made) the export fails: nothing more
+    // is compressed.
+    if (!ok_) return;
+    // Sized for all the storage holds, so that a buffer written out serves the next block of
+    // any chunk.
+    Compressed block = OutputFor(libdeflate_zlib_compress_bound(compressors_.front().get(), content.size()));
+    auto compress = [this, content = std::move(content), begin, end, block = std::move(block)](std::size_t worker) mutable {
+      if (block.bytes)
+        block.size = libdeflate_zlib_compress(compressors_[worker].get(), content.data() + begin, end - begin,
+                                              block.bytes.get(), block.capacity);
       std::lock_guard lock(mutex_);
       spare_.push_back(std::move(content));
-      return block;
+      return std::move(block);
     };
     if (workers_ != nullptr) {
       pending_.push_back(workers_->Run(std::move(compress)));
@@ -134,25 +149,35 @@ class ContentBlocks {
     void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
   };
   using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
+  /// A compressed block in a buffer of capacity bytes, its first size written.
+  struct Compressed {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+  };
 
-  static Compressed Compress(Compressor& compressor, std::string_view content) {
+  /// A buffer of at least bound bytes: one written out before when it is large enough.
+  Compressed OutputFor(std::size_t bound) {
     Compressed block;
-    if (!compressor) compressor.reset(libdeflate_alloc_compressor(1));
-    if (!compressor) return block;
-    const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), content.size());
-    block.bytes.reset(static_cast<char*>(std::malloc(bound)));
-    if (!block.bytes) return block;
-    block.size = libdeflate_zlib_compress(compressor.get(), content.data(), content.size(), block.bytes.get(), bound);
-    // The bound is seldom reached: the rest goes back.
-    if (char* fitted = static_cast<char*>(std::realloc(block.bytes.get(), std::max<std::size_t>(block.size, 1))))
-      block.bytes.release(), block.bytes.reset(fitted);
+    if (!spareOutput_.empty()) {
+      block = std::move(spareOutput_.back());
+      spareOutput_.pop_back();
+    }
+    if (block.capacity < bound) {
+      // Without the memory the block fails, and with it the export, as a block that could not
+      // be compressed.
+      block.bytes.reset(new (std::nothrow) char[bound]);
+      block.capacity = block.bytes ? bound : 0;
+    }
+    block.size = 0;
     return block;
   }
   void TakeOldest() {
-    const Compressed block = pending_.front().get();
+    Compressed block = pending_.front().get();
     pending_.pop_front();
     ok_ = ok_ && block.size > 0;
     if (ok_) write_(std::string_view(block.bytes.get(), block.size));
+    spareOutput_.push_back(std::move(block));
   }
 
   ChunkWorkers* workers_;
@@ -160,6 +185,7 @@ class ContentBlocks {
   std::vector<Compressor> compressors_;  // one per worker, each used by its thread alone
   std::size_t inFlight_;
   std::deque<std::future<Compressed>> pending_;
+  std::vector<Compressed> spareOutput_;  // buffers of blocks written, on the caller's thread
   bool ok_ = true;
   std::mutex mutex_;
   std::vector<std::string> spare_;
@@ -631,11 +657,15 @@ constexpr std::size_t kChunkBytesPerElement = 128;
 /// Chunks in flight per worker, so that a worker that ends one goes straight on to the next.
 constexpr std::size_t kPdfChunksPerWorker = 2;
 
-/// The content of elements[from, to) made from the page's first state.
+/// Space for what a chunk of n elements usually makes, so that its content seldom grows by
+/// copying (on the worker making it, whose heap would keep the memory once freed).
+constexpr std::size_t ChunkBytes(std::size_t n) { return kChunkHead + n * kChunkBytesPerElement; }
+
+/// The content of elements[from, to) made from the page's first state, in storage given its
+/// capacity (ChunkBytes) where the export frees it.
 PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from, std::size_t to,
                    std::string_view fontName, std::string storage) {
-  // Space for what such a chunk usually makes, so that its content seldom grows by copying.
-  if (storage.size() < kChunkHead) storage.resize(kChunkHead + (to - from) * kChunkBytesPerElement);
+  if (storage.size() < ChunkBytes(to - from)) storage.resize(ChunkBytes(to - from));
   PdfPage page(doc, fontName, std::move(storage));
   page.Content().Skip(kChunkHead);
   OutputFiles files;
@@ -668,16 +698,25 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
   JoinChunksMadeOn<PdfChunk>(
       *workers, elements.size(), chunkElements,
       [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
-        // A chunk goes on in the storage of a block compressed (chunks are compressed where
-        // they lie), so that a large page reuses a few buffers instead of fresh memory.
-        if (storage.empty()) storage = blocks.Spare();
         return MakeChunk(doc, elements, from, to, fontName, std::move(storage));
       },
       [&](PdfChunk& c, std::size_t first) {
         out.Join(c, elements, first, files);
         return true;
       },
-      kPdfChunksPerWorker * workers->Count());
+      kPdfChunksPerWorker * workers->Count(),
+      [&](std::size_t from, std::size_t to, std::string storage) {
+        // A chunk goes on in the storage of a block compressed (chunks are compressed where
+        // they lie), so that a large page reuses a few buffers instead of fresh memory; a new
+        // one is allocated here, where the export frees it.
+        if (storage.empty()) storage = blocks.Spare();
+        if (storage.capacity() < ChunkBytes(to - from)) {
+          std::string fresh;
+          fresh.reserve(ChunkBytes(to - from));
+          storage = std::move(fresh);
+        }
+        return storage;
+      });
 }
 
 /// The document as libharu saves it, or empty (libharu's error set) when it could not.

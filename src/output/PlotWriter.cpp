@@ -679,7 +679,7 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
           JoinPlotChunk(w, out, files, doc, frame.get(), steps, first, s);
           return true;
         },
-        kPlotChunksPerWorker * workers.Count());
+        kPlotChunksPerWorker * workers.Count(), StorageForSteps{kPlotBytesPerStep});
   }
   w.WriteExit();
   return true;

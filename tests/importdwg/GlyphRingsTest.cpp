@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "importdwg/ScanFill.h"
@@ -106,6 +108,63 @@ TEST(GlyphRings, EveryRouteWritesTheRingOfMappingEachPoint) {
   }
   // The tiny scales must have let many points share pixels, or the shortcuts went untried.
   EXPECT_GT(shortcuts, rings / 3);
+}
+
+// A matrix that scales by Scale (mirrored when negative), slants by Slant and moves by the
+// offsets.
+TFMatrix Placed(double Scale, double Slant, double OffsetX, double OffsetY) {
+  TFMatrix M{};
+  M.M[0][0] = Scale;
+  M.M[1][0] = Slant;
+  M.M[1][1] = -std::fabs(Scale);
+  M.M[2][2] = 1;
+  M.M[3][0] = OffsetX;
+  M.M[3][1] = OffsetY;
+  return M;
+}
+
+// Contours of every count from none to a few groups of four (the groups and tails of each
+// route), whose points land on pixel halves or between, repeat a pixel across the groups'
+// bounds, lie at negative places, near the limit of the packed conversion and past it: every
+// route writes the ring of mapping each point on its own.
+TEST(GlyphRings, ContoursOfEveryShortCountMapAlikeOnEveryRoute) {
+  const TFMatrix matrices[] = {Placed(1, 0, 0.5, 0.5),      Placed(-1, 0, -0.5, 7.5),
+                               Placed(0.5, 0.25, -3.25, 2), Placed(1, 0, 1073741000.5, -1073741000.5),
+                               Placed(1, 0, 1073743000.5, 3), Placed(0.01, 0, 0.5, 0.5)};
+  std::mt19937 random(74);
+  std::uniform_int_distribution<int> unit(-40, 40);
+  std::size_t mapped = 0;
+  for (std::size_t n = 0; n <= 19; ++n) {
+    // Whole units (halves under the matrices' half offsets), each point twice in a row (pixels
+    // repeated across the groups of four), and half units.
+    for (int pattern = 0; pattern < 3; ++pattern) {
+      std::vector<TzkPoint2D> contour;
+      for (std::size_t k = 0; k < n; ++k) {
+        if (pattern == 1 && k % 2 == 1) contour.push_back(contour.back());
+        else if (pattern == 2) contour.push_back({float(unit(random)) + 0.5f, float(unit(random)) - 0.5f});
+        else contour.push_back({float(unit(random)), float(unit(random))});
+      }
+      TzkGlyph glyph;
+      glyph.Contours.push_back(contour);
+      glyph.CalcBox();
+      for (std::size_t m = 0; m < std::size(matrices); ++m) {
+        for (const float pen : {0.0f, -11.0f}) {
+          SCOPED_TRACE("points " + std::to_string(n) + ", pattern " + std::to_string(pattern) + ", matrix " +
+                       std::to_string(m) + ", pen " + std::to_string(pen));
+          GlyphRingMapper quickest(matrices[m]), two(matrices[m], GlyphMapRoute::TwoAtATime),
+              one(matrices[m], GlyphMapRoute::OneByOne);
+          std::vector<CanvasPoint> expected, quick, paired;
+          expected.resize(one.Map(contour, &glyph.Runs[0], pen, expected));
+          quick.resize(quickest.Map(contour, &glyph.Runs[0], pen, quick));
+          paired.resize(two.Map(contour, &glyph.Runs[0], pen, paired));
+          EXPECT_EQ(quick, expected);
+          EXPECT_EQ(paired, expected);
+          mapped += expected.size();
+        }
+      }
+    }
+  }
+  EXPECT_GT(mapped, 1000u);
 }
 
 struct FilledRun {

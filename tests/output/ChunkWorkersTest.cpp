@@ -2,7 +2,8 @@
 // thread numbered below their count (so per-thread state is never shared), and tasks still
 // waiting when the workers end are made before the threads stop. The loop that joins chunks
 // keeps as many in flight as asked, and joins them in order; made on the workers, the first
-// chunk is made on the joining thread once the next are handed on.
+// chunk is made on the joining thread once the next are handed on; each chunk's storage is
+// given on the joining thread, from the content of a chunk joined before once there is one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -111,7 +112,9 @@ TEST(ChunkWorkersTest, MadeOnWorkersTheFirstChunkIsMadeHereWhileTheNextAreMadeTh
       [&](std::size_t worker, std::size_t from, std::size_t to, std::string storage) {
         if (from == 10) secondStarted.set_value();
         // The first is made here only once the next is under way on a worker.
-        if (from == 0) EXPECT_EQ(secondHasStarted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        if (from == 0) {
+          EXPECT_EQ(secondHasStarted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        }
         {
           std::lock_guard lock(mutex);
           if (std::this_thread::get_id() == here) {
@@ -137,6 +140,64 @@ TEST(ChunkWorkersTest, MadeOnWorkersTheFirstChunkIsMadeHereWhileTheNextAreMadeTh
   EXPECT_EQ(madeHere, std::vector<std::size_t>{0});
   ASSERT_FALSE(workerNumbers.empty());
   EXPECT_LT(*workerNumbers.rbegin(), workers.Count());
+}
+
+// A chunk's storage is given on the joining thread, so that the buffers of an output are
+// allocated (and freed) there and none stays with a worker's arena: storageFor runs on the
+// joining thread for every chunk before it is handed on, with the content of a chunk joined
+// before once there is one, and the chunk is made in the very storage it returned.
+TEST(ChunkWorkersTest, EachChunksStorageIsGivenOnTheJoiningThread) {
+  ChunkWorkers workers(2);
+  const std::thread::id here = std::this_thread::get_id();
+  std::mutex mutex;
+  std::vector<std::size_t> given;         // the chunks given storage, by their first step
+  std::set<const char*> handedOn;         // the storage given, where it lies
+  std::size_t reused = 0, joinedContent = 0, nextFirst = 0;
+  std::set<const char*> joinedStorage;  // the content of every chunk joined, where it lies
+  JoinChunksMadeOn<TextChunk>(
+      workers, 100, 10,
+      [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
+        TextChunk s;
+        {
+          std::lock_guard lock(mutex);
+          EXPECT_TRUE(handedOn.count(storage.data()) == 1) << "chunk " << from;
+        }
+        EXPECT_EQ(storage.substr(0, 6), "given ") << "chunk " << from;
+        s.content = std::move(storage);
+        s.ends.resize(to - from);
+        s.from = from;
+        return s;
+      },
+      [&](TextChunk& s, std::size_t first) {
+        EXPECT_EQ(s.from, first);
+        nextFirst += s.ends.size();
+        joinedStorage.insert(s.content.data());
+        ++joinedContent;
+        return true;
+      },
+      3,
+      [&](std::size_t from, std::size_t, std::string storage) {
+        EXPECT_EQ(std::this_thread::get_id(), here);
+        given.push_back(from);
+        if (!storage.empty()) {
+          // The storage of a chunk joined before.
+          EXPECT_EQ(joinedStorage.count(storage.data()), 1u);
+          ++reused;
+        } else {
+          storage.reserve(64);
+        }
+        storage.assign("given " + std::to_string(from));
+        std::lock_guard lock(mutex);
+        handedOn.insert(storage.data());
+        return storage;
+      });
+  EXPECT_EQ(nextFirst, 100u);
+  EXPECT_EQ(joinedContent, 10u);
+  std::vector<std::size_t> expected;
+  for (std::size_t from = 0; from < 100; from += 10) expected.push_back(from);
+  EXPECT_EQ(given, expected);
+  // With three in flight, every chunk after the fourth goes on in a storage joined before.
+  EXPECT_GE(reused, 6u);
 }
 
 }  // namespace chunk_workers_test
