@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "document/DrawingFile.h"
+#include "platform/FileBytes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ScratchFile.h"
 #include "platform/Ui.h"
@@ -26,6 +27,19 @@ MsgResult Ask(const std::string& text, MsgButtons buttons) {
 
 void ShowError(const std::string& text) {
   TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok);
+}
+
+// Whether the drawing at path can be opened; if not, says why: a folder, FIFO or device named
+// like a drawing is there, but is no file, and "not found" would send the user looking.
+bool ShowIfNotOpenable(const std::string& path) {
+  if (FileExists(path)) return true;
+  std::error_code ec;
+  if (fs::exists(path, ec)) {
+    ShowError(path + "\n" + kNotRegularFileText);
+  } else {
+    ShowError("ファイルが見つかりません。");
+  }
+  return false;
 }
 
 }  // namespace
@@ -83,10 +97,7 @@ ShellWindow* MainWindowCore::OpenInNewWindow(const std::string& path) {
 }
 
 void MainWindowCore::OpenDrawingFile(const std::string& path) {
-  if (!FileExists(path)) {
-    ShowError("ファイルが見つかりません。");
-    return;
-  }
+  if (!ShowIfNotOpenable(path)) return;
   if (OpenInNewWindow(path) != nullptr) AddToHistory(path);
   host_.UpdateFileMenus();
 }
@@ -140,10 +151,7 @@ void MainWindowCore::FileOpenItemClick() {
   request.previewColor = kMainPreviewColor;
   const auto chosen = TheUi().OpenFileDialog(request);
   if (!chosen) return;
-  if (!FileExists(*chosen)) {
-    ShowError("ファイルが見つかりません。");
-    return;
-  }
+  if (!ShowIfNotOpenable(*chosen)) return;
   // The save dialog follows the drawing that was opened; a refused or failed open leaves it.
   if (OpenInNewWindow(*chosen) != nullptr) {
     AddToHistory(*chosen);

@@ -11,6 +11,7 @@
 
 #include "FakeShell.h"
 #include "app/ExchangeCommands.h"
+#include "platform/FileBytes.h"
 #include "platform/IniFile.h"
 #include "platform/Settings.h"
 #include "platform/SettingsFile.h"
@@ -125,6 +126,23 @@ TEST_F(MainWindowCoreTest, OpenDialogFileDeletedAfterChoosingCreatesNoWindow) {
   ui.QueueFile(std::nullopt);  // cancelled
   core.FileOpenItemClick();
   EXPECT_TRUE(host.windows.empty());
+}
+
+// A FIFO or a folder named like a drawing is refused at once, and the message says it is no
+// file rather than that nothing is there (which sent the user looking for a file they see).
+TEST_F(MainWindowCoreTest, OpenDialogRefusesWhatIsNoFileSayingSo) {
+  const std::string fifo = folder.Path() + "/pipe.DG4";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+  const std::string dir = folder.Path() + "/dir.DG4";
+  std::filesystem::create_directories(dir);
+  for (const std::string& path : {fifo, dir}) {
+    SCOPED_TRACE(path);
+    ui.Clear();
+    ui.QueueFile(path);
+    core.FileOpenItemClick();
+    EXPECT_TRUE(host.windows.empty());
+    EXPECT_EQ(Texts(ui), std::vector<std::string>{path + "\n" + kNotRegularFileText});
+  }
 }
 
 TEST_F(MainWindowCoreTest, NewDrawingsAreNumberedFromTheWindowCount) {
