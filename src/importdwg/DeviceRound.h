@@ -21,7 +21,7 @@ inline long RoundToLong(double V) {
 #endif
 }
 
-/// Whether the AVX2 routes of the mapping and the filler may run: tests turn them off to hold
+/// Whether the AVX2 routes of the mapping and the extents may run: tests turn them off to hold
 /// them to their plain twins.
 inline std::atomic<bool>& Avx2RoutesAllowed() {
   static std::atomic<bool> allowed{true};

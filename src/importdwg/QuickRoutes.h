@@ -1,9 +1,10 @@
-// The renderer's routes that take four or eight points at a time where the processor has AVX2
-// (ProcessorHasAvx2: without them a new view of dense drawings takes 1.3 to 2 times as long),
-// each beside its plain twin. Both twins give the same for every input, and each is whole on
-// its own (its tail included), so that tests hold one to the other directly rather than only
-// through the pictures they draw, where an extent or a box that comes out too large shows no
-// pixel. The glyph mapping's routes are chosen through GlyphMapRoute instead.
+// The renderer's inner walks over many points, each on its own so that tests hold it to the
+// plain walk it stands for: through the pictures alone a broken one can go unseen, since an
+// extent or a box that comes out too large draws the same pixels. The extent of points also
+// has a route four points at a time where the processor has AVX2 (ProcessorHasAvx2: without
+// it a new view of drawings of dense polylines takes about 1.5 times as long), beside its plain
+// twin, which gives the same for every input. The glyph mapping's routes are chosen through
+// GlyphMapRoute instead.
 #pragma once
 
 #include <cstddef>
@@ -53,18 +54,6 @@ void AddRingEdges(const CanvasPoint* P, const std::size_t* Ends, std::size_t Rin
 #if defined(__x86_64__) && defined(__GNUC__)
 /// WidenPointsExtent four points at a time, for a processor with AVX2.
 __attribute__((target("avx2"))) void WidenPointsExtentFourAtATime(const TFPoint* First, const TFPoint* End, TFPoint& Lo, TFPoint& Hi);
-/// WidenRingBox four points at a time, for a processor with AVX2.
-__attribute__((target("avx2"))) void WidenRingBoxFourAtATime(const CanvasPoint* P, std::size_t N, CanvasPoint& Low, CanvasPoint& High);
-
-/// Points AddRingEdgesEightAtATime reads past the last ring's end.
-inline constexpr std::size_t kGridEdgePadding = 8;
-/// AddRingEdges eight edges at a time, for a processor with AVX2; the same counts in every cell
-/// but the spare one, and the same tall edges in the same order. Reads up to kGridEdgePadding
-/// points past the last ring.
-template <bool kEvenOdd>
-__attribute__((target("avx2"))) void AddRingEdgesEightAtATime(const CanvasPoint* P, const std::size_t* Ends,
-                                                              std::size_t Rings, const CrossingGrid& G,
-                                                              std::vector<TallEdge>& Tall);
 #endif
 
 }  // namespace orvel

@@ -7,10 +7,6 @@
 #include <limits>
 #include <type_traits>
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#endif
-
 #include "importdwg/DeviceRound.h"
 #include "importdwg/QuickRoutes.h"
 
@@ -98,112 +94,6 @@ template void AddRingEdges<true>(const CanvasPoint*, const std::size_t*, std::si
 template void AddRingEdges<false>(const CanvasPoint*, const std::size_t*, std::size_t, const CrossingGrid&,
                                   std::vector<TallEdge>&);
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// X and Y in alternate lanes.
-__attribute__((target("avx2"))) void WidenRingBoxFourAtATime(const CanvasPoint* P, std::size_t N,
-                                                              CanvasPoint& Low, CanvasPoint& High) {
-  static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
-  std::int64_t low, high;
-  std::memcpy(&low, static_cast<const void*>(&Low), sizeof low);
-  std::memcpy(&high, static_cast<const void*>(&High), sizeof high);
-  __m256i lo = _mm256_set1_epi64x(low), hi = _mm256_set1_epi64x(high);
-  std::size_t i = 0;
-  for (; N - i >= 4; i += 4) {
-    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + i));
-    lo = _mm256_min_epi32(lo, v);
-    hi = _mm256_max_epi32(hi, v);
-  }
-  __m128i l = _mm_min_epi32(_mm256_castsi256_si128(lo), _mm256_extracti128_si256(lo, 1));
-  __m128i h = _mm_max_epi32(_mm256_castsi256_si128(hi), _mm256_extracti128_si256(hi, 1));
-  l = _mm_min_epi32(l, _mm_unpackhi_epi64(l, l));
-  h = _mm_max_epi32(h, _mm_unpackhi_epi64(h, h));
-  low = _mm_cvtsi128_si64(l);
-  high = _mm_cvtsi128_si64(h);
-  std::memcpy(static_cast<void*>(&Low), &low, sizeof low);
-  std::memcpy(static_cast<void*>(&High), &high, sizeof high);
-  for (; i < N; ++i) {
-    Low = {std::min(Low.x, P[i].x), std::min(Low.y, P[i].y)};
-    High = {std::max(High.x, P[i].x), std::max(High.y, P[i].y)};
-  }
-}
-
-// Every edge of a group is worked out at once, exactly as AddRingEdges works out each: the
-// same row, column and sum, the spare cell for what falls outside (a tall edge and the lanes
-// past the last point among it). A ring's last point joins its first, which for a ring of one
-// point is an edge of no height.
-template <bool kEvenOdd>
-__attribute__((target("avx2"))) void AddRingEdgesEightAtATime(const CanvasPoint* P, const std::size_t* Ends,
-                                                              std::size_t Rings, const CrossingGrid& G,
-                                                              std::vector<TallEdge>& Tall) {
-  static_assert(sizeof(CanvasPoint) == 2 * sizeof(int));
-  if (Rings == 0) return;
-  const CanvasRect& R = G.rect;
-  std::int16_t* const Grid = G.cells;
-  const std::size_t n = Ends[Rings - 1];
-  const __m256i byCoordinate = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
-  const __m256i top = _mm256_set1_epi32(R.top), left = _mm256_set1_epi32(R.left);
-  const __m256i width = _mm256_set1_epi32(R.right - R.left);
-  const __m256i lastRow = _mm256_set1_epi32(R.bottom - R.top - 1);
-  const __m256i stride = _mm256_set1_epi32(int(G.stride)), spare = _mm256_set1_epi32(int(G.spare));
-  const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i count = _mm256_set1_epi32(int(n));
-  // The X of eight points in one register and their Y in another.
-  auto split = [&](const CanvasPoint* At, __m256i& X, __m256i& Y) __attribute__((target("avx2"), always_inline)) {
-    const __m256i a = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At)), byCoordinate);
-    const __m256i b = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(At + 4)), byCoordinate);
-    X = _mm256_permute2x128_si256(a, b, 0x20);
-    Y = _mm256_permute2x128_si256(a, b, 0x31);
-  };
-  alignas(32) std::int32_t at[8], add[8], qxs[8], qys[8];
-  std::size_t ring = 0;  // the first ring whose last point is not yet walked
-  __m256i lane = lanes;
-  for (std::size_t i = 0; i < n; i += 8, lane = _mm256_add_epi32(lane, _mm256_set1_epi32(8))) {
-    __m256i px, py, qx, qy;
-    split(P + i, px, py);
-    split(P + i + 1, qx, qy);
-    // The last point of each ring ending here joins that ring's first; lanes past the last
-    // ring take no edge.
-    for (; ring < Rings && Ends[ring] <= i + 8; ++ring) {
-      const std::size_t first = ring == 0 ? 0 : Ends[ring - 1];
-      if (Ends[ring] == first) continue;
-      const __m256i closing = _mm256_cmpeq_epi32(lanes, _mm256_set1_epi32(int(Ends[ring] - 1 - i)));
-      qx = _mm256_blendv_epi8(qx, _mm256_set1_epi32(P[first].x), closing);
-      qy = _mm256_blendv_epi8(qy, _mm256_set1_epi32(P[first].y), closing);
-    }
-    const __m256i beyond = _mm256_cmpgt_epi32(_mm256_add_epi32(lane, one), count);
-    const __m256i dy = _mm256_sub_epi32(qy, py);
-    const __m256i tall = _mm256_andnot_si256(beyond, _mm256_cmpgt_epi32(_mm256_abs_epi32(dy), one));
-    const __m256i row = _mm256_sub_epi32(_mm256_min_epi32(py, qy), top);
-    const __m256i column = _mm256_sub_epi32(_mm256_max_epi32(_mm256_srai_epi32(_mm256_add_epi32(px, qx), 1), left), left);
-    // In the grid: an edge, not level, not tall, left of the grid's right edge and on one of
-    // its rows (as an unsigned row, so a row above counts as far below).
-    const __m256i outside = _mm256_or_si256(
-        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi32(dy, zero), tall), beyond),
-        _mm256_or_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(column, one), width),
-                        _mm256_xor_si256(_mm256_cmpeq_epi32(_mm256_min_epu32(row, lastRow), row),
-                                         _mm256_set1_epi32(-1))));
-    const __m256i cell = _mm256_add_epi32(_mm256_mullo_epi32(row, stride), column);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(cell, spare, outside));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(add), kEvenOdd ? one : dy);
-    for (int k = 0; k < 8; ++k) Grid[at[k]] = std::int16_t(Grid[at[k]] + add[k]);
-    unsigned talls = unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(tall)));
-    if (talls == 0) continue;
-    _mm256_store_si256(reinterpret_cast<__m256i*>(qxs), qx);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(qys), qy);
-    for (; talls != 0; talls &= talls - 1) {
-      const unsigned k = unsigned(__builtin_ctz(talls));
-      Tall.emplace_back(P[i + k], CanvasPoint{qxs[k], qys[k]});
-    }
-  }
-}
-
-template void AddRingEdgesEightAtATime<true>(const CanvasPoint*, const std::size_t*, std::size_t,
-                                             const CrossingGrid&, std::vector<TallEdge>&);
-template void AddRingEdgesEightAtATime<false>(const CanvasPoint*, const std::size_t*, std::size_t,
-                                              const CrossingGrid&, std::vector<TallEdge>&);
-#endif
-
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
   std::copy(Ring.begin(), Ring.end(), RingRoom(Ring.size()));
@@ -212,7 +102,7 @@ void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
 
 CanvasPoint* PolygonScanner::RingRoom(std::size_t N) {
   // The room keeps what it was given (nothing is cleared): a text's glyphs add many rings.
-  const std::size_t need = count_ + N + kRoomPadding;
+  const std::size_t need = count_ + N;
   if (points_.size() < need) points_.resize(std::max(need, 2 * points_.size()));
   return points_.data() + count_;
 }
@@ -235,15 +125,7 @@ void PolygonScanner::AddRoomRings(std::size_t Count, std::span<const std::size_t
 
 void PolygonScanner::JoinBox(const CanvasPoint* P, std::size_t N) {
   CanvasPoint low = P[0], high = P[0];
-#if defined(__x86_64__) && defined(__GNUC__)
-  if (ProcessorHasAvx2()) {
-    WidenRingBoxFourAtATime(P, N, low, high);
-  } else {
-    WidenRingBox(P, N, low, high);
-  }
-#else
   WidenRingBox(P, N, low, high);
-#endif
   // The corners are joined here and the box made of them when a scan asks: a text's glyphs
   // add many small rings.
   if (!any_) {
@@ -317,14 +199,6 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   // The rule is a constant of each walk, which keeps its choice out of every edge.
   auto walk = [&](auto EvenOddRule) {
     constexpr bool kEvenOdd = decltype(EvenOddRule)::value;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (ProcessorHasAvx2()) {
-      // The last ring's walk reads past it, into the room kept after the rings.
-      static_assert(kRoomPadding >= kGridEdgePadding);
-      AddRingEdgesEightAtATime<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, tallEdges_);
-      return;
-    }
-#endif
     AddRingEdges<kEvenOdd>(points_.data(), ringEnds_.data(), ringEnds_.size(), grid, tallEdges_);
   };
   if (evenOdd) {

@@ -77,8 +77,6 @@ class PolygonScanner {
   bool FillGrid(FillRule Rule, const CanvasRect& Bounds);
   /// Adds the crossings of an edge more than a row high to the grid.
   void TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd);
-  // Points readable past the last ring, for the grid's walk of edges eight at a time.
-  static constexpr std::size_t kRoomPadding = 8;
   std::vector<CanvasPoint> points_;       // the rings added, one after the other, then room
   std::size_t count_ = 0;                 // the points of the rings added
   std::vector<std::size_t> ringEnds_;     // where each ring ends in points_

@@ -567,8 +567,8 @@ TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
   EXPECT_GT(files, 5);
 }
 
-// The AVX2 routes of a view (glyph points four at a time, a polyline's extents, the filler's
-// boxes and grid) draw exactly the pixels of their plain twins: real drawings of dense
+// The AVX2 routes of a view (glyph points four at a time, a polyline's extents) draw
+// exactly the pixels of their plain twins: real drawings of dense
 // polylines, hatches and outline texts, each at its extents and moved by a pixel.
 TEST(DxfPictureCorpus, QuickRoutesDrawThePixelsOfThePlainOnes) {
   const char* dir = std::getenv("ORVEL_TESTDATA");

@@ -1,9 +1,9 @@
-// The renderer's routes that take four or eight points at a time where the processor has AVX2
-// give exactly what their plain twins give: each pair is held one to the other directly, on
-// tables of inputs that reach every branch of both (counts around the group sizes, extremes,
-// negative values, NaN and infinities where a route takes them), and the plain twin to the
-// plain walk it stands for. Through the pictures alone a broken twin can go unseen: an extent
-// or a box that comes out too large draws the same pixels.
+// The renderer's walks over many points give what the plain walk they stand for gives, held
+// to it directly on tables of inputs that reach every branch (counts around the group sizes,
+// extremes, negative values, NaN and infinities where a walk takes them); the extent's route
+// four points at a time, where the processor has AVX2, gives exactly what its plain twin gives.
+// Through the pictures alone a broken walk can go unseen: an extent or a box that comes out too
+// large draws the same pixels.
 #include "importdwg/QuickRoutes.h"
 
 #include <gtest/gtest.h>
@@ -101,12 +101,11 @@ TEST(QuickRoutes, PointsExtentTwinsGiveTheExtentOfOneWalk) {
 
 std::string Show(const CanvasPoint& p) { return "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ")"; }
 
-TEST(QuickRoutes, RingBoxTwinsGiveTheBoxOfOneWalk) {
+TEST(QuickRoutes, RingBoxIsTheBoxOfOneWalk) {
   constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
   const int specials[] = {kMin, kMax, -1, 0, -123456};
   const CanvasPoint starts[] = {{5, -5}, {kMax, kMin}, {kMin, kMax}};
-  const bool quick = ProcessorRunsAvx2();
-  std::mt19937 random(71);
+    std::mt19937 random(71);
   std::uniform_int_distribution<int> at(-1000, 1000);
   for (std::size_t n = 0; n <= 13; ++n) {
     std::vector<CanvasPoint> points(n);
@@ -129,14 +128,6 @@ TEST(QuickRoutes, RingBoxTwinsGiveTheBoxOfOneWalk) {
             WidenRingBox(ring.data(), n, low, high);
             EXPECT_TRUE(low == walkLow && high == walkHigh)
                 << Show(low) << Show(high) << " walked " << Show(walkLow) << Show(walkHigh);
-#if defined(__x86_64__) && defined(__GNUC__)
-            if (quick) {
-              CanvasPoint fourLow = start, fourHigh = start;
-              WidenRingBoxFourAtATime(ring.data(), n, fourLow, fourHigh);
-              EXPECT_TRUE(fourLow == low && fourHigh == high)
-                  << Show(fourLow) << Show(fourHigh) << " plain " << Show(low) << Show(high);
-            }
-#endif
           }
         }
       }
@@ -175,7 +166,7 @@ GridCounts DefinedCounts(const std::vector<std::vector<CanvasPoint>>& Rings, con
   return g;
 }
 
-// The rings laid one after the other as the scanner lays them, with room read past the last.
+// The rings laid one after the other as the scanner lays them, other points after the last.
 struct LaidRings {
   std::vector<CanvasPoint> points;
   std::vector<std::size_t> ends;
@@ -193,17 +184,12 @@ LaidRings Lay(const std::vector<std::vector<CanvasPoint>>& Rings) {
 }
 
 template <bool kEvenOdd>
-GridCounts Walked(const LaidRings& Laid, const CanvasRect& R, std::size_t Stride, bool Quick) {
+GridCounts Walked(const LaidRings& Laid, const CanvasRect& R, std::size_t Stride) {
   const std::size_t cells = Stride * std::size_t(R.bottom - R.top);
   std::vector<std::int16_t> grid(cells + 1, 0);
   GridCounts g;
   const CrossingGrid crossing{grid.data(), R, Stride, cells};
-  if (!Quick) AddRingEdges<kEvenOdd>(Laid.points.data(), Laid.ends.data(), Laid.ends.size(), crossing, g.tall);
-#if defined(__x86_64__) && defined(__GNUC__)
-  static_assert(kGridEdgePadding <= 8, "Lay leaves eight points past the rings");
-  if (Quick)
-    AddRingEdgesEightAtATime<kEvenOdd>(Laid.points.data(), Laid.ends.data(), Laid.ends.size(), crossing, g.tall);
-#endif
+  AddRingEdges<kEvenOdd>(Laid.points.data(), Laid.ends.data(), Laid.ends.size(), crossing, g.tall);
   grid.pop_back();  // the spare cell holds no count that means anything
   g.cells = std::move(grid);
   return g;
@@ -215,14 +201,13 @@ std::string Show(const std::vector<TallEdge>& Edges) {
   return s;
 }
 
-TEST(QuickRoutes, GridTwinsCountTheCrossingsOfEveryEdge) {
+TEST(QuickRoutes, GridCountsTheCrossingsOfEveryEdge) {
   // A grid of 16 by 11 pixels (a stride of two groups of eight); points from well left of it
   // to well right, above and below, with steps that make level edges, edges one row high
   // either way and taller ones, and a few far off in every direction.
   const CanvasRect rect{-3, -2, 13, 9};
   const std::size_t stride = 16;
   const int far = (1 << 29) - 1;
-  const bool quick = ProcessorRunsAvx2();
   std::mt19937 random(72);
   std::uniform_int_distribution<int> x(-8, 20), step(-3, 3), pick(0, 40);
   auto ringOf = [&](std::size_t n) {
@@ -254,16 +239,9 @@ TEST(QuickRoutes, GridTwinsCountTheCrossingsOfEveryEdge) {
         SCOPED_TRACE("trial " + std::to_string(trial) + ", set " + std::to_string(s) +
                      (evenOdd ? ", even-odd" : ", non-zero"));
         const GridCounts defined = DefinedCounts(rings, rect, stride, evenOdd);
-        const GridCounts plain = evenOdd ? Walked<true>(laid, rect, stride, false)
-                                         : Walked<false>(laid, rect, stride, false);
+        const GridCounts plain = evenOdd ? Walked<true>(laid, rect, stride) : Walked<false>(laid, rect, stride);
         EXPECT_EQ(plain.cells, defined.cells);
         EXPECT_EQ(plain.tall, defined.tall) << Show(plain.tall) << " defined " << Show(defined.tall);
-        if (quick) {
-          const GridCounts four = evenOdd ? Walked<true>(laid, rect, stride, true)
-                                          : Walked<false>(laid, rect, stride, true);
-          EXPECT_EQ(four.cells, plain.cells);
-          EXPECT_EQ(four.tall, plain.tall) << Show(four.tall) << " plain " << Show(plain.tall);
-        }
         talls += defined.tall.size();
         for (const std::int16_t c : defined.cells) counted += c != 0;
       }
