@@ -55,6 +55,9 @@ inline constexpr int kQuickToolCount = 23;
 struct QuickToolInfo {
   const char* hint;
   const char* handler;  // the menu command it runs
+  /// The menu item (or key action) of that command, whose enabling the button shows; none for
+  /// the tools that only act on a drawing window and are on while one is open.
+  const char* item;
 };
 std::span<const QuickToolInfo> QuickTools();
 /// The view tools 10-14 still run during a script or a CAM run.

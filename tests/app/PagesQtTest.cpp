@@ -329,7 +329,7 @@ TEST_F(PagesQt, OutputItemsWithoutADrawingWindowAreOffAndTheirHandlersBeep) {
   const std::function<void()> handlers[] = {
       [] { PdfItemClick(nullptr); }, [this] { HpglOutClick(nullptr, w->CurrentOutputFilter()); },
       [this] { PlovenaItemClick(nullptr, false, w->CurrentOutputFilter()); }, [] { PrintBtnClick(nullptr, false); },
-      [] { PrintBtnClick(nullptr, true); }, [this] { w->QuickToolButton(kToolPrint)->click(); }};
+      [] { PrintBtnClick(nullptr, true); }, [this] { w->RunQuickTool(kToolPrint); }};
   for (const auto& handler : handlers) {
     const int beeps = ui.Beeps();
     handler();
@@ -341,6 +341,44 @@ TEST_F(PagesQt, OutputItemsWithoutADrawingWindowAreOffAndTheirHandlersBeep) {
   form->ActiveDrawingWindow()->Discard();
   QAction* print = form->findChild<QAction*>("PrintItem");
   EXPECT_TRUE(QTest::qWaitFor([print] { return !print->isEnabled(); }, 2000));
+}
+
+// A quick tool looks enabled exactly when the menu item of its command is, and the tools that
+// act only on a drawing window are off without one (the print tool stood enabled with no
+// drawing open while its menu item was off); the plot tool stays on while a plot is sent.
+TEST_F(PagesQt, QuickToolsFollowTheEnablingOfTheirMenuItems) {
+  struct Case {
+    int tool;
+    const char* item;  // nullptr: acts only on a drawing window, has no menu item
+  };
+  const Case cases[] = {
+      {kToolNew, "FileNewItem"},   {kToolOpen, "FileOpenItem"},   {kToolOverwrite, "FileSaveItem"},
+      {kToolSaveAs, "FileSaveAsItem"}, {kToolSpec, nullptr},     {kToolPrint, "PrintItem"},
+      {kToolPlot, nullptr},        {kToolConfig, "AcConfig"},     {kToolPage, nullptr},
+      {kToolLocalPos, nullptr},    {kToolWinMove, nullptr},       {kToolAllZoom, nullptr},
+      {kToolViewRedo, nullptr},    {kToolUndo, "AcUndo"},         {kToolRedo, "AcRedo"},
+      {kToolCut, "AcCut"},         {kToolPaste, "AcPaste"},       {kToolDxfIn, "DxfIn"},
+      {kToolDxfOut, "DxfOut"},     {kToolDwgIn, "DwgIn"}};
+  auto check = [&](bool drawing, const char* when) {
+    for (const Case& c : cases) {
+      const bool expected = c.item != nullptr ? form->findChild<QAction*>(c.item)->isEnabled() : drawing;
+      EXPECT_EQ(w->QuickToolButton(c.tool)->isEnabled(), expected) << when << " tool " << c.tool;
+    }
+    EXPECT_EQ(w->QuickToolButton(kToolPrint)->isEnabled(), drawing) << when;
+    EXPECT_EQ(w->QuickToolButton(kToolDxfOut)->isEnabled(), drawing) << when;
+    EXPECT_TRUE(w->QuickToolButton(kToolNew)->isEnabled()) << when;
+  };
+  check(false, "no drawing");
+  OpenWindow();
+  check(true, "a new drawing");
+  form->ActiveDrawingWindow()->Discard();
+  QToolButton* print = w->QuickToolButton(kToolPrint);
+  EXPECT_TRUE(QTest::qWaitFor([print] { return !print->isEnabled(); }, 2000));
+  check(false, "the last closed");
+  TheRunState().plotState.store(1);
+  w->UpdateActions();
+  EXPECT_TRUE(w->QuickToolButton(kToolPlot)->isEnabled());
+  TheRunState().plotState.store(0);
 }
 
 // Every quick tool shows in the quick-tool panel at its default width without scrolling, and

@@ -1,19 +1,23 @@
 // Texts a user reads in the program's dialogs, under the offscreen Qt platform: titles show
 // whole (dialogs are as wide as their title bars need), Qt's file dialog speaks Japanese with
-// Japanese dates and shows its boxes and sizes whole, and the side panel's text panes set
-// their tables in a fixed-pitch face.
+// Japanese dates, names the program's file types and shows its boxes, columns and side bar
+// whole, and the side panel's text panes set their tables in a fixed-pitch face.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <fstream>
 
 #include "FakeShell.h"
@@ -170,6 +174,91 @@ TEST_F(FileDialogTexts, ThePreviewOpenDialogShowsItsBoxesWhole) {
     ASSERT_NE(combo, nullptr) << name;
     const int text = combo->fontMetrics().horizontalAdvance(combo->currentText());
     EXPECT_GT(combo->width(), text) << name << " " << combo->currentText().toStdString();
+  }
+}
+
+// The program's open and save dialogs name its file types in the 種類 column as their
+// file-type boxes do (Qt said "unknown" for *.DG4 and "DXF image" for *.DXF), and at their
+// default size show the side bar's entries ("コンピ…" before), the column titles and the
+// types and dates of the list whole.
+TEST_F(FileDialogTexts, TheFileListNamesTheProgramsTypesAndShowsItsColumnsWhole) {
+  if (!loaded) GTEST_SKIP() << "Qt's Japanese translation is missing (qt6-translations-l10n)";
+  std::ofstream(home.Path() + "/PLATE.DXF", std::ios::binary) << "0\nEOF\n";
+  std::ofstream(home.Path() + "/cover.qms", std::ios::binary) << "x";
+  struct Case {
+    FilePreview preview;
+    bool save;
+    const char* filter;
+    const char* file;
+    const char* type;
+  };
+  const Case cases[] = {
+      {FilePreview::Drawing, false, "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4", "PLATE.DG4", "ORVEL V4 ﾌｧｲﾙ形式"},
+      {FilePreview::Drawing, false, "AutoCad DXF形式(*.DXF)|*.DXF", "PLATE.DXF", "AutoCad DXF形式"},
+      {FilePreview::Drawing, true, "オルベルシンボル形式(*.QMS)|*.QMS", "cover.qms", "オルベルシンボル形式"},
+      // Under "all files" the program's other types keep their names too.
+      {FilePreview::Text, false, "ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|全てのファイル(*.*)|*.*", "PLATE.DG4",
+       "ORVEL V4 ﾌｧｲﾙ形式"},
+      {FilePreview::None, false, "スクリプト(*.pas)|*.pas|*.*|*.*", "PLATE.DXF", "AutoCad DXF形式"},
+  };
+  for (const Case& c : cases) {
+    // Each dialog starts from Qt's defaults, not from the columns Qt kept from the dialog
+    // before, but with a side bar narrower than its entries, as Qt keeps it from a session
+    // with another font.
+    QSettings kept(QSettings::UserScope, QStringLiteral("QtProject"));
+    kept.remove(QStringLiteral("FileDialog"));
+    kept.setValue(QStringLiteral("FileDialog/shortcuts"),
+                  QVariantList{QUrl(QStringLiteral("file:")), QUrl::fromLocalFile(QDir::homePath())});
+    kept.setValue(QStringLiteral("FileDialog/sidebarWidth"), 40);
+    kept.sync();
+    FileDialogRequest request;
+    request.initialFolder = home.Path();
+    request.filter = c.filter;
+    request.filterIndex = QString::fromUtf8(c.filter).count(QLatin1Char('|')) > 1 ? 2 : 1;
+    request.preview = c.preview;
+    std::unique_ptr<QFileDialog> dialog = MakePreviewFileDialog(request, c.save, nullptr);
+    if (!dialog) dialog = std::make_unique<QFileDialog>();
+    ConfigureFileDialog(*dialog, request, c.save);
+    dialog->setViewMode(QFileDialog::Detail);
+    dialog->show();
+    // The type comes with the file's details, read after its row.
+    QStringList row;
+    const bool typed = QTest::qWaitFor([&] {
+      row = Row(*dialog, QString::fromUtf8(c.file));
+      return row.size() >= 4 && !row[2].isEmpty();
+    }, 10000);
+    ASSERT_TRUE(typed) << c.file;
+    EXPECT_EQ(row[2].toStdString(), c.type) << c.filter;
+
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    QHeaderView* header = view->header();
+    const QAbstractItemModel* model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int column = 0; column < header->count(); ++column) {
+      const QString title = model->headerData(column, Qt::Horizontal).toString();
+      EXPECT_GT(header->sectionSize(column), header->fontMetrics().horizontalAdvance(title)) << title.toStdString();
+      if (column == 0) continue;  // names are as long as a user makes them
+      for (int r = 0; r < model->rowCount(root); ++r) {
+        const QString text = model->index(r, column, root).data().toString();
+        EXPECT_GT(header->sectionSize(column), view->fontMetrics().horizontalAdvance(text)) << text.toStdString();
+      }
+    }
+    // The list shows every column without scrolling sideways, unless the dialog already is as
+    // wide as its screen (the preview dialogs on the offscreen platform's 800 pixels).
+    const int last = header->count() - 1;
+    const bool columnsFit = header->sectionViewportPosition(last) + header->sectionSize(last) <= view->viewport()->width();
+    EXPECT_TRUE(columnsFit || dialog->width() >= dialog->screen()->availableGeometry().width()) << c.filter;
+    if (c.preview != FilePreview::Drawing) {
+      EXPECT_TRUE(columnsFit) << c.filter;
+    }
+    auto* sidebar = dialog->findChild<QListView*>("sidebar");
+    ASSERT_NE(sidebar, nullptr);
+    ASSERT_GT(sidebar->model()->rowCount(), 0);
+    for (int r = 0; r < sidebar->model()->rowCount(); ++r) {
+      const QModelIndex entry = sidebar->model()->index(r, 0);
+      EXPECT_GE(sidebar->viewport()->width(), sidebar->sizeHintForIndex(entry).width())
+          << entry.data().toString().toStdString();
+    }
   }
 }
 

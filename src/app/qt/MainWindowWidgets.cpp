@@ -966,6 +966,10 @@ void MainWindowWidgets::BuildMenus() {
     enabling_.push_back({a, [this, id = k.id] { return pages_.KeyActionEnabled(id); }});
   }
 
+  for (int i = 0; i < kQuickToolCount; ++i)
+    if (const char* item = QuickTools()[static_cast<std::size_t>(i)].item)
+      quickToolItems_[static_cast<std::size_t>(i)] = Action(QString::fromLatin1(item));
+
   // The popup menu of the main window's background.
   if (auto* mdi = qobject_cast<QMdiArea*>(window_->centralWidget())) {
     auto* popup = new QMenu(window_);
@@ -994,6 +998,15 @@ void MainWindowWidgets::BuildMenus() {
 
 void MainWindowWidgets::UpdateActions() {
   for (auto& [action, enabled] : enabling_) action->setEnabled(enabled());
+  // A quick tool looks as its menu item does; the plot tool stays on while a plot is sent, as
+  // pressing it then stops the plot.
+  const bool drawing = ActiveForm() != nullptr;
+  for (int i = 0; i < kQuickToolCount; ++i) {
+    QAction* item = quickToolItems_[static_cast<std::size_t>(i)];
+    bool on = item != nullptr ? item->isEnabled() : drawing;
+    if (i == kToolPlot) on = on || TheRunState().plotState.load() == 1;
+    quickTools_[static_cast<std::size_t>(i)]->setEnabled(on);
+  }
   for (std::size_t i = 0; i < toolbarItems_.size(); ++i)
     if (toolbarItems_[i]) toolbarItems_[i]->setChecked(!toolbars_[i]->isHidden());
 }

@@ -214,6 +214,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   int shownPage_ = 0;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};
+  /// The menu item each quick tool follows in its enabling (none: on with a drawing window).
+  std::array<QAction*, kQuickToolCount> quickToolItems_{};
   QWidget* quickToolPanel_ = nullptr;
   QWidget* band_ = nullptr;
   QGridLayout* quickToolGrid_ = nullptr;

@@ -4,14 +4,21 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListView>
 #include <QMessageBox>
 #include <QIdentityProxyModel>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeView>
 #include <algorithm>
 
@@ -68,7 +75,9 @@ MsgResult FromQButton(int b, MsgButtons buttons) {
 }
 
 // The detail view's columns of Qt's file dialog.
+constexpr int kNameColumn = 0;
 constexpr int kSizeColumn = 1;
+constexpr int kTypeColumn = 2;
 constexpr int kDateColumn = 3;
 // The folder box grows with the folder's path up to this width; longer paths scroll.
 constexpr int kMaxFolderBoxWidth = 480;
@@ -84,11 +93,141 @@ class JapaneseSizesAndDates final : public QIdentityProxyModel {
     const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
     if (files == nullptr || role != Qt::DisplayRole) return QIdentityProxyModel::data(index, role);
     const QModelIndex source = mapToSource(index);
-    const QLocale japanese(QLocale::Japanese, QLocale::Japan);
-    if (index.column() == kDateColumn) return japanese.toString(files->lastModified(source), QLocale::ShortFormat);
-    if (index.column() == kSizeColumn && !files->isDir(source)) return japanese.formattedDataSize(files->size(source));
+    if (index.column() == kDateColumn) return JapaneseDate(files->lastModified(source));
+    if (index.column() == kSizeColumn && !files->isDir(source))
+      return QLocale(QLocale::Japanese, QLocale::Japan).formattedDataSize(files->size(source));
     return QIdentityProxyModel::data(index, role);
   }
+  static QString JapaneseDate(const QDateTime& time) {
+    return QLocale(QLocale::Japanese, QLocale::Japan).toString(time, QLocale::ShortFormat);
+  }
+};
+
+// Object names of the helpers a set-up dialog owns, so that setting it up again replaces them.
+const QString kFileTypesName = QStringLiteral("ProgramFileTypes");
+const QString kColumnsInViewName = QStringLiteral("ColumnsInView");
+
+// The program's own file types, named as its dialogs' file-type boxes name them: a dialog
+// showing all files names these too.
+constexpr const char* kProgramFileTypes =
+    "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4|オルベルシンボル形式(*.QMS)|*.QMS|AutoCad DXF形式(*.DXF)|*.DXF|"
+    "AutoCad DWG形式(*.DWG)|*.DWG|MicroCADAM BMI形式(*.BMI)|*.BMI|MicroCADAM BMI倍精度形式(*.BMW)|*.BMW|"
+    "ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|カット用定義ファイル(*.CUT)|*.CUT|ミル定義ファイル(*.MIL)|*.MIL|"
+    "HP-GL 形式(*.GL)|*.GL|PDF 形式(*.PDF)|*.PDF|スクリプト(*.pas)|*.pas|テキストファイル(*.txt)|*.txt";
+
+// The type column names a file by the description of the first filter whose pattern "*.EXT"
+// takes its extension ("オルベルシンボル形式(*.QMS)" → "オルベルシンボル形式"); Qt's own types
+// said "unknown" for drawings and "DXF image" for DXF files. Owned by its dialog, which the
+// file model (made before it) does not outlive.
+class ProgramFileTypes final : public QObject, public QFileIconProvider {
+ public:
+  ProgramFileTypes(const std::string& dialogFilter, QObject* parent) : QObject(parent) {
+    setObjectName(kFileTypesName);
+    Add(dialogFilter);
+    Add(kProgramFileTypes);
+  }
+  QString type(const QFileInfo& info) const override {
+    if (!info.isDir()) {
+      const auto found = names_.constFind(info.suffix().toUpper());
+      if (found != names_.cend()) return *found;
+    }
+    return QFileIconProvider::type(info);
+  }
+  /// The names it gives, with that of a folder.
+  QStringList Names() const {
+    QStringList names = names_.values();
+    names << QFileIconProvider::type(QFileInfo(QDir::tempPath()));
+    return names;
+  }
+
+ private:
+  void Add(const std::string& filter) {
+    const QStringList parts = Q(filter).split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+      QString name = parts[i];
+      if (const qsizetype open = name.indexOf(QLatin1Char('(')); open >= 0) name.truncate(open);
+      name = name.trimmed();
+      if (name.isEmpty() || name.startsWith(QLatin1Char('*'))) continue;
+      for (const QString& pattern : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString p = pattern.trimmed();
+        if (!p.startsWith(QStringLiteral("*."))) continue;
+        const QString suffix = p.mid(2).toUpper();
+        if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?'))) continue;
+        if (!names_.contains(suffix)) names_.insert(suffix, name);
+      }
+    }
+  }
+
+  QHash<QString, QString> names_;
+};
+
+int TitleWidth(const QHeaderView& header, int column) {
+  // Room for the sort mark too: any column can be sorted by.
+  const QStyle* style = header.style();
+  const QString title = header.model()->headerData(column, Qt::Horizontal).toString();
+  return header.fontMetrics().horizontalAdvance(title) +
+         3 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header) +
+         style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, &header);
+}
+
+int CellWidth(const QTreeView& view, const QString& text) {
+  const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+  return view.fontMetrics().horizontalAdvance(text) + 2 * margin + 2;
+}
+
+// The type and date columns as wide as their titles, the type names and a date of the widest
+// form, the side bar as wide as its entries: Qt sized them for English ("mp3Folder",
+// "10/29/81 02:02PM") and clipped "コンピュータ".
+void ShowColumnsWhole(QFileDialog& dialog, const QStringList& typeNames) {
+  if (auto* view = dialog.findChild<QTreeView*>("treeView")) {
+    QHeaderView* header = view->header();
+    int type = TitleWidth(*header, kTypeColumn);
+    for (const QString& name : typeNames) type = std::max(type, CellWidth(*view, name));
+    const QString date = JapaneseSizesAndDates::JapaneseDate(QDateTime(QDate(2000, 12, 28), QTime(20, 58)));
+    const int widths[][2] = {{kNameColumn, TitleWidth(*header, kNameColumn)},
+                             {kTypeColumn, type},
+                             {kDateColumn, std::max(TitleWidth(*header, kDateColumn), CellWidth(*view, date))}};
+    for (const auto& [column, width] : widths)
+      header->resizeSection(column, std::max(header->sectionSize(column), width));
+  }
+  if (auto* sidebar = dialog.findChild<QListView*>("sidebar"))
+    sidebar->setMinimumWidth(sidebar->sizeHintForColumn(0) + 2 * sidebar->frameWidth());
+}
+
+// At its first showing the name column takes what the list has left beside the other
+// columns; where that is less than a name of 16 letters the dialog grows first, as far as its
+// screen allows. (Qt keeps the columns a user last left, a name column squeezed on a small
+// screen among them.)
+class ColumnsInView final : public QObject {
+ public:
+  explicit ColumnsInView(QFileDialog& dialog) : QObject(&dialog), dialog_(dialog) {
+    setObjectName(kColumnsInViewName);
+    dialog.installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != &dialog_ || event->type() != QEvent::Show) return false;
+    dialog_.removeEventFilter(this);
+    auto* view = dialog_.findChild<QTreeView*>("treeView");
+    if (view == nullptr) return false;
+    QHeaderView* header = view->header();
+    // Room is kept for the vertical scroll bar, which comes with the rows.
+    int others = 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < header->count(); ++c)
+      if (c != kNameColumn) others += header->sectionSize(c);
+    const int title = TitleWidth(*header, kNameColumn);
+    const int name = std::max(title, CellWidth(*view, QString(16, QLatin1Char('w'))));
+    const int missing = name + others - view->width();
+    if (missing > 0) {
+      const QScreen* screen = dialog_.screen();
+      const int room = screen != nullptr ? screen->availableGeometry().width() - dialog_.width() : missing;
+      dialog_.resize(dialog_.width() + std::clamp(room, 0, missing), dialog_.height());
+    }
+    header->resizeSection(kNameColumn, std::max(title, view->width() - others));
+    return false;
+  }
+
+ private:
+  QFileDialog& dialog_;
 };
 
 // Qt's own file dialog (the desktop's would speak the desktop's language), its sizes and dates
@@ -152,6 +291,14 @@ std::string QtUi::StatusText(int panel) const {
 
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool save) {
   UseQtsOwnDialog(dialog);
+  // The types are named before the folder is read; a dialog set up again drops its old names.
+  const QList<QObject*> before = dialog.findChildren<QObject*>(kFileTypesName, Qt::FindDirectChildrenOnly);
+  auto* types = new ProgramFileTypes(r.filter, &dialog);
+  dialog.setIconProvider(types);
+  for (QObject* old : before) old->deleteLater();
+  ShowColumnsWhole(dialog, types->Names());
+  if (dialog.findChild<QObject*>(kColumnsInViewName, Qt::FindDirectChildrenOnly) == nullptr)
+    new ColumnsInView(dialog);
   dialog.setWindowTitle(Q(r.title));
   if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

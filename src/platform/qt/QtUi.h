@@ -61,7 +61,8 @@ class QtUi final : public Ui {
 
 /// Sets a file dialog up from a request: title, starting folder, open or save mode, the name
 /// filters with the one selected, default extension, file name and overwrite question. It is
-/// Qt's own dialog, its boxes and columns wide enough for their texts, its dates Japanese.
+/// Qt's own dialog, its boxes, columns and side bar wide enough for their texts, its dates
+/// Japanese and its type column naming the program's files as the filters name them.
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
 
 /// An existing folder (folder) or file (filter in the "text|pattern" form) chosen in the
