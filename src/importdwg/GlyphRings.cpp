@@ -25,8 +25,6 @@ constexpr double kRunWorthTesting = 0.25;
 // Device coordinates beyond this are left to the scalar route, which rounds them as the packed
 // conversion cannot.
 constexpr double kPackedLimit = 1 << 30;
-// Four points at a time map faster than the smaller runs test: only the top level is tested.
-constexpr int kFourAtATimeMapBelow = kGlyphRunLevels - 1;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // For each set of kept lanes (bit i: point i), the 32-bit moves that bring them to the front.
@@ -52,12 +50,12 @@ __attribute__((target("avx2"), always_inline)) inline FourTerms LoadFourTerms(co
           _mm256_setr_ps(PenX, -0.0f, PenX, -0.0f, PenX, -0.0f, PenX, -0.0f)};
 }
 
-// Where the processor has AVX2, glyph points are mapped four at a time. The products and sums
+// Where the processor has AVX2, the glyph points of a fill are mapped four at a time. The products and sums
 // are those of the scalar route in the same order (each point's two products added, then the
 // offset; no fused multiply-add: that would round once where the scalar route rounds twice),
-// so every route gives the same pixels. Writes each point's pixel packed as MapPoints packs
-// it, dropping one equal to the last; returns the new count and leaves P at the first point
-// not mapped. Inlined where it is called, with the terms in registers.
+// so every route gives the same pixels. Writes each point's pixel packed as a CanvasPoint lies
+// in memory, dropping one equal to the last; returns the new count and leaves P at the first
+// point not mapped. Inlined where it is called, with the terms in registers.
 __attribute__((target("avx2"), always_inline)) inline std::size_t MapFour(const TzkPoint2D*& First,
                                                                          const TzkPoint2D* End,
                                                                          const FourTerms& T, CanvasPoint* Out,
@@ -89,13 +87,6 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t MapFour(const 
   First = p;
   Last = std::uint64_t(_mm256_extract_epi64(last, 0));
   return n;
-}
-
-__attribute__((target("avx2"))) std::size_t MapFourAtATime(const TzkPoint2D*& First,
-                                                           const TzkPoint2D* End, float PenX,
-                                                           const double (&Mat)[6], CanvasPoint* Out,
-                                                           std::size_t N, std::uint64_t& Last) {
-  return MapFour(First, End, LoadFourTerms(Mat, PenX), Out, N, Last);
 }
 
 // The pixel no point maps to while a contour is packed (its coordinates stay well inside the
@@ -304,7 +295,6 @@ GlyphRingMapper::GlyphRingMapper(const TFMatrix& M, GlyphMapRoute Route)
 #else
   fourAtATime_ = false;
 #endif
-  mapBelowLevel_ = fourAtATime_ ? kFourAtATimeMapBelow : 0;
   GlyphFillTerms& k = fillTerms_;
   const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
   for (int i = 0; i < 4; ++i) {
@@ -334,7 +324,6 @@ std::size_t GlyphRingMapper::MapInto(const std::vector<TzkPoint2D>& C, const Tzk
   Out out{Room, 0};
   constexpr int top = kGlyphRunLevels - 1;
   bool tree = false;
-  packed_ = false;
   if (route_ != GlyphMapRoute::OneByOne && Runs && !Runs->Levels[top].empty()) {
     TzkPointRun all = Runs->Levels[top][0];
     for (const TzkPointRun& r : Runs->Levels[top]) {
@@ -344,9 +333,7 @@ std::size_t GlyphRingMapper::MapInto(const std::vector<TzkPoint2D>& C, const Tzk
       all.MaxY = std::fmax(all.MaxY, r.MaxY);
     }
     double x0, x1, y0, y1;
-    // Every point lands within the images of the extent's corners (see OnePixel): inside the
-    // int range the packed conversion rounds as the scalar one.
-    packed_ = DeviceRange(all, PenX, x0, x1, y0, y1);
+    DeviceRange(all, PenX, x0, x1, y0, y1);
     const double perimeter = 2 * ((x1 - x0) + (y1 - y0));
     tree = perimeter < kRunWorthTesting * double(Runs->Levels[0].size());
   }
@@ -413,9 +400,8 @@ long GlyphRingMapper::MapY(double x, double y) const {
   return RoundToLong(x * xy_ + y * yy_ + oy_);
 }
 
-// The device extent (unrounded) of the images of R's corners; whether all of them are
-// numbers well inside the int range.
-bool GlyphRingMapper::DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1,
+// The device extent (unrounded) of the images of R's corners.
+void GlyphRingMapper::DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1,
                                   double& Y0, double& Y1) const {
   auto RawX = [&](double x, double y) { return x * xx_ + y * yx_ + ox_; };
   auto RawY = [&](double x, double y) { return x * xy_ + y * yy_ + oy_; };
@@ -427,65 +413,10 @@ bool GlyphRingMapper::DeviceRange(const TzkPointRun& R, float PenX, double& X0, 
   X1 = std::max({xs[0], xs[1], xs[2], xs[3]});
   Y0 = std::min({ys[0], ys[1], ys[2], ys[3]});
   Y1 = std::max({ys[0], ys[1], ys[2], ys[3]});
-  for (int i = 0; i < 4; ++i)
-    if (!(std::fabs(xs[i]) < kPackedLimit && std::fabs(ys[i]) < kPackedLimit)) return false;
-  return true;
 }
 
 void GlyphRingMapper::MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX,
                                 Out& O) const {
-  if (First == End) return;
-  if (O.n == 0) {
-    const double x = float(First->X + PenX), y = First->Y;
-    O.Push(MapX(x, y), MapY(x, y));
-    ++First;
-  }
-#if defined(__SSE2__) && defined(__x86_64__)
-  if (packed_ && route_ != GlyphMapRoute::OneByOne) {
-    // Two points at a time, each coordinate with the same products and sums in the same
-    // order as the scalar route, rounded to nearest-even by the packed conversion.
-    const __m128d xx = _mm_set1_pd(xx_), yx = _mm_set1_pd(yx_), ox = _mm_set1_pd(ox_);
-    const __m128d xy = _mm_set1_pd(xy_), yy = _mm_set1_pd(yy_), oy = _mm_set1_pd(oy_);
-    const __m128 pen = _mm_set1_ps(PenX);
-    CanvasPoint* out = O.p;
-    std::size_t n = O.n;
-    std::uint64_t last;
-    std::memcpy(&last, static_cast<const void*>(&out[n - 1]), sizeof last);
-    auto put = [&](std::uint64_t v) {
-      std::memcpy(static_cast<void*>(&out[n]), &v, sizeof v);
-      n += v != last;
-      last = v;
-    };
-    const TzkPoint2D* p = First;
-    static_assert(sizeof(TzkPoint2D) == 2 * sizeof(float));
-#if defined(__GNUC__)
-    if (fourAtATime_) {
-      const double mat[6] = {xx_, yx_, ox_, xy_, yy_, oy_};
-      n = MapFourAtATime(p, End, PenX, mat, out, n, last);
-    }
-#endif
-    for (; End - p >= 2; p += 2) {
-      const __m128 v = _mm_loadu_ps(&p->X);                                 // X0 Y0 X1 Y1
-      const __m128 sorted = _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 1, 2, 0));  // X0 X1 Y0 Y1
-      const __m128d x = _mm_cvtps_pd(_mm_add_ps(sorted, pen));
-      const __m128d y = _mm_cvtps_pd(_mm_movehl_ps(sorted, sorted));
-      const __m128d dx = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xx), _mm_mul_pd(y, yx)), ox);
-      const __m128d dy = _mm_add_pd(_mm_add_pd(_mm_mul_pd(x, xy), _mm_mul_pd(y, yy)), oy);
-      const __m128i both = _mm_unpacklo_epi32(_mm_cvtpd_epi32(dx), _mm_cvtpd_epi32(dy));
-      put(std::uint64_t(_mm_cvtsi128_si64(both)));
-      put(std::uint64_t(_mm_cvtsi128_si64(_mm_srli_si128(both, 8))));
-    }
-    for (; p != End; ++p) {
-      const double x = float(p->X + PenX), y = p->Y;
-      const CanvasPoint c{int(MapX(x, y)), int(MapY(x, y))};
-      std::uint64_t v;
-      std::memcpy(&v, static_cast<const void*>(&c), sizeof v);
-      put(v);
-    }
-    O.n = n;
-    return;
-  }
-#endif
   for (const TzkPoint2D* p = First; p != End; ++p) {
     const double x = float(p->X + PenX), y = p->Y;
     O.Push(MapX(x, y), MapY(x, y));
@@ -521,12 +452,8 @@ void GlyphRingMapper::Visit(const std::vector<TzkPoint2D>& C, const TzkContourRu
     return;
   }
   const std::size_t first = Index * kGlyphRunLength;
-  if (Level <= mapBelowLevel_) {
-    std::size_t span = kGlyphRunLength;
-    for (int l = 0; l < Level; ++l) span *= kGlyphRunLength;
-    const std::size_t from = Index * span;
-    const std::size_t end = std::min(C.size(), from + span);
-    MapPoints(C.data() + from, C.data() + end, PenX, O);
+  if (Level == 0) {
+    MapPoints(C.data() + first, C.data() + std::min(C.size(), first + kGlyphRunLength), PenX, O);
     return;
   }
   const std::size_t end = std::min(Runs.Levels[Level - 1].size(), first + kGlyphRunLength);

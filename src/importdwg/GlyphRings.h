@@ -25,10 +25,10 @@
 
 namespace orvel {
 
-/// How a mapper goes about it: the quickest route the processor allows, two points at a time
-/// with every run tested, or each point on its own with no shortcut (the definition the others
-/// keep, for tests).
-enum class GlyphMapRoute { Quickest, TwoAtATime, OneByOne };
+/// How a mapper goes about it: the quickest route the processor allows, the plain route with
+/// every run tested (the quickest on a processor without AVX2), or each point on its own with
+/// no shortcut (the definition the others keep, for tests).
+enum class GlyphMapRoute { Quickest, Plain, OneByOne };
 
 /// Points a room for MapGlyphsForFill holds past its glyphs' points: the four-at-a-time routes
 /// store whole groups, and a run of one point writes its pixel twice.
@@ -78,7 +78,7 @@ class GlyphRingMapper {
                       CanvasPoint* Room);
   long MapX(double x, double y) const;
   long MapY(double x, double y) const;
-  bool DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,
+  void DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,
                    double& Y1) const;
   void MapPoints(const TzkPoint2D* First, const TzkPoint2D* End, float PenX, Out& O) const;
   bool OnePixel(const TzkPointRun& R, float PenX, double Limit, long& X, long& Y) const;
@@ -87,9 +87,7 @@ class GlyphRingMapper {
 
   double xx_, yx_, ox_, xy_, yy_, oy_;
   GlyphMapRoute route_;
-  bool fourAtATime_;     // whether points go four at a time
-  int mapBelowLevel_;    // runs of this level and below are mapped whole, untested
-  bool packed_ = false;  // whether the contour lands well inside the int range
+  bool fourAtATime_;  // whether a fill's points go four at a time
   GlyphFillTerms fillTerms_;
 };
 

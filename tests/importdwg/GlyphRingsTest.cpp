@@ -1,5 +1,5 @@
 // Glyph contours mapped to device rings: the quick routes (runs taken whole where they land on
-// one pixel, two or four points mapped at once) write exactly the ring that mapping each point
+// one pixel, four points of a fill mapped at once) write exactly the ring that mapping each point
 // on its own writes, for tiny and large texts, turned, mirrored and slanted ones, and points
 // that fall on pixel halves; the rings mapped for a fill, which stand for runs along one pixel
 // column or row by their ends, fill exactly the pixels of those rings, and a text's glyphs
@@ -89,17 +89,17 @@ TEST(GlyphRings, EveryRouteWritesTheRingOfMappingEachPoint) {
       SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(trial));
       const TFMatrix M = Matrix(random, scale, trial);
       const float pen = trial % 2 ? 0.0f : float(std::round(offset(random)) * 7);
-      GlyphRingMapper quickest(M), two(M, GlyphMapRoute::TwoAtATime), one(M, GlyphMapRoute::OneByOne);
+      GlyphRingMapper quickest(M), plain(M, GlyphMapRoute::Plain), one(M, GlyphMapRoute::OneByOne);
       for (const TzkGlyph& g : glyphs) {
         ASSERT_TRUE(g.RunsMatch());
         for (std::size_t c = 0; c < g.Contours.size(); ++c) {
-          std::vector<CanvasPoint> expected, quick, paired;
+          std::vector<CanvasPoint> expected, quick, plainRing;
           const std::size_t n = one.Map(g.Contours[c], &g.Runs[c], pen, expected);
           expected.resize(n);
           quick.resize(quickest.Map(g.Contours[c], &g.Runs[c], pen, quick));
-          paired.resize(two.Map(g.Contours[c], &g.Runs[c], pen, paired));
+          plainRing.resize(plain.Map(g.Contours[c], &g.Runs[c], pen, plainRing));
           EXPECT_EQ(quick, expected) << "contour " << c;
-          EXPECT_EQ(paired, expected) << "contour " << c;
+          EXPECT_EQ(plainRing, expected) << "contour " << c;
           ++rings;
           shortcuts += n < g.Contours[c].size();
         }
@@ -151,14 +151,14 @@ TEST(GlyphRings, ContoursOfEveryShortCountMapAlikeOnEveryRoute) {
         for (const float pen : {0.0f, -11.0f}) {
           SCOPED_TRACE("points " + std::to_string(n) + ", pattern " + std::to_string(pattern) + ", matrix " +
                        std::to_string(m) + ", pen " + std::to_string(pen));
-          GlyphRingMapper quickest(matrices[m]), two(matrices[m], GlyphMapRoute::TwoAtATime),
+          GlyphRingMapper quickest(matrices[m]), plain(matrices[m], GlyphMapRoute::Plain),
               one(matrices[m], GlyphMapRoute::OneByOne);
-          std::vector<CanvasPoint> expected, quick, paired;
+          std::vector<CanvasPoint> expected, quick, plainRing;
           expected.resize(one.Map(contour, &glyph.Runs[0], pen, expected));
           quick.resize(quickest.Map(contour, &glyph.Runs[0], pen, quick));
-          paired.resize(two.Map(contour, &glyph.Runs[0], pen, paired));
+          plainRing.resize(plain.Map(contour, &glyph.Runs[0], pen, plainRing));
           EXPECT_EQ(quick, expected);
-          EXPECT_EQ(paired, expected);
+          EXPECT_EQ(plainRing, expected);
           mapped += expected.size();
         }
       }
