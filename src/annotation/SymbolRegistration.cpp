@@ -12,6 +12,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/RunState.h"
 #include "document/ViewPainter.h"
+#include "platform/AngleTurns.h"
 #include "platform/AtomicSave.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
@@ -38,18 +39,16 @@ bool Inside(Point2 lo, Point2 hi, double x, double y) {
   return RectOutcode(lo.x, hi.y, hi.x, lo.y, x, y) == 0;
 }
 
-// Samples the circle from start in fixed steps while below end (the start always); true at the
-// first sample inside the window.
-// A turn's samples cover the whole circle, so an arc stored wider than a turn (a damaged file)
-// is sampled no further, nor one so far out that a step is lost in its rounding.
+// Samples the circle from start in fixed steps while below end (the start always), a turn at
+// most; true at the first sample inside the window.
 bool CircleSampleInside(const ArcGeometry& a, double end, Point2 lo, Point2 hi) {
-  constexpr int kMaxSamples = static_cast<int>(kTwoPi / kRegistrationSampleStep) + 2;
+  const int maxSamples = StepsInATurn(kRegistrationSampleStep);
   double t = a.start;
   int samples = 0;
   do {
     if (Inside(lo, hi, a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t))) return true;
     t += kRegistrationSampleStep;
-  } while (t < end && ++samples < kMaxSamples);
+  } while (t < end && ++samples < maxSamples);
   return false;
 }
 

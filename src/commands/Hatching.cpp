@@ -10,6 +10,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
+#include "platform/AngleTurns.h"
 
 namespace orvel {
 
@@ -101,7 +102,10 @@ Point2 StartPoint(const std::vector<Boundary>& boundaries, Point2 far) {
       offer(b.b);
       continue;
     }
-    for (double t = b.start; t < b.end; t += kStartSampleStep)
+    // A turn at most: the arc of a damaged file may be stored far wider.
+    const int maxSamples = StepsInATurn(kStartSampleStep);
+    int samples = 0;
+    for (double t = b.start; t < b.end && samples < maxSamples; t += kStartSampleStep, ++samples)
       offer({b.c.x + b.r * std::cos(t), b.c.y + b.r * std::sin(t)});
   }
   return s;

@@ -7,6 +7,7 @@
 #include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
 #include "document/ViewPainter.h"
+#include "platform/AngleTurns.h"
 #include "platform/RectOutcode.h"
 
 namespace orvel {
@@ -16,8 +17,11 @@ namespace {
 /// Circles and arcs are tested at points this far apart (radians).
 constexpr double kSampleStep = 0.087;
 
+// A turn at most: the arc of a damaged file may be stored far wider.
 bool ArcSampleInside(const SelectionWindow& win, const ArcGeometry& a, double start, double end) {
-  for (double t = start; t < end; t += kSampleStep)
+  const int maxSamples = StepsInATurn(kSampleStep);
+  int samples = 0;
+  for (double t = start; t < end && samples < maxSamples; t += kSampleStep, ++samples)
     if (win.Inside(a.cx + a.r * std::cos(t), a.cy + a.r * std::sin(t))) return true;
   return false;
 }

@@ -2,6 +2,7 @@
 #include "document/ViewPainter.h"
 
 #include "document/DocumentTolerance.h"
+#include "platform/AngleTurns.h"
 #include "platform/RectOutcode.h"
 
 #include <algorithm>
@@ -346,9 +347,8 @@ bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start,
   const double step = stepDeg * std::numbers::pi / 180.0;
   bool drew = false;
   StrokeTo(true, sx, sy);
-  // An arc of a damaged file may span far more than a turn, or have angles so large that the
-  // step no longer changes them: one turn is drawn at most.
-  const int maxSteps = static_cast<int>(kTwoPi / step) + 2;
+  // An arc of a damaged file may span far more than a turn: one turn is drawn at most.
+  const int maxSteps = StepsInATurn(step);
   int steps = 0;
   for (double a = start + step; a < end && steps < maxSteps; a += step, ++steps)
     drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));

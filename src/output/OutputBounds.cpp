@@ -16,6 +16,7 @@
 #include "document/SymbolPlacement.h"
 #include "output/PlotWriter.h"
 #include "output/PrinterPage.h"
+#include "platform/AngleTurns.h"
 #include "platform/Warning.h"
 
 namespace orvel {
@@ -34,6 +35,8 @@ constexpr double kHalfTurn = std::numbers::pi;
 class BoxSink final : public FigureSink {
  public:
   BoxSink(PaperBox& box, double textScale) : box_(box), textScale_(textScale) {}
+  /// Whether the texts that follow are slanted, as the element they belong to draws them.
+  void SetSlanted(bool slanted) { slanted_ = slanted; }
 
   bool Line(double x1, double y1, double x2, double y2) override {
     box_.Add(x1, y1);
@@ -48,11 +51,13 @@ class BoxSink final : public FigureSink {
   /// The ends of the arc and the points of its circle at each quarter turn it passes.
   bool Arc(double cx, double cy, double r, double start, double end) override {
     if (!std::isfinite(start) || !std::isfinite(end)) return true;
-    while (end < start) end += 2 * kHalfTurn;
+    // Turns are counted, not stepped, and at most a turn's quarters are taken: the angles of a
+    // damaged file may lie so far out that a turn is lost in their rounding.
+    end = WithTurns(end, TurnsUpTo(end, start, 2 * kHalfTurn), 2 * kHalfTurn);
     box_.Add(cx + r * std::cos(start), cy + r * std::sin(start));
     box_.Add(cx + r * std::cos(end), cy + r * std::sin(end));
-    for (double q = std::ceil(start / (kHalfTurn / 2)) * (kHalfTurn / 2); q < end && q < start + 2 * kHalfTurn;
-         q += kHalfTurn / 2)
+    double q = std::ceil(start / (kHalfTurn / 2)) * (kHalfTurn / 2);
+    for (int quarters = 0; q < end && q < start + 2 * kHalfTurn && quarters < 5; q += kHalfTurn / 2, ++quarters)
       box_.Add(cx + r * std::cos(q), cy + r * std::sin(q));
     return true;
   }
@@ -60,6 +65,7 @@ class BoxSink final : public FigureSink {
     StrokeTextRun run;
     run.height = height * textScale_;
     run.angle = angle;
+    run.slanted = slanted_;
     run.slantFactor = TheRunState().slantFactor;
     run.drawableCodesOnly = false;
     ForEachTextStroke(sjis, x, y, run, [&](double x1, double y1, double x2, double y2) { Line(x1, y1, x2, y2); });
@@ -69,6 +75,7 @@ class BoxSink final : public FigureSink {
  private:
   PaperBox& box_;
   double textScale_;
+  bool slanted_ = false;
 };
 
 /// The box in world coordinates of the elements; title frames apart.
@@ -119,8 +126,12 @@ void AddElements(const Drawing& doc, const PageRecord& page, const OutputFilter&
         ForEachHatchSegment(doc, i, [&](const FloatSegment& s) { sink.Line(s.x1, s.y1, s.x2, s.y2); });
         break;
       default:
-        if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37))
+        if ((h.Type() >= 16 && h.Type() <= 24) || (h.Type() >= 32 && h.Type() <= 37)) {
+          // The plot and the print slant an annotation's texts by its own flag.
+          sink.SetSlanted(h.Slanted());
           BuildAnnotationFigure(doc, h, g, sizes, FigureOptions{}, sink);
+          sink.SetSlanted(false);
+        }
         break;
     }
   }

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 
 namespace orvel {
 
@@ -69,5 +70,11 @@ inline double TurnsUpTo(double value, double limit, double turn) {
 inline double TurnsUpPast(double value, double limit, double turn) {
   return angle_turns::LeastTurns(value, limit, turn, [limit](double v) { return !(v <= limit); });
 }
+
+/// The most steps a walk along an arc in steps of step radians (> 0) takes from its start while
+/// below its end: a turn's worth and one more. A turn's samples cover the whole circle, so an
+/// arc stored wider than a turn (a damaged file) is walked no further, nor one whose angles are
+/// so large that a step is lost in their rounding.
+inline int StepsInATurn(double step) { return static_cast<int>(2 * std::numbers::pi / step) + 2; }
 
 }  // namespace orvel

@@ -10,6 +10,7 @@
 
 #include "EditingFixture.h"
 #include "commands/Hatching.h"
+#include "commands/SelectionWindow.h"
 
 namespace orvel {
 namespace edit_delete_hatch_test {
@@ -403,6 +404,29 @@ TEST(HatchGeneration, ACircleIsFilledInsideItsBoundary) {
     // Every line runs at 45°.
     EXPECT_NEAR(std::fabs(s.x2 - s.x1), std::fabs(s.y2 - s.y1), 1e-3);
   }
+}
+
+// An arc that a damaged file stored with angles far past a turn is walked a turn at most:
+// hatching it and choosing it with a window end at once (each walk along it stepped for ever,
+// a step being lost in the rounding of such an angle).
+TEST(HatchGeneration, AnArcFarPastATurnIsWalkedATurnAtMost) {
+  test::RecordingUi ui;
+  Drawing d(DrawingLimits{100, 29});
+  ASSERT_TRUE(d.Allocate());
+  d.Reset();
+  // As a drawing file read without a check of its angles holds it.
+  const std::int32_t arc = d.AddArc(false, 0, 0, 50, 0, kPi);
+  ASSERT_GE(arc, 0);
+  d.Geometry(arc).SetD(4, 1e20);
+  d.State(arc).Set(EntityState::kTempMark, true);
+  std::vector<HatchSegment> segments;
+  GenerateHatching(d, 45, 10, segments);
+  for (const HatchSegment& s : segments) {
+    EXPECT_LE(std::hypot(s.x1, s.y1), 50 + 1e-3);
+    EXPECT_LE(std::hypot(s.x2, s.y2), 50 + 1e-3);
+  }
+  EXPECT_TRUE(ElementInWindow(d, arc, arc, SelectionWindow::FromCorners({-55, -5}, {-45, 5})));
+  EXPECT_FALSE(ElementInWindow(d, arc, arc, SelectionWindow::FromCorners({100, 100}, {110, 110})));
 }
 
 TEST_F(EditMore, SlantTwiceIsTwoGroupsAndTheNoteAsItWas) {

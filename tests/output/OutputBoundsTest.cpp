@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "OutputTestSupport.h"
 #include "output/OutputBounds.h"
@@ -71,6 +72,42 @@ TEST_F(OutputBounds, ANoteCountsByItsStrokesAndTheEdgesAreOnThePaper) {
   OutputFilter noNotes;
   noNotes.notesShown = false;
   EXPECT_TRUE(OutputPaperBox(*doc, 0, noNotes, files).Empty());
+}
+
+// A slanted note counts as the plot and the print draw it, slanted: its box was taken upright,
+// and a note slanted past the edge went out without a warning.
+TEST_F(OutputBounds, ASlantedNoteCountsSlanted) {
+  // The settings' slant angle of 15 degrees.
+  struct Slant {
+    double before = TheRunState().slantFactor;
+    Slant() { TheRunState().slantFactor = std::tan(15 * std::numbers::pi / 180); }
+    ~Slant() { TheRunState().slantFactor = before; }
+  } slant;
+  EntityGeometry g;
+  g.SetF(0, 100), g.SetF(1, 100), g.SetF(2, 0), g.SetF(3, 10);
+  g.SetI(4, doc->AddPoolString("ABCDE"));
+  const std::int32_t note = doc->AddText(kEntityNote, false, g);
+  OutputFiles files;
+  const PaperBox upright = OutputPaperBox(*doc, 0, OutputFilter{}, files);
+  doc->Header(note).SetSlanted(true);
+  const PaperBox slanted = OutputPaperBox(*doc, 0, OutputFilter{}, files);
+  // The top of the last letter leans right by its height times the slant.
+  EXPECT_GT(slanted.xMax, upright.xMax + 0.5 * 10 * TheRunState().slantFactor);
+  EXPECT_DOUBLE_EQ(slanted.yMax, upright.yMax);
+}
+
+// An arc whose angles lie far past a turn (a damaged file) is boxed at once, by its circle's
+// quarters at most.
+TEST_F(OutputBounds, AnArcFarPastATurnIsBoxedAtOnce) {
+  const std::int32_t arc = doc->AddArc(false, 100, 100, 10, 0, 1);
+  ASSERT_GE(arc, 0);
+  doc->Geometry(arc).SetD(3, 1e20);
+  doc->Geometry(arc).SetD(4, 0);
+  OutputFiles files;
+  const PaperBox b = OutputPaperBox(*doc, 0, OutputFilter{}, files);
+  ASSERT_FALSE(b.Empty());
+  EXPECT_LE(b.xMax - b.xMin, 20 + 1e-9);
+  EXPECT_LE(b.yMax - b.yMin, 20 + 1e-9);
 }
 
 }  // namespace output_bounds_test
