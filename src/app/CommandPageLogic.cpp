@@ -40,6 +40,8 @@ CommandSession CommandPageLogic::NewWindowSession() const {
   return form != nullptr ? form->session().NewWindowSession() : noWindow_.NewWindowSession();
 }
 
+void CommandPageLogic::LeavingWindow(const TChildForm& form) { noWindow_ = form.session().NewWindowSession(); }
+
 void CommandPageLogic::CommandButtonClick(std::int32_t code) {
   const int page = code >> 8;
   if (page < 0 || page >= kCommandPageCount) return;

@@ -36,8 +36,12 @@ class CommandPageLogic {
   /// The first drawing window: Point page shown, its button pressed, current command restarted.
   void StartFirstCommand();
   /// The command a new drawing window starts with: the active window's command and page
-  /// memories, else those chosen while no window was open (at start each page's first).
+  /// memories, else those of the window last left or chosen while no window was active (at
+  /// start each page's first).
   CommandSession NewWindowSession() const;
+  /// Keeps the command and page memories of a window being left for the next new window,
+  /// should none be active then (the last window closed).
+  void LeavingWindow(const TChildForm& form);
   /// Quick tool index chosen.
   void ToolSelectorSelect(int index);
   /// The keyboard actions and their enabling.

@@ -131,5 +131,25 @@ TEST_F(TwoWindowsQt, EachWindowsTwoPointLineIsItsOwn) {
   EXPECT_EQ(ui.Beeps(), 0);
 }
 
+// A window opened after the last one closed keeps the commands last chosen on each page, as
+// the command pages still show them (it took those chosen before any window was open).
+TEST_F(TwoWindowsQt, ANewWindowAfterTheLastClosedKeepsThePagesLastCommands) {
+  constexpr std::int32_t kSecondLineCommand = kTwoPointLine + 1;
+  constexpr std::size_t kLinePage = kTwoPointLine >> 8;
+  MdiDrawingWindow* first = Start();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(first->Form().session().lastPageCode[kLinePage], kSecondLineCommand);
+  QToolButton* button = form->Widgets()->CommandButtonWidget(kSecondLineCommand);
+  ASSERT_NE(button, nullptr);
+  form->Widgets()->Pager()->setCurrentIndex(int(kLinePage));
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_EQ(first->Form().session().lastPageCode[kLinePage], kSecondLineCommand);
+  first->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->ActiveDrawingWindow() == nullptr; }, kWaitMs));
+  MdiDrawingWindow* next = NewWindow();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->Form().session().lastPageCode[kLinePage], kSecondLineCommand);
+}
+
 }  // namespace two_windows_qt_test
 }  // namespace orvel

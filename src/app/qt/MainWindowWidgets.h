@@ -120,6 +120,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void StartFirstCommand() { pages_.StartFirstCommand(); }
   /// The command session a new drawing window starts with.
   CommandSession NewWindowSession() const { return pages_.NewWindowSession(); }
+  void LeavingWindow(const TChildForm& form) { pages_.LeavingWindow(form); }
   /// Value input for the active drawing window's step, with the typed start text (UTF-8).
   TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).

@@ -443,7 +443,12 @@ ShellWindow* TOrvelForm::NewWindow() {
 void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
   auto* next = dynamic_cast<MdiDrawingWindow*>(sub);
   if (next == activeDrawing_) return;
-  if (activeDrawing_) activeDrawing_->Form().input().Deactivate();
+  if (activeDrawing_) {
+    activeDrawing_->Form().input().Deactivate();
+    // A window opened after the last one closed starts with its command, as the command pages
+    // still show it.
+    widgets_->LeavingWindow(activeDrawing_->Form());
+  }
   activeDrawing_ = next;
   if (next == nullptr) return;
   next->Form().input().Activate();
