@@ -158,14 +158,13 @@ namespace {
 struct CompEntry {
   bool straight = true;
   bool refused = false;  // a hole too small, from its centre, for an entry the compensation can follow
-  bool hole = false;     // a hole entered by its tangent lead arc
   Point2 start;
   LeadArc arc;
 };
 
 CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 a) {
   const double r = run.ConfirmedToolDiameter / 2;
-  CompEntry entry{true, false, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
+  CompEntry entry{true, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
   // The arc entry only where the machine's compensation can follow it; otherwise the straight
   // entry the approach near the contour gets.
   entry.straight = r >= entry.arc.radius ||
@@ -183,7 +182,6 @@ CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 
     return entry;
   }
   entry.straight = false;
-  entry.hole = true;
   entry.start = lead->start;
   entry.arc = lead->arc;
   return entry;

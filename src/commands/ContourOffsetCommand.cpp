@@ -23,12 +23,13 @@ constexpr const char* kOpenText = "輪郭が切れています";
 constexpr const char* kCrossingText = "輪郭が交差しています";
 constexpr const char* kOutOfRangeText = "オフセット量が範囲外です";
 
-/// Appends the offset list as lines and arcs in one group; nothing when the drawing has no
-/// room for all of it (a half-appended offset would be no use).
 // The remembered distance, in the window's session.
 struct ContourOffsetState {
   double amount = 10.0;
 };
+
+/// Appends the offset list as lines and arcs in one group; nothing when the drawing has no
+/// room for all of it (a half-appended offset would be no use).
 
 void AppendOffset(TChildForm& w) {
   const ContourList& list = w.contourList();

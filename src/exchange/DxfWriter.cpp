@@ -137,10 +137,10 @@ class PageWriter {
     out_.EndElement();
   }
 
-  /// The entities of elements[from, to) on the page being written, made on their own.
+  /// The entities of elements[from, to) on the page being written, made on their own in
+  /// storage sized where the chunks are joined.
   DxfChunk MakeChunk(const DxfSources& sources, const std::string& layer, const std::vector<std::int32_t>& elements,
                          std::size_t from, std::size_t to, std::string storage) const {
-    if (storage.empty()) storage.resize((to - from) * kDxfBytesPerElement);
     ChunkedOutput text(std::move(storage));
     DxfOutput out(text);
     out.SetLayer(layer);

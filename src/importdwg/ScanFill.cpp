@@ -3,11 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <type_traits>
 
-#include "importdwg/DeviceRound.h"
 #include "importdwg/QuickRoutes.h"
 
 namespace orvel {

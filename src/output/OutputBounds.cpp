@@ -184,8 +184,6 @@ bool WarnIfOutsidePlotArea(const Drawing& doc, const OutputFilter& filter) {
   const int current = doc.CurrentPage();
   const PageRecord& page = doc.Page(current);
   const PlotArea area = PlotAreaFor(page.paper, page.orientation);
-  // A paper code without a plot area (none of A0-A4) cuts nothing.
-  if (area.xMax <= area.xMin || area.yMax <= area.yMin) return false;
   OutputFiles files;
   if (!ReachesOutside(OutputPaperBox(doc, current, filter, files), area.xMin, area.yMin, area.xMax, area.yMax))
     return false;

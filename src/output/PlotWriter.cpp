@@ -559,7 +559,6 @@ constexpr std::size_t kPlotBytesPerStep = 256;
 PlotChunk MakePlotChunk(const Drawing& doc, const PlotterDefinition& def, const TitleFrameContent* frame,
                             OutputFiles& files, const std::vector<PlotStep>& steps, std::size_t from,
                             std::size_t to, std::string storage) {
-  if (storage.empty()) storage.resize((to - from) * kPlotBytesPerStep);
   ChunkedOutput out(std::move(storage));
   PlotWriter w(doc, def, out);
   PlotChunk s;

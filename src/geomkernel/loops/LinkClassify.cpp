@@ -4,12 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/curves/GeoArc.h"
 #include "geomkernel/curves/GeoCurve.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopQueries.h"
-#include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
