@@ -54,9 +54,8 @@ enum QuickTool : int {
 inline constexpr int kQuickToolCount = 23;
 struct QuickToolInfo {
   const char* hint;
-  const char* handler;  // the menu command it runs
-  /// The menu item (or key action) of that command, whose enabling the button shows; none for
-  /// the tools that only act on a drawing window and are on while one is open.
+  /// The menu item (or key action) of the command it runs, whose enabling the button shows;
+  /// none for the tools that only act on a drawing window and are on while one is open.
   const char* item;
 };
 std::span<const QuickToolInfo> QuickTools();

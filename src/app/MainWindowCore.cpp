@@ -32,9 +32,10 @@ void ShowError(const std::string& text) {
 // Whether the drawing at path can be opened; if not, says why: a folder, FIFO or device named
 // like a drawing is there, but is no file, and "not found" would send the user looking.
 bool ShowIfNotOpenable(const std::string& path) {
-  if (FileExists(path)) return true;
   std::error_code ec;
-  if (fs::exists(path, ec)) {
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::is_regular_file(status)) return true;
+  if (fs::exists(status)) {
     ShowError(path + "\n" + kNotRegularFileText);
   } else {
     ShowError("ファイルが見つかりません。");

@@ -1116,23 +1116,17 @@ void MainWindowWidgets::ShowLocalOriginTool(bool active) {
 }
 
 void MainWindowWidgets::RunQuickTool(int index) {
-  auto trigger = [this](const char* menuTitle, const char* item) {
-    for (QAction* m : window_->menuBar()->actions()) {
-      if (!m->menu() || m->text() != U(menuTitle)) continue;
-      for (QAction* a : m->menu()->actions())
-        if (a->text() == U(item)) {
-          if (a->isEnabled()) a->trigger();
-          else TheUi().Beep();
-          return;
-        }
-    }
-    TheUi().Beep();
+  // The file tools run their menu items.
+  auto trigger = [this](int tool) {
+    QAction* item = quickToolItems_[static_cast<std::size_t>(tool)];
+    if (item != nullptr && item->isEnabled()) item->trigger();
+    else TheUi().Beep();
   };
   switch (index) {
-    case kToolNew: trigger("ファイル(&F)", "新規作成(&N)"); break;
-    case kToolOpen: trigger("ファイル(&F)", "開く(&O)"); break;
-    case kToolOverwrite: trigger("ファイル(&F)", "上書き保存(&Z)"); break;
-    case kToolSaveAs: trigger("ファイル(&F)", "名前を付けて保存(&A)..."); break;
+    case kToolNew:
+    case kToolOpen:
+    case kToolOverwrite:
+    case kToolSaveAs: trigger(index); break;
     case kToolSpec:
       if (hooks_.specBtnClick) hooks_.specBtnClick();
       break;

@@ -137,12 +137,10 @@ class KeyRouter final : public QObject {
       event->accept();
       return true;
     }
-    if (RunBlocks(widget)) {
-      if (IsRefusedInput(type)) return true;
-      if (type == QEvent::Close) {
-        event->ignore();
-        return true;
-      }
+    // The type first: this filter sees every event of the program while a dialog runs.
+    if ((IsRefusedInput(type) || type == QEvent::Close) && RunBlocks(widget)) {
+      if (type == QEvent::Close) event->ignore();
+      return true;
     }
     return false;
   }
