@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
@@ -315,12 +316,14 @@ void TOrvelForm::AcConfigExecute() { configDlg_->Execute(quickTexts_); }
 void TOrvelForm::FormShow() {
   LoadSettings();
   // Temporary files that saves killed in an earlier run left go now, not only with the next
-  // save into their folder.
+  // save into their folder; off this thread, as listing the folders (a network mount among
+  // them) would hold up the window's first showing.
   const auto& history = core_.History().Entries();
-  RemoveDeadSaveTempsIn(SaveFolders(programFolder_,
-                                    {Settings.Dg4Folder, Settings.DxfFolder, Settings.BmiFolder,
-                                     Settings.SymbolFolder, Settings.TitleFolder, Settings.NcFolder},
-                                    {history.begin(), history.end()}));
+  QThreadPool::globalInstance()->start(
+      [folders = SaveFolders(programFolder_,
+                             {Settings.Dg4Folder, Settings.DxfFolder, Settings.BmiFolder, Settings.SymbolFolder,
+                              Settings.TitleFolder, Settings.NcFolder},
+                             {history.begin(), history.end()})] { RemoveDeadSaveTempsIn(folders); });
   ApplySettings();
   core_.SetDrawingFolder(Settings.Dg4Folder);
   ApplyRunStateStartValues(Settings, TheRunState(), TheCurrentAttributes());
