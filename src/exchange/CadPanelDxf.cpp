@@ -788,11 +788,13 @@ class PanelDxfReader {
         ResolveByLayer(lineType_, color, layer_);
       }
       if (r.kind == etHatch || r.kind == etSpln) {
+        // The points of a run share its record's base and extrusion, and so one map.
+        const TFMatrix runMap = RecordMap(r, place.map);
         TArrayDPoint points;
         std::size_t end = k;
         for (; end < list.size(); ++end) {
           const TBlocks& p = blocks_[list[end]];
-          points.push_back(MapPoint(RecordMap(p, place.map), p.p[0]));
+          points.push_back(MapPoint(runMap, p.p[0]));
           if (p.last) break;
         }
         const TBlocks& lastRecord = blocks_[list[std::min(end, list.size() - 1)]];

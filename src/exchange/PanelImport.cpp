@@ -193,8 +193,8 @@ bool ImportsPanelKind(int kind) {
   }
 }
 
-bool HasImportablePanelRecords(const TCADPanel& panel) {
-  for (int i = 0; i < panel.RecordLength(); ++i)
+bool HasImportablePanelRecords(const TCADPanel& panel, int from) {
+  for (int i = from; i < panel.RecordLength(); ++i)
     if (ImportsPanelKind(panel.Record(i).Kind)) return true;
   return false;
 }
@@ -223,11 +223,7 @@ void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLay
   for (int i = 0; i < panel.RecordLength(); ++i) {
     if (drawing.Count() >= drawing.Limits().entityLimit) {
       // Only records the import would take are lost: a drawing filled exactly says nothing.
-      for (int rest = i; rest < panel.RecordLength(); ++rest)
-        if (ImportsPanelKind(panel.Record(rest).Kind)) {
-          ReportCapacityExceeded();
-          break;
-        }
+      if (HasImportablePanelRecords(panel, i)) ReportCapacityExceeded();
       break;
     }
     TPanelHeader h;

@@ -36,8 +36,9 @@ inline constexpr const char* kNothingImportedText = "読み込める図形があ
 
 /// Whether the import takes records of this panel kind (see ImportPanelRecords).
 bool ImportsPanelKind(int kind);
-/// Whether the panel holds at least one record of a kind the import takes.
-bool HasImportablePanelRecords(const TCADPanel& panel);
+/// Whether the panel holds, from its record from on, at least one record of a kind the import
+/// takes.
+bool HasImportablePanelRecords(const TCADPanel& panel, int from = 0);
 /// "[path]", kNothingImportedText and, on a line of its own, the reader's message if it gave one.
 std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage);
 
