@@ -507,7 +507,7 @@ class PanelDxfReader {
     const TFPoint extrusion = world ? TFPoint{0, 0, 1} : extrusion_;
     bool first = true;
     double fx = 0, fy = 0, fz = 0, px = 0, py = 0, pz = 0, previousBulge = 0;
-    TArrayDPoint meshPoints;
+    std::vector<TFPoint> meshPoints;
     std::vector<std::array<int, 4>> faces;
     // A 3D segment's ends keep their own heights.
     auto segment = [&](double x1, double y1, double z1, double x2, double y2, double z2,
@@ -527,7 +527,9 @@ class PanelDxfReader {
     for (;;) {
       const std::string name = NextEntity();
       if (name == "SEQEND") {
-        if (polyface) FaceEdges(inBlock, meshPoints, faces);
+        if (polyface)
+          FaceEdges(meshPoints, faces,
+                    [&](const TFPoint& p, const TFPoint& q) { segment(p.X, p.Y, p.Z, q.X, q.Y, q.Z, 0); });
         else if (closed && !first) segment(px, py, pz, fx, fy, fz, previousBulge);
         ReadCode();
         return;
@@ -558,7 +560,7 @@ class PanelDxfReader {
         // A poly-face mesh lists its points, then faces naming them: a face record is no
         // point of a path (its own coordinates are zero).
         if ((vertexFlags & kFaceRecord) != 0 && (vertexFlags & kMeshVertex) == 0) faces.push_back(face);
-        else meshPoints.push_back({x_[0], y_[0]});
+        else meshPoints.push_back({x_[0], y_[0], z});
         continue;
       }
       if (first) {
@@ -576,9 +578,13 @@ class PanelDxfReader {
     }
   }
 
-  // The visible edges of a poly-face mesh's faces, each once: a face names up to four points
-  // (1-based), and a negative index hides the edge that starts at it.
-  void FaceEdges(bool inBlock, const TArrayDPoint& points, const std::vector<std::array<int, 4>>& faces) {
+  // The visible edges of a poly-face mesh's faces, each once, to edge(p, q): a face names up to
+  // four points (1-based), and a negative index hides the edge that starts at it. The points
+  // keep their heights, which a block placed in another coordinate system turns into the
+  // plane.
+  template <class Edge>
+  static void FaceEdges(const std::vector<TFPoint>& points, const std::vector<std::array<int, 4>>& faces,
+                        Edge edge) {
     std::set<std::pair<std::int64_t, std::int64_t>> drawn;
     for (const std::array<int, 4>& face : faces) {
       std::array<int, 4> corner{};
@@ -592,9 +598,7 @@ class PanelDxfReader {
         const auto count = static_cast<std::int64_t>(points.size());
         if (from < 0 || a > count || b > count) continue;
         if (!drawn.insert({std::min(a, b), std::max(a, b)}).second) continue;
-        const TDPoint& p = points[static_cast<std::size_t>(a - 1)];
-        const TDPoint& q = points[static_cast<std::size_t>(b - 1)];
-        Segment(inBlock, p.x, p.y, q.x, q.y, 0, 0, {0, 0, 1});
+        edge(points[static_cast<std::size_t>(a - 1)], points[static_cast<std::size_t>(b - 1)]);
       }
     }
   }

@@ -352,6 +352,37 @@ TEST(CadPanelDxf, APolyfaceMeshDrawsItsFaceEdgesAndNoLineToTheOrigin) {
   EXPECT_TRUE(has(110, 110, 100, 110));
 }
 
+// A poly-face mesh's points keep their heights: in a block placed in another coordinate
+// system (extrusion (1, 0, 0): world x is the block's z) the edges lie where the heights put
+// them. The heights were dropped, so such edges came in on the block's x axis.
+TEST(CadPanelDxf, APolyfaceMeshInATurnedBlockKeepsItsHeights) {
+  auto vertex = [](const char* x, const char* y, const char* z) {
+    return Pairs{{0, "VERTEX"}, {8, "0"}, {10, x}, {20, y}, {30, z}, {70, "192"}};
+  };
+  const Pairs mesh = Pairs{{0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "64"}, {71, "3"}, {72, "1"}} +
+                     vertex("1", "2", "3") + vertex("4", "2", "3") + vertex("1", "5", "7") +
+                     Pairs{{0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"}, {70, "128"},
+                           {71, "1"}, {72, "2"}, {73, "3"}} +
+                     Pairs{{0, "SEQEND"}, {8, "0"}};
+  const Pairs blocks =
+      Section("BLOCKS", Pairs{{0, "BLOCK"}, {8, "0"}, {2, "M"}, {70, "0"}, {10, "0"}, {20, "0"}} + mesh +
+                            Pairs{{0, "ENDBLK"}, {8, "0"}});
+  const Pairs insert = Section("ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, "M"}, {10, "0"}, {20, "0"},
+                                            {210, "1"}, {220, "0"}, {230, "0"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + insert + kEof)), "");
+  // By the arbitrary-axis rule the block's (x, y, z) lies at world (z, x, y).
+  const std::vector<Line> lines = Lines(p);
+  ASSERT_EQ(lines.size(), 3u);
+  const Line expected[] = {{3, 1, 3, 4}, {3, 4, 7, 1}, {7, 1, 3, 1}};
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_NEAR(lines[k].x1, expected[k].x1, 1e-9) << k;
+    EXPECT_NEAR(lines[k].y1, expected[k].y1, 1e-9) << k;
+    EXPECT_NEAR(lines[k].x2, expected[k].x2, 1e-9) << k;
+    EXPECT_NEAR(lines[k].y2, expected[k].y2, 1e-9) << k;
+  }
+}
+
 TEST(CadPanelDxf, SplinesAndHatchesKeepTheirPoints) {
   TCADPanel p;
   const Pairs body =
