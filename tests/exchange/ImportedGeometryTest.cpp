@@ -403,6 +403,17 @@ TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
   check("DXF救済読込み", w.form.drawing(), {0, 0});
 }
 
+// The DWG road on a file made here, judged by ezdxf's reading of its DXF twin.
+void JudgeMadeDwg(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                  const Reference& ref) {
+  const std::filesystem::path dwg = std::filesystem::temp_directory_path() /
+                                    ("orvel_" + name + "_" + std::to_string(::getpid()) + ".dwg");
+  std::ofstream(dwg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             std::streamsize(bytes.size()));
+  JudgeModelRoad("DWG読込み", dwg.string(), ref);
+  std::filesystem::remove(dwg);
+}
+
 // The R11 twin of paper/paper_space_r12.dxf, written as AutoCAD R11 writes a drawing saved
 // with paper space on: every record carries the paper-space word, and model space is empty.
 std::vector<std::uint8_t> PaperSpaceR11Dwg() {
@@ -435,13 +446,7 @@ TEST(ImportedGeometry, DrawingsKeptInPaperSpaceComeInFromThere) {
   JudgeBothRoads({dxf});
   const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
   if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
-  const std::filesystem::path dwg = std::filesystem::temp_directory_path() /
-                                    ("orvel_paper_space_r11_" + std::to_string(::getpid()) + ".dwg");
-  const std::vector<std::uint8_t> bytes = PaperSpaceR11Dwg();
-  std::ofstream(dwg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                             std::streamsize(bytes.size()));
-  JudgeModelRoad("DWG読込み", dwg.string(), refs.at(dxf));
-  std::filesystem::remove(dwg);
+  JudgeMadeDwg("paper_space_r11", PaperSpaceR11Dwg(), refs.at(dxf));
 }
 
 // The DWG files of the shared test data that hold block references, judged by ezdxf's reading
