@@ -210,6 +210,7 @@ class PanelDxfReader {
     layer_.clear();
     width_ = inBlock ? 0 : 1;
     extrusion_ = {0, 0, 1};
+    entityPaper_ = false;
     for (double& z : z_) z = 0;
   }
   // Handles the groups every entity shares; false for any other group.
@@ -243,10 +244,12 @@ class PanelDxfReader {
       } else if (code_ == 9) {
         const std::string name = ReadString();
         ReadCode();
-        if (name != "$EXTMIN") continue;
+        if (name != "$EXTMIN" && name != "$PEXTMIN") continue;
+        double& x = name == "$EXTMIN" ? panel_.ExtMinX : paperExtMin_.x;
+        double& y = name == "$EXTMIN" ? panel_.ExtMinY : paperExtMin_.y;
         while (code_ != 0 && code_ != 9) {
-          if (code_ == 10) panel_.ExtMinX = ReadFloat();
-          else if (code_ == 20) panel_.ExtMinY = ReadFloat();
+          if (code_ == 10) x = ReadFloat();
+          else if (code_ == 20) y = ReadFloat();
           else SkipValue();
           ReadCode();
         }
@@ -280,11 +283,31 @@ class PanelDxfReader {
   // The BLOCKS and ENTITIES sections share their entity readers; inside a block the results
   // become block records instead of panel records.
   void ReadEntities(bool inBlock) {
+    const std::size_t start = pos_;
+    const int startLine = counter_;
     ReadCode();
     for (;;) {
       const std::string name = NextEntity();
-      if (name == "ENDSEC") return;
+      if (name == "ENDSEC") {
+        // A drawing whose model space drew nothing while it left entities in paper space (one
+        // saved with paper space on) is read again for its paper space.
+        if (inBlock || paperPass_ || modelDrawn_ || !paperLeft_) return;
+        paperPass_ = true;
+        panel_.ExtMinX = paperExtMin_.x;
+        panel_.ExtMinY = paperExtMin_.y;
+        pos_ = start;
+        counter_ = startLine;
+        ReadCode();
+        continue;
+      }
       StartEntity(inBlock);
+      const int before = panel_.RecordLength();
+      // Kinds drawn whatever their space were drawn by the first reading.
+      if (paperPass_ && (name == "SOLID" || name == "POLYLINE" || name == "LWPOLYLINE" ||
+                         name == "HATCH" || name == "SPLINE")) {
+        ReadCode();
+        continue;
+      }
       if (inBlock && name == "BLOCK") ReadBlockHeader();
       else if (name == "POINT") ReadPoint(inBlock);
       else if (name == "LINE") ReadLineEntity(inBlock);
@@ -299,6 +322,7 @@ class PanelDxfReader {
       else if (name == "DIMENSION") ReadReference(inBlock, true);
       else if (name == "INSERT") ReadReference(inBlock, false);
       else ReadCode();
+      if (!inBlock && !entityPaper_ && panel_.RecordLength() > before) modelDrawn_ = true;
     }
   }
 
@@ -314,21 +338,32 @@ class PanelDxfReader {
     }
   }
 
-  // Reads the groups of a simple entity up to its closing group 0; false when a group 67
-  // dropped it (outside blocks; its other groups are then passed over by the section loop).
+  // Group 67 outside blocks: whether the entity lies in the space this reading takes (paper
+  // space when the value is not 0). What the first reading leaves in paper space is noted.
+  bool NoteSpace() {
+    entityPaper_ = ReadInt() != 0;
+    if (entityPaper_ && !paperPass_) paperLeft_ = true;
+    return entityPaper_ == paperPass_;
+  }
+  bool InSpaceRead(bool inBlock) const { return inBlock || entityPaper_ == paperPass_; }
+
+  // Reads the groups of a simple entity up to its closing group 0; false when its space
+  // dropped it (outside blocks: a group 67 of the other space, whose other groups are then
+  // passed over by the section loop, or none while paper space is read).
   template <typename OnGroup>
   bool ReadGroups(bool inBlock, bool useLayer, bool dropOn67, OnGroup onGroup) {
     ReadCode();
     while (code_ != 0) {
-      if (code_ == 67 && dropOn67 && !inBlock) {
-        SkipValue();
+      if (code_ == 67 && !inBlock) {
+        const bool here = NoteSpace();
         ReadCode();
-        return false;
+        if (!here && dropOn67) return false;
+        continue;
       }
       if (!CommonGroup(useLayer) && !onGroup()) SkipValue();
       ReadCode();
     }
-    return true;
+    return !dropOn67 || InSpaceRead(inBlock);
   }
   bool XY(int xCode, double& x, double& y) {
     if (code_ == xCode) x = ReadFloat();
@@ -484,8 +519,10 @@ class PanelDxfReader {
     bool closed = false, polyface = false, world = false;
     double elevation = 0;
     ReadCode();
-    while (code_ != 0 && !(code_ == 67 && !inBlock)) {
-      if (code_ == 70) {
+    while (code_ != 0) {
+      if (code_ == 67 && !inBlock) {
+        NoteSpace();
+      } else if (code_ == 70) {
         const int flags = ReadInt();
         closed = (flags & kClosed) != 0;
         polyface = (flags & kPolyfaceMesh) != 0;
@@ -495,10 +532,6 @@ class PanelDxfReader {
       } else if (!CommonGroup(true)) {
         SkipValue();
       }
-      ReadCode();
-    }
-    if (code_ == 67) {
-      SkipValue();
       ReadCode();
     }
     if (!inBlock) ResolveByLayer(lineType_, color_, layer_);
@@ -717,8 +750,9 @@ class PanelDxfReader {
     r.dimension = dimension;
     try {
       ReadCode();
-      while (code_ != 0 && !(code_ == 67 && !inBlock)) {
-        if (code_ == 2) name = ReadString();
+      while (code_ != 0) {
+        if (code_ == 67 && !inBlock) NoteSpace();
+        else if (code_ == 2) name = ReadString();
         else if (code_ == 8) layer_ = ReadString();
         else if (code_ == 62) color_ = DxfColorToIndex(ReadInt());
         else if (!dimension && code_ == 10) r.p[0].X = ReadFloat();
@@ -733,7 +767,7 @@ class PanelDxfReader {
       }
     } catch (const EndOfText&) {
       r.text = name;
-      if (!inBlock) Expand(r, dimension);
+      if (!inBlock && InSpaceRead(false)) Expand(r, dimension);
       throw;
     }
     r.text = name;
@@ -741,7 +775,7 @@ class PanelDxfReader {
       Put(true, r);
       return;
     }
-    Expand(r, dimension);
+    if (InSpaceRead(false)) Expand(r, dimension);
   }
 
   // The map of a reference record from its block's coordinates to where the record's own
@@ -959,6 +993,12 @@ class PanelDxfReader {
   std::string blockName_;
   TFPoint base_;
   long long expansionSteps_ = 0;
+  // The space of the entity being read outside blocks (group 67 not 0: paper space), and the
+  // space this reading takes: model space, then paper space when model space drew nothing and
+  // entities were left in paper space.
+  bool entityPaper_ = false;
+  bool paperPass_ = false, modelDrawn_ = false, paperLeft_ = false;
+  TDPoint paperExtMin_;  // "$PEXTMIN", the paper space's shift
   // A light-weight polyline's segments, placed once its extrusion and elevation are read.
   struct LwPart {
     double x1, y1, x2, y2, bulge;

@@ -326,6 +326,15 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   }
 }
 
+// The spaces other than the current one that entities of the drawing lie in, in order.
+std::set<int> SpacesBesidesCurrent(const TzkDXFConverter& c) {
+  std::set<int> spaces;
+  if (c.Entities)
+    for (TzkDXFEntity* e : c.Entities->Children)
+      if (e->GetPaperSpace() != c.CurrentSpace) spaces.insert(e->GetPaperSpace());
+  return spaces;
+}
+
 }  // namespace
 
 int RgbToPenNumber(std::int32_t Color) {
@@ -372,6 +381,14 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   c->ExpandInserts = true;
   const std::int32_t before = d.Count();
   c->Iterate(ConvertDxfEntity, &im, im.iter);
+  // A space that gives nothing (a drawing saved with paper space on keeps all it draws there,
+  // in a file that may say model space is current) leaves the drawing to the other spaces
+  // that hold entities, model space first.
+  for (const int space : SpacesBesidesCurrent(*c)) {
+    if (d.Count() != before || capacity.Reported()) break;
+    c->CurrentSpace = space;
+    c->Iterate(ConvertDxfEntity, &im, im.iter);
+  }
   const bool cut = c->CapacityExceeded;
   picture.reset();
   TheCurrentAttributes() = saved;

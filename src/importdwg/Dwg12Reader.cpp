@@ -226,6 +226,11 @@ class Tdwg12Insert : public Tdwg12Object {
     if (Opt(1)) scale.Y = R.ReadDouble();
     if (Opt(2)) i.SetAngle(R.ReadAngle());
     if (Opt(3)) scale.Z = R.ReadDouble();
+    // A MINSERT is an INSERT with its grid: column and row counts, then their spacings.
+    if (Opt(4)) i.ColumnCount = R.ReadWord();
+    if (Opt(5)) i.RowCount = R.ReadWord();
+    if (Opt(6)) i.ColumnSpacing = R.ReadDouble();
+    if (Opt(7)) i.RowSpacing = R.ReadDouble();
     if (Opt(8)) i.Extrusion = ReadPoint(R, true);
     i.Scale = scale;
   }

@@ -229,10 +229,11 @@ class TdwgMInsert : public TdwgInsert {
  public:
   void ReadEntity(TdwgBits& C) override {
     TdwgInsert::ReadEntity(C);
-    C.ReadBitShort();
-    C.ReadBitShort();
-    C.ReadBitDouble();
-    C.ReadBitDouble();
+    auto& i = AnnotationModelOf<TzkDXFInsert>(*this);
+    i.ColumnCount = C.ReadBitShort();
+    i.RowCount = C.ReadBitShort();
+    i.ColumnSpacing = C.ReadBitDouble();
+    i.RowSpacing = C.ReadBitDouble();
   }
 };
 

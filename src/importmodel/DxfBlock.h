@@ -66,6 +66,9 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   TFPoint Scale{1, 1, 1};
   TFRect Box = cnstBadRect;
   TzkDXFConverter* PendingConverter = nullptr;
+  /// A MINSERT's grid (DXF 70, 71, 44, 45): copies along the reference's turned x and y axes.
+  std::int32_t ColumnCount = 1, RowCount = 1;
+  double ColumnSpacing = 0, RowSpacing = 0;
 
   const char* ClassName() const override { return "TzkDXFInsert"; }
   TFRect GetBox() override;

@@ -117,20 +117,50 @@ TEST(CadPanelDxf, LineTypeNamesAndColourNumbersMapToPanelValues) {
   for (const auto& [aci, index] : colours) EXPECT_EQ(DxfColorToIndex(aci), index) << aci;
 }
 
-TEST(CadPanelDxf, PaperSpaceDropsSimpleEntitiesButNotSolids) {
-  TCADPanel p;
-  const Pairs body = Pairs{{0, "LINE"}, {8, "0"}, {67, "0"}, {10, "0"}, {20, "0"}, {11, "5"},
-                           {21, "0"}} +
-                     Pairs{{0, "SOLID"}, {8, "0"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"},
-                           {21, "0"}, {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}};
-  EXPECT_EQ(ReadPanelDxfText(p, Dxf(Section("ENTITIES", body) + kEof)), "");
-  ASSERT_EQ(p.RecordLength(), 1);
-  EXPECT_EQ(Header(p, 0).kind, etSolid);
-  // Corners 12 and 13 are exchanged so the outline runs round.
-  TDPoint c[4];
-  ASSERT_TRUE(p.ReadSolid(0, c));
-  EXPECT_EQ(c[2], (TDPoint{1, 1}));
-  EXPECT_EQ(c[3], (TDPoint{0, 1}));
+// Outside blocks an entity is drawn from the space its group 67 names (0 or none: model
+// space), and a drawing whose model space draws nothing from its paper space (a drawing saved
+// with paper space on may keep all it draws there); solids are drawn whatever their space, and
+// once. A LINE whose group 67 said model space was dropped as one in paper space, and a
+// drawing kept in paper space read nothing.
+TEST(CadPanelDxf, EntitiesComeFromModelSpaceOrFromPaperSpaceWhenModelSpaceDrawsNothing) {
+  auto line = [](const char* space, const char* x) {
+    Pairs p{{0, "LINE"}, {8, "0"}};
+    if (space) p.push_back({67, space});
+    return p + Pairs{{10, x}, {20, "0"}, {11, "50"}, {21, "0"}};
+  };
+  const Pairs solid{{0, "SOLID"}, {8, "0"}, {67, "1"}, {10, "0"}, {20, "0"}, {11, "1"},
+                    {21, "0"}, {12, "0"}, {22, "1"}, {13, "1"}, {23, "1"}};
+  const struct {
+    const char* name;
+    Pairs body;
+    std::vector<double> lines;  // the x of each line's start, in order
+    int solids;
+  } cases[] = {
+      {"a model line that says so, a paper solid", line("0", "1") + solid, {1}, 1},
+      {"a model line, a paper line", line(nullptr, "1") + line("1", "2"), {1}, 0},
+      {"a paper line, then a model line", line("1", "2") + line(nullptr, "3"), {3}, 0},
+      {"paper lines only", line("1", "2") + line("1", "3"), {2, 3}, 0},
+      {"a paper line and a paper solid", line("1", "2") + solid, {2}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel p;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(Section("ENTITIES", c.body) + kEof)), "");
+    std::vector<double> starts;
+    for (const Line& l : Lines(p)) starts.push_back(l.x1);
+    EXPECT_EQ(starts, c.lines);
+    int solids = 0;
+    for (int i = 0; i < p.RecordLength(); ++i) {
+      if (Header(p, i).kind != etSolid) continue;
+      ++solids;
+      // Corners 12 and 13 are exchanged so the outline runs round.
+      TDPoint corner[4];
+      ASSERT_TRUE(p.ReadSolid(i, corner));
+      EXPECT_EQ(corner[2], (TDPoint{1, 1}));
+      EXPECT_EQ(corner[3], (TDPoint{0, 1}));
+    }
+    EXPECT_EQ(solids, c.solids);
+  }
 }
 
 TEST(CadPanelDxf, SpecialTextCodesBecomeShiftJisCharacters) {

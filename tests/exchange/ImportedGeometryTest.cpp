@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <numbers>
 #include <sstream>
@@ -21,7 +22,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <unistd.h>
+
 #include "../document/HeadlessWindow.h"
+#include "../importdwg/DwgTestFile.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "exchange/CadPanel.h"
@@ -397,6 +401,52 @@ TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
   ASSERT_TRUE(w.Create());
   ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
   check("DXF救済読込み", w.form.drawing(), {0, 0});
+}
+
+// The DWG road on a file made here, judged by ezdxf's reading of its DXF twin.
+void JudgeMadeDwg(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                  const Reference& ref) {
+  const std::filesystem::path dwg = std::filesystem::temp_directory_path() /
+                                    ("orvel_" + name + "_" + std::to_string(::getpid()) + ".dwg");
+  std::ofstream(dwg, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                             std::streamsize(bytes.size()));
+  JudgeModelRoad("DWG読込み", dwg.string(), ref);
+  std::filesystem::remove(dwg);
+}
+
+// The R11 twin of paper/paper_space_r12.dxf, written as AutoCAD R11 writes a drawing saved
+// with paper space on: every record carries the paper-space word, and model space is empty.
+std::vector<std::uint8_t> PaperSpaceR11Dwg() {
+  using F = Dwg12File;
+  const double degree = std::numbers::pi / 180;
+  F f;
+  f.Block("B", 0, 0)
+      .Record(1, 0, 0, F::Doubles({0, 0, 0, 10, 0, 0}))
+      .Record(3, 0, 0, F::Doubles({5, 5, 2}))
+      .EndBlock();
+  f.PaperRecord(1, 0, F::Doubles({10, 10, 0, 60, 10, 0}))
+      .PaperRecord(3, 0, F::Doubles({30, 40, 8}))
+      .PaperRecord(8, 0, F::Doubles({70, 40, 10, 30 * degree, 200 * degree}))
+      .PaperRecord(7, 0, F::Cat({F::Doubles({10, 70, 5}), F::Text("PAPER")}))
+      .PaperRecord(19, 1, {1})  // closed
+      .PaperRecord(20, 0, F::Doubles({100, 10}))
+      .PaperRecord(20, 0, F::Doubles({140, 10}))
+      .PaperRecord(20, 0, F::Doubles({140, 40}))
+      .PaperRecord(17, 0, {})
+      .PaperRecord(14, 0, F::Cat({F::Word(0), F::Doubles({100, 60})}));
+  return f.Build();
+}
+
+// A drawing saved with paper space on keeps all it draws in paper space, and a file may still
+// say that model space is current: every road draws that paper space, as ezdxf does, where
+// model space drew nothing (the R11 DWG road read "読み込める図形がありません").
+TEST(ImportedGeometry, DrawingsKeptInPaperSpaceComeInFromThere) {
+  const std::string dxf =
+      (std::filesystem::path(ORVEL_FIXTURES) / "dxf" / "paper" / "paper_space_r12.dxf").string();
+  JudgeBothRoads({dxf});
+  const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  JudgeMadeDwg("paper_space_r11", PaperSpaceR11Dwg(), refs.at(dxf));
 }
 
 // The DWG files of the shared test data that hold block references, judged by ezdxf's reading

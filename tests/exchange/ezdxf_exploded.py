@@ -12,8 +12,10 @@
 #   line X1 Y1 X2 Y2 TAG
 #   conic CX CY UX UY VX VY T0 T1 TAG     the points C + U cos t + V sin t, t from T0 to T1
 # TAG is "r" for what a drawing must hold (model space: lines, circles, arcs, polyline
-# segments, solid edges), "o" for what it may hold (paper space, 3D faces, native ellipses,
-# leaders; the roads differ there and the comparison is not about them). An argument
+# segments, solid edges; the active paper space instead when model space holds nothing, as a
+# drawing saved with paper space on may), "o" for what it may hold (other paper spaces, 3D
+# faces, native ellipses, leaders; the roads differ there and the comparison is not about
+# them). An argument
 # "--optional=H1,H2" makes what the entities of model space with those handles draw "o" in the
 # file that follows it.
 import math
@@ -164,7 +166,10 @@ for arg in sys.argv[1:]:
     for e in doc.modelspace():
         explode_one(e, 'o' if e.dxf.handle.upper() in optional else 'r', 0, None)
     optional = set()
+    active = doc.layouts.active_layout()
+    paper_required = len(doc.modelspace()) == 0
     for layout in doc.layouts:
         if not layout.is_modelspace:
+            tag = 'r' if paper_required and layout.name == active.name else 'o'
             for e in layout:
-                explode_one(e, 'o', 0, None)
+                explode_one(e, tag, 0, None)

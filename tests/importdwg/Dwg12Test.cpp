@@ -49,6 +49,39 @@ TEST(Dwg12, LinesAreReadUntilARecordTooShortToAdvance) {
   EXPECT_EQ(l->Layer->Name, "0");  // no layer from the file; the model's default
 }
 
+// An INSERT record whose options ask for a grid (a MINSERT) gives its reference the column and
+// row counts and spacings, and reads the extrusion that follows them: the grid was passed
+// over, so that its copies were lost and the extrusion was read from the grid's bytes.
+TEST(Dwg12, AMInsertRecordKeepsItsGridAndTheExtrusionAfterIt) {
+  using F = test::Dwg12File;
+  // Options: rotation, columns, rows, column spacing, row spacing, extrusion.
+  const std::uint16_t opts = 0x04 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100;
+  const double turn = std::acos(-1.0) / 6;
+  F f;
+  f.Block("GRID", 0, 0).Record(1, 0, 0, F::Doubles({0, 0, 0, 10, 0, 0})).EndBlock();
+  f.Record(14, 0, opts,
+           F::Cat({F::Word(0), F::Doubles({10, 20, turn}), F::Word(5), F::Word(3),
+                F::Doubles({7.5, 4, 0, 0, -1})}));
+  f.Record(1, 0, F::Doubles({1, 2, 0, 4, 6, 0}));
+  TzkDWGImage image;
+  image.LoadFromBytes(f.Build());
+  TzkDXFConverter& c = *image.GetConverter();
+  ASSERT_EQ(c.GetCount(csEntities), 2);
+  auto* i = dynamic_cast<TzkDXFInsert*>(c.GetEntity(0));
+  ASSERT_NE(i, nullptr);
+  ASSERT_NE(i->Block, nullptr);
+  EXPECT_EQ(i->Block->Name, "GRID");
+  EXPECT_EQ(i->Point.Y, 20);  // its x is mirrored by the extrusion
+  EXPECT_NEAR(i->Angle, 30, 1e-9);
+  EXPECT_EQ(i->ColumnCount, 5);
+  EXPECT_EQ(i->RowCount, 3);
+  EXPECT_EQ(i->ColumnSpacing, 7.5);
+  EXPECT_EQ(i->RowSpacing, 4);
+  EXPECT_EQ(i->Extrusion.X, 0);
+  EXPECT_EQ(i->Extrusion.Y, 0);
+  EXPECT_EQ(i->Extrusion.Z, -1);
+}
+
 TEST(Dwg12, AnAttributeWithoutAnInsertIsDropped) {
   std::vector<std::uint8_t> attrib = test::Dwg12File::Doubles({0, 0, 2.5});
   for (int s = 0; s < 2; ++s) attrib.insert(attrib.end(), {1, 0, 'A'});  // value, tag

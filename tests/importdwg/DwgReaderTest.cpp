@@ -12,6 +12,7 @@
 #include "DwgTestFile.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DwgReader.h"
+#include "importmodel/DxfBlock.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfTables.h"
 
@@ -165,6 +166,35 @@ TEST(DwgObjects, AStopRequestBeforeLoadingReadsNoObject) {
   image.LoadFromBytes(LayerAndLine(false));
   EXPECT_EQ(image.GetConverter()->GetCount(csEntities), 0);
   EXPECT_EQ(image.GetConverter()->GetCount(csLayers), 0);
+}
+
+// A MINSERT gives its reference the grid it places copies on: column and row counts and
+// their spacings (the grid was read and dropped, so that the copies were lost), and the
+// object after it reads as ever.
+TEST(DwgObjects, AMInsertKeepsItsGrid) {
+  BitWriter m = test::ObjectStart(8, 0x20);
+  m.B(0).BB(2).BL(0).B(1).BS(256).BD(1.0).BB(0).BB(0).BS(0).RC(0);  // model space, no links
+  m.BD(10).BD(20).BD(0).BB(3).BD(0.5).BD(0).BD(0).BD(1).B(0);  // point, scale 1, turn, extrusion
+  m.BS(5).BS(3).BD(7.5).BD(4);                                  // columns, rows, spacings
+  m.H(3, 0).H(5, 0x10).H(5, 0x99);  // dictionary, layer, block (missing)
+  DwgFile f;
+  f.Object(0x10, test::Layer(0x10, "GRID", 0, 3));
+  f.Object(0x20, m);
+  f.Object(0x30, test::Line(0x30, 0x10, 1, 2, 5, 7));
+  const auto image = Load(f.Build());
+  TzkDXFConverter& c = *image->GetConverter();
+  ASSERT_EQ(c.GetCount(csEntities), 2);
+  auto* i = dynamic_cast<TzkDXFInsert*>(c.GetEntity(0));
+  ASSERT_NE(i, nullptr);
+  EXPECT_EQ(i->Point.Y, 20);
+  EXPECT_EQ(i->ColumnCount, 5);
+  EXPECT_EQ(i->RowCount, 3);
+  EXPECT_EQ(i->ColumnSpacing, 7.5);
+  EXPECT_EQ(i->RowSpacing, 4);
+  EXPECT_NEAR(i->Angle, 0.5 * 180 / 3.14159265358979323846, 1e-9);
+  auto* line = dynamic_cast<TzkDXFLine*>(c.GetEntity(1));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->Point1.Y, 7);
 }
 
 TEST(DwgReader, FindHandleGivesTheInsertionPlaceOfAMissingHandle) {

@@ -209,18 +209,38 @@ inline BitWriter Line(std::uint32_t handle, std::uint32_t layer, double x1, doub
   return w;
 }
 
-// An R12 file with no tables and the given entity records.
+// An R12 file (AutoCAD writes these as R11/R12) of entity records, with blocks when asked: no
+// layer or line-type tables.
 class Dwg12File {
  public:
+  /// Head flag 0x40: an extras byte follows the head.
+  static constexpr std::uint8_t kExtras = 0x40;
+
   Dwg12File& Record(int type, int layer, std::vector<std::uint8_t> data, int length = -1) {
-    std::vector<std::uint8_t> r = {std::uint8_t(type), 0, 0, 0, std::uint8_t(layer), 0, 0, 0};
-    r.insert(r.end(), data.begin(), data.end());
-    const int n = length < 0 ? int(r.size()) : length;
-    r[2] = std::uint8_t(n);
-    r[3] = std::uint8_t(n >> 8);
-    records_.insert(records_.end(), r.begin(), r.end());
+    return Add(type, 0, std::uint16_t(layer), 0, std::move(data), length);
+  }
+  /// A record whose head carries flags and options (the type's optional fields).
+  Dwg12File& Record(int type, std::uint8_t flags, std::uint16_t opts, std::vector<std::uint8_t> data) {
+    return Add(type, flags, 0, opts, std::move(data), -1);
+  }
+  /// A record of paper space: its extras byte asks for the paper-space word, which is 1.
+  Dwg12File& PaperRecord(int type, std::uint16_t opts, std::vector<std::uint8_t> data) {
+    data.insert(data.begin(), {4, 1, 0});
+    return Add(type, kExtras, 0, opts, std::move(data), -1);
+  }
+  /// Starts a block with its table entry and its BLOCK record; the records that follow go into
+  /// the block section until EndBlock.
+  Dwg12File& Block(const std::string& name, double baseX, double baseY) {
+    inBlock_ = true;
+    blockTable_.push_back({name, std::uint32_t(blocks_.size())});
+    return Record(12, 0, 0, Doubles({baseX, baseY}));
+  }
+  Dwg12File& EndBlock() {
+    Record(13, 0, 0, {});
+    inBlock_ = false;
     return *this;
   }
+
   static std::vector<std::uint8_t> Doubles(std::initializer_list<double> values) {
     std::vector<std::uint8_t> out;
     for (double v : values) {
@@ -230,22 +250,64 @@ class Dwg12File {
     }
     return out;
   }
+  static std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  }
+  static std::vector<std::uint8_t> Word(std::uint16_t v) { return {std::uint8_t(v), std::uint8_t(v >> 8)}; }
+  static std::vector<std::uint8_t> Text(const std::string& s) {
+    std::vector<std::uint8_t> out = Word(std::uint16_t(s.size()));
+    out.insert(out.end(), s.begin(), s.end());
+    return out;
+  }
+
   std::vector<std::uint8_t> Build() const {
-    std::vector<std::uint8_t> f(84 + records_.size(), 0);
+    constexpr std::size_t kHead = 84, kTableRecord = 39;
+    std::vector<std::uint8_t> f(kHead, 0);
     std::memcpy(f.data(), "AC1009", 6);
-    std::copy(records_.begin(), records_.end(), f.begin() + 84);
+    f.insert(f.end(), records_.begin(), records_.end());
+    const std::size_t blockStart = f.size();
+    f.insert(f.end(), blocks_.begin(), blocks_.end());
+    const std::size_t tableStart = f.size();
+    for (const auto& [name, offset] : blockTable_) {
+      std::vector<std::uint8_t> r(kTableRecord, 0);
+      std::memcpy(r.data() + 1, name.data(), std::min<std::size_t>(name.size(), 31));
+      for (int i = 0; i < 4; ++i) r[35 + std::size_t(i)] = std::uint8_t(offset >> (8 * i));
+      f.insert(f.end(), r.begin(), r.end());
+    }
     auto put = [&](std::size_t at, std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) f[at + i] = std::uint8_t(v >> (8 * i));
+      for (int i = 0; i < 4; ++i) f[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
     };
-    put(20, 84);
-    put(24, std::uint32_t(84 + records_.size()));
-    put(28, std::uint32_t(84 + records_.size()));
-    put(36, std::uint32_t(84 + records_.size()));
+    put(20, std::uint32_t(kHead));
+    put(24, std::uint32_t(blockStart));
+    put(28, std::uint32_t(blockStart));
+    // A block section of its own size, flagged as AutoCAD R11 flags it; none when empty.
+    if (!blocks_.empty()) put(32, std::uint32_t(blocks_.size()) | 0x40000000u);
+    put(36, std::uint32_t(blocks_.empty() ? blockStart : f.size()));
+    f[44] = std::uint8_t(kTableRecord);
+    put(46, std::uint32_t(blockTable_.size()));
+    put(50, std::uint32_t(tableStart));
     return f;
   }
 
  private:
-  std::vector<std::uint8_t> records_;
+  Dwg12File& Add(int type, std::uint8_t flags, std::uint16_t layer, std::uint16_t opts,
+                 std::vector<std::uint8_t> data, int length) {
+    std::vector<std::uint8_t> r = {std::uint8_t(type), flags, 0, 0, std::uint8_t(layer), std::uint8_t(layer >> 8),
+                                   std::uint8_t(opts), std::uint8_t(opts >> 8)};
+    r.insert(r.end(), data.begin(), data.end());
+    const int n = length < 0 ? int(r.size()) : length;
+    r[2] = std::uint8_t(n);
+    r[3] = std::uint8_t(n >> 8);
+    std::vector<std::uint8_t>& to = inBlock_ ? blocks_ : records_;
+    to.insert(to.end(), r.begin(), r.end());
+    return *this;
+  }
+
+  std::vector<std::uint8_t> records_, blocks_;
+  std::vector<std::pair<std::string, std::uint32_t>> blockTable_;
+  bool inBlock_ = false;
 };
 
 }  // namespace orvel::test
