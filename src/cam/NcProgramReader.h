@@ -9,10 +9,12 @@
 // points (LinuxCNC's and most hand-written ones) means whole units by a number without one.
 // Inch values are converted to millimetres. Z moves, feeds and other words are read but not
 // drawn. Arcs in the XZ and YZ planes (G18, G19) are drawn as what they are seen as from
-// above, the straight pieces their XY projection covers. Numbered and named parameters and
-// bracketed expressions are evaluated as LinuxCNC does (NcExpression.h); a block holding what
-// the reader cannot evaluate, or an O-word of the program flow (subroutines, loops,
-// conditions), is not drawn, and the read says so once.
+// above, the straight pieces their XY projection covers; under G90.1 their centre words give
+// the centre itself. Numbered and named parameters and bracketed expressions are evaluated as
+// LinuxCNC does (NcExpression.h), and the O-word flow (subroutines, loops, conditions) is
+// followed as LinuxCNC runs it (NcProgramFlow.h), within a budget of lines tied to the drawing's
+// limit. A block holding what the reader cannot evaluate is not drawn, nor an O-word block it
+// cannot follow, and the read says so once.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +42,7 @@ struct NcReaderState {
   int motion = 0;  // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
   int plane = 17;  // the arc plane: 17 XY, 18 XZ, 19 YZ
   bool absolute = true;
+  bool absoluteCentre = false;  // G90.1: I, J and K give the arc centre itself (G91.1 ends it)
   bool inches = false;     // G20 in force (G21 ends it)
   bool wholeUnits = false; // a number without a point counts in mm or inches, not increments
   double currentX = 0, currentY = 0, currentZ = 0;
@@ -74,10 +77,13 @@ int ParseNcBlock(std::string_view line, NcReaderState& s);
 bool NcProgramUsesDecimalPoint(std::string_view text);
 /// Applies the parsed block: modal G codes, then the motion, adding to d.
 void ExecuteNcBlock(NcReaderState& s, Drawing& d);
-/// Reads a whole program text into d. An arc with an R that has no centre moves the tool to its
-/// end point without drawing; the first such arc shows "円弧半径異常", the program's later
-/// ones nothing more. A program without any X-Y move shows kNcNoMoveText; one with arcs outside
-/// the XY plane kNcOutsidePlaneText, and one with blocks left out kNcUnreadableText, once each.
+/// Reads a whole program text into d. An arc with an R that has no centre, or under G90.1
+/// without both centre words, moves the tool to its end point without drawing; the first such
+/// arc shows "円弧半径異常", the program's later ones nothing more. A program without any X-Y
+/// move shows kNcNoMoveText; one with arcs outside the XY plane kNcOutsidePlaneText, and one
+/// with blocks left out kNcUnreadableText, once each. A program whose loops and calls run more
+/// lines than the budget the drawing's entity limit gives stops there with the capacity
+/// message, as one with more moves than the drawing holds.
 void ReadNcProgramText(std::string_view text, Drawing& d);
 /// Reads the program file into the window's drawing; false after "ＮＣファイルオープンできません"
 /// when it cannot be read.
