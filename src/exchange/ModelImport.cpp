@@ -20,6 +20,7 @@
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
 #include "exchange/DxfTextAlignment.h"
+#include "exchange/ImportedValues.h"
 #include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
 #include "exchange/PlacedCurves.h"
@@ -39,6 +40,7 @@
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 
@@ -75,6 +77,7 @@ struct Import {
   bool expandLayers;
   int foregroundPen;
   const CapacityReportOnce& capacity;  // the import's one capacity message
+  int refused = 0;  // elements left out for a value the drawing cannot hold
 };
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
@@ -109,8 +112,9 @@ std::string NoteText(std::string text) {
 
 // A circle or arc of an entity's plane where its extrusion and the block references it stands
 // in place it: a circle or arc of the scaled radius, an ellipse where a reference stretches it.
-// What the map flattens, or leaves too small to keep, is not appended.
-void AppendPlaced(Drawing& d, const PlacedCurve& c) {
+// What the map flattens, or leaves too small to keep, is not appended; what it carries past a
+// double is counted as left for its values.
+void AppendPlaced(Import& im, Drawing& d, const PlacedCurve& c) {
   switch (c.kind) {
     case PlacedCurve::Kind::Circle: d.AddCircle(false, c.cx, c.cy, c.radius); break;
     case PlacedCurve::Kind::Arc: d.AddArc(false, c.cx, c.cy, c.radius, c.start, c.end); break;
@@ -118,6 +122,7 @@ void AppendPlaced(Drawing& d, const PlacedCurve& c) {
       if (c.b >= kMinEntityLength)
         d.AddEllipse(false, {c.cx, c.cy, c.rotation, c.a, c.b, c.start, c.end});
       break;
+    case PlacedCurve::Kind::NotFinite: ++im.refused; break;
     case PlacedCurve::Kind::None: break;
   }
 }
@@ -172,7 +177,7 @@ void ConvertPolyFace(const Import& im, const TzkDXFPolyline& p, Line&& line) {
 
 // A polyline's path: straight segments as lines, bulged ones as arcs.
 template <class Line>
-void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line&& line,
+void ConvertPolyline(Import& im, Drawing& d, const TzkDXFPolyline& p, Line&& line,
                      const std::function<void()>& page) {
   if (p.Flags == kPolyFaceMeshFlags) return ConvertPolyFace(im, p, line);
   struct Corner {
@@ -199,7 +204,8 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
     const Corner& a = corners[i];
     const Corner& b = corners[(i + 1) % corners.size()];
     const Point2 from = Placed(map, a.point), to = Placed(map, b.point);
-    if (a.bulge == 0 || !std::isfinite(a.bulge)) {
+    // An arc that cannot be told from its chord where it is placed is the chord.
+    if (BulgeLooksStraight(map, a.point, b.point, a.bulge)) {
       line(from, to);
       continue;
     }
@@ -214,7 +220,7 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
       continue;
     }
     page();
-    AppendPlaced(d, placed);
+    AppendPlaced(im, d, placed);
   }
 }
 
@@ -274,7 +280,10 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     if (im.expandLayers && layer) FindOrAddPageByName(d, layer->Name);
   };
   auto line = [&](Point2 a, Point2 b) {
-    if (!Finite(a) || !Finite(b)) return;
+    if (!Finite(a) || !Finite(b)) {
+      ++im.refused;
+      return;
+    }
     page();
     d.AddLine(false, a.x, a.y, b.x, b.y);
   };
@@ -302,19 +311,22 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   } else if (auto* a = dynamic_cast<TzkDXFArc*>(E)) {
     page();
     const auto [from, to] = ArcDegreesInATurn(a->StartAngle, a->EndAngle);
-    AppendPlaced(d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
-                                false, Radians(from), Radians(to)));
+    AppendPlaced(im, d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
+                                    false, Radians(from), Radians(to)));
   } else if (auto* c = dynamic_cast<TzkDXFCircle*>(E)) {
     page();
-    AppendPlaced(d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
-                                true, 0, 0));
+    AppendPlaced(im, d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
+                                    true, 0, 0));
   } else if (auto* p = dynamic_cast<TzkDXFPolyline*>(E)) {
     ConvertPolyline(im, d, *p, line, page);
   } else if (auto* t = dynamic_cast<TzkDXFText*>(E)) {
     const std::string note = NoteText(t->Text);
     const NotePlace place = PlaceNote(im, *t, note);
-    if (!Finite(place.start) || !std::isfinite(place.angle) || !std::isfinite(place.height))
+    // The note's words are floats: a height of 1e300 would be stored as infinity.
+    if (!FloatValues({place.start.x, place.start.y, place.angle, place.height})) {
+      ++im.refused;
       return;
+    }
     page();
     EntityGeometry g;
     g.SetF(0, float(place.start.x));
@@ -393,11 +405,11 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
+  const std::string refused = im.refused > 0 ? CountedText(kRefusedValuesFormat, im.refused) : "";
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return NothingImportedMessage(FileName, {});
+  if (d.Count() == before) return NothingImportedMessage(FileName, refused);
   // The model's own budget cut the file: said here, unless the drawing's limit said it already.
-  if (cut && !capacity.Reported()) return kCapacityExceededText;
-  return {};
+  return JoinLines({cut && !capacity.Reported() ? kCapacityExceededText : "", refused});
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,

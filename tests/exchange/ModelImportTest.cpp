@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,11 +18,13 @@
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
+#include "exchange/ImportedValues.h"
 #include "exchange/ModelImport.h"
 #include "exchange/PanelImport.h"
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
+#include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel {
@@ -465,10 +468,61 @@ TEST_F(ModelImportTest, ElementsWhosePointsOverflowAreLeftOut) {
   b.G(0, "ENDBLK");
   Dxf e;
   e.G(0, "INSERT").G(8, "0").G(2, "HUGE").G(10, 0.0).G(20, 0.0).G(41, 1e300).G(42, 1e300);
-  ASSERT_EQ(Import(e.text, false, b.text), "");
+  // Said once, with how many were left.
+  ASSERT_EQ(Import(e.text, false, b.text), CountedText(kRefusedValuesFormat, 4));
   ASSERT_EQ(drawing().Count(), 1);
   const LineGeometry l = GetLine(drawing().Geometry(0));
   EXPECT_NEAR(l.y2, 1, 1e-9);
+}
+
+// A text or multi-line text too high for a note's float, or whose lines a height of 1e300
+// throws past what a double holds, is left out and counted in one message: it came in with the
+// height infinity (an MTEXT at y = -infinity), which nothing could draw or write. Nothing
+// infinite is stored.
+TEST_F(ModelImportTest, TextsTooHighForANoteAreLeftOutAndSaidOnce) {
+  Dxf d;
+  d.G(0, "TEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1e300).G(1, "T");
+  d.G(0, "MTEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1e300).G(1, "A\\PB");
+  d.G(0, "TEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 2.5).G(1, "KEPT");
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0);
+  const std::string said = Import(d.text);
+  ASSERT_EQ(OfType(kEntityLine).size(), 1u);
+  ASSERT_EQ(OfType(kEntityNote).size(), 1u);
+  EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(OfType(kEntityNote)[0]).I(4)), "KEPT");
+  // One message, counting the text and the multi-line text's lines.
+  ASSERT_EQ(said.find('\n'), std::string::npos) << said;
+  int count = 0;
+  ASSERT_EQ(std::sscanf(said.c_str(), "扱える範囲を超える値を持つ要素 %d 個", &count), 1) << said;
+  EXPECT_GE(count, 2);
+  EXPECT_EQ(said, CountedText(kRefusedValuesFormat, count));
+  for (std::int32_t i = 0; i < drawing().Count(); ++i)
+    for (int w = 0; w < 4; ++w) EXPECT_TRUE(std::isfinite(drawing().Geometry(i).F(w))) << i;
+}
+
+// What the ordinary import says DXF救済読込み reads is so: each kind of entity the ordinary
+// import leaves comes into the drawing through the imported-drawing model exactly when the
+// ordinary import names it as read there.
+TEST_F(ModelImportTest, TheKindsTheOrdinaryImportSendsHereAreReadHere) {
+  const struct {
+    const char* kind;
+    std::string entity;
+  } cases[] = {
+      {"MTEXT", "0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\nABC\n"},
+      {"ELLIPSE", "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307\n"},
+      {"SPLINE", "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n40\n0\n40\n0\n40\n0\n40\n0\n"
+                 "40\n1\n40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n10\n1\n20\n2\n10\n3\n20\n2\n10\n4\n20\n0\n"},
+      {"HATCH", "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n"
+                "93\n4\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n"},
+      {"TRACE", "0\nTRACE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n0\n22\n1\n13\n4\n23\n1\n"},
+      {"3DFACE", "0\n3DFACE\n8\n0\n10\n0\n20\n0\n11\n4\n21\n0\n12\n4\n22\n4\n13\n0\n23\n4\n"},
+      {"LEADER", "0\nLEADER\n8\n0\n3\nSTANDARD\n71\n0\n72\n0\n73\n3\n76\n2\n10\n0\n20\n0\n10\n5\n20\n5\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    drawing().Reset();
+    Import(c.entity);
+    EXPECT_EQ(drawing().Count() > 0, RescueReadsKind(c.kind)) << drawing().Count();
+  }
 }
 
 // An arc whose angles lie far past a turn (a hostile or damaged file, in a block or not) is

@@ -15,7 +15,8 @@
 # segments, solid edges; the active paper space instead when model space holds nothing, as a
 # drawing saved with paper space on may), "o" for what it may hold (other paper spaces, 3D
 # faces, native ellipses, leaders; the roads differ there and the comparison is not about
-# them). An argument
+# them), "g" for what the copies of a MINSERT's grid past its first draw (ezdxf's
+# multi_insert(); the roads that place the grid must hold them, the others may). An argument
 # "--optional=H1,H2" makes what the entities of model space with those handles draw "o" in the
 # file that follows it.
 import math
@@ -113,6 +114,18 @@ def transformed(e, m):
         return []
 
 
+def grid(insert):
+    """The references a MINSERT stands for, each with its tag's change: the first cell keeps
+    the tag, the others are the grid's."""
+    if insert.mcount <= 1:
+        return [(insert, False)]
+    return [(copy, k > 0) for k, copy in enumerate(insert.multi_insert())]
+
+
+def grid_tag(tag, copy):
+    return 'g' if copy and tag == 'r' else tag
+
+
 def reference(insert, outer, tag, depth):
     block = insert.block()
     if block is None or depth > MAX_DEPTH:
@@ -123,7 +136,8 @@ def reference(insert, outer, tag, depth):
         if t == 'ATTDEF':
             continue
         if t == 'INSERT':
-            reference(e, m, tag, depth + 1)
+            for cell, copy in grid(e):
+                reference(cell, m, grid_tag(tag, copy), depth + 1)
         elif t == 'DIMENSION':
             for part in e.virtual_entities():
                 explode_one(part, tag, depth + 1, m)
@@ -138,7 +152,8 @@ def explode_one(e, tag, depth, m):
     if depth > MAX_DEPTH:
         return
     if t == 'INSERT':
-        reference(e, m, tag, depth + 1)
+        for cell, copy in grid(e):
+            reference(cell, m, grid_tag(tag, copy), depth + 1)
     elif m is not None:
         for part in transformed(e, m):
             explode_one(part, tag, depth, None)
