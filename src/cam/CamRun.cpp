@@ -39,6 +39,13 @@ struct WindowNumberRecord {
 
 std::uint64_t WindowNumber(TChildForm& w) { return w.session().StepState<WindowNumberRecord>().value; }
 
+/// Flushes one run file and warns of its first refused write.
+template <class File>
+void FlushAndReport(File& file, const char* text) {
+  file.Flush();
+  if (const std::string error = file.TakeNewWriteError(); !error.empty()) ShowWarning(std::string(text) + "\n" + error);
+}
+
 /// The last active operation at or below index from, or -1.
 int LastActiveOperation(const CamRunState& run, int from) {
   for (int i = from; i >= 0; --i)
@@ -67,6 +74,12 @@ bool RefuseCamStepElsewhere(TChildForm& w) {
   if (!RefuseCamElsewhere(TheCamRunState(), w)) return false;
   StartCommand(w, kIdleCommand);
   return true;
+}
+
+void FlushCamRunFiles() {
+  FlushAndReport(TheNcWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheCutOffWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheToolPathJournal(), kJournalWriteText);
 }
 
 bool LogCamOperation(CamRunState& run, double x, double y) {

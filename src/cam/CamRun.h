@@ -6,7 +6,8 @@
 //
 // A run belongs to the drawing window that began it. Every CUT and MILL step is bound through
 // CamStep (ORVEL_CAM_STEP), which refuses the step in any other window while the run goes on,
-// so that no other drawing's geometry reaches the run's program.
+// so that no other drawing's geometry reaches the run's program, and which writes the run's
+// files out after each step, reporting the first write the system refuses.
 #pragma once
 
 #include <functional>
@@ -41,6 +42,8 @@ enum CutCommandCode : int {
 inline constexpr const char* kLogFullText = "操作回数がオーバーしましたＣＡＭ終了して下さい。";
 inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kWorkFileFailedText = "ＮＣ用一時ファイルが作成できません。";
+inline constexpr const char* kWorkFileWriteText = "ＮＣ用一時ファイルに書き込めません。";
+inline constexpr const char* kJournalWriteText = "軌跡用一時ファイルに書き込めません。";
 /// The refusal of a CUT or MILL command or button in a window the running job does not belong
 /// to; the caption of the run's window follows on a line of its own.
 inline constexpr const char* kCamOtherWindowText =
@@ -54,15 +57,21 @@ bool CamRunsElsewhere(const CamRunState& run, TChildForm& w);
 /// A CUT or MILL command or button in w while run goes on in another window: refused with
 /// kCamOtherWindowText and that window's caption (a warning); true when refused.
 bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w);
+/// Writes out what the program's run files buffer (the two work files and the tool-path
+/// journal), and warns of the first write the system refused to each since it was created
+/// (kWorkFileWriteText or kJournalWriteText, then the path and the reason). What was refused
+/// stays buffered, so the lines the run's end reads are complete all the same.
+void FlushCamRunFiles();
 /// CamStep's refusal: RefuseCamElsewhere on the program's run, and the idle command in w then.
 bool RefuseCamStepElsewhere(TChildForm& w);
 
 /// What every CUT and MILL step runs through: refused in a window the running job does not
-/// belong to. ORVEL_CAM_STEP binds a step so.
+/// belong to, the run's files written out after it. ORVEL_CAM_STEP binds a step so.
 template <StepFunction Step>
 void CamStep(TChildForm& w, const CommandEvent& event) {
   if (RefuseCamStepElsewhere(w)) return;
   Step(w, event);
+  FlushCamRunFiles();
 }
 /// ORVEL_STEP for the CUT and MILL pages' steps: bound under their own name through CamStep.
 #define ORVEL_CAM_STEP(function) ::orvel::StepBinding{#function, &::orvel::CamStep<&function>}

@@ -2,10 +2,14 @@
 // run — a machining or end button, a CUT or MILL command started there directly, the undo, a
 // start — is refused with a message naming the run's window, and the run, its work file and its
 // program are as if the second window had not been touched. When every run was program-wide, a
-// MILL run begun in one window took holes picked in another into its program.
+// MILL run begun in one window took holes picked in another into its program. Also: the run's
+// files are on disk after each step, and a work file or journal the disk refuses is reported
+// once while the program still comes out whole.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "MillRunFixture.h"
 #include "cam/MillAssembly.h"
@@ -129,6 +133,54 @@ TEST_F(CamRunWindowTest, ACutRunsCommandsAreRefusedInAnotherWindow) {
   EXPECT_EQ(TheNcWorkFile().Lines(), work);
   EXPECT_TRUE(PressCutButton(*w, kCutSingleElement));
   EXPECT_EQ(w->session().commandCode, kCutSingleElement);
+}
+
+// The work file and the journal are written through buffers: after each step of a run's
+// command they are on disk whole (what a look at WORK/NCDATA.OUT during the run finds).
+TEST_F(CamRunWindowTest, TheRunsFilesAreOnDiskAfterEveryStep) {
+  const std::int32_t a = Circle(10, 0, 2.5);
+  Circle(30, 0, 2.5);
+  StartRun();
+  ReadyToPick(*w);
+  PickHole(*w, a, {10, 2.5});
+  std::string lines;
+  for (const std::string& line : TheNcWorkFile().Lines()) lines += line + "\r\n";
+  const std::vector<std::uint8_t> onDisk = ReadBytes(folder / "WORK" / "NCDATA.OUT");
+  EXPECT_EQ(std::string(onDisk.begin(), onDisk.end()), lines);
+  EXPECT_TRUE(Has(TheNcWorkFile().Lines(), "$X30.0Y0.0"));
+  EXPECT_EQ(std::filesystem::file_size(folder / "WORK" / "CTPT.DAT"),
+            static_cast<std::uintmax_t>(TheCamRunState().ToolPathRecordCount) * ToolPathRecord::kBytes);
+}
+
+// A disk that refuses the work file and the journal (/dev/full) is reported once for each, at
+// the step whose writes it refused; the lines stay whole in memory, so the saved program holds
+// every hole.
+TEST_F(CamRunWindowTest, AFullDiskIsReportedOnceAndTheProgramStaysWhole) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::filesystem::path work = folder / "WORK";
+  std::filesystem::create_symlink("/dev/full", work / "NCDATA.OUT");
+  std::filesystem::create_symlink("/dev/full", work / "CTPT.DAT");
+  const std::int32_t a = Circle(10, 0, 2.5);
+  Circle(30, 0, 2.5);
+  StartRun();
+  ASSERT_EQ(TheCamRunState().CamMode, kCamMill);
+  const std::size_t shown = ui.messages.size();
+  ReadyToPick(*w);
+  PickHole(*w, a, {10, 2.5});
+  ASSERT_EQ(ui.messages.size(), shown + 2);
+  const std::string full = ": " + std::string(std::strerror(ENOSPC));
+  EXPECT_EQ(ui.messages[shown].text, std::string(kWorkFileWriteText) + "\n" + (work / "NCDATA.OUT").string() + full);
+  EXPECT_EQ(ui.messages[shown + 1].text, std::string(kJournalWriteText) + "\n" + (work / "CTPT.DAT").string() + full);
+  ReadyToPick(*w);
+  PickHole(*w, a, {10, 2.5});
+  EXPECT_EQ(ui.messages.size(), shown + 2) << "reported once a run";
+  EXPECT_EQ(TheCamRunState().OperationCount, 2);
+  std::size_t records = 0;
+  TheToolPathJournal().ForEach([&](const ToolPathRecord&) { ++records; });
+  EXPECT_EQ(records, static_cast<std::size_t>(TheCamRunState().ToolPathRecordCount));
+  const std::vector<std::string> program = EndRun();
+  EXPECT_EQ(std::count_if(program.begin(), program.end(), [](const std::string& l) { return l == "X30.0Y0.0"; }), 2);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
 }
 
 }  // namespace cam_run_window_test
