@@ -26,6 +26,26 @@ constexpr const char* kCompensationPrompt = "補正番号を入力して下さ�
 constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
                                          kPickSymbols | kPickEllipses;
 
+/// Numbers the drawing windows as the CAM runs first ask for them.
+std::uint64_t NextWindowNumber() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+/// A window's number, kept in its command session.
+struct WindowNumberRecord {
+  std::uint64_t value = NextWindowNumber();
+};
+
+std::uint64_t WindowNumber(TChildForm& w) { return w.session().StepState<WindowNumberRecord>().value; }
+
+/// Flushes one run file and warns of its first refused write.
+template <class File>
+void FlushAndReport(File& file, const char* text) {
+  file.Flush();
+  if (const std::string error = file.TakeNewWriteError(); !error.empty()) ShowWarning(std::string(text) + "\n" + error);
+}
+
 /// The last active operation at or below index from, or -1.
 int LastActiveOperation(const CamRunState& run, int from) {
   for (int i = from; i >= 0; --i)
@@ -34,6 +54,33 @@ int LastActiveOperation(const CamRunState& run, int from) {
 }
 
 }  // namespace
+
+void TakeCamRunWindow(CamRunState& run, TChildForm& w) {
+  run.RunWindow = WindowNumber(w);
+  run.RunWindowCaption = w.caption;
+}
+
+bool CamRunsElsewhere(const CamRunState& run, TChildForm& w) {
+  return run.CamMode != kCamNone && run.RunWindow != WindowNumber(w);
+}
+
+bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w) {
+  if (!CamRunsElsewhere(run, w)) return false;
+  ShowWarning(std::string(kCamOtherWindowText) + "\n" + run.RunWindowCaption);
+  return true;
+}
+
+bool RefuseCamStepElsewhere(TChildForm& w) {
+  if (!RefuseCamElsewhere(TheCamRunState(), w)) return false;
+  StartCommand(w, kIdleCommand);
+  return true;
+}
+
+void FlushCamRunFiles() {
+  FlushAndReport(TheNcWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheCutOffWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheToolPathJournal(), kJournalWriteText);
+}
 
 bool LogCamOperation(CamRunState& run, double x, double y) {
   if (run.OperationCount >= kMaxCamOperations) {
@@ -50,6 +97,7 @@ bool LogCamOperation(CamRunState& run, double x, double y) {
 
 void UndoCutOperation(TChildForm& w) {
   CamRunState& run = TheCamRunState();
+  if (RefuseCamElsewhere(run, w)) return;
   const int last = LastActiveOperation(run, run.OperationCount - 1);
   if (last < 0) {
     TheUi().Beep();
@@ -155,6 +203,7 @@ void CutStartCommand(TChildForm& w, const CommandEvent& event) {
   TakeCutPostSwitches(run, job.post);
   ResetCamRun(run);
   run.CamMode = kCamCut;
+  TakeCamRunWindow(run, w);
   w.view().camOverlay = [&w, paths = CamJob(job)](RenderContext& ctx) { RedrawToolPath(w, paths, ctx); };
   w.link().CamRunChanged(kCamCut);
   w.Redraw(false);
@@ -166,6 +215,8 @@ void EndCutRun(TChildForm& w, const std::string& path) {
   w.drawing().Origin() = {};
   w.ShowLocalOriginState();
   run.CamMode = kCamNone;
+  run.RunWindow = 0;
+  run.RunWindowCaption.clear();
   run.ToolPathRecordCount = 0;
   run.FirstPositioningPending = true;
   CloseToolPathFile();

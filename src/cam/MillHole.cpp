@@ -5,6 +5,7 @@
 
 #include "cam/CamJob.h"
 #include "cam/CamRun.h"
+#include "cam/HoleOrder.h"
 #include "cam/MillDrill.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostText.h"
@@ -174,30 +175,7 @@ std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::
     if (at.x < area.minX || at.x > area.maxX || at.y < area.minY || at.y > area.maxY) continue;
     candidates.push_back(at);
   }
-  Point2 from{run.OriginX + kOrderStartOffset, run.OriginY + kOrderStartOffset};
-  std::vector<Point2> holes;
-  std::vector<bool> taken(candidates.size(), false);
-  for (std::size_t n = 0; n < candidates.size(); ++n) {
-    std::size_t best = 0;
-    double bestDistance = 0;
-    bool found = false;
-    for (std::size_t k = 0; k < candidates.size(); ++k) {
-      if (taken[k]) continue;
-      const double distance = std::fabs(from.x - candidates[k].x) + std::fabs(from.y - candidates[k].y);
-      if (!found || distance < bestDistance) {
-        best = k;
-        bestDistance = distance;
-        found = true;
-      }
-    }
-    taken[best] = true;
-    const Point2 c = candidates[best];
-    if (std::hypot(c.x - from.x, c.y - from.y) > kSameHole) {
-      holes.push_back(c);
-      from = c;
-    }
-  }
-  return holes;
+  return NearestFirstHoles(candidates, {run.OriginX + kOrderStartOffset, run.OriginY + kOrderStartOffset}, kSameHole);
 }
 
 void HoleByCoordinatesCommand(TChildForm& w, const CommandEvent& event) {

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,6 +78,36 @@ class CamPagesQt : public ::testing::Test {
     QApplication::processEvents();
     EXPECT_NE(form->ActiveDrawingWindow(), nullptr);
     return form->ActiveDrawingWindow()->Form();
+  }
+  /// The MILL run started in f with the run button: post A.MIL (written into POST), material 0,
+  /// thickness 20 accepted in the start dialog, the origin typed at (5, 5).
+  void StartMillRun(TChildForm& f) {
+    std::filesystem::create_directories(std::filesystem::path(home.Path()) / "WORK");
+    MillPostFile post;
+    SetSlotText(post.header.magic, kMillPostMagic);
+    SetSlotText(post.header.materials[0], "SS400");
+    post.header.FloatRound = 3;
+    {
+      const std::vector<std::uint8_t> bytes = EncodeMillPost(post);
+      std::ofstream(home.Path() + "/POST/A.MIL", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
+    QTimer::singleShot(0, dlg, [dlg] {
+      dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
+      dlg->Materials()->button(0)->setChecked(true);
+      dlg->Thickness()->setText(QStringLiteral("20"));
+      dlg->OKBtnClick();
+      if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
+    });
+    Button("MillGoBtn")->click();
+    f.session().cursorPoint = {5, 5};
+    DispatchCommandEvent(f, kEventTyped);
+  }
+  void Activate(MdiDrawingWindow* window) {
+    form->MdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ActiveDrawingWindow(), window);
   }
   QToolButton* Button(const char* name) {
     auto* b = w->Pager()->findChild<QToolButton*>(QString::fromLatin1(name));
@@ -146,26 +177,7 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 
   // A post, a material and a thickness accepted: the origin starts the run.
-  std::filesystem::create_directories(std::filesystem::path(home.Path()) / "WORK");
-  MillPostFile post;
-  SetSlotText(post.header.magic, kMillPostMagic);
-  SetSlotText(post.header.materials[0], "SS400");
-  post.header.FloatRound = 3;
-  {
-    const std::vector<std::uint8_t> bytes = EncodeMillPost(post);
-    std::ofstream(home.Path() + "/POST/A.MIL", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
-    dlg->Materials()->button(0)->setChecked(true);
-    dlg->Thickness()->setText(QStringLiteral("20"));
-    dlg->OKBtnClick();
-    if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
-  });
-  Button("MillGoBtn")->click();
-  f.session().cursorPoint = {5, 5};
-  DispatchCommandEvent(f, kEventTyped);
+  StartMillRun(f);
   EXPECT_EQ(TheRunFlags().camMode, kCamMill);
   EXPECT_EQ(f.session().commandCode, kHoleByCoordinates);
   EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
@@ -204,6 +216,7 @@ TEST_F(CamPagesQt, AMillRunEnablesItsButtonsAndPointsPendingKeepTheHoleCommand) 
   TChildForm& f = OpenWindow();
   EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
   TheCamRunState().CamMode = kCamMill;
+  TakeCamRunWindow(TheCamRunState(), f);
   w->Cam()->CamRunChanged(kCamMill);
   for (const char* name : {"HandHoleBtn", "AutoHoleBtn", "PockBtn", "MouseMillBtn", "MillExitBtn"})
     EXPECT_TRUE(Button(name)->isEnabled()) << name;
@@ -344,6 +357,49 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   EXPECT_TRUE(Button("CutGoBtn")->isEnabled());
   EXPECT_TRUE(fileMenu->menuAction()->isEnabled());
+}
+
+// A MILL run belongs to the drawing window that began it: with another window active, the
+// MILL page's machining, undo and end buttons are refused with a message naming the run's
+// window, the page keeps the button it had down, and the other window keeps its command. Back
+// in the run's window the run goes on and ends.
+TEST_F(CamPagesQt, AMillRunsButtonsAreRefusedInAnotherDrawingWindow) {
+  RegisterMillCommands();
+  TChildForm& first = OpenWindow();
+  MdiDrawingWindow* firstWindow = form->ActiveDrawingWindow();
+  TChildForm& second = OpenWindow();
+  MdiDrawingWindow* secondWindow = form->ActiveDrawingWindow();
+  ASSERT_NE(firstWindow, secondWindow);
+  Activate(firstWindow);
+  StartMillRun(first);
+  ASSERT_EQ(TheRunFlags().camMode, kCamMill);
+  ASSERT_TRUE(Button("HandHoleBtn")->isChecked());
+
+  Activate(secondWindow);
+  const std::int32_t secondCommand = second.session().commandCode;
+  const std::string refusal = std::string(kCamOtherWindowText) + "\n" + first.caption;
+  const std::size_t shown = orvel::testing::Texts(ui).size();
+  Button("AutoHoleBtn")->click();
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked()) << "the button down before stays down";
+  EXPECT_FALSE(Button("AutoHoleBtn")->isChecked());
+  Button("MillUndoBtn")->click();
+  ui.QueueFile(home.Path() + "/out.nc");
+  Button("MillExitBtn")->click();
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
+  const std::vector<std::string> texts = orvel::testing::Texts(ui);
+  ASSERT_EQ(texts.size(), shown + 3);
+  for (std::size_t i = shown; i < texts.size(); ++i) EXPECT_EQ(texts[i], refusal);
+  EXPECT_EQ(second.session().commandCode, secondCommand);
+  EXPECT_EQ(first.session().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(TheRunFlags().camMode, kCamMill);
+  EXPECT_FALSE(std::filesystem::exists(home.Path() + "/OUT.NC"));
+
+  Activate(firstWindow);
+  Button("AutoHoleBtn")->click();
+  EXPECT_EQ(first.session().commandCode, kHoleByPick);
+  Button("MillExitBtn")->click();
+  EXPECT_TRUE(std::filesystem::exists(home.Path() + "/OUT.NC"));
+  EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 }
 
 }  // namespace cam_pages_qt_test

@@ -12,6 +12,7 @@
 
 #include "MillRunFixture.h"
 #include "Rs274Check.h"
+#include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/MillPathCommands.h"
 #include "cam/MillPostFile.h"
@@ -36,6 +37,7 @@ class MillPathTest : public MillRunTest {
     OpenToolPathFile();
     CamRunState& run = TheCamRunState();
     run.CamMode = kCamMill;
+    TakeCamRunWindow(run, *w);
     run.OutputDigits = 3;
     run.DecimalPoint = true;
     MillPostFile& post = TheMillPost();

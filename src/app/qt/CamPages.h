@@ -79,6 +79,9 @@ class CamPages : public QObject {
   QToolButton* SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
                           const char* offName, const char* offText, const std::function<void(bool)>& set);
 
+  /// Checks the button of code among buttons (none when no button has it).
+  static void PressAgain(const std::vector<std::pair<QToolButton*, int>>& buttons, int code);
+
   std::function<TChildForm*()> activeForm_;
   void PostEditBtnClick(QToolButton* goBtn);
 
@@ -87,7 +90,11 @@ class CamPages : public QObject {
   QToolButton* millGoBtn_ = nullptr;
   QToolButton* cutGoBtn_ = nullptr;
   QToolButton* cutPostEditBtn_ = nullptr;
-  std::vector<QToolButton*> cutRunButtons_;  // machining buttons and the end button
+  std::vector<std::pair<QToolButton*, int>> cutRunButtons_;  // machining buttons, end button; codes
+  /// The code of each page's machining button last pressed and taken (the run's first at its
+  /// start): a click refused in a window the run does not belong to presses it again.
+  int cutPressed_ = 0;
+  int millPressed_ = 0;
   QToolButton* cutToLeft_ = nullptr;
   QToolButton* cutG41_ = nullptr;
   QToolButton* millPostEditBtn_ = nullptr;
