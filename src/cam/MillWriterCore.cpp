@@ -123,63 +123,6 @@ bool CompensatedLeadInFollows(const LeadArc& arc, Point2 a, Point2 s, double r, 
   return n.x * (end.x - a.x) + n.y * (end.y - a.y) > r;
 }
 
-namespace {
-
-/// A hole's lead arc keeps this much more than the tool radius, and its tangent entry is this
-/// much longer than it: a compensating control refuses an entry move no longer than the tool
-/// radius and an arc that the compensation would shrink to nothing.
-constexpr double kHoleLeadMargin = 1.1;
-/// Lead radii tried between the least and the hole's radius.
-constexpr int kHoleLeadRadii = 40;
-
-Point2 Rotated(Point2 v, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-/// The lead arc of radius rho tangent to the hole at s and entered along its tangent from a;
-/// no value when a lies too near it for an entry longer than margin times r.
-std::optional<LeadArc> TangentLead(Point2 c, Point2 s, double rho, Point2 a, double r, bool turnLeft) {
-  const UnitVectorResult out = UnitVector(c, s);
-  const Point2 p1{s.x - rho * out.ux, s.y - rho * out.uy};
-  const double d = Distance(a, p1);
-  if (d <= rho || d * d - rho * rho <= kHoleLeadMargin * kHoleLeadMargin * r * r) return std::nullopt;
-  const Point2 toA{(a.x - p1.x) / d, (a.y - p1.y) / d};
-  const double gamma = std::acos(rho / d);
-  for (const double turn : {gamma, -gamma}) {
-    const Point2 radial = Rotated(toA, turn);
-    const Point2 p3{p1.x + rho * radial.x, p1.y + rho * radial.y};
-    // The travel direction around the lead circle at p3 must be the entry's own.
-    const Point2 travel = turnLeft ? Point2{-radial.y, radial.x} : Point2{radial.y, -radial.x};
-    if (travel.x * (p3.x - a.x) + travel.y * (p3.y - a.y) <= 0) continue;
-    // The lead-out mirrors the lead-in about the line from the centre through s.
-    const Point2 w{p3.x - c.x, p3.y - c.y};
-    const double along = w.x * out.ux + w.y * out.uy;
-    const Point2 q3{c.x + 2 * along * out.ux - w.x, c.y + 2 * along * out.uy - w.y};
-    return LeadArc{p1, rho, p3, q3};
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<HoleLead> ComputeHoleLead(Point2 c, double holeRadius, Point2 a, double r, bool turnLeft) {
-  const double low = kHoleLeadMargin * r, high = holeRadius;
-  if (high <= low) return std::nullopt;
-  const double fromCentre = Distance(a, c);
-  const Point2 s = fromCentre < 0.00005 ? Point2{c.x, c.y + holeRadius}
-                                        : Point2{c.x + holeRadius * (a.x - c.x) / fromCentre,
-                                                 c.y + holeRadius * (a.y - c.y) / fromCentre};
-  // The lead radii that fit form a run; the middle one leaves room on both sides.
-  std::vector<double> fits;
-  for (int i = 1; i < kHoleLeadRadii; ++i) {
-    const double rho = low + (high - low) * i / kHoleLeadRadii;
-    if (TangentLead(c, s, rho, a, r, turnLeft)) fits.push_back(rho);
-  }
-  if (fits.empty()) return std::nullopt;
-  return HoleLead{s, *TangentLead(c, s, fits[fits.size() / 2], a, r, turnLeft)};
-}
-
 MillWriter::MillWriter(TChildForm& w, MillJob& job)
     : w_(w), job_(job), key_(MillSortKey(job.run.OperationCount, job.tool.toolIndex)), form_(NcNumberFormOf(job.run)),
       cur_{job.run.CurrentX, job.run.CurrentY} {}

@@ -82,20 +82,6 @@ LeadArc ComputeLeadArc(Point2 approach, Point2 start, bool turnLeft);
 /// side.
 bool CompensatedLeadInFollows(const LeadArc& arc, Point2 approach, Point2 start, double r, bool toolLeft,
                               bool turnLeft);
-/// The start and lead arcs of a hole (centre c, radius holeRadius) cut with the tool (radius r)
-/// compensated on the hole's side from an approach point inside it: an arc inside the hole,
-/// tangent to it at the start and of a radius larger than r, entered along its tangent from the
-/// approach point by a move longer than r, so that the compensated entry meets no corner and
-/// the circle starts and ends on the compensated path. The start is the point of the circle
-/// towards the approach point (its top when the approach is the centre). The lead-out mirrors
-/// the lead-in about the radius of the start. No value when no such arc fits between the
-/// approach point and the wall.
-struct HoleLead {
-  Point2 start;
-  LeadArc arc;
-};
-std::optional<HoleLead> ComputeHoleLead(Point2 c, double holeRadius, Point2 approach, double r, bool turnLeft);
-
 /// One MILL operation being written into the job's work file: its key (MillSortKey of the run's
 /// operation and the current tool), the number form, the current point.
 class MillWriter {
