@@ -67,10 +67,16 @@ constexpr PenColours kPens[] = {
     {15, {0x333333}, 1},
 };
 
+// A tree of block references that places two references a block hands out about five records
+// for every element of its leaves: eight records an element let the drawing fill before the
+// budget ends the expansion.
+constexpr long kRecordsPerElement = 8;
+
 // The running import: the window, the iteration record, whether layers become pages and the
 // pen that stands for the foreground colour.
 struct Import {
   TChildForm& window;
+  TzkDXFConverter& converter;
   TzkCADIterate iter;
   bool expandLayers;
   int foregroundPen;
@@ -259,8 +265,11 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   Import& im = *static_cast<Import*>(Data);
   Drawing& d = im.window.drawing();
-  // Once an append was refused for the limit (and said so, once), the rest is passed over.
-  if (im.capacity.Reported()) return;
+  // Once an append was refused for the limit (and said so, once), nothing more is handed out.
+  if (im.capacity.Reported()) {
+    im.converter.IterationStopped = true;
+    return;
+  }
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -365,27 +374,38 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   }
   if (!ExpandLayers) d.InitPage(0);
   const CapacityReportOnce capacity;
-  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
-  im.iter.Matrix = TFMatrix{};
   TzkDXFConverter* c = picture->GetConverter();
+  Import im{Window, *c, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
+  im.iter.Matrix = TFMatrix{};
   c->ImportMode = imImport;
   c->ExpandInserts = true;
   const std::int32_t before = d.Count();
   c->Iterate(ConvertDxfEntity, &im, im.iter);
-  const bool cut = c->CapacityExceeded;
+  // What the model cut is said once each: the budget of records (unless the drawing's limit
+  // said it already) and the nesting of block references.
+  std::string cuts;
+  auto say = [&cuts](const char* text) {
+    if (!cuts.empty()) cuts += "\n";
+    cuts += text;
+  };
+  if (c->CapacityExceeded && !capacity.Reported()) say(kCapacityExceededText);
+  if (c->NestingCut) say(kNestingCutText);
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return NothingImportedMessage(FileName, {});
-  // The model's own budget cut the file: said here, unless the drawing's limit said it already.
-  if (cut && !capacity.Reported()) return kCapacityExceededText;
-  return {};
+  if (d.Count() == before) return NothingImportedMessage(FileName, cuts);
+  return cuts;
+}
+
+long ImportRecordBudget(std::int32_t EntityLimit) {
+  return std::max(kMaxImportRecords, kRecordsPerElement * long(EntityLimit));
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers) {
-  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxImportRecords);
+  return ImportWithDrawingModel(Window, FileName, ExpandLayers,
+                                ImportRecordBudget(Window.drawing().Limits().entityLimit));
 }
 
 ModelImportWarmUp::ModelImportWarmUp() : warmUp_(std::make_unique<ImportWarmUp>()) {}

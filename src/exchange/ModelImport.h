@@ -43,16 +43,27 @@ int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors);
 /// mi·x + m(i+3)·y + m(i+6)·z + m(i+9).
 double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIterate& Iter);
 
+/// Said when block references nested past the limit, or placed inside their own block, were
+/// left out.
+inline constexpr const char* kNestingCutText =
+    "ブロックの入れ子が深すぎるため、一部を読み込みませんでした";
+
+/// The records an import into a drawing of EntityLimit elements may hand out through block
+/// references, and its external drawings may hold together: enough for the drawing to fill
+/// first, and never fewer than the imported-drawing model's own budget.
+long ImportRecordBudget(std::int32_t EntityLimit);
+
 /// Loads the file (the picture by its extension: ".dxf" or ".dwg", any case) and converts its
 /// entities into the window's drawing; with ExpandLayers each layer goes to a page of its
 /// own; the external drawings it names may hold Records objects together, and its block
 /// references may hand out as many. Ends with
 /// page 0 current; the caller fits and redraws the window. Returns what the user
 /// must be told (empty when all went well): the loading error (nothing is appended), that the
-/// file gave nothing to import, or that the drawing was cut at a limit (what was read stays).
+/// file gave nothing to import, or, a line each, that the drawing was cut at a limit (what was
+/// read stays). Once the drawing is full (said once by the drawing), nothing more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);
-/// The same with the imported-drawing model's budget of records.
+/// The same with the budget of records of the window's drawing (ImportRecordBudget).
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
 

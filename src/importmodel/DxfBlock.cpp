@@ -61,7 +61,13 @@ void TzkDXFBlock::Loaded(TzkDXFConverter* C) {
   if (BoxFinal || computing_) return;  // a block met again inside its own box computation
   Converter = C;
   NestingGuard guard(C);
-  if (guard.TooDeep()) return;
+  if (guard.TooDeep()) {
+    // Met past the nesting limit, the block counts for nothing in the boxes above it, which
+    // then become final: left waiting, it would be computed again on every path through the
+    // levels above (twice a level). Met nearer the top later, it is computed then.
+    UnresolvedInsert = -1;
+    return;
+  }
   FlagScope computing(computing_);
   if ((Flags & (4 | 32)) && !XrefPath.empty() && !Xref && C) {
     auto* xref = new TzkDXFXref;
@@ -158,8 +164,7 @@ TzkDXFBlock* TzkDXFInsert::FindBlock(TzkDXFConverter* C, std::string_view Name) 
 }
 
 void TzkDXFInsert::Resolve(TzkDXFConverter* C) {
-  NestingGuard guard(C);
-  if (guard.TooDeep()) return;
+  // The nesting is counted by the block's box computation, which every return here passes.
   if (!BlockName.empty()) Block = FindBlock(C, BlockName);
   if (Block) Block->ChkBox(C);
   Loaded(C);
@@ -201,10 +206,17 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     Proc(Data, this);
     return;
   }
+  if (C->Stopped()) {
+    Expanding = false;
+    return;
+  }
   NestingGuard guard(C);
   if (guard.TooDeep() || Block->Expanding) {
+    // Past the nesting limit, or a block that holds itself: nothing more of it is handed out,
+    // and the read says once that it was cut.
+    C->Outermost()->NestingCut = true;
     Expanding = false;
-    return;  // a block that holds itself: nothing more of it is handed out
+    return;
   }
   // Blocks that insert others several times each multiply their records at every level: past
   // the budget of the read nothing more is handed out, and the read says it was cut.

@@ -108,7 +108,7 @@ void TzkDXFConverter::Clear() {
   XRefs.clear();
   XrefImages.clear();
   XrefRecords = 0;
-  CapacityExceeded = false;
+  CapacityExceeded = NestingCut = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;
   lastLayer_ = nullptr;
@@ -508,7 +508,11 @@ TzkDXFConverter* TzkDXFConverter::Outermost() {
 
 void TzkDXFConverter::Iterate(TzkCADEntityProc Proc, void* Data, TzkCADIterate& Iter) {
   TzkCADIterate* previous = CurrentIterate;
-  if (!previous) ExpandedInserts = 0;  // an outermost iteration starts counting afresh
+  if (!previous) {
+    // An outermost iteration starts counting afresh.
+    ExpandedInserts = 0;
+    IterationStopped = false;
+  }
   CurrentIterate = &Iter;
   Iter.Insert = nullptr;
   Iter.Color = kColorByLayer;

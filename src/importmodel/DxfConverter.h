@@ -296,6 +296,14 @@ class TzkDXFConverter {
   /// Set when the budget of records cut the drawing: an external drawing past it, or block
   /// references expanded past it. What was read stays.
   bool CapacityExceeded = false;
+  /// Set when an expansion met a block reference past the nesting limit (or inside its own
+  /// block) and handed nothing of it out.
+  bool NestingCut = false;
+  /// Set by the callback of a running iteration to end it: nothing more is handed out (an
+  /// import whose drawing is full). An outermost iteration clears it as it starts.
+  bool IterationStopped = false;
+  /// Whether the outermost drawing's iteration was ended by its callback.
+  bool Stopped() { return Outermost()->IterationStopped; }
   /// The outermost drawing of the chain of external references (this one without an Owner).
   TzkDXFConverter* Outermost();
   /// Objects removed from the model during reading; freed by Clear.

@@ -3,6 +3,7 @@
 // drawing's entities, pens, widths, pages and notes are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
+#include "platform/headless/ScriptedUi.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel {
@@ -578,6 +580,80 @@ TEST_F(ModelImportTest, BlockExpansionsStopAtTheBudgetWithTheCapacityMessage) {
   EXPECT_EQ(ImportWithDrawingModel(window.form, path, false, 1000), kCapacityExceededText);
   EXPECT_GE(drawing().Count(), 100);
   EXPECT_LT(drawing().Count(), 1024);  // 4^5 lines without the budget
+}
+
+// Blocks B0 .. B<levels>, written outermost first (so that every reference waits for its
+// block): each below the last places the next References times, side by side, and holds a line
+// of its own when LineInEach; the last holds a line. Model space places B0 and draws a line.
+std::string BlockLevels(int levels, int references, bool lineInEach) {
+  Dxf d;
+  d.G(0, "SECTION").G(2, "BLOCKS");
+  for (int k = 0; k <= levels; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "B" + std::to_string(k)).G(70, "0").G(10, 0.0).G(20, 0.0);
+    if (lineInEach || k == levels)
+      d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, double(k)).G(11, 1.0).G(21, double(k));
+    for (int j = 0; k < levels && j < references; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "B" + std::to_string(k + 1)).G(10, double(j)).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES");
+  d.G(0, "INSERT").G(8, "0").G(2, "B0").G(10, 0.0).G(20, 0.0);
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, -1.0).G(11, 1.0).G(21, -1.0);
+  return d.G(0, "ENDSEC").G(0, "EOF").text;
+}
+
+// A chain of block references deeper than the nesting limit comes in down to the limit, at
+// once, and says once that it was cut: past 32 levels the boxes of the blocks counted each level
+// twice against the limit and computed every block above a cut one again along every path, and
+// the import never ended.
+TEST_F(ModelImportTest, ReferencesNestedPastTheLimitAreCutAtOnceAndSaidOnce) {
+  struct Case {
+    int blocks;
+    int lines;  // of the blocks
+    const char* message;
+  } cases[] = {{kMaxBlockNesting, kMaxBlockNesting, ""},
+               {kMaxBlockNesting + 1, kMaxBlockNesting, kNestingCutText},
+               {250, kMaxBlockNesting, kNestingCutText}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.blocks);
+    const std::string path = (folder / "chain.dxf").string();
+    std::ofstream(path, std::ios::binary) << BlockLevels(k.blocks - 1, 1, true);
+    test::HeadlessWindow w;
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), k.message);
+    EXPECT_EQ(w.form.drawing().Count(), k.lines + 1);
+  }
+}
+
+// Block references that multiply their blocks come in until the drawing is full, and the
+// drawing says so once: a tree of 2^18 lines (the records of its references five times that)
+// fills a drawing of the default limit, where the model's budget of a million records cut it
+// at 199,996 lines and said the data passed the limit; blocks each placing the next twice, 40
+// levels deep, fill it and stop there.
+TEST_F(ModelImportTest, BlockTreesComeInUntilTheDrawingIsFull) {
+  struct Case {
+    const char* name;
+    int levels;
+    bool lineInEach;
+    std::int32_t lines;
+    int capacityMessages;
+  } cases[] = {{"a tree of 2^18 lines", 18, false, (1 << 18) + 1, 0},
+               {"each block placing the next twice", 39, true, 320000, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = (folder / "tree.dxf").string();
+    std::ofstream(path, std::ios::binary) << BlockLevels(k.levels, 2, k.lineInEach);
+    ScriptedUi ui;
+    InstallUi(&ui);
+    test::HeadlessWindow w(DrawingLimits::FromMemory(320000));
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+    InstallUi(nullptr);
+    EXPECT_EQ(w.form.drawing().Count(), k.lines);
+    EXPECT_EQ(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                            [](const ShownMessage& m) { return m.text == kCapacityExceededText; }),
+              k.capacityMessages);
+  }
 }
 
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.

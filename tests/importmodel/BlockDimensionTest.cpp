@@ -159,9 +159,11 @@ TEST(Blocks, BlocksThatReferToThemselvesEndTheirExpansion) {
   } count;
   TzkCADIterate iter;
   c.Iterate(Count::Proc, &count, iter);
-  // A is not expanded again inside its own expansion, directly or through B: its line once.
+  // A is not expanded again inside its own expansion, directly or through B: its line once,
+  // and the read says it was cut there.
   EXPECT_EQ(count.lines, 1);
   EXPECT_FALSE(c.CapacityExceeded);
+  EXPECT_TRUE(c.NestingCut);
   EXPECT_EQ(c.BlockDepth, 0);
 }
 
@@ -221,6 +223,27 @@ TEST(Blocks, ExpansionsStopAtTheBudgetOfRecords) {
     }
     EXPECT_EQ(c.BlockDepth, 0);
   }
+}
+
+// An iteration whose callback stops it (an import whose drawing is full) hands out nothing
+// more, however deep in block references it stands; the next iteration starts afresh.
+TEST(Blocks, AnIterationItsCallbackStopsHandsOutNothingMore) {
+  auto image = LoadDxf(FanOut(8));
+  TzkDXFConverter& c = *image->GetConverter();
+  c.ExpandInserts = true;
+  struct Stopper {
+    TzkDXFConverter* converter;
+    long lines = 0;
+    static void Proc(void* d, TzkDXFEntity* e) {
+      auto& s = *static_cast<Stopper*>(d);
+      if (dynamic_cast<TzkDXFLine*>(e) && ++s.lines == 100) s.converter->IterationStopped = true;
+    }
+  } stopper{&c};
+  TzkCADIterate iter;
+  c.Iterate(Stopper::Proc, &stopper, iter);
+  EXPECT_EQ(stopper.lines, 100);
+  EXPECT_EQ(c.BlockDepth, 0);
+  EXPECT_EQ(ExpandAll(c).lines, 1 << 14);
 }
 
 // A damaged file found by the fuzzer: blocks that reference themselves and each other, twice
