@@ -102,14 +102,23 @@ double Luminance(ColorRef c) {
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-// The note's text: the DXF control codes of three signs and the percent sign, in this order.
+// The note's text: the DXF control codes of three signs and the percent sign, in this order,
+// each pass one copy of the text however many codes it holds.
 std::string NoteText(std::string text) {
   static const std::pair<const char*, std::string> codes[] = {
       {"%%c", Utf8ToCp932("φ")}, {"%%d", Utf8ToCp932("°")}, {"%%p", Utf8ToCp932("±")},
       {"%%%", "%"}};
-  for (const auto& [code, sign] : codes)
-    for (std::size_t at = 0; (at = text.find(code, at)) != std::string::npos; at += sign.size())
-      text.replace(at, 3, sign);
+  for (const auto& [code, sign] : codes) {
+    if (text.find(code) == std::string::npos) continue;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(code, from)) != std::string::npos; from = at + 3) {
+      out.append(text, from, at - from);
+      out += sign;
+    }
+    out.append(text, from);
+    text = std::move(out);
+  }
   return text;
 }
 

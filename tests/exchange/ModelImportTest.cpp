@@ -401,6 +401,22 @@ TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
   EXPECT_NEAR(g.F(2), kPi / 2, 1e-6);
 }
 
+// "%%%" is a percent sign: every one of a note's comes in as one, and what a replaced sign
+// leaves is not read again.
+TEST_F(ModelImportTest, PercentCodesOfTextsBecomePercentSigns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"50%%%", "50%"}, {"a%%%x%%%y", "a%x%y"}, {"%%%%%", "%%%"}, {"100%", "100%"}};
+  for (const auto& [text, note] : cases) {
+    SCOPED_TRACE(text);
+    Dxf d;
+    d.G(0, "TEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0).G(1, text);
+    const std::int32_t before = drawing().Count();
+    ASSERT_EQ(Import(d.text), "");
+    ASSERT_EQ(drawing().Count(), before + 1);
+    EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(before).I(4)), note);
+  }
+}
+
 // A note is drawn with square cells of its height, so an aligned text is placed by the width of
 // those cells as DXF places texts: around the second point for centred, right and middle
 // texts, below it for top texts, and along the line between the points for aligned texts
