@@ -11,6 +11,7 @@
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfCurves.h"
+#include "importmodel/HatchEdges.h"
 
 namespace orvel {
 namespace curve_test {
@@ -358,6 +359,47 @@ TEST(Curves, SplinesByControlPointsAndByFitPoints) {
   EXPECT_EQ(fit->FlatPoints().back().X, 10);
   for (const TFPoint& p : fit->FlatPoints()) EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
   EXPECT_NEAR(fit->TotalLength, 2 * std::hypot(5, 5), 1e-9);
+}
+
+// A spline of very many spans is flattened into a point or a few a span, each on the curve,
+// and no longer into 24 (100 for a hatch edge whose fourth and fifth control points meet): a
+// spline of a million control points took 24 million points, 860 MB and 20 s to read.
+TEST(Curves, SplinesOfVeryManySpansGetFewerPiecesEachOnTheCurve) {
+  constexpr int kControls = 300000;
+  TzkDXFConverter c;
+  // Controls (k, k²) on knots 0, 1, 2, ...: at the knot that starts span s the curve stands at
+  // (s − 2, (s − 2)² + 1/3), a sixth, four sixths and a sixth of three control points.
+  auto* spline = new TzkDXFSpline;
+  for (int k = 0; k < kControls; ++k) {
+    spline->Controls.push_back({double(k), double(k) * k, 0});
+    spline->AddKnot(k);
+  }
+  for (int k = kControls; k < kControls + 4; ++k) spline->AddKnot(k);
+  c.Entities->AddEntity(spline);
+  c.Loads(spline);
+  const std::vector<TFPoint>& p = spline->FlatPoints();
+  ASSERT_EQ(p.size(), std::size_t(kControls - 3 + 2));
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) {
+    const double x = double(i);  // span i + 2
+    ASSERT_NEAR(p[i].X, x, 1e-9 * (1 + x)) << i;
+    ASSERT_NEAR(p[i].Y, x * x + 1.0 / 3, 1e-9 * (1 + x * x)) << i;
+  }
+
+  auto* fit = new TzkDXFSpline;
+  for (int k = 0; k < kControls; ++k) fit->Fits.push_back({double(k), double(k % 3), 0});
+  c.Entities->AddEntity(fit);
+  c.Loads(fit);
+  EXPECT_LE(fit->FlatPoints().size(), std::size_t(kControls));
+  EXPECT_EQ(fit->FlatPoints().back().X, kControls - 1);
+
+  Tzk2DSpline edge;
+  for (int k = 0; k < 10000; ++k) {
+    edge.AddControl({double(k / 2 * 2), 1});  // the 4th and 5th alike
+    edge.AddKnot(k);
+  }
+  edge.Loaded();
+  EXPECT_LE(std::size_t(edge.GetCount()), kMaxSplinePoints + 2);
+  EXPECT_GE(std::size_t(edge.GetCount()), kMaxSplinePoints / 2);
 }
 
 }  // namespace curve_test
