@@ -107,7 +107,7 @@ void TzkDXFConverter::Clear() {
   ImageDefs.clear();
   XRefs.clear();
   XrefImages.clear();
-  XrefRecords = 0;
+  XrefRecords = HatchLines = HatchSegments = 0;
   CapacityExceeded = NestingCut = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;

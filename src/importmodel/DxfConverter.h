@@ -290,11 +290,15 @@ class TzkDXFConverter {
   std::map<std::string, std::shared_ptr<TzkCADImage>> XrefImages;
   /// Objects read from external drawings so far.
   long XrefRecords = 0;
-  /// How many objects the external drawings may hold together, and how many records one
-  /// iteration may hand out through block references.
+  /// Pattern lines the hatches of the read made together, and their segments (each at most
+  /// RecordBudget).
+  long HatchLines = 0, HatchSegments = 0;
+  /// How many objects the external drawings may hold together, how many pattern lines and
+  /// segments the hatches may, and how many records one iteration may hand out through block
+  /// references.
   long RecordBudget = kMaxImportRecords;
-  /// Set when the budget of records cut the drawing: an external drawing past it, or block
-  /// references expanded past it. What was read stays.
+  /// Set when a budget of records cut the drawing: an external drawing past it, hatch patterns
+  /// past theirs, or block references expanded past it. What was read stays.
   bool CapacityExceeded = false;
   /// Set when an expansion met a block reference past the nesting limit (or inside its own
   /// block) and handed nothing of it out.

@@ -672,6 +672,25 @@ TEST_F(ModelImportTest, BlockTreesComeInUntilTheDrawingIsFull) {
   }
 }
 
+// A hatch of 1,100 dense pattern families over a 1000 × 1000 square is read at once and keeps
+// what fits its limit, the drawing takes the file's line, and the import says once that the
+// data passed the limit: the families, each cut at 100,000 lines but not all together, took
+// past 3 GB and ended the import with nothing but "std::bad_alloc".
+TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesIsCutAndSaysSo) {
+  Dxf d;
+  d.G(0, "HATCH").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(2, "DENSE").G(70, "0")
+      .G(71, "0").G(91, "1").G(92, "2").G(72, "0").G(73, "1").G(93, "4");
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {0.0, 1000.0}})
+    d.G(10, x).G(20, y);
+  d.G(97, "0").G(75, "0").G(76, "1").G(52, 0.0).G(41, 1.0).G(77, "0").G(78, "1100");
+  for (int f = 0; f < 1100; ++f)
+    d.G(53, f * 0.1).G(43, 0.0).G(44, 0.0).G(45, 0.0).G(46, 0.01).G(79, "0");
+  d.G(98, "0");
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  EXPECT_EQ(Import(d.text), kCapacityExceededText);
+  EXPECT_EQ(OfType(kEntityLine).size(), 1u);
+}
+
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.
 TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
   const std::string path = (folder / "in.dxf").string();
