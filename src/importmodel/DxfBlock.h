@@ -66,6 +66,9 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   TFPoint Scale{1, 1, 1};
   TFRect Box = cnstBadRect;
   TzkDXFConverter* PendingConverter = nullptr;
+  /// A MINSERT's grid (DXF 70, 71, 44, 45): copies along the reference's turned x and y axes.
+  std::int32_t ColumnCount = 1, RowCount = 1;
+  double ColumnSpacing = 0, RowSpacing = 0;
 
   const char* ClassName() const override { return "TzkDXFInsert"; }
   TFRect GetBox() override;
@@ -94,12 +97,21 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   void Resolve(TzkDXFConverter* Converter);
   /// The attribute with that tag; while expanding, P gets its start point mapped outwards.
   TzkDXFAttrib* Attrib(const std::string& Tag, TFPoint* P = nullptr);
+  /// The copies the grid places: a row or column whose spacing is 0 would repeat the first.
+  int GridColumns() const { return ColumnSpacing != 0 && ColumnCount > 1 ? ColumnCount : 1; }
+  int GridRows() const { return RowSpacing != 0 && RowCount > 1 ? RowCount : 1; }
+  /// Where the grid moves the copy of that row and column, in world coordinates: its spacings
+  /// along the reference's turned axes (not scaled).
+  TFPoint GridOffset(int Row, int Column) const;
 
  protected:
   /// Composes Matrix: −base point, scale, rotation with extrusion, insertion point.
   void ComposeMatrix();
 
  private:
+  /// Hands out one copy of the block, moved by Offset (world coordinates).
+  void ExpandCopy(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data,
+                  const TFPoint& Offset);
   TFMatrix ownOuter_;  // a copied outer matrix (AssignEntity)
 };
 

@@ -137,9 +137,11 @@ struct Shapes {
   bool Has(const Conic& c) const { return Find(conics, conicCells, c.c, c, SameConic); }
 };
 
-// What ezdxf draws: what a drawing must hold, and what it may hold besides.
+// What ezdxf draws: what a drawing must hold, and what it may hold besides; of these, what the
+// copies of a grid of block references past its first draw (a road that places every copy
+// must hold them).
 struct Reference {
-  Shapes required, allowed;
+  Shapes required, allowed, grid;
 };
 
 /// ezdxf's explosion of each file, by path (an argument may also be "--optional=H1,H2" for the
@@ -179,12 +181,13 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     if (file == nullptr) continue;
     // The drawing refuses elements too small to see; they are not asked for.
     const bool seen = isLine ? Dist(s.a, s.b) > kTolerance : c.Axes().second > kTolerance;
+    Shapes* must = tag == 'r' ? &file->required : tag == 'g' ? &file->grid : nullptr;
     if (isLine) {
       file->allowed.Add(s);
-      if (tag == 'r' && seen) file->required.Add(s);
+      if (must && seen) must->Add(s);
     } else {
       file->allowed.Add(c);
-      if (tag == 'r' && seen) file->required.Add(c);
+      if (must && seen) must->Add(c);
     }
   }
   return out;
@@ -228,8 +231,9 @@ Shapes ShapesOf(const Drawing& d, P2 shift) {
 }
 
 /// The judgement of one road on one file; what the drawing holds of Unjudged is not compared.
+/// With GridCopies the copies of a grid past its first are required, else only allowed.
 void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference& ref,
-           const Shapes& unjudged = {}) {
+           bool gridCopies, const Shapes& unjudged = {}) {
   SCOPED_TRACE(road);
   const Shapes ours = ShapesOf(d, shift);
   int missing = 0, stray = 0;
@@ -249,10 +253,13 @@ void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference&
       << c.At(c.t1).y << ")";
     return o.str();
   };
-  for (const Segment& s : ref.required.lines)
-    if (!ours.Has(s)) report(missing, "missing " + text(s));
-  for (const Conic& c : ref.required.conics)
-    if (!ours.Has(c)) report(missing, "missing " + ctext(c));
+  for (const Shapes* must : {&ref.required, gridCopies ? &ref.grid : nullptr}) {
+    if (must == nullptr) continue;
+    for (const Segment& s : must->lines)
+      if (!ours.Has(s)) report(missing, "missing " + text(s));
+    for (const Conic& c : must->conics)
+      if (!ours.Has(c)) report(missing, "missing " + ctext(c));
+  }
   for (const Segment& s : ours.lines)
     if (!ref.allowed.Has(s) && !unjudged.Has(s)) report(stray, "not drawn by ezdxf: " + text(s));
   for (const Conic& c : ours.conics)
@@ -285,7 +292,8 @@ P2 ImportThroughPanel(const std::string& path, Drawing& d) {
 void JudgePanelRoad(const std::string& path, const Reference& ref) {
   Drawing d{kRoomy, DrawingSettings{}};
   const P2 shift = ImportThroughPanel(path, d);
-  Judge("DXF読込み", d, shift, ref);
+  // The panel places the first copy of a grid of block references.
+  Judge("DXF読込み", d, shift, ref, false);
 }
 
 std::string Lower(std::string s) {
@@ -316,7 +324,7 @@ void JudgeModelRoad(const std::string& road, const std::string& path, const Refe
   HeadlessWindow w{kRoomy};
   ASSERT_TRUE(w.Create());
   ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
-  Judge(road, w.form.drawing(), {0, 0}, ref, AcisWires(path));
+  Judge(road, w.form.drawing(), {0, 0}, ref, true, AcisWires(path));
 }
 
 bool IsAsciiDxf(const std::filesystem::path& p) {

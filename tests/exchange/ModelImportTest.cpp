@@ -691,6 +691,68 @@ TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesIsCutAndSaysSo) {
   EXPECT_EQ(OfType(kEntityLine).size(), 1u);
 }
 
+// A grid of block references (MINSERT) places every copy, row by row, along the reference's
+// turned axes, each copy with its attributes moved as ezdxf's multi_insert moves them; a
+// spacing of 0 places one copy for its rows or columns. The grid came in as its first copy.
+TEST_F(ModelImportTest, GridsOfBlockReferencesPlaceEveryCopy) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "F").G(70, "2").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+  b.G(0, "ATTDEF").G(8, "0").G(10, 0.0).G(20, 2.0).G(40, 1.0).G(1, "").G(2, "N").G(70, "0");
+  b.G(0, "ENDBLK");
+  struct Case {
+    const char* name;
+    int columns, rows;
+    double columnSpacing, rowSpacing;
+    std::vector<Point2> starts;  // of the copies' lines
+  } cases[] = {
+      {"3 × 2 turned 90°", 3, 2, 10, 20, {{5, 5}, {5, 15}, {5, 25}, {-15, 5}, {-15, 15}, {-15, 25}}},
+      {"columns at spacing 0", 4, 2, 0, 20, {{5, 5}, {-15, 5}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    window.form.drawing().Reset();
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(66, "1").G(2, "F").G(10, 5.0).G(20, 5.0).G(50, 90.0)
+        .G(70, std::to_string(k.columns)).G(71, std::to_string(k.rows))
+        .G(44, k.columnSpacing).G(45, k.rowSpacing);
+    e.G(0, "ATTRIB").G(8, "0").G(10, 3.0).G(20, 5.0).G(40, 1.0).G(1, "A").G(2, "N").G(70, "0");
+    e.G(0, "SEQEND").G(8, "0");
+    ASSERT_EQ(Import(e.text, false, b.text), "");
+    const auto lines = OfType(kEntityLine), notes = OfType(kEntityNote);
+    ASSERT_EQ(lines.size(), k.starts.size());
+    ASSERT_EQ(notes.size(), k.starts.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LineGeometry l = GetLine(drawing().Geometry(lines[i]));
+      EXPECT_NEAR(l.x1, k.starts[i].x, 1e-9) << i;
+      EXPECT_NEAR(l.y1, k.starts[i].y, 1e-9) << i;
+      EXPECT_NEAR(l.y2 - l.y1, 1, 1e-9) << i;  // the block's x axis turned 90°
+      // The attribute stands as far from its copy as the first stands from the first.
+      const EntityGeometry& n = drawing().Geometry(notes[i]);
+      EXPECT_NEAR(n.F(0) - l.x1, 3 - 5, 1e-5) << i;
+      EXPECT_NEAR(n.F(1) - l.y1, 0, 1e-5) << i;
+    }
+  }
+}
+
+// A grid of more copies than the drawing holds fills the drawing, says so once and stops.
+TEST_F(ModelImportTest, AGridPastTheDrawingsLimitFillsItAndStops) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "L").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "L").G(10, 0.0).G(20, 0.0).G(70, "32767").G(71, "32767")
+      .G(44, 2.0).G(45, 2.0);
+  ScriptedUi ui;
+  InstallUi(&ui);
+  const std::string message = Import(e.text, false, b.text);
+  InstallUi(nullptr);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(drawing().Count(), drawing().Limits().entityLimit);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, kCapacityExceededText);
+}
+
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.
 TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
   const std::string path = (folder / "in.dxf").string();

@@ -13,7 +13,9 @@
 #   conic CX CY UX UY VX VY T0 T1 TAG     the points C + U cos t + V sin t, t from T0 to T1
 # TAG is "r" for what a drawing must hold (model space: lines, circles, arcs, polyline
 # segments, solid edges), "o" for what it may hold (paper space, 3D faces, native ellipses,
-# leaders; the roads differ there and the comparison is not about them). An argument
+# leaders; the roads differ there and the comparison is not about them), "g" for what the
+# copies of a grid of block references (MINSERT, as ezdxf's multi_insert places them) past its
+# first draw where the first would be "r". An argument
 # "--optional=H1,H2" makes what the entities of model space with those handles draw "o" in the
 # file that follows it.
 import math
@@ -112,6 +114,15 @@ def transformed(e, m):
 
 
 def reference(insert, outer, tag, depth):
+    """A block reference, and every copy of its grid when it is a MINSERT."""
+    if insert.mcount <= 1:
+        place(insert, outer, tag, depth)
+        return
+    for k, copy in enumerate(insert.multi_insert()):
+        place(copy, outer, 'g' if k > 0 and tag == 'r' else tag, depth)
+
+
+def place(insert, outer, tag, depth):
     block = insert.block()
     if block is None or depth > MAX_DEPTH:
         return
