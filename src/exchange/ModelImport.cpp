@@ -248,21 +248,41 @@ double TextScale(const TFMatrix& m, double degrees) {
   const double a = Radians(degrees), s = std::sin(a), c = std::cos(a);
   return std::hypot(c * m.M[1][0] - s * m.M[0][0], c * m.M[1][1] - s * m.M[0][1]);
 }
+// A text's baseline turns with the block references it stands in; where they stretch it
+// unevenly or mirror it, it runs along its mapped direction (as ezdxf and the ordinary import
+// place it: a text turned 30° in a reference scaled (2, 1) runs at 16.1°, not 30°).
+double NoteAngle(const TFMatrix& m, double degrees, double turn) {
+  const auto& k = m.M;
+  if (k[0][0] == k[1][1] && k[0][1] == -k[1][0]) return Radians(degrees + turn);
+  const double a = Radians(degrees), c = std::cos(a), s = std::sin(a);
+  return std::atan2(c * k[0][1] + s * k[1][1], c * k[0][0] + s * k[1][0]);
+}
 NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& note) {
   const double height = t.Height * TextScale(im.iter.Matrix, t.Rotation);
-  NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), height};
+  NotePlace place{Mapped(im, t.StartPoint),
+                  NoteAngle(im.iter.Matrix, t.Rotation, im.iter.Angle), height};
   if (t.MTextPart || (t.HAlign == 0 && t.VAlign == 0)) return place;
   const Point2 first = MappedFrom(im, t.Point, t.Extrusion);
-  const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
+  Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
   DxfTextPlacement given;
+  given.hAlign = t.HAlign;
+  given.vAlign = t.VAlign;
+  if (t.VAlign == kDxfBottom && t.HAlign <= kDxfRight) {
+    // The baseline of a bottom-aligned text stands a descender above its alignment point, a
+    // third of its height, as ezdxf and the model's own layout put it (whatever the file gives
+    // as its first point).
+    second.x -= std::sin(place.angle) * height / 3;
+    second.y += std::cos(place.angle) * height / 3;
+    given.vAlign = kDxfBaseline;
+    if (t.HAlign == kDxfLeft) place.start = second;
+  }
   given.x1 = first.x;
   given.y1 = first.y;
   given.x2 = second.x;
   given.y2 = second.y;
   given.angle = place.angle;
   given.height = height;
-  given.hAlign = t.HAlign;
-  given.vAlign = t.VAlign;
+  if (given.hAlign == kDxfLeft && given.vAlign == kDxfBaseline) return place;
   const PlacedText placed = PlaceDxfText(given, StrokeTextCharCount(note));
   // Texts the renderer leaves as given keep the model's start point.
   if (placed.x == first.x && placed.y == first.y && placed.angle == place.angle &&

@@ -142,6 +142,12 @@ struct Shapes {
 // must hold them).
 struct Reference {
   Shapes required, allowed, grid;
+  // With "--texts": where each text's baseline starts, its direction (radians) and height.
+  struct Text {
+    P2 start;
+    double angle = 0, height = 0;
+  };
+  std::vector<Text> texts;
 };
 
 /// ezdxf's explosion of each file, by path (an argument may also be "--optional=H1,H2" for the
@@ -168,8 +174,14 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     }
     Segment s;
     Conic c;
+    Reference::Text t;
     char tag = 0;
     bool isLine = false;
+    if (std::sscanf(line.c_str(), "text %lf %lf %lf %lf %c", &t.start.x, &t.start.y, &t.angle,
+                    &t.height, &tag) == 5) {
+      if (file != nullptr) file->texts.push_back(t);
+      continue;
+    }
     if (std::sscanf(line.c_str(), "line %lf %lf %lf %lf %c", &s.a.x, &s.a.y, &s.b.x, &s.b.y,
                     &tag) == 5) {
       isLine = true;
@@ -405,6 +417,34 @@ TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
   ASSERT_TRUE(w.Create());
   ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
   check("DXF救済読込み", w.form.drawing(), {0, 0});
+}
+
+// The notes of the rescue road stand where ezdxf puts its texts (in its monospaced font, whose
+// characters take square cells as a note's do): a text turned in a reference scaled unevenly
+// or mirrored runs along its mapped baseline (it kept its own angle plus the reference's, 30°
+// where ezdxf says 16.1°), and a bottom-aligned text's baseline stands a descender, a third of
+// its height, above its alignment point (it stood on the alignment point unless the file's
+// first point was that point too).
+TEST(ImportedGeometry, RescueRoadNotesStandWhereEzdxfPutsItsTexts) {
+  const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/text_placement.dxf";
+  const std::map<std::string, Reference> refs = ReadWithEzdxf({"--texts", path});
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  ASSERT_EQ(refs.count(path), 1u);
+  const std::vector<Reference::Text>& texts = refs.at(path).texts;
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  const Drawing& d = w.form.drawing();
+  ASSERT_EQ(d.Count(), std::int32_t(texts.size()));
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    SCOPED_TRACE(d.GetPoolString(d.Geometry(i).I(4)));
+    ASSERT_EQ(d.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = d.Geometry(i);
+    const Reference::Text& t = texts[std::size_t(i)];
+    // ezdxf's descender is 0.333 of the height, ours a third.
+    EXPECT_LT(Dist({g.F(0), g.F(1)}, t.start), kTolerance * t.height);
+    EXPECT_NEAR(std::remainder(g.F(2) - t.angle, kTwoPiTurn), 0, 1e-6);
+  }
 }
 
 // The DWG files of the shared test data that hold block references, judged by ezdxf's reading

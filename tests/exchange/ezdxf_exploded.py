@@ -15,7 +15,11 @@
 # segments, solid edges), "o" for what it may hold (paper space, 3D faces, native ellipses,
 # leaders; the roads differ there and the comparison is not about them), "g" for what the
 # copies of a grid of block references (MINSERT, as ezdxf's multi_insert places them) past its
-# first draw where the first would be "r". An argument
+# first draw where the first would be "r". With the argument "--texts" each TEXT (but ALIGNED,
+# FIT and MIDDLE ones) also gives
+#   text X Y ANGLE HEIGHT TAG             the left end of its baseline, its direction (radians)
+# as ezdxf lays it out in its monospaced font, whose every character takes a square cell of
+# the text's height (as a note of the program does). An argument
 # "--optional=H1,H2" makes what the entities of model space with those handles draw "o" in the
 # file that follows it.
 import math
@@ -24,14 +28,18 @@ import sys
 try:
     import ezdxf
     from ezdxf.entities import Ellipse
+    from ezdxf.enums import TextEntityAlignment
     from ezdxf.lldxf.const import DXFTypeError
     from ezdxf.math import Matrix44, Vec3
     from ezdxf.math.transformtools import NonUniformScalingError
+    from ezdxf.tools.fonts import MonospaceFont
+    from ezdxf.tools.text import TextLine
 except ImportError:
     print('missing')
     sys.exit(0)
 
 MAX_DEPTH = 32
+TEXTS = False
 
 
 def out(*words):
@@ -91,6 +99,22 @@ def leaf(e, tag):
         p = e.wcs_vertices()
         for i in range(len(p)):
             line(p[i], p[(i + 1) % len(p)], 'o')
+    elif t == 'TEXT' and TEXTS:
+        text(e, tag)
+
+
+def text(e, tag):
+    align, p1, _ = e.get_placement()
+    halign, valign = e.dxf.get('halign', 0), e.dxf.get('valign', 0)
+    if align in (TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT) or halign > 2:
+        return
+    rotation = math.radians(e.dxf.rotation)
+    layout = TextLine(e.dxf.text, MonospaceFont(e.dxf.height, e.dxf.width))
+    ocs = e.ocs()
+    start = ocs.to_wcs(layout.baseline_vertices(p1, halign, valign, rotation)[0])
+    along = ocs.to_wcs(Vec3.from_angle(rotation))
+    out('text', float(start.x), float(start.y), math.atan2(along.y, along.x),
+        float(e.dxf.height), tag)
 
 
 def transformed(e, m):
@@ -166,6 +190,9 @@ def explode_one(e, tag, depth, m):
 
 optional = set()
 for arg in sys.argv[1:]:
+    if arg == '--texts':
+        TEXTS = True
+        continue
     if arg.startswith('--optional='):
         optional = set(h.upper() for h in arg[len('--optional='):].split(','))
         continue
