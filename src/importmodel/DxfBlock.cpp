@@ -59,6 +59,7 @@ class FlagScope {
 
 void TzkDXFBlock::Loaded(TzkDXFConverter* C) {
   if (BoxFinal || computing_) return;  // a block met again inside its own box computation
+  if (computed_ && C && C == Converter && computedAt_ == C->LoadSerial) return;
   Converter = C;
   NestingGuard guard(C);
   if (guard.TooDeep()) {
@@ -90,6 +91,8 @@ void TzkDXFBlock::Loaded(TzkDXFConverter* C) {
     ApplyBox();
     BoxFinal = UnresolvedInsert == -1;
   }
+  computed_ = C != nullptr;
+  computedAt_ = C ? C->LoadSerial : 0;
 }
 
 void TzkDXFBlock::ApplyBox() {
@@ -167,6 +170,9 @@ void TzkDXFInsert::Resolve(TzkDXFConverter* C) {
   // The nesting is counted by the block's box computation, which every return here passes.
   if (!BlockName.empty()) Block = FindBlock(C, BlockName);
   if (Block) Block->ChkBox(C);
+  // Read to its end, the drawing defines no block of that name: the reference waits for none,
+  // and the blocks above it are placed (they waited for it, and were drawn unplaced).
+  else if (C && !C->Loading) PendingConverter = nullptr;
   Loaded(C);
 }
 

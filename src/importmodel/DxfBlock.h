@@ -45,6 +45,11 @@ class TzkDXFBlock : public TzkDXFGroup {
 
  private:
   bool computing_ = false;  // a box computation of this block is running
+  // The converter's LoadSerial when a box that is not final was last computed: until another
+  // object is derived the same computation would give the same, and a block above it asks
+  // once for every reference to it (which multiplied at every level).
+  bool computed_ = false;
+  std::uint64_t computedAt_ = 0;
 };
 
 class TzkDXFInsert : public TzkDXFCustomVertex {

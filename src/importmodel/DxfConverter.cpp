@@ -193,6 +193,7 @@ void TzkDXFConverter::Loads(TzkDXFEntity* E) {
   if (!E) return;
   E->Loaded(this);
   ++LoadedCount;
+  ++LoadSerial;
 }
 
 void TzkDXFConverter::Keep(TzkDXFEntity* E) {

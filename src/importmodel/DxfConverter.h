@@ -6,6 +6,7 @@
 // elements with the help of EntColor, EntLayer, EntStyle and DoScale2D.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,14 @@ inline constexpr int kMaxXrefNesting = 16;
 /// many through block references (blocks that insert others several times each multiply their
 /// records at every level).
 inline constexpr long kMaxImportRecords = 1'000'000;
+/// A tree of block references that places two references a block hands out about five records
+/// for every element of its leaves: eight records an element let a drawing fill before the
+/// budget of its import ends the expansion.
+inline constexpr long kRecordsPerElement = 8;
+/// The budget of records (RecordBudget) of a read into a drawing of EntityLimit elements.
+inline long RecordBudgetOfDrawing(std::int32_t EntityLimit) {
+  return kRecordsPerElement * std::max<long>(EntityLimit, 1);
+}
 
 class TzkDXFConverter {
  public:
@@ -274,6 +283,9 @@ class TzkDXFConverter {
 
   /// Block nesting depth of the running box computation and expansion.
   int BlockDepth = 0;
+  /// Objects derived so far (Loads), never counted back: a block's box that is not final yet
+  /// stays as it was computed while no object was derived since.
+  std::uint64_t LoadSerial = 0;
   /// Records handed out by the block references the running iteration expanded (each
   /// reference counts itself, its attributes and its block's objects).
   long ExpandedInserts = 0;
