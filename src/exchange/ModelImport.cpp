@@ -67,11 +67,6 @@ constexpr PenColours kPens[] = {
     {15, {0x333333}, 1},
 };
 
-// A tree of block references that places two references a block hands out about five records
-// for every element of its leaves: eight records an element let the drawing fill before the
-// budget ends the expansion.
-constexpr long kRecordsPerElement = 8;
-
 // The running import: the window, the iteration record, whether layers become pages and the
 // pen that stands for the foreground colour.
 struct Import {
@@ -427,14 +422,10 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   return cuts;
 }
 
-long ImportRecordBudget(std::int32_t EntityLimit) {
-  return std::max(kMaxImportRecords, kRecordsPerElement * long(EntityLimit));
-}
-
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers) {
   return ImportWithDrawingModel(Window, FileName, ExpandLayers,
-                                ImportRecordBudget(Window.drawing().Limits().entityLimit));
+                                RecordBudgetOfDrawing(Window.drawing().Limits().entityLimit));
 }
 
 ModelImportWarmUp::ModelImportWarmUp() : warmUp_(std::make_unique<ImportWarmUp>()) {}

@@ -48,11 +48,6 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 inline constexpr const char* kNestingCutText =
     "ブロックの入れ子が深すぎるため、一部を読み込みませんでした";
 
-/// The records an import into a drawing of EntityLimit elements may hand out through block
-/// references, and its external drawings may hold together: enough for the drawing to fill
-/// first, and never fewer than the imported-drawing model's own budget.
-long ImportRecordBudget(std::int32_t EntityLimit);
-
 /// Loads the file (the picture by its extension: ".dxf" or ".dwg", any case) and converts its
 /// entities into the window's drawing; with ExpandLayers each layer goes to a page of its
 /// own; the external drawings it names may hold Records objects together, and its block
@@ -63,7 +58,7 @@ long ImportRecordBudget(std::int32_t EntityLimit);
 /// read stays). Once the drawing is full (said once by the drawing), nothing more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);
-/// The same with the budget of records of the window's drawing (ImportRecordBudget).
+/// The same with the budget of records of the window's drawing (RecordBudgetOfDrawing).
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
 
