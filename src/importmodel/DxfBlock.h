@@ -6,6 +6,7 @@
 // file are resolved, and the boxes of the blocks holding them completed, on first use.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,9 +103,10 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   void Resolve(TzkDXFConverter* Converter);
   /// The attribute with that tag; while expanding, P gets its start point mapped outwards.
   TzkDXFAttrib* Attrib(const std::string& Tag, TFPoint* P = nullptr);
-  /// The copies the grid places: a row or column whose spacing is 0 would repeat the first.
-  int GridColumns() const { return ColumnSpacing != 0 && ColumnCount > 1 ? ColumnCount : 1; }
-  int GridRows() const { return RowSpacing != 0 && RowCount > 1 ? RowCount : 1; }
+  /// The copies the grid places: a row or column whose spacing is 0 would repeat the first
+  /// (and one that is no number places none).
+  int GridColumns() const { return Spaced(ColumnSpacing) && ColumnCount > 1 ? ColumnCount : 1; }
+  int GridRows() const { return Spaced(RowSpacing) && RowCount > 1 ? RowCount : 1; }
   /// Where the grid moves the copy of that row and column, in world coordinates: its spacings
   /// along the reference's turned axes (not scaled).
   TFPoint GridOffset(int Row, int Column) const;
@@ -114,6 +116,7 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   void ComposeMatrix();
 
  private:
+  static bool Spaced(double Spacing) { return Spacing != 0 && std::isfinite(Spacing); }
   /// Hands out one copy of the block, moved by Offset (world coordinates).
   void ExpandCopy(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data,
                   const TFPoint& Offset);
