@@ -28,7 +28,7 @@ struct TzkHatchPatternData {
 /// hatch is cut there. The lines and their visible pieces count towards the read's budget of
 /// records (TzkDXFConverter::RecordBudget), each with those of every other hatch.
 inline constexpr int kMaxHatchLinesPerFamily = 100000;
-inline constexpr long kMaxHatchLines = 1'000'000;
+inline constexpr long kMaxHatchLines = 250'000;
 
 class TzkCADPolyPolygon : public TzkDXFObjectEntity {
  public:

@@ -175,18 +175,18 @@ TEST(Hatch, ManyDenseFamiliesAndManyHatchesStopAtTheirBudgets) {
   {
     TzkDXFConverter c;
     TzkCADHatch* h = Hatch(c, 0, {0, 1e-4});  // 100,001 lines a family cross the square
-    for (int f = 1; f < 12; ++f) {
+    for (int f = 1; f < 4; ++f) {
       auto p = std::make_unique<TzkHatchPatternData>();
       p->Angle = 15 * f;
       p->Offset = {-1e-4 * std::sin(p->Angle * M_PI / 180), 1e-4 * std::cos(p->Angle * M_PI / 180), 0};
       h->PatternData.push_back(std::move(p));
     }
-    h->PatternLineCount = 12;
+    h->PatternLineCount = 4;
     h->BoundaryData.push_back(Square(0, 0, 10));
     c.Loads(h);
     // A line or two of a family may only touch the square's corner.
     EXPECT_LE(Segments(*h).size(), std::size_t(kMaxHatchLines));
-    EXPECT_GE(Segments(*h).size(), std::size_t(kMaxHatchLines) - 12);
+    EXPECT_GE(Segments(*h).size(), std::size_t(kMaxHatchLines) - 4);
     EXPECT_TRUE(c.CapacityExceeded);
     EXPECT_EQ(c.HatchLines, kMaxHatchLines);
   }
