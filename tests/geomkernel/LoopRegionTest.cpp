@@ -322,6 +322,30 @@ TEST_F(LoopRegion, SubtractRegionsMergesOverlappingSubtrahends) {
   EXPECT_EQ(ListCount(subs.get()), 2);
 }
 
+TEST_F(LoopRegion, MergingUnitesEachOverlappingGroupAndPassesLoneRegionsOn) {
+  // A chain of three overlapping squares, a lone square whose box meets none, and two squares
+  // whose boxes meet though the squares do not (they stay apart).
+  const RegionListPtr list(ListNew());
+  for (double x : {0.0, 5.0, 10.0}) ListAppend(list.get(), PolyRegion(Square(x, 0, 6)));
+  GeoRegion* lone = PolyRegion(Square(40, 40, 2));
+  ListAppend(list.get(), lone);
+  ListAppend(list.get(), PolyRegion({{20, 20}, {30, 20}, {20, 30}}));
+  ListAppend(list.get(), PolyRegion({{30, 30}, {30, 24}, {24, 30}}));
+  const RegionListPtr out(MergeOverlappingRegions(list.get(), nullptr));
+  EXPECT_EQ(ListCount(list.get()), 0);  // consumed
+  ASSERT_EQ(ListCount(out.get()), 4);
+  std::vector<double> areas;
+  bool loneKept = false;
+  for (GeoListNode* n = ListFirst(out.get()); n; n = ListNext(n)) {
+    areas.push_back(RegionArea(NodeRegion(n)));
+    loneKept |= NodeRegion(n) == lone;
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want{4, 18, 50, 16 * 6};
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(areas[i], want[i], 1e-8);
+  EXPECT_TRUE(loneKept);
+}
+
 TEST_F(LoopRegion, SquareOffsets) {
   struct Case {
     double d;
