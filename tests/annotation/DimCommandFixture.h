@@ -21,9 +21,9 @@ namespace orvel::test {
 /// A main window whose DimSetCenterBtn the test presses, and whose dimension editor it plays.
 struct DimLink : ScriptedLink {
   bool DimSetCenterDown() const override { return centred; }
-  bool EditDimension(TChildForm& form, std::int32_t entity) override {
+  DialogAnswer EditDimension(TChildForm& form, std::int32_t entity) override {
     ++editorShown;
-    return editor ? editor(form, entity) : false;
+    return editor && editor(form, entity) ? DialogAnswer::Ok : DialogAnswer::Cancel;
   }
   bool centred = false;
   int editorShown = 0;
