@@ -303,15 +303,19 @@ TEST_F(TypingQt, ShortcutsRightAfterAValueActAfterIt) {
 }
 
 // Caret keys typed in the burst that opens the value input move the caret of what was typed
-// so far: "ABC" Home "X" Enter at a note's text prompt writes "XABC" (the caret used to be put
-// back at the end after the dialog's first paint: "ABCX").
+// so far, also when the window manager activates the main window in the middle of the burst:
+// "ABC" Home "X" Enter at a note's text prompt writes "XABC" (the caret was put back at the end
+// when the dialog window became active: "ABCX").
 TEST_F(TypingQt, CaretKeysInTheOpeningBurstEditTheTypedText) {
   Start();
   ClickCommandButton(kNote);
   Burst(Strokes("10,10\n"));
   ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
   const std::int32_t before = drawing().Count();
-  Burst(Strokes("ABC^X\n"));
+  Burst(Strokes("ABC^"));
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form.get());
+  Burst(Strokes("X\n"));
   ASSERT_EQ(drawing().Count(), before + 1);
   EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(before).I(4)), "XABC");
 }
@@ -338,21 +342,24 @@ TEST_F(TypingQt, WhileTheValueInputIsOpenTheRestOfTheWindowTakesNoInput) {
 }
 
 // The drawing window has the keyboard when it is shown and whenever it is activated, without a
-// click: the MDI area gives the keyboard to the window it activates, and the drawing takes it
-// (points typed at the start went to the window's frame and were lost until something was
-// clicked).
+// click: a drawing opened before the window manager activated the main window (at start-up)
+// has it once the window is activated, as has the drawing the MDI area activates (the MDI
+// area gave it to the window's frame, and points typed at the start were lost until something
+// was clicked).
 TEST_F(TypingQt, TheDrawingHasTheKeyboardWhenShownAndActivated) {
   Start();
   EXPECT_EQ(QApplication::focusWidget(), view);
   QApplication::setActiveWindow(nullptr);
-  QApplication::setActiveWindow(form.get());
-  EXPECT_EQ(QApplication::focusWidget(), view);
   form->Core().FileNewItemClick();
   QApplication::processEvents();
   MdiDrawingWindow* second = form->ActiveDrawingWindow();
   ASSERT_NE(second, window);
+  QApplication::setActiveWindow(form.get());
   EXPECT_EQ(QApplication::focusWidget(), &second->View());
   form->MdiArea()->setActiveSubWindow(window);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form.get());
   EXPECT_EQ(QApplication::focusWidget(), view);
   const std::int32_t before = drawing().Count();
   Burst(Strokes("10,20\n"));

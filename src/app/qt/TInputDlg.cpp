@@ -29,10 +29,10 @@ constexpr int kBottomOffset = 100;
 
 QString InputFromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
 
-// The combo box's editor: whenever it gets the focus other than by a click, the caret stands
-// after the text and nothing is selected. A dialog that shows gives the focus with the reason
-// of a Tab, which would select the key that opened the dialog, so that the next key typed
-// replaced it.
+// The combo box's editor: the focus given as to a dialog's first field (the reason of a Tab)
+// leaves the caret after the text with nothing selected; a Tab would select the key that
+// opened the dialog, so that the next key typed replaced it. Any other focus (the main window
+// activated again while keys are typed) leaves the caret where those keys put it.
 class CaretAtEndEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -40,7 +40,7 @@ class CaretAtEndEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
-    if (event->reason() == Qt::MouseFocusReason) return;
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason) return;
     deselect();
     end(false);
   }
