@@ -35,6 +35,9 @@
 #include "document/RunState.h"
 #include "document/ViewTransform.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/qt/InWindowDialog.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 namespace typing_qt_test {
@@ -459,6 +462,38 @@ TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
   EXPECT_EQ(dialog->windowTitle().toStdString(), kUnconvertibleText);
   EXPECT_EQ(drawing().Count(), before);
   dialog->reject();
+}
+
+// 配置 opened by typing "S": the symbol-file dialog shows inside the main window with "S" in
+// its file name box and the keyboard after it (the S was lost), and its Cancel gives the
+// keyboard back to the drawing.
+TEST_F(TypingQt, ASymbolDialogOpenedByAKeyStartsWithTheKey) {
+  struct KeptSettings {
+    SettingsRecord kept = Settings;
+    ~KeptSettings() { Settings = kept; }
+  } keptSettings;
+  QtUi qtUi;
+  UiInstall program(qtUi);
+  Start();
+  form->ConnectUi(qtUi);
+  Settings.NonSymbolDialog = false;
+  Settings.SymbolFolder = home.Path();
+  ClickCommandButton(0x300);
+  ASSERT_EQ(qtUi.StatusText(kPanelPrompt), "配置シンボル名を入力して下さい。");
+  Burst(Strokes("S"));
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->window(), form.get());
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), QStringLiteral("S"));
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  EXPECT_EQ(name->cursorPosition(), 1);
+  EXPECT_FALSE(name->hasSelectedText());
+  Burst({Stroke{Qt::Key_Escape, {}}});
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(window->Form().session().commandCode, 0x300);
 }
 
 // At a yes/no question only y and n do anything: a Japanese key opens no value input (it opened

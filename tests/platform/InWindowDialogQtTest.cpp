@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
@@ -16,10 +17,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "platform/qt/InWindowDialog.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 namespace in_window_dialog_qt_test {
@@ -160,6 +164,44 @@ TEST(InWindowDialogQt, ExecWaitsForTheAnswer) {
   QTimer::singleShot(0, &w.main, [gone] { delete gone; });
   EXPECT_EQ(ExecInWindow(*gone, w.main), QDialog::Rejected);
   EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// The file dialog a key opened (a symbol-name step's) shows inside the window with that key in
+// its file name box and the keyboard there, the caret after it: the keys typed on continue the
+// name ("S" then "YM" is "SYM"), and its Open answers with the path of SYM.QMS.
+TEST(InWindowDialogQt, AFileDialogOpenedByAKeyStartsItsNameWithTheKey) {
+  Windows w;
+  QtUi ui(&w.main);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "in_window_dialog_qt_test";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "SYM.QMS") << "x";
+  FileDialogRequest request;
+  request.filter = "シンボル(*.QMS)|*.QMS";
+  request.defaultExtension = "QMS";
+  request.initialFolder = folder.string();
+  request.fileName = "S";
+  std::optional<std::optional<std::string>> chosen;
+  ui.OpenFileDialogInWindow(request, w.main, [&chosen](std::optional<std::string> path) { chosen = path; }, nullptr);
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->window(), &w.main);
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  w.Type("YM");
+  EXPECT_EQ(name->text().toStdString(), "SYM");
+  // The dialog takes a name once its folder has been read (on the file model's own thread).
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_NE(buttons, nullptr);
+  QPushButton* open = buttons->button(QDialogButtonBox::Open);
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }, 10000));
+  QTest::mouseClick(open, Qt::LeftButton);
+  ASSERT_TRUE(chosen.has_value());
+  ASSERT_TRUE(chosen->has_value());
+  EXPECT_EQ(std::filesystem::path(**chosen).filename(), "SYM.QMS");
+  EXPECT_EQ(QApplication::focusWidget(), w.mainEdit);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace in_window_dialog_qt_test
