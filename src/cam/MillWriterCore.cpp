@@ -14,6 +14,7 @@
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/StepQuestion.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -72,13 +73,13 @@ void ResetMillInfoAsk(const void* owner) {
   InfoAskOwner() = nullptr;
 }
 
-bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode) {
-  if (InfoAsk()) return InfoAsk()(toolIndex, depth, mode, job.tool.values);
+DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode) {
+  if (InfoAsk()) return InfoAsk()(w, toolIndex, depth, mode, job.tool.values);
   MillInfoEditor info(job.post, job.run);
   info.ShowMillInfo(toolIndex, depth, mode);
-  if (!info.OkBtnClick()) return false;
+  if (!info.OkBtnClick()) return DialogAnswer::Cancel;
   job.tool.values = info.Confirmed();
-  return true;
+  return DialogAnswer::Ok;
 }
 
 const ToolRecord& CurrentMillTool(const MillJob& job) {
@@ -264,21 +265,26 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
     AskStep(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
-  if (event != kEventTyped) {
-    TheUi().Beep();
-    return;
+  // At step 2 the tool-condition dialog's answer comes as event 5 or 6 when it closed later.
+  std::optional<DialogAnswer> answer = s.step == 2 ? AnswerIn(event) : std::nullopt;
+  if (!answer) {
+    if (event != kEventTyped) {
+      TheUi().Beep();
+      return;
+    }
+    if (s.step == 1) {
+      if (!AcceptMillToolNumber(job, event.value, withStop)) return;
+      AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
+      return;
+    }
+    if (!AcceptMillDepth(job.run, event.value, withStop)) return;
+    answer = AskMillInfo(w, job, job.tool.toolIndex, event.value, infoMode);
   }
-  if (s.step == 1) {
-    if (!AcceptMillToolNumber(job, event.value, withStop)) return;
-    AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
-    return;
+  switch (*answer) {
+    case DialogAnswer::Ok: s.step = 3; return;
+    case DialogAnswer::Cancel: StartCommand(w, -1); return;
+    case DialogAnswer::Later: return;
   }
-  if (!AcceptMillDepth(job.run, event.value, withStop)) return;
-  if (!AskMillInfo(job, job.tool.toolIndex, event.value, infoMode)) {
-    StartCommand(w, -1);
-    return;
-  }
-  s.step = 3;
 }
 
 std::vector<double> MillStepDownLevels(double zLevel, double zStep, double endZ, bool rounded) {

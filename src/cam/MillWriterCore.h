@@ -24,6 +24,7 @@
 #include "cam/NcNumber.h"
 #include "document/CommandFramework.h"
 #include "document/ContourList.h"
+#include "document/MainWindowLink.h"
 #include "document/PlaneGeometry.h"
 
 namespace orvel {
@@ -45,16 +46,17 @@ struct MillToolCondition {
 };
 MillToolCondition& TheMillToolCondition();
 
-/// Shows the tool-condition dialog for the tool, depth and mode (MillInfoMode); true after OK,
-/// with its values in confirmed.
-using MillInfoAsk = std::function<bool(int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
+/// Shows the tool-condition dialog for w's step with the tool, depth and mode (MillInfoMode):
+/// answered at once or Later (MainWindowLink.h); on OK its values are in confirmed.
+using MillInfoAsk =
+    std::function<DialogAnswer(TChildForm& w, int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
 /// The main window's dialog, installed by its owner; without one (a test, a tool) the proposed
 /// values are confirmed as they stand, as an OK without changes would.
 void SetMillInfoAsk(MillInfoAsk ask, const void* owner);
 /// Removes the dialog when owner installed it.
 void ResetMillInfoAsk(const void* owner);
-/// The dialog for the job's post and run; true after OK, with its values in job.tool.values.
-bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode);
+/// The dialog for the job's post and run; on OK its values are in job.tool.values.
+DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode);
 
 /// The ToolRecord of the job's current tool (a free record for an index outside the table).
 const ToolRecord& CurrentMillTool(const MillJob& job);

@@ -45,6 +45,9 @@ class CommandSession {
   Point2 cursorPoint;
   double typedValue = 0;
   std::string inputTextBuffer;
+  /// Counts the questions the window's steps put to the main window (StepQuestion) and the
+  /// command starts, which withdraw them: a later answer belongs to the newest question only.
+  std::uint32_t questionsAsked = 0;
 
   /// The memory a step keeps between its events (the first point of a two-point line, a
   /// remembered length): one record of type T per window, value-initialised when first asked

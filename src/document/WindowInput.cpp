@@ -5,6 +5,7 @@
 
 #include "document/ChildForm.h"
 #include "document/UndoJournal.h"
+#include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
@@ -272,15 +273,25 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
   }
 }
 
-void WindowInput::ValueInput(const std::string& text) {
+void WindowInput::ValueInput(const std::string& utf8Text) {
   const std::int32_t flags = w_.inputFlags;
-  if (w_.picker().CandidatesPending() || flags == 0 || (flags & kInputSymbolFile)) return;
-  if (w_.link().ShowValueInput(w_, text) == ValueInputResult::Ok) Route(kEventTyped);
+  // A yes/no question takes y and n only: any other key, in any script, does nothing there.
+  if (w_.picker().CandidatesPending() || flags == 0 || (flags & (kInputSymbolFile | kInputYesNo))) return;
+  ValueInputAnswered(w_.link().ShowValueInput(w_, utf8Text));
 }
 
-void WindowInput::InputMethodCommit(const std::string& text) {
+void WindowInput::ValueInputAnswered(ValueInputResult result) {
+  switch (result) {
+    case ValueInputResult::Ok: Route(kEventTyped); break;
+    case ValueInputResult::FileChosen: DispatchCommandEvent(w_, kEventFileChosen); break;
+    case ValueInputResult::Cancel:
+    case ValueInputResult::Later: break;
+  }
+}
+
+void WindowInput::InputMethodCommit(const std::string& utf8Text) {
   if (w_.link().ValueInputActive()) return;
-  ValueInput(text);
+  ValueInput(utf8Text);
 }
 
 bool WindowInput::TakesTypedInput() const {
@@ -307,17 +318,14 @@ void WindowInput::KeyPress(unsigned char ch) {
     if (ch == 'n' || ch == 'N') DispatchCommandEvent(w_, kEventNo);
     return;
   }
+  const std::string typed = ch == ' ' ? std::string() : Cp932ToUtf8(std::string(1, static_cast<char>(ch)));
+  // The key that opened a dialog is the start of what is typed into it.
   if ((flags & kInputSymbolFile) && !Settings.NonSymbolDialog) {
-    if (w_.link().ChooseSymbolFile(w_)) DispatchCommandEvent(w_, kEventFileChosen);
+    ValueInputAnswered(w_.link().ChooseSymbolFile(w_, typed));
     return;
   }
   if (flags == 0) return;
-  const std::string text = ch == ' ' ? std::string() : std::string(1, static_cast<char>(ch));
-  switch (w_.link().ShowValueInput(w_, text)) {
-    case ValueInputResult::Ok: Route(kEventTyped); break;
-    case ValueInputResult::FileChosen: DispatchCommandEvent(w_, kEventFileChosen); break;
-    case ValueInputResult::Cancel: break;
-  }
+  ValueInputAnswered(w_.link().ShowValueInput(w_, typed));
 }
 
 void WindowInput::Activate() {

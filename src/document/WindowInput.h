@@ -74,9 +74,14 @@ class WindowInput {
   void KeyDown(InputKey key, KeyModifiers mods);
   /// A character typed (CP932 byte; printable single-byte characters only are taken).
   void KeyPress(unsigned char ch);
-  /// Text an input method composed in the window and committed (CP932): as the input method's
-  /// processing key, it opens the value-input dialog, here holding that text.
-  void InputMethodCommit(const std::string& text);
+  /// Text typed beyond single-byte characters, or composed with an input method and committed
+  /// (UTF-8): as the input method's processing key, it opens the value-input dialog, here
+  /// holding that text. Ignored at a yes/no question, as other letters are.
+  void InputMethodCommit(const std::string& utf8Text);
+  /// The value-input or symbol-file dialog closed: Ok routes event 0 (typed value),
+  /// FileChosen dispatches event 7; Cancel changes nothing. The main window calls it when it
+  /// answered Later.
+  void ValueInputAnswered(ValueInputResult result);
   /// Whether the step takes a typed number, pair or text now (the input method may compose).
   bool TakesTypedInput() const;
   void Activate();
@@ -101,7 +106,8 @@ class WindowInput {
   /// The cursor point of a mouse at (x, y), as the window shows it; false (nothing taken)
   /// while a running script has not yet read its event.
   bool TakeMousePoint(KeyModifiers mods, int x, int y);
-  void ValueInput(const std::string& text);
+  /// The value-input dialog with a starting text (UTF-8), when the step takes typed input.
+  void ValueInput(const std::string& utf8Text);
   void Pan(int dx, int dy);
   void ZoomKey(bool in);
   ViewState CurrentView();

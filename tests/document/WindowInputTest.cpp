@@ -470,11 +470,14 @@ TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
   EXPECT_EQ(link().valueTexts.size(), 4u);
 }
 
+// A symbol-name step's key opens the symbol-file dialog with that key as the start of the
+// file name (the key was lost); a chosen file is event 7.
 TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   window->inputFlags = kInputSymbolFile;
   link().symbolChosen = true;
   input().KeyPress('x');
   EXPECT_EQ(link().symbolDialogs, 1);
+  EXPECT_EQ(link().symbolNames, std::vector<std::string>{"x"});
   EXPECT_EQ(dispatched(), std::vector<int>{kEventFileChosen});
   input().KeyDown(InputKey::Kanji, kNone);  // the Kanji key refuses symbol-file steps
   EXPECT_TRUE(link().valueTexts.empty());
@@ -483,6 +486,37 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   input().KeyPress('x');
   EXPECT_EQ(link().valueTexts, std::vector<std::string>{"x"});
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventFileChosen, kEventFileChosen}));
+}
+
+// At a yes/no question only y and n act: text typed beyond single bytes or committed by an
+// input method, and the Kanji key, open no value input (a Japanese key opened a 数値入力 that
+// only Esc left), as other letters open none.
+TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
+  window->inputFlags = kInputYesNo;
+  link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
+  input().InputMethodCommit("あ");
+  input().KeyDown(InputKey::Kanji, kNone);
+  input().KeyPress('a');
+  EXPECT_TRUE(link().valueTexts.empty());
+  EXPECT_TRUE(dispatched().empty());
+}
+
+// A value input the main window answers later reaches the step when it closes: OK as the
+// typed value, a chosen file as event 7; a cancelled one sends nothing.
+TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
+  window->inputFlags = kInputNumber;
+  link().valueAnswers = {ValueInputResult::Later, ValueInputResult::Later, ValueInputResult::Later};
+  input().KeyPress('5');
+  EXPECT_TRUE(dispatched().empty());
+  window->session().typedValue = 5;
+  input().ValueInputAnswered(ValueInputResult::Ok);
+  input().KeyPress('6');
+  input().ValueInputAnswered(ValueInputResult::Cancel);
+  input().KeyPress('7');
+  input().ValueInputAnswered(ValueInputResult::FileChosen);
+  EXPECT_EQ(link().valueTexts, (std::vector<std::string>{"5", "6", "7"}));
+  EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFileChosen}));
+  EXPECT_EQ(command.typed.front(), 5);
 }
 
 // Activation is skipped only for the very window deactivated last: a new window that takes

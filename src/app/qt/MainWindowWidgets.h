@@ -36,6 +36,7 @@ class QTableWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 #include "output/OutputShapes.h"
 
@@ -121,10 +122,15 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// The command session a new drawing window starts with.
   CommandSession NewWindowSession() const { return pages_.NewWindowSession(); }
   void LeavingWindow(const TChildForm& form) { pages_.LeavingWindow(form); }
-  /// Value input for the active drawing window's step, with the typed start text (UTF-8).
-  TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
+  /// Opens the value input for form's step with the typed start text (UTF-8) inside the main
+  /// window (TInputDlg::Open); false when it is open already.
+  bool OpenValueInput(TChildForm& form, const QString& startText, std::function<void(TInputDlg::Outcome)> whenDone,
+                      QWidget* keyboardAfter);
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
   void UpdateActions();
+  /// Keys typed in drawing bring the actions' enabling up to date before Qt matches them
+  /// against the actions' shortcuts.
+  void WatchDrawingKeys(QWidget& drawing);
 
   /// The quick-tool panel's width in pixels (the settings' ToolPanelWidth).
   void SetToolPanelWidth(int width);
