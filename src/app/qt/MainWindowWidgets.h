@@ -121,6 +121,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// The command session a new drawing window starts with.
   CommandSession NewWindowSession() const { return pages_.NewWindowSession(); }
   void LeavingWindow(const TChildForm& form) { pages_.LeavingWindow(form); }
+  /// Another drawing window became active: the command pages show its command.
+  void ShowActiveWindowCommand() { pages_.ShowActiveWindowCommand(); }
   /// Value input for the active drawing window's step, with the typed start text (UTF-8).
   TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
@@ -155,6 +157,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void DrawLocalOriginMark() override;
   bool EditorHasFocus() const override;
   void ShowCommandPage(int page) override;
+  void ShowWindowPage(int page) override;
   void PressCommandButton(int page, int index) override;
   void ReleaseCamGoButton(int page) override;
   void ClearToolSelector() override;
@@ -213,6 +216,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   QTabWidget* pager_ = nullptr;
   QSplitter* toolSplitter_ = nullptr;
   int shownPage_ = 0;
+  /// The pager shows the active window's page: its command goes on, nothing is started.
+  bool showingWindowPage_ = false;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};
   /// The menu item each quick tool follows in its enabling (none: on with a drawing window).
