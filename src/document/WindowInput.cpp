@@ -79,7 +79,8 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
         // The click places at the point the window shows for it: the last move's when it is
         // where the mouse moved last (a left click in between, picking the elements of a
         // dimension, left its own exact point behind, off the shown one), else the one a move
-        // there would show.
+        // there would show. A view changed since the move shows another point there.
+        RetakeMousePoint();
         if (x == shownX_ && y == shownY_) {
           if (!(w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone))
             w_.SetCursorPoint(shown_.x, shown_.y);
@@ -130,6 +131,7 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
 void WindowInput::MouseMove(KeyModifiers mods, int x, int y, bool middleHeld) {
   if (middleHeld && cursor_ == CursorShape::SizeAll) {
     Pan(x - panStartX_, y - panStartY_);
+    ViewMovesUnderMouse(x, y);
     w_.Redraw(false);
     panStartX_ = x;
     panStartY_ = y;
@@ -149,11 +151,35 @@ bool WindowInput::TakeMousePoint(KeyModifiers mods, int x, int y) {
   shown_ = p;
   shownX_ = x;
   shownY_ = y;
+  shownView_ = w_.transform();
+  shownExact_ = mods.shift;
+  shownStale_ = false;
   return true;
+}
+
+void WindowInput::ViewMovesUnderMouse(int x, int y) {
+  shownX_ = x;
+  shownY_ = y;
+  shownStale_ = true;
+}
+
+void WindowInput::RetakeMousePoint() {
+  if (shownX_ < 0 || (!shownStale_ && shownView_ == w_.transform())) return;
+  // The status bar and the cursor point are the active window's; another window's mouse point
+  // is taken again when it is clicked.
+  if (!w_.screen().IsActiveWindow()) return;
+  KeyModifiers mods;
+  mods.shift = shownExact_;
+  TakeMousePoint(mods, shownX_, shownY_);
 }
 
 void WindowInput::MouseUp(MouseButton) {
   if (cursor_ == CursorShape::SizeAll) SetCursor(CursorShape::Default);
+}
+
+void WindowInput::MouseLeave() {
+  shownX_ = -1;
+  shownY_ = -1;
 }
 
 void WindowInput::MouseWheel(int delta, int x, int y, bool windowActive) {
@@ -169,6 +195,7 @@ void WindowInput::MouseWheel(int delta, int x, int y, bool windowActive) {
     return;
   }
   PushViewHistory();
+  ViewMovesUnderMouse(x, y);
   // Bring the point under the mouse to the centre, zoom about the centre, and move it back.
   const int dx = v.halfWidth - x;
   const int dy = v.halfHeight - y;

@@ -292,6 +292,7 @@ class ReplayContext final : public MainWindowContext {
   void DrawLocalOriginMark() override { form_.DrawLocalOriginMark(true); }
   bool EditorHasFocus() const override { return false; }
   void ShowCommandPage(int) override {}
+  void ShowWindowPage(int) override {}
   void PressCommandButton(int, int) override {}
   void ReleaseCamGoButton(int) override {}
   void ClearToolSelector() override {}

@@ -359,6 +359,10 @@ QWidget* MainWindowWidgets::BuildCommandPage(int page) {
 }
 
 void MainWindowWidgets::OnPageChanged(int page) {
+  if (showingWindowPage_) {
+    shownPage_ = page;
+    return;
+  }
   if (!pages_.ToolPanelChanging()) {
     // Refused: the old page stays shown.
     const QSignalBlocker block(pager_);
@@ -1070,6 +1074,13 @@ void MainWindowWidgets::ShowCommandPage(int page) {
     return;
   }
   pager_->setCurrentIndex(page);
+}
+
+void MainWindowWidgets::ShowWindowPage(int page) {
+  if (page < 0 || page >= pager_->count()) return;
+  showingWindowPage_ = true;
+  pager_->setCurrentIndex(page);
+  showingWindowPage_ = false;
 }
 
 void MainWindowWidgets::PressCommandButton(int page, int index) {

@@ -126,6 +126,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// window (TInputDlg::Open); false when it is open already.
   bool OpenValueInput(TChildForm& form, const QString& startText, std::function<void(TInputDlg::Outcome)> whenDone,
                       QWidget* keyboardAfter);
+  /// Another drawing window became active: the command pages show its command.
+  void ShowActiveWindowCommand() { pages_.ShowActiveWindowCommand(); }
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
   void UpdateActions();
   /// Keys typed in drawing bring the actions' enabling up to date before Qt matches them
@@ -161,6 +163,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void DrawLocalOriginMark() override;
   bool EditorHasFocus() const override;
   void ShowCommandPage(int page) override;
+  void ShowWindowPage(int page) override;
   void PressCommandButton(int page, int index) override;
   void ReleaseCamGoButton(int page) override;
   void ClearToolSelector() override;
@@ -219,6 +222,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   QTabWidget* pager_ = nullptr;
   QSplitter* toolSplitter_ = nullptr;
   int shownPage_ = 0;
+  /// The pager shows the active window's page: its command goes on, nothing is started.
+  bool showingWindowPage_ = false;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};
   /// The menu item each quick tool follows in its enabling (none: on with a drawing window).

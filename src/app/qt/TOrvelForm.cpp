@@ -463,6 +463,8 @@ void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
   activeDrawing_ = next;
   if (next == nullptr) return;
   next->Form().input().Activate();
+  // Each window runs its own command: the command pages show the one this window runs.
+  widgets_->ShowActiveWindowCommand();
   // Keys go to the drawing itself, as they do after a click into it.
   next->View().setFocus(Qt::ActiveWindowFocusReason);
 }

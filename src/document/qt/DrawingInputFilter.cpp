@@ -119,6 +119,10 @@ bool DrawingInputFilter::Translate(QEvent* event) {
                        e->buttons().testFlag(Qt::MiddleButton));
       return true;
     }
+    case QEvent::Leave:
+      // The widget sees it too (nothing is consumed).
+      input_.MouseLeave();
+      return false;
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (auto b = Button(e->button())) input_.MouseUp(*b);
