@@ -7,6 +7,9 @@
 // 2 open or of area within GeoTolerance.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "geomkernel/loops/GeoLoop.h"
 
 namespace orvel {
@@ -22,12 +25,16 @@ enum LoopOrient { kLoopCcw = 0, kLoopCw = 1, kLoopOpenOrFlat = 2 };
 constexpr int kMaxRayFallbackRays = 200;
 
 int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p);
+/// The same answer on a region's tree, its first ray counted over the edges the ray can meet.
+int ClassifyPointInRegion(const EdgeBoxTree& tree, const GeoPoint& p);
 /// First region answering 0 or 2; 1 otherwise (and for a null or empty list).
 int PointInRegions(const GeoList* regions, const GeoPoint& p);
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p);
 /// ClassifyPointInLoop with the orientation already known (ccw: LoopOrientation is kLoopCcw),
 /// for callers that classify many points against loops that do not change meanwhile.
 int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw);
+/// The same answer on the tree's loop, its first ray counted over the edges the ray can meet.
+int ClassifyPointInOrientedLoop(const EdgeBoxTree& tree, const GeoPoint& p, bool ccw);
 /// A when A's mid point lies inside B, else B when B's lies inside A, else null.
 GeoLoop* InnerLoopOf(GeoLoop* a, GeoLoop* b);
 double EdgeSignedArea(const GeoEdge* e, const GeoPoint* ref);
@@ -45,6 +52,21 @@ bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t
 /// The same answer on the tree's loop, passing over the runs of edges too far to compete.
 bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
                                 bool withEnds, EdgeRef* ref, GeoPoint* out);
+/// NearestPointOnLoop for loops asked again and again while they change now and then (the
+/// offset tree's loops while its levels are linked): a long loop asked more than once keeps a
+/// tree of its edges, made afresh once its edge list has changed. The same answers.
+class LoopNearestPoints {
+ public:
+  LoopNearestPoints();
+  ~LoopNearestPoints();
+  LoopNearestPoints(const LoopNearestPoints&) = delete;
+  LoopNearestPoints& operator=(const LoopNearestPoints&) = delete;
+  bool Nearest(const GeoLoop* loop, const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);
+
+ private:
+  struct Entry;
+  std::unordered_map<const GeoLoop*, std::unique_ptr<Entry>> loops_;
+};
 bool NearestPointOnLoopSpan(const GeoLoop* loop, const EdgeRef& from, const EdgeRef& to,
                             const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);
 bool ProjectOnFlaggedEdge(const GeoEdge* e, const GeoPoint& p, uint32_t mask, CurveParam* param,

@@ -2,13 +2,19 @@
 #include "geomkernel/loops/LoopTracing.h"
 
 #include <cmath>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -30,6 +36,8 @@ struct NestRecord {
   GeoLoop* loop;
   double area;
   bool ccw;
+  bool hasSample;
+  GeoPoint sample;  // LoopMidPoint
 };
 
 bool NestRecordOrder(void* left, void* right) {
@@ -41,11 +49,28 @@ bool NestRecordOrder(void* left, void* right) {
   return a->ccw || !b->ccw;
 }
 
-int SampleSide(GeoLoop* container, GeoLoop* l) {
-  GeoPoint m;
-  if (!LoopMidPoint(l, &m, nullptr)) return 3;
-  return ClassifyPointInLoop(container, m);
-}
+// The side of a container loop that loops' sample points lie on (ClassifyPointInLoop, 3 for a
+// loop without a sample point), with the container's orientation known. A long container asked
+// about many loops is asked through its edge tree: the outer loop of a pocket with a thousand
+// islands is asked a thousand times.
+class LoopSides {
+ public:
+  LoopSides(const GeoLoop* container, bool ccw, int questions) : container_(container), ccw_(ccw) {
+    if (questions >= kTreeMinQuestions && ListCount(container->edges) >= kEdgeTreeMinEdges)
+      tree_ = std::make_unique<EdgeBoxTree>(container);
+  }
+  int Of(const NestRecord& r) const {
+    if (!r.hasSample) return 3;
+    return tree_ ? ClassifyPointInOrientedLoop(*tree_, r.sample, ccw_)
+                 : ClassifyPointInOrientedLoop(container_, r.sample, ccw_);
+  }
+
+ private:
+  static constexpr int kTreeMinQuestions = 8;
+  const GeoLoop* container_;
+  bool ccw_;
+  std::unique_ptr<EdgeBoxTree> tree_;
+};
 
 bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
   if (s->startEdge == s->endEdge) return MidParamPoint(s->startEdge, s->startParam, s->endParam, out);
@@ -54,6 +79,71 @@ bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
   if (d1 > d2) return MidParamPoint(s->startEdge, s->startParam, EdgeEndParam(s->startEdge), out);
   return MidParamPoint(s->endEdge, EdgeStartParam(s->endEdge), s->endParam, out);
 }
+
+// The clockwise loops of a list (holes), for the question whether a point lies inside one of
+// them. Each loop's orientation is worked out once, and the loops are kept in a box tree so
+// that only those whose box holds the point are asked: a point outside a loop's box is not
+// enclosed by it. A long loop is asked through its own edge tree. Tested one by one against
+// every loop, recomputing each orientation, the spans of a region with many islands cost the
+// square of their number.
+class HoleIndex {
+ public:
+  explicit HoleIndex(GeoList* loops) {
+    std::vector<GeoBox> boxes;
+    for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+      GeoLoop* l = NodeLoop(n);
+      if (LoopOrientation(l) != kLoopCw) continue;
+      holes_.push_back(Hole{l, EdgeListBox(l), nullptr});
+      if (ListCount(l->edges) >= kEdgeTreeMinEdges) holes_.back().tree = std::make_unique<EdgeBoxTree>(l);
+    }
+    std::vector<GeoBox> unordered;
+    for (const Hole& h : holes_) unordered.push_back(h.box);
+    order_ = SpatialOrder(unordered);
+    for (int i : order_) boxes.push_back(holes_[i].box);
+    tree_ = BoxTree(boxes);
+  }
+
+  /// Whether p lies inside a hole other than except (ClassifyPointInLoop 1).
+  bool Encloses(const GeoPoint& p, const GeoLoop* except) const {
+    const double m = GeoTolerance;
+    auto holds = [&](const GeoBox& b) {
+      return !(p.x < b.xmin - m || p.x > b.xmax + m || p.y < b.ymin - m || p.y > b.ymax + m);
+    };
+    return tree_.VisitInOrder(0, holds, [&](int k) {
+      const Hole& h = holes_[order_[k]];
+      if (h.loop == except) return false;
+      const int side = h.tree ? ClassifyPointInOrientedLoop(*h.tree, p, false)
+                              : ClassifyPointInOrientedLoop(h.loop, p, false);
+      return side == kPointOutside;
+    }) >= 0;
+  }
+
+ private:
+  struct Hole {
+    GeoLoop* loop;
+    GeoBox box;  // the merged box of its edges
+    std::unique_ptr<EdgeBoxTree> tree;
+  };
+
+  // The merged box of the loop's edges: every edge the rays can meet lies in it.
+  static GeoBox EdgeListBox(const GeoLoop* l) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    GeoBox b{nan, nan, nan, nan};
+    bool first = true;
+    for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      if (!e->curve) return GeoBox{nan, nan, nan, nan};  // not to be trusted: never passed over
+      if (first) b = e->curve->box;
+      else BoxAddBox(&b, e->curve->box);
+      first = false;
+    }
+    return b;
+  }
+
+  std::vector<Hole> holes_;
+  std::vector<int> order_;
+  BoxTree tree_;
+};
 
 void AddOpenEndLinks(GeoLoop* loop) {
   GeoEdge* first = LoopFirstEdge(loop);
@@ -274,19 +364,12 @@ GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out) {
   GeoList* spans = ListNew();
   if (!spans) return out;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), CombinedSpan, spans);
+  const HoleIndex holes(loops);
   for (GeoListNode* s = ListFirst(spans); s;) {
     GeoListNode* next = ListNext(s);
     auto* span = static_cast<LinkSpan*>(ListData(s));
     GeoPoint p;
-    bool inHole = false;
-    if (SpanSamplePoint(span, &p)) {
-      for (GeoListNode* n = ListFirst(loops); n && !inHole; n = ListNext(n)) {
-        GeoLoop* l = NodeLoop(n);
-        if (l == span->startEdge->owner || LoopOrientation(l) != kLoopCw) continue;
-        inHole = ClassifyPointInLoop(l, p) == kPointOutside;
-      }
-    }
-    if (inHole) {
+    if (SpanSamplePoint(span, &p) && holes.Encloses(p, span->startEdge->owner)) {
       ListRemoveNode(spans, s);
       GeoFree(span);
     }
@@ -313,8 +396,11 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
   if (!out) return nullptr;
   GeoList* recs = ListNew();
   if (!recs) return out;
+  // Where each loop sits in the list, so that a loop leaves it without a search.
+  std::unordered_map<const GeoLoop*, GeoListNode*> place;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
     GeoLoop* l = NodeLoop(n);
+    place.emplace(l, n);
     if (!l->closed) continue;
     auto* r = static_cast<NestRecord*>(GeoAlloc(sizeof(NestRecord)));
     if (!r) continue;
@@ -323,11 +409,18 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     r->area = LoopSignedArea(l);
     // As LoopOrientation tells a closed loop counter-clockwise.
     r->ccw = std::fabs(r->area) > GeoTolerance && r->area > 0;
+    r->hasSample = LoopMidPoint(l, &r->sample, nullptr);
     if (!ListAppend(recs, r)) GeoFree(r);
   }
   ListSort(recs, NestRecordOrder);
+  auto leave = [&](GeoLoop* l) {
+    auto at = place.find(l);
+    if (at == place.end()) return;
+    ListRemoveNode(loops, at->second);
+    place.erase(at);
+  };
   auto dropLoop = [&](GeoLoop* l) {
-    ListRemove(loops, l);
+    leave(l);
     FreeLoop(l);
   };
   // Unbounded holes: clockwise loops nothing can contain, with everything inside them.
@@ -336,10 +429,11 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     GeoLoop* H = h->loop;
     ListRemoveFirst(recs);
     GeoFree(h);
+    const LoopSides sides(H, false, ListCount(recs));
     for (GeoListNode* n = ListFirst(recs); n;) {
       GeoListNode* next = ListNext(n);
       auto* r = static_cast<NestRecord*>(ListData(n));
-      int side = SampleSide(H, r->loop);
+      int side = sides.Of(*r);
       if (side == kPointOutside || side == kPointOnBoundary) {
         dropLoop(r->loop);
         ListRemoveNode(recs, n);
@@ -363,17 +457,20 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     // LoopListArea(members), summed in the members' order.
     double area = 0;
     if (ListAppend(members, O)) area += static_cast<NestRecord*>(ListData(on))->area;
-    ListRemove(loops, O);
+    leave(O);
     GeoListNode* n = ListNext(on);
     GeoFree(ListData(on));
     ListRemoveNode(recs, on);
+    int later = 0;
+    for (GeoListNode* k = n; k; k = ListNext(k)) ++later;
+    const LoopSides sides(O, true, later);
     while (n) {
       GeoListNode* next = ListNext(n);
       auto* r = static_cast<NestRecord*>(ListData(n));
-      int side = SampleSide(O, r->loop);
+      int side = sides.Of(*r);
       if (side == kPointInside || side == kPointOnBoundary) {
         if (ListAppend(members, r->loop)) area += r->area;
-        ListRemove(loops, r->loop);
+        leave(r->loop);
         ListRemoveNode(recs, n);
         GeoFree(r);
       }

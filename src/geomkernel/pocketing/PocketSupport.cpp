@@ -8,13 +8,14 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
-bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPoint& b) {
-  if (!region) return false;
+bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const GeoPoint& b) {
+  if (!region.region()) return false;
   if (ClassifyPointInRegion(region, a) == kPointOutside) return false;
   if (PointsCoincide(a, b)) return true;
   if (ClassifyPointInRegion(region, b) == kPointOutside) return false;
@@ -25,10 +26,11 @@ bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPo
   BoxAddPoint(&box, b);
   std::vector<double> ts{0.0, 1.0};
   GeoList* hits = ListNew();
-  RegionEdgeCursor cur;
-  RegionEdgeIteratorInit(&cur);
-  for (GeoEdge* e = RegionEdgeIterator(region, &cur); e && hits; e = RegionEdgeIterator(region, &cur)) {
-    if (!e->curve || !BoxesOverlapTol(box, e->curve->box)) continue;
+  // Only the edges whose boxes meet the segment's can cut it.
+  region.VisitWhere(0, [&](const GeoBox& merged) { return BoxesOverlapTol(box, merged); }, [&](int i) {
+    GeoEdge* e = region.edge(i);
+    if (!hits) return true;
+    if (!e->curve || !BoxesOverlapTol(box, e->curve->box)) return false;
     IntersectCurves(seg, e->curve, hits);
     for (GeoListNode* n = ListFirst(hits); n; n = ListNext(n)) {
       auto* x = static_cast<CurveIntersection*>(ListData(n));
@@ -36,7 +38,8 @@ bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPo
     }
     ListFreeWith(hits, FreeIntersection);
     hits = ListNew();
-  }
+    return false;
+  });
   ListFree(hits);
   FreeCurve(seg);
   std::sort(ts.begin(), ts.end());

@@ -7,7 +7,10 @@
 
 namespace orvel {
 
-/// True when the segment a-b lies inside the region or on its boundary everywhere.
-bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPoint& b);
+class EdgeBoxTree;
+
+/// True when the segment a-b lies inside the region (given by its edge tree) or on its boundary
+/// everywhere; false for a tree of no region.
+bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const GeoPoint& b);
 
 }  // namespace orvel
