@@ -157,7 +157,7 @@ double KernelIslands(int k) {
 
 /// The main window as far as the MILL run needs it: the post is the one set up below.
 struct BenchLink : MainWindowLink {
-  bool ChooseMillPost() override { return true; }
+  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
 };
 
 void SetUpPost() {

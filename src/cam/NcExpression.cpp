@@ -100,8 +100,8 @@ class Reader {
     std::string name;
     if (!Reference(named, number, name)) return std::nullopt;
     if (named) {
-      const auto it = p_.named.find(name);
-      if (it == p_.named.end()) return std::nullopt;
+      const auto it = p_.Named(name).find(name);
+      if (it == p_.Named(name).end()) return std::nullopt;
       return it->second;
     }
     const auto it = p_.numbered.find(number);
@@ -145,7 +145,7 @@ class Reader {
       Space();
       if (Peek() != ']') return std::nullopt;
       ++at_;
-      return named ? (p_.named.count(pname) ? 1.0 : 0.0) : 1.0;
+      return named ? (p_.Named(pname).count(pname) ? 1.0 : 0.0) : 1.0;
     }
     const std::optional<double> a = Bracketed();
     if (!a) return std::nullopt;
@@ -257,15 +257,19 @@ std::optional<double> ReadNcValue(std::string_view text, std::size_t& at, const 
   return v;
 }
 
-bool ReadNcAssignment(std::string_view text, std::size_t& at, const NcParameters& p, NcAssignment& out) {
+bool ReadNcAssignment(std::string_view text, std::size_t& at, NcParameters& p, NcAssignment& out) {
   if (at >= text.size() || text[at] != '#') return false;
   Reader r(text, at + 1, p);
   if (!r.Reference(out.named, out.number, out.name)) return false;
   r.Space();
   if (r.Peek() != '=') return false;
+  out.created = out.named && p.Named(out.name).emplace(out.name, 0.0).second;
   std::size_t next = r.at() + 1;
   const std::optional<double> v = ReadNcValue(text, next, p);
-  if (!v) return false;
+  if (!v) {
+    if (out.created) p.Named(out.name).erase(out.name);
+    return false;
+  }
   out.value = *v;
   at = next;
   return true;
@@ -273,7 +277,7 @@ bool ReadNcAssignment(std::string_view text, std::size_t& at, const NcParameters
 
 void ApplyNcAssignments(const std::vector<NcAssignment>& assignments, NcParameters& p) {
   for (const NcAssignment& a : assignments) {
-    if (a.named) p.named[a.name] = a.value;
+    if (a.named) p.Named(a.name)[a.name] = a.value;
     else p.numbered[a.number] = a.value;
   }
 }

@@ -15,10 +15,18 @@
 namespace orvel {
 
 /// The parameter table of one program read. Numbered parameters never set read as 0, as in
-/// LinuxCNC; a named one never set is an error.
+/// LinuxCNC; a named one never set is an error. Named parameters are the running subroutine's
+/// (or the main program's) own, or global when their name begins with '_'.
 struct NcParameters {
   std::map<long, double> numbered;
-  std::map<std::string, double> named;
+  std::map<std::string, double> local, global;
+  /// The table the named parameter name belongs in.
+  std::map<std::string, double>& Named(const std::string& name) {
+    return name.starts_with('_') ? global : local;
+  }
+  const std::map<std::string, double>& Named(const std::string& name) const {
+    return name.starts_with('_') ? global : local;
+  }
 };
 
 /// A parameter to be set when the block has been read: LinuxCNC reads the whole block with the
@@ -28,6 +36,7 @@ struct NcAssignment {
   long number = 0;
   std::string name;
   double value = 0;
+  bool created = false;  // a named parameter made by this assignment
 };
 
 /// Reads text from at: a value (a number, "#..." parameter, "[...]" expression or function,
@@ -38,8 +47,10 @@ struct NcAssignment {
 std::optional<double> ReadNcValue(std::string_view text, std::size_t& at, const NcParameters& p,
                                   std::string* numberText = nullptr);
 /// Reads "#ref = value" from at (at on the '#'); false when it is no assignment or cannot be
-/// evaluated. at is past it on success.
-bool ReadNcAssignment(std::string_view text, std::size_t& at, const NcParameters& p, NcAssignment& out);
+/// evaluated. at is past it on success. A named parameter not yet set exists, as 0, from its
+/// assignment on (LinuxCNC makes it when it reads the name), so "#<n> = [#<n> + 1]" counts from
+/// 0; created says that it was made here.
+bool ReadNcAssignment(std::string_view text, std::size_t& at, NcParameters& p, NcAssignment& out);
 /// Applies the block's assignments in order.
 void ApplyNcAssignments(const std::vector<NcAssignment>& assignments, NcParameters& p);
 

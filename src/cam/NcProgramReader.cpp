@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cam/NcProgramFlow.h"
 #include "document/ChildForm.h"
 #include "document/DocumentTolerance.h"
 #include "document/Drawing.h"
@@ -32,6 +34,11 @@ constexpr double kInchIncrement = 0.0001;
 constexpr double kProjectionStep = kPi / 36;
 /// A program larger than this is not an NC program this reader takes.
 constexpr std::size_t kMaxProgramBytes = std::size_t{256} << 20;
+/// Lines the reader may run, past the program's own, for each entity the drawing holds: loops
+/// and calls run lines again, and one that never ends stops at this budget. A longer line
+/// counts once for each kBlockBytes of it.
+constexpr std::int64_t kFlowLinesPerEntity = 8;
+constexpr std::int64_t kBlockBytes = 80;
 
 /// The address letter of c in upper case, or 0 when c is no letter.
 char WordLetter(char c) {
@@ -40,34 +47,15 @@ char WordLetter(char c) {
   return 0;
 }
 
-/// The block's text without its comments: "(...)" (to the line's end when unclosed) and
-/// everything from ';'.
-std::string WithoutComments(std::string_view line) {
-  std::string out;
-  for (std::size_t at = 0; at < line.size(); ++at) {
-    if (line[at] == ';') break;
-    if (line[at] == '(') {
-      const std::size_t close = line.find(')', at);
-      if (close == std::string_view::npos) break;
-      at = close;
-      continue;
-    }
-    out += line[at];
-  }
-  return out;
-}
-
-/// Calls f with each block of the program text: its lines, '%' lines left out, comments
-/// taken out.
+/// Calls f with each block of the program text in file order: its lines, '%' lines left out,
+/// comments taken out.
 template <typename F>
 void ForEachNcBlock(std::string_view text, F&& f) {
   for (std::size_t at = 0; at < text.size();) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    at = end + 1;
-    if (line.find('%') != std::string_view::npos) continue;
-    f(WithoutComments(line));
+    const NcLine line = NcLineAt(text, at);
+    at = line.next;
+    if (line.text.find('%') != std::string_view::npos) continue;
+    f(NcBlockWithoutComments(line.text));
   }
 }
 
@@ -109,36 +97,37 @@ bool FlowWordAhead(std::string_view line, std::size_t at) {
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
   std::string word;
   while (at < line.size() && WordLetter(line[at]) != 0) word += WordLetter(line[at++]);
-  static const char* const kFlowWords[] = {"SUB", "ENDSUB", "CALL", "RETURN", "IF", "ELSEIF", "ELSE",
-                                           "ENDIF", "WHILE", "ENDWHILE", "DO", "BREAK", "CONTINUE",
-                                           "REPEAT", "ENDREPEAT"};
-  for (const char* flow : kFlowWords)
-    if (word == flow) return true;
-  return false;
+  return IsNcFlowKeyword(word);
 }
 
 /// The words of a block in order, its coordinate words and its parameter settings; false when
-/// the block holds what cannot be evaluated (its words are then incomplete).
-bool ReadWords(std::string_view line, const NcParameters& parameters, std::vector<NcWord>& words,
+/// the block holds what cannot be evaluated (its words are then incomplete, and the named
+/// parameters its assignments made are taken back).
+bool ReadWords(std::string_view line, NcParameters& parameters, std::vector<NcWord>& words,
                std::vector<CoordinateWord>& coordinates, std::vector<NcAssignment>& assignments) {
+  const auto refuse = [&] {
+    for (const NcAssignment& a : assignments)
+      if (a.created) parameters.Named(a.name).erase(a.name);
+    return false;
+  };
   for (std::size_t at = 0; at < line.size();) {
     if (line[at] == '#') {
       NcAssignment a;
-      if (!ReadNcAssignment(line, at, parameters, a)) return false;
+      if (!ReadNcAssignment(line, at, parameters, a)) return refuse();
       assignments.push_back(a);
       continue;
     }
     const char letter = WordLetter(line[at++]);
     if (letter == 0) continue;
-    if (letter == 'O' && NextVisible(line, at) == '<') return false;  // a named subroutine
+    if (letter == 'O' && NextVisible(line, at) == '<') return refuse();  // a named subroutine
     std::string number;
     std::size_t next = at;
     const std::optional<double> read = ReadNcValue(line, next, parameters, &number);
-    if (!read && ExpressionAhead(line, at)) return false;
+    if (!read && ExpressionAhead(line, at)) return refuse();
     // A letter without a number reads 0, as it always has.
     const double value = read ? *read : 0;
     if (read) at = next;
-    if (letter == 'O' && FlowWordAhead(line, at)) return false;
+    if (letter == 'O' && FlowWordAhead(line, at)) return refuse();
     words.push_back({letter, value});
     if (IsCoordinateLetter(letter)) {
       const bool whole = read && (number.empty() || number.find('.') != std::string::npos);
@@ -217,17 +206,31 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
   const double ez = st.absolute ? (st.hasZ ? st.z : sz) : sz + st.z;
   const int plane = st.plane;
   const Point2 ps = InPlane(plane, s.x, s.y, sz), pe = InPlane(plane, e.x, e.y, ez);
+  // The centre's words: from the start (G91.1), or the centre itself (G90.1).
   const Point2 offset = InPlane(plane, st.i, st.j, st.k);
+  const auto centre = [&] {
+    return st.absoluteCentre ? offset : Point2{ps.x + offset.x, ps.y + offset.y};
+  };
+  // Under G90.1 both centre words of the plane must be given: without one the centre is not known.
+  const bool centreKnown = !st.absoluteCentre || (plane == 18   ? st.hasI && st.hasK
+                                                  : plane == 19 ? st.hasJ && st.hasK
+                                                                : st.hasI && st.hasJ);
   const bool given = plane == 18 ? st.hasZ || st.hasX : plane == 19 ? st.hasY || st.hasZ : st.hasX || st.hasY;
   if (plane != 17) st.outsidePlane = true;
   const auto ends = [&] {
     st.currentX = e.x;
     st.currentY = e.y;
   };
+  if (!st.hasR && !centreKnown) {
+    // As an R arc without a centre: the block still ends at its end point.
+    st.arcError = true;
+    ends();
+    return;
+  }
   if (!given || pe == ps) {
-    // A whole circle about the start and the centre offset.
-    const Point2 c{ps.x + offset.x, ps.y + offset.y};
-    const double r = std::hypot(offset.x, offset.y);
+    // A whole circle about the centre.
+    const Point2 c = centre();
+    const double r = Distance(ps, c);
     if (plane == 17) {
       TheCurrentAttributes().lineType = kNcCutLineType;
       d.AddCircle(false, c.x, c.y, r);
@@ -259,8 +262,8 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
       c = p0Right == wantRight ? p0 : p1;
     }
   } else {
-    c = {ps.x + offset.x, ps.y + offset.y};
-    r = std::hypot(offset.x, offset.y);
+    c = centre();
+    r = Distance(ps, c);
   }
   if (plane == 17) {
     AddMoveArc(d, clockwise, c, r, s, e);
@@ -335,12 +338,25 @@ bool NcProgramUsesDecimalPoint(std::string_view text) {
     std::vector<NcWord> words;
     std::vector<CoordinateWord> coordinates;
     std::vector<NcAssignment> assignments;
-    ReadWords(block, NcParameters{}, words, coordinates, assignments);
+    NcParameters none;
+    ReadWords(block, none, words, coordinates, assignments);
     if (HasG(words, 4)) return;
     for (const CoordinateWord& c : coordinates) found = found || c.point;
   });
   return found;
 }
+
+namespace {
+
+/// Puts offset in place of the G92 offset in force; the tool does not move.
+void ShiftProgramOrigin(NcReaderState& s, NcOffset offset) {
+  s.currentX += s.g92Offset.x - offset.x;
+  s.currentY += s.g92Offset.y - offset.y;
+  s.currentZ += s.g92Offset.z - offset.z;
+  s.g92Offset = offset;
+}
+
+}  // namespace
 
 void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
   if (s.unreadable) {
@@ -351,6 +367,25 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
   bool setsPosition = false;
   for (const NcWord& w : s.words) {
     if (w.letter != 'G') continue;
+    // G90.1 and G91.1 set the arc centre mode, not the distance mode their whole part names.
+    const long tenths = std::lround(w.value * 10);
+    if (tenths == 901 || tenths == 911) {
+      s.absoluteCentre = tenths == 901;
+      continue;
+    }
+    // G92.1 and G92.2 drop the G92 offset (G92.2 keeps it for G92.3, which takes it back): the
+    // tool stays where it is, so where the program says it stands moves by the offset.
+    if (tenths == 921 || tenths == 922 || tenths == 923) {
+      if (tenths != 923) {
+        if (tenths == 922) s.g92Stored = s.g92Offset;
+        else s.g92Stored = {};
+        ShiftProgramOrigin(s, NcOffset{});
+      } else {
+        ShiftProgramOrigin(s, s.g92Stored);
+      }
+      setsPosition = true;
+      continue;
+    }
     const double g = std::trunc(w.value);
     if (g >= 0 && g <= 3) s.motion = static_cast<int>(g);
     else if (g == 4) return;  // a dwell: nothing more of the block
@@ -358,6 +393,9 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
     else if (g == 90) s.absolute = true;
     else if (g == 91) s.absolute = false;
     else if (g == 92) {
+      s.g92Offset.x += s.currentX - (s.hasX ? s.x : 0);
+      s.g92Offset.y += s.currentY - (s.hasY ? s.y : 0);
+      if (s.hasZ) s.g92Offset.z += s.currentZ - s.z;
       s.currentX = s.hasX ? s.x : 0;
       s.currentY = s.hasY ? s.y : 0;
       if (s.hasZ) s.currentZ = s.z;
@@ -373,25 +411,41 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
       break;
     }
   if (!setsPosition && s.hasZ) s.currentZ = s.absolute ? s.z : s.currentZ + s.z;
+  // M2 and M30 end the program after the block's move: what follows never runs.
+  for (const NcWord& w : s.words)
+    if (w.letter == 'M' && (w.value == 2 || w.value == 30)) s.programEnded = true;
 }
 
 void ReadNcProgramText(std::string_view text, Drawing& d) {
   NcReaderState s;
   s.wholeUnits = NcProgramUsesDecimalPoint(text);
+  NcProgramFlow flow(text, s.parameters);
   const int lineType = TheCurrentAttributes().lineType;
   bool arcErrorShown = false;
   // A program with more moves than the drawing holds stops at the limit with one message and
-  // keeps what was drawn.
+  // keeps what was drawn; so does one whose loops and calls run longer than the drawing's
+  // budget of lines.
   const CapacityReportOnce once;
-  ForEachNcBlock(text, [&](const std::string& block) {
-    if (once.Reported()) return;
-    if (ParseNcBlock(block, s) > 0) ExecuteNcBlock(s, d);
+  std::int64_t budget = flow.LineCount() + static_cast<std::int64_t>(text.size()) / kBlockBytes +
+                        kFlowLinesPerEntity * d.Limits().entityLimit;
+  for (std::size_t at = 0; at < text.size() && !once.Reported();) {
+    if (budget <= 0) {
+      ReportCapacityExceeded();
+      break;
+    }
+    const NcFlowStep step = flow.Step(at);
+    budget -= 1 + static_cast<std::int64_t>(step.length) / kBlockBytes;
+    at = step.next;
+    s.leftOut = s.leftOut || step.leftOut;
+    if (!step.run) continue;
+    if (ParseNcBlock(step.block, s) > 0) ExecuteNcBlock(s, d);
+    if (s.programEnded) break;
     if (s.arcError && !arcErrorShown) {
       TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
       arcErrorShown = true;
     }
     s.arcError = false;
-  });
+  }
   TheCurrentAttributes().lineType = lineType;
   if (s.moves == 0) TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
   if (s.outsidePlane)

@@ -9,10 +9,12 @@
 // points (LinuxCNC's and most hand-written ones) means whole units by a number without one.
 // Inch values are converted to millimetres. Z moves, feeds and other words are read but not
 // drawn. Arcs in the XZ and YZ planes (G18, G19) are drawn as what they are seen as from
-// above, the straight pieces their XY projection covers. Numbered and named parameters and
-// bracketed expressions are evaluated as LinuxCNC does (NcExpression.h); a block holding what
-// the reader cannot evaluate, or an O-word of the program flow (subroutines, loops,
-// conditions), is not drawn, and the read says so once.
+// above, the straight pieces their XY projection covers; under G90.1 their centre words give
+// the centre itself. Numbered and named parameters and bracketed expressions are evaluated as
+// LinuxCNC does (NcExpression.h), and the O-word flow (subroutines, loops, conditions) is
+// followed as LinuxCNC runs it (NcProgramFlow.h), within a budget of lines tied to the drawing's
+// limit. A block holding what the reader cannot evaluate is not drawn, nor an O-word block it
+// cannot follow, and the read says so once.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +35,11 @@ struct NcWord {
 };
 
 /// What the reader carries from block to block, and the current block's words.
+/// An offset of the three axes (mm).
+struct NcOffset {
+  double x = 0, y = 0, z = 0;
+};
+
 struct NcReaderState {
   std::vector<NcWord> words;
   bool hasX = false, hasY = false, hasZ = false, hasI = false, hasJ = false, hasK = false, hasR = false;
@@ -40,9 +47,14 @@ struct NcReaderState {
   int motion = 0;  // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
   int plane = 17;  // the arc plane: 17 XY, 18 XZ, 19 YZ
   bool absolute = true;
+  bool absoluteCentre = false;  // G90.1: I, J and K give the arc centre itself (G91.1 ends it)
   bool inches = false;     // G20 in force (G21 ends it)
   bool wholeUnits = false; // a number without a point counts in mm or inches, not increments
   double currentX = 0, currentY = 0, currentZ = 0;
+  /// The G92 offset in force (where the tool stands less where the program says it stands) and
+  /// the one G92.2 put aside for G92.3.
+  NcOffset g92Offset, g92Stored;
+  bool programEnded = false;  // an M2 or M30 ended the program
   bool arcError = false;
   int moves = 0;  // blocks that moved the tool in X or Y (or cut a whole circle)
   NcParameters parameters;
@@ -74,10 +86,13 @@ int ParseNcBlock(std::string_view line, NcReaderState& s);
 bool NcProgramUsesDecimalPoint(std::string_view text);
 /// Applies the parsed block: modal G codes, then the motion, adding to d.
 void ExecuteNcBlock(NcReaderState& s, Drawing& d);
-/// Reads a whole program text into d. An arc with an R that has no centre moves the tool to its
-/// end point without drawing; the first such arc shows "円弧半径異常", the program's later
-/// ones nothing more. A program without any X-Y move shows kNcNoMoveText; one with arcs outside
-/// the XY plane kNcOutsidePlaneText, and one with blocks left out kNcUnreadableText, once each.
+/// Reads a whole program text into d. An arc with an R that has no centre, or under G90.1
+/// without both centre words, moves the tool to its end point without drawing; the first such
+/// arc shows "円弧半径異常", the program's later ones nothing more. A program without any X-Y
+/// move shows kNcNoMoveText; one with arcs outside the XY plane kNcOutsidePlaneText, and one
+/// with blocks left out kNcUnreadableText, once each. A program whose loops and calls run more
+/// lines than the budget the drawing's entity limit gives stops there with the capacity
+/// message, as one with more moves than the drawing holds.
 void ReadNcProgramText(std::string_view text, Drawing& d);
 /// Reads the program file into the window's drawing; false after "ＮＣファイルオープンできません"
 /// when it cannot be read.

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <random>
 
 #include "RecordingUi.h"
 #include "Rs274Check.h"
@@ -242,8 +243,8 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
 }
 
 /// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
-/// in X-Y one drawn line (dashed for a rapid) or arc with the same ends and centre; else where
-/// they part.
+/// in X-Y one drawn line (dashed for a rapid), arc or (for a whole turn) circle with the same
+/// ends and centre; else where they part.
 std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const Drawing& big) {
   // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
   constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
@@ -264,6 +265,11 @@ std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const 
       if (!near(g.D(0), at.x, kEnd) || !near(g.D(1), at.y, kEnd) || !near(g.D(2), end.x, kEnd) ||
           !near(g.D(3), end.y, kEnd))
         return where + "line ends";
+    } else if (Distance(at, end) < 1e-9) {
+      // A whole turn is drawn as a circle.
+      if (type != kEntityCircle) return where + "not a circle";
+      if (!near(g.D(0), m.cx, kCentre) || !near(g.D(1), m.cy, kCentre)) return where + "circle centre";
+      if (!near(g.D(2), Distance(at, {m.cx, m.cy}), kCentre)) return where + "circle radius";
     } else {
       if (type != kEntityArc) return where + "not an arc";
       if (!near(g.D(0), m.cx, kCentre) || !near(g.D(1), m.cy, kCentre)) return where + "arc centre";
@@ -281,6 +287,19 @@ std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const 
   if (entity != big.Count()) return "the drawing has " + std::to_string(big.Count() - entity) + " more";
   if (compared == 0) return "no move";
   return {};
+}
+
+/// Empty when the program read into d (emptied first) says nothing and draws the moves rs274
+/// makes of it; else what went wrong.
+std::string ReadAsRs274Runs(const std::string& program, Drawing& d, test::RecordingUi& ui) {
+  std::string error;
+  const auto canonical = nccheck::Rs274Moves(program, error);
+  if (!canonical) return error;
+  d.Reset();
+  ui.messages.clear();
+  ReadNcProgramText(program, d);
+  if (!ui.messages.empty()) return "said " + ui.messages[0].text;
+  return CompareWithRs274(*canonical, d);
 }
 
 // LinuxCNC's sample programs (lower-case words, numbers without points meaning inches, G20)
@@ -325,33 +344,282 @@ TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
                     "G1 X[FIX[2.7]+FUP[0.2]+ROUND[1.5]] Y[2**3]\nG2 X[#1/3] Y0 R[#1/6]\nM2\n"},
       {"inches", "G20 F10\n#1=0.5\nG1 X#1 Y[#1*2]\nG3 X0 Y0 I[-#1/2] J[-#1]\nM2\n"},
   };
+  for (const auto& c : cases) EXPECT_EQ(ReadAsRs274Runs(c.program, d, ui), "") << c.name;
+}
+
+// A program's O-word flow is drawn as rs274 runs it: subroutines with their arguments, local
+// parameters and return values, if/elseif/else, while, do-while and repeat loops with break and
+// continue, calls nested and recursive. The flow words were left out one by one and everything
+// between them drawn once, in file order: loop bodies with their first values, subroutines
+// where they were defined and the else branch that never runs.
+TEST_F(NcReader, OWordFlowIsDrawnAsRs274RunsIt) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const struct {
+    const char* name;
+    const char* program;
+  } cases[] = {
+      {"every kind of flow word",
+       "G21 G90 F100\n"
+       "o100 sub\n  G1 X[#1] Y[#2]\n  G1 X[#1+#3] Y#2\no100 endsub\n"
+       "#<i> = 0\n"
+       "o101 while [#<i> LT 4]\n  o100 call [#<i>*10] [5] [4]\n  #<i> = [#<i> + 1]\no101 endwhile\n"
+       "o102 if [#<i> EQ 4]\n  G1 X0 Y20\no102 else\n  G1 X29.5 Y20\no102 endif\n"
+       "o103 repeat [2.5]\n  G91 G1 X5\n  G2 X5 Y0 R2.5\no103 endrepeat\n"
+       "G90\n"
+       "o104 do\n  G1 X[#<i>*3] Y-5\n  #<i> = [#<i> - 1]\no104 while [#<i> GT 0]\n"
+       "M2\n"},
+      {"scopes and return values",
+       "G21 G90 F100\n#1 = 7\n#<x> = 3\n"
+       "o<corner> call [2] [4]\nG1 X#1 Y#<x>\nG1 X#<_value> Y#<_depth>\n"
+       "o<corner> call [6] [1]\nG1 X#<_value> Y#<_depth>\n"
+       "M2\n"
+       "o<corner> sub\n  #<x> = [#1 * 10]\n  #<_depth> = [#<_depth> + 1]\n  o<side> call [#<x>]\n"
+       "  G1 X#<x> Y#2\no<corner> endsub [#<_value> + 1]\n"
+       "O<Side> SUB\n  o10 if [#1 GT 50]\n    G1 X1 Y1\n  o10 elseif [#1 GT 10]\n    G1 X#1 Y2\n"
+       "  o10 else\n    G1 X3 Y3\n  o10 endif\n  o<side> return [#1 / 2]\n  G1 X99 Y99\no<side> endsub\n"},
+      {"break, continue and recursion",
+       "G21 G90 F100\n#1 = 0\n"
+       "o1 while [#1 LT 10]\n  #1 = [#1 + 1]\n"
+       "  o2 if [#1 EQ 2]\n    o1 continue\n  o2 endif\n"
+       "  o3 if [#1 EQ 5]\n    o1 break\n  o3 endif\n"
+       "  #2 = 0\n  o4 while [#2 LT #1]\n    G1 X[#1*10+#2] Y[#2]\n    #2 = [#2 + 1]\n  o4 endwhile\n"
+       "o1 endwhile\n"
+       "#3 = 0\n"
+       "o7 do\n  #3 = [#3 + 1]\n"
+       "  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
+       "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n"
+       "  G1 X#3 Y-10\n"
+       "o7 while [#3 LT 10]\n"
+       "o5 sub\n  G1 X[-#1] Y[#1]\n  o6 if [#1 GT 1]\n    o5 call [#1 - 1]\n  o6 endif\n"
+       "  G1 X[-#1] Y[-#1]\no5 endsub\n"
+       "N10 o5 call [4]\n"
+       "M2\n"},
+      // LinuxCNC's own rules, as its interpreter has them: a continue skips to the next O-word
+      // of its label (here a break), a break out of a while leaves a mark that ends the next do
+      // loop after one pass, and a continue in a do loop one that sends a later break round
+      // its loop again.
+      {"a continue skips to the next word of its label",
+       "G21 G90 F100\n#3 = 0\n"
+       "o7 do\n  #3 = [#3 + 1]\n  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
+       "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n  G1 X#3 Y-10\no7 while [#3 LT 10]\n"
+       "G1 X0 Y0\nM2\n"},
+      {"a break's mark ends the next do loop",
+       "G21 G90 F100\no1 while [1]\n  G1 X1\n  o1 break\no1 endwhile\n"
+       "#2 = 0\no2 do\n  #2 = [#2 + 1]\n  G1 Y#2\no2 while [#2 LT 3]\nM2\n"},
+      {"a continue's mark sends a break round",
+       "G21 G90 F100\n#1 = 0\n"
+       "o1 do\n  #1 = [#1 + 1]\n  o3 if [#1 EQ 1]\n    o1 continue\n  o3 endif\no1 while [#1 LT 2]\n"
+       "#2 = 0\no2 while [#2 LT 5]\n  #2 = [#2 + 1]\n  G1 X#2\n"
+       "  o4 if [#2 EQ 2]\n    o2 break\n  o4 endif\no2 endwhile\nG1 Y1\nM2\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ReadAsRs274Runs(c.program, d, ui), "") << c.name;
+}
+
+/// A random program of LinuxCNC's O-word flow that ends: subroutines (the later calling the
+/// earlier) with arguments and return values, ifs with elseif and else, while, do and repeat
+/// loops with breaks and continues under conditions, nested; every move goes somewhere new.
+class FlowProgram {
+ public:
+  explicit FlowProgram(unsigned seed) : random_(seed) {}
+
+  std::string Make() {
+    std::string subs, main = "G21 G90 F100\n#<_m> = 0\n";
+    const int subCount = Pick(0, 3);
+    for (int k = 0; k < subCount; ++k) {
+      subs += "o<s" + std::to_string(k) + "> sub\n#<own> = [#1 + 1]\n";
+      subs += Body(2, k, {});
+      subs += Pick(0, 1) ? "o<s" + std::to_string(k) + "> return [#<own> * 2]\n" : "";
+      subs += "o<s" + std::to_string(k) + "> endsub\n";
+    }
+    main += Body(3, subCount, {}) + Move();  // one move at least
+    return subs + main + "M2\n";
+  }
+
+ private:
+  enum class LoopKind { While, Do, Repeat };
+  struct Loop {
+    std::string label;
+    LoopKind kind;
+  };
+
+  int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+
+  std::string Move() {
+    return "#<_m> = [#<_m> + 1]\nG" + std::to_string(Pick(0, 1)) + " X#<_m> Y[#<_m> MOD 7 + #<_value>]\n";
+  }
+
+  /// Statements at nesting depth; the loops they stand in (innermost last) may be broken out of
+  /// or continued when they are while or do loops.
+  std::string Body(int depth, int subs, std::vector<Loop> loops) {
+    std::string out;
+    for (int n = Pick(1, 3); n > 0; --n) {
+      const int kind = depth > 0 ? Pick(0, 6) : 0;
+      const std::string o = "o" + std::to_string(++label_);
+      const std::string counter = "#<_c" + std::to_string(label_) + ">";
+      if (kind <= 1) {
+        out += Move();
+      } else if (kind == 2) {
+        out += o + " if [#<_m> MOD 3 EQ " + std::to_string(Pick(0, 2)) + "]\n" + Body(depth - 1, subs, loops);
+        if (Pick(0, 1)) out += o + " elseif [#<_m> GT " + std::to_string(Pick(0, 8)) + "]\n" + Body(depth - 1, subs, loops);
+        if (Pick(0, 1)) out += o + " else\n" + Body(depth - 1, subs, loops);
+        out += o + " endif\n";
+      } else if (kind == 3) {
+        out += counter + " = 0\n" + o + " while [" + counter + " LT " + std::to_string(Pick(0, 3)) + "]\n" + counter +
+               " = [" + counter + " + 1]\n" + Escape(o, counter, true, loops) +
+               Body(depth - 1, subs, Inner(loops, o, LoopKind::While)) + o + " endwhile\n";
+      } else if (kind == 4) {
+        out += counter + " = 0\n" + o + " do\n" + counter + " = [" + counter + " + 1]\n" + Escape(o, counter, false, loops) +
+               Body(depth - 1, subs, Inner(loops, o, LoopKind::Do)) + o + " while [" + counter + " LT " +
+               std::to_string(Pick(1, 3)) + "]\n";
+      } else if (kind == 5) {
+        out += o + " repeat [" + std::to_string(Pick(0, 6) / 2.0) + "]\n" + Body(depth - 1, subs, Inner(loops, o, LoopKind::Repeat)) +
+               o + " endrepeat\n";
+      } else if (subs > 0) {
+        out += "o<s" + std::to_string(Pick(0, subs - 1)) + "> call [" + std::to_string(Pick(0, 9)) + "]\n";
+      }
+    }
+    return out;
+  }
+
+  static std::vector<Loop> Inner(std::vector<Loop> loops, const std::string& o, LoopKind kind) {
+    loops.push_back({o, kind});
+    return loops;
+  }
+
+  /// Now and then a break of this loop or an enclosing while or do, or a continue of a while,
+  /// under a condition of the loop's counter. (A continue of a do loop leaves a mark that makes
+  /// a later repeat start over; inside a repeat rs274 then never ends.)
+  std::string Escape(const std::string& o, const std::string& counter, bool isWhile,
+                     std::vector<Loop> loops) {
+    if (Pick(0, 2) != 0) return {};
+    loops.push_back({o, isWhile ? LoopKind::While : LoopKind::Do});
+    const bool toContinue = Pick(0, 1) == 1;
+    std::vector<std::string> targets;
+    for (const auto& [loop, kind] : loops)
+      if (kind == LoopKind::While || (kind == LoopKind::Do && !toContinue)) targets.push_back(loop);
+    if (targets.empty()) return {};
+    const std::string guard = "o" + std::to_string(++label_);
+    return guard + " if [" + counter + " EQ " + std::to_string(Pick(1, 2)) + "]\n" +
+           targets[Pick(0, static_cast<int>(targets.size()) - 1)] + (toContinue ? " continue\n" : " break\n") +
+           guard + " endif\n";
+  }
+
+  std::mt19937 random_;
+  int label_ = 0;
+};
+
+// Random programs of nested O-word flow (seeded, so the same ones every run) are drawn as rs274
+// runs them, break and continue marks and all.
+TEST_F(NcReader, RandomOWordFlowIsDrawnAsRs274RunsIt) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  constexpr unsigned kPrograms = 30;
+  Drawing big{DrawingLimits{30000, 8999}};
+  ASSERT_TRUE(big.Allocate());
+  for (unsigned seed = 1; seed <= kPrograms; ++seed) {
+    const std::string program = FlowProgram(seed).Make();
+    EXPECT_EQ(ReadAsRs274Runs(program, big, ui), "") << "seed " << seed << ":\n" << program;
+  }
+}
+
+// A loop that never ends is followed only as far as the drawing's budget: a while [1] froze the
+// program. It stops with the capacity message once and keeps what was drawn, whether the loop
+// draws (it fills the drawing) or not.
+TEST_F(NcReader, AnEndlessLoopStopsAtTheBudgetWithOneMessage) {
+  const struct {
+    const char* name;
+    const char* program;
+    int count;
+  } cases[] = {
+      {"drawing", "G91 G1 X1.\no1 while [1]\nX1. Y[#1 MOD 2]\n#1 = [#1 + 1]\no1 endwhile\n", 1000},
+      {"not drawing", "G1 X1.\no1 do\n#1 = [#1 + 1]\no1 while [1]\nG1 Y1.\n", 1},
+      {"repeating", "G1 X1.\no1 repeat [10 ** 12]\no1 endrepeat\nG1 Y1.\n", 1},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     d.Reset();
     ui.messages.clear();
-    std::string error;
-    const auto canonical = nccheck::Rs274Moves(c.program, error);
-    ASSERT_TRUE(canonical) << error;
     ReadNcProgramText(c.program, d);
-    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0].text;
-    EXPECT_EQ(CompareWithRs274(*canonical, d), "");
+    EXPECT_EQ(d.Count(), c.count);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kCapacityExceededText);
   }
 }
 
+// G90.1 makes I, J and K the arc centre itself, whatever the distance mode, until G91.1; neither
+// changes the distance mode. G90.1 was read as G90 with I and J kept relative to the start
+// (G3 X20. Y10. I15. J10. from (10, 10) drawn about (25, 20)), and G91.1 as G91.
+TEST_F(NcReader, ArcCentresAreAbsoluteUnderG901AsRs274ReadsThem) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const char* programs[] = {
+      "G21 G90 F100\nG0 X10 Y10\nG90.1\nG3 X20. Y10. I15. J10.\nG91 G2 X-10 Y0 I15 J10\n"
+      "G90 G91.1 G3 X20 Y10 I5 J0\nG1 X30 Y10\nG90.1 G2 I25 J10\nG91 G3 X-10 Y0 I25. J10.\nM2\n",
+      "G20 F10\nG90.1 G91 G1 X1. Y1.\nG3 X-2. Y0 I0 J1.\nG91.1 G2 X2. Y0 I1. J0\nM2\n",
+  };
+  for (const char* program : programs) EXPECT_EQ(ReadAsRs274Runs(program, d, ui), "") << program;
+  // Without both centre words the centre is not known: the arc is not drawn, with the arc
+  // message, and the program goes on from its end point.
+  d.Reset();
+  ui.messages.clear();
+  ReadNcProgramText("G0 X10. Y0\nG90.1 G3 X-10. Y0 I0\nG1 Y5.\n", d);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kNcArcErrorText);
+  const auto shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  ExpectShape(shapes.back(), kEntityLine, {-10, 0, -10, 5});
+}
+
+// G92.1 and G92.2 take the G92 offset away and G92.3 puts back the one G92.2 kept, the tool
+// staying where it is; M2 and M30 end the program, so nothing after them is drawn. G92.1-3 were
+// read as G92 (the current point made 0,0) and the moves after an M30 were drawn.
+TEST_F(NcReader, G92OffsetsAndTheProgramsEndAreAsRs274RunsThem) {
+  // rs274 reports the feeds of this program ending at (5, 0), (20, 0), (30, 0) and (11, 5), in
+  // the coordinates of the offset in force, and nothing after M2.
+  ReadNcProgramText("G21 G90 F100\nG0 X10. Y10\nG92 X0 Y0\nG1 X5\nG92.1\nG1 X20 Y0\nG92 X1 Y1\n"
+                    "G92.2\nG1 X30\nG92.3\nG1 Y5\nM2\nG1 X99 Y99\n",
+                    d);
+  auto shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 5u);
+  ExpectShape(shapes[0], kEntityLine, {0, 0, 10, 10}, kNcRapidLineType);
+  ExpectShape(shapes[1], kEntityLine, {0, 0, 5, 0});
+  ExpectShape(shapes[2], kEntityLine, {15, 10, 20, 0});
+  ExpectShape(shapes[3], kEntityLine, {20, 0, 30, 0});
+  ExpectShape(shapes[4], kEntityLine, {11, 1, 11, 5});
+  // Two G92 in a row add up; M30 ends the program as M2 does, after its block's move.
+  d.Reset();
+  ReadNcProgramText("G1 X10. Y10\nG92 X2 Y3\nG92 X0 Y0\nG1 X4 Y4\nG92.1 G1 X0 Y0 M30\nG1 X50\n", d);
+  shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 3u);
+  ExpectShape(shapes[1], kEntityLine, {0, 0, 4, 4});
+  ExpectShape(shapes[2], kEntityLine, {14, 14, 0, 0});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 // What the reader cannot evaluate (a named parameter never set, a division by zero, brackets
-// left open, an O-word of the program flow) is said once and its block is left out, never
-// drawn as 0; the blocks around it are drawn as ever.
+// left open) is said once and its block is left out, never drawn as 0; the blocks around it are
+// drawn as ever. An O-word the reader cannot follow is left out with all it governs, and where
+// LinuxCNC stops the program with an error (a break outside a loop, a continue of a repeat,
+// calls nested too deep) the read stops there too: an if or a loop whose condition could not
+// be evaluated was drawn with every branch (the else that never runs among them), and the flow
+// words in error were passed over as if they were not there.
 TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
   const struct {
     const char* name;
     const char* program;
-    std::vector<double> last;  // the last line drawn
+    std::size_t count;         // lines drawn
+    std::vector<double> last;  // the last of them
   } cases[] = {
-      {"unset name", "G1 X5.\nG1 X#<nowhere> Y9.\nG1 X5. Y5.\n", {5, 0, 5, 5}},
-      {"division by zero", "G1 X5.\n#1=[1/0]\nG1 X[2/#2] Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
-      {"open bracket", "G1 X5.\nG1 X[2*3 Y9.\nG1 Y5.\n", {5, 0, 5, 5}},
-      {"subroutine", "o100 sub\nG1 X5.\no100 endsub\no100 call\nG1 Y5.\n", {5, 0, 5, 5}},
-      {"named subroutine", "G1 X5.\no<pocket> call [2]\nG1 Y5.\n", {5, 0, 5, 5}},
+      {"unset name", "G1 X5.\nG1 X#<nowhere> Y9.\nG1 X5. Y5.\n", 2, {5, 0, 5, 5}},
+      {"division by zero", "G1 X5.\n#1=[1/0]\nG1 X[2/#2] Y9.\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"open bracket", "G1 X5.\nG1 X[2*3 Y9.\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"name set in a block left out", "G1 X5.\n#<a> = 1 G1 X[1/0]\nG1 X#<a> Y9.\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"subroutine not in the program", "G1 X5.\no<pocket> call [2]\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"condition not evaluated", "G1 X5.\no1 if [#<nowhere> GT 1]\nG1 X50. Y50.\no1 else\nG1 X60.\n"
+                                  "o1 endif\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"loop not evaluated", "G1 X5.\no1 while [#<nowhere>]\nG1 X50. Y50.\no1 endwhile\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"call arguments not evaluated", "o1 sub\nG1 X50.\no1 endsub\nG1 X5.\no1 call [1/0]\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"break outside a loop", "G1 X5.\nG1 Y5.\no1 break\nG1 X50.\n", 2, {5, 0, 5, 5}},
+      {"continue of a repeat", "G1 X5.\nG1 Y5.\no1 repeat [2]\no1 continue\nG1 X9.\no1 endrepeat\n", 2, {5, 0, 5, 5}},
+      {"calls nested too deep", "o1 sub\nG91 G1 X1.\no1 call\no1 endsub\no1 call\nG1 Y5.\n", 9, {8, 0, 9, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -361,7 +629,7 @@ TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, kNcUnreadableText);
     const auto shapes = Shapes();
-    ASSERT_EQ(shapes.size(), 2u);
+    ASSERT_EQ(shapes.size(), c.count);
     ExpectShape(shapes.back(), kEntityLine, c.last);
   }
   // A program number is no flow word: this program's own posts write one.
@@ -483,6 +751,7 @@ TEST_F(NcReader, PlaneArcsAreDrawnWhereRs274SeesThemFromAbove) {
       "G21 G90 F100\nG18 G3 X5. Z-5. I5. K0\nG2 X15. Z-5. I5. K0\nM2\n",
       "G21 G90 F100\nG1 X3. Y4. Z1.\nG19 G2 Y7. Z-2. J3. K0 X7.\nG3 J-2. K0\nG17 G1 X0 Y0\nM2\n",
       "G21 G91 F100\nG18 G2 X10. Z0 R5.\nG19 G3 Y-8. Z0 R-4. X2.\nM2\n",
+      "G21 G90 F100\nG1 X10. Z0\nG18 G90.1 G2 X20. Z0 I15. K0\nG19 G3 Y10. Z0 J5. K0\nM2\n",
   };
   for (const char* program : programs) {
     SCOPED_TRACE(program);

@@ -1,5 +1,6 @@
-// Fuzz target of the NC program reader: any text reads into a drawing without a fault, adds a
-// bounded number of entities per line, and every entity it adds has finite geometry.
+// Fuzz target of the NC program reader: any text reads into a drawing without a fault and ends
+// (loops and calls within the budget the drawing's limit gives), adds a bounded number of
+// entities per line when nothing runs a line twice, and every entity it adds has finite geometry.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadNcProgramText(text, d);
   std::size_t lines = 1;
   for (char c : text) lines += c == '\n';
-  if (static_cast<std::size_t>(d.Count()) > lines * kMostEntitiesPerLine) std::abort();
+  // Only an O-word runs lines again.
+  const bool flow = text.find_first_of("oO") != std::string_view::npos;
+  if (!flow && static_cast<std::size_t>(d.Count()) > lines * kMostEntitiesPerLine) std::abort();
+  if (d.Count() > d.Limits().entityLimit) std::abort();
   for (std::int32_t i = 0; i < d.Count(); ++i)
     for (int k = 0; k < 5; ++k)
       if (!std::isfinite(d.Geometry(i).D(k))) std::abort();

@@ -350,6 +350,16 @@ void NcSeeds() {
                    "G02X60.0Y10.0R10.0\r\nG03X70.0Y20.0I0.0J10.0\r\nG40G01X0.0Y0.0\r\nM02\r\n%\r\n"));
   Seed("nc_program", "integer.nc",
        std::string("N0010\r\nG90G00X10000Y-5000\r\nG01X10000Y0\r\nG03I-5000\r\nG91G01X1000\r\n"));
+  // LinuxCNC's O-word flow: a subroutine called in a loop, conditions, a repeat, a do loop with
+  // break and continue, and arcs about absolute centres.
+  Seed("nc_program", "flow.ngc",
+       std::string("G21 G90 F100\no100 sub\n  G1 X#1 Y#2\n  o100 return [#1 + #2]\no100 endsub\n#<i> = 0\n"
+                   "o101 while [#<i> LT 4]\n  o100 call [#<i> * 10] [5]\n  #<i> = [#<i> + 1]\no101 endwhile\n"
+                   "o102 if [#<_value> GT 30]\n  G1 X0 Y20\no102 elseif [#<i> EQ 2]\n  G1 X1\no102 else\n"
+                   "  G1 X29.5 Y20\no102 endif\no103 repeat [3]\n  G91 G1 X5\no103 endrepeat\nG90\n"
+                   "o104 do\n  #<i> = [#<i> - 1]\n  o105 if [#<i> EQ 2]\n    o104 continue\n  o105 endif\n"
+                   "  o106 if [#<i> LT 0]\n    o104 break\n  o106 endif\n  G1 X[#<i> * 3] Y-5\n"
+                   "o104 while [1]\nG90.1 G3 X20. Y10. I15. J10.\nG91.1 G2 X10. Y10. I-5. J0\nM2\n"));
 }
 
 }  // namespace

@@ -1,42 +1,36 @@
 // Building the edge box tree.
 #include "geomkernel/loops/EdgeBoxTree.h"
 
-#include <cmath>
-#include <limits>
+#include "geomkernel/numerics/BoxTree.h"
 
 namespace orvel {
 
 namespace {
 
-// An edge without a curve has no box to trust: the tree never passes over it.
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr GeoBox kUntrusted{kNan, kNan, kNan, kNan};
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<GeoEdge*> EdgesOf(const GeoLoop* loop) {
-  std::vector<GeoEdge*> edges;
-  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n; n = ListNext(n)) edges.push_back(NodeEdge(n));
-  return edges;
-}
+// Holds no edge: lies beyond every finite bound.
+constexpr GeoBox kEmptyBox{kInf, kInf, -kInf, -kInf};
+// Holds an edge whose box cannot be trusted (no curve, not a number): never passed over.
+constexpr GeoBox kEverywhere{-kInf, -kInf, kInf, kInf};
 
-std::vector<GeoEdge*> EdgesOf(const GeoRegion* region) {
-  std::vector<GeoEdge*> edges;
-  for (GeoListNode* l = ListFirst(region ? region->loops : nullptr); l; l = ListNext(l))
-    for (GeoListNode* n = ListFirst(NodeLoop(l)->edges); n; n = ListNext(n)) edges.push_back(NodeEdge(n));
-  return edges;
-}
-
-std::vector<GeoBox> BoxesOf(const std::vector<GeoEdge*>& edges) {
-  std::vector<GeoBox> boxes;
-  boxes.reserve(edges.size());
-  for (const GeoEdge* e : edges) boxes.push_back(e && e->curve ? e->curve->box : kUntrusted);
-  return boxes;
+GeoBox Merge(const GeoBox& a, const GeoBox& b) {
+  return GeoBox{std::fmin(a.xmin, b.xmin), std::fmin(a.ymin, b.ymin), std::fmax(a.xmax, b.xmax),
+                std::fmax(a.ymax, b.ymax)};
 }
 
 }  // namespace
 
-EdgeBoxTree::EdgeBoxTree(const GeoLoop* loop) : loop_(loop), edges_(EdgesOf(loop)), tree_(BoxesOf(edges_)) {}
-
-EdgeBoxTree::EdgeBoxTree(const GeoRegion* region)
-    : region_(region), edges_(EdgesOf(region)), tree_(BoxesOf(edges_)) {}
+EdgeBoxTree::EdgeBoxTree(const GeoLoop* loop) : loop_(loop) {
+  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n; n = ListNext(n)) edges_.push_back(NodeEdge(n));
+  while (leaves_ < size()) leaves_ *= 2;
+  boxes_.assign(2 * leaves_, kEmptyBox);
+  for (int i = 0; i < size(); ++i) {
+    const GeoEdge* e = edges_[i];
+    boxes_[leaves_ + i] = e && e->curve && BoxTree::Trusted(e->curve->box) ? e->curve->box : kEverywhere;
+  }
+  // fmin / fmax keep the infinite extents of an untrusted box all the way up.
+  for (int k = leaves_ - 1; k >= 1; --k) boxes_[k] = Merge(boxes_[2 * k], boxes_[2 * k + 1]);
+}
 
 }  // namespace orvel

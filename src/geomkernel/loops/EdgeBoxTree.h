@@ -1,20 +1,24 @@
-// EdgeBoxTree: the edges of one loop in loop order (or of every loop of a region, in the
-// region's order), their curve boxes merged pairwise into a balanced tree (BoxTree). A walk over the edges in loop order can then pass over every run of
-// edges whose merged box lies beyond a distance bound from a point, or out of a ray's reach,
-// without looking at them one by one: repeated nearest-point and ray questions on a loop of
-// thousands of edges cost a few boxes each instead of the whole loop, and find exactly what the
-// plain walk finds, because the walk's order and its per-edge test stay the same. The nearest
-// candidate of all is found nearest box first.
+// EdgeBoxTree: the edges of one loop in loop order, their curve boxes merged pairwise into a
+// balanced tree whose leaves keep that order. A walk over the edges in loop order can then pass
+// over every run of edges whose merged box a test turns down (lies beyond a distance bound from
+// a point, apart from another loop's box) without looking at them one by one: repeated
+// nearest-point questions on a loop of thousands of edges cost a few boxes each instead of the
+// whole loop, and find exactly what the plain walk finds, because the walk's order and its
+// per-edge test stay the same. The least distance to the loop's edges is found nearest box
+// first. (BoxTree answers which boxes meet a box, in no order; the walks here need the loop's.)
 //
 // The tree is a snapshot: the loop's edge list and the edges' curves must not change while it
 // is in use. Build it where the loop is known to stay still (the source loop while its offset
-// is trimmed, the pocket region while its paths are linked).
+// is trimmed, an offset front while the loops it crosses are linked).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geomkernel/loops/GeoLoop.h"
-#include "geomkernel/numerics/BoxTree.h"
+#include "geomkernel/numerics/GeoBox.h"
 
 namespace orvel {
 
@@ -24,57 +28,115 @@ inline constexpr int kEdgeTreeMinEdges = 64;
 class EdgeBoxTree {
  public:
   explicit EdgeBoxTree(const GeoLoop* loop);
-  explicit EdgeBoxTree(const GeoRegion* region);
 
-  /// The loop the tree was built from; null for a region's tree.
   const GeoLoop* loop() const { return loop_; }
-  /// The region the tree was built from; null for a loop's tree.
-  const GeoRegion* region() const { return region_; }
   int size() const { return static_cast<int>(edges_.size()); }
   GeoEdge* edge(int i) const { return edges_[i]; }
   /// The merged box of the subtree at node (1 is the root; node k has children 2k, 2k + 1).
-  const GeoBox& box(int node) const { return tree_.box(node); }
+  const GeoBox& box(int node) const { return boxes_[node]; }
   /// Leaf slots: a power of two at least size() (the slots past size() hold no edge).
-  int leaves() const { return tree_.leaves(); }
+  int leaves() const { return leaves_; }
 
-  /// Calls visit(i) for the edges i >= from in the tree's order, passing over a run of edges when
+  /// Calls visit(i) for the edges i >= from in loop order, passing over a run of edges when
   /// its merged box lies farther from p than bound() (asked afresh before every run, so a bound
   /// that shrinks as the walk goes on prunes more). visit returns true to stop the walk; the
   /// result is the index it stopped at, or -1. An edge whose own box lies beyond the bound may
-  /// still be visited (BoxTree::BoxBeyond). A bound that is not a finite number prunes nothing.
+  /// still be visited (BoxBeyond). A bound that is not a finite number prunes nothing.
   template <typename Bound, typename Visit>
   int VisitInOrder(const GeoPoint& p, int from, Bound bound, Visit visit) const {
-    return tree_.VisitInOrder(from, [&](const GeoBox& b) { return !BoxTree::BoxBeyond(b, p, bound()); }, visit);
+    return VisitWhere(from, [&](const GeoBox& b) { return !BoxBeyond(b, p, bound()); }, visit);
   }
 
-  /// Calls visit(i) for the edges i >= from in loop order, passing over a run of edges whose
-  /// merged box keep turns down (BoxTree::VisitInOrder).
+  /// Calls visit(i) for the edges i >= from in loop order, passing over a run of edges when
+  /// keep turns down their merged box (asked afresh at every run). keep must turn down a merged
+  /// box only where it would turn down each edge's box inside it. visit and the result are as
+  /// for VisitInOrder.
   template <typename Keep, typename Visit>
   int VisitWhere(int from, Keep keep, Visit visit) const {
-    return tree_.VisitInOrder(from, keep, visit);
+    if (from >= size()) return -1;
+    return Walk(1, 0, leaves_, from, keep, visit);
   }
 
-  /// Calls visit(i) for the edges i >= from in loop order whose boxes the ray from p towards +x
-  /// can meet by the test CurveRayCrossings makes (within the tolerance tol); the others cross
-  /// it nowhere. visit returns true to stop the walk; the result is as for VisitInOrder.
-  template <typename Visit>
-  int VisitAlongRay(const GeoPoint& p, double tol, int from, Visit visit) const {
-    return tree_.VisitInOrder(from, [&](const GeoBox& b) {
-      return !(p.x - tol > b.xmax || p.y - tol > b.ymax || p.y + tol < b.ymin);
-    }, visit);
-  }
-
-  /// The least of leafDistance(i) over the edges, found nearest box first (BoxTree::NearestFirst).
+  /// The least of leafDistance(i) over the edges, found nearest box first: the subtrees are
+  /// opened in the order of their boxes' distances from p, and the search ends when the nearest
+  /// unopened box lies beyond the least distance found. leafDistance(i) is the distance from p
+  /// to what edge i offers (never less than its box's distance), infinity for nothing; the
+  /// result is infinity when nothing is found.
   template <typename LeafDistance>
   double NearestFirst(const GeoPoint& p, LeafDistance leafDistance) const {
-    return tree_.NearestFirst(p, leafDistance);
+    double best = kInfinity;
+    if (edges_.empty()) return best;
+    struct Open {  // a binary heap of (squared box distance, node), nearest on top
+      double d2;
+      int node;
+      bool operator<(const Open& o) const { return d2 > o.d2; }
+    };
+    std::vector<Open> open;
+    open.reserve(kOpenReserve);
+    open.push_back({SquaredBoxDistance(boxes_[1], p), 1});
+    while (!open.empty()) {
+      std::pop_heap(open.begin(), open.end());
+      const int node = open.back().node;
+      open.pop_back();
+      if (BoxBeyond(boxes_[node], p, best)) break;  // every box still open lies as far or farther
+      if (node >= leaves_) {
+        best = std::fmin(best, leafDistance(node - leaves_));
+        continue;
+      }
+      for (int child : {2 * node, 2 * node + 1}) {
+        const double d2 = SquaredBoxDistance(boxes_[child], p);
+        if (d2 == kInfinity) continue;  // slots past the last edge
+        open.push_back({d2, child});
+        std::push_heap(open.begin(), open.end());
+      }
+    }
+    return best;
+  }
+
+  /// True when every point of the box may be taken to lie farther from p than r (false when
+  /// unsure). The box test is made a little generously so that rounding can never pass over
+  /// what a caller's exact test would take; a bound that is not a finite number passes over
+  /// nothing. The walks ask it at every step, so it stays inline.
+  static bool BoxBeyond(const GeoBox& box, const GeoPoint& p, double r) {
+    if (!std::isfinite(r) || !std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    if (box.xmin > box.xmax) return true;  // only the empty box: an edge's inverted box is untrusted
+    double dx = Larger(Larger(box.xmin - p.x, p.x - box.xmax), 0.0);
+    double dy = Larger(Larger(box.ymin - p.y, p.y - box.ymax), 0.0);
+    return dx * dx + dy * dy > r * r * (1 + kBeyondSlack);
   }
 
  private:
-  const GeoLoop* loop_ = nullptr;
-  const GeoRegion* region_ = nullptr;
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  // Relative slack of the squared-distance test: far above the few roundings of the test and
+  // of the caller's own distance (a few units in the last place), far below anything that
+  // matters.
+  static constexpr double kBeyondSlack = 1e-9;
+  // Nodes the nearest-first search expects to hold open at once on a well-shaped tree.
+  static constexpr int kOpenReserve = 64;
+
+  static double Larger(double a, double b) { return a > b ? a : b; }
+  /// Comparable measure of a box's distance from p (0 inside); infinite for an empty box.
+  static double SquaredBoxDistance(const GeoBox& box, const GeoPoint& p) {
+    if (box.xmin > box.xmax) return kInfinity;
+    double dx = Larger(Larger(box.xmin - p.x, p.x - box.xmax), 0.0);
+    double dy = Larger(Larger(box.ymin - p.y, p.y - box.ymax), 0.0);
+    return dx * dx + dy * dy;
+  }
+
+  template <typename Keep, typename Visit>
+  int Walk(int node, int lo, int hi, int from, Keep& keep, Visit& visit) const {
+    if (lo >= size() || hi <= from) return -1;
+    if (!keep(boxes_[node])) return -1;
+    if (hi - lo == 1) return visit(lo) ? lo : -1;
+    int mid = (lo + hi) / 2;
+    int stop = Walk(2 * node, lo, mid, from, keep, visit);
+    return stop >= 0 ? stop : Walk(2 * node + 1, mid, hi, from, keep, visit);
+  }
+
+  const GeoLoop* loop_;
   std::vector<GeoEdge*> edges_;
-  BoxTree tree_;
+  std::vector<GeoBox> boxes_;
+  int leaves_ = 1;
 };
 
 }  // namespace orvel

@@ -547,46 +547,24 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
   // reads. A sweep over the boxes' left sides found them too, but one long loop (an offset
   // front across a pocket) made every loop look at nearly every other.
   const double pad = GeoMergeFactor * GeoTolerance + GeoTolerance;
-  std::vector<int> sortable;  // loops with finite boxes, in the tree's order
-  std::vector<int> unsorted;  // boxes that are not numbers: tried with everything
-  auto finite = [](const GeoBox& b) {
-    return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.ymin) && std::isfinite(b.ymax);
-  };
   std::vector<GeoBox> boxes;
-  std::vector<int> loopOf;
-  for (int i = 0; i < count; ++i) {
-    const GeoBox& b = NodeLoop(nodes[i])->box;
-    if (!finite(b)) {
-      unsorted.push_back(i);
-      continue;
-    }
-    boxes.push_back(b);
-    loopOf.push_back(i);
-  }
-  std::vector<GeoBox> ordered;
-  for (int k : SpatialOrder(boxes)) {
-    ordered.push_back(boxes[k]);
-    sortable.push_back(loopOf[k]);
-  }
-  const BoxTree tree(ordered);
+  for (int i = 0; i < count; ++i) boxes.push_back(NodeLoop(nodes[i])->box);
+  // A box that is not a number is handed to every query, and queries with one reach everything.
+  const BoxTree tree(boxes);
   std::vector<int> hits;
   // Many pairs add links to the same long loop, each somewhere along it.
   LinkPlaces places;
   for (int i = 0; i < count; ++i) {
     const int from = includeSelf ? i : i + 1;
     const GeoBox& a = NodeLoop(nodes[i])->box;
-    hits.clear();
-    if (!finite(a)) {
-      for (int j = from; j < count; ++j) hits.push_back(j);
+    if (BoxTree::Trusted(a)) {
+      tree.Collect(GeoBox{a.xmin - pad, a.ymin - pad, a.xmax + pad, a.ymax + pad}, &hits);
+      hits.erase(std::remove_if(hits.begin(), hits.end(), [&](int j) {
+                   return j < from || (BoxTree::Trusted(boxes[j]) && !BoxesOverlap(a, boxes[j], pad));
+                 }), hits.end());
     } else {
-      tree.VisitInOrder(0, [&](const GeoBox& b) { return BoxesOverlap(a, b, pad); }, [&](int k) {
-        const int j = sortable[k];
-        if (j >= from && BoxesOverlap(a, NodeLoop(nodes[j])->box, pad)) hits.push_back(j);
-        return false;
-      });
-      for (int j : unsorted)
-        if (j >= from) hits.push_back(j);
-      std::sort(hits.begin(), hits.end());
+      hits.clear();
+      for (int j = from; j < count; ++j) hits.push_back(j);
     }
     // A long loop paired with many others (an offset front among islands) keeps its edges in a
     // tree for the pairs.

@@ -1,9 +1,6 @@
 // Ray crossings and sizes of edges, loops and regions.
 #include "geomkernel/loops/LoopMeasures.h"
 
-#include "geomkernel/loops/EdgeBoxTree.h"
-#include "geomkernel/numerics/GeoTolerance.h"
-
 namespace orvel {
 
 int EdgeRayCrossings(const GeoEdge* e, const GeoPoint& p, bool flag) {
@@ -24,28 +21,6 @@ int LoopRayCrossings(const GeoLoop* loop, const GeoPoint& p, bool flag) {
   }
   return sum;
 }
-
-namespace {
-
-// The sum over the tree's edges in its order, or the code of the first edge that cannot decide.
-int TreeRayCrossings(const EdgeBoxTree& tree, const GeoPoint& p, bool flag) {
-  int sum = 0, stop = 0;
-  tree.VisitAlongRay(p, GeoTolerance, 0, [&](int i) {
-    int r = EdgeRayCrossings(tree.edge(i), p, flag);
-    if (r < 0) stop = r;
-    else sum += r;
-    return r < 0;
-  });
-  return stop < 0 ? stop : sum;
-}
-
-}  // namespace
-
-int LoopRayCrossings(const EdgeBoxTree& tree, const GeoPoint& p, bool flag) { return TreeRayCrossings(tree, p, flag); }
-
-// A region's loops in order, each in its own order, return the first code of any of them: the
-// first in the region's edge order.
-int RegionRayCrossings(const EdgeBoxTree& tree, const GeoPoint& p, bool flag) { return TreeRayCrossings(tree, p, flag); }
 
 int LoopRayCrossingsAtAngle(const GeoLoop* loop, const GeoPoint& p, double cs, double sn, bool flag) {
   if (!loop) return 0;

@@ -7,17 +7,9 @@
 
 namespace orvel {
 
-class EdgeBoxTree;
-
 int EdgeRayCrossings(const GeoEdge* e, const GeoPoint& p, bool onCurveFlag);
 int LoopRayCrossings(const GeoLoop* loop, const GeoPoint& p, bool onCurveFlag);
-/// LoopRayCrossings of the tree's loop, asking only the edges whose boxes the ray can meet (the
-/// others answer 0): the same answer. The first edge that cannot decide, in the loop's order,
-/// gives its code.
-int LoopRayCrossings(const EdgeBoxTree& tree, const GeoPoint& p, bool onCurveFlag);
 int RegionRayCrossings(const GeoRegion* region, const GeoPoint& p, bool onCurveFlag);
-/// RegionRayCrossings of a region's tree (the same answer, as LoopRayCrossings of a loop's tree).
-int RegionRayCrossings(const EdgeBoxTree& tree, const GeoPoint& p, bool onCurveFlag);
 int EdgeRayCrossingsAtAngle(const GeoEdge* e, const GeoPoint& p, double cs, double sn, bool flag);
 int LoopRayCrossingsAtAngle(const GeoLoop* loop, const GeoPoint& p, double cs, double sn, bool flag);
 int RegionRayCrossingsAtAngle(const GeoRegion* region, const GeoPoint& p, double cs, double sn,

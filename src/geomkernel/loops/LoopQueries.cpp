@@ -113,25 +113,13 @@ void NearestOnEdge(GeoEdge* e, const GeoPoint& P, bool withEnds, bool* found, do
 
 }  // namespace
 
-namespace {
-
-template <typename FirstRay>
-int ClassifyInRegion(const GeoRegion* region, const GeoPoint& p, FirstRay firstRay) {
+int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p) {
   return ClassifyByRays(
       [&](double cs, double sn, bool first) {
-        return first ? firstRay() : RegionRayCrossingsAtAngle(region, p, cs, sn, true);
+        return first ? RegionRayCrossings(region, p, true)
+                     : RegionRayCrossingsAtAngle(region, p, cs, sn, true);
       },
       [](int c) { return (c % 2) ? kPointInside : kPointOutside; });
-}
-
-}  // namespace
-
-int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p) {
-  return ClassifyInRegion(region, p, [&] { return RegionRayCrossings(region, p, true); });
-}
-
-int ClassifyPointInRegion(const EdgeBoxTree& tree, const GeoPoint& p) {
-  return ClassifyInRegion(tree.region(), p, [&] { return RegionRayCrossings(tree, p, true); });
 }
 
 int PointInRegions(const GeoList* regions, const GeoPoint& p) {
@@ -146,28 +134,16 @@ int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p) {
   return ClassifyPointInOrientedLoop(loop, p, LoopOrientation(loop) == kLoopCcw);
 }
 
-namespace {
-
-template <typename FirstRay>
-int ClassifyOriented(const GeoLoop* loop, const GeoPoint& p, bool ccw, FirstRay firstRay) {
+int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw) {
   return ClassifyByRays(
       [&](double cs, double sn, bool first) {
-        return first ? firstRay() : LoopRayCrossingsAtAngle(loop, p, cs, sn, true);
+        return first ? LoopRayCrossings(loop, p, true)
+                     : LoopRayCrossingsAtAngle(loop, p, cs, sn, true);
       },
       [&](int c) {
         bool enclosed = (c % 2) != 0;
         return enclosed == ccw ? kPointInside : kPointOutside;
       });
-}
-
-}  // namespace
-
-int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw) {
-  return ClassifyOriented(loop, p, ccw, [&] { return LoopRayCrossings(loop, p, true); });
-}
-
-int ClassifyPointInOrientedLoop(const EdgeBoxTree& tree, const GeoPoint& p, bool ccw) {
-  return ClassifyOriented(tree.loop(), p, ccw, [&] { return LoopRayCrossings(tree, p, true); });
 }
 
 GeoLoop* InnerLoopOf(GeoLoop* a, GeoLoop* b) {

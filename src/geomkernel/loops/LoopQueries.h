@@ -25,16 +25,12 @@ enum LoopOrient { kLoopCcw = 0, kLoopCw = 1, kLoopOpenOrFlat = 2 };
 constexpr int kMaxRayFallbackRays = 200;
 
 int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p);
-/// The same answer on a region's tree, its first ray counted over the edges the ray can meet.
-int ClassifyPointInRegion(const EdgeBoxTree& tree, const GeoPoint& p);
 /// First region answering 0 or 2; 1 otherwise (and for a null or empty list).
 int PointInRegions(const GeoList* regions, const GeoPoint& p);
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p);
 /// ClassifyPointInLoop with the orientation already known (ccw: LoopOrientation is kLoopCcw),
 /// for callers that classify many points against loops that do not change meanwhile.
 int ClassifyPointInOrientedLoop(const GeoLoop* loop, const GeoPoint& p, bool ccw);
-/// The same answer on the tree's loop, its first ray counted over the edges the ray can meet.
-int ClassifyPointInOrientedLoop(const EdgeBoxTree& tree, const GeoPoint& p, bool ccw);
 /// A when A's mid point lies inside B, else B when B's lies inside A, else null.
 GeoLoop* InnerLoopOf(GeoLoop* a, GeoLoop* b);
 double EdgeSignedArea(const GeoEdge* e, const GeoPoint* ref);

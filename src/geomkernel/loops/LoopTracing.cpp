@@ -2,19 +2,18 @@
 #include "geomkernel/loops/LoopTracing.h"
 
 #include <cmath>
-#include <limits>
-#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "geomkernel/curves/CurveSupport.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
-#include "geomkernel/numerics/BoxTree.h"
+#include "geomkernel/loops/RegionRayIndex.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -50,26 +49,24 @@ bool NestRecordOrder(void* left, void* right) {
 }
 
 // The side of a container loop that loops' sample points lie on (ClassifyPointInLoop, 3 for a
-// loop without a sample point), with the container's orientation known. A long container asked
-// about many loops is asked through its edge tree: the outer loop of a pocket with a thousand
-// islands is asked a thousand times.
+// loop without a sample point), with the container's orientation known. A container asked
+// about many loops is asked through a ray index of its edges: the outer loop of a pocket with a
+// thousand islands is asked a thousand times.
 class LoopSides {
  public:
   LoopSides(const GeoLoop* container, bool ccw, int questions) : container_(container), ccw_(ccw) {
-    if (questions >= kTreeMinQuestions && ListCount(container->edges) >= kEdgeTreeMinEdges)
-      tree_ = std::make_unique<EdgeBoxTree>(container);
+    if (questions >= kIndexMinQuestions) rays_.emplace(container);
   }
   int Of(const NestRecord& r) const {
     if (!r.hasSample) return 3;
-    return tree_ ? ClassifyPointInOrientedLoop(*tree_, r.sample, ccw_)
-                 : ClassifyPointInOrientedLoop(container_, r.sample, ccw_);
+    return rays_ ? rays_->ClassifyOriented(r.sample, ccw_) : ClassifyPointInOrientedLoop(container_, r.sample, ccw_);
   }
 
  private:
-  static constexpr int kTreeMinQuestions = 8;
+  static constexpr int kIndexMinQuestions = 8;
   const GeoLoop* container_;
   bool ccw_;
-  std::unique_ptr<EdgeBoxTree> tree_;
+  std::optional<RegionRayIndex> rays_;
 };
 
 bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
@@ -81,68 +78,33 @@ bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
 }
 
 // The clockwise loops of a list (holes), for the question whether a point lies inside one of
-// them. Each loop's orientation is worked out once, and the loops are kept in a box tree so
-// that only those whose box holds the point are asked: a point outside a loop's box is not
-// enclosed by it. A long loop is asked through its own edge tree. Tested one by one against
-// every loop, recomputing each orientation, the spans of a region with many islands cost the
-// square of their number.
+// them: each loop's orientation is worked out once, and only the holes whose box holds the
+// point are asked (LoopContainment). Tested one by one against every loop, recomputing each
+// orientation, the spans of a region with many islands cost the square of their number.
 class HoleIndex {
  public:
-  explicit HoleIndex(GeoList* loops) {
-    std::vector<GeoBox> boxes;
-    for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
-      GeoLoop* l = NodeLoop(n);
-      if (LoopOrientation(l) != kLoopCw) continue;
-      holes_.push_back(Hole{l, EdgeListBox(l), nullptr});
-      if (ListCount(l->edges) >= kEdgeTreeMinEdges) holes_.back().tree = std::make_unique<EdgeBoxTree>(l);
-    }
-    std::vector<GeoBox> unordered;
-    for (const Hole& h : holes_) unordered.push_back(h.box);
-    order_ = SpatialOrder(unordered);
-    for (int i : order_) boxes.push_back(holes_[i].box);
-    tree_ = BoxTree(boxes);
-  }
+  explicit HoleIndex(GeoList* loops) : holes_(Holes(loops)), containment_(holes_) {}
 
   /// Whether p lies inside a hole other than except (ClassifyPointInLoop 1).
-  bool Encloses(const GeoPoint& p, const GeoLoop* except) const {
-    const double m = GeoTolerance;
-    auto holds = [&](const GeoBox& b) {
-      return !(p.x < b.xmin - m || p.x > b.xmax + m || p.y < b.ymin - m || p.y > b.ymax + m);
-    };
-    return tree_.VisitInOrder(0, holds, [&](int k) {
-      const Hole& h = holes_[order_[k]];
-      if (h.loop == except) return false;
-      const int side = h.tree ? ClassifyPointInOrientedLoop(*h.tree, p, false)
-                              : ClassifyPointInOrientedLoop(h.loop, p, false);
-      return side == kPointOutside;
-    }) >= 0;
+  bool Encloses(const GeoPoint& p, const GeoLoop* except) {
+    bool inside = false;
+    // A clockwise loop asked as a counter-clockwise one: enclosed points answer inside.
+    containment_.ForEachHolder(p, [&](int k, int side) {
+      inside = inside || (holes_[static_cast<size_t>(k)] != except && side == kPointInside);
+    });
+    return inside;
   }
 
  private:
-  struct Hole {
-    GeoLoop* loop;
-    GeoBox box;  // the merged box of its edges
-    std::unique_ptr<EdgeBoxTree> tree;
-  };
-
-  // The merged box of the loop's edges: every edge the rays can meet lies in it.
-  static GeoBox EdgeListBox(const GeoLoop* l) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    GeoBox b{nan, nan, nan, nan};
-    bool first = true;
-    for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n)) {
-      const GeoEdge* e = NodeEdge(n);
-      if (!e->curve) return GeoBox{nan, nan, nan, nan};  // not to be trusted: never passed over
-      if (first) b = e->curve->box;
-      else BoxAddBox(&b, e->curve->box);
-      first = false;
-    }
-    return b;
+  static std::vector<const GeoLoop*> Holes(GeoList* loops) {
+    std::vector<const GeoLoop*> holes;
+    for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n))
+      if (LoopOrientation(NodeLoop(n)) == kLoopCw) holes.push_back(NodeLoop(n));
+    return holes;
   }
 
-  std::vector<Hole> holes_;
-  std::vector<int> order_;
-  BoxTree tree_;
+  std::vector<const GeoLoop*> holes_;
+  LoopContainment containment_;
 };
 
 void AddOpenEndLinks(GeoLoop* loop) {
@@ -364,7 +326,7 @@ GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out) {
   GeoList* spans = ListNew();
   if (!spans) return out;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), CombinedSpan, spans);
-  const HoleIndex holes(loops);
+  HoleIndex holes(loops);
   for (GeoListNode* s = ListFirst(spans); s;) {
     GeoListNode* next = ListNext(s);
     auto* span = static_cast<LinkSpan*>(ListData(s));

@@ -11,11 +11,11 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
 #include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -225,18 +225,19 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
 // about the samples inside its box (a point outside every edge's box is not inside the region),
 // passes over a sample that is the middle of one of its own edges and that edge's ray test finds
 // on it (such a point lies on its boundary: an island the level still holds, or whose side it
-// took over), and asks the rest through its edge tree. Asked about every island, the levels of a
-// pocket with many islands cost the square of their number.
+// took over), and asks the rest through a ray index of its edges. Asked about every island, the
+// levels of a pocket with many islands cost the square of their number.
 class IslandSamples {
  public:
   explicit IslandSamples(const GeoRegion* pocket) {
-    std::vector<GeoPoint> found;
+    std::vector<GeoBox> boxes;
     for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
       GeoPoint p;
-      if (LoopMidPoint(NodeLoop(l), &p, nullptr)) found.push_back(p);
+      if (!LoopMidPoint(NodeLoop(l), &p, nullptr)) continue;
+      samples_.push_back(p);
+      boxes.push_back(GeoBox{p.x, p.y, p.x, p.y});
     }
-    for (int i : SpatialOrder(PointBoxes(found))) samples_.push_back(found[i]);
-    tree_ = BoxTree(PointBoxes(samples_));
+    tree_ = BoxTree(boxes);
   }
 
   /// Whether the sample of some island lies inside the level (ClassifyPointInRegion 0).
@@ -246,35 +247,32 @@ class IslandSamples {
     for (GeoListNode* l = ListFirst(level->loops); l; l = ListNext(l))
       for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e)) {
         const GeoCurve* c = NodeEdge(e)->curve;
-        trusted = trusted && c;
+        trusted = trusted && c && BoxTree::Trusted(c->box);
         if (!c) continue;
         if (edges) BoxAddBox(&box, c->box);
         else box = c->box;
         edges = true;
       }
     if (!edges) return false;
+    // An edge without a box to trust: every sample is asked.
     const double m = GeoTolerance;
-    // An edge without a curve has no box: every sample is asked.
-    auto meets = [&](const GeoBox& b) {
-      return !trusted || !(b.xmax < box.xmin - m || b.xmin > box.xmax + m || b.ymax < box.ymin - m ||
-                           b.ymin > box.ymax + m);
-    };
-    std::vector<Middle> middles;  // of the level's edges, sorted; made when first needed
-    bool middlesMade = false;
-    std::optional<EdgeBoxTree> levelTree;
-    return tree_.VisitInOrder(0, meets, [&](int i) {
-      const GeoPoint& p = samples_[i];
-      if (!middlesMade) {
-        middles = EdgeMiddles(level);
-        middlesMade = true;
-      }
+    const GeoBox reach = trusted ? GeoBox{box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m}
+                                 : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    std::vector<int> near;
+    tree_.Collect(reach, &near);
+    if (near.empty()) return false;
+    const std::vector<Middle> middles = EdgeMiddles(level);
+    std::optional<RegionRayIndex> rays;
+    for (int i : near) {
+      const GeoPoint& p = samples_[static_cast<size_t>(i)];
       auto at = std::lower_bound(middles.begin(), middles.end(), Middle{p, nullptr});
       if (at != middles.end() && at->point.x == p.x && at->point.y == p.y &&
           EdgeRayCrossings(at->edge, p, true) == kRayOnCurve)
-        return false;
-      if (!levelTree) levelTree.emplace(level);
-      return ClassifyPointInRegion(*levelTree, p) == kPointInside;
-    }) >= 0;
+        continue;
+      if (!rays) rays.emplace(level);
+      if (rays->Classify(p) == kPointInside) return true;
+    }
+    return false;
   }
 
  private:
@@ -286,11 +284,6 @@ class IslandSamples {
     }
   };
 
-  static std::vector<GeoBox> PointBoxes(const std::vector<GeoPoint>& points) {
-    std::vector<GeoBox> boxes;
-    for (const GeoPoint& p : points) boxes.push_back(GeoBox{p.x, p.y, p.x, p.y});
-    return boxes;
-  }
   static std::vector<Middle> EdgeMiddles(const GeoRegion* level) {
     std::vector<Middle> middles;
     for (GeoListNode* l = ListFirst(level->loops); l; l = ListNext(l))
@@ -892,7 +885,7 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s
 
 // A linking move that is cut straight only where it stays inside the region.
 void GuardedLink(const GeoPoint& target, const GeoPoint* dir, double s, bool side,
-                 const EdgeBoxTree* region, Toolpath* t) {
+                 const RegionRayIndex* region, Toolpath* t) {
   GeoPoint e;
   bool lift = false;
   if (region && ToolpathEndPoint(t, &e)) {
@@ -910,7 +903,7 @@ void GuardedLink(const GeoPoint& target, const GeoPoint* dir, double s, bool sid
   AppendLinkMove(target, dir, s, side, lift, t);
 }
 
-void EmitLoop(GeoLoop* loop, double s, double L, bool side, const EdgeBoxTree* region, Toolpath* t) {
+void EmitLoop(GeoLoop* loop, double s, double L, bool side, const RegionRayIndex* region, Toolpath* t) {
   GeoPoint p, tan;
   if (LoopStartPointTangent(loop, &p, &tan)) GuardedLink(p, &tan, s, side, region, t);
   AppendLoopSplitAtGaps(t, 0, s, L, loop);
@@ -918,7 +911,7 @@ void EmitLoop(GeoLoop* loop, double s, double L, bool side, const EdgeBoxTree* r
 }
 
 // Steps 1 and 2 of emitting a node: the way in and the node's own loops.
-void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const EdgeBoxTree* region, Toolpath* t) {
+void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const RegionRayIndex* region, Toolpath* t) {
   GeoLoop* first = FirstNodeLoop(n);
   if (n->parent && first && !(first->flags & kLoopEmitted))
     AppendLinkMove(n->connection, nullptr, s, false, true, t);
@@ -929,7 +922,7 @@ void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const EdgeBoxTree* reg
 }
 
 // Clean-up paths, nearest first, each entered from the nearest point of the node's loops.
-void EmitCleanups(OffsetTreeNode* n, double L, const EdgeBoxTree* region, Toolpath* t) {
+void EmitCleanups(OffsetTreeNode* n, double L, const RegionRayIndex* region, Toolpath* t) {
   std::vector<GeoLoop*> left;
   for (GeoListNode* c = ListFirst(n->cleanups); c; c = ListNext(c)) left.push_back(NodeLoop(c));
   while (!left.empty()) {
@@ -1015,10 +1008,10 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
   if (!root || !options || !t) return 0;
   const double s = options->stepOver;
   const double L = (options->cleanupBits & 1) ? options->toolRadius : s;
-  // The links ask the region whether they stay inside it, once per loop: through its edge tree.
-  std::optional<EdgeBoxTree> tree;
-  if (region) tree.emplace(region);
-  const EdgeBoxTree* inside = region ? &*tree : nullptr;
+  // The links ask the region whether they stay inside it, once per loop: through a ray index of its edges.
+  std::optional<RegionRayIndex> index;
+  if (region) index.emplace(region);
+  const RegionRayIndex* inside = region ? &*index : nullptr;
   // Entry chain: from the entry loop outward, each loop reversed.
   if (root->entryLoop) {
     OffsetTreeNode* n = FindLoopNode(root, root->entryLoop);

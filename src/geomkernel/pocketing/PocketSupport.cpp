@@ -8,17 +8,17 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
-bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const GeoPoint& b) {
+bool SegmentInsideRegion(const RegionRayIndex& region, const GeoPoint& a, const GeoPoint& b) {
   if (!region.region()) return false;
-  if (ClassifyPointInRegion(region, a) == kPointOutside) return false;
+  if (region.Classify(a) == kPointOutside) return false;
   if (PointsCoincide(a, b)) return true;
-  if (ClassifyPointInRegion(region, b) == kPointOutside) return false;
+  if (region.Classify(b) == kPointOutside) return false;
   GeoCurve* seg = NewLineCurve(a, b);
   if (!seg) return false;
   GeoBox box;
@@ -27,10 +27,11 @@ bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const Geo
   std::vector<double> ts{0.0, 1.0};
   GeoList* hits = ListNew();
   // Only the edges whose boxes meet the segment's can cut it.
-  region.VisitWhere(0, [&](const GeoBox& merged) { return BoxesOverlapTol(box, merged); }, [&](int i) {
-    GeoEdge* e = region.edge(i);
-    if (!hits) return true;
-    if (!e->curve || !BoxesOverlapTol(box, e->curve->box)) return false;
+  std::vector<const GeoEdge*> near;
+  region.EdgesMeeting(box, GeoTolerance, &near);
+  for (const GeoEdge* e : near) {
+    if (!hits) break;
+    if (!e->curve || !BoxesOverlapTol(box, e->curve->box)) continue;
     IntersectCurves(seg, e->curve, hits);
     for (GeoListNode* n = ListFirst(hits); n; n = ListNext(n)) {
       auto* x = static_cast<CurveIntersection*>(ListData(n));
@@ -38,8 +39,7 @@ bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const Geo
     }
     ListFreeWith(hits, FreeIntersection);
     hits = ListNew();
-    return false;
-  });
+  }
   ListFree(hits);
   FreeCurve(seg);
   std::sort(ts.begin(), ts.end());
@@ -47,7 +47,7 @@ bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const Geo
     if (ts[i] - ts[i - 1] <= GeoResolution) continue;
     GeoPoint m;
     LerpPoints(a, b, 0.5 * (ts[i] + ts[i - 1]), &m);
-    if (ClassifyPointInRegion(region, m) == kPointOutside) return false;
+    if (region.Classify(m) == kPointOutside) return false;
   }
   return true;
 }

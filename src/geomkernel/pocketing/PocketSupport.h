@@ -7,10 +7,10 @@
 
 namespace orvel {
 
-class EdgeBoxTree;
+class RegionRayIndex;
 
-/// True when the segment a-b lies inside the region (given by its edge tree) or on its boundary
-/// everywhere; false for a tree of no region.
-bool SegmentInsideRegion(const EdgeBoxTree& region, const GeoPoint& a, const GeoPoint& b);
+/// True when the segment a-b lies inside the region (given by its ray index) or on its boundary
+/// everywhere; false for an index of no region.
+bool SegmentInsideRegion(const RegionRayIndex& region, const GeoPoint& a, const GeoPoint& b);
 
 }  // namespace orvel
