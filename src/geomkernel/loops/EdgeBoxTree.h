@@ -57,39 +57,15 @@ class EdgeBoxTree {
     return Walk(1, 0, leaves_, from, keep, visit);
   }
 
-  /// The least of leafDistance(i) over the edges, found nearest box first: the subtrees are
-  /// opened in the order of their boxes' distances from p, and the search ends when the nearest
-  /// unopened box lies beyond the least distance found. leafDistance(i) is the distance from p
-  /// to what edge i offers (never less than its box's distance), infinity for nothing; the
+  /// The least of leafDistance(i) over the edges, found nearest box first: of each node's two
+  /// subtrees the one whose box lies nearer p is searched first, and a subtree whose box lies
+  /// beyond the least distance found so far is passed over. leafDistance(i) is the distance from
+  /// p to what edge i offers (never less than its box's distance), infinity for nothing; the
   /// result is infinity when nothing is found.
   template <typename LeafDistance>
   double NearestFirst(const GeoPoint& p, LeafDistance leafDistance) const {
     double best = kInfinity;
-    if (edges_.empty()) return best;
-    struct Open {  // a binary heap of (squared box distance, node), nearest on top
-      double d2;
-      int node;
-      bool operator<(const Open& o) const { return d2 > o.d2; }
-    };
-    std::vector<Open> open;
-    open.reserve(kOpenReserve);
-    open.push_back({SquaredBoxDistance(boxes_[1], p), 1});
-    while (!open.empty()) {
-      std::pop_heap(open.begin(), open.end());
-      const int node = open.back().node;
-      open.pop_back();
-      if (BoxBeyond(boxes_[node], p, best)) break;  // every box still open lies as far or farther
-      if (node >= leaves_) {
-        best = std::fmin(best, leafDistance(node - leaves_));
-        continue;
-      }
-      for (int child : {2 * node, 2 * node + 1}) {
-        const double d2 = SquaredBoxDistance(boxes_[child], p);
-        if (d2 == kInfinity) continue;  // slots past the last edge
-        open.push_back({d2, child});
-        std::push_heap(open.begin(), open.end());
-      }
-    }
+    if (!edges_.empty()) Nearest(1, p, leafDistance, &best);
     return best;
   }
 
@@ -111,8 +87,6 @@ class EdgeBoxTree {
   // of the caller's own distance (a few units in the last place), far below anything that
   // matters.
   static constexpr double kBeyondSlack = 1e-9;
-  // Nodes the nearest-first search expects to hold open at once on a well-shaped tree.
-  static constexpr int kOpenReserve = 64;
 
   static double Larger(double a, double b) { return a > b ? a : b; }
   /// Comparable measure of a box's distance from p (0 inside); infinite for an empty box.
@@ -121,6 +95,21 @@ class EdgeBoxTree {
     double dx = Larger(Larger(box.xmin - p.x, p.x - box.xmax), 0.0);
     double dy = Larger(Larger(box.ymin - p.y, p.y - box.ymax), 0.0);
     return dx * dx + dy * dy;
+  }
+
+  template <typename LeafDistance>
+  void Nearest(int node, const GeoPoint& p, LeafDistance& leafDistance, double* best) const {
+    const GeoBox& box = boxes_[node];
+    if (box.xmin > box.xmax || BoxBeyond(box, p, *best)) return;  // the first: slots past the last edge
+    if (node >= leaves_) {
+      *best = std::fmin(*best, leafDistance(node - leaves_));
+      return;
+    }
+    const double dl = SquaredBoxDistance(boxes_[2 * node], p);
+    const double dr = SquaredBoxDistance(boxes_[2 * node + 1], p);
+    const int nearer = dr < dl ? 2 * node + 1 : 2 * node;
+    Nearest(nearer, p, leafDistance, best);
+    Nearest(nearer ^ 1, p, leafDistance, best);
   }
 
   template <typename Keep, typename Visit>
