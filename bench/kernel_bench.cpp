@@ -1,8 +1,13 @@
-// Benchmark of the kernel's region offset and Booleans against Clipper on the same work: offsets
-// of an N-gon and an N-point star by +-1, and a 200 x 200 square minus K circles. Each side is
-// timed as the median of several runs; the regions are built outside the timer (their build is
-// printed on its own). Prints each time and ends with the worst ratio of kernel time to
-// Clipper time. Arguments "ngon", "star" or "minus" with an optional N (and for the offsets a
+// Benchmark of the kernel's region offset and Booleans against Clipper on the same work, at the
+// resolution NC pocket milling sets (1e-6): offsets of an N-gon and an N-point star by +-1, a
+// 200 x 200 square minus K circles, and the inward offset by 1 of dense loops at N and 4N
+// vertices: an N-gon of radius 100 and the wave r = 100 + 5 sin 50t, whose crests are tighter
+// than the distance. Each side is timed as the median of several runs (the dense loops once
+// each); the regions are built outside the timer (their build is printed on its own). The wave's
+// area is checked against Clipper's at both sizes, and at the kernel's own finest resolution
+// too (untimed): the offset must be one region of the right area. Prints each time, the growth
+// from N to 4N of the dense loops, and ends with the worst ratio of kernel time to Clipper time.
+// Arguments "ngon", "star", "minus", "dense" or "wave" with an optional N (and for the offsets a
 // distance) run that one row only, for a profiler.
 // links: orvel_geomkernel polyclipping
 #include <polyclipping/clipper.hpp>
@@ -20,7 +25,9 @@
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
 
@@ -31,6 +38,11 @@ namespace {
 constexpr double kScale = 1e6;
 constexpr double kChordError = 1e-3;
 constexpr int kRuns = 7;
+// The resolution the program's pocket milling works at.
+constexpr double kMillingResolution = 1e-6;
+// The dense loops: N and 4N vertices, offset inward by this distance.
+constexpr int kDenseVertices = 25000;
+constexpr double kDenseDistance = -1;
 
 double Seconds(std::chrono::steady_clock::time_point a) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
@@ -58,6 +70,17 @@ ClipperLib::Path PathOf(const std::vector<GeoPoint>& pts) {
 std::vector<GeoPoint> Ngon(int n, double r) {
   std::vector<GeoPoint> pts;
   for (int i = 0; i < n; ++i) pts.push_back({r * std::cos(2 * M_PI * i / n), r * std::sin(2 * M_PI * i / n)});
+  return pts;
+}
+
+// r = 100 + 5 sin 50t at n vertices: its crests bend tighter (radius 0.8) than an inward offset by
+// 1 can follow, so the raw offset folds over itself there many times.
+std::vector<GeoPoint> Wave(int n) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * M_PI * i / n, r = 100 + 5 * std::sin(50 * t);
+    pts.push_back({r * std::cos(t), r * std::sin(t)});
+  }
   return pts;
 }
 
@@ -93,6 +116,55 @@ void OffsetCase(const char* what, const std::vector<GeoPoint>& pts, int n, doubl
   });
   Report(what, n, d, ours, theirs);
   std::printf("%-22s   region built in %.4f s\n", "", build);
+}
+
+double ClipperOffsetArea(const ClipperLib::Path& path, double d, ClipperLib::JoinType join) {
+  ClipperLib::ClipperOffset off(join == ClipperLib::jtMiter ? 1e9 : 2.0, kChordError * kScale);
+  off.AddPath(path, join, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths sol;
+  off.Execute(sol, d * kScale);
+  double a = 0;
+  for (const auto& p : sol) a += ClipperLib::Area(p);
+  return a / (kScale * kScale);
+}
+
+double Perimeter(const std::vector<GeoPoint>& pts) {
+  double len = 0;
+  for (size_t i = 0; i < pts.size(); ++i) len += PointDistance2(pts[i], pts[(i + 1) % pts.size()]);
+  return len;
+}
+
+// The offset's area against Clipper's: between its mitred and round results (the kernel keeps
+// inward corners sharp), within the chord error of Clipper's round corners. Prints the check;
+// false when the kernel's offset is not one region or its area is off.
+bool AreaAgrees(const char* what, const std::vector<GeoPoint>& pts, double d, const GeoList* ours) {
+  const ClipperLib::Path path = PathOf(pts);
+  const double round = ClipperOffsetArea(path, d, ClipperLib::jtRound);
+  const double mitre = ClipperOffsetArea(path, d, ClipperLib::jtMiter);
+  const double slack = kChordError * (Perimeter(pts) + 2 * M_PI * std::fabs(d)) * 4;
+  double area = 0;
+  for (GeoListNode* n = ListFirst(ours); n; n = ListNext(n)) area += RegionArea(NodeRegion(n));
+  const bool ok = ours && ListCount(ours) == 1 && area >= std::min(round, mitre) - slack &&
+                  area <= std::max(round, mitre) + slack;
+  std::printf("%-22s   %d region(s), area %.4f; clipper %.4f (round) %.4f (mitred): %s\n", what,
+              ours ? ListCount(ours) : -1, area, round, mitre, ok ? "agrees" : "DISAGREES");
+  return ok;
+}
+
+// The inward offset of a dense loop, timed once against Clipper; its area checked. Kernel seconds.
+double DenseCase(const char* what, const std::vector<GeoPoint>& pts, double d, bool* ok) {
+  const int n = static_cast<int>(pts.size());
+  const RegionPtr r(PolygonRegion(pts.data(), n));
+  const auto t0 = std::chrono::steady_clock::now();
+  const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
+  const double ours = Seconds(t0);
+  const ClipperLib::Path path = PathOf(pts);
+  const auto t1 = std::chrono::steady_clock::now();
+  ClipperOffsetArea(path, d, ClipperLib::jtRound);
+  const double theirs = Seconds(t1);
+  Report(what, n, d, ours, theirs);
+  *ok = AreaAgrees("", pts, d, out.get()) && *ok;
+  return ours;
 }
 
 void SubtractCase(int k) {
@@ -134,14 +206,46 @@ int main(int argc, char** argv) {
   auto wanted = [&](const char* what, int n, double d) {
     return (only.empty() || only == what) && (onlyN == 0 || onlyN == n) && (onlyD == 0 || onlyD == d);
   };
-  for (int n : {256, 1024, 4096}) {
-    for (double d : {1.0, -1.0}) {
-      if (wanted("ngon", n, d)) OffsetCase("offset N-gon", Ngon(n, 100), n, d);
-      if (wanted("star", n, d)) OffsetCase("offset N-point star", Star(n, 100), n, d);
+  bool ok = true;
+  {
+    const ResolutionGuard milling(kMillingResolution);
+    for (int n : {256, 1024, 4096}) {
+      for (double d : {1.0, -1.0}) {
+        if (wanted("ngon", n, d)) OffsetCase("offset N-gon", Ngon(n, 100), n, d);
+        if (wanted("star", n, d)) OffsetCase("offset N-point star", Star(n, 100), n, d);
+      }
+    }
+    for (int k : {10, 50, 200})
+      if (wanted("minus", k, 0)) SubtractCase(k);
+    struct Dense {
+      const char* key;
+      const char* what;
+      std::vector<GeoPoint> (*points)(int);
+    } dense[] = {{"dense", "inward dense N-gon", [](int n) { return Ngon(n, 100); }},
+                 {"wave", "inward wave", Wave}};
+    for (const Dense& c : dense) {
+      double secs[2] = {0, 0};
+      for (int i = 0; i < 2; ++i) {
+        const int n = kDenseVertices << (2 * i);
+        if (wanted(c.key, n, kDenseDistance)) secs[i] = DenseCase(c.what, c.points(n), kDenseDistance, &ok);
+      }
+      if (secs[0] > 0 && secs[1] > 0)
+        std::printf("%-22s growth from N=%d to %d: %.2f\n", c.what, kDenseVertices, 4 * kDenseVertices,
+                    secs[1] / secs[0]);
     }
   }
-  for (int k : {10, 50, 200})
-    if (wanted("minus", k, 0)) SubtractCase(k);
+  // The kernel's own resolution (no program path uses it): the wave still offsets right, once
+  // at the size where the trimming used to fall apart.
+  constexpr int kWaveCheckVertices = 32000;
+  for (double d : {-0.5, -1.0, -2.0}) {
+    if (!wanted("wave", kWaveCheckVertices, d)) continue;
+    const std::vector<GeoPoint> pts = Wave(kWaveCheckVertices);
+    const RegionPtr r(PolygonRegion(pts.data(), kWaveCheckVertices));
+    const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
+    char what[48];
+    std::snprintf(what, sizeof what, "wave %d at 1e-12 %+.1f", kWaveCheckVertices, d);
+    ok = AreaAgrees(what, pts, d, out.get()) && ok;
+  }
   std::printf("ratio kernel/clipper %.2f\n", worstRatio);
-  return 0;
+  return ok ? 0 : 1;
 }

@@ -1,12 +1,34 @@
 // Pocketing benchmark: contour-parallel and zigzag pockets of a 300 x 200 rectangle (tool radius
 // 5, step 2): plain, with nine islands, a dumbbell that splits, and a step of 0.1 (about a
-// thousand levels). Prints the time and path length of each case and, last, the slowest time.
-// links: orvel_geomkernel
+// thousand levels). Then a contour-parallel pocket around K square islands of 6 x 6 in a square
+// grid of pitch 30 (K = 256 and 4K = 1024), once through the kernel (the tool-centre region and
+// its path) and once as the MILL pocket operation computes it (ComputePocket: the outline's
+// segments chained, shrunk, cleared and written as NC lines), each as the median of a few runs.
+// Prints the time and path length of each case, the growth of the island pockets from K to 4K
+// (about 4 where the cost grows with the work) and, last, "ratio islands-growth" with the larger
+// growth. Arguments "islands" or "mill" with an optional K run that row only, for a profiler.
+// links: orvel_cam orvel_document orvel_geomkernel orvel_platform_headless orvel_platform
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
+#include "BenchWindow.h"
+#include "cam/CamJob.h"
+#include "cam/CamRun.h"
+#include "cam/CamRunState.h"
+#include "cam/MillPocket.h"
+#include "cam/MillPostFile.h"
+#include "cam/MillRun.h"
+#include "cam/MillWriterCore.h"
+#include "document/ChildForm.h"
+#include "document/CommandFramework.h"
+#include "document/CommandSession.h"
+#include "document/MainWindowLink.h"
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopRepairs.h"
@@ -14,12 +36,35 @@
 #include "geomkernel/offsets/RegionOffset.h"
 #include "geomkernel/pocketing/PocketContour.h"
 #include "geomkernel/pocketing/ZigzagPasses.h"
+#include "platform/ProgramFolder.h"
+#include "platform/headless/ScriptedUi.h"
 
 using namespace orvel;
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double kRadius = 5;
+// The island pockets: islands of this side in a square grid of this pitch, cleared by this step.
+constexpr double kIslandSide = 6;
+constexpr double kIslandPitch = 30;
+constexpr double kIslandStep = 2;
+constexpr int kIslandRuns = 3;
+
+double Seconds(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+template <class F>
+double MedianSeconds(F&& f) {
+  std::vector<double> t;
+  for (int i = 0; i < kIslandRuns; ++i) {
+    const auto t0 = Clock::now();
+    f();
+    t.push_back(Seconds(t0));
+  }
+  std::nth_element(t.begin(), t.begin() + kIslandRuns / 2, t.end());
+  return t[kIslandRuns / 2];
+}
 
 RegionListPtr Pocket(const std::vector<GeoPoint>& outer, const std::vector<std::vector<GeoPoint>>& islands) {
   GeoRegion* r = PolygonRegion(outer.data(), static_cast<int>(outer.size()));
@@ -53,49 +98,181 @@ double PathLength(const Toolpath* t) {
   return len;
 }
 
-double RunCase(const char* name, GeoList* regions, double step, bool zigzag) {
-  const PocketOptionsPtr o(NewPocketOptions());
+PocketOptionsPtr Options(double step) {
+  PocketOptionsPtr o(NewPocketOptions());
   SetPocketStepOver(o.get(), step);
   SetPocketToolRadius(o.get(), kRadius);
   SetPocketLinkLevels(o.get(), 1);
   SetPocketCleanup(o.get(), 0);
+  return o;
+}
+
+double RunCase(const char* name, GeoList* regions, double step, bool zigzag) {
+  const PocketOptionsPtr o = Options(step);
   const ToolpathPtr t(NewToolpath());
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = Clock::now();
   int r = zigzag ? PocketZigzag(regions, o.get(), t.get()) : PocketContourParallel(regions, o.get(), t.get());
-  double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  double secs = Seconds(t0);
   std::printf("%-32s result %d  elements %6d  length %12.1f mm  %8.3f s\n", name, r,
               ToolpathElementCount(t.get()), PathLength(t.get()), secs);
   return secs;
 }
 
+// ---- Pockets around many islands ----------------------------------------------------------------
+
+// The island grid: k islands (a square number) and the pocket around them.
+struct IslandGrid {
+  std::vector<GeoPoint> outer;
+  std::vector<std::vector<GeoPoint>> islands;
+};
+
+IslandGrid Grid(int k) {
+  const int side = static_cast<int>(std::lround(std::sqrt(k)));
+  IslandGrid g;
+  const double size = (side + 1) * kIslandPitch;
+  g.outer = Rect(0, 0, size, size);
+  for (int i = 1; i <= side; ++i)
+    for (int j = 1; j <= side; ++j) {
+      const double x = i * kIslandPitch - kIslandSide / 2, y = j * kIslandPitch - kIslandSide / 2;
+      g.islands.push_back(Rect(x, y, x + kIslandSide, y + kIslandSide));
+    }
+  return g;
+}
+
+// Through the kernel: the tool-centre region and its contour-parallel path.
+double KernelIslands(int k) {
+  const ResolutionGuard milling(1e-6);
+  const IslandGrid g = Grid(k);
+  int elements = 0;
+  const double secs = MedianSeconds([&] {
+    const RegionListPtr regions = Pocket(g.outer, g.islands);
+    const PocketOptionsPtr o = Options(kIslandStep);
+    const ToolpathPtr t(NewToolpath());
+    PocketContourParallel(regions.get(), o.get(), t.get());
+    elements = ToolpathElementCount(t.get());
+  });
+  std::printf("kernel pocket, %5d islands   elements %6d  %8.3f s\n", k, elements, secs);
+  return secs;
+}
+
+/// The main window as far as the MILL run needs it: the post is the one set up below.
+struct BenchLink : MainWindowLink {
+  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
+};
+
+void SetUpPost() {
+  MillPostFile& post = TheMillPost();
+  ClearToolTable(post);
+  post.header.FloatOut = 1;
+  post.header.FloatRound = 3;
+  post.header.InitZ = 100;
+  post.header.ApHight = 5;
+  ToolRecord& t = post.tools[0];
+  t.ToolType = 0;
+  t.diameter = 2 * kRadius;
+  t.T = 1;
+  t.H = 1;
+  t.S[0] = 3000;
+  t.F[0] = 600;
+  t.zOver = 50;
+}
+
+void AddRectangle(std::vector<ContourSegment>& list, const std::vector<GeoPoint>& r) {
+  for (size_t i = 0; i < r.size(); ++i) {
+    const GeoPoint& a = r[i];
+    const GeoPoint& b = r[(i + 1) % r.size()];
+    list.push_back(LineSegment({a.x, a.y}, {b.x, b.y}));
+  }
+}
+
+// As the MILL pocket operation: ComputePocket in a MILL run on a drawing window, one Z level,
+// the run started (the post answered, the machining origin typed) and ended (the program saved)
+// outside the timing. Seconds, or -1 when the run or the operation failed.
+double MillIslands(int k) {
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_pocket_bench";
+  std::filesystem::create_directories(home / "WORK");
+  SetProgramFolder(home.string());
+  BenchLink link;
+  BenchWindow bench(link);
+  RegisterMillCommands();
+  SetUpPost();
+  TChildForm& w = bench.form;
+  CamRunState& run = TheCamRunState();
+  if (!bench.Create()) return -1;
+  StartCommand(w, kMillStart);
+  w.session().cursorPoint = {0, 0};
+  DispatchCommandEvent(w, kEventTyped);
+  if (run.CamMode != kCamMill) return -1;
+  const IslandGrid g = Grid(k);
+  std::vector<ContourSegment> list;
+  AddRectangle(list, g.outer);
+  for (const auto& isl : g.islands) AddRectangle(list, isl);
+  bool ok = true;
+  const double secs = MedianSeconds([&] {
+    MillJob job = ProgramMillJob(w.contourList());
+    job.tool = {0, {5, 0, -5, kIslandStep, 2 * kRadius}};
+    run.ConfirmedToolDiameter = 2 * kRadius;
+    ok = ok && ComputePocket(w, job, list, {kIslandPitch / 2, kIslandPitch / 2}, false) == PocketResult::Written;
+  });
+  const std::filesystem::path program = home / "POCKET.NC";
+  bench.ui.QueueFile(program.string());
+  StartCommand(w, kMillEnd);
+  ok = ok && run.CamMode == kCamNone;
+  std::filesystem::remove_all(home);
+  if (!ok) {
+    std::printf("the MILL run failed\n");
+    for (const ShownMessage& m : bench.ui.Messages()) std::printf("  %s\n", m.text.c_str());
+    return -1;
+  }
+  std::printf("ComputePocket, %5d islands   %8.3f s\n", k, secs);
+  return secs;
+}
+
 }  // namespace
 
-int main() {
-  const ResolutionGuard milling(1e-6);
-  std::vector<std::vector<GeoPoint>> islands;
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      islands.push_back(Rect(40 + 90 * i, 30 + 55 * j, 70 + 90 * i, 55 + 55 * j));
-  const std::vector<GeoPoint> dumbbell = {{0, 0}, {130, 0}, {130, 90}, {170, 90}, {170, 0}, {300, 0},
-                                          {300, 200}, {170, 200}, {170, 110}, {130, 110}, {130, 200}, {0, 200}};
-  struct Case {
-    const char* name;
-    RegionListPtr regions;
-    double step;
-  } cases[] = {
-      {"rectangle", Pocket(Rect(0, 0, 300, 200), {}), 2},
-      {"nine islands", Pocket(Rect(0, 0, 300, 200), islands), 2},
-      {"dumbbell", Pocket(dumbbell, {}), 2},
-      {"rectangle step 0.1", Pocket(Rect(0, 0, 300, 200), {}), 0.1},
-  };
+int main(int argc, char** argv) {
+  const std::string only = argc > 1 ? argv[1] : "";
+  const int onlyK = argc > 2 ? std::atoi(argv[2]) : 0;
+  constexpr int kIslands = 256;
+  if (!only.empty()) {
+    const int k = onlyK > 0 ? onlyK : kIslands;
+    const double secs = only == "mill" ? MillIslands(k) : KernelIslands(k);
+    return secs < 0 ? 1 : 0;
+  }
   double slowest = 0;
-  for (const Case& c : cases) {
-    char label[64];
-    std::snprintf(label, sizeof label, "contour %s", c.name);
-    slowest = std::max(slowest, RunCase(label, c.regions.get(), c.step, false));
-    std::snprintf(label, sizeof label, "zigzag %s", c.name);
-    slowest = std::max(slowest, RunCase(label, c.regions.get(), c.step, true));
+  {
+    const ResolutionGuard milling(1e-6);
+    std::vector<std::vector<GeoPoint>> islands;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        islands.push_back(Rect(40 + 90 * i, 30 + 55 * j, 70 + 90 * i, 55 + 55 * j));
+    const std::vector<GeoPoint> dumbbell = {{0, 0}, {130, 0}, {130, 90}, {170, 90}, {170, 0}, {300, 0},
+                                            {300, 200}, {170, 200}, {170, 110}, {130, 110}, {130, 200}, {0, 200}};
+    struct Case {
+      const char* name;
+      RegionListPtr regions;
+      double step;
+    } cases[] = {
+        {"rectangle", Pocket(Rect(0, 0, 300, 200), {}), 2},
+        {"nine islands", Pocket(Rect(0, 0, 300, 200), islands), 2},
+        {"dumbbell", Pocket(dumbbell, {}), 2},
+        {"rectangle step 0.1", Pocket(Rect(0, 0, 300, 200), {}), 0.1},
+    };
+    for (const Case& c : cases) {
+      char label[64];
+      std::snprintf(label, sizeof label, "contour %s", c.name);
+      slowest = std::max(slowest, RunCase(label, c.regions.get(), c.step, false));
+      std::snprintf(label, sizeof label, "zigzag %s", c.name);
+      slowest = std::max(slowest, RunCase(label, c.regions.get(), c.step, true));
+    }
   }
   std::printf("max-seconds %.3f\n", slowest);
+  const double kernel1 = KernelIslands(kIslands), kernel4 = KernelIslands(4 * kIslands);
+  const double mill1 = MillIslands(kIslands), mill4 = MillIslands(4 * kIslands);
+  if (mill1 < 0 || mill4 < 0) return 1;
+  const double kernelGrowth = kernel4 / kernel1, millGrowth = mill4 / mill1;
+  std::printf("growth from %d to %d islands: kernel %.2f, ComputePocket %.2f\n", kIslands, 4 * kIslands,
+              kernelGrowth, millGrowth);
+  std::printf("ratio islands-growth %.2f\n", std::max(kernelGrowth, millGrowth));
   return 0;
 }

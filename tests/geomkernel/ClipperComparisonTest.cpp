@@ -3,7 +3,7 @@
 // intersections agree within chord error x perimeter (arcs are polygonised for Clipper), region
 // and hole counts agree, and the identities A u B = A + B - A n B and A - B = A - A n B hold.
 // A region less many regions at once is checked the same way, on subtrahends that touch, nest,
-// share edges and repeat one another.
+// share edges and repeat one another. A dense wavy contour is offset inward.
 #include <gtest/gtest.h>
 
 #include <clipper.hpp>
@@ -299,6 +299,43 @@ TEST_F(ClipperComparison, OffsetsAgreeOnSeededRandomShapes) {
       EXPECT_GE(area, lo - slack);
       EXPECT_LE(area, hi + slack);
     }
+  }
+}
+
+// Inward offsets of a valid dense contour are one region of Clipper's area. The wave r = 100 +
+// 5 sin 50t bends at its crests tighter than the distance, so the raw offset folds over itself
+// there thousands of times; the trimming once took crossings inside the cut-away folds for
+// kept sides and dropped ends' links, the trace fell apart and every traced loop failed the
+// validity filter: no region at all, reported as success.
+TEST_F(ClipperComparison, WaveContourOffsetsInwardToClippersArea) {
+  constexpr int kVertices = 32000;
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < kVertices; ++i) {
+    const double t = 2 * M_PI * i / kVertices, r = 100 + 5 * std::sin(50 * t);
+    pts.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  const RegionPtr wave(PolyRegion(pts));
+  const Paths path = RegionPaths(wave.get());
+  const double perim = Perimeter(wave.get());
+  // Two of the distances that failed, at the kernel's own resolution (kernel_bench
+  // checks the milling resolution and more sizes).
+  for (double d : {-0.5, -1.0}) {
+    SCOPED_TRACE(testing::Message() << "distance " << d);
+    const RegionPtr work(CopyRegion(wave.get()));
+    const RegionListPtr ours(OffsetRegion(work.get(), d, nullptr, nullptr));
+    ASSERT_NE(ours.get(), nullptr);
+    EXPECT_EQ(ListCount(ours.get()), 1);
+    ClipperLib::ClipperOffset round(2.0, kChordError * kScale), mitre(1e9, kChordError * kScale);
+    Paths pr, pm;
+    round.AddPaths(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+    round.Execute(pr, d * kScale);
+    mitre.AddPaths(path, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+    mitre.Execute(pm, d * kScale);
+    const double lo = std::min(PathsArea(pr), PathsArea(pm)), hi = std::max(PathsArea(pr), PathsArea(pm));
+    const double slack = kChordError * perim * 4;
+    const double area = RegionListArea(ours.get());
+    EXPECT_GE(area, lo - slack);
+    EXPECT_LE(area, hi + slack);
   }
 }
 

@@ -1,12 +1,15 @@
 // The kernel's search indexes must answer exactly what the plain walks they replace answer: the
-// position index of long lists after every kind of change, the edge box tree's nearest-point
-// search (ties, masks, loops of arcs), the loop-pair sweep of IntersectLoopList, the
-// orientation-given point classification used while nesting loops, the box tree's overlap
-// search, the ray index's classification and the nesting of many loops.
+// position index of long lists after every kind of change, the edge box tree's nearest-first
+// search and nearest-point search (ties, masks, loops of arcs, dense loops), the ray index's
+// classification of loops and regions, the loop pairs and link order of IntersectLoopList, the
+// orientation-given point classification used while nesting loops, the nearest points of loops
+// that change between questions, the box tree's overlap search and the nesting of many loops.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <random>
 #include <string>
@@ -18,6 +21,7 @@
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/loops/RegionRayIndex.h"
@@ -175,6 +179,35 @@ double DistanceToBox(const GeoBox& b, const GeoPoint& p) {
 bool Contains(const GeoBox& outer, const GeoBox& inner) {
   return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && outer.xmax >= inner.xmax &&
          outer.ymax >= inner.ymax;
+}
+
+TEST_F(KernelIndex, NearestFirstFindsTheLeastDistanceOfAllEdges) {
+  // Loops through scattered points (edges of scattered sizes, crossing one another), one edge
+  // whose box is not a number (never passed over), and points inside, between and far outside
+  // them; each edge offers the centre of its box.
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<double> pos(-50, 50);
+  for (int count : {3, 7, 300}) {
+    std::vector<GeoPoint> pts;
+    for (int i = 0; i < count; ++i) pts.push_back({pos(rng), pos(rng)});
+    const LoopPtr loop(PolyLoop(pts));
+    const EdgeBoxTree clean(loop.get());
+    NodeEdge(ListFirst(loop->edges))->curve->box.xmin = NAN;
+    const EdgeBoxTree tree(loop.get());
+    GeoPoint p{};
+    for (const EdgeBoxTree* t : {&clean, &tree}) {
+      auto distance = [&](int k) {
+        const GeoBox& b = t->box(t->leaves() + k);
+        return std::isinf(b.xmin) ? 1e6 : PointDistance2(GeoPoint{(b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2}, p);
+      };
+      for (int q = 0; q < 100; ++q) {
+        p = GeoPoint{2 * pos(rng), 2 * pos(rng)};
+        double want = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < t->size(); ++k) want = std::min(want, distance(k));
+        EXPECT_EQ(t->NearestFirst(p, distance), want) << count << " edges, query " << q;
+      }
+    }
+  }
 }
 
 TEST_F(KernelIndex, EdgeBoxTreeHoldsTheLoopInOrderUnderMergedBoxes) {
@@ -335,6 +368,118 @@ TEST_F(KernelIndex, TreeNearestPointKeepsTheTieRule) {
   }
 }
 
+// r = 100 + amp sin(50 t) at n vertices (amp 0: an n-gon).
+std::vector<GeoPoint> WavePoints(int n, double amp) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * M_PI * i / n, r = 100 + amp * std::sin(50 * t);
+    pts.push_back({r * std::cos(t), r * std::sin(t)});
+  }
+  return pts;
+}
+
+TEST_F(KernelIndex, TreeNearestPointOnDenseLoopsIsThePlainWalksAnswer) {
+  // Where an offset's trimming asks: about the offset distance inside and outside a dense n-gon
+  // and a wave whose crests are tighter than the distance (near their centres of curvature many
+  // edges come within the tie band), at the kernel's own resolution and at milling's.
+  for (double resolution : {0.0, 1e-6}) {
+    const ResolutionGuard guard;
+    if (resolution > 0) SetResolution(resolution);
+    for (double amp : {0.0, 5.0}) {
+      const LoopPtr loop(PolyLoop(WavePoints(4000, amp)));
+      EdgeBoxTree tree(loop.get());
+      std::mt19937 rng(23);
+      std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(97, 107);
+      for (int i = 0; i < 400; ++i) {
+        const double a = angle(rng), r = radius(rng);
+        const GeoPoint p{r * std::cos(a), r * std::sin(a)};
+        ExpectSameAnswer(PlainNearest(loop.get(), p, 0, true), TreeNearest(tree, p, 0, true),
+                         "amp " + std::to_string(amp) + " probe " + std::to_string(i));
+      }
+    }
+  }
+}
+
+// ---- Point classification through the ray index -----------------------------------------------
+
+// Points worth classifying near a loop or region: random ones, its vertices, its edges' middles,
+// points level with a vertex (the ray runs through it) and points just off an edge.
+std::vector<GeoPoint> ClassifyProbes(const GeoRegion* r, std::mt19937* rng) {
+  std::vector<GeoPoint> probes;
+  std::uniform_real_distribution<double> coord(-120, 120), shift(-1, 1);
+  for (int i = 0; i < 300; ++i) probes.push_back({coord(*rng), coord(*rng)});
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l))
+    for (GeoListNode* n = ListFirst(NodeLoop(l)->edges); n; n = ListNext(n)) {
+      GeoPoint s, m;
+      EdgeStartPoint(NodeEdge(n), &s);
+      EdgeMidPoint(NodeEdge(n), &m);
+      probes.push_back(s);
+      probes.push_back(m);
+      probes.push_back({s.x - 3 + shift(*rng), s.y});
+      probes.push_back({m.x + 1e-9, m.y - 1e-9});
+    }
+  return probes;
+}
+
+TEST_F(KernelIndex, RayIndexClassifiesArcsAndIslandsAsTheRayRoutines) {
+  // A rounded star (lines and arcs) with polygonal and round islands.
+  const LoopPtr star(RoundedStarLoop(40, 0.5));
+  ASSERT_NE(star.get(), nullptr);
+  const RegionPtr region(PolyRegion(WavePoints(300, 3), {Square(-30, -30, 12), Square(30, 5, 20), StarPoints(9, 15, 6, 0.3)}));
+  const RegionPtr round(CircleRegion(GeoPoint{40, -40}, 15));
+  GeoLoop* hole = NodeLoop(ListFirst(round->loops));
+  ListRemoveFirst(round->loops);
+  OrientLoop(hole, false);
+  hole->owner = region.get();
+  ListAppend(region->loops, hole);
+  GeoRegion* starRegion = RegionFromLoop(CopyLoop(star.get(), nullptr, nullptr));
+  const RegionPtr starOwner(starRegion);
+  std::mt19937 rng(31);
+  for (const GeoRegion* r : {static_cast<const GeoRegion*>(region.get()), static_cast<const GeoRegion*>(starRegion)}) {
+    const RegionRayIndex regionIndex(r);
+    std::vector<GeoPoint> probes = ClassifyProbes(r, &rng);
+    for (const GeoPoint& p : probes) {
+      const std::string at = std::to_string(p.x) + ", " + std::to_string(p.y);
+      EXPECT_EQ(regionIndex.Classify(p), ClassifyPointInRegion(r, p)) << at;
+      for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) {
+        const GeoLoop* loop = NodeLoop(l);
+        const RegionRayIndex loopIndex(loop);
+        const bool ccw = LoopOrientation(loop) == kLoopCcw;
+        EXPECT_EQ(loopIndex.ClassifyOriented(p, ccw), ClassifyPointInLoop(loop, p)) << at;
+      }
+    }
+  }
+}
+
+// ---- Nearest points of changing loops ----------------------------------------------------------
+
+TEST_F(KernelIndex, LoopNearestPointsFollowTheLoopAsItChanges) {
+  // A long loop asked again and again, its start moved between the questions (which splits an
+  // edge and turns the list round), and a short one: each answer is NearestPointOnLoop's.
+  const LoopPtr loop(PolyLoop(WavePoints(500, 4)));
+  const LoopPtr small(PolyLoop(Square(0, 0, 5)));
+  LoopNearestPoints near;
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> angle(0, 2 * M_PI), radius(90, 110);
+  for (int i = 0; i < 60; ++i) {
+    const double a = angle(rng), r = radius(rng);
+    const GeoPoint p{r * std::cos(a), r * std::sin(a)};
+    for (GeoLoop* l : {loop.get(), small.get()}) {
+      NearestAnswer want{}, got{};
+      EdgeRef wr{nullptr, {0, 0}}, gr{nullptr, {0, 0}};
+      want.found = NearestPointOnLoop(l, p, true, &wr, &want.point);
+      got.found = near.Nearest(l, p, true, &gr, &got.point);
+      want.edge = wr.edge, want.pos = wr.pos, got.edge = gr.edge, got.pos = gr.pos;
+      ExpectSameAnswer(want, got, "question " + std::to_string(i));
+    }
+    if (i % 7 == 3) {
+      EdgeRef at{nullptr, {0, 0}};
+      ASSERT_TRUE(NearestPointOnLoop(loop.get(), p, false, &at, nullptr));
+      ASSERT_TRUE(StartLoopAt(loop.get(), &at));
+    }
+  }
+}
+
 // ---- Loop pairs of IntersectLoopList ---------------------------------------------------------
 
 // IntersectLoopList as the plain double walk over every pair.
@@ -365,30 +510,41 @@ std::vector<std::string> LinkDump(const GeoList* loops) {
 }
 
 TEST_F(KernelIndex, LoopPairSweepMakesTheSameLinksAsEveryPair) {
-  // Squares in a row, each overlapping its neighbours, plus stars scattered over them.
-  std::mt19937 rng(3);
-  std::uniform_real_distribution<double> pos(0, 40);
-  for (bool includeSelf : {false, true}) {
-    GeoList* a = ListNew();
-    GeoList* b = ListNew();
-    for (int i = 0; i < 30; ++i) {
-      std::vector<GeoPoint> pts = i % 3 ? Square(i * 1.5, std::fmod(i * 0.7, 3.0), 2.2)
-                                        : StarPoints(5, 2, 0.8, pos(rng));
-      if (i % 3 == 0)
-        for (GeoPoint& q : pts) q = {q.x + pos(rng), q.y + 1};
-      ListAppend(a, PolyLoop(pts));
-      ListAppend(b, PolyLoop(pts));
+  // Squares in a row, each overlapping its neighbours, plus stars scattered over them; then the
+  // same with a long wavy loop running through all of them, which many pairs share (its edges
+  // searched through a tree, its links placed by their edges' places).
+  for (bool withLong : {false, true})
+    for (bool includeSelf : {false, true}) {
+      std::mt19937 rng(3);
+      std::uniform_real_distribution<double> pos(0, 40);
+      GeoList* a = ListNew();
+      GeoList* b = ListNew();
+      if (withLong) {
+        std::vector<GeoPoint> wave;
+        for (int i = 0; i <= 400; ++i) wave.push_back({-2 + 48.0 * i / 400, 1.5 + 2 * std::sin(i * 0.3)});
+        wave.push_back({46, -6});
+        wave.push_back({-2, -6});
+        ListAppend(a, PolyLoop(wave));
+        ListAppend(b, PolyLoop(wave));
+      }
+      for (int i = 0; i < 30; ++i) {
+        std::vector<GeoPoint> pts = i % 3 ? Square(i * 1.5, std::fmod(i * 0.7, 3.0), 2.2)
+                                          : StarPoints(5, 2, 0.8, pos(rng));
+        if (i % 3 == 0)
+          for (GeoPoint& q : pts) q = {q.x + pos(rng), q.y + 1};
+        ListAppend(a, PolyLoop(pts));
+        ListAppend(b, PolyLoop(pts));
+      }
+      IntersectLoopList(a, includeSelf, true);
+      PlainIntersectLoopList(b, includeSelf, true);
+      std::vector<std::string> got = LinkDump(a), want = LinkDump(b);
+      EXPECT_GT(want.size(), withLong ? 200u : 30u);
+      EXPECT_EQ(got, want) << (withLong ? "with" : "without") << " the long loop";
+      for (GeoList* list : {a, b}) {
+        for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) FreeLoopLinks(NodeLoop(n));
+        FreeLoopList(list);
+      }
     }
-    IntersectLoopList(a, includeSelf, true);
-    PlainIntersectLoopList(b, includeSelf, true);
-    std::vector<std::string> got = LinkDump(a), want = LinkDump(b);
-    EXPECT_GT(want.size(), 30u);
-    EXPECT_EQ(got, want);
-    for (GeoList* list : {a, b}) {
-      for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) FreeLoopLinks(NodeLoop(n));
-      FreeLoopList(list);
-    }
-  }
 }
 
 // ---- Classification with a known orientation ------------------------------------------------

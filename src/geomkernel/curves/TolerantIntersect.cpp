@@ -74,14 +74,20 @@ int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, d
   if (InClosed(t, c, e)) r->Add(a, t, A0, -2);
   t = ProjectPointOnLine(l2, A1, nullptr);
   if (InClosed(t, c, e)) r->Add(b, t, A1, -2);
-  // The ends of line 2, each with the test whether the stretches only touch.
+  // The ends of line 2, each with the test whether the stretches only touch. Places are the
+  // same within the resolution of line 1's parameter or within the tolerance on the plane: on a
+  // short line the two differ, and a shared stretch shorter than the tolerance between two
+  // short pieces that follow one another is a touch, not an overlap.
+  auto samePlace = [&](double s, double t) {
+    return std::fabs(s - t) <= GeoResolution || PointsCoincide(TolerantLineAt(l1, s), TolerantLineAt(l1, t));
+  };
   auto bEnd = [&](const GeoPoint& P, double tb, double touchSame, double touchOpp) {
     if (r->n >= 2) return false;
     double ta = ProjectPointOnLine(l1, P, nullptr);
     if (!InClosed(ta, a, b)) return false;
     r->Add(ta, tb, P, -2);
-    if (r->n == 2 && std::fabs(r->t1[0] - r->t1[1]) <= GeoResolution) {
-      if (std::fabs(ta - (same ? touchSame : touchOpp)) <= GeoResolution) {
+    if (r->n == 2 && samePlace(r->t1[0], r->t1[1])) {
+      if (samePlace(ta, same ? touchSame : touchOpp)) {
         r->n = 1;
         r->types[0] = -1;
         return true;
@@ -93,6 +99,24 @@ int CollinearOverlap(const GeoLine& l1, double a, double b, const GeoLine& l2, d
   if (!bEnd(B0, c, b, a)) bEnd(B1, e, a, b);
   if (r->n == 1 && same) r->types[0] = -1;
   return SortIntersections(r->t1, r->t2, r->pts, r->types, r->n);
+}
+
+// At a right turn between two runs of an offset, the two pieces overlap a little past their
+// joint and cross just before it. Where they meet at an angle too small for the crossing to be
+// placed (its place along the lines is lost in the rounding of the coordinates), the crossing
+// is taken at the end of line 2 that lies on line 1 within the tolerance: missed, it left the
+// pieces apart by the offset distance times the angle, and the trace broke there.
+int JointEndOnLine(const GeoLine& l1, double a, double b, const GeoLine& l2, double c, double e, Results* r) {
+  for (double t2 : {c, e}) {
+    const GeoPoint P = TolerantLineAt(l2, t2);
+    GeoPoint foot;
+    const double t1 = ProjectPointOnLine(l1, P, &foot);
+    if (a - GeoResolution < t1 && t1 < b + GeoResolution && PointsCoincide(P, foot)) {
+      r->Add(t1, t2, P, 1);
+      return r->n;
+    }
+  }
+  return 0;
 }
 
 bool InsideUnit(double lo, double hi) { return lo >= -GeoResolution && hi <= 1 + GeoResolution; }
@@ -175,11 +199,10 @@ int TolerantLineLine(const GeoLine& l1, double a, double b, const GeoLine& l2, d
     double tol2 = VectorLength(g2) * tol;
     if (std::fabs(den) <= tol2) return std::fabs(k2) <= tol2 ? CollinearOverlap(l1, a, b, l2, c, e, &r) : 0;
   }
-  if (den == 0) return 0;  // parallel carriers have no crossing parameter
-  double s1 = k2 / den, s2 = k1 / den;
-  if (!(a - GeoResolution < s1 && s1 < b + GeoResolution && c - GeoResolution < s2 &&
-        s2 < e + GeoResolution))
-    return 0;
+  double s1 = den == 0 ? 0 : k2 / den, s2 = den == 0 ? 0 : k1 / den;  // parallel carriers: no parameter
+  if (den == 0 || !(a - GeoResolution < s1 && s1 < b + GeoResolution && c - GeoResolution < s2 &&
+                    s2 < e + GeoResolution))
+    return rightTurn ? JointEndOnLine(l1, a, b, l2, c, e, &r) : 0;
   r.Add(s1, s2, TolerantLineAt(l1, s1), 1);
   return r.n;
 }

@@ -3,20 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/curves/TolerantIntersect.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
 namespace {
+
+// Loops paired with fewer others than this are walked edge by edge for each pair.
+constexpr int kTreeMinPartners = 4;
 
 void TypeFlags(int type, int* link, int* twin) {
   switch (type) {
@@ -55,6 +61,7 @@ struct IntersectContext {
   int jointFlags;
   bool exact;
   int count;
+  LinkPlaces* places;  // null: each link finds its place by AddLinkInOrder
 };
 
 int CrossType(GeoEdge* e, const CurveParam& t1, GeoEdge* f, const CurveParam& t2) {
@@ -122,18 +129,19 @@ bool RecordIntersection(GeoEdge* e, GeoEdge* f, const CurveIntersection* x, bool
       type = CrossType(e, t1, f, t2);
     }
   }
-  NewLinkPair(e, t1, f, &t2, type, &x->pt);
+  NewLinkPair(e, t1, f, &t2, type, &x->pt, ctx->places);
   return result;
 }
 
-void RecordOverlap(GeoEdge* e, GeoEdge* f, const CurveIntersection* p, const CurveIntersection* q) {
+void RecordOverlap(GeoEdge* e, GeoEdge* f, const CurveIntersection* p, const CurveIntersection* q,
+                   LinkPlaces* places) {
   bool pFirst = e->sense > 0 ? p->t1 < q->t1 : !(p->t1 < q->t1);
   int tp = pFirst ? 0x80 : 0x100;
   int tq = pFirst ? 0x100 : 0x80;
   CurveParam p1 = MakeParam(p->t1, p->j1), p2 = MakeParam(p->t2, p->j2);
   CurveParam q1 = MakeParam(q->t1, q->j1), q2 = MakeParam(q->t2, q->j2);
-  NewLinkPair(e, p1, f, &p2, tp, &p->pt);
-  NewLinkPair(e, q1, f, &q2, tq, &q->pt);
+  NewLinkPair(e, p1, f, &p2, tp, &p->pt, places);
+  NewLinkPair(e, q1, f, &q2, tq, &q->pt, places);
 }
 
 int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
@@ -154,7 +162,7 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
   for (GeoListNode* m = ListFirst(xs); m; m = ListNext(m)) {
     auto* x = static_cast<CurveIntersection*>(ListData(m));
     if (x->type == -2 && ListNext(m)) {
-      RecordOverlap(e, f, x, static_cast<CurveIntersection*>(ListData(ListNext(m))));
+      RecordOverlap(e, f, x, static_cast<CurveIntersection*>(ListData(ListNext(m))), ctx->places);
       m = ListNext(m);
       continue;
     }
@@ -171,7 +179,7 @@ GeoList* LinkList(const GeoLink* l) { return l->edge && l->edge->owner ? l->edge
 }  // namespace
 
 GeoLink* NewLinkPair(GeoEdge* edge, const CurveParam& param, GeoEdge* otherEdge,
-                     const CurveParam* otherParam, int type, const GeoPoint* point) {
+                     const CurveParam* otherParam, int type, const GeoPoint* point, LinkPlaces* places) {
   if (!edge) return nullptr;
   GeoLink* link = AllocLink(edge, param);
   if (!link) return nullptr;
@@ -190,12 +198,14 @@ GeoLink* NewLinkPair(GeoEdge* edge, const CurveParam& param, GeoEdge* otherEdge,
   int lf, tf;
   TypeFlags(type, &lf, &tf);
   link->flags = lf;
-  AddLinkInOrder(edge->owner, link);
+  if (places) places->Add(edge->owner, link);
+  else AddLinkInOrder(edge->owner, link);
   if (twin) {
     if (point) twin->point = *point;
     else EdgePointAt(otherEdge, *otherParam, &twin->point);
     twin->flags = tf;
-    AddLinkInOrder(otherEdge->owner, twin);
+    if (places) places->Add(otherEdge->owner, twin);
+    else AddLinkInOrder(otherEdge->owner, twin);
   }
   return link;
 }
@@ -440,11 +450,12 @@ void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region) {
   }
 }
 
-int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact) {
+int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const EdgeBoxTree* aTree,
+                   LinkPlaces* places) {
   if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
   const double margin = GeoMergeFactor * GeoTolerance;
   if (!BoxesOverlapDist(a->box, b->box, margin)) return 0;
-  IntersectContext ctx{jointFlags, exact, 0};
+  IntersectContext ctx{jointFlags, exact, 0, places};
   // B's edges sorted by the left side of their boxes, so each edge of A visits only the edges
   // whose x range can reach it; the pairs and their order per edge of A stay those of the plain
   // double walk (on one loop: each edge with itself and every later edge).
@@ -456,19 +467,25 @@ int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact) {
   slots.reserve(ListCount(b->edges));
   double widest = 0;
   int idx = 0;
+  // The merged box of B's edges; an edge of A apart from it meets none of them. A box that is
+  // not a number meets everything, so then every edge of A is looked at.
+  GeoBox bBox = b->box;
+  bool bBoxKnown = true;
   for (GeoListNode* m = ListFirst(b->edges); m; m = ListNext(m), ++idx) {
     GeoEdge* f = NodeEdge(m);
     slots.push_back({f, idx});
-    widest = std::max(widest, f->curve->box.xmax - f->curve->box.xmin);
+    const GeoBox& fb = f->curve->box;
+    widest = std::max(widest, fb.xmax - fb.xmin);
+    bBoxKnown = bBoxKnown && !std::isnan(fb.xmin) && !std::isnan(fb.ymin) && !std::isnan(fb.xmax) && !std::isnan(fb.ymax);
+    if (idx == 0) bBox = fb;
+    else BoxAddBox(&bBox, fb);
   }
   std::stable_sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) {
     return l.edge->curve->box.xmin < r.edge->curve->box.xmin;
   });
   std::vector<Slot> hits;
   int total = 0;
-  idx = 0;
-  for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n), ++idx) {
-    GeoEdge* e = NodeEdge(n);
+  auto edgeHits = [&](GeoEdge* e, int at) {
     const GeoBox& eb = e->curve->box;
     double lo = eb.xmin - widest - 2 * margin;
     auto it = std::lower_bound(slots.begin(), slots.end(), lo, [](const Slot& s, double x) {
@@ -476,13 +493,24 @@ int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact) {
     });
     hits.clear();
     for (; it != slots.end() && it->edge->curve->box.xmin <= eb.xmax + 2 * margin; ++it) {
-      if (a == b && it->index < idx) continue;
+      if (a == b && it->index < at) continue;
       if (!BoxesOverlapDist(eb, it->edge->curve->box, margin)) continue;
       hits.push_back(*it);
     }
     std::sort(hits.begin(), hits.end(), [](const Slot& l, const Slot& r) { return l.index < r.index; });
     for (const Slot& h : hits) total += IntersectEdges(e, h.edge, &ctx);
+  };
+  if (aTree && aTree->loop() == a && a != b && bBoxKnown) {
+    // Only the edges of A whose boxes can reach B's, in A's order: the same pairs in the same
+    // order, without a look at each edge of a long loop for every short one it is paired with.
+    aTree->VisitWhere(0, [&](const GeoBox& box) { return BoxesOverlapDist(box, bBox, margin); }, [&](int i) {
+      edgeHits(aTree->edge(i), i);
+      return false;
+    });
+    return total;
   }
+  idx = 0;
+  for (GeoListNode* n = ListFirst(a->edges); n; n = ListNext(n), ++idx) edgeHits(NodeEdge(n), idx);
   return total;
 }
 
@@ -514,48 +542,38 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
   for (GeoListNode* p = ListFirst(loops); p; p = ListNext(p)) nodes.push_back(p);
   const int count = static_cast<int>(nodes.size());
   // A pair whose boxes lie apart finds nothing (IntersectLoops' own first test), so only the
-  // pairs a sweep over the boxes' left sides finds are tried, in the double walk's order.
-  // Links keep no box in step, so the boxes read here are those IntersectLoops reads.
+  // pairs whose boxes meet are tried, found through a box tree of the loops, in the double
+  // walk's order. Links keep no box in step, so the boxes read here are those IntersectLoops
+  // reads. A sweep over the boxes' left sides found them too, but one long loop (an offset
+  // front across a pocket) made every loop look at nearly every other.
   const double pad = GeoMergeFactor * GeoTolerance + GeoTolerance;
-  struct Slot {
-    double xmin;
-    int index;
-  };
-  std::vector<Slot> slots;
-  std::vector<int> unsorted;  // boxes that are not numbers: tried with everything
-  double widest = 0;
-  auto sortable = [](const GeoBox& b) {
-    return std::isfinite(b.xmin) && std::isfinite(b.xmax) && std::isfinite(b.ymin) && std::isfinite(b.ymax);
-  };
-  for (int i = 0; i < count; ++i) {
-    const GeoBox& b = NodeLoop(nodes[i])->box;
-    if (!sortable(b)) {
-      unsorted.push_back(i);
-      continue;
-    }
-    slots.push_back({b.xmin, i});
-    widest = std::max(widest, b.xmax - b.xmin);
-  }
-  std::sort(slots.begin(), slots.end(), [](const Slot& l, const Slot& r) { return l.xmin < r.xmin; });
+  std::vector<GeoBox> boxes;
+  for (int i = 0; i < count; ++i) boxes.push_back(NodeLoop(nodes[i])->box);
+  // A box that is not a number is handed to every query, and queries with one reach everything.
+  const BoxTree tree(boxes);
   std::vector<int> hits;
+  // Many pairs add links to the same long loop, each somewhere along it.
+  LinkPlaces places;
   for (int i = 0; i < count; ++i) {
     const int from = includeSelf ? i : i + 1;
     const GeoBox& a = NodeLoop(nodes[i])->box;
-    hits.clear();
-    if (!sortable(a)) {
-      for (int j = from; j < count; ++j) hits.push_back(j);
+    if (BoxTree::Trusted(a)) {
+      tree.Collect(GeoBox{a.xmin - pad, a.ymin - pad, a.xmax + pad, a.ymax + pad}, &hits);
+      hits.erase(std::remove_if(hits.begin(), hits.end(), [&](int j) {
+                   return j < from || (BoxTree::Trusted(boxes[j]) && !BoxesOverlap(a, boxes[j], pad));
+                 }), hits.end());
     } else {
-      double lo = a.xmin - 2 * (pad + widest);
-      auto it = std::lower_bound(slots.begin(), slots.end(), lo,
-                                 [](const Slot& s, double x) { return s.xmin < x; });
-      for (; it != slots.end() && !(it->xmin - pad > a.xmax); ++it)
-        if (it->index >= from && BoxesOverlap(a, NodeLoop(nodes[it->index])->box, pad)) hits.push_back(it->index);
-      for (int j : unsorted)
-        if (j >= from) hits.push_back(j);
-      std::sort(hits.begin(), hits.end());
+      hits.clear();
+      for (int j = from; j < count; ++j) hits.push_back(j);
     }
+    // A long loop paired with many others (an offset front among islands) keeps its edges in a
+    // tree for the pairs.
+    std::unique_ptr<EdgeBoxTree> edgeTree;
+    if (static_cast<int>(hits.size()) >= kTreeMinPartners && ListCount(NodeLoop(nodes[i])->edges) >= kEdgeTreeMinEdges)
+      edgeTree = std::make_unique<EdgeBoxTree>(NodeLoop(nodes[i]));
     for (int j : hits)
-      IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false);
+      IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false,
+                     edgeTree.get(), &places);
   }
 }
 

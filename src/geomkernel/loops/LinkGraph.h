@@ -8,6 +8,9 @@
 
 namespace orvel {
 
+class EdgeBoxTree;
+class LinkPlaces;
+
 /// Link types as NewLinkPair turns them into flags (link / twin).
 enum LinkType {
   kLinkCrossing = 1,
@@ -19,10 +22,11 @@ enum LinkType {
   kLinkOppEnd = 256,
 };
 
-/// A link (and its twin on otherEdge when given) inserted in order into their loops; the point
-/// is evaluated on the edge when null. Null when out of memory.
+/// A link (and its twin on otherEdge when given) inserted in order into their loops (through
+/// places when given); the point is evaluated on the edge when null. Null when out of memory.
 GeoLink* NewLinkPair(GeoEdge* edge, const CurveParam& param, GeoEdge* otherEdge,
-                     const CurveParam* otherParam, int type, const GeoPoint* point);
+                     const CurveParam* otherParam, int type, const GeoPoint* point,
+                     LinkPlaces* places = nullptr);
 void SetLinkFlags(GeoLink* link, int bits, int twinBits);
 void MarkLinkRemoved(GeoLink* link, bool withTwin);
 void SetCrossingFlags(GeoLink* link, bool entering);
@@ -40,8 +44,11 @@ void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region);
 bool MidParamPoint(const GeoEdge* edge, const CurveParam& pa, const CurveParam& pb, GeoPoint* out);
 /// 0 inside (left of the boundary), 1 outside, 2 on it, 3 undecided.
 int SideCodeOfRegion(const GeoRegion* region, const GeoPoint& p);
-/// jointFlags: 1 the end of A joins the start of B; 2 the end of B joins the start of A.
-int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact);
+/// jointFlags: 1 the end of A joins the start of B; 2 the end of B joins the start of A. aTree,
+/// when given, is a tree of A's edges that lets a long A skip the edges far from a short B;
+/// places, when given, places the new links.
+int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const EdgeBoxTree* aTree = nullptr,
+                   LinkPlaces* places = nullptr);
 void IntersectRegionLoops(GeoRegion* a, GeoRegion* b);
 void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops);
 /// Every pair of the list's loops (with itself when includeSelf) whose boxes meet, in the

@@ -147,6 +147,44 @@ void AddLinkInOrder(GeoLoop* loop, GeoLink* link) {
   else ListInsertAfter(loop->links, nullptr, link);
 }
 
+LinkPlaces::Loop& LinkPlaces::Read(GeoLoop* loop) {
+  Loop& l = loops_[loop];
+  if (l.links == loop->links && l.links && l.stamp == loop->links->stamp) return l;
+  l.links = loop->links;
+  l.stamp = loop->links ? loop->links->stamp : 0;
+  l.nodes.clear();
+  l.edgeIndex.clear();
+  for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n)) {
+    l.nodes.push_back(n);
+    l.edgeIndex.push_back(ListIndexOf(loop->edges, NodeLink(n)->edge));
+  }
+  return l;
+}
+
+void LinkPlaces::Add(GeoLoop* loop, GeoLink* link) {
+  if (!loop) return;
+  const int ia = link->edge && link->edge->owner == loop ? ListIndexOf(loop->edges, link->edge) : -1;
+  if (ia < 0 || !loop->links) {
+    AddLinkInOrder(loop, link);
+    return;
+  }
+  Loop& l = Read(loop);
+  // AddLinkInOrder's scan from the back goes on past every link on an edge two or more places
+  // on (or on no edge of the loop): the new link plainly precedes it. It stops at the same link
+  // when it starts at the last one not so placed.
+  int k = static_cast<int>(l.nodes.size()) - 1;
+  while (k >= 0 && (l.edgeIndex[k] < 0 || l.edgeIndex[k] >= ia + 2)) --k;
+  while (k >= 0 && CompareLinkPlaces(link, NodeLink(l.nodes[k]), false) == 1) --k;
+  GeoListNode* at = ListInsertAfter(loop->links, k >= 0 ? l.nodes[k] : nullptr, link);
+  if (!at) {
+    l.links = nullptr;  // out of step: read afresh next time
+    return;
+  }
+  l.nodes.insert(l.nodes.begin() + (k + 1), at);
+  l.edgeIndex.insert(l.edgeIndex.begin() + (k + 1), ia);
+  l.stamp = loop->links->stamp;
+}
+
 bool SubLoopBetween(GeoEdge* A, const CurveParam* a, GeoEdge* B, const CurveParam* b,
                     uint32_t mask, GeoList* out) {
   if (!B || !B->owner || !out) return false;

@@ -3,6 +3,10 @@
 // between two positions that link tracing uses to cut loops into pieces.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "geomkernel/loops/GeoLoop.h"
 
 namespace orvel {
@@ -45,6 +49,29 @@ int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b);
 int CompareLinkPositions(const GeoLink* a, const GeoLink* b);
 /// Inserts the link before the first link it precedes (the list is made when missing).
 void AddLinkInOrder(GeoLoop* loop, GeoLink* link);
+
+/// Where the links of loops lie while many links are added at once (IntersectLoopList): each
+/// loop's links in order with the places of their edges in the loop, kept in step with the
+/// additions made through it. A link added to a long loop then passes over the links it
+/// plainly precedes (those two or more edges on) by their edges' places, without comparing
+/// itself with each: the place AddLinkInOrder finds, at a cost that does not grow with every
+/// link already added after it. A loop whose links changed meanwhile in another way is read
+/// afresh. The loops' edges must not change while it is in use.
+class LinkPlaces {
+ public:
+  /// AddLinkInOrder(loop, link).
+  void Add(GeoLoop* loop, GeoLink* link);
+
+ private:
+  struct Loop {
+    const GeoList* links;
+    uint64_t stamp;                     // of the links when last in step
+    std::vector<GeoListNode*> nodes;    // the links in order
+    std::vector<int> edgeIndex;         // ListIndexOf of each link's edge, -1 when none
+  };
+  Loop& Read(GeoLoop* loop);
+  std::unordered_map<const GeoLoop*, Loop> loops_;
+};
 /// Appends copies of the part of B's loop from A's position to B's position; false when an
 /// edge already marked with the mask had to be skipped.
 bool SubLoopBetween(GeoEdge* a, const CurveParam* pa, GeoEdge* b, const CurveParam* pb,

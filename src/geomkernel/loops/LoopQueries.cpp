@@ -203,11 +203,11 @@ bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t
 
 namespace {
 
-// Loops shorter than this are walked edge by edge: the tree would save nothing.
-constexpr int kTreeMinEdges = 64;
 // Relative slack of the entry test below: far above every rounding of the distances compared
 // (a few units in the last place), far below any distance that matters.
 constexpr double kEntrySlack = 1e-9;
+// Radii the entry test tries, each three tolerances beyond the last, before the plain walk.
+constexpr int kEntryAttempts = 4;
 
 // True when the line carrying a line edge lies farther from p than r, with room for the
 // rounding of every candidate on the edge: each of them lies on that line.
@@ -239,39 +239,51 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
     }
     return found;
   };
-  if (tree.size() < kTreeMinEdges || !std::isfinite(p.x) || !std::isfinite(p.y)) return plainWalk();
+  if (tree.size() < kEdgeTreeMinEdges || !std::isfinite(p.x) || !std::isfinite(p.y)) return plainWalk();
   const double tol = GeoTolerance;
   // The plain walk takes the first candidate it meets, then anything clearly nearer, so what it
-  // meets before the first candidate near p only matters through that pick. Around an edge
-  // whose box is about the nearest, take a radius R. Every candidate passed over below lies
-  // beyond R, so the plain walk holds a best beyond R (or none) until the first candidate met
-  // that lies clearly within R, and takes that one whatever it held; from there on both walks
-  // hold the same best and share NearestOnEdge's own box test. A candidate right at R, which
-  // the plain walk might take or not, sends the search back to the plain walk.
-  int nearEdge = tree.NearBoxEdge(p);
-  double scale = std::fabs(p.x) + std::fabs(p.y);
-  double R = 1.25 * EdgeBoxTree::BoxFarDistance(tree.box(tree.leaves() + nearEdge), p) + 16 * tol + 1e-7 * scale;
-  if (!std::isfinite(R)) return plainWalk();
-  double slack = kEntrySlack * (scale + R);
-  bool undecided = false;
-  int entrySkip = 0;
-  int entry = tree.VisitInOrder(p, 0, [&] { return R; }, [&](int i) {
-    GeoEdge* e = tree.edge(i);
-    if ((mask && !(e->flags & mask)) || !e->curve) return false;
-    if (LineCarrierBeyond(e, p, R + slack)) return false;  // every candidate lies beyond R
-    int k = 0;
-    bool near = false;
-    ForEachCandidate(e, p, withEnds, [&](const CurveParam&, const GeoPoint& Q) {
-      if (near || undecided) return;
-      double d = PointDistance2(Q, p);
-      if (d + tol + 4 * slack < R) near = true;
-      else if (!(d > R + slack)) undecided = true;
-      else ++k;
-    });
-    entrySkip = k;
-    return near || undecided;
+  // meets before the first candidate near p only matters through that pick. Take a radius R a
+  // little beyond the nearest candidate of all (found nearest box first). Every candidate
+  // passed over below lies beyond R, so the plain walk holds a best beyond R (or none) until
+  // the first candidate met that lies clearly within R, and takes that one whatever it held;
+  // from there on both walks hold the same best and share NearestOnEdge's own box test. A
+  // candidate right at R, which the plain walk might take or not, moves R out past it; where
+  // that does not settle it the plain walk answers.
+  const double nearest = tree.NearestFirst(p, [&](int i) {
+    const GeoEdge* e = tree.edge(i);
+    double least = std::numeric_limits<double>::infinity();
+    if ((mask && !(e->flags & mask)) || !e->curve) return least;
+    ForEachCandidate(e, p, withEnds,
+                     [&](const CurveParam&, const GeoPoint& Q) { least = std::fmin(least, PointDistance2(Q, p)); });
+    return least;
   });
-  if (entry < 0 || undecided) return plainWalk();
+  if (!std::isfinite(nearest)) return plainWalk();  // no candidate at all, or none that is a number
+  const double scale = std::fabs(p.x) + std::fabs(p.y);
+  int entry = -1, entrySkip = 0;
+  for (int attempt = 0; attempt < kEntryAttempts && entry < 0; ++attempt) {
+    const double R0 = nearest + (2 + 3 * attempt) * tol;
+    const double slack = kEntrySlack * (scale + R0);
+    const double R = R0 + 8 * slack;
+    bool undecided = false;
+    entry = tree.VisitInOrder(p, 0, [&] { return R; }, [&](int i) {
+      GeoEdge* e = tree.edge(i);
+      if ((mask && !(e->flags & mask)) || !e->curve) return false;
+      if (LineCarrierBeyond(e, p, R + slack)) return false;  // every candidate lies beyond R
+      int k = 0;
+      bool near = false;
+      ForEachCandidate(e, p, withEnds, [&](const CurveParam&, const GeoPoint& Q) {
+        if (near || undecided) return;
+        double d = PointDistance2(Q, p);
+        if (d + tol + 4 * slack < R) near = true;
+        else if (!(d > R + slack)) undecided = true;
+        else ++k;
+      });
+      entrySkip = k;
+      return near || undecided;
+    });
+    if (undecided) entry = -1;
+  }
+  if (entry < 0) return plainWalk();
   NearestOnEdge(tree.edge(entry), p, withEnds, &found, &D, &K, ref, out, tree.edge(entry), entrySkip);
   // The bound is NearestOnEdge's own box test, so every edge it would look at is visited, in
   // the same order and with the same running best.
@@ -284,6 +296,33 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
     return false;
   });
   return found;
+}
+
+struct LoopNearestPoints::Entry {
+  const GeoList* edges = nullptr;
+  uint64_t stamp = 0;  // of the edge list when last seen
+  int asked = 0;       // since then
+  std::unique_ptr<EdgeBoxTree> tree;
+};
+
+LoopNearestPoints::LoopNearestPoints() = default;
+LoopNearestPoints::~LoopNearestPoints() = default;
+
+bool LoopNearestPoints::Nearest(const GeoLoop* loop, const GeoPoint& p, bool withEnds, EdgeRef* ref,
+                                GeoPoint* out) {
+  if (!loop || ListCount(loop->edges) < kEdgeTreeMinEdges) return NearestPointOnLoop(loop, p, withEnds, ref, out);
+  std::unique_ptr<Entry>& e = loops_[loop];
+  if (!e) e = std::make_unique<Entry>();
+  if (e->edges != loop->edges || e->stamp != loop->edges->stamp) {
+    e->edges = loop->edges;
+    e->stamp = loop->edges->stamp;
+    e->asked = 0;
+    e->tree.reset();
+  }
+  // A tree costs about one walk over the edges: it pays from the second question on.
+  if (++e->asked < 2) return NearestPointOnLoop(loop, p, withEnds, ref, out);
+  if (!e->tree) e->tree = std::make_unique<EdgeBoxTree>(loop);
+  return NearestPointOnFlaggedEdges(*e->tree, p, 0, withEnds, ref, out);
 }
 
 bool NearestPointOnLoopSpan(const GeoLoop* loop, const EdgeRef& from, const EdgeRef& to,

@@ -7,6 +7,9 @@
 // 2 open or of area within GeoTolerance.
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "geomkernel/loops/GeoLoop.h"
 
 namespace orvel {
@@ -45,6 +48,21 @@ bool NearestPointOnFlaggedEdges(const GeoLoop* loop, const GeoPoint& p, uint32_t
 /// The same answer on the tree's loop, passing over the runs of edges too far to compete.
 bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint32_t mask,
                                 bool withEnds, EdgeRef* ref, GeoPoint* out);
+/// NearestPointOnLoop for loops asked again and again while they change now and then (the
+/// offset tree's loops while its levels are linked): a long loop asked more than once keeps a
+/// tree of its edges, made afresh once its edge list has changed. The same answers.
+class LoopNearestPoints {
+ public:
+  LoopNearestPoints();
+  ~LoopNearestPoints();
+  LoopNearestPoints(const LoopNearestPoints&) = delete;
+  LoopNearestPoints& operator=(const LoopNearestPoints&) = delete;
+  bool Nearest(const GeoLoop* loop, const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);
+
+ private:
+  struct Entry;
+  std::unordered_map<const GeoLoop*, std::unique_ptr<Entry>> loops_;
+};
 bool NearestPointOnLoopSpan(const GeoLoop* loop, const EdgeRef& from, const EdgeRef& to,
                             const GeoPoint& p, bool withEnds, EdgeRef* ref, GeoPoint* out);
 bool ProjectOnFlaggedEdge(const GeoEdge* e, const GeoPoint& p, uint32_t mask, CurveParam* param,

@@ -2,13 +2,18 @@
 #include "geomkernel/loops/LoopTracing.h"
 
 #include <cmath>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
@@ -30,6 +35,8 @@ struct NestRecord {
   GeoLoop* loop;
   double area;
   bool ccw;
+  bool hasSample;
+  GeoPoint sample;  // LoopMidPoint
 };
 
 bool NestRecordOrder(void* left, void* right) {
@@ -41,11 +48,26 @@ bool NestRecordOrder(void* left, void* right) {
   return a->ccw || !b->ccw;
 }
 
-int SampleSide(GeoLoop* container, GeoLoop* l) {
-  GeoPoint m;
-  if (!LoopMidPoint(l, &m, nullptr)) return 3;
-  return ClassifyPointInLoop(container, m);
-}
+// The side of a container loop that loops' sample points lie on (ClassifyPointInLoop, 3 for a
+// loop without a sample point), with the container's orientation known. A container asked
+// about many loops is asked through a ray index of its edges: the outer loop of a pocket with a
+// thousand islands is asked a thousand times.
+class LoopSides {
+ public:
+  LoopSides(const GeoLoop* container, bool ccw, int questions) : container_(container), ccw_(ccw) {
+    if (questions >= kIndexMinQuestions) rays_.emplace(container);
+  }
+  int Of(const NestRecord& r) const {
+    if (!r.hasSample) return 3;
+    return rays_ ? rays_->ClassifyOriented(r.sample, ccw_) : ClassifyPointInOrientedLoop(container_, r.sample, ccw_);
+  }
+
+ private:
+  static constexpr int kIndexMinQuestions = 8;
+  const GeoLoop* container_;
+  bool ccw_;
+  std::optional<RegionRayIndex> rays_;
+};
 
 bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
   if (s->startEdge == s->endEdge) return MidParamPoint(s->startEdge, s->startParam, s->endParam, out);
@@ -54,6 +76,36 @@ bool SpanSamplePoint(const LinkSpan* s, GeoPoint* out) {
   if (d1 > d2) return MidParamPoint(s->startEdge, s->startParam, EdgeEndParam(s->startEdge), out);
   return MidParamPoint(s->endEdge, EdgeStartParam(s->endEdge), s->endParam, out);
 }
+
+// The clockwise loops of a list (holes), for the question whether a point lies inside one of
+// them: each loop's orientation is worked out once, and only the holes whose box holds the
+// point are asked (LoopContainment). Tested one by one against every loop, recomputing each
+// orientation, the spans of a region with many islands cost the square of their number.
+class HoleIndex {
+ public:
+  explicit HoleIndex(GeoList* loops) : holes_(Holes(loops)), containment_(holes_) {}
+
+  /// Whether p lies inside a hole other than except (ClassifyPointInLoop 1).
+  bool Encloses(const GeoPoint& p, const GeoLoop* except) {
+    bool inside = false;
+    // A clockwise loop asked as a counter-clockwise one: enclosed points answer inside.
+    containment_.ForEachHolder(p, [&](int k, int side) {
+      inside = inside || (holes_[static_cast<size_t>(k)] != except && side == kPointInside);
+    });
+    return inside;
+  }
+
+ private:
+  static std::vector<const GeoLoop*> Holes(GeoList* loops) {
+    std::vector<const GeoLoop*> holes;
+    for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n))
+      if (LoopOrientation(NodeLoop(n)) == kLoopCw) holes.push_back(NodeLoop(n));
+    return holes;
+  }
+
+  std::vector<const GeoLoop*> holes_;
+  LoopContainment containment_;
+};
 
 void AddOpenEndLinks(GeoLoop* loop) {
   GeoEdge* first = LoopFirstEdge(loop);
@@ -274,19 +326,12 @@ GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out) {
   GeoList* spans = ListNew();
   if (!spans) return out;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) CollectLoopLinks(NodeLoop(n), CombinedSpan, spans);
+  HoleIndex holes(loops);
   for (GeoListNode* s = ListFirst(spans); s;) {
     GeoListNode* next = ListNext(s);
     auto* span = static_cast<LinkSpan*>(ListData(s));
     GeoPoint p;
-    bool inHole = false;
-    if (SpanSamplePoint(span, &p)) {
-      for (GeoListNode* n = ListFirst(loops); n && !inHole; n = ListNext(n)) {
-        GeoLoop* l = NodeLoop(n);
-        if (l == span->startEdge->owner || LoopOrientation(l) != kLoopCw) continue;
-        inHole = ClassifyPointInLoop(l, p) == kPointOutside;
-      }
-    }
-    if (inHole) {
+    if (SpanSamplePoint(span, &p) && holes.Encloses(p, span->startEdge->owner)) {
       ListRemoveNode(spans, s);
       GeoFree(span);
     }
@@ -313,8 +358,11 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
   if (!out) return nullptr;
   GeoList* recs = ListNew();
   if (!recs) return out;
+  // Where each loop sits in the list, so that a loop leaves it without a search.
+  std::unordered_map<const GeoLoop*, GeoListNode*> place;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
     GeoLoop* l = NodeLoop(n);
+    place.emplace(l, n);
     if (!l->closed) continue;
     auto* r = static_cast<NestRecord*>(GeoAlloc(sizeof(NestRecord)));
     if (!r) continue;
@@ -323,11 +371,18 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     r->area = LoopSignedArea(l);
     // As LoopOrientation tells a closed loop counter-clockwise.
     r->ccw = std::fabs(r->area) > GeoTolerance && r->area > 0;
+    r->hasSample = LoopMidPoint(l, &r->sample, nullptr);
     if (!ListAppend(recs, r)) GeoFree(r);
   }
   ListSort(recs, NestRecordOrder);
+  auto leave = [&](GeoLoop* l) {
+    auto at = place.find(l);
+    if (at == place.end()) return;
+    ListRemoveNode(loops, at->second);
+    place.erase(at);
+  };
   auto dropLoop = [&](GeoLoop* l) {
-    ListRemove(loops, l);
+    leave(l);
     FreeLoop(l);
   };
   // Unbounded holes: clockwise loops nothing can contain, with everything inside them.
@@ -336,10 +391,11 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     GeoLoop* H = h->loop;
     ListRemoveFirst(recs);
     GeoFree(h);
+    const LoopSides sides(H, false, ListCount(recs));
     for (GeoListNode* n = ListFirst(recs); n;) {
       GeoListNode* next = ListNext(n);
       auto* r = static_cast<NestRecord*>(ListData(n));
-      int side = SampleSide(H, r->loop);
+      int side = sides.Of(*r);
       if (side == kPointOutside || side == kPointOnBoundary) {
         dropLoop(r->loop);
         ListRemoveNode(recs, n);
@@ -363,17 +419,20 @@ GeoList* NestLoopsIntoRegions(GeoList* loops, GeoList* out) {
     // LoopListArea(members), summed in the members' order.
     double area = 0;
     if (ListAppend(members, O)) area += static_cast<NestRecord*>(ListData(on))->area;
-    ListRemove(loops, O);
+    leave(O);
     GeoListNode* n = ListNext(on);
     GeoFree(ListData(on));
     ListRemoveNode(recs, on);
+    int later = 0;
+    for (GeoListNode* k = n; k; k = ListNext(k)) ++later;
+    const LoopSides sides(O, true, later);
     while (n) {
       GeoListNode* next = ListNext(n);
       auto* r = static_cast<NestRecord*>(ListData(n));
-      int side = SampleSide(O, r->loop);
+      int side = sides.Of(*r);
       if (side == kPointInside || side == kPointOnBoundary) {
         if (ListAppend(members, r->loop)) area += r->area;
-        ListRemove(loops, r->loop);
+        leave(r->loop);
         ListRemoveNode(recs, n);
         GeoFree(r);
       }

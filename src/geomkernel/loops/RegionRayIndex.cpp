@@ -51,6 +51,18 @@ int RegionRayIndex::FirstRayCount(const GeoPoint& p) const {
   return sum;
 }
 
+void RegionRayIndex::EdgesMeeting(const GeoBox& box, double margin, std::vector<const GeoEdge*>* out) const {
+  out->clear();
+  if (!indexed_) {
+    *out = edges_;
+    return;
+  }
+  // Twice the margin survives any rounding of the tree's own box test.
+  const double m = 2 * margin;
+  tree_.Collect(GeoBox{box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m}, &found_);
+  for (int i : found_) out->push_back(edges_[static_cast<size_t>(i)]);
+}
+
 int RegionRayIndex::Classify(const GeoPoint& p) const {
   if (loop_) return ClassifyOriented(p, true);
   if (!indexed_ || !std::isfinite(p.x) || !std::isfinite(p.y))

@@ -25,6 +25,11 @@ class RegionRayIndex {
   int Classify(const GeoPoint& p) const;
   /// ClassifyPointInOrientedLoop(loop, p, ccw); only for an index of one loop.
   int ClassifyOriented(const GeoPoint& p, bool ccw) const;
+  /// The region indexed; null for an index of one loop.
+  const GeoRegion* region() const { return region_; }
+  /// The edges whose boxes may meet `box` (every edge whose box lies within `margin` of it, and
+  /// the edges without a box to trust), in the region's order. The caller makes its own test.
+  void EdgesMeeting(const GeoBox& box, double margin, std::vector<const GeoEdge*>* out) const;
 
  private:
   // Fewer edges are walked as the plain routine walks them.

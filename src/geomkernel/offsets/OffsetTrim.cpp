@@ -92,11 +92,24 @@ bool CleanOffsetLinks(GeoLoop* piece) {
 
 bool IsCap(const GeoEdge* e) { return e && (e->flags & EdgeCapFlag); }
 
+// The side of a link that its crossing's direction names as the one on the offset (1) keeps
+// that class only where its span is at the offset distance (0 otherwise). The direction tells
+// which side may lie on the offset, not that it does: where many raw pieces cross one another
+// (the swallowtail of a bend tighter than the distance), most crossings lie inside what is cut
+// away and neither of their sides is kept; taken on trust, they made spans that led nowhere and
+// the trace fell apart into open pieces.
+int CheckedSide(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d, const OffsetParams* params,
+                bool before) {
+  GeoPoint s;
+  if (!(before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s))) return 1;
+  return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
+}
+
 int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
                       const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 2) return 0;
-  if (L->flags & 4) return 1;
+  if (L->flags & 4) return CheckedSide(loop, n, src, d, params, true);
   if (IsCap(L->edge)) return 1;
   if (ParamAtEdgeStart(L->edge, L->param, GeoTolerance) && IsCap(PrevEdge(L->edge))) return 1;
   if (ParamAtEdgeEnd(L->edge, L->param, GeoTolerance) && IsCap(NextEdge(L->edge))) return 1;
@@ -109,7 +122,7 @@ int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, doub
                      const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 8) return 0;
-  if (L->flags & 16) return 1;
+  if (L->flags & 16) return CheckedSide(loop, n, src, d, params, false);
   GeoPoint s;
   if (!SpanAfterPoint(loop, n, &s)) return 3;
   return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
@@ -157,10 +170,20 @@ GeoEdge* ListNeighbour(const GeoLoop* piece, const GeoEdge* q, bool after) {
   return m ? NodeEdge(m) : nullptr;
 }
 
+// The first (or last) link of the piece that stays. A link the classification has removed (a
+// touch of two pieces at this end, which changes nothing) is purged afterwards: taken for the
+// end's link, it left the end without one and the trace broke off there.
+GeoLink* EndLink(const GeoLoop* piece, bool first) {
+  for (GeoListNode* n = first ? ListFirst(piece->links) : ListLast(piece->links); n;
+       n = first ? ListNext(n) : ListPrev(n))
+    if (!(NodeLink(n)->flags & LinkRemoved)) return NodeLink(n);
+  return nullptr;
+}
+
 void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const OffsetParams* params) {
   GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
-    GeoLink* fl = static_cast<GeoLink*>(ListFirstData(piece->links));
+    GeoLink* fl = EndLink(piece, true);
     CurveParam qs = EdgeStartParam(q);
     if (fl && fl->edge == q && ParamAtEdgeStart(q, fl->param, GeoResolution)) {
       // already there
@@ -176,7 +199,7 @@ void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const O
   }
   q = LastEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
-    GeoLink* ll = static_cast<GeoLink*>(ListLastData(piece->links));
+    GeoLink* ll = EndLink(piece, false);
     CurveParam qe = EdgeEndParam(q);
     if (ll && ll->edge == q && ParamAtEdgeEnd(q, ll->param, GeoResolution)) {
     } else if (ll && ll->edge == ListNeighbour(piece, q, true) &&
@@ -205,8 +228,11 @@ void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const Offset
     GeoLoop* piece = NodeLoop(n);
     for (GeoListNode* l = ListFirst(piece->links); l; l = ListNext(l))
       ClassifyOffsetLink(piece, l, sourceTree, distance, params);
-    AddOffsetEndLinks(piece, sourceTree, distance, params);
   }
+  // The ends are settled once every link is classified: a piece classified later can remove a
+  // link at this piece's end together with its own (two pieces that only touch there).
+  for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n))
+    AddOffsetEndLinks(NodeLoop(n), sourceTree, distance, params);
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) PurgeRemovedLinks(NodeLoop(n), false);
 }
 

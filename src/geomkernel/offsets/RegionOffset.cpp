@@ -2,7 +2,9 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 #include <cmath>
+#include <optional>
 
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopChaining.h"
@@ -17,11 +19,16 @@ namespace orvel {
 
 namespace {
 
-bool IsValidOffsetResult(const GeoLoop* S, const GeoLoop* R, double d, const OffsetParams* params) {
+// Results of one loop from which its edge tree pays for itself.
+constexpr int kTreeMinResults = 4;
+
+// sTree, when given, is S's edge tree (the same answers, for many results of a long loop).
+bool IsValidOffsetResult(const GeoLoop* S, const EdgeBoxTree* sTree, const GeoLoop* R, double d,
+                         const OffsetParams* params) {
   if (S->closed && !R->closed) return false;
   GeoPoint s;
   if (!LoopStartPoint(R, &s)) return false;
-  return IsAtOffsetDistance(S, d, params, s);
+  return sTree ? IsAtOffsetDistance(*sTree, d, params, s) : IsAtOffsetDistance(S, d, params, s);
 }
 
 // CombineOffsetResults of one closed loop of a closed outline and nothing else: nothing crosses
@@ -154,12 +161,18 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
   ListFreeWith(runOverrides, FreeOffsetOverride);
   if (dm < 0) ReverseLoop(S);
   GeoListNode* n = before ? ListNext(before) : ListFirst(out);
+  // A long loop that fell apart into many results (a front among islands) is asked about each
+  // through its edge tree.
+  int results = 0;
+  for (GeoListNode* k = n; k; k = ListNext(k)) ++results;
+  std::optional<EdgeBoxTree> sTree;
+  if (results >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges) sTree.emplace(S);
   while (n) {
     GeoListNode* next = ListNext(n);
     GeoLoop* R = NodeLoop(n);
     // S is back in its own orientation, where a negative distance lies on the left; the
     // result is then turned to run the same way as S.
-    if (IsValidOffsetResult(S, R, d, params)) {
+    if (IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
       JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;

@@ -4,14 +4,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <vector>
 
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopMeasures.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
+#include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
@@ -215,38 +220,118 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   BuildCleanups(g, newRegions, R, C, node);
 }
 
-// A level is believable only when it shrank and swallowed no island of the pocket. A safety
-// net: should the offset Booleans ever trip on an exact coincidence of a level with an island
-// (a level's corner on an island's corner along a shared side once traced the island into the
-// level), a level that ignored an island would cut through it.
-bool LevelIsSound(const GeoRegion* level, const GeoRegion* g, const GeoRegion* pocket) {
-  if (RegionArea(level) > RegionArea(g) + GeoTolerance) return false;
-  for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
-    GeoPoint p;
-    if (LoopMidPoint(NodeLoop(l), &p, nullptr) && ClassifyPointInRegion(level, p) == kPointInside) return false;
+// The pocket's islands, for the question whether a level swallowed one: their sample points
+// (LoopMidPoint, the middle of an island's first edge) in a box tree. A level is asked only
+// about the samples inside its box (a point outside every edge's box is not inside the region),
+// passes over a sample that is the middle of one of its own edges and that edge's ray test finds
+// on it (such a point lies on its boundary: an island the level still holds, or whose side it
+// took over), and asks the rest through a ray index of its edges. Asked about every island, the
+// levels of a pocket with many islands cost the square of their number.
+class IslandSamples {
+ public:
+  explicit IslandSamples(const GeoRegion* pocket) {
+    std::vector<GeoBox> boxes;
+    for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
+      GeoPoint p;
+      if (!LoopMidPoint(NodeLoop(l), &p, nullptr)) continue;
+      samples_.push_back(p);
+      boxes.push_back(GeoBox{p.x, p.y, p.x, p.y});
+    }
+    tree_ = BoxTree(boxes);
   }
-  return true;
+
+  /// Whether the sample of some island lies inside the level (ClassifyPointInRegion 0).
+  bool AnyInside(const GeoRegion* level) const {
+    bool edges = false, trusted = true;
+    GeoBox box{0, 0, 0, 0};
+    for (GeoListNode* l = ListFirst(level->loops); l; l = ListNext(l))
+      for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e)) {
+        const GeoCurve* c = NodeEdge(e)->curve;
+        trusted = trusted && c && BoxTree::Trusted(c->box);
+        if (!c) continue;
+        if (edges) BoxAddBox(&box, c->box);
+        else box = c->box;
+        edges = true;
+      }
+    if (!edges) return false;
+    // An edge without a box to trust: every sample is asked.
+    const double m = GeoTolerance;
+    const GeoBox reach = trusted ? GeoBox{box.xmin - m, box.ymin - m, box.xmax + m, box.ymax + m}
+                                 : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
+    std::vector<int> near;
+    tree_.Collect(reach, &near);
+    if (near.empty()) return false;
+    const std::vector<Middle> middles = EdgeMiddles(level);
+    std::optional<RegionRayIndex> rays;
+    for (int i : near) {
+      const GeoPoint& p = samples_[static_cast<size_t>(i)];
+      auto at = std::lower_bound(middles.begin(), middles.end(), Middle{p, nullptr});
+      if (at != middles.end() && at->point.x == p.x && at->point.y == p.y &&
+          EdgeRayCrossings(at->edge, p, true) == kRayOnCurve)
+        continue;
+      if (!rays) rays.emplace(level);
+      if (rays->Classify(p) == kPointInside) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Middle {
+    GeoPoint point;
+    const GeoEdge* edge;
+    bool operator<(const Middle& o) const {
+      return point.x < o.point.x || (point.x == o.point.x && point.y < o.point.y);
+    }
+  };
+
+  static std::vector<Middle> EdgeMiddles(const GeoRegion* level) {
+    std::vector<Middle> middles;
+    for (GeoListNode* l = ListFirst(level->loops); l; l = ListNext(l))
+      for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e)) {
+        GeoPoint p;
+        if (EdgeMidPoint(NodeEdge(e), &p)) middles.push_back({p, NodeEdge(e)});
+      }
+    std::sort(middles.begin(), middles.end());
+    return middles;
+  }
+
+  std::vector<GeoPoint> samples_;
+  BoxTree tree_;
+};
+
+bool LevelIsSound(const GeoRegion* level, double levelArea, double gArea, const IslandSamples& islands) {
+  if (levelArea > gArea + GeoTolerance) return false;
+  return !islands.AnyInside(level);
 }
 
-bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, const GeoRegion* pocket) {
-  for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k))
-    if (!LevelIsSound(NodeRegion(k), g, pocket)) return false;
+// gArea is RegionArea(g), worked out here when not a number; areas receives each level's area.
+bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea, const IslandSamples& islands,
+                    std::vector<double>* areas) {
+  if (std::isnan(*gArea)) *gArea = RegionArea(g);
+  areas->clear();
+  for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k)) {
+    areas->push_back(RegionArea(NodeRegion(k)));
+    if (!LevelIsSound(NodeRegion(k), areas->back(), *gArea, islands)) return false;
+  }
   return true;
 }
 
 struct GrowWork {
   GeoRegion* g;
   OffsetTreeNode* node;
+  double area;  // RegionArea(g) once known (from the test of the level g was), else not a number
 };
 
 // Grows every level of the region into the node, iteratively (a work list instead of
 // recursion, so that a thousand levels cannot exhaust the stack). Takes the region.
 bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C,
                 const GeoRegion* pocket) {
+  const IslandSamples islands(pocket);
   GeoBox box = OuterLoop(region)->box;
   const double levelCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
   int levels = 0;
-  std::vector<GrowWork> work{{region, root}};
+  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN()}};
+  std::vector<double> areas;  // of the levels of the last soundness test
   bool ok = true;
   while (!work.empty()) {
     GrowWork w = work.back();
@@ -274,12 +359,12 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
         }
       }
     }
-    if (res && !LevelsAreSound(res, w.g, pocket)) {
+    if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
       // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
       // usually clears it; otherwise the branch ends here.
       FreeRegionList(res);
       res = OffsetInward(w.g, s * kNudgedStep);
-      if (res && !LevelsAreSound(res, w.g, pocket)) {
+      if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
         FreeRegionList(res);
         res = nullptr;
       }
@@ -320,16 +405,16 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
-      work.push_back({r, w.node});
+      work.push_back({r, w.node, areas[0]});
     } else {
       if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
-      while (ListCount(res) > 0) {
+      for (size_t k = 0; ListCount(res) > 0; ++k) {
         GeoRegion* r = NodeRegion(ListFirst(res));
         ListRemoveFirst(res);
         OffsetTreeNode* child = NewOffsetTreeNode();
         GeoLoop* c = child ? DetachedCopy(OuterLoop(r)) : nullptr;
         if (c && OffsetTreeAddLoop(child, c) && OffsetTreeAddChild(w.node, child)) {
-          work.push_back({r, child});
+          work.push_back({r, child, areas[k]});
           continue;
         }
         FreeLoop(c);
@@ -564,7 +649,7 @@ bool JoinAtCloseApproach(GeoLoop* inner, GeoLoop* outer, double s, GeoPoint* at)
 }
 
 // Chains the loops of a node outward from its innermost one, seen from q.
-void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
+void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s, LoopNearestPoints* near) {
   GeoLoop* inner = LastLoop(n);
   if (!inner || (inner->flags & kLoopSettled)) return;
   ChooseInnermostStart(inner, q, f, s);
@@ -588,7 +673,7 @@ void ChainNodeLoops(OffsetTreeNode* n, const GeoPoint& q, bool f, double s) {
   if (!n->parent || !first || !first->parent) return;
   GeoPoint o;
   const GeoPoint q0 = LoopStart(first);
-  if (!NearestPointOnLoop(first->parent, q0, true, nullptr, &o)) return;
+  if (!near->Nearest(first->parent, q0, true, nullptr, &o)) return;
   n->connection = o;
   if (Within(o, q0, s)) return;
   if (GeoListNode* rest = ListSecond(n->loops)) SplitNodeFrom(n, rest, q0);
@@ -614,7 +699,7 @@ void WriteChildOrder(GeoList* children, const std::vector<OffsetTreeNode*>& kids
 // innermost loop first, the node's loops chained from the first child's way in, then each next
 // child the one whose connection lies nearest to the previous one's (the second to that of the
 // leaf where the first child's branch ends: its last children, emitted last).
-void OrderChildrenAndChain(OffsetTreeNode* n, double s) {
+void OrderChildrenAndChain(OffsetTreeNode* n, double s, LoopNearestPoints* near) {
   std::vector<OffsetTreeNode*> kids;
   for (GeoListNode* c = ListFirst(n->children); c; c = ListNext(c)) kids.push_back(NodeOf(c));
   if (kids.empty()) return;
@@ -625,7 +710,7 @@ void OrderChildrenAndChain(OffsetTreeNode* n, double s) {
   // Chaining may move the children, list and all, to a new child of the node.
   GeoList* children = n->children;
   WriteChildOrder(children, kids);
-  ChainNodeLoops(n, kids[0]->connection, true, s);
+  ChainNodeLoops(n, kids[0]->connection, true, s, near);
   GeoPoint prev = LastChildLeaf(kids[0])->connection;
   for (size_t i = 1; i < kids.size(); ++i) {
     size_t best = i;
@@ -648,12 +733,14 @@ void OrderAndChain(OffsetTreeNode* root, const GeoPoint& q, bool f, double s) {
   };
   std::vector<Frame> stack;
   bool result = f;
+  // Many nodes ask the long loop of the level they were split from where it comes nearest.
+  LoopNearestPoints near;
   stack.push_back({root, {}, 0, f});
   for (GeoListNode* c = ListFirst(root->children); c; c = ListNext(c)) stack.back().kids.push_back(NodeOf(c));
   while (!stack.empty()) {
     Frame& fr = stack.back();
     if (fr.kids.empty()) {
-      ChainNodeLoops(fr.node, q, fr.flag, s);
+      ChainNodeLoops(fr.node, q, fr.flag, s, &near);
       result = false;
       stack.pop_back();
       continue;
@@ -666,7 +753,7 @@ void OrderAndChain(OffsetTreeNode* root, const GeoPoint& q, bool f, double s) {
       for (GeoListNode* c = ListFirst(child->children); c; c = ListNext(c)) stack.back().kids.push_back(NodeOf(c));
       continue;
     }
-    OrderChildrenAndChain(fr.node, s);
+    OrderChildrenAndChain(fr.node, s, &near);
     result = true;
     stack.pop_back();
   }
@@ -798,7 +885,7 @@ void LinkLevels(OffsetTreeNode* root, const GeoPoint* p, bool linkFlag, double s
 
 // A linking move that is cut straight only where it stays inside the region.
 void GuardedLink(const GeoPoint& target, const GeoPoint* dir, double s, bool side,
-                 const GeoRegion* region, Toolpath* t) {
+                 const RegionRayIndex* region, Toolpath* t) {
   GeoPoint e;
   bool lift = false;
   if (region && ToolpathEndPoint(t, &e)) {
@@ -806,17 +893,17 @@ void GuardedLink(const GeoPoint& target, const GeoPoint* dir, double s, bool sid
     GeoPoint u;
     if (d <= GeoTolerance) return;
     if (d <= s + GeoTolerance || !dir || !NormaliseVector(*dir, &u)) {
-      lift = !SegmentInsideRegion(region, e, target);
+      lift = !SegmentInsideRegion(*region, e, target);
     } else {
       const double c = side ? s : -s;
       GeoPoint q{target.x + c * u.y, target.y - c * u.x};
-      lift = !SegmentInsideRegion(region, q, target);
+      lift = !SegmentInsideRegion(*region, q, target);
     }
   }
   AppendLinkMove(target, dir, s, side, lift, t);
 }
 
-void EmitLoop(GeoLoop* loop, double s, double L, bool side, const GeoRegion* region, Toolpath* t) {
+void EmitLoop(GeoLoop* loop, double s, double L, bool side, const RegionRayIndex* region, Toolpath* t) {
   GeoPoint p, tan;
   if (LoopStartPointTangent(loop, &p, &tan)) GuardedLink(p, &tan, s, side, region, t);
   AppendLoopSplitAtGaps(t, 0, s, L, loop);
@@ -824,7 +911,7 @@ void EmitLoop(GeoLoop* loop, double s, double L, bool side, const GeoRegion* reg
 }
 
 // Steps 1 and 2 of emitting a node: the way in and the node's own loops.
-void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const GeoRegion* region, Toolpath* t) {
+void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const RegionRayIndex* region, Toolpath* t) {
   GeoLoop* first = FirstNodeLoop(n);
   if (n->parent && first && !(first->flags & kLoopEmitted))
     AppendLinkMove(n->connection, nullptr, s, false, true, t);
@@ -835,7 +922,7 @@ void EmitNodeLoops(OffsetTreeNode* n, double s, double L, const GeoRegion* regio
 }
 
 // Clean-up paths, nearest first, each entered from the nearest point of the node's loops.
-void EmitCleanups(OffsetTreeNode* n, double L, const GeoRegion* region, Toolpath* t) {
+void EmitCleanups(OffsetTreeNode* n, double L, const RegionRayIndex* region, Toolpath* t) {
   std::vector<GeoLoop*> left;
   for (GeoListNode* c = ListFirst(n->cleanups); c; c = ListNext(c)) left.push_back(NodeLoop(c));
   while (!left.empty()) {
@@ -857,7 +944,7 @@ void EmitCleanups(OffsetTreeNode* n, double L, const GeoRegion* region, Toolpath
     if (!StartPoint(c, &s)) continue;
     EdgeRef ref{};
     const bool found = NearestLoop(n->loops, s, true, &ref, &near) != nullptr;
-    if (!region || (found && PointDistance2(near, s) <= L && SegmentInsideRegion(region, near, s))) {
+    if (!region || (found && PointDistance2(near, s) <= L && SegmentInsideRegion(*region, near, s))) {
       AppendLoopFromNearest(n->loops, c, L, t);
     } else {
       GeoLoop* copy = CopyLoop(c, nullptr, nullptr);
@@ -921,6 +1008,10 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
   if (!root || !options || !t) return 0;
   const double s = options->stepOver;
   const double L = (options->cleanupBits & 1) ? options->toolRadius : s;
+  // The links ask the region whether they stay inside it, once per loop: through a ray index of its edges.
+  std::optional<RegionRayIndex> index;
+  if (region) index.emplace(region);
+  const RegionRayIndex* inside = region ? &*index : nullptr;
   // Entry chain: from the entry loop outward, each loop reversed.
   if (root->entryLoop) {
     OffsetTreeNode* n = FindLoopNode(root, root->entryLoop);
@@ -929,7 +1020,7 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
       for (GeoListNode* l = at; l; l = ListPrev(l)) {
         GeoLoop* loop = NodeLoop(l);
         ReverseLoop(loop);
-        EmitLoop(loop, s, L, true, region, t);
+        EmitLoop(loop, s, L, true, inside, t);
       }
       n = n->parent;
       at = n ? ListLast(n->loops) : nullptr;
@@ -941,7 +1032,7 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
     EmitFrame& f = stack.back();
     if (!f.started) {
       f.started = true;
-      EmitNodeLoops(f.node, s, L, region, t);
+      EmitNodeLoops(f.node, s, L, inside, t);
       for (GeoListNode* c = ListFirst(f.node->children); c; c = ListNext(c)) f.pending.push_back(NodeOf(c));
       continue;
     }
@@ -961,7 +1052,7 @@ int EmitOffsetTree(OffsetTreeNode* root, const PocketOptions* options, Toolpath*
     }
     OffsetTreeNode* done = f.node;
     stack.pop_back();
-    if (done->cleanups) EmitCleanups(done, L, region, t);
+    if (done->cleanups) EmitCleanups(done, L, inside, t);
   }
   return 1;
 }

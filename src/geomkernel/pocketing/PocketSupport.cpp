@@ -9,15 +9,16 @@
 #include "geomkernel/curves/CurveIntersect.h"
 #include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel {
 
-bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPoint& b) {
-  if (!region) return false;
-  if (ClassifyPointInRegion(region, a) == kPointOutside) return false;
+bool SegmentInsideRegion(const RegionRayIndex& region, const GeoPoint& a, const GeoPoint& b) {
+  if (!region.region()) return false;
+  if (region.Classify(a) == kPointOutside) return false;
   if (PointsCoincide(a, b)) return true;
-  if (ClassifyPointInRegion(region, b) == kPointOutside) return false;
+  if (region.Classify(b) == kPointOutside) return false;
   GeoCurve* seg = NewLineCurve(a, b);
   if (!seg) return false;
   GeoBox box;
@@ -25,9 +26,11 @@ bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPo
   BoxAddPoint(&box, b);
   std::vector<double> ts{0.0, 1.0};
   GeoList* hits = ListNew();
-  RegionEdgeCursor cur;
-  RegionEdgeIteratorInit(&cur);
-  for (GeoEdge* e = RegionEdgeIterator(region, &cur); e && hits; e = RegionEdgeIterator(region, &cur)) {
+  // Only the edges whose boxes meet the segment's can cut it.
+  std::vector<const GeoEdge*> near;
+  region.EdgesMeeting(box, GeoTolerance, &near);
+  for (const GeoEdge* e : near) {
+    if (!hits) break;
     if (!e->curve || !BoxesOverlapTol(box, e->curve->box)) continue;
     IntersectCurves(seg, e->curve, hits);
     for (GeoListNode* n = ListFirst(hits); n; n = ListNext(n)) {
@@ -44,7 +47,7 @@ bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPo
     if (ts[i] - ts[i - 1] <= GeoResolution) continue;
     GeoPoint m;
     LerpPoints(a, b, 0.5 * (ts[i] + ts[i - 1]), &m);
-    if (ClassifyPointInRegion(region, m) == kPointOutside) return false;
+    if (region.Classify(m) == kPointOutside) return false;
   }
   return true;
 }

@@ -7,7 +7,10 @@
 
 namespace orvel {
 
-/// True when the segment a-b lies inside the region or on its boundary everywhere.
-bool SegmentInsideRegion(const GeoRegion* region, const GeoPoint& a, const GeoPoint& b);
+class RegionRayIndex;
+
+/// True when the segment a-b lies inside the region (given by its ray index) or on its boundary
+/// everywhere; false for an index of no region.
+bool SegmentInsideRegion(const RegionRayIndex& region, const GeoPoint& a, const GeoPoint& b);
 
 }  // namespace orvel
