@@ -2,6 +2,9 @@
 #include "app/ExchangeCommands.h"
 #include "app/FilePaths.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 
 #include "annotation/SymbolFile.h"
@@ -169,12 +172,17 @@ void ExchangeCommands::DxfInClick() {
                                               MsgIcon::Question, MsgButtons::YesNoCancel);
   if (expand == MsgResult::Cancel) return;
   cadPanel_.Clear();
+  // The reading stops where the file holds well past what a new drawing takes.
+  cadPanel_.ImportRecords = static_cast<int>(std::clamp<long long>(
+      std::int64_t{kPanelImportBudget} * TheRunState().maxEntities, 1, INT_MAX));
   const std::string message = cadPanel_.ReadDXF(path);
+  cadPanel_.ImportRecords = 0;
+  const std::string omissions = PanelOmissionsText(cadPanel_);
   // A file that gave nothing (missing, binary, foreign, or only kinds the import leaves) is
   // said so; an empty window would look like an empty drawing.
   if (!HasImportablePanelRecords(cadPanel_)) {
-    TheUi().MessageBox(NothingImportedMessage(path, message), TheRunState().messageCaption,
-                       MsgIcon::Warning, MsgButtons::Ok);
+    TheUi().MessageBox(NothingImportedMessage(path, JoinLines({omissions, message})),
+                       TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
     return;
   }
   ShellWindow* window = core_.CreateDrawingWindow(path);
@@ -182,9 +190,10 @@ void ExchangeCommands::DxfInClick() {
   window->InitFirstPage();
   TChildForm* form = formOf_(window);
   // DXF colour 7 and yellow take their pens from the background the window shows them on.
-  ImportPanelRecords(form->drawing(), cadPanel_, expand == MsgResult::Yes,
-                     PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert,
-                                         form->render().penColors[kPenScreen]});
+  const std::string refused =
+      ImportPanelRecords(form->drawing(), cadPanel_, expand == MsgResult::Yes,
+                         PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert,
+                                             form->render().penColors[kPenScreen]});
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();
@@ -192,9 +201,10 @@ void ExchangeCommands::DxfInClick() {
   window->SetPathConfirmed(false);
   dxfFolder_ = FolderOf(path);
   host_.UpdateFileMenus();
-  // A damaged file keeps what was read before the damage, and the user is told where it is.
-  if (!message.empty())
-    TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  // What the import left, and where a damaged file stopped (what was read before stays), are
+  // said together, once.
+  if (const std::string said = JoinLines({omissions, refused, message}); !said.empty())
+    TheUi().MessageBox(said, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {

@@ -11,6 +11,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/StepQuestion.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
@@ -26,6 +27,26 @@ constexpr const char* kCompensationPrompt = "補正番号を入力して下さ�
 constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
                                          kPickSymbols | kPickEllipses;
 
+/// Numbers the drawing windows as the CAM runs first ask for them.
+std::uint64_t NextWindowNumber() {
+  static std::uint64_t last = 0;
+  return ++last;
+}
+
+/// A window's number, kept in its command session.
+struct WindowNumberRecord {
+  std::uint64_t value = NextWindowNumber();
+};
+
+std::uint64_t WindowNumber(TChildForm& w) { return w.session().StepState<WindowNumberRecord>().value; }
+
+/// Flushes one run file and warns of its first refused write.
+template <class File>
+void FlushAndReport(File& file, const char* text) {
+  file.Flush();
+  if (const std::string error = file.TakeNewWriteError(); !error.empty()) ShowWarning(std::string(text) + "\n" + error);
+}
+
 /// The last active operation at or below index from, or -1.
 int LastActiveOperation(const CamRunState& run, int from) {
   for (int i = from; i >= 0; --i)
@@ -34,6 +55,33 @@ int LastActiveOperation(const CamRunState& run, int from) {
 }
 
 }  // namespace
+
+void TakeCamRunWindow(CamRunState& run, TChildForm& w) {
+  run.RunWindow = WindowNumber(w);
+  run.RunWindowCaption = w.caption;
+}
+
+bool CamRunsElsewhere(const CamRunState& run, TChildForm& w) {
+  return run.CamMode != kCamNone && run.RunWindow != WindowNumber(w);
+}
+
+bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w) {
+  if (!CamRunsElsewhere(run, w)) return false;
+  ShowWarning(std::string(kCamOtherWindowText) + "\n" + run.RunWindowCaption);
+  return true;
+}
+
+bool RefuseCamStepElsewhere(TChildForm& w) {
+  if (!RefuseCamElsewhere(TheCamRunState(), w)) return false;
+  StartCommand(w, kIdleCommand);
+  return true;
+}
+
+void FlushCamRunFiles() {
+  FlushAndReport(TheNcWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheCutOffWorkFile(), kWorkFileWriteText);
+  FlushAndReport(TheToolPathJournal(), kJournalWriteText);
+}
 
 bool LogCamOperation(CamRunState& run, double x, double y) {
   if (run.OperationCount >= kMaxCamOperations) {
@@ -50,6 +98,7 @@ bool LogCamOperation(CamRunState& run, double x, double y) {
 
 void UndoCutOperation(TChildForm& w) {
   CamRunState& run = TheCamRunState();
+  if (RefuseCamElsewhere(run, w)) return;
   const int last = LastActiveOperation(run, run.OperationCount - 1);
   if (last < 0) {
     TheUi().Beep();
@@ -114,6 +163,19 @@ void AskMachiningOrigin(TChildForm& w) {
   w.session().step = 1;
 }
 
+void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask) {
+  std::optional<DialogAnswer> answer = AnswerIn(event);
+  if (!answer) answer = ask();
+  switch (*answer) {
+    case DialogAnswer::Ok: AskMachiningOrigin(w); return;
+    case DialogAnswer::Cancel:
+      w.link().CamRunChanged(kCamNone);
+      StartCommand(w, kIdleCommand);
+      return;
+    case DialogAnswer::Later: return;
+  }
+}
+
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin) {
   w.drawing().Origin() = {true, origin.x, origin.y};
   w.ShowLocalOriginState();
@@ -136,12 +198,7 @@ void CutStartCommand(TChildForm& w, const CommandEvent& event) {
   const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    if (!w.link().ChooseCutPost()) {
-      w.link().CamRunChanged(kCamNone);
-      StartCommand(w, kIdleCommand);
-      return;
-    }
-    AskMachiningOrigin(w);
+    StartDialogStep(w, event, [&w] { return w.link().ChooseCutPost(w); });
     return;
   }
   if (!IsPointEvent(event)) return;
@@ -155,6 +212,7 @@ void CutStartCommand(TChildForm& w, const CommandEvent& event) {
   TakeCutPostSwitches(run, job.post);
   ResetCamRun(run);
   run.CamMode = kCamCut;
+  TakeCamRunWindow(run, w);
   w.view().camOverlay = [&w, paths = CamJob(job)](RenderContext& ctx) { RedrawToolPath(w, paths, ctx); };
   w.link().CamRunChanged(kCamCut);
   w.Redraw(false);
@@ -166,6 +224,8 @@ void EndCutRun(TChildForm& w, const std::string& path) {
   w.drawing().Origin() = {};
   w.ShowLocalOriginState();
   run.CamMode = kCamNone;
+  run.RunWindow = 0;
+  run.RunWindowCaption.clear();
   run.ToolPathRecordCount = 0;
   run.FirstPositioningPending = true;
   CloseToolPathFile();

@@ -3,6 +3,11 @@
 // its operation with LogCamOperation once its lines are written; the undo only clears the
 // operation's active flag, so its work-file lines and tool-path records stay but are left out
 // of the assembled program and of every redraw.
+//
+// A run belongs to the drawing window that began it. Every CUT and MILL step is bound through
+// CamStep (ORVEL_CAM_STEP), which refuses the step in any other window while the run goes on,
+// so that no other drawing's geometry reaches the run's program, and which writes the run's
+// files out after each step, reporting the first write the system refuses.
 #pragma once
 
 #include <functional>
@@ -11,6 +16,8 @@
 
 #include "cam/CamRunState.h"
 #include "document/CommandCatalogue.h"
+#include "document/CommandFramework.h"
+#include "document/MainWindowLink.h"
 #include "document/PlaneGeometry.h"
 #include "platform/StartProgram.h"
 
@@ -36,11 +43,45 @@ enum CutCommandCode : int {
 inline constexpr const char* kLogFullText = "操作回数がオーバーしましたＣＡＭ終了して下さい。";
 inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kWorkFileFailedText = "ＮＣ用一時ファイルが作成できません。";
+inline constexpr const char* kWorkFileWriteText = "ＮＣ用一時ファイルに書き込めません。";
+inline constexpr const char* kJournalWriteText = "軌跡用一時ファイルに書き込めません。";
+/// The refusal of a CUT or MILL command or button in a window the running job does not belong
+/// to; the caption of the run's window follows on a line of its own.
+inline constexpr const char* kCamOtherWindowText =
+    "ＣＡＭは別の図面ウィンドウで実行中です。\nその図面ウィンドウで操作して下さい。";
+
+/// The run belongs to w from now on (its start): the number that names w among the program's
+/// windows (kept in its command session) and its caption go into the run record.
+void TakeCamRunWindow(CamRunState& run, TChildForm& w);
+/// The run goes on and belongs to a drawing window other than w.
+bool CamRunsElsewhere(const CamRunState& run, TChildForm& w);
+/// A CUT or MILL command or button in w while run goes on in another window: refused with
+/// kCamOtherWindowText and that window's caption (a warning); true when refused.
+bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w);
+/// Writes out what the program's run files buffer (the two work files and the tool-path
+/// journal), and warns of the first write the system refused to each since it was created
+/// (kWorkFileWriteText or kJournalWriteText, then the path and the reason). What was refused
+/// stays buffered, so the lines the run's end reads are complete all the same.
+void FlushCamRunFiles();
+/// CamStep's refusal: RefuseCamElsewhere on the program's run, and the idle command in w then.
+bool RefuseCamStepElsewhere(TChildForm& w);
+
+/// What every CUT and MILL step runs through: refused in a window the running job does not
+/// belong to, the run's files written out after it. ORVEL_CAM_STEP binds a step so.
+template <StepFunction Step>
+void CamStep(TChildForm& w, const CommandEvent& event) {
+  if (RefuseCamStepElsewhere(w)) return;
+  Step(w, event);
+  FlushCamRunFiles();
+}
+/// ORVEL_STEP for the CUT and MILL pages' steps: bound under their own name through CamStep.
+#define ORVEL_CAM_STEP(function) ::orvel::StepBinding{#function, &::orvel::CamStep<&function>}
 
 /// Logs in run an operation that left the wire at (x, y); refused with the warning when the run
 /// holds kMaxCamOperations already. True when logged.
 bool LogCamOperation(CamRunState& run, double x, double y);
-/// The CUT and MILL page's "戻る": beeps when no active operation is left; else asks, clears
+/// The CUT and MILL page's "戻る": refused in a window the run does not belong to
+/// (RefuseCamElsewhere); beeps when no active operation is left; else asks, clears
 /// the last active operation's flag, moves the current point back, redraws and restarts the
 /// window's command.
 void UndoCutOperation(TChildForm& w);
@@ -63,6 +104,9 @@ bool StartNcViewTool(const std::string& file, const NcToolStarter& start = Start
 
 /// The run start's origin step: its prompt, pick mask and input flags; the step becomes 1.
 void AskMachiningOrigin(TChildForm& w);
+/// Step 0 of a run start: ask opens the start dialog; on its OK (at once, or as event 5 when
+/// it closed later) the origin is asked, cancelled the run does not start.
+void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask);
 /// The machining origin: the window's active local origin (typed pairs are then relative to
 /// it), the run's origin and its current point.
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin);

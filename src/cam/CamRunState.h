@@ -4,7 +4,8 @@
 // step's job (CamJob.h), keep the machining origin, where the wire or tool stands, the sequence
 // counter and the operation log in it; the run switches (turn direction, compensation side) keep
 // their values from run to run. The MILL run adds its Z reference, work thickness, last depth
-// and confirmed tool diameter.
+// and confirmed tool diameter. A run belongs to the drawing window that began it: the record
+// names that window, and the CUT and MILL commands of any other window are refused (CamRun.h).
 #pragma once
 
 #include <array>
@@ -30,6 +31,10 @@ struct CorelessValues {
 struct CamRunState {
   /// 0 no run, 1 CUT run, 2 MILL run.
   std::int16_t CamMode = kCamNone;
+  /// The drawing window the run belongs to (its number, TakeCamRunWindow), 0 outside a run; and
+  /// that window's caption, for the refusal in another window.
+  std::uint64_t RunWindow = 0;
+  std::string RunWindowCaption;
   /// The chosen post file's name without folder, upper case (set by the start dialogs).
   std::string PostFileName;
   /// Decimals of NC numbers: 2, 3 or 4.

@@ -269,17 +269,19 @@ void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
   CloseOperation(w, run, length);
 }
 
-void PressCutButton(TChildForm& w, std::int32_t code) {
+bool PressCutButton(TChildForm& w, std::int32_t code) {
+  if (RefuseCamElsewhere(TheCamRunState(), w)) return false;
   TheCamRunState().PreviousCommand = w.session().commandCode;
   StartCommand(w, code);
+  return true;
 }
 
 void RegisterCutCommands() {
   BindCommandSteps({
-      ORVEL_STEP(CutClosedContourCommand), ORVEL_STEP(CutOpenContourCommand),
-      ORVEL_STEP(CutSingleElementCommand), ORVEL_STEP(CutAutoHoleCommand),
-      ORVEL_STEP(CutCorelessCommand), ORVEL_STEP(CutOptionCode1Command),
-      ORVEL_STEP(CutOptionCode2Command), ORVEL_STEP(CutEndCommand), ORVEL_STEP(CutStartCommand),
+      ORVEL_CAM_STEP(CutClosedContourCommand), ORVEL_CAM_STEP(CutOpenContourCommand),
+      ORVEL_CAM_STEP(CutSingleElementCommand), ORVEL_CAM_STEP(CutAutoHoleCommand),
+      ORVEL_CAM_STEP(CutCorelessCommand), ORVEL_CAM_STEP(CutOptionCode1Command),
+      ORVEL_CAM_STEP(CutOptionCode2Command), ORVEL_CAM_STEP(CutEndCommand), ORVEL_CAM_STEP(CutStartCommand),
   });
 }
 

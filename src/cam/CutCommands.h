@@ -36,9 +36,10 @@ void CutOpenContourCommand(TChildForm& w, const CommandEvent& event);
 void CutSingleElementCommand(TChildForm& w, const CommandEvent& event);
 void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event);
 
-/// A CUT page machining button: remembers the running command (the option codes return to
-/// it) and starts code.
-void PressCutButton(TChildForm& w, std::int32_t code);
+/// A CUT page machining or end button: refused in a window the run does not belong to
+/// (RefuseCamElsewhere, false); otherwise remembers the running command (the option codes
+/// return to it) and starts code.
+bool PressCutButton(TChildForm& w, std::int32_t code);
 
 /// Registers the CUT page's step functions (0x900-0x907, 0x90F).
 void RegisterCutCommands();

@@ -33,7 +33,7 @@ bool ConfirmProcessAsShown(MillPostFile& post, CamRunState& run, const std::stri
 /// (within 0.00005) or symbols of P's name (without regard to case), in P's pen, not erased,
 /// on a shown page, centre or insertion point inside the hole search window; ordered from the
 /// run's machining origin outward, each next the nearest (|dx| + |dy|) to the last; a position
-/// within 0.00005 of the last is a double and left out.
+/// within 0.00005 of the last is a double and left out (NearestFirstHoles, HoleOrder.h).
 std::vector<Point2> HolesLikePicked(TChildForm& w, const CamRunState& run, std::int32_t picked);
 
 void HoleByCoordinatesCommand(TChildForm& w, const CommandEvent& event);

@@ -1,6 +1,7 @@
 // Registration of the MILL page's milling commands.
 #include "cam/MillPathCommands.h"
 
+#include "cam/CamRun.h"
 #include "cam/MillContour.h"
 #include "cam/MillLine.h"
 #include "cam/MillPocket.h"
@@ -11,9 +12,9 @@ namespace orvel {
 
 void RegisterMillPathCommands() {
   BindCommandSteps({
-      ORVEL_STEP(ContourMillCommand), ORVEL_STEP(CompContourMillCommand),
-      ORVEL_STEP(CompOpenContourMillCommand), ORVEL_STEP(LineMillCommand),
-      ORVEL_STEP(PocketCommand), ORVEL_STEP(MouseMillCommand),
+      ORVEL_CAM_STEP(ContourMillCommand), ORVEL_CAM_STEP(CompContourMillCommand),
+      ORVEL_CAM_STEP(CompOpenContourMillCommand), ORVEL_CAM_STEP(LineMillCommand),
+      ORVEL_CAM_STEP(PocketCommand), ORVEL_CAM_STEP(MouseMillCommand),
   });
 }
 

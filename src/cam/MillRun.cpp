@@ -53,12 +53,7 @@ void MillStartCommand(TChildForm& w, const CommandEvent& event) {
   const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    if (!w.link().ChooseMillPost()) {
-      w.link().CamRunChanged(kCamNone);
-      StartCommand(w, kIdleCommand);
-      return;
-    }
-    AskMachiningOrigin(w);
+    StartDialogStep(w, event, [&w] { return w.link().ChooseMillPost(w); });
     return;
   }
   // Any other event keeps the origin of the run before.
@@ -78,6 +73,7 @@ void MillStartCommand(TChildForm& w, const CommandEvent& event) {
   w.EmptyPointInputList();
   w.drawing().HoleArea() = {-kMillSearchLimit, kMillSearchLimit, -kMillSearchLimit, kMillSearchLimit};
   run.CamMode = kCamMill;
+  TakeCamRunWindow(run, w);
   w.view().camOverlay = [&w, paths = CamJob(job)](RenderContext& ctx) { RedrawMillRun(w, paths, ctx); };
   w.link().CamRunChanged(kCamMill);
   w.Redraw(false);
@@ -117,6 +113,7 @@ void MillEndCommand(TChildForm& w, const CommandEvent&) {
 void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }
 
 bool PressMillButton(TChildForm& w, std::int32_t code) {
+  if (RefuseCamElsewhere(TheCamRunState(), w)) return false;
   const std::int32_t running = w.session().commandCode;
   // The zigzag pocket collects no points; the mouse mill does, and would lose them as well.
   if ((running == kHoleByCoordinates || running == kZigzagPocket || running == kMouseMill) &&
@@ -131,9 +128,9 @@ bool PressMillButton(TChildForm& w, std::int32_t code) {
 
 void RegisterMillCommands() {
   BindCommandSteps({
-      ORVEL_STEP(MillStartCommand), ORVEL_STEP(MillEndCommand),
-      ORVEL_STEP(HoleByCoordinatesCommand), ORVEL_STEP(HoleByPickCommand),
-      ORVEL_STEP(HoleSearchAreaCommand),
+      ORVEL_CAM_STEP(MillStartCommand), ORVEL_CAM_STEP(MillEndCommand),
+      ORVEL_CAM_STEP(HoleByCoordinatesCommand), ORVEL_CAM_STEP(HoleByPickCommand),
+      ORVEL_CAM_STEP(HoleSearchAreaCommand),
   });
 }
 

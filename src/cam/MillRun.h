@@ -51,8 +51,9 @@ void MillEndCommand(TChildForm& w, const CommandEvent& event);
 /// The MILL page's "戻る": as for a CUT run.
 void UndoMillOperation(TChildForm& w);
 
-/// A MILL page machining or end button: refused with kPointsPendingText (false) while the
-/// running hole or mouse-mill command holds entered points; otherwise remembers the running
+/// A MILL page machining or end button: refused (false) in a window the run does not belong to
+/// (RefuseCamElsewhere), and with kPointsPendingText while the running hole or mouse-mill
+/// command holds entered points; otherwise remembers the running
 /// command (the end command returns to it when its save is cancelled) and starts code.
 bool PressMillButton(TChildForm& w, std::int32_t code);
 

@@ -346,6 +346,18 @@ bool NcProgramUsesDecimalPoint(std::string_view text) {
   return found;
 }
 
+namespace {
+
+/// Puts offset in place of the G92 offset in force; the tool does not move.
+void ShiftProgramOrigin(NcReaderState& s, NcOffset offset) {
+  s.currentX += s.g92Offset.x - offset.x;
+  s.currentY += s.g92Offset.y - offset.y;
+  s.currentZ += s.g92Offset.z - offset.z;
+  s.g92Offset = offset;
+}
+
+}  // namespace
+
 void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
   if (s.unreadable) {
     // What the block means is not known: drawing it with a guess would draw a wrong path.
@@ -361,6 +373,19 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
       s.absoluteCentre = tenths == 901;
       continue;
     }
+    // G92.1 and G92.2 drop the G92 offset (G92.2 keeps it for G92.3, which takes it back): the
+    // tool stays where it is, so where the program says it stands moves by the offset.
+    if (tenths == 921 || tenths == 922 || tenths == 923) {
+      if (tenths != 923) {
+        if (tenths == 922) s.g92Stored = s.g92Offset;
+        else s.g92Stored = {};
+        ShiftProgramOrigin(s, NcOffset{});
+      } else {
+        ShiftProgramOrigin(s, s.g92Stored);
+      }
+      setsPosition = true;
+      continue;
+    }
     const double g = std::trunc(w.value);
     if (g >= 0 && g <= 3) s.motion = static_cast<int>(g);
     else if (g == 4) return;  // a dwell: nothing more of the block
@@ -368,6 +393,9 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
     else if (g == 90) s.absolute = true;
     else if (g == 91) s.absolute = false;
     else if (g == 92) {
+      s.g92Offset.x += s.currentX - (s.hasX ? s.x : 0);
+      s.g92Offset.y += s.currentY - (s.hasY ? s.y : 0);
+      if (s.hasZ) s.g92Offset.z += s.currentZ - s.z;
       s.currentX = s.hasX ? s.x : 0;
       s.currentY = s.hasY ? s.y : 0;
       if (s.hasZ) s.currentZ = s.z;
@@ -383,6 +411,9 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
       break;
     }
   if (!setsPosition && s.hasZ) s.currentZ = s.absolute ? s.z : s.currentZ + s.z;
+  // M2 and M30 end the program after the block's move: what follows never runs.
+  for (const NcWord& w : s.words)
+    if (w.letter == 'M' && (w.value == 2 || w.value == 30)) s.programEnded = true;
 }
 
 void ReadNcProgramText(std::string_view text, Drawing& d) {
@@ -408,6 +439,7 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
     s.leftOut = s.leftOut || step.leftOut;
     if (!step.run) continue;
     if (ParseNcBlock(step.block, s) > 0) ExecuteNcBlock(s, d);
+    if (s.programEnded) break;
     if (s.arcError && !arcErrorShown) {
       TheUi().MessageBox(kNcArcErrorText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
       arcErrorShown = true;

@@ -35,6 +35,11 @@ struct NcWord {
 };
 
 /// What the reader carries from block to block, and the current block's words.
+/// An offset of the three axes (mm).
+struct NcOffset {
+  double x = 0, y = 0, z = 0;
+};
+
 struct NcReaderState {
   std::vector<NcWord> words;
   bool hasX = false, hasY = false, hasZ = false, hasI = false, hasJ = false, hasK = false, hasR = false;
@@ -46,6 +51,10 @@ struct NcReaderState {
   bool inches = false;     // G20 in force (G21 ends it)
   bool wholeUnits = false; // a number without a point counts in mm or inches, not increments
   double currentX = 0, currentY = 0, currentZ = 0;
+  /// The G92 offset in force (where the tool stands less where the program says it stands) and
+  /// the one G92.2 put aside for G92.3.
+  NcOffset g92Offset, g92Stored;
+  bool programEnded = false;  // an M2 or M30 ended the program
   bool arcError = false;
   int moves = 0;  // blocks that moved the tool in X or Y (or cut a whole circle)
   NcParameters parameters;

@@ -6,42 +6,25 @@
 
 namespace orvel {
 
-bool NcWorkFile::Create(const std::string& path) {
-  Close();
-  file_ = std::fopen(path.c_str(), "w+b");
-  return file_ != nullptr;
-}
-
-void NcWorkFile::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-}
-
 void NcWorkFile::WriteLine(std::string_view text) {
-  if (!file_) return;
-  std::fseek(file_, 0, SEEK_END);
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fwrite("\r\n", 1, 2, file_);
-  std::fflush(file_);
+  if (!file_.IsOpen()) return;
+  file_.Append(text);
+  file_.Append("\r\n");
 }
 
 std::vector<std::string> NcWorkFile::Lines() const {
   std::vector<std::string> lines;
-  if (!file_ || std::fseek(file_, 0, SEEK_SET) != 0) return lines;
-  std::string line;
-  bool pending = false;
-  for (int c; (c = std::fgetc(file_)) != EOF;) {
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      lines.push_back(std::move(line));
-      line.clear();
-      pending = false;
-      continue;
-    }
-    line.push_back(static_cast<char>(c));
-    pending = true;
+  std::string text(static_cast<std::size_t>(file_.Size()), '\0');
+  if (file_.Read(0, text) != static_cast<std::ptrdiff_t>(text.size())) return lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    const bool ended = end != std::string::npos;
+    if (!ended) end = text.size();
+    std::string_view line(text.data() + at, end - at);
+    if (ended && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    at = end + 1;
   }
-  if (pending) lines.push_back(std::move(line));
   return lines;
 }
 

@@ -2,13 +2,17 @@
 // operation, and WORK/NCDATA2.OUT, the CUT run's cut-off program. Every line begins with the
 // number of the operation that owns it ("%03i", the OperationKey), so that the program
 // assembled at the end of the run can leave out the lines of operations that were taken back.
-// Lines end in CR LF; they have no length limit.
+// Lines end in CR LF; they have no length limit. Lines go to the file through a buffer
+// (AppendFile): the run flushes it after every step of its commands (FlushCamRunFiles), so the
+// file on disk holds each operation once its step is done, and reading gives every line written,
+// even those a full disk refused.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/AppendFile.h"
 
 namespace orvel {
 
@@ -22,16 +26,21 @@ class NcWorkFile {
   NcWorkFile& operator=(const NcWorkFile&) = delete;
 
   /// Creates the file empty for writing and reading; false when it cannot be created.
-  bool Create(const std::string& path);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-  /// Appends text and CR LF.
+  bool Create(const std::string& path) { return file_.Create(path); }
+  /// Writes out what is buffered and closes the file.
+  void Close() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  /// Appends text and CR LF (into the buffer).
   void WriteLine(std::string_view text);
-  /// Every line from the start of the file, without its line end.
+  /// Writes out what is buffered; false when the system refused some of it.
+  bool Flush() { return file_.Flush(); }
+  /// Every line written since Create, without its line end; none when the file is closed.
   std::vector<std::string> Lines() const;
+  /// "path: reason" of the first write the system refused since Create, once (else empty).
+  std::string TakeNewWriteError() { return file_.TakeNewWriteError(); }
 
  private:
-  std::FILE* file_ = nullptr;
+  AppendFile file_;
 };
 
 /// The run's main work file and the CUT run's cut-off work file.

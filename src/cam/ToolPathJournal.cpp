@@ -25,6 +25,8 @@ constexpr int kPathBrokenLine = 2;
 constexpr int kPathSolidLine = 0;
 
 constexpr const char* kJournalFailedText = "軌跡用一時ファイルが作成できません。";
+/// Records the replay reads at a time.
+constexpr std::size_t kRecordsPerRead = 1260;
 
 /// The arrowhead whose tip is at tip and whose base centre lies at distance A behind it
 /// along back (a unit vector pointing away from the travel).
@@ -61,31 +63,24 @@ ToolPathRecord ToolPathRecord::Decode(std::span<const std::uint8_t, kBytes> in) 
   return r;
 }
 
-bool ToolPathJournal::Open(const std::string& path) {
-  Close();
-  file_ = std::fopen(path.c_str(), "w+b");
-  return file_ != nullptr;
-}
-
-void ToolPathJournal::Close() {
-  if (file_) std::fclose(file_);
-  file_ = nullptr;
-}
-
-void ToolPathJournal::Write(std::int64_t index, const ToolPathRecord& r) {
-  if (!file_) return;
+void ToolPathJournal::Append(const ToolPathRecord& r) {
   std::array<std::uint8_t, ToolPathRecord::kBytes> bytes{};
   r.Encode(bytes);
-  if (std::fseek(file_, static_cast<long>(index * ToolPathRecord::kBytes), SEEK_SET) != 0) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), file_);
-  std::fflush(file_);
+  file_.Append({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 void ToolPathJournal::ForEach(const std::function<void(const ToolPathRecord&)>& fn) const {
-  if (!file_ || std::fseek(file_, 0, SEEK_SET) != 0) return;
-  std::array<std::uint8_t, ToolPathRecord::kBytes> bytes{};
-  while (std::fread(bytes.data(), 1, bytes.size(), file_) == bytes.size())
-    fn(ToolPathRecord::Decode(bytes));
+  // Whole records a read at a time: a full redraw replays the journal, which may be long.
+  std::vector<char> chunk(ToolPathRecord::kBytes * kRecordsPerRead);
+  for (std::uint64_t at = 0;;) {
+    const std::ptrdiff_t n = file_.Read(at, chunk);
+    const std::size_t records = n > 0 ? static_cast<std::size_t>(n) / ToolPathRecord::kBytes : 0;
+    for (std::size_t i = 0; i < records; ++i)
+      fn(ToolPathRecord::Decode(std::span<const std::uint8_t, ToolPathRecord::kBytes>(
+          reinterpret_cast<const std::uint8_t*>(chunk.data()) + i * ToolPathRecord::kBytes, ToolPathRecord::kBytes)));
+    if (records < kRecordsPerRead) return;
+    at += chunk.size();
+  }
 }
 
 ToolPathJournal& TheToolPathJournal() {
@@ -149,7 +144,7 @@ void RecordToolPathSegment(TChildForm& w, const CamJob& job, int kind, int pen, 
   ctx.painter.canvas().SetPenMode(PenMode::Copy);
   DrawToolPathRecord(ctx, r);
   w.screen().Invalidate();
-  job.journal.Write(run.ToolPathRecordCount, r);
+  job.journal.Append(r);
   ++run.ToolPathRecordCount;
 }
 

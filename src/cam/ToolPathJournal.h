@@ -2,15 +2,17 @@
 // drawn in the drawing window as a path with a direction arrow and recorded here, 52 bytes a
 // move, so that every full redraw during a run can draw the path again. Records carry the
 // number of the operation that wrote them; the replay leaves out those of operations the undo
-// took back. The file has no header: its length is always the record count × 52.
+// took back. The file has no header: its length is always the record count × 52. Records go to
+// the file through a buffer (AppendFile), flushed after every step of the run's commands.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
+
+#include "platform/AppendFile.h"
 
 namespace orvel {
 
@@ -58,16 +60,21 @@ class ToolPathJournal {
   ToolPathJournal& operator=(const ToolPathJournal&) = delete;
 
   /// Creates the file empty; false when it cannot be created.
-  bool Open(const std::string& path);
-  void Close();
-  bool IsOpen() const { return file_ != nullptr; }
-  /// Writes record number index (records before it are already there).
-  void Write(std::int64_t index, const ToolPathRecord& r);
-  /// Calls fn for every whole record from the start of the file.
+  bool Open(const std::string& path) { return file_.Create(path); }
+  /// Writes out what is buffered and closes the file.
+  void Close() { file_.Close(); }
+  bool IsOpen() const { return file_.IsOpen(); }
+  /// Appends a record (into the buffer).
+  void Append(const ToolPathRecord& r);
+  /// Writes out what is buffered; false when the system refused some of it.
+  bool Flush() { return file_.Flush(); }
+  /// Calls fn for every record appended since Open, in order; none when the file is closed.
   void ForEach(const std::function<void(const ToolPathRecord&)>& fn) const;
+  /// "path: reason" of the first write the system refused since Open, once (else empty).
+  std::string TakeNewWriteError() { return file_.TakeNewWriteError(); }
 
  private:
-  std::FILE* file_ = nullptr;
+  AppendFile file_;
 };
 
 ToolPathJournal& TheToolPathJournal();

@@ -104,6 +104,10 @@ std::optional<EntityGeometry> BmiAngleDimension(Point2 text, Point2 p1, Point2 p
   return g;
 }
 
+void ReportBmiSkipped(ExportOutcome outcome, int skipped) {
+  if (outcome == ExportOutcome::Written && skipped > 0) ShowWarning(CountedText(kBmiSkippedFormat, skipped));
+}
+
 std::string BmiText(const Drawing& drawing, std::int32_t index) {
   std::string text = drawing.GetPoolString(index);
   CutAtControl(text);

@@ -24,7 +24,9 @@ namespace orvel {
 /// column, then CR LF. room is the most characters the line can have.
 class BmiLine {
  public:
-  BmiLine(ChunkedOutput& out, std::size_t room) : out_(out), start_(out.Space(room + 2)), p_(start_) {}
+  /// A number that the field cannot hold as itself sets *unfit (when given).
+  BmiLine(ChunkedOutput& out, std::size_t room, bool* unfit = nullptr)
+      : out_(out), start_(out.Space(room + 2)), p_(start_), unfit_(unfit) {}
   BmiLine& Text(std::string_view text) {
     std::memcpy(p_, text.data(), text.size());
     p_ += text.size();
@@ -35,10 +37,12 @@ class BmiLine {
     return *this;
   }
   BmiLine& Real(double v) {
+    if (unfit_ != nullptr && !FitsBmiReal(v)) *unfit_ = true;
     p_ = WriteBmiReal(p_, v);
     return *this;
   }
   BmiLine& Double(double v) {
+    if (unfit_ != nullptr && !FitsBmiDouble(v)) *unfit_ = true;
     p_ = WriteBmiDouble(p_, v);
     return *this;
   }
@@ -54,11 +58,18 @@ class BmiLine {
   ChunkedOutput& out_;
   char* start_;
   char* p_;
+  bool* unfit_;
 };
 
 /// What both writers share: lines ended with CR LF into the output, and the page's elements
-/// between the lines of the file's head and tail frames.
+/// between the lines of the file's head and tail frames. An element with a number its field
+/// cannot hold as itself (NaN, an infinity, 1e100 in a field of two exponent digits) is taken
+/// out whole and counted, since the saturated field would put it somewhere else.
 class BmiTextWriter {
+ public:
+  /// Elements taken out for a number their fields cannot hold.
+  int Skipped() const { return skipped_; }
+
  protected:
   BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
 
@@ -75,15 +86,35 @@ class BmiTextWriter {
              Visit&& visit) {
     for (const char* line : head) Emit(line);
     ForEachPageElement(d_, page, [&](std::int32_t first) {
+      const std::size_t mark = out_.Mark();
+      unfit_ = false;
       visit(first);
+      if (unfit_) {
+        out_.Rewind(mark);
+        ++skipped_;
+      }
       out_.Boundary();
     });
     for (const char* line : tail) Emit(line);
   }
+  /// A line whose numbers are checked against their fields.
+  BmiLine Line(std::size_t room) { return BmiLine(out_, room, &unfit_); }
+  /// Notes a number formatted apart (into a text) that its field cannot hold.
+  void Check(bool fits) { unfit_ = unfit_ || !fits; }
 
   const Drawing& d_;
   ChunkedOutput& out_;
+  bool unfit_ = false;
+  int skipped_ = 0;
 };
+
+/// Said after a BMI file was written without the elements that held a number its fields cannot
+/// hold (%d: how many).
+inline constexpr const char* kBmiSkippedFormat =
+    "ファイルに書けない値を持つ要素 %d 個は書き出しませんでした。";
+
+/// After a write: when the file was written without elements, says how many.
+void ReportBmiSkipped(ExportOutcome outcome, int skipped);
 
 /// Characters of a line each dialect looks at.
 inline constexpr std::size_t kBmiV1LineChars = 82;

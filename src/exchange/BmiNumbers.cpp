@@ -71,6 +71,18 @@ std::string FormatBmiDouble(double value) {
   return {buf, WriteBmiDouble(buf, value)};
 }
 
+bool FitsBmiReal(double value) {
+  if (!std::isfinite(value)) return false;
+  const SignificantDigits s = RoundSignificant(std::fabs(value), 6);
+  return s.zero || s.exponent < kMaxExponent;
+}
+
+bool FitsBmiDouble(double value) {
+  if (!std::isfinite(value)) return false;
+  const SignificantDigits s = RoundSignificant(std::fabs(value), 16);
+  return s.zero || s.exponent <= kMaxExponent;
+}
+
 char BmiLineTypeChar(int lineType) {
   return lineType >= 1 && lineType <= 4 ? static_cast<char>('2' + lineType) : '0';
 }

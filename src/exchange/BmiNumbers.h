@@ -25,6 +25,12 @@ std::string FormatBmiDouble(double value);
 /// The same written at p (kBmiDoubleChars characters); returns the end.
 char* WriteBmiDouble(char* p, double value);
 
+/// Whether a value is written as itself in the field: false for NaN, an infinity and a value
+/// whose exponent needs more digits than the field has (a value too small is written as zero,
+/// which is where it lies).
+bool FitsBmiReal(double value);
+bool FitsBmiDouble(double value);
+
 /// Line types 1-4 as '3'-'6'; every other line type '0'.
 char BmiLineTypeChar(int lineType);
 /// '3'-'6' as line types 1-4; any other character 0 (solid).

@@ -52,8 +52,6 @@ constexpr const char* kRadiusTailOutside = "   0   2   0   0 0 0";
 constexpr const char* kChamferTail = "   0   1   0   0 0 0";
 constexpr const char* kProgressiveTail = "   0   0   5   5 1 1";
 
-std::string R(double v) { return FormatBmiReal(v); }
-
 std::string Pad(std::string s, std::size_t columns) {
   if (s.size() < columns) s.append(columns - s.size(), ' ');
   return s;
@@ -72,7 +70,7 @@ bool HasDoubleByte(const std::string& text) {
   return false;
 }
 
-class V1Writer : BmiTextWriter {
+class V1Writer : public BmiTextWriter {
  public:
   V1Writer(const Drawing& drawing, ChunkedOutput& out, SymbolSource* symbols)
       : BmiTextWriter(drawing, out), symbols_(symbols) {}
@@ -91,7 +89,7 @@ class V1Writer : BmiTextWriter {
     switch (h.Type()) {
       case kEntityPoint: {
         const PointGeometry p = GetPoint(g);
-        BmiLine(out_, kLineColumns).Text("PONT").Real(p.x).Real(p.y).End(kLineColumns);
+        Line(kLineColumns).Text("PONT").Real(p.x).Real(p.y).End(kLineColumns);
         break;
       }
       case kEntityLine:
@@ -124,12 +122,18 @@ class V1Writer : BmiTextWriter {
     }
   }
 
+  /// A number formatted into a text, checked against its field.
+  std::string R(double v) {
+    Check(FitsBmiReal(v));
+    return FormatBmiReal(v);
+  }
+
   static std::string Head(const char* keyword, int lineType) {
     return std::string(keyword) + "   " + BmiLineTypeChar(lineType) + "   0   0";
   }
   /// The same head starting a line built in place.
   BmiLine HeadLine(const char* keyword, int lineType) {
-    BmiLine line(out_, kLineColumns);
+    BmiLine line = Line(kLineColumns);
     line.Text(keyword).Text("   ").Char(BmiLineTypeChar(lineType)).Text("   0   0");
     return line;
   }
@@ -177,7 +181,7 @@ class V1Writer : BmiTextWriter {
          "   0   0   1  10 " + Int(n, 3) + "   0 .000000E+00   1 " + Int(n - 1, 3) +
          " .000000E+00 .100000E+01    ");
     for (int k = 0; k < n; ++k)
-      BmiLine(out_, kLineColumns)
+      Line(kLineColumns)
           .Text(kIndent)
           .Real(points[static_cast<std::size_t>(k)].x)
           .Real(points[static_cast<std::size_t>(k)].y)
@@ -281,7 +285,14 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
 
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols) {
-  return ExportFile(path, [&](ChunkedOutput& out) { V1Writer(drawing, out, symbols).Write(page); });
+  int skipped = 0;
+  const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
+    V1Writer writer(drawing, out, symbols);
+    writer.Write(page);
+    skipped = writer.Skipped();
+  });
+  ReportBmiSkipped(outcome, skipped);
+  return outcome;
 }
 
 }  // namespace orvel

@@ -46,7 +46,7 @@ constexpr const char* kLinearDimHead[] = {
 // The longest number line: a keyword and three fields with their commas.
 constexpr std::size_t kNumberLineRoom = 8 + 3 * (kBmiDoubleChars + 1);
 
-class V4Writer : BmiTextWriter {
+class V4Writer : public BmiTextWriter {
  public:
   V4Writer(const Drawing& drawing, ChunkedOutput& out) : BmiTextWriter(drawing, out) {}
 
@@ -58,12 +58,12 @@ class V4Writer : BmiTextWriter {
 
   /// " LTYP n" for line types 0-4; nothing for the others.
   void LineType(int lineType) {
-    if (lineType >= 0 && lineType <= 4) BmiLine(out_, 8).Text(" LTYP ").Char(BmiLineTypeChar(lineType)).End();
+    if (lineType >= 0 && lineType <= 4) Line(8).Text(" LTYP ").Char(BmiLineTypeChar(lineType)).End();
   }
   /// A keyword line of one number ("KEY value") or of a pair ("KEY x,y").
-  void Value(std::string_view key, double v) { BmiLine(out_, kNumberLineRoom).Text(key).Double(v).End(); }
+  void Value(std::string_view key, double v) { Line(kNumberLineRoom).Text(key).Double(v).End(); }
   void Pair(std::string_view key, double x, double y) {
-    BmiLine(out_, kNumberLineRoom).Text(key).Double(x).Char(',').Double(y).End();
+    Line(kNumberLineRoom).Text(key).Double(x).Char(',').Double(y).End();
   }
 
   void Entity(std::int32_t i) {
@@ -131,7 +131,14 @@ std::string EncodeBmiV4(const Drawing& drawing, int page) {
 }
 
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
-  return ExportFile(path, [&](ChunkedOutput& out) { V4Writer(drawing, out).Write(page); });
+  int skipped = 0;
+  const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
+    V4Writer writer(drawing, out);
+    writer.Write(page);
+    skipped = writer.Skipped();
+  });
+  ReportBmiSkipped(outcome, skipped);
+  return outcome;
 }
 
 }  // namespace orvel

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/DxfTextAlignment.h"
@@ -124,10 +125,34 @@ class TCADPanel {
   /// the file holds (a large block inserted many times).
   std::size_t PreviewBytes = 0;
   int PreviewRecords = 0;
+  /// The import's budget, 0 for none: the DXF reader stops reading and expanding once the
+  /// store holds this many records, and says so in DxfOmissions (the import sets twice the
+  /// drawing's entity limit, so that a file far past the limit costs no more than one at it).
+  int ImportRecords = 0;
   /// The most records a reader whose own limit is ownLimit may append.
   int RecordLimit(int ownLimit) const {
-    return PreviewRecords > 0 && PreviewRecords < ownLimit ? PreviewRecords : ownLimit;
+    int limit = ownLimit;
+    for (const int budget : {PreviewRecords, ImportRecords})
+      if (budget > 0 && budget < limit) limit = budget;
+    return limit;
   }
+
+  /// What the last DXF read left out, for the import to say. Reset by each read.
+  struct TDxfOmissions {
+    bool binary = false;      // a binary DXF file: the reader takes text only
+    bool recordsCut = false;  // stopped at a budget of records or of expansion steps
+    bool nestingCut = false;  // references nested deeper than the reader follows, or in themselves
+    /// Entities of kinds the reader passes over, by name, each with how many times it was met
+    /// (one in a block as often as the block is placed), in the order first met; names past
+    /// kMaxLeftKinds, or that are no entity name, are counted in otherLeft.
+    std::vector<std::pair<std::string, int>> leftKinds;
+    int otherLeft = 0;
+    /// Circles and arcs left out where a block reference carried a value past what a double
+    /// holds (the import counts them with the records it leaves for their values).
+    int notFinite = 0;
+  };
+  static constexpr std::size_t kMaxLeftKinds = 16;
+  TDxfOmissions DxfOmissions;
 
   /// When set, the DXF and drawing-file readers look at it as they go and stop quietly once it
   /// is true, keeping what they read (a preview read on another thread that is no longer wanted).

@@ -16,6 +16,7 @@
 #include "document/DocumentTolerance.h"
 #include "exchange/CadPanel.h"
 #include "exchange/PlacedCurves.h"
+#include "importmodel/BinaryDxf.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/Extrusion.h"
@@ -45,8 +46,18 @@ constexpr int kPolyline3D = 8;
 constexpr int kPolygonMesh = 16;
 /// Records visited while expanding block references, nested ones included, in one read: blocks
 /// that reference others many times over multiply the work at every level even where they add
-/// nothing.
+/// nothing. Within it, a read whose records are budgeted visits at most kStepsPerRecord for
+/// each record it may add, so that a file that adds little costs no more than one that fills
+/// the budget.
 constexpr long long kMaxExpansionSteps = 16'000'000;
+constexpr long long kStepsPerRecord = 4;
+constexpr long long kMinExpansionSteps = 65536;
+/// Entity names that are no drawing content of their own: nothing is left when they are
+/// passed over (an ATTDEF is the template of the ATTRIBs its references carry).
+constexpr std::string_view kNotContent[] = {"ATTDEF", "VIEWPORT", "SEQEND", "ENDBLK", "VERTEX",
+                                           "BLOCK",  "SECTION",  "EOF",    "TABLE",  "ENDTAB"};
+/// The longest name counted as a kind of entity.
+constexpr std::size_t kMaxKindName = 31;
 constexpr int kMeshVertex = 64;
 constexpr int kFaceRecord = 128;
 
@@ -83,6 +94,23 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
   return s;
 }
 
+/// A MINSERT's grid: columns × rows copies, spaced in the reference's own coordinate system and
+/// turned with it (degrees). A spacing of 0 gives the one place (as ezdxf's multi_insert()).
+struct Grid {
+  int columns = 1, rows = 1;
+  double columnSpacing = 0, rowSpacing = 0;
+  double rotation = 0;
+  int Columns() const { return columnSpacing == 0 ? 1 : std::max(columns, 1); }
+  int Rows() const { return rowSpacing == 0 ? 1 : std::max(rows, 1); }
+  bool Single() const { return Columns() == 1 && Rows() == 1; }
+  TFPoint Offset(int column, int row) const {
+    const double x = column * columnSpacing, y = row * rowSpacing;
+    if (rotation == 0) return {x, y, 0};
+    const double a = rotation * kDxfDegree, c = std::cos(a), s = std::sin(a);
+    return {x * c - y * s, x * s + y * c, 0};
+  }
+};
+
 struct TDxfLayer {
   int lineType = 0;
   int color = 0;
@@ -105,18 +133,14 @@ struct TBlocks {
   TFPoint extrusion{0, 0, 1};
   TFPoint scale{1, 1, 1};  // a reference's
   TFPoint base;            // the base point of the block the record belongs to
+  double bulge = 0;        // an etArc of a polyline segment: its bulge, p[1] and p[2] its chord
+  Grid grid;               // a MINSERT's, and that of the ATTRIBs that follow it
   bool closed = false;
   bool last = false;
   bool reference = false;  // a block reference (INSERT) or a dimension's block inside a block
   bool dimension = false;
+  bool left = false;       // an entity of a kind the reader passes over; text its name
   std::uint8_t hAlign = 0, vAlign = 0;  // of an etText
-};
-
-/// Where expanded records are placed: the map from block coordinates to the drawing, and the
-/// names of the blocks being expanded (a block is not expanded inside itself).
-struct Placement {
-  TFMatrix map;
-  std::vector<std::string> open;
 };
 
 TDPoint MapPoint(const TFMatrix& m, const TFPoint& p) {
@@ -127,13 +151,23 @@ TDPoint MapPoint(const TFMatrix& m, const TFPoint& p) {
 class PanelDxfReader {
  public:
   PanelDxfReader(TCADPanel& panel, std::string_view text)
-      : panel_(panel), text_(text), recordLimit_(panel.RecordLimit(kMaxPanelDxfRecords)),
-        // The import reads every entity of the file; only the expansions stop at the limit.
-        readLimit_(panel.PreviewRecords > 0 ? recordLimit_ : std::numeric_limits<int>::max()) {}
+      : panel_(panel), text_(text), omissions_(panel.DxfOmissions),
+        recordLimit_(panel.RecordLimit(kMaxPanelDxfRecords)),
+        // Without a budget (a reader of its own) every entity of the file is read; only the
+        // expansions stop at the limit.
+        readLimit_(panel.PreviewRecords > 0 || panel.ImportRecords > 0
+                       ? recordLimit_
+                       : std::numeric_limits<int>::max()),
+        stepLimit_(recordLimit_ < kMaxPanelDxfRecords
+                       ? std::min(kMaxExpansionSteps,
+                                  kStepsPerRecord * recordLimit_ + kMinExpansionSteps)
+                       : kMaxExpansionSteps) {}
 
   std::string Read() {
     panel_.ExtMinX = 0;
     panel_.ExtMinY = 0;
+    omissions_ = {};
+    omissions_.binary = text_.starts_with(std::string_view(kBinaryDxfSentinel, kBinaryDxfSentinelBytes));
     try {
       for (;;) {
         ReadCode();
@@ -155,9 +189,12 @@ class PanelDxfReader {
   // ---- lines and groups -----------------------------------------------------------------
   void NextLine() {
     ++counter_;
-    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()) ||
-        panel_.RecordLength() >= readLimit_)
+    if (pos_ >= text_.size() || ((counter_ & kStopCheckMask) == 0 && panel_.StopRequested()))
       throw EndOfText{};
+    if (panel_.RecordLength() >= readLimit_) {
+      omissions_.recordsCut = true;
+      throw EndOfText{};
+    }
     std::size_t end = text_.find('\n', pos_);
     if (end == std::string_view::npos) end = text_.size();
     line_ = text_.substr(pos_, end - pos_);
@@ -300,6 +337,8 @@ class PanelDxfReader {
         ReadCode();
         continue;
       }
+      // A MINSERT's grid carries over to the ATTRIBs that follow it, and to nothing else.
+      if (name != "ATTRIB") attribGrid_ = {};
       StartEntity(inBlock);
       const int before = panel_.RecordLength();
       // Kinds drawn whatever their space were drawn by the first reading.
@@ -321,9 +360,37 @@ class PanelDxfReader {
       else if (name == "TEXT" || name == "ATTRIB") ReadText(inBlock, name == "ATTRIB");
       else if (name == "DIMENSION") ReadReference(inBlock, true);
       else if (name == "INSERT") ReadReference(inBlock, false);
-      else ReadCode();
+      else PassOver(name, inBlock);
       if (!inBlock && !entityPaper_ && panel_.RecordLength() > before) modelDrawn_ = true;
     }
+  }
+
+  // An entity of a kind the reader does not take: noted (where a block is placed, for each
+  // place), its groups passed over by the section loop.
+  void PassOver(const std::string& name, bool inBlock) {
+    ReadCode();
+    if (std::find(std::begin(kNotContent), std::end(kNotContent), name) != std::end(kNotContent))
+      return;
+    if (!inBlock) {
+      // The paper-space reading passes over what the first reading already counted.
+      if (!paperPass_) NoteLeft(name);
+      return;
+    }
+    TBlocks r;
+    r.left = true;
+    r.text = name;
+    Put(true, r);
+  }
+  void NoteLeft(const std::string& name) {
+    const bool isName = !name.empty() && name.size() <= kMaxKindName &&
+                        std::all_of(name.begin(), name.end(), [](char c) {
+                          return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+                        });
+    auto& kinds = omissions_.leftKinds;
+    const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == name; });
+    if (isName && it != kinds.end()) ++it->second;
+    else if (isName && kinds.size() < TCADPanel::kMaxLeftKinds) kinds.emplace_back(name, 1);
+    else ++omissions_.otherLeft;
   }
 
   void ReadBlockHeader() {
@@ -478,6 +545,8 @@ class PanelDxfReader {
     r.height = height_;
     r.hAlign = hAlign;
     r.vAlign = vAlign;
+    // The ATTRIBs of a MINSERT stand in every cell of its grid.
+    if (attrib) r.grid = attribGrid_;
     if (inBlock) {
       r.text = text_1_;
       Put(true, r);
@@ -491,7 +560,8 @@ class PanelDxfReader {
 
   // A polyline segment: a line, or with a bulge (group 42 of its first vertex, the tangent of
   // a quarter of the included angle, positive counter-clockwise) the arc it stands for; both
-  // in the polyline's own coordinate system at the height z.
+  // in the polyline's own coordinate system at the height z. The arc keeps its chord: where
+  // it is placed, an arc that cannot be told from its chord is drawn as the chord.
   void Segment(bool inBlock, double x1, double y1, double x2, double y2, double bulge, double z,
                const TFPoint& extrusion) {
     int lineType = lineType_, color = color_;
@@ -505,6 +575,9 @@ class PanelDxfReader {
       // The panel's arcs run counter-clockwise from start to end.
       r.start = bulge > 0 ? arc.A1 : arc.A2;
       r.end = bulge > 0 ? arc.A2 : arc.A1;
+      r.bulge = bulge;
+      r.p[1] = {x1, y1, z};
+      r.p[2] = {x2, y2, z};
       Put(inBlock, r);
       return;
     }
@@ -740,9 +813,10 @@ class PanelDxfReader {
     panel_.AddSpline(points, (flags & 1) != 0, lineType_, width_, color_, layer_);
   }
 
-  // INSERT (scaled, turned, in its own coordinate system and moved) and DIMENSION (as drawn in
-  // its block): the named block's records, with the references inside it expanded in turn.
-  // Inside a block the reference becomes a record of its own, expanded where the block is.
+  // INSERT (scaled, turned, in its own coordinate system and moved; a MINSERT once for each
+  // cell of its grid) and DIMENSION (as drawn in its block): the named block's records, with
+  // the references inside it expanded in turn. Inside a block the reference becomes a record of
+  // its own, expanded where the block is.
   void ReadReference(bool inBlock, bool dimension) {
     std::string name;
     TBlocks r = Shape(etPoint, 0, 0);
@@ -762,15 +836,22 @@ class PanelDxfReader {
         else if (!dimension && code_ == 42) r.scale.Y = ReadFloat();
         else if (!dimension && code_ == 43) r.scale.Z = ReadFloat();
         else if (!dimension && code_ == 50) r.angle = ReadFloat();
+        else if (!dimension && code_ == 70) r.grid.columns = ReadInt();
+        else if (!dimension && code_ == 71) r.grid.rows = ReadInt();
+        else if (!dimension && code_ == 44) r.grid.columnSpacing = ReadFloat();
+        else if (!dimension && code_ == 45) r.grid.rowSpacing = ReadFloat();
         else if (dimension || !ExtrusionGroup(r.extrusion)) SkipValue();
         ReadCode();
       }
     } catch (const EndOfText&) {
       r.text = name;
+      r.grid.rotation = r.angle;
       if (!inBlock && InSpaceRead(false)) Expand(r, dimension);
       throw;
     }
     r.text = name;
+    r.grid.rotation = r.angle;
+    attribGrid_ = r.grid;
     if (inBlock) {
       Put(true, r);
       return;
@@ -779,11 +860,12 @@ class PanelDxfReader {
   }
 
   // The map of a reference record from its block's coordinates to where the record's own
-  // block is placed (Outer).
-  static TFMatrix ReferenceMap(const TBlocks& r, const TFMatrix& outer) {
+  // block is placed (Outer), in the cell of its grid that Offset (in its own coordinate system)
+  // leads to.
+  static TFMatrix ReferenceMap(const TBlocks& r, const TFMatrix& outer, const TFPoint& offset) {
     const TFMatrix toBase = StdMat(cnstFPointSingle, {-r.base.X, -r.base.Y, -r.base.Z});
     if (r.dimension) return MatXMat(toBase, outer);
-    TFPoint at = r.p[0];
+    TFPoint at{r.p[0].X + offset.X, r.p[0].Y + offset.Y, r.p[0].Z + offset.Z};
     if (IsNonDefaultExtrusion(r.extrusion)) DoExtrusion(at, r.extrusion);
     TFMatrix m = StdMat(r.scale, cnstFPointZero);
     m = MatXMat(m, MatFromExtr(r.extrusion, r.angle));
@@ -792,27 +874,59 @@ class PanelDxfReader {
   }
 
   void Expand(const TBlocks& reference, bool dimension) {
-    Placement place{ReferenceMap(reference, TFMatrix{}), {}};
-    ExpandBlock(reference.text, dimension, place);
+    open_.clear();
+    ExpandReference(reference, dimension, TFMatrix{});
   }
 
-  void ExpandBlock(const std::string& name, bool dimension, Placement& place) {
+  // One more step of an expansion: false once the records or the steps reach their budget
+  // (said in the omissions) or a stop is asked for; the whole expansion then ends.
+  bool Step() {
+    if (panel_.RecordLength() >= recordLimit_ || ++expansionSteps_ > stepLimit_) {
+      omissions_.recordsCut = true;
+      return false;
+    }
+    return (expansionSteps_ & kStopCheckMask) != 0 || !panel_.StopRequested();
+  }
+
+  // The block a reference names, once for each cell of its grid, where the map of the
+  // reference's own block (Outer) places it.
+  bool ExpandReference(const TBlocks& r, bool dimension, const TFMatrix& outer) {
+    const Grid& grid = r.grid;
+    for (int row = 0; row < grid.Rows(); ++row)
+      for (int column = 0; column < grid.Columns(); ++column) {
+        if ((row > 0 || column > 0) && !Step()) return false;
+        if (!ExpandBlock(r.text, dimension, ReferenceMap(r, outer, grid.Offset(column, row))))
+          return false;
+      }
+    return true;
+  }
+
+  // The named block's records placed by Map; false once a budget ended the expansion.
+  bool ExpandBlock(const std::string& name, bool dimension, const TFMatrix& map) {
     const auto found = index_.find(name);
-    if (found == index_.end()) return;
-    if (place.open.size() >= static_cast<std::size_t>(kMaxBlockNesting) ||
-        std::find(place.open.begin(), place.open.end(), name) != place.open.end())
-      return;
-    place.open.push_back(name);
+    if (found == index_.end()) return true;
+    // A block is not expanded inside itself, nor deeper than the reader follows: the drawing
+    // is cut there, and the import says so.
+    if (open_.size() >= static_cast<std::size_t>(kMaxBlockNesting) ||
+        std::find(open_.begin(), open_.end(), name) != open_.end()) {
+      omissions_.nestingCut = true;
+      return true;
+    }
+    open_.push_back(name);
     const std::vector<std::size_t>& list = found->second;
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (panel_.RecordLength() >= recordLimit_ || ++expansionSteps_ > kMaxExpansionSteps)
+    bool going = true;
+    for (std::size_t k = 0; k < list.size() && going; ++k) {
+      if (!Step()) {
+        going = false;
         break;
-      if ((expansionSteps_ & kStopCheckMask) == 0 && panel_.StopRequested()) break;
+      }
       const TBlocks& r = blocks_[list[k]];
       if (r.reference) {
-        Placement inner{ReferenceMap(r, place.map), std::move(place.open)};
-        ExpandBlock(r.text, dimension, inner);
-        place.open = std::move(inner.open);
+        going = ExpandReference(r, dimension, map);
+        continue;
+      }
+      if (r.left) {
+        NoteLeft(r.text);
         continue;
       }
       int color;
@@ -827,7 +941,7 @@ class PanelDxfReader {
       }
       if (r.kind == etHatch || r.kind == etSpln) {
         // The points of a run share its record's base and extrusion, and so one map.
-        const TFMatrix runMap = RecordMap(r, place.map);
+        const TFMatrix runMap = RecordMap(r, map);
         TArrayDPoint points;
         std::size_t end = k;
         for (; end < list.size(); ++end) {
@@ -843,9 +957,10 @@ class PanelDxfReader {
         k = end;
         continue;
       }
-      Emit(r, RecordMap(r, place.map), color);
+      going = Emit(r, RecordMap(r, map), color);
     }
-    place.open.pop_back();
+    open_.pop_back();
+    return going;
   }
 
   // ---- placing records ------------------------------------------------------------------
@@ -862,7 +977,8 @@ class PanelDxfReader {
   // An entity read: a record of the block being read, or placed on the panel at once.
   void Put(bool inBlock, TBlocks& r) {
     if (!inBlock) {
-      Emit(r, EntityMap(r.extrusion, TFMatrix{}), r.color);
+      if (r.left) NoteLeft(r.text);
+      else Emit(r, EntityMap(r.extrusion, TFMatrix{}), r.color);
       return;
     }
     r.base = base_;
@@ -892,8 +1008,11 @@ class PanelDxfReader {
 
   // Appends a point, line, circle, arc, solid or text to the panel where the map places it:
   // a circle or arc stretched by the map becomes an ellipse, a mirrored one runs the other
-  // way; a text turns and grows with its baseline.
-  void Emit(const TBlocks& r, const TFMatrix& map, int color) {
+  // way, a polyline's arc that cannot be told from its chord there is the chord; a text turns
+  // and grows with its baseline, and the ATTRIB of a MINSERT stands in each cell of its grid.
+  // False once a budget ended the grid.
+  bool Emit(const TBlocks& r, const TFMatrix& map, int color) {
+    if (r.kind == etText && !r.grid.Single()) return EmitInGrid(r, map, color);
     const bool same = IsIdentityMap(map);
     const TFPoint* p = r.p;
     auto at = [&](const TFPoint& q) { return same ? TDPoint{q.X, q.Y} : MapPoint(map, q); };
@@ -918,6 +1037,11 @@ class PanelDxfReader {
       case etCircle:
       case etArc: {
         const bool full = r.kind == etCircle;
+        if (r.bulge != 0 && BulgeLooksStraight(map, p[1], p[2], r.bulge)) {
+          const TDPoint a = at(p[1]), b = at(p[2]);
+          panel_.AddLine(a.x, a.y, b.x, b.y, r.lineType, r.width, color, layer_);
+          break;
+        }
         if (same) {
           if (full) panel_.AddCircle(p[0].X, p[0].Y, r.radius, r.lineType, r.width, color, layer_);
           else
@@ -938,6 +1062,7 @@ class PanelDxfReader {
             panel_.AddElps(c.cx, c.cy, c.rotation, c.a, c.b, c.start, c.end, r.lineType,
                            r.width, color, layer_);
             break;
+          case PlacedCurve::Kind::NotFinite: ++omissions_.notFinite; break;
           case PlacedCurve::Kind::None: break;
         }
         break;
@@ -971,6 +1096,19 @@ class PanelDxfReader {
       }
       default: break;
     }
+    return true;
+  }
+  bool EmitInGrid(const TBlocks& r, const TFMatrix& map, int color) {
+    TBlocks cell = r;
+    cell.grid = {};
+    for (int row = 0; row < r.grid.Rows(); ++row)
+      for (int column = 0; column < r.grid.Columns(); ++column) {
+        if ((row > 0 || column > 0) && !Step()) return false;
+        const TFPoint d = r.grid.Offset(column, row);
+        for (int k = 0; k < 2; ++k) cell.p[k] = {r.p[k].X + d.X, r.p[k].Y + d.Y, r.p[k].Z};
+        Emit(cell, map, color);
+      }
+    return true;
   }
   static TFMatrix LinearPart(TFMatrix m) {
     m.M[3][0] = m.M[3][1] = m.M[3][2] = 0;
@@ -979,8 +1117,10 @@ class PanelDxfReader {
 
   TCADPanel& panel_;
   std::string_view text_;
-  const int recordLimit_;  // block and dimension expansions stop here
-  const int readLimit_;    // the reading stops here
+  TCADPanel::TDxfOmissions& omissions_;
+  const int recordLimit_;       // block and dimension expansions stop here
+  const int readLimit_;         // the reading stops here
+  const long long stepLimit_;   // records visited by the expansions of one read
   std::size_t pos_ = 0;
   int counter_ = 0;
   std::string_view line_;
@@ -999,6 +1139,10 @@ class PanelDxfReader {
   bool entityPaper_ = false;
   bool paperPass_ = false, modelDrawn_ = false, paperLeft_ = false;
   TDPoint paperExtMin_;  // "$PEXTMIN", the paper space's shift
+  // The names of the blocks being expanded, outermost first.
+  std::vector<std::string> open_;
+  // The grid of the MINSERT just read, for the ATTRIBs that follow it.
+  Grid attribGrid_;
   // A light-weight polyline's segments, placed once its extrusion and elevation are read.
   struct LwPart {
     double x1, y1, x2, y2, bulge;
@@ -1072,8 +1216,9 @@ std::string ConvertDxfSpecialText(std::string_view text) {
 std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text) {
   // Room for what a file of this size usually holds, taken at once rather than by doubling,
   // which would copy the store again and again.
-  panel.Reserve(panel.RecordLength() + text.size() / kDxfBytesPerRecord,
-                panel.PointCount() + 2 * (text.size() / kDxfBytesPerRecord));
+  const std::size_t records = std::min<std::size_t>(
+      text.size() / kDxfBytesPerRecord, static_cast<std::size_t>(panel.RecordLimit(kMaxPanelDxfRecords)));
+  panel.Reserve(panel.RecordLength() + records, panel.PointCount() + 2 * records);
   return PanelDxfReader(panel, text).Read();
 }
 

@@ -10,6 +10,9 @@ namespace {
 
 /// Points of an ALIGNED or FIT text closer than this give no direction.
 constexpr double kSamePoint = 0.00005;
+/// How far the descender of the file's font reaches below the baseline, in text heights: a
+/// bottom-aligned text has it on its alignment point (0.333 as the TXT font, and ezdxf, have it).
+constexpr double kDescender = 0.333;
 
 }  // namespace
 
@@ -35,6 +38,7 @@ PlacedText PlaceDxfText(const DxfTextPlacement& t, double widthPerHeight) {
   else if (t.hAlign == kDxfRight) along = -width;
   if (t.hAlign == kDxfMiddle || t.vAlign == kDxfVMiddle) across = -t.height / 2;
   else if (t.vAlign == kDxfTop) across = -t.height;
+  else if (t.vAlign == kDxfBottom) across = kDescender * t.height;
   const double c = std::cos(t.angle), s = std::sin(t.angle);
   return {t.x2 + along * c - across * s, t.y2 + along * s + across * c, t.angle, t.height};
 }

@@ -36,7 +36,8 @@ struct PlacedText {
 /// Places a text whose drawn width is widthPerHeight × height (the renderer's measure of this
 /// text). Left/baseline texts, and justifications outside the DXF ranges, stay at the first
 /// point; an ALIGNED or FIT text whose points coincide, or a text of no width, stands as a
-/// left-aligned one would. Bottom counts as the baseline (our fonts have no descender).
+/// left-aligned one would. A bottom-aligned text stands on the file font's descender above its
+/// alignment point, as it does there (our fonts have none, so their baseline is raised by it).
 PlacedText PlaceDxfText(const DxfTextPlacement& t, double widthPerHeight);
 
 }  // namespace orvel

@@ -382,11 +382,7 @@ ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,
   int skipped = 0;
   const ExportOutcome outcome =
       ExportFile(path, [&](ChunkedOutput& out) { skipped = WriteDxf(out, drawing, options, sources); });
-  if (outcome == ExportOutcome::Written && skipped > 0) {
-    std::string text = kDxfSkippedFormat;
-    text.replace(text.find("%d"), 2, std::to_string(skipped));
-    ShowWarning(text);
-  }
+  if (outcome == ExportOutcome::Written && skipped > 0) ShowWarning(CountedText(kDxfSkippedFormat, skipped));
   return outcome;
 }
 

@@ -20,6 +20,7 @@
 #include "document/RenderSettings.h"
 #include "document/RunState.h"
 #include "exchange/DxfTextAlignment.h"
+#include "exchange/ImportedValues.h"
 #include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
 #include "exchange/PlacedCurves.h"
@@ -39,6 +40,7 @@
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/Settings.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 
@@ -71,10 +73,12 @@ constexpr PenColours kPens[] = {
 // pen that stands for the foreground colour.
 struct Import {
   TChildForm& window;
+  TzkDXFConverter& converter;
   TzkCADIterate iter;
   bool expandLayers;
   int foregroundPen;
   const CapacityReportOnce& capacity;  // the import's one capacity message
+  int refused = 0;  // elements left out for a value the drawing cannot hold
 };
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
@@ -96,21 +100,31 @@ double Luminance(ColorRef c) {
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-// The note's text: the DXF control codes of three signs and the percent sign, in this order.
+// The note's text: the DXF control codes of three signs and the percent sign, in this order,
+// each pass one copy of the text however many codes it holds.
 std::string NoteText(std::string text) {
   static const std::pair<const char*, std::string> codes[] = {
       {"%%c", Utf8ToCp932("φ")}, {"%%d", Utf8ToCp932("°")}, {"%%p", Utf8ToCp932("±")},
       {"%%%", "%"}};
-  for (const auto& [code, sign] : codes)
-    for (std::size_t at = 0; (at = text.find(code, at)) != std::string::npos; at += sign.size())
-      text.replace(at, 3, sign);
+  for (const auto& [code, sign] : codes) {
+    if (text.find(code) == std::string::npos) continue;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(code, from)) != std::string::npos; from = at + 3) {
+      out.append(text, from, at - from);
+      out += sign;
+    }
+    out.append(text, from);
+    text = std::move(out);
+  }
   return text;
 }
 
 // A circle or arc of an entity's plane where its extrusion and the block references it stands
 // in place it: a circle or arc of the scaled radius, an ellipse where a reference stretches it.
-// What the map flattens, or leaves too small to keep, is not appended.
-void AppendPlaced(Drawing& d, const PlacedCurve& c) {
+// What the map flattens, or leaves too small to keep, is not appended; what it carries past a
+// double is counted as left for its values.
+void AppendPlaced(Import& im, Drawing& d, const PlacedCurve& c) {
   switch (c.kind) {
     case PlacedCurve::Kind::Circle: d.AddCircle(false, c.cx, c.cy, c.radius); break;
     case PlacedCurve::Kind::Arc: d.AddArc(false, c.cx, c.cy, c.radius, c.start, c.end); break;
@@ -118,6 +132,7 @@ void AppendPlaced(Drawing& d, const PlacedCurve& c) {
       if (c.b >= kMinEntityLength)
         d.AddEllipse(false, {c.cx, c.cy, c.rotation, c.a, c.b, c.start, c.end});
       break;
+    case PlacedCurve::Kind::NotFinite: ++im.refused; break;
     case PlacedCurve::Kind::None: break;
   }
 }
@@ -172,7 +187,7 @@ void ConvertPolyFace(const Import& im, const TzkDXFPolyline& p, Line&& line) {
 
 // A polyline's path: straight segments as lines, bulged ones as arcs.
 template <class Line>
-void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line&& line,
+void ConvertPolyline(Import& im, Drawing& d, const TzkDXFPolyline& p, Line&& line,
                      const std::function<void()>& page) {
   if (p.Flags == kPolyFaceMeshFlags) return ConvertPolyFace(im, p, line);
   struct Corner {
@@ -199,7 +214,8 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
     const Corner& a = corners[i];
     const Corner& b = corners[(i + 1) % corners.size()];
     const Point2 from = Placed(map, a.point), to = Placed(map, b.point);
-    if (a.bulge == 0 || !std::isfinite(a.bulge)) {
+    // An arc that cannot be told from its chord where it is placed is the chord.
+    if (BulgeLooksStraight(map, a.point, b.point, a.bulge)) {
       line(from, to);
       continue;
     }
@@ -214,7 +230,7 @@ void ConvertPolyline(const Import& im, Drawing& d, const TzkDXFPolyline& p, Line
       continue;
     }
     page();
-    AppendPlaced(d, placed);
+    AppendPlaced(im, d, placed);
   }
 }
 
@@ -233,21 +249,41 @@ double TextScale(const TFMatrix& m, double degrees) {
   const double a = Radians(degrees), s = std::sin(a), c = std::cos(a);
   return std::hypot(c * m.M[1][0] - s * m.M[0][0], c * m.M[1][1] - s * m.M[0][1]);
 }
+// A text's baseline turns with the block references it stands in; where they stretch it
+// unevenly or mirror it, it runs along its mapped direction (as ezdxf and the ordinary import
+// place it: a text turned 30° in a reference scaled (2, 1) runs at 16.1°, not 30°).
+double NoteAngle(const TFMatrix& m, double degrees, double turn) {
+  const auto& k = m.M;
+  if (k[0][0] == k[1][1] && k[0][1] == -k[1][0]) return Radians(degrees + turn);
+  const double a = Radians(degrees), c = std::cos(a), s = std::sin(a);
+  return std::atan2(c * k[0][1] + s * k[1][1], c * k[0][0] + s * k[1][0]);
+}
 NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& note) {
   const double height = t.Height * TextScale(im.iter.Matrix, t.Rotation);
-  NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), height};
+  NotePlace place{Mapped(im, t.StartPoint),
+                  NoteAngle(im.iter.Matrix, t.Rotation, im.iter.Angle), height};
   if (t.MTextPart || (t.HAlign == 0 && t.VAlign == 0)) return place;
   const Point2 first = MappedFrom(im, t.Point, t.Extrusion);
-  const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
+  Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
   DxfTextPlacement given;
+  given.hAlign = t.HAlign;
+  given.vAlign = t.VAlign;
+  if (t.VAlign == kDxfBottom && t.HAlign <= kDxfRight) {
+    // The baseline of a bottom-aligned text stands a descender above its alignment point, a
+    // third of its height, as ezdxf and the model's own layout put it (whatever the file gives
+    // as its first point).
+    second.x -= std::sin(place.angle) * height / 3;
+    second.y += std::cos(place.angle) * height / 3;
+    given.vAlign = kDxfBaseline;
+    if (t.HAlign == kDxfLeft) place.start = second;
+  }
   given.x1 = first.x;
   given.y1 = first.y;
   given.x2 = second.x;
   given.y2 = second.y;
   given.angle = place.angle;
   given.height = height;
-  given.hAlign = t.HAlign;
-  given.vAlign = t.VAlign;
+  if (given.hAlign == kDxfLeft && given.vAlign == kDxfBaseline) return place;
   const PlacedText placed = PlaceDxfText(given, StrokeTextCharCount(note));
   // Texts the renderer leaves as given keep the model's start point.
   if (placed.x == first.x && placed.y == first.y && placed.angle == place.angle &&
@@ -259,8 +295,11 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   Import& im = *static_cast<Import*>(Data);
   Drawing& d = im.window.drawing();
-  // Once an append was refused for the limit (and said so, once), the rest is passed over.
-  if (im.capacity.Reported()) return;
+  // Once an append was refused for the limit (and said so, once), nothing more is handed out.
+  if (im.capacity.Reported()) {
+    im.converter.IterationStopped = true;
+    return;
+  }
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -274,7 +313,10 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     if (im.expandLayers && layer) FindOrAddPageByName(d, layer->Name);
   };
   auto line = [&](Point2 a, Point2 b) {
-    if (!Finite(a) || !Finite(b)) return;
+    if (!Finite(a) || !Finite(b)) {
+      ++im.refused;
+      return;
+    }
     page();
     d.AddLine(false, a.x, a.y, b.x, b.y);
   };
@@ -302,19 +344,22 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   } else if (auto* a = dynamic_cast<TzkDXFArc*>(E)) {
     page();
     const auto [from, to] = ArcDegreesInATurn(a->StartAngle, a->EndAngle);
-    AppendPlaced(d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
-                                false, Radians(from), Radians(to)));
+    AppendPlaced(im, d, PlaceCircle(EntityMap(a->Extrusion, im.iter.Matrix), a->Point, a->Radius,
+                                    false, Radians(from), Radians(to)));
   } else if (auto* c = dynamic_cast<TzkDXFCircle*>(E)) {
     page();
-    AppendPlaced(d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
-                                true, 0, 0));
+    AppendPlaced(im, d, PlaceCircle(EntityMap(c->Extrusion, im.iter.Matrix), c->Point, c->Radius,
+                                    true, 0, 0));
   } else if (auto* p = dynamic_cast<TzkDXFPolyline*>(E)) {
     ConvertPolyline(im, d, *p, line, page);
   } else if (auto* t = dynamic_cast<TzkDXFText*>(E)) {
     const std::string note = NoteText(t->Text);
     const NotePlace place = PlaceNote(im, *t, note);
-    if (!Finite(place.start) || !std::isfinite(place.angle) || !std::isfinite(place.height))
+    // The note's words are floats: a height of 1e300 would be stored as infinity.
+    if (!FloatValues({place.start.x, place.start.y, place.angle, place.height})) {
+      ++im.refused;
       return;
+    }
     page();
     EntityGeometry g;
     g.SetF(0, float(place.start.x));
@@ -374,9 +419,9 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   }
   if (!ExpandLayers) d.InitPage(0);
   const CapacityReportOnce capacity;
-  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
-  im.iter.Matrix = TFMatrix{};
   TzkDXFConverter* c = picture->GetConverter();
+  Import im{Window, *c, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
+  im.iter.Matrix = TFMatrix{};
   c->ImportMode = imImport;
   c->ExpandInserts = true;
   const std::int32_t before = d.Count();
@@ -389,20 +434,23 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
     c->CurrentSpace = space;
     c->Iterate(ConvertDxfEntity, &im, im.iter);
   }
-  const bool cut = c->CapacityExceeded;
+  // What the model cut is said once each: the budget of records (unless the drawing's limit
+  // said it already) and the nesting of block references.
+  const std::string cuts = JoinLines({c->CapacityExceeded && !capacity.Reported() ? kCapacityExceededText : "",
+                                      c->NestingCut ? kNestingCutText : ""});
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
+  const std::string refused = im.refused > 0 ? CountedText(kRefusedValuesFormat, im.refused) : "";
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return NothingImportedMessage(FileName, {});
-  // The model's own budget cut the file: said here, unless the drawing's limit said it already.
-  if (cut && !capacity.Reported()) return kCapacityExceededText;
-  return {};
+  if (d.Count() == before) return NothingImportedMessage(FileName, JoinLines({cuts, refused}));
+  return JoinLines({cuts, refused});
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers) {
-  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxImportRecords);
+  return ImportWithDrawingModel(Window, FileName, ExpandLayers,
+                                RecordBudgetOfDrawing(Window.drawing().Limits().entityLimit));
 }
 
 ModelImportWarmUp::ModelImportWarmUp() : warmUp_(std::make_unique<ImportWarmUp>()) {}

@@ -1,8 +1,11 @@
 // The DXF import through the viewer panel's store.
 #include "exchange/PanelImport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "document/ChildForm.h"
 #include "document/DocumentTolerance.h"
@@ -12,6 +15,8 @@
 #include "document/RunState.h"
 #include "document/WorldText.h"
 #include "exchange/CadPanel.h"
+#include "exchange/ImportedValues.h"
+#include "platform/Warning.h"
 
 namespace orvel {
 
@@ -20,6 +25,9 @@ namespace {
 /// Panel colours are pen + 1; the two measured points of a dimension closer than this give none.
 constexpr int kPanelColors = 16;
 constexpr double kPanelSamePoint = 0.00005;
+/// Kinds of entity the ordinary import leaves that DXF救済読込み takes into the drawing (its
+/// splines, ellipses, hatches and traces come to nothing there either).
+constexpr std::string_view kRescueKinds[] = {"MTEXT", "3DFACE", "LEADER"};
 
 double OriginOf(double v) {
   const double a = std::fabs(v);
@@ -41,32 +49,43 @@ class Importer {
  public:
   Importer(Drawing& d, const TCADPanel& p) : d_(d), p_(p) {}
   double x0 = 0, y0 = 0;
+  int refused = 0;  // records left out for a value the drawing cannot hold
 
   void Record(int i, int kind) {
+    if (!Take(i, kind)) ++refused;
+  }
+
+ private:
+  // Appends the record; false when a value would not fit its word (nothing appended).
+  bool Take(int i, int kind) {
     switch (kind) {
       case etPoint: {
         double x, y;
         p_.ReadPoint(i, x, y);
+        if (!FiniteValues({x - x0, y - y0})) return false;
         d_.AddPoint(false, x - x0, y - y0);
-        break;
+        return true;
       }
       case etLine: {
         double x1, y1, x2, y2;
         p_.ReadLine(i, x1, y1, x2, y2);
+        if (!FiniteValues({x1 - x0, y1 - y0, x2 - x0, y2 - y0})) return false;
         d_.AddLine(false, x1 - x0, y1 - y0, x2 - x0, y2 - y0);
-        break;
+        return true;
       }
       case etCircle: {
         double cx, cy, r;
         p_.ReadCircle(i, cx, cy, r);
+        if (!FiniteValues({cx - x0, cy - y0, r})) return false;
         d_.AddCircle(false, cx - x0, cy - y0, r);
-        break;
+        return true;
       }
       case etArc: {
         double cx, cy, r, s, e;
         p_.ReadArc(i, cx, cy, r, s, e);
+        if (!FiniteValues({cx - x0, cy - y0, r, s, e})) return false;
         d_.AddArc(false, cx - x0, cy - y0, r, s, e);
-        break;
+        return true;
       }
       case etElps: {
         // The panel's DXF reader makes these of circles and arcs that a block reference
@@ -75,23 +94,26 @@ class Importer {
         p_.ReadElps(i, e.cx, e.cy, e.rotation, e.a, e.b, e.start, e.end);
         e.cx -= x0;
         e.cy -= y0;
+        if (!FiniteValues({e.cx, e.cy, e.rotation, e.a, e.b, e.start, e.end})) return false;
         if (e.a >= kMinEntityLength && e.b >= kMinEntityLength) d_.AddEllipse(false, e);
-        break;
+        return true;
       }
       case etSolid: {
         TDPoint c[4];
         p_.ReadSolid(i, c);
+        for (const TDPoint& a : c)
+          if (!FiniteValues({a.x - x0, a.y - y0})) return false;
         for (int k = 0; k < 4; ++k) {
           const TDPoint& a = c[k];
           const TDPoint& b = c[(k + 1) % 4];
           d_.AddLine(false, a.x - x0, a.y - y0, b.x - x0, b.y - y0);
         }
-        break;
+        return true;
       }
-      case etDim: Linear(i); break;
+      case etDim: return Linear(i);
       case etDimPie:
-      case etDimR: Radial(i, kind == etDimPie); break;
-      case etDimAngl: Angle(i); break;
+      case etDimR: return Radial(i, kind == etDimPie);
+      case etDimAngl: return Angle(i);
       case etText: {
         double x, y, angle, height;
         std::string text;
@@ -101,31 +123,37 @@ class Importer {
         DxfTextPlacement t;
         p_.ReadTextPlacement(i, t);
         const PlacedText at = PlaceDxfText(t, TextLengthChars(text));
+        if (!FloatValues({at.x - x0, at.y - y0, at.angle, at.height})) return false;
         EntityGeometry g;
         SetPoint(g, 0, at.x, at.y);
         g.SetF(2, static_cast<float>(at.angle));
         g.SetF(3, static_cast<float>(at.height));
         g.SetI(4, d_.AddPoolString(text));
         d_.AddText(kEntityNote, false, g);
-        break;
+        return true;
       }
-      default: break;  // kinds the drawing takes no record of (ImportsPanelKind)
+      default: return true;  // kinds the drawing takes no record of (ImportsPanelKind)
     }
   }
 
- private:
   void SetPoint(EntityGeometry& g, int w, double x, double y) const {
     g.SetF(w, static_cast<float>(x - x0));
     g.SetF(w + 1, static_cast<float>(y - y0));
   }
-  void Linear(int i) {
+  bool FloatPoints(std::initializer_list<TDPoint> points) const {
+    for (const TDPoint& p : points)
+      if (!FloatValues({p.x - x0, p.y - y0})) return false;
+    return true;
+  }
+  bool Linear(int i) {
     TDPoint p1, p2, p3;
     double angle;
     int a1, a2;
     std::string text;
     p_.ReadDim(i, p1, p2, p3, angle, a1, a2, text);
     const double distance = std::hypot(p3.x - p2.x, p3.y - p2.y);
-    if (!(distance > kPanelSamePoint)) return;
+    if (!FloatPoints({p1, p2, p3}) || !FiniteValues({angle, distance})) return false;
+    if (!(distance > kPanelSamePoint)) return true;
     EntityGeometry g;
     SetPoint(g, 0, p1.x, p1.y);
     SetPoint(g, 2, p2.x, p2.y);
@@ -137,8 +165,9 @@ class Importer {
     g.SetI(11, -1);
     g.SetI(12, -1);
     d_.AddDimension(kEntityLinearDim, false, g);
+    return true;
   }
-  void Radial(int i, bool diameter) {
+  bool Radial(int i, bool diameter) {
     TDPoint p1, p2;
     double r, leader = 0;
     int a1, a2;
@@ -146,6 +175,7 @@ class Importer {
     if (diameter) p_.ReadDimPie(i, p1, p2, r, a1, a2, text);
     else p_.ReadDimR(i, p1, p2, r, leader, a1, text);
     if (p1 == p2) p1.x += 1.0;  // a placement on the centre gives the value no direction
+    if (!FloatPoints({p1, p2}) || !FloatValues({r, 2 * r})) return false;
     EntityGeometry g;
     SetPoint(g, 0, p1.x, p1.y);
     SetPoint(g, 2, p2.x, p2.y);
@@ -156,13 +186,17 @@ class Importer {
     g.SetI(9, -1);
     g.SetI(10, -1);
     d_.AddDimension(diameter ? kEntityDiameterDim : kEntityRadiusDim, false, g);
+    return true;
   }
-  void Angle(int i) {
+  bool Angle(int i) {
     TDPoint p1, p2;
     double s, e, r1, r2;
     int a1, a2;
     std::string text;
     p_.ReadDimAngl(i, p1, p2, s, e, r1, r2, a1, a2, text);
+    const double degrees = (e - s) * 180 / std::numbers::pi;
+    if (!FloatPoints({p1, p2}) || !FloatValues({s, e, r1, r2}) || !FiniteValues({degrees}))
+      return false;
     EntityGeometry g;
     SetPoint(g, 0, p1.x, p1.y);
     SetPoint(g, 2, p2.x, p2.y);
@@ -170,11 +204,12 @@ class Importer {
     g.SetF(5, static_cast<float>(e));
     g.SetF(6, static_cast<float>(r1));
     g.SetF(7, static_cast<float>(r2));
-    g.SetDW(8, (e - s) * 180 / std::numbers::pi);
+    g.SetDW(8, degrees);
     g.SetI(10, d_.AddPoolString(text));
     g.SetI(11, -1);
     g.SetI(12, -1);
     d_.AddDimension(kEntityAngleDim, false, g);
+    return true;
   }
 
   Drawing& d_;
@@ -199,14 +234,40 @@ bool HasImportablePanelRecords(const TCADPanel& panel, int from) {
   return false;
 }
 
+bool RescueReadsKind(std::string_view dxfKind) {
+  return std::find(std::begin(kRescueKinds), std::end(kRescueKinds), dxfKind) != std::end(kRescueKinds);
+}
+
+std::string PanelOmissionsText(const TCADPanel& panel) {
+  const TCADPanel::TDxfOmissions& o = panel.DxfOmissions;
+  std::string left, rescued;
+  // The reader's kinds, then the panel's records of kinds the import leaves (hatches and
+  // splines; the DXF reader makes no other).
+  std::vector<std::pair<std::string, int>> kinds = o.leftKinds;
+  int hatches = 0, splines = 0;
+  for (int i = 0; i < panel.RecordLength(); ++i) {
+    hatches += panel.Record(i).Kind == etHatch;
+    splines += panel.Record(i).Kind == etSpln;
+  }
+  for (const auto& [name, count] : {std::pair{"HATCH", hatches}, std::pair{"SPLINE", splines}})
+    if (count > 0) kinds.emplace_back(name, count);
+  if (o.otherLeft > 0) kinds.emplace_back(kLeftOthersText, o.otherLeft);
+  for (const auto& [name, count] : kinds) {
+    left += (left.empty() ? kLeftKindsText : "、") + name + " " + std::to_string(count);
+    if (RescueReadsKind(name)) rescued += (rescued.empty() ? "" : "、") + name;
+  }
+  return JoinLines({o.binary ? kBinaryDxfText : "", o.nestingCut ? kNestingCutText : "", left,
+                    rescued.empty() ? rescued : rescued + kRescueReadsText});
+}
+
 std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage) {
   std::string text = "[" + path + "] " + kNothingImportedText;
   if (!readerMessage.empty()) text += "\n" + readerMessage;
   return text;
 }
 
-void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
-                        const PanelImportSettings& settings, ImportLayerTable& table) {
+std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
+                               const PanelImportSettings& settings, ImportLayerTable& table) {
   CurrentAttributes& attrs = TheCurrentAttributes();
   const CurrentAttributes saved = attrs;
   attrs = CurrentAttributes{0, 0, 0};
@@ -234,17 +295,22 @@ void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLay
     FindOrAddPageByName(drawing, expandLayers ? std::string_view(h.layer) : "0", table);
     importer.Record(i, h.kind);
   }
+  // The reader stopped at its budget: the file held more than the drawing takes.
+  if (panel.DxfOmissions.recordsCut) ReportCapacityExceeded();
 
   attrs = saved;
   drawing.SetCurrentPage(0);
+  const int refused = importer.refused + panel.DxfOmissions.notFinite;
+  return refused > 0 ? CountedText(kRefusedValuesFormat, refused) : std::string();
 }
 
-void ImportPanelRecords(TChildForm& window, const TCADPanel& panel, bool expandLayers,
-                        const PanelImportSettings& settings) {
-  ImportPanelRecords(window.drawing(), panel, expandLayers, settings);
+std::string ImportPanelRecords(TChildForm& window, const TCADPanel& panel, bool expandLayers,
+                               const PanelImportSettings& settings) {
+  std::string said = ImportPanelRecords(window.drawing(), panel, expandLayers, settings);
   window.ZoomExtents();
   window.Redraw(false);
   window.link().RefreshPageList();
+  return said;
 }
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "document/RenderSettings.h"
 #include "exchange/PageLayerNames.h"
@@ -34,6 +35,31 @@ inline constexpr double kPanelOriginFar = 1e12;
 /// so that a file that failed never looks like an empty drawing.
 inline constexpr const char* kNothingImportedText = "読み込める図形がありません。";
 
+/// Records the panel may read for each entity a new drawing holds (the reader's budget on the
+/// ordinary import: hatches, splines and degenerate records do not reach the drawing).
+inline constexpr int kPanelImportBudget = 2;
+
+/// What the ordinary import says of what it left (each after the other, on lines of their own).
+inline constexpr const char* kBinaryDxfText =
+    "このDXFはバイナリ形式です。DXF救済読込み（Ctrl+K）で読み込めます。";
+/// Said on both roads when block references nested past the limit, or placed inside their own
+/// block, were left out.
+inline constexpr const char* kNestingCutText =
+    "ブロックの入れ子が深すぎるため、その先は読み込みませんでした。";
+inline constexpr const char* kLeftKindsText = "読み込まなかった図形があります：";
+inline constexpr const char* kLeftOthersText = "その他";
+inline constexpr const char* kRescueReadsText = "はDXF救済読込み（Ctrl+K）で読み込めます。";
+
+/// Whether DXF救済読込み takes entities of this DXF kind into the drawing (of those the
+/// ordinary import leaves).
+bool RescueReadsKind(std::string_view dxfKind);
+
+/// What the panel's last DXF read left out, in the import's words: empty when nothing. A binary
+/// file; references nested past the reader's depth; the kinds of entity the import does not
+/// take, each with how many (the panel's hatches and splines among them), and which of them
+/// DXF救済読込み reads.
+std::string PanelOmissionsText(const TCADPanel& panel);
+
 /// Whether the import takes records of this panel kind (see ImportPanelRecords).
 bool ImportsPanelKind(int kind);
 /// Whether the panel holds, from its record from on, at least one record of a kind the import
@@ -43,14 +69,17 @@ bool HasImportablePanelRecords(const TCADPanel& panel, int from = 0);
 std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage);
 
 /// Appends the panel's records to the drawing (CurrentAttributes are restored at the end, page 0
-/// is current afterwards). Stops at the drawing's entity limit. Hatches, curves, inner radius
-/// and chamfer dimensions, arrows and balloons are not taken.
-void ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
-                        const PanelImportSettings& settings,
-                        ImportLayerTable& table = TheImportLayerTable());
+/// is current afterwards). Stops at the drawing's entity limit, and says so (the capacity
+/// message, once) when records are left there or the reader stopped at its budget. Hatches,
+/// curves, inner radius and chamfer dimensions, arrows and balloons are not taken, nor a record
+/// with a value the drawing cannot hold (a note 1e300 high). Returns what the user must be told
+/// besides: how many records were left for their values, or empty.
+std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
+                               const PanelImportSettings& settings,
+                               ImportLayerTable& table = TheImportLayerTable());
 
 /// The same into a drawing window, which is then fitted, redrawn and its page list refreshed.
-void ImportPanelRecords(TChildForm& window, const TCADPanel& panel, bool expandLayers,
-                        const PanelImportSettings& settings);
+std::string ImportPanelRecords(TChildForm& window, const TCADPanel& panel, bool expandLayers,
+                               const PanelImportSettings& settings);
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/DocumentTolerance.h"
+#include "importmodel/DxfPolyline.h"
 
 namespace orvel {
 
@@ -31,11 +32,15 @@ void SetSpan(PlacedCurve& c, double start, double span) {
 PlacedCurve PlaceCircle(const TFMatrix& Map, const TFPoint& Centre, double R, bool Full,
                         double Start, double End) {
   PlacedCurve out;
+  PlacedCurve notFinite;
+  notFinite.kind = PlacedCurve::Kind::NotFinite;
+  if (!std::isfinite(R) || (!Full && !(std::isfinite(Start) && std::isfinite(End)))) return notFinite;
   if (!(R > 0)) return out;
   double t0 = 0, span = kTwoPi;
   if (!Full) {
     const double d = End - Start;
-    if (!std::isfinite(d) || d == 0) return out;
+    if (!std::isfinite(d)) return notFinite;
+    if (d == 0) return out;
     span = std::fmod(d, kTwoPi);
     if (span <= 0) span += kTwoPi;
     t0 = Start;
@@ -47,8 +52,9 @@ PlacedCurve PlaceCircle(const TFMatrix& Map, const TFPoint& Centre, double R, bo
   const double p = ux * ux + uy * uy, q = vx * vx + vy * vy, r = ux * vx + uy * vy;
   const double det = ux * vy - uy * vx;
   if (!std::isfinite(c.X) || !std::isfinite(c.Y) || !std::isfinite(p) || !std::isfinite(q) ||
-      !std::isfinite(r) || !std::isfinite(t0) || !(std::fabs(det) > kFlat * std::max(p, q)))
-    return out;
+      !std::isfinite(r) || !std::isfinite(det))
+    return notFinite;
+  if (!(std::fabs(det) > kFlat * std::max(p, q))) return out;
   out.cx = c.X;
   out.cy = c.Y;
   // A mirroring map (det < 0) runs the curve the other way round.
@@ -83,6 +89,16 @@ PlacedCurve PlaceCircle(const TFMatrix& Map, const TFPoint& Centre, double R, bo
   }
   SetSpan(out, mirrored ? ts - t0 - span : t0 - ts, span);
   return out;
+}
+
+bool BulgeLooksStraight(const TFMatrix& Map, const TFPoint& P1, const TFPoint& P2, double Bulge) {
+  if (Bulge == 0 || !std::isfinite(Bulge)) return true;
+  // An affine map takes the chord's middle to the placed chord's middle and the arc's middle
+  // (Bulge × half the chord across it) to the placed arc's middle.
+  const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
+  const TFPoint chord = PtXMat({mx, my, P1.Z}, Map);
+  const TFPoint arc = PtXMat(BulgeArcMiddle(P1, P2, Bulge), Map);
+  return !(std::hypot(arc.X - chord.X, arc.Y - chord.Y) >= kStraightBulgeSagitta);
 }
 
 TFMatrix EntityMap(const TFPoint& Extrusion, const TFMatrix& Outer) {

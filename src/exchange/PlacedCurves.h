@@ -5,12 +5,15 @@
 // direction. Both DXF import roads place their circles, arcs and bulged segments through here.
 #pragma once
 
+#include "document/DocumentTolerance.h"
 #include "importmodel/Extrusion.h"
 
 namespace orvel {
 
 struct PlacedCurve {
-  enum class Kind { None, Circle, Arc, Ellipse };
+  /// None: nothing to draw (no radius, flattened to a segment); NotFinite: a value is none,
+  /// or the map carries it past what a double holds.
+  enum class Kind { None, NotFinite, Circle, Arc, Ellipse };
   Kind kind = Kind::None;
   double cx = 0, cy = 0;
   double radius = 0;                  // circle, arc
@@ -23,10 +26,20 @@ struct PlacedCurve {
 
 /// The circle of radius R about Centre (the plane z = Centre.Z of the system Map takes to the
 /// drawing), whole when Full, else its arc from Start to End radians counter-clockwise. Kind
-/// None when the radius is not above 0, the map flattens the circle to a segment or a number
-/// is not finite.
+/// None when the radius is not above 0 or the map flattens the circle to a segment, NotFinite
+/// when a number is not finite or the map makes one so.
 PlacedCurve PlaceCircle(const TFMatrix& Map, const TFPoint& Centre, double R, bool Full,
                         double Start, double End);
+
+/// A polyline arc lying closer to its chord than the drawing's shortest length where it is
+/// placed cannot be told from the chord: it is drawn as the chord (the arc of a bulge near 0
+/// has its centre far off, past what the outputs can place).
+inline constexpr double kStraightBulgeSagitta = kMinEntityLength;
+
+/// Whether the arc of the bulge P1→P2 (its plane mapped by Map to the drawing) is drawn as its
+/// chord: its middle lies within kStraightBulgeSagitta of the chord's there, or the bulge is
+/// 0 or not a number.
+bool BulgeLooksStraight(const TFMatrix& Map, const TFPoint& P1, const TFPoint& P2, double Bulge);
 
 /// The map of an entity's own coordinate system (arbitrary-axis rule of its extrusion) followed
 /// by Outer.

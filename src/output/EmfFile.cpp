@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "output/OutputShapes.h"
 #include "platform/Encoding.h"
 #include "platform/AtomicSave.h"
 #include "platform/ChunkedOutput.h"
@@ -361,7 +362,11 @@ bool SavePageAsEmf(const PreviewPage& page, const std::string& path) {
     file.WriteAt(kSizeFieldAt, SizeFields(emf.Size(), emf.Records()));
     saved = file.Commit();
   }
-  if (saved) return true;
+  if (saved) {
+    // What the page was drawn without is said once its file is there.
+    if (page.skippedElements > 0) ShowWarning(CountedText(kOutOfRangeSkippedFormat, page.skippedElements));
+    return true;
+  }
   std::string text = kEmfNotWrittenFormat;
   text.replace(text.find("%s"), 2, path + "\n" + saved.error);
   ShowWarning(text);

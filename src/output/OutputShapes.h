@@ -30,6 +30,12 @@ struct OutputFiles {
   std::shared_ptr<const TitleFrameContent> TitleFrameOf(const Drawing& doc, int page);
 };
 
+/// Said once an output is made without the elements that had a coordinate past what its file
+/// or device can hold (%d: how many); held to the limit, such a coordinate would draw the
+/// element somewhere else.
+inline constexpr const char* kOutOfRangeSkippedFormat =
+    "座標が出力できる範囲を超える要素 %d 個は出力しませんでした。";
+
 /// Which elements an output leaves out: the main window's show switches of dimensions
 /// (kinds 16-31) and notes (32-47).
 struct OutputFilter {

@@ -58,6 +58,14 @@ inline bool ShorterThanShortestLine(double dx, double dy) {
   return std::hypot(dx, dy) < kShortestLine;
 }
 constexpr int kPdfCurveStepsPerSpan = 6;
+/// The element a title frame's records are counted as when they are left out.
+constexpr std::int32_t kTitleFrameElement = -1;
+
+/// How many elements a list names, each once (an element may be met more than once).
+int CountElements(std::vector<std::int32_t> elements) {
+  std::sort(elements.begin(), elements.end());
+  return static_cast<int>(std::unique(elements.begin(), elements.end()) - elements.begin());
+}
 /// Angle dimensions' extension lines appear from this radius difference on.
 constexpr double kPdfAngleExtensionThreshold = 0.1;
 
@@ -212,6 +220,14 @@ class ContentStream {
   std::size_t Size() const { return used_; }
   std::string_view View() const { return {storage_.data(), used_}; }
   void Clear() { used_ = 0; }
+  /// Drops what was written after the first size bytes.
+  void Truncate(std::size_t size) { used_ = std::min(used_, size); }
+  /// Whether a number written since the last ClearOverflow lay past what a PDF number holds
+  /// (libharu's ±32767, or no number): it was written held to the limit, and so wrong.
+  bool Overflowed() const { return overflow_; }
+  void ClearOverflow() { overflow_ = false; }
+  /// A value of the element being written is no number (nothing of it is written).
+  void MarkOverflow() { overflow_ = true; }
   /// Leaves the first n bytes unwritten (the content starts after them).
   void Skip(std::size_t n) {
     Space(n);
@@ -227,10 +243,17 @@ class ContentStream {
   }
 
   /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
-  void Number(double v) { Advance(WritePdfNumber(Space(kPdfNumberSpace), v)); }
-  void Point(double x, double y) { Advance(WritePdfPoint(Space(2 * kPdfNumberSpace), x, y)); }
+  void Number(double v) {
+    Check(v);
+    Advance(WritePdfNumber(Space(kPdfNumberSpace), v));
+  }
+  void Point(double x, double y) {
+    Check(x), Check(y);
+    Advance(WritePdfPoint(Space(2 * kPdfNumberSpace), x, y));
+  }
   /// A point and a one-letter operator after it ("x y m"), in one go: most of a page is these.
   void PointOp(double x, double y, char op) {
+    Check(x), Check(y);
     char* p = WritePdfPoint(Space(2 * kPdfNumberSpace + 2), x, y);
     p[0] = op, p[1] = '\n';
     Advance(p + 2);
@@ -241,9 +264,14 @@ class ContentStream {
   }
 
  private:
+  void Check(double v) {
+    if (!(std::fabs(v) <= kPdfLargestNumber)) overflow_ = true;
+  }
+
   static constexpr std::size_t kFirstBytes = 4096;
   std::string storage_;  // the content in its first used_ bytes
   std::size_t used_ = 0;
+  bool overflow_ = false;
 };
 
 /// The turns of an arc's Bezier segments of at most a quarter turn, angles counterclockwise in
@@ -303,8 +331,11 @@ struct PenState {
 };
 
 /// The content of a chunk of elements made on its own from the page's first state, after a
-/// head left unwritten, where the joining page may put what it made before the chunk.
-using PdfChunk = OutputChunk<PenState>;
+/// head left unwritten, where the joining page may put what it made before the chunk; with the
+/// elements it left out (each with its place in the chunk).
+struct PdfChunk : OutputChunk<PenState> {
+  std::vector<std::pair<std::size_t, std::int32_t>> skipped;
+};
 constexpr std::size_t kChunkHead = 4096;
 
 class PdfPage {
@@ -335,6 +366,8 @@ class PdfPage {
       Spill();
       return State();
     });
+    for (const auto& [k, element] : c.skipped)
+      if (k >= made) skipped_.push_back(element);
     if (made == c.ends.size()) return;
     const std::size_t restAt = made == 0 ? kChunkHead : c.ends[made - 1];
     if (blocks_ != nullptr && out_.Size() <= restAt) {
@@ -388,7 +421,8 @@ class PdfPage {
 
   void Line(int lineType, bool thick, double x1, double y1, double x2, double y2) {
     const Point2 a = Map(x1, y1), b = Map(x2, y2);
-    if (!std::isfinite(a.x + a.y + b.x + b.y) || ShorterThanShortestLine(b.x - a.x, b.y - a.y)) return;
+    if (!std::isfinite(a.x + a.y + b.x + b.y)) return out_.MarkOverflow();
+    if (ShorterThanShortestLine(b.x - a.x, b.y - a.y)) return;
     SetPen(lineType, thick);
     if (!pathOpen_ || a.x != last_.x || a.y != last_.y) out_.PointOp(a.x, a.y, 'm');
     out_.PointOp(b.x, b.y, 'l');
@@ -398,14 +432,16 @@ class PdfPage {
   void Circle(int lineType, bool thick, double cx, double cy, double r) {
     const Point2 c = Map(cx, cy);
     const double rr = MapLength(r);
-    if (!std::isfinite(c.x + c.y + rr) || !(rr > 0)) return;
+    if (!std::isfinite(c.x + c.y + rr)) return out_.MarkOverflow();
+    if (!(rr > 0)) return;
     SetPen(lineType, thick);
     ArcPath(c, rr, 0, 2 * std::numbers::pi, wholeTurns_);
   }
   void Arc(int lineType, bool thick, double cx, double cy, double r, double start, double end) {
     const Point2 c = Map(cx, cy);
     const double rr = MapLength(r);
-    if (!std::isfinite(c.x + c.y + rr + start + end) || !(rr > 0)) return;
+    if (!std::isfinite(c.x + c.y + rr + start + end)) return out_.MarkOverflow();
+    if (!(rr > 0)) return;
     double sweep = end - start;
     if (sweep < 0) sweep = std::fmod(sweep, 2 * std::numbers::pi) + 2 * std::numbers::pi;
     // A whole turn or more comes only from damaged records, and an empty sweep draws nothing.
@@ -418,7 +454,8 @@ class PdfPage {
     const double h = height * record_.drawingScale * record_.dimensionScale / scale_;
     const Point2 at = Map(x, y);
     // Font sizes up to libharu's 600 points; nothing readable is lost outside that.
-    if (wide.empty() || !(h > 0) || h > HPDF_MAX_FONTSIZE || !std::isfinite(at.x + at.y + angle)) return;
+    if (wide.empty() || !(h > 0) || h > HPDF_MAX_FONTSIZE) return;
+    if (!std::isfinite(at.x + at.y + angle)) return out_.MarkOverflow();
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
     out_.Append("BT\n/");
@@ -457,21 +494,31 @@ class PdfPage {
       int lt = r.LineType();
       bool thick = r.Thick();
       if (lt == kLineOldThick) lt = kLineSolid, thick = true;
-      switch (r.Kind()) {
-        case 1: Line(lt, thick, bx + k * r.d[0], by + k * r.d[1], bx + k * r.d[2], by + k * r.d[3]); break;
-        case 2: Circle(lt, thick, bx + k * r.d[0], by + k * r.d[1], k * r.d[2]); break;
-        case 3: Arc(lt, thick, bx + k * r.d[0], by + k * r.d[1], k * r.d[2], r.d[3], r.d[4]); break;
-        case 32:
-          if (r.textSlot != -1)
-            Text(r.text, bx + k * r.note[0], by + k * r.note[1], r.note[2],
-                 r.note[3] / record_.dimensionScale / record_.drawingScale);
-          break;
-        default: break;
-      }
+      AsElement(kTitleFrameElement, [&] {
+        switch (r.Kind()) {
+          case 1: Line(lt, thick, bx + k * r.d[0], by + k * r.d[1], bx + k * r.d[2], by + k * r.d[3]); break;
+          case 2: Circle(lt, thick, bx + k * r.d[0], by + k * r.d[1], k * r.d[2]); break;
+          case 3: Arc(lt, thick, bx + k * r.d[0], by + k * r.d[1], k * r.d[2], r.d[3], r.d[4]); break;
+          case 32:
+            if (r.textSlot != -1)
+              Text(r.text, bx + k * r.note[0], by + k * r.note[1], r.note[2],
+                   r.note[3] / record_.dimensionScale / record_.drawingScale);
+            break;
+          default: break;
+        }
+      });
     }
   }
 
+  /// The element drawn from record i (a chain's last record in i afterwards); left out whole
+  /// when a number of it lies past what a PDF number holds.
   void Element(OutputFiles& files, int& i) {
+    AsElement(i, [&] { ElementContent(files, i); });
+  }
+  /// The elements left out, in the order met.
+  const std::vector<std::int32_t>& Skipped() const { return skipped_; }
+
+  void ElementContent(OutputFiles& files, int& i) {
     const EntityHeader& h = doc_.Header(i);
     const EntityGeometry& g = doc_.Geometry(i);
     const int lt = h.LineType();
@@ -560,6 +607,21 @@ class PdfPage {
       : doc_(doc), record_(doc.Page(doc.CurrentPage())), scale_(PdfScaleFor(record_.paper)),
         fontName_(fontName), blocks_(blocks), out_(std::move(storage)) {}
 
+  /// Makes draw's content as one element: taken out again whole, with the state as it was
+  /// before, when a number of it lies past what a PDF number holds (held to the limit it would
+  /// draw the element elsewhere); the element is then listed as left out.
+  template <class Draw>
+  void AsElement(std::int32_t element, Draw&& draw) {
+    const std::size_t mark = out_.Size();
+    const PenState before = State();
+    out_.ClearOverflow();
+    draw();
+    if (!out_.Overflowed()) return;
+    out_.Truncate(mark);
+    SetState(before);
+    skipped_.push_back(element);
+  }
+
   /// An arc as Bezier segments of at most a quarter turn, from a new start point; turns keeps
   /// those of the last arc drawn with them.
   void ArcPath(Point2 c, double r, double from, double to, ArcTurns& turns) {
@@ -596,6 +658,7 @@ class PdfPage {
   bool pathOpen_ = false;
   int dashMemory_ = 0;
   bool thickMemory_ = false;
+  std::vector<std::int32_t> skipped_;
 };
 
 struct DocFree {
@@ -673,6 +736,7 @@ PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements
   for (std::size_t k = from; k < to; ++k) {
     int i = elements[k];
     page.Element(files, i);
+    if (page.Skipped().size() > c.skipped.size()) c.skipped.emplace_back(k - from, page.Skipped().back());
     c.ends.push_back(page.Content().Size());
     if (c.states.size() < PdfChunk::kStatesKept) c.states.push_back(page.State());
   }
@@ -752,9 +816,9 @@ std::string LibharuDocument(const PageRecord& record, std::string& error) {
 
 /// Writes the PDF of the current page through write, the content's blocks as soon as they are
 /// compressed; false with error set when it could not be made (what was written is then
-/// incomplete).
+/// incomplete). Skipped: how many elements were left out for a number past the limit.
 bool WritePdf(const Drawing& doc, std::size_t chunkElements, const std::function<void(std::string_view)>& write,
-              std::string& error) {
+              std::string& error, int& skipped) {
   const std::vector<std::int32_t> elements = DrawnElements(doc);
   // Threads only for a page of many elements: a small one is made before they would be up.
   std::unique_ptr<ChunkWorkers> workers;
@@ -783,6 +847,7 @@ bool WritePdf(const Drawing& doc, std::size_t chunkElements, const std::function
     if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
     MakeElements(doc, out, files, elements, workers.get(), blocks, chunkElements, layout.FontName());
     out.Finish();
+    skipped = CountElements(out.Skipped());
   }
   if (!blocks.Finish()) {
     error = "the page's content could not be compressed";
@@ -808,7 +873,8 @@ double PdfScaleFor(int paper) {
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements) {
   PdfResult result;
   std::string bytes;
-  if (WritePdf(doc, chunkElements, [&](std::string_view part) { bytes.append(part); }, result.error))
+  if (WritePdf(doc, chunkElements, [&](std::string_view part) { bytes.append(part); }, result.error,
+               result.skipped))
     result.bytes = std::move(bytes);
   return result;
 }
@@ -823,11 +889,12 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   if (!PdfTargetWritable(path)) return false;
   TheUi().SetBusyCursor(true);
   std::string error;
+  int skipped = 0;
   AtomicFileWriter writer;
   AtomicSaveResult saved = writer.Open(path);
   if (saved) {
     // A failed write makes the commit fail with the system's reason and remove the file.
-    if (WritePdf(doc, kPdfChunkElements, [&](std::string_view part) { writer.Write(part); }, error))
+    if (WritePdf(doc, kPdfChunkElements, [&](std::string_view part) { writer.Write(part); }, error, skipped))
       saved = writer.Commit();
     else
       writer.Abandon();
@@ -835,6 +902,7 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   TheUi().SetBusyCursor(false);
   const bool written = saved && error.empty();
   if (!written) ShowPdfFailure(path, !error.empty() ? error : saved.error);
+  else if (skipped > 0) ShowWarning(CountedText(kOutOfRangeSkippedFormat, skipped));
   return written;
 }
 

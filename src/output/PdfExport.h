@@ -27,6 +27,7 @@ inline Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, dou
 struct PdfResult {
   std::optional<std::string> bytes;  // the file, when libharu built it
   std::string error;                 // libharu's error code and detail otherwise
+  int skipped = 0;                   // elements left out for a number past the limit
 };
 
 /// Elements whose content one thread makes at a time when a page has more than that; the
@@ -44,7 +45,9 @@ bool PdfTargetWritable(const std::string& path);
 /// ExportDrawingPdf: writes the PDF to path through a temporary file and rename; the page's
 /// content is compressed in blocks on the cores while it is made. False, after a message
 /// naming the reason, when the file may not be written, libharu failed or the file could not
-/// be written (an existing file is then left as it was).
+/// be written (an existing file is then left as it was). An element with a number past what a
+/// PDF number holds (libharu's ±32767 points from the sheet's corner) is left out and counted
+/// (kOutOfRangeSkippedFormat, shown once the file is written).
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path);
 
 inline constexpr const char* kPdfFailedFormat = "PDFファイルを作成できませんでした\n%s";

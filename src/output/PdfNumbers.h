@@ -76,9 +76,12 @@ inline constexpr std::array<std::uint64_t, 1000> kFractionWords = MakeFractionWo
 
 }  // namespace pdf_numbers
 
+/// The largest magnitude a number of the content takes (libharu's limit).
+inline constexpr double kPdfLargestNumber = pdf_numbers::kLargestWhole;
+
 /// A number at p, which has kPdfNumberSpace bytes of space; returns its end.
 inline char* WritePdfNumber(char* p, double v) {
-  v = std::clamp(v, -32767.0, 32767.0);
+  v = std::clamp(v, -kPdfLargestNumber, kPdfLargestNumber);
   // The part cut off by truncation is exact at these magnitudes. The rounding is reckoned, not
   // branched on: its direction is the coordinates' noise, which no branch predicts.
   const double thousandths = v * 1000;

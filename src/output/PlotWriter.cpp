@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "document/AnnotationFigures.h"
@@ -85,7 +86,34 @@ void PlotWriter::Write(std::string_view text) {
     *p++ = c;
   }
   out_.Advance(p);
+  // An element's commands stay in the buffer until it ends, so that it can be taken out.
+  if (!inElement_) out_.Boundary();
+}
+
+void PlotWriter::BeginElement(std::int32_t element) {
+  inElement_ = true;
+  overflow_ = false;
+  element_ = element;
+  elementMark_ = out_.Mark();
+  elementState_ = State();
+}
+
+bool PlotWriter::EndElement() {
+  inElement_ = false;
+  const bool kept = !overflow_;
+  if (!kept) {
+    out_.Rewind(elementMark_);
+    SetState(elementState_);
+    skipped_.push_back(element_);
+  }
+  overflow_ = false;
   out_.Boundary();
+  return kept;
+}
+
+std::string PlotWriter::Mm(double mm) {
+  Units(mm);
+  return Fix(mm, 2);
 }
 
 namespace {
@@ -119,7 +147,7 @@ inline void PlotWriter::Put(const Parts&... parts) {
   char* p = out_.Space((PlotPartSize(parts) + ...));
   ((p = PutPlotPart(p, parts)), ...);
   out_.Advance(p);
-  out_.Boundary();
+  if (!inElement_) out_.Boundary();
 }
 
 void PlotWriter::WritePen(int pen) {
@@ -158,9 +186,9 @@ Point2 PlotWriter::PageToPlotMm(double wx, double wy) const {
 
 void PlotWriter::MoveTo(double x, double y) {
   switch (language_) {
-    case kGpGl: AppendPair("M", MmToUnits(x), MmToUnits(y), ""); break;
-    case kHpGl: AppendPair("PU", MmToUnits(x), MmToUnits(y), ";"); break;
-    case kIpM: Write("MA" + Fix(x, 2) + "," + Fix(y, 2) + kEtx); break;
+    case kGpGl: AppendPair("M", Units(x), Units(y), ""); break;
+    case kHpGl: AppendPair("PU", Units(x), Units(y), ";"); break;
+    case kIpM: Write("MA" + Mm(x) + "," + Mm(y) + kEtx); break;
   }
 }
 
@@ -192,13 +220,17 @@ void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2,
   // Most segments lie inside the area (and so are finite): they need no clipping.
   const bool inside = x1 >= area_.xMin && x1 <= area_.xMax && x2 >= area_.xMin && x2 <= area_.xMax &&
                       y1 >= area_.yMin && y1 <= area_.yMax && y2 >= area_.yMin && y2 <= area_.yMax;
+  if (!inside && !Finite(x1, y1, x2, y2)) {
+    overflow_ = true;  // no number: the element is left out and counted
+    return;
+  }
   if (!inside && !ClipSegment(x1, y1, x2, y2)) return;
   if (lineType != kNoSelection) SelectLineType(lineType);
   if (x1 != last_.x || y1 != last_.y) MoveTo(x1, y1);
   switch (language_) {
-    case kGpGl: AppendPair("D", MmToUnits(x2), MmToUnits(y2), "\x03\r\n"); break;
-    case kHpGl: AppendPair("PD", MmToUnits(x2), MmToUnits(y2), ";\r\n"); break;
-    case kIpM: Write("DA" + Fix(x2, 2) + "," + Fix(y2, 2) + kEtx + "\n"); break;
+    case kGpGl: AppendPair("D", Units(x2), Units(y2), "\x03\r\n"); break;
+    case kHpGl: AppendPair("PD", Units(x2), Units(y2), ";\r\n"); break;
+    case kIpM: Write("DA" + Mm(x2) + "," + Mm(y2) + kEtx + "\n"); break;
   }
   last_ = {x2, y2};
 }
@@ -206,7 +238,10 @@ void PlotWriter::Segment(int pen, int lineType, double x1, double y1, double x2,
 void PlotWriter::CircleOut(int pen, int lineType, double cx, double cy, double r) {
   if (pen != passPen_) return;
   SelectPen(pen);
-  if (!Finite(cx, cy, r)) return;
+  if (!Finite(cx, cy, r)) {
+    overflow_ = true;
+    return;
+  }
   if (cx + r < area_.xMin || cx - r > area_.xMax || cy + r < area_.yMin || cy - r > area_.yMax) return;
   if (cx - r < area_.xMin || cx + r > area_.xMax || cy - r < area_.yMin || cy + r > area_.yMax) {
     ArcClipped(pen, lineType, cx, cy, r, 0, kTwoPi);
@@ -215,16 +250,16 @@ void PlotWriter::CircleOut(int pen, int lineType, double cx, double cy, double r
   SelectCircleLineType(lineType);
   switch (language_) {
     case kGpGl: {
-      const std::int32_t units = MmToUnits(r);
-      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",0,3600\x03\r\n");
+      const std::int32_t units = Units(r);
+      Put("W", Units(cx), ",", Units(cy), ",", units, ",", units, ",0,3600\x03\r\n");
       break;
     }
     case kHpGl:
-      Put("PU", MmToUnits(cx + r), ",", MmToUnits(cy), ";PD;AA", MmToUnits(cx), ",", MmToUnits(cy), ",360;PU\r\n");
+      Put("PU", Units(cx + r), ",", Units(cy), ";PD;AA", Units(cx), ",", Units(cy), ",360;PU\r\n");
       break;
     case kIpM:
-      Write("MA" + Fix(cx + r, 2) + "," + Fix(cy, 2) + kEtx);
-      Write("AA" + Fix(cx, 2) + "," + Fix(cy, 2) + ",0" + kEtx + "\n");
+      Write("MA" + Mm(cx + r) + "," + Mm(cy) + kEtx);
+      Write("AA" + Mm(cx) + "," + Mm(cy) + ",0" + kEtx + "\n");
       break;
   }
   last_ = {cx + r, cy};
@@ -235,18 +270,18 @@ void PlotWriter::ArcCommand(double cx, double cy, double r, double a, double b) 
   const double sweep = (b - a) * kRadToDeg;
   switch (language_) {
     case kGpGl: {
-      const std::int32_t units = MmToUnits(r);
-      Put("W", MmToUnits(cx), ",", MmToUnits(cy), ",", units, ",", units, ",", ToTenths(a * kRadToDeg), ",",
+      const std::int32_t units = Units(r);
+      Put("W", Units(cx), ",", Units(cy), ",", units, ",", units, ",", ToTenths(a * kRadToDeg), ",",
           ToTenths(b * kRadToDeg), "\x03\r\n");
       break;
     }
     case kHpGl:
-      if (sx != last_.x || sy != last_.y) Put("PU", MmToUnits(sx), ",", MmToUnits(sy), ";PD;");
-      Put("AA", MmToUnits(cx), ",", MmToUnits(cy), ",", PlotFixed2{sweep}, ";\r\n");
+      if (sx != last_.x || sy != last_.y) Put("PU", Units(sx), ",", Units(sy), ";PD;");
+      Put("AA", Units(cx), ",", Units(cy), ",", PlotFixed2{sweep}, ";\r\n");
       break;
     case kIpM:
-      if (sx != last_.x || sy != last_.y) Write("MA" + Fix(sx, 2) + "," + Fix(sy, 2) + kEtx);
-      Write("AA" + Fix(cx, 2) + "," + Fix(cy, 2) + "," + Fix(sweep, 2) + kEtx + "\n");
+      if (sx != last_.x || sy != last_.y) Write("MA" + Mm(sx) + "," + Mm(sy) + kEtx);
+      Write("AA" + Mm(cx) + "," + Mm(cy) + "," + Fix(sweep, 2) + kEtx + "\n");
       break;
   }
   last_ = {cx + r * std::cos(b), cy + r * std::sin(b)};
@@ -256,7 +291,10 @@ void PlotWriter::ArcOut(int pen, int lineType, double cx, double cy, double r, d
   if (start > end) start -= kTwoPi;
   if (pen != passPen_) return;
   SelectPen(pen);
-  if (!Finite(cx, cy, r, start, end)) return;
+  if (!Finite(cx, cy, r, start, end)) {
+    overflow_ = true;
+    return;
+  }
   // An arc beyond a whole turn (only from damaged records) is plotted once round.
   if (end - start > kTwoPi) end = start + kTwoPi;
   // The box of the end points, widened by the quadrant points the arc passes.
@@ -358,7 +396,7 @@ void PlotWriter::Text(bool slanted, int pen, double x, double y, double angle, d
     if (pen != passPen_ || language_ != kHpGl) return;
     SelectPen(pen);
     const std::string size = Fix(h * 0.1 * Settings.StrFac, 3);
-    Write("PU" + Int(MmToUnits(at.x)) + "," + Int(MmToUnits(at.y)) + ";");
+    Write("PU" + Int(Units(at.x)) + "," + Int(Units(at.y)) + ";");
     Write("SI" + size + "," + size + ";");
     Write("DI" + Fix(std::cos(angle), 3) + "," + Fix(std::sin(angle), 3) + ";");
     Write(slanted ? "SL" + Fix(TheRunState().slantFactor, 3) + ";" : std::string("SL0;"));
@@ -506,9 +544,20 @@ struct PlotStep {
   std::int32_t element;
 };
 
+void PlotElement(PlotWriter& w, OutputFiles& files, const Drawing& doc, const TitleFrameContent* frame,
+                 const PlotStep& step);
+
+// One step as a whole: taken out again when a coordinate of it overflows.
 void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const TitleFrameContent* frame,
                  const PlotStep& step) {
   w.SetPassPen(step.pass);
+  w.BeginElement(step.element);
+  PlotElement(w, files, doc, frame, step);
+  w.EndElement();
+}
+
+void PlotElement(PlotWriter& w, OutputFiles& files, const Drawing& doc, const TitleFrameContent* frame,
+                 const PlotStep& step) {
   if (step.element < 0) {
     w.TitleFrame(*frame);
     return;
@@ -544,8 +593,11 @@ void RunPlotStep(PlotWriter& w, OutputFiles& files, const Drawing& doc, const Ti
   }
 }
 
-/// The plot of a chunk of steps made on its own from a fresh writer's state.
-using PlotChunk = OutputChunk<PlotPenState>;
+/// The plot of a chunk of steps made on its own from a fresh writer's state, with the elements
+/// it took out (each with its step in the chunk).
+struct PlotChunk : OutputChunk<PlotPenState> {
+  std::vector<std::pair<std::size_t, std::int32_t>> skipped;
+};
 
 /// Chunks in flight per worker: with one waiting behind the one it makes, a worker that ends
 /// its chunk goes straight on to the next instead of waiting for the page's thread to join
@@ -565,6 +617,7 @@ PlotChunk MakePlotChunk(const Drawing& doc, const PlotterDefinition& def, const 
   s.ends.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
     RunPlotStep(w, files, doc, frame, steps[k]);
+    if (w.Skipped().size() > s.skipped.size()) s.skipped.emplace_back(k - from, w.Skipped().back());
     s.ends.push_back(out.Mark());
     if (s.states.size() < PlotChunk::kStatesKept) s.states.push_back(w.State());
   }
@@ -583,6 +636,8 @@ void JoinPlotChunk(PlotWriter& w, ChunkedOutput& out, OutputFiles& files, const 
     RunPlotStep(w, files, doc, frame, steps[first + k]);
     return w.State();
   });
+  for (const auto& [step, element] : s.skipped)
+    if (step >= made) w.AddSkipped(element);
   const std::string_view rest = std::string_view(s.content.data(), s.size).substr(made == 0 ? 0 : s.ends[made - 1]);
   if (rest.empty()) return;
   out.AppendParts(rest);
@@ -681,6 +736,11 @@ bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const 
         kPlotChunksPerWorker * workers.Count(), StorageForSteps{kPlotBytesPerStep});
   }
   w.WriteExit();
+  // Each element once, whatever passes it was taken out of.
+  std::vector<std::int32_t> skipped = w.Skipped();
+  std::sort(skipped.begin(), skipped.end());
+  skipped.erase(std::unique(skipped.begin(), skipped.end()), skipped.end());
+  if (!skipped.empty()) ShowWarning(CountedText(kOutOfRangeSkippedFormat, static_cast<long long>(skipped.size())));
   return true;
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
@@ -73,6 +74,16 @@ class PlotWriter {
   /// Appends text as a text-mode stream stores it: each line feed becomes CR LF.
   void Write(std::string_view text);
 
+  /// Around the commands of one element (element -1: a title frame): an element with a
+  /// coordinate the plotter cannot take (outside a plotter unit's 32 bits, or no number) is
+  /// taken out again whole, the writer's state as it was before it; EndElement is then false
+  /// and the element is listed in Skipped().
+  void BeginElement(std::int32_t element);
+  bool EndElement();
+  /// The elements taken out, in the order met (an element of several passes once per pass).
+  const std::vector<std::int32_t>& Skipped() const { return skipped_; }
+  void AddSkipped(std::int32_t element) { skipped_.push_back(element); }
+
   void SetPassPen(int pen) { passPen_ = pen; }
   PlotPenState State() const { return {currentPen_, lineMemory_, circleMemory_, symbolMemory_, last_}; }
   void SetState(const PlotPenState& s) {
@@ -101,6 +112,15 @@ class PlotWriter {
     if (v >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(v);
   }
+  /// MmToUnits of a coordinate written: one that saturates (or is no number) takes the
+  /// element it belongs to out.
+  std::int32_t Units(double mm) {
+    const double v = mm * unitsPerMm_;
+    if (!(std::fabs(v) < kLargestUnits)) overflow_ = true;
+    return MmToUnits(mm);
+  }
+  /// A coordinate of IP-M in millimetres with two decimals, checked as Units checks it.
+  std::string Mm(double mm);
   static std::int32_t ToTenths(double degrees);
   Point2 PageToPlotMm(double wx, double wy) const;
   int Outcode(double x, double y) const {
@@ -156,6 +176,9 @@ class PlotWriter {
   }
 
   const Drawing& doc_;
+  /// Plotter units a coordinate stays below (what 32 bits hold, less the half a rounding adds).
+  static constexpr double kLargestUnits = 2147483647.0 - 1;
+
   const PlotterDefinition& def_;
   PlotterLanguage language_;
   double gdu_;
@@ -173,6 +196,14 @@ class PlotWriter {
   std::uint8_t symbolMemory_ = kNoSelection;
   int passPen_ = 0;
   int currentPen_ = kNoSelection;
+  // The element being written: where its commands start, the state before it, whether a
+  // coordinate of it overflowed.
+  bool inElement_ = false;
+  bool overflow_ = false;
+  std::int32_t element_ = 0;
+  std::size_t elementMark_ = 0;
+  PlotPenState elementState_;
+  std::vector<std::int32_t> skipped_;
 };
 
 /// Elements (and title frames) one thread plots at a time when a page has more than that: the
@@ -191,7 +222,9 @@ struct PlotOptions {
 
 /// Writes the plot of the current page into out: the "ES" line, the "#INIT" and paper blocks,
 /// the seventeen pen passes and the "#EXIT" block. false after the message when the definition
-/// file is missing or damaged, or is not HP-GL while hpglOnly is set.
+/// file is missing or damaged, or is not HP-GL while hpglOnly is set. Elements with a
+/// coordinate the plotter cannot take are left out and counted (kOutOfRangeSkippedFormat, shown
+/// once the plot is written).
 bool WritePlotPage(ChunkedOutput& out, const Drawing& doc, bool hpglOnly, const PlotOptions& options);
 /// The plot of the current page as bytes: the "ES" line, the "#INIT" and paper blocks, the
 /// seventeen pen passes and the "#EXIT" block. nullopt after the message when the definition

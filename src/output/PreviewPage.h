@@ -62,6 +62,10 @@ class PreviewPage final : public Canvas {
   /// True when nothing has been drawn.
   bool Empty() const { return ops_.empty(); }
 
+  /// How many elements the renderer left (part of) out for a point past the pen's range; an
+  /// output made of the page says so.
+  int skippedElements = 0;
+
  private:
   enum class Op : std::int32_t {
     PenColor, PenWidth, PenStyle, PenMode, Brush, MoveTo, LineTo, Polyline, Polygon, Arc,

@@ -69,7 +69,9 @@ PrintPreviewDocument BuildPrintPreview(const Drawing& doc, const PrintSettings& 
     context.paperHeight = paper.height;
     context.pageScale = doc.Page(p).drawingScale;
     context.multiPrint = multiPrint;
-    PrinterPageRenderer(doc, settings, pen, files, context).PrintPage();
+    PrinterPageRenderer renderer(doc, settings, pen, files, context);
+    renderer.PrintPage();
+    page.skippedElements = renderer.SkippedElements();
   }
   return preview;
 }

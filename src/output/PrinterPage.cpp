@@ -24,13 +24,19 @@ constexpr int kMinTextCell = 1;
 constexpr int kMaxTextCell = 1000;
 /// A damaged arc could ask for endless chords: two turns at the finest step are the most.
 constexpr int kMaxArcChords = 2 * 2880;
-/// Page coordinates are clamped here before they become the pen's integers.
-constexpr double kPenLimit = 1e9;
+/// Segments are clipped to the paper where their ends lie within this: the clipping's products
+/// stay finite.
+constexpr double kClipLimit = 1e150;
+/// The title frame's records, when one of them is left out.
+constexpr int kTitleFrameElement = -1;
 
-/// Truncated towards zero, as every point handed to the pen is.
-std::int32_t ToPen(double v) { return static_cast<std::int32_t>(std::clamp(v, -kPenLimit, kPenLimit)); }
+/// Truncated towards zero, as every point handed to the pen is (the callers keep it within
+/// kPagePenLimit).
+std::int32_t ToPen(double v) { return static_cast<std::int32_t>(std::clamp(v, -kPagePenLimit, kPagePenLimit)); }
 
 bool FiniteXY(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+/// Whether a page point lies within the pen's range (NaN does not).
+bool WithinPen(double x, double y) { return std::fabs(x) <= kPagePenLimit && std::fabs(y) <= kPagePenLimit; }
 
 /// The chord angle of a circle or arc by its radius in page units.
 double ChordStep(double r) {
@@ -105,7 +111,11 @@ int PrinterPageRenderer::PaperOutcode(double px, double py) const {
 }
 
 void PrinterPageRenderer::PrintClippedSegment(double x1, double y1, double x2, double y2) {
-  if (!FiniteXY(x1, y1) || !FiniteXY(x2, y2)) return;
+  if (!(std::fabs(x1) <= kClipLimit && std::fabs(y1) <= kClipLimit && std::fabs(x2) <= kClipLimit &&
+        std::fabs(y2) <= kClipLimit)) {
+    Overflow();
+    return;
+  }
   for (;;) {
     int c1 = PaperOutcode(x1, y1), c2 = PaperOutcode(x2, y2);
     if ((c1 | c2) == 0) break;
@@ -141,8 +151,12 @@ void PrinterPageRenderer::PrintStrokeTo(double px, double py, bool start) {
 }
 
 void PrinterPageRenderer::PrintCircle(double cx, double cy, double r) {
-  if (!FiniteXY(cx, cy) || !std::isfinite(r)) return;
   if (cx + r < 0 || cx - r > ctx_.paperWidth || cy + r < 0 || cy - r > ctx_.paperHeight) return;
+  // Its chords reach the paper: every point of them must be one the pen can take.
+  if (!WithinPen(std::fabs(cx) + std::fabs(r), std::fabs(cy) + std::fabs(r))) {
+    Overflow();
+    return;
+  }
   const double step = ChordStep(r);
   PrintStrokeTo(cx + r, cy, true);
   for (int k = 1; k * step < kTwoPi; ++k) PrintStrokeTo(cx + r * std::cos(k * step), cy - r * std::sin(k * step), false);
@@ -150,7 +164,14 @@ void PrinterPageRenderer::PrintCircle(double cx, double cy, double r) {
 }
 
 void PrinterPageRenderer::PrintArc(double cx, double cy, double r, double a1, double a2) {
-  if (!FiniteXY(cx, cy) || !FiniteXY(r, a1) || !std::isfinite(a2)) return;
+  if (!WithinPen(std::fabs(cx) + std::fabs(r), std::fabs(cy) + std::fabs(r)) || !FiniteXY(a1, a2)) {
+    // An arc of no number, or one whose circle the pen cannot take, unless it is far off the
+    // paper: then nothing of it was to be drawn.
+    const bool off = cx + std::fabs(r) < 0 || cx - std::fabs(r) > ctx_.paperWidth || cy + std::fabs(r) < 0 ||
+                     cy - std::fabs(r) > ctx_.paperHeight;
+    if (!off) Overflow();
+    return;
+  }
   const PagePoint s{cx + r * std::cos(a1), cy - r * std::sin(a1)};
   const PagePoint e{cx + r * std::cos(a2), cy - r * std::sin(a2)};
   double left = std::min(s.x, e.x), right = std::max(s.x, e.x);
@@ -235,6 +256,13 @@ void PrinterPageRenderer::PrintSymbol(double x, double y, double angle, double s
 }
 
 void PrinterPageRenderer::PrintEllipse(const EllipseGeometry& e) {
+  const PagePoint c = WorldToPage(e.cx, e.cy);
+  const double reach = PageLength(std::max(std::fabs(e.a), std::fabs(e.b)));
+  if (c.x + reach < 0 || c.x - reach > ctx_.paperWidth || c.y + reach < 0 || c.y - reach > ctx_.paperHeight) return;
+  if (!WithinPen(std::fabs(c.x) + reach, std::fabs(c.y) + reach) || !FiniteXY(e.rotation, e.start + e.end)) {
+    Overflow();
+    return;
+  }
   bool first = true;
   ForEachEllipsePoint(e, [&](double x, double y) {
     const PagePoint p = WorldToPage(x, y);
@@ -250,6 +278,13 @@ void PrinterPageRenderer::PrintCurve(int& index) {
   constexpr int kMaxPoints = kCurveChordsPerSpan * (kMaxCurvePoints - 1) + 1;
   float px[kMaxPoints], py[kMaxPoints];
   const int m = CurvePolyline(xs, ys, n, px, py, kCurveChordsPerSpan);
+  for (int k = 0; k < m; ++k) {
+    const PagePoint p = WorldToPage(px[k], py[k]);
+    if (!WithinPen(p.x, p.y)) {
+      Overflow();
+      return;
+    }
+  }
   for (int k = 0; k < m; ++k) {
     const PagePoint p = WorldToPage(px[k], py[k]);
     PrintStrokeTo(p.x, p.y, k == 0);
@@ -282,7 +317,11 @@ void PrinterPageRenderer::PrintTrueTypeText(double x, double y, double angle, do
   const std::string wide = StringToFullWidth(text);
   const PagePoint p = WorldToPage(x, y);
   const double cellHeight = height * ctx_.pageScale * page_.dimensionScale / kPageUnit;
-  if (wide.empty() || !FiniteXY(p.x, p.y) || !FiniteXY(cellHeight, angle)) return;
+  if (wide.empty()) return;
+  if (!WithinPen(p.x, p.y) || !FiniteXY(cellHeight, angle)) {
+    Overflow();
+    return;
+  }
   const int cell = static_cast<int>(std::clamp(cellHeight, double{kMinTextCell}, double{kMaxTextCell}));
   const double a = angle < 0 ? angle + kTwoPi : angle;
   Canvas& canvas = *pen_.TargetCanvas;
@@ -311,6 +350,7 @@ void PrinterPageRenderer::PrintTitleFrame() {
     int width = r.Thick() ? 1 : 0;
     if (lineType == kLineOldThick) lineType = kLineSolid, width = 1;
     SetPrintPen(lineType, settings_.colorPrint ? kPenTitle : 0, width);
+    overflow_ = false;
     switch (r.Kind()) {
       case 1: PrintWorldLine(bx + k * r.d[0], by + k * r.d[1], bx + k * r.d[2], by + k * r.d[3]); break;
       case 2: PrintWorldCircle(bx + k * r.d[0], by + k * r.d[1], k * r.d[2]); break;
@@ -322,6 +362,7 @@ void PrinterPageRenderer::PrintTitleFrame() {
         break;
       default: break;
     }
+    if (overflow_) skipped_.push_back(kTitleFrameElement);
   }
 }
 
@@ -387,7 +428,18 @@ void PrinterPageRenderer::PrintElement(int& i) {
 
 void PrinterPageRenderer::PrintPage() {
   PrintTitleFrame();
-  for (int i = 0; i < doc_.Count(); ++i) PrintElement(i);
+  for (int i = 0; i < doc_.Count(); ++i) {
+    const int element = i;
+    overflow_ = false;
+    PrintElement(i);
+    if (overflow_) skipped_.push_back(element);
+  }
+}
+
+int PrinterPageRenderer::SkippedElements() const {
+  std::vector<int> elements = skipped_;
+  std::sort(elements.begin(), elements.end());
+  return static_cast<int>(std::unique(elements.begin(), elements.end()) - elements.begin());
 }
 
 }  // namespace orvel

@@ -9,6 +9,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "document/AnnotationFigures.h"
 #include "document/Drawing.h"
@@ -22,6 +23,9 @@ class TChildForm;
 
 /// Millimetres per page unit.
 inline constexpr double kPageUnit = 0.1;
+/// Page coordinates handed to the pen stay within this (ten kilometres of paper), so that a
+/// page played at any scale of the preview or a printer keeps its integers.
+inline constexpr double kPagePenLimit = 1e8;
 /// The face used when the PRINTER Font setting is empty.
 inline constexpr const char* kDefaultPrinterFont = "ＭＳ ゴシック";
 
@@ -65,6 +69,10 @@ class PrinterPageRenderer {
 
   /// Draws the page: title frame, then elements.
   void PrintPage();
+  /// How many elements (a title frame counting as one) had a part left out because a point of
+  /// it lay past the pen's range (a page coordinate beyond kPagePenLimit, or no number): held
+  /// to the range it would be drawn somewhere else.
+  int SkippedElements() const;
 
   struct PagePoint {
     double x, y;
@@ -92,6 +100,8 @@ class PrinterPageRenderer {
  private:
   void PrintTitleFrame();
   void PrintElement(int& index);
+  /// Marks the element being drawn as having a part left out.
+  void Overflow() { overflow_ = true; }
   void PrintAnnotation(int index);
   double PageLength(double worldLength) const { return worldLength * ctx_.pageScale / kPageUnit; }
 
@@ -102,6 +112,8 @@ class PrinterPageRenderer {
   PrintPageContext ctx_;
   const PageRecord& page_;
   PagePoint previous_{0, 0};
+  bool overflow_ = false;
+  std::vector<int> skipped_;
 };
 
 /// The paper of a paper code (0-4 A0-A4) in page units, portrait (width < height); other codes

@@ -2,6 +2,7 @@
 // with the warning icon and the OK button only.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "platform/Ui.h"
@@ -13,6 +14,13 @@ inline constexpr const char* kSystemMessageCaption = "オルベル システム 
 
 /// Beeps, shows text (UTF-8) with the warning icon and OK; returns the box's result (Ok).
 MsgResult ShowWarning(const std::string& text);
+
+/// The message format with its "%d" replaced by the count (how many elements a writer or an
+/// import left out).
+std::string CountedText(const char* format, long long count);
+
+/// The texts that are not empty, each on a line of its own (one message saying several things).
+std::string JoinLines(std::initializer_list<std::string> texts);
 
 /// Whether path may be written (CheckReplaceable of the atomic save). When not, shows
 /// failedText, a line break and the reason (the path and the system's text) as a warning, so

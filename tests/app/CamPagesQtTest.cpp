@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPushButton>
@@ -78,6 +79,35 @@ class CamPagesQt : public ::testing::Test {
     EXPECT_NE(form->ActiveDrawingWindow(), nullptr);
     return form->ActiveDrawingWindow()->Form();
   }
+  /// The MILL run started in f with the run button: post A.MIL (written into POST), material 0,
+  /// thickness 20 accepted in the start dialog, the origin typed at (5, 5).
+  void StartMillRun(TChildForm& f) {
+    std::filesystem::create_directories(std::filesystem::path(home.Path()) / "WORK");
+    MillPostFile post;
+    SetSlotText(post.header.magic, kMillPostMagic);
+    SetSlotText(post.header.materials[0], "SS400");
+    post.header.FloatRound = 3;
+    {
+      const std::vector<std::uint8_t> bytes = EncodeMillPost(post);
+      std::ofstream(home.Path() + "/POST/A.MIL", std::ios::binary)
+          .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
+    Button("MillGoBtn")->click();
+    dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
+    dlg->Materials()->button(0)->setChecked(true);
+    dlg->Thickness()->setText(QStringLiteral("20"));
+    dlg->OKBtnClick();
+    ASSERT_FALSE(dlg->isVisible());
+    EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工原点を入力して下さい。");
+    f.session().cursorPoint = {5, 5};
+    DispatchCommandEvent(f, kEventTyped);
+  }
+  void Activate(MdiDrawingWindow* window) {
+    form->MdiArea()->setActiveSubWindow(window);
+    QApplication::processEvents();
+    EXPECT_EQ(form->ActiveDrawingWindow(), window);
+  }
   QToolButton* Button(const char* name) {
     auto* b = w->Pager()->findChild<QToolButton*>(QString::fromLatin1(name));
     EXPECT_NE(b, nullptr) << name;
@@ -135,37 +165,19 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
 
   TChildForm& f = OpenWindow();
   TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
-  bool shown = false;
-  QTimer::singleShot(0, dlg, [&] {
-    shown = dlg->isVisible();
-    dlg->reject();
-  });
+  // The start dialog opens inside the main window with the keyboard; its Cancel ends the run
+  // before it began.
   Button("MillGoBtn")->click();
-  EXPECT_TRUE(shown);
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->window(), form.get());
+  EXPECT_TRUE(dlg->isAncestorOf(QApplication::focusWidget()));
+  dlg->reject();
+  EXPECT_EQ(QApplication::focusWidget(), &form->ActiveDrawingWindow()->View());
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 
   // A post, a material and a thickness accepted: the origin starts the run.
-  std::filesystem::create_directories(std::filesystem::path(home.Path()) / "WORK");
-  MillPostFile post;
-  SetSlotText(post.header.magic, kMillPostMagic);
-  SetSlotText(post.header.materials[0], "SS400");
-  post.header.FloatRound = 3;
-  {
-    const std::vector<std::uint8_t> bytes = EncodeMillPost(post);
-    std::ofstream(home.Path() + "/POST/A.MIL", std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  }
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
-    dlg->Materials()->button(0)->setChecked(true);
-    dlg->Thickness()->setText(QStringLiteral("20"));
-    dlg->OKBtnClick();
-    if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
-  });
-  Button("MillGoBtn")->click();
-  f.session().cursorPoint = {5, 5};
-  DispatchCommandEvent(f, kEventTyped);
+  StartMillRun(f);
   EXPECT_EQ(TheRunFlags().camMode, kCamMill);
   EXPECT_EQ(f.session().commandCode, kHoleByCoordinates);
   EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
@@ -184,11 +196,10 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
 TEST_F(CamPagesQt, TheZLevelButtonTakesValuesFromMinus1000To0) {
   TInputMinMaxDlg* dlg = w->InputMinMaxDlg();
   const auto type = [&](const char* text) {
-    QTimer::singleShot(0, dlg, [dlg, text] {
-      dlg->ComboBox()->setEditText(QString::fromUtf8(text));
-      dlg->accept();
-    });
     Button("ZLevelBtn")->click();
+    ASSERT_TRUE(dlg->isVisible());
+    dlg->ComboBox()->setEditText(QString::fromUtf8(text));
+    dlg->accept();
   };
   type("-0.5");
   EXPECT_EQ(Button("ZLevelBtn")->text().toStdString(), "Z -0.5");
@@ -204,6 +215,7 @@ TEST_F(CamPagesQt, AMillRunEnablesItsButtonsAndPointsPendingKeepTheHoleCommand) 
   TChildForm& f = OpenWindow();
   EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
   TheCamRunState().CamMode = kCamMill;
+  TakeCamRunWindow(TheCamRunState(), f);
   w->Cam()->CamRunChanged(kCamMill);
   for (const char* name : {"HandHoleBtn", "AutoHoleBtn", "PockBtn", "MouseMillBtn", "MillExitBtn"})
     EXPECT_TRUE(Button(name)->isEnabled()) << name;
@@ -228,22 +240,19 @@ TEST_F(CamPagesQt, TheValueInputOffersThePostsToolsAndProcesses) {
   drill.diameter = 10;
   std::strcpy(TheMillPost().processes[0].name.data(), "DR10");
   QStringList tools, processes;
-  auto capture = [this](QStringList& into) {
-    QTimer::singleShot(0, w->InputDlg(), [this, &into] {
-      QComboBox* combo = w->InputDlg()->ComboBox();
-      for (int i = 0; i < combo->count(); ++i) into << combo->itemText(i);
-      w->InputDlg()->reject();
-    });
+  auto capture = [this, &f](QStringList& into) {
+    ASSERT_TRUE(w->OpenValueInput(f, "", [](TInputDlg::Outcome) {}, nullptr));
+    QComboBox* combo = w->InputDlg()->ComboBox();
+    for (int i = 0; i < combo->count(); ++i) into << combo->itemText(i);
+    w->InputDlg()->reject();
   };
   f.inputFlags = kInputNumber | kInputTools;
   capture(tools);
-  w->ShowValueInput(f, "");
   ASSERT_GE(tools.size(), 2);
   EXPECT_EQ(tools[1], QStringLiteral("002:DRIL-10"));
   EXPECT_EQ(tools[0], QStringLiteral("001:"));
   f.inputFlags = kInputText | kInputProcesses;
   capture(processes);
-  w->ShowValueInput(f, "");
   ASSERT_EQ(processes.size(), 256);
   EXPECT_EQ(processes[0], QStringLiteral("DR10"));
 }
@@ -317,13 +326,13 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   ASSERT_NE(fileMenu, nullptr);
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   TCutOpenDlg* dlg = w->Cam()->Cut().openDlg;
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->PostCombo()->setEditText(QStringLiteral("A.CUT"));
-    dlg->Conditions()->button(0)->setChecked(true);
-    dlg->OKBtnClick();
-    if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
-  });
   Button("CutGoBtn")->click();
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->window(), form.get());
+  dlg->PostCombo()->setEditText(QStringLiteral("A.CUT"));
+  dlg->Conditions()->button(0)->setChecked(true);
+  dlg->OKBtnClick();
+  ASSERT_FALSE(dlg->isVisible());
   f.session().cursorPoint = {5, 5};
   DispatchCommandEvent(f, kEventTyped);
   EXPECT_EQ(TheRunFlags().camMode, kCamCut);
@@ -344,6 +353,49 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   EXPECT_TRUE(Button("CutGoBtn")->isEnabled());
   EXPECT_TRUE(fileMenu->menuAction()->isEnabled());
+}
+
+// A MILL run belongs to the drawing window that began it: with another window active, the
+// MILL page's machining, undo and end buttons are refused with a message naming the run's
+// window, the page keeps the button it had down, and the other window keeps its command. Back
+// in the run's window the run goes on and ends.
+TEST_F(CamPagesQt, AMillRunsButtonsAreRefusedInAnotherDrawingWindow) {
+  RegisterMillCommands();
+  TChildForm& first = OpenWindow();
+  MdiDrawingWindow* firstWindow = form->ActiveDrawingWindow();
+  TChildForm& second = OpenWindow();
+  MdiDrawingWindow* secondWindow = form->ActiveDrawingWindow();
+  ASSERT_NE(firstWindow, secondWindow);
+  Activate(firstWindow);
+  StartMillRun(first);
+  ASSERT_EQ(TheRunFlags().camMode, kCamMill);
+  ASSERT_TRUE(Button("HandHoleBtn")->isChecked());
+
+  Activate(secondWindow);
+  const std::int32_t secondCommand = second.session().commandCode;
+  const std::string refusal = std::string(kCamOtherWindowText) + "\n" + first.caption;
+  const std::size_t shown = orvel::testing::Texts(ui).size();
+  Button("AutoHoleBtn")->click();
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked()) << "the button down before stays down";
+  EXPECT_FALSE(Button("AutoHoleBtn")->isChecked());
+  Button("MillUndoBtn")->click();
+  ui.QueueFile(home.Path() + "/out.nc");
+  Button("MillExitBtn")->click();
+  EXPECT_TRUE(Button("HandHoleBtn")->isChecked());
+  const std::vector<std::string> texts = orvel::testing::Texts(ui);
+  ASSERT_EQ(texts.size(), shown + 3);
+  for (std::size_t i = shown; i < texts.size(); ++i) EXPECT_EQ(texts[i], refusal);
+  EXPECT_EQ(second.session().commandCode, secondCommand);
+  EXPECT_EQ(first.session().commandCode, kHoleByCoordinates);
+  EXPECT_EQ(TheRunFlags().camMode, kCamMill);
+  EXPECT_FALSE(std::filesystem::exists(home.Path() + "/OUT.NC"));
+
+  Activate(firstWindow);
+  Button("AutoHoleBtn")->click();
+  EXPECT_EQ(first.session().commandCode, kHoleByPick);
+  Button("MillExitBtn")->click();
+  EXPECT_TRUE(std::filesystem::exists(home.Path() + "/OUT.NC"));
+  EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 }
 
 }  // namespace cam_pages_qt_test

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -23,6 +24,8 @@
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ExportFile.h"
+#include "exchange/ImportedValues.h"
+#include "platform/Warning.h"
 #include "exchange/ModelImport.h"
 #include "exchange/PanelImport.h"
 #include "platform/FileBytes.h"
@@ -55,6 +58,9 @@ const DialectCase kDialects[] = {
      [](const Drawing& d) { return EncodeBmiV4(d, d.CurrentPage()); }},
 };
 
+/// The entity limit of the test's drawing windows.
+constexpr std::int32_t kWindowEntityLimit = 100;
+
 class ExchangeCommandsTest : public ::testing::Test {
  protected:
   ExchangeCommandsTest()
@@ -67,7 +73,7 @@ class ExchangeCommandsTest : public ::testing::Test {
   TChildForm* FormOf(ShellWindow* w) {
     auto& form = forms[w];
     if (!form) {
-      form = std::make_unique<TChildForm>(canvas, render, DrawingLimits{100, 40}, DrawingSettings{});
+      form = std::make_unique<TChildForm>(canvas, render, DrawingLimits{kWindowEntityLimit, 40}, DrawingSettings{});
       form->drawing().Allocate();
       form->drawing().Reset();
     }
@@ -594,6 +600,100 @@ TEST_F(ExchangeCommandsTest, DxfReadingOfGeometryInNestedBlocksFillsAWindow) {
   }
   EXPECT_EQ(lines, 10);
   EXPECT_EQ(curves, 15);
+}
+
+/// DXF text of an ENTITIES section (and a BLOCKS section before it when given).
+std::string DxfFile(const std::string& entities, const std::string& blocks = {}) {
+  std::string text;
+  if (!blocks.empty()) text += "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n";
+  return text + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+std::string DxfLine(double x1, double y1, double x2, double y2) {
+  return "0\nLINE\n8\n0\n10\n" + std::to_string(x1) + "\n20\n" + std::to_string(y1) + "\n11\n" +
+         std::to_string(x2) + "\n21\n" + std::to_string(y2) + "\n";
+}
+std::string DxfInsert(const std::string& block, double x, double y) {
+  return "0\nINSERT\n8\n0\n2\n" + block + "\n10\n" + std::to_string(x) + "\n20\n" + std::to_string(y) + "\n";
+}
+
+// The ordinary import says once, after the drawing is shown, what it cut or left, and keeps the
+// rest: blocks nested deeper than the reader follows (it stopped there without a word), a text
+// too high for a note (it came in infinitely high), the kinds it does not take with how many
+// of each and which of them DXF救済読込み reads (they were dropped without a word), and a
+// binary file (which said only "DXF Syntax Error Line is : 1").
+TEST_F(ExchangeCommandsTest, DxfReadingSaysOnceWhatItCutOrLeft) {
+  std::string nested;
+  for (int k = 0; k < 70; ++k)
+    nested += "0\nBLOCK\n2\nN" + std::to_string(k) + "\n10\n0\n20\n0\n" + DxfLine(k, 0, k, 1) +
+              DxfInsert("N" + std::to_string(k + 1), 0, 0) + "0\nENDBLK\n";
+  const std::string left =
+      "0\nMTEXT\n8\n0\n10\n0\n20\n0\n40\n2\n1\nA\n0\nMTEXT\n8\n0\n10\n0\n20\n5\n40\n2\n1\nB\n"
+      "0\nELLIPSE\n8\n0\n10\n0\n20\n0\n11\n3\n21\n0\n40\n0.5\n41\n0\n42\n6.283185307\n"
+      "0\nTRACE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n12\n0\n22\n1\n13\n1\n23\n1\n"
+      "0\nSPLINE\n8\n0\n70\n8\n10\n0\n20\n0\n10\n1\n20\n1\n10\n2\n20\n0\n"
+      "0\nHATCH\n8\n0\n10\n0\n20\n0\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n97\n0\n";
+  const std::string kinds = std::string(kLeftKindsText) + "MTEXT 2、ELLIPSE 1、TRACE 1、HATCH 1、SPLINE 1";
+  std::string rescued;
+  for (const char* kind : {"MTEXT", "ELLIPSE", "TRACE", "HATCH", "SPLINE"})
+    if (RescueReadsKind(kind)) rescued += (rescued.empty() ? "" : "、") + std::string(kind);
+  ASSERT_FALSE(rescued.empty());
+  const struct {
+    const char* name;
+    std::string text;
+    int count;         // elements of the drawing; 0: no window
+    std::string said;  // the message after the layer question
+  } cases[] = {
+      {"blocks nested 70 deep", DxfFile(DxfInsert("N0", 0, 0), nested), 64, kNestingCutText},
+      {"a text 1e300 high", DxfFile("0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1e300\n1\nX\n" + DxfLine(0, 0, 5, 0)), 1,
+       CountedText(kRefusedValuesFormat, 1)},
+      {"kinds the import leaves", DxfFile(left + DxfLine(0, 0, 5, 0)), 1,
+       kinds + "\n" + rescued + kRescueReadsText},
+      {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + "\0\0\2HEADER", 0, kBinaryDxfText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.windows.clear();
+    forms.clear();
+    ui.Clear();
+    ui.QueueFile(folder.Write(std::string(c.name) + ".dxf", c.text));
+    ui.QueueAnswer(MsgResult::No);
+    commands.DxfInClick();
+    const std::vector<std::string> texts = Texts(ui);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_NE(texts[1].find(c.said), std::string::npos) << texts[1];
+    if (c.count == 0) {
+      EXPECT_TRUE(host.windows.empty());
+      continue;
+    }
+    ASSERT_EQ(host.windows.size(), 1u);
+    const Drawing& d = DrawingOf(0);
+    EXPECT_EQ(d.Count(), c.count);
+    // Nothing infinite is stored.
+    for (std::int32_t i = 0; i < d.Count(); ++i)
+      for (int w = 0; w < 4; ++w) EXPECT_TRUE(std::isfinite(d.Geometry(i).F(w))) << i;
+  }
+}
+
+// Blocks that each place the next one twice, 40 levels deep (2^40 lines in a file of a few
+// kilobytes), come in up to the drawing's limit, said once: the expansion ran on to its own
+// record limit, gigabytes and many seconds past what the drawing takes.
+TEST_F(ExchangeCommandsTest, DxfReadingOfDoublingBlocksStopsAtTheDrawingsLimit) {
+  std::string blocks;
+  for (int k = 0; k < 40; ++k)
+    blocks += "0\nBLOCK\n2\nD" + std::to_string(k) + "\n10\n0\n20\n0\n" + DxfInsert("D" + std::to_string(k + 1), 0, 0) +
+              DxfInsert("D" + std::to_string(k + 1), 1, 0) + "0\nENDBLK\n";
+  blocks += "0\nBLOCK\n2\nD40\n10\n0\n20\n0\n" + DxfLine(0, 0, 0, 1) + "0\nENDBLK\n";
+  TheRunState().maxEntities = kWindowEntityLimit;  // as new windows have it
+  ui.QueueFile(folder.Write("doubling.dxf", DxfFile(DxfInsert("D0", 0, 0), blocks)));
+  ui.QueueAnswer(MsgResult::No);
+  commands.DxfInClick();
+  TheRunState().maxEntities = RunState{}.maxEntities;
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(DrawingOf(0).Count(), DrawingOf(0).Limits().entityLimit);
+  // The reader stopped at its budget, a few records past what the drawing takes.
+  EXPECT_LE(commands.CADPanel().RecordLength(), kPanelImportBudget * kWindowEntityLimit);
+  EXPECT_EQ(Texts(ui), (std::vector<std::string>{"レイヤを展開しますか？", kCapacityExceededText}));
+  EXPECT_EQ(ui.Beeps(), 1);
 }
 
 // DXF colour 7 lands in the pen that shows on the window's background: black on the light

@@ -47,7 +47,12 @@ void ExpectJournal(const std::vector<ToolPathRecord>& got, const std::vector<Jou
 
 class CutEntryTest : public CutRunTest {
  protected:
-  std::filesystem::path JournalPath() const { return folder / "WORK" / "CTPT.DAT"; }
+  /// The journal file on disk once the run's files are written out, as after every step (the
+  /// tests below call the writers directly).
+  std::vector<ToolPathRecord> JournalOnDisk() const {
+    FlushCamRunFiles();
+    return JournalFile(folder / "WORK" / "CTPT.DAT");
+  }
 };
 
 // Two holes with the entry arc, stop 1, overcut 0.5 and the cut-off program: radius 10 entered
@@ -95,7 +100,7 @@ TEST_F(CutEntryTest, SmallJobWithEntryArcsAndCutOffProgram) {
       // The cut-off program's second positioning is drawn, from where the wire stands.
       {kPathRapid, kPathPen, 1, {30, 0, 30, 0, 0}},
   };
-  ExpectJournal(JournalFile(JournalPath()), journal);
+  ExpectJournal(JournalOnDisk(), journal);
   EXPECT_EQ(TheCamRunState().ToolPathRecordCount, static_cast<double>(journal.size()));
 
   const std::vector<std::string> program = EndRun("holes.nc");
@@ -145,7 +150,7 @@ TEST_F(CutEntryTest, EntryArcWordsFollowCompensationAndROutput) {
     ASSERT_GE(lines.size(), 3u) << c.name;
     EXPECT_EQ(lines[1], c.straight) << c.name;
     EXPECT_EQ(lines[2], c.arc) << c.name;
-    const std::vector<ToolPathRecord> path = JournalFile(JournalPath());
+    const std::vector<ToolPathRecord> path = JournalOnDisk();
     ASSERT_GE(path.size(), 3u) << c.name;
     EXPECT_EQ(path[1].pen, c.pen) << c.name;
     EXPECT_EQ(path[2].kind, c.turnLeft ? kPathCcwArc : kPathCwArc) << c.name;
@@ -184,7 +189,7 @@ TEST_F(CutEntryTest, ContourStartingOnAnArcKeepsItsBridgeOnTheArc) {
             (std::vector<std::string>{"G90G00X20.0Y0.0", "G01X10.0Y0.0", "G02X9.95Y-0.998I-10.0J0.0",
                                       "G01X20.0Y0.0", ""}));
   // The cut-off program draws nothing.
-  ExpectJournal(JournalFile(JournalPath()),
+  ExpectJournal(JournalOnDisk(),
                 {
                     {kPathRapid, kPathPen, 0, {0, 0, 20, 0, 0}},
                     {kPathCut, kPathPen, 0, {20, 0, 10, 0, 0}},
@@ -210,7 +215,7 @@ TEST_F(CutEntryTest, CutOffPositioningIsDrawnFromWhereTheWireStopped) {
     WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {x, 0}, {x, 0}, 5);
     WriteCutOffCircleNc(*w, ProgramCutJob(w->contourList()), {x, 0}, 5, {x, 0});
   }
-  const std::vector<ToolPathRecord> path = JournalFile(JournalPath());
+  const std::vector<ToolPathRecord> path = JournalOnDisk();
   ASSERT_FALSE(path.empty());
   const ToolPathRecord& last = path.back();
   EXPECT_EQ(last.kind, kPathRapid);

@@ -14,20 +14,8 @@ class MillHoleTest : public MillRunTest {
  protected:
   void SetUp() override {
     MillRunTest::SetUp();
-    ToolRecord& t = TheMillPost().tools[0];
-    t.ToolType = 1;
-    t.diameter = 5;
-    t.T = t.H = 1;
-    t.shallowG = 81;
-    t.switchDepth = 50;
-    SetProcess(0, "DR5");
+    SetUpDrill();
     StartRun();
-  }
-  static void SetProcess(int i, const std::string& cp932Name) {
-    ProcessRecord& p = TheMillPost().processes[static_cast<std::size_t>(i)];
-    SetSlotText(p.name, cp932Name);
-    p.toolNumber[0] = 1;
-    p.depthFactor[0] = 1;
   }
   void TypeText(const std::string& text) {
     w->session().inputTextBuffer = text;
@@ -67,6 +55,28 @@ TEST_F(MillHoleTest, NameAndDepthStepsRefuseWhatTheyCannotTake) {
   TypeValue(-5);
   EXPECT_EQ(w->session().step, 3);
   EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
+}
+
+// The process confirmation shown inside the main window answers the depth step when it
+// closes: cancelled, the depth step stays; OK takes the heights it confirmed and asks for the
+// holes, which are drilled with them.
+TEST_F(MillHoleTest, AConfirmationAnsweredLaterGoesOnWhenItCloses) {
+  StartCommand(*w, kHoleByCoordinates);
+  TypeText("dr5");
+  mill.later = true;
+  TypeValue(-5);
+  EXPECT_EQ(w->session().step, 2);
+  ASSERT_TRUE(mill.question);
+  mill.question->Answer(false);
+  EXPECT_EQ(w->session().step, 2);
+  TypeValue(-5);
+  EXPECT_EQ(Prompt(), "加工深さを入力して下さい。");
+  mill.question->Answer(true);
+  EXPECT_EQ(w->session().step, 3);
+  EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
+  Point(10, 0);
+  DispatchCommandEvent(*w, kEventEnd);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
 }
 
 TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
@@ -166,8 +176,10 @@ TEST_F(MillHoleTest, TheSearchWindowTakesTheCornersInAnyOrder) {
 
 // What a command keeps between its steps is its window's: a search window begun in one drawing
 // window, then one begun in a second, each ends with its own first corner (a program-wide
-// memory gave the first window the second window's corner).
+// memory gave the first window the second window's corner). No run goes on, since a run's
+// commands run only in the window that began it.
 TEST_F(MillHoleTest, EachDrawingWindowKeepsTheFirstCornerOfItsOwnSearchWindow) {
+  EndRun();
   HeadlessWindow second(limits, drawingSettings, WindowSettings{256, folder}, renderSettings);
   ASSERT_TRUE(second.Create());
   second.form.SetMainWindow(&mill);

@@ -26,13 +26,14 @@
 namespace orvel::test {
 
 struct MillLink : CutLink {
-  bool ChooseMillPost() override {
+  DialogAnswer ChooseMillPost(TChildForm& form) override {
     ++startDialogs;
-    return chosen;
+    return Answer(form, chosen);
   }
-  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+  DialogAnswer ConfirmProcess(TChildForm& form, const std::string& name, int& index,
+                              ProcessInfoForm& confirmed) override {
     ++confirmations;
-    return confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
+    return Answer(form, confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed));
   }
   bool confirm = true;
   int confirmations = 0;
@@ -48,6 +49,23 @@ class MillRunTest : public CutRunTest {
     TheMillPost().header.FloatRound = 3;
     TheCamRunState().PostFileName = "TEST.MIL";
     TheCamRunState().WorkThickness = 20;
+  }
+  /// Tool 1 a 5 mm drill (G81, deep from 50 mm) and process 0, "DR5", drilling with it.
+  static void SetUpDrill() {
+    ToolRecord& t = TheMillPost().tools[0];
+    t.ToolType = 1;
+    t.diameter = 5;
+    t.T = t.H = 1;
+    t.shallowG = 81;
+    t.switchDepth = 50;
+    SetProcess(0, "DR5");
+  }
+  /// Process i, named cp932Name, drilling with tool 1 in its first step.
+  static void SetProcess(int i, const std::string& cp932Name) {
+    ProcessRecord& p = TheMillPost().processes[static_cast<std::size_t>(i)];
+    SetSlotText(p.name, cp932Name);
+    p.toolNumber[0] = 1;
+    p.depthFactor[0] = 1;
   }
   /// Starts a run with the machining origin typed at (x, y); the hole command runs.
   void StartRun(double x = 0, double y = 0) {

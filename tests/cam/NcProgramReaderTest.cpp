@@ -568,6 +568,32 @@ TEST_F(NcReader, ArcCentresAreAbsoluteUnderG901AsRs274ReadsThem) {
   ExpectShape(shapes.back(), kEntityLine, {-10, 0, -10, 5});
 }
 
+// G92.1 and G92.2 take the G92 offset away and G92.3 puts back the one G92.2 kept, the tool
+// staying where it is; M2 and M30 end the program, so nothing after them is drawn. G92.1-3 were
+// read as G92 (the current point made 0,0) and the moves after an M30 were drawn.
+TEST_F(NcReader, G92OffsetsAndTheProgramsEndAreAsRs274RunsThem) {
+  // rs274 reports the feeds of this program ending at (5, 0), (20, 0), (30, 0) and (11, 5), in
+  // the coordinates of the offset in force, and nothing after M2.
+  ReadNcProgramText("G21 G90 F100\nG0 X10. Y10\nG92 X0 Y0\nG1 X5\nG92.1\nG1 X20 Y0\nG92 X1 Y1\n"
+                    "G92.2\nG1 X30\nG92.3\nG1 Y5\nM2\nG1 X99 Y99\n",
+                    d);
+  auto shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 5u);
+  ExpectShape(shapes[0], kEntityLine, {0, 0, 10, 10}, kNcRapidLineType);
+  ExpectShape(shapes[1], kEntityLine, {0, 0, 5, 0});
+  ExpectShape(shapes[2], kEntityLine, {15, 10, 20, 0});
+  ExpectShape(shapes[3], kEntityLine, {20, 0, 30, 0});
+  ExpectShape(shapes[4], kEntityLine, {11, 1, 11, 5});
+  // Two G92 in a row add up; M30 ends the program as M2 does, after its block's move.
+  d.Reset();
+  ReadNcProgramText("G1 X10. Y10\nG92 X2 Y3\nG92 X0 Y0\nG1 X4 Y4\nG92.1 G1 X0 Y0 M30\nG1 X50\n", d);
+  shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 3u);
+  ExpectShape(shapes[1], kEntityLine, {0, 0, 4, 4});
+  ExpectShape(shapes[2], kEntityLine, {14, 14, 0, 0});
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 // What the reader cannot evaluate (a named parameter never set, a division by zero, brackets
 // left open) is said once and its block is left out, never drawn as 0; the blocks around it are
 // drawn as ever. An O-word the reader cannot follow is left out with all it governs, and where

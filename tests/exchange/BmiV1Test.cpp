@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 
 #include "BmiFixture.h"
@@ -15,6 +16,7 @@
 #include "EntityDump.h"
 #include "exchange/BmiCommon.h"
 #include "exchange/BmiNumbers.h"
+#include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
@@ -49,6 +51,56 @@ TEST_F(BmiV1Test, WriterGivesTheGoldenFileOfEveryRecordKindAndASymbol) {
   const std::vector<std::string> want = Lines(Fixture("bmi/golden121.bmi"));
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]) << "line " << i + 1;
+}
+
+// No BMI number field holds a saturated value: an element with a number its field cannot hold
+// as itself (1e300, which both dialects' exponents are too short for, in a line, a circle and a
+// linear dimension's value) is left out whole, the file is that of the drawing without it, and
+// writing it says once how many it left. They were written as .999999E+99 (and +9.99…E+099).
+TEST_F(BmiV1Test, ElementsWithNumbersTheirFieldsCannotHoldAreLeftOutInBothDialects) {
+  // Without the far ones, the dimension is there with an ordinary value where the dialect does
+  // not write its value (the far value changes nothing there).
+  auto fill = [&](bool withFarOnes, bool dimension) {
+    drawing.Reset();
+    Line(0, 0, 10, 10);
+    if (withFarOnes) Line(-1e300, 0, 1e300, 0);
+    Circle(5, 5, 2);
+    if (withFarOnes) Circle(1e300, 5, 2);
+    EntityGeometry g;
+    const float v[] = {5, 8, 0, 0, 10, 0, 0, 1};
+    for (int w = 0; w < 8; ++w) g.SetF(w, v[w]);
+    g.SetDW(8, withFarOnes ? 1e300 : 10);
+    g.SetI(10, drawing.AddPoolString("10"));
+    g.SetI(11, -1);
+    g.SetI(12, -1);
+    if (withFarOnes || dimension) drawing.AddDimension(kEntityLinearDim, false, g);
+    Line(1, 1, 2, 3);
+  };
+  const struct {
+    const char* name;
+    std::function<std::string()> encode;
+    std::function<ExportOutcome(const std::string&)> write;
+    bool writesValue;  // of a dimension (V1 writes its points and text only)
+    int left;
+  } dialects[] = {
+      {"V1.21", [&] { return EncodeBmiV1(drawing, 0, nullptr); },
+       [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, nullptr); }, false, 2},
+      {"V4.0", [&] { return EncodeBmiV4(drawing, 0); },
+       [&](const std::string& path) { return WriteBmiV4(drawing, 0, path); }, true, 3},
+  };
+  for (const auto& d : dialects) {
+    SCOPED_TRACE(d.name);
+    fill(false, !d.writesValue);
+    const std::string without = d.encode();
+    fill(true, true);
+    EXPECT_EQ(d.encode(), without);
+    ui.Clear();
+    ASSERT_EQ(d.write(Path("far.bmi")), ExportOutcome::Written);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, CountedText(kBmiSkippedFormat, d.left));
+    EXPECT_EQ(ReadText(Path("far.bmi")), without);
+    std::filesystem::remove(Path("far.bmi"));
+  }
 }
 
 TEST_F(BmiV1Test, ADrawingOfConstructionLinesOnlyGivesTheFrameLinesOnly) {

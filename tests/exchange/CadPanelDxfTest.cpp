@@ -688,6 +688,104 @@ TEST(CadPanelDxf, TextsOfABlockTurnAndGrowWithTheReference) {
   EXPECT_NEAR(height, 6, 1e-9);
 }
 
+// A MINSERT's ATTRIBs stand in every cell of its grid, moved as its block is: the columns
+// along the reference's rotation, the rows across it, unscaled (as ezdxf's multi_insert()
+// moves them). Only the first cell's came in.
+TEST(CadPanelDxf, TheAttributesOfAMinsertStandInEveryCell) {
+  const Pairs blocks = Section("BLOCKS", {{0, "BLOCK"}, {2, "G"}, {10, "0"}, {20, "0"},
+                                          {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                                          {0, "ENDBLK"}});
+  const Pairs entities = Section(
+      "ENTITIES", {{0, "INSERT"}, {8, "0"}, {66, "1"}, {2, "G"}, {10, "10"}, {20, "20"}, {41, "2"}, {42, "2"},
+                   {50, "90"}, {70, "3"}, {71, "2"}, {44, "5"}, {45, "7"},
+                   {0, "ATTRIB"}, {8, "0"}, {10, "11"}, {20, "20"}, {40, "1"}, {1, "A"}, {2, "TAG"},
+                   {0, "ATTRIB"}, {8, "0"}, {10, "10"}, {20, "22"}, {40, "1"}, {1, "B"}, {2, "TAG"},
+                   {0, "SEQEND"}, {8, "0"},
+                   {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "ONCE"}});
+  TCADPanel p;
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+  std::vector<std::pair<std::string, TDPoint>> texts;
+  int lines = 0;
+  for (int i = 0; i < p.RecordLength(); ++i) {
+    lines += Header(p, i).kind == etLine;
+    if (Header(p, i).kind != etText) continue;
+    double x, y, angle, height;
+    std::string text;
+    ASSERT_TRUE(p.ReadText(i, x, y, angle, height, text));
+    texts.push_back({text, {x, y}});
+  }
+  EXPECT_EQ(lines, 6);
+  ASSERT_EQ(texts.size(), 13u);
+  // Cell (column c, row r) lies c × 5 up and r × 7 left (the grid turned by 90°).
+  for (int row = 0, k = 0; row < 2; ++row)
+    for (int column = 0; column < 3; ++column, ++k) {
+      SCOPED_TRACE(k);
+      const double dx = -7.0 * row, dy = 5.0 * column;
+      int found = 0;
+      for (const auto& [text, at] : texts) {
+        found += text == "A" && std::fabs(at.x - (11 + dx)) < 1e-9 && std::fabs(at.y - (20 + dy)) < 1e-9;
+        found += text == "B" && std::fabs(at.x - (10 + dx)) < 1e-9 && std::fabs(at.y - (22 + dy)) < 1e-9;
+      }
+      EXPECT_EQ(found, 2);
+    }
+  EXPECT_EQ(texts.back().first, "ONCE");
+}
+
+// The reader's expansions stop at the budget the import gives (twice the drawing's entity
+// limit), saying so: blocks each placing the next twice, 40 levels deep, were expanded up to
+// the reader's own four million records, gigabytes past what any drawing takes. References
+// nested past the depth the reader follows, or in themselves, are cut there and said so, and
+// the kinds it passes over are counted where their block is placed.
+TEST(CadPanelDxf, ExpansionsStopAtTheImportsBudgetAndSayWhatTheyCut) {
+  auto block = [](const std::string& name, const Pairs& body) {
+    Pairs b{{0, "BLOCK"}, {2, name}, {10, "0"}, {20, "0"}};
+    b = b + body;
+    b.push_back({0, "ENDBLK"});
+    return b;
+  };
+  auto insert = [](const std::string& name, const char* x = "0") {
+    return Pairs{{0, "INSERT"}, {8, "0"}, {2, name}, {10, x}, {20, "0"}};
+  };
+  const Pairs line{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "0"}, {21, "1"}};
+  Pairs doubling;
+  for (int k = 0; k < 40; ++k)
+    doubling = doubling + block("D" + std::to_string(k), insert("D" + std::to_string(k + 1)) +
+                                                             insert("D" + std::to_string(k + 1), "1"));
+  doubling = doubling + block("D40", line);
+  Pairs deep;
+  for (int k = 0; k < 70; ++k)
+    deep = deep + block("N" + std::to_string(k), line + insert("N" + std::to_string(k + 1)));
+  const Pairs mtext{{0, "MTEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "1"}, {1, "M"}};
+  const struct {
+    const char* name;
+    Pairs file;
+    int budget;
+    int records;
+    bool recordsCut, nestingCut;
+    std::vector<std::pair<std::string, int>> left;
+  } cases[] = {
+      {"doubling, 2^40 lines", Section("BLOCKS", doubling) + Section("ENTITIES", insert("D0")), 500, 500, true, false, {}},
+      {"70 levels", Section("BLOCKS", deep) + Section("ENTITIES", insert("N0")), 500, 64, false, true, {}},
+      {"in itself", Section("BLOCKS", block("S", line + insert("S"))) + Section("ENTITIES", insert("S")), 500, 1,
+       false, true, {}},
+      {"passed over where placed",
+       Section("BLOCKS", block("M", mtext + line)) +
+           Section("ENTITIES", insert("M") + insert("M") + insert("M") + mtext +
+                               Pairs{{0, "TRACE"}, {8, "0"}, {10, "0"}, {20, "0"}}),
+       500, 3, false, false, {{"MTEXT", 4}, {"TRACE", 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCADPanel p;
+    p.ImportRecords = c.budget;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(c.file + kEof)), "");
+    EXPECT_EQ(p.RecordLength(), c.records);
+    EXPECT_EQ(p.DxfOmissions.recordsCut, c.recordsCut);
+    EXPECT_EQ(p.DxfOmissions.nestingCut, c.nestingCut);
+    EXPECT_EQ(p.DxfOmissions.leftKinds, c.left);
+  }
+}
+
 TEST(CadPanelDxf, ASyntaxErrorStopsWithItsLineNumberAndKeepsWhatCameBefore) {
   TCADPanel p;
   std::string text = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {8, "0"}, {10, "1"},

@@ -27,7 +27,10 @@ TEST(DxfTextAlignment, EachJustificationStartsTheTextWhereItsAlignmentPointAsks)
       {"middle", {1, 2, 10, 0, 0, 2, kDxfMiddle, kDxfBaseline}, {6, -1, 0, 2}},
       {"left, middle", {1, 2, 10, 0, 0, 2, kDxfLeft, kDxfVMiddle}, {10, -1, 0, 2}},
       {"right, top", {1, 2, 10, 0, 0, 2, kDxfRight, kDxfTop}, {2, -2, 0, 2}},
-      {"centre, bottom (no descender)", {1, 2, 10, 0, 0, 2, kDxfCenter, kDxfBottom}, {6, 0, 0, 2}},
+      // On the file font's descender, a third of the height below the baseline (as ezdxf has
+      // it): bottom was taken for the baseline, a third of the height too low.
+      {"centre, bottom", {1, 2, 10, 0, 0, 2, kDxfCenter, kDxfBottom}, {6, 0.666, 0, 2}},
+      {"left, bottom, turned 90°", {1, 2, 10, 0, kQuarter, 2, kDxfLeft, kDxfBottom}, {10 - 0.666, 0, kQuarter, 2}},
       {"right, turned 90°", {1, 2, 10, 0, kQuarter, 2, kDxfRight, kDxfBaseline}, {10, -8, kQuarter, 2}},
       {"left, top, turned 90°", {1, 2, 10, 0, kQuarter, 2, kDxfLeft, kDxfTop}, {12, 0, kQuarter, 2}},
       {"aligned fills its line", {0, 0, 0, 16, 0, 2, kDxfAligned, kDxfBaseline}, {0, 0, kQuarter, 4}},

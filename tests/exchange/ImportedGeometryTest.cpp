@@ -2,9 +2,11 @@
 // imported-drawing model) and the DWG road, judged by ezdxf: every line, circle, arc, ellipse
 // made of a scaled circle, polyline segment and solid edge a file draws in model space is where
 // ezdxf's explode puts it (block references scaled, rotated, nested and mirrored, entities in
-// their own coordinate systems), within 0.001 mm and up to the ordinary import's shift of the
+// their own coordinate systems, and on the ordinary road every cell of a MINSERT's grid as
+// ezdxf's multi_insert() gives it), within 0.001 mm and up to the ordinary import's shift of the
 // file's lower-left extent; and the drawing holds no such element ezdxf does not draw. Radii of
-// scaled blocks, rotated and nested references and mirrored entities once came in wrong.
+// scaled blocks, rotated and nested references and mirrored entities once came in wrong, and a
+// MINSERT of 5 × 5 as one copy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,10 +143,32 @@ struct Shapes {
   bool Has(const Conic& c) const { return Find(conics, conicCells, c.c, c, SameConic); }
 };
 
-// What ezdxf draws: what a drawing must hold, and what it may hold besides.
+// What ezdxf draws: what a drawing must hold, and what it may hold besides; of these, what the
+// copies of a grid of block references past its first draw (a road that places every copy
+// must hold them).
 struct Reference {
-  Shapes required, allowed;
+  Shapes required, allowed, grid;
+  // With "--texts": where each text's baseline starts, its direction (radians) and height.
+  struct Text {
+    P2 start;
+    double angle = 0, height = 0;
+  };
+  std::vector<Text> texts;
 };
+
+/// Output lines of a program run by the shell, without their line ends.
+std::vector<std::string> OutputLines(const std::string& command) {
+  std::vector<std::string> lines;
+  std::FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return lines;
+  std::string text;
+  char buf[4096];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
+  ::pclose(pipe);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 /// ezdxf's explosion of each file, by path (an argument may also be "--optional=H1,H2" for the
 /// file after it); empty when /usr/bin/python3 or ezdxf is missing.
@@ -152,17 +176,9 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
   std::string command = std::string("/usr/bin/python3 '") + ORVEL_SOURCE_DIR +
                         "/tests/exchange/ezdxf_exploded.py'";
   for (const std::string& p : paths) command += " '" + p + "'";
-  command += " 2>&1";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
   std::map<std::string, Reference> out;
-  if (pipe == nullptr) return out;
-  std::string text;
-  char buf[65536];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, pipe)) text.append(buf, n);
-  ::pclose(pipe);
-  std::istringstream in(text);
   Reference* file = nullptr;
-  for (std::string line; std::getline(in, line);) {
+  for (const std::string& line : OutputLines(command)) {
     if (line == "missing") return {};
     if (line.rfind("file ", 0) == 0) {
       file = &out[line.substr(5)];
@@ -170,8 +186,14 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     }
     Segment s;
     Conic c;
+    Reference::Text t;
     char tag = 0;
     bool isLine = false;
+    if (std::sscanf(line.c_str(), "text %lf %lf %lf %lf %c", &t.start.x, &t.start.y, &t.angle,
+                    &t.height, &tag) == 5) {
+      if (file != nullptr) file->texts.push_back(t);
+      continue;
+    }
     if (std::sscanf(line.c_str(), "line %lf %lf %lf %lf %c", &s.a.x, &s.a.y, &s.b.x, &s.b.y,
                     &tag) == 5) {
       isLine = true;
@@ -183,12 +205,13 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     if (file == nullptr) continue;
     // The drawing refuses elements too small to see; they are not asked for.
     const bool seen = isLine ? Dist(s.a, s.b) > kTolerance : c.Axes().second > kTolerance;
+    Shapes* must = tag == 'r' ? &file->required : tag == 'g' ? &file->grid : nullptr;
     if (isLine) {
       file->allowed.Add(s);
-      if (tag == 'r' && seen) file->required.Add(s);
+      if (must && seen) must->Add(s);
     } else {
       file->allowed.Add(c);
-      if (tag == 'r' && seen) file->required.Add(c);
+      if (must && seen) must->Add(c);
     }
   }
   return out;
@@ -232,8 +255,9 @@ Shapes ShapesOf(const Drawing& d, P2 shift) {
 }
 
 /// The judgement of one road on one file; what the drawing holds of Unjudged is not compared.
+/// With GridCopies the copies of a grid past its first are required, else only allowed.
 void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference& ref,
-           const Shapes& unjudged = {}) {
+           bool gridCopies, const Shapes& unjudged = {}) {
   SCOPED_TRACE(road);
   const Shapes ours = ShapesOf(d, shift);
   int missing = 0, stray = 0;
@@ -253,10 +277,13 @@ void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference&
       << c.At(c.t1).y << ")";
     return o.str();
   };
-  for (const Segment& s : ref.required.lines)
-    if (!ours.Has(s)) report(missing, "missing " + text(s));
-  for (const Conic& c : ref.required.conics)
-    if (!ours.Has(c)) report(missing, "missing " + ctext(c));
+  for (const Shapes* must : {&ref.required, gridCopies ? &ref.grid : nullptr}) {
+    if (must == nullptr) continue;
+    for (const Segment& s : must->lines)
+      if (!ours.Has(s)) report(missing, "missing " + text(s));
+    for (const Conic& c : must->conics)
+      if (!ours.Has(c)) report(missing, "missing " + ctext(c));
+  }
   for (const Segment& s : ours.lines)
     if (!ref.allowed.Has(s) && !unjudged.Has(s)) report(stray, "not drawn by ezdxf: " + text(s));
   for (const Conic& c : ours.conics)
@@ -286,10 +313,11 @@ P2 ImportThroughPanel(const std::string& path, Drawing& d) {
   return {PanelOrigin(panel.ExtMinX), PanelOrigin(panel.ExtMinY)};
 }
 
+// The ordinary import places every copy of a MINSERT's grid (the imported-drawing model one).
 void JudgePanelRoad(const std::string& path, const Reference& ref) {
   Drawing d{kRoomy, DrawingSettings{}};
   const P2 shift = ImportThroughPanel(path, d);
-  Judge("DXF読込み", d, shift, ref);
+  Judge("DXF読込み", d, shift, ref, true);
 }
 
 std::string Lower(std::string s) {
@@ -320,7 +348,7 @@ void JudgeModelRoad(const std::string& road, const std::string& path, const Refe
   HeadlessWindow w{kRoomy};
   ASSERT_TRUE(w.Create());
   ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
-  Judge(road, w.form.drawing(), {0, 0}, ref, AcisWires(path));
+  Judge(road, w.form.drawing(), {0, 0}, ref, true, AcisWires(path));
 }
 
 bool IsAsciiDxf(const std::filesystem::path& p) {
@@ -447,6 +475,108 @@ TEST(ImportedGeometry, DrawingsKeptInPaperSpaceComeInFromThere) {
   const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
   if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
   JudgeMadeDwg("paper_space_r11", PaperSpaceR11Dwg(), refs.at(dxf));
+}
+
+// A polyline arc that cannot be told from its chord is its chord on both roads: a square whose
+// sides bulge by 1e-17, -1e-17 and 1e-12 (and one not at all) comes in as four lines. The
+// ordinary import lost two sides and made an arc centred 2.5e17 away of the third, both roads
+// turned the 1e-12 side into an arc of radius 2.5e12, which no output could place. A bulge
+// whose arc stands a thousandth from its chord stays an arc.
+TEST(ImportedGeometry, ANearZeroBulgeSquareComesInAsFourLinesOnBothRoads) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("orvel_bulge_square_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "square.dxf").string();
+  std::ofstream(path, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\n0\n90\n4\n70\n1\n"
+         "10\n0\n20\n0\n42\n1e-17\n10\n10\n20\n0\n42\n-1e-17\n10\n10\n20\n10\n42\n1e-12\n"
+         "10\n0\n20\n10\n"
+         "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n20\n20\n0\n42\n0.0002\n10\n30\n20\n0\n"
+         "0\nENDSEC\n0\nEOF\n";
+  auto check = [](const std::string& road, const Drawing& d) {
+    SCOPED_TRACE(road);
+    int lines = 0;
+    std::vector<ArcGeometry> arcs;
+    for (std::int32_t i = 0; i < d.Count(); ++i) {
+      if (d.Header(i).Type() == kEntityLine) {
+        const LineGeometry l = GetLine(d.Geometry(i));
+        EXPECT_LE(std::max({std::fabs(l.x1), std::fabs(l.y1), std::fabs(l.x2), std::fabs(l.y2)}), 10);
+        ++lines;
+      } else if (d.Header(i).Type() == kEntityArc) {
+        arcs.push_back(GetArc(d.Geometry(i)));
+      } else {
+        ADD_FAILURE() << "element of type " << d.Header(i).Type();
+      }
+    }
+    EXPECT_EQ(lines, 4);
+    ASSERT_EQ(arcs.size(), 1u);  // the second polyline's arc, 0.001 from its chord
+    EXPECT_NEAR(arcs[0].r, 12500, 1);  // half the chord × (1 + b²) / 2b
+  };
+  Drawing d{kRoomy, DrawingSettings{}};
+  ImportThroughPanel(path, d);
+  check("DXF読込み", d);
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  check("DXF救済読込み", w.form.drawing());
+  std::filesystem::remove_all(folder);
+}
+
+// A justified TEXT becomes a note whose baseline starts where ezdxf's text layout starts it
+// with a font of the note's own measure (every character a square cell): a bottom-aligned text
+// stands on its font's descender, a third of its height above the alignment point, which the
+// ordinary import took for the baseline (11 texts of a surveying instrument's file sat h/3 too
+// low). Centred, right, middle and top texts, turned or not, agree as well.
+TEST(ImportedGeometry, JustifiedTextsStandWhereEzdxfPutsThemOnTheOrdinaryRoad) {
+  const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/justified_texts.dxf";
+  const std::vector<std::string> said = OutputLines(std::string("/usr/bin/python3 '") + ORVEL_SOURCE_DIR +
+                                                    "/tests/exchange/ezdxf_text_baselines.py' '" + path + "'");
+  if (said.empty() || said[0] == "missing") GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  std::vector<P2> expected;
+  for (const std::string& line : said) {
+    P2 p;
+    ASSERT_EQ(std::sscanf(line.c_str(), "text %lf %lf", &p.x, &p.y), 2) << line;
+    expected.push_back(p);
+  }
+  ASSERT_EQ(expected.size(), 8u);
+  Drawing d{kRoomy, DrawingSettings{}};
+  const P2 shift = ImportThroughPanel(path, d);
+  ASSERT_EQ(d.Count(), static_cast<std::int32_t>(expected.size()));
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(d.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = d.Geometry(i);
+    EXPECT_NEAR(g.F(0) + shift.x, expected[static_cast<std::size_t>(i)].x, 1e-4);
+    EXPECT_NEAR(g.F(1) + shift.y, expected[static_cast<std::size_t>(i)].y, 1e-4);
+  }
+}
+
+// The notes of the rescue road stand where ezdxf puts its texts (in its monospaced font, whose
+// characters take square cells as a note's do): a text turned in a reference scaled unevenly
+// or mirrored runs along its mapped baseline (it kept its own angle plus the reference's, 30°
+// where ezdxf says 16.1°), and a bottom-aligned text's baseline stands a descender, a third of
+// its height, above its alignment point (it stood on the alignment point unless the file's
+// first point was that point too).
+TEST(ImportedGeometry, RescueRoadNotesStandWhereEzdxfPutsItsTexts) {
+  const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/text_placement.dxf";
+  const std::map<std::string, Reference> refs = ReadWithEzdxf({"--texts", path});
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  ASSERT_EQ(refs.count(path), 1u);
+  const std::vector<Reference::Text>& texts = refs.at(path).texts;
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  const Drawing& d = w.form.drawing();
+  ASSERT_EQ(d.Count(), std::int32_t(texts.size()));
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    SCOPED_TRACE(d.GetPoolString(d.Geometry(i).I(4)));
+    ASSERT_EQ(d.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = d.Geometry(i);
+    const Reference::Text& t = texts[std::size_t(i)];
+    // ezdxf's descender is 0.333 of the height, ours a third.
+    EXPECT_LT(Dist({g.F(0), g.F(1)}, t.start), kTolerance * t.height);
+    EXPECT_NEAR(std::remainder(g.F(2) - t.angle, kTwoPiTurn), 0, 1e-6);
+  }
 }
 
 // The DWG files of the shared test data that hold block references, judged by ezdxf's reading

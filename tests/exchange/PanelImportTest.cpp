@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numbers>
 #include <tuple>
@@ -13,7 +14,9 @@
 #include "exchange/CadPanel.h"
 #include "exchange/CadPanelDxf.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/ImportedValues.h"
 #include "exchange/PanelImport.h"
+#include "platform/Warning.h"
 
 namespace orvel::test {
 namespace panel_import_test {
@@ -170,6 +173,26 @@ TEST_F(PanelImportTest, EachKindIsTakenAsItsDrawingElementOrLeft) {
   EXPECT_FLOAT_EQ(note.F(1), 2);
   EXPECT_FLOAT_EQ(note.F(3), 3.5f);
   EXPECT_EQ(target.GetPoolString(note.I(4)), "abc");
+}
+
+// A record with a value its drawing word cannot hold (a note 1e300 high, a dimension point past
+// a float's range, a line whose end a block reference threw to infinity) is left out and the
+// import says how many; the others of each kind come in. Notes came in infinitely high.
+TEST_F(PanelImportTest, RecordsWithValuesTheDrawingCannotHoldAreLeftAndCounted) {
+  const double inf = std::numeric_limits<double>::infinity();
+  panel.AddText(1, 2, 0, 1e300, 1, "high", "0");
+  panel.AddText(1e39, 2, 0, 3, 1, "far", "0");
+  panel.AddText(1, 2, 0, 3, 1, "kept", "0");
+  panel.AddDim(0, 1e39, 0, 0, 5, 0, 0, 1, 1, 1, "5", "0");
+  panel.AddDimR(5, 0, 0, 0, 1e39, 1, 1, 1, "R", "0");
+  panel.AddDimAngl(5, 5, 0, 0, 0, 1, 1e39, 2, 1, 1, 1, "90", "0");
+  panel.AddLine(0, 0, inf, 0, 0, 0, 1, "0");
+  panel.AddCircle(0, inf, 2, 0, 0, 1, "0");
+  panel.AddLine(0, 0, 1e300, 0, 0, 0, 1, "0");  // a double holds it
+  EXPECT_EQ(ImportPanelRecords(target, panel, false, PanelImportSettings{}, table),
+            CountedText(kRefusedValuesFormat, 7));
+  EXPECT_EQ(Kinds(), (std::vector<int>{kEntityNote, kEntityLine}));
+  EXPECT_EQ(target.GetPoolString(target.Geometry(0).I(4)), "kept");
 }
 
 TEST_F(PanelImportTest, TheEntityLimitStopsTheImportAndRestoresTheAttributes) {

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -82,7 +84,13 @@ TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
     // Arcs (with the polylines' bulged segments) are judged by ezdxf below.
     EXPECT_EQ(ourCount(etSolid), count(model, "TzkDXFSolid"));
     // A circle that a reference stretches is an ellipse in the panel, a circle in the model.
-    EXPECT_LE(ourCount(etCircle), count(model, "TzkDXFCircle"));
+    // The panel places every cell of a MINSERT's grid (judged by ezdxf in ImportedGeometryTest),
+    // the model one.
+    std::ifstream in(path, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (text.find("AcDbMInsertBlock") == std::string::npos) {
+      EXPECT_LE(ourCount(etCircle), count(model, "TzkDXFCircle"));
+    }
     if (count(model, "TzkDXFCircle") > 0) {
       EXPECT_GT(ourCount(etCircle), 0);
     }

@@ -1,8 +1,9 @@
 // Fuzz target of the two DXF imports into a drawing: the input is read as the ordinary import
 // reads it (the viewer panel's reader, whose records are then copied into a drawing) and as the
 // rescue import reads it (from a file into the imported-drawing model, whose entities are then
-// converted into a drawing), each with and without layers as pages. Nothing may fault or hang,
-// the drawing never holds more than its limit, and every shape appended has finite geometry.
+// converted into a drawing), each with and without layers as pages, the panel's reader with the
+// budget DXF読込み gives it. Nothing may fault or hang, the drawing never holds more than its
+// limit, and every shape and note appended has finite geometry.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -24,15 +25,16 @@ using namespace orvel;
 
 namespace {
 
-// Block references that multiply their records stop at this budget; a smaller one than the
-// program's keeps each input within the per-input time limit under the sanitizers.
-constexpr long kFuzzRecordBudget = 100'000;
-
 void CheckDrawing(const Drawing& d) {
   if (d.Count() > d.Limits().entityLimit) std::abort();
   for (std::int32_t i = 0; i < d.Count(); ++i) {
     const int kind = d.Header(i).Type();
-    if (kind > kEntityArc) continue;  // notes keep floats, checked by the drawing's own tests
+    if (kind == kEntityNote) {
+      for (int w = 0; w < 4; ++w)
+        if (!std::isfinite(d.Geometry(i).F(w))) std::abort();
+      continue;
+    }
+    if (kind > kEntityArc) continue;
     for (int k = 0; k < 5; ++k)
       if (!std::isfinite(d.Geometry(i).D(k))) std::abort();
     if (kind == kEntityArc) {
@@ -57,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::FuzzWindow window;
       if (!window.form.FormCreate()) std::abort();
       TCADPanel panel;
+      panel.ImportRecords = kPanelImportBudget * window.form.drawing().Limits().entityLimit;
       (void)ReadPanelDxfText(panel, text);
       ImportPanelRecords(window.form.drawing(), panel, expand, PanelImportSettings{});
       CheckDrawing(window.form.drawing());
@@ -65,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ui.Clear();
       fuzz::FuzzWindow window;
       if (!window.form.FormCreate()) std::abort();
-      (void)ImportWithDrawingModel(window.form, path.string(), expand, kFuzzRecordBudget);
+      // The program's own budgets: those of the window's drawing.
+      (void)ImportWithDrawingModel(window.form, path.string(), expand);
       CheckDrawing(window.form.drawing());
     }
     // Both roads give the user's line type, pen and width back.

@@ -1,18 +1,22 @@
 // Fuzz target of the viewer panel's DXF reader: reads the input as DXF text into a panel, then
-// reads every record back by its kind. A damaged file may end with the syntax message; nothing
-// may crash, and every record must refer to points and lists that exist.
+// reads every record back by its kind, with the budget DXF読込み gives the reader for a new
+// drawing. A damaged file may end with the syntax message; nothing may crash, and every record
+// must refer to points and lists that exist.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "exchange/CadPanel.h"
+#include "document/RunState.h"
 #include "exchange/CadPanelDxf.h"
+#include "exchange/PanelImport.h"
 
 using namespace orvel;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TCADPanel panel;
+  panel.ImportRecords = kPanelImportBudget * RunState{}.maxEntities;
   const std::string message =
       ReadPanelDxfText(panel, std::string_view(reinterpret_cast<const char*>(data), size));
   if (!message.empty() && message.rfind("DXF Syntax Error Line is : ", 0) != 0) std::abort();

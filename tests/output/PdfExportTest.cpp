@@ -15,7 +15,9 @@
 
 #include "../support/FileSizeLimit.h"
 #include "OutputTestSupport.h"
+#include "output/OutputShapes.h"
 #include "output/PdfExport.h"
+#include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel::test {
@@ -131,7 +133,8 @@ TEST_F(PdfExportTest, PagePointsMapOntoTheSheet) {
 }
 
 // Numbers in the content are points rounded to thousandths, halves away from zero, written
-// without trailing zeros, a negative one with its sign, and held to libharu's +-32767.
+// without trailing zeros, a negative one with its sign; a line with a point past libharu's
+// +-32767 is left out (it was drawn held to the limit, elsewhere than it lies).
 TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
   auto reference = &PdfExportTest::Thousandths;
@@ -140,17 +143,19 @@ TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) 
   std::uniform_real_distribution<double> coordinate(-600, 900);
   std::vector<std::string> expected;
   for (int i = 0; i < 300; ++i) {
-    // Some coordinates far off the sheet, where the limit holds, and some on whole millimetres.
+    // Some coordinates far off the sheet, past the limit, and some on whole millimetres.
     double x1 = coordinate(random), y1 = coordinate(random), x2 = x1 + 7, y2 = y1 - 3;
     if (i % 50 == 0) x1 = -20000, x2 = 20000;
     if (i % 7 == 0) x1 = std::round(x1), y2 = std::round(y2);
     Style(doc->AddLine(false, x1, y1, x2, y2), 0);
     const Point2 a = PdfMapPoint(page, PdfScaleFor(page.paper), x1, y1);
     const Point2 b = PdfMapPoint(page, PdfScaleFor(page.paper), x2, y2);
-    expected.push_back(reference(a.x) + " " + reference(a.y) + " m\n" + reference(b.x) + " " + reference(b.y) + " l\n");
+    if (i % 50 != 0)
+      expected.push_back(reference(a.x) + " " + reference(a.y) + " m\n" + reference(b.x) + " " + reference(b.y) + " l\n");
   }
   const std::string c = Content(Export());
   for (const std::string& line : expected) EXPECT_NE(c.find(line), std::string::npos) << line;
+  EXPECT_EQ(c.find("32767"), std::string::npos);
 }
 
 // A line is drawn when its length on the sheet, as hypot measures it, is 0.1 points or more:
@@ -350,6 +355,42 @@ TEST_F(PdfExportTest, ContentMadeInChunksIsTheContentMadeOneByOne) {
       EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*whole.bytes).Joined()) << "chunks of " << chunk;
     }
   }
+}
+
+// No content number is held to libharu's ±32767 points: an element with a point past it (a
+// line from -1e308 to 1e308, whose ends on the sheet are no numbers, a circle and a note a
+// kilometre off) is left out whole, the content is that of the page without it whether made at
+// once or in chunks, and the export says once how many it left. They were drawn with their
+// points held to the limit, elsewhere than they lie.
+TEST_F(PdfExportTest, ElementsPastTheNumbersLimitAreLeftOutAndCounted) {
+  auto fill = [&](bool withFarOnes) {
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    for (int i = 0; i < 40; ++i) {
+      const double x = 10 + (i * 37) % 380, y = 10 + (i * 53) % 260;
+      if (withFarOnes && i % 10 == 3) Style(doc->AddLine(false, -1e308, y, 1e308, y), 1);
+      if (withFarOnes && i % 10 == 6) Style(doc->AddCircle(false, 1e6, y, 5), 1);
+      if (withFarOnes && i % 10 == 8) AddNote("FAR", 1e6, y);
+      Style(doc->AddLine(false, x, y, x + 5, y + 3), 1, kLineDashed);
+      Style(doc->AddCircle(false, x, y, 4), 2);
+    }
+  };
+  fill(false);
+  const PdfResult without = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(without.bytes) << without.error;
+  EXPECT_EQ(without.skipped, 0);
+  fill(true);
+  for (const std::size_t chunk : {0u, 1u, 7u}) {
+    SCOPED_TRACE(chunk);
+    const PdfResult with = PdfPageBytes(*doc, chunk);
+    ASSERT_TRUE(with.bytes) << with.error;
+    EXPECT_EQ(ContentOf(*with.bytes).Joined(), ContentOf(*without.bytes).Joined());
+    EXPECT_EQ(with.skipped, 12);
+  }
+  ui.Clear();
+  ASSERT_TRUE(ExportDrawingPdf(*doc, (dir / "far.pdf").string()));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, CountedText(kOutOfRangeSkippedFormat, 12));
 }
 
 // The page shows every used and shown page's elements, the pages in order and each page's in

@@ -8,11 +8,13 @@
 #include <limits>
 #include <numbers>
 #include <regex>
+#include <utility>
 
 #include "OutputTestSupport.h"
 #include "annotation/SymbolFile.h"
 #include "document/TitleFrameFile.h"
 #include "output/PlotWriter.h"
+#include "platform/Warning.h"
 
 namespace orvel::test {
 namespace plot_writer_test {
@@ -198,6 +200,49 @@ TEST_F(PlotWriterTest, SegmentsOnTheAreaEdgesArePlottedAndNonFiniteOnesLeftOut) 
     EXPECT_EQ(Count(out, "PD"), *c.plotted ? 2 : 1) << out;
     if (*c.plotted) {
       EXPECT_NE(out.find(c.plotted), std::string::npos) << out;
+    }
+  }
+}
+
+// No plot holds a coordinate the plotter cannot take. An element with one (a line from -1e308
+// to 1e308 across the sheet, an arc centred 2.5e12 away that reaches the sheet, a circle and a
+// note 10^12 off on a page without a paper, whose area is open) is left out whole: the plot is
+// the plot of the drawing without it, in every language, and one message counts them. HP-GL
+// wrote such a line as PD-2147483648 and such an arc as AA-2147483648.
+TEST_F(PlotWriterTest, ElementsWithCoordinatesPastThePlottersRangeAreLeftOutAndCounted) {
+  const std::string kIpmDefinition = "#COMMAND=IP-M\n#GDU=0.025\n#INIT\nIN\n#EXIT\nH\n";
+  struct Case {
+    const char* name;
+    int paper;
+    int left;  // elements left out: those that reach the plot area
+  };
+  for (const auto& [language, definition] :
+       {std::pair{"HP-GL", kHpglDefinition}, std::pair{"GP-GL", kGpglDefinition}, std::pair{"IP-M", kIpmDefinition}}) {
+    for (const Case& c : {Case{"A4", kPaperA4, 2}, Case{"no paper", 7, 4}}) {
+      SCOPED_TRACE(std::string(language) + ", " + c.name);
+      auto plot = [&](bool withFarOnes) {
+        doc = std::make_unique<Drawing>(DrawingLimits{2000, 599});
+        EXPECT_TRUE(doc->Allocate());
+        doc->Reset();
+        SetPage(0, c.paper, kLandscape);
+        Style(doc->AddLine(false, 10, 10, 20, 10), 1);
+        if (withFarOnes) Style(doc->AddLine(false, -1e308, -1e308, 1e308, 1e308), 1);
+        Style(doc->AddArc(false, 60, 60, 5, 0, 2), 1);
+        if (withFarOnes) Style(doc->AddArc(false, -2.5e12, 100, 2.5e12 + 100, -1e-11, 1e-11), 1, 1);
+        Style(doc->AddCircle(false, 80, 80, 5), 2);
+        if (withFarOnes) Style(doc->AddCircle(false, 1e12, 80, 5), 2);
+        if (withFarOnes) Style(AddNote("FAR", 1e12, 50), 2);
+        Style(doc->AddLine(false, 30, 30, 40, 35), 1);
+        ui.Clear();
+        return PlotOk(definition);
+      };
+      const std::string without = plot(false);
+      EXPECT_TRUE(ui.Messages().empty());
+      const std::string with = plot(true);
+      EXPECT_EQ(with, without);
+      EXPECT_EQ(with.find("214748364"), std::string::npos) << with;
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(ui.Messages()[0].text, CountedText(kOutOfRangeSkippedFormat, c.left));
     }
   }
 }

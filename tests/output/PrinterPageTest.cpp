@@ -13,8 +13,10 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/TitleFrameFile.h"
+#include "output/EmfFile.h"
 #include "output/PrintPreview.h"
 #include "output/PrinterPage.h"
+#include "platform/Warning.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "document/DocumentTolerance.h"
 
@@ -98,6 +100,45 @@ class PrinterPageTest : public OutputTest {
   PrintSettings settings;
   RecordingCanvas canvas{8, 8};
 };
+
+// No point handed to the printer's pen lies past its range: an element with one (a line from
+// -1e308 to 1e308 across the paper, whose clipping overflowed to no number, a circle and an arc
+// centred 2.5e12 away that reach the paper, a curve and a TrueType text 10^12 off) is left out,
+// the page is drawn as without it, and the metafile of the page says once how many it left.
+// They were handed on held to the range, or as whatever a number that was none became.
+TEST_F(PrinterPageTest, ElementsPastThePensRangeAreLeftOutAndTheMetafileSaysSo) {
+  settings.trueType = true;
+  auto fill = [&](bool withFarOnes) {
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    Style(doc->AddLine(false, 10, 10, 50, 20), 1);
+    if (withFarOnes) Style(doc->AddLine(false, -1e308, 50, 1e308, 50), 1);
+    if (withFarOnes) Style(doc->AddCircle(false, -2.5e12, 100, 2.5e12 + 100), 2);
+    Style(doc->AddArc(false, 100, 100, 20, 0.5, 2), 2);
+    if (withFarOnes) Style(doc->AddArc(false, -2.5e12, 100, 2.5e12 + 100, -1e-11, 1e-11), 2);
+    if (withFarOnes) AddCurve({{0, 0}, {1e12f, 5}, {2e12f, 0}});
+    if (withFarOnes) AddNote("FAR", 1e12, 50, 5);
+    AddNote("NEAR", 60, 50, 5);
+  };
+  // What is drawn (a left element may still have chosen its pen).
+  auto drawn = [](const std::vector<std::string>& calls) {
+    std::vector<std::string> out;
+    for (const std::string& c : calls)
+      if (c.rfind("Set", 0) != 0) out.push_back(c);
+    return out;
+  };
+  fill(false);
+  const std::vector<std::string> without = drawn(Render());
+  fill(true);
+  EXPECT_EQ(drawn(Render()), without);
+  const PrintPreviewDocument preview = BuildPrintPreview(*doc, settings, false);
+  ASSERT_EQ(preview.pages.size(), 1u);
+  EXPECT_EQ(preview.pages[0].skippedElements, 5);
+  ui.Clear();
+  ASSERT_TRUE(SavePageAsEmf(preview.pages[0], (dir / "far.emf").string()));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, CountedText(kOutOfRangeSkippedFormat, 5));
+}
 
 TEST_F(PrinterPageTest, WorldPointsLandWhereThePageMappingPutsThem) {
   // A3 landscape: 4200 × 2970 units; the base point is the paper's bottom-left corner.

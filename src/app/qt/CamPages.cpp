@@ -100,14 +100,14 @@ void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
 }
 
 void CamPages::ZLevelBtnClick() {
-  CamRunState& run = TheCamRunState();
-  const MinMaxRequest request = ZLevelRequest(run.ZLevel);
-  std::string text;
-  if (!minMax_ || !minMax_(request, text)) return;
-  const std::optional<double> value = ReadMinMaxValue(request, text);
-  if (!value) return;
-  run.ZLevel = *value;
-  zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(*value)));
+  if (!minMax_) return;
+  const MinMaxRequest request = ZLevelRequest(TheCamRunState().ZLevel);
+  minMax_(request, [this, request](const std::string& text) {
+    const std::optional<double> value = ReadMinMaxValue(request, text);
+    if (!value) return;
+    TheCamRunState().ZLevel = *value;
+    zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(*value)));
+  });
 }
 
 QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
@@ -145,9 +145,8 @@ std::vector<std::pair<QToolButton*, int>> CamPages::AddMachiningButtons(QWidget*
 }
 
 void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
-  const auto click = [this](int code) { CutSelectBtnClick(code); };
-  for (const auto& [b, code] : AddMachiningButtons(parent, row, kCutPage, kCutStart, click))
-    cutRunButtons_.push_back(b);
+  cutRunButtons_ =
+      AddMachiningButtons(parent, row, kCutPage, kCutStart, [this](int code) { CutSelectBtnClick(code); });
   QToolButton* undo = PageButton(parent, "CutUndoBtn", "戻る", false);
   connect(undo, &QToolButton::clicked, this, &CamPages::CutUndoBtnClick);
   row->addWidget(undo);
@@ -160,8 +159,11 @@ void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
 
 void CamPages::CamRunChanged(int camMode) {
   const bool cutRun = camMode == kCamCut;
-  for (QToolButton* b : cutRunButtons_) b->setEnabled(cutRun);
-  if (cutRun && !cutRunButtons_.empty()) cutRunButtons_.front()->setChecked(true);
+  for (const auto& [b, code] : cutRunButtons_) b->setEnabled(cutRun);
+  if (cutRun && !cutRunButtons_.empty()) {
+    cutRunButtons_.front().first->setChecked(true);
+    cutPressed_ = cutRunButtons_.front().second;
+  }
   if (cutGoBtn_) {
     cutGoBtn_->setChecked(false);
     cutGoBtn_->setEnabled(camMode == kCamNone);
@@ -173,7 +175,10 @@ void CamPages::CamRunChanged(int camMode) {
   }
   const bool millRun = camMode == kCamMill;
   for (const auto& [b, code] : millRunButtons_) b->setEnabled(millRun);
-  if (millRun && !millRunButtons_.empty()) millRunButtons_.front().first->setChecked(true);
+  if (millRun && !millRunButtons_.empty()) {
+    millRunButtons_.front().first->setChecked(true);
+    millPressed_ = millRunButtons_.front().second;
+  }
   if (millGoBtn_) {
     millGoBtn_->setChecked(false);
     millGoBtn_->setEnabled(camMode == kCamNone);
@@ -198,11 +203,19 @@ void CamPages::MillSelectBtnClick(int code) {
   TChildForm* form = activeForm_();
   if (form == nullptr) return;
   if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
-  if (PressMillButton(*form, code)) return;
-  // Refused: the button of the command that holds the points is pressed again.
-  const int running = form->session().commandCode;
-  for (const auto& [b, c] : millRunButtons_)
-    if (c == running) b->setChecked(true);
+  if (PressMillButton(*form, code)) {
+    millPressed_ = code;
+    return;
+  }
+  // Refused: the button of the command that holds the points is pressed again; in a window
+  // the run does not belong to, the button pressed before.
+  PressAgain(millRunButtons_,
+             CamRunsElsewhere(TheCamRunState(), *form) ? millPressed_ : form->session().commandCode);
+}
+
+void CamPages::PressAgain(const std::vector<std::pair<QToolButton*, int>>& buttons, int code) {
+  for (const auto& [b, c] : buttons)
+    if (c == code) b->setChecked(true);
 }
 
 void CamPages::MillUndoBtnClick() {
@@ -218,7 +231,8 @@ void CamPages::CutSelectBtnClick(int code) {
   TChildForm* form = activeForm_();
   if (form == nullptr) return;
   if (form->session().subModeCode != kSubModeNone) LeaveSubMode(*form);
-  PressCutButton(*form, code);
+  if (PressCutButton(*form, code)) cutPressed_ = code;
+  else PressAgain(cutRunButtons_, cutPressed_);  // another window's run: the button pressed before
 }
 
 void CamPages::CutUndoBtnClick() {

@@ -61,8 +61,9 @@ class CamPages : public QObject {
   void MillSelectBtnClick(int code);
   void MillUndoBtnClick();
   void ZLevelBtnClick();
-  /// The value dialog the Z level button shows (TInputMinMaxDlg): true after OK with its text.
-  void SetMinMaxDialog(std::function<bool(const MinMaxRequest&, std::string&)> dialog) { minMax_ = std::move(dialog); }
+  /// The value dialog the Z level button opens (TInputMinMaxDlg): after OK it hands its text on.
+  using MinMaxDialog = std::function<void(const MinMaxRequest&, std::function<void(const std::string&)> whenOk)>;
+  void SetMinMaxDialog(MinMaxDialog dialog) { minMax_ = std::move(dialog); }
 
  private:
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
@@ -79,6 +80,9 @@ class CamPages : public QObject {
   QToolButton* SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,
                           const char* offName, const char* offText, const std::function<void(bool)>& set);
 
+  /// Checks the button of code among buttons (none when no button has it).
+  static void PressAgain(const std::vector<std::pair<QToolButton*, int>>& buttons, int code);
+
   std::function<TChildForm*()> activeForm_;
   void PostEditBtnClick(QToolButton* goBtn);
 
@@ -87,7 +91,11 @@ class CamPages : public QObject {
   QToolButton* millGoBtn_ = nullptr;
   QToolButton* cutGoBtn_ = nullptr;
   QToolButton* cutPostEditBtn_ = nullptr;
-  std::vector<QToolButton*> cutRunButtons_;  // machining buttons and the end button
+  std::vector<std::pair<QToolButton*, int>> cutRunButtons_;  // machining buttons, end button; codes
+  /// The code of each page's machining button last pressed and taken (the run's first at its
+  /// start): a click refused in a window the run does not belong to presses it again.
+  int cutPressed_ = 0;
+  int millPressed_ = 0;
   QToolButton* cutToLeft_ = nullptr;
   QToolButton* cutG41_ = nullptr;
   QToolButton* millPostEditBtn_ = nullptr;
@@ -95,7 +103,7 @@ class CamPages : public QObject {
   QToolButton* millToLeft_ = nullptr;
   QToolButton* millG41_ = nullptr;
   QToolButton* zLevelBtn_ = nullptr;
-  std::function<bool(const MinMaxRequest&, std::string&)> minMax_;
+  MinMaxDialog minMax_;
   QLabel* anglLabel_ = nullptr;
 };
 
