@@ -1,8 +1,13 @@
-// redraw_bench: full off-screen redraws of a generated drawing of 10^5 and 10^6 mixed entities
-// (lines, circles, arcs, points, notes, dimensions, curves) on a 1920 × 1080 picture, zoomed to
-// extents and zoomed in 20×, against drawing the same line segments straight with
-// QPainter::drawLines on a QImage of the same size. Prints milliseconds per redraw and, for the
-// 10^6 case at extents, a line "ratio redraw/drawLines <value>".
+// redraw_bench: full off-screen redraws of a generated drawing of n = 250 000 and 4n = 10^6
+// mixed entities (lines, circles, arcs, points, notes, dimensions) on a 1920 × 1080 picture,
+// zoomed to extents and zoomed in 20×, against drawing the same line segments straight with
+// QPainter::drawLines on a QImage of the same size. Each redraw is timed as the window does it
+// (leaving out what its box index finds outside the window) and through every entity (the
+// plain walk); the first redraw, which builds the box index, a redraw after one entity was
+// moved and one of an empty part of the drawing (the walk that renews the drawn bits) are timed
+// too. Prints milliseconds per redraw; the last line "ratio
+// redraw-20x/drawLines V" is the 10^6 redraw at 20× over drawLines of its segments (the goal
+// is 1.5 or less).
 // links: orvel_document orvel_annotation orvel_platform_qt orvel_platform Qt6::Gui
 #include <QGuiApplication>
 #include <QImage>
@@ -13,10 +18,10 @@
 #include <random>
 #include <vector>
 
-#include "annotation/StrokeFontGlyphs.h"
-#include "document/DrawingView.h"
 #include "BenchTiming.h"
 #include "SegmentTap.h"
+#include "annotation/StrokeFontGlyphs.h"
+#include "document/DrawingView.h"
 #include "platform/qt/QImageCanvas.h"
 
 using namespace orvel;
@@ -24,6 +29,7 @@ using namespace orvel;
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
+constexpr int kRounds = 3;
 
 void Generate(Drawing& d, int count) {
   std::mt19937 rng(12345);
@@ -63,7 +69,10 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const RenderSettings settings = DefaultRenderSettings();
   StrokeFontGlyphs glyphs;
-  for (int count : {100000, 1000000}) {
+  double last20x = 0;
+  double zoomedMs[2] = {0, 0};
+  int run = 0;
+  for (int count : {250000, 1000000}) {
     Drawing d(DrawingLimits::FromMemory(count + 10));
     if (!d.Allocate()) return 1;
     d.Reset();
@@ -83,6 +92,9 @@ int main(int argc, char** argv) {
       QPainter p(&windowImage);
       p.drawImage(QPoint(0, 0), offscreenImage, QRect(0, 0, w, h));
     };
+    ZoomExtents(view, d);
+    const double first = MsPerRun([&] { RedrawDrawing(view, d, false); }, 1);
+    std::printf("entities %d: first redraw (builds the box index) %.1f ms\n", count, first);
     for (double zoomIn : {1.0, 20.0}) {
       ZoomExtents(view, d);
       if (zoomIn != 1.0) SetZoom(view.view, view.view.zoom * zoomIn);
@@ -93,21 +105,51 @@ int main(int argc, char** argv) {
       RedrawDrawing(view, d, false);
       view.offscreen = &offscreen;
       const int runs = count >= 1000000 ? 3 : 10;
-      const double redraw = MsPerRun([&] { RedrawDrawing(view, d, false); }, runs);
-      QImage plain(kWidth, kHeight, QImage::Format_RGB32);
-      const double lines = MsPerRun(
+      const double redraw = MedianMsPerRun([&] { RedrawDrawing(view, d, false); }, runs, kRounds);
+      view.cullByBoxIndex = false;
+      const double plain = MedianMsPerRun([&] { RedrawDrawing(view, d, false); }, runs, kRounds);
+      view.cullByBoxIndex = true;
+      QImage lineImage(kWidth, kHeight, QImage::Format_RGB32);
+      const double lines = MedianMsPerRun(
           [&] {
-            plain.fill(Qt::white);
-            QPainter p(&plain);
+            lineImage.fill(Qt::white);
+            QPainter p(&lineImage);
             p.setPen(QPen(Qt::black, 1));
             p.drawLines(tap.lines.data(), static_cast<int>(tap.lines.size()));
           },
-          runs);
-      std::printf("entities %d zoom %s: redraw %.1f ms, drawLines %.1f ms (%zu segments, %d arcs)\n",
-                  count, zoomIn == 1.0 ? "extents" : "20x", redraw, lines, tap.lines.size(),
-                  tap.arcs);
-      if (count == 1000000 && zoomIn == 1.0) std::printf("ratio redraw/drawLines %.2f\n", redraw / lines);
+          runs, kRounds);
+      std::printf(
+          "entities %d zoom %s: redraw %.1f ms, through every entity %.1f ms, drawLines %.1f ms "
+          "(%zu segments, %d arcs)\n",
+          count, zoomIn == 1.0 ? "extents" : "20x", redraw, plain, lines, tap.lines.size(),
+          tap.arcs);
+      if (zoomIn != 1.0) {
+        zoomedMs[run] = redraw;
+        last20x = redraw / lines;
+        // An edit between redraws: a line's start moved a little.
+        std::vector<int> lineIndices;
+        for (int i = 0; i < d.Count() && lineIndices.size() < 1000; ++i)
+          if (static_cast<const Drawing&>(d).Header(i).Type() == kEntityLine)
+            lineIndices.push_back(i);
+        std::size_t moved = 0;
+        const double edited = MedianMsPerRun(
+            [&] {
+              EntityGeometry& g = d.Geometry(lineIndices[moved++ % lineIndices.size()]);
+              g.SetD(0, g.D(0) + 0.01);
+              RedrawDrawing(view, d, false);
+            },
+            runs, kRounds);
+        std::printf("entities %d zoom 20x: redraw after one entity moved %.1f ms\n", count, edited);
+        // Nothing in the window: what is left is the walk that renews every drawn bit.
+        view.view.panX += 1000000;
+        const double empty = MedianMsPerRun([&] { RedrawDrawing(view, d, false); }, runs, kRounds);
+        std::printf("entities %d zoom 20x: redraw of an empty part %.1f ms\n", count, empty);
+      }
     }
+    ++run;
   }
+  std::printf("redraw 20x at 4n over n: %.2f (4 for a cost linear in what is shown)\n",
+              zoomedMs[1] / zoomedMs[0]);
+  std::printf("ratio redraw-20x/drawLines %.2f\n", last20x);
   return 0;
 }

@@ -34,17 +34,28 @@ class ScreenFigureSink final : public FigureSink {
 
 }  // namespace
 
-bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
-                    const std::uint8_t* geometry, bool slant, bool inside, int orientation) {
+AnnotationFlags AnnotationFlagsOf(const EntityHeader& header) {
+  const int kind = header.Type();
+  if (kind >= kEntityArrow && kind <= kEntityArrowTwoBends) return {};
+  return {header.Slanted(), header.InsideRadius(), header.LineType()};
+}
+
+bool BuildScreenAnnotation(const Drawing& doc, int kind, const std::uint8_t* geometry,
+                           const AnnotationFlags& flags, const FigureSizes& sizes,
+                           FigureSink& sink) {
   EntityHeader header;
   header.SetType(kind);
-  header.SetInsideRadius(inside);
-  header.SetLineType(orientation);
+  header.SetInsideRadius(flags.inside);
+  header.SetLineType(flags.orientation);
   EntityGeometry g;
   std::copy(geometry, geometry + EntityGeometry::kBytes, g.bytes.begin());
+  return BuildAnnotationFigure(doc, header, g, sizes, ScreenFigureOptions(), sink);
+}
+
+bool DrawAnnotation(RenderContext& ctx, const Drawing& doc, int kind,
+                    const std::uint8_t* geometry, bool slant, bool inside, int orientation) {
   ScreenFigureSink sink(ctx, slant);
-  return BuildAnnotationFigure(doc, header, g, ctx.sizes, ScreenFigureOptions(),
-                               sink);
+  return BuildScreenAnnotation(doc, kind, geometry, {slant, inside, orientation}, ctx.sizes, sink);
 }
 
 void DrawDimension(RenderContext& ctx, Drawing& doc, int n) {

@@ -14,6 +14,23 @@
 
 namespace orvel {
 
+/// What the screen hands an annotation's renderer from its header: the slant bit, the inside
+/// flag (kind 18) and the orientation (kind 22's code); none of them for the leader arrows
+/// 34-36.
+struct AnnotationFlags {
+  bool slant = false;
+  bool inside = false;
+  int orientation = 0;
+};
+AnnotationFlags AnnotationFlagsOf(const EntityHeader& header);
+
+/// The figure the screen draws for an annotation of kind 16-24 or 32-37 from its 64 geometry
+/// bytes, built into any sink (leaning the texts of a slanted one is the sink's part). Returns
+/// whether it counts as drawn, as BuildAnnotationFigure does.
+bool BuildScreenAnnotation(const Drawing& doc, int kind, const std::uint8_t* geometry,
+                           const AnnotationFlags& flags, const FigureSizes& sizes,
+                           FigureSink& sink);
+
 /// Draws an annotation of kind 16-24 or 32-37 from its 64 geometry bytes. slant: header byte 2
 /// bit 7; inside: the inside-radius flag (kind 18); orientation: kind 22's code. Texts come
 /// from the document's pool. Other kinds draw nothing and return false.

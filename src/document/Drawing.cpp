@@ -1,6 +1,7 @@
 // The drawing store: allocation, the text pool, pages and the eight append operations.
 #include "document/Drawing.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -91,6 +92,7 @@ bool Drawing::Allocate() {
     return false;
   }
   count_ = 0;
+  ForgetEntityChanges();
   return true;
 }
 
@@ -109,6 +111,10 @@ bool Drawing::TakeFileContents(Drawing& read) {
   std::swap(currentPage_, read.currentPage_);
   std::swap(info_, read.info_);
   std::swap(views_, read.views_);
+  ForgetEntityChanges();
+  read.ForgetEntityChanges();
+  ++poolEdits_;
+  ++read.poolEdits_;
   return true;
 }
 
@@ -117,6 +123,8 @@ void Drawing::Reset() {
   views_.fill(StoredView{});
   count_ = 0;
   pool_.clear();
+  ++poolEdits_;
+  ForgetEntityChanges();
   pages_.fill(PageRecord{});
   pageUsed_.fill(0);
   pageShown_.fill(0);
@@ -152,6 +160,7 @@ const std::string& Drawing::GetPoolString(std::int32_t index) const {
 bool Drawing::ReplacePoolString(std::int32_t index, std::string_view text) {
   if (index < 0 || index >= PoolCount()) return false;
   pool_[static_cast<std::size_t>(index)] = CutShiftJis(text, kMaxStoredStringBytes);
+  ++poolEdits_;
   return true;
 }
 
@@ -208,6 +217,7 @@ std::int32_t Drawing::Append(int kind, PenClass penClass, bool thickAllowed, boo
   h.SetPen(pen);
   h.SetSlanted(!shape && TheRunState().slantSwitch != 0);
   h.SetThick(thickAllowed && attrs.width == 1);
+  NoteEntityChange(index);
   headers_[index] = h;
   geometry_[index] = geometry;
   states_[index] = EntityState{};
@@ -274,6 +284,43 @@ std::int32_t Drawing::AddText(int kind, bool draw, const EntityGeometry& geometr
   if (!HasRoom()) return -1;
   const bool drawable = kind >= kEntityNote && kind <= kEntityBalloon;
   return Append(kind, PenClass::Text, false, drawable, draw, geometry);
+}
+
+namespace {
+
+// Past this many noted changes (or a quarter of the entities) comparing every entity costs no
+// more than going through the notes.
+constexpr std::size_t kMinNotedChanges = 4096;
+
+}  // namespace
+
+void Drawing::NoteEntityChangeSlow(std::int32_t i) {
+  changeNoted_[i] = 1;
+  changes_.push_back(i);
+  if (changes_.size() > std::max(kMinNotedChanges, static_cast<std::size_t>(count_) / 4)) {
+    changes_.clear();
+    noting_ = false;
+  }
+}
+
+bool Drawing::TakeEntityChanges(const void* reader, std::vector<std::int32_t>& changed) {
+  if (!headers_) return false;
+  const std::size_t slots = static_cast<std::size_t>(SlotCount());
+  if (!changeNoted_) {
+    changeNoted_.reset(AllocateZeroed<std::uint8_t>(slots));
+    if (!changeNoted_) return false;
+  }
+  const bool told = noting_ && reader == changeReader_;
+  if (told) {
+    for (const std::int32_t i : changes_) changeNoted_[i] = 0;
+    changed.insert(changed.end(), changes_.begin(), changes_.end());
+  } else {
+    std::fill(changeNoted_.get(), changeNoted_.get() + slots, std::uint8_t{0});
+  }
+  changes_.clear();
+  changeReader_ = reader;
+  noting_ = true;
+  return told;
 }
 
 std::int32_t Drawing::ChainEnd(std::int32_t index) const {

@@ -3,7 +3,9 @@
 // PageUsed/PageShown flags and the current page, DrawingInfo, five stored views, the local
 // origin and the hole search area — and the operations that fill it: the text pool,
 // InitPage and the eight append operations. Entities are only appended; deleting sets the
-// erased bit, so indices of live entities stay valid for the drawing's life.
+// erased bit, so indices of live entities stay valid for the drawing's life. Every mutable
+// access to an entity's header or geometry is noted, so that the window's box index learns
+// which entities may have changed without comparing them all.
 #pragma once
 
 #include <array>
@@ -97,10 +99,17 @@ class Drawing {
   /// Sets the entity count (commands that fill slots themselves); kept in 0..entity limit.
   void SetCount(std::int32_t count);
   bool IsEntity(std::int32_t index) const { return index >= 0 && index < count_; }
-  /// Slot access, valid for 0 .. entity limit + 9.
-  EntityHeader& Header(std::int32_t i) { return headers_[i]; }
+  /// Slot access, valid for 0 .. entity limit + 9. Mutable access to a header or geometry is
+  /// noted as a possible change (see TakeEntityChanges); read through a const drawing.
+  EntityHeader& Header(std::int32_t i) {
+    NoteEntityChange(i);
+    return headers_[i];
+  }
   const EntityHeader& Header(std::int32_t i) const { return headers_[i]; }
-  EntityGeometry& Geometry(std::int32_t i) { return geometry_[i]; }
+  EntityGeometry& Geometry(std::int32_t i) {
+    NoteEntityChange(i);
+    return geometry_[i];
+  }
   const EntityGeometry& Geometry(std::int32_t i) const { return geometry_[i]; }
   EntityState& State(std::int32_t i) { return states_[i]; }
   const EntityState& State(std::int32_t i) const { return states_[i]; }
@@ -116,7 +125,13 @@ class Drawing {
   /// index that is no entry.
   bool ReplacePoolString(std::int32_t index, std::string_view text);
   std::int32_t PoolCount() const { return static_cast<std::int32_t>(pool_.size()); }
-  void ClearPool() { pool_.clear(); }
+  void ClearPool() {
+    pool_.clear();
+    ++poolEdits_;
+  }
+  /// Counts the changes of strings already in the pool (replaced or cleared); appending does
+  /// not count.
+  std::uint64_t PoolEdits() const { return poolEdits_; }
 
   // Pages and drawing records ------------------------------------------------------------
   PageRecord& Page(int page) { return pages_[page & 0xFF]; }
@@ -168,7 +183,21 @@ class Drawing {
 
   static constexpr std::int32_t kSpareSlots = 10;
 
+  // Change notes ---------------------------------------------------------------------------
+  /// Hands reader the slots whose header or geometry was reached mutably (appended, edited,
+  /// restored) since its last call, and forgets them. False, with nothing handed, when the
+  /// notes cannot tell: on the first call, when another reader took them last, after the arrays
+  /// were replaced (allocated, reset, taken over from a file), and after more changes than are
+  /// worth noting one by one; the reader then compares every entity.
+  bool TakeEntityChanges(const void* reader, std::vector<std::int32_t>& changed);
+
  private:
+  void NoteEntityChange(std::int32_t i) {
+    if (noting_ && changeNoted_[i] == 0) NoteEntityChangeSlow(i);
+  }
+  void NoteEntityChangeSlow(std::int32_t i);
+  void ForgetEntityChanges() { noting_ = false; }
+
   enum class PenClass { Line, Dim, Text, Symbol };
   std::int32_t Append(int kind, PenClass penClass, bool thickAllowed, bool drawable, bool draw,
                       const EntityGeometry& geometry);
@@ -193,6 +222,12 @@ class Drawing {
   LocalOrigin origin_;
   HoleSearchArea holeArea_;
   TChildForm* window_ = nullptr;
+  // One byte per slot, set while the slot's change is noted in changes_.
+  std::unique_ptr<std::uint8_t[], FreeDeleter> changeNoted_;
+  std::vector<std::int32_t> changes_;
+  const void* changeReader_ = nullptr;
+  bool noting_ = false;
+  std::uint64_t poolEdits_ = 0;
 };
 
 }  // namespace orvel

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "document/EntityBoxIndex.h"
 #include "document/EntityRender.h"
 #include "document/Picking.h"
 #include "document/RenderBytes.h"
@@ -22,17 +24,59 @@ constexpr double kExtentsPaperMargin = 2.5;
 constexpr double kExtentsFill = 0.98;
 constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3;
 
-bool HasRenderer(int k) { return k <= 7 || (k >= 16 && k <= 24) || (k >= 32 && k <= 37); }
+// Room around the window when asking the box index what may reach it: the mapping's half-pixel
+// rounding and the truncation to pixels move a primitive's points by less than this.
+constexpr double kCullMarginPixels = 4;
 
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
 
+/// The pen the redraw selects for an entity it draws.
+struct EntityPen {
+  int lineType = 0;
+  int pen = 0;
+  int wide = 0;
+  int symbolPen = 0;  // the pen its renderer draws symbol records in
+};
+
+EntityPen PenOf(const RenderSettings& s, const EntityRecordView& r, std::uint8_t state,
+                bool currentPage) {
+  int pen;
+  if (currentPage) pen = (state & EntityState::kTrapped) ? kPenTrap : r.Pen();
+  else pen = s.backPageOwnColors ? r.Pen() : kPenBackPage;
+  const int kind = r.Kind();
+  const int mark = (state & EntityState::kContourMask) >> 3;
+  if ((kind == 1 || kind == 3) && (mark == 1 || mark == 2))
+    return {kLineSolid, mark == 1 ? kPenSeek : kPenHit, r.Thick() ? 1 : 0, pen};
+  if (kind < 16) return {r.LineType(), pen, r.Thick() ? 1 : 0, pen};
+  return {kLineSolid, pen, 0, pen};
+}
+
+/// The world rectangle the painter's window shows, with the margin.
+WorldBox WindowWorldBox(const ViewPainter& p) {
+  const ViewTransform& v = p.view();
+  const ViewClipRect& c = p.clip();
+  const double k = v.Factor(), m = kCullMarginPixels;
+  WorldBox box;
+  box.Add((c.left - m - v.CentreX()) / k, -(c.bottom + m - v.CentreY()) / k);
+  box.Add((c.right + m - v.CentreX()) / k, -(c.top - m - v.CentreY()) / k);
+  return box;
+}
+
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
-void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage) {
+/// With inView, an entity not marked in it is one whose renderer would draw nothing in the
+/// window: it is passed by with its drawn bit cleared, as the renderer's answer would have it,
+/// and its pen kept in skipped until an entity is drawn after it.
+void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
+                      std::optional<EntityPen>& skipped) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
   const RenderSettings& s = p.settings();
   const int current = doc.CurrentPage();
-  const int count = doc.Count();
+  // A walk that no shown page takes part in would pass by every entity.
+  bool anyPage = false;
+  for (int page = 0; page < kPageCount && !anyPage; ++page)
+    anyPage = doc.PageShown(page) && (page == current) == currentPage;
+  const int count = anyPage ? doc.Count() : 0;
   for (int i = 0; i < count; ++i) {
     const std::uint8_t state = doc.State(i).Flags();
     const EntityRecordView r = RecordOf(doc, i);
@@ -45,19 +89,18 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage) {
       doc.State(i).Set(EntityState::kDrawn, false);
       continue;
     }
-    if (!HasRenderer(kind)) continue;
-    int pen;
-    if (currentPage) pen = (state & EntityState::kTrapped) ? kPenTrap : r.Pen();
-    else pen = s.backPageOwnColors ? r.Pen() : kPenBackPage;
-    const int mark = (state & EntityState::kContourMask) >> 3;
-    if ((kind == 1 || kind == 3) && (mark == 1 || mark == 2))
-      p.SelectPen(kLineSolid, mark == 1 ? kPenSeek : kPenHit, r.Thick() ? 1 : 0);
-    else if (kind < 16)
-      p.SelectPen(r.LineType(), pen, r.Thick() ? 1 : 0);
-    else
-      p.SelectPen(kLineSolid, pen, 0);
+    if (!KindHasRenderer(kind)) continue;
+    const EntityPen pen = PenOf(s, r, state, currentPage);
+    if (inView && !inView[i]) {
+      doc.State(i).Set(EntityState::kDrawn, false);
+      if (IsChainKind(kind)) i = ChainWalkEnd(doc, i);
+      skipped = pen;
+      continue;
+    }
+    skipped.reset();
+    p.SelectPen(pen.lineType, pen.pen, pen.wide);
     const int first = i;
-    const bool drawn = DrawEntityShape(ctx, doc, i, pen);
+    const bool drawn = DrawEntityShape(ctx, doc, i, pen.symbolPen);
     doc.State(first).Set(EntityState::kDrawn, drawn);
   }
 }
@@ -73,6 +116,23 @@ void PaperSides(int paper, double& longSide, double& shortSide) {
 DrawingView::DrawingView(Canvas& windowCanvas, const RenderSettings& settings)
     : window_(&windowCanvas), painter_(windowCanvas, view, clip, settings), ctx_(painter_) {
   ctx_.SetAnnotationSizes(1.0);
+}
+
+DrawingView::~DrawingView() = default;
+
+const std::uint8_t* DrawingView::EntitiesInView(Drawing& doc) {
+  if (!cullByBoxIndex) return nullptr;
+  if (!boxes_) boxes_ = std::make_unique<EntityBoxIndex>();
+  boxes_->Update(doc, {ctx_.sizes, ctx_.symbols});
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 0;
+  inViewList_.clear();
+  if (inView_.size() < static_cast<std::size_t>(doc.Count()))
+    inView_.resize(static_cast<std::size_t>(doc.Count()), 0);
+  const WorldBox window = WindowWorldBox(painter_);
+  for (int page = 0; page < kPageCount; ++page)
+    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_);
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 1;
+  return inView_.data();
 }
 
 bool DrawingView::DrawEntity(int index, int pen) {
@@ -184,8 +244,12 @@ Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct) {
 
   DrawTitleFrame(v, doc, kPenTitle);
   if (v.gridShown) p.DrawGrid();
-  DrawPageEntities(v, doc, false);
-  DrawPageEntities(v, doc, true);
+  const std::uint8_t* inView = v.EntitiesInView(doc);
+  std::optional<EntityPen> skipped;
+  DrawPageEntities(v, doc, false, inView, skipped);
+  DrawPageEntities(v, doc, true, inView, skipped);
+  // The walk ended on entities passed by: what follows finds the pen that drawing them leaves.
+  if (skipped) p.SelectPen(skipped->lineType, skipped->pen, skipped->wide);
   if (doc.Origin().active) DrawLocalOriginMark(v, doc, false);
   if (v.camOverlay) v.camOverlay(ctx);
   if (v.pointInputOverlay) v.pointInputOverlay(ctx);

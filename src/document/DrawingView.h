@@ -3,10 +3,14 @@
 // through, the rubber band, the local-origin mark, the window and off-screen canvases, and the
 // hooks through which the CAM run, the point-input list and the temporary markers draw their
 // overlays during a full redraw. RedrawDrawing repaints the whole window from the drawing and
-// renews every entity's drawn bit; ZoomExtents fits the view to the page and the entities.
+// renews every entity's drawn bit, drawing only the entities that the view's box index finds
+// reaching the window; ZoomExtents fits the view to the page and the entities.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "document/RenderContext.h"
 #include "document/Drawing.h"
@@ -16,12 +20,15 @@
 
 namespace orvel {
 
+class EntityBoxIndex;
+
 /// Paper long and short side in millimetres by paper code (0 A0 .. 4 A4; others as A4).
 void PaperSides(int paper, double& longSide, double& shortSide);
 
 class DrawingView final {
  public:
   DrawingView(Canvas& windowCanvas, const RenderSettings& settings);
+  ~DrawingView();
   DrawingView(const DrawingView&) = delete;
   DrawingView& operator=(const DrawingView&) = delete;
 
@@ -57,6 +64,13 @@ class DrawingView final {
   std::function<void(RenderContext&)> pointInputOverlay;
   std::function<void(RenderContext&)> tempMarkers;
 
+  /// Whether a full redraw passes by the entities whose boxes lie outside the window (false:
+  /// every entity goes through its renderer, the plain walk the box index is checked against).
+  bool cullByBoxIndex = true;
+  /// The entities of the shown pages whose boxes may reach the window, one byte per entity,
+  /// set for those (kept until the next call); null while cullByBoxIndex is off.
+  const std::uint8_t* EntitiesInView(Drawing& doc);
+
   Canvas& windowCanvas() const { return *window_; }
   /// The context every drawing of this window uses; its canvas is the window's own except
   /// during a full redraw.
@@ -71,6 +85,9 @@ class DrawingView final {
   int width_ = 0, height_ = 0;
   ViewPainter painter_;
   RenderContext ctx_;
+  std::unique_ptr<EntityBoxIndex> boxes_;
+  std::vector<std::uint8_t> inView_;
+  std::vector<std::int32_t> inViewList_;
 };
 
 /// Repaints the window (direct: on the window canvas; else on the off-screen image, copied at

@@ -19,7 +19,6 @@ namespace {
 constexpr double kEllipseStep = 0.08726646259971647;  // 5°
 constexpr double kEllipseEndSlack = 0.00005;
 constexpr int kEllipseMaxSteps = static_cast<int>(kTwoPi / kEllipseStep) + 2;
-constexpr double kSymbolNameHeight = 1.0;  // mm at dimension scale 1
 
 bool IsShape(int kind) { return kind < 16; }
 
@@ -117,21 +116,31 @@ int CurvePolyline(const float* px, const float* py, int n, float* outX, float* o
   return static_cast<int>(line.size());
 }
 
-bool DrawCurve(RenderContext& ctx, const Drawing& doc, int& index) {
-  float px[kMaxCurvePoints], py[kMaxCurvePoints];
-  int n = 0;
+int ChainWalkEnd(const Drawing& doc, int index) {
   const int count = doc.Count();
-  for (;;) {
-    const EntityRecordView r = RecordOf(doc, index);
+  while (doc.Header(index).Continues() && index + 1 < count) ++index;
+  return index;
+}
+
+int CurveChainPoints(const Drawing& doc, int index, float* px, float* py) {
+  const int last = ChainWalkEnd(doc, index);
+  int n = 0;
+  for (int i = index; i <= last && n < kMaxCurvePoints; ++i) {
+    const EntityRecordView r = RecordOf(doc, i);
     const int k = r.ChainCount() > 8 ? 8 : r.ChainCount();
-    for (int i = 0; i < k && n < kMaxCurvePoints; ++i) {
-      px[n] = r.F(i);
-      py[n] = r.F(8 + i);
+    for (int j = 0; j < k && n < kMaxCurvePoints; ++j) {
+      px[n] = r.F(j);
+      py[n] = r.F(8 + j);
       ++n;
     }
-    if (!r.Continues() || index + 1 >= count) break;
-    ++index;
   }
+  return n;
+}
+
+bool DrawCurve(RenderContext& ctx, const Drawing& doc, int& index) {
+  float px[kMaxCurvePoints], py[kMaxCurvePoints];
+  const int n = CurveChainPoints(doc, index, px, py);
+  index = ChainWalkEnd(doc, index);
   constexpr int kMaxPolyline = kCurveStepsPerSpan * kMaxCurvePoints - (kCurveStepsPerSpan - 1);
   float qx[kMaxPolyline], qy[kMaxPolyline];
   const int m = CurvePolyline(px, py, n, qx, qy);
@@ -147,15 +156,14 @@ bool DrawCurve(RenderContext& ctx, const Drawing& doc, int& index) {
 
 bool DrawHatch(RenderContext& ctx, const Drawing& doc, int& index) {
   bool drawn = false;
-  const int count = doc.Count();
-  for (;;) {
+  const int last = ChainWalkEnd(doc, index);
+  for (; index <= last; ++index) {
     const EntityRecordView r = RecordOf(doc, index);
     const int k = r.ChainCount() > 4 ? 4 : r.ChainCount();
     for (int i = 0; i < k; ++i)
       drawn |= ctx.painter.DrawLine(r.F(i), r.F(4 + i), r.F(8 + i), r.F(12 + i));
-    if (!r.Continues() || index + 1 >= count) break;
-    ++index;
   }
+  index = last;
   return drawn;
 }
 
@@ -177,11 +185,10 @@ bool DrawEntityShape(RenderContext& ctx, const Drawing& doc, int& n, int symbolP
     }
     case 6: return DrawCurve(ctx, doc, n);
     case 7: return DrawHatch(ctx, doc, n);
-    default:
-      if (kind >= 34 && kind <= 36)
-        return DrawAnnotation(ctx, doc, kind, r.geometry, false, false, 0);
-      return DrawAnnotation(ctx, doc, kind, r.geometry, r.Slant(), r.InsideRadius(),
-                            r.LineType());
+    default: {
+      const AnnotationFlags f = AnnotationFlagsOf(doc.Header(n));
+      return DrawAnnotation(ctx, doc, kind, r.geometry, f.slant, f.inside, f.orientation);
+    }
   }
 }
 

@@ -19,6 +19,8 @@ struct FigureSizes {
   double dimTextShift = 1.0;
   double dimTextPitch = kDimTextHeight;  // advance of one character of a value text
   double ds = 1.0;                       // the dimension scale
+
+  friend bool operator==(const FigureSizes&, const FigureSizes&) = default;
 };
 
 /// The sizes for dimension scale ds from the render settings' DIM sizes.

@@ -40,7 +40,7 @@ void Picker::SetCursor(CursorShape shape) const {
 void Picker::Draw(std::int32_t index, int pen) const { d_.DrawEntity(index, pen); }
 
 int Picker::NormalPen(std::int32_t index) const {
-  if (d_.Header(index).Page() != d_.CurrentPage() && otherPagesInOwnColour &&
+  if (doc().Header(index).Page() != d_.CurrentPage() && otherPagesInOwnColour &&
       otherPagesInOwnColour()) {
     return kOtherPagePen;
   }
@@ -64,8 +64,8 @@ void Picker::Flash(std::int32_t index) {
 
 std::optional<double> Picker::CurveDistance(std::int32_t index, Point2 click,
                                             double aperture) const {
-  const EntityGeometry& g = d_.Geometry(index);
-  switch (d_.Header(index).Type()) {
+  const EntityGeometry& g = doc().Geometry(index);
+  switch (doc().Header(index).Type()) {
     case kEntityLine: {
       const LineGeometry l = GetLine(g);
       if (window_.Outcode({l.x1, l.y1}) & window_.Outcode({l.x2, l.y2})) return std::nullopt;
@@ -91,7 +91,7 @@ bool Picker::PickNearestEntity(double x, double y, double zoom, std::int32_t pic
   candidateCount_ = 0;
   const std::int32_t count = d_.Count();
   for (std::int32_t i = 0; i < count && candidateCount_ < kMaxPickCandidates; ++i) {
-    const EntityHeader& h = d_.Header(i);
+    const EntityHeader& h = doc().Header(i);
     const int kind = h.Type();
     // A curve or hatching is one element: its continuation records go with its first one.
     const std::int32_t last = IsChainKind(kind) ? d_.ChainEnd(i) : i;
@@ -103,7 +103,7 @@ bool Picker::PickNearestEntity(double x, double y, double zoom, std::int32_t pic
     if (!s.Has(EntityState::kDrawn) || s.Erased() || first == highlightedEntity) continue;
 
     const bool kindBit = kind < 8 && (pickMask & (1 << kind));
-    const EntityGeometry& g = d_.Geometry(first);
+    const EntityGeometry& g = doc().Geometry(first);
     std::optional<double> dist;
     switch (kind) {
       case kEntityPoint:
@@ -123,8 +123,8 @@ bool Picker::PickNearestEntity(double x, double y, double zoom, std::int32_t pic
         if (!kindBit) break;
         double best = kNoDistance;
         for (std::int32_t r = first; r <= last; ++r) {
-          const EntityGeometry& rg = d_.Geometry(r);
-          const int n = std::min(d_.Header(r).ChainCount(), 8);
+          const EntityGeometry& rg = doc().Geometry(r);
+          const int n = std::min(doc().Header(r).ChainCount(), 8);
           for (int k = 0; k < n; ++k) {
             const Point2 p = FloatPointAt(rg, k, 8 + k);
             if (window_.Outcode(p) == 0) best = std::min(best, Distance(p, click));
@@ -137,8 +137,8 @@ bool Picker::PickNearestEntity(double x, double y, double zoom, std::int32_t pic
         if (!kindBit) break;
         double best = kNoDistance;
         for (std::int32_t r = first; r <= last; ++r) {
-          const EntityGeometry& rg = d_.Geometry(r);
-          const int n = std::min(d_.Header(r).ChainCount(), 4);
+          const EntityGeometry& rg = doc().Geometry(r);
+          const int n = std::min(doc().Header(r).ChainCount(), 4);
           for (int k = 0; k < n; ++k) {
             const FloatSegment sg = GetHatchSegment(rg, k);
             const Point2 a{sg.x1, sg.y1}, b{sg.x2, sg.y2};
@@ -214,7 +214,7 @@ std::optional<Point2> Picker::SnapToIntersection(double x, double y, double zoom
   candidateCount_ = 0;
   const std::int32_t count = d_.Count();
   for (std::int32_t i = 0; i < count && candidateCount_ < kMaxPickCandidates; ++i) {
-    const EntityHeader& h = d_.Header(i);
+    const EntityHeader& h = doc().Header(i);
     const int kind = h.Type();
     if (IsChainKind(kind)) {
       i = d_.ChainEnd(i);
@@ -242,24 +242,24 @@ std::optional<Point2> Picker::SnapToIntersection(double x, double y, double zoom
     std::int32_t a = nearest;
     std::int32_t b = candidates_[k].index;
     // Put a line first so each pair of kinds has one case.
-    if (d_.Header(a).Type() != kEntityLine && d_.Header(b).Type() == kEntityLine) std::swap(a, b);
-    const bool aLine = d_.Header(a).Type() == kEntityLine;
-    const bool bLine = d_.Header(b).Type() == kEntityLine;
+    if (doc().Header(a).Type() != kEntityLine && doc().Header(b).Type() == kEntityLine) std::swap(a, b);
+    const bool aLine = doc().Header(a).Type() == kEntityLine;
+    const bool bLine = doc().Header(b).Type() == kEntityLine;
     Intersections hits;
     if (aLine && bLine) {
-      const LineGeometry l1 = GetLine(d_.Geometry(a));
-      const LineGeometry l2 = GetLine(d_.Geometry(b));
+      const LineGeometry l1 = GetLine(doc().Geometry(a));
+      const LineGeometry l2 = GetLine(doc().Geometry(b));
       if (auto p = LineLineIntersection({l1.x1, l1.y1}, {l1.x2, l1.y2}, {l2.x1, l2.y1},
                                         {l2.x2, l2.y2})) {
         hits = {1, *p, *p};
       }
     } else if (aLine) {
-      const LineGeometry l = GetLine(d_.Geometry(a));
-      const ArcGeometry c = GetArc(d_.Geometry(b));  // arcs count as full circles
+      const LineGeometry l = GetLine(doc().Geometry(a));
+      const ArcGeometry c = GetArc(doc().Geometry(b));  // arcs count as full circles
       hits = LineCircleIntersection({l.x1, l.y1}, {l.x2, l.y2}, {c.cx, c.cy}, c.r);
     } else {
-      const ArcGeometry c1 = GetArc(d_.Geometry(a));
-      const ArcGeometry c2 = GetArc(d_.Geometry(b));
+      const ArcGeometry c1 = GetArc(doc().Geometry(a));
+      const ArcGeometry c2 = GetArc(doc().Geometry(b));
       hits = CircleCircleIntersection({c1.cx, c1.cy}, c1.r, {c2.cx, c2.cy}, c2.r);
     }
     if (hits.count == 1) return hits.first;
@@ -271,8 +271,8 @@ std::optional<Point2> Picker::SnapToIntersection(double x, double y, double zoom
 
 Point2 Picker::PointOnPickedEntity(Point2 current, Point2 cursorPoint, bool shift) const {
   if (!d_.IsEntity(pickedEntity)) return current;
-  const EntityGeometry& g = d_.Geometry(pickedEntity);
-  switch (d_.Header(pickedEntity).Type()) {
+  const EntityGeometry& g = doc().Geometry(pickedEntity);
+  switch (doc().Header(pickedEntity).Type()) {
     case kEntityLine: {
       const LineGeometry l = GetLine(g);
       if (shift) return {(l.x1 + l.x2) * 0.5, (l.y1 + l.y2) * 0.5};

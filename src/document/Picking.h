@@ -122,6 +122,9 @@ class Picker {
   /// Distance of a line, circle or arc from the click, or nullopt when it is rejected.
   std::optional<double> CurveDistance(std::int32_t index, Point2 click, double aperture) const;
 
+  /// The drawing for reading: a mutable access would be noted as a change of the entity.
+  const Drawing& doc() const { return d_; }
+
   Drawing& d_;
   PickWindow window_;
   std::array<Candidate, kMaxPickCandidates> candidates_{};

@@ -88,6 +88,27 @@ ArcExtremes ArcPassedExtremes(double start, double end) {
   return x;
 }
 
+WorldBox ArcTestBox(double cx, double cy, double r, double start, double end) {
+  WorldBox box;
+  if (!std::isfinite(start) || !std::isfinite(end) || !std::isfinite(r)) {
+    box.unbounded = true;
+    return box;
+  }
+  // A negative radius turns the test box inside out; the circle's box holds it either way.
+  if (!(r > 0)) {
+    box.AddSquare(cx, cy, r);
+    return box;
+  }
+  box.Add(cx + r * std::cos(start), cy + r * std::sin(start));
+  box.Add(cx + r * std::cos(end), cy + r * std::sin(end));
+  const ArcExtremes x = ArcPassedExtremes(start, end);
+  if (x.left) box.Add(cx - r, cy);
+  if (x.right) box.Add(cx + r, cy);
+  if (x.bottom) box.Add(cx, cy - r);
+  if (x.top) box.Add(cx, cy + r);
+  return box;
+}
+
 bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,
                  double x2, double y2) {
   for (int round = 0; round < kMaxClipRounds; ++round) {

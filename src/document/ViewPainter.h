@@ -12,6 +12,7 @@
 #include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
 #include "document/ViewTransform.h"
+#include "document/WorldBox.h"
 #include "platform/Canvas.h"
 
 namespace orvel {
@@ -85,6 +86,11 @@ struct ArcExtremes {
   bool left = false, right = false, bottom = false, top = false;
 };
 ArcExtremes ArcPassedExtremes(double start, double end);
+
+/// The world box DrawArcStyled tests before it draws anything of an arc: its two ends widened
+/// to each extreme of its circle that ArcPassedExtremes says it passes. Unbounded when a value
+/// is not finite; the box of the whole circle when the radius is not positive.
+WorldBox ArcTestBox(double cx, double cy, double r, double start, double end);
 
 /// Whether any part of the world segment lies in the world rectangle (top is the larger y).
 bool ClipSegment(double left, double top, double right, double bottom, double x1, double y1,

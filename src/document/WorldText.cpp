@@ -35,6 +35,7 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
   const double c = std::cos(angle), s = std::sin(angle);
   const int n = TextLengthChars(text);
   const int startCode = p.ScreenOutcode(start.x, start.y);
+  // The box test (WorldTextTestBox in world terms).
   const double farX = start.x + n * a * c - a * s;
   const double farY = start.y - n * a * s - a * c;
   if ((startCode & p.ScreenOutcode(farX, farY)) != 0) return false;
@@ -79,6 +80,16 @@ bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view text, double
     oy -= a * s;
   }
   return startCode == 0;
+}
+
+WorldBox WorldTextTestBox(std::string_view text, double x, double y, double angle,
+                          double worldHeight) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  const double n = TextLengthChars(text);
+  WorldBox box;
+  box.Add(x, y);
+  box.Add(x + n * worldHeight * c - worldHeight * s, y + n * worldHeight * s + worldHeight * c);
+  return box;
 }
 
 void DrawScreenText(ViewPainter& painter, double x, double y, std::string_view text,

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/RenderContext.h"
+#include "document/WorldBox.h"
 
 namespace orvel {
 
@@ -22,6 +23,13 @@ inline int TextLengthBytes(std::string_view sjis) { return static_cast<int>(sjis
 /// slant set, stroke x is moved by y × the slant factor. True when (x, y) lies inside the window.
 bool DrawWorldText(RenderContext& ctx, bool slant, std::string_view sjis, double x, double y,
                    double angle, double height);
+
+/// The world box DrawWorldText tests before it draws anything of a text at (x, y) and angle
+/// whose characters are worldHeight mm high (the height times the dimension scale): the box of
+/// its start and of the far top corner of its character cells. When that box misses the
+/// window, nothing is drawn, whatever its strokes would have reached.
+WorldBox WorldTextTestBox(std::string_view sjis, double x, double y, double angle,
+                          double worldHeight);
 
 /// A label at world (x, y) in the fixed-pitch screen font, pixelHeight high whatever the zoom,
 /// in pen's colour; nothing when the point is outside the window.

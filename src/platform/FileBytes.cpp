@@ -124,6 +124,8 @@ FileReadResult ReadBytes(const std::string& path, std::size_t maxBytes, bool cut
     r.error = TooLargeError(path, maxBytes);
     return r;
   }
+  // The size is known: the buffer is made once, not grown by copying as the chunks come.
+  r.bytes.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), maxBytes)));
   std::uint8_t chunk[65536];
   for (;;) {
     const std::size_t room = cut ? std::min(sizeof chunk, maxBytes - r.bytes.size()) : sizeof chunk;

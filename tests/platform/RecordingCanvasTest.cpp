@@ -1,6 +1,6 @@
 // The Windows pixel rules of the shared rasteriser as seen through the headless canvas: LineTo
 // without its end pixel, Bresenham steps, the one-pixel dash styles, wide pens, pen modes, clip,
-// fills, ellipses and arcs by bounding box, and the call log.
+// fills, ellipses and arcs by bounding box, and the call log, which can be left unkept.
 #include "platform/headless/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +330,22 @@ TEST(RecordingCanvas, RecordsEveryCallInOrder) {
                                 "SetPenColor(0x0000FF)", "SetPenMode(NotXor)", "MoveTo(1,2)",
                                 "LineTo(3,4)", "Polyline(0,0 5,6)", "Arc(0,0,9,9,9,4,0,4)",
                                 "SetClipRect(none)", "TextOut(2,3,\x83\x5C)"}));
+}
+
+TEST(RecordingCanvas, CallsNotKeptAreStillDrawn) {
+  RecordingCanvas canvas(10, 10), kept(10, 10);
+  canvas.KeepCalls(false);
+  for (RecordingCanvas* c : {&canvas, &kept}) {
+    c->SetPenColor(kColorRed);
+    c->MoveTo(1, 2);
+    c->LineTo(6, 2);
+  }
+  EXPECT_TRUE(canvas.Calls().empty());
+  EXPECT_EQ(canvas.Image(), kept.Image());
+  EXPECT_EQ(canvas.PenPos().x, 6);
+  canvas.KeepCalls(true);
+  canvas.LineTo(6, 8);
+  EXPECT_EQ(canvas.Calls(), std::vector<std::string>{"LineTo(6,8)"});
 }
 
 TEST(RgbImage, PpmHasHeaderAndRgbBytes) {

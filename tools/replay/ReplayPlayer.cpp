@@ -920,7 +920,11 @@ struct Player::Parts {
         link(out, screen),
         render(DefaultRenderSettings()),
         canvas(kClientWidth, kClientHeight, render.penColors[kPenScreen]),
-        offscreen(kClientWidth, kClientHeight, render.penColors[kPenScreen]) {}
+        offscreen(kClientWidth, kClientHeight, render.penColors[kPenScreen]) {
+    // No script line asks for the calls drawn: kept, they would grow with every redraw.
+    canvas.KeepCalls(false);
+    offscreen.KeepCalls(false);
+  }
   ReplayScreen screen;
   ReplayUi ui;
   ReplayLink link;

@@ -60,79 +60,79 @@ RecordingCanvas::RecordingCanvas(int width, int height, ColorRef background)
 
 void RecordingCanvas::SetPenColor(ColorRef color) {
   state_.penColor = color;
-  Record("SetPenColor(" + Hex(color) + ")");
+  Record([&] { return "SetPenColor(" + Hex(color) + ")"; });
 }
 
 void RecordingCanvas::SetPenWidth(int width) {
   state_.penWidth = width;
-  Record("SetPenWidth(" + std::to_string(width) + ")");
+  Record([&] { return "SetPenWidth(" + std::to_string(width) + ")"; });
 }
 
 void RecordingCanvas::SetPenStyle(PenStyle style) {
   state_.penStyle = style;
-  Record(std::string("SetPenStyle(") + PenStyleName(style) + ")");
+  Record([&] { return std::string("SetPenStyle(") + PenStyleName(style) + ")"; });
 }
 
 void RecordingCanvas::SetPenMode(PenMode mode) {
   state_.penMode = mode;
-  Record(std::string("SetPenMode(") + PenModeName(mode) + ")");
+  Record([&] { return std::string("SetPenMode(") + PenModeName(mode) + ")"; });
 }
 
 void RecordingCanvas::SetBrush(ColorRef color, BrushStyle style) {
   state_.brushColor = color;
   state_.brushStyle = style;
-  Record("SetBrush(" + Hex(color) + (style == BrushStyle::Solid ? ",Solid)" : ",Clear)"));
+  Record([&] { return "SetBrush(" + Hex(color) + (style == BrushStyle::Solid ? ",Solid)" : ",Clear)"); });
 }
 
 void RecordingCanvas::MoveTo(int x, int y) {
   state_.penPos = {x, y};
-  Record("MoveTo(" + Ints({x, y}) + ")");
+  Record([&] { return "MoveTo(" + Ints({x, y}) + ")"; });
 }
 
 void RecordingCanvas::LineTo(int x, int y) {
   PixelRaster::LineTo(image_.Buffer(), state_, x, y);
-  Record("LineTo(" + Ints({x, y}) + ")");
+  Record([&] { return "LineTo(" + Ints({x, y}) + ")"; });
 }
 
 void RecordingCanvas::Polyline(std::span<const CanvasPoint> points) {
   PixelRaster::Polyline(image_.Buffer(), state_, points);
-  Record("Polyline(" + Points(points) + ")");
+  Record([&] { return "Polyline(" + Points(points) + ")"; });
 }
 
 void RecordingCanvas::Polygon(std::span<const CanvasPoint> points) {
   PixelRaster::Polygon(image_.Buffer(), state_, points);
-  Record("Polygon(" + Points(points) + ")");
+  Record([&] { return "Polygon(" + Points(points) + ")"; });
 }
 
 void RecordingCanvas::Arc(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
   PixelRaster::Arc(image_.Buffer(), state_, x1, y1, x2, y2, x3, y3, x4, y4);
-  Record("Arc(" + Ints({x1, y1, x2, y2, x3, y3, x4, y4}) + ")");
+  Record([&] { return "Arc(" + Ints({x1, y1, x2, y2, x3, y3, x4, y4}) + ")"; });
 }
 
 void RecordingCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   PixelRaster::Ellipse(image_.Buffer(), state_, x1, y1, x2, y2);
-  Record("Ellipse(" + Ints({x1, y1, x2, y2}) + ")");
+  Record([&] { return "Ellipse(" + Ints({x1, y1, x2, y2}) + ")"; });
 }
 
 void RecordingCanvas::FillRect(const CanvasRect& rect, ColorRef color) {
   PixelRaster::FillRect(image_.Buffer(), state_, rect, color);
-  Record("FillRect(" + Ints({rect.left, rect.top, rect.right, rect.bottom}) + "," + Hex(color) +
-         ")");
+  Record([&] { return "FillRect(" + Ints({rect.left, rect.top, rect.right, rect.bottom}) + "," + Hex(color) +
+         ")"; });
 }
 
 void RecordingCanvas::SetPixel(int x, int y, ColorRef color) {
   PixelRaster::SetPixel(image_.Buffer(), state_, x, y, color);
-  Record("SetPixel(" + Ints({x, y}) + "," + Hex(color) + ")");
+  Record([&] { return "SetPixel(" + Ints({x, y}) + "," + Hex(color) + ")"; });
 }
 
 void RecordingCanvas::SetFont(const CanvasFont& font) {
   font_ = font;
-  Record("SetFont(" + font.face + "," + Ints({font.heightPx, font.escapementTenths}) + "," +
-         Hex(font.color) + (font.bold ? ",bold" : "") + (font.italic ? ",italic" : "") + ")");
+  Record([&] { return "SetFont(" + font.face + "," + Ints({font.heightPx, font.escapementTenths}) + "," +
+         Hex(font.color) + (font.bold ? ",bold" : "") + (font.italic ? ",italic" : "") + ")"; });
 }
 
 void RecordingCanvas::TextOut(int x, int y, const std::string& cp932Text) {
-  Record("TextOut(" + Ints({x, y}) + "," + cp932Text + ")");
+  Record([&] { return "TextOut(" + Ints({x, y}) + "," + cp932Text + ")"; });
 }
 
 CanvasPoint RecordingCanvas::TextExtent(const std::string& cp932Text) const {
@@ -152,8 +152,8 @@ CanvasPoint RecordingCanvas::TextExtent(const std::string& cp932Text) const {
 
 void RecordingCanvas::SetClipRect(const std::optional<CanvasRect>& rect) {
   state_.clip = rect;
-  Record(rect ? "SetClipRect(" + Ints({rect->left, rect->top, rect->right, rect->bottom}) + ")"
-              : std::string("SetClipRect(none)"));
+  Record([&] { return rect ? "SetClipRect(" + Ints({rect->left, rect->top, rect->right, rect->bottom}) + ")"
+              : std::string("SetClipRect(none)"); });
 }
 
 }  // namespace orvel

@@ -22,6 +22,9 @@ class RecordingCanvas final : public Canvas {
   /// Every call made so far, one line each, in order.
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
+  /// Whether calls are written down (the default). Off, they are only drawn: a player of long
+  /// scripts on big drawings whose lines never ask for the calls keeps no line of them.
+  void KeepCalls(bool keep) { keepCalls_ = keep; }
   const RgbImage& Image() const { return image_; }
   RgbImage& Image() { return image_; }
 
@@ -58,12 +61,17 @@ class RecordingCanvas final : public Canvas {
   void SetClipRect(const std::optional<CanvasRect>& rect) override;
 
  private:
-  void Record(std::string line) { calls_.push_back(std::move(line)); }
+  /// Writes down the line line() makes, which is made only when calls are kept.
+  template <class Line>
+  void Record(Line&& line) {
+    if (keepCalls_) calls_.push_back(line());
+  }
 
   RgbImage image_;
   RasterState state_;
   CanvasFont font_;
   std::vector<std::string> calls_;
+  bool keepCalls_ = true;
 };
 
 /// Names used in the recorded lines.

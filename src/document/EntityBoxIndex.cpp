@@ -1,0 +1,330 @@
+// The per-page box index of a drawing window's entity records.
+#include "document/EntityBoxIndex.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "document/EntityRender.h"
+
+namespace orvel {
+
+namespace {
+
+// The hash of a record whose box must be made anew whatever its bytes (no hash is this).
+constexpr std::uint64_t kNoHash = 0;
+// A page's tree is built anew once its list of changed boxes holds this many plus an eighth of
+// the tree, or this many leaves and half the tree were given up.
+constexpr std::size_t kMinListed = 256;
+constexpr std::size_t kPageSlots = kPageCount;
+
+
+/// Kinds whose box depends on the window's sizes, the pool or the symbol files.
+bool IsFigure(int k) {
+  return k == kEntitySymbol || (k >= 16 && k <= 24) || (k >= 32 && k <= 37);
+}
+
+/// A 64-bit hash of the record's header and geometry bytes.
+std::uint64_t RecordHash(const Drawing& doc, std::int32_t i) {
+  std::uint32_t head;
+  std::memcpy(&head, doc.Header(i).bytes.data(), sizeof head);
+  std::uint64_t x = 0x243F6A8885A308D3ull ^ head;
+  const std::uint8_t* g = doc.Geometry(i).bytes.data();
+  for (int k = 0; k < EntityGeometry::kBytes / 8; ++k) {
+    std::uint64_t w;
+    std::memcpy(&w, g + 8 * k, sizeof w);
+    x = (x ^ w) * 0x9E3779B97F4A7C15ull;
+    x ^= x >> 29;
+  }
+  x *= 0xBF58476D1CE4E5B9ull;
+  x ^= x >> 32;
+  return x == kNoHash ? 1 : x;
+}
+
+float Down(double v) {
+  if (v > FLT_MAX) return FLT_MAX;
+  if (v < -FLT_MAX) return -INFINITY;
+  float f = static_cast<float>(v);
+  if (f > v) f = std::nextafter(f, -INFINITY);
+  return f;
+}
+
+float Up(double v) {
+  if (v > FLT_MAX) return INFINITY;
+  if (v < -FLT_MAX) return -FLT_MAX;
+  float f = static_cast<float>(v);
+  if (f < v) f = std::nextafter(f, INFINITY);
+  return f;
+}
+
+/// The float box holding b (everything for an unbounded box).
+FloatBox Outward(const WorldBox& b) {
+  if (b.unbounded) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
+  return {Down(b.minX), Down(b.minY), Up(b.maxX), Up(b.maxY)};
+}
+
+}  // namespace
+
+std::shared_ptr<const SymbolPrimitives> EntityBoxIndex::RememberedSymbols::Load(
+    std::string_view sjisName) {
+  const auto it = seen.find(sjisName);
+  if (it != seen.end()) return it->second;
+  std::shared_ptr<const SymbolPrimitives> prims = source ? source->Load(sjisName) : nullptr;
+  seen.emplace(std::string(sjisName), prims);
+  return prims;
+}
+
+bool EntityBoxIndex::RememberedSymbols::AnyChanged() {
+  if (!source) return false;
+  for (const auto& [name, prims] : seen)
+    if (source->Load(name) != prims) return true;
+  return false;
+}
+
+EntityBoxIndex::EntityBoxIndex() = default;
+EntityBoxIndex::~EntityBoxIndex() = default;
+
+EntityBoxIndex::PageBoxes& EntityBoxIndex::PageOf(int page) {
+  std::unique_ptr<PageBoxes>& p = pages_[static_cast<std::size_t>(page & 0xFF)];
+  if (!p) p = std::make_unique<PageBoxes>();
+  return *p;
+}
+
+void EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx) {
+  changed_.clear();
+  const bool told = doc.TakeEntityChanges(this, changed_);
+  // From here on the drawing is only read, through a const reference that notes nothing.
+  const Drawing& d = doc;
+
+  // Symbols and annotations are boxed with what they depend on beyond their records.
+  bool figuresStale =
+      !(ctx.sizes == context_.sizes) || ctx.symbols != symbolSource_ || d.PoolEdits() != poolEdits_;
+  symbols_.source = ctx.symbols;
+  if (!figuresStale && symbols_.AnyChanged()) figuresStale = true;
+  if (figuresStale) symbols_.seen.clear();
+  context_ = ctx;
+  context_.symbols = ctx.symbols ? &symbols_ : nullptr;
+  symbolSource_ = ctx.symbols;
+  poolEdits_ = d.PoolEdits();
+
+  const std::int32_t n = d.Count();
+  if (!built_ || doc_ != &d) {
+    Rebuild(d);
+    return;
+  }
+  if (!told) {
+    changed_.clear();
+    for (std::int32_t i = 0, m = std::min(n, count_); i < m; ++i)
+      if (RecordHash(d, i) != hash_[static_cast<std::size_t>(i)]) changed_.push_back(i);
+    if (changed_.size() > static_cast<std::size_t>(n) / 4 + kMinListed) {
+      Rebuild(d);
+      return;
+    }
+  }
+  for (std::int32_t i = n; i < count_; ++i) Remove(i);
+  const std::size_t size = static_cast<std::size_t>(n);
+  hash_.resize(size, kNoHash);
+  where_.resize(size, -1);
+  page_.resize(size, 0);
+  place_.resize(size, Place::None);
+  for (std::int32_t i = count_; i < n; ++i) changed_.push_back(i);
+  // A chain run reaching the old end of the entities may end elsewhere now.
+  if (n != count_ && std::min(n, count_) > 0) {
+    const std::int32_t last = std::min(n, count_) - 1;
+    hash_[static_cast<std::size_t>(last)] = kNoHash;
+    changed_.push_back(last);
+  }
+  count_ = n;
+  if (figuresStale) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      if (!IsFigure(d.Header(i).Type())) continue;
+      hash_[static_cast<std::size_t>(i)] = kNoHash;
+      changed_.push_back(i);
+    }
+  }
+  Refresh(d, changed_);
+  for (int page = 0; page < static_cast<int>(pages_.size()); ++page) {
+    const PageBoxes* p = pages_[static_cast<std::size_t>(page)].get();
+    if (!p) continue;
+    const std::size_t leaves = static_cast<std::size_t>(p->tree.Size());
+    const std::size_t givenUp = static_cast<std::size_t>(p->tree.GivenUp());
+    if (p->listed.size() > kMinListed + leaves / 8 ||
+        (givenUp > kMinListed && givenUp > leaves / 2))
+      RebuildPage(page);
+  }
+}
+
+void EntityBoxIndex::Refresh(const Drawing& d, std::vector<std::int32_t>& changed) {
+  std::sort(changed.begin(), changed.end(), std::greater<>());
+  changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+  // Highest first: a changed record renews its run from the run's start up to itself, which
+  // covers any lower changed record of the same run.
+  std::int32_t coveredFrom = count_;
+  const auto put = [&](int j, const WorldBox& box) {
+    hash_[static_cast<std::size_t>(j)] = RecordHash(d, j);
+    Put(d, j, box);
+  };
+  for (const std::int32_t r : changed) {
+    if (r >= count_ || r >= coveredFrom) continue;
+    if (RecordHash(d, r) == hash_[static_cast<std::size_t>(r)]) continue;
+    std::int32_t first = r;
+    while (first > 0 && d.Header(first - 1).Continues()) --first;
+    RunBoxes(d, first, r, context_, put);
+    coveredFrom = first;
+  }
+}
+
+void EntityBoxIndex::Put(const Drawing& d, std::int32_t record, const WorldBox& box) {
+  const std::size_t j = static_cast<std::size_t>(record);
+  const EntityHeader& h = d.Header(record);
+  const int page = h.Page();
+  if (!KindHasRenderer(h.Type()) || box.Empty()) {
+    Remove(record);
+    page_[j] = static_cast<std::uint8_t>(page);
+    return;
+  }
+  const FloatBox fb = Outward(box);
+  if (page_[j] == page) {
+    PageBoxes* p = pages_[static_cast<std::size_t>(page)].get();
+    switch (place_[j]) {
+      case Place::Tree:
+        if (p->tree.LeafBox(where_[j]) == fb) return;
+        break;
+      case Place::Listed:
+        if (fb.Finite()) {
+          p->listed[static_cast<std::size_t>(where_[j])].box = fb;
+          return;
+        }
+        break;
+      case Place::Always:
+        if (!fb.Finite()) return;
+        break;
+      case Place::None:
+        break;
+    }
+  }
+  Remove(record);
+  page_[j] = static_cast<std::uint8_t>(page);
+  PageBoxes& p = PageOf(page);
+  if (fb.Finite()) {
+    where_[j] = static_cast<std::int32_t>(p.listed.size());
+    p.listed.push_back({fb, record});
+    place_[j] = Place::Listed;
+  } else {
+    where_[j] = static_cast<std::int32_t>(p.always.size());
+    p.always.push_back(record);
+    place_[j] = Place::Always;
+  }
+}
+
+void EntityBoxIndex::Remove(std::int32_t record) {
+  const std::size_t j = static_cast<std::size_t>(record);
+  PageBoxes* p = pages_[page_[j]].get();
+  const std::size_t at = static_cast<std::size_t>(where_[j]);
+  switch (place_[j]) {
+    case Place::None:
+      return;
+    case Place::Tree:
+      p->tree.GiveUp(where_[j]);
+      break;
+    case Place::Listed:
+      p->listed[at] = p->listed.back();
+      where_[static_cast<std::size_t>(p->listed[at].record)] = where_[j];
+      p->listed.pop_back();
+      break;
+    case Place::Always:
+      p->always[at] = p->always.back();
+      where_[static_cast<std::size_t>(p->always[at])] = where_[j];
+      p->always.pop_back();
+      break;
+  }
+  place_[j] = Place::None;
+  where_[j] = -1;
+}
+
+void EntityBoxIndex::BuildTree(int page, std::span<const BoxTree::Leaf> leaves) {
+  PageBoxes& p = PageOf(page);
+  p.listed.clear();
+  p.tree.Build(leaves);
+  for (std::int32_t i = 0; i < p.tree.Size(); ++i) {
+    const std::size_t j = static_cast<std::size_t>(p.tree.LeafRecord(i));
+    where_[j] = i;
+    place_[j] = Place::Tree;
+  }
+}
+
+void EntityBoxIndex::RebuildPage(int page) {
+  PageBoxes& p = PageOf(page);
+  std::vector<BoxTree::Leaf> leaves;
+  leaves.reserve(static_cast<std::size_t>(p.tree.Size()) + p.listed.size());
+  for (std::int32_t i = 0; i < p.tree.Size(); ++i)
+    if (p.tree.LeafRecord(i) >= 0) leaves.push_back({p.tree.LeafBox(i), p.tree.LeafRecord(i)});
+  for (const Listed& l : p.listed) leaves.push_back({l.box, l.record});
+  BuildTree(page, leaves);
+}
+
+void EntityBoxIndex::Rebuild(const Drawing& d) {
+  for (auto& p : pages_) p.reset();
+  doc_ = &d;
+  built_ = true;
+  count_ = d.Count();
+  const std::size_t size = static_cast<std::size_t>(count_);
+  hash_.assign(size, kNoHash);
+  where_.assign(size, -1);
+  page_.assign(size, 0);
+  place_.assign(size, Place::None);
+  // The leaves of every page in record order, then gathered page by page.
+  std::vector<BoxTree::Leaf> leaves;
+  leaves.reserve(size);
+  std::array<std::size_t, kPageSlots> perPage{};
+  const auto put = [&](int j, const WorldBox& box) {
+    const std::size_t i = static_cast<std::size_t>(j);
+    const EntityHeader& h = d.Header(j);
+    hash_[i] = RecordHash(d, j);
+    page_[i] = static_cast<std::uint8_t>(h.Page());
+    if (!KindHasRenderer(h.Type()) || box.Empty()) return;
+    const FloatBox fb = Outward(box);
+    if (fb.Finite()) {
+      leaves.push_back({fb, j});
+      ++perPage[page_[i]];
+    } else {
+      PageBoxes& p = PageOf(h.Page());
+      where_[i] = static_cast<std::int32_t>(p.always.size());
+      p.always.push_back(j);
+      place_[i] = Place::Always;
+    }
+  };
+  for (std::int32_t first = 0; first < count_;) {
+    const std::int32_t last = ChainWalkEnd(d, first);
+    RunBoxes(d, first, last, context_, put);
+    first = last + 1;
+  }
+  const auto pages = std::count_if(perPage.begin(), perPage.end(), [](std::size_t n) { return n > 0; });
+  if (pages == 1) {
+    BuildTree(page_[static_cast<std::size_t>(leaves.front().record)], leaves);
+    return;
+  }
+  std::array<std::size_t, kPageSlots + 1> start{};
+  for (std::size_t p = 0; p < kPageSlots; ++p) start[p + 1] = start[p] + perPage[p];
+  std::vector<BoxTree::Leaf> byPage(leaves.size());
+  std::array<std::size_t, kPageSlots> at{};
+  std::copy(start.begin(), start.end() - 1, at.begin());
+  for (const BoxTree::Leaf& l : leaves) byPage[at[page_[static_cast<std::size_t>(l.record)]]++] = l;
+  for (std::size_t p = 0; p < kPageSlots; ++p)
+    if (perPage[p] > 0)
+      BuildTree(static_cast<int>(p), std::span(byPage).subspan(start[p], perPage[p]));
+}
+
+void EntityBoxIndex::Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out) const {
+  const PageBoxes* p = pages_[static_cast<std::size_t>(page & 0xFF)].get();
+  if (!p) return;
+  const FloatBox q = Outward(rect);
+  p->tree.Search(q, out);
+  for (const Listed& l : p->listed)
+    if (l.box.Meets(q)) out.push_back(l.record);
+  out.insert(out.end(), p->always.begin(), p->always.end());
+}
+
+}  // namespace orvel
