@@ -78,9 +78,7 @@ void ExchangeCommands::BmiInClick(BmiDialect dialect) {
     window->Redraw();
     host_.RefreshPageList();
   }
-  // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
-  window->SetCaption(ImportedDrawingName(programFolder_, path));
-  window->SetPathConfirmed(false);
+  TakeAsImported(window, path);
   bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   host_.UpdateFileMenus();
 }
@@ -97,8 +95,8 @@ void ExchangeCommands::NcDataInItemClick() {
   ShellWindow* window = core_.CreateDrawingWindow(ImportedDrawingName(programFolder_, *chosen));
   if (window == nullptr) return;
   window->InitFirstPage();
-  window->SetPathConfirmed(false);
   ReadNcProgram(*formOf_(window), *chosen);
+  TakeAsImported(window, *chosen);
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();
@@ -197,8 +195,7 @@ void ExchangeCommands::DxfInClick() {
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();
-  window->SetCaption(ImportedDrawingName(programFolder_, path));
-  window->SetPathConfirmed(false);
+  TakeAsImported(window, path);
   dxfFolder_ = FolderOf(path);
   host_.UpdateFileMenus();
   // What the import left, and where a damaged file stopped (what was read before stays), are
@@ -281,10 +278,15 @@ void ExchangeCommands::ImportThroughModel(const std::string& path) {
   if (!message.empty())
     TheUi().MessageBox(message, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
   host_.RefreshPageList();
-  // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
-  window->SetCaption(ImportedDrawingName(programFolder_, path));
-  window->SetPathConfirmed(false);
+  TakeAsImported(window, path);
   host_.UpdateFileMenus();
+}
+
+void ExchangeCommands::TakeAsImported(ShellWindow* window, const std::string& sourcePath) {
+  // Saving asks before it replaces a drawing file of that name: the name was made, not chosen.
+  window->SetCaption(ImportedDrawingName(programFolder_, sourcePath));
+  window->SetPathConfirmed(false);
+  window->SetModified(formOf_(window)->drawing().Count() > 0);
 }
 
 }  // namespace orvel

@@ -85,6 +85,10 @@ class ExchangeCommands {
 
   /// The rest of both imports: layers question, window, import, caption.
   void ImportThroughModel(const std::string& path);
+  /// Names a window that an import filled after its source (ImportedDrawingName), unconfirmed,
+  /// and marks it modified when it holds anything: it exists only in memory until it is saved,
+  /// so closing it or the program asks as for an edited drawing.
+  void TakeAsImported(ShellWindow* window, const std::string& sourcePath);
 };
 
 }  // namespace orvel

@@ -16,8 +16,11 @@ const char* const kBuiltinQuickTexts[2] = {
     "入力時入力ボックスの下矢印を押すと、選択できます。",
 };
 
+// The scripts the program ships, in their slots. The slots of the Windows program's 長穴,
+// 扇形, 輪郭線種変更 and 属性変更 are left empty, as those scripts do not ship: a default path
+// to a missing file only showed a line in the settings dialog that no button follows.
 const char* const kDefaultScriptNames[6] = {
-    "長穴.pas", "隅Ｒ四角.pas", "正多角.pas", "扇形.pas", "輪郭線種変更.pas", "属性変更.pas",
+    "", "隅Ｒ四角.pas", "正多角.pas", "穴一覧.pas", "", "",
 };
 
 double SlantFactorForAngle(double degrees) { return std::tan(degrees * std::numbers::pi / 180.0); }
@@ -75,7 +78,8 @@ ScriptSlots BuildScriptSlots(int count, const std::function<std::string(int inde
   ScriptSlots slots;
   for (int i = 0; i < std::min(count, kMaxSettingsListCount); ++i) {
     std::string path = readPath(i);
-    if (path.empty() && i < 6) path = programFolder + "Script/" + kDefaultScriptNames[i];
+    if (path.empty() && i < 6 && *kDefaultScriptNames[i] != '\0')
+      path = programFolder + "Script/" + kDefaultScriptNames[i];
     slots.scriptList.push_back(path);
     if (path.empty() || !fileExists(path)) continue;
     const std::filesystem::path file(path);

@@ -67,14 +67,14 @@ struct ScriptSlots {
 };
 
 /// The script slots for a ScriptCount (at most kMaxSettingsListCount): slot i reads Script<i>;
-/// an empty slot 0-5 takes the built-in script under programFolder + "Script/". fileExists
+/// an empty slot 0-5 takes its default script, if any, under programFolder + "Script/". fileExists
 /// decides which get a button.
 ScriptSlots BuildScriptSlots(int count,
                              const std::function<std::string(int index)>& readPath,
                              const std::string& programFolder,
                              const std::function<bool(const std::string&)>& fileExists);
 
-/// File names of the six built-in scripts, UTF-8.
+/// File names of the default scripts of slots 0-5, UTF-8 ("" for a slot without one).
 extern const char* const kDefaultScriptNames[6];
 
 /// The start values the first showing gives RunState (limits from Memory, scale, grid,

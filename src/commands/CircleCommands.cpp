@@ -192,8 +192,17 @@ void TwoPointArcCommand(TChildForm& w, const CommandEvent& event) {
       if (event != kEventTyped) return Refuse();
       const double r = RememberedRadius(w) = event.value;
       ShowDefaultValue(w, false, 0);
-      // Only a radius longer than half the chord has two centres.
+      // A radius longer than half the chord has two centres; half the chord (within the
+      // tolerance of touching circles) has one, the chord's midpoint: the half circle, which
+      // runs counter-clockwise from the start to the end as every arc of this command does,
+      // and whose radius is half the chord, so that it meets both points exactly.
       const Intersections k = CircleCircleIntersection(st.p1, r, st.p2, r);
+      if (k.count == 1) {
+        const Point2 mid{(st.p1.x + st.p2.x) / 2, (st.p1.y + st.p2.y) / 2};
+        AppendArc(w, mid, Distance(st.p1, st.p2) / 2, DirectionAngle(mid, st.p1), DirectionAngle(mid, st.p2));
+        RestartCommand(w);
+        return;
+      }
       if (k.count != 2) {
         ShowWarning("半径の値が不正です。");
         return;

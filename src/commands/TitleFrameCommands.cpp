@@ -2,6 +2,7 @@
 #include "commands/TitleFrameCommands.h"
 
 #include <filesystem>
+#include <span>
 
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
@@ -22,10 +23,23 @@ namespace {
 
 constexpr const char* kOverwriteCaption = "図枠更新しますか！";
 constexpr const char* kSaveFailedText = "保存失敗";
+constexpr const char* kNoTitleFolderText = "図枠 フォルダが設定されていません。";
+constexpr const char* kNameWithFolderText = "図枠名にフォルダは指定できません。";
 
 /// The path of a typed name (CP932): the TitleFolder setting's folder, the name, ".WK4".
-std::string TypedFramePath(const std::string& name) {
-  return Settings.TitleFolder + "/" + Cp932ToUtf8(name) + ".WK4";
+/// Empty, with the reason in whyNot, when that path would leave the folder: an empty setting
+/// would make it a file at the root, a name with a "/" one in another folder.
+std::string TypedFramePath(const std::string& name, std::string& whyNot) {
+  const std::string file = Cp932ToUtf8(name);
+  if (Settings.TitleFolder.empty()) {
+    whyNot = kNoTitleFolderText;
+    return "";
+  }
+  if (file.find('/') != std::string::npos) {
+    whyNot = file + "\n" + kNameWithFolderText;
+    return "";
+  }
+  return Settings.TitleFolder + "/" + file + ".WK4";
 }
 
 }  // namespace
@@ -57,9 +71,18 @@ void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   std::string path;
-  if (event == kEventTyped) path = TypedFramePath(event.text);
-  else if (event == kEventFileChosen) path = Cp932ToUtf8(event.text);
-  else return Refuse();
+  if (event == kEventTyped) {
+    std::string whyNot;
+    path = TypedFramePath(event.text, whyNot);
+    if (path.empty()) {
+      ShowWarning(std::string(kSaveFailedText) + "\n" + whyNot);
+      return;
+    }
+  } else if (event == kEventFileChosen) {
+    path = Cp932ToUtf8(event.text);
+  } else {
+    return Refuse();
+  }
   std::error_code ec;
   if (std::filesystem::exists(path, ec) &&
       TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
@@ -67,8 +90,8 @@ void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
   const Drawing& d = w.drawing();
   const std::vector<std::uint8_t> bytes = EncodeTitleFrame(d, d.CurrentPage());
   // A failed save leaves an existing frame file as it was.
-  if (!WriteFileAtomically(path, {reinterpret_cast<const char*>(bytes.data()), bytes.size()}))
-    ShowWarning(kSaveFailedText);
+  const AtomicSaveResult saved = WriteFileAtomically(path, std::span<const std::uint8_t>(bytes));
+  if (!saved) ShowWarning(std::string(kSaveFailedText) + "\n" + saved.error);  // where and why
   // The step stays: a further name saves another copy.
 }
 

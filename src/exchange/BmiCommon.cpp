@@ -3,8 +3,10 @@
 
 #include <cfloat>
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "document/Drawing.h"
 #include "document/RunState.h"
@@ -104,8 +106,63 @@ std::optional<EntityGeometry> BmiAngleDimension(Point2 text, Point2 p1, Point2 p
   return g;
 }
 
-void ReportBmiSkipped(ExportOutcome outcome, int skipped) {
-  if (outcome == ExportOutcome::Written && skipped > 0) ShowWarning(CountedText(kBmiSkippedFormat, skipped));
+namespace {
+
+/// An element kind as the commands that make it name it.
+const char* KindName(int kind) {
+  switch (kind) {
+    case kEntityPoint: return "点";
+    case kEntityLine: return "直線";
+    case kEntityCircle: return "円";
+    case kEntityArc: return "円弧";
+    case kEntitySymbol: return "シンボル";
+    case kEntityEllipse: return "楕円";
+    case kEntityCurve: return "曲線";
+    case kEntityHatching: return "ハッチング";
+    case kEntityLinearDim: return "長さ寸法";
+    case kEntityChamferDim: return "面取寸法";
+    case kEntityRadiusDim: return "半径寸法";
+    case kEntityDiameterDim: return "直径寸法";
+    case kEntityAngleDim: return "角度寸法";
+    case kEntityCoordinateDim: return "座標寸法";
+    case kEntityAutoDim: return "自動寸法";
+    case kEntityProgressiveXDim:
+    case kEntityProgressiveYDim: return "基準寸法";
+    case kEntityNote: return "注記";
+    case kEntityLeaderNote: return "引出し注記";
+    case kEntityArrow: return "矢";
+    case kEntityArrowOneBend: return "2線矢";
+    case kEntityArrowTwoBends: return "3線矢";
+    case kEntityBalloon: return "風船";
+    default: return "その他";
+  }
+}
+
+}  // namespace
+
+std::string BmiLeftOutKindsText(const std::map<int, int>& leftOut) {
+  // Kinds of one name (the two progressive dimensions) are counted together.
+  std::vector<std::pair<std::string, int>> named;
+  for (const auto& [kind, count] : leftOut) {
+    const std::string name = KindName(kind);
+    auto same = std::find_if(named.begin(), named.end(), [&](const auto& n) { return n.first == name; });
+    if (same != named.end()) same->second += count;
+    else named.emplace_back(name, count);
+  }
+  std::string text;
+  for (const auto& [name, count] : named)
+    text += (text.empty() ? "" : "、") + name + " " + std::to_string(count) + " 個";
+  return text;
+}
+
+void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut) {
+  if (outcome != ExportOutcome::Written) return;
+  long long kinds = 0;
+  for (const auto& entry : leftOut) kinds += entry.second;
+  const std::string values = skipped > 0 ? CountedText(kBmiSkippedFormat, skipped) : "";
+  const std::string notCarried =
+      kinds > 0 ? CountedText(kBmiLeftOutKindsFormat, kinds) + "\n" + BmiLeftOutKindsText(leftOut) : "";
+  if (!values.empty() || !notCarried.empty()) ShowWarning(JoinLines({values, notCarried}));
 }
 
 std::string BmiText(const Drawing& drawing, std::int32_t index) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -69,6 +70,8 @@ class BmiTextWriter {
  public:
   /// Elements taken out for a number their fields cannot hold.
   int Skipped() const { return skipped_; }
+  /// Elements of kinds the dialect does not carry, counted by EntityType.
+  const std::map<int, int>& LeftOut() const { return leftOut_; }
 
  protected:
   BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
@@ -101,11 +104,14 @@ class BmiTextWriter {
   BmiLine Line(std::size_t room) { return BmiLine(out_, room, &unfit_); }
   /// Notes a number formatted apart (into a text) that its field cannot hold.
   void Check(bool fits) { unfit_ = unfit_ || !fits; }
+  /// Notes an element of a kind the dialect does not carry.
+  void LeaveOut(int kind) { ++leftOut_[kind]; }
 
   const Drawing& d_;
   ChunkedOutput& out_;
   bool unfit_ = false;
   int skipped_ = 0;
+  std::map<int, int> leftOut_;
 };
 
 /// Said after a BMI file was written without the elements that held a number its fields cannot
@@ -113,8 +119,17 @@ class BmiTextWriter {
 inline constexpr const char* kBmiSkippedFormat =
     "ファイルに書けない値を持つ要素 %d 個は書き出しませんでした。";
 
-/// After a write: when the file was written without elements, says how many.
-void ReportBmiSkipped(ExportOutcome outcome, int skipped);
+/// Said after a BMI file was written without the elements of kinds its dialect does not carry
+/// (%d: how many); a line naming each kind with its count follows.
+inline constexpr const char* kBmiLeftOutKindsFormat =
+    "この形式で書けない種類の要素 %d 個は書き出しませんでした。";
+
+/// The line that names the kinds left out with their counts ("ハッチング 2 個、風船 1 個").
+std::string BmiLeftOutKindsText(const std::map<int, int>& leftOut);
+
+/// After a write: when the file was written without elements, says once how many, those with
+/// numbers their fields cannot hold and those of kinds the dialect does not carry.
+void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut);
 
 /// Characters of a line each dialect looks at.
 inline constexpr std::size_t kBmiV1LineChars = 82;

@@ -118,7 +118,7 @@ class V1Writer : public BmiTextWriter {
       case kEntityProgressiveYDim: ProgressiveDim(g, 10); break;
       case kEntityNote: Note(g); break;
       case kEntityLeaderNote: LeaderNote(g); break;
-      default: break;  // hatching, coordinate and automatic dimensions, arrows, balloons
+      default: LeaveOut(h.Type()); break;  // hatching, coordinate and automatic dimensions, arrows, balloons
     }
   }
 
@@ -286,12 +286,14 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols) {
   int skipped = 0;
+  std::map<int, int> leftOut;
   const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
     V1Writer writer(drawing, out, symbols);
     writer.Write(page);
     skipped = writer.Skipped();
+    leftOut = writer.LeftOut();
   });
-  ReportBmiSkipped(outcome, skipped);
+  ReportBmiSkipped(outcome, skipped, leftOut);
   return outcome;
 }
 

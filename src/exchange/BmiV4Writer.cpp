@@ -116,7 +116,7 @@ class V4Writer : public BmiTextWriter {
         Emit(" TEXT " + text);
         break;
       }
-      default: break;  // the dialect carries no other kind
+      default: LeaveOut(h.Type()); break;  // the dialect carries no other kind
     }
   }
 
@@ -132,12 +132,14 @@ std::string EncodeBmiV4(const Drawing& drawing, int page) {
 
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
   int skipped = 0;
+  std::map<int, int> leftOut;
   const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
     V4Writer writer(drawing, out);
     writer.Write(page);
     skipped = writer.Skipped();
+    leftOut = writer.LeftOut();
   });
-  ReportBmiSkipped(outcome, skipped);
+  ReportBmiSkipped(outcome, skipped, leftOut);
   return outcome;
 }
 

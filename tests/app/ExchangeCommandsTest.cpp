@@ -438,6 +438,54 @@ TEST_F(ExchangeCommandsTest, DxfReadingGoesThroughThePanelIntoANewWindow) {
   }
 }
 
+// An imported drawing exists only in memory until it is saved, so on every import road closing
+// its window (and so leaving the program) asks as for an edited drawing: they closed without a
+// word. A read that gave nothing has nothing to lose and asks nothing.
+TEST_F(ExchangeCommandsTest, ClosingAnImportedDrawingThatWasNeverSavedAsks) {
+  Settings.NcFolder = folder.Path() + "/NC";
+  const std::string bmi = SourceFile(kDialects[0], "in/part.BMI");
+  const std::string bmw = SourceFile(kDialects[1], "in/part.BMW");
+  const std::string dxf = folder.Write("in/part.dxf", TwoLayerDxf(false));
+  const std::string nc = folder.Write("in/part.nc", "G90 G00 X10. Y0.\r\nG01 Y10.\r\n");
+  const struct {
+    const char* road;
+    std::string file;
+    std::optional<MsgResult> layers;  // the layers question's answer
+    std::function<void()> click;
+    bool asks;
+  } roads[] = {
+      {"bmi", bmi, std::nullopt, [this] { commands.BmiInClick(BmiDialect::V121); }, true},
+      {"bmw", bmw, std::nullopt, [this] { commands.BmiInClick(BmiDialect::V40); }, true},
+      {"dxf", dxf, MsgResult::No, [this] { commands.DxfInClick(); }, true},
+      {"dxf rescue", dxf, MsgResult::No, [this] { commands.DxfRescueInClick(); }, true},
+      {"nc", nc, std::nullopt, [this] { commands.NcDataInItemClick(); }, true},
+      {"an unreadable bmi", folder.Path() + "/gone.BMI", std::nullopt,
+       [this] { commands.BmiInClick(BmiDialect::V121); }, false},
+  };
+  for (const auto& r : roads) {
+    SCOPED_TRACE(r.road);
+    host.windows.clear();
+    forms.clear();
+    ui.Clear();
+    ui.QueueFile(r.file);
+    if (r.layers) ui.QueueAnswer(*r.layers);
+    r.click();
+    ASSERT_EQ(host.windows.size(), 1u);
+    ShellWindow& window = *host.Window(0);
+    EXPECT_EQ(window.Modified(), r.asks);
+    ui.Clear();
+    ui.QueueAnswer(MsgResult::Cancel);
+    EXPECT_EQ(core.DrawingWindowCloseQuery(window), !r.asks);
+    if (r.asks) {
+      EXPECT_EQ(Texts(ui), std::vector<std::string>{folder.Path() + "/DRAW/PART.DG4\n編集されていますが、破棄しますか。"});
+    } else {
+      EXPECT_TRUE(Texts(ui).empty());
+      ui.Clear();
+    }
+  }
+  Settings = SettingsRecord{};
+}
+
 // What is not a regular file (a FIFO, a folder, a device) is refused at once on every road that
 // reads a file the user chose, saying why in the program's words, and leaves no window behind:
 // the rescue import blocked in open() for good on a FIFO named *.dxf (the test is bounded by

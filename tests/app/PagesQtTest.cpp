@@ -435,6 +435,38 @@ TEST_F(PagesQt, TheBandKeepsOneHeightOnEveryPage) {
   EXPECT_TRUE(scrolled);  // some page does scroll at this width
 }
 
+// At 1400 pixels wide every button of every page is on the screen or can be scrolled to with
+// a scroll bar that shows whole: the MILL page's ミルポスト編集 and Ｚ基準 lie past the window's
+// right edge at this width and were reported out of reach.
+TEST_F(PagesQt, EveryPageButtonCanBeReachedAt1400PixelsWide) {
+  form->resize(1400, 900);
+  QApplication::processEvents();
+  EXPECT_LE(form->width(), 1400);
+  const QRect window = form->rect();
+  for (int page = 0; page < w->Pager()->count(); ++page) {
+    w->Pager()->setCurrentIndex(page);
+    QApplication::processEvents();
+    auto* scroll = qobject_cast<QScrollArea*>(w->Pager()->widget(page));
+    ASSERT_NE(scroll, nullptr);
+    const QRect viewport(scroll->viewport()->mapTo(form.get(), QPoint(0, 0)), scroll->viewport()->size());
+    EXPECT_TRUE(window.contains(viewport)) << page;
+    QScrollBar* bar = scroll->horizontalScrollBar();
+    // A scroll bar counts when the whole of it shows: inside the window, not cut by the band.
+    const bool scrolls = bar->isVisible() && bar->maximum() > 0 &&
+                         bar->visibleRegion().boundingRect() == bar->rect() &&
+                         window.contains(QRect(bar->mapTo(form.get(), QPoint(0, 0)), bar->size()));
+    for (QToolButton* b : scroll->widget()->findChildren<QToolButton*>()) {
+      if (!b->isVisibleTo(scroll->widget())) continue;
+      const std::string name = std::to_string(page) + " " + b->objectName().toStdString();
+      // Where the button lies in the page, against the part the viewport shows at the most.
+      const int right = b->mapTo(scroll->widget(), QPoint(b->width(), 0)).x();
+      const int reach = scroll->viewport()->width() + (scrolls ? bar->maximum() : 0);
+      EXPECT_LE(right, reach) << name;
+      EXPECT_GE(b->width(), b->sizeHint().width()) << name;
+    }
+  }
+}
+
 // The Tools menu's "PDF作成(&F)" and "袋文字作成(&F)" share their accelerator, as the menu's
 // captions give them: F moves between the two without starting either, and Enter starts the
 // one shown chosen (a clash must never start the wrong command).

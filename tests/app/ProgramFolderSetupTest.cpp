@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "FakeShell.h"
+#include "platform/SettingsFile.h"
 
 namespace orvel {
 namespace program_folder_setup_test {
@@ -92,6 +93,20 @@ TEST(ProgramFolderSetup, AtStartTheTemporaryFilesOfKilledSavesAreRemovedFromTheS
     EXPECT_TRUE(std::filesystem::exists(folder + "/" + live)) << folder;
   }
   EXPECT_TRUE(std::filesystem::exists(elsewhere));
+}
+
+// A first start from the data the program ships makes the folders the default settings save
+// frames and symbols into: no title-frame folder was made, so the first 図枠保存 failed.
+TEST(ProgramFolderSetup, TheShippedDataMakesTheDefaultTitleFrameAndSymbolFolders) {
+  testing::TempFolder home;
+  const std::string target = home.Path() + "/orvel/";
+  const FolderSetupResult result = SetUpProgramFolder(target, ORVEL_SOURCE_DIR "/data");
+  EXPECT_TRUE(result.failures.empty());
+  SettingsRecord defaults;
+  LoadSettings(IniFile(), target, defaults);
+  EXPECT_TRUE(std::filesystem::is_directory(defaults.TitleFolder)) << defaults.TitleFolder;
+  EXPECT_TRUE(std::filesystem::is_directory(defaults.SymbolFolder)) << defaults.SymbolFolder;
+  EXPECT_TRUE(std::filesystem::is_directory(defaults.Dg4Folder)) << defaults.Dg4Folder;
 }
 
 TEST(ProgramFolderSetup, FindsDataBesideTheExecutable) {

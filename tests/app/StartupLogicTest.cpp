@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <map>
 #include <set>
 
@@ -70,12 +71,24 @@ TEST(StartupLogic, MissingCountGivesSixDefaultScripts) {
   ScriptFixture f;
   for (const char* name : kDefaultScriptNames) f.files.insert(std::string("/p/Script/") + name);
   const ScriptSlots scriptSlots = f.Build(6);
-  ASSERT_EQ(scriptSlots.scriptList.size(), 6u);
-  EXPECT_EQ(scriptSlots.scriptList[0], "/p/Script/長穴.pas");
-  EXPECT_EQ(scriptSlots.scriptList[5], "/p/Script/属性変更.pas");
-  EXPECT_EQ(scriptSlots.buttons.size(), 6u);
+  EXPECT_EQ(scriptSlots.scriptList,
+            (std::vector<std::string>{"", "/p/Script/隅Ｒ四角.pas", "/p/Script/正多角.pas",
+                                      "/p/Script/穴一覧.pas", "", ""}));
+  EXPECT_EQ(scriptSlots.buttons.size(), 3u);
   EXPECT_TRUE(f.Build(0).scriptList.empty());
   EXPECT_TRUE(f.Build(0).buttons.empty());
+}
+
+// The default script slots are the scripts the program ships, each once: four slots named
+// scripts that do not ship (no button followed), and the shipped 穴一覧.pas had none.
+TEST(StartupLogic, TheDefaultSlotsAreTheShippedScripts) {
+  std::set<std::string> shipped, slotted;
+  for (const auto& entry : std::filesystem::directory_iterator(ORVEL_SOURCE_DIR "/data/Script"))
+    if (entry.path().extension() == ".pas") shipped.insert(entry.path().filename().string());
+  for (const char* name : kDefaultScriptNames)
+    if (*name != '\0') EXPECT_TRUE(slotted.insert(name).second) << name << " twice";
+  EXPECT_FALSE(shipped.empty());
+  EXPECT_EQ(slotted, shipped);
 }
 
 TEST(StartupLogic, MissingScriptGetsNoButtonButKeepsItsLine) {

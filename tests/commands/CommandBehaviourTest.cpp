@@ -74,7 +74,7 @@ TEST_F(Commands, RefusedOrAbandonedCommandsLeaveNoTrace) {
       {"tangent circle markers abandoned", {Cmd(0x201), PickOf(0, 5, 0), PickOf(1, 0, 5), Val(5)}},
       {"three parallel lines", {Cmd(0x202), PickOf(0, 5, 0), PickOf(2, 5, 10), PickOf(0, 9, 0)}},
       {"three-point circle, collinear", {Cmd(0x203), At(0, 0), At(1, 0), At(2, 0)}},
-      {"two-point arc, radius half the chord", {Cmd(0x204), At(0, 0), At(10, 0), Val(5)}},
+      {"two-point arc, radius below half the chord", {Cmd(0x204), At(0, 0), At(10, 0), Val(4.9)}},
       {"ellipse diameter refused", {Cmd(0x206), At(0, 0), Val(0.01)}},
       {"ellipse angle refused", {Cmd(0x207), PickOf(4, 80, 50), Val(180)}},
       {"ellipse divisions refused", {Cmd(0x208), PickOf(4, 80, 50), Val(9)}},

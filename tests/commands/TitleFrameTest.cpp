@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 #include "EditingFixture.h"
 #include "document/TitleFrameFile.h"
@@ -95,10 +96,43 @@ TEST_F(TitleFrameCommands, AnExistingFrameIsReplacedOnlyAfterTheQuestion) {
   ui.answers.push_back(MsgResult::Ok);
   TypeName("frame");
   EXPECT_EQ(Bytes(titles / "frame.WK4").size(), 11u + 36);
-  // A folder that cannot be written: the warning, nothing else.
+}
+
+// A failed frame save says where and why, and a frame is never written outside the folder the
+// title-frame setting names: the warning was a bare "保存失敗", and an empty setting wrote the
+// frame at the root of the file system, a name with a "/" into another folder.
+TEST_F(TitleFrameCommands, AFailedSaveSaysWhereAndWhyAndNothingLeavesTheTitleFolder) {
+  Line(0, 0, 10, 0);
+  const std::string rootFile = "/orvel-title-frame-test-" + std::to_string(::getpid());
+  struct Case {
+    const char* what;
+    std::string folder, name, message;
+    std::filesystem::path notWritten;
+  } cases[] = {
+      {"a missing folder", (titles / "missing").string(), "frame",
+       "保存失敗\n" + (titles / "missing" / "frame.WK4").string(), titles / "missing" / "frame.WK4"},
+      {"an empty setting", "", rootFile.substr(1), "保存失敗\n図枠 フォルダが設定されていません。",
+       rootFile + ".WK4"},
+      {"a name with a folder", titles.string(), "../frame",
+       "保存失敗\n../frame\n図枠名にフォルダは指定できません。", folder / "frame.WK4"},
+  };
+  Start(kSaveFrame);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Settings.TitleFolder = c.folder;
+    ui.messages.clear();
+    TypeName(c.name);
+    EXPECT_FALSE(std::filesystem::exists(c.notWritten));
+    std::filesystem::remove(c.notWritten);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.messages.back().text.starts_with(c.message)) << ui.messages.back().text;
+    EXPECT_EQ(w->prompt, "保存図枠名を入力して下さい。");
+  }
+  // The missing folder's warning goes on with the system's reason.
   Settings.TitleFolder = (titles / "missing").string();
   TypeName("frame");
-  EXPECT_EQ(ui.messages.back().text, "保存失敗");
+  EXPECT_NE(ui.messages.back().text.find("No such file or directory"), std::string::npos)
+      << ui.messages.back().text;
 }
 
 TEST_F(TitleFrameCommands, PlacingMovesTheCurrentPagesBasePoint) {

@@ -103,6 +103,43 @@ TEST_F(BmiV1Test, ElementsWithNumbersTheirFieldsCannotHoldAreLeftOutInBothDialec
   }
 }
 
+// Writing says once how many elements of which kinds its dialect could not carry, together
+// with those left for their numbers: both writers left such elements out without a word.
+// Construction lines, erased elements and other pages are not the file's to carry.
+TEST_F(BmiV1Test, EachWriterSaysOnceWhichKindsItCouldNotCarry) {
+  BuildGoldenDrawing();
+  SymbolFolder symbols(folder.string());
+  const struct {
+    const char* name;
+    std::function<ExportOutcome(const std::string&)> write;
+    std::string said;
+  } dialects[] = {
+      {"V1.21", [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, &symbols); },
+       "この形式で書けない種類の要素 3 個は書き出しませんでした。\n"
+       "ハッチング 1 個、座標寸法 1 個、風船 1 個"},
+      {"V4.0", [&](const std::string& path) { return WriteBmiV4(drawing, 0, path); },
+       "この形式で書けない種類の要素 16 個は書き出しませんでした。\n"
+       "シンボル 1 個、楕円 1 個、曲線 1 個、ハッチング 1 個、面取寸法 1 個、半径寸法 1 個、"
+       "直径寸法 1 個、角度寸法 1 個、座標寸法 1 個、基準寸法 2 個、注記 2 個、引出し注記 2 個、風船 1 個"},
+  };
+  for (const auto& d : dialects) {
+    SCOPED_TRACE(d.name);
+    ui.Clear();
+    ASSERT_EQ(d.write(Path("kinds.bmi")), ExportOutcome::Written);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, d.said);
+    // With an element its fields cannot hold too: one message saying both.
+    const std::int32_t far = Line(1e300, 0, 1, 1);
+    std::filesystem::remove(Path("kinds.bmi"));
+    ui.Clear();
+    ASSERT_EQ(d.write(Path("kinds.bmi")), ExportOutcome::Written);
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].text, CountedText(kBmiSkippedFormat, 1) + "\n" + d.said);
+    drawing.State(far).Set(EntityState::kErased, true);
+    std::filesystem::remove(Path("kinds.bmi"));
+  }
+}
+
 TEST_F(BmiV1Test, ADrawingOfConstructionLinesOnlyGivesTheFrameLinesOnly) {
   Line(0, 0, 1, 1, kLineConstruction);
   Circle(0, 0, 1, kLineConstruction);

@@ -7,10 +7,12 @@
 
 #include "../app/QtTestApp.h"
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include "script/qt/TUserDlg.h"
@@ -22,7 +24,8 @@ using testing::App;
 
 UserDialog Model() {
   UserDialog m;
-  m.Layout(300, 200);
+  m.Layout(300, 200);  // ShowDlg(300, 200, '')
+  m.caption = kUserDialogCaptionPrefix;
   m.labels[0] = {10, 10, 80, 20, true, false, "幅"};
   m.edits[2] = {100, 10, 60, 20, true, false, "12"};
   m.edits[4] = {100, 40, 60, 20, true, false, "0"};
@@ -64,6 +67,48 @@ TEST(UserDialogQt, EntriesComeBackOnOkAndOnCancel) {
     EXPECT_EQ(m.edits[4].text, "34");
     EXPECT_EQ(m.edits[2].text, "12");
   }
+}
+
+// Enter in an edit box answers the dialog with OK: the buttons take no focus and none was the
+// default, so Enter did nothing.
+TEST(UserDialogQt, EnterInAnEditBoxPressesOk) {
+  App();
+  UserDialog m = Model();
+  QTimer::singleShot(0, [] {
+    auto* dlg = qobject_cast<TUserDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dlg, nullptr);
+    dlg->Edit(2)->clear();
+    QTest::keyClicks(dlg->Edit(2), "5");
+    QTest::keyClick(dlg->Edit(2), Qt::Key_Return);
+    // Still open (Enter did nothing): Cancel, so that the test ends and fails.
+    if (dlg->isVisible()) dlg->CanBtn()->click();
+  });
+  EXPECT_TRUE(ExecUserDialog(m, nullptr));
+  EXPECT_EQ(m.edits[2].text, "5");
+}
+
+// A dialog narrower than its caption is widened until the caption fits its title bar, the
+// buttons and the frame following the right edge: a dialog of 200 pixels had its caption cut
+// to "オルベルスク…" by the window manager.
+TEST(UserDialogQt, TheCaptionFitsTheTitleBar) {
+  App();
+  UserDialog m = Model();
+  m.Layout(200, 250);
+  m.caption = std::string(kUserDialogCaptionPrefix) + "フランジ";
+  TUserDlg dlg(m);
+  dlg.show();
+  QApplication::processEvents();
+  EXPECT_EQ(dlg.windowTitle(), QString::fromStdString(m.caption));
+  QFont bold = QApplication::font();
+  bold.setBold(true);
+  // The title text, the window icon and three title-bar buttons of about 30 pixels.
+  const int title = QFontMetrics(bold).horizontalAdvance(dlg.windowTitle());
+  EXPECT_GE(dlg.width(), title + 4 * 25) << "title " << title;
+  EXPECT_EQ(dlg.height(), 250);
+  EXPECT_EQ(dlg.OkBtn()->pos(), QPoint(dlg.width() - 200, 218));
+  EXPECT_EQ(dlg.CanBtn()->pos(), QPoint(dlg.width() - 100, 218));
+  EXPECT_EQ(dlg.findChild<QFrame*>("Bevel1")->width(), dlg.width() - 16);
+  EXPECT_EQ(dlg.findChild<QLabel*>("Label1")->pos(), QPoint(10, 10));  // controls stay put
 }
 
 }  // namespace user_dialog_qt_test

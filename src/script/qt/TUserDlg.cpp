@@ -1,7 +1,9 @@
 // The script's user dialog.
 #include "script/qt/TUserDlg.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +13,23 @@
 namespace orvel {
 
 namespace {
+
+/// What a title bar takes beside its text: the window icon and the close, minimise and
+/// maximise buttons of the common window managers, with their margins.
+constexpr int kTitleBarAllowance = 120;
+
+/// The model laid out at least as wide as its caption needs in the title bar, so that the
+/// window manager does not cut it ("オルベルスク…" in a 260 pixel dialog); the buttons and the
+/// frame follow the right edge as ShowDlg's layout puts them.
+UserDialog WideEnoughForCaption(const UserDialog& model) {
+  QFont titleFont = QApplication::font();
+  titleFont.setBold(true);  // title bars commonly use the bold face
+  const int needed = QFontMetrics(titleFont).horizontalAdvance(QString::fromStdString(model.caption)) +
+                     kTitleBarAllowance;
+  UserDialog wide = model;
+  if (needed > model.clientWidth) wide.Layout(needed, model.clientHeight);
+  return wide;
+}
 
 void Position(QWidget* w, const UserDialogControl& c) {
   w->move(c.left, c.top);
@@ -29,7 +48,8 @@ QPushButton* Button(QDialog* parent, const char* name, const QString& text, cons
 
 }  // namespace
 
-TUserDlg::TUserDlg(const UserDialog& model, QWidget* parent) : QDialog(parent) {
+TUserDlg::TUserDlg(const UserDialog& shown, QWidget* parent) : QDialog(parent) {
+  const UserDialog model = WideEnoughForCaption(shown);
   setObjectName("UserDlg");
   setWindowTitle(QString::fromStdString(model.caption));
   setFixedSize(model.clientWidth, model.clientHeight);
@@ -78,6 +98,9 @@ TUserDlg::TUserDlg(const UserDialog& model, QWidget* parent) : QDialog(parent) {
   }
   ok_ = Button(this, "OkBtn", QStringLiteral("OK"), model.OkButton());
   cancel_ = Button(this, "CanBtn", QStringLiteral("キャンセル"), model.CancelButton());
+  // Enter in an edit box presses OK, as in every dialog of the program; the buttons take no
+  // focus, so only the default button can answer it.
+  ok_->setDefault(true);
   connect(ok_, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
   focused_ = model.FocusedEdit();

@@ -19,6 +19,7 @@ namespace orvel {
 class TUserDlg final : public QDialog {
   Q_OBJECT
  public:
+  /// Laid out as the model says, widened where its caption would not fit the title bar.
   explicit TUserDlg(const UserDialog& model, QWidget* parent = nullptr);
 
   /// The entries (edit texts, check states) back into the model.
