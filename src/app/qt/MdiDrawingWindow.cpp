@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QFile>
+#include <QMdiArea>
+#include <QMouseEvent>
 
 #include "document/DrawingFile.h"
 
@@ -37,6 +39,15 @@ void MdiDrawingWindow::ShowCaption() {
 
 bool MdiDrawingWindow::Modified() const { return Form().modified; }
 void MdiDrawingWindow::SetModified(bool modified) { Form().modified = modified; }
+
+void MdiDrawingWindow::mousePressEvent(QMouseEvent* event) {
+  // A press on the frame (the title bar, an edge) activates the window as the desktop's own
+  // windows do. The frame's focus goes to the drawing, which takes none by a click, so the
+  // focus change that would otherwise activate it never comes.
+  QMdiArea* area = mdiArea();
+  if (area != nullptr && area->activeSubWindow() != this) area->setActiveSubWindow(this);
+  QMdiSubWindow::mousePressEvent(event);
+}
 
 void MdiDrawingWindow::InitFirstPage() { Form().drawing().InitPage(0); }
 

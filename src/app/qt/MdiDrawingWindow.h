@@ -46,6 +46,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   void ShowCaption();
