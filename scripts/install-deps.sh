@@ -10,9 +10,10 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   # The X connection a closing dialog hands the keyboard back through (KeyTakingDialog.cpp).
   libxcb1-dev
-  libhpdf-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-  # The PDF's content is compressed with libdeflate, a block at a time on the cores.
-  libdeflate-dev
+  zlib1g-dev libfreetype-dev libfontconfig-dev
+  # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
+  # font is embedded as a subset made by HarfBuzz.
+  libdeflate-dev libharfbuzz-dev
   # The fonts the program uses (IPA) and the one face the golden-picture tests allow
   # themselves (DejaVu): tests/fixtures/fonts/fonts.conf names exactly these.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
