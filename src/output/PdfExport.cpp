@@ -839,7 +839,7 @@ bool WritePdf(const Drawing& doc, std::size_t chunkElements, const FontFile* tex
   if (!codes.empty()) {
     const std::optional<FontFile> found = textFont == nullptr ? FindPdfTextFont() : std::optional<FontFile>(*textFont);
     if (!found) {
-      error = std::string("no font for the texts: ") + kPdfTextFontFamily;
+      error = kPdfTextFontMissing;
       return false;
     }
     fontAt = WritePdfTextFont(file, codes, *found, error);

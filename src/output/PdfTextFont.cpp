@@ -17,6 +17,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <strings.h>
+
 #include "platform/Encoding.h"
 
 namespace orvel {
@@ -200,7 +202,11 @@ std::vector<std::uint16_t> PdfTextCodes::List() const {
   return codes;
 }
 
-std::optional<FontFile> FindPdfTextFont() { return FindFontFile(kPdfTextFontFamily, ""); }
+std::optional<FontFile> FindPdfTextFont() {
+  std::optional<FontFile> found = FindFontFile(kPdfTextFontFamily, "");
+  if (found && strcasecmp(found->family.c_str(), kPdfTextFontFamily) != 0) found.reset();
+  return found;
+}
 
 std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::uint16_t>& codes, const FontFile& font,
                                     std::string& error) {

@@ -41,8 +41,13 @@ class PdfTextCodes {
   std::array<std::uint64_t, 65536 / 64> bits_{};
 };
 
-/// The font file fontconfig finds for kPdfTextFontFamily, or nullopt when it has no font at all.
+/// The font file fontconfig finds for kPdfTextFontFamily, or nullopt when none of that family is
+/// installed: fontconfig's nearest font of another family lacks the Japanese glyphs.
 std::optional<FontFile> FindPdfTextFont();
+
+/// Why a page with texts is not made when FindPdfTextFont finds nothing.
+inline constexpr const char* kPdfTextFontMissing =
+    "no TrueType font IPAGothic for the texts (Debian package fonts-ipafont-gothic)";
 
 /// Writes the font of codes (at least one) from font into file: the Type0 font, its
 /// CIDFontType2 with descriptor, embedded subset, CIDToGIDMap and widths, and its ToUnicode

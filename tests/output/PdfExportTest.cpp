@@ -12,12 +12,14 @@
 #include <random>
 #include <sstream>
 
+#include <fontconfig/fontconfig.h>
 #include <zlib.h>
 
 #include "../support/FileSizeLimit.h"
 #include "OutputTestSupport.h"
 #include "output/OutputShapes.h"
 #include "output/PdfExport.h"
+#include "output/PdfTextFont.h"
 #include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
@@ -590,6 +592,68 @@ TEST_F(PdfExportTest, TextsWithoutAReadableFontFailTheExport) {
     EXPECT_FALSE(made.bytes);
     EXPECT_NE(made.error.find(file.string()), std::string::npos) << made.error;
   }
+}
+
+// Where fontconfig has no Gothic, only a font of another family (which has no Japanese glyphs
+// and would show every character as an empty box), a page with texts is not made and the
+// message names the font to install; a page without texts needs no font and is made.
+TEST_F(PdfExportTest, TextsWithoutTheGothicInstalledFailTheExportAndSaySo) {
+  const std::optional<FontFile> dejaVu = FindFontFile("DejaVu Sans", "Book");
+  ASSERT_TRUE(dejaVu && dejaVu->family == "DejaVu Sans");
+  // The installed fonts come back however the test ends.
+  struct Restore {
+    FcConfig* installed = FcConfigReference(nullptr);
+    ~Restore() {
+      FcConfigSetCurrent(installed);
+      FcConfigDestroy(installed);
+    }
+  } restore;
+  FcConfig* const onlyDejaVu = FcConfigCreate();
+  ASSERT_TRUE(FcConfigAppFontAddFile(onlyDejaVu, reinterpret_cast<const FcChar8*>(dejaVu->path.c_str())));
+  ASSERT_TRUE(FcConfigSetCurrent(onlyDejaVu));
+  FcConfigDestroy(onlyDejaVu);  // the current configuration holds it
+  EXPECT_FALSE(FindPdfTextFont());
+  const std::int32_t line = doc->AddLine(false, 10, 10, 200, 10);
+  Style(line, 0);
+  const fs::path lineOnly = Export("line.pdf");
+  Style(AddNote("\x90\x7d\x96\xca", 50, 200), 0);  // 図面
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  EXPECT_FALSE(made.bytes);
+  EXPECT_EQ(made.error, kPdfTextFontMissing);
+  ui.Clear();
+  EXPECT_FALSE(ExportDrawingPdf(*doc, (dir / "notes.pdf").string()));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("fonts-ipafont-gothic"), std::string::npos) << ui.Messages()[0].text;
+  EXPECT_FALSE(fs::exists(dir / "notes.pdf"));
+  EXPECT_TRUE(fs::exists(lineOnly));
+}
+
+// The whole file of a page without texts, byte for byte: header, the content streams, page,
+// page tree, catalog, the table and the trailer. ORVEL_REFRESH_GOLDENS=1
+// (scripts/refresh-goldens.sh) rewrites the file on purpose.
+TEST_F(PdfExportTest, PageWithoutTextsIsTheGoldenFile) {
+  const fs::path golden = fs::path(ORVEL_FIXTURES) / "output" / "page-without-texts.pdf";
+  SetPage(0, kPaperA4, kPortrait);
+  Style(doc->AddLine(false, 10, 10, 200, 280), 0);
+  Style(doc->AddLine(false, 10, 280, 200, 10), 1, kLineDashed, true);
+  Style(doc->AddCircle(false, 105, 148, 40), 2, kLineDotted);
+  Style(doc->AddArc(false, 105, 148, 60, 0.25, 2.5), 3, kLineDashDot);
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(made.bytes) << made.error;
+  const char* refresh = std::getenv("ORVEL_REFRESH_GOLDENS");
+  if (refresh != nullptr && std::string(refresh) == "1") {
+    fs::create_directories(golden.parent_path());
+    WriteAll(golden, *made.bytes);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
+  const bool same = ReadAll(golden) == *made.bytes;
+  if (!same) WriteAll(fs::path(testing::TempDir()) / golden.filename(), *made.bytes);
+  EXPECT_TRUE(same) << "differs from " << golden << "; the new file is in " << testing::TempDir();
+  if (qpdf.empty()) return;
+  int status = -1;
+  const std::string log = RunCommand(qpdf + " --check " + golden.string() + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << log;
 }
 
 // The texts' font is in the file: poppler draws the page the same where fontconfig finds no
