@@ -10,9 +10,9 @@
 #include <optional>
 #include <string>
 
+#include "annotation/FreeTypeFont.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
-#include "annotation/FreeTypeFont.h"
 
 namespace orvel {
 

@@ -1,8 +1,8 @@
 // Numbers of a PDF content stream: points rounded to thousandths, halves away from zero (as
-// llround rounds), held to +-32767 (the largest real a PDF 1.3 reader must take), written with their sign, the whole part, up to
-// three decimals without their trailing zeros and a space. The page's content is mostly these
-// numbers: the characters of a whole part and of a fraction are each one word from a table made when the
-// program is built, so that a number is two loads and two stores.
+// llround rounds), held to +-32767 (the largest real a PDF reader must take), written with their
+// sign, the whole part, up to three decimals without their trailing zeros and a space. The page's
+// content is mostly these numbers: the characters of a whole part and of a fraction are each one
+// word from a table made when the program is built, so that a number is two loads and two stores.
 #pragma once
 
 #include <algorithm>
