@@ -54,9 +54,10 @@ constexpr int kWidth = 1280, kHeight = 960;
 /// The main window as far as the run needs it: the post set up below, the process shown and
 /// confirmed as it stands.
 struct BenchLink : MainWindowLink {
-  bool ChooseMillPost() override { return true; }
-  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
+  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
+  DialogAnswer ConfirmProcess(TChildForm&, const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed) ? DialogAnswer::Ok
+                                                                                            : DialogAnswer::Cancel;
   }
 };
 

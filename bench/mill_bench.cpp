@@ -42,7 +42,7 @@ void AddRectangle(std::vector<ContourSegment>& list, double x1, double y1, doubl
 
 /// The main window as far as the run needs it: the post is the one set up below.
 struct BenchLink : MainWindowLink {
-  bool ChooseMillPost() override { return true; }
+  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
 };
 
 void SetUpPost() {

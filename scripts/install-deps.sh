@@ -8,8 +8,6 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
-  # The X connection a closing dialog hands the keyboard back through (KeyTakingDialog.cpp).
-  libxcb1-dev
   zlib1g-dev libfreetype-dev libfontconfig-dev
   # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
   # font is embedded as a subset made by HarfBuzz.

@@ -17,10 +17,12 @@ constexpr const char* kLinearOnlyText = "整列対象は水平.垂直.距離寸�
 // How far the helper points of the reference and perpendicular lines lie (mm).
 constexpr double kHelperLength = 100;
 
-// The dimension being moved and the alignment reference of the command in progress in a window.
+// The dimension being moved or edited and the alignment reference of the command in progress
+// in a window.
 struct EditState {
   std::int32_t moved = -1;
   AlignReference reference;
+  std::int32_t edited = -1;
 };
 
 // Step 0 of the three commands: a dimension of the current page is picked.
@@ -140,8 +142,16 @@ void AlignDimensionsCommand(TChildForm& w, const CommandEvent& event) {
 }
 
 void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
-  if (w.session().step == 0) {
+  CommandSession& session = w.session();
+  EditState& s = session.StepState<EditState>();
+  if (session.step == 0) {
     PromptDimension(w, "編集する寸法線を選択して下さい。");
+    return;
+  }
+  if (session.step == 2) {
+    // The editor's answer, when it came after the editor closed.
+    if (event == kEventYes && w.drawing().IsEntity(s.edited)) RedrawDimension(w, s.edited, kOwnPen);
+    StartCommand(w, -1);
     return;
   }
   const std::int32_t index = w.pickedEntity;
@@ -150,7 +160,13 @@ void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
     TheUi().Beep();
     return;
   }
-  if (w.link().EditDimension(w, index)) RedrawDimension(w, index, kOwnPen);
+  s.edited = index;
+  session.step = 2;
+  switch (w.link().EditDimension(w, index)) {
+    case DialogAnswer::Later: return;
+    case DialogAnswer::Ok: RedrawDimension(w, index, kOwnPen); break;
+    case DialogAnswer::Cancel: break;
+  }
   StartCommand(w, -1);
 }
 

@@ -12,6 +12,7 @@
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "document/ViewTransform.h"
+#include "platform/Encoding.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -157,19 +158,35 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
           [](int k) { return k == kEntityNote || k == kEntityLeaderNote || k == kEntityBalloon; },
           "対象外の注記です。");
       if (!kind) return;
-      const bool balloon = *kind == kEntityBalloon;
       u.edited = w.pickedEntity;
-      const int textWord = balloon ? 5 : 4;
-      Drawing& d = w.drawing();
+      const int textWord = *kind == kEntityBalloon ? 5 : 4;
+      const Drawing& d = w.drawing();
       SetPrompt(w, "更新文字を入力してください。");
       SetInputFlags(w, kTextInputFlags);
+      session.step = 2;
+      // The new text comes as a typed text (event 0): at once, or when the value input the
+      // main window shows with the note's text closes.
       const std::string current = d.GetPoolString(d.Geometry(u.edited).I(textWord));
-      if (w.link().ShowValueInput(w, current) != ValueInputResult::Ok) return;
-      // The dialog has just put the text in the session; the pick event carries none.
+      w.input().ValueInputAnswered(w.link().ShowValueInput(w, Cp932ToUtf8(current)));
+      return;
+    }
+    case 2: {
+      if (event != kEventTyped) {
+        // The value input was cancelled: another note may be picked.
+        session.step = 1;
+        ChangeNoteTextCommand(w, event);
+        return;
+      }
+      Drawing& d = w.drawing();
+      if (!d.IsEntity(u.edited)) return pagesteps::RestartCommand(w);
+      const bool balloon = d.Header(u.edited).Type() == kEntityBalloon;
+      const int textWord = balloon ? 5 : 4;
       const std::string& text = session.inputTextBuffer;
       const char* warning =
           balloon ? pagesteps::CheckedTextWarning(text, kMaxBalloonEditBytes, kBalloonEditTooLongText)
                   : pagesteps::CheckedTextWarning(text, kMaxNoteTextBytes, kNoteTooLongText);
+      // A refused text leaves the note as it was; another may be picked.
+      session.step = 1;
       if (warning != nullptr) {
         ShowWarning(warning);
         return;

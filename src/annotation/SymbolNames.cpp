@@ -32,22 +32,30 @@ std::string StripSymbolFolderPrefix(std::string_view sjisPath) {
   return name;
 }
 
-bool ChooseSymbolFileInto(std::string& inputTextBuffer) {
+FileDialogRequest SymbolFileRequest(const std::string& utf8Name) {
   FileDialogRequest request;
   request.filter = "オルベルシンボル形式(*.QMS)|*.QMS";
   request.defaultExtension = "QMS";
   request.initialFolder = Settings.SymbolFolder;
+  request.fileName = utf8Name;
   request.preview = FilePreview::Drawing;
   request.previewColor = kMainPreviewColor;
-  const std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  if (!path) return false;
-  const std::optional<std::string> sjis = Utf8ToCp932Exact(*path);
+  return request;
+}
+
+bool TakeSymbolPath(const std::string& path, std::string& inputTextBuffer) {
+  const std::optional<std::string> sjis = Utf8ToCp932Exact(path);
   if (!sjis) {
     ShowWarning("シンボルのパスに使用できない文字があります。");
     return false;
   }
   inputTextBuffer = *sjis;
   return true;
+}
+
+bool ChooseSymbolFileInto(std::string& inputTextBuffer, const std::string& utf8Name) {
+  const std::optional<std::string> path = TheUi().OpenFileDialog(SymbolFileRequest(utf8Name));
+  return path && TakeSymbolPath(*path, inputTextBuffer);
 }
 
 SymbolFileRead ReadSymbolFileOfName(std::string_view sjisName) {

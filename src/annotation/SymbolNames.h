@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "document/SymbolSource.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -27,9 +28,14 @@ bool SameSymbolName(std::string_view a, std::string_view b);
 std::string StripSymbolFolderPrefix(std::string_view sjisPath);
 
 /// The main window's symbol-file dialog (QMSOpenDialog): an open dialog on the symbol folder
-/// for "*.QMS"; the chosen path goes into InputTextBuffer as Shift-JIS. False when cancelled,
-/// or after a warning when the path has no Shift-JIS form.
-bool ChooseSymbolFileInto(std::string& inputTextBuffer);
+/// for "*.QMS", its file name starting with utf8Name (the key that opened it).
+FileDialogRequest SymbolFileRequest(const std::string& utf8Name = {});
+/// A path chosen in it (the file system's bytes) into InputTextBuffer as Shift-JIS; false,
+/// after a warning, when the path has no Shift-JIS form.
+bool TakeSymbolPath(const std::string& path, std::string& inputTextBuffer);
+/// The dialog of SymbolFileRequest(utf8Name) through the program's Ui, waiting for it, its
+/// path taken by TakeSymbolPath. False when cancelled or refused.
+bool ChooseSymbolFileInto(std::string& inputTextBuffer, const std::string& utf8Name = {});
 
 /// What became of reading the file of a name below the symbol folder.
 struct SymbolFileRead {

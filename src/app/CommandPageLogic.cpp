@@ -63,6 +63,7 @@ bool CommandPageLogic::ToolPanelChanging() {
 }
 
 void CommandPageLogic::ToolPanelChange(int page) {
+  Selection().commandPage = page;
   std::int32_t code = kIdleCommand;
   if (page >= 0 && page < kCommandPageCount) {
     code = Selection().lastPageCode[static_cast<std::size_t>(page)];
@@ -81,6 +82,17 @@ void CommandPageLogic::StartFirstCommand() {
   const int index = CommandButtonIndex(Selection().lastPageCode[kPointPage]);
   ctx_.PressCommandButton(kPointPage, index < 0 ? 0 : index);
   if (TChildForm* form = ctx_.ActiveForm()) StartCommand(*form, -1);
+}
+
+void CommandPageLogic::ShowActiveWindowCommand() {
+  const TChildForm* form = ctx_.ActiveForm();
+  if (form == nullptr) return;
+  const CommandSession& s = form->session();
+  for (int page = 0; page < kCommandPageCount; ++page) {
+    const int index = CommandButtonIndex(s.lastPageCode[static_cast<std::size_t>(page)]);
+    if (index >= 0) ctx_.PressCommandButton(page, index);
+  }
+  ctx_.ShowWindowPage(s.commandPage);
 }
 
 void CommandPageLogic::ToolSelectorSelect(int index) {

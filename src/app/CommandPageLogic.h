@@ -39,6 +39,9 @@ class CommandPageLogic {
   /// memories, else those of the window last left or chosen while no window was active (at
   /// start each page's first).
   CommandSession NewWindowSession() const;
+  /// Another drawing window became the active one: the pages show its command as it chose it
+  /// (its page, and on each page the button of its last command), starting nothing.
+  void ShowActiveWindowCommand();
   /// Keeps the command and page memories of a window being left for the next new window,
   /// should none be active then (the last window closed).
   void LeavingWindow(const TChildForm& form);

@@ -33,6 +33,9 @@ class MainWindowContext {
   /// Shows pager page 0-11 and runs its page-change handling, as a click on its tab does,
   /// even when the page is already shown.
   virtual void ShowCommandPage(int page) = 0;
+  /// Shows pager page 0-11 without its page-change handling: the active window's command goes
+  /// on where it is.
+  virtual void ShowWindowPage(int page) = 0;
   /// Puts a command button down (the radio group of its page follows).
   virtual void PressCommandButton(int page, int index) = 0;
   /// Releases the CUT or MILL page's run button.

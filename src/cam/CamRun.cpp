@@ -11,6 +11,7 @@
 #include "commands/StepSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/StepQuestion.h"
 #include "platform/Encoding.h"
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
@@ -162,6 +163,19 @@ void AskMachiningOrigin(TChildForm& w) {
   w.session().step = 1;
 }
 
+void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask) {
+  std::optional<DialogAnswer> answer = AnswerIn(event);
+  if (!answer) answer = ask();
+  switch (*answer) {
+    case DialogAnswer::Ok: AskMachiningOrigin(w); return;
+    case DialogAnswer::Cancel:
+      w.link().CamRunChanged(kCamNone);
+      StartCommand(w, kIdleCommand);
+      return;
+    case DialogAnswer::Later: return;
+  }
+}
+
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin) {
   w.drawing().Origin() = {true, origin.x, origin.y};
   w.ShowLocalOriginState();
@@ -184,12 +198,7 @@ void CutStartCommand(TChildForm& w, const CommandEvent& event) {
   const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    if (!w.link().ChooseCutPost()) {
-      w.link().CamRunChanged(kCamNone);
-      StartCommand(w, kIdleCommand);
-      return;
-    }
-    AskMachiningOrigin(w);
+    StartDialogStep(w, event, [&w] { return w.link().ChooseCutPost(w); });
     return;
   }
   if (!IsPointEvent(event)) return;

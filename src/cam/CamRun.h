@@ -17,6 +17,7 @@
 #include "cam/CamRunState.h"
 #include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
+#include "document/MainWindowLink.h"
 #include "document/PlaneGeometry.h"
 #include "platform/StartProgram.h"
 
@@ -103,6 +104,9 @@ bool StartNcViewTool(const std::string& file, const NcToolStarter& start = Start
 
 /// The run start's origin step: its prompt, pick mask and input flags; the step becomes 1.
 void AskMachiningOrigin(TChildForm& w);
+/// Step 0 of a run start: ask opens the start dialog; on its OK (at once, or as event 5 when
+/// it closed later) the origin is asked, cancelled the run does not start.
+void StartDialogStep(TChildForm& w, const CommandEvent& event, const std::function<DialogAnswer()>& ask);
 /// The machining origin: the window's active local origin (typed pairs are then relative to
 /// it), the run's origin and its current point.
 void TakeMachiningOrigin(TChildForm& w, CamRunState& run, Point2 origin);

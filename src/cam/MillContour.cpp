@@ -1,13 +1,16 @@
 // Contour milling with and without cutter compensation.
 #include "cam/MillContour.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCommands.h"
+#include "cam/MillCompEntry.h"
 #include "cam/MillInfoRules.h"
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
@@ -77,11 +80,13 @@ void LeadOut(MillWriter& nc, const LeadArc& arc, Point2 s, Point2 a, const char*
   nc.ToolCircle(arc.leadOut);
 }
 
-/// The full circle from s around c; G03 when a inside the circle and turning left (or
-/// outside and turning right).
+/// Whether the circle about c is cut counter-clockwise: from an approach point a inside it when
+/// turning left, from outside when turning right.
+bool CircleTurnsLeft(Point2 c, double r, Point2 a, bool turnLeft) { return (Distance(c, a) < r) == turnLeft; }
+
+/// The full circle from s around c, in the direction CircleTurnsLeft gives.
 void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
-  const bool inside = Distance(c, a) < r;
-  nc.Line(kMarkPlain, std::string(inside == nc.run().TurnLeft ? "G03" : "G02") + nc.Ij(c, s));
+  nc.Line(kMarkPlain, std::string(CircleTurnsLeft(c, r, a, nc.run().TurnLeft) ? "G03" : "G02") + nc.Ij(c, s));
   nc.Record(kPathCircle, kPathPen, c.x, c.y, r);
 }
 
@@ -91,7 +96,7 @@ void FullCircle(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
 /// rounding of the lead arc's words; a hair ahead of the start, the end made the controller cut
 /// an arc of a hair instead of the circle.
 void CircleInHalves(MillWriter& nc, Point2 c, double r, Point2 s, Point2 a) {
-  const bool ccw = (Distance(c, a) < r) == nc.run().TurnLeft;
+  const bool ccw = CircleTurnsLeft(c, r, a, nc.run().TurnLeft);
   const Point2 far{2 * c.x - s.x, 2 * c.y - s.y};
   for (const auto& [from, to] : {std::pair{s, far}, std::pair{far, s}}) {
     nc.Line(kMarkPlain, std::string(ccw ? "G03" : "G02") + nc.Xy(to) + nc.Ij(c, from));
@@ -126,6 +131,18 @@ Point2 RestartContourListAt(ContourList& list, Point2 p) {
   return ContourListStartPoint(list);
 }
 
+namespace {
+
+/// Restarts the closed list at p on its segment k: the segments before k go to its end first.
+void RestartClosedListAt(ContourList& list, int k, Point2 p) {
+  std::vector<ContourSegment> segments(list.Segments().begin(), list.Segments().end());
+  std::rotate(segments.begin(), segments.begin() + k, segments.end());
+  for (std::size_t i = 0; i < segments.size(); ++i) list[static_cast<int>(i)] = segments[i];
+  RestartContourListAt(list, p);
+}
+
+}  // namespace
+
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
   CamRunState& run = job.run;
   MillWriter nc(w, job);
@@ -152,69 +169,30 @@ void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Poin
   Finish(nc, a);
 }
 
-namespace {
-
-/// How a compensated contour is entered: straight onto its start, or by a lead arc.
-struct CompEntry {
-  bool straight = true;
-  bool refused = false;  // a hole too small, from its centre, for an entry the compensation can follow
-  Point2 start;
-  LeadArc arc;
-};
-
-CompEntry ChooseCompEntry(const CamRunState& run, bool circle, Point2 s, Point2 a) {
-  const double r = run.ConfirmedToolDiameter / 2;
-  CompEntry entry{true, false, s, ComputeLeadArc(a, s, run.TurnLeft)};
-  // The arc entry only where the machine's compensation can follow it; otherwise the straight
-  // entry the approach near the contour gets.
-  entry.straight = r >= entry.arc.radius ||
-                   !CompensatedLeadInFollows(entry.arc, a, s, r, run.CompensationLeft, run.TurnLeft);
-  const Point2 c{run.CircleCentreX, run.CircleCentreY};
-  const bool holeSide = run.CompensationLeft == run.TurnLeft;
-  if (!circle || !entry.straight || !holeSide || Distance(c, a) >= run.CircleRadius) return entry;
-  // A hole entered straight towards its wall starts the compensated circle where the entry's
-  // offset leaves the tool, not on the circle shrunk by the tool radius: the circle is cut short
-  // of its start and stock stays on the wall. A tangent lead arc inside the hole starts it there.
-  const std::optional<HoleLead> lead = ComputeHoleLead(c, run.CircleRadius, a, r, run.TurnLeft);
-  if (!lead) {
-    // A hole smaller than such an entry needs, from its centre, leaves the tool no room.
-    entry.refused = Distance(c, a) < 0.00005;
-    return entry;
-  }
-  entry.straight = false;
-  entry.start = lead->start;
-  entry.arc = lead->arc;
-  return entry;
-}
-
-}  // namespace
-
-void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s0, Point2 a) {
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a) {
   CamRunState& run = job.run;
-  const CompEntry chosen = ChooseCompEntry(run, circle, s0, a);
-  if (chosen.refused) return;
-  const Point2 s = chosen.start;
-  const LeadArc& arc = chosen.arc;
-  const bool straight = chosen.straight;
+  const Point2 s = plan.start;
+  const LeadArc& arc = plan.arc;
   MillWriter nc(w, job);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
-  const Point2 entry = straight ? s : arc.leadIn;
-  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(entry) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
-  nc.RecordMove(kPathCut, kApproachPen, a, entry);
-  if (!straight) LeadIn(nc, arc, s);
-  nc.ToolCircle(entry);
+  Point2 from = a;
+  if (plan.preMove) {
+    nc.Line(kMarkPlain, "G01" + nc.Xy(*plan.preMove) + PrintfText("F%i", MillFeed(job)));
+    nc.RecordMove(kPathCut, kPathPen, a, *plan.preMove);
+    from = *plan.preMove;
+  }
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(arc.leadIn) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
+  nc.RecordMove(kPathCut, kApproachPen, from, arc.leadIn);
+  LeadIn(nc, arc, s);
+  nc.ToolCircle(arc.leadIn);
   int state = 0;
-  // The circle in halves where the compensation keeps the tool off its material; a tool on
-  // the wrong side keeps the program it always had.
-  if (circle && !straight && run.CompensationLeft == run.TurnLeft) {
+  if (circle) {
     CircleInHalves(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
-  } else if (circle) {
-    FullCircle(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
   } else {
     state = WriteContourMoves(nc, job.contours, s, false, true);
   }
-  if (job.post.header.ContROut && !straight) {
+  if (plan.leadOut) {
     LeadOut(nc, arc, s, a, "G40G01");
   } else {
     nc.Line(kMarkPlain, (state == 1 ? "G40" : "G40G01") + nc.Xy(a));
@@ -386,28 +364,36 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const bool circle = IsCircle(w, op.entity);
+  const double r = run.ConfirmedToolDiameter / 2;
   Point2 s;
+  CompWall wall;
   if (circle) {
     const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
+    const Point2 c{g.cx, g.cy};
     run.CircleCentreX = g.cx;
     run.CircleCentreY = g.cy;
     run.CircleRadius = g.r;
-    s = CirclePointToward({g.cx, g.cy}, g.r, a);
+    s = CirclePointToward(c, g.r, a);
+    wall = CircleCompWall(c, g.r, CircleTurnsLeft(c, g.r, a, run.TurnLeft), run.CompensationLeft);
   } else if (w.contourTrace().result < kTraceClosed) {
     ShowWarning(kContourBrokenText);
     return "輪郭加工要素を選択して下さい";
   } else {
-    s = RestartContourListAt(job.contours, a);
+    const auto segments = job.contours.Segments();
+    wall = CompWall{{segments.begin(), segments.end()}, run.CompensationLeft};
+    s = ContourFootOf(job.contours[0], a);
   }
-  if (Distance(a, s) <= run.ConfirmedToolDiameter / 2) {
+  if (Distance(a, s) <= r) {
     ShowWarning(kApproachTooNearText);
     return nullptr;
   }
-  if (ChooseCompEntry(run, circle, s, a).refused) {
-    ShowWarning(kToolInterferesText);
+  const CompEntryPlan plan = PlanCompEntry(wall, a, s, r, job.post.header.ContROut != 0);
+  if (plan.refusal != CompEntryRefusal::None) {
+    ShowWarning(plan.refusal == CompEntryRefusal::ToolInterferes ? kToolInterferesText : kChangeApproachText);
     return nullptr;
   }
-  WriteCompContourMillNc(w, job, circle, s, a);
+  if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
+  WriteCompContourMillNc(w, job, circle, plan, a);
   LogOperation(run);
   return nullptr;
 }

@@ -2,8 +2,9 @@
 // tool centre either on the contour offset by the tool radius plus the finish allowance
 // (ContourMillCommand) or on the drawn contour itself with the machine's cutter compensation
 // G41/G42 (CompContourMillCommand), and along an open chain with compensation
-// (CompOpenContourMillCommand). The tool goes down at the approach point, enters on a straight
-// line or a 30-degree arc, runs the contour once and returns to the approach point.
+// (CompOpenContourMillCommand). The tool goes down at the approach point, enters on a 30-degree
+// arc (with compensation on a lead arc MillCompEntry.h plans, or straight onto an open chain),
+// runs the contour once and returns to the approach point.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace orvel {
 class TChildForm;
 struct CommandEvent;
 struct MillJob;
+struct CompEntryPlan;
 
 /// True when p may serve as approach point of the line, circle or arc entity: beside a line
 /// within its length, off a circle's circumference, at an arc's centre or within its span.
@@ -26,9 +28,9 @@ Point2 RestartContourListAt(ContourList& list, Point2 p);
 /// One offset-contour operation from approach point a; the tool starts at s on the offset
 /// contour (the job's contour list) or, with circle, on the run's machining circle.
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
-/// One compensated closed-contour (the job's contour list) or circle operation (the run's
-/// circle, its own radius).
-void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
+/// One compensated closed-contour (the job's contour list, started at the plan's start) or
+/// circle operation (the run's circle, its own radius), entered and left as planned.
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a);
 /// One compensated open-chain operation along the job's contour list from approach point a.
 void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a);
 

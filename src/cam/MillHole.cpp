@@ -16,6 +16,7 @@
 #include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 #include "document/RenderSettings.h"
+#include "document/StepQuestion.h"
 #include "platform/Encoding.h"
 #include "platform/NameIndex.h"
 #include "platform/NumberFormat.h"
@@ -44,6 +45,8 @@ constexpr double kMinSearchCorners = 0.0001;
 struct HoleCommandState {
   std::string processName;  // ProcessNameBuffer
   int processIndex = -1;
+  /// The process confirmation as its OK left it.
+  ProcessInfoForm confirmed;
   DrillHeights heights;
   Point2 firstCorner;
 };
@@ -107,24 +110,26 @@ bool ProcessAndDepthSteps(TChildForm& w, const MillJob& job, const CommandEvent&
       return true;
     }
     case 2: {
-      if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
-        TheUi().Beep();
-        return true;
-      }
-      if (event == kEventTyped) {
-        if (std::fabs(event.value) > kMaxHoleDepth) {
-          ShowWarning(kDepthRangeText);
+      // The confirmation's answer comes as event 5 or 6 when it closed later.
+      std::optional<DialogAnswer> answer = AnswerIn(event);
+      if (!answer) {
+        if (event == kEventRightClick || event == kEventEntityPicked || event == kEventIntersection) {
+          TheUi().Beep();
           return true;
         }
-        run.MachiningDepth = event.value;
+        if (event == kEventTyped) {
+          if (std::fabs(event.value) > kMaxHoleDepth) {
+            ShowWarning(kDepthRangeText);
+            return true;
+          }
+          run.MachiningDepth = event.value;
+        }
+        answer = w.link().ConfirmProcess(w, s.processName, s.processIndex, s.confirmed);
       }
-      ProcessInfoForm confirmed;
-      int index = -1;
-      if (!w.link().ConfirmProcess(s.processName, index, confirmed)) return true;
-      s.processIndex = index;
+      if (*answer != DialogAnswer::Ok) return true;
       for (std::size_t i = 0; i < kProcessSteps; ++i) {
-        s.heights.r[i] = ParseDoubleLimited(confirmed.steps[i].r);
-        s.heights.z[i] = ParseDoubleLimited(confirmed.steps[i].z);
+        s.heights.r[i] = ParseDoubleLimited(s.confirmed.steps[i].r);
+        s.heights.z[i] = ParseDoubleLimited(s.confirmed.steps[i].z);
       }
       SetPrompt(w, holePrompt);
       SetPickMask(w, mask);

@@ -53,12 +53,7 @@ void MillStartCommand(TChildForm& w, const CommandEvent& event) {
   const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
-    if (!w.link().ChooseMillPost()) {
-      w.link().CamRunChanged(kCamNone);
-      StartCommand(w, kIdleCommand);
-      return;
-    }
-    AskMachiningOrigin(w);
+    StartDialogStep(w, event, [&w] { return w.link().ChooseMillPost(w); });
     return;
   }
   // Any other event keeps the origin of the run before.

@@ -14,6 +14,7 @@
 #include "cam/ToolTableRules.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/StepQuestion.h"
 #include "platform/NumberFormat.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
@@ -72,13 +73,13 @@ void ResetMillInfoAsk(const void* owner) {
   InfoAskOwner() = nullptr;
 }
 
-bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode) {
-  if (InfoAsk()) return InfoAsk()(toolIndex, depth, mode, job.tool.values);
+DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode) {
+  if (InfoAsk()) return InfoAsk()(w, toolIndex, depth, mode, job.tool.values);
   MillInfoEditor info(job.post, job.run);
   info.ShowMillInfo(toolIndex, depth, mode);
-  if (!info.OkBtnClick()) return false;
+  if (!info.OkBtnClick()) return DialogAnswer::Cancel;
   job.tool.values = info.Confirmed();
-  return true;
+  return DialogAnswer::Ok;
 }
 
 const ToolRecord& CurrentMillTool(const MillJob& job) {
@@ -121,63 +122,6 @@ bool CompensatedLeadInFollows(const LeadArc& arc, Point2 a, Point2 s, double r, 
   const Point2 n = toolLeft ? Point2{-d.uy, d.ux} : Point2{d.uy, -d.ux};
   const Point2 end{s.x + r * (arc.centre.x - s.x) / arc.radius, s.y + r * (arc.centre.y - s.y) / arc.radius};
   return n.x * (end.x - a.x) + n.y * (end.y - a.y) > r;
-}
-
-namespace {
-
-/// A hole's lead arc keeps this much more than the tool radius, and its tangent entry is this
-/// much longer than it: a compensating control refuses an entry move no longer than the tool
-/// radius and an arc that the compensation would shrink to nothing.
-constexpr double kHoleLeadMargin = 1.1;
-/// Lead radii tried between the least and the hole's radius.
-constexpr int kHoleLeadRadii = 40;
-
-Point2 Rotated(Point2 v, double angle) {
-  const double c = std::cos(angle), s = std::sin(angle);
-  return {v.x * c - v.y * s, v.x * s + v.y * c};
-}
-
-/// The lead arc of radius rho tangent to the hole at s and entered along its tangent from a;
-/// no value when a lies too near it for an entry longer than margin times r.
-std::optional<LeadArc> TangentLead(Point2 c, Point2 s, double rho, Point2 a, double r, bool turnLeft) {
-  const UnitVectorResult out = UnitVector(c, s);
-  const Point2 p1{s.x - rho * out.ux, s.y - rho * out.uy};
-  const double d = Distance(a, p1);
-  if (d <= rho || d * d - rho * rho <= kHoleLeadMargin * kHoleLeadMargin * r * r) return std::nullopt;
-  const Point2 toA{(a.x - p1.x) / d, (a.y - p1.y) / d};
-  const double gamma = std::acos(rho / d);
-  for (const double turn : {gamma, -gamma}) {
-    const Point2 radial = Rotated(toA, turn);
-    const Point2 p3{p1.x + rho * radial.x, p1.y + rho * radial.y};
-    // The travel direction around the lead circle at p3 must be the entry's own.
-    const Point2 travel = turnLeft ? Point2{-radial.y, radial.x} : Point2{radial.y, -radial.x};
-    if (travel.x * (p3.x - a.x) + travel.y * (p3.y - a.y) <= 0) continue;
-    // The lead-out mirrors the lead-in about the line from the centre through s.
-    const Point2 w{p3.x - c.x, p3.y - c.y};
-    const double along = w.x * out.ux + w.y * out.uy;
-    const Point2 q3{c.x + 2 * along * out.ux - w.x, c.y + 2 * along * out.uy - w.y};
-    return LeadArc{p1, rho, p3, q3};
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-std::optional<HoleLead> ComputeHoleLead(Point2 c, double holeRadius, Point2 a, double r, bool turnLeft) {
-  const double low = kHoleLeadMargin * r, high = holeRadius;
-  if (high <= low) return std::nullopt;
-  const double fromCentre = Distance(a, c);
-  const Point2 s = fromCentre < 0.00005 ? Point2{c.x, c.y + holeRadius}
-                                        : Point2{c.x + holeRadius * (a.x - c.x) / fromCentre,
-                                                 c.y + holeRadius * (a.y - c.y) / fromCentre};
-  // The lead radii that fit form a run; the middle one leaves room on both sides.
-  std::vector<double> fits;
-  for (int i = 1; i < kHoleLeadRadii; ++i) {
-    const double rho = low + (high - low) * i / kHoleLeadRadii;
-    if (TangentLead(c, s, rho, a, r, turnLeft)) fits.push_back(rho);
-  }
-  if (fits.empty()) return std::nullopt;
-  return HoleLead{s, *TangentLead(c, s, fits[fits.size() / 2], a, r, turnLeft)};
 }
 
 MillWriter::MillWriter(TChildForm& w, MillJob& job)
@@ -321,21 +265,26 @@ void MillSetupSteps(TChildForm& w, MillJob& job, const CommandEvent& event, bool
     AskStep(w, "工具番号を入力して下さい" + stop, 0, kInputTools | kInputNumber, 1);
     return;
   }
-  if (event != kEventTyped) {
-    TheUi().Beep();
-    return;
+  // At step 2 the tool-condition dialog's answer comes as event 5 or 6 when it closed later.
+  std::optional<DialogAnswer> answer = s.step == 2 ? AnswerIn(event) : std::nullopt;
+  if (!answer) {
+    if (event != kEventTyped) {
+      TheUi().Beep();
+      return;
+    }
+    if (s.step == 1) {
+      if (!AcceptMillToolNumber(job, event.value, withStop)) return;
+      AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
+      return;
+    }
+    if (!AcceptMillDepth(job.run, event.value, withStop)) return;
+    answer = AskMillInfo(w, job, job.tool.toolIndex, event.value, infoMode);
   }
-  if (s.step == 1) {
-    if (!AcceptMillToolNumber(job, event.value, withStop)) return;
-    AskStep(w, "加工深さを入力してください" + stop, 0, kInputNumber, 2);
-    return;
+  switch (*answer) {
+    case DialogAnswer::Ok: s.step = 3; return;
+    case DialogAnswer::Cancel: StartCommand(w, -1); return;
+    case DialogAnswer::Later: return;
   }
-  if (!AcceptMillDepth(job.run, event.value, withStop)) return;
-  if (!AskMillInfo(job, job.tool.toolIndex, event.value, infoMode)) {
-    StartCommand(w, -1);
-    return;
-  }
-  s.step = 3;
 }
 
 std::vector<double> MillStepDownLevels(double zLevel, double zStep, double endZ, bool rounded) {

@@ -24,6 +24,7 @@
 #include "cam/NcNumber.h"
 #include "document/CommandFramework.h"
 #include "document/ContourList.h"
+#include "document/MainWindowLink.h"
 #include "document/PlaneGeometry.h"
 
 namespace orvel {
@@ -45,16 +46,17 @@ struct MillToolCondition {
 };
 MillToolCondition& TheMillToolCondition();
 
-/// Shows the tool-condition dialog for the tool, depth and mode (MillInfoMode); true after OK,
-/// with its values in confirmed.
-using MillInfoAsk = std::function<bool(int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
+/// Shows the tool-condition dialog for w's step with the tool, depth and mode (MillInfoMode):
+/// answered at once or Later (MainWindowLink.h); on OK its values are in confirmed.
+using MillInfoAsk =
+    std::function<DialogAnswer(TChildForm& w, int toolIndex, double depth, int mode, MillInfoValues& confirmed)>;
 /// The main window's dialog, installed by its owner; without one (a test, a tool) the proposed
 /// values are confirmed as they stand, as an OK without changes would.
 void SetMillInfoAsk(MillInfoAsk ask, const void* owner);
 /// Removes the dialog when owner installed it.
 void ResetMillInfoAsk(const void* owner);
-/// The dialog for the job's post and run; true after OK, with its values in job.tool.values.
-bool AskMillInfo(MillJob& job, int toolIndex, double depth, int mode);
+/// The dialog for the job's post and run; on OK its values are in job.tool.values.
+DialogAnswer AskMillInfo(TChildForm& w, MillJob& job, int toolIndex, double depth, int mode);
 
 /// The ToolRecord of the job's current tool (a free record for an index outside the table).
 const ToolRecord& CurrentMillTool(const MillJob& job);
@@ -82,20 +84,6 @@ LeadArc ComputeLeadArc(Point2 approach, Point2 start, bool turnLeft);
 /// side.
 bool CompensatedLeadInFollows(const LeadArc& arc, Point2 approach, Point2 start, double r, bool toolLeft,
                               bool turnLeft);
-/// The start and lead arcs of a hole (centre c, radius holeRadius) cut with the tool (radius r)
-/// compensated on the hole's side from an approach point inside it: an arc inside the hole,
-/// tangent to it at the start and of a radius larger than r, entered along its tangent from the
-/// approach point by a move longer than r, so that the compensated entry meets no corner and
-/// the circle starts and ends on the compensated path. The start is the point of the circle
-/// towards the approach point (its top when the approach is the centre). The lead-out mirrors
-/// the lead-in about the radius of the start. No value when no such arc fits between the
-/// approach point and the wall.
-struct HoleLead {
-  Point2 start;
-  LeadArc arc;
-};
-std::optional<HoleLead> ComputeHoleLead(Point2 c, double holeRadius, Point2 approach, double r, bool turnLeft);
-
 /// One MILL operation being written into the job's work file: its key (MillSortKey of the run's
 /// operation and the current tool), the number form, the current point.
 class MillWriter {

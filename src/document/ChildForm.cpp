@@ -133,6 +133,9 @@ void TChildForm::SetCursorPoint(double x, double y) {
 
 void TChildForm::Redraw(bool direct) {
   if (!drawing_.Allocated()) return;
+  // Every change of the view ends in a redraw: the point under the mouse follows it here, before
+  // the rubber band is drawn at the cursor point again.
+  input_.RetakeMousePoint();
   SyncParts();
   RedrawDrawing(view_, drawing_, direct);
   screen_->Invalidate();

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "document/CommandSession.h"
@@ -101,7 +102,9 @@ class TChildForm {
   CommandSession& session() { return session_; }
   const CommandSession& session() const { return session_; }
   const RenderSettings& render() const { return render_; }
-
+  /// Expires when the window goes: what answers it later (a dialog of the main window) holds
+  /// it to tell that the window still lives.
+  std::weak_ptr<const void> Life() const { return life_; }
 
   // The window ------------------------------------------------------------------------------
   /// Client size in pixels (creation and every resize); the caller redraws afterwards.
@@ -209,6 +212,7 @@ class TChildForm {
   ContourTrace contourTrace_;
   ContourList contourList_;
   WindowInput input_;
+  std::shared_ptr<const void> life_ = std::make_shared<char>();
 };
 
 }  // namespace orvel

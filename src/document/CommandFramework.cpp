@@ -172,6 +172,8 @@ void StartCommand(TChildForm& window, std::int32_t code) {
   window.ForgetTemporaryMarkers();
   if (code != -1) s.commandCode = code;
   s.step = 0;
+  // A command started anew withdraws what its steps asked the main window before.
+  ++s.questionsAsked;
   window.EmptyPointInputList();
   window.StopRubberBand();
   if (window.highlightedEntity != -1) {

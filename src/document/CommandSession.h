@@ -37,6 +37,9 @@ class CommandSession {
   std::int32_t step = 0;
   /// Last command of Point, Line, Circle, Symbol, Text, Dim, Edit, Move, Calc.
   LastPageCodes lastPageCode = kFirstPageCodes;
+  /// The pager page (0-11) the command was chosen on: the main window shows it again, with
+  /// the buttons of lastPageCode, whenever this window becomes the active one.
+  int commandPage = 0;
   /// The transparent operation (SubModeCode) running in this window, and its own step.
   std::int32_t subModeCode = 0;
   std::int32_t subModeStep = 0;
@@ -45,6 +48,9 @@ class CommandSession {
   Point2 cursorPoint;
   double typedValue = 0;
   std::string inputTextBuffer;
+  /// Counts the questions the window's steps put to the main window (StepQuestion) and the
+  /// command starts, which withdraw them: a later answer belongs to the newest question only.
+  std::uint32_t questionsAsked = 0;
 
   /// The memory a step keeps between its events (the first point of a two-point line, a
   /// remembered length): one record of type T per window, value-initialised when first asked
@@ -63,12 +69,13 @@ class CommandSession {
   CommandSession(CommandSession&&) = default;
   CommandSession& operator=(CommandSession&&) = default;
 
-  /// The command a new window starts with: this session's command and page memories, without
-  /// its step, input or step memories.
+  /// The command a new window starts with: this session's command, its page and the page
+  /// memories, without its step, input or step memories.
   CommandSession NewWindowSession() const {
     CommandSession s;
     s.commandCode = commandCode;
     s.lastPageCode = lastPageCode;
+    s.commandPage = commandPage;
     return s;
   }
 

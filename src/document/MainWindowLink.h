@@ -1,7 +1,13 @@
 // MainWindowLink: what a drawing window needs of the main window around it — its view tools,
-// quick tools, page list, run states (CAM run, script), help and the value-input and
-// symbol-file dialogs. The main window implements it; the defaults stand for a main window
-// without those parts: no CAM run, no script, no dialogs (typed input is cancelled).
+// quick tools, page list, run states (CAM run, script), help and the dialogs its steps open.
+// The main window implements it; the defaults stand for a main window without those parts: no
+// CAM run, no script, no dialogs (typed input is cancelled).
+//
+// The program's main window shows those dialogs inside itself and answers Later: the step or
+// the input logic that asked returns, and the answer reaches it when the user closes the
+// dialog (WindowInput::ValueInputAnswered, StepQuestion::Answer), so that the keys and clicks
+// typed after it act on what the answer left, in their turn. A main window without the dialog
+// (a test, a tool) answers at once, and the asker goes on as it would after the answer.
 #pragma once
 
 #include <cstdint>
@@ -12,8 +18,12 @@ namespace orvel {
 class TChildForm;
 struct ProcessInfoForm;
 
-/// The result of the value-input dialog.
-enum class ValueInputResult { Cancel, Ok, FileChosen };
+/// The result of the value-input dialog, or of the symbol-file dialog (FileChosen, Cancel).
+enum class ValueInputResult { Cancel, Ok, FileChosen, Later };
+
+/// The answer to a question a step puts to the main window in a dialog: OK or cancelled at
+/// once, or Later, as the step's event kEventYes (OK) or kEventNo (StepQuestion.h).
+enum class DialogAnswer { Ok, Cancel, Later };
 
 class MainWindowLink {
  public:
@@ -35,17 +45,19 @@ class MainWindowLink {
   virtual int CamMode() const { return 0; }
   /// The turn-left switch of the CUT and MILL pages ("左折" down; "右折" gives false).
   virtual bool CamTurnLeft() const { return true; }
-  /// The CUT start dialog: the post and its cutting condition into TheCutPost and the run
-  /// record; true after OK. Without a main window nothing is chosen.
-  virtual bool ChooseCutPost() { return false; }
-  /// The MILL start dialog: the post into TheMillPost, the material and work thickness into
-  /// the run record; true after OK. Without a main window nothing is chosen.
-  virtual bool ChooseMillPost() { return false; }
-  /// The process confirmation dialog ("行程情報") of the named process (CP932), shown modally:
-  /// true after OK with the process index and the form as confirmed (the R and Z of its steps).
-  /// An unregistered name is warned about and not confirmed.
-  virtual bool ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
-    return false;
+  /// The CUT start dialog for form's step: on OK the post and its cutting condition are in
+  /// TheCutPost and the run record. Without a main window nothing is chosen.
+  virtual DialogAnswer ChooseCutPost(TChildForm& form) { return DialogAnswer::Cancel; }
+  /// The MILL start dialog for form's step: on OK the post is in TheMillPost, the material and
+  /// work thickness in the run record. Without a main window nothing is chosen.
+  virtual DialogAnswer ChooseMillPost(TChildForm& form) { return DialogAnswer::Cancel; }
+  /// The process confirmation dialog ("行程情報") of the named process (CP932) for form's
+  /// step: on OK the process index and the form as confirmed (the R and Z of its steps) are in
+  /// processIndex and confirmed, which must stay while form's step waits (its step memory). An
+  /// unregistered name is warned about and cancelled at once.
+  virtual DialogAnswer ConfirmProcess(TChildForm& form, const std::string& cp932Name, int& processIndex,
+                                      ProcessInfoForm& confirmed) {
+    return DialogAnswer::Cancel;
   }
   /// A CAM run started (1 CUT, 2 MILL) or ended (0): the run buttons, the run switches and
   /// the file menus follow it.
@@ -54,22 +66,26 @@ class MainWindowLink {
   virtual void StopScript() {}
   virtual void OpenHelp() {}
   virtual bool ValueInputActive() const { return false; }
-  /// The value-input dialog with a starting text (CP932); on Ok the typed value, point or
-  /// text is stored in RunState (a typed pair through TypedPairToCursorPoint), on FileChosen
-  /// the chosen path is in InputTextBuffer.
-  virtual ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) {
+  /// The value-input dialog for form with a starting text (UTF-8: a typed character the
+  /// drawing's code page lacks is shown, and refused as typing it in the dialog is); on Ok the
+  /// typed value, point or text is in form's session, on FileChosen the chosen path is in its
+  /// InputTextBuffer.
+  virtual ValueInputResult ShowValueInput(TChildForm& form, const std::string& utf8Text) {
     return ValueInputResult::Cancel;
   }
-  /// The symbol-file dialog; true when a file was chosen (its path is in InputTextBuffer).
-  virtual bool ChooseSymbolFile(TChildForm& form) { return false; }
+  /// The symbol-file dialog for form, its file name starting with utf8Name (the key that
+  /// opened it): FileChosen with the path in form's InputTextBuffer, Cancel or Later.
+  virtual ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
+    return ValueInputResult::Cancel;
+  }
   /// Inserts a report (UTF-8, lines ended by CR LF) at the top of the information pane and
   /// rolls the pane out unless it is locked or showing.
   virtual void ShowInformation(const std::string& text) {}
   /// The Dim page's DimSetCenterBtn is down: linear dimension texts are placed centred.
   virtual bool DimSetCenterDown() const { return false; }
-  /// The dimension text editor on entity of form, modal; true when it closed with OK (the
-  /// texts are then written back), false after Cancel or without the dialog.
-  virtual bool EditDimension(TChildForm& form, std::int32_t entity) { return false; }
+  /// The dimension text editor on entity of form for its step: on OK the texts are written
+  /// back. Without the dialog nothing is edited.
+  virtual DialogAnswer EditDimension(TChildForm& form, std::int32_t entity) { return DialogAnswer::Cancel; }
 };
 
 /// The main window a drawing window talks to until one is set.

@@ -24,6 +24,8 @@ struct ViewTransform {
   double Factor() const { return zoom * kPixelsPerMm; }
   double CentreX() const { return static_cast<double>(halfWidth) + panX; }
   double CentreY() const { return static_cast<double>(halfHeight) + panY; }
+
+  friend bool operator==(const ViewTransform&, const ViewTransform&) = default;
 };
 
 /// The client rectangle in pixels as doubles (left, top, right, bottom); a point on an edge

@@ -5,6 +5,7 @@
 
 #include "document/ChildForm.h"
 #include "document/UndoJournal.h"
+#include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
@@ -78,7 +79,8 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
         // The click places at the point the window shows for it: the last move's when it is
         // where the mouse moved last (a left click in between, picking the elements of a
         // dimension, left its own exact point behind, off the shown one), else the one a move
-        // there would show.
+        // there would show. A view changed since the move shows another point there.
+        RetakeMousePoint();
         if (x == shownX_ && y == shownY_) {
           if (!(w_.link().ScriptRunning() && w_.scriptEvent != kScriptEventNone))
             w_.SetCursorPoint(shown_.x, shown_.y);
@@ -129,6 +131,7 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
 void WindowInput::MouseMove(KeyModifiers mods, int x, int y, bool middleHeld) {
   if (middleHeld && cursor_ == CursorShape::SizeAll) {
     Pan(x - panStartX_, y - panStartY_);
+    ViewMovesUnderMouse(x, y);
     w_.Redraw(false);
     panStartX_ = x;
     panStartY_ = y;
@@ -148,11 +151,35 @@ bool WindowInput::TakeMousePoint(KeyModifiers mods, int x, int y) {
   shown_ = p;
   shownX_ = x;
   shownY_ = y;
+  shownView_ = w_.transform();
+  shownExact_ = mods.shift;
+  shownStale_ = false;
   return true;
+}
+
+void WindowInput::ViewMovesUnderMouse(int x, int y) {
+  shownX_ = x;
+  shownY_ = y;
+  shownStale_ = true;
+}
+
+void WindowInput::RetakeMousePoint() {
+  if (shownX_ < 0 || (!shownStale_ && shownView_ == w_.transform())) return;
+  // The status bar and the cursor point are the active window's; another window's mouse point
+  // is taken again when it is clicked.
+  if (!w_.screen().IsActiveWindow()) return;
+  KeyModifiers mods;
+  mods.shift = shownExact_;
+  TakeMousePoint(mods, shownX_, shownY_);
 }
 
 void WindowInput::MouseUp(MouseButton) {
   if (cursor_ == CursorShape::SizeAll) SetCursor(CursorShape::Default);
+}
+
+void WindowInput::MouseLeave() {
+  shownX_ = -1;
+  shownY_ = -1;
 }
 
 void WindowInput::MouseWheel(int delta, int x, int y, bool windowActive) {
@@ -168,6 +195,7 @@ void WindowInput::MouseWheel(int delta, int x, int y, bool windowActive) {
     return;
   }
   PushViewHistory();
+  ViewMovesUnderMouse(x, y);
   // Bring the point under the mouse to the centre, zoom about the centre, and move it back.
   const int dx = v.halfWidth - x;
   const int dy = v.halfHeight - y;
@@ -272,15 +300,25 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
   }
 }
 
-void WindowInput::ValueInput(const std::string& text) {
+void WindowInput::ValueInput(const std::string& utf8Text) {
   const std::int32_t flags = w_.inputFlags;
-  if (w_.picker().CandidatesPending() || flags == 0 || (flags & kInputSymbolFile)) return;
-  if (w_.link().ShowValueInput(w_, text) == ValueInputResult::Ok) Route(kEventTyped);
+  // A yes/no question takes y and n only: any other key, in any script, does nothing there.
+  if (w_.picker().CandidatesPending() || flags == 0 || (flags & (kInputSymbolFile | kInputYesNo))) return;
+  ValueInputAnswered(w_.link().ShowValueInput(w_, utf8Text));
 }
 
-void WindowInput::InputMethodCommit(const std::string& text) {
+void WindowInput::ValueInputAnswered(ValueInputResult result) {
+  switch (result) {
+    case ValueInputResult::Ok: Route(kEventTyped); break;
+    case ValueInputResult::FileChosen: DispatchCommandEvent(w_, kEventFileChosen); break;
+    case ValueInputResult::Cancel:
+    case ValueInputResult::Later: break;
+  }
+}
+
+void WindowInput::InputMethodCommit(const std::string& utf8Text) {
   if (w_.link().ValueInputActive()) return;
-  ValueInput(text);
+  ValueInput(utf8Text);
 }
 
 bool WindowInput::TakesTypedInput() const {
@@ -307,17 +345,14 @@ void WindowInput::KeyPress(unsigned char ch) {
     if (ch == 'n' || ch == 'N') DispatchCommandEvent(w_, kEventNo);
     return;
   }
+  const std::string typed = ch == ' ' ? std::string() : Cp932ToUtf8(std::string(1, static_cast<char>(ch)));
+  // The key that opened a dialog is the start of what is typed into it.
   if ((flags & kInputSymbolFile) && !Settings.NonSymbolDialog) {
-    if (w_.link().ChooseSymbolFile(w_)) DispatchCommandEvent(w_, kEventFileChosen);
+    ValueInputAnswered(w_.link().ChooseSymbolFile(w_, typed));
     return;
   }
   if (flags == 0) return;
-  const std::string text = ch == ' ' ? std::string() : std::string(1, static_cast<char>(ch));
-  switch (w_.link().ShowValueInput(w_, text)) {
-    case ValueInputResult::Ok: Route(kEventTyped); break;
-    case ValueInputResult::FileChosen: DispatchCommandEvent(w_, kEventFileChosen); break;
-    case ValueInputResult::Cancel: break;
-  }
+  ValueInputAnswered(w_.link().ShowValueInput(w_, typed));
 }
 
 void WindowInput::Activate() {

@@ -69,18 +69,31 @@ class WindowInput {
   /// middleHeld: the middle button is down during the move.
   void MouseMove(KeyModifiers mods, int x, int y, bool middleHeld);
   void MouseUp(MouseButton button);
+  /// The mouse left the window: no point lies under it until it moves in again.
+  void MouseLeave();
   /// delta > 0 is the wheel turned away from the user (zoom in); (x, y) client pixels.
   void MouseWheel(int delta, int x, int y, bool windowActive);
   void KeyDown(InputKey key, KeyModifiers mods);
   /// A character typed (CP932 byte; printable single-byte characters only are taken).
   void KeyPress(unsigned char ch);
-  /// Text an input method composed in the window and committed (CP932): as the input method's
-  /// processing key, it opens the value-input dialog, here holding that text.
-  void InputMethodCommit(const std::string& text);
+  /// Text typed beyond single-byte characters, or composed with an input method and committed
+  /// (UTF-8): as the input method's processing key, it opens the value-input dialog, here
+  /// holding that text. Ignored at a yes/no question, as other letters are.
+  void InputMethodCommit(const std::string& utf8Text);
+  /// The value-input or symbol-file dialog closed: Ok routes event 0 (typed value),
+  /// FileChosen dispatches event 7; Cancel changes nothing. The main window calls it when it
+  /// answered Later.
+  void ValueInputAnswered(ValueInputResult result);
   /// Whether the step takes a typed number, pair or text now (the input method may compose).
   bool TakesTypedInput() const;
   void Activate();
   void Deactivate();
+  /// Called with every redraw: when the view has changed since the point under the mouse was
+  /// taken (a key pan or zoom, a view command, the wheel, a resize, a view from the history, a
+  /// fit, another grid pitch), the mouse's pixel now shows another point. It is taken again
+  /// there as a move would take it (the cursor point and the status bar's X and Y), so that
+  /// what the window shows and where a right click places follow the view, not the mouse alone.
+  void RetakeMousePoint();
 
   void PushViewHistory();
   void ViewUndo();
@@ -101,7 +114,11 @@ class WindowInput {
   /// The cursor point of a mouse at (x, y), as the window shows it; false (nothing taken)
   /// while a running script has not yet read its event.
   bool TakeMousePoint(KeyModifiers mods, int x, int y);
-  void ValueInput(const std::string& text);
+  /// The mouse is at (x, y) while the view moves under it (a middle-button pan, the wheel):
+  /// the point there is taken again with the redraw.
+  void ViewMovesUnderMouse(int x, int y);
+  /// The value-input dialog with a starting text (UTF-8), when the step takes typed input.
+  void ValueInput(const std::string& utf8Text);
   void Pan(int dx, int dy);
   void ZoomKey(bool in);
   ViewState CurrentView();
@@ -114,10 +131,15 @@ class WindowInput {
   int panStartY_ = 0;
   int clientWidth_ = 0;
   int clientHeight_ = 0;
-  /// The point the window shows for the mouse (status bar) and the pixel it shows it for.
+  /// The point the window shows for the mouse (status bar), the pixel it shows it for (-1:
+  /// the mouse is not over the window), the view it was taken in, and whether it was taken
+  /// exact (Shift held) rather than on the grid; stale when the mouse moved with the view.
   WorldPoint shown_{};
   int shownX_ = -1;
   int shownY_ = -1;
+  ViewTransform shownView_{};
+  bool shownExact_ = false;
+  bool shownStale_ = false;
 };
 
 }  // namespace orvel

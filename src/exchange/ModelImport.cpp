@@ -73,6 +73,7 @@ constexpr PenColours kPens[] = {
 // pen that stands for the foreground colour.
 struct Import {
   TChildForm& window;
+  TzkDXFConverter& converter;
   TzkCADIterate iter;
   bool expandLayers;
   int foregroundPen;
@@ -99,14 +100,23 @@ double Luminance(ColorRef c) {
 
 double Radians(double degrees) { return degrees * kPi / 180.0; }
 
-// The note's text: the DXF control codes of three signs and the percent sign, in this order.
+// The note's text: the DXF control codes of three signs and the percent sign, in this order,
+// each pass one copy of the text however many codes it holds.
 std::string NoteText(std::string text) {
   static const std::pair<const char*, std::string> codes[] = {
       {"%%c", Utf8ToCp932("φ")}, {"%%d", Utf8ToCp932("°")}, {"%%p", Utf8ToCp932("±")},
       {"%%%", "%"}};
-  for (const auto& [code, sign] : codes)
-    for (std::size_t at = 0; (at = text.find(code, at)) != std::string::npos; at += sign.size())
-      text.replace(at, 3, sign);
+  for (const auto& [code, sign] : codes) {
+    if (text.find(code) == std::string::npos) continue;
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = text.find(code, from)) != std::string::npos; from = at + 3) {
+      out.append(text, from, at - from);
+      out += sign;
+    }
+    out.append(text, from);
+    text = std::move(out);
+  }
   return text;
 }
 
@@ -239,21 +249,41 @@ double TextScale(const TFMatrix& m, double degrees) {
   const double a = Radians(degrees), s = std::sin(a), c = std::cos(a);
   return std::hypot(c * m.M[1][0] - s * m.M[0][0], c * m.M[1][1] - s * m.M[0][1]);
 }
+// A text's baseline turns with the block references it stands in; where they stretch it
+// unevenly or mirror it, it runs along its mapped direction (as ezdxf and the ordinary import
+// place it: a text turned 30° in a reference scaled (2, 1) runs at 16.1°, not 30°).
+double NoteAngle(const TFMatrix& m, double degrees, double turn) {
+  const auto& k = m.M;
+  if (k[0][0] == k[1][1] && k[0][1] == -k[1][0]) return Radians(degrees + turn);
+  const double a = Radians(degrees), c = std::cos(a), s = std::sin(a);
+  return std::atan2(c * k[0][1] + s * k[1][1], c * k[0][0] + s * k[1][0]);
+}
 NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& note) {
   const double height = t.Height * TextScale(im.iter.Matrix, t.Rotation);
-  NotePlace place{Mapped(im, t.StartPoint), Radians(t.Rotation + im.iter.Angle), height};
+  NotePlace place{Mapped(im, t.StartPoint),
+                  NoteAngle(im.iter.Matrix, t.Rotation, im.iter.Angle), height};
   if (t.MTextPart || (t.HAlign == 0 && t.VAlign == 0)) return place;
   const Point2 first = MappedFrom(im, t.Point, t.Extrusion);
-  const Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
+  Point2 second = MappedFrom(im, t.Point1, t.Extrusion);
   DxfTextPlacement given;
+  given.hAlign = t.HAlign;
+  given.vAlign = t.VAlign;
+  if (t.VAlign == kDxfBottom && t.HAlign <= kDxfRight) {
+    // The baseline of a bottom-aligned text stands a descender above its alignment point, a
+    // third of its height, as ezdxf and the model's own layout put it (whatever the file gives
+    // as its first point).
+    second.x -= std::sin(place.angle) * height / 3;
+    second.y += std::cos(place.angle) * height / 3;
+    given.vAlign = kDxfBaseline;
+    if (t.HAlign == kDxfLeft) place.start = second;
+  }
   given.x1 = first.x;
   given.y1 = first.y;
   given.x2 = second.x;
   given.y2 = second.y;
   given.angle = place.angle;
   given.height = height;
-  given.hAlign = t.HAlign;
-  given.vAlign = t.VAlign;
+  if (given.hAlign == kDxfLeft && given.vAlign == kDxfBaseline) return place;
   const PlacedText placed = PlaceDxfText(given, StrokeTextCharCount(note));
   // Texts the renderer leaves as given keep the model's start point.
   if (placed.x == first.x && placed.y == first.y && placed.angle == place.angle &&
@@ -265,8 +295,11 @@ NotePlace PlaceNote(const Import& im, const TzkDXFText& t, const std::string& no
 void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   Import& im = *static_cast<Import*>(Data);
   Drawing& d = im.window.drawing();
-  // Once an append was refused for the limit (and said so, once), the rest is passed over.
-  if (im.capacity.Reported()) return;
+  // Once an append was refused for the limit (and said so, once), nothing more is handed out.
+  if (im.capacity.Reported()) {
+    im.converter.IterationStopped = true;
+    return;
+  }
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -386,9 +419,9 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   }
   if (!ExpandLayers) d.InitPage(0);
   const CapacityReportOnce capacity;
-  Import im{Window, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
-  im.iter.Matrix = TFMatrix{};
   TzkDXFConverter* c = picture->GetConverter();
+  Import im{Window, *c, {}, ExpandLayers, ForegroundPen(Window.render().penColors), capacity};
+  im.iter.Matrix = TFMatrix{};
   c->ImportMode = imImport;
   c->ExpandInserts = true;
   const std::int32_t before = d.Count();
@@ -401,20 +434,23 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
     c->CurrentSpace = space;
     c->Iterate(ConvertDxfEntity, &im, im.iter);
   }
-  const bool cut = c->CapacityExceeded;
+  // What the model cut is said once each: the budget of records (unless the drawing's limit
+  // said it already) and the nesting of block references.
+  const std::string cuts = JoinLines({c->CapacityExceeded && !capacity.Reported() ? kCapacityExceededText : "",
+                                      c->NestingCut ? kNestingCutText : ""});
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
   const std::string refused = im.refused > 0 ? CountedText(kRefusedValuesFormat, im.refused) : "";
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return NothingImportedMessage(FileName, refused);
-  // The model's own budget cut the file: said here, unless the drawing's limit said it already.
-  return JoinLines({cut && !capacity.Reported() ? kCapacityExceededText : "", refused});
+  if (d.Count() == before) return NothingImportedMessage(FileName, JoinLines({cuts, refused}));
+  return JoinLines({cuts, refused});
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers) {
-  return ImportWithDrawingModel(Window, FileName, ExpandLayers, kMaxImportRecords);
+  return ImportWithDrawingModel(Window, FileName, ExpandLayers,
+                                RecordBudgetOfDrawing(Window.drawing().Limits().entityLimit));
 }
 
 ModelImportWarmUp::ModelImportWarmUp() : warmUp_(std::make_unique<ImportWarmUp>()) {}

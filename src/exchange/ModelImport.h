@@ -49,10 +49,11 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 /// references may hand out as many. Ends with
 /// page 0 current; the caller fits and redraws the window. Returns what the user
 /// must be told (empty when all went well): the loading error (nothing is appended), that the
-/// file gave nothing to import, or that the drawing was cut at a limit (what was read stays).
+/// file gave nothing to import, or, a line each, that the drawing was cut at a limit (what was
+/// read stays). Once the drawing is full (said once by the drawing), nothing more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);
-/// The same with the imported-drawing model's budget of records.
+/// The same with the budget of records of the window's drawing (RecordBudgetOfDrawing).
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
 

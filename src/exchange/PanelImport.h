@@ -42,6 +42,8 @@ inline constexpr int kPanelImportBudget = 2;
 /// What the ordinary import says of what it left (each after the other, on lines of their own).
 inline constexpr const char* kBinaryDxfText =
     "このDXFはバイナリ形式です。DXF救済読込み（Ctrl+K）で読み込めます。";
+/// Said on both roads when block references nested past the limit, or placed inside their own
+/// block, were left out.
 inline constexpr const char* kNestingCutText =
     "ブロックの入れ子が深すぎるため、その先は読み込みませんでした。";
 inline constexpr const char* kLeftKindsText = "読み込まなかった図形があります：";

@@ -59,9 +59,16 @@ class FlagScope {
 
 void TzkDXFBlock::Loaded(TzkDXFConverter* C) {
   if (BoxFinal || computing_) return;  // a block met again inside its own box computation
+  if (computed_ && C && C == Converter && computedAt_ == C->LoadSerial) return;
   Converter = C;
   NestingGuard guard(C);
-  if (guard.TooDeep()) return;
+  if (guard.TooDeep()) {
+    // Met past the nesting limit, the block counts for nothing in the boxes above it, which
+    // then become final: left waiting, it would be computed again on every path through the
+    // levels above (twice a level). Met nearer the top later, it is computed then.
+    UnresolvedInsert = -1;
+    return;
+  }
   FlagScope computing(computing_);
   if ((Flags & (4 | 32)) && !XrefPath.empty() && !Xref && C) {
     auto* xref = new TzkDXFXref;
@@ -84,6 +91,8 @@ void TzkDXFBlock::Loaded(TzkDXFConverter* C) {
     ApplyBox();
     BoxFinal = UnresolvedInsert == -1;
   }
+  computed_ = C != nullptr;
+  computedAt_ = C ? C->LoadSerial : 0;
 }
 
 void TzkDXFBlock::ApplyBox() {
@@ -158,10 +167,12 @@ TzkDXFBlock* TzkDXFInsert::FindBlock(TzkDXFConverter* C, std::string_view Name) 
 }
 
 void TzkDXFInsert::Resolve(TzkDXFConverter* C) {
-  NestingGuard guard(C);
-  if (guard.TooDeep()) return;
+  // The nesting is counted by the block's box computation, which every return here passes.
   if (!BlockName.empty()) Block = FindBlock(C, BlockName);
   if (Block) Block->ChkBox(C);
+  // Read to its end, the drawing defines no block of that name: the reference waits for none,
+  // and the blocks above it are placed (they waited for it, and were drawn unplaced).
+  else if (C && !C->Loading) PendingConverter = nullptr;
   Loaded(C);
 }
 
@@ -189,7 +200,17 @@ void TzkDXFInsert::Loaded(TzkDXFConverter* C) {
   Box = Block->Box;
   if (IsNonDefaultExtrusion(Extrusion)) DoExtrusion(Point, Extrusion);
   ComposeMatrix();
-  if (!Block->Children.empty() && !IsBadRect(Box)) TransRectCorners(Box, Matrix);
+  if (!Block->Children.empty() && !IsBadRect(Box)) {
+    TransRectCorners(Box, Matrix);
+    // A grid's copies lie between those at its corners.
+    const TFRect first = Box;
+    const int rows = GridRows() - 1, columns = GridColumns() - 1;
+    for (const auto& [row, column] : {std::pair{rows, 0}, {0, columns}, {rows, columns}}) {
+      const TFPoint o = GridOffset(row, column);
+      UnionFRect(Box, {first.Left + o.X, first.Top + o.Y, first.Z1 + o.Z, first.Right + o.X,
+                       first.Bottom + o.Y, first.Z2 + o.Z});
+    }
+  }
   for (TzkDXFAttrib* a : Attribs)
     if (!(a->AttFlags & 1)) UnionFRect(Box, a->GetBox());
   if (!Layer && C) Layer = C->LayerByName("0");
@@ -201,38 +222,69 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     Proc(Data, this);
     return;
   }
-  NestingGuard guard(C);
-  if (guard.TooDeep() || Block->Expanding) {
-    Expanding = false;
-    return;  // a block that holds itself: nothing more of it is handed out
-  }
-  // Blocks that insert others several times each multiply their records at every level: past
-  // the budget of the read nothing more is handed out, and the read says it was cut.
-  long& handed = C->ExpansionCount();
-  handed += 1 + long(Attribs.size() + Block->Children.size());
-  if (TzkDXFConverter* top = C->Outermost(); handed > top->RecordBudget) {
-    top->CapacityExceeded = true;
+  if (C->Stopped()) {
     Expanding = false;
     return;
   }
+  NestingGuard guard(C);
+  if (guard.TooDeep() || Block->Expanding) {
+    // Past the nesting limit, or a block that holds itself: nothing more of it is handed out,
+    // and the read says once that it was cut.
+    C->Outermost()->NestingCut = true;
+    Expanding = false;
+    return;
+  }
+  // Each copy of a grid, row by row, as ezdxf's multi_insert places them.
+  const int rows = GridRows(), columns = GridColumns();
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) {
+      if (C->Stopped()) break;
+      // Blocks that insert others several times each multiply their records at every level:
+      // past the budget of the read nothing more is handed out, and the read says it was cut.
+      long& handed = C->ExpansionCount();
+      handed += 1 + long(Attribs.size() + Block->Children.size());
+      if (TzkDXFConverter* top = C->Outermost(); handed > top->RecordBudget) {
+        top->CapacityExceeded = true;
+        Expanding = false;
+        return;
+      }
+      Expanding = true;
+      ExpandCopy(C, Proc, Data, GridOffset(row, column));
+    }
+  Expanding = false;
+}
+
+TFPoint TzkDXFInsert::GridOffset(int Row, int Column) const {
+  if (Row == 0 && Column == 0) return {};
+  return PtXMat({Column * ColumnSpacing, Row * RowSpacing, 0}, MatFromExtr(Extrusion, Angle));
+}
+
+void TzkDXFInsert::ExpandCopy(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data,
+                              const TFPoint& Offset) {
+  const bool moved = Offset.X != 0 || Offset.Y != 0 || Offset.Z != 0;
+  const TFMatrix move = StdMat(cnstFPointSingle, Offset);
+  const TFMatrix matrix = moved ? MatXMat(Matrix, move) : Matrix;
   TzkDXFConverter* root = nullptr;
   TFMatrix savedTransform;
   if (Converter) {
     TFMatrix m;
     root = Converter->GetMainConverter(m);
     savedTransform = root->Transform3d;
-    root->Transform3d = MatXMat(Matrix, m);
+    root->Transform3d = MatXMat(matrix, m);
   }
   TzkCADIterate local;
   TzkCADIterate& rec = C->CurrentIterate ? *C->CurrentIterate : local;
   IterateScope scope(C, rec);
   const TzkCADIterate saved = rec;
+  // The attributes of a copy stand where the grid moves them.
+  const TFMatrix outer = moved ? MatXMat(move, saved.Matrix) : saved.Matrix;
   const TFMatrix* savedOuter = OuterMatrix;
-  OuterMatrix = &saved.Matrix;
+  OuterMatrix = &outer;
   Owner = rec.Insert;
   rec.Insert = this;
   rec.XScale = rec.YScale = 0;
   rec.Color = GetColor();
+  rec.Matrix = outer;
   for (TzkDXFAttrib* a : Attribs) {
     TzkDXFAttdef* def = nullptr;
     for (TzkDXFEntity* e : Block->Children) {
@@ -250,7 +302,7 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     }
   }
   rec.XScale = rec.YScale = 0;
-  rec.Matrix = MatXMat(Matrix, rec.Matrix);
+  rec.Matrix = MatXMat(matrix, saved.Matrix);
   if (C->OnInsert) C->OnInsert(this);
   const int space = Block->PaperSpace;
   Block->PaperSpace = PaperSpace;
@@ -287,6 +339,10 @@ void TzkDXFInsert::AssignEntity(TzkDXFEntity* E) {
   Owner = s->Owner;
   PendingConverter = s->PendingConverter;
   Scale = s->Scale;
+  ColumnCount = s->ColumnCount;
+  RowCount = s->RowCount;
+  ColumnSpacing = s->ColumnSpacing;
+  RowSpacing = s->RowSpacing;
   if (s->OuterMatrix) {
     ownOuter_ = *s->OuterMatrix;
     OuterMatrix = &ownOuter_;

@@ -6,6 +6,7 @@
 // file are resolved, and the boxes of the blocks holding them completed, on first use.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ class TzkDXFBlock : public TzkDXFGroup {
 
  private:
   bool computing_ = false;  // a box computation of this block is running
+  // The converter's LoadSerial when a box that is not final was last computed: until another
+  // object is derived the same computation would give the same, and a block above it asks
+  // once for every reference to it (which multiplied at every level).
+  bool computed_ = false;
+  std::uint64_t computedAt_ = 0;
 };
 
 class TzkDXFInsert : public TzkDXFCustomVertex {
@@ -97,12 +103,23 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
   void Resolve(TzkDXFConverter* Converter);
   /// The attribute with that tag; while expanding, P gets its start point mapped outwards.
   TzkDXFAttrib* Attrib(const std::string& Tag, TFPoint* P = nullptr);
+  /// The copies the grid places: a row or column whose spacing is 0 would repeat the first
+  /// (and one that is no number places none).
+  int GridColumns() const { return Spaced(ColumnSpacing) && ColumnCount > 1 ? ColumnCount : 1; }
+  int GridRows() const { return Spaced(RowSpacing) && RowCount > 1 ? RowCount : 1; }
+  /// Where the grid moves the copy of that row and column, in world coordinates: its spacings
+  /// along the reference's turned axes (not scaled).
+  TFPoint GridOffset(int Row, int Column) const;
 
  protected:
   /// Composes Matrix: −base point, scale, rotation with extrusion, insertion point.
   void ComposeMatrix();
 
  private:
+  static bool Spaced(double Spacing) { return Spacing != 0 && std::isfinite(Spacing); }
+  /// Hands out one copy of the block, moved by Offset (world coordinates).
+  void ExpandCopy(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data,
+                  const TFPoint& Offset);
   TFMatrix ownOuter_;  // a copied outer matrix (AssignEntity)
 };
 

@@ -107,8 +107,8 @@ void TzkDXFConverter::Clear() {
   ImageDefs.clear();
   XRefs.clear();
   XrefImages.clear();
-  XrefRecords = 0;
-  CapacityExceeded = false;
+  XrefRecords = HatchLines = HatchSegments = 0;
+  CapacityExceeded = NestingCut = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;
   lastLayer_ = nullptr;
@@ -193,6 +193,7 @@ void TzkDXFConverter::Loads(TzkDXFEntity* E) {
   if (!E) return;
   E->Loaded(this);
   ++LoadedCount;
+  ++LoadSerial;
 }
 
 void TzkDXFConverter::Keep(TzkDXFEntity* E) {
@@ -508,7 +509,11 @@ TzkDXFConverter* TzkDXFConverter::Outermost() {
 
 void TzkDXFConverter::Iterate(TzkCADEntityProc Proc, void* Data, TzkCADIterate& Iter) {
   TzkCADIterate* previous = CurrentIterate;
-  if (!previous) ExpandedInserts = 0;  // an outermost iteration starts counting afresh
+  if (!previous) {
+    // An outermost iteration starts counting afresh.
+    ExpandedInserts = 0;
+    IterationStopped = false;
+  }
   CurrentIterate = &Iter;
   Iter.Insert = nullptr;
   Iter.Color = kColorByLayer;

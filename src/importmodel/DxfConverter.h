@@ -6,6 +6,7 @@
 // elements with the help of EntColor, EntLayer, EntStyle and DoScale2D.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -63,6 +64,14 @@ inline constexpr int kMaxXrefNesting = 16;
 /// many through block references (blocks that insert others several times each multiply their
 /// records at every level).
 inline constexpr long kMaxImportRecords = 1'000'000;
+/// A tree of block references that places two references a block hands out about five records
+/// for every element of its leaves: eight records an element let a drawing fill before the
+/// budget of its import ends the expansion.
+inline constexpr long kRecordsPerElement = 8;
+/// The budget of records (RecordBudget) of a read into a drawing of EntityLimit elements.
+inline long RecordBudgetOfDrawing(std::int32_t EntityLimit) {
+  return kRecordsPerElement * std::max<long>(EntityLimit, 1);
+}
 
 class TzkDXFConverter {
  public:
@@ -274,6 +283,9 @@ class TzkDXFConverter {
 
   /// Block nesting depth of the running box computation and expansion.
   int BlockDepth = 0;
+  /// Objects derived so far (Loads), never counted back: a block's box that is not final yet
+  /// stays as it was computed while no object was derived since.
+  std::uint64_t LoadSerial = 0;
   /// Records handed out by the block references the running iteration expanded (each
   /// reference counts itself, its attributes and its block's objects).
   long ExpandedInserts = 0;
@@ -290,12 +302,24 @@ class TzkDXFConverter {
   std::map<std::string, std::shared_ptr<TzkCADImage>> XrefImages;
   /// Objects read from external drawings so far.
   long XrefRecords = 0;
-  /// How many objects the external drawings may hold together, and how many records one
-  /// iteration may hand out through block references.
+  /// Pattern lines the hatches of the read made together, and their segments (each at most
+  /// RecordBudget).
+  long HatchLines = 0, HatchSegments = 0;
+  /// How many objects the external drawings may hold together, how many pattern lines and
+  /// segments the hatches may, and how many records one iteration may hand out through block
+  /// references.
   long RecordBudget = kMaxImportRecords;
-  /// Set when the budget of records cut the drawing: an external drawing past it, or block
-  /// references expanded past it. What was read stays.
+  /// Set when a budget of records cut the drawing: an external drawing past it, hatch patterns
+  /// past theirs, or block references expanded past it. What was read stays.
   bool CapacityExceeded = false;
+  /// Set when an expansion met a block reference past the nesting limit (or inside its own
+  /// block) and handed nothing of it out.
+  bool NestingCut = false;
+  /// Set by the callback of a running iteration to end it: nothing more is handed out (an
+  /// import whose drawing is full). An outermost iteration clears it as it starts.
+  bool IterationStopped = false;
+  /// Whether the outermost drawing's iteration was ended by its callback.
+  bool Stopped() { return Outermost()->IterationStopped; }
   /// The outermost drawing of the chain of external references (this one without an Owner).
   TzkDXFConverter* Outermost();
   /// Objects removed from the model during reading; freed by Clear.

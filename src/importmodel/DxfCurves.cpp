@@ -217,27 +217,7 @@ void TzkDXFSpline::GetSpline(int N) {
   if (Fits.size() < 2 && count > 4 && Controls[3].X == Controls[4].X &&
       Controls[3].Y == Controls[4].Y)
     f = 0.01;
-  while (Knots.size() < count + 4) Knots.push_back(Knots.back());
-  const int maxSteps = int(1 / f) + 2;
-  Points.push_back(Controls[0]);
-  for (std::size_t s = 3; s < count; ++s) {
-    const double k0 = Knots[s], k1 = Knots[s + 1];
-    const double dt = std::fabs(k1 - k0) * f;
-    // Samples k0 + i·dt short of k1 (a sum of steps would creep past its rounding).
-    for (int i = 0; i < maxSteps; ++i) {
-      const double t = k0 + i * dt;
-      if (!(t < k1 - dt * 1e-9)) break;
-      TFPoint p{};
-      for (std::size_t j = s - 3; j <= s; ++j) {
-        const double w = BSplineBasis(Knots, int(j), 3, t);
-        p.X += w * Controls[j].X;
-        p.Y += w * Controls[j].Y;
-        p.Z += w * Controls[j].Z;
-      }
-      Points.push_back(p);
-    }
-  }
-  Points.push_back(Controls.back());
+  FlattenBSpline(Controls, Knots, f, Points);
 }
 
 void TzkDXFSpline::BuildSplineByAngles(int N) {
@@ -258,6 +238,9 @@ void TzkDXFSpline::BuildSplineByAngles(int N) {
     Points = Fits;  // a single point left
     return;
   }
+  // As many points as a spline by control points may have at the most (kMaxSplinePoints).
+  if ((F - 1) * std::size_t(N) > kMaxSplinePoints)
+    N = int(std::max<std::size_t>(1, kMaxSplinePoints / (F - 1)));
   std::vector<double> u(F, 0.0), h(F - 1, 0.0);
   for (std::size_t i = 1; i < F; ++i) u[i] = u[i - 1] + DistanceF(Fits[i], Fits[i - 1]) / TotalLength;
   u[F - 1] = 1;

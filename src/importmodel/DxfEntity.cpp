@@ -140,7 +140,7 @@ void TzkDXFGroup::Loaded(TzkDXFConverter* C) {
 void TzkDXFGroup::Iterate(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data) {
   if (!C || PaperSpace != C->CurrentSpace) return;
   // Children may be added while iterating (import-mode entities); walk by index.
-  for (std::size_t i = 0; i < Children.size(); ++i) {
+  for (std::size_t i = 0; i < Children.size() && !C->Stopped(); ++i) {
     TzkDXFEntity* e = Children[i];
     const int saved = e->GetPaperSpace();
     e->SetPaperSpace(PaperSpace);
@@ -190,7 +190,7 @@ void TzkDXFSection::Loaded(TzkDXFConverter* C) {
 
 void TzkDXFSection::Iterate(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data) {
   if (!C) return;
-  for (std::size_t i = 0; i < Children.size(); ++i) {
+  for (std::size_t i = 0; i < Children.size() && !C->Stopped(); ++i) {
     TzkDXFEntity* e = Children[i];
     if (e->GetPaperSpace() == C->CurrentSpace) e->Invoke(C, Proc, Data);
   }

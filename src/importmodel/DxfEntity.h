@@ -228,7 +228,7 @@ class TzkDXFGroup : public TzkDXFObjectEntity {
   /// Box := union of the boxes of the visible children.
   void Loaded(TzkDXFConverter* Converter) override;
   /// Invokes each child with the group's paper space while the group is in the converter's
-  /// current space.
+  /// current space, until the iteration is stopped (TzkDXFConverter::Stopped).
   virtual void Iterate(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data);
   /// Frees every child.
   void ClearChildren();
@@ -258,7 +258,7 @@ class TzkDXFSection : public TzkDXFTable {
   /// section takes them for the converter. Everything else as a table.
   bool AddEntity(TzkDXFEntity* E) override;
   void Loaded(TzkDXFConverter* Converter) override;
-  /// Invokes each child in the converter's current space.
+  /// Invokes each child in the converter's current space, until the iteration is stopped.
   void Iterate(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data) override;
 };
 

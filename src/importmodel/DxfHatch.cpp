@@ -241,10 +241,41 @@ void TzkCADHatch::AssignEntity(TzkDXFEntity* E) {
 
 void TzkCADHatch::ParseLines() {
   PatternLines.clear();
+  // The read's budget of pattern lines and of segments, less what the other hatches took.
+  TzkDXFConverter* top = Converter ? Converter->Outermost() : nullptr;
+  if (top) {
+    top->HatchLines -= countedLines_;
+    top->HatchSegments -= countedSegments_;
+  }
+  const long budget = top ? top->RecordBudget : kMaxImportRecords;
+  const long lines = std::clamp(budget - (top ? top->HatchLines : 0), 0L, kMaxHatchLines);
+  const long segments = std::max(0L, budget - (top ? top->HatchSegments : 0));
+  long linesLeft = lines;
+  bool cut = false;
+  ParsePatternLines(std::size_t(segments) * 2, linesLeft, cut);
+  countedLines_ = lines - linesLeft;
+  countedSegments_ = long(PatternLines.size() / 2);
+  if (top) {
+    top->HatchLines += countedLines_;
+    top->HatchSegments += countedSegments_;
+    if (cut) top->CapacityExceeded = true;
+  }
+}
+
+void TzkCADHatch::ParsePatternLines(std::size_t Room, long& LinesLeft, bool& Cut) {
   if (Box.Right - Box.Left <= 0 || Box.Top - Box.Bottom <= 0) return;
   const std::size_t families =
       std::min<std::size_t>(std::size_t(std::max(PatternLineCount, 0)), PatternData.size());
-  for (std::size_t f = 0; f < families; ++f) {
+  // Appends the points of visible pieces while they fit; false once they no longer do.
+  auto keep = [&](const TFPoint* points, std::size_t n) {
+    const std::size_t left = Room - PatternLines.size();
+    PatternLines.insert(PatternLines.end(), points, points + std::min(n, left / 2 * 2));
+    if (n <= left) return true;
+    Cut = true;
+    return false;
+  };
+  bool fits = true;
+  for (std::size_t f = 0; f < families && fits; ++f) {
     TzkHatchPatternData& pd = *PatternData[f];
     const double deg = pd.Angle;
     const double a = Radian(deg);
@@ -272,14 +303,18 @@ void TzkCADHatch::ParseLines() {
       }
     const double k0 = std::ceil(lo), k1 = std::floor(hi);
     if (k1 < k0) continue;
-    const double count = std::min(k1 - k0 + 1, double(kMaxHatchLinesPerFamily));
+    const double wanted = k1 - k0 + 1;
+    const double count =
+        std::min({wanted, double(kMaxHatchLinesPerFamily), double(LinesLeft)});
+    if (count < wanted) Cut = true;
+    LinesLeft -= long(count);
     std::vector<float> reversed;
     if (pd.Lines && pd.IsDash) {
       double full = std::fmod(deg, 360.0);
       if (full < 0) full += 360;
       if (full >= 180) std::reverse(pd.Lines->Ticks.begin(), pd.Lines->Ticks.end());
     }
-    for (double i = 0; i < count; ++i) {
+    for (double i = 0; i < count && fits; ++i) {
       const double k = k0 + i;
       const TFPoint q{base.X + k * ox, base.Y + k * oy, 0};
       // The line through q clipped to the box (parameter along the direction).
@@ -296,16 +331,16 @@ void TzkCADHatch::ParseLines() {
       const TFPoint A{q.X + t0 * ca, q.Y + t0 * sa, 0}, B{q.X + t1 * ca, q.Y + t1 * sa, 0};
       std::vector<TFPoint> crossings;
       ParseLinesHatch(Boundaries, A, B, crossings);
-      for (std::size_t c = 0; c + 1 < crossings.size(); c += 2) {
+      for (std::size_t c = 0; c + 1 < crossings.size() && fits; c += 2) {
         const TFPoint& p1 = crossings[c];
         const TFPoint& p2 = crossings[c + 1];
         if (!pd.Lines || !pd.IsDash || pd.Lines->IsSolid()) {
-          PatternLines.push_back({p1.X, p1.Y, 0});
-          PatternLines.push_back({p2.X, p2.Y, 0});
+          const TFPoint ends[2] = {{p1.X, p1.Y, 0}, {p2.X, p2.Y, 0}};
+          fits = keep(ends, 2);
         } else {
           std::vector<TFPoint> dots;
           pd.Lines->HatchLine(p1, p2, q, dots);
-          PatternLines.insert(PatternLines.end(), dots.begin(), dots.end());
+          fits = keep(dots.data(), dots.size());
         }
       }
     }

@@ -24,8 +24,11 @@ struct TzkHatchPatternData {
   bool IsDash = false;
 };
 
-/// Pattern lines one definition line may produce; a denser hatch is cut there.
+/// Pattern lines one definition line may produce, and all of a hatch's together; a denser
+/// hatch is cut there. The lines and their visible pieces count towards the read's budget of
+/// records (TzkDXFConverter::RecordBudget), each with those of every other hatch.
 inline constexpr int kMaxHatchLinesPerFamily = 100000;
+inline constexpr long kMaxHatchLines = 250'000;
 
 class TzkCADPolyPolygon : public TzkDXFObjectEntity {
  public:
@@ -90,8 +93,17 @@ class TzkCADHatch : public TzkCADCurvePolygon {
   double ReservedValue = 0;
   std::int32_t PatternLineCount = 0;
 
+ private:
+  /// ParseLines within Room points and LinesLeft pattern lines (less what it made); Cut is
+  /// set when a limit left lines or pieces out.
+  void ParsePatternLines(std::size_t Room, long& LinesLeft, bool& Cut);
+  // Of the read's pattern lines and segments, this hatch's.
+  long countedLines_ = 0, countedSegments_ = 0;
+
   const char* ClassName() const override { return "TzkCADHatch"; }
   void AssignEntity(TzkDXFEntity* E) override;
+  /// The visible pattern-line segments; what passes a limit is left out, and the outermost
+  /// converter's CapacityExceeded says so.
   void ParseLines() override;
   void SetFLines(const TzkLines* L) {
     if (L) FLines.Assign(*L);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <typeinfo>
 
 #include "importmodel/BinaryDxf.h"
 #include "importmodel/DxfAcis.h"
@@ -538,6 +539,13 @@ class TdxfInsert : public TdxfEntity {
     i->Scale = {D(41), D(42), D(43)};
     i->SetAngle(D(50));
     i->Block = i->FindBlock(Conv(R), Strings[2]);
+    // A MINSERT's grid; a dimension's 70 and 71 say other things.
+    if (typeid(*i) == typeid(TzkDXFInsert)) {
+      i->ColumnCount = std::max(I(70), 1);
+      i->RowCount = std::max(I(71), 1);
+      i->ColumnSpacing = D(44);
+      i->RowSpacing = D(45);
+    }
   }
 };
 

@@ -148,14 +148,21 @@ void TzkDXFText::ResolveCodes() {
   auto appendBytes = [&](std::string_view bytes) {
     if (!bytes.empty()) out += DrawingTextToWide(loadedBy_, bytes);
   };
+  // The next place of each kind of code, looked for again only once passed: each search
+  // starts past the last, so the text is read once for each kind however many codes it holds.
+  static constexpr std::string_view kCodes[3] = {"%%", "\\U+", "\\M+"};
+  std::size_t next[3] = {0, 0, 0};
+  bool known[3] = {false, false, false};
   for (;;) {
     std::size_t best = std::string_view::npos;
     int kind = 0;
     for (int k = 0; k < 3; ++k) {
-      static constexpr std::string_view kCodes[3] = {"%%", "\\U+", "\\M+"};
-      const std::size_t at = k == 0 ? s.find(kCodes[k], from) : FindNoCase(s, kCodes[k], from);
-      if (at < best) {
-        best = at;
+      if (!known[k] || (next[k] != std::string_view::npos && next[k] < from)) {
+        next[k] = k == 0 ? s.find(kCodes[k], from) : FindNoCase(s, kCodes[k], from);
+        known[k] = true;
+      }
+      if (next[k] < best) {
+        best = next[k];
         kind = k;
       }
     }
@@ -307,7 +314,13 @@ void TzkDXFText::Loaded(TzkDXFConverter* C) {
       Font.SetName(Style && !Style->FaceName.empty() ? Style->FaceName : ClearStyleInFontName(name));
     }
   }
-  for (std::size_t at; (at = Text.find("^ ")) != std::string::npos;) Text.erase(at + 1, 1);
+  // "^ " stands for a caret: the blanks after carets go, in one pass.
+  if (Text.find("^ ") != std::string::npos) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i)
+      if (!(Text[i] == ' ' && kept > 0 && Text[kept - 1] == '^')) Text[kept++] = Text[i];
+    Text.resize(kept);
+  }
   TzkContainerOfTextGlyphs& cache = ContainerOfTextGlyphs();
   int index = cache.IndexOf(Font.GetName(), Font.GetStyle());
   TzkTextGlyph* glyphs = index >= 0 ? cache.GetTextGlyph(index) : cache.AddTextGlyphsByFont(Font);

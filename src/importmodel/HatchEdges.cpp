@@ -184,29 +184,9 @@ void Tzk2DSpline::Loaded() {
     Points = Controls;
     return;
   }
-  if (N == 0) return;
   double F = 1.0 / 24;
   if (N > 4 && Controls[3].X == Controls[4].X && Controls[3].Y == Controls[4].Y) F = 0.01;
-  while (int(Knots.size()) < N + 4) Knots.push_back(Knots.back());
-  Points.push_back(Controls[0]);
-  const int maxSteps = int(1 / F) + 2;
-  for (int a = 3; a <= N - 1; ++a) {
-    const double k0 = Knots[std::size_t(a)], k1 = Knots[std::size_t(a) + 1];
-    const double dt = std::fabs(k1 - k0) * F;
-    // Samples k0 + i·dt short of k1 (a sum of steps would creep past its rounding).
-    for (int i = 0; i < maxSteps; ++i) {
-      const double t = k0 + i * dt;
-      if (!(t < k1 - dt * 1e-9)) break;
-      TF2DPoint p{};
-      for (int j = a - 3; j <= a; ++j) {
-        const double w = BSplineBasis(Knots, j, 3, t);
-        p.X += w * Controls[std::size_t(j)].X;
-        p.Y += w * Controls[std::size_t(j)].Y;
-      }
-      Points.push_back(p);
-    }
-  }
-  Points.push_back(Controls[std::size_t(N) - 1]);
+  FlattenBSpline(Controls, Knots, F, Points);
 }
 
 }  // namespace orvel

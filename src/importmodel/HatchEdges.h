@@ -4,6 +4,9 @@
 // 47 points, whatever the drawing's circle resolution.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -147,5 +150,45 @@ class Tzk2DBoundaryList {
 
 /// The Cox–de Boor basis N(i, p, t) of the knots; a term with a zero denominator counts 0.
 double BSplineBasis(const std::vector<float>& Knots, int I, int P, double T);
+
+/// Points a spline is flattened into at the most, unless it has more spans: past it each span
+/// gets fewer pieces, one at the least, so that a spline of a million control points costs a
+/// point a span, not the 24 (or 100) a short one gets.
+inline constexpr std::size_t kMaxSplinePoints = std::size_t(1) << 18;
+
+/// Appends to Points the spline of degree 3 of the control points and knots (padded with the
+/// last knot up to the count the control points need): its first control point, samples a
+/// fraction Step of a span apart (coarser when the spline would pass kMaxSplinePoints), and
+/// its last control point. Point is TFPoint or TF2DPoint.
+template <class Point>
+void FlattenBSpline(const std::vector<Point>& Controls, std::vector<float>& Knots, double Step,
+                    std::vector<Point>& Points) {
+  const std::size_t count = Controls.size();
+  if (count == 0 || Knots.empty()) return;
+  while (Knots.size() < count + 4) Knots.push_back(Knots.back());
+  const std::size_t spans = count > 3 ? count - 3 : 0;
+  if (spans > 0 && double(spans) / Step > double(kMaxSplinePoints))
+    Step = 1.0 / double(std::max<std::size_t>(1, kMaxSplinePoints / spans));
+  const int maxSteps = int(1 / Step) + 2;
+  Points.push_back(Controls[0]);
+  for (std::size_t s = 3; s < count; ++s) {
+    const double k0 = Knots[s], k1 = Knots[s + 1];
+    const double dt = std::fabs(k1 - k0) * Step;
+    // Samples k0 + i·dt short of k1 (a sum of steps would creep past its rounding).
+    for (int i = 0; i < maxSteps; ++i) {
+      const double t = k0 + i * dt;
+      if (!(t < k1 - dt * 1e-9)) break;
+      Point p{};
+      for (std::size_t j = s - 3; j <= s; ++j) {
+        const double w = BSplineBasis(Knots, int(j), 3, t);
+        p.X += w * Controls[j].X;
+        p.Y += w * Controls[j].Y;
+        if constexpr (requires { p.Z; }) p.Z += w * Controls[j].Z;
+      }
+      Points.push_back(p);
+    }
+  }
+  Points.push_back(Controls.back());
+}
 
 }  // namespace orvel

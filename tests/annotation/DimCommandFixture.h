@@ -13,21 +13,29 @@
 #include "annotation/DimPageCommands.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
 
 namespace orvel::test {
 
-/// A main window whose DimSetCenterBtn the test presses, and whose dimension editor it plays.
+/// A main window whose DimSetCenterBtn the test presses, and whose dimension editor it plays:
+/// answered at once, or, while later is set, Later with the question kept for the test.
 struct DimLink : ScriptedLink {
   bool DimSetCenterDown() const override { return centred; }
-  bool EditDimension(TChildForm& form, std::int32_t entity) override {
+  DialogAnswer EditDimension(TChildForm& form, std::int32_t entity) override {
     ++editorShown;
-    return editor ? editor(form, entity) : false;
+    if (later) {
+      question.emplace(form);
+      return DialogAnswer::Later;
+    }
+    return editor && editor(form, entity) ? DialogAnswer::Ok : DialogAnswer::Cancel;
   }
   bool centred = false;
   int editorShown = 0;
   std::function<bool(TChildForm&, std::int32_t)> editor;
+  bool later = false;
+  std::optional<StepQuestion> question;
 };
 
 class DimCommandTest : public WindowTest {

@@ -139,6 +139,32 @@ TEST_F(DimensionEditCommandTest, EditShowsTheEditorAndRedrawsAfterOk) {
   EXPECT_EQ(G(dim).I(11), -1);
 }
 
+// The editor shown inside the main window answers when it closes: its OK has written the texts,
+// and the dimension is drawn again and the command starts anew; before that the command waits.
+TEST_F(DimensionEditCommandTest, AnEditAnsweredLaterRedrawsWhenTheEditorCloses) {
+  const std::int32_t dim = Horizontal(0, 25, 0, 10, 10);
+  link.later = true;
+  Start(kEdit);
+  Pick(dim, 10, 10);
+  ASSERT_TRUE(link.question);
+  EXPECT_EQ(Step(), 2);
+  drawing().State(dim).Set(EntityState::kDrawn, false);
+  DimEditRules r;
+  r.FormShow(drawing(), dim);
+  r.FitClick(FitZone::H7);
+  ASSERT_TRUE(r.OkBtnClick(*window));
+  link.question->Answer(true);
+  EXPECT_EQ(Text(dim, 10), "25H7");
+  EXPECT_TRUE(drawing().State(dim).Has(EntityState::kDrawn));
+  EXPECT_EQ(Step(), 1);
+  // Cancelled later: nothing is drawn and the command starts anew.
+  Pick(dim, 10, 10);
+  drawing().State(dim).Set(EntityState::kDrawn, false);
+  link.question->Answer(false);
+  EXPECT_FALSE(drawing().State(dim).Has(EntityState::kDrawn));
+  EXPECT_EQ(Step(), 1);
+}
+
 TEST_F(DimensionEditCommandTest, ACancelledEditChangesNothing) {
   const std::int32_t dim = Horizontal(0, 25, 0, 10, 10);
   const EntityGeometry before = G(dim);

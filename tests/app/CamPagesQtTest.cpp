@@ -93,14 +93,13 @@ class CamPagesQt : public ::testing::Test {
           .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
-    QTimer::singleShot(0, dlg, [dlg] {
-      dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
-      dlg->Materials()->button(0)->setChecked(true);
-      dlg->Thickness()->setText(QStringLiteral("20"));
-      dlg->OKBtnClick();
-      if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
-    });
     Button("MillGoBtn")->click();
+    dlg->PostCombo()->setEditText(QStringLiteral("A.MIL"));
+    dlg->Materials()->button(0)->setChecked(true);
+    dlg->Thickness()->setText(QStringLiteral("20"));
+    dlg->OKBtnClick();
+    ASSERT_FALSE(dlg->isVisible());
+    EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工原点を入力して下さい。");
     f.session().cursorPoint = {5, 5};
     DispatchCommandEvent(f, kEventTyped);
   }
@@ -166,13 +165,14 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
 
   TChildForm& f = OpenWindow();
   TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
-  bool shown = false;
-  QTimer::singleShot(0, dlg, [&] {
-    shown = dlg->isVisible();
-    dlg->reject();
-  });
+  // The start dialog opens inside the main window with the keyboard; its Cancel ends the run
+  // before it began.
   Button("MillGoBtn")->click();
-  EXPECT_TRUE(shown);
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->window(), form.get());
+  EXPECT_TRUE(dlg->isAncestorOf(QApplication::focusWidget()));
+  dlg->reject();
+  EXPECT_EQ(QApplication::focusWidget(), &form->ActiveDrawingWindow()->View());
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 
@@ -196,11 +196,10 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
 TEST_F(CamPagesQt, TheZLevelButtonTakesValuesFromMinus1000To0) {
   TInputMinMaxDlg* dlg = w->InputMinMaxDlg();
   const auto type = [&](const char* text) {
-    QTimer::singleShot(0, dlg, [dlg, text] {
-      dlg->ComboBox()->setEditText(QString::fromUtf8(text));
-      dlg->accept();
-    });
     Button("ZLevelBtn")->click();
+    ASSERT_TRUE(dlg->isVisible());
+    dlg->ComboBox()->setEditText(QString::fromUtf8(text));
+    dlg->accept();
   };
   type("-0.5");
   EXPECT_EQ(Button("ZLevelBtn")->text().toStdString(), "Z -0.5");
@@ -241,22 +240,19 @@ TEST_F(CamPagesQt, TheValueInputOffersThePostsToolsAndProcesses) {
   drill.diameter = 10;
   std::strcpy(TheMillPost().processes[0].name.data(), "DR10");
   QStringList tools, processes;
-  auto capture = [this](QStringList& into) {
-    QTimer::singleShot(0, w->InputDlg(), [this, &into] {
-      QComboBox* combo = w->InputDlg()->ComboBox();
-      for (int i = 0; i < combo->count(); ++i) into << combo->itemText(i);
-      w->InputDlg()->reject();
-    });
+  auto capture = [this, &f](QStringList& into) {
+    ASSERT_TRUE(w->OpenValueInput(f, "", [](TInputDlg::Outcome) {}, nullptr));
+    QComboBox* combo = w->InputDlg()->ComboBox();
+    for (int i = 0; i < combo->count(); ++i) into << combo->itemText(i);
+    w->InputDlg()->reject();
   };
   f.inputFlags = kInputNumber | kInputTools;
   capture(tools);
-  w->ShowValueInput(f, "");
   ASSERT_GE(tools.size(), 2);
   EXPECT_EQ(tools[1], QStringLiteral("002:DRIL-10"));
   EXPECT_EQ(tools[0], QStringLiteral("001:"));
   f.inputFlags = kInputText | kInputProcesses;
   capture(processes);
-  w->ShowValueInput(f, "");
   ASSERT_EQ(processes.size(), 256);
   EXPECT_EQ(processes[0], QStringLiteral("DR10"));
 }
@@ -330,13 +326,13 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   ASSERT_NE(fileMenu, nullptr);
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   TCutOpenDlg* dlg = w->Cam()->Cut().openDlg;
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->PostCombo()->setEditText(QStringLiteral("A.CUT"));
-    dlg->Conditions()->button(0)->setChecked(true);
-    dlg->OKBtnClick();
-    if (dlg->isVisible()) dlg->reject();  // a refused OK fails below instead of waiting
-  });
   Button("CutGoBtn")->click();
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->window(), form.get());
+  dlg->PostCombo()->setEditText(QStringLiteral("A.CUT"));
+  dlg->Conditions()->button(0)->setChecked(true);
+  dlg->OKBtnClick();
+  ASSERT_FALSE(dlg->isVisible());
   f.session().cursorPoint = {5, 5};
   DispatchCommandEvent(f, kEventTyped);
   EXPECT_EQ(TheRunFlags().camMode, kCamCut);

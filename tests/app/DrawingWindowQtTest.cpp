@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -362,29 +363,28 @@ TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromThe
   LocalOrigin& origin = window->Form().drawing().Origin();
   origin = {true, 10, 10};
   TInputDlg* dialog = form->Widgets()->InputDlg();
-  QTimer::singleShot(0, [dialog] {
-    ASSERT_TRUE(dialog->isVisible());
-    dialog->ComboBox()->setEditText("30,40");
-    dialog->ComboBoxEnter();
-  });
   Key(Qt::Key_Zenkaku_Hankaku);
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(g_received.empty());
+  dialog->ComboBox()->setEditText("30,40");
+  dialog->ComboBoxEnter();
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0].event, kEventTyped);
   EXPECT_DOUBLE_EQ(g_received[0].cursor.x, 40.0);
   EXPECT_DOUBLE_EQ(g_received[0].cursor.y, 50.0);
   // A printable key starts the dialog with its character; Esc cancels and nothing is sent.
-  QTimer::singleShot(0, [dialog] {
-    EXPECT_EQ(dialog->ComboBox()->currentText(), "7");
-    dialog->reject();
-  });
   QKeyEvent seven(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, "7");
   QApplication::sendEvent(view, &seven);
+  EXPECT_EQ(dialog->ComboBox()->currentText(), "7");
+  QTest::keyClick(dialog->ComboBox()->lineEdit(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
   EXPECT_EQ(g_received.size(), 1u);
 }
 
 // A step that asks for a symbol file gets event 7 only when a file was chosen in the
-// symbol-file dialog, whether a key opened it or the value-input dialog's "..." button did;
-// a cancelled dialog sends nothing.
+// symbol-file dialog, whether a key opened it (its file name then starts with that key: the
+// key used to be lost) or the value-input dialog's "..." button did; a cancelled dialog sends
+// nothing.
 TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
   Start();
   RegisterStepFunction(kTestCode, &SymbolFileCommand);
@@ -409,15 +409,10 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
     window->Form().session().inputTextBuffer = "before";
     const std::size_t dialogs = ui.FileDialogs().size();
     ui.QueueFile(c.chosen);
-    bool valueInputShown = false;
-    if (c.throughValueInput) {
-      QTimer::singleShot(0, [dialog, &valueInputShown] {
-        valueInputShown = dialog->isVisible();
-        dialog->FileOpenButton()->click();
-      });
-    }
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
     QApplication::sendEvent(view, &a);
+    const bool valueInputShown = dialog->isVisible();
+    if (valueInputShown) dialog->FileOpenButton()->click();
     EXPECT_EQ(valueInputShown, c.throughValueInput) << c.name;
     ASSERT_EQ(ui.FileDialogs().size(), dialogs + 1) << c.name;
     const FileDialogRequest& request = ui.FileDialogs().back().request;
@@ -425,6 +420,7 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
     EXPECT_EQ(request.defaultExtension, "QMS") << c.name;
     EXPECT_EQ(request.initialFolder, Settings.SymbolFolder) << c.name;
     EXPECT_EQ(request.preview, FilePreview::Drawing) << c.name;
+    EXPECT_EQ(request.fileName, c.throughValueInput ? "" : "a") << c.name;
     if (c.chosen) {
       ASSERT_EQ(g_received.size(), 1u) << c.name;
       EXPECT_EQ(g_received[0].event, kEventFileChosen) << c.name;
@@ -488,15 +484,14 @@ TEST_F(DrawingWindowQt, TextFromTheInputMethodReachesTheStepAsCp932) {
     QApplication::sendEvent(dialog->ComboBox()->lineEdit(), &e);
     dialog->ComboBoxEnter();
   };
-  QTimer::singleShot(0, [&] {
-    ASSERT_TRUE(dialog->isVisible());
-    commit(QString::fromUtf8("\xF0\x9F\x94\xA9"));  // an emoji
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_EQ(dialog->windowTitle().toStdString(), kUnconvertibleText);
-    dialog->ComboBox()->clearEditText();
-    commit(QString::fromUtf8("部品Ａ"));
-  });
   Key(Qt::Key_Zenkaku_Hankaku);
+  ASSERT_TRUE(dialog->isVisible());
+  commit(QString::fromUtf8("\xF0\x9F\x94\xA9"));  // an emoji
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), kUnconvertibleText);
+  EXPECT_TRUE(g_received.empty());
+  dialog->ComboBox()->clearEditText();
+  commit(QString::fromUtf8("部品Ａ"));
   ASSERT_EQ(g_received.size(), 1u);
   EXPECT_EQ(g_received[0].event, kEventTyped);
   EXPECT_EQ(g_received[0].text, "\x95\x94\x95\x69\x82\x60");

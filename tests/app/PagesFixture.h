@@ -49,6 +49,10 @@ class FakeContext : public MainWindowContext {
     calls.push_back("Page" + std::to_string(page));
     if (onPageShown) onPageShown(page);
   }
+  void ShowWindowPage(int page) override {
+    shownPage = page;
+    calls.push_back("WindowPage" + std::to_string(page));
+  }
   void PressCommandButton(int page, int index) override {
     calls.push_back("Press" + std::to_string(page) + "." + std::to_string(index));
   }

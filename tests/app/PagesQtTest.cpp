@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <functional>
+#include <optional>
 
 #include "FakeShell.h"
 #include "PagesFixture.h"
@@ -74,17 +75,11 @@ class PagesQt : public ::testing::Test {
     EXPECT_NE(form->ActiveDrawingWindow(), nullptr);
     return form->ActiveDrawingWindow()->Form();
   }
-  /// Answers the next modal dialog: puts text into its combo box and presses Enter.
-  static void AnswerNextDialog(QDialog* dialog, QComboBox* combo, const QString& text, bool enter) {
-    QTimer::singleShot(0, dialog, [dialog, combo, text, enter] {
-      combo->setEditText(text);
-      if (enter) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(combo->lineEdit(), &press);
-      } else {
-        dialog->accept();
-      }
-    });
+  /// Answers the open dialog: puts text into its combo box and presses Enter there.
+  static void Answer(QComboBox* combo, const QString& text) {
+    ASSERT_TRUE(combo->isVisible());
+    combo->setEditText(text);
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   }
 
   ScriptedUi ui;
@@ -192,22 +187,28 @@ TEST_F(PagesQt, StatusPanel1ClickEqualsTypingItsDefault) {
   EXPECT_EQ(RecordedSteps::Log()[0].second, kEventTyped);
 }
 
+// The false-scale button opens its value dialog inside the main window; Enter there sets the
+// scale and its caption.
 TEST_F(PagesQt, FalseScaleTwoShowsTwoOverOneInRed) {
   QToolButton* button = w->SwitchButton("SetOutScale");
   ASSERT_NE(button, nullptr);
-  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "2", false);
+  QComboBox* combo = w->InputMinMaxDlg()->ComboBox();
   button->click();
+  EXPECT_EQ(w->InputMinMaxDlg()->window(), form.get());
+  EXPECT_EQ(form->focusWidget(), combo);
+  Answer(combo, "2");
   EXPECT_EQ(button->text(), QStringLiteral("2/1"));
   EXPECT_TRUE(button->styleSheet().contains("red"));
   EXPECT_DOUBLE_EQ(TheRunState().falseScale, 2);
-  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "1", false);
   button->click();
+  Answer(combo, "1");
   EXPECT_EQ(button->text(), QStringLiteral("1/1"));
   EXPECT_TRUE(button->styleSheet().contains("black"));
-  AnswerNextDialog(w->InputMinMaxDlg(), w->InputMinMaxDlg()->ComboBox(), "101", false);
   button->click();
+  Answer(combo, "101");
   EXPECT_EQ(button->text(), QStringLiteral("1/1"));
   EXPECT_EQ(ui.Beeps(), 1);
+  EXPECT_FALSE(w->InputMinMaxDlg()->isVisible());
 }
 
 TEST_F(PagesQt, UndoIsDisabledWhileAScriptRuns) {
@@ -232,28 +233,28 @@ TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
   RegisterStepFunction(0x005, &RecordedSteps::Step);
   StartCommand(f, 0x005);
   ASSERT_EQ(f.inputFlags, kInputNumber);
+  std::optional<TInputDlg::Outcome> outcome;
+  const auto done = [&outcome](TInputDlg::Outcome o) { outcome = o; };
   // "d10+2" is evaluated and shown; the second Enter takes 12.
-  QTimer::singleShot(0, w->InputDlg(), [this] {
-    QComboBox* combo = w->InputDlg()->ComboBox();
-    combo->setEditText("d10+2");
-    w->InputDlg()->ComboBoxEnter();
-    EXPECT_EQ(combo->currentText(), QStringLiteral("12.0000000000"));
-    w->InputDlg()->ComboBoxEnter();
-  });
-  ASSERT_EQ(w->ShowValueInput(f, "d"), TInputDlg::kOk);
+  ASSERT_TRUE(w->OpenValueInput(f, "d", done, nullptr));
+  QComboBox* combo = w->InputDlg()->ComboBox();
+  combo->setEditText("d10+2");
+  w->InputDlg()->ComboBoxEnter();
+  EXPECT_EQ(combo->currentText(), QStringLiteral("12.0000000000"));
+  EXPECT_FALSE(outcome.has_value());
+  w->InputDlg()->ComboBoxEnter();
+  ASSERT_EQ(outcome, TInputDlg::kOk);
   EXPECT_DOUBLE_EQ(f.session().typedValue, 12);
-  RecordedSteps::Log().clear();
-  DispatchCommandEvent(f, kEventTyped);
-  ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   // A refusal beeps, shows its message as the caption and keeps the dialog open.
-  QTimer::singleShot(0, w->InputDlg(), [this] {
-    w->InputDlg()->ComboBox()->setEditText("100000.1");
-    w->InputDlg()->ComboBoxEnter();
-    EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kValueTooLargeText));
-    EXPECT_TRUE(w->InputDlg()->isVisible());
-    w->InputDlg()->reject();
-  });
-  EXPECT_EQ(w->ShowValueInput(f, ""), TInputDlg::kCancel);
+  outcome.reset();
+  ASSERT_TRUE(w->OpenValueInput(f, "", done, nullptr));
+  combo->setEditText("100000.1");
+  w->InputDlg()->ComboBoxEnter();
+  EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kValueTooLargeText));
+  EXPECT_TRUE(w->InputDlg()->isVisible());
+  EXPECT_FALSE(w->OpenValueInput(f, "", done, nullptr)) << "open already";
+  w->InputDlg()->reject();
+  EXPECT_EQ(outcome, TInputDlg::kCancel);
   EXPECT_EQ(ui.Beeps(), 1);
 }
 
@@ -261,11 +262,13 @@ TEST_F(PagesQt, TypedPairGetsTheLocalOrigin) {
   TChildForm& f = OpenWindow();
   f.inputFlags = kInputPair;
   f.drawing().Origin() = {true, 5, 5};
-  AnswerNextDialog(w->InputDlg(), w->InputDlg()->ComboBox(), "10,10", true);
-  ASSERT_EQ(w->ShowValueInput(f, ""), TInputDlg::kOk);
+  std::optional<TInputDlg::Outcome> outcome;
+  ASSERT_TRUE(w->OpenValueInput(f, "", [&outcome](TInputDlg::Outcome o) { outcome = o; }, nullptr));
+  EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kPairInputCaption));
+  Answer(w->InputDlg()->ComboBox(), "10,10");
+  ASSERT_EQ(outcome, TInputDlg::kOk);
   EXPECT_DOUBLE_EQ(f.session().cursorPoint.x, 15);
   EXPECT_DOUBLE_EQ(f.session().cursorPoint.y, 15);
-  EXPECT_EQ(w->InputDlg()->windowTitle(), QString::fromUtf8(kPairInputCaption));
 }
 
 TEST_F(PagesQt, PageListFollowsTheActiveDrawing) {

@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QTabBar>
+#include <QStyle>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,7 +27,9 @@
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/ViewTransform.h"
+#include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 namespace two_windows_qt_test {
@@ -94,6 +100,31 @@ class TwoWindowsQt : public ::testing::Test {
     EXPECT_DOUBLE_EQ(l.y2, b.y) << w->Caption();
   }
 
+  /// Clicks a tab of the command pager, as the user does.
+  void ClickPage(int page) {
+    QTabBar* tabs = form->Widgets()->Pager()->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+  }
+  /// Clicks a command button of the shown page.
+  void ClickCommand(std::int32_t code) {
+    QToolButton* button = form->Widgets()->CommandButtonWidget(code);
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+  }
+  /// Makes w the active window the way a user does: a click on its title bar.
+  void ClickTitleBar(MdiDrawingWindow* w) {
+    const int title = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(w->width() / 2, title / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->ActiveDrawingWindow() == w; }, kWaitMs));
+  }
+  /// The command pages show page with the button of code down on it.
+  void ExpectPagesShow(int page, std::int32_t code, const char* why) {
+    EXPECT_EQ(form->Widgets()->Pager()->currentIndex(), page) << why;
+    QToolButton* button = form->Widgets()->CommandButtonWidget(code);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isChecked()) << why << ": " << code;
+  }
+
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;
@@ -149,6 +180,98 @@ TEST_F(TwoWindowsQt, ANewWindowAfterTheLastClosedKeepsThePagesLastCommands) {
   MdiDrawingWindow* next = NewWindow();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->Form().session().lastPageCode[kLinePage], kSecondLineCommand);
+}
+
+// The command pages show the command of the active window, each window running its own: a
+// click on the other window's title bar brings its page and its buttons back, in both
+// directions, and its command goes on where it was. They kept showing the window active before.
+TEST_F(TwoWindowsQt, ThePagesFollowTheActiveWindowsCommand) {
+  constexpr std::int32_t kAngleLine = 0x105, kHorizontalDim = 0x400, kVerticalDim = 0x401;
+  MdiDrawingWindow* first = Start();
+  ASSERT_NE(first, nullptr);
+  ClickPage(kLinePage);
+  ClickCommand(kAngleLine);
+  MdiDrawingWindow* second = NewWindow();
+  ASSERT_NE(second, first);
+  ClickPage(kDimPage);
+  ClickCommand(kVerticalDim);
+  ASSERT_EQ(second->Form().session().commandCode, kVerticalDim);
+  ASSERT_EQ(first->Form().session().commandCode, kAngleLine);
+  const std::int32_t firstStep = first->Form().session().step;
+
+  ClickTitleBar(first);
+  ExpectPagesShow(kLinePage, kAngleLine, "first");
+  // The first window's Dim page holds its own command, not the second window's choice.
+  EXPECT_TRUE(form->Widgets()->CommandButtonWidget(kHorizontalDim)->isChecked());
+  EXPECT_EQ(first->Form().session().commandCode, kAngleLine);
+  EXPECT_EQ(first->Form().session().step, firstStep);
+
+  ClickTitleBar(second);
+  ExpectPagesShow(kDimPage, kVerticalDim, "second");
+  EXPECT_EQ(second->Form().session().commandCode, kVerticalDim);
+  // A tab clicked now is the second window's: its Line page starts the angle line it took
+  // over from the first window when it opened.
+  ClickPage(kLinePage);
+  EXPECT_EQ(second->Form().session().commandCode, kAngleLine);
+  ClickTitleBar(first);
+  ExpectPagesShow(kLinePage, kAngleLine, "first again");
+  EXPECT_EQ(first->Form().session().step, firstStep);
+  EXPECT_EQ(ui.Beeps(), 0);
+}
+
+// With the mouse standing still over the active window, keys that pan or zoom its view make the
+// status bar show the point the mouse's pixel shows now, and a right click there places at it;
+// once the mouse has left the window its last point stays. The status bar kept the point of
+// the last move, and a right click placed there, far from the mouse.
+TEST_F(TwoWindowsQt, TheStatusBarAndARightClickFollowAKeyPanOrZoomUnderAStillMouse) {
+  constexpr std::int32_t kPoint = 0x000;
+  MdiDrawingWindow* first = Start();
+  ASSERT_NE(first, nullptr);
+  MdiDrawingWindow* second = NewWindow();
+  ASSERT_NE(second, first);
+  QtUi program;
+  form->ConnectUi(program);
+  InstallUi(&program);
+  struct Restore {
+    Ui& ui;
+    ~Restore() { InstallUi(&ui); }
+  } restore{ui};
+  ClickPage(kPointPage);
+  ClickCommand(kPoint);
+  DrawingWindow& view = second->View();
+  auto* panelX = qobject_cast<QLabel*>(form->Widgets()->StatusPanel(kPanelX));
+  auto* panelY = qobject_cast<QLabel*>(form->Widgets()->StatusPanel(kPanelY));
+  ASSERT_NE(panelX, nullptr);
+  ASSERT_NE(panelY, nullptr);
+  // Shift held: the exact point, so that every step of the view shows another one.
+  const QPoint at(view.width() / 3, view.height() / 3);
+  QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::NoButton,
+                   Qt::NoButton, Qt::ShiftModifier);
+  QApplication::sendEvent(&view, &move);
+  for (int key : {Qt::Key_PageUp, Qt::Key_Left, Qt::Key_Down}) {
+    const std::string before = (panelX->text() + panelY->text()).toStdString();
+    QTest::keyClick(&view, Qt::Key(key));
+    const WorldPoint now = ScreenToWorld(second->Form().transform(), at.x(), at.y());
+    EXPECT_EQ(panelX->text().toStdString(), "X " + FormatFixedTrim(now.x, 3)) << key;
+    EXPECT_EQ(panelY->text().toStdString(), "Y " + FormatFixedTrim(now.y, 3)) << key;
+    EXPECT_NE((panelX->text() + panelY->text()).toStdString(), before) << key;
+  }
+  Mouse(view, QEvent::MouseButtonPress, Qt::RightButton, at);
+  Mouse(view, QEvent::MouseButtonRelease, Qt::RightButton, at);
+  const WorldPoint placed = ScreenToWorld(second->Form().transform(), at.x(), at.y());
+  const Drawing& d = second->Form().drawing();
+  ASSERT_EQ(d.Count(), 1);
+  ASSERT_EQ(d.Header(0).Type(), kEntityPoint);
+  EXPECT_EQ(GetPoint(d.Geometry(0)).x, placed.x);
+  EXPECT_EQ(GetPoint(d.Geometry(0)).y, placed.y);
+
+  // The mouse leaves: the next zoom has no point under the mouse to show.
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&view, &leave);
+  const std::string shown = (panelX->text() + panelY->text()).toStdString();
+  QTest::keyClick(&view, Qt::Key_PageUp);
+  EXPECT_EQ((panelX->text() + panelY->text()).toStdString(), shown);
+  EXPECT_EQ(first->Form().drawing().Count(), 0);
 }
 
 }  // namespace two_windows_qt_test

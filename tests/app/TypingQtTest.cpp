@@ -1,8 +1,9 @@
 // The main window under a person's hands, under the offscreen Qt platform: keys and clicks
 // are sent as the window system sends them, each to the widget that has the focus (or lies
 // under the mouse) at the moment it is delivered. Typed values arrive whole however fast they
-// are typed, a command button leaves the keys and the next click to the drawing, and Esc
-// reaches the drawing window after a button was clicked.
+// are typed, every key and click acts in the order it was typed (the value input and the
+// dialogs of the steps are inside the main window), a command button leaves the keys and the
+// next click to the drawing, and Esc reaches the drawing window after a button was clicked.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -30,9 +31,13 @@
 #include "commands/LinePageCommands.h"
 #include "document/CommandFramework.h"
 #include "document/Drawing.h"
+#include "document/DrawingFile.h"
 #include "document/RunState.h"
 #include "document/ViewTransform.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Settings.h"
+#include "platform/qt/InWindowDialog.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 namespace typing_qt_test {
@@ -41,26 +46,51 @@ using testing::App;
 using testing::TempFolder;
 using testing::UiInstall;
 
+constexpr std::int32_t kPoint = 0x000;
 constexpr std::int32_t kCircle = 0x200;
+constexpr std::int32_t kThreePointCircle = 0x203;
 constexpr std::int32_t kTwoPointLine = 0x100;
+constexpr std::int32_t kNote = 0x500;
 constexpr int kSlowKeyMs = 40;
 constexpr int kWaitMs = 5000;
 
-/// One key as the keyboard gives it: the key and the text it types.
+/// One key as the keyboard gives it: the key, the text it types and the modifiers held; or,
+/// with a widget, a click of button at pos in that widget.
 struct Stroke {
   Qt::Key key;
   QString text;
+  Qt::KeyboardModifiers mods = Qt::NoModifier;
+  QWidget* clicked = nullptr;
+  QPoint pos;
+  Qt::MouseButton button = Qt::LeftButton;
 };
 
-/// The strokes that type text; '\n' is Enter.
+/// The strokes that type text; '\n' is Enter, '^' Home.
 std::vector<Stroke> Strokes(const char* text) {
   std::vector<Stroke> strokes;
   for (const char* c = text; *c != '\0'; ++c) {
     if (*c == '\n') strokes.push_back({Qt::Key_Return, QStringLiteral("\r")});
-    else if (*c == ',') strokes.push_back({Qt::Key_Comma, QStringLiteral(",")});
-    else strokes.push_back({static_cast<Qt::Key>(Qt::Key_0 + (*c - '0')), QString(QChar(*c))});
+    else if (*c == '^') strokes.push_back({Qt::Key_Home, QString()});
+    else strokes.push_back({static_cast<Qt::Key>(QChar(*c).toUpper().unicode()), QString(QChar(*c))});
   }
   return strokes;
+}
+/// A shortcut key: Ctrl and the letter.
+Stroke Ctrl(char letter) {
+  return {static_cast<Qt::Key>(QChar(letter).toUpper().unicode()), QString(QChar(letter - 'a' + 1)), Qt::ControlModifier};
+}
+/// A click of button at pos in widget.
+Stroke Click(QWidget* widget, QPoint pos, Qt::MouseButton button = Qt::LeftButton) {
+  return {Qt::Key_unknown, {}, Qt::NoModifier, widget, pos, button};
+}
+/// Strokes one after the other.
+std::vector<Stroke> operator+(std::vector<Stroke> a, const std::vector<Stroke>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+std::vector<Stroke> operator+(std::vector<Stroke> a, const Stroke& b) {
+  a.push_back(b);
+  return a;
 }
 
 class TypingQt : public ::testing::Test {
@@ -122,18 +152,20 @@ class TypingQt : public ::testing::Test {
     }
     EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == static_cast<int>(strokes.size()); }, kWaitMs));
   }
-  /// A fast typist on a real desktop: every key is queued before the first is delivered, and
-  /// the window system sends each to the window that has the keyboard when it was typed, here
-  /// the window the chooser names, as the window system's own events (Qt drops those of a
-  /// window a modal dialog blocks).
-  void TypeBurstTo(const char* text, const std::function<QWindow*(std::size_t)>& window) {
-    const std::vector<Stroke> strokes = Strokes(text);
+  /// A fast typist on a real desktop: every key and click is queued before the first is
+  /// delivered, and the window system sends each to the main window, the keys as the window
+  /// system's own events (shortcuts included), the clicks where the widget lies then.
+  void Burst(const std::vector<Stroke>& strokes) {
+    QWindow* main = form->windowHandle();
     std::size_t delivered = 0;
-    for (std::size_t i = 0; i < strokes.size(); ++i) {
-      QMetaObject::invokeMethod(qApp, [s = strokes[i], i, &window, &delivered] {
-        QWindow* to = window(i);
-        qt_handleKeyEvent(to, QEvent::KeyPress, s.key, Qt::NoModifier, s.text);
-        qt_handleKeyEvent(to, QEvent::KeyRelease, s.key, Qt::NoModifier, s.text);
+    for (const Stroke& s : strokes) {
+      QMetaObject::invokeMethod(qApp, [this, s, main, &delivered] {
+        if (s.clicked != nullptr) {
+          QTest::mouseClick(main, s.button, {}, s.clicked->mapTo(form.get(), s.pos));
+        } else {
+          qt_handleKeyEvent(main, QEvent::KeyPress, s.key, s.mods, s.text);
+          qt_handleKeyEvent(main, QEvent::KeyRelease, s.key, s.mods, s.text);
+        }
         ++delivered;
       }, Qt::QueuedConnection);
     }
@@ -206,35 +238,135 @@ TEST_F(TypingQt, TypedValuesArriveWholeAsABurstAndAsSlowKeys) {
   }
 }
 
-// Keys typed into a step at any speed reach the value input in order, also those the window
-// system still sends to the main window after the key that opened the dialog (before the
-// desktop has moved the keyboard to it), which Qt dropped while the dialog blocked the main
-// window ("120,80" came out as "10,80"), and those it still sends to the dialog's window after
-// Enter closed it: "50,30" Enter "25" Enter draws the circle at (50,30) of radius 25.
-TEST_F(TypingQt, KeysTheWindowSystemSendsAroundTheValueInputArriveInOrder) {
+// Keys the window system sends to the main window at any speed reach the value input in
+// order: the key that opens it puts the keyboard into it at once, inside the main window, and
+// Enter gives it back to the drawing ("120,80" came out as "10,80" while the dialog was a
+// window of its own that the desktop focused a moment later).
+TEST_F(TypingQt, KeysTheWindowSystemSendsToTheMainWindowReachTheValueInputInOrder) {
   Start();
   TInputDlg* dialog = form->Widgets()->InputDlg();
-  dialog->winId();  // its window exists, for the keys sent to it
-  QWindow* main = form->windowHandle();
-  QWindow* input = dialog->windowHandle();
-  const std::vector<std::pair<const char*, std::function<QWindow*(std::size_t)>>> desktops = {
-      {"every key to the main window", [main](std::size_t) { return main; }},
-      // "50,30" Enter: the key after Enter (index 6) still goes to the closed dialog.
-      {"the key after Enter to the dialog", [main, input](std::size_t i) { return i == 6 ? input : main; }},
-  };
-  for (const auto& [name, to] : desktops) {
-    ClickCommandButton(kCircle);
-    const std::int32_t before = drawing().Count();
-    // A lost Enter leaves the dialog open: closed after a while, the test fails instead of hanging.
-    QTimer watchdog;
-    watchdog.setSingleShot(true);
-    QObject::connect(&watchdog, &QTimer::timeout, dialog, [dialog] { dialog->reject(); });
-    watchdog.start(kWaitMs);
-    TypeBurstTo("50,30\n25\n", to);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before && !dialog->isVisible(); }, kWaitMs)) << name;
-    watchdog.stop();
-    ExpectTheTypedCircle(before, name);
-  }
+  ClickCommandButton(kCircle);
+  const std::int32_t before = drawing().Count();
+  Burst(Strokes("50,30\n25\n"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return drawing().Count() > before && !dialog->isVisible(); }, kWaitMs));
+  ExpectTheTypedCircle(before, "every key to the main window");
+  EXPECT_EQ(dialog->window(), form.get());
+  EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// A click right after a value's Enter acts after the value: the circle's centre typed and a
+// right click on the drawing at once give the circle at the typed centre through the click
+// (the click used to become the centre and the typed centre was lost), and a click on the
+// 3点円 button starts that command afresh after the centre went to the circle (the typed point
+// used to become its first point).
+TEST_F(TypingQt, AClickRightAfterAValuesEnterActsAfterTheValue) {
+  Start();
+  ClickCommandButton(kCircle);
+  const std::int32_t before = drawing().Count();
+  const QPoint at = Px(60, 30);
+  Burst(Strokes("50,30\n") + Click(view, at, Qt::RightButton));
+  ASSERT_EQ(drawing().Count(), before + 1);
+  const EntityGeometry& g = drawing().Geometry(before);
+  const WorldPoint click = ScreenToWorldSnapped(view->form().transform(), at.x(), at.y());
+  EXPECT_DOUBLE_EQ(g.D(0), 50.0);
+  EXPECT_DOUBLE_EQ(g.D(1), 30.0);
+  EXPECT_NEAR(g.D(2), std::hypot(click.x - 50, click.y - 30), 1e-9);
+
+  ClickCommandButton(kCircle);
+  QToolButton* threePoints = form->Widgets()->CommandButtonWidget(kThreePointCircle);
+  Burst(Strokes("120,80\n") + Click(threePoints, threePoints->rect().center()) + Strokes("0,0\n20,0\n10,10\n"));
+  ASSERT_EQ(drawing().Count(), before + 2);
+  const EntityGeometry& c = drawing().Geometry(before + 1);
+  EXPECT_EQ(window->Form().session().commandCode, kThreePointCircle);
+  EXPECT_NEAR(c.D(0), 10.0, 1e-9);
+  EXPECT_NEAR(c.D(1), 0.0, 1e-9);
+  EXPECT_NEAR(c.D(2), 10.0, 1e-9);
+}
+
+// Shortcuts typed right after a value act after it: Ctrl+S saves the drawing with the circle
+// just typed, Ctrl+Z undoes the point just typed (keys handed on by a router never reached the
+// menu items' shortcuts).
+TEST_F(TypingQt, ShortcutsRightAfterAValueActAfterIt) {
+  Start();
+  // A new drawing is saved under its caption in the drawing folder.
+  std::filesystem::create_directories(home.Path() + "/DRAW");
+  const std::string path = home.Path() + "/DRAW/UNTITLE1.DG4";
+  ClickCommandButton(kCircle);
+  Burst(Strokes("50,30\n25\n") + Ctrl('s'));
+  ASSERT_EQ(drawing().Count(), 1);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(window->Modified());
+
+  ClickCommandButton(kPoint);
+  Burst(Strokes("30,40\n") + Ctrl('z'));
+  ASSERT_EQ(drawing().Count(), 2);
+  EXPECT_EQ(drawing().Header(1).Type(), kEntityPoint);
+  EXPECT_TRUE(drawing().State(1).Erased());
+  EXPECT_FALSE(drawing().State(0).Erased());
+}
+
+// Caret keys typed in the burst that opens the value input move the caret of what was typed
+// so far, also when the window manager activates the main window in the middle of the burst:
+// "ABC" Home "X" Enter at a note's text prompt writes "XABC" (the caret was put back at the end
+// when the dialog window became active: "ABCX").
+TEST_F(TypingQt, CaretKeysInTheOpeningBurstEditTheTypedText) {
+  Start();
+  ClickCommandButton(kNote);
+  Burst(Strokes("10,10\n"));
+  ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
+  const std::int32_t before = drawing().Count();
+  Burst(Strokes("ABC^"));
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form.get());
+  Burst(Strokes("X\n"));
+  ASSERT_EQ(drawing().Count(), before + 1);
+  EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(before).I(4)), "XABC");
+}
+
+// While the value input is open the rest of the program behaves as under a modal dialog: a
+// click on a command button starts nothing (it beeps), the drawing takes no click, a menu
+// item's shortcut does nothing; Esc closes it and the drawing has the keyboard again.
+TEST_F(TypingQt, WhileTheValueInputIsOpenTheRestOfTheWindowTakesNoInput) {
+  Start();
+  ClickCommandButton(kCircle);
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  const int beeps = ui.Beeps();
+  QToolButton* line = form->Widgets()->CommandButtonWidget(kTwoPointLine);
+  Burst(Strokes("5") + Click(line, line->rect().center()) + Click(view, Px(20, 20), Qt::RightButton) + Ctrl('s'));
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(window->Form().session().commandCode, kCircle);
+  EXPECT_EQ(window->Form().session().step, 1);
+  EXPECT_TRUE(ui.FileDialogs().empty());
+  EXPECT_EQ(dialog->ComboBox()->currentText(), QStringLiteral("5"));
+  EXPECT_GT(ui.Beeps(), beeps);
+  Burst({Stroke{Qt::Key_Escape, {}}});
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), view);
+}
+
+// The drawing window has the keyboard when it is shown and whenever it is activated, without a
+// click: a drawing opened before the window manager activated the main window (at start-up)
+// has it once the window is activated, as has the drawing the MDI area activates (the MDI
+// area gave it to the window's frame, and points typed at the start were lost until something
+// was clicked).
+TEST_F(TypingQt, TheDrawingHasTheKeyboardWhenShownAndActivated) {
+  Start();
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QApplication::setActiveWindow(nullptr);
+  form->Core().FileNewItemClick();
+  QApplication::processEvents();
+  MdiDrawingWindow* second = form->ActiveDrawingWindow();
+  ASSERT_NE(second, window);
+  QApplication::setActiveWindow(form.get());
+  EXPECT_EQ(QApplication::focusWidget(), &second->View());
+  form->MdiArea()->setActiveSubWindow(window);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  QApplication::setActiveWindow(nullptr);
+  QApplication::setActiveWindow(form.get());
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  const std::int32_t before = drawing().Count();
+  Burst(Strokes("10,20\n"));
+  EXPECT_EQ(drawing().Count(), before + 1);
 }
 
 // After a click on a command button the drawing keeps the keys and takes the next click: the
@@ -245,13 +377,10 @@ TEST_F(TypingQt, AfterACommandButtonTheDrawingTakesTheNextKeyAndClick) {
   Start();
   ClickCommandButton(kCircle);
   TInputDlg* dialog = form->Widgets()->InputDlg();
-  QString shown;
-  QTimer::singleShot(0, dialog, [dialog, &shown] {
-    shown = dialog->ComboBox()->currentText();
-    dialog->reject();
-  });
   Deliver({Qt::Key_7, QStringLiteral("7")});
-  EXPECT_EQ(shown, QStringLiteral("7"));
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->ComboBox()->currentText(), QStringLiteral("7"));
+  dialog->reject();
 
   ClickCommandButton(kTwoPointLine);
   const std::int32_t before = drawing().Count();
@@ -291,15 +420,12 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
   ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
   EXPECT_TRUE(imEnabled());
   TInputDlg* dialog = form->Widgets()->InputDlg();
-  QString shown;
-  QTimer::singleShot(0, dialog, [dialog, &shown] {
-    shown = dialog->ComboBox()->currentText();
-    QTest::keyClick(dialog->ComboBox()->lineEdit(), Qt::Key_Return);
-  });
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("部品"));
   QApplication::sendEvent(QApplication::focusWidget(), &commit);
-  EXPECT_EQ(shown, QString::fromUtf8("部品"));
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->ComboBox()->currentText(), QString::fromUtf8("部品"));
+  QTest::keyClick(dialog->ComboBox()->lineEdit(), Qt::Key_Return);
   const std::int32_t note = drawing().Count() - 1;
   ASSERT_GE(note, 0);
   EXPECT_EQ(drawing().Header(note).Type(), kEntityLeaderNote);
@@ -312,7 +438,9 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
 // Any key that carries printable text opens the value input with that text at a note's text
 // prompt: Japanese from a Japanese keyboard layout or an input method that sends it as keys
 // (nothing opened: only single-byte characters were taken), the full-width digit of a number,
-// and a single-byte character as before.
+// a single-byte character as before, and a letter the drawing's code page lacks, which Enter
+// then refuses as typing it into the dialog does (it used to open the dialog with "?", and
+// Enter stored "?").
 TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
   Start();
   ClickCommandButton(0x502);
@@ -322,15 +450,64 @@ TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
   }
   ASSERT_EQ(ui.StatusText(kPanelPrompt), "注記文字を入力してください。");
   TInputDlg* dialog = form->Widgets()->InputDlg();
-  for (const char* text : {"部", "あ", "１", "A"}) {
-    QString shown;
-    QTimer::singleShot(0, dialog, [dialog, &shown] {
-      shown = dialog->ComboBox()->currentText();
-      dialog->reject();
-    });
+  for (const char* text : {"部", "あ", "１", "A", "é"}) {
     Deliver({Qt::Key_unknown, QString::fromUtf8(text)});
-    EXPECT_EQ(shown.toStdString(), text);
+    ASSERT_TRUE(dialog->isVisible()) << text;
+    EXPECT_EQ(dialog->ComboBox()->currentText().toStdString(), text);
+    if (std::string(text) != "é") dialog->reject();
   }
+  const std::int32_t before = drawing().Count();
+  QTest::keyClick(dialog->ComboBox()->lineEdit(), Qt::Key_Return);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->windowTitle().toStdString(), kUnconvertibleText);
+  EXPECT_EQ(drawing().Count(), before);
+  dialog->reject();
+}
+
+// 配置 opened by typing "S": the symbol-file dialog shows inside the main window with "S" in
+// its file name box and the keyboard after it (the S was lost), and its Cancel gives the
+// keyboard back to the drawing.
+TEST_F(TypingQt, ASymbolDialogOpenedByAKeyStartsWithTheKey) {
+  struct KeptSettings {
+    SettingsRecord kept = Settings;
+    ~KeptSettings() { Settings = kept; }
+  } keptSettings;
+  QtUi qtUi;
+  UiInstall program(qtUi);
+  Start();
+  form->ConnectUi(qtUi);
+  Settings.NonSymbolDialog = false;
+  Settings.SymbolFolder = home.Path();
+  ClickCommandButton(0x300);
+  ASSERT_EQ(qtUi.StatusText(kPanelPrompt), "配置シンボル名を入力して下さい。");
+  Burst(Strokes("S"));
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->window(), form.get());
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(name->text(), QStringLiteral("S"));
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  EXPECT_EQ(name->cursorPosition(), 1);
+  EXPECT_FALSE(name->hasSelectedText());
+  Burst({Stroke{Qt::Key_Escape, {}}});
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), view);
+  EXPECT_EQ(window->Form().session().commandCode, 0x300);
+}
+
+// At a yes/no question only y and n do anything: a Japanese key opens no value input (it opened
+// a 数値入力 that only Esc left), as other letters open none.
+TEST_F(TypingQt, AJapaneseKeyAtAYesNoQuestionOpensNothing) {
+  Start();
+  window->Form().inputFlags = kInputYesNo;
+  TInputDlg* dialog = form->Widgets()->InputDlg();
+  for (const char* text : {"あ", "a"}) {
+    Deliver({Qt::Key_unknown, QString::fromUtf8(text)});
+    EXPECT_FALSE(dialog->isVisible()) << text;
+  }
+  Deliver({Qt::Key_Zenkaku_Hankaku, QString()});
+  EXPECT_FALSE(dialog->isVisible());
 }
 
 // Esc reaches the drawing window after a command button was clicked, and does there what it

@@ -10,7 +10,9 @@
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListView>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSettings>
@@ -34,7 +36,7 @@
 #include "exchange/qt/TDxfOutOpDlg.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Warning.h"
-#include "platform/qt/KeyTakingDialog.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/QtUi.h"
 #include "platform/qt/TitleFit.h"
 
@@ -44,13 +46,11 @@ namespace window_texts_qt_test {
 using testing::App;
 using testing::TempFolder;
 
-/// The width of the modal dialog the call opens (Qt's modality, or one that takes the keys
-/// typed meanwhile), read once it shows (and then closed).
+/// The width of the modal dialog window the call opens, read once it shows (and then closed).
 int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
   int width = -1;
   QTimer::singleShot(0, [&] {
     QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr) dialog = DialogTakingKeys();
     if (dialog == nullptr) return;
     width = dialog->width();
     if (title != nullptr) *title = dialog->windowTitle();
@@ -60,9 +60,17 @@ int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
   return width;
 }
 
-// Titles show whole: a message box with a short text, a text query and the DXF output options
-// are as wide as their title bars need (the desktop showed "オルベル … メッセージ", "ＤＸＦ…ション"
-// and "オルベル… プター"). A script's user dialog keeps the size its script gives.
+/// Whether the caption bar of the dialog open inside a window shows its caption whole.
+bool CaptionShowsWhole(const QDialog& dialog) {
+  const auto* bar = dialog.parentWidget() != nullptr ? dialog.parentWidget()->findChild<QLabel*>("Caption") : nullptr;
+  return bar != nullptr && bar->isVisible() && bar->text() == dialog.windowTitle() &&
+         bar->contentsRect().width() >= bar->fontMetrics().horizontalAdvance(bar->text());
+}
+
+// Titles show whole: a message box with a short text, a text query shown inside its window
+// with a caption wider than its fields, and the DXF output options are as wide as their
+// captions need (the desktop showed "オルベル … メッセージ", "ＤＸＦ…ション" and
+// "オルベル… プター"). A script's user dialog keeps the size its script gives.
 TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   App();
   QtUi ui;
@@ -70,8 +78,18 @@ TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   const int box = ModalWidth([&] { ui.MessageBox("削除", kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok); }, &title);
   EXPECT_EQ(title.toStdString(), kSystemMessageCaption);
   EXPECT_GE(box, TitleBarWidth(title));
-  const int query = ModalWidth([&] { ui.InputQuery("オルベルスクリプター", "D", ""); }, &title);
-  EXPECT_GE(query, TitleBarWidth(title));
+  QMainWindow main;
+  main.resize(160, 120);
+  main.show();
+  bool whole = false;
+  QTimer::singleShot(0, [&whole] {
+    QDialog* query = InWindowDialogShown();
+    if (query == nullptr) return;
+    whole = CaptionShowsWhole(*query);
+    query->reject();
+  });
+  AskText(&main, QStringLiteral("オルベルスクリプター"), QStringLiteral("D"));
+  EXPECT_TRUE(whole);
 
   TDxfOutOpDlg options;
   options.show();
@@ -91,18 +109,12 @@ TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {
   TChildForm& window = form.ActiveDrawingWindow()->Form();
   window.inputFlags = kInputPair;
   TInputDlg* dialog = form.Widgets()->InputDlg();
-  QString caption;
-  int width = 0;
-  QTimer::singleShot(0, dialog, [&] {
-    dialog->ComboBox()->setEditText("12");
-    dialog->ComboBoxEnter();  // a pair without its comma is refused in the caption
-    caption = dialog->windowTitle();
-    width = dialog->width();
-    dialog->reject();
-  });
-  dialog->Execute(window, QString(), {});
-  EXPECT_EQ(caption.toStdString(), "２項入力なのに \",\" がありません");
-  EXPECT_GE(width, TitleBarWidth(caption));
+  ASSERT_TRUE(dialog->Open(window, QString(), {}, [](TInputDlg::Outcome) {}, nullptr));
+  dialog->ComboBox()->setEditText("12");
+  dialog->ComboBoxEnter();  // a pair without its comma is refused in the caption
+  EXPECT_EQ(dialog->windowTitle().toStdString(), "２項入力なのに \",\" がありません");
+  EXPECT_TRUE(CaptionShowsWhole(*dialog));
+  dialog->reject();
 }
 
 class FileDialogTexts : public ::testing::Test {

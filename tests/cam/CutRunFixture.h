@@ -22,15 +22,25 @@
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
 #include "cam/ToolPathJournal.h"
+#include "document/StepQuestion.h"
 #include "platform/ProgramFolder.h"
 
 namespace orvel::test {
 
 struct CutLink : ReportLink {
-  bool ChooseCutPost() override {
+  DialogAnswer ChooseCutPost(TChildForm& form) override {
     ++startDialogs;
-    return chosen;
+    return Answer(form, chosen);
   }
+  /// A dialog's answer: at once, or, while later is set, Later with the question kept for the
+  /// test to answer as the main window does when the dialog closes.
+  DialogAnswer Answer(TChildForm& form, bool ok) {
+    if (!later) return ok ? DialogAnswer::Ok : DialogAnswer::Cancel;
+    question.emplace(form);
+    return DialogAnswer::Later;
+  }
+  bool later = false;
+  std::optional<StepQuestion> question;
   void CamRunChanged(int mode) override {
     camMode = mode;
     modes.push_back(mode);

@@ -1,14 +1,18 @@
 // Contour milling with and without compensation on a headless MILL run: the lines written, the
-// journal, the checks that refuse an operation, and rs274's reading of every program.
+// journal, the checks that refuse an operation, and rs274's reading of every program; the
+// compensated contours also as the machine runs them, judged against the wall drawn
+// (MillWallCheck.h) under both common compensation start-ups, and in a seeded sweep.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 
-#include "MillGougeCheck.h"
 #include "MillPathFixture.h"
+#include "MillWallCheck.h"
+#include "SamplePosts.h"
 #include "cam/MillContour.h"
 #include "document/DocumentTolerance.h"
 
@@ -27,11 +31,37 @@ class MillContour : public MillPathTest {
     Line(220, 60, 260, 60);
     w->ZoomExtents();
   }
+  /// The operation was refused with the one message: nothing written, nothing logged.
+  void ExpectRefused(const std::string& message) {
+    EXPECT_EQ(Messages(), std::vector<std::string>{message});
+    EXPECT_TRUE(WorkLines().empty());
+    EXPECT_EQ(TheCamRunState().OperationCount, 0);
+  }
   /// The index of the first interpreted arc, or the count.
   static std::size_t FirstArc(const std::vector<nccheck::Move>& moves) {
     std::size_t i = 0;
     while (i < moves.size() && moves[i].kind < 2) ++i;
     return i;
+  }
+  /// Empty when the compensated operation just written is read by rs274 as the journal recorded
+  /// it and, under both compensation start-ups, cuts the whole wall (no stock over 0.01 mm beyond
+  /// what the tool's size leaves) and nothing past it (0.01 mm); else what failed.
+  static std::string CompensatedCutFaults(const test::Wall& wall, double r, double centreTolerance) {
+    std::string faults = CompareWithJournal(centreTolerance);
+    for (const nccheck::CompStartUp startUp : {nccheck::CompStartUp::Rs274, nccheck::CompStartUp::NextBlock}) {
+      const char* name = startUp == nccheck::CompStartUp::Rs274 ? "rs274 start-up" : "next-block start-up";
+      std::string error;
+      const auto moves = nccheck::MillMachineMoves(ProgramText(),
+                                                   nccheck::MillToolTable(TheMillPost()), startUp, error);
+      if (!moves) {
+        faults += std::string(" ") + name + ": " + error;
+        continue;
+      }
+      const test::WallCut cut = test::JudgeWallCut(*moves, wall, r);
+      if (cut.stock > 0.01) faults += std::string(" ") + name + ": stock " + std::to_string(cut.stock);
+      if (cut.past > 0.01) faults += std::string(" ") + name + ": cut past the wall " + std::to_string(cut.past);
+    }
+    return faults;
   }
   std::int32_t outline = -1, hole = -1, open = -1;
 };
@@ -214,25 +244,31 @@ TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDept
   EXPECT_EQ(w->session().step, 3);
 }
 
-// The compensated entry is straight near the contour and an arc further off, and whatever the
-// approach, turn and side, rs274 runs the operation with the compensation active: the arc is
-// kept only where the compensated line still meets the shrunk lead-in arc before its end (for
-// the 10 mm tool from 18 mm on); from nearer, an arc entry made rs274 loop round
-// almost the whole lead-in circle (348° from 15 mm) or refuse the arc.
-TEST_F(MillContour, CompensatedEntryIsStraightNearTheContourAndAnArcTheMachineCanFollow) {
+// The compensated entry is a lead arc tangent to the contour at its start, entered along the
+// arc's tangent or at a corner the machine trims within the arc, so that rs274 and the start-up
+// that ends the entry square to the next block both cut the outline whole. From 20 mm on the
+// 30° lead of the contour milling keeps its bytes (rs274 meets its arc before the arc's end);
+// nearer, a lead arc tangent to the entry line as well, its start moved along the picked side
+// where the approach point lies too near the wall for one at its foot. The straight entry
+// these approaches had left up to 0.59 mm on the wall under rs274, which ends the entry block a
+// tool radius ahead of the start and cut the wall from there. A tool on the far side of the
+// contour from the approach point would plunge into the part: refused.
+TEST_F(MillContour, CompensatedEntryIsALeadArcBothStartUpsFollow) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
   Plate();
   TheMillPost().header.ContROut = 1;
+  const test::Wall wall = test::Wall::Rectangle(0, 0, 100, 60, true);
   struct Case {
     double y;
     const char* message;
-    const char* entry;  // the compensated entry line; empty for the arc entry
-  } cases[] = {{-5, "アプローチ位置 が 近すぎます。", nullptr},
-               {-6, nullptr, "$G41G01X50.0Y0.0D 1F200"},
-               {-7.5, nullptr, "$G41G01X50.0Y0.0D 1F200"},
-               {-15, nullptr, "$G41G01X50.0Y0.0D 1F200"},
-               {-20, nullptr, "$G41G01X57.5Y-2.01D 1F200"},
-               {-40, nullptr, "$G41G01X65.0Y-4.019D 1F200"}};
+    const char* entry;  // the compensated entry line, or nullptr for any to a lead arc's start
+    Point2 start;       // where the lead-in arc ends on the outline
+  } cases[] = {{-5, "アプローチ位置 が 近すぎます。", nullptr, {}},
+               {-6, nullptr, nullptr, {40, 0}},
+               {-7.5, nullptr, nullptr, {40, 0}},
+               {-15, nullptr, nullptr, {50, 0}},
+               {-20, nullptr, "$G41G01X57.5Y-2.01D 1F200", {50, 0}},
+               {-40, nullptr, "$G41G01X65.0Y-4.019D 1F200", {50, 0}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.y);
     FreshRun();
@@ -247,99 +283,80 @@ TEST_F(MillContour, CompensatedEntryIsStraightNearTheContourAndAnArcTheMachineCa
       continue;
     }
     ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
-    // The arc entry's lead-in point: A + |S - A| (1/4 + 3/8 √3) up and 3/8 |S - A| to the right.
-    EXPECT_TRUE(HasLine(b, c.entry)) << ::testing::PrintToString(b);
-    const bool arc = std::string(c.entry) != "$G41G01X50.0Y0.0D 1F200";
-    const bool arcExit = std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G40G01", 0) == 0; });
-    EXPECT_EQ(arcExit, arc);
-    EXPECT_EQ(CompareWithJournal(), "");
-    EXPECT_LT(nccheck::LargestCompensatedTurn(MachineRun()), std::numbers::pi / 2 + 1e-6);
+    // The 30° lead-in point: A + |S - A| (1/4 + 3/8 √3) up and 3/8 |S - A| to the right.
+    if (c.entry) {
+      EXPECT_TRUE(HasLine(b, c.entry)) << ::testing::PrintToString(b);
+    }
+    const std::vector<nccheck::Move> moves = PlaneMoves(Interpreted());
+    const std::size_t i = FirstArc(moves);
+    ASSERT_LT(i, moves.size());
+    EXPECT_NEAR(moves[i].x, c.start.x, 1e-9);
+    EXPECT_NEAR(moves[i].y, c.start.y, 1e-9);
+    EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G40G01", 0) == 0; }), 1);
+    EXPECT_EQ(CompensatedCutFaults(wall, 5, 0.001), "") << ProgramText();
   }
-  // Both turns and both sides: the machine follows every entry the writer chooses.
+  // Both turns and both sides.
   for (const bool turnLeft : {true, false}) {
     for (const bool toolLeft : {true, false}) {
       for (const double y : {-7.5, -15.0, -40.0}) {
         SCOPED_TRACE(std::to_string(turnLeft) + std::to_string(toolLeft) + std::to_string(y));
         FreshRun();
+        ui.messages.clear();
         TheCamRunState().TurnLeft = turnLeft;
         TheCamRunState().CompensationLeft = toolLeft;
         Begin(kCompContourMill);
         Pick(outline, 50, 0);
         Point(50, y);
+        if (turnLeft != toolLeft) {
+          ExpectRefused("アプローチ点 を 変更して下さい。");
+          continue;
+        }
         ASSERT_EQ(TheCamRunState().OperationCount, 1);
-        EXPECT_LT(nccheck::LargestCompensatedTurn(MachineRun()), std::numbers::pi / 2 + 1e-6);
+        EXPECT_EQ(CompensatedCutFaults(wall, 5, 0.001), "") << ProgramText();
       }
     }
   }
 }
 
+// A compensated circle is cut on its own radius, in two half turns about its centre after the
+// lead-in arc, counter-clockwise with the tool on the left from inside and clockwise from
+// outside (the other way round with the tool on the right); the tool's D number goes with G41
+// or G42.
 TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
   Plate();
   const struct {
     bool turnLeft;
     Point2 approach;
-    const char* g;
-  } cases[] = {{true, {150, 20}, "$G03I0.0J20.0"}, {true, {180, 30}, "$G02I-20.0J0.0"}, {false, {150, 20}, "$G02I0.0J20.0"}};
+    int kind;  // of the halves: 3 counter-clockwise, 2 clockwise
+    const char* entry;
+  } cases[] = {{true, {150, 20}, 3, "$G41G01"}, {true, {180, 30}, 2, "$G41G01"}, {false, {150, 20}, 2, "$G42G01"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry + std::to_string(c.kind));
     FreshRun();
     TheCamRunState().TurnLeft = c.turnLeft;
+    TheCamRunState().CompensationLeft = c.turnLeft;
     TheMillPost().tools[0].D = 12;
     Begin(kCompContourMill);
     Pick(hole, 170, 30);
     Point(c.approach.x, c.approach.y);
     const std::vector<std::string> b = Bodies();
-    EXPECT_TRUE(HasLine(b, c.g)) << c.g << ::testing::PrintToString(b);
-    EXPECT_TRUE(std::any_of(b.begin(), b.end(), [](const std::string& l) { return l.find("D12F200") != std::string::npos; }));
-    EXPECT_EQ(CompareWithJournal(), "") << c.g;
-    EXPECT_FALSE(MachineRun().empty()) << c.g;
+    EXPECT_TRUE(std::any_of(b.begin(), b.end(), [&](const std::string& l) {
+      return l.rfind(c.entry, 0) == 0 && l.find("D12F200") != std::string::npos;
+    })) << ::testing::PrintToString(b);
+    std::vector<int> halves;
+    for (const nccheck::Move& m : PlaneMoves(Interpreted()))
+      if (m.kind >= 2 && std::fabs(m.cx - 150) < 1e-9 && std::fabs(m.cy - 30) < 1e-9) halves.push_back(m.kind);
+    EXPECT_EQ(halves, std::vector<int>(2, c.kind));
+    EXPECT_EQ(CompareWithJournal(), "");
+    EXPECT_FALSE(MachineRun().empty());
   }
-}
-
-/// The tool centre's path below the surface, arcs as chords of at most 0.1°.
-std::vector<Point2> CentrePath(const std::vector<nccheck::Move>& moves) {
-  std::vector<Point2> path;
-  double x = 0, y = 0, z = 1e9;
-  for (const nccheck::Move& m : moves) {
-    if (z < 0 && m.z < 0) {
-      if (path.empty()) path.push_back({x, y});
-      if (m.kind >= 2) {
-        const double r = std::hypot(x - m.cx, y - m.cy), a0 = std::atan2(y - m.cy, x - m.cx);
-        const double sweep = nccheck::ArcSweep(x, y, m) * (m.kind == 3 ? 1 : -1);
-        const int n = 1 + static_cast<int>(std::fabs(sweep) * 1800 / std::numbers::pi);
-        for (int i = 1; i < n; ++i)
-          path.push_back({m.cx + r * std::cos(a0 + sweep * i / n), m.cy + r * std::sin(a0 + sweep * i / n)});
-      }
-      path.push_back({m.x, m.y});
-    }
-    x = m.x;
-    y = m.y;
-    z = m.z;
-  }
-  return path;
-}
-
-/// The thickest stock (mm) the tool of radius r left on the wall of the hole (c, radius).
-double StockOnWall(const std::vector<Point2>& path, Point2 c, double radius, double r) {
-  double worst = 0;
-  for (int k = 0; k < 720; ++k) {
-    const double t = k * std::numbers::pi / 360;
-    const Point2 p{c.x + radius * std::cos(t), c.y + radius * std::sin(t)};
-    double nearest = 1e9;
-    for (std::size_t i = 1; i < path.size(); ++i) {
-      const Point2 a = path[i - 1], b = path[i];
-      const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-      const double u = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
-      nearest = std::min(nearest, std::hypot(p.x - a.x - u * dx, p.y - a.y - u * dy));
-    }
-    worst = std::max(worst, nearest - r);
-  }
-  return worst;
 }
 
 // A hole milled with compensation from an approach point inside it is cut whole by a
 // compensating control: rs274, with the post's tool diameter, runs the compensated circle from
 // its start back to it, leaving no stock over 0.01 mm on the wall and cutting nothing outside
-// it, whatever the turn, the arc words and the exit. A straight entry towards the wall started
+// it, whatever the turn, the arc words and the exit, and so does the start-up that ends the
+// entry square to the next block. A straight entry towards the wall started
 // the compensated circle where the entry's offset left the tool, some 120° round, and left
 // about 0.8 mm on the wall of this hole; a hole too small for any entry the compensation can
 // follow from its centre is refused rather than written so.
@@ -374,14 +391,16 @@ TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
     Pick(hole, 170, 30);
     Point(k.approach.x, k.approach.y);
     ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
-    EXPECT_EQ(CompareWithJournal(k.rOut ? 0.05 : 0.001), "");
-    const std::vector<nccheck::Move> moves = MachineRun();
-    ASSERT_FALSE(moves.empty());
-    EXPECT_LT(StockOnWall(CentrePath(moves), c, 20, 5), 0.01);
-    EXPECT_LT(test::GougeArea(moves, {test::CirclePath(c.x, c.y, 20, true)}, {}, 5 - 0.002, 0), 0.01);
+    EXPECT_EQ(CompensatedCutFaults(test::Wall::Circle(c, 20, false), 5, k.rOut ? 0.05 : 0.001), "");
   }
-  // The check sees the stock a tool smaller than the post's leaves.
-  EXPECT_GT(StockOnWall(CentrePath(MachineRun()), c, 20, 4), 0.9);
+  // The check sees the stock a tool smaller than the post's leaves, and the cut past the wall
+  // of a larger one.
+  const test::WallCut smaller = test::JudgeWallCut(MachineRun(), test::Wall::Circle(c, 20, false), 4);
+  EXPECT_GT(smaller.stock, 0.99);
+  EXPECT_LT(smaller.past, 0.001);
+  const test::WallCut larger = test::JudgeWallCut(MachineRun(), test::Wall::Circle(c, 20, false), 6);
+  EXPECT_LT(larger.stock, 0.001);
+  EXPECT_NEAR(larger.past, 1, 0.002);
 
   // A hole of 7 mm radius leaves no room for a lead arc larger than the 5 mm tool radius.
   const std::int32_t small = Circle(40, 100, 7);
@@ -390,47 +409,257 @@ TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
   Begin(kCompContourMill);
   Pick(small, 47, 100);
   Point(40, 100);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"工具が干渉します。"});
-  EXPECT_TRUE(WorkLines().empty());
-  EXPECT_EQ(TheCamRunState().OperationCount, 0);
+  ExpectRefused("工具が干渉します。");
 }
 
-// Wherever the approach point lies, a compensated circle entered by a lead arc is cut whole:
-// seeded random approaches inside the hole and outside it (a boss), both turns. It is written
-// in two half turns, each to its end point: a whole circle after a lead arc started, under the
-// compensation, where the lead arc's rounded words left the tool and ended where the circle's
-// own centre put it, and where that end lay a hair ahead of the start rs274 cut an arc of a
-// hair instead of the circle (22 of 40 such approaches near the centre).
-TEST_F(MillContour, ACircleEnteredByALeadArcIsCutWholeWhereverTheApproach) {
+/// One element of a shape the sweep machines: a line a -> b, or an arc about c (a circle when
+/// its span is a whole turn) from angle start counter-clockwise by sweep.
+struct SweepElement {
+  std::int32_t entity;
+  bool arc;
+  Point2 a, b, c;
+  double radius, start, sweep;
+};
+
+/// How the sweep went: the approaches written and those refused, by message.
+struct SweepTally {
+  int written = 0;
+  std::map<std::string, int> refused;
+};
+
+// Wherever the approach point lies, a compensated contour is cut whole and nothing past it, or
+// the approach is refused and nothing is written; before, 93 programs of this sweep left stock,
+// cut past the wall or were refused by rs274, and 19 were written with the tool put down in the
+// part. Seeded random approaches beside the elements
+// of holes and bosses of several radii, a rectangle (pocket and boss) and a closed chain of
+// lines and arcs, both turns, both compensation sides, R and I J words, with and without the
+// lead-out; every program is read by rs274 as the journal recorded it and, as the machine runs
+// it with the post's tool diameter, cut under rs274's start-up and under the one that ends the
+// entry square to the next block. A tool on the far side of the contour from the approach point
+// is refused. The circles are written in two half turns, each to its end point: a whole circle
+// after a lead arc started, under the compensation, where the lead arc's rounded words left the
+// tool and ended where the circle's own centre put it, and where that end lay a hair ahead of
+// the start rs274 cut an arc of a hair instead of the circle (22 of 40 such approaches near the
+// centre).
+class CompensatedSweep : public MillContour {
+ protected:
+  /// An approach this little (mm) farther than a tool radius from the wall may find no lead arc
+  /// whose way in and out keeps off it: of 1900 approaches of other seeds, one boss approached
+  /// 0.32 mm off.
+  static constexpr double kNoRoom = 0.5;
+
+  /// Machines count approaches beside the shape's elements, whose wall's part lies on the side
+  /// away from the approach. An approach is refused only where the tool put down there would
+  /// cut the part (a tool radius or nearer to the wall, on the part's side of the wall, or with
+  /// the tool on the far side of the contour), where it barely clears the wall (kNoRoom) or,
+  /// with "工具が干渉します。", inside a hole smaller than the tool's diameter (no lead arc the
+  /// compensation follows fits in it).
+  SweepTally Sweep(const std::vector<SweepElement>& elements, const test::Wall& shape, unsigned seed, int count) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const std::vector<Point2> outline = shape.Points(0.05);
+    std::vector<test::wallcheck::Segment> sides;
+    for (std::size_t i = 0; i < outline.size(); ++i) sides.push_back({outline[i], outline[(i + 1) % outline.size()]});
+    const test::wallcheck::SegmentGrid grid(sides);
+    SweepTally tally;
+    for (int k = 0; k < count; ++k) {
+      const SweepElement& e = elements[random() % elements.size()];
+      // Beside the element: a foot strictly within it, on either side, mostly near the wall.
+      const double along = 0.02 + 0.96 * unit(random), off = unit(random);
+      const double distance = off < 0.1 ? 0.05 + 4.95 * unit(random) : 5 + 30 * off * off;
+      const bool left = random() % 2 == 0;
+      Point2 pick, approach;
+      if (e.arc) {
+        const double angle = e.start + along * e.sweep, radius = e.radius + (left ? -distance : distance);
+        pick = {e.c.x + e.radius * std::cos(angle), e.c.y + e.radius * std::sin(angle)};
+        approach = radius <= 0 || random() % 16 == 0 ? e.c
+                                                      : Point2{e.c.x + radius * std::cos(angle), e.c.y + radius * std::sin(angle)};
+      } else {
+        const Point2 u{(e.b.x - e.a.x) / Distance(e.a, e.b), (e.b.y - e.a.y) / Distance(e.a, e.b)};
+        pick = {e.a.x + along * (e.b.x - e.a.x), e.a.y + along * (e.b.y - e.a.y)};
+        approach = {pick.x - (left ? 1 : -1) * distance * u.y, pick.y + (left ? 1 : -1) * distance * u.x};
+      }
+      const bool turnLeft = random() % 2 == 0, farSide = random() % 6 == 0;
+      const bool toolLeft = farSide ? !turnLeft : turnLeft;
+      const bool rOut = random() % 2 == 0, leadOut = random() % 2 == 0;
+      const bool inside = grid.Inside(approach);
+      const double clearance = grid.Nearest(approach, 100);
+      // The part's side: where the approach's side of the picked element lies across the wall.
+      const Point2 toward{pick.x + 0.001 * (approach.x - pick.x) / Distance(pick, approach),
+                          pick.y + 0.001 * (approach.y - pick.y) / Distance(pick, approach)};
+      const bool partSide = grid.Inside(toward) != inside;
+      const bool smallHole = e.arc && e.sweep >= 2 * std::numbers::pi && e.radius < 10 && inside;
+      const std::string where = ::testing::PrintToString(std::vector<double>{approach.x, approach.y, pick.x, pick.y}) +
+                                (turnLeft ? " turning left" : " turning right") + (toolLeft ? ", G41" : ", G42") +
+                                (rOut ? ", R" : ", I J") + (leadOut ? ", lead-out" : "");
+      SCOPED_TRACE(where);
+      FreshRun();
+      ui.messages.clear();
+      w->backupCounter = 0;  // the automatic backup would save into the test's folder
+      TheCamRunState().TurnLeft = turnLeft;
+      TheCamRunState().CompensationLeft = toolLeft;
+      TheCamRunState().ArcROutput = rOut;
+      TheMillPost().header.ContROut = leadOut;
+      Begin(kCompContourMill);
+      Pick(e.entity, pick.x, pick.y);
+      Point(approach.x, approach.y);
+      if (TheCamRunState().OperationCount == 0) {
+        const std::vector<std::string> m = Messages();
+        EXPECT_TRUE(WorkLines().empty());
+        if (m.size() != 1) {
+          ADD_FAILURE() << "refused with " << ::testing::PrintToString(m);
+          continue;
+        }
+        ++tally.refused[m.front()];
+        if (m.front() == "アプローチ位置 が 近すぎます。") {
+          EXPECT_LE(clearance, 5 + 1e-6);
+        } else if (m.front() == "工具が干渉します。") {
+          EXPECT_TRUE(smallHole && !farSide);
+        } else {
+          EXPECT_EQ(m.front(), "アプローチ点 を 変更して下さい。");
+          EXPECT_TRUE(farSide || partSide || clearance <= 5 + kNoRoom) << "clearance " << clearance;
+        }
+        continue;
+      }
+      ++tally.written;
+      EXPECT_FALSE(farSide || partSide) << "written with the tool in the part";
+      EXPECT_GT(clearance, 5);
+      test::Wall wall = shape;
+      wall.partInside = !inside;
+      EXPECT_EQ(CompensatedCutFaults(wall, 5, rOut ? 0.05 : 0.001), "") << ProgramText();
+    }
+    EXPECT_GT(tally.written, count / 4);
+    return tally;
+  }
+};
+
+TEST_F(CompensatedSweep, CirclesAreCutWholeWhereverTheApproach) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
-  Plate();
-  const Point2 c{150, 30};
-  std::mt19937 random(7);
-  std::uniform_real_distribution<double> turn(0, 2 * std::numbers::pi), unit(0, 1);
-  for (int k = 0; k < 12; ++k) {
-    const bool inside = k % 3 != 2, turnLeft = k % 2 == 0;
-    const double angle = turn(random), distance = inside ? 4 * unit(random) : 60 + 20 * unit(random);
-    const Point2 a{c.x + distance * std::cos(angle), c.y + distance * std::sin(angle)};
-    SCOPED_TRACE(::testing::PrintToString(std::vector<double>{a.x, a.y, double(turnLeft)}));
+  int k = 0;
+  SweepTally all;
+  for (const double radius : {8.0, 10.0, 12.0, 15.0, 20.0, 25.0}) {
+    const Point2 c{100.0 * k, 300};
+    const std::int32_t circle = Circle(c.x, c.y, radius);
+    w->ZoomExtents();
+    const SweepTally t = Sweep({{circle, true, {}, {}, c, radius, 0, 2 * std::numbers::pi}},
+                               test::Wall::Circle(c, radius, true), 7 + k, 10);
+    all.written += t.written;
+    for (const auto& [m, n] : t.refused) all.refused[m] += n;
+    ++k;
+  }
+  // Holes entered from their centres too, with a feed to their far side first where need be;
+  // only the 8 mm hole is too small for any entry.
+  EXPECT_GT(all.refused["工具が干渉します。"], 0);
+}
+
+TEST_F(CompensatedSweep, RectanglesAreCutWholeWhereverTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const std::int32_t first = Rectangle(40, 20, 100, 60);
+  w->ZoomExtents();
+  const Point2 p[4] = {{40, 20}, {100, 20}, {100, 60}, {40, 60}};
+  std::vector<SweepElement> sides;
+  for (int i = 0; i < 4; ++i) sides.push_back({first + i, false, p[i], p[(i + 1) % 4], {}, 0, 0, 0});
+  Sweep(sides, test::Wall::Rectangle(40, 20, 100, 60, true), 75, 40);
+}
+
+// A closed chain of lines and arcs: a fillet of 10 mm and a notch of 14 mm radius in its top;
+// an open chain of lines and an arc is refused ("輪郭が切れています。") and leaves nothing.
+TEST_F(CompensatedSweep, ChainsOfLinesAndArcsAreCutWholeWhereverTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  constexpr double pi = std::numbers::pi;
+  const double notch = std::sqrt(200.0);
+  const std::vector<SweepElement> chain = {
+      {Line(200, 20, 260, 20), false, {200, 20}, {260, 20}, {}, 0, 0, 0},
+      {Arc(260, 30, 10, -pi / 2, 0), true, {}, {}, {260, 30}, 10, -pi / 2, pi / 2},
+      {Line(270, 30, 270, 60), false, {270, 30}, {270, 60}, {}, 0, 0, 0},
+      {Line(270, 60, 250, 60), false, {270, 60}, {250, 60}, {}, 0, 0, 0},
+      {Arc(240, 70, notch, 1.25 * pi, 1.75 * pi), true, {}, {}, {240, 70}, notch, 1.25 * pi, pi / 2},
+      {Line(230, 60, 200, 60), false, {230, 60}, {200, 60}, {}, 0, 0, 0},
+      {Line(200, 60, 200, 20), false, {200, 60}, {200, 20}, {}, 0, 0, 0},
+  };
+  const std::int32_t open = Line(300, 20, 340, 20);
+  Arc(340, 30, 10, -pi / 2, 0);
+  Line(350, 30, 350, 60);
+  w->ZoomExtents();
+  test::Wall shape{{{{200, 20}, {260, 20}, false, {}, 0},
+                    {{260, 20}, {270, 30}, true, {260, 30}, pi / 2},
+                    {{270, 30}, {270, 60}, false, {}, 0},
+                    {{270, 60}, {250, 60}, false, {}, 0},
+                    {{250, 60}, {230, 60}, true, {240, 70}, -pi / 2},
+                    {{230, 60}, {200, 60}, false, {}, 0},
+                    {{200, 60}, {200, 20}, false, {}, 0}},
+                   true};
+  Sweep(chain, shape, 31, 40);
+
+  FreshRun();
+  ui.messages.clear();
+  Begin(kCompContourMill);
+  Pick(open, 320, 20);
+  Point(320, 30);
+  ExpectRefused("輪郭が切れています。");
+}
+
+// The tester's cases of issue 75 (the sample post's tool 37, a 10 mm end mill, 8 deep, turning
+// left with the tool on the left): every approach the command takes cuts the whole contour and
+// nothing past it, under rs274 and under the start-up that ends the entry square to the next
+// block; the others are refused and leave nothing behind. Before, rs274 left 0.93 mm on the
+// hole R15 entered 3 mm off its centre (a straight entry, the circle whole), 0.25-0.59 mm on
+// the bosses and the rectangle, refused the hole R10 off its centre ("Arc move in concave
+// corner cannot be reached by the tool without gouging") and refused it at its centre
+// ourselves; the entry from beyond the top wall fed through it.
+TEST_F(MillContour, CompensatedContoursOfTheIssueCutTheWholeWallOrAreRefused) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const std::int32_t rectangle = Rectangle(40, 20, 100, 60);
+  struct Case {
+    const char* name;
+    double radius;  // a circle at (60, 35), or 0 for the rectangle 40,20-100,60 picked on its bottom side
+    Point2 approach;
+    const char* message;  // nullptr: written
+  } cases[] = {
+      {"hole R15 entered 3 mm off its centre", 15, {63, 35}, nullptr},
+      {"hole R15 entered 6 mm off its centre", 15, {60, 41}, nullptr},
+      {"hole R25 entered 10 mm off its centre", 25, {50, 35}, nullptr},
+      {"hole R10 entered at its centre", 10, {60, 35}, nullptr},
+      {"hole R10 entered 2 mm off its centre", 10, {62, 35}, nullptr},
+      {"hole R8 entered at its centre", 8, {60, 35}, "工具が干渉します。"},
+      {"boss R10 entered 6 mm outside", 10, {76, 35}, nullptr},
+      {"boss R15 entered 6 mm outside", 15, {60, 56}, nullptr},
+      {"boss R20 entered 12 mm outside", 20, {92, 35}, nullptr},
+      {"boss R25 entered 25 mm outside", 25, {60, -15}, nullptr},
+      {"pocket entered from (47,27)", 0, {47, 27}, nullptr},
+      {"boss rectangle entered from (70,10)", 0, {70, 10}, nullptr},
+      {"pocket entered from beyond its top wall", 0, {70, 70}, "アプローチ点 を 変更して下さい。"},
+  };
+  // (SampleMillPost makes the sample in the program's post.)
+  const MillPostFile post = TheMillPost();
+  const ToolRecord endMill = SampleMillPost().tools[36];
+  TheMillPost() = post;
+  TheMillPost().tools[36] = endMill;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     FreshRun();
-    TheCamRunState().TurnLeft = turnLeft;
-    TheCamRunState().CompensationLeft = turnLeft;  // the tool off the circle's material
-    TheCamRunState().ArcROutput = k % 4 == 1;
-    TheMillPost().header.ContROut = k % 4 < 2;
-    Begin(kCompContourMill);
-    Pick(hole, 170, 30);
-    Point(a.x, a.y);
-    ASSERT_EQ(TheCamRunState().OperationCount, 1);
-    const std::vector<std::string> b = Bodies();
-    EXPECT_FALSE(std::any_of(b.begin(), b.end(), [](const std::string& l) {
-      return l.rfind("$G02I", 0) == 0 || l.rfind("$G03I", 0) == 0;
-    })) << "a whole circle";
-    EXPECT_EQ(CompareWithJournal(0.05), "");
-    const std::vector<nccheck::Move> moves = MachineRun();
-    EXPECT_LT(StockOnWall(CentrePath(moves), c, 20, 5), 0.01) << ProgramText();
-    const test::Paths wall{test::CirclePath(c.x, c.y, 20, inside)};
-    if (inside) EXPECT_LT(test::GougeArea(moves, wall, {}, 5 - 0.002, 0), 0.01);
-    else EXPECT_LT(test::GougeArea(moves, {test::RectanglePath(60, -60, 240, 120)}, wall, 5 - 0.002, 0), 0.01);
+    ui.messages.clear();
+    TheMillPost().header.ContROut = 1;
+    Begin(kCompContourMill, 37, 8);
+    test::Wall wall;
+    if (c.radius > 0) {
+      const std::int32_t circle = Circle(60, 35, c.radius);
+      Pick(circle, 60 + c.radius, 35);
+      wall = test::Wall::Circle({60, 35}, c.radius, Distance({60, 35}, c.approach) > c.radius);
+    } else {
+      Pick(rectangle, 70, 20);
+      wall = test::Wall::Rectangle(40, 20, 100, 60, c.approach.y < 20);
+    }
+    Point(c.approach.x, c.approach.y);
+    if (c.message) {
+      ExpectRefused(c.message);
+      continue;
+    }
+    if (TheCamRunState().OperationCount != 1) {
+      ADD_FAILURE() << "not written: " << ::testing::PrintToString(Messages());
+      continue;
+    }
+    EXPECT_EQ(CompensatedCutFaults(wall, 5, 0.001), "") << ProgramText();
   }
 }
 

@@ -18,6 +18,7 @@
 
 #include "CamFixture.h"
 #include "CamQtApp.h"
+#include "HeadlessWindow.h"
 #include "cam/qt/CamQtSupport.h"
 #include "cam/MillWriterCore.h"
 #include "cam/qt/MillDialogs.h"
@@ -246,28 +247,37 @@ TEST_F(MillDialogsQt, TheToolConditionEditsFollowTheModeAndTheEndZ) {
   EXPECT_EQ(dlg->Rules().MillInfoEndZ, -31);
 }
 
-// The milling commands ask the tool conditions through the program's dialog: what its OK
-// confirmed is what the writers use, and Cancel confirms nothing.
+// The milling commands ask the tool conditions in the program's dialog, shown inside the main
+// window: the step gets its answer when the dialog closes, and by then what OK confirmed is
+// where the writers read it; Cancel answers no and confirms nothing.
 TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   ToolRecord& mill = TheMillPost().tools[4];
   mill.ToolType = 8;
   mill.diameter = 10;
   mill.effectiveLength = 30;
   mill.zStep = 5;
+  window->show();
+  test::RecordingCommand command;
+  test::HeadlessWindow w;
+  w.form.session().commandCode = test::RecordingCommand::kCode;
+  ASSERT_TRUE(w.Create());
   TMillInfoDlg* dlg = dialogs->infoDlg;
   ContourList contours;  // the dialog reads no contour
   MillJob job = ProgramMillJob(contours);
   job.tool.values = {};
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
-    dlg->OkBtnClick();
-  });
-  ASSERT_TRUE(AskMillInfo(job, 4, 10, kMillInfoLineSteps));
+  ASSERT_EQ(AskMillInfo(w.form, job, 4, 10, kMillInfoLineSteps), DialogAnswer::Later);
+  ASSERT_TRUE(dlg->isVisible());
+  EXPECT_EQ(dlg->window(), window.get());
+  EXPECT_TRUE(command.events.empty());
+  dlg->Edit("EditZStep")->setText(QStringLiteral("2.5"));
+  dlg->OkBtnClick();
+  EXPECT_EQ(command.events, std::vector<int>{kEventYes});
   EXPECT_EQ(job.tool.values.zStep, 2.5);
   EXPECT_EQ(job.tool.values.endZ, -10);
-  QTimer::singleShot(0, dlg, [dlg] { dlg->reject(); });
   job.tool.values.zStep = 0;
-  EXPECT_FALSE(AskMillInfo(job, 4, 10, kMillInfoLineSteps));
+  ASSERT_EQ(AskMillInfo(w.form, job, 4, 10, kMillInfoLineSteps), DialogAnswer::Later);
+  dlg->reject();
+  EXPECT_EQ(command.events, (std::vector<int>{kEventYes, kEventNo}));
   EXPECT_EQ(job.tool.values.zStep, 0);
 }
 

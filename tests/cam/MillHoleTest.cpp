@@ -57,6 +57,28 @@ TEST_F(MillHoleTest, NameAndDepthStepsRefuseWhatTheyCannotTake) {
   EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
 }
 
+// The process confirmation shown inside the main window answers the depth step when it
+// closes: cancelled, the depth step stays; OK takes the heights it confirmed and asks for the
+// holes, which are drilled with them.
+TEST_F(MillHoleTest, AConfirmationAnsweredLaterGoesOnWhenItCloses) {
+  StartCommand(*w, kHoleByCoordinates);
+  TypeText("dr5");
+  mill.later = true;
+  TypeValue(-5);
+  EXPECT_EQ(w->session().step, 2);
+  ASSERT_TRUE(mill.question);
+  mill.question->Answer(false);
+  EXPECT_EQ(w->session().step, 2);
+  TypeValue(-5);
+  EXPECT_EQ(Prompt(), "加工深さを入力して下さい。");
+  mill.question->Answer(true);
+  EXPECT_EQ(w->session().step, 3);
+  EXPECT_EQ(Prompt(), "加工座標[1]を入力して下さい。");
+  Point(10, 0);
+  DispatchCommandEvent(*w, kEventEnd);
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+}
+
 TEST_F(MillHoleTest, AJapaneseProcessNameKeepsItsDoubleByteCharacters) {
   // ドリル: the second byte of ド (0x83 0x68) is an 'h', which must not become 'H'.
   const std::string name = Utf8ToCp932("ドリル");

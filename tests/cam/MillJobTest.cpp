@@ -97,12 +97,14 @@ TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
   ASSERT_FALSE(program.empty());
   std::string error;
   // The program as the machine runs it: the compensation active with the sample tools'
-  // diameters, the tool-end lines kept; the compensated contour loops round no lead arc.
+  // diameters, the tool-end lines kept; the compensated contour loops round no lead arc (a lead
+  // arc turns at most three quarters of a turn; one the control cannot follow becomes a loop of
+  // nearly a whole turn).
   const auto machine = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program, nccheck::MillRun::Machine), error,
                                            nccheck::MillToolTable(SampleMillPost()));
   ASSERT_TRUE(machine) << error << "\n" << program;
   EXPECT_GT(std::count_if(machine->begin(), machine->end(), [](const nccheck::Move& m) { return m.compensated; }), 4);
-  EXPECT_LT(nccheck::LargestCompensatedTurn(*machine), std::numbers::pi / 2 + 1e-6);
+  EXPECT_LT(nccheck::LargestCompensatedTurn(*machine), 1.5 * std::numbers::pi + 1e-6);
   const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(program), error, nccheck::MillToolTable());
   ASSERT_TRUE(moves) << error << "\n" << program;
   // The moves in the plane, program against journal; the holes apart (a milling plunge is a

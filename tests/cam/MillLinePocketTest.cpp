@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <numbers>
+#include <optional>
 #include <set>
 
 #include "MillGougeCheck.h"
 #include "MillPathFixture.h"
 #include "cam/MillLine.h"
 #include "cam/MillPocket.h"
+#include "cam/MillInfoRules.h"
 #include "document/DocumentTolerance.h"
+#include "document/StepQuestion.h"
 
 namespace orvel {
 namespace mill_line_pocket_test {
@@ -208,6 +211,40 @@ TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   Pick(open, 200, 20);
   EXPECT_EQ(Messages().back(), "輪郭が切れています。");
   EXPECT_TRUE(WorkLines().empty());
+}
+
+// The tool-condition dialog shown inside the main window answers when it closes: cancelled,
+// the command starts again at the tool number; OK, with its values where the writers read
+// them, asks for the first point, and the path is milled with the confirmed Z step.
+TEST_F(MillLinePocket, AToolConditionAnsweredLaterGoesOnWhenItCloses) {
+  std::optional<StepQuestion> question;
+  MillInfoValues* confirmed = nullptr;
+  SetMillInfoAsk([&question, &confirmed](TChildForm& window, int, double, int, MillInfoValues& values) {
+    question.emplace(window);
+    confirmed = &values;
+    return DialogAnswer::Later;
+  }, this);
+  Begin(kMouseMill, 1, 5);
+  EXPECT_EQ(w->session().step, 2);
+  ASSERT_TRUE(question);
+  question->Answer(false);
+  EXPECT_EQ(w->session().step, 1);
+  Begin(kMouseMill, 1, 5);
+  ASSERT_NE(confirmed, nullptr);
+  MillInfoEditor info(TheMillPost(), TheCamRunState());
+  info.ShowMillInfo(0, 5, kMillInfoLineSteps);
+  info.form.zStep.text = "2.5";
+  ASSERT_TRUE(info.OkBtnClick());
+  *confirmed = info.Confirmed();
+  question->Answer(true);
+  ResetMillInfoAsk(this);
+  ASSERT_EQ(w->session().step, 3);
+  EXPECT_EQ(ui.StatusText(kPanelPrompt), "加工座標[1]を入力 して下さい。");
+  Point(10, 10);
+  Point(50, 10);
+  DispatchCommandEvent(*w, kEventEnd);
+  ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+  EXPECT_EQ(CutLevels(Interpreted()), (std::set<double>{-5, -2.5}));
 }
 
 TEST_F(MillLinePocket, AMouseMillPathRunsItsPointsOnEveryLevelAndRecordsTheLastPassWithSlots) {

@@ -105,10 +105,11 @@ class MillPathTest : public MillRunTest {
       if (!b.empty() && b[0] != kMarkToolChange) text += b.substr(1) + "\n";
     return text;
   }
-  /// What rs274 moves along (an empty list with a failure when it refuses the program).
+  /// What rs274 moves along (an empty list with a failure when it refuses the program); every
+  /// tool number is in its tool table.
   static std::vector<nccheck::Move> Interpreted() {
     std::string error;
-    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(ProgramText()), error);
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(ProgramText()), error, nccheck::MillToolTable());
     EXPECT_TRUE(moves) << error << "\n" << ProgramText();
     return moves ? *moves : std::vector<nccheck::Move>{};
   }
@@ -118,6 +119,14 @@ class MillPathTest : public MillRunTest {
     std::string error;
     const auto moves = nccheck::Rs274Moves(nccheck::PrepareMillForRs274(ProgramText(), nccheck::MillRun::Machine),
                                            error, nccheck::MillToolTable(TheMillPost()));
+    EXPECT_TRUE(moves) << error << "\n" << ProgramText();
+    return moves ? *moves : std::vector<nccheck::Move>{};
+  }
+  /// The same, the compensation started as startUp says (rs274's own start-up, or one ending
+  /// the entry square to the next block).
+  static std::vector<nccheck::Move> MachineRun(nccheck::CompStartUp startUp) {
+    std::string error;
+    const auto moves = nccheck::MillMachineMoves(ProgramText(), nccheck::MillToolTable(TheMillPost()), startUp, error);
     EXPECT_TRUE(moves) << error << "\n" << ProgramText();
     return moves ? *moves : std::vector<nccheck::Move>{};
   }

@@ -26,13 +26,14 @@
 namespace orvel::test {
 
 struct MillLink : CutLink {
-  bool ChooseMillPost() override {
+  DialogAnswer ChooseMillPost(TChildForm& form) override {
     ++startDialogs;
-    return chosen;
+    return Answer(form, chosen);
   }
-  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+  DialogAnswer ConfirmProcess(TChildForm& form, const std::string& name, int& index,
+                              ProcessInfoForm& confirmed) override {
     ++confirmations;
-    return confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
+    return Answer(form, confirm && ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed));
   }
   bool confirm = true;
   int confirmations = 0;

@@ -100,6 +100,24 @@ TEST_F(MillRunTest, ARefusedStartDialogLeavesNoRun) {
   EXPECT_FALSE(TheNcWorkFile().IsOpen());
 }
 
+// The start dialog shown inside the main window answers when it closes: cancelled, no run
+// starts; OK asks for the machining origin, which starts the run.
+TEST_F(MillRunTest, AStartDialogAnsweredLaterGoesOnWhenItCloses) {
+  mill.later = true;
+  StartCommand(*w, kMillStart);
+  ASSERT_TRUE(mill.question);
+  EXPECT_TRUE(mill.modes.empty());
+  mill.question->Answer(false);
+  EXPECT_EQ(mill.modes, (std::vector<int>{kCamNone}));
+  EXPECT_EQ(w->session().commandCode, kIdleCommand);
+  StartCommand(*w, kMillStart);
+  mill.question->Answer(true);
+  EXPECT_EQ(ui.panels[0], "加工原点を入力して下さい。");
+  Point(0, 0);
+  EXPECT_EQ(TheCamRunState().CamMode, kCamMill);
+  EXPECT_EQ(w->session().commandCode, kHoleByCoordinates);
+}
+
 TEST_F(MillRunTest, AMissingWorkFolderIsReportedAndTheStartBeginsAgain) {
   std::filesystem::remove_all(folder / "WORK");
   mill.chosen = true;

@@ -104,5 +104,38 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
   }
 }
 
+// The two compensation start-ups on a pocket entered straight along the normal of its bottom
+// side: rs274's own ends the entry a tool radius (5 mm) ahead of the start, square to the entry,
+// and cuts the side from there; the other ends it square to the side at the start and cuts the
+// side whole. The move rs274 is given to play the other is not among the moves.
+TEST(Rs274StartUp, TheEntryEndsSquareToTheEntryOrToTheNextBlock) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  const std::string program =
+      "G90G00X70.0Y30.0\nG01Z-5.0F100\nG41G01X70.0Y20.0D 1F200\nX100.0Y20.0\nX100.0Y60.0\nX40.0Y60.0\n"
+      "X40.0Y20.0\nX70.0Y20.0\nG40X70.0Y30.0\nG00Z100.0\n";
+  const std::string tools = "T1 P1 Z0 D0.393701 ;\n";  // 10 mm in inches
+  const auto first = [&](nccheck::CompStartUp startUp) {
+    std::string error;
+    const auto moves = nccheck::MillMachineMoves(program, tools, startUp, error);
+    EXPECT_TRUE(moves) << error;
+    std::vector<nccheck::Move> compensated;
+    for (const nccheck::Move& m : moves.value_or(std::vector<nccheck::Move>{}))
+      if (m.compensated) compensated.push_back(m);
+    EXPECT_EQ(moves.value_or(std::vector<nccheck::Move>{}).size(), 10u);
+    return compensated;
+  };
+  const std::vector<nccheck::Move> own = first(nccheck::CompStartUp::Rs274), next = first(nccheck::CompStartUp::NextBlock);
+  ASSERT_EQ(own.size(), 6u);
+  ASSERT_EQ(next.size(), 6u);
+  EXPECT_NEAR(own[0].x, 75, 1e-4);
+  EXPECT_NEAR(own[0].y, 25, 1e-4);
+  EXPECT_NEAR(next[0].x, 70, 1e-4);
+  EXPECT_NEAR(next[0].y, 25, 1e-4);
+  for (std::size_t i = 1; i < 6; ++i) {
+    EXPECT_NEAR(own[i].x, next[i].x, 1e-4) << i;
+    EXPECT_NEAR(own[i].y, next[i].y, 1e-4) << i;
+  }
+}
+
 }  // namespace rs274_check_test
 }  // namespace orvel

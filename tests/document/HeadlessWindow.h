@@ -86,9 +86,10 @@ struct ScriptedLink : MainWindowLink {
     }
     return r;
   }
-  bool ChooseSymbolFile(TChildForm&) override {
+  ValueInputResult ChooseSymbolFile(TChildForm&, const std::string& name) override {
     ++symbolDialogs;
-    return symbolChosen;
+    symbolNames.push_back(name);
+    return symbolChosen ? ValueInputResult::FileChosen : ValueInputResult::Cancel;
   }
 
   std::vector<int> viewTools;
@@ -99,6 +100,7 @@ struct ScriptedLink : MainWindowLink {
   double typedValue = 0;
   std::optional<std::string> typedText;
   std::vector<std::string> valueTexts;
+  std::vector<std::string> symbolNames;
 };
 
 /// The parts of one headless window; the window is created (FormCreate) by the caller.

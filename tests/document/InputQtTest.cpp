@@ -150,15 +150,16 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
 }
 
 // Half-width katakana are printable single-byte characters of CP932 and open the value input
-// with their byte, as ASCII characters do; a double-byte character a key carries opens it with
-// its two bytes (a Japanese keyboard layout's keys opened nothing).
+// with their character, as ASCII characters do; a double-byte character a key carries opens it
+// too (a Japanese keyboard layout's keys opened nothing). The dialog is handed the text as
+// typed (UTF-8).
 TEST_F(InputQt, HalfWidthKatakanaOpenTheValueInputWithTheirByte) {
   win.form.inputFlags = kInputText;
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF71)));  // ｱ
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF61)));  // ｡
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF9F)));  // ﾟ
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0x3042)));  // あ: double-byte
-  EXPECT_EQ(win.link.valueTexts, (std::vector<std::string>{"\xB1", "\xA1", "\xDF", "\x82\xA0"}));
+  EXPECT_EQ(win.link.valueTexts, (std::vector<std::string>{"ｱ", "｡", "ﾟ", "あ"}));
 }
 
 // Types text into the pitch box of the open grid dialog and presses key there; a dialog that

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string_view>
 #include <optional>
 
 #include "HeadlessWindow.h"
@@ -245,6 +247,114 @@ TEST_F(WindowInputTest, RightClickPlacesAtThePointTheWindowShows) {
   }
 }
 
+// The point under a mouse that stands still follows the view: after any change of the view
+// the status bar reads, the rubber band ends at and a right click places at the point the
+// mouse's pixel shows now. The last move's point stayed instead, so a vertical dimension
+// placed with a right click after a key pan or zoom stood far from the mouse.
+TEST_F(WindowInputTest, ThePointUnderAStillMouseFollowsEveryChangeOfTheView) {
+  constexpr int x = 250, y = 170;
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    /// Where the mouse stands after the change (the view moved with it: a middle-button pan).
+    int mouseX = x, mouseY = y;
+  };
+  const Case cases[] = {
+      {"Left", [&] { input().KeyDown(InputKey::Left, kNone); }},
+      {"Shift+Down", [&] { input().KeyDown(InputKey::Down, kShift); }},
+      {"PageUp", [&] { input().KeyDown(InputKey::PageUp, kNone); }},
+      {"PageDown", [&] { input().KeyDown(InputKey::PageDown, kNone); }},
+      {"Shift+Home", [&] { input().KeyDown(InputKey::Home, kShift); }},
+      {"wheel", [&] { input().MouseWheel(120, x, y, true); }},
+      {"view undo", [&] { input().ViewUndo(); }},
+      {"stored view", [&] { window->StoreRecallView(0, false); }},
+      {"view centre on a typed pair", [&] {
+         input().KeyDown(InputKey::Tab, kNone);
+         RunSubMode(*window, CommandEvent{kEventTyped, {30, 20}});
+       }},
+      {"fit", [&] {
+         window->ZoomExtents();
+         window->Redraw(true);
+       }},
+      {"resize", [&] {
+         window->Resize(640, 480);
+         window->Redraw(false);
+       }},
+      {"grid pitch", [&] {
+         screen().gridAnswer = GridSetting{5.0, true};
+         window->EditGrid();
+       }},
+      {"middle-button pan", [&] {
+         input().MouseDown(MouseButton::Middle, kNone, x, y);
+         input().MouseMove(kNone, x + 33, y - 21, true);
+         input().MouseUp(MouseButton::Middle);
+       }, x + 33, y - 21},
+  };
+  window->inputFlags = kInputRightClick;
+  drawing().AddLine(true, -400, -300, 600, 500);  // something to fit to
+  drawing().Views()[0] = StoreView({-57, 44, 2.5});
+  for (const Case& c : cases) {
+    window->Resize(HeadlessWindow::kWidth, HeadlessWindow::kHeight);
+    view().panX = -111;  // the view before, for view undo
+    input().PushViewHistory();
+    view().panX = 37;
+    view().panY = -23;
+    view().zoom = 1.0;
+    view().gridPitch = 1.0;
+    command.cursors.clear();
+    input().MouseMove(kNone, x, y, false);
+    const WorldPoint before = ScreenToWorldSnapped(view(), x, y);
+    c.change();
+    const WorldPoint now = ScreenToWorldSnapped(view(), c.mouseX, c.mouseY);
+    EXPECT_EQ(ui.StatusText(kPanelX), "X " + FormatFixedTrim(now.x, 3)) << c.name;
+    EXPECT_EQ(ui.StatusText(kPanelY), "Y " + FormatFixedTrim(now.y, 3)) << c.name;
+    EXPECT_EQ(window->view().cursorPoint.x, now.x) << c.name;  // where the rubber band ends
+    EXPECT_EQ(window->view().cursorPoint.y, now.y) << c.name;
+    input().MouseDown(MouseButton::Right, kNone, c.mouseX, c.mouseY);
+    ASSERT_EQ(command.cursors.size(), 1u) << c.name;
+    EXPECT_EQ(command.cursors[0].x, now.x) << c.name;
+    EXPECT_EQ(command.cursors[0].y, now.y) << c.name;
+    // Each change but the pan under the mouse and the wheel about it shows another point there.
+    if (c.mouseX == x && std::string_view(c.name) != "wheel")
+      EXPECT_FALSE(now.x == before.x && now.y == before.y) << c.name;
+  }
+  EXPECT_EQ(ui.beeps, 0);
+}
+
+// A view that changes while the mouse is not over the window, or in a window that is not the
+// active one, or while a running script holds its event, leaves the cursor point and the
+// status bar alone: there is no point under the mouse, the status bar is the active window's,
+// and the script's point must stay until it is read.
+TEST_F(WindowInputTest, AViewChangeRetakesNoPointForALeftOrInactiveWindowOrAHeldScriptEvent) {
+  constexpr int x = 250, y = 170;
+  struct Case {
+    const char* name;
+    std::function<void()> set, reset;
+  };
+  const Case cases[] = {
+      {"mouse left", [&] { input().MouseLeave(); }, [] {}},
+      {"inactive", [&] { screen().active = false; }, [&] { screen().active = true; }},
+      {"script event", [&] {
+         link().scriptRunning = true;
+         window->scriptEvent = kEventRightClick;
+       }, [&] {
+         link().scriptRunning = false;
+         window->scriptEvent = kScriptEventNone;
+       }},
+  };
+  for (const Case& c : cases) {
+    input().MouseMove(kNone, x, y, false);
+    const Point2 before = cursor();
+    const std::string shownX = ui.StatusText(kPanelX);
+    c.set();
+    input().KeyDown(InputKey::PageUp, kNone);
+    EXPECT_EQ(cursor().x, before.x) << c.name;
+    EXPECT_EQ(cursor().y, before.y) << c.name;
+    EXPECT_EQ(ui.StatusText(kPanelX), shownX) << c.name;
+    c.reset();
+  }
+}
+
 TEST_F(WindowInputTest, LeftClickConvertsToMillimetres) {
   window->pickMask = kPickFreeClick;
   view().zoom = 2.0;
@@ -470,11 +580,14 @@ TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
   EXPECT_EQ(link().valueTexts.size(), 4u);
 }
 
+// A symbol-name step's key opens the symbol-file dialog with that key as the start of the
+// file name (the key was lost); a chosen file is event 7.
 TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   window->inputFlags = kInputSymbolFile;
   link().symbolChosen = true;
   input().KeyPress('x');
   EXPECT_EQ(link().symbolDialogs, 1);
+  EXPECT_EQ(link().symbolNames, std::vector<std::string>{"x"});
   EXPECT_EQ(dispatched(), std::vector<int>{kEventFileChosen});
   input().KeyDown(InputKey::Kanji, kNone);  // the Kanji key refuses symbol-file steps
   EXPECT_TRUE(link().valueTexts.empty());
@@ -483,6 +596,37 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
   input().KeyPress('x');
   EXPECT_EQ(link().valueTexts, std::vector<std::string>{"x"});
   EXPECT_EQ(dispatched(), (std::vector<int>{kEventFileChosen, kEventFileChosen}));
+}
+
+// At a yes/no question only y and n act: text typed beyond single bytes or committed by an
+// input method, and the Kanji key, open no value input (a Japanese key opened a 数値入力 that
+// only Esc left), as other letters open none.
+TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
+  window->inputFlags = kInputYesNo;
+  link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
+  input().InputMethodCommit("あ");
+  input().KeyDown(InputKey::Kanji, kNone);
+  input().KeyPress('a');
+  EXPECT_TRUE(link().valueTexts.empty());
+  EXPECT_TRUE(dispatched().empty());
+}
+
+// A value input the main window answers later reaches the step when it closes: OK as the
+// typed value, a chosen file as event 7; a cancelled one sends nothing.
+TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
+  window->inputFlags = kInputNumber;
+  link().valueAnswers = {ValueInputResult::Later, ValueInputResult::Later, ValueInputResult::Later};
+  input().KeyPress('5');
+  EXPECT_TRUE(dispatched().empty());
+  window->session().typedValue = 5;
+  input().ValueInputAnswered(ValueInputResult::Ok);
+  input().KeyPress('6');
+  input().ValueInputAnswered(ValueInputResult::Cancel);
+  input().KeyPress('7');
+  input().ValueInputAnswered(ValueInputResult::FileChosen);
+  EXPECT_EQ(link().valueTexts, (std::vector<std::string>{"5", "6", "7"}));
+  EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFileChosen}));
+  EXPECT_EQ(command.typed.front(), 5);
 }
 
 // Activation is skipped only for the very window deactivated last: a new window that takes

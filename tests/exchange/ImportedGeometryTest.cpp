@@ -143,10 +143,17 @@ struct Shapes {
   bool Has(const Conic& c) const { return Find(conics, conicCells, c.c, c, SameConic); }
 };
 
-// What ezdxf draws: what a drawing must hold, and what it may hold besides; what the copies
-// of a MINSERT's grid past its first draw, which the roads that place the grid must hold.
+// What ezdxf draws: what a drawing must hold, and what it may hold besides; of these, what the
+// copies of a grid of block references past its first draw (a road that places every copy
+// must hold them).
 struct Reference {
   Shapes required, allowed, grid;
+  // With "--texts": where each text's baseline starts, its direction (radians) and height.
+  struct Text {
+    P2 start;
+    double angle = 0, height = 0;
+  };
+  std::vector<Text> texts;
 };
 
 /// Output lines of a program run by the shell, without their line ends.
@@ -179,8 +186,14 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     }
     Segment s;
     Conic c;
+    Reference::Text t;
     char tag = 0;
     bool isLine = false;
+    if (std::sscanf(line.c_str(), "text %lf %lf %lf %lf %c", &t.start.x, &t.start.y, &t.angle,
+                    &t.height, &tag) == 5) {
+      if (file != nullptr) file->texts.push_back(t);
+      continue;
+    }
     if (std::sscanf(line.c_str(), "line %lf %lf %lf %lf %c", &s.a.x, &s.a.y, &s.b.x, &s.b.y,
                     &tag) == 5) {
       isLine = true;
@@ -192,14 +205,13 @@ std::map<std::string, Reference> ReadWithEzdxf(const std::vector<std::string>& p
     if (file == nullptr) continue;
     // The drawing refuses elements too small to see; they are not asked for.
     const bool seen = isLine ? Dist(s.a, s.b) > kTolerance : c.Axes().second > kTolerance;
+    Shapes* must = tag == 'r' ? &file->required : tag == 'g' ? &file->grid : nullptr;
     if (isLine) {
       file->allowed.Add(s);
-      if (tag == 'r' && seen) file->required.Add(s);
-      if (tag == 'g' && seen) file->grid.Add(s);
+      if (must && seen) must->Add(s);
     } else {
       file->allowed.Add(c);
-      if (tag == 'r' && seen) file->required.Add(c);
-      if (tag == 'g' && seen) file->grid.Add(c);
+      if (must && seen) must->Add(c);
     }
   }
   return out;
@@ -243,9 +255,9 @@ Shapes ShapesOf(const Drawing& d, P2 shift) {
 }
 
 /// The judgement of one road on one file; what the drawing holds of Unjudged is not compared.
-/// WithGrids: the road places every copy of a MINSERT's grid, which it must then hold.
+/// With GridCopies the copies of a grid past its first are required, else only allowed.
 void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference& ref,
-           const Shapes& unjudged = {}, bool withGrids = false) {
+           bool gridCopies, const Shapes& unjudged = {}) {
   SCOPED_TRACE(road);
   const Shapes ours = ShapesOf(d, shift);
   int missing = 0, stray = 0;
@@ -265,15 +277,12 @@ void Judge(const std::string& road, const Drawing& d, P2 shift, const Reference&
       << c.At(c.t1).y << ")";
     return o.str();
   };
-  for (const Segment& s : ref.required.lines)
-    if (!ours.Has(s)) report(missing, "missing " + text(s));
-  for (const Conic& c : ref.required.conics)
-    if (!ours.Has(c)) report(missing, "missing " + ctext(c));
-  if (withGrids) {
-    for (const Segment& s : ref.grid.lines)
-      if (!ours.Has(s)) report(missing, "missing grid copy " + text(s));
-    for (const Conic& c : ref.grid.conics)
-      if (!ours.Has(c)) report(missing, "missing grid copy " + ctext(c));
+  for (const Shapes* must : {&ref.required, gridCopies ? &ref.grid : nullptr}) {
+    if (must == nullptr) continue;
+    for (const Segment& s : must->lines)
+      if (!ours.Has(s)) report(missing, "missing " + text(s));
+    for (const Conic& c : must->conics)
+      if (!ours.Has(c)) report(missing, "missing " + ctext(c));
   }
   for (const Segment& s : ours.lines)
     if (!ref.allowed.Has(s) && !unjudged.Has(s)) report(stray, "not drawn by ezdxf: " + text(s));
@@ -308,7 +317,7 @@ P2 ImportThroughPanel(const std::string& path, Drawing& d) {
 void JudgePanelRoad(const std::string& path, const Reference& ref) {
   Drawing d{kRoomy, DrawingSettings{}};
   const P2 shift = ImportThroughPanel(path, d);
-  Judge("DXF読込み", d, shift, ref, {}, true);
+  Judge("DXF読込み", d, shift, ref, true);
 }
 
 std::string Lower(std::string s) {
@@ -339,7 +348,7 @@ void JudgeModelRoad(const std::string& road, const std::string& path, const Refe
   HeadlessWindow w{kRoomy};
   ASSERT_TRUE(w.Create());
   ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
-  Judge(road, w.form.drawing(), {0, 0}, ref, AcisWires(path));
+  Judge(road, w.form.drawing(), {0, 0}, ref, true, AcisWires(path));
 }
 
 bool IsAsciiDxf(const std::filesystem::path& p) {
@@ -539,6 +548,34 @@ TEST(ImportedGeometry, JustifiedTextsStandWhereEzdxfPutsThemOnTheOrdinaryRoad) {
     const EntityGeometry& g = d.Geometry(i);
     EXPECT_NEAR(g.F(0) + shift.x, expected[static_cast<std::size_t>(i)].x, 1e-4);
     EXPECT_NEAR(g.F(1) + shift.y, expected[static_cast<std::size_t>(i)].y, 1e-4);
+  }
+}
+
+// The notes of the rescue road stand where ezdxf puts its texts (in its monospaced font, whose
+// characters take square cells as a note's do): a text turned in a reference scaled unevenly
+// or mirrored runs along its mapped baseline (it kept its own angle plus the reference's, 30°
+// where ezdxf says 16.1°), and a bottom-aligned text's baseline stands a descender, a third of
+// its height, above its alignment point (it stood on the alignment point unless the file's
+// first point was that point too).
+TEST(ImportedGeometry, RescueRoadNotesStandWhereEzdxfPutsItsTexts) {
+  const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/text_placement.dxf";
+  const std::map<std::string, Reference> refs = ReadWithEzdxf({"--texts", path});
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  ASSERT_EQ(refs.count(path), 1u);
+  const std::vector<Reference::Text>& texts = refs.at(path).texts;
+  HeadlessWindow w{kRoomy};
+  ASSERT_TRUE(w.Create());
+  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  const Drawing& d = w.form.drawing();
+  ASSERT_EQ(d.Count(), std::int32_t(texts.size()));
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    SCOPED_TRACE(d.GetPoolString(d.Geometry(i).I(4)));
+    ASSERT_EQ(d.Header(i).Type(), kEntityNote);
+    const EntityGeometry& g = d.Geometry(i);
+    const Reference::Text& t = texts[std::size_t(i)];
+    // ezdxf's descender is 0.333 of the height, ours a third.
+    EXPECT_LT(Dist({g.F(0), g.F(1)}, t.start), kTolerance * t.height);
+    EXPECT_NEAR(std::remainder(g.F(2) - t.angle, kTwoPiTurn), 0, 1e-6);
   }
 }
 

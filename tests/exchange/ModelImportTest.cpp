@@ -3,6 +3,7 @@
 // drawing's entities, pens, widths, pages and notes are checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
 #include "platform/Warning.h"
+#include "platform/headless/ScriptedUi.h"
 #include "document/DocumentTolerance.h"
 
 namespace orvel {
@@ -402,6 +404,22 @@ TEST_F(ModelImportTest, TextsBecomeNotesAtTheirStartPoint) {
   EXPECT_NEAR(g.F(2), kPi / 2, 1e-6);
 }
 
+// "%%%" is a percent sign: every one of a note's comes in as one, and what a replaced sign
+// leaves is not read again.
+TEST_F(ModelImportTest, PercentCodesOfTextsBecomePercentSigns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"50%%%", "50%"}, {"a%%%x%%%y", "a%x%y"}, {"%%%%%", "%%%"}, {"100%", "100%"}};
+  for (const auto& [text, note] : cases) {
+    SCOPED_TRACE(text);
+    Dxf d;
+    d.G(0, "TEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0).G(1, text);
+    const std::int32_t before = drawing().Count();
+    ASSERT_EQ(Import(d.text), "");
+    ASSERT_EQ(drawing().Count(), before + 1);
+    EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(before).I(4)), note);
+  }
+}
+
 // A note is drawn with square cells of its height, so an aligned text is placed by the width of
 // those cells as DXF places texts: around the second point for centred, right and middle
 // texts, below it for top texts, and along the line between the points for aligned texts
@@ -632,6 +650,161 @@ TEST_F(ModelImportTest, BlockExpansionsStopAtTheBudgetWithTheCapacityMessage) {
   EXPECT_EQ(ImportWithDrawingModel(window.form, path, false, 1000), kCapacityExceededText);
   EXPECT_GE(drawing().Count(), 100);
   EXPECT_LT(drawing().Count(), 1024);  // 4^5 lines without the budget
+}
+
+// Blocks B0 .. B<levels>, written outermost first (so that every reference waits for its
+// block): each below the last places the next References times, side by side, and holds a line
+// of its own when LineInEach; the last holds a line. Model space places B0 and draws a line.
+std::string BlockLevels(int levels, int references, bool lineInEach) {
+  Dxf d;
+  d.G(0, "SECTION").G(2, "BLOCKS");
+  for (int k = 0; k <= levels; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "B" + std::to_string(k)).G(70, "0").G(10, 0.0).G(20, 0.0);
+    if (lineInEach || k == levels)
+      d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, double(k)).G(11, 1.0).G(21, double(k));
+    for (int j = 0; k < levels && j < references; ++j)
+      d.G(0, "INSERT").G(8, "0").G(2, "B" + std::to_string(k + 1)).G(10, double(j)).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.G(0, "ENDSEC").G(0, "SECTION").G(2, "ENTITIES");
+  d.G(0, "INSERT").G(8, "0").G(2, "B0").G(10, 0.0).G(20, 0.0);
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, -1.0).G(11, 1.0).G(21, -1.0);
+  return d.G(0, "ENDSEC").G(0, "EOF").text;
+}
+
+// A chain of block references deeper than the nesting limit comes in down to the limit, at
+// once, and says once that it was cut: past 32 levels the boxes of the blocks counted each level
+// twice against the limit and computed every block above a cut one again along every path, and
+// the import never ended.
+TEST_F(ModelImportTest, ReferencesNestedPastTheLimitAreCutAtOnceAndSaidOnce) {
+  struct Case {
+    int blocks;
+    int lines;  // of the blocks
+    const char* message;
+  } cases[] = {{kMaxBlockNesting, kMaxBlockNesting, ""},
+               {kMaxBlockNesting + 1, kMaxBlockNesting, kNestingCutText},
+               {250, kMaxBlockNesting, kNestingCutText}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.blocks);
+    const std::string path = (folder / "chain.dxf").string();
+    std::ofstream(path, std::ios::binary) << BlockLevels(k.blocks - 1, 1, true);
+    test::HeadlessWindow w;
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), k.message);
+    EXPECT_EQ(w.form.drawing().Count(), k.lines + 1);
+  }
+}
+
+// Block references that multiply their blocks come in until the drawing is full, and the
+// drawing says so once: a tree of 2^18 lines (the records of its references five times that)
+// fills a drawing of the default limit, where the model's budget of a million records cut it
+// at 199,996 lines and said the data passed the limit; blocks each placing the next twice, 40
+// levels deep, fill it and stop there.
+TEST_F(ModelImportTest, BlockTreesComeInUntilTheDrawingIsFull) {
+  struct Case {
+    const char* name;
+    int levels;
+    bool lineInEach;
+    std::int32_t lines;
+    int capacityMessages;
+  } cases[] = {{"a tree of 2^18 lines", 18, false, (1 << 18) + 1, 0},
+               {"each block placing the next twice", 39, true, 320000, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const std::string path = (folder / "tree.dxf").string();
+    std::ofstream(path, std::ios::binary) << BlockLevels(k.levels, 2, k.lineInEach);
+    ScriptedUi ui;
+    InstallUi(&ui);
+    test::HeadlessWindow w(DrawingLimits::FromMemory(320000));
+    ASSERT_TRUE(w.Create());
+    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+    InstallUi(nullptr);
+    EXPECT_EQ(w.form.drawing().Count(), k.lines);
+    EXPECT_EQ(std::count_if(ui.Messages().begin(), ui.Messages().end(),
+                            [](const ShownMessage& m) { return m.text == kCapacityExceededText; }),
+              k.capacityMessages);
+  }
+}
+
+// A hatch of 1,100 dense pattern families over a 1000 × 1000 square is read at once and keeps
+// what fits its limit, the drawing takes the file's line, and the import says once that the
+// data passed the limit: the families, each cut at 100,000 lines but not all together, took
+// past 3 GB and ended the import with nothing but "std::bad_alloc".
+TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesIsCutAndSaysSo) {
+  Dxf d;
+  d.G(0, "HATCH").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(2, "DENSE").G(70, "0")
+      .G(71, "0").G(91, "1").G(92, "2").G(72, "0").G(73, "1").G(93, "4");
+  for (auto [x, y] : {std::pair{0.0, 0.0}, {1000.0, 0.0}, {1000.0, 1000.0}, {0.0, 1000.0}})
+    d.G(10, x).G(20, y);
+  d.G(97, "0").G(75, "0").G(76, "1").G(52, 0.0).G(41, 1.0).G(77, "0").G(78, "1100");
+  for (int f = 0; f < 1100; ++f)
+    d.G(53, f * 0.1).G(43, 0.0).G(44, 0.0).G(45, 0.0).G(46, 0.01).G(79, "0");
+  d.G(98, "0");
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
+  EXPECT_EQ(Import(d.text), kCapacityExceededText);
+  EXPECT_EQ(OfType(kEntityLine).size(), 1u);
+}
+
+// A grid of block references (MINSERT) places every copy, row by row, along the reference's
+// turned axes, each copy with its attributes moved as ezdxf's multi_insert moves them; a
+// spacing of 0 places one copy for its rows or columns. The grid came in as its first copy.
+TEST_F(ModelImportTest, GridsOfBlockReferencesPlaceEveryCopy) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "F").G(70, "2").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+  b.G(0, "ATTDEF").G(8, "0").G(10, 0.0).G(20, 2.0).G(40, 1.0).G(1, "").G(2, "N").G(70, "0");
+  b.G(0, "ENDBLK");
+  struct Case {
+    const char* name;
+    int columns, rows;
+    double columnSpacing, rowSpacing;
+    std::vector<Point2> starts;  // of the copies' lines
+  } cases[] = {
+      {"3 × 2 turned 90°", 3, 2, 10, 20, {{5, 5}, {5, 15}, {5, 25}, {-15, 5}, {-15, 15}, {-15, 25}}},
+      {"columns at spacing 0", 4, 2, 0, 20, {{5, 5}, {-15, 5}}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    window.form.drawing().Reset();
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(66, "1").G(2, "F").G(10, 5.0).G(20, 5.0).G(50, 90.0)
+        .G(70, std::to_string(k.columns)).G(71, std::to_string(k.rows))
+        .G(44, k.columnSpacing).G(45, k.rowSpacing);
+    e.G(0, "ATTRIB").G(8, "0").G(10, 3.0).G(20, 5.0).G(40, 1.0).G(1, "A").G(2, "N").G(70, "0");
+    e.G(0, "SEQEND").G(8, "0");
+    ASSERT_EQ(Import(e.text, false, b.text), "");
+    const auto lines = OfType(kEntityLine), notes = OfType(kEntityNote);
+    ASSERT_EQ(lines.size(), k.starts.size());
+    ASSERT_EQ(notes.size(), k.starts.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const LineGeometry l = GetLine(drawing().Geometry(lines[i]));
+      EXPECT_NEAR(l.x1, k.starts[i].x, 1e-9) << i;
+      EXPECT_NEAR(l.y1, k.starts[i].y, 1e-9) << i;
+      EXPECT_NEAR(l.y2 - l.y1, 1, 1e-9) << i;  // the block's x axis turned 90°
+      // The attribute stands as far from its copy as the first stands from the first.
+      const EntityGeometry& n = drawing().Geometry(notes[i]);
+      EXPECT_NEAR(n.F(0) - l.x1, 3 - 5, 1e-5) << i;
+      EXPECT_NEAR(n.F(1) - l.y1, 0, 1e-5) << i;
+    }
+  }
+}
+
+// A grid of more copies than the drawing holds fills the drawing, says so once and stops.
+TEST_F(ModelImportTest, AGridPastTheDrawingsLimitFillsItAndStops) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "L").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "L").G(10, 0.0).G(20, 0.0).G(70, "32767").G(71, "32767")
+      .G(44, 2.0).G(45, 2.0);
+  ScriptedUi ui;
+  InstallUi(&ui);
+  const std::string message = Import(e.text, false, b.text);
+  InstallUi(nullptr);
+  EXPECT_EQ(message, "");
+  EXPECT_EQ(drawing().Count(), drawing().Limits().entityLimit);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, kCapacityExceededText);
 }
 
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.

@@ -15,8 +15,13 @@
 # segments, solid edges; the active paper space instead when model space holds nothing, as a
 # drawing saved with paper space on may), "o" for what it may hold (other paper spaces, 3D
 # faces, native ellipses, leaders; the roads differ there and the comparison is not about
-# them), "g" for what the copies of a MINSERT's grid past its first draw (ezdxf's
-# multi_insert(); the roads that place the grid must hold them, the others may). An argument
+# them), "g" for what the copies of a grid of block references (MINSERT, as ezdxf's
+# multi_insert places them) past its first draw where the first would be "r" (the roads that
+# place the grid must hold them, the others may). With the argument "--texts" each TEXT (but
+# ALIGNED, FIT and MIDDLE ones) also gives
+#   text X Y ANGLE HEIGHT TAG             the left end of its baseline, its direction (radians)
+# as ezdxf lays it out in its monospaced font, whose every character takes a square cell of
+# the text's height (as a note of the program does). An argument
 # "--optional=H1,H2" makes what the entities of model space with those handles draw "o" in the
 # file that follows it.
 import math
@@ -25,14 +30,18 @@ import sys
 try:
     import ezdxf
     from ezdxf.entities import Ellipse
+    from ezdxf.enums import TextEntityAlignment
     from ezdxf.lldxf.const import DXFTypeError
     from ezdxf.math import Matrix44, Vec3
     from ezdxf.math.transformtools import NonUniformScalingError
+    from ezdxf.tools.fonts import MonospaceFont
+    from ezdxf.tools.text import TextLine
 except ImportError:
     print('missing')
     sys.exit(0)
 
 MAX_DEPTH = 32
+TEXTS = False
 
 
 def out(*words):
@@ -92,6 +101,22 @@ def leaf(e, tag):
         p = e.wcs_vertices()
         for i in range(len(p)):
             line(p[i], p[(i + 1) % len(p)], 'o')
+    elif t == 'TEXT' and TEXTS:
+        text(e, tag)
+
+
+def text(e, tag):
+    align, p1, _ = e.get_placement()
+    halign, valign = e.dxf.get('halign', 0), e.dxf.get('valign', 0)
+    if align in (TextEntityAlignment.ALIGNED, TextEntityAlignment.FIT) or halign > 2:
+        return
+    rotation = math.radians(e.dxf.rotation)
+    layout = TextLine(e.dxf.text, MonospaceFont(e.dxf.height, e.dxf.width))
+    ocs = e.ocs()
+    start = ocs.to_wcs(layout.baseline_vertices(p1, halign, valign, rotation)[0])
+    along = ocs.to_wcs(Vec3.from_angle(rotation))
+    out('text', float(start.x), float(start.y), math.atan2(along.y, along.x),
+        float(e.dxf.height), tag)
 
 
 def transformed(e, m):
@@ -114,19 +139,16 @@ def transformed(e, m):
         return []
 
 
-def grid(insert):
-    """The references a MINSERT stands for, each with its tag's change: the first cell keeps
-    the tag, the others are the grid's."""
-    if insert.mcount <= 1:
-        return [(insert, False)]
-    return [(copy, k > 0) for k, copy in enumerate(insert.multi_insert())]
-
-
-def grid_tag(tag, copy):
-    return 'g' if copy and tag == 'r' else tag
-
-
 def reference(insert, outer, tag, depth):
+    """A block reference, and every copy of its grid when it is a MINSERT."""
+    if insert.mcount <= 1:
+        place(insert, outer, tag, depth)
+        return
+    for k, copy in enumerate(insert.multi_insert()):
+        place(copy, outer, 'g' if k > 0 and tag == 'r' else tag, depth)
+
+
+def place(insert, outer, tag, depth):
     block = insert.block()
     if block is None or depth > MAX_DEPTH:
         return
@@ -136,8 +158,7 @@ def reference(insert, outer, tag, depth):
         if t == 'ATTDEF':
             continue
         if t == 'INSERT':
-            for cell, copy in grid(e):
-                reference(cell, m, grid_tag(tag, copy), depth + 1)
+            reference(e, m, tag, depth + 1)
         elif t == 'DIMENSION':
             for part in e.virtual_entities():
                 explode_one(part, tag, depth + 1, m)
@@ -152,8 +173,7 @@ def explode_one(e, tag, depth, m):
     if depth > MAX_DEPTH:
         return
     if t == 'INSERT':
-        for cell, copy in grid(e):
-            reference(cell, m, grid_tag(tag, copy), depth + 1)
+        reference(e, m, tag, depth + 1)
     elif m is not None:
         for part in transformed(e, m):
             explode_one(part, tag, depth, None)
@@ -172,6 +192,9 @@ def explode_one(e, tag, depth, m):
 
 optional = set()
 for arg in sys.argv[1:]:
+    if arg == '--texts':
+        TEXTS = True
+        continue
     if arg.startswith('--optional='):
         optional = set(h.upper() for h in arg[len('--optional='):].split(','))
         continue

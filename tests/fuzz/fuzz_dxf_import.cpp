@@ -25,10 +25,6 @@ using namespace orvel;
 
 namespace {
 
-// Block references that multiply their records stop at this budget; a smaller one than the
-// program's keeps each input within the per-input time limit under the sanitizers.
-constexpr long kFuzzRecordBudget = 100'000;
-
 void CheckDrawing(const Drawing& d) {
   if (d.Count() > d.Limits().entityLimit) std::abort();
   for (std::int32_t i = 0; i < d.Count(); ++i) {
@@ -72,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       ui.Clear();
       fuzz::FuzzWindow window;
       if (!window.form.FormCreate()) std::abort();
-      (void)ImportWithDrawingModel(window.form, path.string(), expand, kFuzzRecordBudget);
+      // The program's own budgets: those of the window's drawing.
+      (void)ImportWithDrawingModel(window.form, path.string(), expand);
       CheckDrawing(window.form.drawing());
     }
     // Both roads give the user's line type, pen and width back.

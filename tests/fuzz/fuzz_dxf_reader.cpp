@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FuzzDrawing.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfReader.h"
@@ -34,6 +35,8 @@ struct Visit {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TzkDXFImage image;
+  // The program's own budget of records: an import's into a drawing of the fuzzers' limits.
+  image.GetConverter()->RecordBudget = RecordBudgetOfDrawing(fuzz::kFuzzLimits.entityLimit);
   const std::span<const char> bytes(reinterpret_cast<const char*>(data), size);
   try {
     image.LoadFromBytes(bytes);
@@ -42,9 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   TzkDXFConverter& c = *image.GetConverter();
   if (c.Loading) std::abort();
-  // Block references that multiply their records stop at the budget; a smaller one keeps each
-  // input within the per-input time limit under the sanitizers and reaches the cut sooner.
-  c.RecordBudget = 100'000;
   for (bool expand : {false, true})
     for (TzkImportMode mode : {imView, imImport}) {
       c.ExpandInserts = expand;

@@ -1,7 +1,8 @@
 // Growing a chain from a long list of curves looks only at the curves whose ends lie near the
 // chain's ends; it must pick, curve for curve and end for end, what measuring every curve in
 // list order picks: the first of the nearest, also where many curves are equally near, where
-// ends coincide, and where no curve is near at all.
+// ends coincide, and where no curve is near at all. Chaining a list into many loops keeps one
+// such index for all of them, and must grow every loop as measuring every curve grows it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "KernelTest.h"
 #include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopRepairs.h"
 
@@ -107,6 +109,54 @@ TEST_F(ChainIndex, GrowsTheChainThatMeasuringEveryCurveGrows) {
     }
     EXPECT_EQ(ListCount(indexed.get()), ListCount(measured.get()));
     EXPECT_TRUE(Trace(a.get()) == Trace(b.get()));
+  }
+}
+
+TEST_F(ChainIndex, ChainsManyLoopsAsMeasuringEveryCurveDoes) {
+  // The sides of many small polygons, shuffled and some turned round, with polygons that share
+  // corners (ends where several curves meet), full circles, and a few open chains.
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Segment> segments;
+  for (int g = 0; g < 60; ++g) {
+    const GeoPoint c{10.0 * (g % 10), 10.0 * (g / 10)};
+    const int sides = 3 + g % 4;
+    const double r = g % 5 == 0 ? 5 : 3 + unit(random);  // radius 5: corners on the neighbours'
+    for (int i = 0; i < sides; ++i) {
+      if (g % 7 == 3 && i == 0) continue;  // an open chain
+      const double a0 = 2 * kPi * i / sides, a1 = 2 * kPi * (i + 1) / sides;
+      Segment s{{c.x + r * std::cos(a0), c.y + r * std::sin(a0)},
+                {c.x + r * std::cos(a1), c.y + r * std::sin(a1)}};
+      if (unit(random) < 0.3) std::swap(s.a, s.b);
+      segments.push_back(s);
+    }
+  }
+  std::shuffle(segments.begin(), segments.end(), random);
+  for (double gap : {1e-9, 0.3}) {
+    SCOPED_TRACE(gap);
+    CurveListPtr indexed(Curves(segments)), measured(Curves(segments));
+    for (int k = 0; k < 5; ++k) {
+      ListAppend(indexed.get(), NewCircleCurve(GeoPoint{5.0 + 20 * k, 5}, 1));
+      ListAppend(measured.get(), NewCircleCurve(GeoPoint{5.0 + 20 * k, 5}, 1));
+    }
+    const LoopListPtr loops(ChainCurvesIntoLoops(nullptr, indexed.get(), nullptr, false, gap));
+    // The same chaining, each loop grown by measuring every curve left.
+    NormaliseCurveList(measured.get());
+    std::vector<LoopPtr> closed, open;
+    while (ListCount(measured.get()) > 0) {
+      LoopPtr l(NewLoop(nullptr, nullptr));
+      GrowByMeasuringEvery(l.get(), measured.get(), gap);
+      ConnectLoopEdges(l.get(), gap);
+      (l->closed ? closed : open).push_back(std::move(l));
+    }
+    std::vector<const GeoLoop*> want;
+    for (const auto* group : {&closed, &open})
+      for (const LoopPtr& l : *group) want.push_back(l.get());
+    ASSERT_EQ(ListCount(loops.get()), static_cast<int>(want.size()));
+    EXPECT_GT(closed.size(), 50u);
+    int i = 0;
+    for (GeoListNode* n = ListFirst(loops.get()); n; n = ListNext(n), ++i)
+      EXPECT_TRUE(Trace(NodeLoop(n)) == Trace(want[static_cast<size_t>(i)])) << "loop " << i;
   }
 }
 

@@ -2,6 +2,8 @@
 // random rectangles, circles, stars and shapes with islands: areas of unions, differences and
 // intersections agree within chord error x perimeter (arcs are polygonised for Clipper), region
 // and hole counts agree, and the identities A u B = A + B - A n B and A - B = A - A n B hold.
+// A region less many regions at once is checked the same way, on subtrahends that touch, nest,
+// share edges and repeat one another.
 #include <gtest/gtest.h>
 
 #include <clipper.hpp>
@@ -157,6 +159,111 @@ TEST_F(ClipperComparison, BooleansAgreeOnSeededRandomShapes) {
     ++compared;
   }
   EXPECT_EQ(compared, kCases);
+}
+
+// A subtrahend for the many-operand difference, placed against those made before it so that
+// the awkward meetings come up often: tangent circles (outside and inside), a circle within
+// another, a square sharing a side with another, an exact repeat, or a shape anywhere.
+GeoRegion* RelatedShape(std::mt19937& rng, const std::vector<std::vector<double>>& made,
+                        std::vector<double>* record) {
+  std::uniform_real_distribution<double> unit(0, 1), pos(0, 20), size(1, 5);
+  const int kind = made.empty() ? 0 : static_cast<int>(unit(rng) * 7);
+  const std::vector<double>& prev =
+      made.empty() ? *record : made[static_cast<size_t>(unit(rng) * made.size())];
+  // A record is {0, cx, cy, r} for a circle, {1, x, y, side} for a square.
+  switch (kind) {
+    case 1:
+    case 2:
+      if (prev[0] == 0) {
+        const double r = size(rng) / 2, a = unit(rng) * 2 * M_PI;
+        // Tangent outside (1) or inside (2) the earlier circle.
+        const double dist = kind == 1 ? prev[3] + r : std::max(prev[3] - r, 0.0);
+        const double rr = kind == 1 ? r : std::min(r, prev[3]);
+        *record = {0, prev[1] + dist * std::cos(a), prev[2] + dist * std::sin(a), rr};
+        break;
+      }
+      [[fallthrough]];
+    case 3:
+      if (prev[0] == 0) {
+        *record = {0, prev[1] + 0.2 * prev[3], prev[2] - 0.1 * prev[3], 0.5 * prev[3]};  // nested
+        break;
+      }
+      [[fallthrough]];
+    case 4:
+      if (prev[0] == 1) {
+        // The same side length, beside it, shifted along the shared side or not at all.
+        const double shift = unit(rng) < 0.5 ? 0 : 0.5 * prev[3];
+        *record = unit(rng) < 0.5
+                      ? std::vector<double>{1, prev[1] + prev[3], prev[2] + shift, prev[3]}
+                      : std::vector<double>{1, prev[1] - shift, prev[2] + prev[3], prev[3]};
+        break;
+      }
+      [[fallthrough]];
+    case 5:
+      *record = prev;
+      break;  // an exact repeat
+    default:
+      *record = unit(rng) < 0.5 ? std::vector<double>{0, pos(rng), pos(rng), size(rng) / 2}
+                                : std::vector<double>{1, pos(rng), pos(rng), size(rng)};
+  }
+  const std::vector<double>& r = *record;
+  return r[0] == 0 ? CircleRegion(GeoPoint{r[1], r[2]}, r[3])
+                   : PolyRegion(Square(r[1], r[2], r[3]));
+}
+
+TEST_F(ClipperComparison, ManyOperandDifferencesAgreeOnSeededRandomCases) {
+  std::mt19937 rng(7811);
+  std::uniform_int_distribution<int> count(2, 24);
+  for (int i = 0; i < kCases / 4; ++i) {
+    SCOPED_TRACE(i);
+    // The minuend: a square, one with two islands, or a circle; some subtrahends cross it.
+    const int kind = i % 3;
+    const RegionPtr a(kind == 0 ? PolyRegion(Square(0, 0, 20))
+                      : kind == 1
+                          ? PolyRegion(Square(0, 0, 20), {Square(3, 3, 4), Square(12, 11, 5)})
+                          : CircleRegion(GeoPoint{10, 10}, 10));
+    const RegionListPtr subs(ListNew());
+    std::vector<std::vector<double>> made;
+    const int n = count(rng);
+    for (int k = 0; k < n; ++k) {
+      std::vector<double> record;
+      ListAppend(subs.get(), RelatedShape(rng, made, &record));
+      made.push_back(record);
+    }
+    // One of the subtrahends in five lies along the minuend's side, inside or out.
+    if (i % 5 == 0) ListAppend(subs.get(), PolyRegion(Square(20, 4, 3)));
+    if (i % 5 == 1) ListAppend(subs.get(), CircleRegion(GeoPoint{17, 10}, 3));
+    const RegionListPtr ours(SubtractRegions(a.get(), subs.get(), nullptr));
+    ASSERT_NE(ours.get(), nullptr);
+    ClipperLib::Clipper clip;
+    clip.AddPaths(RegionPaths(a.get()), ClipperLib::ptSubject, true);
+    double perimeter = Perimeter(a.get());
+    for (GeoListNode* s = ListFirst(subs.get()); s; s = ListNext(s)) {
+      clip.AddPaths(RegionPaths(NodeRegion(s)), ClipperLib::ptClip, true);
+      perimeter += Perimeter(NodeRegion(s));
+    }
+    Paths theirs;
+    clip.Execute(ClipperLib::ctDifference, theirs, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    EXPECT_NEAR(RegionListArea(ours.get()), PathsArea(theirs), kChordError * perimeter + 1e-6);
+    // Every region the way regions run: its outer loop counter-clockwise, its islands clockwise.
+    for (GeoListNode* r = ListFirst(ours.get()); r; r = ListNext(r))
+      for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
+        EXPECT_EQ(LoopOrientation(NodeLoop(l)),
+                  l == ListFirst(NodeRegion(r)->loops) ? kLoopCcw : kLoopCw);
+    // Subtracting them one after another leaves the same area, and the list as it was.
+    RegionListPtr running(ListNew());
+    ListAppend(running.get(), CopyRegion(a.get()));
+    for (GeoListNode* s = ListFirst(subs.get()); s; s = ListNext(s)) {
+      RegionListPtr next(ListNew());
+      for (GeoListNode* r = ListFirst(running.get()); r; r = ListNext(r)) {
+        const RegionPtr sub(CopyRegion(NodeRegion(s)));
+        SubtractRegion(NodeRegion(r), sub.get(), next.get());
+      }
+      running = std::move(next);
+    }
+    EXPECT_NEAR(RegionListArea(ours.get()), RegionListArea(running.get()), 1e-6);
+    EXPECT_EQ(ListCount(subs.get()), n + (i % 5 < 2 ? 1 : 0));
+  }
 }
 
 TEST_F(ClipperComparison, OffsetsAgreeOnSeededRandomShapes) {

@@ -225,7 +225,7 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
       0x066854af62637544, 0x85f4cd636d7dc668,
       0xd965d7bf1545ced1, 0x2c6ccdf2bb476a09,
       0x9568baa513d65a29, 0xbeb697855cf9b184,
-      0x3131336a84b3124e, 0x6345958e241f06d0,
+      0x3131336a84b3124e, 0x260913f09a399da9,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;

@@ -1,7 +1,8 @@
 // The kernel's search indexes must answer exactly what the plain walks they replace answer: the
 // position index of long lists after every kind of change, the edge box tree's nearest-point
-// search (ties, masks, loops of arcs), the loop-pair sweep of IntersectLoopList, and the
-// orientation-given point classification used while nesting loops.
+// search (ties, masks, loops of arcs), the loop-pair sweep of IntersectLoopList, the
+// orientation-given point classification used while nesting loops, the box tree's overlap
+// search, the ray index's classification and the nesting of many loops.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,8 +16,12 @@
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/loops/RegionRayIndex.h"
+#include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
@@ -404,6 +409,238 @@ TEST_F(KernelIndex, ClassificationWithKnownOrientationMatchesTheFullOne) {
     EdgeStartPoint(LoopFirstEdge(l), &v);
     EXPECT_EQ(ClassifyPointInOrientedLoop(l, v, isCcw), kPointOnBoundary);
   }
+}
+
+// ---- Box tree ---------------------------------------------------------------------------------
+
+// What Query must visit: every box meeting the query, closed on every side, and every box the
+// tree could not place when it was given (`untrusted`).
+std::vector<int> MeetingBoxes(const std::vector<GeoBox>& boxes, const std::vector<bool>& untrusted,
+                              const GeoBox& q) {
+  std::vector<int> out;
+  for (int i = 0; i < static_cast<int>(boxes.size()); ++i) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    if (untrusted[static_cast<size_t>(i)] ||
+        (b.xmin <= q.xmax && q.xmin <= b.xmax && b.ymin <= q.ymax && q.ymin <= b.ymax))
+      out.push_back(i);
+  }
+  return out;
+}
+
+TEST_F(KernelIndex, BoxTreeFindsEveryBoxTheQueryMeets) {
+  std::mt19937 rng(4);
+  std::uniform_real_distribution<double> at(-100, 100), size(0, 15);
+  std::vector<GeoBox> boxes;
+  for (int i = 0; i < 500; ++i) {
+    const double x = at(rng), y = at(rng);
+    // Points, slivers and boxes; a few that cannot be placed (not a number, infinite, inverted).
+    const double w = i % 7 == 0 ? 0 : size(rng), h = i % 11 == 0 ? 0 : size(rng);
+    boxes.push_back(i % 97 == 5   ? GeoBox{NAN, y, x, y}
+                    : i % 89 == 3 ? GeoBox{x, y, INFINITY, y + h}
+                    : i % 83 == 1 ? GeoBox{x + 1, y, x, y + h}
+                                  : GeoBox{x, y, x + w, y + h});
+  }
+  // Boxes repeated exactly, and boxes meeting the queries only at an edge or corner.
+  boxes.push_back(boxes[10]);
+  boxes.push_back(GeoBox{10, 10, 20, 20});
+  BoxTree tree(boxes);
+  std::vector<bool> untrusted;
+  for (const GeoBox& b : boxes) untrusted.push_back(!BoxTree::Trusted(b));
+  std::vector<GeoBox> queries{
+      {20, 20, 30, 30}, {-5, 20, 10, 25}, {-INFINITY, 0, INFINITY, 0}, {5, -1e300, INFINITY, 7}};
+  for (int i = 0; i < 200; ++i) {
+    const double x = at(rng), y = at(rng);
+    queries.push_back(GeoBox{x, y, x + size(rng), y + size(rng)});
+  }
+  std::vector<int> got;
+  for (int round = 0; round < 2; ++round) {
+    for (const GeoBox& q : queries) {
+      tree.Collect(q, &got);
+      EXPECT_EQ(got, MeetingBoxes(boxes, untrusted, q));
+    }
+    // Boxes that move keep being found where they now are; one no longer placeable is found by
+    // every query from then on.
+    for (int i = 0; i < 500; i += 3) {
+      const double x = at(rng), y = at(rng);
+      boxes[static_cast<size_t>(i)] =
+          i % 45 == 0 ? GeoBox{x, NAN, x, y} : GeoBox{x, y, x + size(rng), y + 1};
+      tree.Update(i, boxes[static_cast<size_t>(i)]);
+      if (!BoxTree::Trusted(boxes[static_cast<size_t>(i)]))
+        untrusted[static_cast<size_t>(i)] = true;
+    }
+  }
+}
+
+// ---- Ray index ----------------------------------------------------------------------------------
+
+// A comb: teeth of horizontal and vertical sides, so that rays run along sides and through
+// corners; with a square island and a circle island.
+GeoRegion* CombRegion() {
+  std::vector<GeoPoint> outer{{0, 0}, {60, 0}};
+  for (int i = 0; i < 15; ++i) {
+    const double x = 60 - 4 * i;
+    const double top = 20.0 + i % 3;
+    outer.push_back({x, top});
+    outer.push_back({x - 2, top});
+    outer.push_back({x - 2, 10});
+    outer.push_back({x - 4, 10});
+  }
+  GeoRegion* r = PolyRegion(outer, {Square(5, 2, 3)});
+  GeoLoop* circle = CircleLoop(GeoPoint{30, 5}, 2);
+  OrientLoop(circle, false);
+  circle->owner = r;
+  ListAppend(r->loops, circle);
+  return r;
+}
+
+TEST_F(KernelIndex, RayIndexClassifiesAsTheRayRoutines) {
+  const RegionPtr comb(CombRegion());
+  std::vector<GeoPoint> points;
+  std::mt19937 rng(12);
+  std::uniform_real_distribution<double> x(-5, 65), y(-3, 25);
+  for (int i = 0; i < 300; ++i) points.push_back({x(rng), y(rng)});
+  // Corners, middles of sides, points level with corners and on the circle.
+  for (GeoListNode* l = ListFirst(comb->loops); l; l = ListNext(l)) {
+    for (GeoListNode* n = ListFirst(NodeLoop(l)->edges); n; n = ListNext(n)) {
+      GeoPoint s, m;
+      EdgeStartPoint(NodeEdge(n), &s);
+      EdgeMidPoint(NodeEdge(n), &m);
+      points.insert(points.end(), {s, m, {s.x - 0.5, s.y}, {m.x - 1.5, m.y}});
+    }
+  }
+  for (double f : {1.0, 0.01}) {
+    // Also at the finer resolution the Booleans classify at.
+    ResolutionGuard guard(GetResolution() * f);
+    const RegionRayIndex region(comb.get());
+    int onBoundary = 0;
+    for (const GeoPoint& p : points) {
+      const int c = ClassifyPointInRegion(comb.get(), p);
+      onBoundary += c == kPointOnBoundary;
+      EXPECT_EQ(region.Classify(p), c) << p.x << " " << p.y;
+    }
+    EXPECT_GT(onBoundary, 100);
+    for (GeoListNode* l = ListFirst(comb->loops); l; l = ListNext(l)) {
+      const RegionRayIndex loop(NodeLoop(l));
+      for (const GeoPoint& p : points)
+        for (bool ccw : {true, false})
+          EXPECT_EQ(loop.ClassifyOriented(p, ccw),
+                    ClassifyPointInOrientedLoop(NodeLoop(l), p, ccw));
+    }
+  }
+}
+
+// ---- Nesting ------------------------------------------------------------------------------------
+
+// NestLoops as it is defined: keys sorted by a bubble sort, and at every step each waiting
+// loop's start classified against every other waiting loop. Gives the regions as the positions
+// of their loops in `loops`, whose loops it turns as NestLoops turns them.
+std::vector<std::vector<int>> NestByDefinition(const std::vector<GeoLoop*>& loops) {
+  struct Key {
+    double x, area;
+    GeoLoop* loop;
+    bool ccw;
+    int id;
+  };
+  std::vector<Key> keys;
+  for (int i = 0; i < static_cast<int>(loops.size()); ++i) {
+    GeoLoop* l = loops[static_cast<size_t>(i)];
+    if (UpdateLoopClosed(l))
+      keys.push_back({LoopRightmostPoint(l, nullptr), LoopSignedArea(l), l,
+                      LoopOrientation(l) == kLoopCcw, i});
+  }
+  auto inOrder = [](const Key& a, const Key& b) {
+    if (std::fabs(a.x - b.x) > GeoTolerance) return a.x > b.x;
+    if (std::fabs(std::fabs(a.area) - std::fabs(b.area)) > GeoTolerance) return a.area > b.area;
+    return a.ccw || !b.ccw;
+  };
+  for (size_t pass = 0; pass + 1 < keys.size(); ++pass)
+    for (size_t i = 0; i + 1 < keys.size(); ++i)
+      if (!inOrder(keys[i], keys[i + 1])) std::swap(keys[i], keys[i + 1]);
+  std::vector<std::vector<int>> regions;
+  while (!keys.empty()) {
+    GeoLoop* O = keys[0].loop;
+    regions.push_back({keys[0].id});
+    keys.erase(keys.begin());
+    OrientLoop(O, true);
+    std::vector<bool> immediate(keys.size(), true);
+    for (size_t a = 0; a < keys.size(); ++a) {
+      GeoPoint s;
+      if (!LoopStartPoint(keys[a].loop, &s)) continue;
+      for (size_t b = 0; b < keys.size(); ++b) {
+        if (b == a) continue;
+        const int c = ClassifyPointInOrientedLoop(keys[b].loop, s, keys[b].ccw);
+        if ((keys[b].ccw && c == kPointInside) || (!keys[b].ccw && c == kPointOutside))
+          immediate[a] = false;
+      }
+    }
+    const bool oCcw = LoopOrientation(O) == kLoopCcw;
+    std::vector<Key> waiting;
+    for (size_t a = 0; a < keys.size(); ++a) {
+      GeoPoint s;
+      const int c = immediate[a] && keys[a].x >= O->box.xmin && LoopStartPoint(keys[a].loop, &s)
+                        ? ClassifyPointInOrientedLoop(O, s, oCcw)
+                        : kPointOutside;
+      if (c == kPointInside || c == kPointOnBoundary) {
+        OrientLoop(keys[a].loop, false);
+        regions.back().push_back(keys[a].id);
+      } else {
+        waiting.push_back(keys[a]);
+      }
+    }
+    keys = waiting;
+  }
+  return regions;
+}
+
+TEST_F(KernelIndex, NestingManyLoopsKeepsTheDefinedNesting) {
+  // Rings of squares and circles inside one another, turned either way, some touching (a start
+  // on another loop), some repeated exactly, some level with others (ties of the ordering).
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<LoopPtr> mine, theirs;
+  auto add = [&](GeoLoop* l) {
+    if (unit(rng) < 0.5) ReverseLoop(l);
+    mine.emplace_back(CopyLoop(l, nullptr, nullptr));
+    theirs.emplace_back(l);
+  };
+  for (int g = 0; g < 24; ++g) {
+    const double cx = 30 * (g % 8), cy = 30 * (g / 8), outer = 8 + 4 * unit(rng);
+    for (double r = outer; r > 1; r -= 1 + 2 * unit(rng)) {
+      if (unit(rng) < 0.5)
+        add(PolyLoop(Square(cx - r, cy - r, 2 * r)));
+      else
+        add(CircleLoop(GeoPoint{cx, cy}, r));
+    }
+    // A square whose start lies on the outer square's side, and a repeated one.
+    if (g % 3 == 0)
+      add(PolyLoop(
+          {{cx - outer, cy - 1}, {cx - 3, cy - 1}, {cx - 3, cy + 1}, {cx - outer, cy + 1}}));
+    if (g % 4 == 1) add(PolyLoop(Square(cx + outer + 2, cy, 3)));
+    if (g % 4 == 1) add(PolyLoop(Square(cx + outer + 2, cy, 3)));
+  }
+  std::vector<GeoLoop*> reference;
+  LoopListPtr list(ListNew());
+  for (size_t i = 0; i < mine.size(); ++i) {
+    reference.push_back(theirs[i].get());
+    ListAppend(list.get(), mine[i].release());
+  }
+  std::vector<GeoLoop*> byId;
+  for (GeoListNode* n = ListFirst(list.get()); n; n = ListNext(n)) byId.push_back(NodeLoop(n));
+  const std::vector<std::vector<int>> want = NestByDefinition(reference);
+  const RegionListPtr regions(NestLoops(list.get(), nullptr));
+  EXPECT_EQ(ListCount(list.get()), 0);
+  std::vector<std::vector<int>> got;
+  for (GeoListNode* r = ListFirst(regions.get()); r; r = ListNext(r)) {
+    got.emplace_back();
+    for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l)) {
+      const int id =
+          static_cast<int>(std::find(byId.begin(), byId.end(), NodeLoop(l)) - byId.begin());
+      got.back().push_back(id);
+      EXPECT_EQ(LoopOrientation(NodeLoop(l)), LoopOrientation(reference[static_cast<size_t>(id)]));
+    }
+  }
+  EXPECT_GT(want.size(), 50u);
+  EXPECT_EQ(got, want);
 }
 
 }  // namespace kernel_index_test

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -249,6 +250,68 @@ TEST_F(LoopRegion, IntersectAllRegionsStartsFromTheFirstRegion) {
   EXPECT_EQ(ListCount(list.get()), 3);  // the list.get() is left as it was
 }
 
+// Where the shapes of a Boolean meet at one point, every piece of the result must still join into
+// closed loops that run its way. The crossings of two touching circles, found once from each
+// circle, lay a little apart, so their pieces did not join and the circles were lost; and the
+// chaining ran on through a corner that touches an island's corner into the island the wrong
+// way round, counting its area in.
+TEST_F(LoopRegion, BooleansOfShapesTouchingAtAPoint) {
+  const double r1 = 1.5, r2 = 2.5, turn = 1.2;
+  const GeoPoint c1{8, 9}, c2{c1.x + (r1 + r2) * std::cos(turn), c1.y + (r1 + r2) * std::sin(turn)};
+  struct Case {
+    const char* name;
+    std::function<GeoRegion*()> a;
+    std::vector<std::function<GeoRegion*()>> others;  // subtracted, or united with a when unite
+    bool unite;
+    double area;
+  } cases[] = {
+      {"square less two tangent circles",
+       [] { return PolyRegion(Square(0, 0, 20)); },
+       {[&] { return CircleRegion(c1, r1); }, [&] { return CircleRegion(c2, r2); }},
+       false,
+       400 - M_PI * (r1 * r1 + r2 * r2)},
+      {"tangent circles united",
+       [&] { return CircleRegion(c1, r1); },
+       {[&] { return CircleRegion(c2, r2); }},
+       true,
+       M_PI * (r1 * r1 + r2 * r2)},
+      {"a square on an island's corner",
+       [] { return PolyRegion(Square(0, 0, 20), {Square(4, 4, 3)}); },
+       {[] { return PolyRegion(Square(0, 0, 4)); }},
+       false,
+       400 - 9 - 16},
+      {"circles touching the sides from inside",
+       [] { return PolyRegion(Square(0, 0, 20)); },
+       {[] {
+          return CircleRegion(GeoPoint{10, 3}, 3);
+        },
+        [] {
+          return CircleRegion(GeoPoint{17, 10}, 3);
+        }},
+       false,
+       400 - 18 * M_PI},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegionPtr a(c.a());
+    const RegionListPtr others(ListNew());
+    for (const auto& make : c.others) ListAppend(others.get(), make());
+    // Two regions go through the Boolean of two, more through the one of many.
+    RegionListPtr out;
+    if (c.unite)
+      out.reset(UniteRegions(a.get(), NodeRegion(ListFirst(others.get())), nullptr));
+    else if (ListCount(others.get()) == 1)
+      out.reset(SubtractRegion(a.get(), NodeRegion(ListFirst(others.get())), nullptr));
+    else
+      out.reset(SubtractRegions(a.get(), others.get(), nullptr));
+    ASSERT_NE(out.get(), nullptr);
+    EXPECT_NEAR(RegionListArea(out.get()), c.area, 1e-6);
+    for (GeoListNode* r = ListFirst(out.get()); r; r = ListNext(r))
+      for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
+        EXPECT_TRUE(NodeLoop(l)->closed);
+  }
+}
+
 TEST_F(LoopRegion, SubtractRegionsMergesOverlappingSubtrahends) {
   const RegionPtr a(PolyRegion(Square(0, 0, 10)));
   const RegionListPtr subs(ListNew());
@@ -257,6 +320,30 @@ TEST_F(LoopRegion, SubtractRegionsMergesOverlappingSubtrahends) {
   const RegionListPtr r(SubtractRegions(a.get(), subs.get(), nullptr));
   EXPECT_NEAR(RegionListArea(r.get()), 100 - 15, 1e-8);
   EXPECT_EQ(ListCount(subs.get()), 2);
+}
+
+TEST_F(LoopRegion, MergingUnitesEachOverlappingGroupAndPassesLoneRegionsOn) {
+  // A chain of three overlapping squares, a lone square whose box meets none, and two squares
+  // whose boxes meet though the squares do not (they stay apart).
+  const RegionListPtr list(ListNew());
+  for (double x : {0.0, 5.0, 10.0}) ListAppend(list.get(), PolyRegion(Square(x, 0, 6)));
+  GeoRegion* lone = PolyRegion(Square(40, 40, 2));
+  ListAppend(list.get(), lone);
+  ListAppend(list.get(), PolyRegion({{20, 20}, {30, 20}, {20, 30}}));
+  ListAppend(list.get(), PolyRegion({{30, 30}, {30, 24}, {24, 30}}));
+  const RegionListPtr out(MergeOverlappingRegions(list.get(), nullptr));
+  EXPECT_EQ(ListCount(list.get()), 0);  // consumed
+  ASSERT_EQ(ListCount(out.get()), 4);
+  std::vector<double> areas;
+  bool loneKept = false;
+  for (GeoListNode* n = ListFirst(out.get()); n; n = ListNext(n)) {
+    areas.push_back(RegionArea(NodeRegion(n)));
+    loneKept |= NodeRegion(n) == lone;
+  }
+  std::sort(areas.begin(), areas.end());
+  const std::vector<double> want{4, 18, 50, 16 * 6};
+  for (size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(areas[i], want[i], 1e-8);
+  EXPECT_TRUE(loneKept);
 }
 
 TEST_F(LoopRegion, SquareOffsets) {

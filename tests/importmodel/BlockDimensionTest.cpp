@@ -159,9 +159,11 @@ TEST(Blocks, BlocksThatReferToThemselvesEndTheirExpansion) {
   } count;
   TzkCADIterate iter;
   c.Iterate(Count::Proc, &count, iter);
-  // A is not expanded again inside its own expansion, directly or through B: its line once.
+  // A is not expanded again inside its own expansion, directly or through B: its line once,
+  // and the read says it was cut there.
   EXPECT_EQ(count.lines, 1);
   EXPECT_FALSE(c.CapacityExceeded);
+  EXPECT_TRUE(c.NestingCut);
   EXPECT_EQ(c.BlockDepth, 0);
 }
 
@@ -221,6 +223,56 @@ TEST(Blocks, ExpansionsStopAtTheBudgetOfRecords) {
     }
     EXPECT_EQ(c.BlockDepth, 0);
   }
+}
+
+// Blocks above a reference to a block the file never defines are measured once while the file
+// is read, and are placed once it is read: each level measured the level below once for every
+// path to it (blocks placing the next twice, 40 levels deep, never finished reading), and,
+// never final, none of them was placed (everything came in at the block's own origin).
+TEST(Blocks, BlocksAboveAReferenceToAMissingBlockAreMeasuredOnceAndPlaced) {
+  constexpr int kLevels = 40;
+  Dxf d;
+  d.Section("BLOCKS").G(0, "BLOCK").G(8, "0").G(2, "L0").G(10, 0.0).G(20, 0.0)
+      .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0)
+      .G(0, "INSERT").G(8, "0").G(2, "NOWHERE").G(10, 0.0).G(20, 0.0).G(0, "ENDBLK");
+  // Lk places L(k-1) at x = 0 and x = 2^k: it spans 0 .. 2^(k+1) − 1.
+  for (int k = 1; k < kLevels; ++k) {
+    d.G(0, "BLOCK").G(8, "0").G(2, "L" + std::to_string(k)).G(10, 0.0).G(20, 0.0);
+    for (double x : {0.0, std::ldexp(1.0, k)})
+      d.G(0, "INSERT").G(8, "0").G(2, "L" + std::to_string(k - 1)).G(10, x).G(20, 0.0);
+    d.G(0, "ENDBLK");
+  }
+  d.EndSection().Section("ENTITIES").G(0, "INSERT").G(8, "0")
+      .G(2, "L" + std::to_string(kLevels - 1)).G(10, 100.0).G(20, 0.0);
+  auto image = LoadDxf(d.EndSection().Eof().Text());
+  auto* insert = FirstEntity<TzkDXFInsert>(*image->GetConverter());
+  ASSERT_NE(insert, nullptr);
+  const TFRect box = insert->GetBox();
+  EXPECT_EQ(box.Left, 100);
+  EXPECT_EQ(box.Right, 100 + std::ldexp(1.0, kLevels) - 1);
+  EXPECT_TRUE(insert->Block->BoxFinal);
+  EXPECT_EQ(insert->GetMatrix().M[3][0], 100);  // placed
+}
+
+// An iteration whose callback stops it (an import whose drawing is full) hands out nothing
+// more, however deep in block references it stands; the next iteration starts afresh.
+TEST(Blocks, AnIterationItsCallbackStopsHandsOutNothingMore) {
+  auto image = LoadDxf(FanOut(8));
+  TzkDXFConverter& c = *image->GetConverter();
+  c.ExpandInserts = true;
+  struct Stopper {
+    TzkDXFConverter* converter;
+    long lines = 0;
+    static void Proc(void* d, TzkDXFEntity* e) {
+      auto& s = *static_cast<Stopper*>(d);
+      if (dynamic_cast<TzkDXFLine*>(e) && ++s.lines == 100) s.converter->IterationStopped = true;
+    }
+  } stopper{&c};
+  TzkCADIterate iter;
+  c.Iterate(Stopper::Proc, &stopper, iter);
+  EXPECT_EQ(stopper.lines, 100);
+  EXPECT_EQ(c.BlockDepth, 0);
+  EXPECT_EQ(ExpandAll(c).lines, 1 << 14);
 }
 
 // A damaged file found by the fuzzer: blocks that reference themselves and each other, twice

@@ -11,6 +11,7 @@
 
 #include "DxfTestSupport.h"
 #include "importmodel/DxfCurves.h"
+#include "importmodel/HatchEdges.h"
 
 namespace orvel {
 namespace curve_test {
@@ -358,6 +359,51 @@ TEST(Curves, SplinesByControlPointsAndByFitPoints) {
   EXPECT_EQ(fit->FlatPoints().back().X, 10);
   for (const TFPoint& p : fit->FlatPoints()) EXPECT_TRUE(std::isfinite(p.X) && std::isfinite(p.Y));
   EXPECT_NEAR(fit->TotalLength, 2 * std::hypot(5, 5), 1e-9);
+}
+
+// A spline of very many spans is flattened into fewer pieces a span (a point a span past 2^18
+// spans), each on the curve, and no longer into 24 (100 for a hatch edge whose fourth and fifth
+// control points meet): a spline of a million control points took 24 million points, 860 MB
+// and 20 s to read.
+TEST(Curves, SplinesOfVeryManySpansGetFewerPiecesEachOnTheCurve) {
+  constexpr std::size_t kSpans = 20000;  // 24 pieces each would make 480,000 points
+  TzkDXFConverter c;
+  // Controls (k, k²) on knots 0, 1, 2, ...: at the knot that starts span s the curve stands at
+  // (s − 2, (s − 2)² + 1/3), a sixth, four sixths and a sixth of three control points.
+  auto* spline = new TzkDXFSpline;
+  for (std::size_t k = 0; k < kSpans + 3; ++k) {
+    spline->Controls.push_back({double(k), double(k) * double(k), 0});
+    spline->AddKnot(double(k));
+  }
+  for (std::size_t k = kSpans + 3; k < kSpans + 7; ++k) spline->AddKnot(double(k));
+  c.Entities->AddEntity(spline);
+  c.Loads(spline);
+  const std::vector<TFPoint>& p = spline->FlatPoints();
+  ASSERT_LE(p.size(), kMaxSplinePoints + 2);
+  ASSERT_EQ((p.size() - 2) % kSpans, 0u);  // as many pieces for every span
+  const std::size_t pieces = (p.size() - 2) / kSpans;
+  for (std::size_t s = 0; s < kSpans; ++s) {
+    const TFPoint& q = p[1 + s * pieces];
+    const double x = double(s + 1);
+    ASSERT_NEAR(q.X, x, 1e-9 * (1 + x)) << s;
+    ASSERT_NEAR(q.Y, x * x + 1.0 / 3, 1e-9 * (1 + x * x)) << s;
+  }
+
+  auto* fit = new TzkDXFSpline;
+  for (std::size_t k = 0; k <= kSpans; ++k) fit->Fits.push_back({double(k), double(k % 3), 0});
+  c.Entities->AddEntity(fit);
+  c.Loads(fit);
+  EXPECT_LE(fit->FlatPoints().size(), kMaxSplinePoints);
+  EXPECT_EQ(fit->FlatPoints().back().X, double(kSpans));
+
+  Tzk2DSpline edge;
+  for (int k = 0; k < 10000; ++k) {
+    edge.AddControl({double(k / 2 * 2), 1});  // the 4th and 5th alike
+    edge.AddKnot(k);
+  }
+  edge.Loaded();
+  EXPECT_LE(std::size_t(edge.GetCount()), kMaxSplinePoints + 2);
+  EXPECT_GE(std::size_t(edge.GetCount()), kMaxSplinePoints / 2);
 }
 
 }  // namespace curve_test

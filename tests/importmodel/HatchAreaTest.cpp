@@ -168,5 +168,41 @@ TEST(Hatch, TooDenseAPatternIsCut) {
   EXPECT_LE(h->PatternLines.size(), 2u * kMaxHatchLinesPerFamily);
 }
 
+// A hatch keeps at most kMaxHatchLines pattern lines of all its families together, and the
+// hatches of a read share its budget of records; what a limit leaves out the read says
+// (CapacityExceeded). A hatch of 1,100 dense families made 110 million segments, past 3 GB.
+TEST(Hatch, ManyDenseFamiliesAndManyHatchesStopAtTheirBudgets) {
+  {
+    TzkDXFConverter c;
+    TzkCADHatch* h = Hatch(c, 0, {0, 1e-4});  // 100,001 lines a family cross the square
+    for (int f = 1; f < 4; ++f) {
+      auto p = std::make_unique<TzkHatchPatternData>();
+      p->Angle = 15 * f;
+      p->Offset = {-1e-4 * std::sin(p->Angle * M_PI / 180), 1e-4 * std::cos(p->Angle * M_PI / 180), 0};
+      h->PatternData.push_back(std::move(p));
+    }
+    h->PatternLineCount = 4;
+    h->BoundaryData.push_back(Square(0, 0, 10));
+    c.Loads(h);
+    // A line or two of a family may only touch the square's corner.
+    EXPECT_LE(Segments(*h).size(), std::size_t(kMaxHatchLines));
+    EXPECT_GE(Segments(*h).size(), std::size_t(kMaxHatchLines) - 4);
+    EXPECT_TRUE(c.CapacityExceeded);
+    EXPECT_EQ(c.HatchLines, kMaxHatchLines);
+  }
+  TzkDXFConverter c;
+  c.RecordBudget = 75000;
+  std::size_t kept[2];
+  for (int k = 0; k < 2; ++k) {
+    TzkCADHatch* h = Hatch(c, 0, {0, 2e-4});  // 50,001 lines
+    h->BoundaryData.push_back(Square(0, 0, 10));
+    c.Loads(h);
+    kept[k] = Segments(*h).size();
+    EXPECT_EQ(c.CapacityExceeded, k == 1);
+  }
+  EXPECT_EQ(kept[0], 50001u);
+  EXPECT_EQ(kept[1], 75000u - 50001u);
+}
+
 }  // namespace hatch_area_test
 }  // namespace orvel

@@ -85,19 +85,42 @@ TEST(Text, AlignmentWithoutASecondPointIsLeftAligned) {
   EXPECT_EQ(t->StartPoint.Y, 4);
 }
 
+// Codes of every kind, in any order and any number, each read where it stands (the text is
+// read once for each kind of code: a place found for one kind is kept until it is passed).
 TEST(Text, PercentAndUnicodeCodes) {
+  std::string many;
+  std::u16string manyWide;
+  for (int i = 0; i < 2000; ++i) {
+    many += i % 2 ? "\\u+0042" : "\\U+0041";
+    manyWide += i % 2 ? u'B' : u'A';
+  }
   struct Case {
-    const char* text;
+    std::string text;
     std::u16string wide;
   } cases[] = {{"%%1234", u"{4"},  // %%123 is "{", the fourth digit stays
                {"%%a", u"a"},
                {"x\\U+00e9y", u"x\u00E9y"},
-               {"\\M+18140", u"\u3000"}};  // a Shift-JIS code read in its code page
+               {"\\M+18140", u"\u3000"},  // a Shift-JIS code read in its code page
+               {"\\U+0041%%066\\M+18140\\u+0043%%%068", u"AB\u3000C%068"},
+               {"%%065x\\M+18140%%066\\U+0043y", u"Ax\u3000BCy"},
+               {many + "%%067", manyWide + u"C"}};
   for (const Case& c : cases) {
-    auto image = LoadDxf(Entities(Text(c.text)));
+    auto image = LoadDxf(Entities(Text(c.text.c_str())));
     TzkDXFText* t = FirstEntity<TzkDXFText>(*image->GetConverter());
     ASSERT_NE(t, nullptr);
-    EXPECT_EQ(t->UnicodeText, c.wide) << c.text;
+    EXPECT_EQ(t->UnicodeText, c.wide) << c.text.substr(0, 60);
+  }
+}
+
+// A caret followed by blanks keeps the caret alone, however many blanks and carets there are.
+TEST(Text, CaretsLoseTheBlanksAfterThem) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a^ b", "a^b"}, {"a^   b^ c", "a^b^c"}, {"^^ x", "^^x"}, {"a ^b ", "a ^b "}};
+  for (const auto& [text, kept] : cases) {
+    auto image = LoadDxf(Entities(Text(text)));
+    TzkDXFText* t = FirstEntity<TzkDXFText>(*image->GetConverter());
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->Text, kept) << text;
   }
 }
 

@@ -275,6 +275,155 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   return moves;
 }
 
+namespace {
+
+/// The words of a prepared line (comments left out): letter and value, in order.
+std::vector<std::pair<char, double>> Words(const std::string& line) {
+  static const std::regex comment(R"(\([^)]*\))");
+  static const std::regex word(R"(([A-Z])\s*([-+]?(?:[0-9]+\.?[0-9]*|\.[0-9]+)))");
+  const std::string bare = std::regex_replace(line, comment, "");
+  std::vector<std::pair<char, double>> words;
+  for (std::sregex_iterator it(bare.begin(), bare.end(), word), end; it != end; ++it)
+    words.emplace_back((*it)[1].str()[0], std::strtod((*it)[2].str().c_str(), nullptr));
+  return words;
+}
+
+/// What one line of a program in absolute millimetres does in the plane.
+struct PlaneBlock {
+  int motion = -1;  // 0-3 when the line names a motion code
+  bool compensation = false;  // G41 or G42
+  bool relative = false;  // G91
+  std::optional<double> x, y, i, j, r;
+  bool moves() const { return x || y || i || j || r; }
+};
+
+PlaneBlock ReadBlock(const std::string& line) {
+  PlaneBlock b;
+  for (const auto& [letter, value] : Words(line)) {
+    if (letter == 'G') {
+      if (value == 0 || value == 1 || value == 2 || value == 3) b.motion = static_cast<int>(value);
+      if (value == 41 || value == 42) b.compensation = true;
+      if (value == 91) b.relative = true;
+    } else if (letter == 'X') {
+      b.x = value;
+    } else if (letter == 'Y') {
+      b.y = value;
+    } else if (letter == 'I') {
+      b.i = value;
+    } else if (letter == 'J') {
+      b.j = value;
+    } else if (letter == 'R') {
+      b.r = value;
+    }
+  }
+  return b;
+}
+
+/// The unit tangent at its start p of the move b makes from p in motion mode motion; nullopt
+/// for a move that does not leave p.
+std::optional<std::pair<double, double>> StartTangent(const PlaneBlock& b, int motion, double px, double py) {
+  const double qx = b.x.value_or(px), qy = b.y.value_or(py);
+  double tx = 0, ty = 0;
+  if (motion == 0 || motion == 1) {
+    tx = qx - px;
+    ty = qy - py;
+  } else if (motion == 2 || motion == 3) {
+    double cx = px + b.i.value_or(0), cy = py + b.j.value_or(0);
+    if (b.r) {
+      // The centre left of p -> q for a counter-clockwise arc of at most half a turn (a negative
+      // R asks for more), as RS274 puts it.
+      const double dx = qx - px, dy = qy - py, chord = std::hypot(dx, dy);
+      if (chord == 0 || std::fabs(*b.r) < chord / 2) return std::nullopt;
+      const double h = std::sqrt(b.r.value() * b.r.value() - chord * chord / 4);
+      const double side = ((motion == 3) == (*b.r > 0)) ? 1 : -1;
+      cx = (px + qx) / 2 - side * h * dy / chord;
+      cy = (py + qy) / 2 + side * h * dx / chord;
+    }
+    const double rx = px - cx, ry = py - cy;
+    tx = motion == 3 ? -ry : ry;
+    ty = motion == 3 ? rx : -rx;
+  } else {
+    return std::nullopt;
+  }
+  const double length = std::hypot(tx, ty);
+  if (length < 1e-9) return std::nullopt;
+  return std::pair{tx / length, ty / length};
+}
+
+/// How far behind the entry's end the put move starts (mm): more than any tool radius.
+constexpr double kNextBlockLead = 100;
+
+/// The prepared program with the put move of CompStartUp::NextBlock before each entry block;
+/// the points the put moves go to in puts. Empty, with why in error, when the program is not
+/// one this model reads (incremental moves, an entry with no next move in the plane).
+std::string WithNextBlockStartUps(const std::string& prepared, std::vector<std::pair<double, double>>& puts,
+                                  std::string& error) {
+  std::vector<std::string> lines;
+  std::stringstream in(prepared);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string out;
+  int motion = -1;
+  double x = 0, y = 0;
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const PlaneBlock b = ReadBlock(lines[n]);
+    if (b.relative) {
+      error = "the start-up model reads absolute programs only";
+      return {};
+    }
+    if (b.motion >= 0) motion = b.motion;
+    if (b.compensation && b.moves()) {
+      const double px = b.x.value_or(x), py = b.y.value_or(y);
+      std::optional<std::pair<double, double>> t;
+      int nextMotion = motion;
+      for (std::size_t k = n + 1; k < lines.size() && !t; ++k) {
+        const PlaneBlock next = ReadBlock(lines[k]);
+        if (next.motion >= 0) nextMotion = next.motion;
+        if (next.moves()) {
+          t = StartTangent(next, nextMotion, px, py);
+          if (!t) break;
+        }
+      }
+      if (!t) {
+        error = "no move in the plane follows the entry block: " + lines[n];
+        return {};
+      }
+      const double sx = px - kNextBlockLead * t->first, sy = py - kNextBlockLead * t->second;
+      char put[96];
+      std::snprintf(put, sizeof put, "G01 X%.6f Y%.6f\n", sx, sy);
+      out += put;
+      puts.emplace_back(sx, sy);
+    }
+    out += lines[n] + "\n";
+    x = b.x.value_or(x);
+    y = b.y.value_or(y);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::optional<std::vector<Move>> MillMachineMoves(const std::string& program, const std::string& toolTable,
+                                                  CompStartUp startUp, std::string& error) {
+  const std::string prepared = PrepareMillForRs274(program, MillRun::Machine);
+  if (startUp == CompStartUp::Rs274) return Rs274Moves(prepared, error, toolTable);
+  std::vector<std::pair<double, double>> puts;
+  const std::string played = WithNextBlockStartUps(prepared, puts, error);
+  if (played.empty()) return std::nullopt;
+  auto moves = Rs274Moves(played, error, toolTable);
+  if (!moves) return moves;
+  // A put move is the uncompensated feed to its point just before the compensation is on.
+  std::vector<Move> kept;
+  for (std::size_t i = 0; i < moves->size(); ++i) {
+    const Move& m = (*moves)[i];
+    const bool beforeEntry = !m.compensated && i + 1 < moves->size() && (*moves)[i + 1].compensated;
+    const bool put = beforeEntry && std::any_of(puts.begin(), puts.end(), [&](const auto& p) {
+      return std::fabs(m.x - p.first) < 0.001 && std::fabs(m.y - p.second) < 0.001;
+    });
+    if (!put) kept.push_back(m);
+  }
+  return kept;
+}
+
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {
   std::vector<Move> moves;
   for (const ToolPathRecord& r : JournalRecords(journal))

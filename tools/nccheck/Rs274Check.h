@@ -48,6 +48,21 @@ std::string MillToolTable();
 /// The tool table of a post: its tools' T and D numbers with their diameters (length 0), in
 /// inches, the unit the stand-alone rs274 reads its tool table in.
 std::string MillToolTable(const MillPostFile& post);
+/// How a control starts the cutter compensation with the first move after G41/G42.
+/// Rs274: LinuxCNC's way; the entry block ends with the tool a radius beside its programmed
+/// end, square to the entry move, and a next block that turns towards the tool is cut from where
+/// the two compensated paths meet. NextBlock: the other common start-up; the entry block ends
+/// with the tool a radius off the next block's start, square to that block, which is then cut
+/// whole.
+enum class CompStartUp { Rs274, NextBlock };
+/// rs274's moves of a MILL program as the machine runs it (MillRun::Machine, the tools of
+/// toolTable), its compensation started as startUp says; nullopt with the interpreter's
+/// complaint. rs274 plays NextBlock with a move put before each entry block, from a point
+/// behind the entry's end along the next block's tangent there, so that its own start-up ends
+/// the entry square to that block; the put move is taken out of the moves again, so that the
+/// entry runs straight from where the tool stood.
+std::optional<std::vector<Move>> MillMachineMoves(const std::string& program, const std::string& toolTable,
+                                                  CompStartUp startUp, std::string& error);
 /// The MILL moves of rs274's canonical moves.
 std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical);
 /// A hole the drilling writer marked: a dashed circle in one of its pens. The milling writers'

@@ -155,10 +155,10 @@ class ReplayUi final : public Ui {
 class ReplayLink final : public MainWindowLink {
  public:
   ReplayLink(std::ostream& out, ReplayScreen& screen) : screen_(screen), out_(out) {}
-  ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override {
+  ValueInputResult ShowValueInput(TChildForm& form, const std::string& utf8Text) override {
     screen_.DialogShown();
     if (!typed) {
-      if (burst != nullptr) return TypeInto(form, Cp932ToUtf8(text));
+      if (burst != nullptr) return TypeInto(form, utf8Text);
       return ValueInputResult::Cancel;  // a key opened it: the user cancels
     }
     taken = true;
@@ -172,8 +172,9 @@ class ReplayLink final : public MainWindowLink {
     return ValueInputResult::Cancel;
   }
   /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
-  bool ChooseSymbolFile(TChildForm& form) override {
-    return ChooseSymbolFileInto(form.session().inputTextBuffer);
+  ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
+    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
+                                                                          : ValueInputResult::Cancel;
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {
@@ -193,45 +194,46 @@ class ReplayLink final : public MainWindowLink {
   }
   // The CUT start dialog takes the post and condition the script named; the run's mode is
   // kept for the contour search.
-  bool ChooseCutPost() override {
+  DialogAnswer ChooseCutPost(TChildForm&) override {
     if (!cutPost) {
       cutError = "a CUT start dialog the script cannot answer";
-      return false;
+      return DialogAnswer::Cancel;
     }
     const auto [path, condition] = *cutPost;
     cutPost.reset();
     if (CutPostEditor::LoadCutPostFile(path.string()) != kPostLoaded) {
       cutError = "the post " + path.string() + " was refused";
-      return false;
+      return DialogAnswer::Cancel;
     }
     CamRunState& run = TheCamRunState();
     run.PostFileName = path.filename().string();
     for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     run.ConditionIndex = condition;
-    return true;
+    return DialogAnswer::Ok;
   }
   // The MILL start dialog takes the post, material and work thickness the script named.
-  bool ChooseMillPost() override {
+  DialogAnswer ChooseMillPost(TChildForm&) override {
     if (!millPost) {
       cutError = "a MILL start dialog the script cannot answer";
-      return false;
+      return DialogAnswer::Cancel;
     }
     const MillStart start = *millPost;
     millPost.reset();
     if (MillPostEditor::LoadPostFile(start.post.string()) != kPostLoaded) {
       cutError = "the post " + start.post.string() + " was refused";
-      return false;
+      return DialogAnswer::Cancel;
     }
     CamRunState& run = TheCamRunState();
     run.PostFileName = start.post.filename().string();
     for (char& c : run.PostFileName) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     run.ConditionIndex = start.material;
     run.WorkThickness = start.thickness;
-    return true;
+    return DialogAnswer::Ok;
   }
   // The process confirmation is taken with the values it shows, as OK would.
-  bool ConfirmProcess(const std::string& name, int& index, ProcessInfoForm& confirmed) override {
-    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed);
+  DialogAnswer ConfirmProcess(TChildForm&, const std::string& name, int& index, ProcessInfoForm& confirmed) override {
+    return ConfirmProcessAsShown(TheMillPost(), TheCamRunState(), name, index, confirmed) ? DialogAnswer::Ok
+                                                                                            : DialogAnswer::Cancel;
   }
   int CamMode() const override { return TheCamRunState().CamMode; }
   bool CamTurnLeft() const override { return TheCamRunState().TurnLeft; }
@@ -290,6 +292,7 @@ class ReplayContext final : public MainWindowContext {
   void DrawLocalOriginMark() override { form_.DrawLocalOriginMark(true); }
   bool EditorHasFocus() const override { return false; }
   void ShowCommandPage(int) override {}
+  void ShowWindowPage(int) override {}
   void PressCommandButton(int, int) override {}
   void ReleaseCamGoButton(int) override {}
   void ClearToolSelector() override {}

@@ -206,11 +206,6 @@ void DimEditDlg::FormShow(TChildForm& form, std::int32_t entity) {
   dimText_->setFocus();
 }
 
-bool DimEditDlg::Edit(TChildForm& form, std::int32_t entity) {
-  FormShow(form, entity);
-  return exec() == QDialog::Accepted;
-}
-
 void DimEditDlg::accept() {
   ToRules();
   if (form_ && !rules_.OkBtnClick(*form_)) return;

@@ -2,7 +2,7 @@
 // second text of a coordinate dimension, the deviation texts and the measured value, the
 // decoration, degree-minute-second and fit buttons and OK/ｷｬﾝｾﾙ. The rules are DimEditRules;
 // this dialog shows them, converts Shift-JIS and keeps typed texts within what a drawing
-// file stores. The program creates it once and shows it for every edit.
+// file stores. The program creates it once and shows it inside the main window for every edit.
 #pragma once
 
 #include <QDialog>
@@ -21,10 +21,8 @@ class DimEditDlg : public QDialog {
  public:
   explicit DimEditDlg(QWidget* parent = nullptr);
 
-  /// Shows the dialog modally on entity of form; true when it closed with OK, the texts then
-  /// written into the drawing (not yet drawn again).
-  bool Edit(TChildForm& form, std::int32_t entity);
-  /// Loads the entity's texts without showing the dialog (Edit does this first).
+  /// Loads the entity's texts, before the dialog is shown; its OK writes them into the
+  /// drawing (not yet drawn again).
   void FormShow(TChildForm& form, std::int32_t entity);
 
   /// The control of an object name ("DimText", "OutAdd", "sh6" ...), for tests.

@@ -100,14 +100,14 @@ void CamPages::AddMillRunButtons(QWidget* parent, QBoxLayout* row) {
 }
 
 void CamPages::ZLevelBtnClick() {
-  CamRunState& run = TheCamRunState();
-  const MinMaxRequest request = ZLevelRequest(run.ZLevel);
-  std::string text;
-  if (!minMax_ || !minMax_(request, text)) return;
-  const std::optional<double> value = ReadMinMaxValue(request, text);
-  if (!value) return;
-  run.ZLevel = *value;
-  zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(*value)));
+  if (!minMax_) return;
+  const MinMaxRequest request = ZLevelRequest(TheCamRunState().ZLevel);
+  minMax_(request, [this, request](const std::string& text) {
+    const std::optional<double> value = ReadMinMaxValue(request, text);
+    if (!value) return;
+    TheCamRunState().ZLevel = *value;
+    zLevelBtn_->setText(QString::fromStdString(ZLevelCaption(*value)));
+  });
 }
 
 QToolButton* CamPages::SwitchPair(QWidget* parent, QBoxLayout* row, const char* onName, const char* onText,

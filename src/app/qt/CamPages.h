@@ -61,8 +61,9 @@ class CamPages : public QObject {
   void MillSelectBtnClick(int code);
   void MillUndoBtnClick();
   void ZLevelBtnClick();
-  /// The value dialog the Z level button shows (TInputMinMaxDlg): true after OK with its text.
-  void SetMinMaxDialog(std::function<bool(const MinMaxRequest&, std::string&)> dialog) { minMax_ = std::move(dialog); }
+  /// The value dialog the Z level button opens (TInputMinMaxDlg): after OK it hands its text on.
+  using MinMaxDialog = std::function<void(const MinMaxRequest&, std::function<void(const std::string&)> whenOk)>;
+  void SetMinMaxDialog(MinMaxDialog dialog) { minMax_ = std::move(dialog); }
 
  private:
   QToolButton* PageButton(QWidget* parent, const char* name, const char* text, bool checkable);
@@ -102,7 +103,7 @@ class CamPages : public QObject {
   QToolButton* millToLeft_ = nullptr;
   QToolButton* millG41_ = nullptr;
   QToolButton* zLevelBtn_ = nullptr;
-  std::function<bool(const MinMaxRequest&, std::string&)> minMax_;
+  MinMaxDialog minMax_;
   QLabel* anglLabel_ = nullptr;
 };
 

@@ -2,6 +2,8 @@
 #include "app/qt/LayoutReport.h"
 
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -28,6 +30,13 @@ class LayoutReport final : public QObject {
     pager_.installEventFilter(this);
     for (QToolButton* button : pager_.findChildren<QToolButton*>()) button->installEventFilter(this);
     connect(&pager_, &QTabWidget::currentChanged, this, &LayoutReport::Later);
+    if (auto* area = window_.findChild<QMdiArea*>()) {
+      area_ = area;
+      connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub != nullptr && sub->widget() != nullptr) sub->widget()->installEventFilter(this);
+        Later();
+      });
+    }
   }
 
  protected:
@@ -65,11 +74,15 @@ class LayoutReport final : public QObject {
                 Rect(*button, button->rect()) + "\n";
       }
     }
+    const QMdiSubWindow* sub = area_ != nullptr ? area_->activeSubWindow() : nullptr;
+    if (const QWidget* drawing = sub != nullptr ? sub->widget() : nullptr; drawing != nullptr && drawing->isVisible())
+      text += "drawing " + Rect(*drawing, drawing->rect()) + "\n";
     WriteFileAtomically(path_, text);
   }
 
   QWidget& window_;
   QTabWidget& pager_;
+  QMdiArea* area_ = nullptr;
   std::string path_;
   bool pending_ = false;
 };

@@ -5,10 +5,12 @@
 // differently.
 //
 // The file is rewritten whole (written beside and renamed, so a reader never sees half of it)
-// whenever the main window moves or changes size, the command page changes or a command
-// button is enabled or disabled. One line each, in screen pixels:
+// whenever the main window moves or changes size, the command page changes, a command button
+// is enabled or disabled or another drawing window becomes the active one. One line each, in
+// screen pixels:
 //   tab INDEX X Y WIDTH HEIGHT
 //   button OBJECTNAME ENABLED X Y WIDTH HEIGHT      (the buttons of the page shown)
+//   drawing X Y WIDTH HEIGHT                        (the active drawing window's drawing)
 #pragma once
 
 class QTabWidget;

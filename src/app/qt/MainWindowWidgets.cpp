@@ -141,7 +141,9 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   dimEditDlg_ = new DimEditDlg(window);
   cam_ = new CamPages(window, [this] { return ActiveForm(); },
                       [this](const std::vector<std::string>& lines) { SendToEditor(lines); });
-  cam_->SetMinMaxDialog([this](const MinMaxRequest& request, std::string& text) { return minMaxDlg_->Execute(request, text); });
+  cam_->SetMinMaxDialog([this](const MinMaxRequest& request, std::function<void(const std::string&)> whenOk) {
+    minMaxDlg_->Open(request, std::move(whenOk));
+  });
   ScriptPageHooks scriptHooks;
   scriptHooks.activeForm = [this] { return ActiveForm(); };
   scriptHooks.scriptPageShown = [this] { return shownPage_ == kScriptPage; };
@@ -357,6 +359,10 @@ QWidget* MainWindowWidgets::BuildCommandPage(int page) {
 }
 
 void MainWindowWidgets::OnPageChanged(int page) {
+  if (showingWindowPage_) {
+    shownPage_ = page;
+    return;
+  }
   if (!pages_.ToolPanelChanging()) {
     // Refused: the old page stays shown.
     const QSignalBlocker block(pager_);
@@ -377,19 +383,19 @@ QToolButton* MainWindowWidgets::SwitchButton(const char* name) const {
 }
 
 void MainWindowWidgets::SetOutScaleClick() {
-  std::string text;
-  if (!minMaxDlg_->Execute(FalseScaleRequest(TheRunState().falseScale), text)) return;
-  ValueButtonCaption caption;
-  if (!actions_.SetOutScale(text, caption)) return;
-  outScaleButton_->setText(U(caption.text));
-  outScaleButton_->setStyleSheet(caption.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+  minMaxDlg_->Open(FalseScaleRequest(TheRunState().falseScale), [this](const std::string& text) {
+    ValueButtonCaption caption;
+    if (!actions_.SetOutScale(text, caption)) return;
+    outScaleButton_->setText(U(caption.text));
+    outScaleButton_->setStyleSheet(caption.red ? QStringLiteral("color: red") : QStringLiteral("color: black"));
+  });
 }
 
 void MainWindowWidgets::SetTextSizeClick() {
-  std::string text;
-  if (!minMaxDlg_->Execute(TextSizeRequest(TheRunState().textSize), text)) return;
-  std::string caption;
-  if (actions_.SetTextSize(text, caption)) textSizeButton_->setText(U(caption));
+  minMaxDlg_->Open(TextSizeRequest(TheRunState().textSize), [this](const std::string& text) {
+    std::string caption;
+    if (actions_.SetTextSize(text, caption)) textSizeButton_->setText(U(caption));
+  });
 }
 
 void MainWindowWidgets::SetToolPanelWidth(int width) {
@@ -750,7 +756,15 @@ void MainWindowWidgets::FitBandToPage() {
   band_->setFixedHeight(std::max(kBandHeight, pager_->tabBar()->sizeHint().height() + tallest + bar));
 }
 
+void MainWindowWidgets::WatchDrawingKeys(QWidget& drawing) { drawing.installEventFilter(this); }
+
 bool MainWindowWidgets::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    // A key typed in a drawing right after a value may be Ctrl+Z: the value's entity is to be
+    // undone, though the idle timer has not yet switched the undo item on.
+    UpdateActions();
+    return false;
+  }
   if (watched == pager_ && event->type() == QEvent::Resize) {
     FitBandToPage();
     return false;
@@ -1017,11 +1031,12 @@ void MainWindowWidgets::WhatsNewItemClick() {
   editPane_->Rules().WhatsNewItemClick(ProgramPath(kWhatsNewFileName));
 }
 
-TInputDlg::Outcome MainWindowWidgets::ShowValueInput(TChildForm& form, const QString& startText) {
+bool MainWindowWidgets::OpenValueInput(TChildForm& form, const QString& startText,
+                                       std::function<void(TInputDlg::Outcome)> whenDone, QWidget* keyboardAfter) {
   ValueInputLists lists;
   if (hooks_.quickTexts) lists.quickTexts = hooks_.quickTexts();
   cam_->FillValueLists(lists);
-  return inputDlg_->Execute(form, startText, lists);
+  return inputDlg_->Open(form, startText, lists, std::move(whenDone), keyboardAfter);
 }
 
 void MainWindowWidgets::SendToEditor(const std::vector<std::string>& lines) {
@@ -1059,6 +1074,13 @@ void MainWindowWidgets::ShowCommandPage(int page) {
     return;
   }
   pager_->setCurrentIndex(page);
+}
+
+void MainWindowWidgets::ShowWindowPage(int page) {
+  if (page < 0 || page >= pager_->count()) return;
+  showingWindowPage_ = true;
+  pager_->setCurrentIndex(page);
+  showingWindowPage_ = false;
 }
 
 void MainWindowWidgets::PressCommandButton(int page, int index) {

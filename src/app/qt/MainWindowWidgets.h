@@ -36,6 +36,7 @@ class QTableWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
+class QWidget;
 
 #include "output/OutputShapes.h"
 
@@ -121,10 +122,17 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   /// The command session a new drawing window starts with.
   CommandSession NewWindowSession() const { return pages_.NewWindowSession(); }
   void LeavingWindow(const TChildForm& form) { pages_.LeavingWindow(form); }
-  /// Value input for the active drawing window's step, with the typed start text (UTF-8).
-  TInputDlg::Outcome ShowValueInput(TChildForm& form, const QString& startText);
+  /// Opens the value input for form's step with the typed start text (UTF-8) inside the main
+  /// window (TInputDlg::Open); false when it is open already.
+  bool OpenValueInput(TChildForm& form, const QString& startText, std::function<void(TInputDlg::Outcome)> whenDone,
+                      QWidget* keyboardAfter);
+  /// Another drawing window became active: the command pages show its command.
+  void ShowActiveWindowCommand() { pages_.ShowActiveWindowCommand(); }
   /// Re-evaluates which actions are enabled (also run by a timer while the program is idle).
   void UpdateActions();
+  /// Keys typed in drawing bring the actions' enabling up to date before Qt matches them
+  /// against the actions' shortcuts.
+  void WatchDrawingKeys(QWidget& drawing);
 
   /// The quick-tool panel's width in pixels (the settings' ToolPanelWidth).
   void SetToolPanelWidth(int width);
@@ -155,6 +163,7 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   void DrawLocalOriginMark() override;
   bool EditorHasFocus() const override;
   void ShowCommandPage(int page) override;
+  void ShowWindowPage(int page) override;
   void PressCommandButton(int page, int index) override;
   void ReleaseCamGoButton(int page) override;
   void ClearToolSelector() override;
@@ -213,6 +222,8 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   QTabWidget* pager_ = nullptr;
   QSplitter* toolSplitter_ = nullptr;
   int shownPage_ = 0;
+  /// The pager shows the active window's page: its command goes on, nothing is started.
+  bool showingWindowPage_ = false;
   std::array<QButtonGroup*, kCommandPageCount> pageGroups_{};
   std::array<QToolButton*, kQuickToolCount> quickTools_{};
   /// The menu item each quick tool follows in its enabling (none: on with a drawing window).

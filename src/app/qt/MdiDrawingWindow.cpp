@@ -14,6 +14,10 @@ MdiDrawingWindow::MdiDrawingWindow(DrawingWindow* view,
   setObjectName("ChildForm");
   setAttribute(Qt::WA_DeleteOnClose);
   setWidget(view_);
+  // The drawing takes no focus by a click of its own (its input logic decides), so that the
+  // MDI area would give the keyboard to this frame whenever it activates it (at start-up,
+  // when the desktop activates the main window): the drawing takes it instead.
+  setFocusProxy(view_);
   ShowCaption();
 }
 

@@ -2,12 +2,14 @@
 #include "app/qt/ShellWindowLink.h"
 
 #include <QString>
+#include <memory>
 
 #include "annotation/SymbolNames.h"
 #include "annotation/qt/DimEditDlg.h"
 #include "app/CommandPageLogic.h"
 #include "app/RunFlags.h"
 #include "app/qt/MainWindowWidgets.h"
+#include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/ScriptPage.h"
 #include "app/qt/TOrvelForm.h"
 #include "document/RunState.h"
@@ -18,7 +20,10 @@
 #include "cam/qt/TCutOpenDlg.h"
 #include "cam/qt/TMillOpenDlg.h"
 #include "cam/qt/TProcInfoDlg.h"
+#include "document/qt/StepDialog.h"
 #include "platform/Encoding.h"
+#include "platform/Ui.h"
+#include "platform/qt/QtUi.h"
 
 namespace orvel {
 
@@ -49,26 +54,45 @@ int ShellWindowLink::CamMode() const { return TheRunFlags().camMode; }
 
 bool ShellWindowLink::CamTurnLeft() const { return TheCamRunState().TurnLeft; }
 
-bool ShellWindowLink::ChooseCutPost() {
-  MainWindowWidgets* w = form_.Widgets();
-  return w != nullptr && w->Cam()->Cut().openDlg->Execute();
+QWidget* ShellWindowLink::DrawingOf(const TChildForm& form) const {
+  MdiDrawingWindow* window = form_.WindowOf(form);
+  return window != nullptr ? &window->View() : nullptr;
 }
 
-bool ShellWindowLink::ChooseMillPost() {
-  MainWindowWidgets* w = form_.Widgets();
-  return w != nullptr && w->Cam()->Mill().openDlg->Execute();
+DialogAnswer ShellWindowLink::Ask(TChildForm& form, QDialog& dialog, std::optional<QPoint> at,
+                                  std::function<void()> whenOk) {
+  return AskInWindow(form, dialog, form_, at, std::move(whenOk), DrawingOf(form));
 }
 
-bool ShellWindowLink::ConfirmProcess(const std::string& cp932Name, int& processIndex, ProcessInfoForm& confirmed) {
+DialogAnswer ShellWindowLink::ChooseCutPost(TChildForm& form) {
   MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return false;
+  if (w == nullptr) return DialogAnswer::Cancel;
+  TCutOpenDlg* dlg = w->Cam()->Cut().openDlg;
+  dlg->FormShow();
+  return Ask(form, *dlg, std::nullopt);
+}
+
+DialogAnswer ShellWindowLink::ChooseMillPost(TChildForm& form) {
+  MainWindowWidgets* w = form_.Widgets();
+  if (w == nullptr) return DialogAnswer::Cancel;
+  TMillOpenDlg* dlg = w->Cam()->Mill().openDlg;
+  dlg->FormShow();
+  return Ask(form, *dlg, std::nullopt);
+}
+
+DialogAnswer ShellWindowLink::ConfirmProcess(TChildForm& form, const std::string& cp932Name, int& processIndex,
+                                             ProcessInfoForm& confirmed) {
+  MainWindowWidgets* w = form_.Widgets();
+  if (w == nullptr) return DialogAnswer::Cancel;
   TProcInfoDlg* dlg = w->Cam()->Mill().procInfoDlg;
   dlg->SetProcName(cp932Name);
   const int index = dlg->ShowProcInfo(cp932Name);
-  if (index < 0 || !dlg->Execute()) return false;
-  processIndex = index;
-  confirmed = dlg->Form();
-  return true;
+  if (index < 0) return DialogAnswer::Cancel;
+  // Written when the step still waits: they are its memory.
+  return Ask(form, *dlg, kBesideMainWindow, [dlg, index, &processIndex, &confirmed] {
+    processIndex = index;
+    confirmed = dlg->Form();
+  });
 }
 
 void ShellWindowLink::CamRunChanged(int camMode) {
@@ -102,28 +126,43 @@ bool ShellWindowLink::ValueInputActive() const {
   return w != nullptr && w->InputDlg() != nullptr && w->InputDlg()->isVisible();
 }
 
-ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& text) {
+ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& utf8Text) {
   MainWindowWidgets* w = form_.Widgets();
   if (w == nullptr) return ValueInputResult::Cancel;
-  switch (w->ShowValueInput(form, QString::fromStdString(Cp932ToUtf8(text)))) {
-    case TInputDlg::kOk: return ValueInputResult::Ok;
-    // The file button: the symbol-file dialog chooses, and only a chosen file is an event.
-    case TInputDlg::kRetry:
-      return ChooseSymbolFile(form) ? ValueInputResult::FileChosen : ValueInputResult::Cancel;
-    case TInputDlg::kCancel: break;
-  }
-  return ValueInputResult::Cancel;
+  const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [this, &form, life = form.Life()](TInputDlg::Outcome outcome) {
+    if (life.expired()) return;
+    switch (outcome) {
+      case TInputDlg::kOk: form.input().ValueInputAnswered(ValueInputResult::Ok); break;
+      // The file button: the symbol-file dialog chooses, and only a chosen file is an event.
+      case TInputDlg::kRetry: form.input().ValueInputAnswered(ChooseSymbolFile(form, {})); break;
+      case TInputDlg::kCancel: break;
+    }
+  }, DrawingOf(form));
+  return opened ? ValueInputResult::Later : ValueInputResult::Cancel;
 }
 
-bool ShellWindowLink::ChooseSymbolFile(TChildForm& form) {
-  return ChooseSymbolFileInto(form.session().inputTextBuffer);
+ValueInputResult ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
+  QtUi* ui = form_.ConnectedUi();
+  // Without the program's own dialogs (a test's Ui) the Ui's dialog answers at once.
+  if (ui == nullptr)
+    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
+                                                                          : ValueInputResult::Cancel;
+  ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, life = form.Life()](std::optional<std::string> path) {
+    if (life.expired()) return;
+    const bool chosen = path && TakeSymbolPath(*path, form.session().inputTextBuffer);
+    form.input().ValueInputAnswered(chosen ? ValueInputResult::FileChosen : ValueInputResult::Cancel);
+  }, DrawingOf(form));
+  return ValueInputResult::Later;
 }
 
 bool ShellWindowLink::DimSetCenterDown() const { return ThePageSwitchState().dimSetCenter; }
 
-bool ShellWindowLink::EditDimension(TChildForm& form, std::int32_t entity) {
+DialogAnswer ShellWindowLink::EditDimension(TChildForm& form, std::int32_t entity) {
   MainWindowWidgets* w = form_.Widgets();
-  return w != nullptr && w->DimEditDialog()->Edit(form, entity);
+  if (w == nullptr) return DialogAnswer::Cancel;
+  DimEditDlg* dlg = w->DimEditDialog();
+  dlg->FormShow(form, entity);
+  return Ask(form, *dlg, std::nullopt);
 }
 
 }  // namespace orvel

@@ -17,23 +17,22 @@
 #include "document/RunState.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
-#include "platform/qt/KeyTakingDialog.h"
-#include "platform/qt/TitleFit.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
 
 constexpr int kVisibleLines = 16;
-// Placement against the main window: right of its left edge, above its bottom edge.
+// Placement in the main window: right of its left edge, its top above its bottom edge.
 constexpr int kLeftOffset = 50;
 constexpr int kBottomOffset = 100;
 
 QString InputFromCp932(const std::string& bytes) { return QString::fromStdString(Cp932ToUtf8(bytes)); }
 
-// The combo box's editor: whenever it gets the focus other than by a click, the caret stands
-// after the text and nothing is selected. A dialog that shows gives the focus with the reason
-// of a Tab, which would select the key that opened the dialog, so that the next key typed
-// replaced it.
+// The combo box's editor: the focus given as to a dialog's first field (the reason of a Tab)
+// leaves the caret after the text with nothing selected; a Tab would select the key that
+// opened the dialog, so that the next key typed replaced it. Any other focus (the main window
+// activated again while keys are typed) leaves the caret where those keys put it.
 class CaretAtEndEdit : public QLineEdit {
  public:
   using QLineEdit::QLineEdit;
@@ -41,7 +40,7 @@ class CaretAtEndEdit : public QLineEdit {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     QLineEdit::focusInEvent(event);
-    if (event->reason() == Qt::MouseFocusReason) return;
+    if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason) return;
     deselect();
     end(false);
   }
@@ -74,38 +73,26 @@ TInputDlg::TInputDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mai
   connect(fileButton_, &QToolButton::clicked, this, &TInputDlg::FileOpenButtonClick);
 }
 
-TInputDlg::Outcome TInputDlg::Execute(TChildForm& form, const QString& startText,
-                                      const ValueInputLists& lists) {
+bool TInputDlg::Open(TChildForm& form, const QString& startText, const ValueInputLists& lists,
+                     std::function<void(Outcome)> whenDone, QWidget* keyboardAfter) {
+  if (form_ != nullptr) return false;
   form_ = &form;
   flags_ = form.inputFlags;
-  // The keys come back to the widget that had them, the drawing window; when the desktop has
-  // not yet given it the focus back after the previous showing, the main window's own.
-  QWidget* focus = QApplication::focusWidget();
-  if (focus == nullptr || focus->window() == this) focus = mainWindow_ != nullptr ? mainWindow_->focusWidget() : nullptr;
-  returnTo_ = focus;
   combo_->clear();
   for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(InputFromCp932(item));
   caption_ = QString::fromStdString(ValueInputCaption(flags_));
   setWindowTitle(caption_);
-  FitWidthToTitle(*this);
   combo_->setEditText(startText);
-  if (mainWindow_ != nullptr) {
-    const QRect frame = mainWindow_->frameGeometry();
-    move(frame.left() + kLeftOffset, frame.bottom() - kBottomOffset);
-  }
-  const int result = ExecTakingKeys(*this);
-  form_ = nullptr;
-  // The keys go back where they came from, as the desktop will also see to once it has
-  // activated the main window again.
-  if (returnTo_ != nullptr) {
-    returnTo_->window()->activateWindow();
-    returnTo_->setFocus();
-  }
-  return static_cast<Outcome>(result);
+  const QPoint at(kLeftOffset, mainWindow_->height() - kBottomOffset);
+  return OpenInWindow(*this, *mainWindow_, at, [this, whenDone = std::move(whenDone)](int result) {
+    form_ = nullptr;
+    whenDone(static_cast<Outcome>(result));
+  }, keyboardAfter);
 }
 
 void TInputDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Once, as it shows: keys typed on at once (Home, a caret key) move the caret from there.
   combo_->setFocus();
   combo_->lineEdit()->end(false);
 }
@@ -128,7 +115,6 @@ bool TInputDlg::eventFilter(QObject* watched, QEvent* event) {
 void TInputDlg::ShowInputError(const std::string& message) {
   TheUi().Beep();
   setWindowTitle(QString::fromStdString(message));
-  FitWidthToTitle(*this);
 }
 
 void TInputDlg::ComboBoxEnter() {
@@ -162,7 +148,7 @@ void TInputDlg::FileOpenButtonClick() {
   else TheUi().Beep();
 }
 
-TInputMinMaxDlg::TInputMinMaxDlg(QWidget* parent) : QDialog(parent) {
+TInputMinMaxDlg::TInputMinMaxDlg(QWidget* mainWindow) : QDialog(mainWindow), mainWindow_(mainWindow) {
   setObjectName("InputMinMaxDlg");
   auto* grid = new QGridLayout(this);
   auto blue = [this](const QString& text) {
@@ -194,22 +180,19 @@ TInputMinMaxDlg::TInputMinMaxDlg(QWidget* parent) : QDialog(parent) {
 
 void TInputMinMaxDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (parentWidget() != nullptr)
-    move(parentWidget()->frameGeometry().center() - rect().center());
   combo_->setFocus();
 }
 
-bool TInputMinMaxDlg::Execute(const MinMaxRequest& request, std::string& text) {
+bool TInputMinMaxDlg::Open(const MinMaxRequest& request, std::function<void(const std::string&)> whenOk) {
   setWindowTitle(QString::fromStdString(request.caption));
-  FitWidthToTitle(*this);
   min_->setText(QString::fromStdString(request.minText));
   max_->setText(QString::fromStdString(request.maxText));
   combo_->clear();
   for (const std::string& item : request.list) combo_->addItem(QString::fromStdString(item));
   combo_->setEditText(QString::fromStdString(request.text));
-  if (ExecTakingKeys(*this) != QDialog::Accepted) return false;
-  text = combo_->currentText().toStdString();
-  return true;
+  return OpenInWindow(*this, *mainWindow_, std::nullopt, [this, whenOk = std::move(whenOk)](int result) {
+    if (result == QDialog::Accepted) whenOk(combo_->currentText().toStdString());
+  });
 }
 
 }  // namespace orvel

@@ -1,11 +1,14 @@
 // TInputDlg: the value-input dialog a drawing window shows when the user starts typing in a
 // step that accepts typed input. One editable combo box with the ready list the step offers and
 // the file button "..."; Enter checks and evaluates the text by the rules of ValueInput.h and
-// leaves the result in RunState's input globals; Esc cancels.
+// leaves the result in the window's session; Esc cancels. Both value dialogs are shown inside
+// the main window (InWindowDialog.h): the keys typed after the one that opened the dialog go
+// into it, and those typed after its Enter to the drawing, in their order.
 #pragma once
 
 #include <QDialog>
-#include <QPointer>
+#include <functional>
+#include <string>
 
 #include "app/MainActions.h"
 #include "app/ValueInput.h"
@@ -25,11 +28,14 @@ class TInputDlg : public QDialog {
   /// symbol file), Cancel (nothing).
   enum Outcome { kCancel = 0, kOk = 1, kRetry = 2 };
 
-  /// mainWindow: the window the dialog is placed against (not owned).
+  /// mainWindow: the window the dialog is shown in (not owned).
   explicit TInputDlg(QWidget* mainWindow);
 
-  /// Shows the dialog modally for the active window form with the typed start text (UTF-8).
-  Outcome Execute(TChildForm& form, const QString& startText, const ValueInputLists& lists);
+  /// Opens the dialog inside the main window for the window form with the typed start text
+  /// (UTF-8) and returns; whenDone gets the outcome when it closes, after the keyboard went
+  /// back to keyboardAfter. False when it is open already.
+  bool Open(TChildForm& form, const QString& startText, const ValueInputLists& lists,
+            std::function<void(Outcome)> whenDone, QWidget* keyboardAfter);
 
   QComboBox* ComboBox() const { return combo_; }
   QToolButton* FileOpenButton() const { return fileButton_; }
@@ -52,8 +58,6 @@ class TInputDlg : public QDialog {
   QToolButton* fileButton_;
   TChildForm* form_ = nullptr;
   std::int32_t flags_ = 0;
-  /// The widget that had the keyboard focus when the dialog was opened (the drawing window).
-  QPointer<QWidget> returnTo_;
   QString caption_;
 };
 
@@ -62,15 +66,18 @@ class TInputDlg : public QDialog {
 class TInputMinMaxDlg : public QDialog {
   Q_OBJECT
  public:
-  explicit TInputMinMaxDlg(QWidget* parent);
-  /// Shows request modally; true after OK with the combo box's text (UTF-8) in text.
-  bool Execute(const MinMaxRequest& request, std::string& text);
+  /// mainWindow: the window the dialog is shown in, centred (not owned).
+  explicit TInputMinMaxDlg(QWidget* mainWindow);
+  /// Opens request inside the main window and returns; after OK, whenOk gets the combo box's
+  /// text (UTF-8). False when it is open already.
+  bool Open(const MinMaxRequest& request, std::function<void(const std::string&)> whenOk);
   QComboBox* ComboBox() const { return combo_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
+  QWidget* mainWindow_;
   QLabel* min_;
   QLabel* max_;
   QComboBox* combo_;

@@ -274,6 +274,7 @@ void TOrvelForm::ShowStatusText(int panel, const std::string& text) {
 void TOrvelForm::ShowStatusImage(int panel, int image) { widgets_->ShowStatusImage(panel, image); }
 
 void TOrvelForm::ConnectUi(QtUi& ui) {
+  ui_ = &ui;
   ui.SetParent(this);
   ui.SetStatusSink([this](int panel, const std::string& text) { ShowStatusText(panel, text); });
   ui.SetStatusImageSink([this](int panel, int image) { ShowStatusImage(panel, image); });
@@ -412,6 +413,12 @@ MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {
   return dynamic_cast<MdiDrawingWindow*>(ActiveWindow());
 }
 
+MdiDrawingWindow* TOrvelForm::WindowOf(const TChildForm& form) const {
+  for (QMdiSubWindow* sub : mdi_->subWindowList())
+    if (auto* w = dynamic_cast<MdiDrawingWindow*>(sub); w != nullptr && &w->Form() == &form) return w;
+  return nullptr;
+}
+
 ShellWindow* TOrvelForm::NewWindow() {
   const RunState& run = TheRunState();
   auto view = std::make_unique<DrawingWindow>(render_, glyphs_,
@@ -422,6 +429,7 @@ ShellWindow* TOrvelForm::NewWindow() {
   view->form().SetMainWindow(link_.get());
   view->form().session() = widgets_->NewWindowSession();
   if (!view->Create()) return nullptr;
+  widgets_->WatchDrawingKeys(*view);
   auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w) {
     return core_.DrawingWindowCloseQuery(w);
   });
@@ -455,6 +463,8 @@ void TOrvelForm::OnSubWindowActivated(QMdiSubWindow* sub) {
   activeDrawing_ = next;
   if (next == nullptr) return;
   next->Form().input().Activate();
+  // Each window runs its own command: the command pages show the one this window runs.
+  widgets_->ShowActiveWindowCommand();
   // Keys go to the drawing itself, as they do after a click into it.
   next->View().setFocus(Qt::ActiveWindowFocusReason);
 }

@@ -65,6 +65,10 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The menu action of history item i (hidden while its slot is empty).
   QAction* HistoryAction(int slot) const { return historyActions_.at(static_cast<size_t>(slot)); }
   MdiDrawingWindow* ActiveDrawingWindow() const;
+  /// The drawing window whose core window form is, or nullptr.
+  MdiDrawingWindow* WindowOf(const TChildForm& form) const;
+  /// The Ui ConnectUi connected (nullptr before, and when the program runs another Ui).
+  QtUi* ConnectedUi() const { return ui_; }
   /// The command pages, toolbars, side panel and status bar.
   MainWindowWidgets* Widgets() const { return widgets_; }
   /// What the drawing windows draw with (pen colours, sizes), kept by ApplySettings.
@@ -156,6 +160,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   SettingsFileAccess settingsFile_{IniFilePath()};
   std::unique_ptr<ShellWindowLink> link_;
   QPointer<MdiDrawingWindow> activeDrawing_;
+  QtUi* ui_ = nullptr;
 };
 
 }  // namespace orvel

@@ -10,6 +10,7 @@
 #include "cam/qt/TProcDlg.h"
 #include "cam/qt/TProcInfoDlg.h"
 #include "cam/qt/TToolDlg.h"
+#include "document/qt/StepDialog.h"
 
 namespace orvel {
 
@@ -21,12 +22,12 @@ MillDialogs::MillDialogs(QWidget* mainWindow,
   procInfoDlg = new TProcInfoDlg(mainWindow, TheMillPost(), TheCamRunState());
   openDlg = new TMillOpenDlg(mainWindow, TheCamRunState());
   infoDlg = new TMillInfoDlg(mainWindow, TheMillPost(), TheCamRunState());
-  // The milling commands confirm their tool conditions in this dialog.
-  SetMillInfoAsk([dlg = infoDlg](int toolIndex, double depth, int mode, MillInfoValues& confirmed) {
+  // The milling commands confirm their tool conditions in this dialog, shown inside the main
+  // window; the confirmed values go where the command keeps them (the program's tool record).
+  SetMillInfoAsk([dlg = infoDlg, mainWindow](TChildForm& w, int toolIndex, double depth, int mode,
+                                             MillInfoValues& confirmed) {
     dlg->ShowMillInfo(toolIndex, depth, mode);
-    if (!dlg->Execute()) return false;
-    confirmed = dlg->Rules().Confirmed();
-    return true;
+    return AskInWindow(w, *dlg, *mainWindow, kBesideMainWindow, [dlg, &confirmed] { confirmed = dlg->Rules().Confirmed(); });
   }, this);
 }
 

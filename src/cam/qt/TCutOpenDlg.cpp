@@ -8,7 +8,6 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
-#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 
@@ -50,11 +49,6 @@ void TCutOpenDlg::FormShow() {
   filling_ = false;
   ShowConditions();
   CheckItem(conditions_, rules_.form.condition);
-}
-
-bool TCutOpenDlg::Execute() {
-  FormShow();
-  return ExecTakingKeys(*this) == QDialog::Accepted;
 }
 
 void TCutOpenDlg::CutPostComboChange() {

@@ -16,8 +16,7 @@ class TCutOpenDlg : public QDialog {
  public:
   TCutOpenDlg(QWidget* parent, CamRunState& run);
 
-  /// Fills the dialog (FormShow) and shows it modally; true after an accepted OK.
-  bool Execute();
+  /// Fills the dialog from the program's posts and run record, before it is shown.
   void FormShow();
   CutOpenEditor& Rules() { return rules_; }
   QComboBox* PostCombo() const { return combo_; }

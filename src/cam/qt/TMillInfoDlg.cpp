@@ -10,8 +10,6 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
-#include "cam/qt/TProcInfoDlg.h"
-#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 namespace {
@@ -24,7 +22,7 @@ void Show(QLineEdit* edit, const MillInfoEdit& value, bool yellow = false) {
 }  // namespace
 
 TMillInfoDlg::TMillInfoDlg(QWidget* mainWindow, MillPostFile& post, CamRunState& run)
-    : QDialog(mainWindow), rules_(post, run), mainWindow_(mainWindow) {
+    : QDialog(mainWindow), rules_(post, run) {
   setObjectName(QStringLiteral("MillInfoDlg"));
   setWindowTitle(U("ミーリング情報"));
   auto* labels = new QFormLayout;
@@ -99,16 +97,9 @@ void TMillInfoDlg::ShowMillInfo(int toolIndex, double depth, int mode) {
   PullForm();
 }
 
-bool TMillInfoDlg::Execute() { return ExecTakingKeys(*this) == QDialog::Accepted; }
-
 void TMillInfoDlg::OkBtnClick() {
   PushForm();
   if (rules_.OkBtnClick()) accept();
-}
-
-void TMillInfoDlg::showEvent(QShowEvent* event) {
-  PlaceBesideMainWindow(this, mainWindow_);
-  QDialog::showEvent(event);
 }
 
 }  // namespace orvel

@@ -1,6 +1,6 @@
 // TMillInfoDlg: the tool-condition dialog ("ミーリング情報") on Qt widgets; its rules are
-// MillInfoEditor's. A milling writer fills it (ShowMillInfo), shows it modally and, after OK,
-// reads the Result members of its rules.
+// MillInfoEditor's. A milling command fills it (ShowMillInfo), the main window shows it inside
+// itself and, after OK, the command reads the values its rules confirmed.
 #pragma once
 
 #include <QDialog>
@@ -21,8 +21,6 @@ class TMillInfoDlg : public QDialog {
   /// The run's labels (UTF-8), set when a MILL run starts.
   void SetRunLabels(const QString& post, const QString& material, const QString& thickness);
   void ShowMillInfo(int toolIndex, double depth, int mode);
-  /// Shows the dialog modally; true after an accepted OK.
-  bool Execute();
 
   MillInfoEditor& Rules() { return rules_; }
   QLineEdit* Edit(const char* name) const;
@@ -30,12 +28,8 @@ class TMillInfoDlg : public QDialog {
   void PushForm();
   void OkBtnClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   MillInfoEditor rules_;
-  QWidget* mainWindow_;
   QLabel *postName_, *workName_, *workT_;
   QGroupBox* toolInfo_;
   QLineEdit *t_, *h_, *d_, *m_, *rapidZ_, *thick_, *xyStep_, *zStep_, *endZ_;

@@ -12,7 +12,6 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
-#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 
@@ -65,11 +64,6 @@ void TMillOpenDlg::PushForm() {
 void TMillOpenDlg::FormShow() {
   rules_.FormShow();
   PullForm();
-}
-
-bool TMillOpenDlg::Execute() {
-  FormShow();
-  return ExecTakingKeys(*this) == QDialog::Accepted;
 }
 
 void TMillOpenDlg::MillPostComboChange() {

@@ -18,8 +18,7 @@ class TMillOpenDlg : public QDialog {
  public:
   TMillOpenDlg(QWidget* parent, CamRunState& run);
 
-  /// Fills the dialog (FormShow) and shows it modally; true after an accepted OK.
-  bool Execute();
+  /// Fills the dialog from the program's posts and run record, before it is shown.
   void FormShow();
   MillOpenEditor& Rules() { return rules_; }
   QComboBox* PostCombo() const { return combo_; }

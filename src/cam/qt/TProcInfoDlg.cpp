@@ -11,23 +11,17 @@
 #include <QVBoxLayout>
 
 #include "cam/qt/CamQtSupport.h"
-#include "platform/qt/KeyTakingDialog.h"
 
 namespace orvel {
 namespace {
 
-constexpr int kBesideOffset = 30;
 constexpr char kFields[5] = {'T', 'H', 'M', 'R', 'Z'};
 const char* const kFieldLabels[5] = {"Ｔ", "Ｈ", "Ｍ", "Ｒ点", "Ｚ"};
 
 }  // namespace
 
-void PlaceBesideMainWindow(QWidget* dialog, const QWidget* mainWindow) {
-  if (mainWindow != nullptr) dialog->move(mainWindow->geometry().topLeft() + QPoint(kBesideOffset, kBesideOffset));
-}
-
 TProcInfoDlg::TProcInfoDlg(QWidget* mainWindow, MillPostFile& post, CamRunState& run)
-    : QDialog(mainWindow), rules_(post, run), mainWindow_(mainWindow) {
+    : QDialog(mainWindow), rules_(post, run) {
   setObjectName(QStringLiteral("ProcInfoDlg"));
   setWindowTitle(U("行程情報"));
   auto* labels = new QFormLayout;
@@ -102,16 +96,9 @@ int TProcInfoDlg::ShowProcInfo(const std::string& cp932Name) {
   return index;
 }
 
-bool TProcInfoDlg::Execute() { return ExecTakingKeys(*this) == QDialog::Accepted; }
-
 void TProcInfoDlg::OkBtnClick() {
   PushForm();
   if (rules_.OkBtnClick()) accept();
-}
-
-void TProcInfoDlg::showEvent(QShowEvent* event) {
-  PlaceBesideMainWindow(this, mainWindow_);
-  QDialog::showEvent(event);
 }
 
 }  // namespace orvel

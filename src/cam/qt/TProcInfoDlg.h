@@ -1,9 +1,10 @@
 // TProcInfoDlg: the process confirmation dialog ("行程情報") on Qt widgets; its rules are
-// ProcessInfoEditor's. A hole command fills it (ShowProcInfo), shows it modally and, after OK,
-// the drilling writer reads the R and Z texts of its steps.
+// ProcessInfoEditor's. A hole command fills it (ShowProcInfo), the main window shows it inside
+// itself and, after OK, the drilling writer reads the R and Z texts of its steps.
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <array>
 #include <string>
 
@@ -26,8 +27,6 @@ class TProcInfoDlg : public QDialog {
   void SetProcName(const std::string& cp932Name);
   /// Fills the dialog for the named process: its index, or -1 after the warning.
   int ShowProcInfo(const std::string& cp932Name);
-  /// Shows the dialog modally; true after OK.
-  bool Execute();
 
   ProcessInfoEditor& Rules() { return rules_; }
   /// The form as last confirmed (R and Z texts of each step).
@@ -37,19 +36,15 @@ class TProcInfoDlg : public QDialog {
   void PushForm();
   void OkBtnClick();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
   ProcessInfoEditor rules_;
-  QWidget* mainWindow_;
   QLabel *postName_, *workName_, *procName_, *workT_, *depth_;
   std::array<QGroupBox*, kProcessSteps> group_{};
   std::array<std::array<QLineEdit*, 5>, kProcessSteps> edits_{};  // T, H, M, R, Z
 };
 
-/// Where the CAM dialogs that sit beside the drawing are shown: 30 pixels right of and below
-/// the main window's top-left corner.
-void PlaceBesideMainWindow(QWidget* dialog, const QWidget* mainWindow);
+/// Where the CAM dialogs that sit beside the drawing are shown in the main window: 30 pixels
+/// right of and below its top-left corner.
+inline constexpr QPoint kBesideMainWindow{30, 30};
 
 }  // namespace orvel

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <optional>
 
-#include "platform/Encoding.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -40,6 +40,21 @@ std::optional<unsigned char> SingleByteCharacter(const QString& text) {
   if (c < 0x80) return static_cast<unsigned char>(c);
   if (c >= 0xFF61 && c <= 0xFF9F) return static_cast<unsigned char>(c - 0xFF61 + 0xA1);
   return std::nullopt;
+}
+
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsPrintableText(const QString& text) {
@@ -104,6 +119,10 @@ bool DrawingInputFilter::Translate(QEvent* event) {
                        e->buttons().testFlag(Qt::MiddleButton));
       return true;
     }
+    case QEvent::Leave:
+      // The widget sees it too (nothing is consumed).
+      input_.MouseLeave();
+      return false;
     case QEvent::MouseButtonRelease: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (auto b = Button(e->button())) input_.MouseUp(*b);
@@ -118,21 +137,6 @@ bool DrawingInputFilter::Translate(QEvent* event) {
     }
     case QEvent::KeyPress: {
       auto* e = static_cast<QKeyEvent*>(event);
-      if (QWidget* dialog = QApplication::activeModalWidget(); dialog != nullptr && dialog != widget_->window()) {
-        // A dialog a key opened is showing, but the window system has not yet moved the
-        // focus to it: the keys typed meanwhile are the dialog's, in their order.
-        QWidget* target = dialog->focusWidget() != nullptr ? dialog->focusWidget() : dialog;
-        QKeyEvent copy(e->type(), e->key(), e->modifiers(), e->text(), e->isAutoRepeat(), e->count());
-        QApplication::sendEvent(target, &copy);
-        return true;
-      }
-      if (depth_ > 1) {
-        // An earlier key is still being handled (its dialog has closed, its value not yet
-        // been taken): this one waits its turn, or it would reopen the dialog in between.
-        deferred_.push_back(std::make_unique<QKeyEvent>(e->type(), e->key(), e->modifiers(), e->text(),
-                                                        e->isAutoRepeat(), e->count()));
-        return true;
-      }
       KeyModifiers mods = Mods(e->modifiers());
       if (e->key() == Qt::Key_Backtab) mods.shift = true;
       input_.KeyDown(MapKey(e->key()), mods);
@@ -143,8 +147,9 @@ bool DrawingInputFilter::Translate(QEvent* event) {
           input_.KeyPress(*ch);
         } else if (IsPrintableText(e->text())) {
           // Text beyond single bytes (a Japanese keyboard layout, an input method that sends
-          // its characters as keys) starts the value input with it, as committed text does.
-          input_.InputMethodCommit(Utf8ToCp932(e->text().toStdString()));
+          // its characters as keys, a letter the code page lacks) starts the value input with
+          // it, as committed text does.
+          input_.InputMethodCommit(e->text().toStdString());
         }
       }
       return true;
@@ -162,7 +167,7 @@ bool DrawingInputFilter::Translate(QEvent* event) {
       // Text composed with the input method on (Japanese typed in the window) starts the
       // value input with what was committed, as a typed character does.
       auto* e = static_cast<QInputMethodEvent*>(event);
-      if (!e->commitString().isEmpty()) input_.InputMethodCommit(Utf8ToCp932(e->commitString().toStdString()));
+      if (!e->commitString().isEmpty()) input_.InputMethodCommit(e->commitString().toStdString());
       e->accept();
       return true;
     }
@@ -178,14 +183,16 @@ bool DrawingInputFilter::Translate(QEvent* event) {
 
 bool DrawingInputFilter::eventFilter(QObject* watched, QEvent* event) {
   if (watched != widget_) return false;
+  if (depth_ > 0 && IsUserInput(event->type())) {
+    // Input that arrives while the window is still handling an earlier one (the step it went
+    // to waits in a message box or a dialog that closed in the same moment) cannot act in
+    // its turn: it is refused, as a modal dialog refuses it.
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::MouseButtonPress) TheUi().Beep();
+    return true;
+  }
   ++depth_;
   const bool handled = Translate(event);
   --depth_;
-  if (depth_ == 0 && !deferred_.empty()) {
-    // Posted in their order: a key that opens a dialog finds the later ones queued behind it.
-    for (std::unique_ptr<QKeyEvent>& key : deferred_) QCoreApplication::postEvent(widget_, key.release());
-    deferred_.clear();
-  }
   if (handled && event->type() != QEvent::InputMethodQuery) {
     // Commands draw on the window picture as they go (rubber bands, marks, new entities):
     // after any input the widget shows the picture again.

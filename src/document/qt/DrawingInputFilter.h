@@ -4,10 +4,7 @@
 // spend on moving the focus) and lets painting and everything else pass.
 #pragma once
 
-#include <QKeyEvent>
 #include <QObject>
-#include <memory>
-#include <vector>
 
 #include "document/WindowInput.h"
 
@@ -40,8 +37,6 @@ class DrawingInputFilter : public QObject {
   WindowInput& input_;
   /// Input events being handled; more than zero while a dialog one of them opened runs.
   int depth_ = 0;
-  /// Keys that arrived while an earlier key was still being handled: delivered after it.
-  std::vector<std::unique_ptr<QKeyEvent>> deferred_;
   /// What the input method was last told: whether the step takes typed input.
   bool takesTypedInput_ = false;
 };

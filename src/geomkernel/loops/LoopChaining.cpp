@@ -11,10 +11,12 @@
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/numerics/PointGrid.h"
 
 namespace orvel {
 
@@ -25,21 +27,37 @@ struct NestingKey {
   EdgeRef ref;
   GeoLoop* loop;
   uint8_t ccw;
+  double area;        // LoopSignedArea, measured once for the ordering
+  GeoListNode* node;  // the loop's node in the list being nested
 };
 
-bool NestingOrder(void* left, void* right) {
-  auto* a = static_cast<NestingKey*>(left);
-  auto* b = static_cast<NestingKey*>(right);
-  if (std::fabs(a->x - b->x) > GeoTolerance) return a->x > b->x;
-  double sa = LoopSignedArea(a->loop), sb = LoopSignedArea(b->loop);
-  if (std::fabs(std::fabs(sa) - std::fabs(sb)) > GeoTolerance) return sa > sb;
+// True when key a may stay before key b: the rightmost first, then the larger area.
+bool NestingOrder(const NestingKey& a, const NestingKey& b) {
+  if (std::fabs(a.x - b.x) > GeoTolerance) return a.x > b.x;
+  if (std::fabs(std::fabs(a.area) - std::fabs(b.area)) > GeoTolerance) return a.area > b.area;
   // A counter-clockwise key goes first; two keys alike in every respect keep their order (the
   // bubble sort swaps whenever this answers false, so "A is counter-clockwise" alone would swap
   // two equal clockwise keys back and forth).
-  return a->ccw || !b->ccw;
+  return a.ccw || !b.ccw;
 }
 
-void FreeKeyFn(void* k) { GeoFree(k); }
+// The keys in the order a stable bubble sort under NestingOrder gives. A merge sort does the
+// work; the bubble passes that follow find nothing to swap unless the tolerances make the order
+// circular somewhere, and then they settle it as the bubble sort alone would have near there.
+void SortNestingKeys(std::vector<NestingKey>& keys) {
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const NestingKey& a, const NestingKey& b) { return !NestingOrder(b, a); });
+  for (std::size_t pass = 0; pass + 1 < keys.size(); ++pass) {
+    bool swapped = false;
+    for (std::size_t i = 0; i + 1 < keys.size(); ++i) {
+      if (!NestingOrder(keys[i], keys[i + 1])) {
+        std::swap(keys[i], keys[i + 1]);
+        swapped = true;
+      }
+    }
+    if (!swapped) break;
+  }
+}
 
 }  // namespace
 
@@ -126,14 +144,22 @@ GeoEdge* AddCurveToLoop(GeoLoop* loop, GeoCurve* curve, double gap) {
 namespace {
 
 // The curve NearestCurveToChain picks, found without measuring every curve: the first in list
-// order of those whose ends lie nearest to the chain's ends. A curve can be that near only when
-// one of its ends lies within that distance of S or E, and no nearer in x, so the ends are
-// kept sorted by x and only a window about S and E is measured. Curves with an end that is not
-// a number are measured every time, as the plain walk measures them.
+// order of those whose ends lie nearest to the chain's ends, wherever that distance is within
+// the gap (beyond it the chain stops, whichever curve is nearest). The ends are held in a grid
+// whose reach is the gap. The first curve left in list order is always measured (the plain walk
+// starts there), and so are curves with an end that is not a number, as the plain walk measures
+// them.
+//
+// Made once for a whole chaining: each loop grown takes its curves out of the search instead of
+// making the index again.
 class ChainEndIndex {
  public:
-  explicit ChainEndIndex(const GeoList* curves) {
+  /// Whether a chaining with this gap can use the index: the gap must bound the grid's reach.
+  static bool Serves(double gap) { return std::isfinite(gap) && gap >= 0; }
+
+  ChainEndIndex(const GeoList* curves, double gap) {
     int order = 0;
+    std::vector<GeoPoint> ends;
     for (GeoListNode* n = ListFirst(curves); n; n = ListNext(n), ++order) {
       Curve c{n, order, {}, {}, false};
       if (!CurveStartPoint(NodeCurve(n), &c.start) || !CurveEndPoint(NodeCurve(n), &c.end)) continue;
@@ -142,15 +168,17 @@ class ChainEndIndex {
       byNode_.emplace(n, at);
       if (!Finite(c.start) || !Finite(c.end)) {
         odd_.push_back(at);
+        // Held by no cell: both ends are left out of the grid.
+        ends.insert(ends.end(), {GeoPoint{NAN, NAN}, GeoPoint{NAN, NAN}});
         continue;
       }
-      ends_.push_back({c.start.x, at});
-      ends_.push_back({c.end.x, at});
+      ends.insert(ends.end(), {c.start, c.end});
     }
-    std::sort(ends_.begin(), ends_.end(), [](const End& a, const End& b) { return a.x < b.x; });
+    grid_ = PointGrid(ends, gap);
   }
 
-  /// As NearestCurveToChain over the curves not yet taken; null when none is left.
+  /// As NearestCurveToChain over the curves not yet taken, where the nearest lies within the
+  /// gap; otherwise some curve beyond the gap, or null when none is left.
   GeoListNode* Nearest(const GeoPoint& S, const GeoPoint& E, GeoPoint* cs, GeoPoint* ce,
                        double* dist, int* code) {
     int best = -1;
@@ -172,19 +200,11 @@ class ChainEndIndex {
         bestCode = k;
       }
     };
-    // The first curve left in list order, then every curve that could be as near.
     while (firstLeft_ < curves_.size() && curves_[firstLeft_].taken) ++firstLeft_;
     if (firstLeft_ < curves_.size()) measure(int(firstLeft_));
     for (int i : odd_) measure(i);
-    if (best >= 0 && !std::isnan(bestD)) {
-      for (const GeoPoint& q : {S, E}) {
-        const auto from = std::lower_bound(ends_.begin(), ends_.end(), q.x,
-                                           [](const End& e, double x) { return e.x < x; });
-        for (auto it = from; it != ends_.end() && !(it->x - q.x > bestD); ++it) measure(it->curve);
-        for (auto it = from; it != ends_.begin() && !(q.x - (it - 1)->x > bestD); --it)
-          measure((it - 1)->curve);
-      }
-    }
+    if (best >= 0 && !std::isnan(bestD))
+      for (const GeoPoint& q : {S, E}) grid_.Near(q, [&](int end) { measure(end / 2); });
     *dist = 0;
     if (best < 0) return nullptr;
     const Curve& c = curves_[std::size_t(best)];
@@ -208,37 +228,39 @@ class ChainEndIndex {
     GeoPoint start, end;
     bool taken;
   };
-  struct End {
-    double x;
-    int curve;
-  };
   static bool Finite(const GeoPoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
   std::vector<Curve> curves_;
-  std::vector<End> ends_;
+  PointGrid grid_;  // point 2i is curve i's start, 2i + 1 its end
   std::vector<int> odd_;
   std::unordered_map<const GeoListNode*, int> byNode_;
   std::size_t firstLeft_ = 0;
 };
 
-// Chains of fewer curves are grown by measuring every curve.
+// Lists of fewer curves are chained by measuring every curve.
 constexpr int kIndexedChaining = 32;
 
-}  // namespace
-
-bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
+// GrowChain, taking its curves from the index when one is given (made over the same list, with
+// the same gap).
+bool GrowChainWith(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap,
+                   ChainEndIndex* index) {
+  // The curve leaves the list, and the index with it.
+  auto remove = [&](GeoCurve* c) {
+    GeoListNode* n = c == ListFirstData(curves) ? ListFirst(curves) : ListFind(curves, c);
+    if (!n) return;
+    if (index) index->Take(n);
+    ListRemoveNode(curves, n);
+  };
   GeoPoint S{0, 0}, E{0, 0};
   if (ListCount(loop->edges) > 0) {
     if (!LoopStartPoint(loop, &S) || !LoopEndPoint(loop, &E)) return false;
-    if (first && AttachCurveToChain(loop, first, &S, &E, nullptr, nullptr, -1, gap))
-      ListRemove(curves, first);
+    if (first && AttachCurveToChain(loop, first, &S, &E, nullptr, nullptr, -1, gap)) remove(first);
   } else {
     GeoCurve* c = first ? first : static_cast<GeoCurve*>(ListFirstData(curves));
     if (!c) return false;
     if (!AttachCurveToChain(loop, c, &S, &E, nullptr, nullptr, -1, gap)) return false;
-    ListRemove(curves, c);
+    remove(c);
   }
-  std::optional<ChainEndIndex> index;
-  if (ListCount(curves) >= kIndexedChaining) index.emplace(curves);
   // Each pass attaches one curve or stops, so the walk ends after at most the list's length.
   while (PointDistance2(S, E) > gap && ListCount(curves) > 0) {
     GeoPoint cs, ce;
@@ -257,16 +279,37 @@ bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
   return true;
 }
 
-GeoLoop* BuildLoopFromCurves(GeoRegion* owner, GeoList* curves, GeoCurve* first, double gap) {
+GeoLoop* BuildLoopWith(GeoRegion* owner, GeoList* curves, GeoCurve* first, double gap,
+                       ChainEndIndex* index) {
   GeoLoop* loop = NewLoop(owner, nullptr);
   if (!loop) return nullptr;
-  GrowChain(loop, curves, first, gap);
+  GrowChainWith(loop, curves, first, gap, index);
   ConnectLoopEdges(loop, gap);
   if (ListCount(loop->edges) == 0) {
     FreeLoop(loop);
     return nullptr;
   }
   return loop;
+}
+
+// An index for chaining the list, or none where measuring every curve is as quick.
+std::optional<ChainEndIndex> ChainIndexFor(const GeoList* curves, double gap) {
+  std::optional<ChainEndIndex> index;
+  if (ListCount(curves) >= kIndexedChaining && ChainEndIndex::Serves(gap))
+    index.emplace(curves, gap);
+  return index;
+}
+
+}  // namespace
+
+bool GrowChain(GeoLoop* loop, GeoList* curves, GeoCurve* first, double gap) {
+  std::optional<ChainEndIndex> index = ChainIndexFor(curves, gap);
+  return GrowChainWith(loop, curves, first, gap, index ? &*index : nullptr);
+}
+
+GeoLoop* BuildLoopFromCurves(GeoRegion* owner, GeoList* curves, GeoCurve* first, double gap) {
+  std::optional<ChainEndIndex> index = ChainIndexFor(curves, gap);
+  return BuildLoopWith(owner, curves, first, gap, index ? &*index : nullptr);
 }
 
 GeoLoop* LoopFromPcurve(GeoRegion* owner, GeoCurve* pcurve) {
@@ -287,10 +330,13 @@ GeoList* ChainCurvesIntoLoops(GeoRegion* owner, GeoList* curves, GeoCurve* first
     return nullptr;
   }
   NormaliseCurveList(curves);
+  // One index serves every loop: the list only loses curves until the chaining ends.
+  std::optional<ChainEndIndex> index = ChainIndexFor(curves, gap);
   bool firstPass = true;
   while (ListCount(curves) > 0) {
     int before = ListCount(curves);
-    GeoLoop* l = BuildLoopFromCurves(owner, curves, firstPass ? first : nullptr, gap);
+    GeoLoop* l =
+        BuildLoopWith(owner, curves, firstPass ? first : nullptr, gap, index ? &*index : nullptr);
     firstPass = false;
     if (!l) break;
     if (!ListAppend(l->closed ? closed : open, l)) {
@@ -378,55 +424,65 @@ void DissolveRegion(GeoRegion* region, GeoList* curves) {
   GeoFree(region);
 }
 
-namespace {
-
-// The box around every line and arc of the loop, the only curves a ray can cross; null when
-// a box is not a number (then nothing may be concluded from it).
-bool RayCrossableBox(const GeoLoop* loop, GeoBox* out) {
-  const double inf = INFINITY;
-  GeoBox u{inf, inf, -inf, -inf};
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    const GeoCurve* c = NodeEdge(n)->curve;
-    if (!IsLineCurve(c) && !IsArcCurve(c)) continue;
-    const GeoBox& b = c->box;
-    if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax)) return false;
-    u = GeoBox{std::min(u.xmin, b.xmin), std::min(u.ymin, b.ymin), std::max(u.xmax, b.xmax), std::max(u.ymax, b.ymax)};
-  }
-  *out = u;
-  return true;
-}
-
-// True when the ray towards +x from p misses every such box by the test each curve makes
-// first: the loop then counts no crossing, and p lies on the unenclosed side of it.
-bool RayMissesBox(const GeoBox& b, const GeoPoint& p) {
-  const double tol = GeoTolerance;
-  return p.x - tol > b.xmax || p.y - tol > b.ymax || p.y + tol < b.ymin;
-}
-
-}  // namespace
-
 GeoList* NestLoops(GeoList* loops, GeoList* regions) {
   if (!regions) regions = ListNew();
   if (!regions) return nullptr;
-  GeoList* keys = ListNew();
-  if (!keys) return regions;
+  std::vector<NestingKey> keys;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
     GeoLoop* l = NodeLoop(n);
     if (!UpdateLoopClosed(l)) continue;
-    auto* k = static_cast<NestingKey*>(GeoAlloc(sizeof(NestingKey)));
-    if (!k) continue;
-    k->loop = l;
-    k->x = LoopRightmostPoint(l, &k->ref);
-    k->ccw = LoopOrientation(l) == kLoopCcw;
-    if (!ListAppend(keys, k)) GeoFree(k);
+    NestingKey k{};
+    k.loop = l;
+    k.x = LoopRightmostPoint(l, &k.ref);
+    k.ccw = LoopOrientation(l) == kLoopCcw;
+    k.area = LoopSignedArea(l);
+    k.node = n;
+    keys.push_back(k);
   }
-  ListSort(keys, NestingOrder);
-  while (ListCount(keys) > 0) {
-    auto* ok = static_cast<NestingKey*>(ListFirstData(keys));
-    ListRemoveFirst(keys);
-    GeoLoop* O = ok->loop;
-    GeoFree(ok);
-    ListRemove(loops, O);
+  SortNestingKeys(keys);
+  // A loop is an immediate island of the outer loop taken when its start point lies inside no
+  // other loop still waiting, and inside or on the outer one. Where each start point lies is
+  // asked once, of the loops whose box holds it (loops waiting are never turned, so the answers
+  // hold throughout): enclosed[j] lists the loops whose start loop j encloses, touching[j]
+  // those whose start lies on it, and enclosers[a] counts the waiting loops enclosing a's start.
+  const int count = static_cast<int>(keys.size());
+  std::vector<GeoPoint> start(static_cast<size_t>(count));
+  std::vector<uint8_t> hasStart(static_cast<size_t>(count));
+  std::vector<const GeoLoop*> nested(static_cast<size_t>(count));
+  for (int k = 0; k < count; ++k) {
+    hasStart[static_cast<size_t>(k)] =
+        LoopStartPoint(keys[static_cast<size_t>(k)].loop, &start[static_cast<size_t>(k)]);
+    nested[static_cast<size_t>(k)] = keys[static_cast<size_t>(k)].loop;
+  }
+  std::vector<std::vector<int>> enclosed(static_cast<size_t>(count)),
+      touching(static_cast<size_t>(count));
+  std::vector<int> enclosers(static_cast<size_t>(count), 0);
+  {
+    LoopContainment containment(nested);
+    for (int a = 0; a < count; ++a) {
+      if (!hasStart[static_cast<size_t>(a)]) continue;
+      containment.ForEachHolder(start[static_cast<size_t>(a)], [&](int j, int c) {
+        if (j == a) return;
+        if (c == kPointInside) {
+          enclosed[static_cast<size_t>(j)].push_back(a);
+          ++enclosers[static_cast<size_t>(a)];
+        } else if (c == kPointOnBoundary) {
+          touching[static_cast<size_t>(j)].push_back(a);
+        }
+      });
+    }
+  }
+  std::vector<uint8_t> waiting(static_cast<size_t>(count), 1);
+  auto leave = [&](int k) {
+    waiting[static_cast<size_t>(k)] = 0;
+    for (int a : enclosed[static_cast<size_t>(k)]) --enclosers[static_cast<size_t>(a)];
+  };
+  std::vector<int> islands;
+  for (int o = 0; o < count; ++o) {
+    if (!waiting[static_cast<size_t>(o)]) continue;
+    GeoLoop* O = keys[static_cast<size_t>(o)].loop;
+    leave(o);
+    ListRemoveNode(loops, keys[static_cast<size_t>(o)].node);
     OrientLoop(O, true);
     GeoList* members = ListNew();
     if (!members) {
@@ -434,60 +490,41 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions) {
       continue;
     }
     ListAppend(members, O);
-    // Immediacy is decided against every other remaining loop before any island is taken.
-    int count = ListCount(keys);
-    std::vector<uint8_t> immediate(count, 1);
-    // A start point whose ray misses a loop's box lies on its unenclosed side, which never
-    // denies immediacy: such pairs need no classification.
-    std::vector<GeoBox> rayBox(count);
-    std::vector<uint8_t> haveRayBox(count);
-    int i = 0;
-    for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b), ++i)
-      haveRayBox[i] = RayCrossableBox(static_cast<NestingKey*>(ListData(b))->loop, &rayBox[i]);
-    i = 0;
-    for (GeoListNode* a = ListFirst(keys); a; a = ListNext(a), ++i) {
-      auto* ka = static_cast<NestingKey*>(ListData(a));
-      GeoPoint s;
-      if (!LoopStartPoint(ka->loop, &s)) continue;
-      int j = -1;
-      for (GeoListNode* b = ListFirst(keys); b; b = ListNext(b)) {
-        ++j;
-        if (a == b) continue;
-        if (haveRayBox[j] && RayMissesBox(rayBox[j], s)) continue;
-        auto* kb = static_cast<NestingKey*>(ListData(b));
-        // kb->ccw is kb's orientation: loops waiting in keys are not turned.
-        int c = ClassifyPointInOrientedLoop(kb->loop, s, kb->ccw);
-        if ((kb->ccw && c == kPointInside) || (!kb->ccw && c == kPointOutside)) {
-          immediate[i] = 0;
-          break;
-        }
+    // Immediacy is decided against every loop still waiting before any island is taken.
+    islands.clear();
+    auto immediate = [&](int a) {
+      return waiting[static_cast<size_t>(a)] && enclosers[static_cast<size_t>(a)] == 0 &&
+             hasStart[static_cast<size_t>(a)] && keys[static_cast<size_t>(a)].x >= O->box.xmin;
+    };
+    if (LoopOrientation(O) == kLoopCcw) {
+      for (const auto* list :
+           {&enclosed[static_cast<size_t>(o)], &touching[static_cast<size_t>(o)]})
+        for (int a : *list)
+          if (immediate(a)) islands.push_back(a);
+      std::sort(islands.begin(), islands.end());
+      islands.erase(std::unique(islands.begin(), islands.end()), islands.end());
+    } else {
+      // An outer loop too flat to turn counter-clockwise takes what lies outside it: asked of
+      // every loop waiting, as the answers above do not tell.
+      for (int a = o + 1; a < count; ++a) {
+        if (!immediate(a)) continue;
+        const int c = ClassifyPointInOrientedLoop(O, start[static_cast<size_t>(a)], false);
+        if (c == kPointInside || c == kPointOnBoundary) islands.push_back(a);
       }
     }
-    i = 0;
-    const bool oCcw = LoopOrientation(O) == kLoopCcw;  // O stays as it is while islands join
-    for (GeoListNode* a = ListFirst(keys); a; ++i) {
-      GeoListNode* next = ListNext(a);
-      auto* ka = static_cast<NestingKey*>(ListData(a));
-      GeoPoint s;
-      if (immediate[i] && ka->x >= O->box.xmin && LoopStartPoint(ka->loop, &s)) {
-        int c = ClassifyPointInOrientedLoop(O, s, oCcw);
-        if (c == kPointInside || c == kPointOnBoundary) {
-          OrientLoop(ka->loop, false);
-          ListAppend(members, ka->loop);
-          ListRemove(loops, ka->loop);
-          GeoFree(ka);
-          ListRemoveNode(keys, a);
-        }
-      }
-      a = next;
+    for (int a : islands) {
+      GeoLoop* l = keys[static_cast<size_t>(a)].loop;
+      OrientLoop(l, false);
+      ListAppend(members, l);
+      ListRemoveNode(loops, keys[static_cast<size_t>(a)].node);
     }
+    for (int a : islands) leave(a);
     GeoRegion* r = NewRegion(members);
     if (!r || !ListAppend(regions, r)) {
       if (r) FreeRegion(r);
       else FreeLoopList(members);
     }
   }
-  ListFreeWith(keys, FreeKeyFn);
   return regions;
 }
 

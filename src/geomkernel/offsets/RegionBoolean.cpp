@@ -1,8 +1,12 @@
-// Region Booleans by cutting, classifying and re-chaining edge pieces.
+// Region Booleans by cutting, classifying and re-chaining edge pieces. The edges an edge may
+// cross, the points a joint may be snapped to and the regions a piece's test point may lie in
+// come from box trees, so that a Boolean of n edges costs about n log n.
 #include "geomkernel/offsets/RegionBoolean.h"
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "geomkernel/curves/CurveConstruct.h"
@@ -12,10 +16,14 @@
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
 #include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/RegionRayIndex.h"
+#include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
+#include "geomkernel/offsets/BooleanChaining.h"
 
 namespace orvel {
 
@@ -49,59 +57,208 @@ bool BeyondSnapReach(const GeoEdge* e, const GeoPoint& q, double d) {
   return b.xmin - q.x > room || q.x - b.xmax > room || b.ymin - q.y > room || q.y - b.ymax > room;
 }
 
-// Moves q to the nearest start point of `loop`'s edges and then to the nearest projection on
-// them, each when closer than d; returns whether q moved.
-bool SnapPoint(GeoPoint* q, const GeoLoop* loop, double d) {
+// Moves q to the nearest start point of the edges `each` hands over and then to the nearest
+// projection on them, each when closer than d; returns whether q moved. each(visit) calls
+// visit(edge) for the edges in their order, once for each pass.
+template <typename Each>
+bool SnapPointAlong(GeoPoint* q, Each each, double d) {
   bool moved = false;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+  each([&](const GeoEdge* e) {
     GeoPoint s;
-    if (BeyondSnapReach(NodeEdge(n), *q, d)) continue;
-    if (EdgeStartPoint(NodeEdge(n), &s) && PointDistance2(*q, s) < d && PointDistance2(*q, s) > 0) {
+    if (BeyondSnapReach(e, *q, d)) return;
+    if (EdgeStartPoint(e, &s) && PointDistance2(*q, s) < d && PointDistance2(*q, s) > 0) {
       *q = s;
       moved = true;
     }
-  }
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+  });
+  each([&](const GeoEdge* e) {
     GeoPoint foot;
-    if (BeyondSnapReach(NodeEdge(n), *q, d)) continue;
-    if (EdgeProjectPoint(NodeEdge(n), *q, nullptr, &foot) && PointDistance2(*q, foot) < d &&
+    if (BeyondSnapReach(e, *q, d)) return;
+    if (EdgeProjectPoint(e, *q, nullptr, &foot) && PointDistance2(*q, foot) < d &&
         PointDistance2(*q, foot) > 0) {
       *q = foot;
       moved = true;
+    }
+  });
+  return moved;
+}
+
+// The box grown by m on every side, and by a little more for the rounding of coordinates of
+// its size, so that whatever lies within m of the box by the kernel's tests meets it.
+GeoBox GrownBox(const GeoBox& b, double m) {
+  const double slack = m + 1e-12 * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
+                                             std::fabs(b.xmax), std::fabs(b.ymax)});
+  return GeoBox{b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack};
+}
+
+GeoBox PointBox(const GeoPoint& p, double m) {
+  return GrownBox(GeoBox{p.x, p.y, p.x, p.y}, m);
+}
+
+GeoBox CurveBoxOf(const GeoEdge* e) {
+  return e && e->curve ? e->curve->box : GeoBox{NAN, NAN, NAN, NAN};
+}
+
+// The edges of the operands of a Boolean, in order (operand by operand, loop by loop, edge by
+// edge), with a box tree over their curves: the edges an edge may cross, or a point may be
+// snapped to, come from the tree, and are then walked in that order, as the plain walk over
+// every edge would meet them.
+class OperandEdges {
+ public:
+  /// Adds the edges of the region's loops (or of its first loop only) as those of `operand`;
+  /// returns the place of its first edge.
+  int AddRegion(const GeoRegion* r, int operand, bool firstLoopOnly = false) {
+    const int first = size();
+    for (GeoListNode* ln = ListFirst(r ? r->loops : nullptr); ln; ln = ListNext(ln)) {
+      for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n)) {
+        edges_.push_back(NodeEdge(n));
+        operand_.push_back(operand);
+        loop_.push_back(loops_);
+      }
+      ++loops_;
+      if (firstLoopOnly) break;
+    }
+    return first;
+  }
+  void Build() {
+    std::vector<GeoBox> boxes;
+    boxes.reserve(edges_.size());
+    for (const GeoEdge* e : edges_) boxes.push_back(CurveBoxOf(e));
+    tree_ = BoxTree(boxes);
+  }
+
+  GeoEdge* edge(int i) const { return edges_[static_cast<size_t>(i)]; }
+  int operand(int i) const { return operand_[static_cast<size_t>(i)]; }
+  int loop(int i) const { return loop_[static_cast<size_t>(i)]; }
+  int size() const { return static_cast<int>(edges_.size()); }
+
+  /// The edges, in order, of every operand but `except` (-1: of all) whose box meets the box.
+  void Near(const GeoBox& box, int except, std::vector<int>* out) const {
+    // A box that is not a number may meet anything.
+    tree_.Collect(BoxTree::Trusted(box) ? box : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY},
+                  out);
+    if (except >= 0)
+      out->erase(std::remove_if(out->begin(), out->end(),
+                                [&](int i) { return operand_[static_cast<size_t>(i)] == except; }),
+                 out->end());
+  }
+  /// Edge i got a new curve.
+  void Refresh(int i) { tree_.Update(i, CurveBoxOf(edges_[static_cast<size_t>(i)])); }
+
+ private:
+  std::vector<GeoEdge*> edges_;
+  std::vector<int> operand_, loop_;
+  int loops_ = 0;
+  BoxTree tree_;
+};
+
+// SnapPointAlong over the listed edges of the index loop by loop (a loop's two passes before
+// the next loop's), as SnapPoint is made loop after loop. Gives up, clearing *within, once q
+// lies farther than `bound` from q0 after a loop.
+bool SnapAlongLoops(GeoPoint* q, const OperandEdges& index, const std::vector<int>& ids, double d,
+                    const GeoPoint& q0, double bound, bool* within) {
+  bool moved = false;
+  for (size_t lo = 0; lo < ids.size();) {
+    size_t hi = lo + 1;
+    while (hi < ids.size() && index.loop(ids[hi]) == index.loop(ids[lo])) ++hi;
+    moved |= SnapPointAlong(
+        q,
+        [&](auto visit) {
+          for (size_t k = lo; k < hi; ++k) visit(index.edge(ids[k]));
+        },
+        d);
+    lo = hi;
+    if (PointDistance2(*q, q0) > bound) {
+      *within = false;
+      return moved;
     }
   }
   return moved;
 }
 
-void SnapLoopToLoop(GeoLoop* b, const GeoLoop* a, double d) {
-  if (!a || !b) return;
+// SnapPoint over every loop of the index's operands but `except`, in order, as the plain walk
+// does, though looking only at the edges near q. Every edge within d of q was near where q
+// started while q stays close to it; should q wander farther, the plain walk is made instead.
+bool SnapPointNear(GeoPoint* q, const OperandEdges& index, int except, double d) {
+  const GeoPoint q0 = *q;
+  const double reach = 4 * d;
+  std::vector<int> ids;
+  index.Near(PointBox(q0, reach), except, &ids);
+  bool within = true;
+  const bool moved = SnapAlongLoops(q, index, ids, d, q0, reach - 2 * d, &within);
+  if (within) return moved;
+  *q = q0;
+  index.Near(GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY}, except, &ids);
+  return SnapAlongLoops(q, index, ids, d, q0, INFINITY, &within);
+}
+
+// Every end of the edges of loop b moved onto the start points and projections of the edges
+// of the index within d, start first (a rebuilt edge runs with sense +1).
+void SnapLoopToIndex(GeoLoop* b, const OperandEdges& a, double d) {
+  if (!b) return;
   for (GeoListNode* n = ListFirst(b->edges); n; n = ListNext(n)) {
     GeoEdge* e = NodeEdge(n);
     GeoPoint p;
-    if (EdgeStartPoint(e, &p) && SnapPoint(&p, a, d)) RebuildEdgeEnd(e, true, p);
-    if (EdgeEndPoint(e, &p) && SnapPoint(&p, a, d)) RebuildEdgeEnd(e, false, p);
+    if (EdgeStartPoint(e, &p) && SnapPointNear(&p, a, -1, d)) RebuildEdgeEnd(e, true, p);
+    if (EdgeEndPoint(e, &p) && SnapPointNear(&p, a, -1, d)) RebuildEdgeEnd(e, false, p);
   }
 }
 
-void SnapJoints(RegionPieces* pa, RegionPieces* pb) {
-  const double d = 10 * GeoResolution;
-  for (GeoListNode* ln = ListFirst(pa->region->loops); ln; ln = ListNext(ln)) {
+// Every joint of the operand's loops (the edge before, the edge after) moved onto the start
+// points and projections of the other operands' edges within d; `first` is the operand's first
+// edge in the index, which learns each rebuilt edge.
+void SnapOperandJoints(const GeoRegion* r, int operand, int first, OperandEdges* index, double d) {
+  int loopFirst = first;
+  for (GeoListNode* ln = ListFirst(r->loops); ln; ln = ListNext(ln)) {
     GeoLoop* l = NodeLoop(ln);
-    for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n)) {
+    const int count = ListCount(l->edges);
+    int at = loopFirst;
+    for (GeoListNode* n = ListFirst(l->edges); n; n = ListNext(n), ++at) {
       GeoEdge* after = NodeEdge(n);
-      GeoEdge* before = ListPrev(n) ? NodeEdge(ListPrev(n)) : (l->closed ? LoopLastEdge(l) : nullptr);
+      GeoEdge* before = nullptr;
+      int beforeAt = -1;
+      if (ListPrev(n)) {
+        before = NodeEdge(ListPrev(n));
+        beforeAt = at - 1;
+      } else if (l->closed) {
+        before = LoopLastEdge(l);
+        beforeAt = loopFirst + count - 1;
+      }
       if (!before || before == after) continue;
-      GeoPoint joint;
-      if (!EdgeStartPoint(after, &joint)) continue;
-      GeoPoint q = joint;
-      bool moved = false;
-      for (GeoListNode* m = ListFirst(pb->region->loops); m; m = ListNext(m))
-        moved |= SnapPoint(&q, NodeLoop(m), d);
-      if (!moved) continue;
+      GeoPoint q;
+      if (!EdgeStartPoint(after, &q) || !SnapPointNear(&q, *index, operand, d)) continue;
       RebuildEdgeEnd(before, false, q);
       RebuildEdgeEnd(after, true, q);
+      index->Refresh(beforeAt);
+      index->Refresh(at);
     }
+    loopFirst += count;
   }
+}
+
+GeoLoop* FirstLoop(const GeoRegion* r) {
+  return r ? static_cast<GeoLoop*>(ListFirstData(r->loops)) : nullptr;
+}
+
+// Cleans and snaps the operands in place, as a Boolean of two does its pair: tiny edges go, the
+// first loop of each later operand is snapped onto the first operand's first loop, and then
+// each operand's joints onto the other operands' edges, operand after operand. `all` ends up
+// holding every edge of the operands, up to date.
+void PrepareOperands(const std::vector<GeoRegion*>& ops, OperandEdges* all) {
+  for (GeoRegion* r : ops) RemoveTinyEdges(r);
+  if (ops.size() > 1) {
+    OperandEdges first;
+    first.AddRegion(ops[0], 0, true);
+    first.Build();
+    for (size_t k = 1; k < ops.size(); ++k)
+      SnapLoopToIndex(FirstLoop(ops[k]), first, 100 * GeoResolution);
+  }
+  std::vector<int> firstEdge;
+  for (size_t i = 0; i < ops.size(); ++i)
+    firstEdge.push_back(all->AddRegion(ops[i], static_cast<int>(i)));
+  all->Build();
+  for (size_t i = 0; i < ops.size(); ++i)
+    SnapOperandJoints(ops[i], static_cast<int>(i), firstEdge[i], all, 10 * GeoResolution);
 }
 
 bool AddPiece(GeoList* pieces, GeoEdge* edge, GeoCurve* c) {
@@ -117,30 +274,154 @@ bool AddPiece(GeoList* pieces, GeoEdge* edge, GeoCurve* c) {
   return true;
 }
 
-bool MatchBoundaryPiece(BoolPiece* piece, RegionPieces* P, RegionPieces* Q, GeoListNode* pieceNode) {
+// The edge's curve cut at the parameters (crossings, in any order) into pieces appended to the
+// list: from the curve's start to the first crossing, between crossings, and from the last to
+// the end; pieces no longer than the resolution are dropped.
+void CutEdgeAtParams(GeoEdge* edge, std::vector<CurveParam>* crossings, GeoList* pieces) {
+  std::vector<CurveParam>& params = *crossings;
+  params.insert(params.begin(), edge->curve->start);
+  std::sort(params.begin() + 1, params.end(),
+            [](const CurveParam& l, const CurveParam& r) { return l.t < r.t; });
+  params.push_back(edge->curve->end);
+  for (size_t i = 0; i + 1 < params.size(); ++i) {
+    GeoCurve* c = CopyCurveRange(edge->curve, &params[i], &params[i + 1]);
+    if (!c) continue;
+    if (CurveLength(c) <= GeoResolution || !AddPiece(pieces, edge, c)) FreeCurve(c);
+  }
+}
+
+// Each operand's edges cut at their crossings with the other operands' edges into its pieces to
+// classify. Only edges whose boxes meet can cross (IntersectCurves finds nothing else), and the
+// tree hands those over. Each pair's crossings are found once and cut both edges: found again
+// the other way round, a crossing where two curves nearly touch can land a little apart (by far
+// more than the chaining joins), and the pieces would not meet there.
+void CutOperands(const std::vector<GeoRegion*>& ops, const OperandEdges& all,
+                 RegionPieces* const* pieces) {
+  std::vector<std::vector<CurveParam>> cuts(static_cast<size_t>(all.size()));
+  std::vector<int> near;
+  GeoList* xs = ListNew();
+  if (!xs) return;
+  for (int g = 0; g < all.size(); ++g) {
+    const GeoEdge* e = all.edge(g);
+    if (!e->curve) continue;
+    all.Near(GrownBox(e->curve->box, 2 * GeoTolerance), all.operand(g), &near);
+    for (int k : near) {
+      const GeoEdge* f = all.edge(k);
+      if (all.operand(k) < all.operand(g) || !f->curve) continue;
+      IntersectCurves(e->curve, f->curve, xs);
+      for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+        auto* x = static_cast<CurveIntersection*>(ListData(n));
+        cuts[static_cast<size_t>(g)].push_back(MakeParam(x->t1, x->j1));
+        cuts[static_cast<size_t>(k)].push_back(MakeParam(x->t2, x->j2));
+      }
+      for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) FreeIntersection(ListData(n));
+      ListClear(xs);
+    }
+  }
+  ListFree(xs);
+  for (int g = 0; g < all.size(); ++g)
+    if (all.edge(g)->curve)
+      CutEdgeAtParams(all.edge(g), &cuts[static_cast<size_t>(g)],
+                      pieces[all.operand(g)]->toClassify);
+}
+
+// The pieces waiting in a to-classify list that a boundary piece may be matched with: the first
+// of them, in the list's order, whose curve passes near a point. Only the curves whose box lies
+// near the point are tried. The list may change meanwhile only by losing the pieces taken here.
+class PartnerSearch {
+ public:
+  explicit PartnerSearch(const GeoList* waiting) {
+    for (GeoListNode* n = ListFirst(waiting); n; n = ListNext(n)) nodes_.push_back(n);
+  }
+
+  /// The place of the first waiting piece whose curve passes within d of M, at parameter *at,
+  /// and that accept(piece, *at) takes; -1 when none.
+  template <typename Accept>
+  int Find(const GeoPoint& M, double d, CurveParam* at, Accept accept) {
+    if (!built_) Build();
+    // A curve finds a point a little beyond its ends (within d, or a parameter resolution).
+    const double reach = 4 * d + 1e-9 * (1 + std::fabs(M.x) + std::fabs(M.y));
+    tree_.Collect(GeoBox{M.x - reach, M.y - reach, M.x + reach, M.y + reach}, &found_);
+    for (int k : found_) {
+      if (!nodes_[static_cast<size_t>(k)]) continue;
+      BoolPiece* cand = RegionPieceAt(nodes_[static_cast<size_t>(k)]);
+      double dist;
+      if (FindPointOnCurve(cand->curve, M, d, at, &dist) && accept(cand, *at)) return k;
+    }
+    return -1;
+  }
+  GeoListNode* node(int k) const { return nodes_[static_cast<size_t>(k)]; }
+  /// The piece at k leaves the search.
+  void Take(int k) { nodes_[static_cast<size_t>(k)] = nullptr; }
+  bool Taken(int k) const { return !nodes_[static_cast<size_t>(k)]; }
+
+ private:
+  void Build() {
+    std::vector<GeoBox> boxes;
+    for (GeoListNode* n : nodes_) {
+      const GeoCurve* c = RegionPieceAt(n)->curve;
+      boxes.push_back(c ? c->box : GeoBox{NAN, NAN, NAN, NAN});
+    }
+    tree_ = BoxTree(boxes);
+    built_ = true;
+  }
+
+  std::vector<GeoListNode*> nodes_;  // null once taken
+  BoxTree tree_;
+  bool built_ = false;
+  std::vector<int> found_;
+};
+
+// The middle point of the piece and its tangent along the piece's edge.
+bool PieceMiddle(const BoolPiece* piece, GeoPoint* M, GeoPoint* T) {
   CurveParam mid;
   CurveMidParam(piece->curve, &mid);
+  if (!CurveEvaluate(piece->curve, mid, M, T)) return false;
+  if (piece->edge->sense < 0) NegateVector(*T, T);
+  return true;
+}
+
+// The waiting piece of the search lying along the piece, or -1; *same tells whether the two run
+// the same way.
+int FindBoundaryPartner(const BoolPiece* piece, PartnerSearch* partners, bool* same) {
   GeoPoint M, T;
-  if (!CurveEvaluate(piece->curve, mid, &M, &T)) return false;
-  if (piece->edge->sense < 0) NegateVector(T, &T);
-  for (GeoListNode* n = ListFirst(Q->toClassify); n; n = ListNext(n)) {
-    BoolPiece* cand = RegionPieceAt(n);
-    CurveParam cp;
-    double dist;
-    if (!FindPointOnCurve(cand->curve, M, 200 * GeoResolution, &cp, &dist)) continue;
-    GeoPoint T2;
-    if (!CurveEvaluate(cand->curve, cp, nullptr, &T2)) continue;
-    if (cand->edge->sense < 0) NegateVector(T2, &T2);
-    bool same = DotProduct(T, T2) > 0;
-    ListRemoveNode(P->toClassify, pieceNode);
-    ListAppend(same ? P->sameBoundary : P->oppositeBoundary, piece);
-    ListRemoveNode(Q->toClassify, n);
-    ListAppend(same ? Q->sameBoundary : Q->oppositeBoundary, cand);
+  if (!PieceMiddle(piece, &M, &T)) return -1;
+  CurveParam cp;
+  return partners->Find(M, 200 * GeoResolution, &cp,
+                        [&](const BoolPiece* cand, const CurveParam& at) {
+                          GeoPoint T2;
+                          if (!CurveEvaluate(cand->curve, at, nullptr, &T2)) return false;
+                          if (cand->edge->sense < 0) NegateVector(T2, &T2);
+                          *same = DotProduct(T, T2) > 0;
+                          return true;
+                        });
+}
+
+bool MatchBoundaryPiece(BoolPiece* piece, RegionPieces* P, RegionPieces* Q, GeoListNode* pieceNode,
+                        PartnerSearch* partners) {
+  GeoPoint M, T;
+  if (!PieceMiddle(piece, &M, &T)) return false;
+  bool same = false;
+  const int k = FindBoundaryPartner(piece, partners, &same);
+  ListRemoveNode(P->toClassify, pieceNode);
+  if (k < 0) {
+    ListAppend(P->sameBoundary, piece);
     return true;
   }
-  ListRemoveNode(P->toClassify, pieceNode);
-  ListAppend(P->sameBoundary, piece);
+  ListAppend(same ? P->sameBoundary : P->oppositeBoundary, piece);
+  BoolPiece* cand = RegionPieceAt(partners->node(k));
+  ListRemoveNode(Q->toClassify, partners->node(k));
+  ListAppend(same ? Q->sameBoundary : Q->oppositeBoundary, cand);
+  partners->Take(k);
   return true;
+}
+
+// The point a piece is classified by.
+bool PieceTestPoint(const BoolPiece* piece, GeoPoint* p) {
+  const GeoCurve* c = piece->curve;
+  CurveParam t = MakeParam(c->start.t + kClassifyParam * (c->end.t - c->start.t), 0);
+  NormaliseParamIndex(c, &t);
+  return CurveEvalPoint(c, t, p);
 }
 
 enum class BoolOp { Unite, Subtract, Intersect };
@@ -155,37 +436,48 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
   }
   RegionPieces* pa = NewRegionPieces(a);
   RegionPieces* pb = NewRegionPieces(b);
-  GeoList* curves = ListNew();
-  if (!pa || !pb || !curves) {
+  if (!pa || !pb) {
     FreeRegionPiecesWithCurves(pa);
     FreeRegionPiecesWithCurves(pb);
-    ListFree(curves);
     if (madeOut) ListFree(out);
     return nullptr;
   }
   SplitIntoPieces(pa, pb);
   ClassifyPieces(pa, pb);
   ClassifyPieces(pb, pa);
-  GeoList* wanted[3];
+  // The pieces kept, each with the sense the result runs along it: a subtracted region's pieces
+  // inside the first bound the result the other way round.
+  struct Wanted {
+    GeoList* pieces;
+    int turn;
+  } wanted[3];
   switch (op) {
-    case BoolOp::Unite: wanted[0] = pa->outside; wanted[1] = pb->outside; wanted[2] = pa->sameBoundary; break;
-    case BoolOp::Subtract: wanted[0] = pa->outside; wanted[1] = pb->inside; wanted[2] = pa->oppositeBoundary; break;
-    case BoolOp::Intersect: wanted[0] = pa->inside; wanted[1] = pb->inside; wanted[2] = pa->sameBoundary; break;
+    case BoolOp::Unite:
+      wanted[0] = {pa->outside, 1};
+      wanted[1] = {pb->outside, 1};
+      wanted[2] = {pa->sameBoundary, 1};
+      break;
+    case BoolOp::Subtract:
+      wanted[0] = {pa->outside, 1};
+      wanted[1] = {pb->inside, -1};
+      wanted[2] = {pa->oppositeBoundary, 1};
+      break;
+    case BoolOp::Intersect:
+      wanted[0] = {pa->inside, 1};
+      wanted[1] = {pb->inside, 1};
+      wanted[2] = {pa->sameBoundary, 1};
+      break;
   }
-  bool ok = true;
-  for (GeoList* w : wanted) {
-    for (GeoListNode* n = ListFirst(w); n; n = ListNext(n)) {
+  std::vector<KeptCurve> kept;
+  for (const Wanted& w : wanted) {
+    for (GeoListNode* n = ListFirst(w.pieces); n; n = ListNext(n)) {
       BoolPiece* p = RegionPieceAt(n);
       if (!p->curve) continue;
-      if (!ListAppend(curves, p->curve)) {
-        ok = false;
-        continue;
-      }
-      p->curve = nullptr;  // now owned by the curve list
+      kept.push_back({p->curve, w.turn * p->edge->sense});
+      p->curve = nullptr;  // now the chaining's
     }
   }
-  GeoList* r = ok ? ChainCurvesIntoRegions(curves, nullptr, 10 * GeoResolution, out) : nullptr;
-  ListFreeWith(curves, FreeCurveFn);
+  GeoList* r = ChainKeptCurves(kept, out);
   FreeRegionPiecesWithCurves(pa);
   FreeRegionPiecesWithCurves(pb);
   if (!r) {
@@ -193,6 +485,183 @@ GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
     return nullptr;
   }
   return out;
+}
+
+// ---- Booleans of many regions at once -------------------------------------------------------
+//
+// Every operand's edges are cut at their crossings with every other operand's, and each piece
+// is kept or dropped by where the two sides of it lie: just left of a piece (its region's
+// inside) and just right of it, each either in the result or not. A piece is kept where the two
+// sides differ. Against an operand the piece runs along, its sides lie as that operand's own
+// boundary puts them (inside on its left); against any other operand, both sides lie where the
+// piece's test point lies. Pieces running along each other are kept once, from the first
+// operand; an operand's pieces are classified once, in order, against the few operands whose
+// box holds their test point, so the whole costs about n log n for n edges, where subtracting
+// the operands one after the other redoes the growing result each time.
+
+// Where the two sides of a piece lie against one operand.
+struct SideMembership {
+  int operand;
+  bool left, right;
+};
+
+bool SideInResult(BoolOp op, const std::vector<SideMembership>& members, bool left, int operands) {
+  auto in = [&](const SideMembership& m) { return left ? m.left : m.right; };
+  int count = 0;
+  bool inFirst = false, inLater = false;
+  for (const SideMembership& m : members) {
+    if (!in(m)) continue;
+    ++count;
+    (m.operand == 0 ? inFirst : inLater) = true;
+  }
+  switch (op) {
+    case BoolOp::Unite:
+      return count > 0;
+    case BoolOp::Intersect:
+      return count == operands;
+    case BoolOp::Subtract:
+      return inFirst && !inLater;
+  }
+  return false;
+}
+
+// The operands' boxes in a tree, and each operand's ray index once it is asked.
+class OperandLocator {
+ public:
+  explicit OperandLocator(const std::vector<GeoRegion*>& ops) : ops_(ops), rays_(ops.size()) {
+    std::vector<GeoBox> boxes;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      GeoBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      bool any = false;
+      for (GeoListNode* ln = ListFirst(ops[i]->loops); ln; ln = ListNext(ln))
+        for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n)) {
+          const GeoBox b = CurveBoxOf(NodeEdge(n));
+          box = GeoBox{std::fmin(box.xmin, b.xmin), std::fmin(box.ymin, b.ymin),
+                       std::fmax(box.xmax, b.xmax), std::fmax(box.ymax, b.ymax)};
+          if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax))
+            box = GeoBox{NAN, NAN, NAN, NAN};
+          any = true;
+        }
+      // An operand without edges holds no point.
+      if (!any) continue;
+      boxes.push_back(box);
+      operand_.push_back(static_cast<int>(i));
+    }
+    tree_ = BoxTree(boxes);
+  }
+
+  /// The operands, in order, whose box holds p: no other can hold it or run through it.
+  void Holders(const GeoPoint& p, std::vector<int>* out) {
+    tree_.Collect(PointBox(p, 4 * GeoTolerance), out);
+    for (int& k : *out) k = operand_[static_cast<size_t>(k)];
+  }
+  /// ClassifyPointInRegion of the operand.
+  int Classify(int operand, const GeoPoint& p) {
+    auto& rays = rays_[static_cast<size_t>(operand)];
+    if (!rays) rays = std::make_unique<RegionRayIndex>(ops_[static_cast<size_t>(operand)]);
+    return rays->Classify(p);
+  }
+
+ private:
+  const std::vector<GeoRegion*>& ops_;
+  std::vector<std::unique_ptr<RegionRayIndex>> rays_;
+  std::vector<int> operand_;
+  BoxTree tree_;
+};
+
+// A kept piece and the sense in which the result runs along it.
+struct KeptPiece {
+  BoolPiece* piece;
+  int sense;
+};
+
+// Classifies every operand's pieces, in order, and hands the kept ones over: `plain` those that
+// run along no other operand, `along` the others, each in the order kept.
+void ClassifyOperandPieces(const std::vector<GeoRegion*>& ops,
+                           const std::vector<RegionPieces*>& pieces, BoolOp op,
+                           std::vector<KeptPiece>* plain, std::vector<KeptPiece>* along) {
+  // At the finer resolution of the Booleans of two regions, so that both see the same boundaries.
+  ResolutionGuard finer(GetResolution() * kClassifyResolutionFactor);
+  const int count = static_cast<int>(ops.size());
+  OperandLocator locate(ops);
+  // Made for an operand when a piece of an earlier operand first runs along it, before any of
+  // its own pieces is classified.
+  std::vector<std::unique_ptr<PartnerSearch>> partners(static_cast<size_t>(count));
+  std::vector<int> holders;
+  std::vector<SideMembership> members;
+  for (int i = 0; i < count; ++i) {
+    int k = -1;
+    for (GeoListNode* n = ListFirst(pieces[static_cast<size_t>(i)]->toClassify); n;
+         n = ListNext(n)) {
+      ++k;
+      // A piece an earlier operand's piece runs along is kept, if at all, as that one.
+      if (partners[static_cast<size_t>(i)] && partners[static_cast<size_t>(i)]->Taken(k)) continue;
+      BoolPiece* piece = RegionPieceAt(n);
+      GeoPoint p;
+      if (!piece->curve || !PieceTestPoint(piece, &p)) continue;
+      members.assign(1, SideMembership{i, true, false});
+      bool drop = false, runsAlong = false;
+      locate.Holders(p, &holders);
+      for (int j : holders) {
+        if (j == i) continue;
+        const int c = locate.Classify(j, p);
+        if (c == kPointInside) {
+          members.push_back({j, true, true});
+        } else if (c == kPointOnBoundary) {
+          // Along an earlier operand this piece would have been that operand's partner.
+          if (j < i) {
+            drop = true;
+            break;
+          }
+          auto& search = partners[static_cast<size_t>(j)];
+          if (!search)
+            search = std::make_unique<PartnerSearch>(pieces[static_cast<size_t>(j)]->toClassify);
+          bool same = true;
+          const int partner = FindBoundaryPartner(piece, search.get(), &same);
+          if (partner >= 0) search->Take(partner);
+          members.push_back({j, same, !same});
+          runsAlong = true;
+        } else if (c != kPointOutside) {
+          drop = true;  // undecided, as the Booleans of two leave such pieces out
+          break;
+        }
+      }
+      const bool leftIn = SideInResult(op, members, true, count);
+      if (drop || leftIn == SideInResult(op, members, false, count)) continue;
+      // The result lies on the left of a piece that runs its edge's way where its left side is in.
+      (runsAlong ? along : plain)
+          ->push_back({piece, leftIn ? piece->edge->sense : -piece->edge->sense});
+    }
+  }
+}
+
+// The regions of the Boolean of every operand (snapped and cut in place) appended to out; null
+// when memory ran out.
+GeoList* CombineRegions(const std::vector<GeoRegion*>& ops, BoolOp op, GeoList* out) {
+  OperandEdges all;
+  PrepareOperands(ops, &all);
+  std::vector<RegionPieces*> pieces;
+  bool ok = true;
+  for (GeoRegion* r : ops) {
+    pieces.push_back(NewRegionPieces(r));
+    ok = ok && pieces.back();
+  }
+  GeoList* result = nullptr;
+  if (ok) {
+    CutOperands(ops, all, pieces.data());
+    std::vector<KeptPiece> plain, along;
+    ClassifyOperandPieces(ops, pieces, op, &plain, &along);
+    std::vector<KeptCurve> kept;
+    for (const auto* group : {&plain, &along}) {
+      for (const KeptPiece& k : *group) {
+        kept.push_back({k.piece->curve, k.sense});
+        k.piece->curve = nullptr;  // now the chaining's
+      }
+    }
+    result = ChainKeptCurves(kept, out);
+  }
+  for (RegionPieces* p : pieces) FreeRegionPiecesWithCurves(p);
+  return result;
 }
 
 }  // namespace
@@ -277,53 +746,33 @@ void CutEdgeAtCrossings(GeoEdge* edge, const GeoRegion* other, GeoList* pieces) 
   for (GeoListNode* ln = ListFirst(other->loops); ln; ln = ListNext(ln))
     for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n))
       if (NodeEdge(n)->curve) IntersectCurves(edge->curve, NodeEdge(n)->curve, xs);
-  // Sort by parameter on the edge's curve (the lists are short).
-  int count = ListCount(xs);
   std::vector<CurveParam> params;
-  params.reserve(count + 2);
-  params.push_back(edge->curve->start);
   for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
     auto* x = static_cast<CurveIntersection*>(ListData(n));
     params.push_back(MakeParam(x->t1, x->j1));
   }
-  std::sort(params.begin() + 1, params.end(),
-            [](const CurveParam& l, const CurveParam& r) { return l.t < r.t; });
-  params.push_back(edge->curve->end);
   ListFreeWith(xs, FreeIntersection);
-  for (size_t i = 0; i + 1 < params.size(); ++i) {
-    GeoCurve* c = CopyCurveRange(edge->curve, &params[i], &params[i + 1]);
-    if (!c) continue;
-    if (CurveLength(c) <= GeoResolution || !AddPiece(pieces, edge, c)) FreeCurve(c);
-  }
+  CutEdgeAtParams(edge, &params, pieces);
 }
 
 void SplitIntoPieces(RegionPieces* pa, RegionPieces* pb) {
-  RemoveTinyEdges(pa->region);
-  RemoveTinyEdges(pb->region);
-  GeoLoop* af = static_cast<GeoLoop*>(ListFirstData(pa->region->loops));
-  GeoLoop* bf = static_cast<GeoLoop*>(ListFirstData(pb->region->loops));
-  SnapLoopToLoop(bf, af, 100 * GeoResolution);
-  SnapJoints(pa, pb);
-  SnapJoints(pb, pa);
-  for (GeoListNode* ln = ListFirst(pa->region->loops); ln; ln = ListNext(ln))
-    for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n))
-      CutEdgeAtCrossings(NodeEdge(n), pb->region, pa->toClassify);
-  for (GeoListNode* ln = ListFirst(pb->region->loops); ln; ln = ListNext(ln))
-    for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n))
-      CutEdgeAtCrossings(NodeEdge(n), pa->region, pb->toClassify);
+  const std::vector<GeoRegion*> ops{pa->region, pb->region};
+  OperandEdges all;
+  PrepareOperands(ops, &all);
+  RegionPieces* const pieces[] = {pa, pb};
+  CutOperands(ops, all, pieces);
 }
 
 void ClassifyPieces(RegionPieces* P, RegionPieces* Q) {
   // Classification runs at a finer resolution; the guard restores it on every way out.
   ResolutionGuard finer(GetResolution() * kClassifyResolutionFactor);
+  const RegionRayIndex rays(Q->region);
+  PartnerSearch partners(Q->toClassify);
   for (GeoListNode* n = ListFirst(P->toClassify); n;) {
     GeoListNode* next = ListNext(n);
     BoolPiece* piece = RegionPieceAt(n);
-    GeoCurve* c = piece->curve;
-    CurveParam t = MakeParam(c->start.t + kClassifyParam * (c->end.t - c->start.t), 0);
-    NormaliseParamIndex(c, &t);
     GeoPoint p;
-    int cls = CurveEvalPoint(c, t, &p) ? ClassifyPointInRegion(Q->region, p) : kPointUndecided;
+    int cls = PieceTestPoint(piece, &p) ? rays.Classify(p) : kPointUndecided;
     if (cls == kPointInside) {
       ListRemoveNode(P->toClassify, n);
       ListAppend(P->inside, piece);
@@ -332,7 +781,7 @@ void ClassifyPieces(RegionPieces* P, RegionPieces* Q) {
       ListAppend(P->outside, piece);
     } else if (cls == kPointOnBoundary) {
       // The partner lies in Q's list, so `next` stays valid.
-      MatchBoundaryPiece(piece, P, Q, n);
+      MatchBoundaryPiece(piece, P, Q, n, &partners);
     }
     n = next;
   }
@@ -348,55 +797,48 @@ GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out) {
   return RunBoolean(a, b, out, BoolOp::Intersect);
 }
 
-namespace {
-int RegionEdgeCount(const GeoRegion* r) {
-  int n = 0;
-  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) n += ListCount(NodeLoop(l)->edges);
-  return n;
-}
-bool ByEdgeCount(void* a, void* b) {
-  return RegionEdgeCount(static_cast<GeoRegion*>(a)) <= RegionEdgeCount(static_cast<GeoRegion*>(b));
-}
-GeoLoop* FirstLoop(const GeoRegion* r) { return static_cast<GeoLoop*>(ListFirstData(r->loops)); }
-}  // namespace
-
 GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
   if (!out) out = ListNew();
   if (!out || !list) return out;
-  // Each merge removes a region from the list, so the search restarts at most count times.
-  while (ListCount(list) > 1) {
-    ListSort(list, ByEdgeCount);
-    GeoRegion* R = NodeRegion(ListFirst(list));
-    bool merged = false;
-    // Stops at once after a merge: n's node is gone.
-    for (GeoListNode* n = ListSecond(list); n && !merged; n = merged ? nullptr : ListNext(n)) {
-      GeoRegion* S = NodeRegion(n);
-      if (!FirstLoop(R) || !FirstLoop(S) || !BoxesOverlapTol(FirstLoop(R)->box, FirstLoop(S)->box))
+  // Regions whose first loops' boxes overlap, directly or through others, form a group; a
+  // group of one goes to out as it is, a larger one is united in one pass.
+  std::vector<GeoRegion*> regions;
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) regions.push_back(NodeRegion(n));
+  ListClear(list);
+  const int count = static_cast<int>(regions.size());
+  std::vector<GeoBox> boxes;
+  for (GeoRegion* r : regions) {
+    const GeoLoop* l = FirstLoop(r);
+    // A region without loops overlaps nothing.
+    boxes.push_back(l ? l->box : GeoBox{INFINITY, INFINITY, INFINITY, INFINITY});
+  }
+  const BoxTree tree(boxes);
+  std::vector<int> group(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) group[static_cast<size_t>(i)] = i;
+  auto root = [&](int i) {
+    while (group[static_cast<size_t>(i)] != i)
+      i = group[static_cast<size_t>(i)] = group[static_cast<size_t>(group[static_cast<size_t>(i)])];
+    return i;
+  };
+  std::vector<int> near;
+  for (int i = 0; i < count; ++i) {
+    if (!FirstLoop(regions[static_cast<size_t>(i)])) continue;
+    tree.Collect(GrownBox(boxes[static_cast<size_t>(i)], 2 * GeoTolerance), &near);
+    for (int j : near) {
+      if (j == i || !FirstLoop(regions[static_cast<size_t>(j)]) ||
+          !BoxesOverlapTol(boxes[static_cast<size_t>(i)], boxes[static_cast<size_t>(j)]))
         continue;
-      GeoList* u = UniteRegions(R, S, nullptr);
-      if (!u) continue;
-      if (ListCount(u) == 1 || ListCount(u) >= 3) {
-        GeoRegion* first = NodeRegion(ListFirst(u));
-        ListRemoveFirst(u);
-        FreeRegionList(u);
-        ListRemoveNode(list, n);
-        ListRemoveFirst(list);
-        FreeRegion(R);
-        FreeRegion(S);
-        ListInsertAfter(list, nullptr, first);
-        merged = true;
-      } else {
-        FreeRegionList(u);
-      }
-    }
-    if (!merged) {
-      ListRemoveFirst(list);
-      ListAppend(out, R);
+      const int a = root(i), b = root(j);
+      if (a != b) group[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
     }
   }
-  if (ListCount(list) == 1) {
-    ListAppend(out, ListFirstData(list));
-    ListRemoveFirst(list);
+  std::vector<std::vector<GeoRegion*>> members(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    members[static_cast<size_t>(root(i))].push_back(regions[static_cast<size_t>(i)]);
+  for (auto& m : members) {
+    if (m.size() == 1 && ListAppend(out, m[0])) continue;
+    if (m.size() > 1) CombineRegions(m, BoolOp::Unite, out);
+    for (GeoRegion* r : m) FreeRegion(r);
   }
   return out;
 }
@@ -404,28 +846,20 @@ GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out) {
   if (!out) out = ListNew();
   if (!out || !a) return out;
-  GeoList* copies = ListNew();
-  for (GeoListNode* n = ListFirst(list); n && copies; n = ListNext(n)) {
-    GeoRegion* c = CopyRegion(NodeRegion(n));
-    if (c) ListAppend(copies, c);
+  // The Boolean snaps its operands in place: it works on copies, A's first.
+  std::vector<GeoRegion*> ops;
+  if (GeoRegion* c = CopyRegion(a))
+    ops.push_back(c);
+  else
+    return out;
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n))
+    if (GeoRegion* c = CopyRegion(NodeRegion(n))) ops.push_back(c);
+  if (ops.size() == 1) {
+    if (!ListAppend(out, ops[0])) FreeRegion(ops[0]);
+    return out;
   }
-  GeoList* merged = MergeOverlappingRegions(copies, nullptr);
-  ListFree(copies);
-  GeoList* running = ListNew();
-  GeoRegion* start = CopyRegion(a);
-  if (running && start) ListAppend(running, start);
-  else FreeRegion(start);
-  for (GeoListNode* s = ListFirst(merged); s && running; s = ListNext(s)) {
-    GeoList* next = ListNew();
-    if (!next) break;
-    for (GeoListNode* r = ListFirst(running); r; r = ListNext(r))
-      SubtractRegion(NodeRegion(r), NodeRegion(s), next);
-    FreeRegionList(running);
-    running = next;
-  }
-  for (GeoListNode* r = ListFirst(running); r; r = ListNext(r)) ListAppend(out, ListData(r));
-  ListFree(running);
-  FreeRegionList(merged);
+  CombineRegions(ops, BoolOp::Subtract, out);
+  for (GeoRegion* r : ops) FreeRegion(r);
   return out;
 }
 

@@ -1,6 +1,8 @@
 // Region Booleans: union, difference and intersection of two regions and their forms over lists
 // of regions. Every edge of each region is cut at its crossings with the other region, each piece
-// is classified once by a test point, and the wanted pieces are chained and nested again.
+// is classified once by a test point, and the wanted pieces are chained and nested again. A region
+// less a list of regions, and the merging of overlapping regions, take all their regions in one
+// such pass rather than one region after another.
 //
 // The two input regions are cleaned and snapped in place before cutting (tiny edges removed,
 // near-coincident joints made exact). Results are new regions appended to `out` (created when
@@ -38,7 +40,8 @@ void FreeRegionPiecesWithCurves(RegionPieces* p);
 GeoList* UniteRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
 GeoList* SubtractRegion(GeoRegion* a, GeoRegion* b, GeoList* out);
 GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
-/// A minus every region of the list; the list stays unchanged (the merge works on copies).
+/// A minus every region of the list, all in one pass (overlapping subtrahends count once); the
+/// list stays unchanged (the pass works on copies). A copy of A when the list is empty.
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out);
@@ -46,7 +49,8 @@ GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out
 GeoList* IntersectAllRegions(const GeoList* list, GeoList* out);
 GeoList* SubtractLoops(GeoLoop* loop, const GeoList* loops, GeoList* out);
 GeoList* SubtractRegionsFromLoop(GeoLoop* loop, const GeoList* regions, GeoList* out);
-/// Unites overlapping regions of the list (consumed) into out.
+/// Unites overlapping regions of the list (consumed) into out: a region whose first loop's box
+/// meets no other's goes there as it is, each group of such regions as their union.
 GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out);
 
 void SplitIntoPieces(RegionPieces* pa, RegionPieces* pb);

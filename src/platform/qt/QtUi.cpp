@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMessageBox>
+#include <QPointer>
 #include <QIdentityProxyModel>
 #include <QScreen>
 #include <QScrollBar>
@@ -22,7 +23,7 @@
 #include <QTreeView>
 #include <algorithm>
 
-#include "platform/qt/KeyTakingDialog.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/TitleFit.h"
 
 namespace orvel {
@@ -315,15 +316,45 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool s
   ShowBoxesWhole(dialog);
 }
 
-std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
+std::unique_ptr<QFileDialog> QtUi::MakeFileDialog(const FileDialogRequest& r, bool save) {
   std::unique_ptr<QFileDialog> dialog;
   if (r.preview != FilePreview::None && previewDialogs_) dialog = previewDialogs_(r, save, parent_);
   if (!dialog) dialog = std::make_unique<QFileDialog>(parent_);
   ConfigureFileDialog(*dialog, r, save);
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  const auto chosen = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
-  return FileChoice{QFile::encodeName(dialog->selectedFiles().first()).toStdString(),
-                    chosen >= 0 ? static_cast<int>(chosen) + 1 : r.filterIndex};
+  return dialog;
+}
+
+namespace {
+
+/// What an accepted file dialog chose, with the filter left selected (1-based).
+std::optional<FileChoice> ChoiceOf(const QFileDialog& dialog, int result, int filterIndex) {
+  if (result != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const auto chosen = dialog.nameFilters().indexOf(dialog.selectedNameFilter());
+  return FileChoice{QFile::encodeName(dialog.selectedFiles().first()).toStdString(),
+                    chosen >= 0 ? static_cast<int>(chosen) + 1 : filterIndex};
+}
+
+}  // namespace
+
+std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
+  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(r, save);
+  const int result = dialog->exec();
+  return ChoiceOf(*dialog, result, r.filterIndex);
+}
+
+void QtUi::OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& window,
+                                  std::function<void(std::optional<std::string>)> whenDone,
+                                  QWidget* keyboardAfter) {
+  QFileDialog* dialog = MakeFileDialog(request, false).release();
+  const bool opened = OpenInWindow(*dialog, window, std::nullopt, [dialog, whenDone, filterIndex = request.filterIndex](int result) {
+    const std::optional<FileChoice> choice = ChoiceOf(*dialog, result, filterIndex);
+    dialog->deleteLater();
+    whenDone(choice ? std::optional<std::string>(choice->path) : std::nullopt);
+  }, keyboardAfter);
+  if (!opened) {
+    delete dialog;
+    whenDone(std::nullopt);
+  }
 }
 
 std::optional<std::string> QtUi::OpenFileDialog(const FileDialogRequest& request) {
@@ -359,13 +390,24 @@ QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filt
 
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& text) {
-  QInputDialog dialog(parent);
-  dialog.setWindowTitle(caption);
-  dialog.setLabelText(prompt);
-  dialog.setTextValue(text);
-  FitWidthToTitle(dialog);
-  if (ExecTakingKeys(dialog) != QDialog::Accepted) return std::nullopt;
-  return dialog.textValue();
+  QWidget* window = parent != nullptr ? parent->window() : QApplication::activeWindow();
+  // Made for this question and gone with it; its frame goes with it.
+  QPointer<QInputDialog> dialog = new QInputDialog(window);
+  dialog->setWindowTitle(caption);
+  dialog->setLabelText(prompt);
+  dialog->setTextValue(text);
+  int result = QDialog::Rejected;
+  if (window != nullptr) {
+    result = ExecInWindow(*dialog, *window);
+  } else {
+    FitWidthToTitle(*dialog);
+    result = dialog->exec();
+  }
+  if (dialog == nullptr) return std::nullopt;
+  const QString answer = dialog->textValue();
+  delete dialog;
+  if (result != QDialog::Accepted) return std::nullopt;
+  return answer;
 }
 
 std::optional<std::string> QtUi::InputQuery(const std::string& caption, const std::string& prompt,

@@ -1,7 +1,8 @@
 // QtUi: the program's Ui on Qt widgets: QMessageBox for message boxes, QInputDialog for text
-// queries, QFileDialog for the file dialogs (Windows-style "text|pattern|..." filters are
-// turned into Qt's name filters), QApplication::beep and the override cursor. The status bar belongs to the main window, which
-// installs a callback here; until then status texts are only remembered.
+// queries (shown inside the main window, InWindowDialog.h), QFileDialog for the file dialogs
+// (Windows-style "text|pattern|..." filters are turned into Qt's name filters),
+// QApplication::beep and the override cursor. The status bar belongs to the main window,
+// which installs a callback here; until then status texts are only remembered.
 #pragma once
 
 #include <QString>
@@ -47,8 +48,13 @@ class QtUi final : public Ui {
   void SetBusyCursor(bool busy) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& text) override;
+  /// The open dialog of request shown inside window, returning at once: whenDone gets the
+  /// chosen path (nullopt when cancelled) after the keyboard went to keyboardAfter.
+  void OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& window,
+                              std::function<void(std::optional<std::string>)> whenDone, QWidget* keyboardAfter);
 
  private:
+  std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save);
   std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request, bool save);
 
   QWidget* parent_;
@@ -70,8 +76,8 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, 
 /// cancelled.
 QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start);
 
-/// A one-line text query (caption, prompt, starting text), modal over parent and as wide as its
-/// caption needs; nullopt when cancelled.
+/// A one-line text query (caption, prompt, starting text) shown inside parent's window (the
+/// active window without a parent), waiting until it is answered; nullopt when cancelled.
 std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
                                const QString& text = {});
 

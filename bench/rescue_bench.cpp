@@ -1,0 +1,166 @@
+// rescue_bench: DXF救済読込み (the import through the imported-drawing model) of files that
+// once froze it or grew out of proportion, each made at a size n and at 4n and imported into a
+// drawing of the default limit (320,000 elements), the median of a few imports each the first
+// of a fresh process (as a user meets it): a TEXT of n "\U+" escapes, a SPLINE of n control
+// points, a tree of block references of n lines (two references a block) and a grid of block
+// references (MINSERT) of n copies.
+// Prints per file its size and seconds at n and 4n and the ratio of the two; the last line
+// "ratio rescue-growth V" is the largest of those ratios (4 for imports that grow linearly; the
+// goal is 5 or less).
+// links: orvel_exchange orvel_importdwg orvel_document orvel_platform_headless orvel_platform
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "../tests/importmodel/DxfTestSupport.h"
+#include "BenchWindow.h"
+#include "exchange/ModelImport.h"
+
+using namespace orvel;
+
+namespace {
+
+constexpr int kRepeats = 3;
+// "--one NAME N": one import of that file in this process, for the parent to time.
+constexpr const char* kOneOption = "--one";
+
+using Pairs = test::Dxf;
+
+std::string Dxf(const Pairs& blocks, const Pairs& entities) {
+  return Pairs().Section("BLOCKS").Text() + blocks.Text() + Pairs().EndSection().Text() +
+         Pairs().Section("ENTITIES").Text() + entities.Text() + Pairs().EndSection().Eof().Text();
+}
+
+std::string Escapes(long n) {
+  std::string text;
+  for (long i = 0; i < n; ++i) text += "\\U+0041";
+  Pairs e;
+  e.G(0, "TEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 2.5).G(1, text);
+  return Dxf({}, e);
+}
+
+std::string Spline(long n) {
+  Pairs e;
+  e.G(0, "SPLINE").G(8, "0").G(70, "8").G(71, "3").G(72, std::to_string(n + 4))
+      .G(73, std::to_string(n));
+  for (long k = 0; k < n + 4; ++k) e.G(40, double(std::clamp(k - 3, 0L, n - 3)));
+  for (long k = 0; k < n; ++k) e.G(10, double(k)).G(20, double(k % 7)).G(30, 0.0);
+  // A line, so that the import has something to take.
+  e.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, -1.0).G(11, 1.0).G(21, -1.0);
+  return Dxf({}, e);
+}
+
+// Levels of blocks, each placing the next twice; the last holds a line: 2^levels lines.
+std::string Tree(long n) {
+  int levels = 0;
+  while ((1L << levels) < n) ++levels;
+  Pairs b;
+  for (int k = 0; k <= levels; ++k) {
+    b.G(0, "BLOCK").G(8, "0").G(2, "B" + std::to_string(k)).G(10, 0.0).G(20, 0.0);
+    if (k == levels) b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 0.5).G(21, 0.5);
+    for (int j = 0; k < levels && j < 2; ++j)
+      b.G(0, "INSERT").G(8, "0").G(2, "B" + std::to_string(k + 1))
+          .G(10, double(j) * double(1L << (levels - k))).G(20, 0.0);
+    b.G(0, "ENDBLK");
+  }
+  Pairs e;
+  e.G(0, "INSERT").G(8, "0").G(2, "B0").G(10, 0.0).G(20, 0.0);
+  return Dxf(b, e);
+}
+
+// A grid of n copies (a square of them) of a block of one line.
+std::string Grid(long n) {
+  long side = 1;
+  while (side * side < n) ++side;
+  Pairs b;
+  b.G(0, "BLOCK").G(8, "0").G(2, "L").G(10, 0.0).G(20, 0.0);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  Pairs e;
+  e.G(0, "INSERT").G(8, "0").G(2, "L").G(10, 0.0).G(20, 0.0).G(50, 30.0)
+      .G(70, std::to_string(side)).G(71, std::to_string(side)).G(44, 2.0).G(45, 2.0);
+  return Dxf(b, e);
+}
+
+struct Case {
+  const char* name;
+  long n;
+  std::string (*make)(long);
+};
+const Case kCases[] = {{"escapes", 50'000, Escapes},
+                       {"spline", 250'000, Spline},
+                       {"tree", 1L << 16, Tree},
+                       {"grid", 1L << 16, Grid}};
+
+// One import of the file into a fresh drawing, as a user meets it: the first of the process
+// (a warm process reuses the memory a large file's import freed). Prints "SECONDS ELEMENTS".
+int ImportOnce(const std::string& name, long n) {
+  MainWindowLink link;
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("orvel_rescue_bench_" + std::to_string(::getpid()) + ".dxf");
+  std::string text;
+  for (const Case& c : kCases)
+    if (name == c.name) text = c.make(n);
+  std::ofstream(path, std::ios::binary) << text;
+  BenchWindow w(link, DrawingLimits::FromMemory(320000));
+  if (text.empty() || !w.Create()) return 1;
+  const auto t0 = std::chrono::steady_clock::now();
+  const std::string message = ImportWithDrawingModel(w.form, path.string(), false);
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::filesystem::remove(path);
+  std::printf("%.6f %d %zu\n", s, w.form.drawing().Count(), text.size());
+  return w.form.drawing().Count() > 0 ? 0 : 1;
+}
+
+// The median of kRepeats imports, each by a fresh process; negative when one failed.
+double ImportSeconds(const std::string& name, long n, int& elements, std::size_t& bytes) {
+  char self[4096];
+  const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return -1;
+  self[length] = 0;
+  const std::string command =
+      "'" + std::string(self) + "' " + kOneOption + " " + name + " " + std::to_string(n);
+  std::vector<double> runs;
+  for (int i = 0; i < kRepeats; ++i) {
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return -1;
+    double seconds = -1;
+    if (std::fscanf(pipe, "%lf %d %zu", &seconds, &elements, &bytes) != 3) seconds = -1;
+    if (::pclose(pipe) != 0 || seconds < 0) return -1;
+    runs.push_back(seconds);
+  }
+  std::nth_element(runs.begin(), runs.begin() + kRepeats / 2, runs.end());
+  return runs[kRepeats / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kOneOption)
+    return ImportOnce(argv[2], std::strtol(argv[3], nullptr, 10));
+  double worst = 0;
+  for (const Case& c : kCases) {
+    double seconds[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const long n = k == 0 ? c.n : 4 * c.n;
+      int elements = 0;
+      std::size_t bytes = 0;
+      seconds[k] = ImportSeconds(c.name, n, elements, bytes);
+      std::printf("%-8s n %8ld  %9zu bytes  %7d elements  %.3f s\n", c.name, n, bytes, elements,
+                  seconds[k]);
+    }
+    if (seconds[0] > 0 && seconds[1] > 0) {
+      const double ratio = seconds[1] / seconds[0];
+      std::printf("ratio %s-4n/n %.2f\n", c.name, ratio);
+      worst = std::max(worst, ratio);
+    }
+  }
+  std::printf("ratio rescue-growth %.2f\n", worst);
+  return 0;
+}

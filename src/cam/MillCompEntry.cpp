@@ -1,0 +1,439 @@
+// The entry and exit of a compensated contour or circle.
+#include "cam/MillCompEntry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "commands/ContourOffset.h"
+#include "document/DocumentTolerance.h"
+
+namespace orvel {
+// The helpers have a namespace of their own: the build may join this file with others.
+namespace comp_entry {
+namespace {
+
+/// A stretch of the tool centre's path may come this much nearer to the wall than a tool
+/// radius (mm): the rounding of a tangency computed, not a cut.
+constexpr double kClearanceTolerance = 1e-6;
+/// A lead arc is larger than the tool radius by this factor, and the compensated entry longer:
+/// a compensating control refuses an entry move no longer than the tool radius and an arc that
+/// the compensation would shrink to nothing.
+constexpr double kLeadMargin = 1.1;
+/// Lead radii tried between the least and the greatest.
+constexpr int kLeadRadii = 40;
+/// The start is moved along the contour in steps of this many tool radii, and kept this far
+/// (mm) from the ends of its segments.
+constexpr double kStartStep = 0.5;
+constexpr double kStartEndMargin = 0.01;
+/// A moved start lies at most this many tool radii along the contour from the foot.
+constexpr double kMaxStartWalk = 50;
+/// A tangent lead arc turns at most this far (radians).
+constexpr double kMaxLeadSweep = 1.5 * std::numbers::pi;
+/// The feed to the far side of a hole stops this far (mm) before the tool touches the wall.
+constexpr double kPreMoveClearance = 0.1;
+/// A point this near an arc's centre has no direction from it (as SetContourListStart takes it).
+constexpr double kCentreTolerance = kOffsetTolerance;
+
+double Normalized(double angle) {
+  angle = std::fmod(angle, kTwoPi);
+  return angle < 0 ? angle + kTwoPi : angle;
+}
+double AngleOf(Point2 c, Point2 p) { return std::atan2(p.y - c.y, p.x - c.x); }
+Point2 At(Point2 c, double radius, double angle) { return {c.x + radius * std::cos(angle), c.y + radius * std::sin(angle)}; }
+Point2 Plus(Point2 p, Point2 v, double k) { return {p.x + k * v.x, p.y + k * v.y}; }
+Point2 Direction(Point2 from, Point2 to) {
+  const double d = std::hypot(to.x - from.x, to.y - from.y);
+  return d > 0 ? Point2{(to.x - from.x) / d, (to.y - from.y) / d} : Point2{0, 0};
+}
+Point2 Left(Point2 v) { return {-v.y, v.x}; }
+double Dot(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
+double Cross(Point2 a, Point2 b) { return a.x * b.y - a.y * b.x; }
+Point2 Minus(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
+
+/// A line a -> b, or an arc about c spanning counter-clockwise from angle start by sweep
+/// (0 to 2π) with its ends a and b: a stretch of the wall or of the tool centre's path.
+struct Piece {
+  bool arc = false;
+  Point2 a, b;
+  Point2 c;
+  double radius = 0, start = 0, sweep = 0;
+  double minX = 0, minY = 0, maxX = 0, maxY = 0;  // its box
+};
+
+void Box(Piece& p) {
+  if (p.arc) {
+    p.minX = p.c.x - p.radius;
+    p.maxX = p.c.x + p.radius;
+    p.minY = p.c.y - p.radius;
+    p.maxY = p.c.y + p.radius;
+  } else {
+    p.minX = std::min(p.a.x, p.b.x);
+    p.maxX = std::max(p.a.x, p.b.x);
+    p.minY = std::min(p.a.y, p.b.y);
+    p.maxY = std::max(p.a.y, p.b.y);
+  }
+}
+
+Piece LinePiece(Point2 a, Point2 b) {
+  Piece p;
+  p.a = a;
+  p.b = b;
+  Box(p);
+  return p;
+}
+
+/// The arc about c of the given radius from `from` to `to`, counter-clockwise when ccw.
+Piece ArcPiece(Point2 c, double radius, Point2 from, Point2 to, bool ccw) {
+  Piece p;
+  p.arc = true;
+  p.c = c;
+  p.radius = radius;
+  const double af = AngleOf(c, from), at = AngleOf(c, to);
+  p.start = ccw ? af : at;
+  p.sweep = Normalized(ccw ? at - af : af - at);
+  p.a = At(c, radius, p.start);
+  p.b = At(c, radius, p.start + p.sweep);
+  Box(p);
+  return p;
+}
+
+Piece WallPiece(const ContourSegment& s) {
+  if (s.IsLine()) return LinePiece({s.v[0], s.v[1]}, {s.v[2], s.v[3]});
+  Piece p;
+  p.arc = true;
+  p.c = s.Centre();
+  p.radius = s.Radius();
+  p.start = s.v[3];
+  p.sweep = std::clamp(s.v[4] - s.v[3], 0.0, kTwoPi);
+  p.a = At(p.c, p.radius, p.start);
+  p.b = At(p.c, p.radius, p.start + p.sweep);
+  Box(p);
+  return p;
+}
+
+bool OnSpan(const Piece& p, double angle) {
+  return p.sweep >= kTwoPi - 1e-12 || Normalized(angle - p.start) <= p.sweep + 1e-12;
+}
+
+double PointSegment(Point2 p, Point2 a, Point2 b) {
+  const Point2 d = Minus(b, a);
+  const double len2 = Dot(d, d);
+  const double u = len2 > 0 ? std::clamp(Dot(Minus(p, a), d) / len2, 0.0, 1.0) : 0;
+  return Distance(p, Plus(a, d, u));
+}
+
+double PointPiece(Point2 p, const Piece& q) {
+  if (!q.arc) return PointSegment(p, q.a, q.b);
+  const double d = std::hypot(p.x - q.c.x, p.y - q.c.y);
+  if (d < 1e-12) return q.radius;
+  if (OnSpan(q, AngleOf(q.c, p))) return std::fabs(d - q.radius);
+  return std::min(Distance(p, q.a), Distance(p, q.b));
+}
+
+bool SegmentsCross(Point2 a, Point2 b, Point2 c, Point2 d) {
+  const double d1 = Cross(Minus(b, a), Minus(c, a)), d2 = Cross(Minus(b, a), Minus(d, a));
+  const double d3 = Cross(Minus(d, c), Minus(a, c)), d4 = Cross(Minus(d, c), Minus(b, c));
+  return ((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0));
+}
+
+/// The least distance between a segment and an arc: at an end of either, where they cross, or
+/// where the arc's radius meets the segment square.
+double SegmentArc(const Piece& s, const Piece& q) {
+  double best = std::min({PointPiece(s.a, q), PointPiece(s.b, q), PointSegment(q.a, s.a, s.b), PointSegment(q.b, s.a, s.b)});
+  const Point2 d = Minus(s.b, s.a);
+  const double len2 = Dot(d, d);
+  if (len2 <= 0) return best;
+  const double t = Dot(Minus(q.c, s.a), d) / len2;
+  const Point2 foot = Plus(s.a, d, t);
+  const double h = Distance(q.c, foot);
+  if (t >= 0 && t <= 1 && h > 1e-12) {
+    const double toward = AngleOf(q.c, foot);
+    for (const double angle : {toward, toward + std::numbers::pi})
+      if (OnSpan(q, angle)) best = std::min(best, Distance(foot, At(q.c, q.radius, angle)));
+  }
+  if (h < q.radius) {
+    const double w = std::sqrt(q.radius * q.radius - h * h) / std::sqrt(len2);
+    for (const double u : {t - w, t + w})
+      if (u >= 0 && u <= 1 && OnSpan(q, AngleOf(q.c, Plus(s.a, d, u)))) return 0;
+  }
+  return best;
+}
+
+/// The least distance between two arcs: at an end of either, where they cross, or on the line
+/// of their centres.
+double ArcArc(const Piece& p, const Piece& q) {
+  double best = std::min({PointPiece(p.a, q), PointPiece(p.b, q), PointPiece(q.a, p), PointPiece(q.b, p)});
+  const double d = Distance(p.c, q.c);
+  if (d < 1e-12) return best;  // concentric: an end of one lies within the other's span, or none faces
+  const double pq = AngleOf(p.c, q.c), qp = AngleOf(q.c, p.c);
+  for (const double a1 : {pq, pq + std::numbers::pi})
+    for (const double a2 : {qp, qp + std::numbers::pi})
+      if (OnSpan(p, a1) && OnSpan(q, a2)) best = std::min(best, Distance(At(p.c, p.radius, a1), At(q.c, q.radius, a2)));
+  if (d <= p.radius + q.radius && d >= std::fabs(p.radius - q.radius)) {
+    const double along = (d * d + p.radius * p.radius - q.radius * q.radius) / (2 * d);
+    const double half = std::acos(std::clamp(along / p.radius, -1.0, 1.0));
+    for (const double a1 : {pq - half, pq + half})
+      if (OnSpan(p, a1) && OnSpan(q, AngleOf(q.c, At(p.c, p.radius, a1)))) return 0;
+  }
+  return best;
+}
+
+double PieceDistance(const Piece& p, const Piece& q) {
+  if (!p.arc && !q.arc) {
+    if (SegmentsCross(p.a, p.b, q.a, q.b)) return 0;
+    return std::min({PointSegment(p.a, q.a, q.b), PointSegment(p.b, q.a, q.b), PointSegment(q.a, p.a, p.b),
+                     PointSegment(q.b, p.a, p.b)});
+  }
+  if (!p.arc) return SegmentArc(p, q);
+  if (!q.arc) return SegmentArc(q, p);
+  return ArcArc(p, q);
+}
+
+/// Whether the tool centre along the piece keeps at least a tool radius r from every element.
+bool Clear(const Piece& path, const std::vector<Piece>& wall, double r) {
+  const double limit = r - kClearanceTolerance;
+  for (const Piece& w : wall) {
+    if (w.minX > path.maxX + limit || path.minX > w.maxX + limit || w.minY > path.maxY + limit ||
+        path.minY > w.maxY + limit)
+      continue;
+    if (PieceDistance(path, w) < limit) return false;
+  }
+  return true;
+}
+
+/// The unit tangent of travel of segment s at its point p.
+Point2 TravelTangent(const ContourSegment& s, Point2 p) {
+  if (s.IsLine()) return Direction({s.v[0], s.v[1]}, {s.v[2], s.v[3]});
+  const Point2 radial = Direction(s.Centre(), p);
+  return s.kind == kSegmentCcwArc ? Left(radial) : Point2{radial.y, -radial.x};
+}
+
+/// The unit normal at p towards the side the tool keeps to.
+Point2 ToolNormal(const ContourSegment& s, Point2 p, bool toolLeft) {
+  const Point2 t = TravelTangent(s, p);
+  return toolLeft ? Left(t) : Point2{t.y, -t.x};
+}
+
+/// Whether the tool runs inside arc s (on its centre's side).
+bool ToolInsideArc(const ContourSegment& s, bool toolLeft) { return s.IsArc() && (s.kind == kSegmentCcwArc) == toolLeft; }
+
+/// A point of a contour and the index of its segment.
+struct ContourStart {
+  int segment = 0;
+  Point2 point;
+};
+
+/// The length of travel along segment s.
+double TravelLength(const ContourSegment& s) {
+  if (s.IsLine()) return Distance({s.v[0], s.v[1]}, {s.v[2], s.v[3]});
+  return s.Radius() * std::clamp(s.v[4] - s.v[3], 0.0, kTwoPi);
+}
+
+/// The point of segment s at the length along its travel.
+Point2 PointAlong(const ContourSegment& s, double along) {
+  if (s.IsLine()) return Plus({s.v[0], s.v[1]}, Direction({s.v[0], s.v[1]}, {s.v[2], s.v[3]}), along);
+  const double turn = along / s.Radius();
+  return At(s.Centre(), s.Radius(), s.kind == kSegmentCcwArc ? s.v[3] + turn : s.v[4] - turn);
+}
+
+/// The length along the travel of segment s from its start to its point p.
+double AlongTo(const ContourSegment& s, Point2 p) {
+  if (s.IsLine()) return Distance({s.v[0], s.v[1]}, p);
+  const double span = std::clamp(s.v[4] - s.v[3], 0.0, kTwoPi);
+  const double fromAngle1 = Normalized(AngleOf(s.Centre(), p) - s.v[3]);
+  return s.Radius() * (s.kind == kSegmentCcwArc ? fromAngle1 : span - fromAngle1);
+}
+
+/// Where a moved start may lie: the points of the contour at steps of half a tool radius ahead
+/// of s and behind it along the travel, nearest first and ahead before behind, up to half the
+/// contour or kMaxStartWalk tool radii; none within kStartEndMargin of a segment's end.
+std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& segments, Point2 s, double r) {
+  std::vector<double> from{0};  // the length along the contour to each segment's start
+  for (const ContourSegment& seg : segments) from.push_back(from.back() + TravelLength(seg));
+  const double perimeter = from.back(), at = AlongTo(segments.front(), s);
+  const double step = kStartStep * r, reach = std::min(perimeter / 2, kMaxStartWalk * r);
+  std::vector<ContourStart> out{{0, s}};
+  for (int k = 1; k * step <= reach; ++k) {
+    for (const double offset : {k * step, -k * step}) {
+      const double g = std::fmod(std::fmod(at + offset, perimeter) + perimeter, perimeter);
+      const std::size_t i =
+          std::min(static_cast<std::size_t>(std::upper_bound(from.begin(), from.end(), g) - from.begin()) - 1,
+                   segments.size() - 1);
+      const double local = g - from[i], length = from[i + 1] - from[i];
+      const bool whole = segments.size() == 1;  // a circle has no ends
+      if (!whole && (local < kStartEndMargin || local > length - kStartEndMargin)) continue;
+      out.push_back({static_cast<int>(i), PointAlong(segments[i], local)});
+    }
+  }
+  return out;
+}
+
+/// The lead arc about s2 + rho n that ends at s2 on the wall, turning counter-clockwise when
+/// ccw, entered along its tangent from x by a move longer than the tool radius; its lead-out
+/// point mirrors the lead-in point about the normal of s2.
+std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, double r, bool ccw) {
+  const Point2 o = Plus(s2, n, rho);
+  const double d = Distance(x, o);
+  if (d <= rho || d * d - rho * rho <= kLeadMargin * kLeadMargin * r * r) return std::nullopt;
+  const double toX = AngleOf(o, x), gamma = std::acos(rho / d);
+  for (const double angle : {toX + gamma, toX - gamma}) {
+    const Point2 p3 = At(o, rho, angle);
+    const Point2 radial = Direction(o, p3);
+    const Point2 travel = ccw ? Left(radial) : Point2{radial.y, -radial.x};
+    if (Dot(travel, Minus(p3, x)) <= 0) continue;
+    const double sweep = Normalized(ccw ? AngleOf(o, s2) - angle : angle - AngleOf(o, s2));
+    if (sweep < 1e-6 || sweep > kMaxLeadSweep) return std::nullopt;
+    // The lead-out point: p3 mirrored about the normal through s2.
+    const Point2 w = Minus(p3, s2);
+    const double along = 2 * Dot(w, n);
+    const Point2 q3{s2.x + along * n.x - w.x, s2.y + along * n.y - w.y};
+    return LeadArc{o, rho, p3, q3};
+  }
+  return std::nullopt;
+}
+
+/// Whether the tool centre keeps a tool radius from the wall on its way from the approach point
+/// a (by the feed to preMove, when there is one) along the lead-in to s and, after the contour,
+/// back to a; trimmed when the entry meets the lead arc at a corner, which a control may cut
+/// short anywhere on the arc.
+bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove, Point2 s,
+                const LeadArc& arc, double r, bool ccw, bool leadOut, bool trimmed) {
+  const Point2 from = preMove.value_or(a);
+  // The tool runs inside the lead arc, a radius off it towards its centre.
+  const auto inward = [&](Point2 p) { return Plus(p, Direction(p, arc.centre), r); };
+  const Point2 in = inward(arc.leadIn), start = inward(s), out = inward(arc.leadOut);
+  std::vector<Piece> path{LinePiece(from, in), ArcPiece(arc.centre, arc.radius - r, in, start, ccw)};
+  if (preMove) path.push_back(LinePiece(a, *preMove));
+  if (trimmed) path.push_back(LinePiece(from, start));
+  if (leadOut) {
+    path.push_back(ArcPiece(arc.centre, arc.radius - r, start, out, ccw));
+    path.push_back(LinePiece(out, a));
+  } else {
+    path.push_back(LinePiece(start, a));
+  }
+  return std::all_of(path.begin(), path.end(), [&](const Piece& p) { return Clear(p, wall, r); });
+}
+
+/// The tangent lead to s2 from x whose radius is the middle one of those that keep off the
+/// wall, of kLeadRadii - 1 radii from kLeadMargin r up to high.
+std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove,
+                                         Point2 s2, Point2 n, double high, double r, bool ccw, bool leadOut) {
+  const double low = kLeadMargin * r;
+  if (high <= low) return std::nullopt;
+  std::vector<LeadArc> fits;
+  for (int i = 1; i < kLeadRadii; ++i) {
+    const double rho = low + (high - low) * i / kLeadRadii;
+    const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw);
+    if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, leadOut, false)) fits.push_back(*lead);
+  }
+  if (fits.empty()) return std::nullopt;
+  return fits[fits.size() / 2];
+}
+
+}  // namespace
+
+CompWall CircleWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
+  return {{ArcSegment(ccw ? kSegmentCcwArc : kSegmentCwArc, centre, radius, 0, kTwoPi)}, toolLeft};
+}
+
+Point2 FootOf(const ContourSegment& first, Point2 a) {
+  if (first.IsLine()) {
+    const Point2 p1{first.v[0], first.v[1]}, p2{first.v[2], first.v[3]};
+    return FootOnLine(p1, p2, a).value_or(p1);
+  }
+  const Point2 c = first.Centre();
+  const double angle = Distance(c, a) < kCentreTolerance ? (first.v[3] + first.v[4]) * 0.5 : AngleOf(c, a);
+  return At(c, first.Radius(), angle);
+}
+
+CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut) {
+  CompEntryPlan plan;
+  if (wall.segments.empty()) {
+    plan.refusal = CompEntryRefusal::ChangeApproach;
+    return plan;
+  }
+  const bool ccw = wall.toolLeft;  // the lead arcs turn towards the tool's side
+  std::vector<Piece> pieces;
+  for (const ContourSegment& seg : wall.segments) {
+    // The control cannot follow an arc it runs inside that is no larger than the tool.
+    if (ToolInsideArc(seg, wall.toolLeft) && seg.Radius() <= r) {
+      plan.refusal = CompEntryRefusal::ToolInterferes;
+      return plan;
+    }
+    if (seg.IsLine() || seg.IsArc()) pieces.push_back(WallPiece(seg));
+  }
+  const ContourSegment& first = wall.segments.front();
+  // The approach point must lie on the tool's side of the picked element, with nothing of the
+  // wall between it and the start, and the tool put down there must stay off the wall.
+  const Point2 n = ToolNormal(first, s, wall.toolLeft);
+  const Point2 up = Direction(s, a);
+  const Piece way = LinePiece(a, Plus(s, up, 0.5 * r));
+  const bool side = Dot(Minus(a, s), n) > 0 &&
+                    std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PieceDistance(way, p) <= 0; });
+  bool plungeClear = true;
+  for (const Piece& p : pieces)
+    if (PointPiece(a, p) <= r) plungeClear = false;
+  if (!side || !plungeClear) {
+    plan.refusal = CompEntryRefusal::ChangeApproach;
+    return plan;
+  }
+  plan.start = s;
+  plan.leadOut = leadOut;
+  // The 30° lead where the control follows its corner and it keeps off the wall.
+  const LeadArc lead30 = ComputeLeadArc(a, s, ccw);
+  if (CompensatedLeadInFollows(lead30, a, s, r, wall.toolLeft, ccw) &&
+      EntryClear(pieces, a, std::nullopt, s, lead30, r, ccw, leadOut, true)) {
+    plan.arc = lead30;
+    return plan;
+  }
+  // A tangent lead, its start moved along the contour as far as need be. Inside an arc the lead
+  // circle keeps within the arc's circle. Where a start moved along a boss leaves no straight
+  // way back to the approach point, the tool leaves by the lead-out arc.
+  const double widest = std::max(Distance(a, s), 2 * kLeadMargin * r);  // the largest lead radius tried
+  const std::vector<ContourStart> starts = StartCandidates(wall.segments, s, r);
+  for (const bool arcExit : {leadOut, true}) {
+    for (const ContourStart& s2 : starts) {
+      const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
+      const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
+      const double high = ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
+      if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, arcExit)) {
+        plan.startSegment = s2.segment;
+        plan.start = s2.point;
+        plan.arc = *lead;
+        plan.leadOut = arcExit;
+        return plan;
+      }
+    }
+    if (arcExit) break;
+  }
+  // A hole entered near its centre: a feed to its far side first.
+  const bool inside = ToolInsideArc(first, wall.toolLeft);
+  const bool hole = inside && wall.segments.size() == 1 && std::clamp(first.v[4] - first.v[3], 0.0, kTwoPi) >= kTwoPi - 1e-12;
+  if (hole) {
+    const Point2 c = first.Centre();
+    const Point2 far = Plus(c, Direction(s, c), first.Radius() - r - kPreMoveClearance);
+    if (const auto lead = MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, leadOut)) {
+      plan.preMove = far;
+      plan.start = s;
+      plan.arc = *lead;
+      return plan;
+    }
+  }
+  plan.refusal = hole ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
+  return plan;
+}
+
+}  // namespace comp_entry
+
+CompWall CircleCompWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
+  return comp_entry::CircleWall(centre, radius, ccw, toolLeft);
+}
+
+Point2 ContourFootOf(const ContourSegment& first, Point2 a) { return comp_entry::FootOf(first, a); }
+
+CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut) {
+  return comp_entry::Plan(wall, a, s, r, leadOut);
+}
+
+}  // namespace orvel

@@ -1,0 +1,74 @@
+// How the compensated contour milling (輪郭加工補正付) gets the tool onto a closed contour or
+// circle and off it again, so that a compensating control cuts the whole wall and nothing past
+// it, whichever of the two common ways it starts the compensation: LinuxCNC's, which ends the
+// entry block with the tool square to the entry move at its end (and trims the next block where
+// it turns towards the tool), or the other, which ends it square to the next block at its start.
+//
+// Both end where the next block starts only when the entry move runs along that block's tangent.
+// So the tool is led onto the contour by a lead arc tangent to it at the start S, entered along
+// the arc's tangent by the compensated line (a straight entry onto the contour leaves stock: on
+// LinuxCNC the wall from S on is trimmed, up to a tool radius of it). The lead arc of the 30°
+// lead of the contour milling (ComputeLeadArc), whose corner with the entry line LinuxCNC trims
+// within the arc, is kept where the control follows it; otherwise a tangent lead is looked for,
+// its start S moved along the contour when the approach point lies too near the wall for one at
+// the foot, and inside a hole entered near its centre after a plain feed to the far side of the
+// hole. Every stretch the tool centre runs before and after the contour keeps a tool radius from
+// every element of the contour; the contour itself is the control's to follow. An approach
+// point on the part's side of the contour, as one beyond the far wall of a pocket, or with the
+// tool keeping to the other side of the contour than the point, is refused: the tool would go
+// down in the part.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "cam/MillWriterCore.h"
+#include "document/ContourList.h"
+#include "document/PlaneGeometry.h"
+
+namespace orvel {
+
+/// The wall a compensated operation cuts, as its entry sees it: the traced closed contour in
+/// travel order with the picked element first and whole (not yet restarted), or the circle (one
+/// arc of a whole turn, clockwise or counter-clockwise as it is cut); the tool keeps to the left
+/// of the travel when toolLeft (G41).
+struct CompWall {
+  std::vector<ContourSegment> segments;
+  bool toolLeft = true;
+};
+
+/// The wall of a circle cut counter-clockwise when ccw.
+CompWall CircleCompWall(Point2 centre, double radius, bool ccw, bool toolLeft);
+/// The point where a closed contour traced from approach point a starts: the foot of a on the
+/// first segment, as SetContourListStart finds it.
+Point2 ContourFootOf(const ContourSegment& first, Point2 a);
+
+/// Why no entry was planned.
+enum class CompEntryRefusal {
+  None,
+  ChangeApproach,  // the approach point lies in the part or too near it, or no entry from it stays off the part
+  ToolInterferes,  // the tool does not fit the wall (an arc it runs inside is no larger than it, a hole too small for any entry)
+};
+
+/// The planned way onto the wall and off it. The tool goes down at the approach point, feeds
+/// to preMove when there is one, enters with the compensation along a straight line to
+/// arc.leadIn, runs the lead-in arc about arc.centre to start, the contour from start round to
+/// start, then the lead-out arc to arc.leadOut when leadOut, and back to the approach point as
+/// the compensation is cancelled. The lead arcs turn counter-clockwise when the tool keeps to
+/// the left.
+struct CompEntryPlan {
+  CompEntryRefusal refusal = CompEntryRefusal::None;
+  std::optional<Point2> preMove;
+  int startSegment = 0;  // the wall's segment that start lies on
+  Point2 start;
+  LeadArc arc;
+  bool leadOut = false;
+};
+
+/// The entry onto wall from approach point a for a tool of radius r, leaving it by the lead-out
+/// arc when leadOut (the post's arc exit), else straight where a straight way back keeps off
+/// the part; s is the contour's start at the foot of a (the caller's too-near check has passed:
+/// |a - s| > r).
+CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut);
+
+}  // namespace orvel

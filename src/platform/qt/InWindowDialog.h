@@ -1,0 +1,45 @@
+// Dialogs shown inside a window of the program instead of in windows of their own: the value
+// input, the text query, the CAM start and confirmation dialogs and the other dialogs a command
+// step opens. A dialog window of its own gets the keyboard only once the window manager has
+// mapped and focused it, and the keys and clicks of a fast typist meanwhile went to the main
+// window; inside the main window the keyboard moves into the dialog at once, so that Qt hands
+// every key and click to the dialog, and after it to the drawing, in the order the window
+// system received them.
+//
+// The dialog keeps its class, its fields and its keys (Enter presses its default button, Esc
+// cancels, Tab goes round its own fields); it is laid into a frame under a bar with its
+// caption, raised above the rest of the window where the dialog would stand. While it is open
+// the rest of the program takes no click, wheel turn, drop, key, shortcut or close request, as
+// under a modal dialog: a press elsewhere beeps. Every dialog shown this way closes through
+// QDialog::done (accept, reject, done).
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QPoint>
+
+class QDialog;
+class QWidget;
+
+namespace orvel {
+
+/// Opens dialog inside the top-level widget window, the frame's top-left corner at `at` in the
+/// window's coordinates (nullopt: centred on the window; a frame that would leave the window is
+/// moved back into it), the keyboard on the dialog's first field; returns at once. When the
+/// dialog closes, the keyboard goes to focusAfter (nullptr: the widget that had it when the
+/// dialog opened), and then whenDone runs with the dialog's result. false, with nothing done,
+/// for a dialog that is open already.
+bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at,
+                  std::function<void(int result)> whenDone, QWidget* focusAfter = nullptr);
+
+/// Opens dialog as OpenInWindow does and waits in a local event loop until it closes; its
+/// result (Rejected when it was open already or went away meanwhile). For callers that cannot
+/// go on without the answer: the keys and clicks that arrive in the same moment as the closing
+/// one reach their widgets before the caller goes on.
+int ExecInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at = std::nullopt);
+
+/// The dialog most lately opened inside a window that is still open, or nullptr.
+QDialog* InWindowDialogShown();
+
+}  // namespace orvel

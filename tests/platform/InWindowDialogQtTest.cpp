@@ -1,0 +1,208 @@
+// Dialogs shown inside a window, under the offscreen Qt platform: keys and clicks are handed to
+// Qt as the window system hands them, to the main window, each at its turn. The dialog takes
+// the keyboard at once and gives it back when it closes; Tab stays inside it; while it is open
+// the rest of the window takes no click, shortcut or close request.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "platform/qt/InWindowDialog.h"
+#include "platform/qt/QtUi.h"
+
+namespace orvel {
+namespace in_window_dialog_qt_test {
+
+// Made once and never destroyed: tearing Qt down among the other statics at exit crashes.
+void App() {
+  static int argc = 1;
+  static char name[] = "test_platform";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QApplication(argc, argv);
+}
+
+/// A main window with an editor that has the keyboard, a button and a Ctrl+S action; a dialog
+/// with two fields, OK (the default button) and Cancel.
+struct Windows {
+  Windows() {
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    layout->addWidget(mainEdit);
+    layout->addWidget(button);
+    QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    main.setCentralWidget(central);
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QObject::connect(save, &QAction::triggered, [this] { ++saves; });
+    main.addAction(save);
+    main.resize(600, 400);
+    main.show();
+    QApplication::setActiveWindow(&main);
+    mainEdit->setFocus();
+    auto* fields = new QVBoxLayout(&dialog);
+    first->setObjectName("First");
+    second->setObjectName("Second");
+    second->setText("xy");
+    fields->addWidget(first);
+    fields->addWidget(second);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    fields->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.setWindowTitle("Dialog");
+  }
+  bool Open() {
+    return OpenInWindow(dialog, main, QPoint(20, 20), [this](int r) {
+      result = r;
+      focusWhenDone = QApplication::focusWidget();
+    });
+  }
+  /// One key as the window system gives it to the main window.
+  void Key(Qt::Key key, const QString& text = {}, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    qt_handleKeyEvent(main.windowHandle(), QEvent::KeyPress, key, mods, text);
+    qt_handleKeyEvent(main.windowHandle(), QEvent::KeyRelease, key, mods, text);
+  }
+  void Type(const char* text) {
+    for (const char* c = text; *c != '\0'; ++c) Key(static_cast<Qt::Key>(QChar(*c).toUpper().unicode()), QString(QChar(*c)));
+  }
+
+  bool app = (App(), true);  // before the widgets
+  QMainWindow main;
+  QLineEdit* mainEdit = new QLineEdit;
+  QPushButton* button = new QPushButton("button");
+  QAction* save = new QAction(&main);
+  QDialog dialog{&main};
+  QLineEdit* first = new QLineEdit;
+  QLineEdit* second = new QLineEdit;
+  int clicks = 0;
+  int saves = 0;
+  std::optional<int> result;
+  QWidget* focusWhenDone = nullptr;
+};
+
+// The keys typed after the one that opened the dialog go into it, in order and at once: its
+// first field has the keyboard, Tab moves to the next selecting its text as a dialog window's
+// Tab does, Enter presses OK; the key after Enter goes back to the editor that had the
+// keyboard, which has it again before the dialog's answer is handed on.
+TEST(InWindowDialogQt, TheDialogTakesTheKeysAtOnceAndGivesThemBack) {
+  Windows w;
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(w.dialog.window(), &w.main);
+  EXPECT_TRUE(w.dialog.isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w.first);
+  w.Type("ab");
+  w.Key(Qt::Key_Tab);
+  w.Type("77");
+  w.Key(Qt::Key_Return, "\r");
+  w.Type("c");
+  EXPECT_EQ(w.first->text().toStdString(), "ab");
+  EXPECT_EQ(w.second->text().toStdString(), "77");
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Accepted);
+  EXPECT_EQ(w.focusWhenDone, w.mainEdit);
+  EXPECT_FALSE(w.dialog.isVisible());
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "c");
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// While the dialog is open the window's other widgets take no click and its shortcuts do
+// nothing (as under a modal dialog), a close request from the desktop is refused, and Tab from
+// the last field comes round to the first; Esc cancels, and then all of it works again.
+TEST(InWindowDialogQt, TheRestOfTheWindowIsBlockedWhileTheDialogIsOpen) {
+  Windows w;
+  ASSERT_TRUE(w.Open());
+  EXPECT_EQ(InWindowDialogShown(), &w.dialog);
+  QTest::mouseClick(w.main.windowHandle(), Qt::LeftButton, {}, w.button->mapTo(&w.main, w.button->rect().center()));
+  w.Key(Qt::Key_S, "s", Qt::ControlModifier);
+  // As the desktop asks it (the title bar's close button).
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  qApp->notify(&w.main, &close);
+  EXPECT_EQ(w.clicks, 0);
+  EXPECT_EQ(w.saves, 0);
+  EXPECT_FALSE(close.isAccepted());
+  EXPECT_TRUE(w.main.isVisible());
+  EXPECT_FALSE(w.Open()) << "open already";
+  w.second->setFocus();
+  // Past the last field and the buttons the keyboard comes back to the first field.
+  for (int i = 0; i < 3 && QApplication::focusWidget() != w.first; ++i) w.Key(Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.first);
+  w.Key(Qt::Key_Escape);
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Rejected);
+  QTest::mouseClick(w.main.windowHandle(), Qt::LeftButton, {}, w.button->mapTo(&w.main, w.button->rect().center()));
+  w.Key(Qt::Key_S, "s", Qt::ControlModifier);
+  EXPECT_EQ(w.clicks, 1);
+  EXPECT_EQ(w.saves, 1);
+}
+
+// A caller that waits for the answer gets it from a local loop; a dialog that goes away
+// meanwhile ends the wait as cancelled.
+TEST(InWindowDialogQt, ExecWaitsForTheAnswer) {
+  Windows w;
+  QTimer::singleShot(0, &w.main, [&w] {
+    w.Type("5");
+    w.Key(Qt::Key_Return, "\r");
+  });
+  EXPECT_EQ(ExecInWindow(w.dialog, w.main), QDialog::Accepted);
+  EXPECT_EQ(w.first->text().toStdString(), "5");
+  auto* gone = new QDialog(&w.main);
+  QTimer::singleShot(0, &w.main, [gone] { delete gone; });
+  EXPECT_EQ(ExecInWindow(*gone, w.main), QDialog::Rejected);
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// The file dialog a key opened (a symbol-name step's) shows inside the window with that key in
+// its file name box and the keyboard there, the caret after it: the keys typed on continue the
+// name ("S" then "YM" is "SYM"), and its Open answers with the path of SYM.QMS.
+TEST(InWindowDialogQt, AFileDialogOpenedByAKeyStartsItsNameWithTheKey) {
+  Windows w;
+  QtUi ui(&w.main);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "in_window_dialog_qt_test";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "SYM.QMS") << "x";
+  FileDialogRequest request;
+  request.filter = "シンボル(*.QMS)|*.QMS";
+  request.defaultExtension = "QMS";
+  request.initialFolder = folder.string();
+  request.fileName = "S";
+  std::optional<std::optional<std::string>> chosen;
+  ui.OpenFileDialogInWindow(request, w.main, [&chosen](std::optional<std::string> path) { chosen = path; }, nullptr);
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->window(), &w.main);
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(QApplication::focusWidget(), name);
+  w.Type("YM");
+  EXPECT_EQ(name->text().toStdString(), "SYM");
+  // The dialog takes a name once its folder has been read (on the file model's own thread).
+  auto* buttons = dialog->findChild<QDialogButtonBox*>("buttonBox");
+  ASSERT_NE(buttons, nullptr);
+  QPushButton* open = buttons->button(QDialogButtonBox::Open);
+  ASSERT_NE(open, nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }, 10000));
+  QTest::mouseClick(open, Qt::LeftButton);
+  ASSERT_TRUE(chosen.has_value());
+  ASSERT_TRUE(chosen->has_value());
+  EXPECT_EQ(std::filesystem::path(**chosen).filename(), "SYM.QMS");
+  EXPECT_EQ(QApplication::focusWidget(), w.mainEdit);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace in_window_dialog_qt_test
+}  // namespace orvel
