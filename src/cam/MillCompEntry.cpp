@@ -34,6 +34,13 @@ constexpr double kMaxLeadSweep = 1.5 * std::numbers::pi;
 constexpr double kPreMoveClearance = 0.1;
 /// A point this near an arc's centre has no direction from it (as SetContourListStart takes it).
 constexpr double kCentreTolerance = kOffsetTolerance;
+/// The sine of the angle within which an approach point lies on the wall's normal at the start.
+constexpr double kTangentTolerance = 1e-6;
+/// An open chain's lead arc turns no nearer than this (radians) to half a turn: there a
+/// rounded R word moves the arc's centre far from where it was drawn.
+constexpr double kHalfTurnMargin = 0.35;
+/// An open chain's continuations reach this many times the farthest the tool may go from its start.
+constexpr double kContinuationReach = 4;
 
 double Normalized(double angle) {
   angle = std::fmod(angle, kTwoPi);
@@ -218,6 +225,15 @@ Point2 ToolNormal(const ContourSegment& s, Point2 p, bool toolLeft) {
 /// Whether the tool runs inside arc s (on its centre's side).
 bool ToolInsideArc(const ContourSegment& s, bool toolLeft) { return s.IsArc() && (s.kind == kSegmentCcwArc) == toolLeft; }
 
+/// Whether p lies on the tool's side of the line or circle of segment s.
+bool OnToolSide(const ContourSegment& s, Point2 p, bool toolLeft) {
+  if (s.IsLine()) {
+    const Point2 from{s.v[0], s.v[1]};
+    return (Cross(TravelTangent(s, from), Minus(p, from)) > 0) == toolLeft;
+  }
+  return (Distance(s.Centre(), p) < s.Radius()) == ToolInsideArc(s, toolLeft);
+}
+
 /// A point of a contour and the index of its segment.
 struct ContourStart {
   int segment = 0;
@@ -271,8 +287,9 @@ std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& seg
 
 /// The lead arc about s2 + rho n that ends at s2 on the wall, turning counter-clockwise when
 /// ccw, entered along its tangent from x by a move longer than the tool radius; its lead-out
-/// point mirrors the lead-in point about the normal of s2.
-std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, double r, bool ccw) {
+/// point mirrors the lead-in point about the normal of s2. With halfTurn, it turns no nearer to
+/// half a turn than kHalfTurnMargin.
+std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, double r, bool ccw, bool halfTurn) {
   const Point2 o = Plus(s2, n, rho);
   const double d = Distance(x, o);
   if (d <= rho || d * d - rho * rho <= kLeadMargin * kLeadMargin * r * r) return std::nullopt;
@@ -284,6 +301,7 @@ std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, do
     if (Dot(travel, Minus(p3, x)) <= 0) continue;
     const double sweep = Normalized(ccw ? AngleOf(o, s2) - angle : angle - AngleOf(o, s2));
     if (sweep < 1e-6 || sweep > kMaxLeadSweep) return std::nullopt;
+    if (halfTurn && std::fabs(sweep - std::numbers::pi) < kHalfTurnMargin) return std::nullopt;
     // The lead-out point: p3 mirrored about the normal through s2.
     const Point2 w = Minus(p3, s2);
     const double along = 2 * Dot(w, n);
@@ -293,12 +311,16 @@ std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, do
   return std::nullopt;
 }
 
+/// How the tool leaves the wall: straight back to the approach point, by the lead-out arc and
+/// then back to it, or (an open chain) straight up at the chain's end, clear of the work.
+enum class Exit { Straight, LeadOut, Up };
+
 /// Whether the tool centre keeps a tool radius from the wall on its way from the approach point
 /// a (by the feed to preMove, when there is one) along the lead-in to s and, after the contour,
-/// back to a; trimmed when the entry meets the lead arc at a corner, which a control may cut
-/// short anywhere on the arc.
+/// back to a as exit says; trimmed when the entry meets the lead arc at a corner, which a
+/// control may cut short anywhere on the arc.
 bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove, Point2 s,
-                const LeadArc& arc, double r, bool ccw, bool leadOut, bool trimmed) {
+                const LeadArc& arc, double r, bool ccw, Exit exit, bool trimmed) {
   const Point2 from = preMove.value_or(a);
   // The tool runs inside the lead arc, a radius off it towards its centre.
   const auto inward = [&](Point2 p) { return Plus(p, Direction(p, arc.centre), r); };
@@ -306,10 +328,10 @@ bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Po
   std::vector<Piece> path{LinePiece(from, in), ArcPiece(arc.centre, arc.radius - r, in, start, ccw)};
   if (preMove) path.push_back(LinePiece(a, *preMove));
   if (trimmed) path.push_back(LinePiece(from, start));
-  if (leadOut) {
+  if (exit == Exit::LeadOut) {
     path.push_back(ArcPiece(arc.centre, arc.radius - r, start, out, ccw));
     path.push_back(LinePiece(out, a));
-  } else {
+  } else if (exit == Exit::Straight) {
     path.push_back(LinePiece(start, a));
   }
   return std::all_of(path.begin(), path.end(), [&](const Piece& p) { return Clear(p, wall, r); });
@@ -318,17 +340,30 @@ bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Po
 /// The tangent lead to s2 from x whose radius is the middle one of those that keep off the
 /// wall, of kLeadRadii - 1 radii from kLeadMargin r up to high.
 std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove,
-                                         Point2 s2, Point2 n, double high, double r, bool ccw, bool leadOut) {
+                                         Point2 s2, Point2 n, double high, double r, bool ccw, Exit exit) {
+  const bool open = exit == Exit::Up;
   const double low = kLeadMargin * r;
   if (high <= low) return std::nullopt;
   std::vector<LeadArc> fits;
   for (int i = 1; i < kLeadRadii; ++i) {
     const double rho = low + (high - low) * i / kLeadRadii;
-    const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw);
-    if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, leadOut, false)) fits.push_back(*lead);
+    const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, open);
+    if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, exit, false)) fits.push_back(*lead);
   }
   if (fits.empty()) return std::nullopt;
   return fits[fits.size() / 2];
+}
+
+/// The part beside an open chain goes on beyond its ends: the chain continued straight along
+/// its tangents at both ends, as lines longer than any way of the tool from the approach point
+/// a, which the tool must keep off as it keeps off the chain.
+void AddContinuations(const std::vector<ContourSegment>& segments, Point2 a, double r, std::vector<Piece>& pieces) {
+  const Point2 s = TravelStart(segments.front()), e = TravelEnd(segments.back());
+  double extent = Distance(a, s);
+  for (const Piece& p : pieces) extent = std::max(extent, std::hypot(p.maxX - p.minX, p.maxY - p.minY));
+  const double length = kContinuationReach * (extent + Distance(a, s) + r);
+  pieces.push_back(LinePiece(Plus(s, TravelTangent(segments.front(), s), -length), s));
+  pieces.push_back(LinePiece(e, Plus(e, TravelTangent(segments.back(), e), length)));
 }
 
 }  // namespace
@@ -364,13 +399,19 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
     if (seg.IsLine() || seg.IsArc()) pieces.push_back(WallPiece(seg));
   }
   const ContourSegment& first = wall.segments.front();
+  if (wall.open) AddContinuations(wall.segments, a, r, pieces);
   // The approach point must lie on the tool's side of the picked element, with nothing of the
-  // wall between it and the start, and the tool put down there must stay off the wall.
+  // wall between it and the start, and the tool put down there must stay off the wall. An open
+  // chain starts at an end of the picked element, not at the point's foot: the point lies on
+  // the tool's side of the element's line or circle, and the way in keeping off the chain and
+  // its continuations is what keeps it out of the part.
   const Point2 n = ToolNormal(first, s, wall.toolLeft);
   const Point2 up = Direction(s, a);
   const Piece way = LinePiece(a, Plus(s, up, 0.5 * r));
-  const bool side = Dot(Minus(a, s), n) > 0 &&
-                    std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PieceDistance(way, p) <= 0; });
+  const bool side =
+      wall.open ? OnToolSide(first, a, wall.toolLeft)
+                : Dot(Minus(a, s), n) > 0 &&
+                      std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PieceDistance(way, p) <= 0; });
   bool plungeClear = true;
   for (const Piece& p : pieces)
     if (PointPiece(a, p) <= r) plungeClear = false;
@@ -379,33 +420,40 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
     return plan;
   }
   plan.start = s;
-  plan.leadOut = leadOut;
-  // The 30° lead where the control follows its corner and it keeps off the wall.
+  // An open chain is left upwards at its end; a closed contour by its lead-out arc or straight.
+  const Exit exit = wall.open ? Exit::Up : leadOut ? Exit::LeadOut : Exit::Straight;
+  plan.leadOut = exit == Exit::LeadOut;
+  // The 30° lead where its arc meets the wall tangentially (a closed contour starts at the
+  // approach point's foot; an open chain's start must lie at the foot), the control follows
+  // its corner and it keeps off the wall.
+  const bool onNormal = !wall.open || (Dot(up, n) > 0 && std::fabs(Cross(up, n)) < kTangentTolerance);
   const LeadArc lead30 = ComputeLeadArc(a, s, ccw);
-  if (CompensatedLeadInFollows(lead30, a, s, r, wall.toolLeft, ccw) &&
-      EntryClear(pieces, a, std::nullopt, s, lead30, r, ccw, leadOut, true)) {
+  if (onNormal && CompensatedLeadInFollows(lead30, a, s, r, wall.toolLeft, ccw) &&
+      EntryClear(pieces, a, std::nullopt, s, lead30, r, ccw, exit, true)) {
     plan.arc = lead30;
     return plan;
   }
-  // A tangent lead, its start moved along the contour as far as need be. Inside an arc the lead
-  // circle keeps within the arc's circle. Where a start moved along a boss leaves no straight
-  // way back to the approach point, the tool leaves by the lead-out arc.
+  // A tangent lead, a closed contour's start moved along it as far as need be. Inside an arc
+  // the lead circle keeps within the arc's circle. Where a start moved along a boss leaves no
+  // straight way back to the approach point, the tool leaves by the lead-out arc.
   const double widest = std::max(Distance(a, s), 2 * kLeadMargin * r);  // the largest lead radius tried
-  const std::vector<ContourStart> starts = StartCandidates(wall.segments, s, r);
-  for (const bool arcExit : {leadOut, true}) {
+  const std::vector<ContourStart> starts =
+      wall.open ? std::vector<ContourStart>{{0, s}} : StartCandidates(wall.segments, s, r);
+  std::vector<Exit> exits{exit};
+  if (exit == Exit::Straight) exits.push_back(Exit::LeadOut);
+  for (const Exit tried : exits) {
     for (const ContourStart& s2 : starts) {
       const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
       const double high = ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
-      if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, arcExit)) {
+      if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, tried)) {
         plan.startSegment = s2.segment;
         plan.start = s2.point;
         plan.arc = *lead;
-        plan.leadOut = arcExit;
+        plan.leadOut = tried == Exit::LeadOut;
         return plan;
       }
     }
-    if (arcExit) break;
   }
   // A hole entered near its centre: a feed to its far side first.
   const bool inside = ToolInsideArc(first, wall.toolLeft);
@@ -413,7 +461,7 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
   if (hole) {
     const Point2 c = first.Centre();
     const Point2 far = Plus(c, Direction(s, c), first.Radius() - r - kPreMoveClearance);
-    if (const auto lead = MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, leadOut)) {
+    if (const auto lead = MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, exit)) {
       plan.preMove = far;
       plan.start = s;
       plan.arc = *lead;

@@ -1,5 +1,5 @@
-// How the compensated contour milling (輪郭加工補正付) gets the tool onto a closed contour or
-// circle and off it again, so that a compensating control cuts the whole wall and nothing past
+// How the compensated contour milling (輪郭加工補正付, and 開輪郭加工補正付 along an open chain)
+// gets the tool onto a closed contour, circle or open chain and off it again, so that a compensating control cuts the whole wall and nothing past
 // it, whichever of the two common ways it starts the compensation: LinuxCNC's, which ends the
 // entry block with the tool square to the entry move at its end (and trims the next block where
 // it turns towards the tool), or the other, which ends it square to the next block at its start.
@@ -17,6 +17,10 @@
 // point on the part's side of the contour, as one beyond the far wall of a pocket, or with the
 // tool keeping to the other side of the contour than the point, is refused: the tool would go
 // down in the part.
+//
+// An open chain is entered at its start, which stays where it is, and left straight up at its
+// end. Its part lies on the side the tool keeps away from and goes on beyond the chain's ends:
+// the tool keeps a radius off the chain continued straight along its tangents at both ends.
 #pragma once
 
 #include <optional>
@@ -29,12 +33,13 @@
 namespace orvel {
 
 /// The wall a compensated operation cuts, as its entry sees it: the traced closed contour in
-/// travel order with the picked element first and whole (not yet restarted), or the circle (one
-/// arc of a whole turn, clockwise or counter-clockwise as it is cut); the tool keeps to the left
-/// of the travel when toolLeft (G41).
+/// travel order with the picked element first and whole (not yet restarted), the circle (one
+/// arc of a whole turn, clockwise or counter-clockwise as it is cut), or with open the traced
+/// open chain in travel order; the tool keeps to the left of the travel when toolLeft (G41).
 struct CompWall {
   std::vector<ContourSegment> segments;
   bool toolLeft = true;
+  bool open = false;
 };
 
 /// The wall of a circle cut counter-clockwise when ccw.
@@ -54,8 +59,8 @@ enum class CompEntryRefusal {
 /// to preMove when there is one, enters with the compensation along a straight line to
 /// arc.leadIn, runs the lead-in arc about arc.centre to start, the contour from start round to
 /// start, then the lead-out arc to arc.leadOut when leadOut, and back to the approach point as
-/// the compensation is cancelled. The lead arcs turn counter-clockwise when the tool keeps to
-/// the left.
+/// the compensation is cancelled; an open chain from its start to its end, and up. The lead
+/// arcs turn counter-clockwise when the tool keeps to the left.
 struct CompEntryPlan {
   CompEntryRefusal refusal = CompEntryRefusal::None;
   std::optional<Point2> preMove;
@@ -68,7 +73,7 @@ struct CompEntryPlan {
 /// The entry onto wall from approach point a for a tool of radius r, leaving it by the lead-out
 /// arc when leadOut (the post's arc exit), else straight where a straight way back keeps off
 /// the part; s is the contour's start at the foot of a (the caller's too-near check has passed:
-/// |a - s| > r).
+/// |a - s| > r), or an open chain's start (leadOut is not asked of an open chain).
 CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut);
 
 }  // namespace orvel

@@ -113,6 +113,23 @@ std::string Compensation(MillWriter& nc) {
 }
 std::string ToolD(MillWriter& nc) { return PrintfText("D%2i", CurrentMillTool(nc.job()).D); }
 
+/// The compensated entry as planned: the feed to the pre-move point, the G41 or G42 line with
+/// the tool's D number to the lead-in point, the lead-in arc to the start, and a dashed tool
+/// circle at the lead-in point.
+void CompensatedEntry(MillWriter& nc, const CompEntryPlan& plan, Point2 a) {
+  const int feed = MillFeed(nc.job());
+  Point2 from = a;
+  if (plan.preMove) {
+    nc.Line(kMarkPlain, "G01" + nc.Xy(*plan.preMove) + PrintfText("F%i", feed));
+    nc.RecordMove(kPathCut, kPathPen, a, *plan.preMove);
+    from = *plan.preMove;
+  }
+  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(plan.arc.leadIn) + ToolD(nc) + PrintfText("F%i", feed));
+  nc.RecordMove(kPathCut, kApproachPen, from, plan.arc.leadIn);
+  LeadIn(nc, plan.arc, plan.start);
+  nc.ToolCircle(plan.arc.leadIn);
+}
+
 void Finish(MillWriter& nc, Point2 p) {
   nc.run().CurrentX = p.x;
   nc.run().CurrentY = p.y;
@@ -176,16 +193,7 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const Comp
   MillWriter nc(w, job);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
-  Point2 from = a;
-  if (plan.preMove) {
-    nc.Line(kMarkPlain, "G01" + nc.Xy(*plan.preMove) + PrintfText("F%i", MillFeed(job)));
-    nc.RecordMove(kPathCut, kPathPen, a, *plan.preMove);
-    from = *plan.preMove;
-  }
-  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(arc.leadIn) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
-  nc.RecordMove(kPathCut, kApproachPen, from, arc.leadIn);
-  LeadIn(nc, arc, s);
-  nc.ToolCircle(arc.leadIn);
+  CompensatedEntry(nc, plan, a);
   int state = 0;
   if (circle) {
     CircleInHalves(nc, {run.CircleCentreX, run.CircleCentreY}, run.CircleRadius, s, a);
@@ -202,16 +210,14 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const Comp
   Finish(nc, a);
 }
 
-void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a) {
+void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a) {
   const ContourList& list = job.contours;
   MillWriter nc(w, job);
-  const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
+  const Point2 e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
-  nc.Line(kMarkPlain, Compensation(nc) + nc.Xy(s) + ToolD(nc) + PrintfText("F%i", MillFeed(job)));
-  nc.RecordMove(kPathCut, kApproachPen, a, s);
-  nc.ToolCircle(s);
-  WriteContourMoves(nc, list, s, true, true);
+  CompensatedEntry(nc, plan, a);
+  WriteContourMoves(nc, list, plan.start, true, true);
   // The retract comes before the compensation is cancelled, so the return is a rapid move.
   nc.Line(kMarkPlain, "G00Z" + nc.Num(nc.header().InitZ));
   nc.Line(kMarkPlain, "G40" + nc.Xy(a));
@@ -359,6 +365,13 @@ const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
   return nullptr;
 }
 
+/// Whether no entry was planned; the warning that says why is shown.
+bool Refused(const CompEntryPlan& plan) {
+  if (plan.refusal == CompEntryRefusal::None) return false;
+  ShowWarning(plan.refusal == CompEntryRefusal::ToolInterferes ? kToolInterferesText : kChangeApproachText);
+  return true;
+}
+
 const char* FinishCompContour(TChildForm& w, MillJob& job) {
   const MillOperation& op = ContourOperation(w);
   CamRunState& run = job.run;
@@ -388,10 +401,7 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
     return nullptr;
   }
   const CompEntryPlan plan = PlanCompEntry(wall, a, s, r, job.post.header.ContROut != 0);
-  if (plan.refusal != CompEntryRefusal::None) {
-    ShowWarning(plan.refusal == CompEntryRefusal::ToolInterferes ? kToolInterferesText : kChangeApproachText);
-    return nullptr;
-  }
+  if (Refused(plan)) return nullptr;
   if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
   WriteCompContourMillNc(w, job, circle, plan, a);
   LogOperation(run);
@@ -406,7 +416,13 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
     // A trace that stopped short of the chain's end would mill only part of it.
     ShowWarning(kContourBrokenText);
   } else {
-    WriteCompOpenContourMillNc(w, job, ContourOperation(w).approach);
+    const Point2 a = ContourOperation(w).approach;
+    const auto segments = job.contours.Segments();
+    const CompWall wall{{segments.begin(), segments.end()}, job.run.CompensationLeft, true};
+    const CompEntryPlan plan =
+        PlanCompEntry(wall, a, TravelStart(job.contours[0]), job.run.ConfirmedToolDiameter / 2, false);
+    if (Refused(plan)) return nullptr;
+    WriteCompOpenContourMillNc(w, job, plan, a);
     LogOperation(job.run);
   }
   return nullptr;

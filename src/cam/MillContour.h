@@ -3,8 +3,8 @@
 // (ContourMillCommand) or on the drawn contour itself with the machine's cutter compensation
 // G41/G42 (CompContourMillCommand), and along an open chain with compensation
 // (CompOpenContourMillCommand). The tool goes down at the approach point, enters on a 30-degree
-// arc (with compensation on a lead arc MillCompEntry.h plans, or straight onto an open chain),
-// runs the contour once and returns to the approach point.
+// arc (with compensation on a lead arc MillCompEntry.h plans), runs the contour once and
+// returns to the approach point (from an open chain's end after the retract).
 #pragma once
 
 #include <cstdint>
@@ -31,8 +31,9 @@ void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Poin
 /// One compensated closed-contour (the job's contour list, started at the plan's start) or
 /// circle operation (the run's circle, its own radius), entered and left as planned.
 void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a);
-/// One compensated open-chain operation along the job's contour list from approach point a.
-void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, Point2 a);
+/// One compensated open-chain operation along the job's contour list from approach point a,
+/// entered as planned.
+void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a);
 
 void ContourMillCommand(TChildForm& w, const CommandEvent& event);
 void CompContourMillCommand(TChildForm& w, const CommandEvent& event);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <map>
 #include <numbers>
 #include <random>
@@ -448,6 +449,26 @@ class CompensatedSweep : public MillContour {
   /// 0.32 mm off.
   static constexpr double kNoRoom = 0.5;
 
+  /// Runs the compensated command on the entity picked at pick from the approach point, on a
+  /// fresh run with the turn, the compensation side, R words and the post's lead-out as given;
+  /// returns the case for the failures' trace.
+  std::string RunSweepCase(int command, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft, bool toolLeft,
+                           bool rOut, bool leadOut) {
+    FreshRun();
+    ui.messages.clear();
+    w->backupCounter = 0;  // the automatic backup would save into the test's folder
+    TheCamRunState().TurnLeft = turnLeft;
+    TheCamRunState().CompensationLeft = toolLeft;
+    TheCamRunState().ArcROutput = rOut;
+    TheMillPost().header.ContROut = leadOut;
+    Begin(command);
+    Pick(entity, pick.x, pick.y);
+    Point(approach.x, approach.y);
+    return ::testing::PrintToString(std::vector<double>{approach.x, approach.y, pick.x, pick.y}) +
+           (turnLeft ? " turning left" : " turning right") + (toolLeft ? ", G41" : ", G42") + (rOut ? ", R" : ", I J") +
+           (leadOut ? ", lead-out" : "");
+  }
+
   /// Machines count approaches beside the shape's elements, whose wall's part lies on the side
   /// away from the approach. An approach is refused only where the tool put down there would
   /// cut the part (a tool radius or nearer to the wall, on the part's side of the wall, or with
@@ -489,20 +510,7 @@ class CompensatedSweep : public MillContour {
                           pick.y + 0.001 * (approach.y - pick.y) / Distance(pick, approach)};
       const bool partSide = grid.Inside(toward) != inside;
       const bool smallHole = e.arc && e.sweep >= 2 * std::numbers::pi && e.radius < 10 && inside;
-      const std::string where = ::testing::PrintToString(std::vector<double>{approach.x, approach.y, pick.x, pick.y}) +
-                                (turnLeft ? " turning left" : " turning right") + (toolLeft ? ", G41" : ", G42") +
-                                (rOut ? ", R" : ", I J") + (leadOut ? ", lead-out" : "");
-      SCOPED_TRACE(where);
-      FreshRun();
-      ui.messages.clear();
-      w->backupCounter = 0;  // the automatic backup would save into the test's folder
-      TheCamRunState().TurnLeft = turnLeft;
-      TheCamRunState().CompensationLeft = toolLeft;
-      TheCamRunState().ArcROutput = rOut;
-      TheMillPost().header.ContROut = leadOut;
-      Begin(kCompContourMill);
-      Pick(e.entity, pick.x, pick.y);
-      Point(approach.x, approach.y);
+      SCOPED_TRACE(RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
       if (TheCamRunState().OperationCount == 0) {
         const std::vector<std::string> m = Messages();
         EXPECT_TRUE(WorkLines().empty());
@@ -599,6 +607,162 @@ TEST_F(CompensatedSweep, ChainsOfLinesAndArcsAreCutWholeWhereverTheApproach) {
   ExpectRefused("輪郭が切れています。");
 }
 
+/// The chain an open trace takes from the picked piece k of an open shape (pieces in the
+/// shape's order) for approach point a: on to the shape's end where a lies on the turn's side
+/// of the piece's travel (left when turning left), else back to its start.
+std::vector<test::WallPiece> TracedChain(const std::vector<test::WallPiece>& shape, std::size_t k, Point2 a, bool turnLeft) {
+  const test::WallPiece& p = shape[k];
+  const bool left = p.arc ? (Distance(a, p.c) < Distance(p.a, p.c)) == (p.sweep > 0)
+                          : (p.b.x - p.a.x) * (a.y - p.a.y) - (p.b.y - p.a.y) * (a.x - p.a.x) > 0;
+  if (left == turnLeft) return {shape.begin() + static_cast<std::ptrdiff_t>(k), shape.end()};
+  std::vector<test::WallPiece> chain;
+  for (std::size_t i = k + 1; i-- > 0;) chain.push_back({shape[i].b, shape[i].a, shape[i].arc, shape[i].c, -shape[i].sweep});
+  return chain;
+}
+
+/// Whether a lead arc tangent to the chain at its start on the tool's side (the tool on the left
+/// when toolLeft), entered straight from a, keeps the tool's centre off the part's wall (grid)
+/// with room to spare: a lead radius of 1.3 to 6 tool radii r, turning at most 1.4π and not
+/// within 0.4 of half a turn, entered by
+/// a move of at least 1.3 r, the centre at least 0.05 mm more than r off the wall except within
+/// 1 mm of where it meets the wall. The tool's path is sampled at 0.05 mm.
+bool RoomyTangentLead(const std::vector<test::WallPiece>& chain, const test::wallcheck::SegmentGrid& grid, Point2 a,
+                      bool toolLeft, double r) {
+  constexpr double pi = std::numbers::pi;
+  const test::WallPiece& first = chain.front();
+  const Point2 s = first.a;
+  Point2 t;
+  if (first.arc) {
+    const double d = Distance(first.c, s), k = first.sweep > 0 ? 1 : -1;
+    t = {-k * (s.y - first.c.y) / d, k * (s.x - first.c.x) / d};
+  } else {
+    t = {(first.b.x - s.x) / Distance(s, first.b), (first.b.y - s.y) / Distance(s, first.b)};
+  }
+  const Point2 n = toolLeft ? Point2{-t.y, t.x} : Point2{t.y, -t.x};
+  const double turn = toolLeft ? 1 : -1;  // the lead turns towards the tool's side
+  for (int i = 0; i <= 20; ++i) {
+    const double rho = r * (1.3 + 4.7 * i / 20);
+    const Point2 o{s.x + rho * n.x, s.y + rho * n.y};
+    const double d = Distance(a, o);
+    if (d <= rho) continue;
+    const double toA = std::atan2(a.y - o.y, a.x - o.x), gamma = std::acos(rho / d);
+    // The tangent point the lead is run on from, along its turn.
+    const double at = toA + turn * gamma;
+    const Point2 p3{o.x + rho * std::cos(at), o.y + rho * std::sin(at)};
+    if (Distance(a, p3) < 1.3 * r) continue;
+    const double end = std::atan2(s.y - o.y, s.x - o.x);
+    double sweep = std::fmod(turn * (end - at), 2 * pi);
+    if (sweep < 0) sweep += 2 * pi;
+    if (sweep > 1.4 * pi || std::fabs(sweep - pi) < 0.4) continue;  // near half a turn an R word is ill-defined
+    const Point2 in{o.x + (rho - r) * std::cos(at), o.y + (rho - r) * std::sin(at)};
+    const Point2 meet{s.x + r * n.x, s.y + r * n.y};
+    const auto roomy = [&](Point2 p) {
+      return grid.Nearest(p, r + 1) >= (Distance(p, meet) < 1 ? r - 0.01 : r + 0.05);
+    };
+    bool clear = true;
+    const int lineSteps = static_cast<int>(std::ceil(Distance(a, in) / 0.05));
+    for (int k = 0; clear && k <= lineSteps; ++k)
+      clear = roomy({a.x + (in.x - a.x) * k / lineSteps, a.y + (in.y - a.y) * k / lineSteps});
+    const int arcSteps = std::max(2, static_cast<int>(std::ceil(sweep * (rho - r) / 0.05)));
+    for (int k = 0; clear && k <= arcSteps; ++k) {
+      const double angle = at + turn * sweep * k / arcSteps;
+      clear = roomy({o.x + (rho - r) * std::cos(angle), o.y + (rho - r) * std::sin(angle)});
+    }
+    if (clear) return true;
+  }
+  return false;
+}
+
+// Wherever the approach point lies, a compensated open chain is cut whole from its start to its
+// end and nothing past it, the part beside it (on the side the compensation keeps the tool off,
+// going on straight beyond the chain's ends) untouched, or the approach is refused and nothing is
+// written. Seeded random approaches beside the elements of an open chain of lines and arcs and
+// beyond their ends, the chain traced from the picked element on, both turns, both compensation
+// sides, R and I J words, with and without the post's lead-out (an open chain has none); every
+// program is read by rs274 as the journal recorded it and cut under rs274's start-up and under
+// the one that ends the entry square to the next block. An approach is refused only where the
+// tool put down there would cut the part or barely clears it, or where no lead arc with room to
+// spare (RoomyTangentLead) reaches the chain's start. Before, the chain was entered straight
+// onto its start from wherever the point lay and all 60 programs were wrong: 41 left stock, 21
+// cut past the wall, 6 were refused by rs274 and 10 were written with the tool put down in the
+// part.
+TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  constexpr double pi = std::numbers::pi;
+  const double notch = std::sqrt(200.0);
+  const std::vector<SweepElement> elements = {
+      {Line(200, 20, 260, 20), false, {200, 20}, {260, 20}, {}, 0, 0, 0},
+      {Arc(260, 30, 10, -pi / 2, 0), true, {}, {}, {260, 30}, 10, -pi / 2, pi / 2},
+      {Line(270, 30, 270, 60), false, {270, 30}, {270, 60}, {}, 0, 0, 0},
+      {Line(270, 60, 250, 60), false, {270, 60}, {250, 60}, {}, 0, 0, 0},
+      {Arc(240, 70, notch, 1.25 * pi, 1.75 * pi), true, {}, {}, {240, 70}, notch, 1.25 * pi, pi / 2},
+      {Line(230, 60, 200, 60), false, {230, 60}, {200, 60}, {}, 0, 0, 0},
+  };
+  w->ZoomExtents();
+  const std::vector<test::WallPiece> shape{{{200, 20}, {260, 20}, false, {}, 0},
+                                           {{260, 20}, {270, 30}, true, {260, 30}, pi / 2},
+                                           {{270, 30}, {270, 60}, false, {}, 0},
+                                           {{270, 60}, {250, 60}, false, {}, 0},
+                                           {{250, 60}, {230, 60}, true, {240, 70}, -pi / 2},
+                                           {{230, 60}, {200, 60}, false, {}, 0}};
+  constexpr double r = 5, kNoRoom = 0.5;
+  constexpr int kCount = 60;
+  std::mt19937 random(75);
+  std::uniform_real_distribution<double> unit(0, 1);
+  SweepTally tally;
+  for (int n = 0; n < kCount; ++n) {
+    const std::size_t k = random() % elements.size();
+    const SweepElement& e = elements[k];
+    // Picked strictly within the element; the approach beside it, on either side, mostly near
+    // it, and a third of the time beside its continuation beyond one of its ends.
+    const double along = 0.02 + 0.96 * unit(random), off = unit(random);
+    const double beyond = random() % 3 == 0 ? (random() % 2 == 0 ? -0.6 : 1) + 0.6 * unit(random) : along;
+    const double distance = off < 0.1 ? 0.05 + 4.95 * unit(random) : 5 + 30 * off * off;
+    const bool left = random() % 2 == 0;
+    Point2 pick, approach;
+    if (e.arc) {
+      const double angle = e.start + along * e.sweep, at = e.start + beyond * e.sweep;
+      const double radius = e.radius + (left ? -distance : distance);
+      pick = {e.c.x + e.radius * std::cos(angle), e.c.y + e.radius * std::sin(angle)};
+      approach = radius <= 0 ? e.c : Point2{e.c.x + radius * std::cos(at), e.c.y + radius * std::sin(at)};
+    } else {
+      const Point2 u{(e.b.x - e.a.x) / Distance(e.a, e.b), (e.b.y - e.a.y) / Distance(e.a, e.b)};
+      pick = {e.a.x + along * (e.b.x - e.a.x), e.a.y + along * (e.b.y - e.a.y)};
+      const Point2 foot{e.a.x + beyond * (e.b.x - e.a.x), e.a.y + beyond * (e.b.y - e.a.y)};
+      approach = {foot.x - (left ? 1 : -1) * distance * u.y, foot.y + (left ? 1 : -1) * distance * u.x};
+    }
+    const bool turnLeft = random() % 2 == 0, farSide = random() % 6 == 0;
+    const bool toolLeft = farSide ? !turnLeft : turnLeft;
+    const bool rOut = random() % 2 == 0, leadOut = random() % 2 == 0;
+    // The part beside the chain the trace takes, on the side away from the tool.
+    const std::vector<test::WallPiece> chain = TracedChain(shape, k, approach, turnLeft);
+    const test::Wall wall = test::Wall::OpenChain(chain, toolLeft, 150);
+    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)));
+    const bool inPart = grid.Inside(approach);
+    const double clearance = grid.Nearest(approach, 100);
+    SCOPED_TRACE(RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
+    if (TheCamRunState().OperationCount == 0) {
+      const std::vector<std::string> m = Messages();
+      EXPECT_TRUE(WorkLines().empty());
+      ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+      ++tally.refused[m.front()];
+      EXPECT_EQ(m.front(), "アプローチ点 を 変更して下さい。");
+      EXPECT_TRUE(farSide || inPart || clearance <= r + kNoRoom ||
+                  !RoomyTangentLead(chain, grid, approach, toolLeft, r))
+          << "clearance " << clearance;
+      continue;
+    }
+    ++tally.written;
+    EXPECT_FALSE(farSide || inPart) << "written with the tool in the part";
+    EXPECT_GT(clearance, r);
+    EXPECT_EQ(CompensatedCutFaults(wall, r, rOut ? 0.05 : 0.001), "") << ProgramText();
+  }
+  EXPECT_GT(tally.written, kCount / 4);
+  std::cout << "written " << tally.written;
+  for (const auto& [m, c] : tally.refused) std::cout << " " << m << " " << c;
+  std::cout << "\n";
+}
+
 // The tester's cases of issue 75 (the sample post's tool 37, a 10 mm end mill, 8 deep, turning
 // left with the tool on the left): every approach the command takes cuts the whole contour and
 // nothing past it, under rs274 and under the start-up that ends the entry square to the next
@@ -673,9 +837,11 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
   const auto at = std::find_if(b.begin(), b.end(), [](const std::string& l) { return l.rfind("$G41G01", 0) == 0; });
   ASSERT_NE(at, b.end());
   EXPECT_NE(at->find("D 1F200"), std::string::npos);
-  // The first contour move carries the feed, the others none.
-  EXPECT_NE((at + 1)->find("F200"), std::string::npos);
-  EXPECT_EQ((at + 2)->find('F'), std::string::npos);
+  // A lead arc onto the chain's start, then the first contour move carries the feed, the
+  // others none.
+  EXPECT_EQ((at + 1)->rfind("$G03X200.0Y0.0", 0), 0u) << *(at + 1);
+  EXPECT_NE((at + 2)->find("F200"), std::string::npos);
+  EXPECT_EQ((at + 3)->find('F'), std::string::npos);
   EXPECT_EQ(b.back(), "$G40X190.0Y-10.0");
   EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
   EXPECT_EQ(CompareWithJournal(), "");
@@ -685,6 +851,83 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
   Point(50, -20);
   EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が閉じています。"});
   EXPECT_EQ(TheCamRunState().OperationCount, 1);
+}
+
+// A compensated open chain is entered by a lead arc tangent to its first element at its start,
+// so that rs274 and the start-up that ends the entry square to the next block both cut it whole
+// from there to its end, and it is left straight up at its end before the tool goes back to
+// the approach point; the part beside it, on the side the compensation keeps the tool off and
+// beyond its ends along their tangents, is never touched. An approach point in that part, too
+// near the chain or with the tool on the chain's other side is refused, as is a chain with an
+// arc the tool runs inside no larger than the tool. Before, the chain was entered straight
+// onto its start from wherever the point lay, and every case here left stock, cut past the
+// chain or was written instead of refused.
+TEST_F(MillContour, ACompensatedOpenChainIsEnteredByALeadArcBothStartUpsFollow) {
+  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  constexpr double pi = std::numbers::pi;
+  Plate();
+  // An L turning left into a fillet of 4 mm radius, which the 10 mm tool on its inside cannot follow.
+  const std::int32_t tight = Line(300, 0, 300, 30);
+  Arc(296, 30, 4, 0, pi / 2);
+  Line(296, 34, 270, 34);
+  w->ZoomExtents();
+  const std::vector<test::WallPiece> chain{{{200, 0}, {200, 40}, false, {}, 0},
+                                           {{200, 40}, {220, 60}, true, {220, 40}, -pi / 2},
+                                           {{220, 60}, {260, 60}, false, {}, 0}};
+  struct Case {
+    const char* name;
+    std::int32_t entity;
+    Point2 pick, approach;
+    bool toolLeft;
+    const char* message;  // nullptr: written
+    std::size_t from;     // the picked piece of chain
+  } cases[] = {
+      {"behind the start, beside the chain's continuation", open, {200, 20}, {190, -10}, true, nullptr, 0},
+      {"beside the first line", open, {200, 20}, {185, 20}, true, nullptr, 0},
+      {"on the normal at the start", open, {200, 20}, {180, 0}, true, nullptr, 0},
+      {"above the arc", open + 1, {205.86, 54.14}, {195, 65}, true, nullptr, 1},
+      {"above the last line, ahead of its start", open + 2, {240, 60}, {250, 75}, true, nullptr, 2},
+      {"with the tool on the chain's other side", open, {200, 20}, {185, 20}, false, "アプローチ点 を 変更して下さい。", 0},
+      {"too near the chain", open, {200, 20}, {197, 20}, true, "アプローチ点 を 変更して下さい。", 0},
+      {"in the part beside the chain's end", open + 2, {240, 60}, {190, 30}, true, "アプローチ点 を 変更して下さい。", 2},
+      {"in the part beyond the chain's start", open + 1, {205.86, 54.14}, {215, 10}, true, "アプローチ点 を 変更して下さい。", 1},
+      {"before a fillet the tool cannot follow", tight, {300, 10}, {290, 10}, true, "工具が干渉します。", 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool rOut : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (rOut ? ", R" : ", I J"));
+      FreshRun();
+      ui.messages.clear();
+      TheCamRunState().TurnLeft = true;
+      TheCamRunState().CompensationLeft = c.toolLeft;
+      TheCamRunState().ArcROutput = rOut;
+      TheMillPost().header.ContROut = 1;
+      Begin(kCompOpenContourMill);
+      Pick(c.entity, c.pick.x, c.pick.y);
+      Point(c.approach.x, c.approach.y);
+      if (c.message) {
+        ExpectRefused(c.message);
+        continue;
+      }
+      ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+      // Up from the chain's end, then back to the approach point as the compensation is cancelled.
+      const std::vector<std::string> b = Bodies();
+      EXPECT_EQ(b.back().rfind("$G40X", 0), 0u) << b.back();
+      EXPECT_EQ(b[b.size() - 2], "$G00Z100.0");
+      const std::vector<nccheck::Move> moves = PlaneMoves(Interpreted());
+      ASSERT_FALSE(moves.empty());
+      EXPECT_NEAR(moves.back().x, c.approach.x, 1e-9);
+      EXPECT_NEAR(moves.back().y, c.approach.y, 1e-9);
+      const test::Wall wall = test::Wall::OpenChain(TracedChain(chain, c.from, c.approach, true), true, 150);
+      EXPECT_EQ(CompensatedCutFaults(wall, 5, rOut ? 0.05 : 0.001), "") << ProgramText();
+      if (c.approach.y == 0) {
+        // The 30° lead of the closed contours: the arc's radius is 0.75 |S - A|.
+        const std::size_t i = FirstArc(moves);
+        ASSERT_LT(i, moves.size());
+        EXPECT_NEAR(std::hypot(moves[i].x - moves[i].cx, moves[i].y - moves[i].cy), 15, 0.001);
+      }
+    }
+  }
 }
 
 // An open chain whose trace stopped at the contour list's limit would be milled only up to

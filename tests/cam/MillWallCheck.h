@@ -2,7 +2,10 @@
 // the work's surface, as rs274 moved it, against the wall as a closed chain of lines and arcs
 // with the part on one side. Two measures in millimetres: the stock the tool left on the wall
 // beyond what a tool of its radius has to leave there (a pocket's sharp inside corners keep what
-// no tool of that size reaches), and how deep the tool cut past the wall into the part.
+// no tool of that size reaches), and how deep the tool cut past the wall into the part. An open
+// chain is judged as the wall of the part beside it, the chain continued straight beyond its
+// ends along their tangents and closed far off round the part's side; only the chain itself is
+// to be cut.
 //
 // The wall is a chain of chords of 0.05 mm, sampled at their ends, and the path one of chords
 // of at most 0.05°. The centres a tool of radius r may take, whose boundary is the path an
@@ -24,12 +27,13 @@
 namespace orvel::test {
 
 /// One piece of a wall, in the wall's order: a line from a to b, or an arc about c from a to b
-/// turning sweep radians (counter-clockwise when positive).
+/// turning sweep radians (counter-clockwise when positive). Stock is measured on it when cut.
 struct WallPiece {
   Point2 a, b;
   bool arc = false;
   Point2 c;
   double sweep = 0;
+  bool cut = true;
 };
 
 /// A closed wall and the side its part lies on.
@@ -47,10 +51,50 @@ struct Wall {
     for (int i = 0; i < 4; ++i) w.pieces.push_back({p[i], p[(i + 1) % 4], false, {}, 0});
     return w;
   }
-  /// The pieces' points, every step along lines and arcs, the last left out (it is the first).
-  std::vector<Point2> Points(double step) const {
+  /// The part beside the open chain (its pieces in travel order, the part on the right of the
+  /// travel when partRight): the chain continued straight along its end tangents out to the
+  /// circle of radius reach about the middle of the chain's ends, and closed round that circle
+  /// on the part's side, the part inside. The chain must lie well within that circle, and its
+  /// continuations must not cross it or each other.
+  static Wall OpenChain(std::vector<WallPiece> chain, bool partRight, double reach) {
+    const auto tangent = [](const WallPiece& w, Point2 p) {
+      if (!w.arc) {
+        const double d = Distance(w.a, w.b);
+        return Point2{(w.b.x - w.a.x) / d, (w.b.y - w.a.y) / d};
+      }
+      const double d = Distance(w.c, p), k = w.sweep > 0 ? 1 : -1;
+      return Point2{-k * (p.y - w.c.y) / d, k * (p.x - w.c.x) / d};
+    };
+    const Point2 s = chain.front().a, e = chain.back().b;
+    const Point2 ts = tangent(chain.front(), s), te = tangent(chain.back(), e);
+    const Point2 m{(s.x + e.x) / 2, (s.y + e.y) / 2};
+    // Where the line from p along u leaves the circle.
+    const auto out = [&](Point2 p, Point2 u) {
+      const double b = (p.x - m.x) * u.x + (p.y - m.y) * u.y;
+      const double c = (p.x - m.x) * (p.x - m.x) + (p.y - m.y) * (p.y - m.y) - reach * reach;
+      const double t = -b + std::sqrt(b * b - c);
+      return Point2{p.x + t * u.x, p.y + t * u.y};
+    };
+    const Point2 before = out(s, {-ts.x, -ts.y}), after = out(e, te);
+    Wall w{{}, true};
+    w.pieces.push_back({before, s, false, {}, 0, false});
+    w.pieces.insert(w.pieces.end(), chain.begin(), chain.end());
+    w.pieces.push_back({e, after, false, {}, 0, false});
+    // Round the circle the way the part's side of the end's continuation faces.
+    const Point2 part = partRight ? Point2{te.y, -te.x} : Point2{-te.y, te.x};
+    const bool ccw = (after.x - m.x) * part.y - (after.y - m.y) * part.x > 0;
+    const double from = std::atan2(after.y - m.y, after.x - m.x), to = std::atan2(before.y - m.y, before.x - m.x);
+    double sweep = std::fmod(ccw ? to - from : from - to, 2 * std::numbers::pi);
+    if (sweep <= 0) sweep += 2 * std::numbers::pi;
+    w.pieces.push_back({after, before, true, m, ccw ? sweep : -sweep, false});
+    return w;
+  }
+  /// The pieces' points, every step along lines and arcs, the last left out (it is the first);
+  /// with cut, whether each lies on a piece that is cut.
+  std::vector<Point2> Points(double step, std::vector<bool>* cut = nullptr) const {
     std::vector<Point2> out;
     for (const WallPiece& w : pieces) {
+      const std::size_t before = out.size();
       if (w.arc) {
         const double radius = Distance(w.c, w.a), a0 = std::atan2(w.a.y - w.c.y, w.a.x - w.c.x);
         const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(w.sweep) * radius / step)));
@@ -60,6 +104,7 @@ struct Wall {
         const int n = std::max(1, static_cast<int>(std::ceil(Distance(w.a, w.b) / step)));
         for (int i = 0; i < n; ++i) out.push_back({w.a.x + (w.b.x - w.a.x) * i / n, w.a.y + (w.b.y - w.a.y) * i / n});
       }
+      if (cut) cut->insert(cut->end(), out.size() - before, w.cut);
     }
     return out;
   }
@@ -227,11 +272,14 @@ struct WallCut {
 inline WallCut JudgeWallCut(const std::vector<nccheck::Move>& moves, const Wall& wall, double r) {
   using namespace wallcheck;
   const std::vector<Segment> path = CentrePath(moves);
-  const std::vector<Point2> polygon = wall.Points(0.05);
+  std::vector<bool> measured;
+  const std::vector<Point2> polygon = wall.Points(0.05, &measured);
   const SegmentGrid walls(Closed(polygon)), ideal(IdealPath(wall, polygon, r)), cut(path);
   WallCut result;
   if (path.empty()) result.stock = 1;
-  for (const Point2& p : polygon) {
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    if (!measured[i]) continue;
+    const Point2 p = polygon[i];
     // How near an ideal tool's centre comes to p: a tool radius, more where it cannot reach.
     const double must = ideal.Nearest(p, r + 5);
     if (must >= r + 5) continue;  // deep in a corner

@@ -579,6 +579,36 @@ TEST(ImportedGeometry, RescueRoadNotesStandWhereEzdxfPutsItsTexts) {
   }
 }
 
+// The R12 twin of placed/minsert_r12.dxf: a MINSERT of 5 × 5 copies of a block, scaled
+// and turned.
+std::vector<std::uint8_t> MInsertR12Dwg() {
+  using F = Dwg12File;
+  const double degree = std::numbers::pi / 180;
+  F f;
+  f.Block("CELL", 1, 0)
+      .Record(1, 0, 0, F::Doubles({1, 0, 0, 5, 0, 0}))
+      .Record(3, 0, 0, F::Doubles({3, 2, 1}))
+      .Record(8, 0, 0, F::Doubles({3, 2, 1.5, 0, 90 * degree}))
+      .EndBlock();
+  // Options: x and y scales, rotation, columns, rows, column and row spacings.
+  f.Record(14, 0, 0x01 | 0x02 | 0x04 | 0x10 | 0x20 | 0x40 | 0x80,
+           F::Cat({F::Word(0), F::Doubles({10, 20, 2, 2, 30 * degree}), F::Word(5), F::Word(5),
+                   F::Doubles({12, 9})}));
+  return f.Build();
+}
+
+// A MINSERT read from an R12 DWG places every copy of its grid where ezdxf's multi_insert()
+// puts them (rows and columns at their spacings along the turned axes, unscaled); the DWG
+// reader made one copy of 25.
+TEST(ImportedGeometry, AnR12DwgMInsertPlacesEveryCopyOfItsGrid) {
+  const std::string dxf =
+      (std::filesystem::path(ORVEL_FIXTURES) / "dxf" / "placed" / "minsert_r12.dxf").string();
+  const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
+  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  ASSERT_EQ(refs.at(dxf).required.lines.size() + refs.at(dxf).grid.lines.size(), 25u);
+  JudgeMadeDwg("minsert_r12", MInsertR12Dwg(), refs.at(dxf));
+}
+
 // The DWG files of the shared test data that hold block references, judged by ezdxf's reading
 // of their DXF twins.
 TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {

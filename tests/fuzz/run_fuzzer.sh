@@ -26,8 +26,9 @@ export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$(dirname "$0")/lsan.supp:prin
 # shellcheck disable=SC2086 # the folder list is meant to split
 # A fault exits 1 (libFuzzer's own 77 is CTest's code for a skipped test); -reload=0 keeps the
 # run from depending on the machine's speed.
-# The per-input limit leaves room for a loaded machine under the sanitizers; a real hang runs
-# far past it.
-exec "$fuzzer" -runs="$runs" -seed=1 -max_len="$max_len" -timeout=15 -rss_limit_mb=1024 \
+# The per-input limit leaves room for a loaded machine under the sanitizers: an input that
+# fills an import's whole budget (doubling blocks up to twice the drawing's limit) takes about
+# 7 s there on an idle core and three times that on a busy one. A real hang runs far past it.
+exec "$fuzzer" -runs="$runs" -seed=1 -max_len="$max_len" -timeout=45 -rss_limit_mb=1024 \
   -error_exitcode=1 -timeout_exitcode=1 -reload=0 \
   -print_final_stats=1 -artifact_prefix="$work/artifacts/" "$work/corpus" $seeds
