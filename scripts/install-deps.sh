@@ -8,9 +8,10 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
-  libhpdf-dev zlib1g-dev libfreetype-dev libfontconfig-dev
-  # The PDF's content is compressed with libdeflate, a block at a time on the cores.
-  libdeflate-dev
+  zlib1g-dev libfreetype-dev libfontconfig-dev
+  # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
+  # font is embedded as a subset made by HarfBuzz.
+  libdeflate-dev libharfbuzz-dev
   # The fonts the program uses (IPA) and the one face the golden-picture tests allow
   # themselves (DejaVu): tests/fixtures/fonts/fonts.conf names exactly these.
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core

@@ -14,3 +14,8 @@ cmake --build build --target test_annotation
 ORVEL_REFRESH_GOLDENS=1 QT_QPA_PLATFORM=offscreen ./build/tests/annotation/test_annotation \
   --gtest_filter='DimensionGolden.EveryDimensionKind*:DimensionReplayDrawing.*'
 ls -l tests/fixtures/annotation tests/fixtures/replay/dims-geometry.DG4
+# The PDF file of a page without texts.
+cmake --build build --target test_output
+ORVEL_REFRESH_GOLDENS=1 QT_QPA_PLATFORM=offscreen ./build/tests/output/test_output \
+  --gtest_filter='PdfExportTest.PageWithoutTextsIsTheGoldenFile'
+ls -l tests/fixtures/output

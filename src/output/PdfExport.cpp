@@ -1,11 +1,8 @@
-// PDF export through libharu's public interface: libharu makes the document (catalog, page,
-// the Japanese CID font and its encoding) and the page's content is made here, compressed on
-// the cores with libdeflate and put into the content streams of the file libharu saved.
+// PDF export: the page's content made here, compressed on the cores with libdeflate and
+// written as content streams as it comes; then the texts' embedded font, the page, the page
+// tree and the catalog, and the table that finds them (PdfFileWriter).
 #include "output/PdfExport.h"
 
-// libharu's switch for its public interface alone: every handle is opaque.
-#define HPDF_SHARED
-#include <hpdf.h>
 #include <libdeflate.h>
 
 #include <algorithm>
@@ -31,8 +28,9 @@
 #include "document/EntityRender.h"
 #include "output/OutputChunks.h"
 #include "output/OutputShapes.h"
+#include "output/PdfFileWriter.h"
 #include "output/PdfNumbers.h"
-#include "output/PdfPageFile.h"
+#include "output/PdfTextFont.h"
 #include "platform/AtomicSave.h"
 #include "platform/SjisWidth.h"
 #include "platform/Ui.h"
@@ -58,6 +56,13 @@ inline bool ShorterThanShortestLine(double dx, double dy) {
   return std::hypot(dx, dy) < kShortestLine;
 }
 constexpr int kPdfCurveStepsPerSpan = 6;
+/// Texts taller than this (points, some 21 cm) are left out, as the export always did: no text
+/// of a drawing's page is that tall.
+constexpr double kLargestFontSize = 600;
+/// The name the page's resources give the texts' font.
+constexpr std::string_view kFontName = "F1";
+/// The sheets in millimetres, the short side first.
+constexpr double kA3Mm[2] = {297, 420}, kA4Mm[2] = {210, 297};
 /// The element a title frame's records are counted as when they are left out.
 constexpr std::int32_t kTitleFrameElement = -1;
 
@@ -68,16 +73,6 @@ int CountElements(std::vector<std::int32_t> elements) {
 }
 /// Angle dimensions' extension lines appear from this radius difference on.
 constexpr double kPdfAngleExtensionThreshold = 0.1;
-
-/// libharu reports through this handler; the first error is kept and the export fails.
-void OnHpdfError(HPDF_STATUS error, HPDF_STATUS detail, void* data) {
-  auto* message = static_cast<std::string*>(data);
-  if (!message->empty()) return;
-  char text[64];
-  std::snprintf(text, sizeof text, "libharu error 0x%04X (detail %u)", static_cast<unsigned>(error),
-                static_cast<unsigned>(detail));
-  *message = text;
-}
 
 /// The page's content in blocks, each compressed (libdeflate's fastest level, a zlib stream)
 /// on a worker while the page goes on, and handed in order to be written; each block becomes
@@ -198,9 +193,8 @@ class ContentBlocks {
   std::vector<std::string> spare_;
 };
 
-/// The page's content stream, written here rather than through libharu's page calls: those
-/// format every number through a general routine and stroke each line on its own, which made
-/// the PDF writer many times slower than every other output.
+/// The page's content stream: its numbers written from tables (PdfNumbers.h), lines of one pen
+/// joined into one path.
 class ContentStream {
  public:
   explicit ContentStream(std::string storage = {}) : storage_(std::move(storage)) {}
@@ -223,7 +217,7 @@ class ContentStream {
   /// Drops what was written after the first size bytes.
   void Truncate(std::size_t size) { used_ = std::min(used_, size); }
   /// Whether a number written since the last ClearOverflow lay past what a PDF number holds
-  /// (libharu's ±32767, or no number): it was written held to the limit, and so wrong.
+  /// (±32767, or no number): it was written held to the limit, and so wrong.
   bool Overflowed() const { return overflow_; }
   void ClearOverflow() { overflow_ = false; }
   /// A value of the element being written is no number (nothing of it is written).
@@ -242,7 +236,7 @@ class ContentStream {
     return taken;
   }
 
-  /// A number of points with up to three decimals; libharu's limit of +-32767 is kept.
+  /// A number of points with up to three decimals, held to +-32767.
   void Number(double v) {
     Check(v);
     Advance(WritePdfNumber(Space(kPdfNumberSpace), v));
@@ -335,18 +329,16 @@ struct PenState {
 /// elements it left out (each with its place in the chunk).
 struct PdfChunk : OutputChunk<PenState> {
   std::vector<std::pair<std::size_t, std::int32_t>> skipped;
+  PdfTextCodes codes;  // of its texts
 };
 constexpr std::size_t kChunkHead = 4096;
 
 class PdfPage {
  public:
-  /// The page's own content, handed on in blocks; texts take fontName (a name of the page's
-  /// resources).
-  PdfPage(const Drawing& doc, std::string_view fontName, ContentBlocks& blocks)
-      : PdfPage(doc, fontName, &blocks, {}) {}
+  /// The page's own content, handed on in blocks.
+  explicit PdfPage(const Drawing& doc, ContentBlocks& blocks) : PdfPage(doc, &blocks, {}) {}
   /// A page that only makes content, in storage.
-  PdfPage(const Drawing& doc, std::string_view fontName, std::string storage)
-      : PdfPage(doc, fontName, nullptr, std::move(storage)) {}
+  PdfPage(const Drawing& doc, std::string storage) : PdfPage(doc, nullptr, std::move(storage)) {}
   PdfPage(const PdfPage&) = delete;
   PdfPage& operator=(const PdfPage&) = delete;
 
@@ -368,6 +360,8 @@ class PdfPage {
     });
     for (const auto& [k, element] : c.skipped)
       if (k >= made) skipped_.push_back(element);
+    // Codes of elements made again here are in both: the same codes.
+    codes_.Merge(c.codes);
     if (made == c.ends.size()) return;
     const std::size_t restAt = made == 0 ? kChunkHead : c.ends[made - 1];
     if (blocks_ != nullptr && out_.Size() <= restAt) {
@@ -453,13 +447,12 @@ class PdfPage {
     const std::string wide = StringToFullWidth(text);
     const double h = height * record_.drawingScale * record_.dimensionScale / scale_;
     const Point2 at = Map(x, y);
-    // Font sizes up to libharu's 600 points; nothing readable is lost outside that.
-    if (wide.empty() || !(h > 0) || h > HPDF_MAX_FONTSIZE) return;
+    if (wide.empty() || !(h > 0) || h > kLargestFontSize) return;
     if (!std::isfinite(at.x + at.y + angle)) return out_.MarkOverflow();
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
     out_.Append("BT\n/");
-    out_.Append(fontName_);
+    out_.Append(kFontName);
     out_.Append(' ');
     out_.Number(h);
     out_.Op("Tf");
@@ -467,14 +460,17 @@ class PdfPage {
     out_.Point(-s, c);
     out_.Point(at.x, at.y);
     out_.Op("Tm");
-    // Shift-JIS bytes as they are: the font's encoding reads them.
+    // Shift-JIS bytes as they are, every character two of them: each is a code of the font.
     static constexpr char kHex[] = "0123456789ABCDEF";
     char* p = out_.Space(2 * wide.size() + 1);
     *p++ = '<';
     for (const unsigned char byte : wide) *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
     out_.Advance(p);
     out_.Append("> Tj\nET\n");
+    elementTexts_ += wide;
   }
+  /// The codes of the texts written.
+  const PdfTextCodes& Codes() const { return codes_; }
 
 
   /// Hands the content on to be compressed once it makes a block.
@@ -603,20 +599,25 @@ class PdfPage {
   }
 
  private:
-  PdfPage(const Drawing& doc, std::string_view fontName, ContentBlocks* blocks, std::string storage)
-      : doc_(doc), record_(doc.Page(doc.CurrentPage())), scale_(PdfScaleFor(record_.paper)),
-        fontName_(fontName), blocks_(blocks), out_(std::move(storage)) {}
+  PdfPage(const Drawing& doc, ContentBlocks* blocks, std::string storage)
+      : doc_(doc), record_(doc.Page(doc.CurrentPage())), scale_(PdfScaleFor(record_.paper)), blocks_(blocks),
+        out_(std::move(storage)) {}
 
   /// Makes draw's content as one element: taken out again whole, with the state as it was
   /// before, when a number of it lies past what a PDF number holds (held to the limit it would
-  /// draw the element elsewhere); the element is then listed as left out.
+  /// draw the element elsewhere); the element is then listed as left out, and the font does
+  /// not take its texts' codes.
   template <class Draw>
   void AsElement(std::int32_t element, Draw&& draw) {
     const std::size_t mark = out_.Size();
     const PenState before = State();
     out_.ClearOverflow();
+    elementTexts_.clear();
     draw();
-    if (!out_.Overflowed()) return;
+    if (!out_.Overflowed()) {
+      if (!elementTexts_.empty()) codes_.Add(elementTexts_);
+      return;
+    }
     out_.Truncate(mark);
     SetState(before);
     skipped_.push_back(element);
@@ -647,7 +648,6 @@ class PdfPage {
   const Drawing& doc_;
   const PageRecord& record_;
   double scale_;
-  std::string_view fontName_;
   ContentBlocks* blocks_;  // null on a page that only makes content
   ContentStream out_;
   // A circle's turns are always the same; those of arcs are kept apart, so that circles among
@@ -659,12 +659,9 @@ class PdfPage {
   int dashMemory_ = 0;
   bool thickMemory_ = false;
   std::vector<std::int32_t> skipped_;
+  std::string elementTexts_;  // the texts of the element being made
+  PdfTextCodes codes_;        // of the elements made
 };
-
-struct DocFree {
-  void operator()(HPDF_Doc d) const { HPDF_Free(d); }
-};
-using PdfDoc = std::unique_ptr<std::remove_pointer_t<HPDF_Doc>, DocFree>;
 
 /// The elements drawn, by the record each is drawn from: every used and shown page in page
 /// order, each page's elements in array order; a chain's further records belong to its first.
@@ -726,9 +723,9 @@ constexpr std::size_t ChunkBytes(std::size_t n) { return kChunkHead + n * kChunk
 /// The content of elements[from, to) made from the page's first state, in storage given its
 /// capacity (ChunkBytes) where the export frees it.
 PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from, std::size_t to,
-                   std::string_view fontName, std::string storage) {
+                   std::string storage) {
   if (storage.size() < ChunkBytes(to - from)) storage.resize(ChunkBytes(to - from));
-  PdfPage page(doc, fontName, std::move(storage));
+  PdfPage page(doc, std::move(storage));
   page.Content().Skip(kChunkHead);
   OutputFiles files;
   PdfChunk c;
@@ -741,6 +738,7 @@ PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements
     if (c.states.size() < PdfChunk::kStatesKept) c.states.push_back(page.State());
   }
   c.end = page.State();
+  c.codes = page.Codes();
   c.size = page.Content().Size();
   c.content = page.Content().TakeStorage({});
   return c;
@@ -749,7 +747,7 @@ PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements
 /// The page's elements: in chunks made on the workers and joined in order when there are
 /// many (the same content as made one by one), else one by one.
 void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const std::vector<std::int32_t>& elements,
-                  ChunkWorkers* workers, ContentBlocks& blocks, std::size_t chunkElements, std::string_view fontName) {
+                  ChunkWorkers* workers, ContentBlocks& blocks, std::size_t chunkElements) {
   if (workers == nullptr) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
       int i = elements[k];
@@ -761,7 +759,7 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
   JoinChunksMadeOn<PdfChunk>(
       *workers, elements.size(), chunkElements,
       [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
-        return MakeChunk(doc, elements, from, to, fontName, std::move(storage));
+        return MakeChunk(doc, elements, from, to, std::move(storage));
       },
       [&](PdfChunk& c, std::size_t first) {
         out.Join(c, elements, first, files);
@@ -782,78 +780,75 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
       });
 }
 
-/// The document as libharu saves it, or empty (libharu's error set) when it could not.
-std::string SavedBytes(HPDF_Doc pdf) {
-  if (HPDF_SaveToStream(pdf) != HPDF_OK) return {};
-  std::string bytes(HPDF_GetStreamSize(pdf), '\0');
-  HPDF_UINT32 size = static_cast<HPDF_UINT32>(bytes.size());
-  // Reading the whole stream ends on its end, which libharu may report: only the size counts.
-  HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-  if (size != bytes.size()) return {};
-  return bytes;
+/// The sheet of the current page in points, width first: A3 (A4 for A4 pages), portrait when
+/// the page's orientation byte is not 0.
+std::string MediaBox(const PageRecord& record) {
+  const double* mm = record.paper == kPaperA4 ? kA4Mm : kA3Mm;
+  const bool portrait = record.orientation != 0;
+  char box[2 * kPdfNumberSpace + 8];
+  char* end = WritePdfPoint(box, mm[portrait ? 0 : 1] / kPointMm, mm[portrait ? 1 : 0] / kPointMm);
+  return "[ 0 0 " + std::string(box, end) + "]";
 }
 
-/// libharu's document of the current page (catalog, page, font, and the font on the page under
-/// the name its texts use), saved; empty with error set when it could not be made.
-std::string LibharuDocument(const PageRecord& record, std::string& error) {
-  const PdfDoc pdf(HPDF_New(&OnHpdfError, &error));
-  if (!pdf) {
-    error = "libharu could not create a document";
-    return {};
-  }
-  HPDF_UseJPEncodings(pdf.get());
-  HPDF_UseJPFonts(pdf.get());
-  HPDF_SetCompressionMode(pdf.get(), HPDF_COMP_ALL);
-  HPDF_Font font = HPDF_GetFont(pdf.get(), "MS-Gothic", "90ms-RKSJ-H");
-  HPDF_Page page = HPDF_AddPage(pdf.get());
-  const auto direction = record.orientation != 0 ? HPDF_PAGE_PORTRAIT : HPDF_PAGE_LANDSCAPE;
-  HPDF_Page_SetSize(page, record.paper == kPaperA4 ? HPDF_PAGE_SIZE_A4 : HPDF_PAGE_SIZE_A3, direction);
-  HPDF_Page_SetFontAndSize(page, font, 1);
-  std::string saved = error.empty() ? SavedBytes(pdf.get()) : std::string();
-  if (saved.empty() && error.empty()) error = "libharu could not save the file";
-  return error.empty() ? saved : std::string();
+/// Writes the page (its content the streams contents, its font fontAt, when it has texts), the
+/// page tree and the catalog; the catalog's number.
+int WritePageObjects(PdfFileWriter& file, const PageRecord& record, const std::vector<int>& contents,
+                     std::optional<int> fontAt) {
+  const int pages = file.Reserve(), page = file.Reserve(), catalog = file.Reserve();
+  std::string value = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox " + MediaBox(record) +
+                      " /Contents [";
+  for (const int stream : contents) value += ' ' + std::to_string(stream) + " 0 R";
+  value += " ] /Resources << /ProcSet [ /PDF /Text ]";
+  if (fontAt) value += " /Font << /" + std::string(kFontName) + ' ' + std::to_string(*fontAt) + " 0 R >>";
+  file.Object(page, value + " >> >>");
+  file.Object(pages, "<< /Type /Pages /Kids [ " + std::to_string(page) + " 0 R ] /Count 1 >>");
+  file.Object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+  return catalog;
 }
 
 /// Writes the PDF of the current page through write, the content's blocks as soon as they are
 /// compressed; false with error set when it could not be made (what was written is then
 /// incomplete). Skipped: how many elements were left out for a number past the limit.
-bool WritePdf(const Drawing& doc, std::size_t chunkElements, const std::function<void(std::string_view)>& write,
-              std::string& error, int& skipped) {
+bool WritePdf(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont,
+              const std::function<void(std::string_view)>& write, std::string& error, int& skipped) {
   const std::vector<std::int32_t> elements = DrawnElements(doc);
   // Threads only for a page of many elements: a small one is made before they would be up.
   std::unique_ptr<ChunkWorkers> workers;
   if (chunkElements > 0 && elements.size() > chunkElements) workers = std::make_unique<ChunkWorkers>();
-  const std::string base = LibharuDocument(doc.Page(doc.CurrentPage()), error);
-  if (base.empty()) return false;
-  const PdfContentLayout layout(base);
-  if (!layout.Error().empty()) {
-    error = layout.Error();
-    return false;
-  }
-  write(layout.Head());
-  std::uint64_t written = layout.Head().size();
-  std::vector<std::uint64_t> starts;
+  PdfFileWriter file(write);
+  std::vector<int> contents;
   ContentBlocks blocks(workers.get(), [&](std::string_view compressed) {
-    const std::string start = layout.StreamStart(starts.size(), compressed.size());
-    starts.push_back(written);
-    for (const std::string_view part : {std::string_view(start), compressed, PdfContentLayout::kStreamEnd}) {
-      write(part);
-      written += part.size();
-    }
+    contents.push_back(file.Reserve());
+    file.Stream(contents.back(), " /Filter /FlateDecode", compressed);
   });
+  std::vector<std::uint16_t> codes;
   {
-    PdfPage out(doc, layout.FontName(), blocks);
+    PdfPage out(doc, blocks);
     OutputFiles files;
     if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-    MakeElements(doc, out, files, elements, workers.get(), blocks, chunkElements, layout.FontName());
+    MakeElements(doc, out, files, elements, workers.get(), blocks, chunkElements);
     out.Finish();
     skipped = CountElements(out.Skipped());
+    codes = out.Codes().List();
   }
   if (!blocks.Finish()) {
     error = "the page's content could not be compressed";
     return false;
   }
-  for (const std::string_view part : layout.Tail(starts, written).parts) write(part);
+  std::optional<int> fontAt;
+  if (!codes.empty()) {
+    const std::optional<FontFile> found = textFont == nullptr ? FindPdfTextFont() : std::optional<FontFile>(*textFont);
+    if (!found) {
+      error = kPdfTextFontMissing;
+      return false;
+    }
+    fontAt = WritePdfTextFont(file, codes, *found, error);
+    if (!fontAt) return false;
+  }
+  if (!file.Finish(WritePageObjects(file, doc.Page(doc.CurrentPage()), contents, fontAt))) {
+    error = "the file is too large for a PDF's table";
+    return false;
+  }
   return true;
 }
 
@@ -870,10 +865,10 @@ double PdfScaleFor(int paper) {
   return kPointMm * (paper >= 0 && paper <= 2 ? kReduction[paper] : 1.0);
 }
 
-PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements) {
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont) {
   PdfResult result;
   std::string bytes;
-  if (WritePdf(doc, chunkElements, [&](std::string_view part) { bytes.append(part); }, result.error,
+  if (WritePdf(doc, chunkElements, textFont, [&](std::string_view part) { bytes.append(part); }, result.error,
                result.skipped))
     result.bytes = std::move(bytes);
   return result;
@@ -894,7 +889,8 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   AtomicSaveResult saved = writer.Open(path);
   if (saved) {
     // A failed write makes the commit fail with the system's reason and remove the file.
-    if (WritePdf(doc, kPdfChunkElements, [&](std::string_view part) { writer.Write(part); }, error, skipped))
+    if (WritePdf(doc, kPdfChunkElements, nullptr, [&](std::string_view part) { writer.Write(part); }, error,
+                 skipped))
       saved = writer.Commit();
     else
       writer.Abandon();

@@ -1,14 +1,16 @@
-// PDF export: the drawing of a window laid out on its current page, as a one-page PDF file
-// written with libharu (its public interface) and content made here. The page's title frame and every element of every used and shown page
-// go through the current page's base point and scale onto an A3 sheet (A4 for A4 pages);
-// A0-A2 pages are reduced so that their paper fits the A3 sheet. Texts use the Japanese CID
-// font "MS-Gothic" with the encoding "90ms-RKSJ-H", so Shift-JIS bytes go in unchanged;
-// everything is stroked in black, line types as dash patterns, thick lines 2 points wide.
+// PDF export: the drawing of a window laid out on its current page, as a one-page PDF file of
+// our own writing (PdfFileWriter). The page's title frame and every element of every used and
+// shown page go through the current page's base point and scale onto an A3 sheet (A4 for A4
+// pages); A0-A2 pages are reduced so that their paper fits the A3 sheet. Texts keep their
+// Shift-JIS bytes and are shown in the program's Gothic, embedded (PdfTextFont.h), so the page
+// reads the same on every machine; everything is stroked in black, line types as dash
+// patterns, thick lines 2 points wide.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "annotation/FreeTypeFont.h"
 #include "document/Drawing.h"
 #include "document/PlaneGeometry.h"
 
@@ -25,8 +27,8 @@ inline Point2 PdfMapPoint(const PageRecord& page, double pdfScale, double x, dou
 }
 
 struct PdfResult {
-  std::optional<std::string> bytes;  // the file, when libharu built it
-  std::string error;                 // libharu's error code and detail otherwise
+  std::optional<std::string> bytes;  // the file, when it could be made
+  std::string error;                 // why it could not otherwise
   int skipped = 0;                   // elements left out for a number past the limit
 };
 
@@ -36,7 +38,9 @@ struct PdfResult {
 inline constexpr std::size_t kPdfChunkElements = 16384;
 
 /// The PDF of the window's current page; chunkElements 0 makes every element on this thread.
-PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements = kPdfChunkElements);
+/// Texts are embedded from textFont, or without it from the font FindPdfTextFont finds.
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements = kPdfChunkElements,
+                       const FontFile* textFont = nullptr);
 
 /// Whether the PDF may be written to path (the atomic save's CheckReplaceable); otherwise the
 /// failure message names the reason, and the caller asks and writes nothing.
@@ -44,9 +48,10 @@ bool PdfTargetWritable(const std::string& path);
 
 /// ExportDrawingPdf: writes the PDF to path through a temporary file and rename; the page's
 /// content is compressed in blocks on the cores while it is made. False, after a message
-/// naming the reason, when the file may not be written, libharu failed or the file could not
-/// be written (an existing file is then left as it was). An element with a number past what a
-/// PDF number holds (libharu's ±32767 points from the sheet's corner) is left out and counted
+/// naming the reason, when the file may not be written, the page has texts and no TrueType
+/// font for them is found, or the file could not be written (an existing file is then left as
+/// it was). An element with a number past what a PDF number holds (±32767 points from the
+/// sheet's corner) is left out and counted
 /// (kOutOfRangeSkippedFormat, shown once the file is written).
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path);
 

@@ -1,8 +1,8 @@
 // Numbers of a PDF content stream: points rounded to thousandths, halves away from zero (as
-// llround rounds), held to libharu's +-32767, written with their sign, the whole part, up to
-// three decimals without their trailing zeros and a space. The page's content is mostly these
-// numbers: the characters of a whole part and of a fraction are each one word from a table made when the
-// program is built, so that a number is two loads and two stores.
+// llround rounds), held to +-32767 (the largest real a PDF reader must take), written with their
+// sign, the whole part, up to three decimals without their trailing zeros and a space. The page's
+// content is mostly these numbers: the characters of a whole part and of a fraction are each one
+// word from a table made when the program is built, so that a number is two loads and two stores.
 #pragma once
 
 #include <algorithm>
@@ -76,7 +76,7 @@ inline constexpr std::array<std::uint64_t, 1000> kFractionWords = MakeFractionWo
 
 }  // namespace pdf_numbers
 
-/// The largest magnitude a number of the content takes (libharu's limit).
+/// The largest magnitude a number of the content takes: the PDF reference's limit on reals.
 inline constexpr double kPdfLargestNumber = pdf_numbers::kLargestWhole;
 
 /// A number at p, which has kPdfNumberSpace bytes of space; returns its end.

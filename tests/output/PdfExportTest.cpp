@@ -1,6 +1,7 @@
 // PDF export: every file written passes qpdf --check; pdfinfo reads the sheet size, pdffonts
-// the Japanese font, pdftotext the note texts, and pdftoppm draws the elements where the page
-// puts them. The content stream, unpacked by qpdf, shows the dash patterns and line widths.
+// the embedded Japanese font, pdftotext the note texts, and pdftoppm draws the elements where
+// the page puts them, with fonts installed or none. The content stream, unpacked by qpdf, shows
+// the dash patterns and line widths.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,12 +12,14 @@
 #include <random>
 #include <sstream>
 
+#include <fontconfig/fontconfig.h>
 #include <zlib.h>
 
 #include "../support/FileSizeLimit.h"
 #include "OutputTestSupport.h"
 #include "output/OutputShapes.h"
 #include "output/PdfExport.h"
+#include "output/PdfTextFont.h"
 #include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
@@ -59,7 +62,7 @@ class PdfExportTest : public OutputTest {
     if (s.back() == '.') s.pop_back();
     return s;
   }
-  /// The page's content streams in a file, in the order the file has them, each inflated here.
+  /// The page's content streams in a file, in the order the page names them, each inflated here.
   struct PageStreams {
     std::vector<std::string> contents;
     bool inflated = true;
@@ -71,8 +74,15 @@ class PdfExportTest : public OutputTest {
   };
   static PageStreams ContentOf(const std::string& file) {
     PageStreams page;
-    for (std::size_t filter = file.find("/Filter /FlateDecode"); filter != std::string::npos;
-         filter = file.find("/Filter /FlateDecode", filter + 1)) {
+    const std::size_t list = file.find("/Contents [");
+    if (list == std::string::npos) return {{}, false};
+    std::istringstream references(file.substr(list + 11, file.find(']', list) - list - 11));
+    int number = 0, generation = 0;
+    std::string r;
+    while (references >> number >> generation >> r) {
+      const std::size_t object = file.find("\n" + std::to_string(number) + " 0 obj\n");
+      const std::size_t filter = file.find("/Filter /FlateDecode", object);
+      if (object == std::string::npos || filter == std::string::npos) return {{}, false};
       std::size_t at = file.find("stream", filter) + 6;
       while (file[at] == '\r' || file[at] == '\n') ++at;
       // Inflating finds the stream's end.
@@ -96,7 +106,47 @@ class PdfExportTest : public OutputTest {
     page.inflated = page.inflated && !page.contents.empty();
     return page;
   }
+  /// A page as pdftoppm draws it in grey: dark pixels where something is drawn.
+  struct Picture {
+    int width = 0, height = 0, dpi = 0;
+    std::string pixels;  // row by row from the top
+    /// The dark pixels from (x0, y0) to (x1, y1), millimetres on the sheet, y up from its bottom edge.
+    int DarkIn(double x0, double y0, double x1, double y1) const {
+      auto column = [&](double mm) { return std::clamp(static_cast<int>(mm / 25.4 * dpi), 0, width - 1); };
+      auto row = [&](double mm) { return std::clamp(static_cast<int>(height - mm / 25.4 * dpi), 0, height - 1); };
+      int dark = 0;
+      for (int y = row(y1); y <= row(y0); ++y)
+        for (int x = column(x0); x <= column(x1); ++x)
+          dark += static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) < 160;
+      return dark;
+    }
+    /// Whether a pixel within one of the point is dark.
+    bool Dark(double x, double y) const {
+      const double pixel = 25.4 / dpi;
+      return DarkIn(x - pixel, y - pixel, x + pixel, y + pixel) > 0;
+    }
+  };
+  /// The first page of pdf drawn by pdftoppm at dpi, run after environment (variables set for
+  /// it); no pixels when it drew nothing.
+  Picture Render(const fs::path& pdf, int dpi, const std::string& environment = "") {
+    const fs::path out = dir / ("render" + std::to_string(++renders));
+    RunCommand(environment + " " + pdftoppm + " -r " + std::to_string(dpi) + " -gray " + pdf.string() + " " +
+               out.string() + " 2>/dev/null");
+    const std::string pgm = ReadAll(out.string() + "-1.pgm");
+    std::istringstream header(pgm);
+    std::string magic;
+    Picture p;
+    int largest = 0;
+    header >> magic >> p.width >> p.height >> largest;
+    const std::size_t size = static_cast<std::size_t>(p.width) * p.height;
+    if (magic != "P5" || p.width <= 0 || p.height <= 0 || pgm.size() < size) return {};
+    p.dpi = dpi;
+    p.pixels = pgm.substr(pgm.size() - size);
+    return p;
+  }
   std::string qpdf = FindProgram("qpdf");
+  std::string pdftoppm = FindProgram("pdftoppm");
+  int renders = 0;
 };
 
 TEST_F(PdfExportTest, SheetSizeFollowsThePagePaper) {
@@ -133,8 +183,8 @@ TEST_F(PdfExportTest, PagePointsMapOntoTheSheet) {
 }
 
 // Numbers in the content are points rounded to thousandths, halves away from zero, written
-// without trailing zeros, a negative one with its sign; a line with a point past libharu's
-// +-32767 is left out (it was drawn held to the limit, elsewhere than it lies).
+// without trailing zeros, a negative one with its sign; a line with a point past the
+// +-32767 a PDF number holds is left out (it was drawn held to the limit, elsewhere than it lies).
 TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) {
   if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
   auto reference = &PdfExportTest::Thousandths;
@@ -357,7 +407,7 @@ TEST_F(PdfExportTest, ContentMadeInChunksIsTheContentMadeOneByOne) {
   }
 }
 
-// No content number is held to libharu's ±32767 points: an element with a point past it (a
+// No content number is held to the ±32767 points a PDF number holds: an element with a point past it (a
 // line from -1e308 to 1e308, whose ends on the sheet are no numbers, a circle and a note a
 // kilometre off) is left out whole, the content is that of the page without it whether made at
 // once or in chunks, and the export says once how many it left. They were drawn with their
@@ -449,23 +499,184 @@ TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
   EXPECT_EQ(Content(Export("second.pdf")).find(" d\n"), std::string::npos);
 }
 
-TEST_F(PdfExportTest, JapaneseNotesUseTheCidFontAndReadBack) {
+// Texts are shown in the program's Gothic embedded in the file (a subset, one CID TrueType font
+// that maps its codes to characters), so pdftotext reads the drawing's text back; a page
+// without texts has no font and needs none. The font was named ("MS-Gothic") and not
+// embedded, so the page read differently on every machine.
+TEST_F(PdfExportTest, TextsEmbedTheirFontAndReadBack) {
   const std::string pdffonts = FindProgram("pdffonts"), pdftotext = FindProgram("pdftotext");
   if (pdffonts.empty() || pdftotext.empty()) GTEST_SKIP() << "pdffonts/pdftotext (poppler-utils) are not installed";
-  if (!fs::exists("/usr/share/poppler/cMap")) GTEST_SKIP() << "poppler-data is not installed";
   Style(AddNote("\x90\x7d\x96\xca\x83\x41", 50, 200), 0);  // 図面ア
   Style(AddNote("AB\xB1", 50, 150), 0);                     // half-width: full-width forms
   const fs::path pdf = Export();
-  EXPECT_NE(RunCommand(pdffonts + " " + pdf.string()).find("MS-Gothic"), std::string::npos);
+  std::istringstream fonts(RunCommand(pdffonts + " " + pdf.string()));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(fonts, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 3u) << fonts.str();  // the heading, its rule and one font
+  std::istringstream font(lines[2]);
+  std::string name, kind, truetype, encoding, embedded, subset, unicode;
+  font >> name >> kind >> truetype >> encoding >> embedded >> subset >> unicode;
+  EXPECT_EQ(name.size(), 6 + std::string("+IPAGothic").size()) << lines[2];
+  EXPECT_EQ(name.substr(6), "+IPAGothic") << lines[2];
+  EXPECT_EQ(kind + " " + truetype, "CID TrueType") << lines[2];
+  EXPECT_EQ(encoding, "Identity-H") << lines[2];
+  EXPECT_EQ(embedded + " " + subset + " " + unicode, "yes yes yes") << lines[2];
   const std::string text = RunCommand(pdftotext + " " + pdf.string() + " -");
   EXPECT_NE(text.find("図面ア"), std::string::npos) << text;
   EXPECT_NE(text.find("ＡＢア"), std::string::npos) << text;
+
+  doc->Reset();
+  SetPage(0, kPaperA3, kLandscape);
+  Style(doc->AddLine(false, 10, 10, 200, 10), 0);
+  const std::string lineOnly = RunCommand(pdffonts + " " + Export("line.pdf").string());
+  EXPECT_EQ(std::count(lineOnly.begin(), lineOnly.end(), '\n'), 2) << lineOnly;
+  const FontFile missing{(dir / "no such font.ttf").string(), 0, "IPAGothic"};
+  const PdfResult withoutFont = PdfPageBytes(*doc, 0, &missing);
+  ASSERT_TRUE(withoutFont.bytes) << withoutFont.error;
+  EXPECT_EQ(withoutFont.bytes->find("/Font"), std::string::npos);
+}
+
+// Each character advances by its glyph's width in the font embedded, as pdftotext measures a
+// word: the Gothic's full-width characters a whole em, DejaVu Sans's Greek letters their own
+// narrower widths (listed in the font's widths, the rest taking the default em).
+TEST_F(PdfExportTest, CharactersAdvanceByTheirGlyphWidths) {
+  const std::string pdftotext = FindProgram("pdftotext");
+  if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  const std::optional<FontFile> dejaVu = FindFontFile("DejaVu Sans", "Book");
+  ASSERT_TRUE(dejaVu && dejaVu->family == "DejaVu Sans");
+  const PageRecord& page = doc->Page(0);
+  const double size = 10 * page.drawingScale * page.dimensionScale / PdfScaleFor(page.paper);  // points
+  // The width of a word of the glyphs of characters in a font, in points.
+  auto fontWidth = [&](const FontFile& font, std::initializer_list<char32_t> characters) {
+    const std::unique_ptr<FreeTypeGlyphSource> glyphs = FreeTypeGlyphSource::Open(font, 1000);
+    double width = 0;
+    for (const char32_t c : characters) width += std::round(glyphs->Glyph(c)->advance.x) / 1000 * size;
+    return width;
+  };
+  struct Case {
+    const char* sjis;
+    const char* word;
+    std::optional<FontFile> font;
+    double width;
+  } cases[] = {
+      {"\x90\x7d\x96\xca\x83\x41", "図面ア", std::nullopt, 3 * size},
+      {"\x83\xbf\x83\xc0\x83\xd6", "αβω", dejaVu, fontWidth(*dejaVu, {U'α', U'β', U'ω'})},
+  };
+  ASSERT_LT(cases[1].width, 2.5 * size);  // narrower than the default em: listed widths
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    doc->Reset();
+    SetPage(0, kPaperA3, kLandscape);
+    Style(AddNote(c.sjis, 50, 200, 10), 0);
+    const PdfResult made = PdfPageBytes(*doc, 0, c.font ? &*c.font : nullptr);
+    ASSERT_TRUE(made.bytes) << made.error;
+    WriteAll(dir / "widths.pdf", *made.bytes);
+    const std::string words = RunCommand(pdftotext + " -bbox " + (dir / "widths.pdf").string() + " -");
+    const std::size_t word = words.find(std::string(">") + c.word + "<");
+    ASSERT_NE(word, std::string::npos) << words;
+    const std::size_t line = words.rfind("<word", word);
+    double x0 = 0, x1 = 0;
+    ASSERT_EQ(std::sscanf(words.c_str() + line, "<word xMin=\"%lf\" yMin=\"%*f\" xMax=\"%lf\"", &x0, &x1), 2);
+    EXPECT_NEAR(x1 - x0, c.width, 0.01);
+  }
+}
+
+// A page whose texts' font cannot be read is not made, and the reason names the font file: a
+// missing file, and a file that is no font.
+TEST_F(PdfExportTest, TextsWithoutAReadableFontFailTheExport) {
+  Style(AddNote("\x90\x7d\x96\xca", 50, 200), 0);
+  WriteAll(dir / "notes.txt", "not a font");
+  for (const fs::path& file : {dir / "no such font.ttf", dir / "notes.txt"}) {
+    const FontFile font{file.string(), 0, "IPAGothic"};
+    const PdfResult made = PdfPageBytes(*doc, 0, &font);
+    EXPECT_FALSE(made.bytes);
+    EXPECT_NE(made.error.find(file.string()), std::string::npos) << made.error;
+  }
+}
+
+// Where fontconfig has no Gothic, only a font of another family (which has no Japanese glyphs
+// and would show every character as an empty box), a page with texts is not made and the
+// message names the font to install; a page without texts needs no font and is made.
+TEST_F(PdfExportTest, TextsWithoutTheGothicInstalledFailTheExportAndSaySo) {
+  const std::optional<FontFile> dejaVu = FindFontFile("DejaVu Sans", "Book");
+  ASSERT_TRUE(dejaVu && dejaVu->family == "DejaVu Sans");
+  // The installed fonts come back however the test ends.
+  struct Restore {
+    FcConfig* installed = FcConfigReference(nullptr);
+    ~Restore() {
+      FcConfigSetCurrent(installed);
+      FcConfigDestroy(installed);
+    }
+  } restore;
+  FcConfig* const onlyDejaVu = FcConfigCreate();
+  ASSERT_TRUE(FcConfigAppFontAddFile(onlyDejaVu, reinterpret_cast<const FcChar8*>(dejaVu->path.c_str())));
+  ASSERT_TRUE(FcConfigSetCurrent(onlyDejaVu));
+  FcConfigDestroy(onlyDejaVu);  // the current configuration holds it
+  EXPECT_FALSE(FindPdfTextFont());
+  const std::int32_t line = doc->AddLine(false, 10, 10, 200, 10);
+  Style(line, 0);
+  const fs::path lineOnly = Export("line.pdf");
+  Style(AddNote("\x90\x7d\x96\xca", 50, 200), 0);  // 図面
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  EXPECT_FALSE(made.bytes);
+  EXPECT_EQ(made.error, kPdfTextFontMissing);
+  ui.Clear();
+  EXPECT_FALSE(ExportDrawingPdf(*doc, (dir / "notes.pdf").string()));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_NE(ui.Messages()[0].text.find("fonts-ipafont-gothic"), std::string::npos) << ui.Messages()[0].text;
+  EXPECT_FALSE(fs::exists(dir / "notes.pdf"));
+  EXPECT_TRUE(fs::exists(lineOnly));
+}
+
+// The whole file of a page without texts, byte for byte: header, the content streams, page,
+// page tree, catalog, the table and the trailer. ORVEL_REFRESH_GOLDENS=1
+// (scripts/refresh-goldens.sh) rewrites the file on purpose.
+TEST_F(PdfExportTest, PageWithoutTextsIsTheGoldenFile) {
+  const fs::path golden = fs::path(ORVEL_FIXTURES) / "output" / "page-without-texts.pdf";
+  SetPage(0, kPaperA4, kPortrait);
+  Style(doc->AddLine(false, 10, 10, 200, 280), 0);
+  Style(doc->AddLine(false, 10, 280, 200, 10), 1, kLineDashed, true);
+  Style(doc->AddCircle(false, 105, 148, 40), 2, kLineDotted);
+  Style(doc->AddArc(false, 105, 148, 60, 0.25, 2.5), 3, kLineDashDot);
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(made.bytes) << made.error;
+  const char* refresh = std::getenv("ORVEL_REFRESH_GOLDENS");
+  if (refresh != nullptr && std::string(refresh) == "1") {
+    fs::create_directories(golden.parent_path());
+    WriteAll(golden, *made.bytes);
+    return;
+  }
+  ASSERT_TRUE(fs::exists(golden)) << "missing golden " << golden;
+  const bool same = ReadAll(golden) == *made.bytes;
+  if (!same) WriteAll(fs::path(testing::TempDir()) / golden.filename(), *made.bytes);
+  EXPECT_TRUE(same) << "differs from " << golden << "; the new file is in " << testing::TempDir();
+  if (qpdf.empty()) return;
+  int status = -1;
+  const std::string log = RunCommand(qpdf + " --check " + golden.string() + " 2>&1", &status);
+  EXPECT_EQ(status, 0) << log;
+}
+
+// The texts' font is in the file: poppler draws the page the same where fontconfig finds no
+// font at all as where it finds the installed ones, texts and all.
+TEST_F(PdfExportTest, PageRendersTheSameWithoutAnyInstalledFont) {
+  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  Style(AddNote("\x90\x7d\x96\xca\x83\x41 M6", 50, 200, 10), 0);  // 図面ア Ｍ６
+  Style(doc->AddLine(false, 50, 100, 350, 100), 0);
+  const fs::path pdf = Export();
+  const fs::path noFonts = dir / "no-fonts.conf";
+  WriteAll(noFonts, "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  const Picture withFonts = Render(pdf, 50), without = Render(pdf, 50, "FONTCONFIG_FILE=" + noFonts.string());
+  ASSERT_FALSE(withFonts.pixels.empty());
+  EXPECT_TRUE(without.pixels == withFonts.pixels);
+  // The note's first characters are drawn, 10 mm high from its point, and nothing above them.
+  EXPECT_GT(without.DarkIn(50, 200, 80, 210), 40);
+  EXPECT_EQ(without.DarkIn(50, 215, 80, 230), 0);
+  EXPECT_TRUE(without.Dark(60, 100));
 }
 
 // The rendering at 100 dpi puts each element where the page says: a line, the quarter arc
 // from +x to +y, a dimension's line, and nothing where nothing was drawn.
 TEST_F(PdfExportTest, RenderingShowsTheElementsInTheirPlaces) {
-  const std::string pdftoppm = FindProgram("pdftoppm");
   if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
   Style(doc->AddLine(false, 50, 100, 350, 100), 0);
   Style(doc->AddArc(false, 200, 200, 50, 0, kPi / 2), 0);
@@ -475,24 +686,9 @@ TEST_F(PdfExportTest, RenderingShowsTheElementsInTheirPlaces) {
   for (int w = 0; w < 8; ++w) dim.SetF(w, words[w]);
   dim.SetI(10, doc->AddPoolString("80"));
   doc->AddDimension(kEntityLinearDim, false, dim);
-  const fs::path pdf = Export();
-  RunCommand(pdftoppm + " -r 100 -gray " + pdf.string() + " " + (dir / "page").string());
-  const std::string pgm = ReadAll(dir / "page-1.pgm");
-  std::istringstream header(pgm);
-  std::string magic;
-  int w = 0, h = 0, maxv = 0;
-  header >> magic >> w >> h >> maxv;
-  ASSERT_EQ(magic, "P5");
-  ASSERT_EQ(w, 1654);  // 420 mm at 100 dpi
-  const std::size_t data = pgm.size() - static_cast<std::size_t>(w) * h;
-  // Dark within a pixel of the millimetre point (y up from the sheet's bottom edge).
-  auto dark = [&](double xmm, double ymm) {
-    const int px = static_cast<int>(xmm / 25.4 * 100), py = static_cast<int>(h - ymm / 25.4 * 100);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx)
-        if (static_cast<unsigned char>(pgm[data + (py + dy) * w + px + dx]) < 160) return true;
-    return false;
-  };
+  const Picture page = Render(Export(), 100);
+  ASSERT_EQ(page.width, 1654);  // 420 mm at 100 dpi
+  auto dark = [&](double xmm, double ymm) { return page.Dark(xmm, ymm); };
   EXPECT_TRUE(dark(60, 100));
   EXPECT_TRUE(dark(340, 100));
   EXPECT_TRUE(dark(200 + 50 * std::cos(kPi / 4), 200 + 50 * std::sin(kPi / 4)));

@@ -1,0 +1,286 @@
+// The texts' font: glyphs and metrics looked up with FreeType, the glyphs the page shows
+// subset with HarfBuzz, and the font's objects written with their streams compressed by
+// libdeflate.
+#include "output/PdfTextFont.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_ADVANCES_H
+#include FT_TRUETYPE_TABLES_H
+#include FT_TRUETYPE_TAGS_H
+#include <hb-subset.h>
+#include <hb.h>
+#include <libdeflate.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include <strings.h>
+
+#include "platform/Encoding.h"
+
+namespace orvel {
+
+namespace {
+
+// Owners of the libraries' objects.
+struct FreeTypeFree {
+  void operator()(FT_Library l) const { FT_Done_FreeType(l); }
+  void operator()(FT_Face f) const { FT_Done_Face(f); }
+};
+using FreeTypeLibrary = std::unique_ptr<std::remove_pointer_t<FT_Library>, FreeTypeFree>;
+using FreeTypeFace = std::unique_ptr<std::remove_pointer_t<FT_Face>, FreeTypeFree>;
+struct HarfBuzzFree {
+  void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
+  void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+  void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+  void operator()(hb_subset_plan_t* p) const { hb_subset_plan_destroy(p); }
+};
+template <class T>
+using HarfBuzzOwner = std::unique_ptr<T, HarfBuzzFree>;
+struct DeflateFree {
+  void operator()(libdeflate_compressor* c) const { libdeflate_free_compressor(c); }
+};
+
+/// Codes, and text in a PDF's glyph space, per 1000 of the em.
+constexpr double kGlyphSpaceEm = 1000;
+/// Width most codes have (full-width characters): the CIDFont's default, others listed.
+constexpr long kDefaultWidth = 1000;
+/// Entries per block of a CMap, the most a block may hold.
+constexpr std::size_t kCMapBlock = 100;
+/// A descriptor's flag: the font has glyphs outside the standard Latin character set.
+constexpr int kSymbolicFlag = 4;
+constexpr int kFixedPitchFlag = 1;
+/// The dominant vertical stem's width that the descriptor must give: readers use it only to
+/// pick a font in place of one that is not embedded, so a middle weight's is given.
+constexpr int kStemV = 80;
+/// Tables a PDF reader does not use for a CIDFontType2 written horizontally: it places every
+/// glyph itself. Kept, the glyph substitution table would pull into the subset every glyph its
+/// rules reach from the page's glyphs.
+constexpr hb_tag_t kUnusedTables[] = {HB_TAG('G', 'S', 'U', 'B'), HB_TAG('G', 'P', 'O', 'S'),
+                                      HB_TAG('G', 'D', 'E', 'F'), HB_TAG('B', 'A', 'S', 'E'),
+                                      HB_TAG('J', 'S', 'T', 'F'), HB_TAG('v', 'h', 'e', 'a'),
+                                      HB_TAG('v', 'm', 't', 'x'), HB_TAG('V', 'O', 'R', 'G')};
+
+/// A code's character as UTF-16, or empty when the code is no CP932 character.
+std::u16string CharacterOf(std::uint16_t code) {
+  const char bytes[2] = {static_cast<char>(code >> 8), static_cast<char>(code & 0xFF)};
+  std::u16string c = Utf8ToUtf16(Cp932ToUtf8(std::string_view(bytes, 2)));
+  // One character, which CP932 never makes '?' from a double-byte code: the conversion's mark
+  // of a code it could not read.
+  const bool one = c.size() == 1 ? c[0] != u'?' && (c[0] < 0xD800 || c[0] > 0xDFFF)
+                                 : c.size() == 2 && c[0] >= 0xD800 && c[0] <= 0xDBFF && c[1] >= 0xDC00 && c[1] <= 0xDFFF;
+  return one ? c : std::u16string();
+}
+
+char32_t CodePoint(const std::u16string& c) {
+  return c.size() == 2 ? 0x10000 + ((static_cast<char32_t>(c[0]) - 0xD800) << 10) + (c[1] - 0xDC00) : c[0];
+}
+
+std::string Hex4(unsigned v) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04X", v & 0xFFFF);
+  return text;
+}
+
+/// A code's glyph in the font and in the subset, its width and its character.
+struct CodeGlyph {
+  std::uint16_t code = 0;
+  FT_UInt glyph = 0;
+  unsigned subsetGlyph = 0;
+  long width = kDefaultWidth;
+  std::u16string character;
+};
+
+/// Six capital letters naming the subset, from the codes it holds: the same page gives the
+/// same file.
+std::string SubsetTag(const std::vector<CodeGlyph>& glyphs) {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const CodeGlyph& g : glyphs) {
+    for (const unsigned byte : {unsigned{g.code} >> 8, unsigned{g.code} & 0xFF}) hash = (hash ^ byte) * 1099511628211ull;
+  }
+  std::string tag;
+  for (int k = 0; k < 6; ++k, hash /= 26) tag += static_cast<char>('A' + hash % 26);
+  return tag;
+}
+
+/// The glyphs' subset of the font file: a TrueType font of their glyphs (and glyph 0) alone;
+/// each glyph's number in it is set. Empty when HarfBuzz could not make it.
+std::string Subset(const FontFile& font, std::vector<CodeGlyph>& glyphs) {
+  const HarfBuzzOwner<hb_blob_t> blob(hb_blob_create_from_file_or_fail(font.path.c_str()));
+  if (!blob) return {};
+  // fontconfig's index holds a named instance in its upper half; HarfBuzz takes the face's.
+  const HarfBuzzOwner<hb_face_t> face(hb_face_create(blob.get(), static_cast<unsigned>(font.faceIndex) & 0xFFFF));
+  const HarfBuzzOwner<hb_subset_input_t> input(hb_subset_input_create_or_fail());
+  if (!input) return {};
+  hb_set_t* keep = hb_subset_input_set(input.get(), HB_SUBSET_SETS_GLYPH_INDEX);
+  for (const CodeGlyph& g : glyphs) hb_set_add(keep, g.glyph);
+  hb_set_t* drop = hb_subset_input_set(input.get(), HB_SUBSET_SETS_DROP_TABLE_TAG);
+  for (const hb_tag_t tag : kUnusedTables) hb_set_add(drop, tag);
+  const HarfBuzzOwner<hb_subset_plan_t> plan(hb_subset_plan_create_or_fail(face.get(), input.get()));
+  if (!plan) return {};
+  const hb_map_t* renumbered = hb_subset_plan_old_to_new_glyph_mapping(plan.get());
+  for (CodeGlyph& g : glyphs) {
+    g.subsetGlyph = hb_map_get(renumbered, g.glyph);
+    if (g.subsetGlyph == HB_MAP_VALUE_INVALID) return {};
+  }
+  const HarfBuzzOwner<hb_face_t> subset(hb_subset_plan_execute_or_fail(plan.get()));
+  if (!subset) return {};
+  const HarfBuzzOwner<hb_blob_t> bytes(hb_face_reference_blob(subset.get()));
+  unsigned size = 0;
+  const char* data = hb_blob_get_data(bytes.get(), &size);
+  return data != nullptr ? std::string(data, size) : std::string();
+}
+
+/// data as a zlib stream, or empty when it could not be compressed.
+std::string Deflated(std::string_view data) {
+  const std::unique_ptr<libdeflate_compressor, DeflateFree> compressor(libdeflate_alloc_compressor(6));
+  if (!compressor) return {};
+  std::string out(libdeflate_zlib_compress_bound(compressor.get(), data.size()), '\0');
+  out.resize(libdeflate_zlib_compress(compressor.get(), data.data(), data.size(), out.data(), out.size()));
+  return out;
+}
+
+/// The /W entry: the widths other than the default, runs of codes in a row of one width as one
+/// entry ("first last width"); empty when every code has the default.
+std::string Widths(const std::vector<CodeGlyph>& glyphs) {
+  std::string w;
+  for (std::size_t k = 0; k < glyphs.size();) {
+    std::size_t end = k + 1;
+    while (end < glyphs.size() && glyphs[end].code == glyphs[end - 1].code + 1 && glyphs[end].width == glyphs[k].width)
+      ++end;
+    if (glyphs[k].width != kDefaultWidth)
+      w += ' ' + std::to_string(glyphs[k].code) + ' ' + std::to_string(glyphs[end - 1].code) + ' ' +
+           std::to_string(glyphs[k].width);
+    k = end;
+  }
+  return w.empty() ? w : " /W [" + w + " ]";
+}
+
+/// Each code's glyph in the subset, two bytes big-endian per CID from 0 to the last code.
+std::string CidToGidMap(const std::vector<CodeGlyph>& glyphs) {
+  std::string map(2 * (std::size_t{glyphs.back().code} + 1), '\0');
+  for (const CodeGlyph& g : glyphs) {
+    map[2 * std::size_t{g.code}] = static_cast<char>(g.subsetGlyph >> 8);
+    map[2 * std::size_t{g.code} + 1] = static_cast<char>(g.subsetGlyph & 0xFF);
+  }
+  return map;
+}
+
+/// The ToUnicode CMap: every code that is a character, to that character.
+std::string ToUnicode(const std::vector<CodeGlyph>& glyphs) {
+  std::vector<const CodeGlyph*> mapped;
+  for (const CodeGlyph& g : glyphs)
+    if (!g.character.empty()) mapped.push_back(&g);
+  std::string cmap =
+      "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+      "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+      "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+      "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+  for (std::size_t k = 0; k < mapped.size(); k += kCMapBlock) {
+    const std::size_t end = std::min(mapped.size(), k + kCMapBlock);
+    cmap += std::to_string(end - k) + " beginbfchar\n";
+    for (std::size_t i = k; i < end; ++i) {
+      cmap += '<' + Hex4(mapped[i]->code) + "> <";
+      for (const char16_t unit : mapped[i]->character) cmap += Hex4(unit);
+      cmap += ">\n";
+    }
+    cmap += "endbfchar\n";
+  }
+  return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
+}
+
+}  // namespace
+
+std::vector<std::uint16_t> PdfTextCodes::List() const {
+  std::vector<std::uint16_t> codes;
+  for (std::size_t k = 0; k < bits_.size(); ++k)
+    for (std::uint64_t rest = bits_[k]; rest != 0; rest &= rest - 1)
+      codes.push_back(static_cast<std::uint16_t>(64 * k + static_cast<unsigned>(__builtin_ctzll(rest))));
+  return codes;
+}
+
+std::optional<FontFile> FindPdfTextFont() {
+  std::optional<FontFile> found = FindFontFile(kPdfTextFontFamily, "");
+  if (found && strcasecmp(found->family.c_str(), kPdfTextFontFamily) != 0) found.reset();
+  return found;
+}
+
+std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::uint16_t>& codes, const FontFile& font,
+                                    std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = why + ": " + font.path;
+    return std::nullopt;
+  };
+  if (codes.empty()) return fail("no text to write the font for");
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return fail("FreeType could not start");
+  const FreeTypeLibrary libraryOwner(library);
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, font.path.c_str(), font.faceIndex, &face) != 0) return fail("not a font FreeType can read");
+  const FreeTypeFace faceOwner(face);
+  FT_ULong glyfSize = 0;
+  // Only TrueType outlines go into a CIDFontType2.
+  if (!FT_IS_SFNT(face) || face->units_per_EM == 0 ||
+      FT_Load_Sfnt_Table(face, TTAG_glyf, 0, nullptr, &glyfSize) != 0)
+    return fail("not a TrueType font");
+  const double scale = kGlyphSpaceEm / face->units_per_EM;
+  auto inGlyphSpace = [&](double units) { return std::lround(units * scale); };
+
+  std::vector<CodeGlyph> glyphs;
+  glyphs.reserve(codes.size());
+  for (const std::uint16_t code : codes) {
+    CodeGlyph& g = glyphs.emplace_back();
+    g.code = code;
+    g.character = CharacterOf(code);
+    if (!g.character.empty()) g.glyph = FT_Get_Char_Index(face, CodePoint(g.character));
+    FT_Fixed advance = 0;
+    if (FT_Get_Advance(face, g.glyph, FT_LOAD_NO_SCALE, &advance) == 0) g.width = inGlyphSpace(advance);
+  }
+  const std::string subset = Subset(font, glyphs);
+  if (subset.empty()) return fail("HarfBuzz could not subset the font");
+
+  const char* psName = FT_Get_Postscript_Name(face);
+  const std::string name = "/" + SubsetTag(glyphs) + "+" +
+                           PdfName(psName != nullptr ? psName : font.family.empty() ? kPdfTextFontFamily : font.family);
+  const std::string program = Deflated(subset), map = Deflated(CidToGidMap(glyphs)),
+                    toUnicode = Deflated(ToUnicode(glyphs));
+  if (program.empty() || map.empty() || toUnicode.empty()) return fail("the font could not be compressed");
+
+  const int programAt = file.Reserve();
+  file.Stream(programAt, " /Length1 " + std::to_string(subset.size()) + " /Filter /FlateDecode", program);
+  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+  const auto* post = static_cast<const TT_Postscript*>(FT_Get_Sfnt_Table(face, FT_SFNT_POST));
+  const long capHeight = os2 != nullptr && os2->version >= 2 && os2->sCapHeight > 0 ? os2->sCapHeight : face->ascender;
+  const int flags = kSymbolicFlag | (FT_IS_FIXED_WIDTH(face) ? kFixedPitchFlag : 0);
+  const int descriptorAt = file.Reserve();
+  file.Object(descriptorAt,
+              "<< /Type /FontDescriptor /FontName " + name + " /Flags " + std::to_string(flags) + " /FontBBox [ " +
+                  std::to_string(inGlyphSpace(face->bbox.xMin)) + ' ' + std::to_string(inGlyphSpace(face->bbox.yMin)) +
+                  ' ' + std::to_string(inGlyphSpace(face->bbox.xMax)) + ' ' +
+                  std::to_string(inGlyphSpace(face->bbox.yMax)) + " ] /ItalicAngle " +
+                  std::to_string(post != nullptr ? std::lround(post->italicAngle / 65536.0) : 0) + " /Ascent " +
+                  std::to_string(inGlyphSpace(face->ascender)) + " /Descent " +
+                  std::to_string(inGlyphSpace(face->descender)) + " /CapHeight " +
+                  std::to_string(inGlyphSpace(capHeight)) + " /StemV " + std::to_string(kStemV) + " /FontFile2 " +
+                  std::to_string(programAt) + " 0 R >>");
+  const int mapAt = file.Reserve();
+  file.Stream(mapAt, " /Filter /FlateDecode", map);
+  const int cidFontAt = file.Reserve();
+  file.Object(cidFontAt, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont " + name +
+                             " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
+                             " /FontDescriptor " + std::to_string(descriptorAt) + " 0 R /DW " +
+                             std::to_string(kDefaultWidth) + Widths(glyphs) + " /CIDToGIDMap " +
+                             std::to_string(mapAt) + " 0 R >>");
+  const int toUnicodeAt = file.Reserve();
+  file.Stream(toUnicodeAt, " /Filter /FlateDecode", toUnicode);
+  const int fontAt = file.Reserve();
+  file.Object(fontAt, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
+                          " /Encoding /Identity-H /DescendantFonts [ " + std::to_string(cidFontAt) +
+                          " 0 R ] /ToUnicode " + std::to_string(toUnicodeAt) + " 0 R >>");
+  return fontAt;
+}
+
+}  // namespace orvel
