@@ -7,10 +7,10 @@ namespace orvel {
 
 std::string ToFullWidth(std::string_view text) {
   std::string full = StringToFullWidth(text);
-  if (full.size() <= kFullWidthRoom) return full;
+  if (full.size() <= kFullWidthMaxBytes) return full;
   // Cut after the last whole character that fits: never between a lead and a trail byte.
   std::size_t end = 0, pos = 0;
-  while (NextSjisChar(full, pos) && pos <= kFullWidthRoom) end = pos;
+  while (NextSjisChar(full, pos) && pos <= kFullWidthMaxBytes) end = pos;
   full.resize(end);
   return full;
 }

@@ -9,10 +9,10 @@
 namespace orvel {
 
 /// The room of the converted text, bytes (the terminating zero not counted).
-inline constexpr std::size_t kFullWidthRoom = 255;
+inline constexpr std::size_t kFullWidthMaxBytes = 255;
 
 /// Printable ASCII and half-width katakana made full-width, double-byte characters kept; the
-/// text ends at a control character, and after the last whole character within kFullWidthRoom.
+/// text ends at a control character, and after the last whole character within kFullWidthMaxBytes.
 std::string ToFullWidth(std::string_view text);
 
 }  // namespace orvel

@@ -38,7 +38,7 @@ int AnnotationPointCount(TEntitie kind) {
 
 // The room a dimension's or leader's text may take about its point, whichever way it runs:
 // bytes × the character width, and at least the text's height.
-void AddTextRoom(Extents& e, const TDPoint& p, std::size_t bytes, double charWidth, double height) {
+void AddTextExtent(Extents& e, const TDPoint& p, std::size_t bytes, double charWidth, double height) {
   const double reach = std::max(static_cast<double>(bytes) * charWidth, height);
   e.Add(p.x - reach, p.y - reach);
   e.Add(p.x + reach, p.y + reach);
@@ -185,7 +185,7 @@ void TCADPanel::AutoScale() {
         const int points[] = {r.P1, r.P2, r.P3, r.P4};
         for (int k = 0; k < AnnotationPointCount(r.Kind); ++k)
           e.Add(GetPoint(points[k]).x, GetPoint(points[k]).y);
-        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        AddTextExtent(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
         break;
       }
       case etDimPie:
@@ -195,13 +195,13 @@ void TCADPanel::AutoScale() {
         e.Add(c.x - r.Radius, c.y - r.Radius);
         e.Add(c.x + r.Radius, c.y + r.Radius);
         e.Add(p1.x, p1.y);
-        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        AddTextExtent(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
         break;
       }
       case etArrow: {
         const TDPoint tip = GetPoint(r.P2);
         e.Add(tip.x, tip.y);
-        AddTextRoom(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
+        AddTextExtent(e, p1, r.Text.size(), DimSizes().FCharWidth, kPanelDimTextHeight * DimScale());
         break;
       }
       case etBaln: {

@@ -14,7 +14,7 @@ namespace {
 constexpr int kRealDecimals = 12;
 // A group code line: three columns and CR LF.
 constexpr std::size_t kCodeLine = 5;
-constexpr std::size_t kIntRoom = 24;
+constexpr std::size_t kIntBufferSize = 24;
 constexpr int kTableCodes = 100;
 
 // The code lines of the codes below 100, ready to copy.
@@ -38,7 +38,7 @@ char* PutCode(char* p, int code) {
     std::memcpy(p, kCodeLines.lines[code], kCodeLine);
     return p + kCodeLine;
   }
-  char digits[kIntRoom];
+  char digits[kIntBufferSize];
   const char* end = WriteUnsigned(digits, static_cast<std::uint64_t>(code < 0 ? 0 : code));
   const std::size_t n = static_cast<std::size_t>(end - digits);
   for (std::size_t k = n; k < 3; ++k) *p++ = ' ';
@@ -71,7 +71,7 @@ std::string DxfSingleLine(std::string_view text) {
 }
 
 void DxfOutput::Group(int code, std::string_view value) {
-  char* p = out_.Space(kCodeLine + kIntRoom + value.size() + 2);
+  char* p = out_.Space(kCodeLine + kIntBufferSize + value.size() + 2);
   out_.Advance(PutLine(PutCode(p, code), value));
 }
 
@@ -80,7 +80,7 @@ void DxfOutput::Real(int code, double value) {
     nonFinite_ = true;
     return;
   }
-  char* p = out_.Space(kCodeLine + kIntRoom + kFixedRoom + 2);
+  char* p = out_.Space(kCodeLine + kIntBufferSize + kFixedBufferSize + 2);
   p = WriteFixed(PutCode(p, code), value, kRealDecimals);
   *p++ = '\r';
   *p++ = '\n';
@@ -88,7 +88,7 @@ void DxfOutput::Real(int code, double value) {
 }
 
 void DxfOutput::Colour(int colour) {
-  char* p = PutCode(out_.Space(kCodeLine + 2 * kIntRoom), 62);
+  char* p = PutCode(out_.Space(kCodeLine + 2 * kIntBufferSize), 62);
   p = WriteSigned(p, colour);
   *p++ = '\r';
   *p++ = '\n';

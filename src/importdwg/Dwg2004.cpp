@@ -94,8 +94,8 @@ void DecompressSection(std::string& Out, std::span<const std::uint8_t> Source, s
       distance = (((op >> 2) & 3u) | (std::size_t(b) << 2)) + 1;
       literals = op & 3u;
     }
-    const std::size_t room = full - Out.size();
-    if (room < length + literals) length = room > literals ? room - literals : 0;
+    const std::size_t left = full - Out.size();
+    if (left < length + literals) length = left > literals ? left - literals : 0;
     // A reference before the start of this output would copy what the section never held.
     if (distance > Out.size() - start) Damaged();
     for (std::size_t i = 0; i < length; ++i) Out.push_back(Out[Out.size() - distance]);

@@ -75,7 +75,7 @@ __attribute__((target("avx2"), always_inline)) inline std::size_t MapFour(const 
     const __m256i both = _mm256_set_m128i(_mm256_cvtpd_epi32(db), _mm256_cvtpd_epi32(da));
     // Each point is kept when it differs from the one before it (the first from the last of
     // the group before); the kept ones are moved together and all four slots stored, which the
-    // caller's room allows (no more pixels are written than points are mapped).
+    // caller's buffer allows (no more pixels are written than points are mapped).
     const __m256i before = _mm256_blend_epi32(_mm256_permute4x64_epi64(both, 0x90), last, 0x03);
     const int same = _mm256_movemask_pd(_mm256_castsi256_pd(_mm256_cmpeq_epi64(both, before)));
     const unsigned kept = unsigned(~same) & 0xF;
@@ -240,7 +240,7 @@ __attribute__((target("avx2"))) std::size_t MapForFillAvx2(const std::vector<Tzk
 }
 
 // The contours of a text's glyphs mapped for a fill one after the other in one call, the terms
-// loaded once: each as MapForFillAvx2 maps it, or by Other(glyph, k, pen, room) where it
+// loaded once: each as MapForFillAvx2 maps it, or by Other(glyph, k, pen, buffer) where it
 // cannot (runs that do not match, a contour not well inside the int range). See
 // GlyphRingMapper::MapGlyphsForFill.
 template <class OtherRoute>
@@ -320,8 +320,8 @@ std::size_t GlyphRingMapper::Map(const std::vector<TzkPoint2D>& C, const TzkCont
 }
 
 std::size_t GlyphRingMapper::MapInto(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
-                                     float PenX, CanvasPoint* Room) {
-  Out out{Room, 0};
+                                     float PenX, CanvasPoint* Buffer) {
+  Out out{Buffer, 0};
   constexpr int top = kGlyphRunLevels - 1;
   bool tree = false;
   if (route_ != GlyphMapRoute::OneByOne && Runs && !Runs->Levels[top].empty()) {
@@ -352,19 +352,19 @@ std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const 
 }
 
 std::size_t GlyphRingMapper::MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs,
-                                        float PenX, CanvasPoint* Room) {
+                                        float PenX, CanvasPoint* Buffer) {
 #if defined(__x86_64__) && defined(__GNUC__)
   constexpr int top = kGlyphRunLevels - 1;
   if (fourAtATime_ && Runs && !Runs->Levels[top].empty()) {
-    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, fillTerms_, Room);
+    const std::size_t n = MapForFillAvx2(C, *Runs, PenX, fillTerms_, Buffer);
     if (n != kNotPacked) return n;
   }
 #endif
-  return MapInto(C, Runs, PenX, Room);
+  return MapInto(C, Runs, PenX, Buffer);
 }
 
 std::size_t GlyphRingMapper::MapGlyphsForFill(std::span<const TzkGlyph* const> Glyphs,
-                                              std::span<const float> Pens, CanvasPoint* Room,
+                                              std::span<const float> Pens, CanvasPoint* Buffer,
                                               std::vector<std::size_t>& Ends) {
   // A contour is mapped with its runs where they match it.
   auto runs = [](const TzkGlyph& G, std::size_t K) {
@@ -372,7 +372,7 @@ std::size_t GlyphRingMapper::MapGlyphsForFill(std::span<const TzkGlyph* const> G
   };
 #if defined(__x86_64__) && defined(__GNUC__)
   if (fourAtATime_) {
-    return MapGlyphsForFillAvx2(Glyphs, Pens, fillTerms_, Room, Ends,
+    return MapGlyphsForFillAvx2(Glyphs, Pens, fillTerms_, Buffer, Ends,
                                 [&](const TzkGlyph& G, std::size_t K, float PenX, CanvasPoint* At) {
                                   return MapInto(G.Contours[K], runs(G, K), PenX, At);
                                 });
@@ -381,7 +381,7 @@ std::size_t GlyphRingMapper::MapGlyphsForFill(std::span<const TzkGlyph* const> G
   std::size_t used = 0;
   for (std::size_t g = 0; g < Glyphs.size(); ++g) {
     for (std::size_t k = 0; k < Glyphs[g]->Contours.size(); ++k) {
-      const std::size_t n = MapForFill(Glyphs[g]->Contours[k], runs(*Glyphs[g], k), Pens[g], Room + used);
+      const std::size_t n = MapForFill(Glyphs[g]->Contours[k], runs(*Glyphs[g], k), Pens[g], Buffer + used);
       if (n >= 3) {
         used += n;
         Ends.push_back(used);

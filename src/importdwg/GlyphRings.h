@@ -30,9 +30,9 @@ namespace orvel {
 /// no shortcut (the definition the others keep, for tests).
 enum class GlyphMapRoute { Quickest, Plain, OneByOne };
 
-/// Points a room for MapGlyphsForFill holds past its glyphs' points: the four-at-a-time routes
+/// Points a buffer for MapGlyphsForFill holds past its glyphs' points: the four-at-a-time routes
 /// store whole groups, and a run of one point writes its pixel twice.
-inline constexpr std::size_t kGlyphRoomPadding = 8;
+inline constexpr std::size_t kGlyphBufferPadding = 8;
 
 /// A mapper's matrix as the fill route takes it, laid out once per text rather than for
 /// each contour: the terms of lanes X X Y Y and the extent lanes that give each axis's least
@@ -60,22 +60,22 @@ class GlyphRingMapper {
   /// as its first and last pixels. Never writes more points than Map.
   std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
                          std::vector<CanvasPoint>& Ring);
-  /// MapForFill into Room, which holds at least as many points as the contour has.
+  /// MapForFill into Buffer, which holds at least as many points as the contour has.
   std::size_t MapForFill(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
-                         CanvasPoint* Room);
+                         CanvasPoint* Buffer);
   /// The contours of a text's glyphs, Glyphs[g] at the pen position Pens[g], mapped for a fill
   /// in one call, each as MapForFill maps it (with its runs where they match), one after the
-  /// other into Room, which holds at least as many points as the glyphs' contours have and
-  /// kGlyphRoomPadding more. A contour of fewer than three points is left out (the next takes
-  /// its room); where each kept ring ends, counted from Room, is appended to Ends. Returns the
+  /// other into Buffer, which holds at least as many points as the glyphs' contours have and
+  /// kGlyphBufferPadding more. A contour of fewer than three points is left out (the next takes
+  /// its place); where each kept ring ends, counted from Buffer, is appended to Ends. Returns the
   /// points written.
   std::size_t MapGlyphsForFill(std::span<const TzkGlyph* const> Glyphs, std::span<const float> Pens,
-                               CanvasPoint* Room, std::vector<std::size_t>& Ends);
+                               CanvasPoint* Buffer, std::vector<std::size_t>& Ends);
 
  private:
   struct Out;
   std::size_t MapInto(const std::vector<TzkPoint2D>& C, const TzkContourRuns* Runs, float PenX,
-                      CanvasPoint* Room);
+                      CanvasPoint* Buffer);
   long MapX(double x, double y) const;
   long MapY(double x, double y) const;
   void DeviceRange(const TzkPointRun& R, float PenX, double& X0, double& X1, double& Y0,

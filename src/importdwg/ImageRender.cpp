@@ -30,7 +30,7 @@ namespace {
 
 // The picture whose Draw runs: painters installed by one picture paint on whichever picture
 // shares its converter and is drawing.
-TzkDXFImage* Drawing = nullptr;
+TzkDXFImage* PictureBeingDrawn = nullptr;
 
 constexpr int kBoxStart = 32767;
 constexpr int kMaxBoxPoints = 8;
@@ -38,7 +38,7 @@ constexpr double kIntLimit = 2147483647.0;
 
 template <void (TzkDXFImage::*Painter)(TzkDXFEntity*)>
 void Paint(void*, TzkDXFEntity* E) {
-  if (Drawing) (Drawing->*Painter)(E);
+  if (PictureBeingDrawn) (PictureBeingDrawn->*Painter)(E);
 }
 void PaintNothing(void*, TzkDXFEntity*) {}
 
@@ -200,7 +200,7 @@ void TzkDXFImage::Draw(Canvas& C, const CanvasRect& Rect) {
     if (ch != 0) k = (BorderedBox.Top - BorderedBox.Bottom) / std::fabs(ch);
     R.bottom = R.top + RoundToInt(h * k);
   }
-  Drawing = this;
+  PictureBeingDrawn = this;
   canvas_ = &C;
   ApplyScale(R.right - R.left, R.bottom - R.top);
   if (!std::isfinite(Scale.X) || !std::isfinite(Scale.Y)) return;  // nothing sensible to draw
@@ -237,7 +237,7 @@ void TzkDXFImage::Draw(Canvas& C, const CanvasRect& Rect) {
     converter_->OnInsert = nullptr;
     converter_->OnViewport = nullptr;
     viewportActive_ = false;
-    Drawing = nullptr;
+    PictureBeingDrawn = nullptr;
   }};
   clip_.reset();
   if (!Transparent) {

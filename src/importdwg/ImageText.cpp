@@ -112,7 +112,7 @@ std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGly
   GlyphRingMapper mapper(M);
   PolygonScanner& scanner = Work.scanner;
   scanner.Clear();
-  // The text's glyphs are mapped in one call straight into the scanner's room and their rings
+  // The text's glyphs are mapped in one call straight into the scanner's buffer and their rings
   // added at once.
   std::vector<const TzkGlyph*>& glyphs = Work.glyphs;
   std::vector<float>& pens = Work.pens;
@@ -130,9 +130,9 @@ std::size_t TzkDXFImage::MakeGlyphTextRows(GlyphTextWork& Work, const TzkTextGly
     for (const std::vector<TzkPoint2D>& contour : g->Contours) points += contour.size();
     penX += g->Right - g->Left;
   }
-  CanvasPoint* room = scanner.RingRoom(points + kGlyphRoomPadding);
-  const std::size_t written = mapper.MapGlyphsForFill(glyphs, pens, room, ringEnds);
-  scanner.AddRoomRings(written, ringEnds);
+  CanvasPoint* buffer = scanner.RingBuffer(points + kGlyphBufferPadding);
+  const std::size_t written = mapper.MapGlyphsForFill(glyphs, pens, buffer, ringEnds);
+  scanner.AddBufferedRings(written, ringEnds);
   Kept.matrix = M;
   Kept.bounds = Bounds;
   Kept.glyphs = &Glyphs;

@@ -94,18 +94,18 @@ template void AddRingEdges<false>(const CanvasPoint*, const std::size_t*, std::s
 
 void PolygonScanner::AddRing(std::span<const CanvasPoint> Ring) {
   if (Ring.empty()) return;
-  std::copy(Ring.begin(), Ring.end(), RingRoom(Ring.size()));
-  AddRoomRing(Ring.size());
+  std::copy(Ring.begin(), Ring.end(), RingBuffer(Ring.size()));
+  AddBufferedRing(Ring.size());
 }
 
-CanvasPoint* PolygonScanner::RingRoom(std::size_t N) {
-  // The room keeps what it was given (nothing is cleared): a text's glyphs add many rings.
+CanvasPoint* PolygonScanner::RingBuffer(std::size_t N) {
+  // The buffer keeps what it was given (nothing is cleared): a text's glyphs add many rings.
   const std::size_t need = count_ + N;
   if (points_.size() < need) points_.resize(std::max(need, 2 * points_.size()));
   return points_.data() + count_;
 }
 
-void PolygonScanner::AddRoomRing(std::size_t Count) {
+void PolygonScanner::AddBufferedRing(std::size_t Count) {
   if (Count == 0) return;
   const CanvasPoint* ring = points_.data() + count_;
   count_ += Count;
@@ -113,7 +113,7 @@ void PolygonScanner::AddRoomRing(std::size_t Count) {
   JoinBox(ring, Count);
 }
 
-void PolygonScanner::AddRoomRings(std::size_t Count, std::span<const std::size_t> Ends) {
+void PolygonScanner::AddBufferedRings(std::size_t Count, std::span<const std::size_t> Ends) {
   if (Count == 0) return;
   for (const std::size_t end : Ends) ringEnds_.push_back(count_ + end);
   // One box for all of them: a text's glyphs make many small rings.
@@ -189,7 +189,7 @@ bool PolygonScanner::FillGrid(FillRule Rule, const CanvasRect& Bounds) {
   gridStride_ = stride;
   // One cell more, which takes what falls outside the grid (level edges among them) so that
   // the common edges go without a branch. The cells are zero between scans (the scan clears
-  // what it reads), so only new room needs clearing.
+  // what it reads), so only newly grown capacity needs clearing.
   if (grid_.size() < cells + 1) grid_.resize(cells + 1, 0);
   const CrossingGrid grid{grid_.data(), r, stride, cells};
   const bool evenOdd = Rule == FillRule::EvenOdd;

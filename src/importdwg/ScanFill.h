@@ -29,14 +29,14 @@ class PolygonScanner {
  public:
   /// Adds a closed ring (the last point joins the first).
   void AddRing(std::span<const CanvasPoint> Ring);
-  /// Room for a ring of up to N points after the rings added, for a caller that makes the ring
+  /// A buffer for a ring of up to N points after the rings added, for a caller that makes the ring
   /// in place instead of copying it in; valid until the scanner is used otherwise.
-  CanvasPoint* RingRoom(std::size_t N);
-  /// Adds the ring of Count points made in the room RingRoom gave, as AddRing adds a ring.
-  void AddRoomRing(std::size_t Count);
-  /// Adds rings made one after the other in the room RingRoom gave: Count points in all, the
-  /// ring k ending at Ends[k] points from the room's start (rising, the last at Count).
-  void AddRoomRings(std::size_t Count, std::span<const std::size_t> Ends);
+  CanvasPoint* RingBuffer(std::size_t N);
+  /// Adds the ring of Count points made in the buffer RingBuffer gave, as AddRing adds a ring.
+  void AddBufferedRing(std::size_t Count);
+  /// Adds rings made one after the other in the buffer RingBuffer gave: Count points in all, the
+  /// ring k ending at Ends[k] points from the buffer's start (rising, the last at Count).
+  void AddBufferedRings(std::size_t Count, std::span<const std::size_t> Ends);
   /// Calls Run(y, x0, x1) for every longest run [x0, x1) of pixels inside the rings on row y,
   /// limited to Bounds: the pixels of Scan, with spans that touch on a row joined; rows from
   /// the top, each from the left. A small set (a text's glyphs) is scanned through a grid of
@@ -77,7 +77,7 @@ class PolygonScanner {
   bool FillGrid(FillRule Rule, const CanvasRect& Bounds);
   /// Adds the crossings of an edge more than a row high to the grid.
   void TallEdgeToGrid(CanvasPoint P, CanvasPoint Q, bool EvenOdd);
-  std::vector<CanvasPoint> points_;       // the rings added, one after the other, then room
+  std::vector<CanvasPoint> points_;       // the rings added, one after the other, then spare capacity
   std::size_t count_ = 0;                 // the points of the rings added
   std::vector<std::size_t> ringEnds_;     // where each ring ends in points_
   std::vector<std::int16_t> grid_;        // rows of gridStride_ cells

@@ -73,9 +73,9 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   return true;
 }
 
-// Room for a group code line and a number's line.
-constexpr std::size_t kCodeRoom = 24;
-constexpr std::size_t kNumberGroupRoom = kCodeRoom + kShortestRoom;
+// Bytes of a group code line and a number's line.
+constexpr std::size_t kCodeLineBytes = 24;
+constexpr std::size_t kNumberGroupBytes = kCodeLineBytes + kShortestBufferSize;
 
 // The integer of type T at `at` written after the code line that ends at p; false when the
 // file ends first.
@@ -97,11 +97,11 @@ constexpr std::size_t kTextBytesPerBinaryByte = 3;
 
 // The text as it is written: room made ahead in a buffer that nothing fills first, moved to
 // one twice as large when a group needs more.
-class BinaryTextRoom {
+class BinaryTextBuffer {
  public:
-  explicit BinaryTextRoom(std::size_t Reserve)
-      : size_(std::max(Reserve, kFirstRoom)), bytes_(new char[size_]) {}
-  char* Room(std::size_t n) {
+  explicit BinaryTextBuffer(std::size_t Reserve)
+      : size_(std::max(Reserve, kFirstSize)), bytes_(new char[size_]) {}
+  char* Space(std::size_t n) {
     if (used_ + n > size_) Grow(n);
     return bytes_.get() + used_;
   }
@@ -110,7 +110,7 @@ class BinaryTextRoom {
   BinaryDxfText Take() { return {std::move(bytes_), std::exchange(used_, 0)}; }
 
  private:
-  static constexpr std::size_t kFirstRoom = 4096;
+  static constexpr std::size_t kFirstSize = 4096;
   void Grow(std::size_t n) {
     size_ = std::max(2 * size_, used_ + n);
     std::unique_ptr<char[]> larger(new char[size_]);
@@ -149,7 +149,7 @@ class ShortestTextMemo {
   static constexpr int kSlotBits = 8;
   static constexpr std::uint64_t kHashFactor = 0x9E3779B97F4A7C15ull;
   static constexpr std::size_t kSlotText = 24;  // the longest shortest form
-  static_assert(kSlotText <= kShortestRoom);
+  static_assert(kSlotText <= kShortestBufferSize);
   struct Slot {
     std::uint64_t bits = 0;
     char text[kSlotText] = {};
@@ -190,7 +190,7 @@ std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
   // The text is written through a cursor into room made ahead, each group asking for the room
   // it can take. Numbers grow as text (a double of 8 bytes takes up to 24 characters): room for
   // most files at once.
-  BinaryTextRoom out(b.size() * kTextBytesPerBinaryByte);
+  BinaryTextBuffer out(b.size() * kTextBytesPerBinaryByte);
   std::size_t at = kBinaryDxfSentinelBytes;
   // R12 and earlier write 1-byte codes: the first group (0, "SECTION") then has its name
   // right after one zero byte.
@@ -225,7 +225,7 @@ std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
       if (at >= b.size() || b.size() - at - 1 < static_cast<unsigned char>(b[at])) break;
       valueBytes = 2 * std::size_t(static_cast<unsigned char>(b[at]));
     }
-    char* const group = out.Room(kNumberGroupRoom + valueBytes);
+    char* const group = out.Space(kNumberGroupBytes + valueBytes);
     char* p;
     if (code >= 0 && code < kKindTableCodes) {
       std::memcpy(group, &kCodeLines.word[code], 8);

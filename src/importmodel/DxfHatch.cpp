@@ -262,13 +262,13 @@ void TzkCADHatch::ParseLines() {
   }
 }
 
-void TzkCADHatch::ParsePatternLines(std::size_t Room, long& LinesLeft, bool& Cut) {
+void TzkCADHatch::ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bool& Cut) {
   if (Box.Right - Box.Left <= 0 || Box.Top - Box.Bottom <= 0) return;
   const std::size_t families =
       std::min<std::size_t>(std::size_t(std::max(PatternLineCount, 0)), PatternData.size());
   // Appends the points of visible pieces while they fit; false once they no longer do.
   auto keep = [&](const TFPoint* points, std::size_t n) {
-    const std::size_t left = Room - PatternLines.size();
+    const std::size_t left = PointBudget - PatternLines.size();
     PatternLines.insert(PatternLines.end(), points, points + std::min(n, left / 2 * 2));
     if (n <= left) return true;
     Cut = true;

@@ -94,9 +94,9 @@ class TzkCADHatch : public TzkCADCurvePolygon {
   std::int32_t PatternLineCount = 0;
 
  private:
-  /// ParseLines within Room points and LinesLeft pattern lines (less what it made); Cut is
+  /// ParseLines within PointBudget points and LinesLeft pattern lines (less what it made); Cut is
   /// set when a limit left lines or pieces out.
-  void ParsePatternLines(std::size_t Room, long& LinesLeft, bool& Cut);
+  void ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bool& Cut);
   // Of the read's pattern lines and segments, this hatch's.
   long countedLines_ = 0, countedSegments_ = 0;
 

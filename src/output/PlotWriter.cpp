@@ -129,7 +129,7 @@ constexpr std::size_t PlotPartSize(const char (&)[N]) {
   return N - 1;
 }
 constexpr std::size_t PlotPartSize(std::int32_t) { return kIntChars; }
-constexpr std::size_t PlotPartSize(PlotFixed2) { return kFixedRoom; }
+constexpr std::size_t PlotPartSize(PlotFixed2) { return kFixedBufferSize; }
 
 template <std::size_t N>
 char* PutPlotPart(char* p, const char (&text)[N]) {

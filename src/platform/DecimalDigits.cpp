@@ -149,7 +149,7 @@ char* WholeAndFraction(char* p, std::uint64_t n) {
 }
 
 char* FixedByLibrary(char* p, double value, int decimals) {
-  return std::to_chars(p, p + kFixedRoom, value, std::chars_format::fixed, decimals).ptr;
+  return std::to_chars(p, p + kFixedBufferSize, value, std::chars_format::fixed, decimals).ptr;
 }
 
 SignificantDigits SignificantByLibrary(double magnitude, int count) {
@@ -267,7 +267,7 @@ constexpr int kSeventeenDigitsScale = 21;
 // The longest shortest form ("-2.2250738585072014e-308"): what WriteShortest's digit copies
 // take at once.
 constexpr std::size_t kShortestDigitsCopy = 24;
-static_assert(2 * kShortestDigitsCopy <= kShortestRoom);
+static_assert(2 * kShortestDigitsCopy <= kShortestBufferSize);
 
 constexpr auto kWidePowersOfTen = [] {
   std::array<U128, kSeventeenDigitsScale + 1> p{};
@@ -373,8 +373,8 @@ char* WriteShortest(char* p, double value) {
     return p;
   }
   if (!ShortestOfFifteen(a, whole, exponent10) && !ShortestExactly(a, whole, exponent10))
-    return std::to_chars(p, p + kShortestRoom, value).ptr;
-  char digits[kShortestRoom] = {};
+    return std::to_chars(p, p + kShortestBufferSize, value).ptr;
+  char digits[kShortestBufferSize] = {};
   int n = static_cast<int>(WriteUnsigned(digits, whole) - digits);
   while (digits[n - 1] == '0') --n, ++exponent10;
   const int e = n - 1 + exponent10;  // the scientific form's exponent

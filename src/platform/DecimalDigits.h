@@ -17,13 +17,13 @@ inline constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5
                                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-/// Room WriteFixed needs: "%.Nf" of the largest double with up to kMaxFixedDecimals decimals.
+/// The buffer size WriteFixed needs: "%.Nf" of the largest double with up to kMaxFixedDecimals decimals.
 inline constexpr int kMaxFixedDecimals = 20;
-inline constexpr int kFixedRoom = 310 + kMaxFixedDecimals + 2;
+inline constexpr int kFixedBufferSize = 310 + kMaxFixedDecimals + 2;
 
 /// Writes value with `decimals` (0 to kMaxFixedDecimals) digits after the point, as
 /// std::to_chars(fixed, decimals) does: "-" for every negative value and for -0.0, no
-/// exponent; NaN and infinities as to_chars writes them. p has room for kFixedRoom
+/// exponent; NaN and infinities as to_chars writes them. p has room for kFixedBufferSize
 /// characters; returns the end of what was written.
 char* WriteFixed(char* p, double value, int decimals);
 
@@ -107,13 +107,13 @@ inline char* WriteSigned(char* p, std::int64_t value) {
   return WriteUnsigned(p, 0 - static_cast<std::uint64_t>(value));
 }
 
-/// Room WriteShortest needs: the longest shortest form ("-2.2250738585072014e-308") and the
+/// The buffer size WriteShortest needs: the longest shortest form ("-2.2250738585072014e-308") and the
 /// spare bytes of WriteUnsigned.
-inline constexpr int kShortestRoom = 48;
+inline constexpr int kShortestBufferSize = 48;
 
 /// Writes value as std::to_chars(value) does: the fewest digits that read back as the value,
 /// in fixed or scientific form, whichever is shorter (fixed when both are as long). p has
-/// room for kShortestRoom characters; returns the end of what was written.
+/// room for kShortestBufferSize characters; returns the end of what was written.
 char* WriteShortest(char* p, double value);
 
 }  // namespace orvel

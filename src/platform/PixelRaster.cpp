@@ -493,7 +493,7 @@ struct FillEdge {
   double ax, ay, dx, dy;
 };
 
-// Room for a polygon's edges and crossings on the stack while it is small (most are solids and
+// Scratch space for a polygon's edges and crossings on the stack while it is small (most are solids and
 // arrowheads of four corners), from the heap beyond.
 template <class T, std::size_t N>
 class FillScratch {
@@ -529,12 +529,12 @@ void PixelRaster::Polygon(const PixelBuffer& buf, const RasterState& state,
       // The edges in the order their rows begin; each row takes its crossings from the edges
       // begun and not yet ended, in any order, since they are sorted before use.
       constexpr std::size_t kLocal = 16;
-      FillScratch<FillEdge, kLocal> edgeRoom(points.size());
-      FillScratch<double, kLocal> crossRoom(points.size());
-      FillScratch<std::uint32_t, kLocal> activeRoom(points.size());
-      FillEdge* edges = edgeRoom.Data();
-      double* xs = crossRoom.Data();
-      std::uint32_t* active = activeRoom.Data();
+      FillScratch<FillEdge, kLocal> edgeScratch(points.size());
+      FillScratch<double, kLocal> crossScratch(points.size());
+      FillScratch<std::uint32_t, kLocal> activeScratch(points.size());
+      FillEdge* edges = edgeScratch.Data();
+      double* xs = crossScratch.Data();
+      std::uint32_t* active = activeScratch.Data();
       std::size_t count = 0;
       for (std::size_t i = 0; i < points.size(); ++i) {
         const CanvasPoint a = points[i];

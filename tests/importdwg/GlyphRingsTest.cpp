@@ -207,10 +207,10 @@ void ExpectGlyphsRoute(GlyphRingMapper& mapper, const std::vector<TzkGlyph>& gly
     }
     pen += 1000.5f;
   }
-  std::vector<CanvasPoint> room(points + kGlyphRoomPadding);
+  std::vector<CanvasPoint> buffer(points + kGlyphBufferPadding);
   std::vector<std::size_t> ends = {5};
-  room.resize(mapper.MapGlyphsForFill(text, pens, room.data(), ends));
-  EXPECT_EQ(room, expected);
+  buffer.resize(mapper.MapGlyphsForFill(text, pens, buffer.data(), ends));
+  EXPECT_EQ(buffer, expected);
   EXPECT_EQ(ends, expectedEnds);
 }
 

@@ -516,7 +516,7 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
           SCOPED_TRACE(std::string(c.name) + (rule == FillRule::EvenOdd ? " even-odd " : " non-zero ") +
                        std::to_string(view.left) + " round " + std::to_string(round));
           scanner.Clear();
-          // Two rings in three are made in the scanner's room, as a text's glyphs are: one on
+          // Two rings in three are made in the scanner's buffer, as a text's glyphs are: one on
           // its own, the other with the rest of its kind, all added at once.
           std::vector<CanvasPoint> batch;
           std::vector<std::size_t> batchEnds;
@@ -524,15 +524,15 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
             if (k % 3 == 0) {
               scanner.AddRing(rings[k]);
             } else if (k % 3 == 1) {
-              std::copy(rings[k].begin(), rings[k].end(), scanner.RingRoom(rings[k].size()));
-              scanner.AddRoomRing(rings[k].size());
+              std::copy(rings[k].begin(), rings[k].end(), scanner.RingBuffer(rings[k].size()));
+              scanner.AddBufferedRing(rings[k].size());
             } else {
               batch.insert(batch.end(), rings[k].begin(), rings[k].end());
               batchEnds.push_back(batch.size());
             }
           }
-          std::copy(batch.begin(), batch.end(), scanner.RingRoom(batch.size()));
-          scanner.AddRoomRings(batch.size(), batchEnds);
+          std::copy(batch.begin(), batch.end(), scanner.RingBuffer(batch.size()));
+          scanner.AddBufferedRings(batch.size(), batchEnds);
           std::vector<ScanSpan> runs;
           scanner.ScanRuns(rule, view, [&](int sy, int x0, int x1) { runs.push_back({sy, x0, x1}); });
           const std::vector<ScanSpan> expected = joined(ReferenceSpans(rings, rule, view));

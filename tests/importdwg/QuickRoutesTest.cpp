@@ -178,7 +178,7 @@ LaidRings Lay(const std::vector<std::vector<CanvasPoint>>& Rings) {
     laid.points.insert(laid.points.end(), ring.begin(), ring.end());
     laid.ends.push_back(laid.points.size());
   }
-  // What lies past the rings is whatever the room held before.
+  // What lies past the rings is whatever the buffer held before.
   for (int k = 0; k < 8; ++k) laid.points.push_back({12345 * (k + 1), -54321 * (k + 1)});
   return laid;
 }

@@ -17,12 +17,12 @@ namespace orvel {
 namespace decimal_digits_test {
 
 std::string Fixed(double v, int decimals) {
-  char buf[kFixedRoom];
+  char buf[kFixedBufferSize];
   return {buf, WriteFixed(buf, v, decimals)};
 }
 
 std::string LibraryFixed(double v, int decimals) {
-  char buf[kFixedRoom];
+  char buf[kFixedBufferSize];
   return {buf, std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals).ptr};
 }
 
@@ -141,7 +141,7 @@ TEST(DecimalDigits, ShortestIsWhatToCharsWrites) {
     values.push_back(static_cast<double>(digits) / std::pow(10.0, static_cast<int>(random() % 24)));
   }
   for (const double v : values) {
-    char ours[kShortestRoom], theirs[64];
+    char ours[kShortestBufferSize], theirs[64];
     ASSERT_EQ(std::string(ours, WriteShortest(ours, v)),
               std::string(theirs, std::to_chars(theirs, theirs + sizeof theirs, v).ptr))
         << v;

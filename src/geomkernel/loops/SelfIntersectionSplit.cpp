@@ -8,16 +8,16 @@ namespace orvel {
 
 namespace {
 
-constexpr int kSharedStretch = LinkSameStart | LinkSameEnd | LinkOppositeStart | LinkOppositeEnd;
+constexpr int kOverlapFlags = LinkSameStart | LinkSameEnd | LinkOppositeStart | LinkOppositeEnd;
 
-/// Removes (with their twins) the links that sit on the point of a removed shared-stretch link
-/// just before them in the walking direction.
+/// Removes (with their twins) the links that sit on the point of a removed link overlapping
+/// another just before them in the walking direction.
 void DropLinksAtSharedEnds(GeoLoop* loop, bool forward) {
   const GeoLink* remembered = nullptr;
   for (GeoListNode* n = forward ? ListFirst(loop->links) : ListLast(loop->links); n;
        n = forward ? ListNext(n) : ListPrev(n)) {
     GeoLink* l = NodeLink(n);
-    if (l->flags & kSharedStretch) {
+    if (l->flags & kOverlapFlags) {
       remembered = l;
       continue;
     }
@@ -37,7 +37,7 @@ GeoList* SplitLoopAtSelfIntersections(GeoLoop* loop, GeoList* out) {
   IntersectLoops(loop, loop, 0, false);
   AddLoopEndLinks(loop, nullptr);
   for (GeoListNode* n = ListFirst(loop->links); n; n = ListNext(n))
-    if (NodeLink(n)->flags & kSharedStretch) MarkLinkRemoved(NodeLink(n), true);
+    if (NodeLink(n)->flags & kOverlapFlags) MarkLinkRemoved(NodeLink(n), true);
   DropLinksAtSharedEnds(loop, true);
   DropLinksAtSharedEnds(loop, false);
   PurgeRemovedLinks(loop, true);

@@ -10,7 +10,7 @@
 
 namespace orvel {
 
-namespace spare_blocks {
+namespace slab_alloc {
 constinit thread_local SlabClass gClasses[kSizes + 1];
 int gLiveBlocks = 0;
 std::uintptr_t gArenaBegin = 0;
@@ -115,10 +115,10 @@ void SlabEmptied(Slab* s) {
   s->released = 1;
   --c->empty;
 }
-}  // namespace spare_blocks
+}  // namespace slab_alloc
 
 namespace {
-using spare_blocks::gLiveBlocks;
+using slab_alloc::gLiveBlocks;
 constexpr int kEmptyBlockSize = 32;
 }  // namespace
 
@@ -137,8 +137,8 @@ void* GeoRealloc(void* p, int size) {
 
 void GeoFree(void* p) {
   if (!p) return;
-  if (spare_blocks::IsSlabBlock(p)) {
-    spare_blocks::FreeSlabBlock(p);
+  if (slab_alloc::IsSlabBlock(p)) {
+    slab_alloc::FreeSlabBlock(p);
     return;
   }
   --gLiveBlocks;

@@ -25,7 +25,7 @@ int GeoLiveBlockCount();
 // (the lowest slab first, then the lowest word of its map): after an operation has given its
 // records back, the next one lays its records out again in the order it makes them, which is the
 // order its walks visit them, instead of in the scattered order of a list of released blocks.
-// The slabs lie in one reserved stretch of address space, so any block can be told for a slab
+// The slabs lie in one reserved range of addresses, so any block can be told for a slab
 // block by its address and GeoFree serves both kinds. Under AddressSanitizer every block goes
 // back to the library, so that a use after release is still caught. Taking and giving back a
 // block costs a few instructions where it is done.
@@ -40,7 +40,7 @@ int GeoLiveBlockCount();
 #define ORVEL_KEEP_SPARE_BLOCKS 1
 #endif
 
-namespace spare_blocks {
+namespace slab_alloc {
 // Sizes kept: whole multiples of the granule, so that any block of a size serves every request
 // of it, up to the largest record.
 constexpr int kGranule = 8;
@@ -79,7 +79,7 @@ struct SlabClass {
 extern constinit thread_local SlabClass gClasses[kSizes + 1];
 /// The live count GeoLiveBlockCount reports.
 extern int gLiveBlocks;
-/// The reserved stretch the slabs lie in (both 0 until the first slab is made).
+/// The reserved range the slabs lie in (both 0 until the first slab is made).
 extern std::uintptr_t gArenaBegin;
 extern std::uintptr_t gArenaEnd;
 
@@ -131,24 +131,24 @@ inline void FreeSlabBlock(void* p) {
   if (s->index < c->current) c->current = s->index;
   if (++s->freeCount == s->capacity) SlabEmptied(s);
 }
-}  // namespace spare_blocks
+}  // namespace slab_alloc
 
 /// GeoAlloc of a record whose size the caller knows again when it frees it (GeoFreeSized): the
 /// free block of that size with the lowest address is handed out (keeping nothing of its
 /// contents). Counted live as GeoAlloc's blocks.
 inline void* GeoAllocSized(int size) {
-  spare_blocks::SlabClass* c = spare_blocks::ClassFor(size);
+  slab_alloc::SlabClass* c = slab_alloc::ClassFor(size);
   if (!c) return GeoAlloc(size);
   if (c->current < c->count) {
-    spare_blocks::Slab* s = c->slabs[c->current];
-    if (s->freeCount > 0) return spare_blocks::TakeBlock(s);
+    slab_alloc::Slab* s = c->slabs[c->current];
+    if (s->freeCount > 0) return slab_alloc::TakeBlock(s);
   }
-  return spare_blocks::AllocSlow(c, size);
+  return slab_alloc::AllocSlow(c, size);
 }
 /// Releases a block of size bytes (null ignored), counted as GeoFree.
 inline void GeoFreeSized(void* p, int size) {
   if (!p) return;
-  if (spare_blocks::IsSlabBlock(p)) spare_blocks::FreeSlabBlock(p);
+  if (slab_alloc::IsSlabBlock(p)) slab_alloc::FreeSlabBlock(p);
   else GeoFree(p);
 }
 
