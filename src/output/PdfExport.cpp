@@ -355,7 +355,7 @@ class PdfPage {
     const std::size_t made = RedoUntilStatesMeet(State(), c, [&](std::size_t k) {
       int i = elements[first + k];
       Element(files, i);
-      Spill();
+      HandOnFullBlock();
       return State();
     });
     for (const auto& [k, element] : c.skipped)
@@ -385,7 +385,7 @@ class PdfPage {
       const std::size_t to = end == c.ends.end() ? c.size : *end;
       out_.Append(content.substr(at, to - at));
       at = to;
-      Spill();
+      HandOnFullBlock();
     }
     SetState(c.end);
   }
@@ -474,7 +474,7 @@ class PdfPage {
 
 
   /// Hands the content on to be compressed once it makes a block.
-  void Spill() {
+  void HandOnFullBlock() {
     if (out_.Size() >= ContentBlocks::kBlockBytes) HandOn();
   }
   /// Ends the content and hands on its rest: the page has at least one block.
@@ -752,7 +752,7 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
     for (std::size_t k = 0; k < elements.size(); ++k) {
       int i = elements[k];
       out.Element(files, i);
-      out.Spill();
+      out.HandOnFullBlock();
     }
     return;
   }
