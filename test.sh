@@ -13,5 +13,5 @@ export ORVEL_TESTDATA="${ORVEL_TESTDATA:-$(cd .. && pwd)/shared/testdata}"
 status=0
 ./scripts/run-gtests-shuffled.sh build "$(nproc)" || status=1
 cd build
-ctest --output-on-failure -j"$(nproc)" -LE '^gtest$' || status=1
+ctest --output-on-failure -j"$(nproc)" -LE '^gtest:' || status=1
 exit "$status"
