@@ -90,15 +90,20 @@ while(ORVEL_FUZZERS)
   set_tests_properties(libfuzzer_${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 300)
 endwhile()
 
-# The core's tests under the sanitizers, from the same sub-build: test, program, label.
+# The core's tests under the sanitizers, from the same sub-build: test, program, label, and
+# the program's arguments (the GoogleTest programs run whole with their cases shuffled, as
+# test.sh runs the other test programs; "-" for none).
 set(ORVEL_SANITIZED_TESTS
-  asan_geomkernel asan_geomkernel geomkernel_asan
-  asan_importmodel asan_importmodel importmodel_asan
-  fuzz_drawing_file asan_drawing_file document_fuzz)
+  asan_geomkernel asan_geomkernel geomkernel_asan --gtest_shuffle
+  asan_importmodel asan_importmodel importmodel_asan --gtest_shuffle
+  fuzz_drawing_file asan_drawing_file document_fuzz -)
 while(ORVEL_SANITIZED_TESTS)
-  list(POP_FRONT ORVEL_SANITIZED_TESTS name program label)
+  list(POP_FRONT ORVEL_SANITIZED_TESTS name program label arguments)
+  if(arguments STREQUAL "-")
+    set(arguments)
+  endif()
   if(ORVEL_FUZZ_CXX AND ORVEL_FUZZ_WORKS)
-    add_test(NAME ${name} COMMAND ${fuzz_bin}/${program})
+    add_test(NAME ${name} COMMAND ${fuzz_bin}/${program} ${arguments})
   else()
     add_test(NAME ${name}
       COMMAND sh -c "echo 'skipped: clang++ with the sanitizer runtimes (package libclang-rt-14-dev) is missing'; exit 77")

@@ -71,7 +71,9 @@ target_compile_definitions(orvel_test_fonts PRIVATE
   ORVEL_TEST_FONTS_CONF="${CMAKE_SOURCE_DIR}/tests/fixtures/fonts/fonts.conf")
 
 # orvel_test(NAME DEPS ...): GoogleTest executable test_NAME from tests/NAME/*.cpp, its cases
-# registered with CTest. Qt parts run offscreen; real outside files come from ORVEL_TESTDATA.
+# registered with CTest under the label gtest:NAME (test.sh runs the programs whole and
+# shuffled instead, scripts/run-gtests-shuffled.sh, and CTest for the rest). Qt parts run
+# offscreen; real outside files come from ORVEL_TESTDATA.
 # orvel_test(NAME DEPS ... [LABELS ...] [TIMEOUT seconds]): TIMEOUT (300 s unless given) bounds
 # each test case, so that a case that would hang (a reader blocked on a FIFO, a loop that never
 # ends) fails rather than holding the run; the longest case takes well under a minute.
@@ -115,6 +117,6 @@ function(orvel_test name)
   set(timeout TIMEOUT ${A_TIMEOUT})
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${name};${A_LABELS}" ${timeout})
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "gtest:${name};${A_LABELS}" ${timeout})
 endfunction()
 

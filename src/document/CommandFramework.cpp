@@ -124,11 +124,25 @@ StepFunction BoundStepOf(std::int32_t code) {
   return it == BoundSteps().end() ? nullptr : it->second;
 }
 
-bool RegisterStepFunction(std::int32_t code, StepFunction step) {
+ScopedStepFunction::ScopedStepFunction(std::int32_t code, StepFunction step)
+    : code_(code), step_(step) {
   auto it = DispatchTable().find(code);
-  if (it == DispatchTable().end() || step == nullptr) return false;
+  if (it == DispatchTable().end() || step == nullptr) return;
+  replaced_ = it->second;
   it->second = step;
-  return true;
+}
+
+ScopedStepFunction::~ScopedStepFunction() {
+  // A step bound meanwhile stays: it is the program's own, not this scope's stand-in.
+  StepFunction& now = DispatchTable()[code_];
+  if (replaced_ != nullptr && now == step_) now = replaced_;
+}
+
+ScopedStepBindings::ScopedStepBindings() : table_(DispatchTable()), bound_(BoundSteps()) {}
+
+ScopedStepBindings::~ScopedStepBindings() {
+  DispatchTable() = table_;
+  BoundSteps() = bound_;
 }
 
 StepFunction StepFunctionOf(std::int32_t code) {
@@ -203,6 +217,23 @@ bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn) {
   if (!IsSubModeCode(code) || fn == nullptr) return false;
   SubModeTable()[code] = fn;
   return true;
+}
+
+ScopedSubModeFunction::ScopedSubModeFunction(std::int32_t code, SubModeFunction fn)
+    : code_(code), fn_(fn) {
+  if (!IsSubModeCode(code) || fn == nullptr) return;
+  const auto it = SubModeTable().find(code);
+  if (it != SubModeTable().end()) replaced_ = it->second;
+  SubModeTable()[code] = fn;
+  placed_ = true;
+}
+
+ScopedSubModeFunction::~ScopedSubModeFunction() {
+  // A handler the program registered meanwhile (its first window's) stays.
+  const auto it = SubModeTable().find(code_);
+  if (!placed_ || it == SubModeTable().end() || it->second != fn_) return;
+  if (replaced_ != nullptr) it->second = replaced_;
+  else SubModeTable().erase(it);
 }
 
 void EnterSubMode(TChildForm& window, std::int32_t code) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,9 +133,36 @@ void BindCommandSteps(std::initializer_list<StepBinding> steps);
 /// The step function bound to a code's row, or nullptr while none is.
 StepFunction BoundStepOf(std::int32_t code);
 
-/// Points a code of the table at a step function for a while, past its binding (tests put
-/// their own steps in and PlaceholderStep back); false for a code the table lacks.
-bool RegisterStepFunction(std::int32_t code, StepFunction step);
+/// Points a code of the table at a step function for the scope's life, past its binding, and
+/// puts back the step it replaced at its end (unless a step was bound there meanwhile): how a
+/// test puts its own step in, so that the stand-in never outlives the test.
+class ScopedStepFunction {
+ public:
+  ScopedStepFunction(std::int32_t code, StepFunction step);
+  ~ScopedStepFunction();
+  ScopedStepFunction(const ScopedStepFunction&) = delete;
+  ScopedStepFunction& operator=(const ScopedStepFunction&) = delete;
+  /// False for a code the table lacks (or no function): nothing was put in.
+  bool Placed() const { return replaced_ != nullptr; }
+
+ private:
+  std::int32_t code_;
+  StepFunction step_;
+  StepFunction replaced_ = nullptr;
+};
+/// Keeps every binding and step of the dispatch table and puts them back at its end: for a
+/// test that binds steps of its own to catalogue rows.
+class ScopedStepBindings {
+ public:
+  ScopedStepBindings();
+  ~ScopedStepBindings();
+  ScopedStepBindings(const ScopedStepBindings&) = delete;
+  ScopedStepBindings& operator=(const ScopedStepBindings&) = delete;
+
+ private:
+  std::map<std::int32_t, StepFunction> table_;
+  std::map<std::int32_t, StepFunction> bound_;
+};
 /// The step function a code calls now, or nullptr for a code without an entry.
 StepFunction StepFunctionOf(std::int32_t code);
 /// The step every command not built yet runs: it starts declaring nothing and beeps at
@@ -159,6 +187,23 @@ CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
 /// dialog it only shows the dialog (the framework ends the operation afterwards).
 using SubModeFunction = void (*)(TChildForm& window, const CommandEvent& event);
 bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn);
+/// A transparent operation's handler put in for the scope's life; the one it replaced (or
+/// none) is back at its end, unless another was registered meanwhile.
+class ScopedSubModeFunction {
+ public:
+  ScopedSubModeFunction(std::int32_t code, SubModeFunction fn);
+  ~ScopedSubModeFunction();
+  ScopedSubModeFunction(const ScopedSubModeFunction&) = delete;
+  ScopedSubModeFunction& operator=(const ScopedSubModeFunction&) = delete;
+  /// False for a code that is no transparent operation (or no function): nothing was put in.
+  bool Placed() const { return placed_; }
+
+ private:
+  std::int32_t code_;
+  SubModeFunction fn_;
+  SubModeFunction replaced_ = nullptr;
+  bool placed_ = false;
+};
 void EnterSubMode(TChildForm& window, std::int32_t code);
 void RunSubMode(TChildForm& window, const CommandEvent& event);
 void RunSubMode(TChildForm& window, CommandEventKind kind);

@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "PagesFixture.h"
 #include "QtTestApp.h"
@@ -114,6 +115,7 @@ class CamPagesQt : public ::testing::Test {
     return b;
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   orvel::testing::UiInstall install{ui};
   orvel::testing::TempFolder home;

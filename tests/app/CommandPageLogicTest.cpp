@@ -2,6 +2,8 @@
 // keyboard actions under their refusals, and the page switches.
 #include <gtest/gtest.h>
 
+#include <list>
+#include <optional>
 #include <set>
 
 #include "PagesFixture.h"
@@ -16,12 +18,14 @@ class CommandPageLogicTest : public PagesTest {
   void SetUp() override {
     PagesTest::SetUp();
     for (std::int32_t code : {0x000, 0x100, 0x105, 0x107, 0x200, 0x600, 0x607, 0x60B})
-      RegisterStepFunction(code, &RecordedSteps::Step);
-    RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
+      steps.emplace_back(code, &RecordedSteps::Step);
+    zoom.emplace(kSubModeZoomWindow, &StayingSubMode);
     RecordedSteps::Log().clear();
     ctx.onPageShown = [this](int page) { logic.ToolPanelChange(page); };
   }
   CommandPageLogic logic{ctx};
+  std::list<ScopedStepFunction> steps;
+  std::optional<ScopedSubModeFunction> zoom;
 };
 
 TEST(CommandPageTables, EveryButtonHasItsPagesCodeInOrder) {

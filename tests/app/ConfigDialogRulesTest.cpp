@@ -8,6 +8,7 @@
 #include <iterator>
 #include <set>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "app/ConfigDialogRules.h"
 #include "platform/IniFile.h"
@@ -101,11 +102,7 @@ SettingsRecord EveryFieldChanged() {
 
 class ConfigDialogRules : public ::testing::Test {
  protected:
-  ConfigDialogRules() {
-    SetProgramFolder(home.Path());
-    Settings = SettingsRecord{};
-  }
-  ~ConfigDialogRules() override { Settings = SettingsRecord{}; }
+  ConfigDialogRules() { SetProgramFolder(home.Path()); }
 
   /// The form as showing the given settings file fills it.
   ConfigForm Shown(const std::string& ini) {
@@ -117,6 +114,7 @@ class ConfigDialogRules : public ::testing::Test {
     return IniFile::Load(IniFilePath()).ini.Find(section, key).value_or("(missing)");
   }
 
+  ScopedSettings settings{SettingsRecord{}};
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

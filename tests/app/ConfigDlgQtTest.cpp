@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/TConfigDlg.h"
@@ -62,6 +63,7 @@ class ConfigDlgQt : public ::testing::Test {
 
   // The application exists before the widgets below are made.
   QApplication& app = App();
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

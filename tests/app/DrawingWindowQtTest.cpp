@@ -19,6 +19,7 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -75,14 +76,9 @@ class DrawingWindowQt : public ::testing::Test {
   DrawingWindowQt() {
     App();
     SetProgramFolder(home.Path());
-    RegisterStepFunction(kTestCode, &TestCommand);
     g_received.clear();
   }
-  ~DrawingWindowQt() override {
-    form.reset();
-    RegisterStepFunction(kTestCode, &PlaceholderStep);
-    Settings = savedSettings;
-  }
+  ~DrawingWindowQt() override { form.reset(); }
 
   /// Opens a drawing of three horizontal lines (y 0, 50, 100) and one vertical (x 50) from
   /// the command line, and starts the test command in its window.
@@ -145,7 +141,8 @@ class DrawingWindowQt : public ::testing::Test {
     g_received.clear();
   }
 
-  SettingsRecord savedSettings = Settings;
+  ScopedSettings settings;
+  ScopedStepFunction testStep{kTestCode, &TestCommand};
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;
@@ -215,6 +212,7 @@ TEST_F(DrawingWindowQt, ARightClickInTheDrawingOpensNoMenu) {
 // A curve cannot be a construction line: finishing one with that line type current makes the
 // type dotted, and the main window's line-type buttons show it.
 TEST_F(DrawingWindowQt, ACurveInConstructionLineTypeShowsTheDottedButtonPressed) {
+  ScopedStepBindings bindings;
   Start();
   RegisterLinePageCommands();
   TheCurrentAttributes().lineType = kLineConstruction;
@@ -231,7 +229,6 @@ TEST_F(DrawingWindowQt, ACurveInConstructionLineTypeShowsTheDottedButtonPressed)
   EXPECT_EQ(TheCurrentAttributes().lineType, kLineDotted);
   EXPECT_TRUE(dotted->isChecked());
   TheCurrentAttributes() = CurrentAttributes{};
-  for (std::int32_t code = 0x100; code <= 0x10D; ++code) RegisterStepFunction(code, &PlaceholderStep);
 }
 
 TEST_F(DrawingWindowQt, WheelMiddleDragAndKeysMoveTheView) {
@@ -387,7 +384,7 @@ TEST_F(DrawingWindowQt, TheKanjiKeyOpensTheValueInputAndATypedPairIsTakenFromThe
 // nothing.
 TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
   Start();
-  RegisterStepFunction(kTestCode, &SymbolFileCommand);
+  ScopedStepFunction symbolStep{kTestCode, &SymbolFileCommand};
   StartCommand(window->Form(), kTestCode);
   Focus();
   Settings.SymbolFolder = home.Path() + "/SYMBOL";

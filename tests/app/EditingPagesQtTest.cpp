@@ -9,6 +9,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "PagesFixture.h"
 #include "QtTestApp.h"
@@ -56,6 +57,7 @@ class EditingPagesQt : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   orvel::testing::UiInstall install{ui};
   orvel::testing::TempFolder home;

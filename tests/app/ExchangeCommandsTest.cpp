@@ -18,6 +18,7 @@
 
 #include "FakeShell.h"
 #include "../support/BytesRead.h"
+#include "../support/ScopedSettings.h"
 #include "document/ChildForm.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "document/RunState.h"
@@ -93,6 +94,7 @@ class ExchangeCommandsTest : public ::testing::Test {
     return folder.Write(name, c.encode(d));
   }
 
+  ScopedSettings settings;
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder folder;
@@ -175,7 +177,6 @@ TEST_F(ExchangeCommandsTest, NcProgramReadsIntoANewWindowNamedAsAnImportedDrawin
                                                 "/gone.nc: " + kFileMissingText});
   ASSERT_EQ(host.windows.size(), 2u);
   EXPECT_EQ(host.Window(1)->zooms, 1);
-  Settings = SettingsRecord{};
 }
 
 TEST(ImportedDrawingName, IsTheUpperCasedNameUpToItsFirstPointUnderDraw) {
@@ -305,7 +306,6 @@ TEST_F(ExchangeCommandsTest, DxfWritingAsksForTheFileThenTheOptions) {
       {"written", true, true, notesOnly, true, {}},
   };
   // The arrowheads take the DIM settings' sizes.
-  const SettingsRecord saved = Settings;
   Settings.ArrowWidth = 4;
   Settings.ArrowHeight = 1;
   DxfSources expected;
@@ -344,7 +344,6 @@ TEST_F(ExchangeCommandsTest, DxfWritingAsksForTheFileThenTheOptions) {
       EXPECT_EQ(ui.FileDialogs().back().request.filter, "AutoCad DXF形式(*.DXF)|*.DXF");
     }
   }
-  Settings = saved;
 }
 
 // A file the user may not write (mode 0444) is refused as cp refuses it, right after it is

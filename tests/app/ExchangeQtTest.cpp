@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -31,6 +32,7 @@ namespace exchange_qt_test {
 
 TEST(ExchangeQt, APageWrittenToBmiComesBackIntoANewWindow) {
   testing::App();
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   testing::UiInstall install{ui};
   testing::TempFolder home;
@@ -116,6 +118,7 @@ TEST(ExchangeQt, TheDxfOptionsDialogKeepsItsBoxesFromOneUseToTheNext) {
 
 TEST(ExchangeQt, DxfWriteWritesTheFileOnlyWithSomethingToWrite) {
   testing::App();
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   testing::UiInstall install{ui};
   testing::TempFolder home;

@@ -128,7 +128,7 @@ TEST_F(MainActionsTest, ViewToolsBeepWithoutWindowOrDuringAnOperation) {
   actions.ClipboardExecute(kSubModeCopy);
   EXPECT_EQ(ui.Beeps(), 5);
   TChildForm& w = OpenWindow();
-  RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
+  ScopedSubModeFunction zoom{kSubModeZoomWindow, &StayingSubMode};
   actions.StartViewOperation(kSubModeZoomWindow);
   EXPECT_EQ(w.session().subModeCode, kSubModeZoomWindow);
   actions.AllZoomExecute();
@@ -148,7 +148,8 @@ TEST_F(MainActionsTest, LocalPositionStartsOrSwitchesOff) {
   TChildForm& w = OpenWindow();
   static int started = 0;
   started = 0;
-  RegisterSubModeFunction(kSubModeLocalOrigin, [](TChildForm&, const CommandEvent&) { ++started; });
+  ScopedSubModeFunction origin{kSubModeLocalOrigin,
+                               [](TChildForm&, const CommandEvent&) { ++started; }};
   actions.LocalPosBtnClick();
   EXPECT_EQ(started, 1);
   EXPECT_EQ(w.session().subModeCode, kSubModeLocalOrigin);

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/ArrangeIcons.h"
@@ -80,6 +81,7 @@ class MainWindowQt : public ::testing::Test {
     return list;
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

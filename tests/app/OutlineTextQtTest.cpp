@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "annotation/FreeTypeFont.h"
@@ -52,6 +53,7 @@ class OutlineTextQt : public ::testing::Test {
     QApplication::processEvents();
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

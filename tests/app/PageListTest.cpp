@@ -91,7 +91,7 @@ TEST_F(PageListTest, BackColourSwitchReachesTheRedraw) {
 
 // A click on status panel 1 is the same as typing the default the step offers.
 TEST_F(PageListTest, StatusPanel1EqualsTypingItsDefault) {
-  RegisterStepFunction(0x001, &RecordedSteps::Step);
+  ScopedStepFunction step{0x001, &RecordedSteps::Step};
   StartCommand(*window, 0x001);
   ASSERT_TRUE(window->defaultSet);
   ASSERT_EQ(ui.StatusText(kPanelDefault), "10");
@@ -105,7 +105,7 @@ TEST_F(PageListTest, StatusPanel1EqualsTypingItsDefault) {
 // An empty panel 1 offers nothing: the click must not hand the step a stale value as if it
 // had been typed (a point step would take the last cursor point as a typed pair).
 TEST_F(PageListTest, StatusPanel1WithoutADefaultOnlyBeeps) {
-  RegisterStepFunction(0x001, &RecordedSteps::Step);
+  ScopedStepFunction step{0x001, &RecordedSteps::Step};
   StartCommand(*window, 0x001);
   ShowDefaultValue(*window, false, 0);  // the step withdrew its default
   ASSERT_EQ(ui.StatusText(kPanelDefault), "");
@@ -118,7 +118,7 @@ TEST_F(PageListTest, StatusPanel1WithoutADefaultOnlyBeeps) {
 }
 
 TEST_F(PageListTest, StatusPanel3DuringZoomWindowOnlyBeeps) {
-  RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
+  ScopedSubModeFunction zoom{kSubModeZoomWindow, &StayingSubMode};
   EnterSubMode(*window, kSubModeZoomWindow);
   logic.StatusBarPanelClick(kPanelGrid);
   EXPECT_EQ(ui.Beeps(), 1);
@@ -128,7 +128,7 @@ TEST_F(PageListTest, StatusPanel3DuringZoomWindowOnlyBeeps) {
 TEST_F(PageListTest, StatusPanel3StartsTheGridDialog) {
   static int shown = 0;
   shown = 0;
-  RegisterSubModeFunction(kSubModeGrid, [](TChildForm&, const CommandEvent&) { ++shown; });
+  ScopedSubModeFunction grid{kSubModeGrid, [](TChildForm&, const CommandEvent&) { ++shown; }};
   logic.StatusBarPanelClick(kPanelGrid);
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(window->session().subModeCode, kSubModeNone);  // the modal dialog is over

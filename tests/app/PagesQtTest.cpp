@@ -27,6 +27,7 @@
 #include <functional>
 #include <optional>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "PagesFixture.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -58,7 +59,6 @@ class PagesQt : public ::testing::Test {
     QtApp();
     SetProgramFolder(home.Path());
     PagesTest::ResetRecords();
-    RegisterSubModeFunction(kSubModeZoomWindow, &StayingSubMode);
     RecordedSteps::Log().clear();
     form = std::make_unique<TOrvelForm>(ProgramFolder(), std::nullopt);
     form->show();
@@ -82,6 +82,8 @@ class PagesQt : public ::testing::Test {
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
+  ScopedSubModeFunction zoom{kSubModeZoomWindow, &StayingSubMode};
   ScriptedUi ui;
   orvel::testing::UiInstall install{ui};
   orvel::testing::TempFolder home;
@@ -159,7 +161,7 @@ TEST_F(PagesQt, Circle1WithoutWindowStoresItsCode) {
 
 TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
   TChildForm& f = OpenWindow();
-  RegisterStepFunction(0x105, &RecordedSteps::Step);
+  ScopedStepFunction step{0x105, &RecordedSteps::Step};
   w->Pager()->setCurrentIndex(kLinePage);
   w->QuickToolButton(kToolBoxZoom)->click();
   ASSERT_EQ(f.session().subModeCode, kSubModeZoomWindow);
@@ -174,7 +176,7 @@ TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
 // A click on status panel 1 is the same as typing its default.
 TEST_F(PagesQt, StatusPanel1ClickEqualsTypingItsDefault) {
   TChildForm& f = OpenWindow();
-  RegisterStepFunction(0x004, &RecordedSteps::Step);
+  ScopedStepFunction step{0x004, &RecordedSteps::Step};
   StartCommand(f, 0x004);
   auto* panel = qobject_cast<QPushButton*>(w->StatusPanel(kPanelDefault));
   ASSERT_NE(panel, nullptr);
@@ -230,7 +232,7 @@ TEST_F(PagesQt, UndoIsDisabledWhileAScriptRuns) {
 
 TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
   TChildForm& f = OpenWindow();
-  RegisterStepFunction(0x005, &RecordedSteps::Step);
+  ScopedStepFunction step{0x005, &RecordedSteps::Step};
   StartCommand(f, 0x005);
   ASSERT_EQ(f.inputFlags, kInputNumber);
   std::optional<TInputDlg::Outcome> outcome;

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "PagesFixture.h"
 #include "QtTestApp.h"
@@ -69,6 +70,7 @@ class ScriptPageQt : public ::testing::Test {
   }
   bool MenuEnabled(const char* name) { return form->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled(); }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   orvel::testing::UiInstall install{ui};
   orvel::testing::TempFolder home;

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/EditPane.h"
@@ -64,6 +65,7 @@ class EditPaneQt : public ::testing::Test {
 
   // The application exists before the widgets below are made.
   QApplication& app = App();
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder folder;
@@ -162,6 +164,7 @@ TEST_F(EditPaneQt, PrintingPutsTheLinesOnThePage) {
 class InfoPaneQt : public ::testing::Test {
  protected:
   QApplication& app = App();
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   bool locked = false;
@@ -201,6 +204,7 @@ class SidePanelQt : public ::testing::Test {
   }
   QTabWidget* Tabs() const { return form->Widgets()->SidePanelTabs(); }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/CommandRegistry.h"
@@ -125,6 +126,7 @@ class TwoWindowsQt : public ::testing::Test {
     EXPECT_TRUE(button->isChecked()) << why << ": " << code;
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;

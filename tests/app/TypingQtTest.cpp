@@ -19,6 +19,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "annotation/TextPageCommands.h"
@@ -208,6 +209,7 @@ class TypingQt : public ::testing::Test {
     ASSERT_EQ(window->Form().session().commandCode, code);
   }
 
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
   UiInstall install{ui};
   TempFolder home;
@@ -468,10 +470,6 @@ TEST_F(TypingQt, AKeyCarryingTextOpensTheValueInputWithIt) {
 // its file name box and the keyboard after it (the S was lost), and its Cancel gives the
 // keyboard back to the drawing.
 TEST_F(TypingQt, ASymbolDialogOpenedByAKeyStartsWithTheKey) {
-  struct KeptSettings {
-    SettingsRecord kept = Settings;
-    ~KeptSettings() { Settings = kept; }
-  } keptSettings;
   QtUi qtUi;
   UiInstall program(qtUi);
   Start();

@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
 #include "app/qt/AppLocale.h"
@@ -100,6 +101,7 @@ TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {
   App();
   TempFolder home;
   SetProgramFolder(home.Path());
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi scripted;
   testing::UiInstall install(scripted);
   TOrvelForm form(ProgramFolder(), std::nullopt);
@@ -283,6 +285,7 @@ TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
     GTEST_SKIP() << "IPAGothic is not installed (fonts-ipafont-gothic)";
   TempFolder home;
   SetProgramFolder(home.Path());
+  ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi scripted;
   testing::UiInstall install(scripted);
   TOrvelForm form(ProgramFolder(), std::nullopt);

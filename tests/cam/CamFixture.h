@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/ScopedSettings.h"
 #include "cam/CamJob.h"
 #include "cam/CamRunState.h"
 #include "cam/CutPostFile.h"
@@ -71,13 +72,11 @@ class PostTest : public ::testing::Test {
     std::filesystem::create_directories(postDir);
     savedFolder = ProgramFolder();
     SetProgramFolder(home.string());
-    savedSettings = Settings;
     InstallUi(&ui);
     ResetProgramRecords();
   }
   void TearDown() override {
     InstallUi(nullptr);
-    Settings = savedSettings;
     SetProgramFolder(savedFolder);
     ResetProgramRecords();
     std::error_code ec;
@@ -97,7 +96,7 @@ class PostTest : public ::testing::Test {
   std::filesystem::path home;
   std::filesystem::path postDir;
   std::string savedFolder;
-  SettingsRecord savedSettings;
+  ScopedSettings settings;
 };
 
 }  // namespace orvel::camtest

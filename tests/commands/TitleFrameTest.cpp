@@ -24,10 +24,6 @@ class TitleFrameCommands : public test::EditingCommandTest {
     std::filesystem::create_directories(titles);
     Settings.TitleFolder = titles.string();
   }
-  void TearDown() override {
-    Settings.TitleFolder.clear();
-    test::EditingCommandTest::TearDown();
-  }
   void TypeName(const std::string& utf8) {
     w->session().inputTextBuffer = Utf8ToCp932(utf8);
     DispatchCommandEvent(*w, kEventTyped);

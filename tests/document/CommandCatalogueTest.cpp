@@ -97,6 +97,7 @@ void StepA(TChildForm&, const CommandEvent&) {}
 void StepB(TChildForm&, const CommandEvent&) {}
 
 TEST(CommandCatalogue, AStepBindsToEveryRowThatNamesItAndToNoOther) {
+  ScopedStepBindings kept;
   const std::int32_t centroid = CommandCode("Centroid");
   ASSERT_EQ(BoundStepOf(centroid), nullptr);  // nothing in this program binds the Calc page
   EXPECT_EQ(StepFunctionOf(centroid), &PlaceholderStep);
@@ -105,10 +106,12 @@ TEST(CommandCatalogue, AStepBindsToEveryRowThatNamesItAndToNoOther) {
   EXPECT_EQ(BoundStepOf(centroid), &StepA);
   EXPECT_EQ(StepFunctionOf(centroid), &StepA);
   // Binding the same function again only enters it again; a test's stand-in is no binding.
-  ASSERT_TRUE(RegisterStepFunction(centroid, &StepB));
+  ScopedStepFunction standIn{centroid, &StepB};
+  ASSERT_TRUE(standIn.Placed());
   EXPECT_EQ(TryBindCommandStep({"CentroidCommand", &StepA}), BindResult::Bound);
   EXPECT_EQ(StepFunctionOf(centroid), &StepA);
-  ASSERT_TRUE(RegisterStepFunction(centroid, &StepB));
+  ScopedStepFunction secondStandIn{centroid, &StepB};
+  ASSERT_TRUE(secondStandIn.Placed());
   EXPECT_EQ(BoundStepOf(centroid), &StepA);
 
   // A second function for the row, or a step no row names, changes nothing.
@@ -121,18 +124,15 @@ TEST(CommandCatalogue, AStepBindsToEveryRowThatNamesItAndToNoOther) {
   EXPECT_EQ(TryBindCommandStep({"PocketCommand", &StepB}), BindResult::Bound);
   EXPECT_EQ(StepFunctionOf(CommandCode("SpiralPocket")), &StepB);
   EXPECT_EQ(StepFunctionOf(CommandCode("ZigzagPocket")), &StepB);
-
-  for (std::int32_t code : {centroid, CommandCode("SpiralPocket"), CommandCode("ZigzagPocket")})
-    RegisterStepFunction(code, &PlaceholderStep);
 }
 
 // A subsystem whose step has no row, or whose row another subsystem holds, stops at once.
 TEST(CommandCatalogueDeathTest, ARegistrationWithoutItsRowStopsTheProgram) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScopedStepBindings kept;
   EXPECT_DEATH(BindCommandSteps({ORVEL_STEP(StepA)}), "catalogue row");
   EXPECT_EQ(TryBindCommandStep({"AreaCommand", &StepA}), BindResult::Bound);
   EXPECT_DEATH(BindCommandSteps({{"AreaCommand", &StepB}}), "catalogue row");
-  RegisterStepFunction(CommandCode("Area"), &PlaceholderStep);
 }
 
 }  // namespace command_catalogue_test

@@ -3,6 +3,8 @@
 // table, the placeholder, the transparent operations, the read-outs and the automatic backup.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "WindowFixture.h"
 #include "platform/NumberFormat.h"
 #include "document/DocumentTolerance.h"
@@ -73,16 +75,14 @@ class CommandFrameworkTest : public WindowTest {
  protected:
   void SetUp() override {
     WindowTest::SetUp();
-    ASSERT_TRUE(RegisterStepFunction(kTwoPointLine, &TwoPointLineStep));
-  }
-  void TearDown() override {
-    RegisterStepFunction(kTwoPointLine, &PlaceholderStep);
-    RegisterSubModeFunction(kSubModeZoomWindow, &ZoomWindow);
-    WindowTest::TearDown();
+    lineStep.emplace(kTwoPointLine, &TwoPointLineStep);
+    ASSERT_TRUE(lineStep->Placed());
   }
   void Typed(double x, double y) {
     DispatchCommandEvent(*window, CommandEvent{kEventTyped, {x, y}});
   }
+
+  std::optional<ScopedStepFunction> lineStep;
 };
 
 TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
@@ -204,7 +204,7 @@ TEST_F(CommandFrameworkTest, DispatchTableHoldsEveryCommandCode) {
     EXPECT_NE(StepFunctionOf(c), nullptr) << std::hex << c;
   for (std::int32_t c : {0x007, 0x10E, 0x806, 0x908, 0x90E, 0xA0B, 0xB00, -1})
     EXPECT_EQ(StepFunctionOf(c), nullptr) << std::hex << c;
-  EXPECT_FALSE(RegisterStepFunction(0x806, &TwoPointLineStep));
+  EXPECT_FALSE(ScopedStepFunction(0x806, &TwoPointLineStep).Placed());
 }
 
 TEST_F(CommandFrameworkTest, PlaceholderBeepsAndUnknownCodesAreDropped) {
@@ -249,12 +249,12 @@ TEST_F(CommandFrameworkTest, PromptMarkersChooseTheImage) {
 TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand) {
   static int events = 0;
   events = 0;
-  RegisterSubModeFunction(kSubModeZoomWindow, [](TChildForm& w, const CommandEvent&) {
+  ScopedSubModeFunction zoom{kSubModeZoomWindow, [](TChildForm& w, const CommandEvent&) {
     ++events;
     SetPrompt(w, " 範囲を指定して下さい。");
     SetPickMask(w, kPickFreeClick);
     SetInputFlags(w, 0);
-  });
+  }};
   StartCommand(*window, kTwoPointLine);
   Typed(1, 1);
   EnterSubMode(*window, kSubModeZoomWindow);

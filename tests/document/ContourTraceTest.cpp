@@ -253,7 +253,8 @@ struct RecordedEvents {
 // and the list of the last trace.
 TEST_F(ContourSearch, EscDuringTheChoiceAbandonsTheTrace) {
   constexpr std::int32_t kCode = 0x70D;
-  ASSERT_TRUE(RegisterStepFunction(kCode, &RecordedEvents::Step));
+  ScopedStepFunction step{kCode, &RecordedEvents::Step};
+  ASSERT_TRUE(step.Placed());
   RecordedEvents::Events().clear();
   StartCommand(*w, kCode);
   const std::int32_t stem = Line(0, 0, 10, 0);
@@ -272,7 +273,6 @@ TEST_F(ContourSearch, EscDuringTheChoiceAbandonsTheTrace) {
   ASSERT_EQ(Trace(stem, 5, 1), 1);
   StartCommand(*w, kCode);
   EXPECT_EQ(Tracing().state, kTraceIdle);
-  RegisterStepFunction(kCode, &PlaceholderStep);
 }
 
 TEST_F(ContourSearch, LeaderNotesOnTracedLinesAreItsReferences) {

@@ -54,7 +54,8 @@ class DrawingWindowTest : public test::WindowTest {
  protected:
   void SetUp() override {
     test::ResetInputSettings();
-    ASSERT_TRUE(RegisterStepFunction(kTestCode, &TestCommand));
+    testStep.emplace(kTestCode, &TestCommand);
+    ASSERT_TRUE(testStep->Placed());
     WindowTest::SetUp();
     RunState& rs = TheRunState();
     rs.scale = 1.0;
@@ -65,8 +66,6 @@ class DrawingWindowTest : public test::WindowTest {
   }
   void TearDown() override {
     WindowTest::TearDown();
-    RegisterStepFunction(kTestCode, &PlaceholderStep);
-    Settings = SettingsRecord{};
     TheInputProgramState() = {};
   }
   // The client pixel of a world point.
@@ -87,6 +86,8 @@ class DrawingWindowTest : public test::WindowTest {
   Drawing& doc() { return window->drawing(); }
   test::ScriptedScreen& screen() { return headless->screen; }
   test::ScriptedLink& link() { return headless->link; }
+
+  std::optional<ScopedStepFunction> testStep;
 };
 
 TEST_F(DrawingWindowTest, ClicksBecomeTheCommandsEventsWithTheirCursorPoints) {

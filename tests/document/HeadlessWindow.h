@@ -188,12 +188,12 @@ struct RecordingCommand {
   }
   RecordingCommand() {
     Current() = this;
-    EXPECT_TRUE(RegisterStepFunction(kCode, &Step));
+    EXPECT_TRUE(step_.Placed());
   }
-  ~RecordingCommand() {
-    RegisterStepFunction(kCode, &PlaceholderStep);
-    Current() = nullptr;
-  }
+  ~RecordingCommand() { Current() = nullptr; }
+
+ private:
+  ScopedStepFunction step_{kCode, &Step};
 };
 
 }  // namespace orvel::test

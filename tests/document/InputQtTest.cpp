@@ -14,6 +14,7 @@
 #include "document/UndoJournal.h"
 #include "document/qt/DrawingInputFilter.h"
 #include "document/qt/GridDialog.h"
+#include "../support/ScopedSettings.h"
 #include "HeadlessWindow.h"
 #include "RecordingUi.h"
 #include "platform/Settings.h"
@@ -50,9 +51,6 @@ struct QtInputFixture : ::testing::Test, WithApp {
     QApplication::processEvents();
     ui.beeps = 0;
   }
-  ~QtInputFixture() override {
-    Settings = SettingsRecord{};
-  }
   ViewTransform& view() { return win.form.transform(); }
   Point2 cursor() const { return win.form.session().cursorPoint; }
   void Mouse(QEvent::Type type, Qt::MouseButton button, QPoint p,
@@ -65,6 +63,7 @@ struct QtInputFixture : ::testing::Test, WithApp {
     QKeyEvent e(QEvent::KeyPress, key, mods, text);
     QApplication::sendEvent(&widget, &e);
   }
+  ScopedSettings settings;
   test::RecordingUi ui;
   test::RecordingCommand command;
   test::HeadlessWindow win;

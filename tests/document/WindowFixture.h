@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/ScopedSettings.h"
 #include "HeadlessWindow.h"
 #include "RecordingUi.h"
 #include "document/ChildForm.h"
@@ -70,6 +71,7 @@ class WindowTest : public ::testing::Test {
   static void ResetRecords() { ResetRunRecords(); }
   Drawing& drawing() { return window->drawing(); }
 
+  ScopedSettings settings;  // first: what the test writes there is undone after all the rest
   RecordingUi ui;
   DrawingLimits limits{1000, 299};
   DrawingSettings drawingSettings{5, 3, 7, 9, 3};

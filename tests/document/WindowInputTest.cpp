@@ -38,7 +38,8 @@ class InputFixture : public test::WindowTest {
  protected:
   void SetUp() override {
     test::ResetInputSettings();
-    ASSERT_TRUE(RegisterSubModeFunction(kRecordingOperation, &RecordingOperation));
+    operation.emplace(kRecordingOperation, &RecordingOperation);
+    ASSERT_TRUE(operation->Placed());
     WindowTest::SetUp();
     TheRunState().scale = 1.0;
     window->transform().zoom = 1.0;
@@ -50,7 +51,6 @@ class InputFixture : public test::WindowTest {
   }
   void TearDown() override {
     WindowTest::TearDown();
-    Settings = SettingsRecord{};
     TheInputProgramState() = {};
   }
   ViewTransform& view() { return window->transform(); }
@@ -64,6 +64,7 @@ class InputFixture : public test::WindowTest {
   }
 
   RecordingCommand command;
+  std::optional<ScopedSubModeFunction> operation;
 };
 
 using WindowInputTest = InputFixture;

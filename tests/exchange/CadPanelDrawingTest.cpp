@@ -18,6 +18,7 @@
 #include "document/ViewTransform.h"
 #include "PanelCalls.h"
 #include "../document/RenderTestSupport.h"
+#include "../support/ScopedSettings.h"
 #include "platform/ByteOrder.h"
 #include "platform/Settings.h"
 #include "ExchangeFixture.h"
@@ -29,13 +30,8 @@ class CadPanelDrawing : public ExchangeTest {
  protected:
   void SetUp() override {
     ExchangeTest::SetUp();
-    savedTitleFolder_ = Settings.TitleFolder;
     Settings.TitleFolder = (folder / "TITLE").string();
     std::filesystem::create_directories(folder / "TITLE");
-  }
-  void TearDown() override {
-    Settings.TitleFolder = savedTitleFolder_;
-    ExchangeTest::TearDown();
   }
 
   // Page p becomes used and current, with a name, a title frame and its scales.
@@ -99,7 +95,7 @@ class CadPanelDrawing : public ExchangeTest {
     return out;
   }
 
-  std::string savedTitleFolder_;
+  ScopedSettings settings_;
 };
 
 TEST_F(CadPanelDrawing, PageZeroOnlyShowsPageZeroUnderItsTitleFrameWithNotesSizedByItsDimScale) {

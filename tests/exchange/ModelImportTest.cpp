@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "../document/HeadlessWindow.h"
+#include "../support/ScopedSettings.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
@@ -819,13 +820,12 @@ TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
 }
 
 TEST_F(ModelImportTest, ColoursMapToPens) {
-  const std::int16_t autoPen = Settings.AutoPenLine;
+  ScopedSettings settings;
   Settings.AutoPenLine = 9;
   const std::pair<std::int32_t, int> cases[] = {
       {0x808080, 0}, {0x0000FF, 1}, {0xFF0000, 3}, {0xDEC4B0, 12}, {0x123456, 9},
       {kColorDefault, 7}, {std::int32_t(0x7F00CC00), 2}};
   for (const auto& [colour, pen] : cases) EXPECT_EQ(RgbToPenNumber(colour), pen) << colour;
-  Settings.AutoPenLine = autoPen;
 }
 
 // Entities written without a colour (as most drawings write them) take the colour of their

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <thread>
 
+#include "../support/ScopedSettings.h"
 #include "document/DrawingFile.h"
 #include "exchange/FilePreview.h"
 #include "exchange/qt/CadPanelWidget.h"
@@ -35,12 +36,7 @@ class PreviewDialogs : public ExchangeTest {
   void SetUp() override {
     ExchangeQtApp();
     ExchangeTest::SetUp();
-    savedTitleFolder_ = Settings.TitleFolder;
     Settings.TitleFolder = folder.string();
-  }
-  void TearDown() override {
-    Settings.TitleFolder = savedTitleFolder_;
-    ExchangeTest::TearDown();
   }
   QString Write(const std::string& name, const std::string& bytes) {
     std::ofstream(folder / name, std::ios::binary) << bytes;
@@ -92,7 +88,7 @@ class PreviewDialogs : public ExchangeTest {
     for (int i = 0; i < panel.RecordLength(); ++i) out.push_back(panel.Record(i).Kind);
     return out;
   }
-  std::string savedTitleFolder_;
+  ScopedSettings settings_;
 };
 
 const char kDxfLine[] =

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "../support/ScopedSettings.h"
 #include "document/Drawing.h"
 #include "document/RunState.h"
 #include "platform/Settings.h"
@@ -149,6 +150,7 @@ class OutputTest : public testing::Test {
     doc->Header(index).SetThick(thick);
   }
 
+  ScopedSettings settings_;  // first: what the test writes there is undone after all the rest
   ScriptedUi ui;
   fs::path dir;
   std::unique_ptr<Drawing> doc;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -18,11 +18,13 @@
 namespace orvel {
 namespace q_image_canvas_test {
 
+// A QApplication, not only a QGuiApplication: the widget tests of this program run in the same
+// process, in any order, and take the application object whichever test made it.
 void EnsureGuiApp() {
   static int argc = 1;
   static char name[] = "test_platform";
   static char* argv[] = {name, nullptr};
-  if (!QCoreApplication::instance()) new QGuiApplication(argc, argv);
+  if (!QCoreApplication::instance()) new QApplication(argc, argv);
 }
 
 struct Drawing {

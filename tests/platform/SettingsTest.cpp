@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 
+#include "../support/ScopedSettings.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 #include "platform/ProgramPath.h"
@@ -270,6 +271,7 @@ TEST(Settings, AFileThatCouldNotBeReadIsNeverWrittenInThatRun) {
 }
 
 TEST(Settings, ProgramWideLoadReadsTheProgramFoldersFile) {
+  ScopedSettings kept;
   const auto dir = std::filesystem::temp_directory_path() /
                    ("orvel_home_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
@@ -282,7 +284,6 @@ TEST(Settings, ProgramWideLoadReadsTheProgramFoldersFile) {
   EXPECT_EQ(ProgramPath("WORK"), dir.string() + "/WORK");
   EXPECT_EQ(ProgramPath("WORK/", "UNDO.DAT"), dir.string() + "/WORK/UNDO.DAT");
   SetProgramFolder("");
-  Settings = SettingsRecord{};
   std::filesystem::remove_all(dir);
 }
 
