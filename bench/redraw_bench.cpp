@@ -3,9 +3,10 @@
 // zoomed to extents and zoomed in 20×, against drawing the same line segments straight with
 // QPainter::drawLines on a QImage of the same size. Each redraw is timed as the window does it
 // (leaving out what its box index finds outside the window) and through every entity (the
-// plain walk); the first redraw, which builds the box index, a redraw after one entity was
-// moved and one of an empty part of the drawing (the walk that renews the drawn bits) are timed
-// too. Prints milliseconds per redraw; the last line "ratio
+// plain walk); the first redraw after the drawing is made (zoomed to extents), the first
+// zoomed in (which builds the box index), a redraw after one entity was moved and one of an
+// empty part of the drawing (the walk that renews the drawn bits) are timed too, and the first
+// redraw is set against the plain walk. Prints milliseconds per redraw; the last line "ratio
 // redraw-20x/drawLines V" is the 10^6 redraw at 20× over drawLines of its segments (the goal
 // is 1.5 or less).
 // links: orvel_document orvel_annotation orvel_platform_qt orvel_platform Qt6::Gui
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLine>
 #include <QPainter>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
   StrokeFontGlyphs glyphs;
   double last20x = 0;
   double zoomedMs[2] = {0, 0};
+  double firstOverPlain[2] = {0, 0};
   int run = 0;
   for (int count : {250000, 1000000}) {
     Drawing d(DrawingLimits::FromMemory(count + 10));
@@ -94,7 +97,29 @@ int main(int argc, char** argv) {
     };
     ZoomExtents(view, d);
     const double first = MsPerRun([&] { RedrawDrawing(view, d, false); }, 1);
-    std::printf("entities %d: first redraw (builds the box index) %.1f ms\n", count, first);
+    std::printf("entities %d: first redraw %.1f ms\n", count, first);
+    // The first redraw of a new window, as it goes and through every entity, on warm pictures.
+    const auto firstOfNewView = [&](bool cull) {
+      DrawingView fresh(window, settings);
+      fresh.SetClientSize(kWidth, kHeight);
+      fresh.glyphs = &glyphs;
+      fresh.context().glyphs = &glyphs;
+      fresh.offscreen = &offscreen;
+      fresh.cullByBoxIndex = cull;
+      ZoomExtents(fresh, d);
+      return MsPerRun([&] { RedrawDrawing(fresh, d, false); }, 1);
+    };
+    std::vector<double> firstCulled, firstPlain;
+    for (int k = 0; k < kRounds; ++k) {
+      firstCulled.push_back(firstOfNewView(true));
+      firstPlain.push_back(firstOfNewView(false));
+    }
+    std::sort(firstCulled.begin(), firstCulled.end());
+    std::sort(firstPlain.begin(), firstPlain.end());
+    const double firstMs = firstCulled[kRounds / 2], plainFirstMs = firstPlain[kRounds / 2];
+    firstOverPlain[run] = firstMs / plainFirstMs;
+    std::printf("entities %d: first redraw of a new window %.1f ms, through every entity %.1f ms\n",
+                count, firstMs, plainFirstMs);
     for (double zoomIn : {1.0, 20.0}) {
       ZoomExtents(view, d);
       if (zoomIn != 1.0) SetZoom(view.view, view.view.zoom * zoomIn);
@@ -102,8 +127,11 @@ int main(int argc, char** argv) {
       view.offscreen = &tap;
       tap.lines.clear();
       tap.arcs = 0;
-      RedrawDrawing(view, d, false);
+      const double firstHere = MsPerRun([&] { RedrawDrawing(view, d, false); }, 1);
       view.offscreen = &offscreen;
+      if (zoomIn != 1.0)
+        std::printf("entities %d: first redraw at 20x (builds the box index) %.1f ms\n", count,
+                    firstHere);
       const int runs = count >= 1000000 ? 3 : 10;
       const double redraw = MedianMsPerRun([&] { RedrawDrawing(view, d, false); }, runs, kRounds);
       view.cullByBoxIndex = false;
@@ -150,6 +178,8 @@ int main(int argc, char** argv) {
   }
   std::printf("redraw 20x at 4n over n: %.2f (4 for a cost linear in what is shown)\n",
               zoomedMs[1] / zoomedMs[0]);
+  std::printf("first redraw of a new window over the plain walk: n %.2f, 4n %.2f\n",
+              firstOverPlain[0], firstOverPlain[1]);
   std::printf("ratio redraw-20x/drawLines %.2f\n", last20x);
   return 0;
 }

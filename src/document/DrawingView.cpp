@@ -27,6 +27,8 @@ constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3
 // Room around the window when asking the box index what may reach it: the mapping's half-pixel
 // rounding and the truncation to pixels move a primitive's points by less than this.
 constexpr double kCullMarginPixels = 4;
+// The box index is built for a window that likely shows less than this share of the entities.
+constexpr double kBoxIndexShownShare = 0.25;
 
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
 
@@ -67,7 +69,7 @@ WorldBox WindowWorldBox(const ViewPainter& p) {
 /// window: it is passed by with its drawn bit cleared, as the renderer's answer would have it,
 /// and its pen kept in skipped until an entity is drawn after it.
 void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
-                      std::optional<EntityPen>& skipped) {
+                      std::optional<EntityPen>& skipped, int& walked, int& drawnCount) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
   const RenderSettings& s = p.settings();
@@ -91,6 +93,7 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
     }
     if (!KindHasRenderer(kind)) continue;
     const EntityPen pen = PenOf(s, r, state, currentPage);
+    ++walked;
     if (inView && !inView[i]) {
       doc.State(i).Set(EntityState::kDrawn, false);
       if (IsChainKind(kind)) i = ChainWalkEnd(doc, i);
@@ -102,6 +105,7 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
     const int first = i;
     const bool drawn = DrawEntityShape(ctx, doc, i, pen.symbolPen);
     doc.State(first).Set(EntityState::kDrawn, drawn);
+    if (drawn) ++drawnCount;
   }
 }
 
@@ -121,18 +125,34 @@ DrawingView::DrawingView(Canvas& windowCanvas, const RenderSettings& settings)
 DrawingView::~DrawingView() = default;
 
 const std::uint8_t* DrawingView::EntitiesInView(Drawing& doc) {
+  const WorldBox window = WindowWorldBox(painter_);
+  windowArea_ = (window.maxX - window.minX) * (window.maxY - window.minY);
   if (!cullByBoxIndex) return nullptr;
+  // The share of the entities this window may show, guessed from the last redraw: what drew
+  // then, scaled down by how much smaller the window is now.
+  const double shown =
+      lastArea_ > 0 ? lastShown_ * std::min(1.0, windowArea_ / lastArea_) : 1.0;
+  const bool worthBuilding = boxIndexAtOnce || shown < kBoxIndexShownShare;
   if (!boxes_) boxes_ = std::make_unique<EntityBoxIndex>();
-  boxes_->Update(doc, {ctx_.sizes, ctx_.symbols});
+  if (!boxes_->Built() && !worthBuilding) return nullptr;
+  if (!boxes_->Update(doc, {ctx_.sizes, ctx_.symbols}, worthBuilding)) return nullptr;
   for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 0;
   inViewList_.clear();
   if (inView_.size() < static_cast<std::size_t>(doc.Count()))
     inView_.resize(static_cast<std::size_t>(doc.Count()), 0);
-  const WorldBox window = WindowWorldBox(painter_);
   for (int page = 0; page < kPageCount; ++page)
     if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_);
   for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 1;
   return inView_.data();
+}
+
+void DrawingView::NoteRedrawn(int walked, int drawn) {
+  if (walked == 0 || !(windowArea_ > 0) || !std::isfinite(windowArea_)) {
+    lastArea_ = 0;
+    return;
+  }
+  lastShown_ = static_cast<double>(drawn) / walked;
+  lastArea_ = windowArea_;
 }
 
 bool DrawingView::DrawEntity(int index, int pen) {
@@ -246,8 +266,10 @@ Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct) {
   if (v.gridShown) p.DrawGrid();
   const std::uint8_t* inView = v.EntitiesInView(doc);
   std::optional<EntityPen> skipped;
-  DrawPageEntities(v, doc, false, inView, skipped);
-  DrawPageEntities(v, doc, true, inView, skipped);
+  int walked = 0, drawn = 0;
+  DrawPageEntities(v, doc, false, inView, skipped, walked, drawn);
+  DrawPageEntities(v, doc, true, inView, skipped, walked, drawn);
+  v.NoteRedrawn(walked, drawn);
   // The walk ended on entities passed by: what follows finds the pen that drawing them leaves.
   if (skipped) p.SelectPen(skipped->lineType, skipped->pen, skipped->wide);
   if (doc.Origin().active) DrawLocalOriginMark(v, doc, false);

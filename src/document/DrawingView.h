@@ -67,9 +67,17 @@ class DrawingView final {
   /// Whether a full redraw passes by the entities whose boxes lie outside the window (false:
   /// every entity goes through its renderer, the plain walk the box index is checked against).
   bool cullByBoxIndex = true;
+  /// Whether the box index is built on the first culled redraw; otherwise only once a window
+  /// shows a small part of what the redraws before it drew (boxing every entity costs about
+  /// half a redraw of all of them, which a window showing most of them never wins back).
+  bool boxIndexAtOnce = false;
   /// The entities of the shown pages whose boxes may reach the window, one byte per entity,
-  /// set for those (kept until the next call); null while cullByBoxIndex is off.
+  /// set for those (kept until the next call); null while cullByBoxIndex is off and while
+  /// there is no box index worth building.
   const std::uint8_t* EntitiesInView(Drawing& doc);
+  /// What the last full redraw put through the renderers (entities, chains counted once) and
+  /// how many of those drew something.
+  void NoteRedrawn(int walked, int drawn);
 
   Canvas& windowCanvas() const { return *window_; }
   /// The context every drawing of this window uses; its canvas is the window's own except
@@ -88,6 +96,11 @@ class DrawingView final {
   std::unique_ptr<EntityBoxIndex> boxes_;
   std::vector<std::uint8_t> inView_;
   std::vector<std::int32_t> inViewList_;
+  // The last full redraw: the share of its entities that drew, and its window's world area
+  // (0: none yet).
+  double lastShown_ = 1;
+  double lastArea_ = 0;
+  double windowArea_ = 0;
 };
 
 /// Repaints the window (direct: on the window canvas; else on the off-screen image, copied at

@@ -92,7 +92,18 @@ EntityBoxIndex::PageBoxes& EntityBoxIndex::PageOf(int page) {
   return *p;
 }
 
-void EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx) {
+void EntityBoxIndex::Drop() {
+  for (auto& p : pages_) p.reset();
+  built_ = false;
+  doc_ = nullptr;
+  count_ = 0;
+  hash_ = {};
+  where_ = {};
+  page_ = {};
+  place_ = {};
+}
+
+bool EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx, bool mayRebuild) {
   changed_.clear();
   const bool told = doc.TakeEntityChanges(this, changed_);
   // From here on the drawing is only read, through a const reference that notes nothing.
@@ -110,19 +121,24 @@ void EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx) {
   poolEdits_ = d.PoolEdits();
 
   const std::int32_t n = d.Count();
-  if (!built_ || doc_ != &d) {
+  // Boxing most of the drawing anew costs what a whole rebuild does.
+  const auto rebuild = [&] {
+    if (!mayRebuild) {
+      Drop();
+      return false;
+    }
     Rebuild(d);
-    return;
-  }
+    return true;
+  };
+  if (!built_ || doc_ != &d) return rebuild();
   if (!told) {
     changed_.clear();
     for (std::int32_t i = 0, m = std::min(n, count_); i < m; ++i)
       if (RecordHash(d, i) != hash_[static_cast<std::size_t>(i)]) changed_.push_back(i);
-    if (changed_.size() > static_cast<std::size_t>(n) / 4 + kMinListed) {
-      Rebuild(d);
-      return;
-    }
   }
+  const std::size_t renewed =
+      changed_.size() + static_cast<std::size_t>(std::max(0, n - count_));
+  if (renewed > static_cast<std::size_t>(n) / 4 + kMinListed) return rebuild();
   for (std::int32_t i = n; i < count_; ++i) Remove(i);
   const std::size_t size = static_cast<std::size_t>(n);
   hash_.resize(size, kNoHash);
@@ -154,6 +170,7 @@ void EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx) {
         (givenUp > kMinListed && givenUp > leaves / 2))
       RebuildPage(page);
   }
+  return true;
 }
 
 void EntityBoxIndex::Refresh(const Drawing& d, std::vector<std::int32_t>& changed) {

@@ -32,8 +32,11 @@ class EntityBoxIndex {
   EntityBoxIndex(const EntityBoxIndex&) = delete;
   EntityBoxIndex& operator=(const EntityBoxIndex&) = delete;
 
-  /// Brings the boxes up to date with the drawing and the context the window draws in.
-  void Update(Drawing& doc, const BoxContext& ctx);
+  /// Brings the boxes up to date with the drawing and the context the window draws in. When
+  /// that means boxing the whole drawing anew (none built yet, another drawing, most records
+  /// changed) and mayRebuild is false, the index drops its boxes instead and returns false.
+  bool Update(Drawing& doc, const BoxContext& ctx, bool mayRebuild);
+  bool Built() const { return built_; }
   /// Appends every record of page whose box may meet the world rectangle (the records without
   /// a finite box always); each at most once, in no particular order.
   void Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out) const;
@@ -60,6 +63,7 @@ class EntityBoxIndex {
   };
 
   void Rebuild(const Drawing& doc);
+  void Drop();
   /// Boxes anew for the records in changed whose bytes differ from their hash (with the rest of
   /// their chain runs).
   void Refresh(const Drawing& doc, std::vector<std::int32_t>& changed);

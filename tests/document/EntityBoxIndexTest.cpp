@@ -296,11 +296,13 @@ struct Frame {
   std::string pen;
 };
 
-/// A full redraw from the given entity states, culled by the box index or through every entity.
+/// A full redraw from the given entity states, culled by the box index or through every entity;
+/// with atOnce the index is built on the first culled redraw, else as the window builds it.
 Frame Redraw(DrawingView& v, Drawing& d, RecordingCanvas& canvas,
-             const std::vector<EntityState>& states, bool cull) {
+             const std::vector<EntityState>& states, bool cull, bool atOnce = true) {
   for (int i = 0; i < d.Count(); ++i) d.State(i) = states[static_cast<std::size_t>(i)];
   v.cullByBoxIndex = cull;
+  v.boxIndexAtOnce = atOnce;
   canvas.ClearCalls();
   RedrawDrawing(v, d, true);
   Frame f;
@@ -462,6 +464,7 @@ TEST(EntityBoxIndex, AnEntityShowsOnceWhatItsBoxDependsOnBringsItIntoTheWindow) 
     f.view.view.panX = -200, f.view.view.panY = -150;  // world origin at the top-left corner
     Drawing& d = f.drawing;
     ASSERT_GE(c.add(d, symbols), 0) << c.name;
+    f.view.boxIndexAtOnce = true;
     const auto redraw = [&](bool cull) {
       f.view.cullByBoxIndex = cull;
       f.canvas.ClearCalls();
@@ -501,7 +504,7 @@ class CulledRedraw : public WindowTest {
     const Frame plain = Redraw(v, d, headless->canvas, states, false);
     // Copied into the same buffer each time: a fresh picture would cost its pages again.
     plainImage = headless->canvas.Image();
-    const Frame culled = Redraw(v, d, headless->canvas, states, true);
+    const Frame culled = Redraw(v, d, headless->canvas, states, true, indexAtOnce);
     EXPECT_TRUE(plain.pixelCalls == culled.pixelCalls)
         << when << ": " << FirstDifference(plain.pixelCalls, culled.pixelCalls);
     EXPECT_TRUE(plainImage == headless->canvas.Image()) << when;
@@ -628,11 +631,15 @@ class CulledRedraw : public WindowTest {
   TestSymbols symbols;
   RgbImage plainImage{1, 1};
   long drawnSomewhere = 0;
+  bool indexAtOnce = true;
+
+  /// Random drawings, changes and views, each view redrawn both ways and compared; adds the
+  /// calls the culling saved to saved.
+  void CompareThroughChanges(std::uint32_t seeds, std::size_t& saved);
 };
 
-TEST_F(CulledRedraw, DrawsWhatTheWalkThroughEveryEntityDraws) {
-  std::size_t saved = 0;
-  for (std::uint32_t seed = 1; seed <= 6; ++seed) {
+void CulledRedraw::CompareThroughChanges(std::uint32_t seeds, std::size_t& saved) {
+  for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
     Rng rng(seed);
     symbols.files.clear();
     symbols.files["A.QMS"] = RandomSymbol(rng);
@@ -662,8 +669,47 @@ TEST_F(CulledRedraw, DrawsWhatTheWalkThroughEveryEntityDraws) {
       }
     }
   }
+}
+
+TEST_F(CulledRedraw, DrawsWhatTheWalkThroughEveryEntityDraws) {
+  std::size_t saved = 0;
+  CompareThroughChanges(6, saved);
   EXPECT_GT(saved, 0u) << "the box index left nothing out";
   EXPECT_GT(drawnSomewhere, 0) << "no view showed anything";
+}
+
+TEST_F(CulledRedraw, DrawsTheSameWhenTheIndexIsBuiltAndDroppedAsTheWindowsGo) {
+  // The index built only for windows showing a small part, and dropped when a change would
+  // box most entities anew while the window shows most of them.
+  indexAtOnce = false;
+  std::size_t saved = 0;
+  CompareThroughChanges(6, saved);
+  EXPECT_GT(saved, 0u) << "the box index was never used";
+  EXPECT_GT(drawnSomewhere, 0) << "no view showed anything";
+}
+
+TEST(EntityBoxIndex, IsBuiltOnceAWindowShowsASmallPartOfTheDrawing) {
+  RenderFixture f(400, 300);
+  Drawing& d = f.drawing;
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 25; ++col) d.AddLine(false, col * 12, row * 8, col * 12 + 5, row * 8 + 3);
+  ZoomExtents(f.view, d);
+  RedrawDrawing(f.view, d, true);
+  RedrawDrawing(f.view, d, true);
+  EXPECT_EQ(f.view.EntitiesInView(d), nullptr) << "built for a window showing everything";
+  SetZoom(f.view.view, f.view.view.zoom * 20);
+  RedrawDrawing(f.view, d, true);
+  const std::uint8_t* in = f.view.EntitiesInView(d);
+  ASSERT_NE(in, nullptr) << "not built for a window showing a small part";
+  const auto marked = std::count(in, in + d.Count(), std::uint8_t{1});
+  EXPECT_GT(marked, 0);
+  EXPECT_LT(marked, d.Count() / 4);
+  // Once built it stays in use, the whole drawing shown again.
+  ZoomExtents(f.view, d);
+  RedrawDrawing(f.view, d, true);
+  in = f.view.EntitiesInView(d);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(std::count(in, in + d.Count(), std::uint8_t{1}), d.Count());
 }
 
 }  // namespace entity_box_index_test
