@@ -27,7 +27,7 @@ struct EditState {
 
 // Step 0 of the three commands: a dimension of the current page is picked.
 void PromptDimension(TChildForm& w, const char* prompt) {
-  AskForDimension(w, prompt, kPickDimensions | kPickCurrentPageOnly);
+  DeclareFirstStep(w, prompt, kPickDimensions | kPickCurrentPageOnly, 0);
   w.session().step = 1;
 }
 
@@ -83,7 +83,7 @@ void MoveDimensionValueCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       s.moved = w.pickedEntity;
-      AskFor(w, "異動先の座標を入力して下さい。", kPickShapes, kInputPoint);
+      DeclareStep(w, "異動先の座標を入力して下さい。", kPickShapes, kInputPoint);
       // The dimension leaves its place and follows the cursor until it is put down.
       RedrawDimension(w, s.moved, kScreenPen);
       w.rubberBand().Dimension(w.context(), w.drawing(), kRubberStart | kRubberDraw,

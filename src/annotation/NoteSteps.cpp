@@ -9,31 +9,11 @@ namespace orvel {
 
 namespace pagesteps {
 
-bool IsCursorEvent(CommandEventKind event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventIntersection;
-}
-
-void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                 std::int32_t inputFlags) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, pickMask);
-  SetInputFlags(w, inputFlags);
-}
-
-std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
-  if (IsCursorEvent(event.kind)) return event.point;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(event.point);
-  TheUi().Beep();
-  return std::nullopt;
-}
-
 std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event) {
-  if (IsCursorEvent(event.kind)) return event.point;
   if (event == kEventEntityPicked)
     return SnapPointToEntity(w.drawing(), w.pickedEntity, event.point,
                              w.session().StepState<NoteUnit>().leaderPoint);
-  TheUi().Beep();
-  return std::nullopt;
+  return TakePoint(w, event);
 }
 
 Point2 SnapPointToEntity(const Drawing& d, std::int32_t index, Point2 r, Point2 current) {
@@ -94,7 +74,7 @@ std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
 
 void DeclareBalloonDiameterStep(TChildForm& w) {
   DeclareStep(w, kBalloonDiameterPrompt, 0, kInputNumber);
-  ShowDefaultValue(w, true, w.session().StepState<NoteUnit>().balloonDiameter);
+  ShowDefaultValue(w, true, RememberedNoteValuesOf(w).balloonDiameter);
 }
 
 bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
@@ -107,7 +87,7 @@ bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
     ShowWarning(kBalloonDiameterRangeText);
     return false;
   }
-  w.session().StepState<NoteUnit>().balloonDiameter = diameter;
+  RememberedNoteValuesOf(w).balloonDiameter = diameter;
   return true;
 }
 
@@ -135,11 +115,6 @@ std::int32_t AppendAnnotation(TChildForm& w, int kind, EntityGeometry g, int tex
   return index;
 }
 
-void RedrawChanged(TChildForm& w, std::int32_t index) {
-  const bool shown = w.DrawEntity(index, kOwnPen);
-  w.drawing().State(index).Set(EntityState::kDrawn, shown);
-}
-
 void ChangeInPlace(TChildForm& w, std::int32_t index,
                       const std::function<void(EntityGeometry&)>& change, bool inGroup) {
   if (inGroup) {
@@ -156,8 +131,6 @@ int PickedKind(const TChildForm& w) {
   const Drawing& d = w.drawing();
   return d.IsEntity(w.pickedEntity) ? d.Header(w.pickedEntity).Type() : -1;
 }
-
-void RestartCommand(TChildForm& w) { StartCommand(w, -1); }
 
 }  // namespace pagesteps
 }  // namespace orvel

@@ -19,17 +19,22 @@ constexpr double kMaxRelativeAngle = 90;
 /// Length of the auxiliary segments that stand for the infinite lines.
 constexpr double kAngleAuxLength = 100;
 
-// What the commands keep between their steps, in the window's session: the start point, the
-// last relative angle (degrees) and the bisector's first line with its click position.
+// What a run of these commands keeps between its steps: the start point and the bisector's
+// first line with its click position.
 struct AngleLineState {
   Point2 start;
-  double relativeAngle = 0;
   std::int32_t line1 = -1;
   Segment line1Geometry;
   Point2 click1;
 };
 
+// The last relative angle (degrees), the next default.
+struct RememberedRelativeAngle {
+  double degrees = 0;
+};
+
 AngleLineState& AngleLineStateOf(TChildForm& w) { return w.session().StepState<AngleLineState>(); }
+double& RelativeAngleOf(TChildForm& w) { return w.session().Remembered<RememberedRelativeAngle>().degrees; }
 
 double LineDirection(const Drawing& d, std::int32_t line) {
   const Segment l = LineOf(d, line);
@@ -180,7 +185,7 @@ void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
         return Refuse();
       CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
       DeclareStep(w, "相対角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, AngleLineStateOf(w).relativeAngle);
+      ShowDefaultValue(w, true, RelativeAngleOf(w));
       session.step = 2;
       return;
     case 2: {
@@ -190,7 +195,7 @@ void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("角度が範囲外です。");
         return;
       }
-      AngleLineStateOf(w).relativeAngle = v;
+      RelativeAngleOf(w) = v;
       CommandAngle(w) += DegToRad(v);
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);

@@ -98,7 +98,7 @@ void ThreePointSecond(TChildForm& w, const CommandEvent& event, const char* next
 }  // namespace
 
 double& RememberedRadius(TChildForm& w) {
-  return w.session().StepState<RememberedRadiusState>().radius;
+  return w.session().Remembered<RememberedRadiusState>().radius;
 }
 
 void CircleCommand(TChildForm& w, const CommandEvent& event) {

@@ -172,6 +172,7 @@ void StartCommand(TChildForm& window, std::int32_t code) {
   window.ForgetTemporaryMarkers();
   if (code != -1) s.commandCode = code;
   s.step = 0;
+  s.BeginRun();
   // A command started anew withdraws what its steps asked the main window before.
   ++s.questionsAsked;
   window.EmptyPointInputList();
@@ -192,6 +193,7 @@ CommandEvent EventOf(const TChildForm& window, CommandEventKind kind) {
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event) {
   window.DropPickCandidates();
   RunAutomaticBackup(window);
+  CommandSession::StepCall call(window.session());
   if (StepFunction step = StepFunctionOf(window.session().commandCode)) step(window, event);
 }
 
