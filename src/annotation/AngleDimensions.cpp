@@ -100,7 +100,7 @@ void AngleDimensionCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       if (!TakePick(event.kind)) return;
-      if (w.pickedEntity == s.line1.index) {
+      if (event.pickedEntity == s.line1.index) {
         ShowWarning(kDifferentElementText);
         return;
       }

@@ -12,7 +12,7 @@ namespace orvel {
 DimElement PickedElement(TChildForm& w, const CommandEvent& event) {
   DimElement e;
   const Drawing& d = w.drawing();
-  e.index = w.pickedEntity;
+  e.index = event.pickedEntity;
   if (d.IsEntity(e.index)) {
     e.kind = d.Header(e.index).Type();
     e.geometry = d.Geometry(e.index);
@@ -64,7 +64,7 @@ void PickThenPlaceStep(TChildForm& w, const CommandEvent& event, const char* pro
       return;
     case 1:
       if (!TakePick(event.kind)) return;
-      picked = w.pickedEntity;
+      picked = event.pickedEntity;
       PromptPlacement(w);
       s.step = 2;
       return;
@@ -127,14 +127,13 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
   RedrawDimension(w, index, kOwnPen);
 }
 
-bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
-                         const char* warning) {
+bool TakeDimensionOfKind(TChildForm& w, const CommandEvent& event, int kind, const char* warning) {
   const Drawing& d = w.drawing();
-  if (event != kEventEntityPicked || !d.IsEntity(w.pickedEntity)) {
+  if (event != kEventEntityPicked || !d.IsEntity(event.pickedEntity)) {
     TheUi().Beep();
     return false;
   }
-  if (d.Header(w.pickedEntity).Type() != kind) {
+  if (d.Header(event.pickedEntity).Type() != kind) {
     ShowWarning(warning);
     return false;
   }

@@ -97,8 +97,6 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
 
 /// Steps that pick a dimension of one kind: true for a pick of that kind; a pick of anything
 /// else shows warning, any other event beeps.
-bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
-                         const char* warning);
-
+bool TakeDimensionOfKind(TChildForm& w, const CommandEvent& event, int kind, const char* warning);
 
 }  // namespace orvel

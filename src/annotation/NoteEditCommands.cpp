@@ -64,13 +64,13 @@ Point2 WordPoint(const EntityGeometry& g, int word) { return {g.F(word), g.F(wor
 /// The kind of the annotation a picking step was given when accepts takes it (every kind when
 /// accepts is null); a pick of another kind shows refusal, another event beeps, and both give
 /// nothing: the step stays.
-std::optional<int> TakePickedKind(TChildForm& w, CommandEventKind event, bool (*accepts)(int),
+std::optional<int> TakePickedKind(TChildForm& w, const CommandEvent& event, bool (*accepts)(int),
                                   const char* refusal) {
   if (event != kEventEntityPicked) {
     TheUi().Beep();
     return std::nullopt;
   }
-  const int kind = pagesteps::PickedKind(w);
+  const int kind = pagesteps::PickedKind(w, event);
   if (accepts && !accepts(kind)) {
     ShowWarning(refusal);
     return std::nullopt;
@@ -91,10 +91,10 @@ void BalloonDiameterCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, [](int k) { return k == kEntityBalloon; },
-                          "バルーンのみ対象です。"))
+      if (!TakePickedKind(
+              w, event, [](int k) { return k == kEntityBalloon; }, "バルーンのみ対象です。"))
         return;
-      u.edited = w.pickedEntity;
+      u.edited = event.pickedEntity;
       pagesteps::DeclareBalloonDiameterStep(w);
       session.step = 2;
       return;
@@ -117,8 +117,8 @@ void MoveArrowCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (!TakePickedKind(w, event.kind, IsLeaderKind, "矢印ではありません。")) return;
-      u.edited = w.pickedEntity;
+      if (!TakePickedKind(w, event, IsLeaderKind, "矢印ではありません。")) return;
+      u.edited = event.pickedEntity;
       PlacePointer(w, WordPoint(w.drawing().Geometry(u.edited), 2));
       DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberArrow, event.point);
@@ -154,11 +154,11 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1: {
       const auto kind = TakePickedKind(
-          w, event.kind,
+          w, event,
           [](int k) { return k == kEntityNote || k == kEntityLeaderNote || k == kEntityBalloon; },
           "対象外の注記です。");
       if (!kind) return;
-      u.edited = w.pickedEntity;
+      u.edited = event.pickedEntity;
       const int textWord = *kind == kEntityBalloon ? 5 : 4;
       const Drawing& d = w.drawing();
       SetPrompt(w, "更新文字を入力してください。");
@@ -210,8 +210,8 @@ void ChangeNoteSizeCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
-      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
+      if (!TakePickedKind(w, event, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
+      pagesteps::ChangeInPlace(w, event.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(3, static_cast<float>(TheRunState().textSize));
       });
       return;
@@ -242,8 +242,8 @@ void ChangeNoteAngleCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!TakePickedKind(w, event.kind, IsNoteKind, "角度変更できるのは注記のみです。")) return;
-      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
+      if (!TakePickedKind(w, event, IsNoteKind, "角度変更できるのは注記のみです。")) return;
+      pagesteps::ChangeInPlace(w, event.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(2, static_cast<float>(DegToRad(last.changeAngle)));
       });
       return;
@@ -259,8 +259,8 @@ void RelocateNoteCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, nullptr, nullptr)) return;
-      u.edited = w.pickedEntity;
+      if (!TakePickedKind(w, event, nullptr, nullptr)) return;
+      u.edited = event.pickedEntity;
       DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberNote, event.point);
       session.step = 2;

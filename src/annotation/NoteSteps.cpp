@@ -11,7 +11,7 @@ namespace pagesteps {
 
 std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event) {
   if (event == kEventEntityPicked)
-    return SnapPointToEntity(w.drawing(), w.pickedEntity, event.point,
+    return SnapPointToEntity(w.drawing(), event.pickedEntity, event.point,
                              w.session().StepState<NoteUnit>().leaderPoint);
   return TakePoint(w, event);
 }
@@ -55,12 +55,13 @@ std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
     return text;
   }
   if (event == kEventEntityPicked && rule.quote) {
-    const int kind = PickedKind(w);
+    const int kind = PickedKind(w, event);
     if (kind != kEntityNote && kind != kEntityLeaderNote) {
       ShowWarning(kQuoteNotesOnlyText);
       return std::nullopt;
     }
-    const std::string& quoted = w.drawing().GetPoolString(w.drawing().Geometry(w.pickedEntity).I(4));
+    const std::string& quoted =
+        w.drawing().GetPoolString(w.drawing().Geometry(event.pickedEntity).I(4));
     // A note without a text (written by another program) has nothing to quote.
     if (quoted.empty()) {
       ShowWarning(kInvalidTextText);
@@ -127,9 +128,9 @@ void ChangeInPlace(TChildForm& w, std::int32_t index,
   RedrawChanged(w, index);
 }
 
-int PickedKind(const TChildForm& w) {
+int PickedKind(const TChildForm& w, const CommandEvent& event) {
   const Drawing& d = w.drawing();
-  return d.IsEntity(w.pickedEntity) ? d.Header(w.pickedEntity).Type() : -1;
+  return d.IsEntity(event.pickedEntity) ? d.Header(event.pickedEntity).Type() : -1;
 }
 
 }  // namespace pagesteps

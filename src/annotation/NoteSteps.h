@@ -123,8 +123,8 @@ std::int32_t AppendAnnotation(TChildForm& w, int kind, EntityGeometry g, int tex
 void ChangeInPlace(TChildForm& w, std::int32_t index,
                       const std::function<void(EntityGeometry&)>& change, bool inGroup = false);
 
-/// The kind of the window's picked entity, or -1 when it picked nothing valid.
-int PickedKind(const TChildForm& w);
+/// The kind of the entity the event picked, or -1 when it picked nothing valid.
+int PickedKind(const TChildForm& w, const CommandEvent& event);
 
 }  // namespace pagesteps
 }  // namespace orvel

@@ -57,11 +57,10 @@ void InsideRadiusCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 1;
     return;
   }
-  if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
+  if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
   // The step stays, so that further dimensions can be toggled.
-  ChangeDimension(w, w.pickedEntity, [](EntityHeader& h, EntityGeometry&) {
-    h.SetInsideRadius(!h.InsideRadius());
-  });
+  ChangeDimension(w, event.pickedEntity,
+                  [](EntityHeader& h, EntityGeometry&) { h.SetInsideRadius(!h.InsideRadius()); });
 }
 
 void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event) {
@@ -73,8 +72,8 @@ void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
-      s.picked = w.pickedEntity;
+      if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
+      s.picked = event.pickedEntity;
       DeclareStep(w, "短縮位置を入力して下さい。", kPickShapes, kInputPoint);
       session.step = 2;
       return;

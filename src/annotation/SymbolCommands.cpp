@@ -52,8 +52,8 @@ std::optional<std::string> TakeSymbolName(TChildForm& w, const CommandEvent& eve
     case kEventTyped: return event.text + std::string(kSymbolExtension);
     case kEventFileChosen: return StripSymbolFolderPrefix(event.text);
     case kEventEntityPicked:
-      if (pagesteps::PickedKind(w) == kEntitySymbol)
-        return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(w.pickedEntity)).name);
+      if (pagesteps::PickedKind(w, event) == kEntitySymbol)
+        return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(event.pickedEntity)).name);
       break;
     default: break;
   }
@@ -69,15 +69,15 @@ bool NameFits(const std::string& name) {
 }
 
 /// The direction of a picked line from its first to its second point, in [0, 2π).
-std::optional<double> PickedLineAngle(const TChildForm& w) {
-  if (pagesteps::PickedKind(w) != kEntityLine) return std::nullopt;
-  const LineGeometry l = GetLine(w.drawing().Geometry(w.pickedEntity));
+std::optional<double> PickedLineAngle(const TChildForm& w, const CommandEvent& event) {
+  if (pagesteps::PickedKind(w, event) != kEntityLine) return std::nullopt;
+  const LineGeometry l = GetLine(w.drawing().Geometry(event.pickedEntity));
   return PseudoAngleToAngle(PseudoAngle({l.x1, l.y1}, {l.x2, l.y2}));
 }
 
 /// Whether a picking step was given a symbol reference; any other event beeps.
-bool PickedSymbol(TChildForm& w, CommandEventKind event) {
-  if (event == kEventEntityPicked && pagesteps::PickedKind(w) == kEntitySymbol) return true;
+bool PickedSymbol(TChildForm& w, const CommandEvent& event) {
+  if (event == kEventEntityPicked && pagesteps::PickedKind(w, event) == kEntitySymbol) return true;
   TheUi().Beep();
   return false;
 }
@@ -145,7 +145,8 @@ void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
           return;
         }
         last.placementAngle = DegToRad(event.value);
-      } else if (const auto angle = event == kEventEntityPicked ? PickedLineAngle(w) : std::nullopt) {
+      } else if (const auto angle =
+                     event == kEventEntityPicked ? PickedLineAngle(w, event) : std::nullopt) {
         last.placementAngle = *angle;
       } else {
         TheUi().Beep();
@@ -174,8 +175,8 @@ void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (!PickedSymbol(w, event.kind)) return;
-      u.moved = w.pickedEntity;
+      if (!PickedSymbol(w, event)) return;
+      u.moved = event.pickedEntity;
       w.highlightedEntity = u.moved;  // picks skip the symbol being moved
       DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       w.DrawEntity(u.moved, kScreenPen);
@@ -228,8 +229,8 @@ void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.scale = last.newScale; });
+      if (!PickedSymbol(w, event)) return;
+      ChangeSymbol(w, event.pickedEntity, [&](SymbolGeometry& s) { s.scale = last.newScale; });
       return;
   }
 }
@@ -251,7 +252,7 @@ void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
         }
         last.newAngle = DegToRad(event.value);
       } else if (event == kEventEntityPicked) {
-        const auto angle = PickedLineAngle(w);
+        const auto angle = PickedLineAngle(w, event);
         if (!angle) {
           TheUi().Beep();
           return;
@@ -265,8 +266,8 @@ void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.angle = last.newAngle; });
+      if (!PickedSymbol(w, event)) return;
+      ChangeSymbol(w, event.pickedEntity, [&](SymbolGeometry& s) { s.angle = last.newAngle; });
       return;
   }
 }
@@ -278,8 +279,9 @@ void FlipSymbolCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event.kind)) return;
-  ChangeSymbol(w, w.pickedEntity, [](SymbolGeometry& s) { s.angle = FlippedSymbolAngle(s.angle); });
+  if (!PickedSymbol(w, event)) return;
+  ChangeSymbol(w, event.pickedEntity,
+               [](SymbolGeometry& s) { s.angle = FlippedSymbolAngle(s.angle); });
 }
 
 void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
@@ -293,12 +295,12 @@ void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      if (d.Header(w.pickedEntity).Page() == d.CurrentPage()) {
+      if (!PickedSymbol(w, event)) return;
+      if (d.Header(event.pickedEntity).Page() == d.CurrentPage()) {
         ShowWarning("実行ページ以外の要素を選択して下さい。");
         return;
       }
-      u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
+      u.name = d.GetPoolString(GetSymbol(d.Geometry(event.pickedEntity)).name);
       DeclareNameStep(w, "配置するシンボル名を入力して下さい。");
       session.step = 3;
       return;
@@ -339,8 +341,8 @@ void ReplaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
+      if (!PickedSymbol(w, event)) return;
+      u.name = d.GetPoolString(GetSymbol(d.Geometry(event.pickedEntity)).name);
       DeclareNameStep(w, "置換後のシンボル名を入力して下さい。");
       session.step = 3;
       return;
@@ -417,8 +419,8 @@ void ExplodeSymbolCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event.kind)) return;
-  if (ExplodeSymbol(w, w.pickedEntity)) RestartCommand(w);
+  if (!PickedSymbol(w, event)) return;
+  if (ExplodeSymbol(w, event.pickedEntity)) RestartCommand(w);
 }
 
 }  // namespace orvel

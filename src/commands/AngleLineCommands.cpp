@@ -41,10 +41,10 @@ double LineDirection(const Drawing& d, std::int32_t line) {
   return DirectionAngle(l.a, l.b);
 }
 
-// The start point of a picked entity clicked at cursor.
-Point2 LineEndPointInput(TChildForm& w, Point2 cursor) {
+// The start point of the entity the event picked, clicked at cursor.
+Point2 LineEndPointInput(TChildForm& w, const CommandEvent& event, Point2 cursor) {
   const Drawing& d = w.drawing();
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   const bool shift = w.screen().ShiftHeld();
   if (!d.IsEntity(i)) return cursor;
   switch (d.Header(i).Type()) {
@@ -69,7 +69,7 @@ Point2 LineEndPointInput(TChildForm& w, Point2 cursor) {
 }
 
 Point2 TakeStart(TChildForm& w, const CommandEvent& event) {
-  return event == kEventEntityPicked ? LineEndPointInput(w, event.point) : event.point;
+  return event == kEventEntityPicked ? LineEndPointInput(w, event, event.point) : event.point;
 }
 
 // The start step: S taken, the end prompt, the angle band from S, the next step.
@@ -93,7 +93,7 @@ std::optional<Point2> EndPoint(TChildForm& w, const CommandEvent& event, Point2 
   };
   if (event != kEventEntityPicked) return foot(event.point);
   const Drawing& d = w.drawing();
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   if (!d.IsEntity(i)) return std::nullopt;
   switch (d.Header(i).Type()) {
     case kEntityLine: {
@@ -135,9 +135,9 @@ void DirectedLine(TChildForm& w, const CommandEvent& event, const char* firstPro
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(w.drawing(), event.pickedEntity, kEntityLine))
         return Refuse();
-      CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity) + offset;
+      CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity) + offset;
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       session.step = 2;
       return;
@@ -159,8 +159,9 @@ void AngleLineCommand(TChildForm& w, const CommandEvent& event) {
     case 1:
       if (event == kEventTyped) {
         CommandAngle(w) = DegToRad(event.value);
-      } else if (event == kEventEntityPicked && IsKind(w.drawing(), w.pickedEntity, kEntityLine)) {
-        CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
+      } else if (event == kEventEntityPicked &&
+                 IsKind(w.drawing(), event.pickedEntity, kEntityLine)) {
+        CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity);
       } else {
         return Refuse();
       }
@@ -181,9 +182,9 @@ void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(w.drawing(), event.pickedEntity, kEntityLine))
         return Refuse();
-      CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
+      CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity);
       DeclareStep(w, "相対角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, RelativeAngleOf(w));
       session.step = 2;
@@ -227,8 +228,9 @@ void MiddleLineCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event == kEventTyped || event == kEventRightClick) return;
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      st.line1 = w.pickedEntity;
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
+        return Refuse();
+      st.line1 = event.pickedEntity;
       st.line1Geometry = LineOf(d, st.line1);
       st.click1 = event.point;
       SetPrompt(w, "中線対象直線２を選択して下さい。");
@@ -236,12 +238,13 @@ void MiddleLineCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       if (event == kEventTyped || event == kEventRightClick) return;
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      if (w.pickedEntity == st.line1) {
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
+        return Refuse();
+      if (event.pickedEntity == st.line1) {
         ShowWarning("違う要素を選択して下さい。");
         return;
       }
-      const Segment l1 = st.line1Geometry, l2 = LineOf(d, w.pickedEntity);
+      const Segment l1 = st.line1Geometry, l2 = LineOf(d, event.pickedEntity);
       const std::optional<Point2> x = LineLineIntersection(l1.a, l1.b, l2.a, l2.b);
       if (!x) {
         ShowWarning("直線１と直線２は同じか平行です。");

@@ -123,7 +123,7 @@ void CircleCommand(TChildForm& w, const CommandEvent& event) {
       if (event == kEventTyped) {
         r = event.value;
       } else if (event == kEventEntityPicked) {
-        r = RadiusToEntity(w.drawing(), w.pickedEntity, st.p1, event.point).value_or(r);
+        r = RadiusToEntity(w.drawing(), event.pickedEntity, st.p1, event.point).value_or(r);
       } else {
         r = Distance(st.p1, event.point);
       }

@@ -198,13 +198,13 @@ bool TwoElementSteps(TChildForm& w, const CommandEvent& event, const char* first
       return true;
     case kFirstStep:
       if (!IsEntityPick(event.kind)) return true;
-      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       SetPrompt(w, second);
       session.step = kSecondStep;
       return true;
     case kSecondStep:
       if (!IsEntityPick(event.kind)) return true;
-      TakeBoundary(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeBoundary(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       DeclareEditStep(w, size, 0, kInputNumber);
       ShowDefaultValue(w, true, defaultValue);
       session.step = kSizeStep;
@@ -380,14 +380,14 @@ void CornerCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case kFirstStep:
       if (!IsEntityPick(event.kind)) return;
-      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       SetPrompt(w, "調整要素２を選択して下さい。");
       session.step = kSecondStep;
       return;
     case kSecondStep: {
       if (!IsEntityPick(event.kind)) return;
       EditOperands& o = EditOperandsOf(w);
-      TakeBoundary(o, w.drawing(), w.pickedEntity, event.point);
+      TakeBoundary(o, w.drawing(), event.pickedEntity, event.point);
       const EntityGeometry& e = o.elementGeometry;
       const EntityGeometry& b = o.boundaryGeometry;
       std::optional<Point2> p;

@@ -166,8 +166,9 @@ void CurveToLinesCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityCurve)) return Refuse();
-      st.curve = w.pickedEntity;
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityCurve))
+        return Refuse();
+      st.curve = event.pickedEntity;
       DeclareStep(w, "分解能を入力して下さい(3～20)", 0, kInputNumber);
       ShowDefaultValue(w, true, resolution);
       session.step = 2;

@@ -75,7 +75,7 @@ void OffsetCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       Drawing& d = w.drawing();
-      const std::int32_t i = w.pickedEntity;
+      const std::int32_t i = event.pickedEntity;
       if (event != kEventEntityPicked ||
           !(IsKind(d, i, kEntityLine) || IsKind(d, i, kEntityCircle) || IsKind(d, i, kEntityArc)))
         return Refuse();

@@ -161,9 +161,9 @@ void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityEllipse))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       SetPrompt(w, "配置角度を入力して下さい。");
       SetInputFlags(w, kInputNumber);
       ShowDefaultValue(w, true, last.newAngle);
@@ -201,9 +201,9 @@ void EllipseToLinesCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityEllipse))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       DeclareStep(w, "分割数を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, last.divisions);
       session.step = 2;
@@ -233,7 +233,7 @@ void ArcToCircleCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 1;
     return;
   }
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   if (event != kEventEntityPicked || !(IsKind(d, i, kEntityArc) || IsKind(d, i, kEntityEllipse)))
     return Refuse();
   BeginChange(w, i);
@@ -264,10 +264,10 @@ void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked ||
-          !(IsKind(d, w.pickedEntity, kEntityCircle) || IsKind(d, w.pickedEntity, kEntityEllipse)))
+      if (event != kEventEntityPicked || !(IsKind(d, event.pickedEntity, kEntityCircle) ||
+                                           IsKind(d, event.pickedEntity, kEntityEllipse)))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       DeclareStep(w, "円弧開始角度を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, last.startAngle);
       session.step = 2;

@@ -132,7 +132,7 @@ void HatchCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case kHatchPickStep: {
       if (!IsEntityPick(event.kind)) return;
-      const std::int32_t n = w.pickedEntity;
+      const std::int32_t n = event.pickedEntity;
       if (d.Header(n).Type() == kEntityCircle) {
         w.DrawEntity(n, kPenTrap);
         d.State(n).Set(EntityState::kTempMark, true);

@@ -122,7 +122,7 @@ void OrthoLineCommand(TChildForm& w, const CommandEvent& event) {
       const Point2 s = LineStepStateOf(w).first;
       Point2 e = event.point;
       if (event == kEventEntityPicked)
-        e = OrthoEndOnEntity(w.drawing(), w.pickedEntity, s, Orthogonal(s, e));
+        e = OrthoEndOnEntity(w.drawing(), event.pickedEntity, s, Orthogonal(s, e));
       if (Distance(s, e) < kMinEntityLength) return Refuse();
       // A point, centre or crossing off the axis is projected onto it.
       e = Orthogonal(s, e);
@@ -212,7 +212,7 @@ void CircleCenterLineCommand(TChildForm& w, const CommandEvent& event) {
     }
     default: {
       if (event != kEventEntityPicked) return;
-      const auto circle = FullCircleOf(w.drawing(), w.pickedEntity);
+      const auto circle = FullCircleOf(w.drawing(), event.pickedEntity);
       if (!circle) return;
       const Point2 c = circle->centre;
       const double h = circle->r * CentreLinesOf(w).lengthFactor;
@@ -240,9 +240,9 @@ void MoveLineEndCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
         return Refuse();
-      const std::int32_t line = w.pickedEntity;
+      const std::int32_t line = event.pickedEntity;
       w.highlightedEntity = line;
       w.DrawEntity(line, kScreenPen);
       const Segment l = LineOf(d, line);

@@ -99,14 +99,14 @@ void IntersectionPointCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      PointPageStateOf(w).firstElement = w.pickedEntity;
+      PointPageStateOf(w).firstElement = event.pickedEntity;
       SetPrompt(w, "交差要素２を選択して下さい。");
       session.step = 2;
       return;
     default: {
       if (event != kEventEntityPicked) return Refuse();
       const Drawing& d = w.drawing();
-      const std::int32_t first = PointPageStateOf(w).firstElement, second = w.pickedEntity;
+      const std::int32_t first = PointPageStateOf(w).firstElement, second = event.pickedEntity;
       const auto c1 = FullCircleOf(d, first), c2 = FullCircleOf(d, second);
       const bool line1 = IsKind(d, first, kEntityLine), line2 = IsKind(d, second, kEntityLine);
       Intersections hits;
@@ -148,7 +148,7 @@ void DefinitionPointsCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (event != kEventEntityPicked) return Refuse();
   Drawing& d = w.drawing();
-  const std::int32_t picked = w.pickedEntity;
+  const std::int32_t picked = event.pickedEntity;
   if (!d.IsEntity(picked)) return Refuse();
   const EntityGeometry g = d.Geometry(picked);
   UndoGroup group(w);
@@ -191,7 +191,7 @@ void DivisionPointsCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      st.divided = w.pickedEntity;
+      st.divided = event.pickedEntity;
       DeclareStep(w, "分割個数を入力して下さい。", 0, kInputNumber);
       ShowDefaultValue(w, true, DivisionCountOf(w));
       session.step = 2;

@@ -98,7 +98,7 @@ std::vector<FloatPoint> CurvePointsOf(const Drawing& d, std::int32_t first) {
 double DirectionAngle(Point2 p, Point2 q) { return PseudoAngleToAngle(PseudoAngle(p, q)); }
 
 PickedElement ElementOfEvent(const TChildForm& w, const CommandEvent& event) {
-  if (event == kEventEntityPicked) return {w.pickedEntity, {}};
+  if (event == kEventEntityPicked) return {event.pickedEntity, {}};
   return {-1, event.point};
 }
 

@@ -187,7 +187,7 @@ void StartCommand(TChildForm& window, std::int32_t code) {
 
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind) {
   const CommandSession& s = window.session();
-  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer};
+  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer, window.pickedEntity};
 }
 
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event) {

@@ -25,7 +25,8 @@ bool IsPointEvent(const CommandEvent& event) {
 }
 
 Point2 TakenPoint(TChildForm& w, const CommandEvent& event) {
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.point) : event.point;
+  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.pickedEntity, event.point)
+                                     : event.point;
 }
 
 std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
