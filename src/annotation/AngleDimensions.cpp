@@ -30,7 +30,7 @@ struct AngleState {
 double Direction(Point2 from, Point2 to) { return PseudoAngleToAngle(PseudoAngle(from, to)); }
 
 void PromptCoordinatePoint(TChildForm& w) {
-  AskFor(w, kCoordinatePointPrompt, kPickPointSources, kInputIntersection);
+  DeclareStep(w, kCoordinatePointPrompt, kPickPointSources, kInputIntersection);
 }
 
 // Words 0-7 of an angle or arc-length record.
@@ -89,7 +89,7 @@ void AngleDimensionCommand(TChildForm& w, const CommandEvent& event) {
   AngleState& s = session.StepState<AngleState>();
   switch (session.step) {
     case 0:
-      AskFor(w, "角度寸法直線１を選択して下さい。", kPickLines, 0);
+      DeclareStep(w, "角度寸法直線１を選択して下さい。", kPickLines, 0);
       session.step = 1;
       return;
     case 1:
@@ -100,7 +100,7 @@ void AngleDimensionCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       if (!TakePick(event.kind)) return;
-      if (w.pickedEntity == s.line1.index) {
+      if (event.pickedEntity == s.line1.index) {
         ShowWarning(kDifferentElementText);
         return;
       }
@@ -151,7 +151,7 @@ void CoordinateDimensionCommand(TChildForm& w, const CommandEvent& event) {
   AngleState& s = session.StepState<AngleState>();
   switch (session.step) {
     case 0:
-      AskFor(w, "寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
+      DeclareStep(w, "寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
       session.step = 1;
       return;
     case 1: {

@@ -177,7 +177,7 @@ void AutoDimensionCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   AutoState& s = session.StepState<AutoState>();
   if (session.step == 0) {
-    AskFor(w, "自動寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
+    DeclareStep(w, "自動寸法原点を入力して下さい。", kPickPointSources, kInputPoint);
     session.step = 1;
     return;
   }
@@ -186,7 +186,7 @@ void AutoDimensionCommand(TChildForm& w, const CommandEvent& event) {
   switch (session.step) {
     case 1:
       s.origin = *p;
-      AskFor(w, "自動寸法範囲１を入力して下さい。", kPickShapes, kInputPoint);
+      DeclareStep(w, "自動寸法範囲１を入力して下さい。", kPickShapes, kInputPoint);
       session.step = 2;
       return;
     case 2:

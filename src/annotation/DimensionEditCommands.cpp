@@ -27,7 +27,7 @@ struct EditState {
 
 // Step 0 of the three commands: a dimension of the current page is picked.
 void PromptDimension(TChildForm& w, const char* prompt) {
-  AskForDimension(w, prompt, kPickDimensions | kPickCurrentPageOnly);
+  DeclareFirstStep(w, prompt, kPickDimensions | kPickCurrentPageOnly, 0);
   w.session().step = 1;
 }
 
@@ -78,12 +78,12 @@ void MoveDimensionValueCommand(TChildForm& w, const CommandEvent& event) {
       PromptDimension(w, "移動する寸法線を選択して下さい。");
       return;
     case 1: {
-      if (event != kEventEntityPicked || !w.drawing().IsEntity(w.pickedEntity)) {
+      if (event != kEventEntityPicked || !w.drawing().IsEntity(event.pickedEntity)) {
         TheUi().Beep();
         return;
       }
-      s.moved = w.pickedEntity;
-      AskFor(w, "異動先の座標を入力して下さい。", kPickShapes, kInputPoint);
+      s.moved = event.pickedEntity;
+      DeclareStep(w, "異動先の座標を入力して下さい。", kPickShapes, kInputPoint);
       // The dimension leaves its place and follows the cursor until it is put down.
       RedrawDimension(w, s.moved, kScreenPen);
       w.rubberBand().Dimension(w.context(), w.drawing(), kRubberStart | kRubberDraw,
@@ -117,8 +117,8 @@ void AlignDimensionsCommand(TChildForm& w, const CommandEvent& event) {
     PromptDimension(w, "整列基準になる寸法線を選択して下さい。");
     return;
   }
-  if (!TakeDimensionOfKind(w, event.kind, kEntityLinearDim, kLinearOnlyText)) return;
-  const std::int32_t index = w.pickedEntity;
+  if (!TakeDimensionOfKind(w, event, kEntityLinearDim, kLinearOnlyText)) return;
+  const std::int32_t index = event.pickedEntity;
   Drawing& d = w.drawing();
   if (session.step == 1) {
     s.reference = AlignReferenceOf(d.Geometry(index));
@@ -154,7 +154,7 @@ void EditDimensionCommand(TChildForm& w, const CommandEvent& event) {
     StartCommand(w, -1);
     return;
   }
-  const std::int32_t index = w.pickedEntity;
+  const std::int32_t index = event.pickedEntity;
   if (event != kEventEntityPicked || !w.drawing().IsEntity(index) ||
       !IsDimensionKind(w.drawing().Header(index).Type())) {
     TheUi().Beep();

@@ -12,7 +12,7 @@ namespace orvel {
 DimElement PickedElement(TChildForm& w, const CommandEvent& event) {
   DimElement e;
   const Drawing& d = w.drawing();
-  e.index = w.pickedEntity;
+  e.index = event.pickedEntity;
   if (d.IsEntity(e.index)) {
     e.kind = d.Header(e.index).Type();
     e.geometry = d.Geometry(e.index);
@@ -33,18 +33,7 @@ Point2 FirstPair(const DimElement& e) { return {e.geometry.D(0), e.geometry.D(1)
 LineGeometry LineOf(const DimElement& e) { return GetLine(e.geometry); }
 ArcGeometry ArcOf(const DimElement& e) { return GetArc(e.geometry); }
 
-void AskFor(TChildForm& w, const char* prompt, std::int32_t pickMask, std::int32_t inputFlags) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, pickMask);
-  SetInputFlags(w, inputFlags);
-}
-
-void PromptPlacement(TChildForm& w) { AskFor(w, kPlacementPrompt, 0, kInputPair | kInputRightClick); }
-
-void AskForDimension(TChildForm& w, const char* prompt, std::int32_t pickMask) {
-  AskFor(w, prompt, pickMask, 0);
-  ShowDefaultValue(w, false, 0);
-}
+void PromptPlacement(TChildForm& w) { DeclareStep(w, kPlacementPrompt, 0, kInputPair | kInputRightClick); }
 
 bool TakePick(CommandEventKind event) {
   if (event == kEventEntityPicked) return true;
@@ -58,14 +47,8 @@ std::optional<Point2> TakePlacement(const CommandEvent& event) {
   return std::nullopt;
 }
 
-std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
-  if (event == kEventTyped || event == kEventRightClick) return event.point;
-  return TakeElementPoint(w, event);
-}
-
 std::optional<Point2> TakeElementPoint(TChildForm& w, const CommandEvent& event) {
-  if (event == kEventIntersection) return event.point;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(event.point);
+  if (event == kEventIntersection || event == kEventEntityPicked) return TakenPoint(w, event);
   TheUi().Beep();
   return std::nullopt;
 }
@@ -76,12 +59,12 @@ void PickThenPlaceStep(TChildForm& w, const CommandEvent& event, const char* pro
   CommandSession& s = w.session();
   switch (s.step) {
     case 0:
-      AskFor(w, prompt, pickMask, 0);
+      DeclareStep(w, prompt, pickMask, 0);
       s.step = 1;
       return;
     case 1:
       if (!TakePick(event.kind)) return;
-      picked = w.pickedEntity;
+      picked = event.pickedEntity;
       PromptPlacement(w);
       s.step = 2;
       return;
@@ -144,14 +127,13 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
   RedrawDimension(w, index, kOwnPen);
 }
 
-bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
-                         const char* warning) {
+bool TakeDimensionOfKind(TChildForm& w, const CommandEvent& event, int kind, const char* warning) {
   const Drawing& d = w.drawing();
-  if (event != kEventEntityPicked || !d.IsEntity(w.pickedEntity)) {
+  if (event != kEventEntityPicked || !d.IsEntity(event.pickedEntity)) {
     TheUi().Beep();
     return false;
   }
-  if (d.Header(w.pickedEntity).Type() != kind) {
+  if (d.Header(event.pickedEntity).Type() != kind) {
     ShowWarning(warning);
     return false;
   }

@@ -13,6 +13,7 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 
@@ -47,21 +48,14 @@ inline constexpr const char* kDifferentElementText = "違う要素を選択し�
 inline constexpr const char* kNoDistanceText = "二つの要素に距離はありません。";
 inline constexpr const char* kRadiusOnlyText = "対象は半径寸法のみです。";
 
-/// What a step accepts: its prompt, pick mask and input flags.
-void AskFor(TChildForm& w, const char* prompt, std::int32_t pickMask, std::int32_t inputFlags);
 /// Placement step: the prompt, no pick, a typed X,Y pair or a right click.
 void PromptPlacement(TChildForm& w);
-/// Step 0 of the commands that change a picked dimension: the default value display goes off.
-void AskForDimension(TChildForm& w, const char* prompt, std::int32_t pickMask);
 
 /// Pick steps that ignore a typed value and a right click: true for a pick; beeps at any
 /// other event.
 bool TakePick(CommandEventKind event);
 /// Placement steps: the point of a typed pair or a right click; beeps at any other event.
 std::optional<Point2> TakePlacement(const CommandEvent& event);
-/// Point steps: the point of a typed pair, a right click or a Ctrl+click, the picked entity's
-/// snap point for a pick; beeps at any other event.
-std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event);
 /// Steps that take the point of an element: the picked entity's snap point or a Ctrl+click
 /// point; beeps at any other event.
 std::optional<Point2> TakeElementPoint(TChildForm& w, const CommandEvent& event);
@@ -103,8 +97,6 @@ void ChangeDimension(TChildForm& w, std::int32_t index,
 
 /// Steps that pick a dimension of one kind: true for a pick of that kind; a pick of anything
 /// else shows warning, any other event beeps.
-bool TakeDimensionOfKind(TChildForm& w, CommandEventKind event, int kind,
-                         const char* warning);
-
+bool TakeDimensionOfKind(TChildForm& w, const CommandEvent& event, int kind, const char* warning);
 
 }  // namespace orvel

@@ -243,7 +243,7 @@ void LinearStep(TChildForm& w, const CommandEvent& event, const DimAxis* axis) {
   LinearState& s = session.StepState<LinearState>();
   switch (session.step) {
     case 0:
-      AskFor(w, "寸法要素１を選択して下さい。", kPickShapes, kInputIntersection);
+      DeclareStep(w, "寸法要素１を選択して下さい。", kPickShapes, kInputIntersection);
       session.step = 1;
       return;
     case 1: {

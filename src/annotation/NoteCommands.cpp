@@ -21,7 +21,7 @@ void SetWordPoint(EntityGeometry& g, int word, Point2 p) {
 }
 
 void DeclarePointStep(TChildForm& w, std::string_view prompt) {
-  pagesteps::DeclareStep(w, prompt, kPointPickMask, kPointInputFlags);
+  DeclareStep(w, prompt, kPointPickMask, kPointInputFlags);
 }
 
 /// The first step of a command that shows no default: a default another command left shown
@@ -32,7 +32,7 @@ void DeclareFirstPointStep(TChildForm& w, std::string_view prompt) {
 }
 
 void DeclareNoteTextStep(TChildForm& w) {
-  pagesteps::DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
+  DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
   ShowDefaultValue(w, false, 0);
 }
 
@@ -68,7 +68,7 @@ void LeaderArrowStep(TChildForm& w, const CommandEvent& event, int bends) {
     session.step = 2;
     return;
   }
-  const auto p = pagesteps::TakePoint(w, event);
+  const auto p = TakePoint(w, event);
   if (!p) return;
   if (session.step < endStep) {
     (session.step == 2 ? u.bend1 : u.bend2) = *p;
@@ -83,7 +83,7 @@ void LeaderArrowStep(TChildForm& w, const CommandEvent& event, int bends) {
   if (bends >= 1) SetWordPoint(g, 4, u.bend1);
   if (bends == 2) SetWordPoint(g, 6, u.bend2);
   pagesteps::AppendAnnotation(w, kEntityArrow + bends, g);
-  pagesteps::RestartCommand(w);
+  RestartCommand(w);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void NoteCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
         session.step = 2;
@@ -106,7 +106,7 @@ void NoteCommand(TChildForm& w, const CommandEvent& event) {
     case 2:
       if (const auto text = pagesteps::TakeText(w, event, kNoteText)) {
         pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, 0.0), 4, *text);
-        pagesteps::RestartCommand(w);
+        RestartCommand(w);
       }
       return;
   }
@@ -117,8 +117,8 @@ void AngledNoteCommand(TChildForm& w, const CommandEvent& event) {
   NoteUnit& u = session.StepState<NoteUnit>();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "注記配置角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, RadToDeg(u.noteAngle));
+      DeclareStep(w, "注記配置角度を入力して下さい。", 0, kInputNumber);
+      ShowDefaultValue(w, true, RadToDeg(RememberedNoteValuesOf(w).noteAngle));
       session.step = 1;
       return;
     case 1:
@@ -130,13 +130,13 @@ void AngledNoteCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning(kNoteAngleRangeText);
         return;
       }
-      u.noteAngle = DegToRad(event.value);
+      RememberedNoteValuesOf(w).noteAngle = DegToRad(event.value);
       DeclarePointStep(w, kNotePointPrompt);
       ShowDefaultValue(w, false, 0);
       session.step = 2;
       return;
     case 2:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         u.notePoint = *p;
         DeclareNoteTextStep(w);
         session.step = 3;
@@ -144,7 +144,7 @@ void AngledNoteCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 3:
       if (const auto text = pagesteps::TakeText(w, event, kNoteText)) {
-        pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, u.noteAngle), 4, *text);
+        pagesteps::AppendAnnotation(w, kEntityNote, NoteRecord(u, RememberedNoteValuesOf(w).noteAngle), 4, *text);
         // The next note at the same angle.
         DeclarePointStep(w, kNotePointPrompt);
         session.step = 2;
@@ -169,9 +169,9 @@ void LeaderNoteCommand(TChildForm& w, const CommandEvent& event) {
       }
       return;
     case 2:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         u.notePoint = *p;
-        pagesteps::DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
+        DeclareStep(w, kNoteTextPrompt, kPickNotes, kTextInputFlags);
         session.step = 3;
       }
       return;
@@ -181,7 +181,7 @@ void LeaderNoteCommand(TChildForm& w, const CommandEvent& event) {
         SetWordPoint(g, 0, u.notePoint);
         SetWordPoint(g, 2, u.leaderPoint);
         pagesteps::AppendAnnotation(w, kEntityLeaderNote, g, 4, *text);
-        pagesteps::RestartCommand(w);
+        RestartCommand(w);
       }
       return;
   }
@@ -211,7 +211,7 @@ void BalloonCommand(TChildForm& w, const CommandEvent& event) {
       }
       return;
     case 2:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         u.notePoint = *p;
         pagesteps::DeclareBalloonDiameterStep(w);
         session.step = 3;
@@ -219,7 +219,7 @@ void BalloonCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 3:
       if (!pagesteps::TakeBalloonDiameter(w, event)) return;
-      pagesteps::DeclareStep(w, "バルーン文字を入力してください。", 0, kTextInputFlags);
+      DeclareStep(w, "バルーン文字を入力してください。", 0, kTextInputFlags);
       ShowDefaultValue(w, false, 0);
       session.step = 4;
       return;
@@ -228,10 +228,10 @@ void BalloonCommand(TChildForm& w, const CommandEvent& event) {
         EntityGeometry g;
         SetWordPoint(g, 0, u.notePoint);
         SetWordPoint(g, 2, u.leaderPoint);
-        g.SetF(4, static_cast<float>(u.balloonDiameter * 0.5));
+        g.SetF(4, static_cast<float>(RememberedNoteValuesOf(w).balloonDiameter * 0.5));
         g.SetI(6, -1);
         pagesteps::AppendAnnotation(w, kEntityBalloon, g, 5, *text);
-        pagesteps::RestartCommand(w);
+        RestartCommand(w);
       }
       return;
   }

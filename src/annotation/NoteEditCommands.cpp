@@ -24,7 +24,7 @@ namespace {
 constexpr double kChangeAngleLimitDegrees = 360.0;
 
 void DeclarePickStep(TChildForm& w, std::string_view prompt) {
-  pagesteps::DeclareStep(w, prompt, kEditPickMask, 0);
+  DeclareStep(w, prompt, kEditPickMask, 0);
   ShowDefaultValue(w, false, 0);
 }
 
@@ -47,7 +47,7 @@ void FinishDrag(TChildForm& w, std::int32_t index, int firstWord, Point2 p) {
   EntityGeometry& g = w.drawing().Geometry(index);
   g.SetF(firstWord, static_cast<float>(p.x));
   g.SetF(firstWord + 1, static_cast<float>(p.y));
-  pagesteps::RedrawChanged(w, index);
+  RedrawChanged(w, index);
   w.highlightedEntity = -1;
 }
 
@@ -64,13 +64,13 @@ Point2 WordPoint(const EntityGeometry& g, int word) { return {g.F(word), g.F(wor
 /// The kind of the annotation a picking step was given when accepts takes it (every kind when
 /// accepts is null); a pick of another kind shows refusal, another event beeps, and both give
 /// nothing: the step stays.
-std::optional<int> TakePickedKind(TChildForm& w, CommandEventKind event, bool (*accepts)(int),
+std::optional<int> TakePickedKind(TChildForm& w, const CommandEvent& event, bool (*accepts)(int),
                                   const char* refusal) {
   if (event != kEventEntityPicked) {
     TheUi().Beep();
     return std::nullopt;
   }
-  const int kind = pagesteps::PickedKind(w);
+  const int kind = pagesteps::PickedKind(w, event);
   if (accepts && !accepts(kind)) {
     ShowWarning(refusal);
     return std::nullopt;
@@ -91,19 +91,19 @@ void BalloonDiameterCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, [](int k) { return k == kEntityBalloon; },
-                          "バルーンのみ対象です。"))
+      if (!TakePickedKind(
+              w, event, [](int k) { return k == kEntityBalloon; }, "バルーンのみ対象です。"))
         return;
-      u.edited = w.pickedEntity;
+      u.edited = event.pickedEntity;
       pagesteps::DeclareBalloonDiameterStep(w);
       session.step = 2;
       return;
     case 2:
       if (!pagesteps::TakeBalloonDiameter(w, event)) return;
       pagesteps::ChangeInPlace(w, u.edited, [&](EntityGeometry& g) {
-        g.SetF(4, static_cast<float>(u.balloonDiameter * 0.5));
+        g.SetF(4, static_cast<float>(RememberedNoteValuesOf(w).balloonDiameter * 0.5));
       });
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
   }
 }
@@ -117,10 +117,10 @@ void MoveArrowCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (!TakePickedKind(w, event.kind, IsLeaderKind, "矢印ではありません。")) return;
-      u.edited = w.pickedEntity;
+      if (!TakePickedKind(w, event, IsLeaderKind, "矢印ではありません。")) return;
+      u.edited = event.pickedEntity;
       PlacePointer(w, WordPoint(w.drawing().Geometry(u.edited), 2));
-      pagesteps::DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
+      DeclareStep(w, "移動先を入力してください。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberArrow, event.point);
       session.step = 2;
       return;
@@ -138,7 +138,7 @@ void MoveArrowCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       FinishDrag(w, u.edited, 2, *p);
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }
@@ -154,11 +154,11 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1: {
       const auto kind = TakePickedKind(
-          w, event.kind,
+          w, event,
           [](int k) { return k == kEntityNote || k == kEntityLeaderNote || k == kEntityBalloon; },
           "対象外の注記です。");
       if (!kind) return;
-      u.edited = w.pickedEntity;
+      u.edited = event.pickedEntity;
       const int textWord = *kind == kEntityBalloon ? 5 : 4;
       const Drawing& d = w.drawing();
       SetPrompt(w, "更新文字を入力してください。");
@@ -178,7 +178,7 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       Drawing& d = w.drawing();
-      if (!d.IsEntity(u.edited)) return pagesteps::RestartCommand(w);
+      if (!d.IsEntity(u.edited)) return RestartCommand(w);
       const bool balloon = d.Header(u.edited).Type() == kEntityBalloon;
       const int textWord = balloon ? 5 : 4;
       const std::string& text = session.inputTextBuffer;
@@ -196,7 +196,7 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
       // text again (rewriting the string in place would leave undo nothing to restore).
       const std::int32_t index = d.AddPoolString(text);
       pagesteps::ChangeInPlace(w, u.edited, [&](EntityGeometry& g) { g.SetI(textWord, index); });
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }
@@ -210,8 +210,8 @@ void ChangeNoteSizeCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
-      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
+      if (!TakePickedKind(w, event, IsNoteKind, "文字サイズ変更できるのは注記のみです。")) return;
+      pagesteps::ChangeInPlace(w, event.pickedEntity, [&](EntityGeometry& g) {
         g.SetF(3, static_cast<float>(TheRunState().textSize));
       });
       return;
@@ -220,11 +220,11 @@ void ChangeNoteSizeCommand(TChildForm& w, const CommandEvent& event) {
 
 void ChangeNoteAngleCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
-  NoteUnit& u = session.StepState<NoteUnit>();
+  RememberedNoteValues& last = RememberedNoteValuesOf(w);
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "注記変更角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, u.changeAngle);
+      DeclareStep(w, "注記変更角度を入力して下さい。", 0, kInputNumber);
+      ShowDefaultValue(w, true, last.changeAngle);
       session.step = 1;
       return;
     case 1:
@@ -233,8 +233,8 @@ void ChangeNoteAngleCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       // A refused angle stays remembered too.
-      u.changeAngle = event.value;
-      if (std::fabs(u.changeAngle) >= kChangeAngleLimitDegrees) {
+      last.changeAngle = event.value;
+      if (std::fabs(last.changeAngle) >= kChangeAngleLimitDegrees) {
         ShowWarning("設定角度が範囲外です。");
         return;
       }
@@ -242,9 +242,9 @@ void ChangeNoteAngleCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!TakePickedKind(w, event.kind, IsNoteKind, "角度変更できるのは注記のみです。")) return;
-      pagesteps::ChangeInPlace(w, w.pickedEntity, [&](EntityGeometry& g) {
-        g.SetF(2, static_cast<float>(DegToRad(u.changeAngle)));
+      if (!TakePickedKind(w, event, IsNoteKind, "角度変更できるのは注記のみです。")) return;
+      pagesteps::ChangeInPlace(w, event.pickedEntity, [&](EntityGeometry& g) {
+        g.SetF(2, static_cast<float>(DegToRad(last.changeAngle)));
       });
       return;
   }
@@ -259,16 +259,16 @@ void RelocateNoteCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (!TakePickedKind(w, event.kind, nullptr, nullptr)) return;
-      u.edited = w.pickedEntity;
-      pagesteps::DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      if (!TakePickedKind(w, event, nullptr, nullptr)) return;
+      u.edited = event.pickedEntity;
+      DeclareStep(w, "再配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       StartDrag(w, u.edited, kRubberNote, event.point);
       session.step = 2;
       return;
     case 2:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         FinishDrag(w, u.edited, 0, *p);
-        pagesteps::RestartCommand(w);
+        RestartCommand(w);
       }
       return;
   }
@@ -278,13 +278,13 @@ void ChangeAllNoteSizesCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "注記サイズすべて変更しますか ｙ/ｎ", 0, kInputYesNo);
+      DeclareStep(w, "注記サイズすべて変更しますか ｙ/ｎ", 0, kInputYesNo);
       ShowDefaultValue(w, false, 0);
       session.step = 1;
       return;
     case 1: {
       if (event == kEventNo) {
-        pagesteps::RestartCommand(w);
+        RestartCommand(w);
         return;
       }
       if (event != kEventYes) {
@@ -302,7 +302,7 @@ void ChangeAllNoteSizesCommand(TChildForm& w, const CommandEvent& event) {
         logged = true;
       }
       if (logged) CloseUndoGroup(w);
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }

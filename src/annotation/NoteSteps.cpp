@@ -9,31 +9,11 @@ namespace orvel {
 
 namespace pagesteps {
 
-bool IsCursorEvent(CommandEventKind event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventIntersection;
-}
-
-void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                 std::int32_t inputFlags) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, pickMask);
-  SetInputFlags(w, inputFlags);
-}
-
-std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event) {
-  if (IsCursorEvent(event.kind)) return event.point;
-  if (event == kEventEntityPicked) return w.PointOnPickedEntity(event.point);
-  TheUi().Beep();
-  return std::nullopt;
-}
-
 std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event) {
-  if (IsCursorEvent(event.kind)) return event.point;
   if (event == kEventEntityPicked)
-    return SnapPointToEntity(w.drawing(), w.pickedEntity, event.point,
+    return SnapPointToEntity(w.drawing(), event.pickedEntity, event.point,
                              w.session().StepState<NoteUnit>().leaderPoint);
-  TheUi().Beep();
-  return std::nullopt;
+  return TakePoint(w, event);
 }
 
 Point2 SnapPointToEntity(const Drawing& d, std::int32_t index, Point2 r, Point2 current) {
@@ -75,12 +55,13 @@ std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
     return text;
   }
   if (event == kEventEntityPicked && rule.quote) {
-    const int kind = PickedKind(w);
+    const int kind = PickedKind(w, event);
     if (kind != kEntityNote && kind != kEntityLeaderNote) {
       ShowWarning(kQuoteNotesOnlyText);
       return std::nullopt;
     }
-    const std::string& quoted = w.drawing().GetPoolString(w.drawing().Geometry(w.pickedEntity).I(4));
+    const std::string& quoted =
+        w.drawing().GetPoolString(w.drawing().Geometry(event.pickedEntity).I(4));
     // A note without a text (written by another program) has nothing to quote.
     if (quoted.empty()) {
       ShowWarning(kInvalidTextText);
@@ -94,7 +75,7 @@ std::optional<std::string> TakeText(TChildForm& w, const CommandEvent& event,
 
 void DeclareBalloonDiameterStep(TChildForm& w) {
   DeclareStep(w, kBalloonDiameterPrompt, 0, kInputNumber);
-  ShowDefaultValue(w, true, w.session().StepState<NoteUnit>().balloonDiameter);
+  ShowDefaultValue(w, true, RememberedNoteValuesOf(w).balloonDiameter);
 }
 
 bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
@@ -107,7 +88,7 @@ bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
     ShowWarning(kBalloonDiameterRangeText);
     return false;
   }
-  w.session().StepState<NoteUnit>().balloonDiameter = diameter;
+  RememberedNoteValuesOf(w).balloonDiameter = diameter;
   return true;
 }
 
@@ -135,11 +116,6 @@ std::int32_t AppendAnnotation(TChildForm& w, int kind, EntityGeometry g, int tex
   return index;
 }
 
-void RedrawChanged(TChildForm& w, std::int32_t index) {
-  const bool shown = w.DrawEntity(index, kOwnPen);
-  w.drawing().State(index).Set(EntityState::kDrawn, shown);
-}
-
 void ChangeInPlace(TChildForm& w, std::int32_t index,
                       const std::function<void(EntityGeometry&)>& change, bool inGroup) {
   if (inGroup) {
@@ -152,12 +128,10 @@ void ChangeInPlace(TChildForm& w, std::int32_t index,
   RedrawChanged(w, index);
 }
 
-int PickedKind(const TChildForm& w) {
+int PickedKind(const TChildForm& w, const CommandEvent& event) {
   const Drawing& d = w.drawing();
-  return d.IsEntity(w.pickedEntity) ? d.Header(w.pickedEntity).Type() : -1;
+  return d.IsEntity(event.pickedEntity) ? d.Header(event.pickedEntity).Type() : -1;
 }
-
-void RestartCommand(TChildForm& w) { StartCommand(w, -1); }
 
 }  // namespace pagesteps
 }  // namespace orvel

@@ -14,24 +14,33 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
 
 namespace orvel {
 
-/// The values the note unit keeps between steps and between uses: a window's
+/// What a run of a Text page command keeps between its steps: a window's
 /// `session().StepState<NoteUnit>()`.
 struct NoteUnit {
   Point2 notePoint;    // note point, arrow end point or balloon centre
   Point2 leaderPoint;
   Point2 bend1;
   Point2 bend2;
+  std::int32_t edited = -1;        // the annotation an editing command works on
+};
+
+/// The values the Text page's commands remember from run to run, each shown as its step's
+/// default the next time.
+struct RememberedNoteValues {
   double noteAngle = 0.0;          // radians, the angled-note command's angle
   double balloonDiameter = 10.0;   // mm
-  std::int32_t edited = -1;        // the annotation an editing command works on
   double changeAngle = 0.0;        // degrees, the angle-change command's angle
 };
+inline RememberedNoteValues& RememberedNoteValuesOf(TChildForm& w) {
+  return w.session().Remembered<RememberedNoteValues>();
+}
 
 // Pick masks and input flags of the Text page's steps.
 inline constexpr std::int32_t kPointPickMask = 0x3F;  // points .. ellipses
@@ -69,18 +78,8 @@ inline constexpr const char* kBalloonDiameterRangeText = "バルーン直径が�
 // pages have helpers of the same names.
 namespace pagesteps {
 
-/// A typed X,Y pair, a right click or a Ctrl+click: events whose point is the cursor point.
-bool IsCursorEvent(CommandEventKind event);
-
-/// The step's prompt, pick mask and input flags.
-void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                 std::int32_t inputFlags);
-
-/// The point of a point step: the event's point (events 0, 1, 3) or the picked entity's point
-/// (event 2); other events beep and give nothing.
-std::optional<Point2> TakePoint(TChildForm& w, const CommandEvent& event);
-/// The same for a leader point: a picked entity gives SnapPointToEntity with the event's
-/// point, falling back on the note unit's leader point.
+/// The point of a leader step: the point rule (TakePoint), except that a picked entity gives
+/// SnapPointToEntity with the event's point, falling back on the note unit's leader point.
 std::optional<Point2> TakeLeaderPoint(TChildForm& w, const CommandEvent& event);
 
 /// The leader point on entity index for the reference point r: the foot of the perpendicular
@@ -118,20 +117,14 @@ bool PoolHasRoom(TChildForm& w);
 std::int32_t AppendAnnotation(TChildForm& w, int kind, EntityGeometry g, int textWord = -1,
                               std::string_view text = {});
 
-/// Draws entity index in its own pen and keeps in its drawn bit whether it appeared.
-void RedrawChanged(TChildForm& w, std::int32_t index);
-
 /// Changes entity index in place: logs it (operation 2 and a closed group, or operation 12
 /// inside a group the caller closes), wipes it in the screen colour, lets change rewrite its
 /// geometry and draws it again.
 void ChangeInPlace(TChildForm& w, std::int32_t index,
                       const std::function<void(EntityGeometry&)>& change, bool inGroup = false);
 
-/// The kind of the window's picked entity, or -1 when it picked nothing valid.
-int PickedKind(const TChildForm& w);
-
-/// The command begins again at step 0.
-void RestartCommand(TChildForm& w);
+/// The kind of the entity the event picked, or -1 when it picked nothing valid.
+int PickedKind(const TChildForm& w, const CommandEvent& event);
 
 }  // namespace pagesteps
 }  // namespace orvel

@@ -22,7 +22,7 @@ struct ProgressiveState {
   Point2 point;
 };
 
-void PromptPoint(TChildForm& w) { AskFor(w, kPointPrompt, kPickShapes, kInputIntersection); }
+void PromptPoint(TChildForm& w) { DeclareStep(w, kPointPrompt, kPickShapes, kInputIntersection); }
 
 }  // namespace
 
@@ -45,7 +45,7 @@ void ProgressiveDimensionCommand(TChildForm& w, const CommandEvent& event) {
   ProgressiveState& s = session.StepState<ProgressiveState>();
   switch (session.step) {
     case 0:
-      AskFor(w, "累進基準直線を選択して下さい。", kPickLines, 0);
+      DeclareStep(w, "累進基準直線を選択して下さい。", kPickLines, 0);
       session.step = 1;
       return;
     case 1: {

@@ -53,15 +53,14 @@ void DiameterDimensionCommand(TChildForm& w, const CommandEvent& event) {
 void InsideRadiusCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   if (session.step == 0) {
-    AskForDimension(w, "拡張する半径寸法を選択して下さい。", kPickDimensions);
+    DeclareFirstStep(w, "拡張する半径寸法を選択して下さい。", kPickDimensions, 0);
     session.step = 1;
     return;
   }
-  if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
+  if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
   // The step stays, so that further dimensions can be toggled.
-  ChangeDimension(w, w.pickedEntity, [](EntityHeader& h, EntityGeometry&) {
-    h.SetInsideRadius(!h.InsideRadius());
-  });
+  ChangeDimension(w, event.pickedEntity,
+                  [](EntityHeader& h, EntityGeometry&) { h.SetInsideRadius(!h.InsideRadius()); });
 }
 
 void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event) {
@@ -69,13 +68,13 @@ void ShortenRadiusLeaderCommand(TChildForm& w, const CommandEvent& event) {
   RadiusState& s = session.StepState<RadiusState>();
   switch (session.step) {
     case 0:
-      AskForDimension(w, "補助線短縮半径寸法を選択して下さい。", kPickDimensions);
+      DeclareFirstStep(w, "補助線短縮半径寸法を選択して下さい。", kPickDimensions, 0);
       session.step = 1;
       return;
     case 1:
-      if (!TakeDimensionOfKind(w, event.kind, kEntityRadiusDim, kRadiusOnlyText)) return;
-      s.picked = w.pickedEntity;
-      AskFor(w, "短縮位置を入力して下さい。", kPickShapes, kInputPoint);
+      if (!TakeDimensionOfKind(w, event, kEntityRadiusDim, kRadiusOnlyText)) return;
+      s.picked = event.pickedEntity;
+      DeclareStep(w, "短縮位置を入力して下さい。", kPickShapes, kInputPoint);
       session.step = 2;
       return;
     case 2: {

@@ -36,11 +36,11 @@ constexpr const char* kNotSearchableText = "指定シンボルが検索できま
 constexpr const char* kAngleRangeText = "角度設定範囲は ±360.0度です。";
 
 void DeclareNameStep(TChildForm& w, std::string_view prompt) {
-  pagesteps::DeclareStep(w, prompt, kNamePickMask, kNameInputFlags);
+  DeclareStep(w, prompt, kNamePickMask, kNameInputFlags);
 }
 
 void DeclareSymbolPickStep(TChildForm& w, std::string_view prompt) {
-  pagesteps::DeclareStep(w, prompt, kEditSymbolPickMask, 0);
+  DeclareStep(w, prompt, kEditSymbolPickMask, 0);
   ShowDefaultValue(w, false, 0);
 }
 
@@ -52,8 +52,8 @@ std::optional<std::string> TakeSymbolName(TChildForm& w, const CommandEvent& eve
     case kEventTyped: return event.text + std::string(kSymbolExtension);
     case kEventFileChosen: return StripSymbolFolderPrefix(event.text);
     case kEventEntityPicked:
-      if (pagesteps::PickedKind(w) == kEntitySymbol)
-        return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(w.pickedEntity)).name);
+      if (pagesteps::PickedKind(w, event) == kEntitySymbol)
+        return w.drawing().GetPoolString(GetSymbol(w.drawing().Geometry(event.pickedEntity)).name);
       break;
     default: break;
   }
@@ -69,15 +69,15 @@ bool NameFits(const std::string& name) {
 }
 
 /// The direction of a picked line from its first to its second point, in [0, 2π).
-std::optional<double> PickedLineAngle(const TChildForm& w) {
-  if (pagesteps::PickedKind(w) != kEntityLine) return std::nullopt;
-  const LineGeometry l = GetLine(w.drawing().Geometry(w.pickedEntity));
+std::optional<double> PickedLineAngle(const TChildForm& w, const CommandEvent& event) {
+  if (pagesteps::PickedKind(w, event) != kEntityLine) return std::nullopt;
+  const LineGeometry l = GetLine(w.drawing().Geometry(event.pickedEntity));
   return PseudoAngleToAngle(PseudoAngle({l.x1, l.y1}, {l.x2, l.y2}));
 }
 
 /// Whether a picking step was given a symbol reference; any other event beeps.
-bool PickedSymbol(TChildForm& w, CommandEventKind event) {
-  if (event == kEventEntityPicked && pagesteps::PickedKind(w) == kEntitySymbol) return true;
+bool PickedSymbol(TChildForm& w, const CommandEvent& event) {
+  if (event == kEventEntityPicked && pagesteps::PickedKind(w, event) == kEntitySymbol) return true;
   TheUi().Beep();
   return false;
 }
@@ -117,6 +117,7 @@ double FlippedSymbolAngle(double angle) {
 void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   SymbolUnit& u = session.StepState<SymbolUnit>();
+  RememberedSymbolValues& last = session.Remembered<RememberedSymbolValues>();
   switch (session.step) {
     case 0:
       DeclareNameStep(w, "配置シンボル名を入力して下さい。");
@@ -132,8 +133,8 @@ void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
         case SymbolFileRead::Status::Ok: break;
       }
       u.name = *name;
-      pagesteps::DeclareStep(w, "配置角度を入力して下さい、直線も引用できます。", kPickLines, kInputNumber);
-      ShowDefaultValue(w, true, RadToDeg(u.placementAngle));
+      DeclareStep(w, "配置角度を入力して下さい、直線も引用できます。", kPickLines, kInputNumber);
+      ShowDefaultValue(w, true, RadToDeg(last.placementAngle));
       session.step = 2;
       return;
     }
@@ -143,21 +144,22 @@ void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
           ShowWarning(kAngleRangeText);
           return;
         }
-        u.placementAngle = DegToRad(event.value);
-      } else if (const auto angle = event == kEventEntityPicked ? PickedLineAngle(w) : std::nullopt) {
-        u.placementAngle = *angle;
+        last.placementAngle = DegToRad(event.value);
+      } else if (const auto angle =
+                     event == kEventEntityPicked ? PickedLineAngle(w, event) : std::nullopt) {
+        last.placementAngle = *angle;
       } else {
         TheUi().Beep();
         return;
       }
-      pagesteps::DeclareStep(w, "配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      DeclareStep(w, "配置座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       ShowDefaultValue(w, false, 0);
       session.step = 3;
       return;
     case 3: {
-      const auto p = pagesteps::TakePoint(w, event);
+      const auto p = TakePoint(w, event);
       if (!p || !pagesteps::PoolHasRoom(w)) return;
-      const std::int32_t index = w.drawing().AddSymbol(u.name, true, p->x, p->y, u.placementAngle, 1.0);
+      const std::int32_t index = w.drawing().AddSymbol(u.name, true, p->x, p->y, last.placementAngle, 1.0);
       if (LogUndo(w, kUndoAdded, index)) CloseUndoGroup(w);
       return;  // every further point places one more copy
     }
@@ -173,10 +175,10 @@ void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (!PickedSymbol(w, event.kind)) return;
-      u.moved = w.pickedEntity;
+      if (!PickedSymbol(w, event)) return;
+      u.moved = event.pickedEntity;
       w.highlightedEntity = u.moved;  // picks skip the symbol being moved
-      pagesteps::DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
+      DeclareStep(w, "移動先座標を入力して下さい。", kPointPickMask, kPointInputFlags);
       w.DrawEntity(u.moved, kScreenPen);
       const Point2 c = event.point;
       w.rubberBand().Symbol(w.context(), w.drawing(), kRubberStart | kRubberDraw, {c.x, c.y}, u.moved);
@@ -184,7 +186,7 @@ void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
       return;
     }
     case 2: {
-      const auto p = pagesteps::TakePoint(w, event);
+      const auto p = TakePoint(w, event);
       if (!p) return;
       if (LogUndo(w, kUndoModified, u.moved)) CloseUndoGroup(w);
       w.StopRubberBand();
@@ -193,9 +195,9 @@ void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
       s.x = p->x;
       s.y = p->y;
       SetSymbol(g, s);
-      pagesteps::RedrawChanged(w, u.moved);
+      RedrawChanged(w, u.moved);
       w.highlightedEntity = -1;
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }
@@ -203,11 +205,11 @@ void MoveSymbolCommand(TChildForm& w, const CommandEvent& event) {
 
 void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
-  SymbolUnit& u = session.StepState<SymbolUnit>();
+  RememberedSymbolValues& last = session.Remembered<RememberedSymbolValues>();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "変更倍率を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, u.newScale);
+      DeclareStep(w, "変更倍率を入力して下さい。", 0, kInputNumber);
+      ShowDefaultValue(w, true, last.newScale);
       session.step = 1;
       return;
     case 1:
@@ -217,8 +219,8 @@ void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event) {
       }
       if (event == kEventTyped) {
         // A refused scale stays remembered too.
-        u.newScale = event.value;
-        if (u.newScale < kMinSymbolScale || u.newScale > kMaxSymbolScale) {
+        last.newScale = event.value;
+        if (last.newScale < kMinSymbolScale || last.newScale > kMaxSymbolScale) {
           ShowWarning("倍率設定範囲は 0.01～100 倍です。");
           return;
         }
@@ -227,19 +229,19 @@ void ScaleSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.scale = u.newScale; });
+      if (!PickedSymbol(w, event)) return;
+      ChangeSymbol(w, event.pickedEntity, [&](SymbolGeometry& s) { s.scale = last.newScale; });
       return;
   }
 }
 
 void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
-  SymbolUnit& u = session.StepState<SymbolUnit>();
+  RememberedSymbolValues& last = session.Remembered<RememberedSymbolValues>();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "変更配置角度を入力して下さい。", kPickLines, kInputNumber);
-      ShowDefaultValue(w, true, RadToDeg(u.newAngle));
+      DeclareStep(w, "変更配置角度を入力して下さい。", kPickLines, kInputNumber);
+      ShowDefaultValue(w, true, RadToDeg(last.newAngle));
       session.step = 1;
       return;
     case 1:
@@ -248,14 +250,14 @@ void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
           ShowWarning(kAngleRangeText);
           return;
         }
-        u.newAngle = DegToRad(event.value);
+        last.newAngle = DegToRad(event.value);
       } else if (event == kEventEntityPicked) {
-        const auto angle = PickedLineAngle(w);
+        const auto angle = PickedLineAngle(w, event);
         if (!angle) {
           TheUi().Beep();
           return;
         }
-        u.newAngle = *angle;
+        last.newAngle = *angle;
       } else if (event == kEventRightClick || event == kEventIntersection) {
         TheUi().Beep();
         return;
@@ -264,8 +266,8 @@ void RotateSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      ChangeSymbol(w, w.pickedEntity, [&](SymbolGeometry& s) { s.angle = u.newAngle; });
+      if (!PickedSymbol(w, event)) return;
+      ChangeSymbol(w, event.pickedEntity, [&](SymbolGeometry& s) { s.angle = last.newAngle; });
       return;
   }
 }
@@ -277,8 +279,9 @@ void FlipSymbolCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event.kind)) return;
-  ChangeSymbol(w, w.pickedEntity, [](SymbolGeometry& s) { s.angle = FlippedSymbolAngle(s.angle); });
+  if (!PickedSymbol(w, event)) return;
+  ChangeSymbol(w, event.pickedEntity,
+               [](SymbolGeometry& s) { s.angle = FlippedSymbolAngle(s.angle); });
 }
 
 void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
@@ -287,17 +290,17 @@ void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "座標引用するシンボルを選択して下さい。", kPickSymbols, 0);
+      DeclareStep(w, "座標引用するシンボルを選択して下さい。", kPickSymbols, 0);
       ShowDefaultValue(w, false, 0);
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      if (d.Header(w.pickedEntity).Page() == d.CurrentPage()) {
+      if (!PickedSymbol(w, event)) return;
+      if (d.Header(event.pickedEntity).Page() == d.CurrentPage()) {
         ShowWarning("実行ページ以外の要素を選択して下さい。");
         return;
       }
-      u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
+      u.name = d.GetPoolString(GetSymbol(d.Geometry(event.pickedEntity)).name);
       DeclareNameStep(w, "配置するシンボル名を入力して下さい。");
       session.step = 3;
       return;
@@ -322,7 +325,7 @@ void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
         ++placed;
       }
       if (placed == 0) ShowWarning("引用するシンボルが検索できません。");
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }
@@ -338,8 +341,8 @@ void ReplaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 2;
       return;
     case 2:
-      if (!PickedSymbol(w, event.kind)) return;
-      u.name = d.GetPoolString(GetSymbol(d.Geometry(w.pickedEntity)).name);
+      if (!PickedSymbol(w, event)) return;
+      u.name = d.GetPoolString(GetSymbol(d.Geometry(event.pickedEntity)).name);
       DeclareNameStep(w, "置換後のシンボル名を入力して下さい。");
       session.step = 3;
       return;
@@ -362,7 +365,7 @@ void ReplaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
           ChangeSymbol(w, i, [&](SymbolGeometry& s) { s.name = d.AddPoolString(*name); }, true);
         CloseUndoGroup(w);
       }
-      pagesteps::RestartCommand(w);
+      RestartCommand(w);
       return;
     }
   }
@@ -416,8 +419,8 @@ void ExplodeSymbolCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 2;
     return;
   }
-  if (!PickedSymbol(w, event.kind)) return;
-  if (ExplodeSymbol(w, w.pickedEntity)) pagesteps::RestartCommand(w);
+  if (!PickedSymbol(w, event)) return;
+  if (ExplodeSymbol(w, event.pickedEntity)) RestartCommand(w);
 }
 
 }  // namespace orvel

@@ -12,14 +12,19 @@ namespace orvel {
 class TChildForm;
 struct CommandEvent;
 
-/// The values the symbol unit keeps between steps and between uses, shown as the defaults of
-/// their steps the next time: a window's `session().StepState<SymbolUnit>()`.
+/// What a run of a Symbol page command keeps between its steps: a window's
+/// `session().StepState<SymbolUnit>()`.
 struct SymbolUnit {
+  std::string name;             // Shift-JIS, relative to the symbol folder
+  std::int32_t moved = -1;
+};
+
+/// The values the Symbol page's commands remember from run to run, each shown as its step's
+/// default the next time: a window's `session().Remembered<RememberedSymbolValues>()`.
+struct RememberedSymbolValues {
   double placementAngle = 0.0;  // radians
   double newScale = 1.0;
   double newAngle = 0.0;        // radians
-  std::string name;             // Shift-JIS, relative to the symbol folder
-  std::int32_t moved = -1;
 };
 
 /// Enters the nine step functions into the dispatch table.

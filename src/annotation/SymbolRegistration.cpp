@@ -213,19 +213,19 @@ void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event) {
   Registration& r = session.StepState<Registration>();
   switch (session.step) {
     case 0:
-      pagesteps::DeclareStep(w, "登録原点を入力して下さい。", kPointPickMask, kPointInputFlags);
+      DeclareStep(w, "登録原点を入力して下さい。", kPointPickMask, kPointInputFlags);
       ShowDefaultValue(w, false, 0);
       session.step = 1;
       return;
     case 1:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         r.origin = *p;
         SetPrompt(w, "登録範囲１を入力して下さい。");
         session.step = 2;
       }
       return;
     case 2:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         r.corner1 = *p;
         SetPrompt(w, "登録範囲２を入力して下さい。");
         w.rubberBand().Rectangle(w.context(), kRubberStart | kRubberDraw, {p->x, p->y});
@@ -233,7 +233,7 @@ void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event) {
       }
       return;
     case 3:
-      if (const auto p = pagesteps::TakePoint(w, event)) {
+      if (const auto p = TakePoint(w, event)) {
         r.corner2 = *p;
         if (CollectAndSave(w)) StartCommand(w, -1);
       }

@@ -38,7 +38,7 @@ struct WindowNumberRecord {
   std::uint64_t value = NextWindowNumber();
 };
 
-std::uint64_t WindowNumber(TChildForm& w) { return w.session().StepState<WindowNumberRecord>().value; }
+std::uint64_t WindowNumber(TChildForm& w) { return w.session().Remembered<WindowNumberRecord>().value; }
 
 /// Flushes one run file and warns of its first refused write.
 template <class File>

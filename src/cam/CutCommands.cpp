@@ -138,7 +138,7 @@ void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
         TheUi().Beep();
         return;
       }
-      op.entity = w.pickedEntity;
+      op.entity = event.pickedEntity;
       Ask(w, kStartPointPrompt, kPointMask, kInputPoint, 2);
       return;
     case 2: {
@@ -227,7 +227,7 @@ void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
     TheUi().Beep();
     return;
   }
-  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, w.pickedEntity, event.point));
+  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, event.pickedEntity, event.point));
 }
 
 void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {

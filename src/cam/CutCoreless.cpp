@@ -249,7 +249,7 @@ void CutCorelessCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case kElementStep:
       if (event != kEventEntityPicked) return TheUi().Beep();
-      op.entity = w.pickedEntity;
+      op.entity = event.pickedEntity;
       AskCoreless(w, "開始点を入力して下さい。", kPickPoints | kPickLines | kPickCircles | kPickArcs | kPickSymbols | kPickEllipses,
           kInputPair | kInputRightClick | kInputIntersection, false, 0, kPointStep);
       return;

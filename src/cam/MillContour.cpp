@@ -336,7 +336,7 @@ void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCo
         TheUi().Beep();
         return;
       }
-      ContourOperation(w).entity = w.pickedEntity;
+      ContourOperation(w).entity = event.pickedEntity;
       AskStep(w, std::string("開始点を入力して下さい") + (c.withStop ? "。" : ""), kMillPointMask, kMillPointInput, 4);
       return;
     case 4: TakeApproachPoint(w, event, c.checkApproach, c.elementPrompt, c.mask, c.self); return;

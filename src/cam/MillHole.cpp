@@ -221,7 +221,7 @@ void HoleByPickCommand(TChildForm& w, const CommandEvent& event) {
   }
   PointInputList& list = w.pointInputList();
   list.Clear();
-  for (const Point2& p : HolesLikePicked(w, job.run, w.pickedEntity)) list.Add(p);
+  for (const Point2& p : HolesLikePicked(w, job.run, event.pickedEntity)) list.Add(p);
   if (list.Empty()) {
     TheUi().Beep();
     StartCommand(w, -1);

@@ -366,7 +366,7 @@ void PocketCommand(TChildForm& w, const CommandEvent& event) {
         TheUi().Beep();
         return;
       }
-      const std::int32_t entity = w.pickedEntity;
+      const std::int32_t entity = event.pickedEntity;
       const Drawing& d = w.drawing();
       if (d.IsEntity(entity) && d.Header(entity).Type() == kEntityCircle) {
         const ArcGeometry g = GetArc(d.Geometry(entity));

@@ -19,27 +19,32 @@ constexpr double kMaxRelativeAngle = 90;
 /// Length of the auxiliary segments that stand for the infinite lines.
 constexpr double kAngleAuxLength = 100;
 
-// What the commands keep between their steps, in the window's session: the start point, the
-// last relative angle (degrees) and the bisector's first line with its click position.
+// What a run of these commands keeps between its steps: the start point and the bisector's
+// first line with its click position.
 struct AngleLineState {
   Point2 start;
-  double relativeAngle = 0;
   std::int32_t line1 = -1;
   Segment line1Geometry;
   Point2 click1;
 };
 
+// The last relative angle (degrees), the next default.
+struct RememberedRelativeAngle {
+  double degrees = 0;
+};
+
 AngleLineState& AngleLineStateOf(TChildForm& w) { return w.session().StepState<AngleLineState>(); }
+double& RelativeAngleOf(TChildForm& w) { return w.session().Remembered<RememberedRelativeAngle>().degrees; }
 
 double LineDirection(const Drawing& d, std::int32_t line) {
   const Segment l = LineOf(d, line);
   return DirectionAngle(l.a, l.b);
 }
 
-// The start point of a picked entity clicked at cursor.
-Point2 LineEndPointInput(TChildForm& w, Point2 cursor) {
+// The start point of the entity the event picked, clicked at cursor.
+Point2 LineEndPointInput(TChildForm& w, const CommandEvent& event, Point2 cursor) {
   const Drawing& d = w.drawing();
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   const bool shift = w.screen().ShiftHeld();
   if (!d.IsEntity(i)) return cursor;
   switch (d.Header(i).Type()) {
@@ -64,7 +69,7 @@ Point2 LineEndPointInput(TChildForm& w, Point2 cursor) {
 }
 
 Point2 TakeStart(TChildForm& w, const CommandEvent& event) {
-  return event == kEventEntityPicked ? LineEndPointInput(w, event.point) : event.point;
+  return event == kEventEntityPicked ? LineEndPointInput(w, event, event.point) : event.point;
 }
 
 // The start step: S taken, the end prompt, the angle band from S, the next step.
@@ -88,7 +93,7 @@ std::optional<Point2> EndPoint(TChildForm& w, const CommandEvent& event, Point2 
   };
   if (event != kEventEntityPicked) return foot(event.point);
   const Drawing& d = w.drawing();
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   if (!d.IsEntity(i)) return std::nullopt;
   switch (d.Header(i).Type()) {
     case kEntityLine: {
@@ -130,9 +135,9 @@ void DirectedLine(TChildForm& w, const CommandEvent& event, const char* firstPro
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(w.drawing(), event.pickedEntity, kEntityLine))
         return Refuse();
-      CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity) + offset;
+      CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity) + offset;
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       session.step = 2;
       return;
@@ -154,8 +159,9 @@ void AngleLineCommand(TChildForm& w, const CommandEvent& event) {
     case 1:
       if (event == kEventTyped) {
         CommandAngle(w) = DegToRad(event.value);
-      } else if (event == kEventEntityPicked && IsKind(w.drawing(), w.pickedEntity, kEntityLine)) {
-        CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
+      } else if (event == kEventEntityPicked &&
+                 IsKind(w.drawing(), event.pickedEntity, kEntityLine)) {
+        CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity);
       } else {
         return Refuse();
       }
@@ -176,11 +182,11 @@ void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(w.drawing(), w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(w.drawing(), event.pickedEntity, kEntityLine))
         return Refuse();
-      CommandAngle(w) = LineDirection(w.drawing(), w.pickedEntity);
+      CommandAngle(w) = LineDirection(w.drawing(), event.pickedEntity);
       DeclareStep(w, "相対角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, AngleLineStateOf(w).relativeAngle);
+      ShowDefaultValue(w, true, RelativeAngleOf(w));
       session.step = 2;
       return;
     case 2: {
@@ -190,7 +196,7 @@ void RelativeAngleLineCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("角度が範囲外です。");
         return;
       }
-      AngleLineStateOf(w).relativeAngle = v;
+      RelativeAngleOf(w) = v;
       CommandAngle(w) += DegToRad(v);
       DeclareStep(w, "始点座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
@@ -222,8 +228,9 @@ void MiddleLineCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event == kEventTyped || event == kEventRightClick) return;
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      st.line1 = w.pickedEntity;
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
+        return Refuse();
+      st.line1 = event.pickedEntity;
       st.line1Geometry = LineOf(d, st.line1);
       st.click1 = event.point;
       SetPrompt(w, "中線対象直線２を選択して下さい。");
@@ -231,12 +238,13 @@ void MiddleLineCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       if (event == kEventTyped || event == kEventRightClick) return;
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-      if (w.pickedEntity == st.line1) {
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
+        return Refuse();
+      if (event.pickedEntity == st.line1) {
         ShowWarning("違う要素を選択して下さい。");
         return;
       }
-      const Segment l1 = st.line1Geometry, l2 = LineOf(d, w.pickedEntity);
+      const Segment l1 = st.line1Geometry, l2 = LineOf(d, event.pickedEntity);
       const std::optional<Point2> x = LineLineIntersection(l1.a, l1.b, l2.a, l2.b);
       if (!x) {
         ShowWarning("直線１と直線２は同じか平行です。");

@@ -69,7 +69,7 @@ void SlantTextCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (!IsEntityPick(event.kind)) return;
   Drawing& d = w.drawing();
-  const std::int32_t n = w.pickedEntity;
+  const std::int32_t n = event.pickedEntity;
   const int kind = d.Header(n).Type();
   if (kind == kEntityArrow || kind == kEntityArrowOneBend || kind == kEntityArrowTwoBends) {
     ShowWarning("矢印にはスラントする文字がありません。");
@@ -90,7 +90,7 @@ void ChangeLineTypeCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (!IsEntityPick(event.kind)) return;
   Drawing& d = w.drawing();
-  const std::int32_t n = w.pickedEntity;
+  const std::int32_t n = event.pickedEntity;
   const CurrentAttributes& attrs = TheCurrentAttributes();
   if (IsChainKind(d.Header(n).Type()) && attrs.lineType == kLineConstruction) {
     // Refused before anything is logged, so the journal holds no group that changes nothing.
@@ -116,7 +116,7 @@ void ChangePenCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
-  const std::int32_t n = w.pickedEntity;
+  const std::int32_t n = event.pickedEntity;
   LogUndo(w, kUndoModified, n);
   CloseUndoGroup(w);
   SetChainPen(w.drawing(), n, TheCurrentAttributes().pen);
@@ -130,7 +130,7 @@ void ChangePenByLineTypeCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
-  const int lineType = w.drawing().Header(w.pickedEntity).LineType();
+  const int lineType = w.drawing().Header(event.pickedEntity).LineType();
   ChangePens(w, [lineType](const EntityHeader& h) { return IsShapeKind(h.Type()) && h.LineType() == lineType; });
   StartCommand(w, -1);
 }
@@ -141,7 +141,7 @@ void ChangePenByReferenceCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   if (!IsEntityPick(event.kind) || !HaveFixedPen()) return;
-  const int pen = w.drawing().Header(w.pickedEntity).Pen();
+  const int pen = w.drawing().Header(event.pickedEntity).Pen();
   ChangePens(w, [pen](const EntityHeader& h) { return h.Pen() == pen; });
   StartCommand(w, -1);
 }

@@ -98,7 +98,7 @@ void ThreePointSecond(TChildForm& w, const CommandEvent& event, const char* next
 }  // namespace
 
 double& RememberedRadius(TChildForm& w) {
-  return w.session().StepState<RememberedRadiusState>().radius;
+  return w.session().Remembered<RememberedRadiusState>().radius;
 }
 
 void CircleCommand(TChildForm& w, const CommandEvent& event) {
@@ -123,7 +123,7 @@ void CircleCommand(TChildForm& w, const CommandEvent& event) {
       if (event == kEventTyped) {
         r = event.value;
       } else if (event == kEventEntityPicked) {
-        r = RadiusToEntity(w.drawing(), w.pickedEntity, st.p1, event.point).value_or(r);
+        r = RadiusToEntity(w.drawing(), event.pickedEntity, st.p1, event.point).value_or(r);
       } else {
         r = Distance(st.p1, event.point);
       }

@@ -23,8 +23,8 @@ constexpr const char* kOpenText = "輪郭が切れています";
 constexpr const char* kCrossingText = "輪郭が交差しています";
 constexpr const char* kOutOfRangeText = "オフセット量が範囲外です";
 
-// The remembered distance, in the window's session.
-struct ContourOffsetState {
+// The last offset distance, the next default.
+struct RememberedContourOffset {
   double amount = 10.0;
 };
 
@@ -67,7 +67,7 @@ void RunOffset(TChildForm& w, double value) {
 }  // namespace
 
 double& ContourOffsetAmount(TChildForm& w) {
-  return w.session().StepState<ContourOffsetState>().amount;
+  return w.session().Remembered<RememberedContourOffset>().amount;
 }
 
 void ContourOffsetCommand(TChildForm& w, const CommandEvent& event) {

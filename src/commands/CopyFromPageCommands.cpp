@@ -87,12 +87,12 @@ void CopyFromPageCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   Drawing& d = w.drawing();
-  if (event != kEventEntityPicked || !d.IsEntity(w.pickedEntity)) return Refuse();
-  if (OnCurrentPage(d, w.pickedEntity)) {
+  if (event != kEventEntityPicked || !d.IsEntity(event.pickedEntity)) return Refuse();
+  if (OnCurrentPage(d, event.pickedEntity)) {
     ShowWarning(kCurrentPageText);
     return;
   }
-  CopyElement(w, w.pickedEntity);
+  CopyElement(w, event.pickedEntity);
   RestartCommand(w);
 }
 

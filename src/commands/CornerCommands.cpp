@@ -143,16 +143,22 @@ void SortByDistance(T* items, int count) {
 
 // --- Shared steps ---------------------------------------------------------------------------
 
-/// What chamfer and fillet keep in the window's session: the last size and radius (each the
-/// next default) and the candidates offered.
+/// What a run of chamfer or fillet keeps: the candidates offered.
 struct CornerState {
-  double chamferSize = 10.0;
-  double filletRadius = 10.0;
   ChamferCandidates chamfers;
   TangentCenters fillets;
 };
 
+/// The last chamfer size and fillet radius, each the next default.
+struct RememberedCornerSizes {
+  double chamferSize = 10.0;
+  double filletRadius = 10.0;
+};
+
 CornerState& CornerStateOf(TChildForm& w) { return w.session().StepState<CornerState>(); }
+RememberedCornerSizes& CornerSizesOf(TChildForm& w) {
+  return w.session().Remembered<RememberedCornerSizes>();
+}
 
 /// Rewrites one operand towards the point n, keeping the side of pick (a circle or arc also
 /// by its own click).
@@ -192,13 +198,13 @@ bool TwoElementSteps(TChildForm& w, const CommandEvent& event, const char* first
       return true;
     case kFirstStep:
       if (!IsEntityPick(event.kind)) return true;
-      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       SetPrompt(w, second);
       session.step = kSecondStep;
       return true;
     case kSecondStep:
       if (!IsEntityPick(event.kind)) return true;
-      TakeBoundary(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeBoundary(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       DeclareEditStep(w, size, 0, kInputNumber);
       ShowDefaultValue(w, true, defaultValue);
       session.step = kSizeStep;
@@ -241,7 +247,7 @@ void OfferChoice(TChildForm& w, const char* prompt) {
 void ApplyChamfer(TChildForm& w, Point2 click) {
   const EditOperands& o = EditOperandsOf(w);
   ChamferCandidates& chamfers = CornerStateOf(w).chamfers;
-  const double s = CornerStateOf(w).chamferSize;
+  const double s = CornerSizesOf(w).chamferSize;
   const bool circles = !IsLine(o.elementKind) || !IsLine(o.boundaryKind);
   for (int i = 0; i < chamfers.count; ++i) {
     ChamferCandidate& c = chamfers.items[static_cast<std::size_t>(i)];
@@ -310,7 +316,7 @@ std::optional<Point2> TangentPoint(std::uint8_t kind, const EntityGeometry& g, P
 bool ApplyFillet(TChildForm& w, Point2 click) {
   const EditOperands& o = EditOperandsOf(w);
   TangentCenters& fillets = CornerStateOf(w).fillets;
-  const double r = CornerStateOf(w).filletRadius;
+  const double r = CornerSizesOf(w).filletRadius;
   for (int i = 0; i < fillets.count; ++i) {
     TangentCenter& c = fillets.items[static_cast<std::size_t>(i)];
     c.distance = std::fabs(Distance({c.x, c.y}, click) - r);
@@ -374,14 +380,14 @@ void CornerCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case kFirstStep:
       if (!IsEntityPick(event.kind)) return;
-      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       SetPrompt(w, "調整要素２を選択して下さい。");
       session.step = kSecondStep;
       return;
     case kSecondStep: {
       if (!IsEntityPick(event.kind)) return;
       EditOperands& o = EditOperandsOf(w);
-      TakeBoundary(o, w.drawing(), w.pickedEntity, event.point);
+      TakeBoundary(o, w.drawing(), event.pickedEntity, event.point);
       const EntityGeometry& e = o.elementGeometry;
       const EntityGeometry& b = o.boundaryGeometry;
       std::optional<Point2> p;
@@ -413,14 +419,15 @@ void CornerCommand(TChildForm& w, const CommandEvent& event) {
 void ChamferCommand(TChildForm& w, const CommandEvent& event) {
   CornerState& st = CornerStateOf(w);
   ChamferCandidates& chamfers = st.chamfers;
+  RememberedCornerSizes& sizes = CornerSizesOf(w);
   if (TwoElementSteps(w, event, "面取り要素１を選択して下さい。", "面取り要素２を選択して下さい。",
-                      "面取りの大きさを入力して下さい。", st.chamferSize))
+                      "面取りの大きさを入力して下さい。", sizes.chamferSize))
     return;
   CommandSession& session = w.session();
   if (session.step == kSizeStep) {
     const auto s = TypedSize(event, "面取り値が範囲外です。");
     if (!s) return;
-    st.chamferSize = *s;
+    sizes.chamferSize = *s;
     ComputeChamfers(chamfers, EditOperandsOf(w), *s);
     if (chamfers.count == 0) {
       ShowWarning("面取りは不可能です。");
@@ -445,14 +452,15 @@ void ChamferCommand(TChildForm& w, const CommandEvent& event) {
 void FilletCommand(TChildForm& w, const CommandEvent& event) {
   CornerState& st = CornerStateOf(w);
   TangentCenters& fillets = st.fillets;
+  RememberedCornerSizes& sizes = CornerSizesOf(w);
   if (TwoElementSteps(w, event, "Ｒ取り要素１を選択して下さい。", "Ｒ取り要素２を選択して下さい。",
-                      "Ｒ取りの大きさを入力して下さい。", st.filletRadius))
+                      "Ｒ取りの大きさを入力して下さい。", sizes.filletRadius))
     return;
   CommandSession& session = w.session();
   if (session.step == kSizeStep) {
     const auto r = TypedSize(event, "Ｒ取り値が範囲外です。");
     if (!r) return;
-    st.filletRadius = *r;
+    sizes.filletRadius = *r;
     ComputeFillets(fillets, EditOperandsOf(w), *r);
     if (fillets.count == 0) {
       ShowWarning("Ｒ取りは不可能です。");

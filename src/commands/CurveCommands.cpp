@@ -25,10 +25,13 @@ constexpr std::int32_t kInputCurvePoint =
 constexpr int kMinCurvePoints = 3;
 constexpr int kMinResolution = 3, kMaxResolution = 20;
 
-// The curve-to-lines command's picked record and resolution (kept for the window's life), in
-// the window's session.
+// The curve the curve-to-lines run picked.
 struct CurveToLinesState {
   std::int32_t curve = -1;
+};
+
+// The last curve-to-lines resolution, the next default.
+struct RememberedResolution {
   int resolution = 10;
 };
 
@@ -155,6 +158,7 @@ int CurveToLines(TChildForm& w, std::int32_t first, int resolution) {
 void CurveToLinesCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   CurveToLinesState& st = session.StepState<CurveToLinesState>();
+  int& resolution = session.Remembered<RememberedResolution>().resolution;
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
@@ -162,18 +166,19 @@ void CurveToLinesCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityCurve)) return Refuse();
-      st.curve = w.pickedEntity;
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityCurve))
+        return Refuse();
+      st.curve = event.pickedEntity;
       DeclareStep(w, "分解能を入力して下さい(3～20)", 0, kInputNumber);
-      ShowDefaultValue(w, true, st.resolution);
+      ShowDefaultValue(w, true, resolution);
       session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
       const auto v = TypedMagnitude(event, kMinResolution, kMaxResolution, "分解能の値が範囲外です。");
       if (!v) return;
-      st.resolution = static_cast<int>(*v);
-      if (IsKind(d, st.curve, kEntityCurve) && CurveToLines(w, st.curve, st.resolution) == 1) {
+      resolution = static_cast<int>(*v);
+      if (IsKind(d, st.curve, kEntityCurve) && CurveToLines(w, st.curve, resolution) == 1) {
         if (LogUndo(w, kUndoDeleted, st.curve)) CloseUndoGroup(w);
         const std::int32_t last = d.ChainEnd(st.curve);
         for (std::int32_t r = st.curve; r <= last; ++r) d.State(r).Set(EntityState::kErased, true);

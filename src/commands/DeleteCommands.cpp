@@ -82,7 +82,7 @@ void DeleteCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   Drawing& d = w.drawing();
-  const std::int32_t n = w.pickedEntity;
+  const std::int32_t n = event.pickedEntity;
   for (std::int32_t r = n; r <= d.ChainEnd(n); ++r) d.State(r).Set(EntityState::kErased, true);
   if (LogUndo(w, kUndoDeleted, n)) CloseUndoGroup(w);
   EraseOnScreen(w, n);

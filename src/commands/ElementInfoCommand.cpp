@@ -140,7 +140,7 @@ void ElementInfoCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   if (event == kEventEntityPicked) {
-    const std::string report = ElementReport(w.drawing(), w.pickedEntity);
+    const std::string report = ElementReport(w.drawing(), event.pickedEntity);
     if (report.empty()) {
       // Leader notes, arrows and balloons have no report: the step waits for another pick.
       TheUi().Beep();

@@ -44,15 +44,15 @@ std::int32_t AppendElementOffset(Drawing& d, std::int32_t i, Point2 click, doubl
   return d.AddArc(true, c.x, c.y, nr, a.start, a.end);
 }
 
-// The remembered distance, in the window's session.
-struct ElementOffsetState {
+// The last offset distance, the next default.
+struct RememberedElementOffset {
   double amount = 10.0;
 };
 
 }  // namespace
 
 double& ElementOffsetAmount(TChildForm& w) {
-  return w.session().StepState<ElementOffsetState>().amount;
+  return w.session().Remembered<RememberedElementOffset>().amount;
 }
 
 void OffsetCommand(TChildForm& w, const CommandEvent& event) {
@@ -75,7 +75,7 @@ void OffsetCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2: {
       Drawing& d = w.drawing();
-      const std::int32_t i = w.pickedEntity;
+      const std::int32_t i = event.pickedEntity;
       if (event != kEventEntityPicked ||
           !(IsKind(d, i, kEntityLine) || IsKind(d, i, kEntityCircle) || IsKind(d, i, kEntityArc)))
         return Refuse();

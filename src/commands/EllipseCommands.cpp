@@ -29,15 +29,18 @@ constexpr double kMaxArcAngle = 360;
 /// The smallest span of a cut circle (degrees).
 constexpr double kMinArcSpan = 0.0001;
 
-// What the commands keep in the window's session: the remembered values (each shown as its
-// step's default) and the centre or picked entity of the earlier steps.
+// What a run keeps between its steps: the centre or the picked entity of the earlier steps.
 struct EllipseState {
+  Point2 centre;
+  std::int32_t entity = -1;
+};
+
+// The values typed last, each shown as its step's default in the next run.
+struct RememberedEllipseValues {
   double major = 10.0, minor = 5.0, placementAngle = 0;
   double newAngle = 0;
   int divisions = 32;
   double startAngle = 0, endAngle = 0;
-  Point2 centre;
-  std::int32_t entity = -1;
 };
 
 Point2 EllipsePoint(const EllipseGeometry& e, double t) {
@@ -102,6 +105,7 @@ bool EllipseToLines(TChildForm& w, std::int32_t i, int n) {
 void EllipseCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   EllipseState& st = session.StepState<EllipseState>();
+  RememberedEllipseValues& last = session.Remembered<RememberedEllipseValues>();
   switch (session.step) {
     case 0:
       DeclareFirstStep(w, "楕円中心点を入力して下さい。", kPickShapes, kInputPoint);
@@ -111,21 +115,21 @@ void EllipseCommand(TChildForm& w, const CommandEvent& event) {
       if (!IsPointEvent(event)) return Refuse();
       st.centre = TakenPoint(w, event);
       DeclareStep(w, "長軸径を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, st.major);
+      ShowDefaultValue(w, true, last.major);
       session.step = 2;
       return;
     case 2:
       if (event != kEventTyped) return Refuse();
-      if (!TakeDiameter(event.value, st.major, "長軸径の値がおかしい。")) return;
+      if (!TakeDiameter(event.value, last.major, "長軸径の値がおかしい。")) return;
       SetPrompt(w, "短軸径を入力して下さい。");
-      ShowDefaultValue(w, true, st.minor);
+      ShowDefaultValue(w, true, last.minor);
       session.step = 3;
       return;
     case 3:
       if (event != kEventTyped) return Refuse();
-      if (!TakeDiameter(event.value, st.minor, "短軸径の値がおかしい。")) return;
+      if (!TakeDiameter(event.value, last.minor, "短軸径の値がおかしい。")) return;
       SetPrompt(w, "配置角度を入力して下さい。");
-      ShowDefaultValue(w, true, st.placementAngle);
+      ShowDefaultValue(w, true, last.placementAngle);
       session.step = 4;
       return;
     default: {
@@ -135,9 +139,9 @@ void EllipseCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("配置角度の値がおかしい。");
         return;
       }
-      st.placementAngle = v;
+      last.placementAngle = v;
       // The major diameter need not be the larger one.
-      const EllipseGeometry e{st.centre.x, st.centre.y, DegToRad(v), st.major / 2, st.minor / 2, 0,
+      const EllipseGeometry e{st.centre.x, st.centre.y, DegToRad(v), last.major / 2, last.minor / 2, 0,
                               kTwoPi};
       LogAdded(w, w.drawing().AddEllipse(true, e));
       RestartCommand(w);
@@ -149,6 +153,7 @@ void EllipseCommand(TChildForm& w, const CommandEvent& event) {
 void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   EllipseState& st = session.StepState<EllipseState>();
+  RememberedEllipseValues& last = session.Remembered<RememberedEllipseValues>();
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
@@ -156,12 +161,12 @@ void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityEllipse))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       SetPrompt(w, "配置角度を入力して下さい。");
       SetInputFlags(w, kInputNumber);
-      ShowDefaultValue(w, true, st.newAngle);
+      ShowDefaultValue(w, true, last.newAngle);
       session.step = 2;
       return;
     default: {
@@ -171,7 +176,7 @@ void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("配置角度の値がおかしい。");
         return;
       }
-      st.newAngle = v;
+      last.newAngle = v;
       if (!IsKind(d, st.entity, kEntityEllipse)) return RestartCommand(w);
       BeginChange(w, st.entity);
       // An absolute angle, not an increment.
@@ -188,6 +193,7 @@ void EllipseAngleCommand(TChildForm& w, const CommandEvent& event) {
 void EllipseToLinesCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   EllipseState& st = session.StepState<EllipseState>();
+  RememberedEllipseValues& last = session.Remembered<RememberedEllipseValues>();
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
@@ -195,24 +201,24 @@ void EllipseToLinesCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityEllipse))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityEllipse))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       DeclareStep(w, "分割数を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, st.divisions);
+      ShowDefaultValue(w, true, last.divisions);
       session.step = 2;
       return;
     default: {
       if (event != kEventTyped) return Refuse();
       // The count becomes the next default even when it is refused.
       const double v = std::fabs(event.value);
-      st.divisions = v < 1e6 ? static_cast<int>(v) : 1000000;
-      if (st.divisions < kEllipseMinDivisions || st.divisions > kEllipseMaxDivisions) {
+      last.divisions = v < 1e6 ? static_cast<int>(v) : 1000000;
+      if (last.divisions < kEllipseMinDivisions || last.divisions > kEllipseMaxDivisions) {
         ShowWarning("分割数が範囲外です。（１０～３６０）");
         return;
       }
       if (!IsKind(d, st.entity, kEntityEllipse)) return RestartCommand(w);
-      if (!EllipseToLines(w, st.entity, st.divisions)) return;
+      if (!EllipseToLines(w, st.entity, last.divisions)) return;
       RestartCommand(w);
       return;
     }
@@ -227,7 +233,7 @@ void ArcToCircleCommand(TChildForm& w, const CommandEvent& event) {
     session.step = 1;
     return;
   }
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   if (event != kEventEntityPicked || !(IsKind(d, i, kEntityArc) || IsKind(d, i, kEntityEllipse)))
     return Refuse();
   BeginChange(w, i);
@@ -250,6 +256,7 @@ void ArcToCircleCommand(TChildForm& w, const CommandEvent& event) {
 void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   EllipseState& st = session.StepState<EllipseState>();
+  RememberedEllipseValues& last = session.Remembered<RememberedEllipseValues>();
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
@@ -257,12 +264,12 @@ void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1:
-      if (event != kEventEntityPicked ||
-          !(IsKind(d, w.pickedEntity, kEntityCircle) || IsKind(d, w.pickedEntity, kEntityEllipse)))
+      if (event != kEventEntityPicked || !(IsKind(d, event.pickedEntity, kEntityCircle) ||
+                                           IsKind(d, event.pickedEntity, kEntityEllipse)))
         return Refuse();
-      st.entity = w.pickedEntity;
+      st.entity = event.pickedEntity;
       DeclareStep(w, "円弧開始角度を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, st.startAngle);
+      ShowDefaultValue(w, true, last.startAngle);
       session.step = 2;
       return;
     case 2:
@@ -271,9 +278,9 @@ void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("開始角度の値がおかしい。");
         return;
       }
-      st.startAngle = event.value;
+      last.startAngle = event.value;
       SetPrompt(w, "円弧終了角度を入力して下さい。");
-      ShowDefaultValue(w, true, st.endAngle);
+      ShowDefaultValue(w, true, last.endAngle);
       session.step = 3;
       return;
     default: {
@@ -282,9 +289,9 @@ void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning("終了角度の値がおかしい。");
         return;
       }
-      st.endAngle = event.value;
-      const double span = st.endAngle - st.startAngle;
-      const char* refusal = st.startAngle > st.endAngle ? "開始角が終角より大きい。"
+      last.endAngle = event.value;
+      const double span = last.endAngle - last.startAngle;
+      const char* refusal = last.startAngle > last.endAngle ? "開始角が終角より大きい。"
                             : span >= kMaxArcAngle   ? "始角と終角の差が大きい。"
                             : span < kMinArcSpan     ? "始角と終角の差が小さい。"
                                                      : nullptr;
@@ -294,7 +301,7 @@ void CircleToArcCommand(TChildForm& w, const CommandEvent& event) {
       }
       BeginChange(w, st.entity);
       // The angles as typed: a negative start stays negative.
-      const double start = DegToRad(st.startAngle), end = DegToRad(st.endAngle);
+      const double start = DegToRad(last.startAngle), end = DegToRad(last.endAngle);
       if (d.Header(st.entity).Type() == kEntityCircle) {
         ArcGeometry a = GetArc(d.Geometry(st.entity));
         a.start = start;

@@ -28,13 +28,13 @@ constexpr int kSegmentsPerRecord = 4;
 
 constexpr const char* kMorePrompt = "中抜きをしますか ｙ/ｎ";
 
-// The last angle (degrees) and pitch, each the next default, kept in the window's session.
-struct HatchState {
+// The last angle (degrees) and pitch, each the next default.
+struct RememberedHatching {
   double angle = 45.0;
   double pitch = 10.0;
 };
 
-HatchState& HatchStateOf(TChildForm& w) { return w.session().StepState<HatchState>(); }
+RememberedHatching& HatchingOf(TChildForm& w) { return w.session().Remembered<RememberedHatching>(); }
 
 void AskForBoundary(TChildForm& w) {
   DeclareEditStep(w, "ハッチング要素を選択して下さい。", kHatchShapes, 0);
@@ -109,7 +109,7 @@ void Generate(TChildForm& w) {
   }
   TheUi().SetBusyCursor(true);
   std::vector<HatchSegment> segments;
-  const HatchOutcome outcome = GenerateHatching(w.drawing(), HatchStateOf(w).angle, HatchStateOf(w).pitch, segments);
+  const HatchOutcome outcome = GenerateHatching(w.drawing(), HatchingOf(w).angle, HatchingOf(w).pitch, segments);
   TheUi().SetBusyCursor(false);
   switch (outcome) {
     case HatchOutcome::TooManyCrossings: ShowWarning("交差要素超過"); break;
@@ -122,7 +122,7 @@ void Generate(TChildForm& w) {
 
 void HatchCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
-  HatchState& st = HatchStateOf(w);
+  RememberedHatching& st = HatchingOf(w);
   Drawing& d = w.drawing();
   switch (session.step) {
     case 0:
@@ -132,7 +132,7 @@ void HatchCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case kHatchPickStep: {
       if (!IsEntityPick(event.kind)) return;
-      const std::int32_t n = w.pickedEntity;
+      const std::int32_t n = event.pickedEntity;
       if (d.Header(n).Type() == kEntityCircle) {
         w.DrawEntity(n, kPenTrap);
         d.State(n).Set(EntityState::kTempMark, true);

@@ -20,18 +20,24 @@ constexpr double kMinLengthFactor = 1, kMaxLengthFactor = 10;
 /// A moved end closer than this to the fixed end is refused.
 constexpr double kMinMovedLength = 0.00005;
 
-// What the commands of this file keep between their steps, in the window's session.
+// What a run of these commands keeps between its steps.
 struct LineStepState {
   // The first point of the two-point line, the orthogonal line and the rectangle.
   Point2 first;
-  // The centre-line cross length and the circle centre-line factor, kept for the window's life.
-  double crossLength = 0;
-  double lengthFactor = 1.5;
   // Which end of the picked line moves.
   bool moveStart = false;
 };
 
+// The centre-line cross length and the circle centre-line factor, each the next default.
+struct RememberedCentreLines {
+  double crossLength = 0;
+  double lengthFactor = 1.5;
+};
+
 LineStepState& LineStepStateOf(TChildForm& w) { return w.session().StepState<LineStepState>(); }
+RememberedCentreLines& CentreLinesOf(TChildForm& w) {
+  return w.session().Remembered<RememberedCentreLines>();
+}
 
 Point2 Orthogonal(Point2 s, Point2 e) {
   if (std::fabs(s.x - e.x) > std::fabs(s.y - e.y)) return {e.x, s.y};
@@ -116,7 +122,7 @@ void OrthoLineCommand(TChildForm& w, const CommandEvent& event) {
       const Point2 s = LineStepStateOf(w).first;
       Point2 e = event.point;
       if (event == kEventEntityPicked)
-        e = OrthoEndOnEntity(w.drawing(), w.pickedEntity, s, Orthogonal(s, e));
+        e = OrthoEndOnEntity(w.drawing(), event.pickedEntity, s, Orthogonal(s, e));
       if (Distance(s, e) < kMinEntityLength) return Refuse();
       // A point, centre or crossing off the axis is projected onto it.
       e = Orthogonal(s, e);
@@ -159,14 +165,14 @@ void CenterLineCommand(TChildForm& w, const CommandEvent& event) {
   switch (session.step) {
     case 0:
       DeclareStep(w, "中心線の長さを入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, LineStepStateOf(w).crossLength);
+      ShowDefaultValue(w, true, CentreLinesOf(w).crossLength);
       session.step = 1;
       return;
     case 1: {
       if (event != kEventTyped) return Refuse();
       const auto v = TypedMagnitude(event, kMinCrossLength, kMaxCrossLength, "長さの値が範囲外です。");
       if (!v) return;
-      LineStepStateOf(w).crossLength = *v;
+      CentreLinesOf(w).crossLength = *v;
       DeclareStep(w, "中心座標を入力して下さい。", kPickShapes, kInputPoint);
       ShowDefaultValue(w, false, 0);
       session.step = 2;
@@ -176,7 +182,7 @@ void CenterLineCommand(TChildForm& w, const CommandEvent& event) {
       if (!IsPointEvent(event)) return Refuse();
       // Every further centre places another cross of the same length.
       const Point2 c = TakenPoint(w, event);
-      const double h = LineStepStateOf(w).crossLength / 2;
+      const double h = CentreLinesOf(w).crossLength / 2;
       UndoGroup group(w);
       AppendGroupLine(w, group, {c.x - h, c.y}, {c.x + h, c.y});
       AppendGroupLine(w, group, {c.x, c.y + h}, {c.x, c.y - h});
@@ -191,14 +197,14 @@ void CircleCenterLineCommand(TChildForm& w, const CommandEvent& event) {
   switch (session.step) {
     case 0:
       DeclareStep(w, "中心線の長さ係数（直径×）を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, LineStepStateOf(w).lengthFactor);
+      ShowDefaultValue(w, true, CentreLinesOf(w).lengthFactor);
       session.step = 1;
       return;
     case 1: {
       if (event != kEventTyped) return Refuse();
       const auto v = TypedMagnitude(event, kMinLengthFactor, kMaxLengthFactor, "係数値が範囲外です。");
       if (!v) return;
-      LineStepStateOf(w).lengthFactor = *v;
+      CentreLinesOf(w).lengthFactor = *v;
       DeclareStep(w, "円または円弧を選択して下さい。", kPickCircles | kPickArcs, 0);
       ShowDefaultValue(w, false, 0);
       session.step = 2;
@@ -206,10 +212,10 @@ void CircleCenterLineCommand(TChildForm& w, const CommandEvent& event) {
     }
     default: {
       if (event != kEventEntityPicked) return;
-      const auto circle = FullCircleOf(w.drawing(), w.pickedEntity);
+      const auto circle = FullCircleOf(w.drawing(), event.pickedEntity);
       if (!circle) return;
       const Point2 c = circle->centre;
-      const double h = circle->r * LineStepStateOf(w).lengthFactor;
+      const double h = circle->r * CentreLinesOf(w).lengthFactor;
       // Centre lines are dash-dot whatever line type is current.
       CurrentAttributes& attributes = TheCurrentAttributes();
       const int lineType = attributes.lineType;
@@ -234,9 +240,9 @@ void MoveLineEndCommand(TChildForm& w, const CommandEvent& event) {
       session.step = 1;
       return;
     case 1: {
-      if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine))
+      if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine))
         return Refuse();
-      const std::int32_t line = w.pickedEntity;
+      const std::int32_t line = event.pickedEntity;
       w.highlightedEntity = line;
       w.DrawEntity(line, kScreenPen);
       const Segment l = LineOf(d, line);

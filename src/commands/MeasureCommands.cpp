@@ -82,11 +82,11 @@ double MeasuredRadiusOf(const MeasureElement& e) { return e.geometry.D(2); }
 /// any other event.
 bool TakeMeasureElement(TChildForm& w, const CommandEvent& event, MeasureElement& e) {
   const Point2 cursor = event.point;
-  if (event == kEventEntityPicked && w.drawing().IsEntity(w.pickedEntity)) {
-    e.kind = w.drawing().Header(w.pickedEntity).Type();
+  if (event == kEventEntityPicked && w.drawing().IsEntity(event.pickedEntity)) {
+    e.kind = w.drawing().Header(event.pickedEntity).Type();
     e.freePoint = false;
-    e.geometry = w.drawing().Geometry(w.pickedEntity);
-    e.index = w.pickedEntity;
+    e.geometry = w.drawing().Geometry(event.pickedEntity);
+    e.index = event.pickedEntity;
     e.click = cursor;
     return true;
   }
@@ -474,7 +474,7 @@ void DistanceCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 2:
       if (event == kEventEntityPicked && !measured[0].freePoint &&
-          w.pickedEntity == measured[0].index) {
+          event.pickedEntity == measured[0].index) {
         ShowWarning(kOtherElementText);
         return;
       }

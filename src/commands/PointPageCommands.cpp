@@ -22,16 +22,20 @@ constexpr std::int32_t kPickDefined = kPickCrossing | kPickCurves;             /
 constexpr int kMinDivisions = 2;
 constexpr int kMaxDivisions = 100;
 
-// What the commands remember between their steps, in the window's session (the division
-// count as the page's default).
+// What a run of these commands keeps between its steps.
 struct PointPageState {
   Point2 reference;
   std::int32_t firstElement = -1;
   std::int32_t divided = -1;
-  int divisionCount = kMinDivisions;
+};
+
+// The last division count, the next default.
+struct RememberedDivisionCount {
+  int count = kMinDivisions;
 };
 
 PointPageState& PointPageStateOf(TChildForm& w) { return w.session().StepState<PointPageState>(); }
+int& DivisionCountOf(TChildForm& w) { return w.session().Remembered<RememberedDivisionCount>().count; }
 
 // Appends a point drawn at once and logs it with the group's operation.
 void AppendPoint(TChildForm& w, UndoGroup& group, Point2 p) {
@@ -95,14 +99,14 @@ void IntersectionPointCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      PointPageStateOf(w).firstElement = w.pickedEntity;
+      PointPageStateOf(w).firstElement = event.pickedEntity;
       SetPrompt(w, "交差要素２を選択して下さい。");
       session.step = 2;
       return;
     default: {
       if (event != kEventEntityPicked) return Refuse();
       const Drawing& d = w.drawing();
-      const std::int32_t first = PointPageStateOf(w).firstElement, second = w.pickedEntity;
+      const std::int32_t first = PointPageStateOf(w).firstElement, second = event.pickedEntity;
       const auto c1 = FullCircleOf(d, first), c2 = FullCircleOf(d, second);
       const bool line1 = IsKind(d, first, kEntityLine), line2 = IsKind(d, second, kEntityLine);
       Intersections hits;
@@ -144,7 +148,7 @@ void DefinitionPointsCommand(TChildForm& w, const CommandEvent& event) {
   }
   if (event != kEventEntityPicked) return Refuse();
   Drawing& d = w.drawing();
-  const std::int32_t picked = w.pickedEntity;
+  const std::int32_t picked = event.pickedEntity;
   if (!d.IsEntity(picked)) return Refuse();
   const EntityGeometry g = d.Geometry(picked);
   UndoGroup group(w);
@@ -187,9 +191,9 @@ void DivisionPointsCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (event != kEventEntityPicked) return Refuse();
-      st.divided = w.pickedEntity;
+      st.divided = event.pickedEntity;
       DeclareStep(w, "分割個数を入力して下さい。", 0, kInputNumber);
-      ShowDefaultValue(w, true, st.divisionCount);
+      ShowDefaultValue(w, true, DivisionCountOf(w));
       session.step = 2;
       return;
     default: {
@@ -197,8 +201,7 @@ void DivisionPointsCommand(TChildForm& w, const CommandEvent& event) {
       if (event != kEventTyped) return Refuse();
       const auto v = TypedMagnitude(event, kMinDivisions, kMaxDivisions, "分割個数の値が範囲外です。");
       if (!v) return;
-      st.divisionCount = static_cast<int>(*v);
-      const int n = st.divisionCount;
+      const int n = DivisionCountOf(w) = static_cast<int>(*v);
       Drawing& d = w.drawing();
       if (!d.IsEntity(st.divided)) {
         RestartCommand(w);

@@ -11,28 +11,6 @@
 
 namespace orvel {
 
-bool IsPointEvent(const CommandEvent& event) {
-  return event == kEventTyped || event == kEventRightClick || event == kEventEntityPicked ||
-         event == kEventIntersection;
-}
-
-Point2 TakenPoint(TChildForm& w, const CommandEvent& event) {
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.point) : event.point;
-}
-
-void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                 std::int32_t inputFlags) {
-  SetPrompt(w, prompt);
-  SetPickMask(w, pickMask);
-  SetInputFlags(w, inputFlags);
-}
-
-void DeclareFirstStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                      std::int32_t inputFlags) {
-  DeclareStep(w, prompt, pickMask, inputFlags);
-  ShowDefaultValue(w, false, 0);
-}
-
 void StartRubberBand(TChildForm& w, int kind, Point2 p) {
   RubberBand& band = w.rubberBand();
   RenderContext& ctx = w.context();
@@ -71,14 +49,7 @@ std::optional<double> TypedMagnitude(const CommandEvent& event, double min, doub
   return v;
 }
 
-void RedrawChanged(TChildForm& w, std::int32_t i) {
-  const bool shown = w.DrawEntity(i, kOwnPen);
-  w.drawing().State(i).Set(EntityState::kDrawn, shown);
-}
-
 void Refuse() { TheUi().Beep(); }
-
-void RestartCommand(TChildForm& w) { StartCommand(w, -1); }
 
 bool LogAdded(TChildForm& w, std::int32_t index) {
   if (!LogUndo(w, kUndoAdded, index)) return false;
@@ -127,7 +98,7 @@ std::vector<FloatPoint> CurvePointsOf(const Drawing& d, std::int32_t first) {
 double DirectionAngle(Point2 p, Point2 q) { return PseudoAngleToAngle(PseudoAngle(p, q)); }
 
 PickedElement ElementOfEvent(const TChildForm& w, const CommandEvent& event) {
-  if (event == kEventEntityPicked) return {w.pickedEntity, {}};
+  if (event == kEventEntityPicked) return {event.pickedEntity, {}};
   return {-1, event.point};
 }
 

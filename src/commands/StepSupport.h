@@ -1,6 +1,5 @@
-// What the step functions of the drawing commands share: the point rule (where a typed pair,
-// a right click, an intersection click or a picked entity puts the point), the step
-// declarations, undo groups that close only when they hold a record, the geometry of picked
+// What the step functions of the drawing commands share beyond the step helpers of every
+// command (document/CommandSteps.h): rubber bands, typed magnitudes, undo groups that close only when they hold a record, the geometry of picked
 // elements read from the drawing, and the choice among solutions shown as markers (the one
 // nearest the choosing click wins, equal distances keep the order of generation).
 #pragma once
@@ -12,26 +11,12 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/PlaneGeometry.h"
 #include "document/RubberBand.h"
 
 namespace orvel {
 
-/// Events that carry a point: typed pair (0), right click (1), entity click (2), intersection
-/// click (3).
-bool IsPointEvent(const CommandEvent& event);
-/// The point rule: the event's point for events 0, 1 and 3; for event 2 the picked entity's
-/// point (nearer end of a line or arc, with Shift its midpoint or centre; else centre or
-/// position).
-Point2 TakenPoint(TChildForm& w, const CommandEvent& event);
-
-/// A step's prompt, PickMask and InputFlags.
-void DeclareStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                 std::int32_t inputFlags);
-/// Step 0 of a command without a default value: the declarations, and a default a previous
-/// command left shown is withdrawn (Space would hand it to this command as typed input).
-void DeclareFirstStep(TChildForm& w, std::string_view prompt, std::int32_t pickMask,
-                      std::int32_t inputFlags);
 /// Starts the window's rubber band of kind (line, orthogonal line, rectangle, angle line,
 /// circle) anchored at p and shows it.
 void StartRubberBand(TChildForm& w, int kind, Point2 p);
@@ -43,13 +28,8 @@ void OfferTempMarkers(TChildForm& w, const TempMarker* markers, int count,
 /// nullopt after the warning (the step then stays).
 std::optional<double> TypedMagnitude(const CommandEvent& event, double min, double max,
                                      const char* warning);
-/// Draws entity i again in its own pen and records whether it appeared (its drawn bit), as
-/// after an in-place change of its geometry.
-void RedrawChanged(TChildForm& w, std::int32_t i);
 /// An event the step does not take: a beep, nothing else.
 void Refuse();
-/// The command begins again at step 0.
-void RestartCommand(TChildForm& w);
 
 /// Logs an appended entity as added (operation 0) and closes that group; false, with nothing
 /// written, for index -1.

@@ -220,9 +220,10 @@ void ThreeElementTangentCircleCommand(TChildForm& w, const CommandEvent& event) 
     return;
   }
   if (session.step <= 3) {
-    if (event != kEventEntityPicked || ShapeOf(w.drawing(), {w.pickedEntity, {}}) == ElementShape::Other)
+    if (event != kEventEntityPicked ||
+        ShapeOf(w.drawing(), {event.pickedEntity, {}}) == ElementShape::Other)
       return Refuse();
-    st.elements[session.step - 1] = w.pickedEntity;
+    st.elements[session.step - 1] = event.pickedEntity;
     if (session.step < 3) {
       SetPrompt(w, kPrompts[session.step]);
       ++session.step;

@@ -259,8 +259,8 @@ void MirrorCommand(TChildForm& w, const CommandEvent& event) {
     return;
   }
   const Drawing& d = w.drawing();
-  if (event != kEventEntityPicked || !IsKind(d, w.pickedEntity, kEntityLine)) return Refuse();
-  const LineGeometry axis = GetLine(d.Geometry(w.pickedEntity));
+  if (event != kEventEntityPicked || !IsKind(d, event.pickedEntity, kEntityLine)) return Refuse();
+  const LineGeometry axis = GetLine(d.Geometry(event.pickedEntity));
   st.transform = ElementTransform::Mirroring({axis.x1, axis.y1}, {axis.x2, axis.y2});
   RunOnce(w);
 }

@@ -169,7 +169,7 @@ void ChangeTrapCommand(TChildForm& w, const CommandEvent& event) {
   if (session.step != 1) return RestartCommand(w);
   if (event != kEventEntityPicked) return Refuse();
   Drawing& d = w.drawing();
-  const std::int32_t i = w.pickedEntity;
+  const std::int32_t i = event.pickedEntity;
   if (!d.IsEntity(i)) return Refuse();
   if (Trapped(d, i)) {
     d.State(i).Set(EntityState::kTrapped, false);

@@ -140,15 +140,16 @@ bool TrimElement(TChildForm& w) {
 
 /// The boundary a pick gives in the trim's step 2: a point is a point boundary; with Shift a
 /// circle or an arc is the point boundary at its centre.
-void TakeTrimBoundary(TChildForm& w, Point2 click) {
+void TakeTrimBoundary(TChildForm& w, const CommandEvent& event) {
+  const Point2 click = event.point;
   const Drawing& d = w.drawing();
   EditOperands& o = EditOperandsOf(w);
-  const int kind = d.Header(w.pickedEntity).Type();
+  const int kind = d.Header(event.pickedEntity).Type();
   if ((kind == kEntityCircle || kind == kEntityArc) && w.screen().ShiftHeld()) {
-    TakePointBoundary(o, CentreOf(d.Geometry(w.pickedEntity)), click);
+    TakePointBoundary(o, CentreOf(d.Geometry(event.pickedEntity)), click);
     return;
   }
-  TakeBoundary(o, d, w.pickedEntity, click);
+  TakeBoundary(o, d, event.pickedEntity, click);
 }
 
 /// The cut point, or nullopt after the warning.
@@ -280,7 +281,7 @@ bool ElementSteps(TChildForm& w, const CommandEvent& event, const char* first, c
   }
   if (session.step != 1) return false;
   if (!IsEntityPick(event.kind)) return true;
-  TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+  TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
   DeclareEditStep(w, second, kPointsAndShapes, kInputRightClick);
   session.step = 2;
   return true;
@@ -292,7 +293,7 @@ void TrimCommand(TChildForm& w, const CommandEvent& event) {
   if (ElementSteps(w, event, "調整要素を選択して下さい。", "調整基準要素を選択して下さい。")) return;
   if (w.session().step != 2) return;
   if (event == kEventRightClick) TakePointBoundary(EditOperandsOf(w), event.point, event.point);
-  else if (IsEntityPick(event.kind)) TakeTrimBoundary(w, event.point);
+  else if (IsEntityPick(event.kind)) TakeTrimBoundary(w, event);
   else return;
   if (TrimElement(w)) StartCommand(w, -1);
 }
@@ -306,7 +307,7 @@ void ContinuousTrimCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 1:
       if (!IsEntityPick(event.kind)) return;
-      TakeBoundary(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      TakeBoundary(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       DeclareEditStep(w, "調整要素を選択して下さい。", kPointsAndShapesOfCurrentPage, kInputRightClick);
       session.step = 2;
       return;
@@ -315,8 +316,8 @@ void ContinuousTrimCommand(TChildForm& w, const CommandEvent& event) {
       // does nothing at all.
       if (event == kEventRightClick) return;
       if (!IsEntityPick(event.kind)) return;
-      if (!IsShape(w.drawing().Header(w.pickedEntity).Type())) return;
-      TakeElement(EditOperandsOf(w), w.drawing(), w.pickedEntity, event.point);
+      if (!IsShape(w.drawing().Header(event.pickedEntity).Type())) return;
+      TakeElement(EditOperandsOf(w), w.drawing(), event.pickedEntity, event.point);
       TrimElement(w);
       return;
     default: return;
@@ -331,12 +332,12 @@ void CutCommand(TChildForm& w, const CommandEvent& event) {
     TakePointBoundary(o, event.point, event.point);
   } else if (IsEntityPick(event.kind)) {
     const Drawing& d = w.drawing();
-    if (d.Header(w.pickedEntity).Type() == kEntityPoint) {
+    if (d.Header(event.pickedEntity).Type() == kEntityPoint) {
       // The picked point is the boundary and the click.
-      const Point2 q = GeometryPoint(d.Geometry(w.pickedEntity));
+      const Point2 q = GeometryPoint(d.Geometry(event.pickedEntity));
       TakePointBoundary(o, q, q);
     } else {
-      TakeBoundary(o, d, w.pickedEntity, event.point);
+      TakeBoundary(o, d, event.pickedEntity, event.point);
     }
   } else {
     return;

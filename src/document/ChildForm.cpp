@@ -292,8 +292,8 @@ void TChildForm::EndContourTrace() {
   ClearContourMarks(*this);
 }
 
-Point2 TChildForm::PointOnPickedEntity(Point2 click) {
-  picker_.pickedEntity = pickedEntity;
+Point2 TChildForm::PointOnPickedEntity(std::int32_t entity, Point2 click) {
+  picker_.pickedEntity = entity;
   if (!drawing_.IsEntity(picker_.pickedEntity)) return click;
   return picker_.PointOnPickedEntity(click, click, screen_->ShiftHeld());
 }

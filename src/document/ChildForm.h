@@ -161,9 +161,9 @@ class TChildForm {
   void EndPickCandidates();
   /// Ends a pending choice among pick candidates; nothing when none are pending.
   void DropPickCandidates() { picker_.DropPickCandidates(); }
-  /// The point a step takes from pickedEntity clicked at click (the nearer end of a line or
-  /// arc to it; Shift read now); click itself when the entity gives none.
-  Point2 PointOnPickedEntity(Point2 click);
+  /// The point a step takes from entity, picked by a click at click (the nearer end of a line
+  /// or arc to it; Shift read now); click itself when the entity gives none.
+  Point2 PointOnPickedEntity(std::int32_t entity, Point2 click);
 
   // Contour trace -------------------------------------------------------------------------
   /// A trace is pending, running or waiting for a branch choice.

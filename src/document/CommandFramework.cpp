@@ -186,6 +186,7 @@ void StartCommand(TChildForm& window, std::int32_t code) {
   window.ForgetTemporaryMarkers();
   if (code != -1) s.commandCode = code;
   s.step = 0;
+  s.BeginRun();
   // A command started anew withdraws what its steps asked the main window before.
   ++s.questionsAsked;
   window.EmptyPointInputList();
@@ -200,12 +201,13 @@ void StartCommand(TChildForm& window, std::int32_t code) {
 
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind) {
   const CommandSession& s = window.session();
-  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer};
+  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer, window.pickedEntity};
 }
 
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event) {
   window.DropPickCandidates();
   RunAutomaticBackup(window);
+  CommandSession::StepCall call(window.session());
   if (StepFunction step = StepFunctionOf(window.session().commandCode)) step(window, event);
 }
 

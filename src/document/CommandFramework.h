@@ -38,13 +38,15 @@ enum CommandEventKind : int {
 
 /// An event with the input it carries, as the window had it when the event arose: the point
 /// (mm; a click's point snapped as the window showed it, an intersection found, a typed X,Y
-/// pair), the typed number and the typed text or chosen file's path. A step reads its input
-/// from here; what an event does not carry is the window's last input.
+/// pair), the typed number, the typed text or chosen file's path and the entity last picked
+/// (the one clicked for kEventEntityPicked; -1 when the event was made without one). A step
+/// reads its input from here; what an event does not carry is the window's last input.
 struct CommandEvent {
   CommandEventKind kind = kEventTyped;
   Point2 point;
   double value = 0;
   std::string text;
+  std::int32_t pickedEntity = -1;
 
   friend bool operator==(const CommandEvent& e, CommandEventKind k) { return e.kind == k; }
 };
@@ -179,8 +181,8 @@ void StartCommand(TChildForm& window, std::int32_t code);
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event);
 /// The same with the event of that kind carrying the window's last input (EventOf).
 void DispatchCommandEvent(TChildForm& window, CommandEventKind kind);
-/// An event of that kind carrying the window's last input: its cursor point, typed value and
-/// text.
+/// An event of that kind carrying the window's last input: its cursor point, typed value,
+/// text and picked entity.
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
 
 /// A transparent operation's handler for its events; for the page manager and the grid

@@ -1,6 +1,7 @@
 // A drawing window's command session: the command it runs and the step it is at, the
 // transparent operation it has open, the last command of each page, the last input (cursor
-// point, typed value and text) and each step's own memory. Every drawing window owns one, so
+// point, typed value and text), the records of the command's run and the values its commands
+// remember from run to run. Every drawing window owns one, so
 // that a command begun in one window never goes on in another with the first window's points:
 // switching windows leaves each window's command where it was.
 #pragma once
@@ -11,6 +12,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "document/PlaneGeometry.h"
 
@@ -52,15 +54,44 @@ class CommandSession {
   /// command starts, which withdraw them: a later answer belongs to the newest question only.
   std::uint32_t questionsAsked = 0;
 
-  /// The memory a step keeps between its events (the first point of a two-point line, a
-  /// remembered length): one record of type T per window, value-initialised when first asked
-  /// for. T must be default-constructible.
+  /// The memory of the command's run, which its steps keep between events (the first point
+  /// of a two-point line, the elements picked so far): one record of type T, value-initialised
+  /// when the run first asks for it. A run ends when a command starts in the window (another,
+  /// the same again, or a restart), and its records go with it, so no run sees what an earlier
+  /// one left. T must be default-constructible.
   template <class T>
   T& StepState() {
-    std::shared_ptr<void>& slot = stepStates_[std::type_index(typeid(T))];
-    if (!slot) slot = std::make_shared<T>();
-    return *static_cast<T*>(slot.get());
+    return Record<T>(runStates_);
   }
+  /// Values the window's commands remember from one run to the next (the last radius typed,
+  /// offered as the next run's default): one record of type T, value-initialised when first
+  /// asked for and kept for the window's life.
+  template <class T>
+  T& Remembered() {
+    return Record<T>(remembered_);
+  }
+
+  /// A new run begins (StartCommand): the records of the run before are dropped once no step
+  /// holds them any more, which is when the outermost step call returns (a step that restarts
+  /// its command still runs to its end).
+  void BeginRun() {
+    for (auto& [type, record] : runStates_) endedRuns_.push_back(std::move(record));
+    runStates_.clear();
+    if (stepCalls_ == 0) endedRuns_.clear();
+  }
+  /// Held while a step function runs (DispatchCommandEvent).
+  class StepCall {
+   public:
+    explicit StepCall(CommandSession& s) : s_(s) { ++s_.stepCalls_; }
+    ~StepCall() {
+      if (--s_.stepCalls_ == 0) s_.endedRuns_.clear();
+    }
+    StepCall(const StepCall&) = delete;
+    StepCall& operator=(const StepCall&) = delete;
+
+   private:
+    CommandSession& s_;
+  };
 
   CommandSession() = default;
   // A copy would share the step memories; a window's session is moved or made anew.
@@ -70,7 +101,7 @@ class CommandSession {
   CommandSession& operator=(CommandSession&&) = default;
 
   /// The command a new window starts with: this session's command, its page and the page
-  /// memories, without its step, input or step memories.
+  /// memories, without its step, input, run records or remembered values.
   CommandSession NewWindowSession() const {
     CommandSession s;
     s.commandCode = commandCode;
@@ -80,7 +111,19 @@ class CommandSession {
   }
 
  private:
-  std::unordered_map<std::type_index, std::shared_ptr<void>> stepStates_;
+  using Records = std::unordered_map<std::type_index, std::shared_ptr<void>>;
+  template <class T>
+  static T& Record(Records& records) {
+    std::shared_ptr<void>& slot = records[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
+  Records runStates_;
+  Records remembered_;
+  // Records of ended runs that a step still running may hold, and how deep step calls nest.
+  std::vector<std::shared_ptr<void>> endedRuns_;
+  int stepCalls_ = 0;
 };
 
 }  // namespace orvel

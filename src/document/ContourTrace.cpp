@@ -228,7 +228,7 @@ void RunContourTrace(TChildForm& w) {
 
 bool TraceContourFromPick(TChildForm& w, const CommandEvent& event, int waitStep, bool noteFlag) {
   const Point2 click = event.point;
-  if (SeekContour(w, w.pickedEntity, click.x, click.y, noteFlag) != 1) return false;
+  if (SeekContour(w, event.pickedEntity, click.x, click.y, noteFlag) != 1) return false;
   w.session().step = waitStep;
   RunContourTrace(w);
   return true;

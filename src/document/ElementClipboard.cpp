@@ -3,6 +3,7 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/CommandSteps.h"
 #include "document/Drawing.h"
 #include "document/DrawingFile.h"
 #include "document/ElementCopy.h"
@@ -44,14 +45,8 @@ bool AnyTrapped(const Drawing& d) {
 /// The point of step 1: the cursor point, or the point on the picked element; nullopt for
 /// an event that gives none.
 std::optional<Point2> GivenPoint(TChildForm& w, const CommandEvent& event) {
-  const Point2 cursor = event.point;
-  switch (event.kind) {
-    case kEventTyped:
-    case kEventRightClick:
-    case kEventIntersection: return cursor;
-    case kEventEntityPicked: return w.PointOnPickedEntity(cursor);
-    default: return std::nullopt;
-  }
+  if (!IsPointEvent(event)) return std::nullopt;
+  return TakenPoint(w, event);
 }
 
 /// Writes the selection relative to base; cut also erases what was written (one undo group).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "document/ChildForm.h"
+#include "document/CommandSteps.h"
 #include "document/RunState.h"
 #include "platform/Ui.h"
 
@@ -19,11 +20,10 @@ constexpr std::int32_t kOriginFlags = 0x0E;
 constexpr std::int32_t kOriginPickMask = 0x3F;
 constexpr std::int32_t kAbsolutePairFlag = 0x10000;
 
+// The operation's first step: what it asks for, then its point step.
 void AskForPoint(TChildForm& w, const char* prompt, std::int32_t mask,
                  std::int32_t flags) {
-  SetPrompt(w, prompt);
-  SetInputFlags(w, flags);
-  SetPickMask(w, mask);
+  DeclareStep(w, prompt, mask, flags);
   w.session().subModeStep = 1;
 }
 
@@ -98,14 +98,8 @@ void SetLocalOrigin(TChildForm& w, const CommandEvent& event) {
     AskForPoint(w, kLocalOriginPrompt, kOriginPickMask, kOriginFlags);
     return;
   }
-  Point2 p;
-  switch (event.kind) {
-    case kEventTyped:
-    case kEventRightClick:
-    case kEventIntersection: p = event.point; break;
-    case kEventEntityPicked: p = w.PointOnPickedEntity(event.point); break;
-    default: return;  // keeps waiting
-  }
+  if (!IsPointEvent(event)) return;  // keeps waiting, without a beep
+  const Point2 p = TakenPoint(w, event);
   if (p.x == 0.0 && p.y == 0.0) {
     w.link().ShowLocalOriginTool(false);  // an origin at 0,0 is no origin
   } else {

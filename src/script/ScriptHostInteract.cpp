@@ -120,7 +120,7 @@ std::uint16_t GetPos(ScriptHostState& s, HostCall& c) {
   if (got) {
     WorldPoint p = w.CursorPoint();
     if (w.scriptEvent == kEventEntityPicked) {
-      const Point2 q = w.PointOnPickedEntity({p.x, p.y});
+      const Point2 q = w.PointOnPickedEntity(w.pickedEntity, {p.x, p.y});
       w.SetCursorPoint(q.x, q.y);
       p = w.CursorPoint();
     }

@@ -199,11 +199,11 @@ TEST_F(NoteCommandsTest, BalloonDiametersOutsideTheRangeAreRefusedAndTheLastIsOf
     Number(c.diameter);
     if (c.accepted) {
       EXPECT_EQ(session().step, 4);
-      EXPECT_EQ(noteUnit().balloonDiameter, c.diameter);
+      EXPECT_EQ(RememberedNoteValuesOf(*window).balloonDiameter, c.diameter);
     } else {
       EXPECT_EQ(LastMessage(), kBalloonDiameterRangeText);
       EXPECT_EQ(session().step, 3);
-      EXPECT_EQ(noteUnit().balloonDiameter, offered);
+      EXPECT_EQ(RememberedNoteValuesOf(*window).balloonDiameter, offered);
     }
   }
   Start(0x506);

@@ -55,7 +55,7 @@ std::vector<Received> g_received;
 
 void TestCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& s = w.session();
-  g_received.push_back({event.kind, event.point, w.pickedEntity, event.text});
+  g_received.push_back({event.kind, event.point, event.pickedEntity, event.text});
   if (s.step == 0) {
     SetPrompt(w, "始点を入力して下さい。");
     SetPickMask(w, kPickLines);
@@ -66,7 +66,7 @@ void TestCommand(TChildForm& w, const CommandEvent& event) {
 
 // A step that asks for a symbol file (or a typed text).
 void SymbolFileCommand(TChildForm& w, const CommandEvent& event) {
-  g_received.push_back({event.kind, event.point, w.pickedEntity, event.text});
+  g_received.push_back({event.kind, event.point, event.pickedEntity, event.text});
   SetPrompt(w, "シンボルファイルを選択して下さい。");
   SetInputFlags(w, kInputText | kInputSymbolFile);
 }

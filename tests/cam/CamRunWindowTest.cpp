@@ -34,7 +34,7 @@ class CamRunWindowTest : public MillRunTest {
   }
   TChildForm& B() { return second->form; }
   static void Event(TChildForm& f, CommandEventKind kind, Point2 p = {}, const std::string& text = {}, double value = 0) {
-    DispatchCommandEvent(f, CommandEvent{kind, p, value, text});
+    DispatchCommandEvent(f, CommandEvent{kind, p, value, text, f.pickedEntity});
   }
   /// The hole-pick command in f up to its pick: process DR5, depth 10, confirmed.
   static void ReadyToPick(TChildForm& f) {

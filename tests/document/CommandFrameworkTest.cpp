@@ -30,7 +30,8 @@ struct TwoPointLineState {
 // everything through the window and the event alone — the rubber band from the first point,
 // the point of a picked entity, the drawing and the journal.
 Point2 TakenPoint(TChildForm& w, const CommandEvent& event) {
-  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.point) : event.point;
+  return event == kEventEntityPicked ? w.PointOnPickedEntity(event.pickedEntity, event.point)
+                                     : event.point;
 }
 
 bool IsPointEvent(const CommandEvent& event) {

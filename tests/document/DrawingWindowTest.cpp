@@ -22,7 +22,8 @@ constexpr int kWidth = 800, kHeight = 600;
 constexpr const char* kTestPrompt = "始点を入力して下さい。";
 
 // What the test command declares at its step 0, and every event it was handed with its
-// point: the command's memory in its window.
+// point: what the command remembers in its window from run to run, since a test sets the
+// declarations before it starts the command.
 struct CommandScript {
   std::int32_t pickMask = kPickFreeClick;
   std::int32_t inputFlags = kInputRightClick;
@@ -31,7 +32,7 @@ struct CommandScript {
   std::vector<Point2> cursors;
 };
 
-CommandScript& ScriptOf(TChildForm& w) { return w.session().StepState<CommandScript>(); }
+CommandScript& ScriptOf(TChildForm& w) { return w.session().Remembered<CommandScript>(); }
 
 void TestCommand(TChildForm& w, const CommandEvent& event) {
   CommandScript& script = ScriptOf(w);

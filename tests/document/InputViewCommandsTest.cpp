@@ -23,9 +23,9 @@ struct ViewCommandsFixture : ::testing::Test {
   }
   /// Starts operation code in window as the framework does, with the cursor at p.
   static void Enter(HeadlessWindow& win, std::int32_t code) { EnterSubMode(win.form, code); }
-  /// Hands the running operation a point event at p.
+  /// Hands the running operation a point event at p (with the window's last pick).
   static void Point(HeadlessWindow& win, Point2 p, CommandEventKind kind = kEventRightClick) {
-    RunSubMode(win.form, CommandEvent{kind, p});
+    RunSubMode(win.form, CommandEvent{kind, p, 0, {}, win.form.pickedEntity});
   }
   static bool Running(const HeadlessWindow& win) {
     return win.form.session().subModeCode != kSubModeNone;
