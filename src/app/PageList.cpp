@@ -101,7 +101,7 @@ void PageListLogic::StatusBarPanelClick(int panel) {
       TheUi().Beep();
       return;
     }
-    form->session().typedValue = form->defaultValue;
+    form->session().typedValue = form->defaultValue();
     DispatchCommandEvent(*form, kEventTyped);
   } else if (panel == kPanelGrid) {
     if (form == nullptr || form->session().subModeCode != kSubModeNone) {

@@ -247,7 +247,7 @@ void TChildForm::ForgetTemporaryMarkers() {
 
 bool TChildForm::PickNearestEntity(double x, double y) {
   SyncParts();
-  const bool picked = picker_.PickNearestEntity(x, y, view_.view.zoom, pickMask);
+  const bool picked = picker_.PickNearestEntity(x, y, view_.view.zoom, pickMask_);
   if (picked) pickedEntity = picker_.pickedEntity;
   return picked;
 }

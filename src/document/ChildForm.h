@@ -14,7 +14,7 @@
 //   w.link()           the main window around it (buttons, dialogs, CAM and script states)
 //   w.session()        the window's command session: command, step, transparent operation,
 //                      last input and the steps' own memories (CommandSession.h)
-//   w.pickMask ...     the input state below, written through SetPrompt, SetPickMask ...
+//   w.pickMask() ...   what the step declared, written through SetPrompt, SetPickMask ...
 //
 // Only the screen and the link are interfaces; their defaults stand for a window with no
 // toolkit and no main window, so tests, tools and file conversion run the same object on a
@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "document/CommandSession.h"
 #include "document/ContourTrace.h"
@@ -186,17 +187,32 @@ class TChildForm {
   std::int32_t highlightedEntity = -1;
   std::int32_t backupCounter = 0;
   bool defaultSet = false;
-  std::int32_t pickMask = 0;
   std::int32_t savedPickMask = 0;
-  std::int32_t inputFlags = 0;
   std::int32_t savedInputFlags = 0;
   std::string savedPrompt;
-  double defaultValue = 0;
-  /// The prompt as last set (without its marker character) and its status-bar image 0-2.
-  std::string prompt;
   int promptImage = 0;
 
+  /// What the current step declared: what a click may pick (PickMaskBits), what else it
+  /// accepts (InputFlagBits), its default value and its prompt as last set (without its marker
+  /// character). Steps declare them through SetPickMask, SetInputFlags, ShowDefaultValue and
+  /// SetPrompt (CommandFramework.h), which are the only writers.
+  std::int32_t pickMask() const { return pickMask_; }
+  std::int32_t inputFlags() const { return inputFlags_; }
+  double defaultValue() const { return defaultValue_; }
+  const std::string& prompt() const { return prompt_; }
+
  private:
+  friend void SetPrompt(TChildForm& window, std::string_view text);
+  friend void SetPickMask(TChildForm& window, std::int32_t mask);
+  friend void SetInputFlags(TChildForm& window, std::int32_t flags);
+  friend void ShowDefaultValue(TChildForm& window, bool set, double value);
+  friend void LeaveSubMode(TChildForm& window);
+
+  std::int32_t pickMask_ = 0;
+  std::int32_t inputFlags_ = 0;
+  double defaultValue_ = 0;
+  std::string prompt_;
+
   /// The window fields the view and the picker keep copies of, taken from this window.
   void SyncParts();
 

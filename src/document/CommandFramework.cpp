@@ -241,8 +241,8 @@ ScopedSubModeFunction::~ScopedSubModeFunction() {
 void EnterSubMode(TChildForm& window, std::int32_t code) {
   CommandSession& s = window.session();
   window.SuspendRubberBand();
-  window.savedInputFlags = window.inputFlags;
-  window.savedPickMask = window.pickMask;
+  window.savedInputFlags = window.inputFlags();
+  window.savedPickMask = window.pickMask();
   window.savedPrompt = TheUi().StatusText(kPanelPrompt);
   s.subModeStep = 0;
   s.subModeCode = code;
@@ -273,8 +273,8 @@ void RunSubMode(TChildForm& window, const CommandEvent& event) {
 void LeaveSubMode(TChildForm& window) {
   CommandSession& s = window.session();
   window.EraseSubModeRubberBand();
-  window.inputFlags = window.savedInputFlags;
-  window.pickMask = window.savedPickMask;
+  window.inputFlags_ = window.savedInputFlags;
+  window.pickMask_ = window.savedPickMask;
   window.ResumeRubberBand();
   s.subModeCode = kSubModeNone;
   s.subModeStep = 0;
@@ -289,20 +289,20 @@ void SetPrompt(TChildForm& window, std::string_view text) {
   if (!text.empty() && text.front() == ' ') image = 1;
   if (!text.empty() && text.front() == '@') image = 2;
   if (image != 0) text.remove_prefix(1);
-  window.prompt = std::string(text);
+  window.prompt_ = std::string(text);
   window.promptImage = image;
   TheUi().SetStatusImage(kPanelPrompt, image);
-  TheUi().SetStatusText(kPanelPrompt, window.prompt);
+  TheUi().SetStatusText(kPanelPrompt, window.prompt());
 }
 
-void SetPickMask(TChildForm& window, std::int32_t mask) { window.pickMask = mask; }
+void SetPickMask(TChildForm& window, std::int32_t mask) { window.pickMask_ = mask; }
 
-void SetInputFlags(TChildForm& window, std::int32_t flags) { window.inputFlags = flags; }
+void SetInputFlags(TChildForm& window, std::int32_t flags) { window.inputFlags_ = flags; }
 
 void ShowDefaultValue(TChildForm& window, bool set, double value) {
   window.defaultSet = set;
   if (set) {
-    window.defaultValue = value;
+    window.defaultValue_ = value;
     TheUi().SetStatusText(kPanelDefault, FormatFixedTrim(value, 3));
   } else {
     TheUi().SetStatusText(kPanelDefault, "");
@@ -311,8 +311,8 @@ void ShowDefaultValue(TChildForm& window, bool set, double value) {
 
 void ShowWindowPrompt(TChildForm& window) {
   TheUi().SetStatusImage(kPanelPrompt, window.promptImage);
-  TheUi().SetStatusText(kPanelPrompt, window.prompt);
-  ShowDefaultValue(window, window.defaultSet, window.defaultValue);
+  TheUi().SetStatusText(kPanelPrompt, window.prompt());
+  ShowDefaultValue(window, window.defaultSet, window.defaultValue());
 }
 
 void ClearWindowReadOuts() {

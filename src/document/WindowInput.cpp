@@ -59,7 +59,7 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
   // main window had the keyboard focus last (or a command clicks for itself right after a
   // dialog): the focus comes back with it, so that typing goes to the drawing again.
   if (!w_.screen().HasFocus()) w_.screen().TakeFocus();
-  const std::int32_t flags = w_.inputFlags;
+  const std::int32_t flags = w_.inputFlags();
   switch (button) {
     case MouseButton::Middle:
       PushViewHistory();
@@ -115,7 +115,7 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
     Route(kEventIntersection);
     return;
   }
-  const std::int32_t mask = w_.pickMask;
+  const std::int32_t mask = w_.pickMask();
   if (mask == 0) {
     TheUi().Beep();
     return;
@@ -229,7 +229,7 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
   }
   const bool alt = shared.altHeld;
   shared.altHeld = false;
-  const std::int32_t flags = w_.inputFlags;
+  const std::int32_t flags = w_.inputFlags();
   const int scroll = Settings.ScrollFac * (mods.shift ? 2 : 1);
   switch (key) {
     case InputKey::Backspace:
@@ -301,7 +301,7 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
 }
 
 void WindowInput::ValueInput(const std::string& utf8Text) {
-  const std::int32_t flags = w_.inputFlags;
+  const std::int32_t flags = w_.inputFlags();
   // A yes/no question takes y and n only: any other key, in any script, does nothing there.
   if (w_.picker().CandidatesPending() || flags == 0 || (flags & (kInputSymbolFile | kInputYesNo))) return;
   ValueInputAnswered(w_.link().ShowValueInput(w_, utf8Text));
@@ -322,7 +322,7 @@ void WindowInput::InputMethodCommit(const std::string& utf8Text) {
 }
 
 bool WindowInput::TakesTypedInput() const {
-  const std::int32_t flags = w_.inputFlags;
+  const std::int32_t flags = w_.inputFlags();
   return (flags & (kInputNumber | kInputPair | kInputText)) && !(flags & (kInputYesNo | kInputSymbolFile)) &&
          !w_.picker().CandidatesPending();
 }
@@ -334,12 +334,12 @@ void WindowInput::KeyPress(unsigned char ch) {
   if (!printable) return;
   if (ch == ' ' && w_.defaultSet) {
     // Accepting the default always goes to the command, even during an operation.
-    w_.session().typedValue = w_.defaultValue;
+    w_.session().typedValue = w_.defaultValue();
     DispatchCommandEvent(w_, kEventTyped);
     return;
   }
   if (w_.picker().CandidatesPending()) return;
-  const std::int32_t flags = w_.inputFlags;
+  const std::int32_t flags = w_.inputFlags();
   if (flags & kInputYesNo) {
     if (ch == 'y' || ch == 'Y') DispatchCommandEvent(w_, kEventYes);
     if (ch == 'n' || ch == 'N') DispatchCommandEvent(w_, kEventNo);

@@ -83,7 +83,7 @@ class DimCommandTest : public WindowTest {
     return Cp932ToUtf8(drawing().GetPoolString(G(i).I(w)));
   }
   std::string LastMessage() const { return ui.messages.empty() ? "" : ui.messages.back().text; }
-  const std::string& Prompt() const { return window->prompt; }
+  const std::string& Prompt() const { return window->prompt(); }
   int UndoGroups() const { return TheUndoLog().undoGroups; }
 
   DimLink link;

@@ -33,7 +33,7 @@ TEST_F(DimensionEditCommandTest, MovingAProgressiveXDimensionChangesItsHeightOnl
   const int groups = UndoGroups();
   Start(kMove);
   EXPECT_EQ(Prompt(), "移動する寸法線を選択して下さい。");
-  EXPECT_EQ(window->pickMask, kPickDimensions | kPickCurrentPageOnly);
+  EXPECT_EQ(window->pickMask(), kPickDimensions | kPickCurrentPageOnly);
   Pick(dim, 30, 40);
   EXPECT_EQ(Prompt(), "異動先の座標を入力して下さい。");
   EXPECT_EQ(window->rubberBand().kind(), kRubberDimension);
@@ -91,7 +91,7 @@ TEST_F(DimensionEditCommandTest, AligningPutsTextsOnTheReferenceLine) {
   EXPECT_EQ(Prompt(), "整列基準になる寸法線を選択して下さい。");
   Pick(reference, 20, 30);
   EXPECT_EQ(Prompt(), "整列する寸法線を選択して下さい。");
-  EXPECT_EQ(window->pickMask, kPickDimensions);
+  EXPECT_EQ(window->pickMask(), kPickDimensions);
   for (std::int32_t d : dims) {
     const float x = G(d).F(0);
     Pick(d, x, G(d).F(1));

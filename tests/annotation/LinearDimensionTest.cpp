@@ -29,14 +29,14 @@ TEST_F(LinearDimensionTest, HorizontalFromAPointToACircleMeasuresItsSideOrWithSh
     const std::int32_t circle = drawing().AddCircle(false, 20, 0, 5);
     Start(kHorizontal);
     EXPECT_EQ(Prompt(), "寸法要素１を選択して下さい。");
-    EXPECT_EQ(window->pickMask, 0x3F);
-    EXPECT_EQ(window->inputFlags, kInputIntersection);
+    EXPECT_EQ(window->pickMask(), 0x3F);
+    EXPECT_EQ(window->inputFlags(), kInputIntersection);
     Pick(point, 0, 0);
     EXPECT_EQ(Prompt(), "寸法要素２を選択して下さい。");
     Pick(circle, 24, 1, c.shift);
     EXPECT_EQ(Prompt(), "寸法配置位置を指示して下さい。");
-    EXPECT_EQ(window->pickMask, 0);
-    EXPECT_EQ(window->inputFlags, kInputPair | kInputRightClick);
+    EXPECT_EQ(window->pickMask(), 0);
+    EXPECT_EQ(window->inputFlags(), kInputPair | kInputRightClick);
     Place(10, 20);
     const std::int32_t dim = Last();
     ASSERT_EQ(Kind(dim), kEntityLinearDim);
@@ -251,7 +251,7 @@ TEST_F(LinearDimensionTest, ChamferOfAFortyFiveDegreeLine) {
   const std::int32_t line = drawing().AddLine(false, 0, 0, 2, 2);
   Start(kChamfer);
   EXPECT_EQ(Prompt(), "面取り寸法要素を選択してください。");
-  EXPECT_EQ(window->pickMask, kPickLines);
+  EXPECT_EQ(window->pickMask(), kPickLines);
   Pick(line, 1, 1);
   Place(5, 8);
   ASSERT_EQ(Kind(Last()), kEntityChamferDim);

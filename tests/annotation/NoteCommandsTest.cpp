@@ -104,7 +104,7 @@ TEST_F(NoteCommandsTest, AngledNotesKeepTheirAngleWithinPlusMinus360) {
   // The last accepted angle is offered the next time.
   Start(0x501);
   EXPECT_TRUE(window->defaultSet);
-  EXPECT_NEAR(window->defaultValue, 360, 1e-9);
+  EXPECT_NEAR(window->defaultValue(), 360, 1e-9);
 }
 
 TEST_F(NoteCommandsTest, TextsAreCheckedBeforeAnythingIsAppended) {
@@ -195,7 +195,7 @@ TEST_F(NoteCommandsTest, BalloonDiametersOutsideTheRangeAreRefusedAndTheLastIsOf
     Start(0x506);
     Point(0, 0);
     Point(10, 0);
-    const double offered = window->defaultValue;
+    const double offered = window->defaultValue();
     Number(c.diameter);
     if (c.accepted) {
       EXPECT_EQ(session().step, 4);
@@ -209,7 +209,7 @@ TEST_F(NoteCommandsTest, BalloonDiametersOutsideTheRangeAreRefusedAndTheLastIsOf
   Start(0x506);
   Point(0, 0);
   Point(10, 0);
-  EXPECT_EQ(window->defaultValue, kMinBalloonDiameter);
+  EXPECT_EQ(window->defaultValue(), kMinBalloonDiameter);
 }
 
 TEST_F(NoteCommandsTest, LeaderPointsSnapOntoPickedLinesAndCircles) {

@@ -64,7 +64,7 @@ TEST_F(NoteEditCommandsTest, EachPickCommandRefusesKindsItDoesNotChange) {
     SCOPED_TRACE(c.message);
     Start(c.code);
     for (double v : c.numbers) Number(v);
-    EXPECT_EQ(window->pickMask, kPickNotes | kPickCurrentPageOnly);
+    EXPECT_EQ(window->pickMask(), kPickNotes | kPickCurrentPageOnly);
     const int step = session().step;
     const EntityGeometry before = drawing().Geometry(c.refused);
     Pick(c.refused);
@@ -79,7 +79,7 @@ TEST_F(NoteEditCommandsTest, BalloonDiameterChangesTheRadiusAndUndoes) {
   Start(0x507);
   Pick(3);
   EXPECT_TRUE(window->defaultSet);
-  EXPECT_EQ(window->defaultValue, 10);
+  EXPECT_EQ(window->defaultValue(), 10);
   Number(300.01);
   EXPECT_EQ(LastMessage(), kBalloonDiameterRangeText);
   Number(24);
@@ -113,7 +113,7 @@ TEST_F(NoteEditCommandsTest, TheAngleChangeRefuses360EitherWayAndStaysForMorePic
   Start(0x50B);
   Number(400);
   Start(0x50B);
-  EXPECT_EQ(window->defaultValue, 400);
+  EXPECT_EQ(window->defaultValue(), 400);
 }
 
 TEST_F(NoteEditCommandsTest, SizeChangeTakesTheCurrentTextSizePickByPick) {

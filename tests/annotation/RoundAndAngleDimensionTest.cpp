@@ -28,7 +28,7 @@ TEST_F(RoundDimensionTest, RadiusPlacedOnTheCentreMovesOneMillimetreAlongX) {
   const std::int32_t circle = drawing().AddCircle(false, 10, 10, 5);
   Start(kRadius);
   EXPECT_EQ(Prompt(), "半径寸法要素を 選択してください。");
-  EXPECT_EQ(window->pickMask, kPickCircles | kPickArcs);
+  EXPECT_EQ(window->pickMask(), kPickCircles | kPickArcs);
   Pick(circle, 15, 10);
   Place(10, 10);
   ASSERT_EQ(Kind(Last()), kEntityRadiusDim);
@@ -61,7 +61,7 @@ TEST_F(RoundDimensionTest, InsideToggleTwiceGivesTheFirstDimensionBackInTwoUndoG
   const int groups = UndoGroups();
   Start(kInside);
   EXPECT_EQ(Prompt(), "拡張する半径寸法を選択して下さい。");
-  EXPECT_EQ(window->pickMask, kPickDimensions);
+  EXPECT_EQ(window->pickMask(), kPickDimensions);
   Pick(dim, 20, 20);
   EXPECT_TRUE(drawing().Header(dim).InsideRadius());
   EXPECT_EQ(UndoGroups(), groups + 1);
@@ -94,7 +94,7 @@ TEST_F(RoundDimensionTest, ShorteningAtTheRadiusIsRefusedAndInsideItStartsTheLea
   EXPECT_EQ(Prompt(), "補助線短縮半径寸法を選択して下さい。");
   Pick(dim, 20, 20);
   EXPECT_EQ(Prompt(), "短縮位置を入力して下さい。");
-  EXPECT_EQ(window->inputFlags, kInputPair | kInputRightClick | kInputIntersection);
+  EXPECT_EQ(window->inputFlags(), kInputPair | kInputRightClick | kInputIntersection);
   Place(10, 0);
   EXPECT_EQ(LastMessage(), "位置が適切でありません。");
   EXPECT_EQ(Step(), 2);
@@ -203,7 +203,7 @@ TEST_F(AngleDimensionTest, ArcLengthOfAQuarterCircle) {
   const std::int32_t arc = drawing().AddArc(false, 1, 2, 10, 0, kHalfPi);
   Start(kArcLength);
   EXPECT_EQ(Prompt(), "円弧を選択して下さい。");
-  EXPECT_EQ(window->pickMask, kPickArcs);
+  EXPECT_EQ(window->pickMask(), kPickArcs);
   Pick(arc, 8, 9);
   Place(12, 12);
   ASSERT_EQ(Kind(Last()), kEntityAngleDim);

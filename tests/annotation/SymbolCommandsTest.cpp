@@ -96,7 +96,7 @@ TEST_F(SymbolCommandsTest, PlacementAnglesWithinPlusMinus360OrFromAPickedLine) {
   const std::int32_t line = drawing().AddLine(false, 5, 5, 5, 0);  // pointing down
   Start(0x300);
   Name("BOLT");
-  EXPECT_NEAR(window->defaultValue, 360, 1e-9);  // the last angle is offered
+  EXPECT_NEAR(window->defaultValue(), 360, 1e-9);  // the last angle is offered
   Pick(line);
   Point(1, 1);
   EXPECT_NEAR(Ref(drawing().Count() - 1).angle, 3 * kHalfPi, 1e-12);

@@ -194,9 +194,9 @@ TEST_F(TwoWindowCommandsTest, ARememberedAngleIsOfferedOnlyInItsWindow) {
   NumberIn(first->form, 30);
   StartCommand(second->form, 0x501);
   EXPECT_TRUE(second->form.defaultSet);
-  EXPECT_EQ(second->form.defaultValue, 0.0);
+  EXPECT_EQ(second->form.defaultValue(), 0.0);
   StartCommand(first->form, 0x501);
-  EXPECT_NEAR(first->form.defaultValue, 30.0, 1e-9);
+  EXPECT_NEAR(first->form.defaultValue(), 30.0, 1e-9);
 }
 
 }  // namespace two_window_commands_test

@@ -26,8 +26,8 @@ TEST_P(AnnotationPageButtonsTest, EachButtonStartsACommandThatPrompts) {
     EXPECT_EQ(w.session().commandCode, b.code) << b.button;
     // Some commands skip straight to their picking step: any step past the start will do.
     EXPECT_GT(w.session().step, 0) << b.button;
-    EXPECT_FALSE(w.prompt.empty()) << b.button;
-    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
+    EXPECT_FALSE(w.prompt().empty()) << b.button;
+    EXPECT_TRUE(w.pickMask() != 0 || w.inputFlags() != 0) << b.button;
   }
 }
 

@@ -248,12 +248,12 @@ TEST_F(CamPagesQt, TheValueInputOffersThePostsToolsAndProcesses) {
     for (int i = 0; i < combo->count(); ++i) into << combo->itemText(i);
     w->InputDlg()->reject();
   };
-  f.inputFlags = kInputNumber | kInputTools;
+  SetInputFlags(f, kInputNumber | kInputTools);
   capture(tools);
   ASSERT_GE(tools.size(), 2);
   EXPECT_EQ(tools[1], QStringLiteral("002:DRIL-10"));
   EXPECT_EQ(tools[0], QStringLiteral("001:"));
-  f.inputFlags = kInputText | kInputProcesses;
+  SetInputFlags(f, kInputText | kInputProcesses);
   capture(processes);
   ASSERT_EQ(processes.size(), 256);
   EXPECT_EQ(processes[0], QStringLiteral("DR10"));

@@ -22,8 +22,8 @@ TEST_F(DimPageButtonsTest, EachButtonStartsACommandThatPrompts) {
     logic.CommandButtonClick(b.code);
     EXPECT_EQ(w.session().commandCode, b.code) << b.button;
     EXPECT_EQ(w.session().step, 1) << b.button;
-    EXPECT_FALSE(w.prompt.empty()) << b.button;
-    EXPECT_TRUE(w.pickMask != 0 || w.inputFlags != 0) << b.button;
+    EXPECT_FALSE(w.prompt().empty()) << b.button;
+    EXPECT_TRUE(w.pickMask() != 0 || w.inputFlags() != 0) << b.button;
   }
 }
 

@@ -473,7 +473,7 @@ TEST_F(DrawingWindowQt, NewAndOpenedWindowsFitTheAreaAndTheirPaperFitsThem) {
 TEST_F(DrawingWindowQt, TextFromTheInputMethodReachesTheStepAsCp932) {
   Start();
   Focus();
-  window->Form().inputFlags = kInputText | kInputAbsolutePair;
+  SetInputFlags(window->Form(), kInputText | kInputAbsolutePair);
   TInputDlg* dialog = form->Widgets()->InputDlg();
   auto commit = [dialog](const QString& text) {
     QInputMethodEvent e;

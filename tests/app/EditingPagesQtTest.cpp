@@ -115,7 +115,7 @@ TEST_F(EditingPagesQt, EditPageButtonsStartTheirCommands) {
     SCOPED_TRACE(c.code);
     Press(c.code, c.page);
     EXPECT_EQ(f.session().commandCode, c.code);
-    EXPECT_EQ(f.prompt, c.prompt);
+    EXPECT_EQ(f.prompt(), c.prompt);
   }
 }
 

@@ -170,7 +170,7 @@ TEST_F(PagesQt, Line5DuringZoomWindowEndsItThenRuns0x105) {
   EXPECT_EQ(f.session().subModeCode, kSubModeNone);
   EXPECT_EQ(f.session().commandCode, 0x105);
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
-  EXPECT_EQ(f.prompt, "test");
+  EXPECT_EQ(f.prompt(), "test");
 }
 
 // A click on status panel 1 is the same as typing its default.
@@ -234,7 +234,7 @@ TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
   TChildForm& f = OpenWindow();
   ScopedStepFunction step{0x005, &RecordedSteps::Step};
   StartCommand(f, 0x005);
-  ASSERT_EQ(f.inputFlags, kInputNumber);
+  ASSERT_EQ(f.inputFlags(), kInputNumber);
   std::optional<TInputDlg::Outcome> outcome;
   const auto done = [&outcome](TInputDlg::Outcome o) { outcome = o; };
   // "d10+2" is evaluated and shown; the second Enter takes 12.
@@ -262,7 +262,7 @@ TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
 
 TEST_F(PagesQt, TypedPairGetsTheLocalOrigin) {
   TChildForm& f = OpenWindow();
-  f.inputFlags = kInputPair;
+  SetInputFlags(f, kInputPair);
   f.drawing().Origin() = {true, 5, 5};
   std::optional<TInputDlg::Outcome> outcome;
   ASSERT_TRUE(w->OpenValueInput(f, "", [&outcome](TInputDlg::Outcome o) { outcome = o; }, nullptr));

@@ -433,7 +433,7 @@ TEST_F(TypingQt, TextCommittedByTheInputMethodOpensTheValueInput) {
   EXPECT_EQ(drawing().Header(note).Type(), kEntityLeaderNote);
   EXPECT_EQ(drawing().GetPoolString(drawing().Geometry(note).I(4)), "\x95\x94\x95\x69");
   // A question takes y and n as keys: the input method does not compose there.
-  window->Form().inputFlags = kInputYesNo;
+  SetInputFlags(window->Form(), kInputYesNo);
   EXPECT_FALSE(imEnabled());
 }
 
@@ -498,7 +498,7 @@ TEST_F(TypingQt, ASymbolDialogOpenedByAKeyStartsWithTheKey) {
 // a 数値入力 that only Esc left), as other letters open none.
 TEST_F(TypingQt, AJapaneseKeyAtAYesNoQuestionOpensNothing) {
   Start();
-  window->Form().inputFlags = kInputYesNo;
+  SetInputFlags(window->Form(), kInputYesNo);
   TInputDlg* dialog = form->Widgets()->InputDlg();
   for (const char* text : {"あ", "a"}) {
     Deliver({Qt::Key_unknown, QString::fromUtf8(text)});

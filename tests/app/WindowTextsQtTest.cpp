@@ -109,7 +109,7 @@ TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {
   form.Core().FileNewItemClick();
   QApplication::processEvents();
   TChildForm& window = form.ActiveDrawingWindow()->Form();
-  window.inputFlags = kInputPair;
+  SetInputFlags(window, kInputPair);
   TInputDlg* dialog = form.Widgets()->InputDlg();
   ASSERT_TRUE(dialog->Open(window, QString(), {}, [](TInputDlg::Outcome) {}, nullptr));
   dialog->ComboBox()->setEditText("12");

@@ -47,7 +47,7 @@ TEST_F(Coreless, CircleFromItsCentreCutsNinePassesOutToTheFinishRadius) {
     StartRun();
     TheCamRunState().TurnLeft = turnLeft;
     Values(3, 1, 0.1);
-    EXPECT_EQ(w->prompt, "コアレス加工要素を選択して下さい。");
+    EXPECT_EQ(w->prompt(), "コアレス加工要素を選択して下さい。");
     Pick(c, 10, 0);
     Point(0, 0);
     int ccw = 0;

@@ -37,7 +37,7 @@ class MillHoleTest : public MillRunTest {
 
 TEST_F(MillHoleTest, NameAndDepthStepsRefuseWhatTheyCannotTake) {
   StartCommand(*w, kHoleByCoordinates);
-  EXPECT_EQ(w->inputFlags, kInputText | kInputProcesses);
+  EXPECT_EQ(w->inputFlags(), kInputText | kInputProcesses);
   TypeText(std::string(33, 'A'));
   EXPECT_EQ(ui.messages.back().text, kNameTooLongText);
   TypeText("NONE");

@@ -108,7 +108,7 @@ TEST_F(Commands, EllipseToLinesWithoutRoomKeepsTheEllipse) {
   EXPECT_FALSE(d().State(ellipse).Erased());
   EXPECT_EQ(d().Count(), ellipse + 1);
   EXPECT_EQ(UndoGroups(), 0);
-  EXPECT_EQ(w->prompt, "分割数を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "分割数を入力して下さい。");
   Number(10);
   EXPECT_TRUE(d().State(ellipse).Erased());
   EXPECT_EQ(d().Count(), ellipse + 11);
@@ -140,7 +140,7 @@ TEST_F(Commands, ACurveAtTheLimitIsNotWrittenAndKeepsItsPoints) {
   EXPECT_EQ(d().Count(), Limit() - 1);
   EXPECT_EQ(UndoGroups(), 0);
   EXPECT_EQ(w->pointInputList().Count(), 9);
-  EXPECT_EQ(w->prompt, "曲線座標[10]を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "曲線座標[10]を入力して下さい。");
   // One point less fits into the one free slot.
   Event(kEventBackspace);
   Event(kEventEnd);

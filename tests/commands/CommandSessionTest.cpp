@@ -82,8 +82,8 @@ TEST_F(TwoWindows, ALineBegunInOneWindowIsNotEndedByAClickInAnother) {
   RightClickAt(first, 10, 10);
   RightClickAt(second, 50, 50);
   EXPECT_TRUE(Lines(second.drawing()).empty());
-  EXPECT_EQ(first.prompt, "終点を入力して下さい。");
-  EXPECT_EQ(second.prompt, "終点を入力して下さい。");
+  EXPECT_EQ(first.prompt(), "終点を入力して下さい。");
+  EXPECT_EQ(second.prompt(), "終点を入力して下さい。");
   RightClickAt(first, 30, 10);
   RightClickAt(second, 50, 80);
   EXPECT_EQ(Lines(first.drawing()), std::vector<std::string>{"10,10 30,10"});
@@ -102,12 +102,12 @@ TEST_F(TwoWindows, ARememberedValueIsTheWindowsOwn) {
   EXPECT_EQ(LastCircle(first.drawing()), "10,10 25");
   RightClickAt(second, 40, 40);
   EXPECT_TRUE(second.defaultSet);
-  EXPECT_EQ(second.defaultValue, 10);
+  EXPECT_EQ(second.defaultValue(), 10);
   // Space takes the offered default, as the user accepts it.
   second.input().KeyPress(' ');
   EXPECT_EQ(LastCircle(second.drawing()), "40,40 10");
   RightClickAt(first, 60, 10);
-  EXPECT_EQ(first.defaultValue, 25);
+  EXPECT_EQ(first.defaultValue(), 25);
   first.input().KeyPress(' ');
   EXPECT_EQ(LastCircle(first.drawing()), "60,10 25");
 }

@@ -28,7 +28,7 @@ class ContourOffset : public test::EditingCommandTest {
     const std::int32_t before = d().Count();
     Start(kContourOffset);
     Click(click.x, click.y);
-    EXPECT_EQ(w->prompt, "オフセット量を入力して下さい");
+    EXPECT_EQ(w->prompt(), "オフセット量を入力して下さい");
     Type(amount);
     return Live(before);
   }
@@ -108,7 +108,7 @@ TEST_F(ContourOffset, TheAmountIsCheckedAndRemembered) {
     if (c.refused) {
       EXPECT_EQ(Messages(), std::vector<std::string>{"オフセット量が範囲外です"});
       EXPECT_EQ(w->session().step, 5);
-      EXPECT_EQ(w->prompt, "オフセット量を入力して下さい");
+      EXPECT_EQ(w->prompt(), "オフセット量を入力して下さい");
       continue;
     }
     EXPECT_TRUE(Messages().empty());
@@ -201,7 +201,7 @@ TEST_F(ContourOffset, EscDuringABranchChoiceRestarts) {
   ASSERT_EQ(Tracing().state, kTraceChoosing);
   Key(InputKey::Escape);
   EXPECT_EQ(w->session().step, 1);
-  EXPECT_EQ(w->prompt, "輪郭オフセット要素を選択して下さい");
+  EXPECT_EQ(w->prompt(), "輪郭オフセット要素を選択して下さい");
 }
 
 ContourList Square(double x0, double y0, double side) {

@@ -187,7 +187,7 @@ TEST_F(EditMore, RangeDeleteIsOneGroupAndNoDeletesNothing) {
   const std::int32_t other = Line(1, 2, 5, 2);  // another page
   d().SetCurrentPage(0);
   Window({0, 0}, {20, 10});
-  EXPECT_EQ(w->prompt, "指定要素削除してよいですか ｙ/ｎ");
+  EXPECT_EQ(w->prompt(), "指定要素削除してよいですか ｙ/ｎ");
   Answer(false);
   EXPECT_FALSE(d().State(a).Erased());
   EXPECT_EQ(UndoGroups(), 0);
@@ -276,7 +276,7 @@ TEST_F(EditMore, HatchAnglesAndPitchesAreChecked) {
     Pick(bottom, 15, 1);
     Answer(false);
     Number(c.angle);
-    EXPECT_DOUBLE_EQ(w->defaultValue, c.pitchTaken);
+    EXPECT_DOUBLE_EQ(w->defaultValue(), c.pitchTaken);
   }
 }
 

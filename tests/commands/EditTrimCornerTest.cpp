@@ -312,7 +312,7 @@ TEST_F(EditShapes, ChamferAndFilletTakeTheSolutionNearestTheClick) {
     EXPECT_TRUE(w->defaultSet);
     Number(c.size);
     EXPECT_EQ(w->picker().TempMarkerCount(), 4);
-    EXPECT_EQ(w->pickMask, kPickFreeClick);
+    EXPECT_EQ(w->pickMask(), kPickFreeClick);
     Event(kEventFreeClick, 4, 4);
     EXPECT_EQ(w->picker().TempMarkerCount(), 0);
     ExpectLine(a, {10, 0, 50, 0});

@@ -72,7 +72,7 @@ TEST_F(ElementInfo, ReportsEveryCoveredKind) {
     const std::int32_t n = c.append(*this);
     TheCurrentAttributes() = {};
     Start(kElementInfo);
-    EXPECT_EQ(w->pickMask, 0x23F);
+    EXPECT_EQ(w->pickMask(), 0x23F);
     w->pickedEntity = n;
     DispatchCommandEvent(*w, kEventEntityPicked);
     EXPECT_EQ(LastReport(), c.report);

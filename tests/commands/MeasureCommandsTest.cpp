@@ -110,7 +110,7 @@ TEST_F(Measure, DistanceFollowsTheElementClasses) {
     EXPECT_EQ(LastReport(), c.report);
     EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
     EXPECT_EQ(w->session().step, 1);  // restarted after the result
-    EXPECT_EQ(w->prompt, "距離測定要素１を選択して下さい。");
+    EXPECT_EQ(w->prompt(), "距離測定要素１を選択して下さい。");
   }
 }
 
@@ -235,7 +235,7 @@ TEST_F(Measure, DuplicatesOfTheCurrentPageAreDeleted) {
     c.elements(*this);
     const std::int32_t groups = UndoGroups();
     Start(kDuplicates);
-    EXPECT_EQ(w->prompt, "重複要素を削除しますか ｙ/ｎ");
+    EXPECT_EQ(w->prompt(), "重複要素を削除しますか ｙ/ｎ");
     w->input().KeyPress('y');
     int deleted = 0;
     for (std::size_t k = 0; k < c.erased.size(); ++k) {

@@ -127,13 +127,13 @@ TEST_F(MovePage, TheWindowTrapsElementsByTheirKindsRule) {
     ui.beeps = 0;
     ui.messages.clear();
     Start(kTrapWindow);
-    EXPECT_EQ(w->prompt, "トラップ範囲１を入力して下さい");
+    EXPECT_EQ(w->prompt(), "トラップ範囲１を入力して下さい");
     Event(kEventTyped, c.a.x, c.a.y);
-    EXPECT_EQ(w->prompt, "トラップ範囲２を入力して下さい");
+    EXPECT_EQ(w->prompt(), "トラップ範囲２を入力して下さい");
     Event(kEventTyped, c.b.x, c.b.y);
     EXPECT_EQ(Trapped(i), c.trapped);
     EXPECT_EQ(ui.beeps, c.trapped ? 0 : 1);  // a window that traps nothing beeps
-    EXPECT_EQ(w->prompt, "トラップ範囲１を入力して下さい");
+    EXPECT_EQ(w->prompt(), "トラップ範囲１を入力して下さい");
   }
 }
 
@@ -183,11 +183,11 @@ TEST_F(MovePage, AContourTraceTrapsEveryElementOfIt) {
   const std::int32_t first = Rectangle(-20, -10, 20, 10);
   const std::int32_t outside = Line(30, 0, 40, 0);
   Start(kTrapContour);
-  EXPECT_EQ(w->prompt, "輪郭トラップ開始要素を選択して下さい");
+  EXPECT_EQ(w->prompt(), "輪郭トラップ開始要素を選択して下さい");
   Click(0, -10);
   for (std::int32_t i = first; i < first + 4; ++i) EXPECT_TRUE(Trapped(i)) << i;
   EXPECT_FALSE(Trapped(outside));
-  EXPECT_EQ(w->prompt, "輪郭トラップ開始要素を選択して下さい");
+  EXPECT_EQ(w->prompt(), "輪郭トラップ開始要素を選択して下さい");
 }
 
 // The per-kind geometry of the transforms, against values worked out by hand.
@@ -348,7 +348,7 @@ TEST_F(MovePage, CopiesAreStepsApartOwnTheirTextsAndOnlyTheLastIsTrapped) {
   const std::int32_t groups = UndoGroups();
   Start(kTranslate);
   Event(kEventTyped, 0, 20);
-  EXPECT_EQ(w->prompt, "移動回数を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "移動回数を入力して下さい。");
   Number(3);
   ASSERT_EQ(d().Count(), 8);
   EXPECT_FALSE(Trapped(line));
@@ -440,7 +440,7 @@ TEST_F(MovePage, InputsOutOfRangeAreAskedAgain) {
     c.play(*this);
     ASSERT_FALSE(Messages().empty());
     EXPECT_EQ(Messages().back(), c.message);
-    EXPECT_EQ(w->prompt, c.prompt);
+    EXPECT_EQ(w->prompt(), c.prompt);
     EXPECT_TRUE(SameGeometry(0, before[0]));
   }
   // A factor of -2 scales by 2.
@@ -480,7 +480,7 @@ TEST_F(MovePage, CopiesFromAnotherPageLandOnTheCurrentPage) {
   for (std::int32_t r = hatch; r < hatch + 3; ++r) d().Header(r).SetPage(2);
 
   Start(kCopyFromPage);
-  EXPECT_EQ(w->prompt, "コピー要素を選択して下さい。");
+  EXPECT_EQ(w->prompt(), "コピー要素を選択して下さい。");
   Pick(here, 5, 0);
   ASSERT_FALSE(Messages().empty());
   EXPECT_EQ(Messages().back(), "実行ページの要素です。");

@@ -56,7 +56,7 @@ TEST_F(TitleFrameCommands, APageSavesAsTheFileFormatAndLoadsBack) {
   d().State(erased).Set(EntityState::kErased, true);
 
   Start(kSaveFrame);
-  EXPECT_EQ(w->prompt, "保存図枠名を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "保存図枠名を入力して下さい。");
   TypeName("frame");
   const std::vector<std::uint8_t> b = Bytes(titles / "frame.WK4");
   ASSERT_EQ(b.size(), 11u + 36 + 36 + 44 + 24 + 3 + 4);
@@ -76,7 +76,7 @@ TEST_F(TitleFrameCommands, APageSavesAsTheFileFormatAndLoadsBack) {
   EXPECT_EQ(back.records[0].d[2], 100);
   EXPECT_EQ(back.records[2].d[2], 5);
   EXPECT_EQ(back.records[3].text, "A");
-  EXPECT_EQ(w->prompt, "保存図枠名を入力して下さい。");  // a further name saves another copy
+  EXPECT_EQ(w->prompt(), "保存図枠名を入力して下さい。");  // a further name saves another copy
 }
 
 TEST_F(TitleFrameCommands, AnExistingFrameIsReplacedOnlyAfterTheQuestion) {
@@ -122,7 +122,7 @@ TEST_F(TitleFrameCommands, AFailedSaveSaysWhereAndWhyAndNothingLeavesTheTitleFol
     std::filesystem::remove(c.notWritten);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.messages.back().text.starts_with(c.message)) << ui.messages.back().text;
-    EXPECT_EQ(w->prompt, "保存図枠名を入力して下さい。");
+    EXPECT_EQ(w->prompt(), "保存図枠名を入力して下さい。");
   }
   // The missing folder's warning goes on with the system's reason.
   Settings.TitleFolder = (titles / "missing").string();
@@ -133,12 +133,12 @@ TEST_F(TitleFrameCommands, AFailedSaveSaysWhereAndWhyAndNothingLeavesTheTitleFol
 
 TEST_F(TitleFrameCommands, PlacingMovesTheCurrentPagesBasePoint) {
   Start(kPlaceFrame);
-  EXPECT_EQ(w->prompt, "図枠配置基準座標を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "図枠配置基準座標を入力して下さい。");
   Event(kEventTyped, 100, 50);
   EXPECT_EQ(d().Page(0).titleBaseX, 100);
   EXPECT_EQ(d().Page(0).titleBaseY, 50);
   EXPECT_TRUE(w->modified);
-  EXPECT_EQ(w->prompt, "図枠配置基準座標を入力して下さい。");
+  EXPECT_EQ(w->prompt(), "図枠配置基準座標を入力して下さい。");
 }
 
 }  // namespace title_frame_test

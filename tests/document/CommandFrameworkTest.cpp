@@ -89,8 +89,8 @@ class CommandFrameworkTest : public WindowTest {
 TEST_F(CommandFrameworkTest, TwoPointLineRunsThroughItsSteps) {
   StartCommand(*window, kTwoPointLine);
   EXPECT_EQ(ui.panels[kPanelPrompt], "始点を入力して下さい。");
-  EXPECT_EQ(window->pickMask, 63);
-  EXPECT_EQ(window->inputFlags, 14);
+  EXPECT_EQ(window->pickMask(), 63);
+  EXPECT_EQ(window->inputFlags(), 14);
   EXPECT_EQ(window->session().step, 1);
   Typed(1, 1);
   EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
@@ -211,8 +211,8 @@ TEST_F(CommandFrameworkTest, DispatchTableHoldsEveryCommandCode) {
 TEST_F(CommandFrameworkTest, PlaceholderBeepsAndUnknownCodesAreDropped) {
   StartCommand(*window, 0x20A);
   EXPECT_EQ(ui.beeps, 0);
-  EXPECT_EQ(window->pickMask, 0);
-  EXPECT_EQ(window->inputFlags, 0);
+  EXPECT_EQ(window->pickMask(), 0);
+  EXPECT_EQ(window->inputFlags(), 0);
   DispatchCommandEvent(*window, kEventFreeClick);
   EXPECT_EQ(ui.beeps, 1);
   StartCommand(*window, 0x0B00);
@@ -228,7 +228,7 @@ TEST_F(CommandFrameworkTest, IdleCommandClearsAndRestarts) {
   EXPECT_EQ(ui.panels[kPanelPrompt], "");
   EXPECT_EQ(ui.panels[kPanelDefault], "");
   EXPECT_FALSE(window->defaultSet);
-  EXPECT_EQ(window->pickMask, 0);
+  EXPECT_EQ(window->pickMask(), 0);
   DispatchCommandEvent(*window, kEventRightClick);
   EXPECT_EQ(window->session().step, 1);
   EXPECT_EQ(ui.beeps, 0);
@@ -260,7 +260,7 @@ TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand)
   Typed(1, 1);
   EnterSubMode(*window, kSubModeZoomWindow);
   EXPECT_EQ(events, 1);
-  EXPECT_EQ(window->pickMask, kPickFreeClick);
+  EXPECT_EQ(window->pickMask(), kPickFreeClick);
   EXPECT_EQ(window->promptImage, 1);
   EXPECT_EQ(ui.images[kPanelPrompt], 1);
   StartCommand(*window, -1);  // refused while the operation runs
@@ -271,13 +271,13 @@ TEST_F(CommandFrameworkTest, TransparentOperationInterruptsAndResumesTheCommand)
   EXPECT_EQ(events, 2);
   LeaveSubMode(*window);
   EXPECT_EQ(window->session().subModeCode, 0);
-  EXPECT_EQ(window->pickMask, 63);
-  EXPECT_EQ(window->inputFlags, 14);
+  EXPECT_EQ(window->pickMask(), 63);
+  EXPECT_EQ(window->inputFlags(), 14);
   EXPECT_EQ(ui.panels[kPanelPrompt], "終点を入力して下さい。");
   // The restored prompt is set anew, so it loses the operation's image 1.
   EXPECT_EQ(window->promptImage, 0);
   EXPECT_EQ(ui.images[kPanelPrompt], 0);
-  EXPECT_EQ(window->prompt, "終点を入力して下さい。");
+  EXPECT_EQ(window->prompt(), "終点を入力して下さい。");
   Typed(3, 1);
   EXPECT_EQ(drawing().Count(), 1);
   // An operation nobody provides ends at once.
@@ -290,7 +290,7 @@ TEST_F(CommandFrameworkTest, StatusReadouts) {
   ShowDefaultValue(*window, true, 2.5);
   EXPECT_EQ(ui.panels[kPanelDefault], "2.5");
   EXPECT_TRUE(window->defaultSet);
-  EXPECT_EQ(window->defaultValue, 2.5);
+  EXPECT_EQ(window->defaultValue(), 2.5);
   ShowScale(*window, 1.0);
   EXPECT_EQ(ui.panels[kPanelScale], "S 1");
   ShowGridPitch(*window, 0.25);
@@ -362,7 +362,7 @@ TEST_F(CommandFrameworkTest, WindowCreationStartsTheCurrentCommandAndResetsTheLo
   second.session() = window->session().NewWindowSession();
   ASSERT_TRUE(second.FormCreate());
   EXPECT_EQ(TheUndoLog().undoGroups, 0);
-  EXPECT_EQ(second.prompt, "始点を入力して下さい。");
+  EXPECT_EQ(second.prompt(), "始点を入力して下さい。");
   EXPECT_EQ(ui.panels[kPanelScale], "S 1");
   EXPECT_FALSE(second.modified);
   EXPECT_EQ(second.highlightedEntity, -1);

@@ -198,7 +198,7 @@ TEST_F(ContourSearch, BranchChoiceTakesTheNearerAndDropsTheOther) {
   w->Redraw(false);
   ASSERT_EQ(Trace(stem, 10, 2), 1);
   EXPECT_EQ(Tracing().state, kTraceChoosing);
-  EXPECT_EQ(w->prompt, kChooseBranchPrompt);
+  EXPECT_EQ(w->prompt(), kChooseBranchPrompt);
   EXPECT_EQ(d().State(up).ContourMark(), 2);
   EXPECT_EQ(headless->PenAt(20, 7), kPenHit);
   EXPECT_EQ(headless->PenAt(10, 0), kPenSeek);

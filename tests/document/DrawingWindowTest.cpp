@@ -185,7 +185,7 @@ TEST_F(DrawingWindowTest, TabCentresTheViewOnTheNextPointAndTheCommandGoesOn) {
   window->input().KeyDown(InputKey::Tab, {});
   EXPECT_EQ(form().session().subModeCode, kSubModeViewCentre);
   EXPECT_EQ(ui.panels[kPanelPrompt], "画面中心位置を指示して下さい");
-  EXPECT_EQ(form().pickMask, 0);
+  EXPECT_EQ(form().pickMask(), 0);
 
   MoveTo(30, 20);
   Click(MouseButton::Right, 30, 20);
@@ -197,7 +197,7 @@ TEST_F(DrawingWindowTest, TabCentresTheViewOnTheNextPointAndTheCommandGoesOn) {
   // The command was not disturbed and asks again for what it asked before.
   EXPECT_EQ(script().events.size(), events);
   EXPECT_EQ(ui.panels[kPanelPrompt], kTestPrompt);
-  EXPECT_EQ(form().pickMask, kPickFreeClick);
+  EXPECT_EQ(form().pickMask(), kPickFreeClick);
 
   window->input().ViewUndo();
   EXPECT_EQ(window->transform().panX, 0);
@@ -246,7 +246,7 @@ TEST_F(DrawingWindowTest, TheLocalOriginTakesARightClickAndShowsItsTool) {
   EXPECT_EQ(link().originTool, std::vector<bool>{true});
   EXPECT_EQ(form().session().subModeCode, kSubModeNone);
   // A typed pair is taken relative to it from now on.
-  EXPECT_EQ(TypedPairToCursorPoint(origin, form().inputFlags, {1, 2}), (Point2{11, 12}));
+  EXPECT_EQ(TypedPairToCursorPoint(origin, form().inputFlags(), {1, 2}), (Point2{11, 12}));
 }
 
 TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {

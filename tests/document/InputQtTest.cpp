@@ -77,8 +77,8 @@ TEST_F(InputQt, MouseButtonsBecomeCommandEvents) {
   win.form.drawing().AddLine(false, -20, 0, 20, 0);
   win.form.drawing().AddLine(false, 0, -20, 0, 20);
   win.form.Redraw(false);
-  win.form.pickMask = kPickFreeClick;
-  win.form.inputFlags = kInputRightClick | kInputIntersection;
+  SetPickMask(win.form, kPickFreeClick);
+  SetInputFlags(win.form, kInputRightClick | kInputIntersection);
   Mouse(QEvent::MouseButtonPress, Qt::LeftButton, {400 + 35, 300});
   EXPECT_NEAR(command.cursors.back().x, 35 * 0.28, 1e-9);
   Mouse(QEvent::MouseButtonPress, Qt::RightButton, {10, 10});
@@ -133,15 +133,15 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
   Key(Qt::Key_Alt, Qt::AltModifier);
   Key(Qt::Key_Left, Qt::AltModifier);  // undo: nothing to undo here, and no pan
   EXPECT_EQ(view().panX, 40);
-  win.form.inputFlags = kInputYesNo;
+  SetInputFlags(win.form, kInputYesNo);
   Key(Qt::Key_Y, Qt::NoModifier, "y");
-  win.form.inputFlags = kInputNumber;
+  SetInputFlags(win.form, kInputNumber);
   win.link.valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
   Key(Qt::Key_5, Qt::NoModifier, "5");
   Key(Qt::Key_Zenkaku_Hankaku);
   EXPECT_EQ(command.events, (std::vector<int>{kEventYes, kEventTyped, kEventTyped}));
   EXPECT_EQ(win.link.valueTexts, (std::vector<std::string>{"5", ""}));
-  win.form.inputFlags = kInputEnd | kInputBackspace;
+  SetInputFlags(win.form, kInputEnd | kInputBackspace);
   Key(Qt::Key_End);
   Key(Qt::Key_Backspace);
   EXPECT_EQ(command.events.back(), kEventBackspace);
@@ -153,7 +153,7 @@ TEST_F(InputQt, KeysReachTheHandlerIncludingTabAndCharacters) {
 // too (a Japanese keyboard layout's keys opened nothing). The dialog is handed the text as
 // typed (UTF-8).
 TEST_F(InputQt, HalfWidthKatakanaOpenTheValueInputWithTheirByte) {
-  win.form.inputFlags = kInputText;
+  SetInputFlags(win.form, kInputText);
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF71)));  // ｱ
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF61)));  // ｡
   Key(Qt::Key_unknown, Qt::NoModifier, QString(QChar(0xFF9F)));  // ﾟ

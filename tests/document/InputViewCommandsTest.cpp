@@ -41,10 +41,10 @@ TEST_F(InputViewCommands, TypedPairWithLocalOriginCentresOnTheShiftedPoint) {
   Enter(w, kSubModeViewCentre);
   EXPECT_EQ(ui.panels[kPanelPrompt], "画面中心位置を指示して下さい");
   EXPECT_EQ(w.form.promptImage, 1);
-  EXPECT_EQ(w.form.inputFlags, 0x406);
-  EXPECT_EQ(w.form.pickMask, 0);
+  EXPECT_EQ(w.form.inputFlags(), 0x406);
+  EXPECT_EQ(w.form.pickMask(), 0);
   const int redraws = w.DirectRedraws();
-  Point(w, TypedPairToCursorPoint(w.form.drawing().Origin(), w.form.inputFlags, {100, 50}),
+  Point(w, TypedPairToCursorPoint(w.form.drawing().Origin(), w.form.inputFlags(), {100, 50}),
         kEventTyped);
   // The point is drawn on the centre pixel or its neighbour (the pan is whole pixels).
   const ScreenPoint p = WorldToScreen(w.form.transform(), 110, 60);
@@ -128,8 +128,8 @@ TEST_F(InputViewCommands, LocalOriginFromPointsPicksAndNotAtZero) {
   w.form.pickedEntity = point;
   Enter(w, kSubModeLocalOrigin);
   EXPECT_EQ(ui.panels[kPanelPrompt], "ローカル座標を入力して下さい");
-  EXPECT_EQ(w.form.pickMask, 0x3F);
-  EXPECT_EQ(w.form.inputFlags, 0x0E);
+  EXPECT_EQ(w.form.pickMask(), 0x3F);
+  EXPECT_EQ(w.form.inputFlags(), 0x0E);
   Point(w, {1, 1}, kEventFreeClick);  // a free click is not taken
   EXPECT_TRUE(Running(w));
   const std::size_t calls = w.canvas.Calls().size();

@@ -383,7 +383,7 @@ TEST(PickWindow, ConsecutivePicksWithoutATimerTakeTheNewEntity) {
   Drawing& doc = win.form.drawing();
   const std::int32_t first = doc.AddLine(true, 0, 0, 20, 0);
   const std::int32_t second = doc.AddLine(true, 0, 30, 20, 30);
-  win.form.pickMask = kPickLines;
+  SetPickMask(win.form, kPickLines);
   ASSERT_TRUE(win.form.PickNearestEntity(10, 0));
   EXPECT_EQ(win.form.pickedEntity, first);
   ASSERT_TRUE(win.form.PickNearestEntity(10, 30));

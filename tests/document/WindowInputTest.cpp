@@ -45,8 +45,8 @@ class InputFixture : public test::WindowTest {
     window->transform().zoom = 1.0;
     window->transform().gridPitch = 1.0;
     StartCommand(*window, RecordingCommand::kCode);
-    window->pickMask = 0;
-    window->inputFlags = 0;
+    SetPickMask(*window, 0);
+    SetInputFlags(*window, 0);
     ui.beeps = 0;
   }
   void TearDown() override {
@@ -208,7 +208,7 @@ TEST_F(WindowInputTest, ResizeSetsTheClipTopToMinusOneAndTheHalfSizes) {
 }
 
 TEST_F(WindowInputTest, LeftClickGivesYesBeforeAnyPickAndNoBeep) {
-  window->inputFlags = kInputYesNo;
+  SetInputFlags(*window, kInputYesNo);
   input().MouseDown(MouseButton::Left, kNone, 100, 100);
   EXPECT_EQ(dispatched(), std::vector<int>{kEventYes});
   EXPECT_EQ(ui.beeps, 0);
@@ -228,8 +228,8 @@ TEST_F(WindowInputTest, RightClickPlacesAtThePointTheWindowShows) {
   };
   for (const Case& c : {Case{"grid", kNone, true}, Case{"Shift", kShift, false}}) {
     command.events.clear();
-    window->inputFlags = kInputRightClick;
-    window->pickMask = kPickFreeClick;
+    SetInputFlags(*window, kInputRightClick);
+    SetPickMask(*window, kPickFreeClick);
     // A pixel whose exact point lies off the 1 mm grid.
     const ScreenPoint at = WorldToScreen(view(), 20.3, 10.1);
     const int x = TruncPixel(at.x);
@@ -291,7 +291,7 @@ TEST_F(WindowInputTest, ThePointUnderAStillMouseFollowsEveryChangeOfTheView) {
          input().MouseUp(MouseButton::Middle);
        }, x + 33, y - 21},
   };
-  window->inputFlags = kInputRightClick;
+  SetInputFlags(*window, kInputRightClick);
   drawing().AddLine(true, -400, -300, 600, 500);  // something to fit to
   drawing().Views()[0] = StoreView({-57, 44, 2.5});
   for (const Case& c : cases) {
@@ -357,7 +357,7 @@ TEST_F(WindowInputTest, AViewChangeRetakesNoPointForALeftOrInactiveWindowOrAHeld
 }
 
 TEST_F(WindowInputTest, LeftClickConvertsToMillimetres) {
-  window->pickMask = kPickFreeClick;
+  SetPickMask(*window, kPickFreeClick);
   view().zoom = 2.0;
   view().panX = 10;
   input().MouseDown(MouseButton::Left, kNone, 400 + 10 + 50, 300 - 20);
@@ -378,7 +378,7 @@ TEST_F(WindowInputTest, LeftClickWithEmptyPickMaskBeeps) {
 // outline commands, and the first click after a command button was lost), and it brings the
 // focus back to the drawing.
 TEST_F(WindowInputTest, OnlyAClickThatActivatesAnotherWindowIsSwallowed) {
-  window->pickMask = kPickFreeClick;
+  SetPickMask(*window, kPickFreeClick);
   input().MouseDown(MouseButton::Left, kNone, -1, 5);
   input().MouseDown(MouseButton::Left, kNone, 801, 5);
   EXPECT_TRUE(dispatched().empty());
@@ -413,8 +413,8 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
     window->scriptEvent = kScriptEventNone;
     link().scriptRunning = t == Script;
     window->session().subModeCode = t == SubMode ? kRecordingOperation : kSubModeNone;
-    window->inputFlags = kInputRightClick | kInputIntersection | kInputPair;
-    window->pickMask = 0x3F;
+    SetInputFlags(*window, kInputRightClick | kInputIntersection | kInputPair);
+    SetPickMask(*window, 0x3F);
     link().valueAnswers = {ValueInputResult::Ok};
     const ScreenPoint single = WorldToScreen(view(), 40, 30);
     const ScreenPoint cross = WorldToScreen(view(), 1, 1);
@@ -451,10 +451,9 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
     // Space accepting the default and a free click always reach the command.
     command.events.clear();
     command.typed.clear();
-    window->defaultSet = true;
-    window->defaultValue = 2.5;
+    ShowDefaultValue(*window, true, 2.5);
     input().KeyPress(' ');
-    window->pickMask = kPickFreeClick;
+    SetPickMask(*window, kPickFreeClick);
     input().MouseDown(MouseButton::Left, kNone, 10, 10);
     EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFreeClick})) << t;
     EXPECT_EQ(command.typed.front(), 2.5);
@@ -465,14 +464,14 @@ TEST_F(WindowInputTest, RoutesToScriptOperationOrCommand) {
 TEST_F(WindowInputTest, CtrlClickThatFindsNoIntersectionBeepsAndDispatchesNothing) {
   const std::int32_t line = drawing().AddLine(false, -20, 0, 20, 0);
   window->Redraw(false);
-  window->inputFlags = kInputIntersection;
-  window->pickMask = 0x3F;
+  SetInputFlags(*window, kInputIntersection);
+  SetPickMask(*window, 0x3F);
   const ScreenPoint on = WorldToScreen(view(), 5, 0);
   input().MouseDown(MouseButton::Left, kCtrl, TruncPixel(on.x), TruncPixel(on.y));
   EXPECT_TRUE(dispatched().empty());
   EXPECT_EQ(ui.beeps, 1);
   // Without the 0x08 flag Ctrl is an ordinary pick.
-  window->inputFlags = 0;
+  SetInputFlags(*window, 0);
   input().MouseDown(MouseButton::Left, kCtrl, TruncPixel(on.x), TruncPixel(on.y));
   EXPECT_EQ(dispatched(), std::vector<int>{kEventEntity});
   EXPECT_EQ(window->pickedEntity, line);
@@ -482,8 +481,8 @@ TEST_F(WindowInputTest, CandidatesPendingRightCyclesLeftAcceptsEscEnds) {
   const std::int32_t far = drawing().AddLine(false, -10, 1, 10, 1);
   const std::int32_t near = drawing().AddLine(false, 0.5, -10, 0.5, 10);
   window->Redraw(false);
-  window->inputFlags = kInputRightClick | kInputNumber;
-  window->pickMask = 0x3F;
+  SetInputFlags(*window, kInputRightClick | kInputNumber);
+  SetPickMask(*window, 0x3F);
   const ScreenPoint at = WorldToScreen(view(), 0, 0);
   const int x = TruncPixel(at.x), y = TruncPixel(at.y);
   input().MouseDown(MouseButton::Left, kNone, x, y);
@@ -547,7 +546,7 @@ TEST_F(WindowInputTest, MouseMoveSnapsToTheGridUnlessShiftIsHeld) {
 }
 
 TEST_F(WindowInputTest, YesNoKeysAndOtherKeys) {
-  window->inputFlags = kInputYesNo;
+  SetInputFlags(*window, kInputYesNo);
   input().KeyPress('a');
   EXPECT_TRUE(dispatched().empty());
   input().KeyPress('y');
@@ -557,7 +556,7 @@ TEST_F(WindowInputTest, YesNoKeysAndOtherKeys) {
 }
 
 TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
-  window->inputFlags = kInputNumber;
+  SetInputFlags(*window, kInputNumber);
   link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
   link().typedValue = 3;
   input().KeyPress('3');
@@ -571,12 +570,12 @@ TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
   input().KeyDown(InputKey::ImeProcess, kNone);
   EXPECT_EQ(screen().discards, 1);
   EXPECT_EQ(link().valueTexts.size(), 4u);
-  window->inputFlags = 0;
+  SetInputFlags(*window, 0);
   input().KeyPress('3');
   input().KeyDown(InputKey::Kanji, kNone);
   EXPECT_EQ(link().valueTexts.size(), 4u);
   link().valueDialogActive = true;
-  window->inputFlags = kInputNumber;
+  SetInputFlags(*window, kInputNumber);
   input().KeyPress('4');
   EXPECT_EQ(link().valueTexts.size(), 4u);
 }
@@ -584,7 +583,7 @@ TEST_F(WindowInputTest, TypedCharacterOpensValueInputWithIt) {
 // A symbol-name step's key opens the symbol-file dialog with that key as the start of the
 // file name (the key was lost); a chosen file is event 7.
 TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
-  window->inputFlags = kInputSymbolFile;
+  SetInputFlags(*window, kInputSymbolFile);
   link().symbolChosen = true;
   input().KeyPress('x');
   EXPECT_EQ(link().symbolDialogs, 1);
@@ -603,7 +602,7 @@ TEST_F(WindowInputTest, SymbolFileStepsOpenTheFileDialog) {
 // input method, and the Kanji key, open no value input (a Japanese key opened a 数値入力 that
 // only Esc left), as other letters open none.
 TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
-  window->inputFlags = kInputYesNo;
+  SetInputFlags(*window, kInputYesNo);
   link().valueAnswers = {ValueInputResult::Ok, ValueInputResult::Ok};
   input().InputMethodCommit("あ");
   input().KeyDown(InputKey::Kanji, kNone);
@@ -615,7 +614,7 @@ TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
 // A value input the main window answers later reaches the step when it closes: OK as the
 // typed value, a chosen file as event 7; a cancelled one sends nothing.
 TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
-  window->inputFlags = kInputNumber;
+  SetInputFlags(*window, kInputNumber);
   link().valueAnswers = {ValueInputResult::Later, ValueInputResult::Later, ValueInputResult::Later};
   input().KeyPress('5');
   EXPECT_TRUE(dispatched().empty());
@@ -655,7 +654,7 @@ TEST_F(WindowInputTest, EndBackspaceTabAndEsc) {
   input().KeyDown(InputKey::End, kNone);
   input().KeyDown(InputKey::Backspace, kNone);
   EXPECT_TRUE(dispatched().empty());
-  window->inputFlags = kInputEnd | kInputBackspace;
+  SetInputFlags(*window, kInputEnd | kInputBackspace);
   // They reach the command during an operation.
   window->session().subModeCode = kRecordingOperation;
   input().KeyDown(InputKey::End, kNone);
@@ -690,7 +689,7 @@ TEST_F(WindowInputTest, ActivationKeepsTheCommandResetsTheJournalAndStopsAScript
   EXPECT_EQ(TheUndoLog().undoGroups, 0);
   EXPECT_EQ(other.link.originTool, std::vector<bool>{false});
   EXPECT_EQ(other.link.pageLists, 1);
-  EXPECT_EQ(ui.panels[kPanelPrompt], other.form.prompt);
+  EXPECT_EQ(ui.panels[kPanelPrompt], other.form.prompt());
   other.form.input().Deactivate();
   window->session().step = 7;
   input().Activate();

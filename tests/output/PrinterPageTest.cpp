@@ -501,19 +501,19 @@ TEST_F(PrintCommandTest, PrintCommandsShowThePreviewOnlyWhenTheyMay) {
 
 TEST_F(PrintCommandTest, ClosingThePreviewKeepsTheCommandsInputUnlessItRanAsAnOperation) {
   // Shown by the print command: the command's pick mask and prompt stay, the tool is released.
-  window->pickMask = 63;
+  SetPickMask(*window, 63);
   window->savedPickMask = 0;
   PrintBtnClick(window.get(), false);
   ClosePrintPreview(*window);
-  EXPECT_EQ(window->pickMask, 63);
+  EXPECT_EQ(window->pickMask(), 63);
   EXPECT_EQ(link.clears, 1);
   // Shown as transparent operation 5: closing ends it and puts the command's input back.
   EnterSubMode(*window, kSubModePrintPreview);
   EXPECT_EQ(window->session().subModeCode, kSubModePrintPreview);
-  window->pickMask = 0;
+  SetPickMask(*window, 0);
   ClosePrintPreview(*window);
   EXPECT_EQ(window->session().subModeCode, kSubModeNone);
-  EXPECT_EQ(window->pickMask, 63);
+  EXPECT_EQ(window->pickMask(), 63);
 }
 
 }  // namespace printer_page_test

@@ -103,7 +103,7 @@ TEST_F(HostInteractTest, GetPosAnswersEachAcceptedInput) {
     headless->screen.shift = false;
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], c.expected);
-    EXPECT_EQ(window->pickMask, 0) << "the run's end clears the mask";
+    EXPECT_EQ(window->pickMask(), 0) << "the run's end clears the mask";
   }
 }
 

@@ -142,8 +142,8 @@ TEST_F(RunControlTest, ASecondRunStartsFromAResetState) {
   EXPECT_EQ(second.y1, 10);
   EXPECT_EQ(runner->HostState().trapIndex, -1);
   EXPECT_EQ(dialogResets, 2);
-  EXPECT_EQ(window->pickMask, 0);
-  EXPECT_EQ(window->inputFlags, 0);
+  EXPECT_EQ(window->pickMask(), 0);
+  EXPECT_EQ(window->inputFlags(), 0);
 }
 
 TEST_F(RunControlTest, ARunStartedDuringARunIsRefused) {

@@ -163,7 +163,7 @@ class ReplayLink final : public MainWindowLink {
     }
     taken = true;
     const ValueInputStep step =
-        ValueInputEnterUtf8(*typed, form.inputFlags, form.drawing().Origin(), form.session());
+        ValueInputEnterUtf8(*typed, form.inputFlags(), form.drawing().Origin(), form.session());
     typed.reset();
     if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
     error = step.error.empty() ? "the value input refused the text" : step.error;
@@ -262,7 +262,7 @@ class ReplayLink final : public MainWindowLink {
         if (!text.empty()) text.pop_back();
       } else if (k.character == '\r') {
         const ValueInputStep step =
-            ValueInputEnterUtf8(text, form.inputFlags, form.drawing().Origin(), form.session());
+            ValueInputEnterUtf8(text, form.inputFlags(), form.drawing().Origin(), form.session());
         if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
         if (step.action == ValueInputStep::Action::ShowText) text = Cp932ToUtf8(step.text);
         if (!step.error.empty()) out_ << "  dialog: " << step.error << "\n";
@@ -797,7 +797,7 @@ const std::map<std::string, EventHandler>& Events() {
          return Expected("message", l.args[0], p.LastMessage());
        }}},
       {"expect-prompt", {1, 1, [](Player& p, const ScriptLine& l) {
-         return Expected("prompt", l.args[0], p.Window().prompt);
+         return Expected("prompt", l.args[0], p.Window().prompt());
        }}},
       {"expect-count", {1, 1, [](Player& p, const ScriptLine& l) {
          return Expected("entity count", l.args[0], std::to_string(p.Window().drawing().Count()));
@@ -898,8 +898,8 @@ const std::map<std::string, EventHandler>& Events() {
          const auto want = Number(l.args[0]);
          if (!want) return "no number " + l.args[0];
          if (!w.defaultSet) return "no default is shown";
-         if (!(std::fabs(w.defaultValue - *want) <= kValueTolerance))
-           return "default " + std::to_string(w.defaultValue) + ", " + l.args[0] + " expected";
+         if (!(std::fabs(w.defaultValue() - *want) <= kValueTolerance))
+           return "default " + std::to_string(w.defaultValue()) + ", " + l.args[0] + " expected";
          return {};
        }}},
       {"expect-command-angle", {1, 1, [](Player& p, const ScriptLine& l) -> EventResult {

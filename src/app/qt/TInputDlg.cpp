@@ -77,7 +77,7 @@ bool TInputDlg::Open(TChildForm& form, const QString& startText, const ValueInpu
                      std::function<void(Outcome)> whenDone, QWidget* keyboardAfter) {
   if (form_ != nullptr) return false;
   form_ = &form;
-  flags_ = form.inputFlags;
+  flags_ = form.inputFlags();
   combo_->clear();
   for (const std::string& item : ValueInputListItems(flags_, lists)) combo_->addItem(InputFromCp932(item));
   caption_ = QString::fromStdString(ValueInputCaption(flags_));
