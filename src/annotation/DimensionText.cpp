@@ -18,7 +18,7 @@ namespace {
 constexpr int kMaxPrecision = 4;
 // Magnitudes from here on no longer fit a signed 64-bit integer.
 constexpr double kTextInt64Limit = 9223372036854775808.0;
-// Room for any double printed with up to four decimals (about 310 digits at most).
+// Buffer size for any double printed with up to four decimals (about 310 digits at most).
 constexpr std::size_t kNumberBufferBytes = 400;
 
 std::string RoundedInteger(double v) {

@@ -191,7 +191,7 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
         ShowWarning(warning);
         return;
       }
-      if (!pagesteps::PoolHasRoom(w)) return;
+      if (!pagesteps::TextPoolCanTakeOne(w)) return;
       // The new text is a new string: the journal keeps the old index, so undo shows the old
       // text again (rewriting the string in place would leave undo nothing to restore).
       const std::int32_t index = d.AddPoolString(text);

@@ -92,7 +92,7 @@ bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event) {
   return true;
 }
 
-bool PoolHasRoom(TChildForm& w) {
+bool TextPoolCanTakeOne(TChildForm& w) {
   const Drawing& d = w.drawing();
   if (d.PoolCount() < d.Limits().stringLimit - 1) return true;
   ReportCapacityExceeded();
@@ -108,7 +108,7 @@ std::int32_t AppendAnnotation(TChildForm& w, int kind, EntityGeometry g, int tex
   }
   if (textWord >= 0) {
     // A note must not lose its text to a full pool: it is refused instead.
-    if (!PoolHasRoom(w)) return -1;
+    if (!TextPoolCanTakeOne(w)) return -1;
     g.SetI(textWord, d.AddPoolString(text));
   }
   const std::int32_t index = d.AddText(kind, true, g);

@@ -109,7 +109,7 @@ void DeclareBalloonDiameterStep(TChildForm& w);
 bool TakeBalloonDiameter(TChildForm& w, const CommandEvent& event);
 
 /// Whether the text pool can take one more string; a full one shows the capacity message.
-bool PoolHasRoom(TChildForm& w);
+bool TextPoolCanTakeOne(TChildForm& w);
 
 /// Appends an annotation of kind with geometry g, its text (when textWord ≥ 0) in word
 /// textWord; drawn at once, logged as added, the undo group closed. At the entity or string

@@ -158,7 +158,7 @@ void PlaceSymbolCommand(TChildForm& w, const CommandEvent& event) {
       return;
     case 3: {
       const auto p = TakePoint(w, event);
-      if (!p || !pagesteps::PoolHasRoom(w)) return;
+      if (!p || !pagesteps::TextPoolCanTakeOne(w)) return;
       const std::int32_t index = w.drawing().AddSymbol(u.name, true, p->x, p->y, last.placementAngle, 1.0);
       if (LogUndo(w, kUndoAdded, index)) CloseUndoGroup(w);
       return;  // every further point places one more copy
@@ -318,7 +318,7 @@ void QuoteSymbolPositionCommand(TChildForm& w, const CommandEvent& event) {
         if (h.Page() == d.CurrentPage() || !d.PageShown(h.Page()) || !IsLiveDrawnSymbol(d, i)) continue;
         const SymbolGeometry s = GetSymbol(d.Geometry(i));
         if (!SameSymbolName(d.GetPoolString(s.name), u.name)) continue;
-        if (!pagesteps::PoolHasRoom(w)) break;
+        if (!pagesteps::TextPoolCanTakeOne(w)) break;
         const std::int32_t index = d.AddSymbol(*name, true, s.x, s.y, 0.0, 1.0);
         if (index < 0) break;
         if (LogUndo(w, kUndoAdded, index)) CloseUndoGroup(w);

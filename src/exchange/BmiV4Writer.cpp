@@ -44,7 +44,7 @@ constexpr const char* kLinearDimHead[] = {
 };
 
 // The longest number line: a keyword and three fields with their commas.
-constexpr std::size_t kNumberLineRoom = 8 + 3 * (kBmiDoubleChars + 1);
+constexpr std::size_t kNumberLineBytes = 8 + 3 * (kBmiDoubleChars + 1);
 
 class V4Writer : public BmiTextWriter {
  public:
@@ -61,9 +61,9 @@ class V4Writer : public BmiTextWriter {
     if (lineType >= 0 && lineType <= 4) Line(8).Text(" LTYP ").Char(BmiLineTypeChar(lineType)).End();
   }
   /// A keyword line of one number ("KEY value") or of a pair ("KEY x,y").
-  void Value(std::string_view key, double v) { Line(kNumberLineRoom).Text(key).Double(v).End(); }
+  void Value(std::string_view key, double v) { Line(kNumberLineBytes).Text(key).Double(v).End(); }
   void Pair(std::string_view key, double x, double y) {
-    Line(kNumberLineRoom).Text(key).Double(x).Char(',').Double(y).End();
+    Line(kNumberLineBytes).Text(key).Double(x).Char(',').Double(y).End();
   }
 
   void Entity(std::int32_t i) {
