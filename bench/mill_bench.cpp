@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchMillPost.h"
 #include "BenchWindow.h"
 #include "cam/CamJob.h"
 #include "cam/CamRun.h"
@@ -38,28 +39,6 @@ void AddRectangle(std::vector<ContourSegment>& list, double x1, double y1, doubl
   list.push_back(LineSegment({x2, y1}, {x2, y2}));
   list.push_back(LineSegment({x2, y2}, {x1, y2}));
   list.push_back(LineSegment({x1, y2}, {x1, y1}));
-}
-
-/// The main window as far as the run needs it: the post is the one set up below.
-struct BenchLink : MainWindowLink {
-  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
-};
-
-void SetUpPost() {
-  MillPostFile& post = TheMillPost();
-  ClearToolTable(post);
-  post.header.FloatOut = 1;
-  post.header.FloatRound = 3;
-  post.header.InitZ = 100;
-  post.header.ApHight = 5;
-  ToolRecord& t = post.tools[0];
-  t.ToolType = 0;
-  t.diameter = 10;
-  t.T = 1;
-  t.H = 1;
-  t.S[0] = 3000;
-  t.F[0] = 600;
-  t.zOver = 50;
 }
 
 /// The saved program's lines (CR LF ended).
@@ -103,10 +82,10 @@ int main() {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_mill_bench";
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
-  BenchLink link;
+  BenchMillLink link;
   BenchWindow bench(link);
   RegisterMillCommands();
-  SetUpPost();
+  SetUpBenchMillPost(10);
   TChildForm& w = bench.form;
   ScriptedUi& ui = bench.ui;
   if (!bench.Create()) return 1;

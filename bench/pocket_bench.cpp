@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchMillPost.h"
 #include "BenchWindow.h"
 #include "cam/CamJob.h"
 #include "cam/CamRun.h"
@@ -155,28 +156,6 @@ double KernelIslands(int k) {
   return secs;
 }
 
-/// The main window as far as the MILL run needs it: the post is the one set up below.
-struct BenchLink : MainWindowLink {
-  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
-};
-
-void SetUpPost() {
-  MillPostFile& post = TheMillPost();
-  ClearToolTable(post);
-  post.header.FloatOut = 1;
-  post.header.FloatRound = 3;
-  post.header.InitZ = 100;
-  post.header.ApHight = 5;
-  ToolRecord& t = post.tools[0];
-  t.ToolType = 0;
-  t.diameter = 2 * kRadius;
-  t.T = 1;
-  t.H = 1;
-  t.S[0] = 3000;
-  t.F[0] = 600;
-  t.zOver = 50;
-}
-
 void AddRectangle(std::vector<ContourSegment>& list, const std::vector<GeoPoint>& r) {
   for (size_t i = 0; i < r.size(); ++i) {
     const GeoPoint& a = r[i];
@@ -192,10 +171,10 @@ double MillIslands(int k) {
   const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_pocket_bench";
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
-  BenchLink link;
+  BenchMillLink link;
   BenchWindow bench(link);
   RegisterMillCommands();
-  SetUpPost();
+  SetUpBenchMillPost(2 * kRadius);
   TChildForm& w = bench.form;
   CamRunState& run = TheCamRunState();
   if (!bench.Create()) return -1;

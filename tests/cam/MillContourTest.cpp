@@ -449,6 +449,35 @@ class CompensatedSweep : public MillContour {
   /// 0.32 mm off.
   static constexpr double kNoRoom = 0.5;
 
+  /// The chain of lines and arcs both chain sweeps cut, drawn in the window: a fillet of 10 mm
+  /// and a notch of 14 mm radius in its top; closed by its left side, or open without it.
+  std::vector<SweepElement> DrawNotchedChain(bool closed) {
+    constexpr double pi = std::numbers::pi;
+    const double notch = std::sqrt(200.0);
+    std::vector<SweepElement> chain = {
+        {Line(200, 20, 260, 20), false, {200, 20}, {260, 20}, {}, 0, 0, 0},
+        {Arc(260, 30, 10, -pi / 2, 0), true, {}, {}, {260, 30}, 10, -pi / 2, pi / 2},
+        {Line(270, 30, 270, 60), false, {270, 30}, {270, 60}, {}, 0, 0, 0},
+        {Line(270, 60, 250, 60), false, {270, 60}, {250, 60}, {}, 0, 0, 0},
+        {Arc(240, 70, notch, 1.25 * pi, 1.75 * pi), true, {}, {}, {240, 70}, notch, 1.25 * pi, pi / 2},
+        {Line(230, 60, 200, 60), false, {230, 60}, {200, 60}, {}, 0, 0, 0},
+    };
+    if (closed) chain.push_back({Line(200, 60, 200, 20), false, {200, 60}, {200, 20}, {}, 0, 0, 0});
+    return chain;
+  }
+  /// The wall DrawNotchedChain draws.
+  static std::vector<test::WallPiece> NotchedChainWall(bool closed) {
+    constexpr double pi = std::numbers::pi;
+    std::vector<test::WallPiece> wall{{{200, 20}, {260, 20}, false, {}, 0},
+                                      {{260, 20}, {270, 30}, true, {260, 30}, pi / 2},
+                                      {{270, 30}, {270, 60}, false, {}, 0},
+                                      {{270, 60}, {250, 60}, false, {}, 0},
+                                      {{250, 60}, {230, 60}, true, {240, 70}, -pi / 2},
+                                      {{230, 60}, {200, 60}, false, {}, 0}};
+    if (closed) wall.push_back({{200, 60}, {200, 20}, false, {}, 0});
+    return wall;
+  }
+
   /// Runs the compensated command on the entity picked at pick from the approach point, on a
   /// fresh run with the turn, the compensation side, R words and the post's lead-out as given;
   /// returns the case for the failures' trace.
@@ -575,29 +604,12 @@ TEST_F(CompensatedSweep, RectanglesAreCutWholeWhereverTheApproach) {
 TEST_F(CompensatedSweep, ChainsOfLinesAndArcsAreCutWholeWhereverTheApproach) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
   constexpr double pi = std::numbers::pi;
-  const double notch = std::sqrt(200.0);
-  const std::vector<SweepElement> chain = {
-      {Line(200, 20, 260, 20), false, {200, 20}, {260, 20}, {}, 0, 0, 0},
-      {Arc(260, 30, 10, -pi / 2, 0), true, {}, {}, {260, 30}, 10, -pi / 2, pi / 2},
-      {Line(270, 30, 270, 60), false, {270, 30}, {270, 60}, {}, 0, 0, 0},
-      {Line(270, 60, 250, 60), false, {270, 60}, {250, 60}, {}, 0, 0, 0},
-      {Arc(240, 70, notch, 1.25 * pi, 1.75 * pi), true, {}, {}, {240, 70}, notch, 1.25 * pi, pi / 2},
-      {Line(230, 60, 200, 60), false, {230, 60}, {200, 60}, {}, 0, 0, 0},
-      {Line(200, 60, 200, 20), false, {200, 60}, {200, 20}, {}, 0, 0, 0},
-  };
+  const std::vector<SweepElement> chain = DrawNotchedChain(true);
   const std::int32_t open = Line(300, 20, 340, 20);
   Arc(340, 30, 10, -pi / 2, 0);
   Line(350, 30, 350, 60);
   w->ZoomExtents();
-  test::Wall shape{{{{200, 20}, {260, 20}, false, {}, 0},
-                    {{260, 20}, {270, 30}, true, {260, 30}, pi / 2},
-                    {{270, 30}, {270, 60}, false, {}, 0},
-                    {{270, 60}, {250, 60}, false, {}, 0},
-                    {{250, 60}, {230, 60}, true, {240, 70}, -pi / 2},
-                    {{230, 60}, {200, 60}, false, {}, 0},
-                    {{200, 60}, {200, 20}, false, {}, 0}},
-                   true};
-  Sweep(chain, shape, 31, 40);
+  Sweep(chain, test::Wall{NotchedChainWall(true), true}, 31, 40);
 
   FreshRun();
   ui.messages.clear();
@@ -688,24 +700,10 @@ bool RoomyTangentLead(const std::vector<test::WallPiece>& chain, const test::wal
 // part.
 TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach) {
   if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
-  constexpr double pi = std::numbers::pi;
-  const double notch = std::sqrt(200.0);
-  const std::vector<SweepElement> elements = {
-      {Line(200, 20, 260, 20), false, {200, 20}, {260, 20}, {}, 0, 0, 0},
-      {Arc(260, 30, 10, -pi / 2, 0), true, {}, {}, {260, 30}, 10, -pi / 2, pi / 2},
-      {Line(270, 30, 270, 60), false, {270, 30}, {270, 60}, {}, 0, 0, 0},
-      {Line(270, 60, 250, 60), false, {270, 60}, {250, 60}, {}, 0, 0, 0},
-      {Arc(240, 70, notch, 1.25 * pi, 1.75 * pi), true, {}, {}, {240, 70}, notch, 1.25 * pi, pi / 2},
-      {Line(230, 60, 200, 60), false, {230, 60}, {200, 60}, {}, 0, 0, 0},
-  };
+  const std::vector<SweepElement> elements = DrawNotchedChain(false);
   w->ZoomExtents();
-  const std::vector<test::WallPiece> shape{{{200, 20}, {260, 20}, false, {}, 0},
-                                           {{260, 20}, {270, 30}, true, {260, 30}, pi / 2},
-                                           {{270, 30}, {270, 60}, false, {}, 0},
-                                           {{270, 60}, {250, 60}, false, {}, 0},
-                                           {{250, 60}, {230, 60}, true, {240, 70}, -pi / 2},
-                                           {{230, 60}, {200, 60}, false, {}, 0}};
-  constexpr double r = 5, kNoRoom = 0.5;
+  const std::vector<test::WallPiece> shape = NotchedChainWall(false);
+  constexpr double r = 5;
   constexpr int kCount = 60;
   std::mt19937 random(75);
   std::uniform_real_distribution<double> unit(0, 1);

@@ -1,0 +1,32 @@
+// The MILL post the pocket benchmarks run with: one end mill (tool 1) of the given diameter,
+// numbers written to three decimals, and a main window that answers the MILL start with it.
+#pragma once
+
+#include "cam/MillPostFile.h"
+#include "document/MainWindowLink.h"
+
+namespace orvel {
+
+/// The main window as far as the MILL run needs it: the post is the one set up below.
+struct BenchMillLink : MainWindowLink {
+  DialogAnswer ChooseMillPost(TChildForm&) override { return DialogAnswer::Ok; }
+};
+
+inline void SetUpBenchMillPost(double toolDiameter) {
+  MillPostFile& post = TheMillPost();
+  ClearToolTable(post);
+  post.header.FloatOut = 1;
+  post.header.FloatRound = 3;
+  post.header.InitZ = 100;
+  post.header.ApHight = 5;
+  ToolRecord& t = post.tools[0];
+  t.ToolType = 0;
+  t.diameter = toolDiameter;
+  t.T = 1;
+  t.H = 1;
+  t.S[0] = 3000;
+  t.F[0] = 600;
+  t.zOver = 50;
+}
+
+}  // namespace orvel
