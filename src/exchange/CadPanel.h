@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -379,6 +380,9 @@ class TCADPanel {
   std::vector<TDPoint> FPoints;
   std::vector<TArrayDPoint> FPointLists;
   std::vector<std::string> FLayers;
+  // Positions in FLayers by name: every record names its layer, and a drawing may hold as
+  // many layers as entities.
+  std::unordered_map<std::string, int> FLayerIndex;
 };
 
 }  // namespace orvel
