@@ -11,9 +11,10 @@
 // two; the last line "ratio import-growth V" is the largest of those ratios (4 for imports
 // that grow linearly). Without arguments each case runs at its own n (4n: 10^5 layers, 40,000
 // blocks, a chain 10^5 deep, boundaries of 10^6 vertices and of 10^5 edges); "CASE N" runs that
-// case at N and 4N, and "all N" every case, which ends in seconds for a small N.
+// case at N and 4N, and "all N" (or N alone) every case, which ends in seconds for a small N.
 // links: orvel_exchange orvel_importdwg orvel_document orvel_platform_headless orvel_platform
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -255,8 +256,13 @@ int main(int argc, char** argv) {
       }
     return 2;
   }
-  const std::string only = argc > 1 ? argv[1] : "all";
-  const long onlyN = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+  std::string only = argc > 1 ? argv[1] : "all";
+  long onlyN = argc > 2 ? std::strtol(argv[2], nullptr, 10) : 0;
+  // A size alone runs every case at it.
+  if (argc == 2 && !only.empty() && std::isdigit(static_cast<unsigned char>(only[0]))) {
+    onlyN = std::strtol(argv[1], nullptr, 10);
+    only = "all";
+  }
   double worst = 0;
   bool any = false;
   for (const Case& c : kCases) {
@@ -265,7 +271,7 @@ int main(int argc, char** argv) {
     worst = std::max(worst, Measure(c, onlyN > 0 ? onlyN : c.n));
   }
   if (!any) {
-    std::fprintf(stderr, "usage: import_bench [layers|blocks|chain|hatch|all [N]]\n");
+    std::fprintf(stderr, "usage: import_bench [layers|blocks|chain|hatch|edges|all [N] | N]\n");
     return 2;
   }
   std::printf("ratio import-growth %.2f\n", worst);
