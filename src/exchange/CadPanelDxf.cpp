@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <set>
@@ -1202,7 +1203,9 @@ class PanelDxfReader {
   bool blockNotFinite_ = false;
   // Positions in layers_ by name (the last entry of a name): one lookup per entity.
   std::unordered_map<std::string, std::size_t> layerAt_;
-  std::vector<TBlocks> blocks_;
+  // A deque: the records stay where they are as the list grows (a block of 10^5 records is
+  // not copied again and again).
+  std::deque<TBlocks> blocks_;
   // Positions in blocks_ by block name, in list order: one scan per reference is a lookup.
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
   std::string blockName_;
