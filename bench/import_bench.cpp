@@ -6,7 +6,8 @@
 // chain of n blocks each placing the next (both roads stop it at the same depth); "hatch" (the
 // rescue road only), a hatch whose boundary has n vertices, with a pattern of a few hundred
 // lines across it; "edges", the same over a boundary of n line edges. Each figure is the median
-// of a few imports, each the first of a fresh process (as a user meets it).
+// of a few imports, each the first of a fresh process (as a user meets it: after the start-up's
+// import warm-up).
 // Prints per case and road its size, elements and seconds at n and 4n and the ratio of the
 // two; the last line "ratio import-growth V" is the largest of those ratios (4 for imports
 // that grow linearly). Without arguments each case runs at its own n (4n: 10^5 layers, 40,000
@@ -31,6 +32,7 @@
 #include "exchange/CadPanel.h"
 #include "exchange/ModelImport.h"
 #include "exchange/PanelImport.h"
+#include "importdwg/ImportWarmUp.h"
 
 using namespace orvel;
 
@@ -186,6 +188,9 @@ Run ImportOnce(const Case& c, bool ordinary, long n) {
       run.elements = drawing.Count();
     }
   } else {
+    // What the program's start sets up once its window is shown (fonts, code pages, the
+    // reader's tables), which a user who opens a file after the window has appeared finds done.
+    WarmUpImports();
     MainWindowLink link;
     BenchWindow w(link, DrawingLimits::FromMemory(kEntityLimit));
     if (w.Create()) {
