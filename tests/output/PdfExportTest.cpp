@@ -21,6 +21,7 @@
 #include "output/OutputShapes.h"
 #include "output/PdfExport.h"
 #include "output/PdfTextFont.h"
+#include "document/TitleFrameFile.h"
 #include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
@@ -814,6 +815,25 @@ TEST_F(PdfExportTest, CharactersTheGothicLacksComeFromAnotherFaceOrShowTheMissin
   ASSERT_FALSE(boxed.pixels.empty());
   EXPECT_GT(boxed.DarkIn(50, 200, 70, 220), 20);
   EXPECT_EQ(RunCommand(pdffonts + " " + (dir / "boxes.pdf").string()).find("DejaVu"), std::string::npos);
+}
+
+// The page's title frame, named without the ".WK4" its file has (as a user types the name 図枠保存
+// was given), is on the sheet: the PDF, like the screen and the print, showed no frame then.
+TEST_F(PdfExportTest, ATitleFrameNamedWithoutItsExtensionIsDrawn) {
+  if (pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm (poppler-utils) is not installed");
+  Drawing frame(DrawingLimits{10, 9});
+  ASSERT_TRUE(frame.Allocate());
+  frame.Reset();
+  frame.AddLine(false, 10, 10, 410, 10);
+  const std::vector<std::uint8_t> bytes = EncodeTitleFrame(frame, 0);
+  WriteAll(fs::path(Settings.TitleFolder) / "A3waku.WK4", std::string(bytes.begin(), bytes.end()));
+  for (const char* name : {"A3waku", "a3waku.wk4", "A3waku.WK4"}) {
+    SCOPED_TRACE(name);
+    doc->Page(0).titleFrameName = doc->AddPoolString(name);
+    const Picture page = Render(Export(), 50);
+    ASSERT_FALSE(page.pixels.empty());
+    EXPECT_TRUE(page.Dark(200, 10));
+  }
 }
 
 TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {
