@@ -26,6 +26,7 @@
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
+#include "app/ProgramFolderSetup.h"
 #include "app/qt/ArrangeIcons.h"
 #include "app/qt/Icons.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -95,6 +96,23 @@ TEST_F(MainWindowQt, FirstShowingGivesBuiltInQuickTextsAndTheStringLimit) {
   EXPECT_EQ(TheRunState().maxStrings, 95999);
   EXPECT_EQ(form->Render().penColors[20], 0xFAE6E6u);  // the ScreenColor default
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/WORK/UNDO.DAT"));
+}
+
+// The first showing makes the folders the settings point at: a fresh program folder had no NC,
+// DXF or BMI folder (the NC save dialog opened at the program folder's root). One that cannot
+// be made is said once, by name.
+TEST_F(MainWindowQt, TheFirstShowingMakesTheFoldersOfTheSettings) {
+  const std::string blocked = home.Write("blocked", "a file where a folder should be");
+  Start("[CAM]\r\nNcFolder=" + blocked + "\r\n");
+  for (const char* folder : {"DXF", "BMI", "DRAW", "SYMBOL", "TITLE"})
+    EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/" + folder)) << folder;
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{std::string(kFoldersNotMadeText) + "\n" + blocked});
+  form.reset();
+  ui.Clear();
+  home.Write("Orvel6.ini", "");
+  Start();
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/NC"));
+  EXPECT_TRUE(Texts(ui).empty());
 }
 
 // The slant angle of slanted texts is read once per run: a confirmed settings dialog applies
