@@ -58,7 +58,9 @@ inline bool ShorterThanShortestLine(double dx, double dy) {
 constexpr int kPdfCurveStepsPerSpan = 6;
 /// The names the page's resources give the texts' fonts: "F1" the text font, "F2" on its
 /// fallbacks in order, and "F0" the missing-glyph box.
-std::string FontName(int face) { return "F" + std::to_string(face + 1); }
+constexpr std::string_view kFaceFontNames[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
+static_assert(std::size(kFaceFontNames) == 1 + PdfGlyphFaces::kMaxFallbacks);
+constexpr std::string_view FontName(int face) { return kFaceFontNames[static_cast<std::size_t>(face)]; }
 constexpr std::string_view kMissingGlyphFontName = "F0";
 /// The missing-glyph box's one code in its font.
 constexpr std::string_view kMissingGlyphCode = "<01>";
@@ -486,6 +488,7 @@ class PdfPage {
       const int runFace = faceAt(i);
       std::size_t end = i + 2;
       if (runFace == PdfGlyphFaces::kNoFace) {
+        ++elementMissing_;
         SelectFont(kMissingGlyphFontName, h);
         out_.Append(kMissingGlyphCode);
         out_.Append(" Tj\n");
@@ -666,12 +669,11 @@ class PdfPage {
     const PenState before = State();
     out_.ClearOverflow();
     elementTexts_.clear();
+    elementMissing_ = 0;
     draw();
     if (!out_.Overflowed()) {
-      if (!elementTexts_.empty()) {
-        codes_.Add(elementTexts_);
-        missing_ += faces_.MissingIn(elementTexts_);
-      }
+      if (!elementTexts_.empty()) codes_.Add(elementTexts_);
+      missing_ += elementMissing_;
       return;
     }
     out_.Truncate(mark);
@@ -717,6 +719,7 @@ class PdfPage {
   bool thickMemory_ = false;
   std::vector<std::int32_t> skipped_;
   int missing_ = 0;
+  int elementMissing_ = 0;  // characters of the element being made that no face shows
   std::string elementTexts_;  // the texts of the element being made
   PdfTextCodes codes_;        // of the elements made
 };
@@ -911,12 +914,16 @@ std::optional<std::string> WriteTextFonts(PdfFileWriter& file, const PdfGlyphFac
 /// Writes the PDF of the current page through write, the content's blocks as soon as they are
 /// compressed; false with error set when it could not be made (what was written is then
 /// incomplete). The texts are shown in the faces given.
-bool WritePdf(const Drawing& doc, std::size_t chunkElements, const PdfGlyphFaces& faces,
+bool WritePdf(const Drawing& doc, std::size_t chunkElements, PdfGlyphFaces& faces,
               const std::function<void(std::string_view)>& write, std::string& error, PdfCounts& counts) {
   const std::vector<std::int32_t> elements = DrawnElements(doc);
   // Threads only for a page of many elements: a small one is made before they would be up.
   std::unique_ptr<ChunkWorkers> workers;
-  if (chunkElements > 0 && elements.size() > chunkElements) workers = std::make_unique<ChunkWorkers>();
+  if (chunkElements > 0 && elements.size() > chunkElements) {
+    workers = std::make_unique<ChunkWorkers>();
+    // The chunks read the faces' table: it is whole before they start.
+    faces.LookUpAll();
+  }
   PdfFileWriter file(write);
   std::vector<int> contents;
   ContentBlocks blocks(workers.get(), [&](std::string_view compressed) {
@@ -966,7 +973,7 @@ double PdfScaleFor(int paper) {
 
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont,
                        const std::vector<FontFile>* fallbackFonts) {
-  const PdfGlyphFaces faces(textFont != nullptr ? std::optional<FontFile>(*textFont) : FindPdfTextFont(),
+  PdfGlyphFaces faces(textFont != nullptr ? std::optional<FontFile>(*textFont) : FindPdfTextFont(),
                             fallbackFonts != nullptr ? *fallbackFonts : FindPdfFallbackFonts());
   PdfResult result;
   std::string bytes;
@@ -992,7 +999,7 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   AtomicFileWriter writer;
   AtomicSaveResult saved = writer.Open(path);
   if (saved) {
-    const PdfGlyphFaces faces(FindPdfTextFont(), FindPdfFallbackFonts());
+    PdfGlyphFaces faces(FindPdfTextFont(), FindPdfFallbackFonts());
     // A failed write makes the commit fail with the system's reason and remove the file.
     if (WritePdf(doc, kPdfChunkElements, faces, [&](std::string_view part) { writer.Write(part); }, error,
                  counts))

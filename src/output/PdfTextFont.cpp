@@ -14,11 +14,9 @@
 #include <libdeflate.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 
 #include <strings.h>
 
@@ -249,8 +247,8 @@ struct PdfGlyphFaces::Faces {
   static constexpr std::uint8_t kNone = 0xFF;
   FreeTypeLibrary library;
   std::vector<FreeTypeFace> faces;
-  std::mutex lookUp;  // a FreeType face serves one thread at a time
-  std::unique_ptr<std::atomic<std::uint8_t>[]> known = std::make_unique<std::atomic<std::uint8_t>[]>(65536);
+  std::unique_ptr<std::uint8_t[]> known = std::make_unique<std::uint8_t[]>(65536);
+  bool complete = false;
 };
 
 PdfGlyphFaces::PdfGlyphFaces(std::optional<FontFile> text, const std::vector<FontFile>& fallbacks)
@@ -269,7 +267,7 @@ PdfGlyphFaces::PdfGlyphFaces(std::optional<FontFile> text, const std::vector<Fon
   // A text font FreeType cannot read fails the page with its own reason when it is written.
   if (!open(*text_)) return;
   for (const FontFile& font : fallbacks)
-    if (open(font)) fallbacks_.push_back(font);
+    if (fallbacks_.size() < kMaxFallbacks && open(font)) fallbacks_.push_back(font);
   faces_ = std::move(faces);
 }
 
@@ -277,32 +275,35 @@ PdfGlyphFaces::~PdfGlyphFaces() = default;
 
 int PdfGlyphFaces::FaceOf(std::uint16_t code) const {
   if (!faces_) return 0;
-  const std::uint8_t known = faces_->known[code].load(std::memory_order_relaxed);
+  const std::uint8_t known = faces_->known[code];
   if (known == Faces::kNone) return kNoFace;
   if (known != 0) return known - 1;
   return LookUp(code);
 }
 
-int PdfGlyphFaces::LookUp(std::uint16_t code) const {
-  std::lock_guard lock(faces_->lookUp);
-  int found = kNoFace;
-  const std::u16string character = CharacterOf(code);
-  if (!character.empty()) {
-    const char32_t c = CodePoint(character);
-    for (std::size_t k = 0; k < faces_->faces.size() && found == kNoFace; ++k)
-      if (FT_Get_Char_Index(faces_->faces[k].get(), c) != 0) found = static_cast<int>(k);
+void PdfGlyphFaces::LookUpAll() {
+  if (!faces_ || faces_->complete) return;
+  // Every code a full-width text can hold: a lead byte and any byte after it.
+  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+    if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (unsigned trail = 0; trail <= 0xFF; ++trail) FaceOf(static_cast<std::uint16_t>(lead << 8 | trail));
   }
-  faces_->known[code].store(found == kNoFace ? Faces::kNone : static_cast<std::uint8_t>(found + 1),
-                            std::memory_order_relaxed);
-  return found;
+  faces_->complete = true;
 }
 
-int PdfGlyphFaces::MissingIn(std::string_view wide) const {
-  int missing = 0;
-  for (std::size_t i = 0; i + 1 < wide.size(); i += 2)
-    missing += FaceOf(static_cast<std::uint16_t>(static_cast<unsigned char>(wide[i]) << 8 |
-                                                 static_cast<unsigned char>(wide[i + 1]))) == kNoFace;
-  return missing;
+int PdfGlyphFaces::LookUp(std::uint16_t code) const {
+  int found = kNoFace;
+  // Only a code no full-width text holds is met here once the table is complete.
+  if (!faces_->complete) {
+    const std::u16string character = CharacterOf(code);
+    if (!character.empty()) {
+      const char32_t c = CodePoint(character);
+      for (std::size_t k = 0; k < faces_->faces.size() && found == kNoFace; ++k)
+        if (FT_Get_Char_Index(faces_->faces[k].get(), c) != 0) found = static_cast<int>(k);
+    }
+    faces_->known[code] = found == kNoFace ? Faces::kNone : static_cast<std::uint8_t>(found + 1);
+  }
+  return found;
 }
 
 std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::uint16_t>& codes, const FontFile& font,

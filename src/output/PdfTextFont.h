@@ -55,11 +55,14 @@ std::vector<FontFile> FindPdfFallbackFonts();
 
 /// Which of a page's faces shows each two-byte code: the text font where it has the glyph,
 /// else the first fallback that has it, else none (the code is then shown as the text font's
-/// missing-glyph box). Each code is looked up in the fonts once, by whichever thread asks
-/// first; the answers never change, so every thread making content gets the same.
+/// missing-glyph box). Each code is looked up in the fonts once, when first asked on the
+/// thread that made the object; LookUpAll answers every code a text can hold at once, after
+/// which the object only reads its table and may be shared with threads making content.
 class PdfGlyphFaces {
  public:
   static constexpr int kNoFace = -1;
+  /// Fallbacks past this many are not used.
+  static constexpr std::size_t kMaxFallbacks = 7;
   /// The text font and the fallbacks; without a text font every code is the text font's (a
   /// page with texts then fails for want of it), and a fallback FreeType cannot read is passed by.
   PdfGlyphFaces(std::optional<FontFile> text, const std::vector<FontFile>& fallbacks);
@@ -69,8 +72,8 @@ class PdfGlyphFaces {
 
   /// 0 for the text font, k for the k-th font of Fallbacks() (from 1), or kNoFace.
   int FaceOf(std::uint16_t code) const;
-  /// How many characters of a full-width text no face shows.
-  int MissingIn(std::string_view wide) const;
+  /// Looks up every code that has a Shift-JIS lead byte first (a few milliseconds).
+  void LookUpAll();
   const std::optional<FontFile>& Text() const { return text_; }
   /// The fallbacks FreeType reads, in order: face k is Fallbacks()[k - 1].
   const std::vector<FontFile>& Fallbacks() const { return fallbacks_; }
