@@ -11,6 +11,7 @@
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 
 namespace orvel::test {
