@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,7 +22,6 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoTolerance.h"
-#include "geomkernel/numerics/PointGrid.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
 
 namespace orvel {
@@ -136,6 +136,38 @@ class DisjointSets {
  private:
   std::vector<int> parent_;
 };
+
+// Every two of the points within reach of each other joined in the sets: equal points by
+// sorting, the others by a sweep across x that keeps the points within reach behind it ordered
+// by y, so that a column of points on one x costs no more than points spread out.
+void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
+  std::vector<int> order(points.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return at(a).x < at(b).x || (at(a).x == at(b).x && (at(a).y < at(b).y || (at(a).y == at(b).y && a < b)));
+  });
+  std::vector<int> distinct;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && at(order[k]).x == at(order[k - 1]).x && at(order[k]).y == at(order[k - 1]).y) {
+      sets->Unite(order[k], order[k - 1]);
+      continue;
+    }
+    // A point that is not a number joins nothing.
+    if (std::isfinite(at(order[k]).x) && std::isfinite(at(order[k]).y)) distinct.push_back(order[k]);
+  }
+  std::set<std::pair<double, int>> behind;
+  size_t tail = 0;
+  for (int i : distinct) {
+    const GeoPoint& p = at(i);
+    for (; tail < distinct.size() && at(distinct[tail]).x < p.x - reach; ++tail)
+      behind.erase({at(distinct[tail]).y, distinct[tail]});
+    for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
+         ++it)
+      if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
+    behind.insert({p.y, i});
+  }
+}
 
 // Which side of a stretch is in the result.
 struct SideMembership {
@@ -661,13 +693,7 @@ class Arrangement {
     for (const auto& [a, b] : joints_)
       if (PointDistance2(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)]) <= 4 * cut_)
         sets_.Unite(a, b);
-    const PointGrid grid(points_, merge_);
-    for (int i = 0; i < static_cast<int>(points_.size()); ++i)
-      grid.Near(points_[static_cast<size_t>(i)], [&](int j) {
-        if (j > i && PointDistance2(points_[static_cast<size_t>(i)], points_[static_cast<size_t>(j)]) <=
-                         merge_)
-          sets_.Unite(i, j);
-      });
+    JoinNearPoints(points_, merge_, &sets_);
     rep_.assign(points_.size(), -1);
     for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
       int& r = rep_[static_cast<size_t>(sets_.Find(i))];
@@ -700,9 +726,17 @@ class Arrangement {
     std::vector<int> roots;
     for (int i = 0; i < static_cast<int>(points_.size()); ++i)
       if (Vertex(i) == i) roots.push_back(i);
+    // Where only one operand's box reaches, only its own edges pass by, and those a region's
+    // own vertices do not need.
+    std::vector<GeoBox> opBoxes(ops_.size(), GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY});
+    for (const WorkEdge& e : edges_) BoxAddBox(&opBoxes[static_cast<size_t>(e.operand)], e.curve->box);
+    const BoxTree opTree(opBoxes);
     for (int v : roots) {
       const GeoPoint& p = VertexPoint(v);
-      tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_), &near);
+      const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
+      opTree.Collect(around, &near);
+      if (near.size() < 2) continue;
+      tree_.Collect(around, &near);
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
         bool has = false;
@@ -878,52 +912,69 @@ class Arrangement {
 
   // Every stretch: its pieces grouped, its sides asked, kept once where they differ.
   bool DecideStretches() {
-    std::unordered_map<uint64_t, std::vector<int>> buckets;
+    // The pieces by the pair of vertices they join, each pair's in the pieces' order.
+    std::vector<std::pair<uint64_t, int>> byEnds;
+    byEnds.reserve(pieces_.size());
     for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
       const Piece& p = pieces_[static_cast<size_t>(i)];
       const auto lo = static_cast<uint64_t>(std::min(p.from, p.to));
       const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
-      buckets[(lo << 32) | hi].push_back(i);
+      byEnds.push_back({(lo << 32) | hi, i});
     }
+    std::sort(byEnds.begin(), byEnds.end());
     // A piece joins the first earlier stretch of its bucket that it runs along and that has no
     // piece of its operand yet, or one running the other way (the operand pinched to no width:
     // its boundary runs there both ways).
-    std::vector<std::vector<int>> members(pieces_.size());
-    for (const auto& entry : buckets) {
-      const std::vector<int>& list = entry.second;
-      std::vector<int> stretches;
-      for (int b : list) {
+    const int n = static_cast<int>(pieces_.size());
+    std::vector<int> root(static_cast<size_t>(n));
+    std::vector<std::vector<int>> stretches;  // of the pair at hand, each its pieces
+    size_t used = 0;
+    for (size_t first = 0, last = 0; first < byEnds.size(); first = last) {
+      while (last < byEnds.size() && byEnds[last].first == byEnds[first].first) ++last;
+      used = 0;
+      for (size_t k = first; k < last; ++k) {
+        const int b = byEnds[k].second;
         const Piece& q = pieces_[static_cast<size_t>(b)];
-        int joined = -1;
-        for (int a : stretches) {
+        size_t joined = used;
+        for (size_t t = 0; t < used; ++t) {
           int same = 0, other = 0;
-          for (int m : members[static_cast<size_t>(a)]) {
+          for (int m : stretches[t]) {
             const Piece& p = pieces_[static_cast<size_t>(m)];
             if (p.operand == q.operand) ++(SameWay(p, q) ? same : other);
           }
-          if (same == 0 && other <= 1 && Coincide(pieces_[static_cast<size_t>(a)], q)) {
-            joined = a;
+          if (same == 0 && other <= 1 && Coincide(pieces_[static_cast<size_t>(stretches[t][0])], q)) {
+            joined = t;
             break;
           }
         }
-        if (joined < 0) {
-          stretches.push_back(b);
-          joined = b;
+        if (joined == used) {
+          if (stretches.size() == used) stretches.emplace_back();
+          stretches[used++].clear();
         }
-        members[static_cast<size_t>(joined)].push_back(b);
+        stretches[joined].push_back(b);
+        root[static_cast<size_t>(b)] = stretches[joined][0];
       }
+    }
+    // Each stretch's pieces, in order, the first standing for it.
+    std::vector<int> begin(static_cast<size_t>(n) + 1, 0), flat(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) ++begin[static_cast<size_t>(root[static_cast<size_t>(i)]) + 1];
+    for (int i = 0; i < n; ++i) begin[static_cast<size_t>(i) + 1] += begin[static_cast<size_t>(i)];
+    {
+      std::vector<int> fill(begin.begin(), begin.end() - 1);
+      for (int i = 0; i < n; ++i) flat[static_cast<size_t>(fill[static_cast<size_t>(root[static_cast<size_t>(i)])]++)] = i;
     }
     OperandLocator locate(ops_, SideTolerance());
     std::vector<int> holders;
     std::vector<SideMembership> sides;
     const int count = static_cast<int>(ops_.size());
-    for (size_t g = 0; g < members.size(); ++g) {
-      if (members[g].empty()) continue;
+    for (int g = 0; g < n; ++g) {
+      if (root[static_cast<size_t>(g)] != g) continue;
       // The piece of the first operand stands for the stretch (pieces come in operand order).
-      const int refIndex = members[g][0];
+      const int refIndex = g;
       const Piece& ref = pieces_[static_cast<size_t>(refIndex)];
       sides.clear();
-      for (int m : members[g]) {
+      for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
+        const int m = flat[static_cast<size_t>(k)];
         const Piece& p = pieces_[static_cast<size_t>(m)];
         const bool same = m == refIndex || SameWay(ref, p);
         bool twice = false;
