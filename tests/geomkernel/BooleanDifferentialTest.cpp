@@ -176,7 +176,7 @@ Pair MakePair(std::mt19937& rng, int kind) {
 constexpr int kKinds = 10;
 
 struct Tally {
-  int cases = 0, failures = 0;
+  int cases = 0, wrong = 0, failed = 0;  // failed: returned no result (counted as wrong too)
 };
 
 class BooleanDifferential : public KernelLeakTest {};
@@ -186,7 +186,7 @@ TEST_F(BooleanDifferential, BooleansAgreeWithClipperOnSeededHardCases) {
   const int pairs = JudgeCaseCount("ORVEL_BOOLEAN_CASES", kDefaultPairs);
   std::mt19937 rng(seed);
   std::map<std::string, Tally> tally;
-  int cases = 0, failures = 0, reported = 0;
+  int cases = 0, wrong = 0, failed = 0, reported = 0;
   const struct {
     JudgeOp op;
     GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*);
@@ -202,11 +202,13 @@ TEST_F(BooleanDifferential, BooleansAgreeWithClipperOnSeededHardCases) {
       const ClipperAnswer theirs = ClipperBoolean(op.op, pa, pb);
       std::string fault;
       double area = 0;
+      bool made = false;
       {
         const ResolutionGuard guard;
         if (p.resolution > 0) SetResolution(p.resolution);
         const RegionPtr ca(CopyRegion(p.a.get())), cb(CopyRegion(p.b.get()));
         const RegionListPtr ours(op.ours(ca.get(), cb.get(), nullptr));
+        made = ours != nullptr;
         if (!ours) {
           fault = "returned a failure";
         } else {
@@ -221,8 +223,12 @@ TEST_F(BooleanDifferential, BooleansAgreeWithClipperOnSeededHardCases) {
       Tally& t = tally[p.category];
       ++t.cases;
       if (fault.empty()) continue;
-      ++failures;
-      ++t.failures;
+      ++wrong;
+      ++t.wrong;
+      if (!made) {
+        ++failed;
+        ++t.failed;
+      }
       if (++reported <= 20)
         ADD_FAILURE() << p.category << " case " << i << " " << JudgeOpName(op.op) << ": " << fault
                       << ", area " << area << " where Clipper has " << theirs.area << " (slack "
@@ -230,9 +236,10 @@ TEST_F(BooleanDifferential, BooleansAgreeWithClipperOnSeededHardCases) {
     }
   }
   for (const auto& [name, t] : tally)
-    std::printf("%-52s %5d Booleans %4d wrong\n", name.c_str(), t.cases, t.failures);
-  std::printf("%d Booleans, %d wrong (seed %u)\n", cases, failures, seed);
-  EXPECT_EQ(failures, 0) << "seed " << seed;
+    std::printf("%-52s %5d Booleans %4d wrong (%d of them no result)\n", name.c_str(), t.cases,
+                t.wrong, t.failed);
+  std::printf("%d Booleans, %d wrong, %d of them no result (seed %u)\n", cases, wrong, failed, seed);
+  EXPECT_EQ(wrong, 0) << "seed " << seed;
   EXPECT_GE(cases, 3 * std::min(pairs, kDefaultPairs));
 }
 
