@@ -1,6 +1,6 @@
 // The region Booleans' engine: vertices, pieces, stretches, tracing and nesting (see the header
-// for how degenerate meetings are decided). Box trees and a point grid hand each step only what
-// lies near, so that a Boolean of n edges costs about n log n.
+// for how degenerate meetings are decided). Box trees and a sweep hand each step only what lies
+// near, so that a Boolean of n edges costs about n log n.
 #include "geomkernel/offsets/BooleanArrangement.h"
 
 #include <algorithm>
@@ -18,7 +18,6 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
-#include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -129,9 +128,6 @@ class DisjointSets {
     b = Find(b);
     if (a != b) parent_[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
   }
-  void Grow(size_t n) {
-    while (parent_.size() < n) parent_.push_back(static_cast<int>(parent_.size()));
-  }
 
  private:
   std::vector<int> parent_;
@@ -141,9 +137,11 @@ class DisjointSets {
 // sorting, the others by a sweep across x that keeps the points within reach behind it ordered
 // by y, so that a column of points on one x costs no more than points spread out.
 void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
-  std::vector<int> order(points.size());
-  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
+  // A point that is not a number joins nothing (and could not be sorted).
+  std::vector<int> order;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back(static_cast<int>(i));
   std::sort(order.begin(), order.end(), [&](int a, int b) {
     return at(a).x < at(b).x || (at(a).x == at(b).x && (at(a).y < at(b).y || (at(a).y == at(b).y && a < b)));
   });
@@ -153,8 +151,7 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
       sets->Unite(order[k], order[k - 1]);
       continue;
     }
-    // A point that is not a number joins nothing.
-    if (std::isfinite(at(order[k]).x) && std::isfinite(at(order[k]).y)) distinct.push_back(order[k]);
+    distinct.push_back(order[k]);
   }
   std::set<std::pair<double, int>> behind;
   size_t tail = 0;
@@ -587,8 +584,8 @@ class Arrangement {
   }
 
  private:
-  // Every edge of every operand as a line or arc (a polyline's segments each), and every joint of
-  // a loop as one vertex whatever gap it has.
+  // Every edge of every operand as a line or arc (a polyline's segments each), and the joints of
+  // every loop, each edge's end with the next edge's start.
   bool CollectEdges() {
     GeoList* parts = ListNew();
     if (!parts) return false;
@@ -632,7 +629,11 @@ class Arrangement {
 
   void AddEdge(const GeoCurve* c, int sense, int operand) {
     GeoPoint s, e;
-    if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e)) return;  // bounds nothing
+    // A curve without ends, or ends that are not numbers, bounds nothing: its loop then does not
+    // close, and the Boolean fails on it.
+    if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
+        !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
+      return;
     edges_.push_back({c, sense, operand});
     events_.emplace_back();
     events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
@@ -678,7 +679,10 @@ class Arrangement {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
           // A crossing is allowed a little way past an end in parameter, which on a long edge
           // can be farther than the merge distance: such a crossing is with the curve carried on.
-          if (BeyondEnd(e.curve, x->t1, x->pt) || BeyondEnd(f.curve, x->t2, x->pt)) continue;
+          if (!std::isfinite(x->t1) || !std::isfinite(x->t2) || !std::isfinite(x->pt.x) ||
+              !std::isfinite(x->pt.y) || BeyondEnd(e.curve, x->t1, x->pt) ||
+              BeyondEnd(f.curve, x->t2, x->pt))
+            continue;
           const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand));
           events_[static_cast<size_t>(i)].push_back({x->t1, p});
           events_[static_cast<size_t>(j)].push_back({x->t2, p});
@@ -689,7 +693,8 @@ class Arrangement {
     }
     ListFree(xs);
     sets_ = DisjointSets(points_.size());
-    // A joint wider than that is a boundary that does not close, and the Boolean fails on it.
+    // A joint is one vertex where its two ends lie as near as chaining leaves them; a wider one
+    // is a boundary that does not close, and the Boolean fails on it.
     for (const auto& [a, b] : joints_)
       if (PointDistance2(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)]) <= 4 * cut_)
         sets_.Unite(a, b);
