@@ -200,12 +200,15 @@ void BuildCleanups(const GeoRegion* g, const GeoList* newRegions, double R, int3
 }
 
 // Areas between the branches of a split that no branch reaches become single-loop children.
-void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
+// False when a difference could not be made: the clean-ups would be wrong, not just fewer.
+bool BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
                         OffsetTreeNode* node) {
   GeoList* grown = OffsetRegionList(newRegions, R, nullptr, nullptr);
   GeoList* inner = grown ? OffsetInward(g, R) : nullptr;
-  for (GeoListNode* n = ListFirst(inner); n; n = ListNext(n)) {
+  bool ok = grown && inner;
+  for (GeoListNode* n = ListFirst(inner); n && ok; n = ListNext(n)) {
     GeoList* pieces = SubtractRegions(NodeRegion(n), grown, nullptr);
+    ok = pieces != nullptr;
     for (GeoListNode* p = ListFirst(pieces); p; p = ListNext(p)) {
       OffsetTreeNode* child = NewOffsetTreeNode();
       GeoLoop* loop = child ? DetachedCopy(OuterLoop(NodeRegion(p))) : nullptr;
@@ -217,7 +220,8 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   }
   FreeRegionList(inner);
   FreeRegionList(grown);
-  BuildCleanups(g, newRegions, R, C, node);
+  if (ok) BuildCleanups(g, newRegions, R, C, node);
+  return ok;
 }
 
 // The pocket's islands, for the question whether a level swallowed one: their sample points
@@ -407,7 +411,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       ListRemoveFirst(res);
       work.push_back({r, w.node, areas[0]});
     } else {
-      if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
+      if (C != 0 && !BuildSplitCleanups(w.g, res, R, C, w.node)) ok = false;
       for (size_t k = 0; ListCount(res) > 0; ++k) {
         GeoRegion* r = NodeRegion(ListFirst(res));
         ListRemoveFirst(res);
