@@ -21,6 +21,7 @@
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
+#include "geomkernel/pocketing/PocketCoverage.h"
 #include "geomkernel/pocketing/PocketSupport.h"
 
 namespace orvel {
@@ -31,10 +32,12 @@ namespace {
 // while it yields nothing, and given up at kFallbackFloor x R.
 constexpr double kFallbackShrink = 0.9;
 constexpr double kFallbackFloor = 0.5;
-// Spare levels beyond what the region's size allows, before growth is stopped as runaway.
+// Spare levels beyond the depth the region's size allows, before a branch counts as runaway.
 constexpr int kSpareLevels = 16;
 // Step factor of the retry after an offset that lost an island.
 constexpr double kNudgedStep = 0.999;
+// Tolerances by which a level may lie farther than a step from the one before it.
+constexpr double kCoverageSlack = 10;
 
 using NodeStack = std::vector<OffsetTreeNode*>;
 
@@ -320,6 +323,7 @@ struct GrowWork {
   GeoRegion* g;
   OffsetTreeNode* node;
   double area;  // RegionArea(g) once known (from the test of the level g was), else not a number
+  int depth;    // levels between the region and g
 };
 
 // Grows every level of the region into the node, iteratively (a work list instead of
@@ -328,50 +332,64 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
                 const GeoRegion* pocket) {
   const IslandSamples islands(pocket);
   GeoBox box = OuterLoop(region)->box;
-  const double levelCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
-  int levels = 0;
-  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN()}};
+  // Each level lies a step inside the one before, so no branch goes deeper than this; the
+  // branches together may hold many more levels (one chain per pocket between islands).
+  const double depthCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
+  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN(), 0}};
   std::vector<double> areas;  // of the levels of the last soundness test
   bool ok = true;
   while (!work.empty()) {
     GrowWork w = work.back();
     work.pop_back();
-    GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    // Every level that cannot be computed fails the whole tree: a branch that ended there would
+    // leave its part of the pocket uncut without a word. A branch that is still shrinking
+    // deeper than the region's size allows has run away.
+    GeoList* res = (ok && w.depth + 1 < depthCap) ? OffsetInward(w.g, s) : nullptr;
+    if (!res) {
+      ok = false;
+      FreeRegion(w.g);
+      continue;
+    }
     // With clean-up, the corners of a single new level that the tool cannot reach get
     // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
     // steps by the tool radius instead, which reaches the corner without one.
     bool excursions = false;
-    if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
+    if (C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
       excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
       FreeLoop(probe);
     }
-    if (res && C != 0 && ListCount(res) == 1 && !excursions &&
+    if (C != 0 && ListCount(res) == 1 && !excursions &&
         CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       FreeRegionList(res);
       res = nullptr;
-      if (s > GeoTolerance) {
-        for (double d = R; d > kFallbackFloor * R; d *= kFallbackShrink) {
-          res = OffsetInward(w.g, d);
-          if (!res || ListCount(res) > 0) break;
-          FreeRegionList(res);
-          res = nullptr;
+      for (double d = R; d > kFallbackFloor * R; d *= kFallbackShrink) {
+        res = OffsetInward(w.g, d);
+        if (!res) {
+          ok = false;
+          break;
         }
-      }
-    }
-    if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
-      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
-      // usually clears it; otherwise the branch ends here.
-      FreeRegionList(res);
-      res = OffsetInward(w.g, s * kNudgedStep);
-      if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+        if (ListCount(res) > 0) break;
         FreeRegionList(res);
         res = nullptr;
       }
+      // No region at any of the shorter distances: the level is complete.
+      if (!res) {
+        FreeRegion(w.g);
+        continue;
+      }
     }
-    if (!res) {
-      FreeRegion(w.g);
-      continue;
+    if (!LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
+      // usually clears it; otherwise the tree cannot be built.
+      FreeRegionList(res);
+      res = OffsetInward(w.g, s * kNudgedStep);
+      if (!res || !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+        FreeRegionList(res);
+        ok = false;
+        FreeRegion(w.g);
+        continue;
+      }
     }
     const int n = ListCount(res);
     if (n == 0) {
@@ -405,7 +423,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
-      work.push_back({r, w.node, areas[0]});
+      work.push_back({r, w.node, areas[0], w.depth + 1});
     } else {
       if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
       for (size_t k = 0; ListCount(res) > 0; ++k) {
@@ -414,7 +432,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
         OffsetTreeNode* child = NewOffsetTreeNode();
         GeoLoop* c = child ? DetachedCopy(OuterLoop(r)) : nullptr;
         if (c && OffsetTreeAddLoop(child, c) && OffsetTreeAddChild(w.node, child)) {
-          work.push_back({r, child, areas[k]});
+          work.push_back({r, child, areas[k], w.depth + 1});
           continue;
         }
         FreeLoop(c);
@@ -1076,9 +1094,10 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
         BuildOffsetTree(region, o->stepOver, o->toolRadius, o->hasStartPoint ? &o->startPoint : nullptr,
                         linkFlag, o->cleanupBits);
     if (!root) {
-      // No tree: this region emits nothing.
+      // A region without its tree fails the pocket, whatever the regions after it give: the
+      // path would leave it uncut.
       result = 0;
-      continue;
+      break;
     }
     if (!root->entryLoop && (linkFlag || startFlag)) root->entryLoop = LastLoop(FirstChildLeaf(root));
     ClearLoopFlags(root, ~0u);
@@ -1095,7 +1114,12 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
     }
     result = EmitOffsetTree(root, o, t, region);
     FreeOffsetTree(root);
+    if (result <= 0) break;
   }
+  // The path must come within a step of every part of every region (each level lies a step
+  // inside the one before); anything else is a pocket left uncut, reported as a failure.
+  if (result > 0 && !PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance))
+    result = 0;
   if (result > 0) FinishToolpath(t);
   o->hasStartPoint = startFlag ? 1 : 0;
   o->linkLevels = linkFlag ? 1 : 0;
