@@ -46,7 +46,7 @@ inline void Append(GeoList* curves, GeoCurve* c) {
   if (c) ListAppend(curves, c);
 }
 
-inline void Polygon(GeoList* curves, const GeoPoint& c, int sides, double r, double turn) {
+inline void AddPolygon(GeoList* curves, const GeoPoint& c, int sides, double r, double turn) {
   for (int k = 0; k < sides; ++k) {
     const double a = turn + 2 * std::numbers::pi * k / sides, b = turn + 2 * std::numbers::pi * (k + 1) / sides;
     Append(curves, NewLineCurve({c.x + r * std::cos(a), c.y + r * std::sin(a)},
@@ -54,7 +54,7 @@ inline void Polygon(GeoList* curves, const GeoPoint& c, int sides, double r, dou
   }
 }
 
-inline void Slot(GeoList* curves, const GeoPoint& c, double halfLength, double halfWidth, double turn) {
+inline void AddSlot(GeoList* curves, const GeoPoint& c, double halfLength, double halfWidth, double turn) {
   const double ux = std::cos(turn), uy = std::sin(turn);
   const GeoPoint a{c.x - halfLength * ux, c.y - halfLength * uy}, b{c.x + halfLength * ux, c.y + halfLength * uy};
   const GeoPoint n{-uy * halfWidth, ux * halfWidth};
@@ -64,7 +64,7 @@ inline void Slot(GeoList* curves, const GeoPoint& c, double halfLength, double h
   Append(curves, NewArcCurve(a, halfWidth, turn + std::numbers::pi / 2, std::numbers::pi, 1));
 }
 
-inline void Circle(GeoList* curves, const GeoPoint& c, double r) {
+inline void AddCircle(GeoList* curves, const GeoPoint& c, double r) {
   // Two half circles, as the MILL pocket command stores a picked circle.
   Append(curves, NewArcCurve(c, r, 0, std::numbers::pi, 1));
   Append(curves, NewArcCurve(c, r, std::numbers::pi, std::numbers::pi, 1));
@@ -91,9 +91,9 @@ inline CurveListPtr IslandPlateCurves(int n, uint32_t seed) {
                      kMargin + kPitch * (i / columns + 0.5) + u.In(-kJitter, kJitter)};
     const double turn = u.In(0, 2 * std::numbers::pi);
     switch (u.Below(3)) {
-      case 0: Circle(curves.get(), c, u.In(2, 5)); break;
-      case 1: Slot(curves.get(), c, u.In(1, 3.5), u.In(1.5, 2.5), turn); break;
-      default: Polygon(curves.get(), c, 3 + u.Below(6), u.In(3, 6), turn); break;
+      case 0: AddCircle(curves.get(), c, u.In(2, 5)); break;
+      case 1: AddSlot(curves.get(), c, u.In(1, 3.5), u.In(1.5, 2.5), turn); break;
+      default: AddPolygon(curves.get(), c, 3 + u.Below(6), u.In(3, 6), turn); break;
     }
   }
   return curves;

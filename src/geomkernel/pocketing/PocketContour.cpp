@@ -38,6 +38,8 @@ constexpr int kSpareLevels = 16;
 constexpr double kNudgedStep = 0.999;
 // Tolerances by which a level may lie farther than a step from the one before it.
 constexpr double kCoverageSlack = 10;
+// Tolerances beyond the step within which an island joins the levels near it.
+constexpr double kWakeSlack = 100;
 
 using NodeStack = std::vector<OffsetTreeNode*>;
 
@@ -223,18 +225,17 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   BuildCleanups(g, newRegions, R, C, node);
 }
 
-// The pocket's islands, for the question whether a level swallowed one: their sample points
-// (LoopMidPoint, the middle of an island's first edge) in a box tree. A level is asked only
-// about the samples inside its box (a point outside every edge's box is not inside the region),
-// passes over a sample that is the middle of one of its own edges and that edge's ray test finds
-// on it (such a point lies on its boundary: an island the level still holds, or whose side it
-// took over), and asks the rest through a ray index of its edges. Asked about every island, the
-// levels of a pocket with many islands cost the square of their number.
+// The islands a level was offset among, for the question whether it swallowed one: their sample
+// points (LoopMidPoint, the middle of an island's first edge) in a box tree. A level is asked
+// only about the samples inside its box (a point outside every edge's box is not inside the
+// region), passes over a sample that is the middle of one of its own edges and that edge's ray
+// test finds on it (such a point lies on its boundary: an island the level still holds, or whose
+// side it took over), and asks the rest through a ray index of its edges.
 class IslandSamples {
  public:
-  explicit IslandSamples(const GeoRegion* pocket) {
+  explicit IslandSamples(const GeoRegion* g) {
     std::vector<GeoBox> boxes;
-    for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
+    for (GeoListNode* l = ListSecond(g->loops); l; l = ListNext(l)) {
       GeoPoint p;
       if (!LoopMidPoint(NodeLoop(l), &p, nullptr)) continue;
       samples_.push_back(p);
@@ -307,40 +308,144 @@ bool LevelIsSound(const GeoRegion* level, double levelArea, double gArea, const 
   return !islands.AnyInside(level);
 }
 
-// gArea is RegionArea(g), worked out here when not a number; areas receives each level's area.
-bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea, const IslandSamples& islands,
-                    std::vector<double>* areas) {
+// gArea is RegionArea(g), worked out here when not a number; islands are g's, made here when
+// not yet made; areas receives each level's area.
+bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
+                    std::optional<IslandSamples>* islands, std::vector<double>* areas) {
   if (std::isnan(*gArea)) *gArea = RegionArea(g);
+  if (!*islands) islands->emplace(g);
   areas->clear();
   for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k)) {
     areas->push_back(RegionArea(NodeRegion(k)));
-    if (!LevelIsSound(NodeRegion(k), areas->back(), *gArea, islands)) return false;
+    if (!LevelIsSound(NodeRegion(k), areas->back(), *gArea, **islands)) return false;
   }
   return true;
 }
+
+// The islands of the region that no level has come near yet, held apart from the levels. An
+// offset of a level's outer loop by the step leaves every island farther than that from the loop
+// as it was, inside the new level; yet a level that held every island would be copied, combined
+// and asked about all of them, and the levels of a pocket with many islands would cost the
+// number of islands times the number of levels. So each island waits here until a level's outer
+// loop comes within reach of it (the boxes of the loop's edges near the island's box), and then
+// joins that level. Each island belongs to one branch of the tree; a split hands each island to
+// the branch whose new level holds it.
+class DormantIslands {
+ public:
+  /// Takes every island out of the region's loops; they belong to branch 0.
+  explicit DormantIslands(GeoRegion* region) {
+    std::vector<GeoBox> boxes;
+    while (GeoListNode* l = ListSecond(region->loops)) {
+      GeoLoop* island = NodeLoop(l);
+      ListRemoveNode(region->loops, l);
+      loops_.push_back(island);
+      boxes.push_back(island->box);
+    }
+    branch_.assign(loops_.size(), 0);
+    held_.push_back(static_cast<int>(loops_.size()));
+    tree_ = BoxTree(boxes);
+  }
+  ~DormantIslands() {
+    for (GeoLoop* l : loops_) FreeLoop(l);
+  }
+  DormantIslands(const DormantIslands&) = delete;
+  DormantIslands& operator=(const DormantIslands&) = delete;
+
+  /// Islands the branch still holds.
+  int Held(int branch) const { return held_[static_cast<size_t>(branch)]; }
+
+  /// Moves into g's loops every island of the branch that may lie within reach of g's outer
+  /// loop; true when any moved.
+  bool Wake(GeoRegion* g, int branch, double reach) {
+    if (Held(branch) == 0) return false;
+    bool woke = false;
+    auto wake = [&](int i) {
+      GeoLoop*& island = loops_[static_cast<size_t>(i)];
+      if (!island || branch_[static_cast<size_t>(i)] != branch || !ListAppend(g->loops, island)) return;
+      island->owner = g;
+      island = nullptr;
+      --held_[static_cast<size_t>(branch)];
+      woke = true;
+    };
+    for (GeoListNode* e = ListFirst(OuterLoop(g)->edges); e; e = ListNext(e)) {
+      const GeoCurve* c = NodeEdge(e)->curve;
+      // An edge without a box to trust may lie anywhere.
+      const GeoBox b = c && BoxTree::Trusted(c->box) ? c->box : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
+      tree_.Query(GeoBox{b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach}, wake);
+    }
+    return woke;
+  }
+
+  /// After a split of the branch into the regions: each region but the largest takes, as a new
+  /// branch, the islands of the branch inside its outer loop (asked only about those in its
+  /// box); the largest keeps the branch. branches receives each region's branch.
+  void Split(int branch, const GeoList* regions, std::vector<int>* branches) {
+    branches->assign(static_cast<size_t>(ListCount(regions)), branch);
+    size_t largest = 0, k = 0;
+    double most = -1;
+    for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n), ++k) {
+      const GeoBox& b = OuterLoop(NodeRegion(n))->box;
+      if (BoxWidth(b) * BoxHeight(b) > most) {
+        most = BoxWidth(b) * BoxHeight(b);
+        largest = k;
+      }
+    }
+    k = 0;
+    for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n), ++k) {
+      if (k == largest || Held(branch) == 0) continue;
+      const GeoLoop* outer = OuterLoop(NodeRegion(n));
+      const int mine = static_cast<int>(held_.size());
+      held_.push_back(0);
+      (*branches)[k] = mine;
+      std::optional<RegionRayIndex> inside;
+      tree_.Query(outer->box, [&](int i) {
+        GeoPoint p;
+        if (!loops_[static_cast<size_t>(i)] || branch_[static_cast<size_t>(i)] != branch ||
+            !LoopStartPoint(loops_[static_cast<size_t>(i)], &p))
+          return;
+        if (!inside) inside.emplace(outer);
+        if (inside->ClassifyOriented(p, true) != kPointInside) return;
+        branch_[static_cast<size_t>(i)] = mine;
+        --held_[static_cast<size_t>(branch)];
+        ++held_.back();
+      });
+    }
+  }
+
+ private:
+  std::vector<GeoLoop*> loops_;  // null once the island has joined a level
+  std::vector<int> branch_;
+  std::vector<int> held_;        // by branch: islands still here
+  BoxTree tree_;
+};
 
 struct GrowWork {
   GeoRegion* g;
   OffsetTreeNode* node;
   double area;  // RegionArea(g) once known (from the test of the level g was), else not a number
   int depth;    // levels between the region and g
+  int branch;   // of the dormant islands
 };
 
 // Grows every level of the region into the node, iteratively (a work list instead of
 // recursion, so that a thousand levels cannot exhaust the stack). Takes the region.
-bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C,
-                const GeoRegion* pocket) {
-  const IslandSamples islands(pocket);
+bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C) {
   GeoBox box = OuterLoop(region)->box;
   // Each level lies a step inside the one before, so no branch goes deeper than this; the
   // branches together may hold many more levels (one chain per pocket between islands).
   const double depthCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
-  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN(), 0}};
+  // No offset below moves the outer loop farther than the step.
+  const double reach = s + kWakeSlack * GeoTolerance;
+  DormantIslands dormant(region);
+  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN(), 0, 0}};
   std::vector<double> areas;  // of the levels of the last soundness test
+  std::vector<int> branches;  // of the levels of a split
   bool ok = true;
   while (!work.empty()) {
     GrowWork w = work.back();
     work.pop_back();
+    if (ok && dormant.Wake(w.g, w.branch, reach)) w.area = std::numeric_limits<double>::quiet_NaN();
+    std::optional<IslandSamples> islands;
     // Every level that cannot be computed fails the whole tree: a branch that ended there would
     // leave its part of the pocket uncut without a word. A branch that is still shrinking
     // deeper than the region's size allows has run away.
@@ -373,18 +478,20 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
         FreeRegionList(res);
         res = nullptr;
       }
-      // No region at any of the shorter distances: the level is complete.
+      // No region at any of the shorter distances: the level is complete, unless the branch
+      // still holds an island farther than that from its outer loop.
       if (!res) {
+        ok = ok && dormant.Held(w.branch) == 0;
         FreeRegion(w.g);
         continue;
       }
     }
-    if (!LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+    if (!LevelsAreSound(res, w.g, &w.area, &islands, &areas)) {
       // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
       // usually clears it; otherwise the tree cannot be built.
       FreeRegionList(res);
       res = OffsetInward(w.g, s * kNudgedStep);
-      if (!res || !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+      if (!res || !LevelsAreSound(res, w.g, &w.area, &islands, &areas)) {
         FreeRegionList(res);
         ok = false;
         FreeRegion(w.g);
@@ -392,6 +499,15 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       }
     }
     const int n = ListCount(res);
+    // Nothing left of a branch that still holds an island far from its outer loop: the offset
+    // lost the level around it.
+    if (n == 0 && dormant.Held(w.branch) > 0) {
+      ok = false;
+      FreeRegionList(res);
+      FreeRegion(w.g);
+      continue;
+    }
+    if (n > 1) dormant.Split(w.branch, res, &branches);
     if (n == 0) {
       const int islands = ListCount(w.g->loops) - 1;
       for (GeoListNode* l = ListSecond(w.g->loops); l; l = ListNext(l)) {
@@ -423,7 +539,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
-      work.push_back({r, w.node, areas[0], w.depth + 1});
+      work.push_back({r, w.node, areas[0], w.depth + 1, w.branch});
     } else {
       if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
       for (size_t k = 0; ListCount(res) > 0; ++k) {
@@ -432,7 +548,7 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
         OffsetTreeNode* child = NewOffsetTreeNode();
         GeoLoop* c = child ? DetachedCopy(OuterLoop(r)) : nullptr;
         if (c && OffsetTreeAddLoop(child, c) && OffsetTreeAddChild(w.node, child)) {
-          work.push_back({r, child, areas[k], w.depth + 1});
+          work.push_back({r, child, areas[k], w.depth + 1, branches[k]});
           continue;
         }
         FreeLoop(c);
@@ -1010,7 +1126,7 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
     FreeRegion(copy);
     return nullptr;
   }
-  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits, region)) {
+  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits)) {
     FreeOffsetTree(root);
     return nullptr;
   }

@@ -6,9 +6,10 @@
 // reaching the machine as a pocket that is not cleared.
 //
 // The regions are sampled on a square grid: each row is cut at the crossings of the region's
-// edges, each stretch between two crossings is classified once, and every grid point of a
-// stretch inside the region must lie within the reach of a cutting move (loop edges, feeds,
-// plunge and entry points), found through a box tree of the moves.
+// edges (a lone crossing inside an edge turns the row in or out, a stretch after any other is
+// classified on its own), and every grid point of a stretch inside the region must lie within
+// the reach of a cutting move (loop edges, feeds, plunge and entry points), found through a box
+// tree of the moves.
 #pragma once
 
 #include "geomkernel/loops/GeoLoop.h"
@@ -17,7 +18,7 @@
 namespace orvel {
 
 /// Grid points one region is asked about at most: a finer spacing is widened to keep to it.
-constexpr int kCoverageSamples = 1 << 17;
+constexpr int kCoverageSamples = 1 << 16;
 
 /// Whether every grid point (spacing in drawing units, widened per region to keep within
 /// kCoverageSamples) inside a region of the list lies within `reach` of a cutting move of the
