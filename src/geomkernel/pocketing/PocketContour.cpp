@@ -34,8 +34,8 @@ constexpr double kFallbackShrink = 0.9;
 constexpr double kFallbackFloor = 0.5;
 // Spare levels beyond the depth the region's size allows, before a branch counts as runaway.
 constexpr int kSpareLevels = 16;
-// Step factor of the retry after an offset that lost an island.
-constexpr double kNudgedStep = 0.999;
+// Step factors of the retries after an offset that failed, or lost an island or a level.
+constexpr double kNudgedSteps[] = {0.999, 0.99, 0.98};
 // Tolerances by which a level may lie farther than a step from the one before it.
 constexpr double kCoverageSlack = 10;
 // Tolerances beyond the step within which an island joins the levels near it.
@@ -330,6 +330,12 @@ bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
 // loop comes within reach of it (the boxes of the loop's edges near the island's box), and then
 // joins that level. Each island belongs to one branch of the tree; a split hands each island to
 // the branch whose new level holds it.
+bool BoxInBox(const GeoBox& inner, const GeoBox& outer) {
+  const double m = GeoTolerance;
+  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m && inner.xmax <= outer.xmax + m &&
+         inner.ymax <= outer.ymax + m;
+}
+
 class DormantIslands {
  public:
   /// Takes every island out of the region's loops; they belong to branch 0.
@@ -378,8 +384,9 @@ class DormantIslands {
 
   /// After a split of the branch into the regions: each region but the largest takes, as a new
   /// branch, the islands of the branch inside its outer loop (asked only about those in its
-  /// box); the largest keeps the branch. branches receives each region's branch.
-  void Split(int branch, const GeoList* regions, std::vector<int>* branches) {
+  /// box); the largest keeps the branch. branches receives each region's branch. False when an
+  /// island left to the largest lies outside its box: no region holds it.
+  bool Split(int branch, const GeoList* regions, std::vector<int>* branches) {
     branches->assign(static_cast<size_t>(ListCount(regions)), branch);
     size_t largest = 0, k = 0;
     double most = -1;
@@ -410,6 +417,13 @@ class DormantIslands {
         ++held_.back();
       });
     }
+    if (Held(branch) == 0) return true;
+    GeoListNode* kept = ListFirst(regions);
+    for (size_t j = 0; j < largest; ++j) kept = ListNext(kept);
+    const GeoBox& keep = OuterLoop(NodeRegion(kept))->box;
+    for (size_t i = 0; i < loops_.size(); ++i)
+      if (loops_[i] && branch_[i] == branch && !BoxInBox(loops_[i]->box, keep)) return false;
+    return true;
   }
 
  private:
@@ -418,6 +432,29 @@ class DormantIslands {
   std::vector<int> held_;        // by branch: islands still here
   BoxTree tree_;
 };
+
+// An upper bound (give or take the tolerance) of the area within d of the loop on its inner
+// side: d for every unit of its length, and d^2 / 2 more for every radian it turns clockwise
+// (where the inner side opens out). A region every point of which lies within d of its outer
+// loop, as one that vanishes at the offset by d, has no more area than that.
+double InnerBandArea(const GeoLoop* loop, double d) {
+  double length = 0, clockwise = 0;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* e = NodeEdge(n);
+    if (!e->curve) continue;
+    length += CurveLength(e->curve);
+    GeoPoint c, t1, t2;
+    double r = 0, start = 0, sweep = 0;
+    int direction = 0;
+    if (GetArcData(e->curve, &c, &r, &start, &sweep, &direction) && direction * (e->sense < 0 ? -1 : 1) < 0)
+      clockwise += sweep;
+    if (UnitEnd(e, &t1) && UnitStart(NodeEdge(ListNextCyclic(n, loop->edges)), &t2)) {
+      const double turn = std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2));
+      if (turn < 0) clockwise -= turn;
+    }
+  }
+  return d * length + d * d / 2 * clockwise + kCoverageSlack * GeoTolerance * length;
+}
 
 struct GrowWork {
   GeoRegion* g;
@@ -449,12 +486,12 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
     // Every level that cannot be computed fails the whole tree: a branch that ended there would
     // leave its part of the pocket uncut without a word. A branch that is still shrinking
     // deeper than the region's size allows has run away.
-    GeoList* res = (ok && w.depth + 1 < depthCap) ? OffsetInward(w.g, s) : nullptr;
-    if (!res) {
+    if (!ok || w.depth + 1 >= depthCap) {
       ok = false;
       FreeRegion(w.g);
       continue;
     }
+    GeoList* res = OffsetInward(w.g, s);
     // With clean-up, the corners of a single new level that the tool cannot reach get
     // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
     // steps by the tool radius instead, which reaches the corner without one.
@@ -486,28 +523,40 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
         continue;
       }
     }
-    if (!LevelsAreSound(res, w.g, &w.area, &islands, &areas)) {
-      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
-      // usually clears it; otherwise the tree cannot be built.
+    // The new levels must lie inside g and keep its islands; and what they leave of g lies
+    // within d of g's outer loop: no more area than the loop's inner band holds, and nothing at
+    // all when an island still waits far from the loop.
+    auto plausible = [&](GeoList* levels, double d) {
+      if (ListCount(levels) == 0 && dormant.Held(w.branch) > 0) return false;
+      if (!LevelsAreSound(levels, w.g, &w.area, &islands, &areas)) return false;
+      double left = w.area;
+      for (double a : areas) left -= a;
+      return left <= InnerBandArea(OuterLoop(w.g), d);
+    };
+    if (!res || !plausible(res, s)) {
+      // Offsets that run exactly along an island, or that cannot close or lose a level, trip on
+      // the step: a slightly smaller one usually clears it; otherwise the tree cannot be built.
       FreeRegionList(res);
-      res = OffsetInward(w.g, s * kNudgedStep);
-      if (!res || !LevelsAreSound(res, w.g, &w.area, &islands, &areas)) {
+      res = nullptr;
+      for (const double f : kNudgedSteps) {
+        res = OffsetInward(w.g, s * f);
+        if (res && plausible(res, s * f)) break;
         FreeRegionList(res);
+        res = nullptr;
+      }
+      if (!res) {
         ok = false;
         FreeRegion(w.g);
         continue;
       }
     }
     const int n = ListCount(res);
-    // Nothing left of a branch that still holds an island far from its outer loop: the offset
-    // lost the level around it.
-    if (n == 0 && dormant.Held(w.branch) > 0) {
+    if (n > 1 && !dormant.Split(w.branch, res, &branches)) {
       ok = false;
       FreeRegionList(res);
       FreeRegion(w.g);
       continue;
     }
-    if (n > 1) dormant.Split(w.branch, res, &branches);
     if (n == 0) {
       const int islands = ListCount(w.g->loops) - 1;
       for (GeoListNode* l = ListSecond(w.g->loops); l; l = ListNext(l)) {
