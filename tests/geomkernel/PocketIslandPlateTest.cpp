@@ -28,26 +28,35 @@ constexpr uint32_t kSeed = 1;
 // Grid spacing of the coverage samples (mm).
 constexpr double kSampleSpacing = 0.5;
 
-std::vector<int> PlateSizes() {
-  std::vector<int> sizes;
+struct Plate {
+  uint32_t seed;
+  int islands;
+};
+
+// The plates run in CI; the plate of seed 17 has a level whose offset at the step, and at 0.999
+// of it, loses the level while islands still wait inside it.
+std::vector<Plate> Plates() {
+  std::vector<Plate> plates;
+  const char* seedText = std::getenv("ORVEL_POCKET_PLATE_SEED");
+  const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kSeed;
   if (const char* text = std::getenv("ORVEL_POCKET_PLATE_SIZES")) {
     std::stringstream in(text);
     for (std::string item; std::getline(in, item, ',');)
-      if (std::atoi(item.c_str()) > 0) sizes.push_back(std::atoi(item.c_str()));
+      if (std::atoi(item.c_str()) > 0) plates.push_back({seed, std::atoi(item.c_str())});
   }
-  if (sizes.empty()) sizes = {150, 200, 460};
-  return sizes;
+  if (plates.empty()) plates = {{seed, 150}, {seed, 200}, {seed, 460}, {17, 200}};
+  return plates;
 }
 
 using Pocketing = int (*)(GeoList*, PocketOptions*, Toolpath*);
 
 // The plate with n islands pocketed; coverage is asserted with `covered`, clearance always.
-void ExpectPlatePocketed(int n, Pocketing pocketing, const char* how, bool covered) {
+void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* how, bool covered) {
   const ResolutionGuard milling(1e-6);
-  const std::string label = std::string(how) + " plate of " + std::to_string(n) + " islands";
-  const char* seedText = std::getenv("ORVEL_POCKET_PLATE_SEED");
-  const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kSeed;
-  const CurveListPtr curves = IslandPlateCurves(n, seed);
+  const int n = plate.islands;
+  const std::string label = std::string(how) + " plate of " + std::to_string(n) + " islands, seed " +
+                            std::to_string(plate.seed);
+  const CurveListPtr curves = IslandPlateCurves(n, plate.seed);
   const RegionListPtr pocket = IslandPlatePocket(curves.get());
   ASSERT_TRUE(pocket) << label;
   ASSERT_EQ(ListCount(pocket.get()), 1) << label;
@@ -74,7 +83,7 @@ void ExpectPlatePocketed(int n, Pocketing pocketing, const char* how, bool cover
 // the levels) was reported as success when a point on an island's arc, beside the arc's lowest
 // point, was taken for a point inside the level and the level's branch was quietly ended.
 TEST(PocketIslandPlate, ContourParallelClearsEveryPlateItReportsDone) {
-  for (int n : PlateSizes()) ExpectPlatePocketed(n, PocketContourParallel, "contour-parallel", true);
+  for (const Plate& p : Plates()) ExpectPlatePocketed(p, PocketContourParallel, "contour-parallel", true);
 }
 
 // Zigzag keeps off the walls and islands of the plates. Its coverage is printed, not asserted: a
@@ -82,7 +91,7 @@ TEST(PocketIslandPlate, ContourParallelClearsEveryPlateItReportsDone) {
 // dropped, so no pass crosses it, and the sliver beside it may be left (on some plates and
 // builds, a few square millimetres up to 0.3 mm beyond the tool's reach).
 TEST(PocketIslandPlate, ZigzagStaysInsideThePlates) {
-  for (int n : {150, 200}) ExpectPlatePocketed(n, PocketZigzag, "zigzag", false);
+  for (int n : {150, 200}) ExpectPlatePocketed({kSeed, n}, PocketZigzag, "zigzag", false);
 }
 
 }  // namespace pocket_island_plate_test
