@@ -322,6 +322,12 @@ bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
   return true;
 }
 
+bool BoxInBox(const GeoBox& inner, const GeoBox& outer) {
+  const double m = GeoTolerance;
+  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m && inner.xmax <= outer.xmax + m &&
+         inner.ymax <= outer.ymax + m;
+}
+
 // The islands of the region that no level has come near yet, held apart from the levels. An
 // offset of a level's outer loop by the step leaves every island farther than that from the loop
 // as it was, inside the new level; yet a level that held every island would be copied, combined
@@ -330,12 +336,6 @@ bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
 // loop comes within reach of it (the boxes of the loop's edges near the island's box), and then
 // joins that level. Each island belongs to one branch of the tree; a split hands each island to
 // the branch whose new level holds it.
-bool BoxInBox(const GeoBox& inner, const GeoBox& outer) {
-  const double m = GeoTolerance;
-  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m && inner.xmax <= outer.xmax + m &&
-         inner.ymax <= outer.ymax + m;
-}
-
 class DormantIslands {
  public:
   /// Takes every island out of the region's loops; they belong to branch 0.
