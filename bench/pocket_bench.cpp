@@ -176,7 +176,8 @@ double KernelPlate(int k, double* pocketSeconds) {
   std::vector<double> pocketTimes;
   const double secs = MedianSeconds([&] {
     const RegionListPtr pocket = test::IslandPlatePocket(curves.get());
-    const RegionListPtr centre = pocket ? test::IslandPlateToolCentre(pocket.get(), kPlateRadius) : nullptr;
+    const RegionListPtr centre =
+        pocket ? test::IslandPlateToolCentre(pocket.get(), kPlateRadius) : nullptr;
     if (!centre) {
       result = 0;
       return;
@@ -190,10 +191,11 @@ double KernelPlate(int k, double* pocketSeconds) {
     if (r != 1) result = r;
     elements = ToolpathElementCount(t.get());
   });
-  std::nth_element(pocketTimes.begin(), pocketTimes.begin() + pocketTimes.size() / 2, pocketTimes.end());
+  std::nth_element(pocketTimes.begin(), pocketTimes.begin() + pocketTimes.size() / 2,
+                   pocketTimes.end());
   *pocketSeconds = pocketTimes.empty() ? 0 : pocketTimes[pocketTimes.size() / 2];
-  std::printf("mixed plate, %5d islands      result %d  elements %6d  %8.3f s (pocketing %.3f s)\n", k, result,
-              elements, secs, *pocketSeconds);
+  std::printf("mixed plate, %5d islands      result %d  elements %6d  %8.3f s (pocketing %.3f s)\n",
+              k, result, elements, secs, *pocketSeconds);
   return result == 1 ? secs : -1;
 }
 
@@ -257,7 +259,7 @@ int main(int argc, char** argv) {
   const int kIslands = given > 0 ? given : 256;
   if (row) {
     double pocketSecs = 0;
-    const double secs = first == "mill" ? MillIslands(kIslands)
+    const double secs = first == "mill"    ? MillIslands(kIslands)
                         : first == "plate" ? KernelPlate(kIslands, &pocketSecs)
                                            : KernelIslands(kIslands);
     return secs < 0 ? 1 : 0;
@@ -293,12 +295,16 @@ int main(int argc, char** argv) {
   const double kernel1 = KernelIslands(kIslands), kernel4 = KernelIslands(4 * kIslands);
   const double mill1 = MillIslands(kIslands), mill4 = MillIslands(4 * kIslands);
   double pocket1 = 0, pocket4 = 0;
-  const double plate1 = KernelPlate(kIslands, &pocket1), plate4 = KernelPlate(4 * kIslands, &pocket4);
+  const double plate1 = KernelPlate(kIslands, &pocket1),
+               plate4 = KernelPlate(4 * kIslands, &pocket4);
   if (mill1 < 0 || mill4 < 0 || plate1 < 0 || plate4 < 0) return 1;
   const double kernelGrowth = kernel4 / kernel1, millGrowth = mill4 / mill1;
   const double plateGrowth = plate4 / plate1, pocketGrowth = pocket4 / pocket1;
-  std::printf("growth from %d to %d islands: kernel %.2f, ComputePocket %.2f, mixed plate %.2f (pocketing %.2f)\n",
-              kIslands, 4 * kIslands, kernelGrowth, millGrowth, plateGrowth, pocketGrowth);
-  std::printf("ratio islands-growth %.2f\n", std::max({kernelGrowth, millGrowth, plateGrowth, pocketGrowth}));
+  std::printf(
+      "growth from %d to %d islands: kernel %.2f, ComputePocket %.2f, mixed plate %.2f (pocketing "
+      "%.2f)\n",
+      kIslands, 4 * kIslands, kernelGrowth, millGrowth, plateGrowth, pocketGrowth);
+  std::printf("ratio islands-growth %.2f\n",
+              std::max({kernelGrowth, millGrowth, plateGrowth, pocketGrowth}));
   return 0;
 }

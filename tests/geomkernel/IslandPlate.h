@@ -35,7 +35,9 @@ class Numbers {
  public:
   explicit Numbers(uint32_t seed) : rng_(seed) {}
   /// Uniform in [a, b).
-  double In(double a, double b) { return a + (b - a) * (static_cast<double>(rng_()) / 4294967296.0); }
+  double In(double a, double b) {
+    return a + (b - a) * (static_cast<double>(rng_()) / 4294967296.0);
+  }
   int Below(int n) { return static_cast<int>(rng_() % static_cast<uint32_t>(n)); }
 
  private:
@@ -48,15 +50,18 @@ inline void Append(GeoList* curves, GeoCurve* c) {
 
 inline void AddPolygon(GeoList* curves, const GeoPoint& c, int sides, double r, double turn) {
   for (int k = 0; k < sides; ++k) {
-    const double a = turn + 2 * std::numbers::pi * k / sides, b = turn + 2 * std::numbers::pi * (k + 1) / sides;
+    const double a = turn + 2 * std::numbers::pi * k / sides,
+                 b = turn + 2 * std::numbers::pi * (k + 1) / sides;
     Append(curves, NewLineCurve({c.x + r * std::cos(a), c.y + r * std::sin(a)},
                                 {c.x + r * std::cos(b), c.y + r * std::sin(b)}));
   }
 }
 
-inline void AddSlot(GeoList* curves, const GeoPoint& c, double halfLength, double halfWidth, double turn) {
+inline void AddSlot(GeoList* curves, const GeoPoint& c, double halfLength, double halfWidth,
+                    double turn) {
   const double ux = std::cos(turn), uy = std::sin(turn);
-  const GeoPoint a{c.x - halfLength * ux, c.y - halfLength * uy}, b{c.x + halfLength * ux, c.y + halfLength * uy};
+  const GeoPoint a{c.x - halfLength * ux, c.y - halfLength * uy},
+      b{c.x + halfLength * ux, c.y + halfLength * uy};
   const GeoPoint n{-uy * halfWidth, ux * halfWidth};
   Append(curves, NewLineCurve({a.x - n.x, a.y - n.y}, {b.x - n.x, b.y - n.y}));
   Append(curves, NewArcCurve(b, halfWidth, turn - std::numbers::pi / 2, std::numbers::pi, 1));
@@ -73,9 +78,13 @@ inline void AddCircle(GeoList* curves, const GeoPoint& c, double r) {
 }  // namespace island_plate
 
 /// Columns of the island grid for n islands.
-inline int IslandPlateColumns(int n) { return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n)))); }
+inline int IslandPlateColumns(int n) {
+  return static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+}
 /// Side of the plate for n islands (its corner lies at the origin).
-inline double IslandPlateSide(int n) { return island_plate::kPitch * IslandPlateColumns(n) + 2 * island_plate::kMargin; }
+inline double IslandPlateSide(int n) {
+  return island_plate::kPitch * IslandPlateColumns(n) + 2 * island_plate::kMargin;
+}
 
 /// The outline and island curves of the plate with n islands.
 inline CurveListPtr IslandPlateCurves(int n, uint32_t seed) {
@@ -91,9 +100,15 @@ inline CurveListPtr IslandPlateCurves(int n, uint32_t seed) {
                      kMargin + kPitch * (i / columns + 0.5) + u.In(-kJitter, kJitter)};
     const double turn = u.In(0, 2 * std::numbers::pi);
     switch (u.Below(3)) {
-      case 0: AddCircle(curves.get(), c, u.In(2, 5)); break;
-      case 1: AddSlot(curves.get(), c, u.In(1, 3.5), u.In(1.5, 2.5), turn); break;
-      default: AddPolygon(curves.get(), c, 3 + u.Below(6), u.In(3, 6), turn); break;
+      case 0:
+        AddCircle(curves.get(), c, u.In(2, 5));
+        break;
+      case 1:
+        AddSlot(curves.get(), c, u.In(1, 3.5), u.In(1.5, 2.5), turn);
+        break;
+      default:
+        AddPolygon(curves.get(), c, 3 + u.Below(6), u.In(3, 6), turn);
+        break;
     }
   }
   return curves;

@@ -107,7 +107,8 @@ TEST_F(LoopRegion, PointsOnAnArcBesideItsLowestPointAreOnTheBoundary) {
       AddEdgeForCurve(l.get(), NewLineCurve(b, a), 1, TurnUnknown, true);
       const double at = -0.5 * M_PI + tilt + beside;
       const GeoPoint p{r * std::cos(at), r * std::sin(at)};
-      const std::string where = "tilt " + std::to_string(tilt) + ", beside " + std::to_string(beside);
+      const std::string where =
+          "tilt " + std::to_string(tilt) + ", beside " + std::to_string(beside);
       EXPECT_EQ(CurveRayCrossings(arc, p, true), kRayOnCurve) << where;
       EXPECT_EQ(ClassifyPointInLoop(l.get(), p), kPointOnBoundary) << where;
       // Just above and below the arc the answers stay as they were.

@@ -135,7 +135,9 @@ constexpr double kWorstReach = 8;
 class PieceGrid {
  public:
   PieceGrid(double x0, double y0, double x1, double y1, double cell)
-      : x0_(x0), y0_(y0), cell_(cell),
+      : x0_(x0),
+        y0_(y0),
+        cell_(cell),
         nx_(std::max(1, static_cast<int>(std::ceil((x1 - x0) / cell)) + 1)),
         ny_(std::max(1, static_cast<int>(std::ceil((y1 - y0) / cell)) + 1)),
         cells_(static_cast<size_t>(nx_) * static_cast<size_t>(ny_)) {}
@@ -151,7 +153,8 @@ class PieceGrid {
 
   /// Whether some piece lies within `reach`.
   bool Any(double x, double y, double reach) const {
-    const int i0 = Column(x - reach), i1 = Column(x + reach), j0 = Row(y - reach), j1 = Row(y + reach);
+    const int i0 = Column(x - reach), i1 = Column(x + reach), j0 = Row(y - reach),
+              j1 = Row(y + reach);
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i)
         for (int k : cells_[Index(i, j)])
@@ -168,17 +171,20 @@ class PieceGrid {
     const Piece s{ax, ay, bx, by};
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i)
-        for (int k : cells_[Index(i, j)]) best = std::min(best, Between2(pieces_[static_cast<size_t>(k)], s));
+        for (int k : cells_[Index(i, j)])
+          best = std::min(best, Between2(pieces_[static_cast<size_t>(k)], s));
     return std::sqrt(best);
   }
 
   /// The distance to the nearest piece, searched within `reach`; above `reach` when none is.
   double Nearest(double x, double y, double reach) const {
     double best = (reach * 2 + 1) * (reach * 2 + 1);
-    const int i0 = Column(x - reach), i1 = Column(x + reach), j0 = Row(y - reach), j1 = Row(y + reach);
+    const int i0 = Column(x - reach), i1 = Column(x + reach), j0 = Row(y - reach),
+              j1 = Row(y + reach);
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i)
-        for (int k : cells_[Index(i, j)]) best = std::min(best, Distance2(pieces_[static_cast<size_t>(k)], x, y));
+        for (int k : cells_[Index(i, j)])
+          best = std::min(best, Distance2(pieces_[static_cast<size_t>(k)], x, y));
     return std::sqrt(best);
   }
 
@@ -191,7 +197,8 @@ class PieceGrid {
     const int n = std::max(1, static_cast<int>(std::ceil(std::hypot(bx - ax, by - ay) / cell_)));
     for (int k = 0; k < n; ++k) {
       const double f0 = static_cast<double>(k) / n, f1 = static_cast<double>(k + 1) / n;
-      const Piece p{ax + f0 * (bx - ax), ay + f0 * (by - ay), ax + f1 * (bx - ax), ay + f1 * (by - ay)};
+      const Piece p{ax + f0 * (bx - ax), ay + f0 * (by - ay), ax + f1 * (bx - ax),
+                    ay + f1 * (by - ay)};
       const int index = static_cast<int>(pieces_.size());
       pieces_.push_back(p);
       for (int j = Row(std::min(p.ay, p.by)); j <= Row(std::max(p.ay, p.by)); ++j)
@@ -206,9 +213,11 @@ class PieceGrid {
     auto side = [](const Piece& s, double x, double y) {
       return (s.bx - s.ax) * (y - s.ay) - (s.by - s.ay) * (x - s.ax);
     };
-    const double a = side(p, q.ax, q.ay), b = side(p, q.bx, q.by), c = side(q, p.ax, p.ay), d = side(q, p.bx, p.by);
+    const double a = side(p, q.ax, q.ay), b = side(p, q.bx, q.by), c = side(q, p.ax, p.ay),
+                 d = side(q, p.bx, p.by);
     if (((a < 0 && b > 0) || (a > 0 && b < 0)) && ((c < 0 && d > 0) || (c > 0 && d < 0))) return 0;
-    return std::min({Distance2(p, q.ax, q.ay), Distance2(p, q.bx, q.by), Distance2(q, p.ax, p.ay), Distance2(q, p.bx, p.by)});
+    return std::min({Distance2(p, q.ax, q.ay), Distance2(p, q.bx, q.by), Distance2(q, p.ax, p.ay),
+                     Distance2(q, p.bx, p.by)});
   }
 
   static double Distance2(const Piece& p, double x, double y) {
@@ -219,9 +228,15 @@ class PieceGrid {
     return ex * ex + ey * ey;
   }
 
-  int Column(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0_) / cell_)), 0, nx_ - 1); }
-  int Row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0_) / cell_)), 0, ny_ - 1); }
-  size_t Index(int i, int j) const { return static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i); }
+  int Column(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x - x0_) / cell_)), 0, nx_ - 1);
+  }
+  int Row(double y) const {
+    return std::clamp(static_cast<int>(std::floor((y - y0_) / cell_)), 0, ny_ - 1);
+  }
+  size_t Index(int i, int j) const {
+    return static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i);
+  }
 
   double x0_, y0_, cell_;
   int nx_, ny_;
@@ -257,7 +272,8 @@ ClipperLib::IntRect BoundsOf(const Paths& paths) {
 }
 
 // The length of cutting centre line outside the pocket shrunk by the tool radius.
-GougeReport WithCentreLine(GougeReport rep, const Paths& pocket, const Paths& moves, double toolRadius) {
+GougeReport WithCentreLine(GougeReport rep, const Paths& pocket, const Paths& moves,
+                           double toolRadius) {
   Paths centre = Offset(pocket, -toolRadius + kGougeTolerance, ClipperLib::etClosedPolygon);
   ClipperLib::Clipper c;
   c.AddPaths(moves, ClipperLib::ptSubject, false);
@@ -274,7 +290,8 @@ GougeReport WithCentreLine(GougeReport rep, const Paths& pocket, const Paths& mo
 
 std::string CoverageReport::Describe() const {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "sampled %d, uncovered %d, worst %.4f mm, first uncovered (%.4f, %.4f)", sampled,
+  std::snprintf(buf, sizeof buf,
+                "sampled %d, uncovered %d, worst %.4f mm, first uncovered (%.4f, %.4f)", sampled,
                 uncovered, worst, firstUncovered.x, firstUncovered.y);
   return buf;
 }
@@ -308,7 +325,8 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
       const double bx = p[(i + 1) % p.size()].X / kScale, by = p[(i + 1) % p.size()].Y / kScale;
       if (ay == by) continue;
       const double lo = std::min(ay, by), hi = std::max(ay, by);
-      for (int j = std::max(0, static_cast<int>(std::ceil((lo - y0) / spacing - 0.5))); j < rows; ++j) {
+      for (int j = std::max(0, static_cast<int>(std::ceil((lo - y0) / spacing - 0.5))); j < rows;
+           ++j) {
         const double y = y0 + (j + 0.5) * spacing;
         if (y >= hi) break;
         if (y < lo) continue;
@@ -321,7 +339,8 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
     std::sort(xs.begin(), xs.end());
     const double y = y0 + (j + 0.5) * spacing;
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
-      for (double x = x0 + (std::ceil((xs[k] - x0) / spacing - 0.5) + 0.5) * spacing; x < xs[k + 1]; x += spacing) {
+      for (double x = x0 + (std::ceil((xs[k] - x0) / spacing - 0.5) + 0.5) * spacing; x < xs[k + 1];
+           x += spacing) {
         if (walls.Any(x, y, keep)) continue;
         ++rep.sampled;
         if (passes.Any(x, y, reach)) continue;
@@ -336,12 +355,14 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
 
 std::string ClearanceReport::Describe() const {
   char buf[160];
-  std::snprintf(buf, sizeof buf, "moves %d, %d starting outside, least clearance %.5f mm, %d pieces too near", moves,
+  std::snprintf(buf, sizeof buf,
+                "moves %d, %d starting outside, least clearance %.5f mm, %d pieces too near", moves,
                 startingOutside, leastClearance, tooNear);
   return buf;
 }
 
-ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* path, double toolRadius) {
+ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* path,
+                               double toolRadius) {
   using namespace pocket_gouge_check;
   ClearanceReport rep;
   const Paths pocket = PocketPolygons(pocketRegions, kCoverageChordError);
@@ -349,7 +370,8 @@ ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* pat
   if (pocket.empty()) return rep;
   const ClipperLib::IntRect all = BoundsOf(pocket);
   const double reach = toolRadius;
-  PieceGrid walls(all.left / kScale, all.top / kScale, all.right / kScale, all.bottom / kScale, toolRadius);
+  PieceGrid walls(all.left / kScale, all.top / kScale, all.right / kScale, all.bottom / kScale,
+                  toolRadius);
   std::vector<ClipperLib::IntRect> boxes;
   for (const Path& p : pocket) {
     walls.Add(p, true);
@@ -369,7 +391,8 @@ ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* pat
     for (size_t i = 0; i < m.size(); ++i) {
       const IntPoint& a = m[i];
       const IntPoint& b = m[std::min(i + 1, m.size() - 1)];
-      const double d = walls.NearestToSegment(a.X / kScale, a.Y / kScale, b.X / kScale, b.Y / kScale, reach);
+      const double d =
+          walls.NearestToSegment(a.X / kScale, a.Y / kScale, b.X / kScale, b.Y / kScale, reach);
       rep.leastClearance = std::min(rep.leastClearance, d);
       rep.tooNear += d < toolRadius - kCoverageSlack;
       if (i + 2 >= m.size()) break;
@@ -412,8 +435,8 @@ GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, dou
       const ClipperLib::IntRect near = BoundsOf(swept);
       Paths local;
       for (size_t k = 0; k < pocketSlack.size(); ++k)
-        if (boxes[k].left <= near.right && near.left <= boxes[k].right && boxes[k].top <= near.bottom &&
-            near.top <= boxes[k].bottom)
+        if (boxes[k].left <= near.right && near.left <= boxes[k].right &&
+            boxes[k].top <= near.bottom && near.top <= boxes[k].bottom)
           local.push_back(pocketSlack[k]);
       rep.outsideArea += AreaOf(Clip(swept, local, ClipperLib::ctDifference));
       if (m.size() == 1) break;

@@ -27,9 +27,9 @@ struct GougeReport {
 /// from its walls and islands (where the tool centre may go) must lie within the tool radius of
 /// a cutting move, or the pocket is left uncleared there.
 struct CoverageReport {
-  int sampled = 0;      // grid points where the tool centre may go
-  int uncovered = 0;    // of those, farther than the tool radius from every cutting move
-  double worst = 0;     // mm: the largest distance from such a point to the nearest move
+  int sampled = 0;    // grid points where the tool centre may go
+  int uncovered = 0;  // of those, farther than the tool radius from every cutting move
+  double worst = 0;   // mm: the largest distance from such a point to the nearest move
   GeoPoint firstUncovered{0, 0};
   std::string Describe() const;
 };
@@ -44,12 +44,13 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
 struct ClearanceReport {
   int moves = 0;
   int startingOutside = 0;
-  int tooNear = 0;               // pieces of moves nearer a wall than the tool radius (less the slack)
-  double leastClearance = 0;     // mm, searched up to the tool radius
+  int tooNear = 0;            // pieces of moves nearer a wall than the tool radius (less the slack)
+  double leastClearance = 0;  // mm, searched up to the tool radius
   std::string Describe() const;
 };
 
-ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* path, double toolRadius);
+ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* path,
+                               double toolRadius);
 
 /// Sweeps the toolpath against the pocket regions (outer boundary minus islands). The uncut
 /// share (a sweep of the whole path at once, slow for a large pocket) is left 0 without

@@ -38,7 +38,8 @@ struct Plate {
 std::vector<Plate> Plates() {
   std::vector<Plate> plates;
   const char* seedText = std::getenv("ORVEL_POCKET_PLATE_SEED");
-  const uint32_t seed = seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kSeed;
+  const uint32_t seed =
+      seedText ? static_cast<uint32_t>(std::strtoul(seedText, nullptr, 10)) : kSeed;
   if (const char* text = std::getenv("ORVEL_POCKET_PLATE_SIZES")) {
     std::stringstream in(text);
     for (std::string item; std::getline(in, item, ',');)
@@ -54,13 +55,14 @@ using Pocketing = int (*)(GeoList*, PocketOptions*, Toolpath*);
 void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* how, bool covered) {
   const ResolutionGuard milling(1e-6);
   const int n = plate.islands;
-  const std::string label = std::string(how) + " plate of " + std::to_string(n) + " islands, seed " +
-                            std::to_string(plate.seed);
+  const std::string label = std::string(how) + " plate of " + std::to_string(n) +
+                            " islands, seed " + std::to_string(plate.seed);
   const CurveListPtr curves = IslandPlateCurves(n, plate.seed);
   const RegionListPtr pocket = IslandPlatePocket(curves.get());
   ASSERT_TRUE(pocket) << label;
   ASSERT_EQ(ListCount(pocket.get()), 1) << label;
-  ASSERT_EQ(ListCount(NodeRegion(ListFirst(pocket.get()))->loops), n + 1) << label << ": the islands apart";
+  ASSERT_EQ(ListCount(NodeRegion(ListFirst(pocket.get()))->loops), n + 1)
+      << label << ": the islands apart";
   // The pocket is shrunk in place (marks, repaired joins): the checks get a copy as drawn.
   const RegionListPtr drawn = IslandPlatePocket(curves.get());
   const RegionListPtr centre = IslandPlateToolCentre(pocket.get(), kRadius);
@@ -70,8 +72,8 @@ void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* ho
   ASSERT_EQ(pocketing(centre.get(), o.get(), t.get()), 1) << label;
   const CoverageReport c = CheckCoverage(drawn.get(), t.get(), kRadius, kSampleSpacing);
   const ClearanceReport g = CheckClearance(drawn.get(), t.get(), kRadius);
-  std::printf("[plate] %s: %d loops; coverage %s; clearance %s\n", label.c_str(), CountKind(t.get(), ToolpathLoop),
-              c.Describe().c_str(), g.Describe().c_str());
+  std::printf("[plate] %s: %d loops; coverage %s; clearance %s\n", label.c_str(),
+              CountKind(t.get(), ToolpathLoop), c.Describe().c_str(), g.Describe().c_str());
   EXPECT_GT(c.sampled, 0) << label;
   if (covered) EXPECT_EQ(c.uncovered, 0) << label << ": " << c.Describe();
   EXPECT_GT(g.moves, 0) << label;
@@ -83,7 +85,8 @@ void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* ho
 // the levels) was reported as success when a point on an island's arc, beside the arc's lowest
 // point, was taken for a point inside the level and the level's branch was quietly ended.
 TEST(PocketIslandPlate, ContourParallelClearsEveryPlateItReportsDone) {
-  for (const Plate& p : Plates()) ExpectPlatePocketed(p, PocketContourParallel, "contour-parallel", true);
+  for (const Plate& p : Plates())
+    ExpectPlatePocketed(p, PocketContourParallel, "contour-parallel", true);
 }
 
 // Zigzag keeps off the walls and islands of the plates. Its coverage is printed, not asserted: a

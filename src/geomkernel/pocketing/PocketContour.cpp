@@ -324,8 +324,8 @@ bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
 
 bool BoxInBox(const GeoBox& inner, const GeoBox& outer) {
   const double m = GeoTolerance;
-  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m && inner.xmax <= outer.xmax + m &&
-         inner.ymax <= outer.ymax + m;
+  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m &&
+         inner.xmax <= outer.xmax + m && inner.ymax <= outer.ymax + m;
 }
 
 // The islands of the region that no level has come near yet, held apart from the levels. An
@@ -367,7 +367,8 @@ class DormantIslands {
     bool woke = false;
     auto wake = [&](int i) {
       GeoLoop*& island = loops_[static_cast<size_t>(i)];
-      if (!island || branch_[static_cast<size_t>(i)] != branch || !ListAppend(g->loops, island)) return;
+      if (!island || branch_[static_cast<size_t>(i)] != branch || !ListAppend(g->loops, island))
+        return;
       island->owner = g;
       island = nullptr;
       --held_[static_cast<size_t>(branch)];
@@ -376,7 +377,8 @@ class DormantIslands {
     for (GeoListNode* e = ListFirst(OuterLoop(g)->edges); e; e = ListNext(e)) {
       const GeoCurve* c = NodeEdge(e)->curve;
       // An edge without a box to trust may lie anywhere.
-      const GeoBox b = c && BoxTree::Trusted(c->box) ? c->box : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
+      const GeoBox b =
+          c && BoxTree::Trusted(c->box) ? c->box : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
       tree_.Query(GeoBox{b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach}, wake);
     }
     return woke;
@@ -429,7 +431,7 @@ class DormantIslands {
  private:
   std::vector<GeoLoop*> loops_;  // null once the island has joined a level
   std::vector<int> branch_;
-  std::vector<int> held_;        // by branch: islands still here
+  std::vector<int> held_;  // by branch: islands still here
   BoxTree tree_;
 };
 
@@ -446,7 +448,8 @@ double InnerBandArea(const GeoLoop* loop, double d) {
     GeoPoint c, t1, t2;
     double r = 0, start = 0, sweep = 0;
     int direction = 0;
-    if (GetArcData(e->curve, &c, &r, &start, &sweep, &direction) && direction * (e->sense < 0 ? -1 : 1) < 0)
+    if (GetArcData(e->curve, &c, &r, &start, &sweep, &direction) &&
+        direction * (e->sense < 0 ? -1 : 1) < 0)
       clockwise += sweep;
     if (UnitEnd(e, &t1) && UnitStart(NodeEdge(ListNextCyclic(n, loop->edges)), &t2)) {
       const double turn = std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2));
@@ -496,7 +499,8 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
     // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
     // steps by the tool radius instead, which reaches the corner without one.
     bool excursions = false;
-    if (C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
+    if (C != 0 && ListCount(res) == 1 &&
+        CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
       excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
       FreeLoop(probe);
@@ -1283,7 +1287,8 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
   }
   // The path must come within a step of every part of every region (each level lies a step
   // inside the one before); anything else is a pocket left uncut, reported as a failure.
-  if (result > 0 && !PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance))
+  if (result > 0 &&
+      !PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance))
     result = 0;
   if (result > 0) FinishToolpath(t);
   o->hasStartPoint = startFlag ? 1 : 0;

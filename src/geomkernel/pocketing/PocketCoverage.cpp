@@ -27,12 +27,15 @@ struct Move {
 
 double SegmentDistance2(const GeoPoint& a, const GeoPoint& b, const GeoPoint& p) {
   const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-  const double f = len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
+  const double f =
+      len2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0) : 0;
   const double ex = a.x + f * dx - p.x, ey = a.y + f * dy - p.y;
   return ex * ex + ey * ey;
 }
 
-double Distance2(const GeoPoint& a, const GeoPoint& b) { return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y); }
+double Distance2(const GeoPoint& a, const GeoPoint& b) {
+  return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+}
 
 // The squared distance from p to the move. The chord through a and b parts the circle in two:
 // the arc is the part on m's side, so the foot of p on the circle lies on the arc when it lies
@@ -43,7 +46,8 @@ double MoveDistance2(const Move& m, const GeoPoint& p) {
   if (len > 0) {
     const GeoPoint q{m.c.x + m.r * dx / len, m.c.y + m.r * dy / len};
     const double ux = m.b.x - m.a.x, uy = m.b.y - m.a.y;
-    const double sq = ux * (q.y - m.a.y) - uy * (q.x - m.a.x), sm = ux * (m.m.y - m.a.y) - uy * (m.m.x - m.a.x);
+    const double sq = ux * (q.y - m.a.y) - uy * (q.x - m.a.x),
+                 sm = ux * (m.m.y - m.a.y) - uy * (m.m.x - m.a.x);
     if (m.full || (sq >= 0) == (sm >= 0)) return (len - m.r) * (len - m.r);
   }
   return std::min(Distance2(m.a, p), Distance2(m.b, p));
@@ -55,13 +59,16 @@ class CuttingMoves {
     std::vector<GeoBox> boxes;
     size_t count = 0;
     for (GeoListNode* n = ListFirst(path ? path->elements : nullptr); n; n = ListNext(n))
-      count += NodeElement(n)->kind == ToolpathLoop ? ListCount(static_cast<const GeoLoop*>(NodeElement(n)->data)->edges) : 1;
+      count += NodeElement(n)->kind == ToolpathLoop
+                   ? ListCount(static_cast<const GeoLoop*>(NodeElement(n)->data)->edges)
+                   : 1;
     moves_.reserve(count);
     boxes.reserve(count);
     for (GeoListNode* n = ListFirst(path ? path->elements : nullptr); n; n = ListNext(n)) {
       const ToolpathElement* e = NodeElement(n);
       if (e->kind == ToolpathLoop) {
-        for (GeoListNode* k = ListFirst(static_cast<const GeoLoop*>(e->data)->edges); k; k = ListNext(k))
+        for (GeoListNode* k = ListFirst(static_cast<const GeoLoop*>(e->data)->edges); k;
+             k = ListNext(k))
           AddCurve(NodeEdge(k)->curve, &boxes);
       } else if (e->kind == ToolpathFeed) {
         const auto* d = static_cast<const ToolpathPairData*>(e->data);
@@ -90,7 +97,8 @@ class CuttingMoves {
  private:
   void AddSegment(const GeoPoint& a, const GeoPoint& b, std::vector<GeoBox>* boxes) {
     moves_.push_back({a, b, false, false, {0, 0}, {0, 0}, 0});
-    boxes->push_back(GeoBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
+    boxes->push_back(
+        GeoBox{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)});
   }
 
   void AddCurve(const GeoCurve* c, std::vector<GeoBox>* boxes) {
@@ -163,7 +171,8 @@ bool RowCrossings(const GeoRegion* region, double x0, double y0, double h, int r
   return ok;
 }
 
-bool CoversRegion(const GeoRegion* region, const CuttingMoves& moves, double spacing, double reach) {
+bool CoversRegion(const GeoRegion* region, const CuttingMoves& moves, double spacing,
+                  double reach) {
   const GeoLoop* outer = static_cast<const GeoLoop*>(ListFirstData(region->loops));
   if (!outer) return true;
   const GeoBox box = outer->box;
@@ -174,7 +183,8 @@ bool CoversRegion(const GeoRegion* region, const CuttingMoves& moves, double spa
   // Rows and columns centred in the box, so that a thin region still gets its middle row.
   const int rows = std::max(1, static_cast<int>(std::floor(hgt / h + 0.5)));
   const int columns = std::max(1, static_cast<int>(std::floor(w / h + 0.5)));
-  const double y0 = box.ymin + (hgt - (rows - 1) * h) / 2, x0 = box.xmin + (w - (columns - 1) * h) / 2;
+  const double y0 = box.ymin + (hgt - (rows - 1) * h) / 2,
+               x0 = box.xmin + (w - (columns - 1) * h) / 2;
   std::vector<std::vector<Crossing>> crossings;
   if (!RowCrossings(region, box.xmin, y0, h, rows, &crossings)) return false;
   const RegionRayIndex index(region);
