@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,16 @@
 #include "cam/ToolPathJournal.h"
 #include "document/CommandFramework.h"
 #include "platform/ProgramFolder.h"
+
+/// Leaves the test when rs274 cannot judge its programs: as a failure under CI (CI set), where
+/// every outside checker must be installed, else as a skip.
+#define ORVEL_NEED_RS274()                                                                         \
+  do {                                                                                             \
+    if (!::orvel::nccheck::Rs274Available()) {                                                     \
+      if (std::getenv("CI") != nullptr) FAIL() << "rs274 (Debian package linuxcnc-uspace) is missing"; \
+      GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";                   \
+    }                                                                                              \
+  } while (false)
 
 namespace orvel::test {
 
@@ -149,7 +160,10 @@ class MillPathTest : public MillRunTest {
   /// which near a half circle moves them far more than the end points; they get their own
   /// tolerance.
   static std::string CompareWithJournal(double centreTolerance = 0.001) {
-    const std::vector<nccheck::Move> program = PlaneMoves(Interpreted());
+    return ComparePlaneMoves(PlaneMoves(Interpreted()), JournalPlaneMoves(), centreTolerance);
+  }
+  /// The plane moves the journal recorded, as CompareWithJournal compares them.
+  static std::vector<nccheck::Move> JournalPlaneMoves() {
     std::vector<nccheck::Move> journal;
     const CamRunState& run = TheCamRunState();
     for (const ToolPathRecord& r : Journal()) {
@@ -178,6 +192,11 @@ class MillPathTest : public MillRunTest {
       }
       journal.push_back(m);
     }
+    return journal;
+  }
+  /// Empty when the program's plane moves are the journal's (CompareWithJournal).
+  static std::string ComparePlaneMoves(const std::vector<nccheck::Move>& program,
+                                       const std::vector<nccheck::Move>& journal, double centreTolerance) {
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 0.001; };
     for (std::size_t i = 0; i < std::min(program.size(), journal.size()); ++i) {
       const nccheck::Move &p = program[i], &j = journal[i];
