@@ -584,15 +584,19 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
       return take({0, s}, *lead, exit, far);
   }
   // Leads just over the tool, entered from the approach point, and then after a feed to where
-  // their entry begins.
+  // their entry begins; on an arc the tool runs inside, also leads larger than the arc where the
+  // walls leave room for them (as where the arc ends at an open chain's start).
+  const auto widestFor = [&](const ContourStart& s2) { return std::max(highest(s2), widest); };
   for (const Exit tried : exits) {
     for (const ContourStart& s2 : starts) {
       const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
-      if (const auto lead =
-              MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, highest(s2), r, ccw, tried, halfTurn, minChord,
-                                kTightLeadMargin))
-        return take(s2, *lead, tried, std::nullopt);
+      for (const double high : {highest(s2), widestFor(s2)}) {
+        if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, tried, halfTurn,
+                                                minChord, kTightLeadMargin))
+          return take(s2, *lead, tried, std::nullopt);
+        if (high >= widestFor(s2)) break;
+      }
     }
   }
   for (const Exit tried : exits) {
@@ -600,8 +604,11 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
       const ContourStart& s2 = starts[k];
       const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
-      if (const auto fed = PreMovedLead(pieces, a, s2.point, n2, highest(s2), r, ccw, tried, kTightLeadMargin))
-        return take(s2, fed->second, tried, fed->first);
+      for (const double high : {highest(s2), widestFor(s2)}) {
+        if (const auto fed = PreMovedLead(pieces, a, s2.point, n2, high, r, ccw, tried, kTightLeadMargin))
+          return take(s2, fed->second, tried, fed->first);
+        if (high >= widestFor(s2)) break;
+      }
     }
   }
   plan.refusal = hole ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;

@@ -22,7 +22,6 @@
 #include "MillPathFixture.h"
 #include "MillWallCheck.h"
 #include "SamplePosts.h"
-#include "cam/MillCompFollow.h"
 #include "cam/MillContour.h"
 #include "document/ContourTrace.h"
 
@@ -278,21 +277,22 @@ std::vector<WallPiece> TracedChain(const std::vector<WallPiece>& shape, std::siz
 }
 
 /// What the tool can be asked to cut: whether the control cannot follow some element of the
-/// wall on the tool's side (tight), or may or may not by a hair (near). An element the ideal
+/// wall on the tool's side (tight), or may or may not by a hair (near), the tool on the left of
+/// the pieces' direction when toolLeft. An element the ideal
 /// tool (the free side shrunk by r) touches nowhere is one the corners at its ends leave nothing
 /// of; an arc the tool runs inside must be larger than it.
 struct Fit {
   bool tight = false;
   bool near = false;
 };
-Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal) {
+Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal, bool toolLeft) {
   Fit fit;
   for (const WallPiece& p : wall.pieces) {
     if (!p.cut) continue;
     if (p.arc) {
-      // The part lies inside a counter-clockwise piece's circle when the part is inside the
-      // outline; the tool is then outside it.
-      const bool toolInside = (p.sweep > 0) != wall.partInside;
+      // The tool runs inside an arc that turns towards it (toolLeft: the tool on the left of the
+      // pieces' direction).
+      const bool toolInside = (p.sweep > 0) == toolLeft;
       const double radius = Radius(p);
       if (toolInside && radius < r - 0.002) fit.tight = true;
       if (toolInside && radius >= r - 0.002 && radius <= r + 0.01) fit.near = true;
@@ -652,7 +652,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     const bool across = !shape.circle && (Dot(Sub(approach, pick), LeftOf(t)) > 0) != within;
     const bool rightSide = !farSide && !across;
     const auto judge = std::make_shared<const test::WallJudge>(wall, r);
-    const Fit fit = WallFit(wall, r, judge->Ideal());
+    // The outline runs counter-clockwise: its inside lies on the left.
+    const Fit fit = WallFit(wall, r, judge->Ideal(), within);
     const bool footInside = CanApproachEntity(*w, entities[k], approach);
     const bool roomy = rightSide && clearance >= r + kRoom && footInside && !fit.tight && !fit.near;
     if (rightSide && clearance >= r + kRoom && !footInside) ++tally.outsideElement;
@@ -698,6 +699,105 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   }
   JudgeWritten();
   Print("closed shapes", tally);
+  EXPECT_GT(tally.written, count / 3);
+  EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);
+}
+
+// Open chains (開輪郭加工補正付): an L, a line into a fillet into a line, a step, cut from their
+// start. The part lies beside the chain on the side away from the tool and goes on beyond its
+// ends along their tangents. Every written program cuts the whole chain and nothing past it
+// under rs274; a refusal says why, and of the approaches off the part with room at most 2% are
+// refused where an entry exists (a lead arc onto the start, entered from the approach point or
+// after a plain feed).
+TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
+  ORVEL_NEED_RS274();
+  std::mt19937 random(Seed(7411));
+  const int count = Cases(120);
+  Tally tally;
+  for (int n = 0; n < count; ++n) {
+    const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
+    const double r = ToolRadius(tool);
+    const Shape shape = OpenChain(random, 2 * r);
+    const double angle = random() % 2 == 0 ? 0 : Uniform(random, 0, 2 * kPi);
+    const std::vector<WallPiece> pieces = Placed(shape.pieces, angle, {250 + Uniform(random, -20, 20), 180 + Uniform(random, -20, 20)});
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    // Beside a piece, on either side, mostly near it, a third of the time beside its
+    // continuation beyond one of its ends.
+    const std::size_t k = random() % pieces.size();
+    const WallPiece& p = pieces[k];
+    const double u = Uniform(random, 0.05, 0.95);
+    const double beyond = random() % 3 == 0 ? (random() % 2 == 0 ? Uniform(random, -0.6, 0) : Uniform(random, 1, 1.6)) : u;
+    const double roll = Uniform(random, 0, 1);
+    const double off = r + (roll < 0.25 ? Uniform(random, -0.5, kRoom) : roll < 0.75 ? Uniform(random, kRoom, kRoom + r) : Uniform(random, kRoom + r, kRoom + 4 * r));
+    const bool left = random() % 2 == 0;
+    const Point2 pick = PieceAt(p, u);
+    Point2 foot;
+    if (p.arc) {
+      foot = Add(p.c, Polar(std::atan2(p.a.y - p.c.y, p.a.x - p.c.x) + beyond * p.sweep), Radius(p));
+    } else {
+      foot = Add(p.a, Sub(p.b, p.a), beyond);
+    }
+    const Point2 t = PieceTangent(p, std::clamp(beyond, 0.0, 1.0));
+    const Point2 side = p.arc ? Unit(Sub(foot, p.c)) : LeftOf(t);
+    // Left of an arc's travel lies towards its centre when it turns counter-clockwise.
+    const double sign = p.arc ? (left == (p.sweep > 0) ? -1 : 1) : (left ? 1 : -1);
+    const Point2 approach = Add(foot, side, sign * off);
+    const bool turnLeft = random() % 2 == 0, farSide = random() % 7 == 0;
+    const bool toolLeft = farSide ? !turnLeft : turnLeft;
+    const bool rOut = random() % 2 == 0;
+    ++tally.cases;
+    const std::string trace = shape.name + " " + Describe(pieces) + ": " +
+                              Run(kCompOpenContourMill, tool, entities[k], pick, approach, turnLeft, toolLeft, rOut, false);
+    SCOPED_TRACE(trace);
+
+    // The part beside the chain the trace takes, on the side away from the tool.
+    const std::vector<WallPiece> chain = TracedChain(pieces, k, approach, turnLeft);
+    const test::Wall wall = test::Wall::OpenChain(chain, toolLeft, 400);
+    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)), std::max(1.0, r / 2));
+    const bool inPart = grid.Inside(approach);
+    const double clearance = grid.Nearest(approach, 1000);
+    const bool rightSide = !farSide && !inPart;
+    const auto judge = std::make_shared<const test::WallJudge>(wall, r);
+    const Fit fit = WallFit(wall, r, judge->Ideal(), toolLeft);
+    const bool roomy = rightSide && clearance >= r + kRoom && !fit.tight && !fit.near;
+    if (roomy) ++tally.roomy;
+
+    if (TheCamRunState().OperationCount == 1) {
+      ++tally.written;
+      EXPECT_TRUE(rightSide) << "written with the tool in the part";
+      EXPECT_GT(clearance, r) << "written with the tool put down on the wall";
+      EXPECT_FALSE(fit.tight) << "written though the control cannot follow the chain";
+      Keep(trace, wall, judge, rOut);
+      continue;
+    }
+    const std::vector<std::string> m = Messages();
+    EXPECT_TRUE(WorkLines().empty());
+    if (m.size() != 1) {
+      ADD_FAILURE() << "refused with " << ::testing::PrintToString(m);
+      continue;
+    }
+    ++tally.refused[m.front()];
+    const auto entryExists = [&] {
+      const WallPiece& first = chain.front();
+      return EntryExists(grid, {{first.a, PieceTangent(first, 0)}}, approach, r, toolLeft, true, false);
+    };
+    if (roomy) {
+      ++tally.roomyRefused;
+      if (entryExists()) {
+        ++tally.roomyRefusedEntry;
+        std::cout << "refused with an entry: " << trace << " (" << m.front() << ")\n";
+      }
+    }
+    if (m.front() == kInterferes) {
+      EXPECT_TRUE(fit.tight || fit.near) << "the tool fits the chain";
+    } else {
+      EXPECT_EQ(m.front(), kChangeApproach);
+      EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists()) << "refused with room, clearance " << clearance;
+    }
+  }
+  JudgeWritten();
+  Print("open chains", tally);
   EXPECT_GT(tally.written, count / 3);
   EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);
 }
