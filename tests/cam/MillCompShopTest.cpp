@@ -582,6 +582,214 @@ std::string Describe(const std::vector<WallPiece>& pieces) {
 /// as one with room.
 constexpr double kRoom = 1;
 
+/// The pocket 80 × 60 about (0, 0) with its corners rounded by fillet.
+std::vector<WallPiece> RoundedPocket(double fillet) {
+  return Outline({{{-40, -30}, fillet}, {{40, -30}, fillet}, {{40, 30}, fillet}, {{-40, 30}, fillet}});
+}
+
+// An arc the tool runs inside is cut only when the program's own rounded words make it larger
+// than the tool, by a margin the control's rounding cannot take away: a pocket 80 × 60 whose
+// corner fillets are the tool's radius is refused with "工具が干渉します。" however it is turned,
+// and so is one a hair larger than the tool that three decimals round down to it; one larger by
+// more is written and cut whole. Before, such pockets were written at 0, 17, 45 and 61 degrees
+// and rs274 stopped with "Tool radius not less than arc radius with comp", while turned 33.3
+// degrees the same pocket was refused: the decision hung on the last bit of the fillet's radius.
+TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) {
+  ORVEL_NEED_RS274();
+  struct Case {
+    int tool;
+    double fillet, degrees;
+    bool written;
+  };
+  const Case cases[] = {
+      {39, 8, 0, false},   {39, 8, 17, false},  {39, 8, 33.3, false},  {39, 8, 45, false},
+      {36, 4, 0, false},   {36, 4, 45, false},  {36, 4, 61, false},    {38, 6, 61, false},
+      {36, 4.0005, 0, false}, {39, 8.01, 17, true}, {36, 4.01, 61, true}, {38, 6.005, 33.3, true},
+  };
+  for (const Case& c : cases) {
+    const std::vector<WallPiece> pieces = Placed(RoundedPocket(c.fillet), c.degrees * kPi / 180, {250, 180});
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    // From the pocket's centre, its bottom side picked.
+    const bool rOut = c.tool == 36;
+    const std::string trace =
+        Run(kCompContourMill, c.tool, entities[1], PieceAt(pieces[1], 0.5), {250, 180}, true, true, rOut, false);
+    SCOPED_TRACE(trace);
+    if (!c.written) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
+      EXPECT_TRUE(WorkLines().empty());
+      continue;
+    }
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    const test::Wall wall{pieces, false};
+    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), rOut);
+  }
+  JudgeWritten();
+}
+
+// A line the compensated tool cannot follow, because the inside corners at its ends take all
+// of it, is refused with "工具が干渉します。" before anything is written: a pocket's 45° chamfer
+// of 6.2 mm for a 16 mm tool (the corners take 6.63 mm), and in an L-pocket with an inner
+// fillet R13.88 a line of 9.46 mm between the outer corner and the fillet for a 20 mm tool (the
+// corner takes 10 mm). A little longer, each is written and cut whole. Before, both were
+// written and rs274 stopped with "Straight feed in concave corner cannot be reached by the tool
+// without gouging".
+TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
+  ORVEL_NEED_RS274();
+  const auto chamfered = [](double chamfer) {
+    return Outline({{{-40, -30}, 0, chamfer}, {{40, -30}}, {{40, 30}}, {{-40, 30}}});
+  };
+  // The L 120 × 100 less its top right corner, the line before the inner fillet `line` long.
+  const auto ell = [](double line) {
+    const double fillet = 13.88, a = line + fillet, b = 40;
+    return Outline({{{-60, -50}}, {{60, -50}}, {{60, 50 - b}}, {{60 - a, 50 - b}, fillet}, {{60 - a, 50}}, {{-60, 50}}});
+  };
+  struct Case {
+    const char* name;
+    std::vector<WallPiece> shape;
+    int tool;
+    bool written;
+  };
+  const Case cases[] = {
+      {"chamfer 6.2, 16 mm tool", chamfered(6.2), 39, false},
+      {"chamfer 7, 16 mm tool", chamfered(7), 39, true},
+      {"line 9.46 before the fillet, 20 mm tool", ell(9.46), 40, false},
+      {"line 10.5 before the fillet, 20 mm tool", ell(10.5), 40, true},
+  };
+  for (const Case& c : cases) {
+    for (const double degrees : {0.0, 28.0}) {
+      const std::vector<WallPiece> pieces = Placed(c.shape, degrees * kPi / 180, {250, 180});
+      d().SetCount(0);
+      const std::vector<std::int32_t> entities = Draw(pieces);
+      // From inside, the longest side picked.
+      const std::size_t k = static_cast<std::size_t>(
+          std::max_element(pieces.begin(), pieces.end(), [](const WallPiece& u, const WallPiece& v) {
+            return PieceLength(u) < PieceLength(v);
+          }) - pieces.begin());
+      const Point2 pick = PieceAt(pieces[k], 0.5);
+      const Point2 approach = Add(pick, LeftOf(PieceTangent(pieces[k], 0.5)), 25);
+      const std::string trace =
+          std::string(c.name) + ": " + Run(kCompContourMill, c.tool, entities[k], pick, approach, true, true, false, true);
+      SCOPED_TRACE(trace);
+      if (!c.written) {
+        EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
+        EXPECT_TRUE(WorkLines().empty());
+        continue;
+      }
+      ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+      const test::Wall wall{pieces, false};
+      Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), false);
+    }
+  }
+  JudgeWritten();
+}
+
+// A hole of under two tool diameters is cut wherever an entry exists: a plain feed to the far
+// side of the hole, then the compensated line onto a lead arc just over the tool radius, the
+// hole whole under rs274, from its centre and off it, either turn. Only a hole too small for
+// any such entry is refused, with "工具が干渉します。". Before, holes of 1.6 to 1.9 tool
+// diameters were all refused.
+TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
+  ORVEL_NEED_RS274();
+  constexpr int kTool = 37;  // a 10 mm end mill
+  struct Case {
+    double diameters;  // the hole's, in tool diameters
+    bool written;
+  };
+  const Case cases[] = {{1.6, false}, {1.75, true}, {1.8, true}, {1.9, true}};
+  for (const Case& c : cases) {
+    const double radius = c.diameters * 5;
+    for (const Point2 off : {Point2{0, 0}, Point2{1.2, -0.7}}) {
+      for (const bool turnLeft : {true, false}) {
+        d().SetCount(0);
+        const std::vector<WallPiece> pieces{ArcPiece({250, 180}, radius, 0, 2 * kPi)};
+        const std::vector<std::int32_t> entities = Draw(pieces);
+        const Point2 approach = Add({250, 180}, off);
+        const std::string trace = Run(kCompContourMill, kTool, entities[0], {250 + radius, 180}, approach, turnLeft,
+                                      turnLeft, !turnLeft, turnLeft);
+        SCOPED_TRACE(std::to_string(c.diameters) + " tool diameters, " + trace);
+        if (!c.written) {
+          EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
+          EXPECT_TRUE(WorkLines().empty());
+          continue;
+        }
+        ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+        // The feed to the far side comes before the compensation.
+        const std::vector<std::string> b = Bodies();
+        const auto entry = std::find_if(b.begin(), b.end(), [](const std::string& l) {
+          return l.rfind("$G41", 0) == 0 || l.rfind("$G42", 0) == 0;
+        });
+        ASSERT_NE(entry, b.end());
+        EXPECT_EQ((entry - 1)->rfind("$G01X", 0), 0u) << *(entry - 1);
+        const test::Wall wall{pieces, false};
+        Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, 5), !turnLeft);
+      }
+    }
+  }
+  JudgeWritten();
+}
+
+// An open chain (100,80) -> (160,80) -> (160,130), the part below it and to its right, going on
+// beyond its ends, is entered from points beside its start with room: the tool feeds first to
+// where a compensated line along a lead arc's tangent begins, clear of the chain's line, and
+// cuts the chain whole under rs274. A point on the chain's line behind its start is refused:
+// the tool put down there would cut a radius deep into the part beyond the start. Before, the
+// points beside the start were refused too.
+TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}), LinePiece({160, 80}, {160, 130})};
+  struct Case {
+    int tool;
+    Point2 approach;
+    const char* message;  // nullptr: written
+  };
+  const Case cases[] = {
+      {37, {100, 90}, nullptr},
+      {37, {95, 86}, nullptr},
+      {35, {100, 88}, nullptr},
+      {37, {90, 80}, kChangeApproach},
+  };
+  for (const Case& c : cases) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(chain);
+    const std::string trace =
+        Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach, true, true, false, false);
+    SCOPED_TRACE(trace);
+    if (c.message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_TRUE(WorkLines().empty());
+      continue;
+    }
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    const test::Wall wall = test::Wall::OpenChain(chain, true, 150);
+    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), false);
+  }
+  JudgeWritten();
+}
+
+// After "輪郭が切れています。" the compensated contour command asks again for its own element,
+// with its own prompt, lines, circles and arcs; before, it showed the plain contour command's
+// prompt. A hole smaller than the tool is the tool's interference wherever the approach point
+// lies in it; before, it was "アプローチ位置 が 近すぎます。".
+TEST_F(MillCompShop, TheCompensatedCommandKeepsItsPromptAndNamesTheToolForATooSmallHole) {
+  d().SetCount(0);
+  const std::vector<std::int32_t> open = Draw({LinePiece({200, 100}, {260, 100}), LinePiece({260, 100}, {260, 140})});
+  Run(kCompContourMill, 37, open[0], {230, 100}, {230, 120}, true, true, false, false);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が切れています。"});
+  EXPECT_EQ(w->prompt(), "輪郭補正付き加工要素を選択して下さい");
+  EXPECT_EQ(w->pickMask(), kMillElementMask);
+  EXPECT_EQ(w->inputFlags(), 0);
+  EXPECT_EQ(w->session().step, 3);
+
+  for (const Point2 approach : {Point2{250, 180}, Point2{251.5, 179}}) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> hole = Draw({ArcPiece({250, 180}, 3, 0, 2 * kPi)});
+    Run(kCompContourMill, 37, hole[0], {253, 180}, approach, true, true, false, false);
+    EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
+    EXPECT_TRUE(WorkLines().empty());
+  }
+}
+
 // Closed shop shapes. Every written program cuts the whole wall and nothing past it under rs274;
 // a refusal says why: "工具が干渉します。" only where the control cannot follow the wall on the
 // tool's side or no entry fits a hole, "アプローチ位置 が 近すぎます。" only within a tool radius
