@@ -729,6 +729,30 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
   JudgeWritten();
 }
 
+// An arc of about half a turn written with an R word leaves its centre to the rounding of its
+// ends: a slot's half-circle ends are written as two quarter turns each, and the slot is cut
+// whole under rs274. Before, each end was one R-word arc whose centre the controller put 0.1 mm
+// off the drawn one, and the tool cut that far past the wall.
+TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> slot{LinePiece({220, 170}, {280, 170}), ArcPiece({280, 179.8765}, 9.8765, -kPi / 2, kPi),
+                                    LinePiece({280, 189.753}, {220, 189.753}), ArcPiece({220, 179.8765}, 9.8765, kPi / 2, kPi)};
+  for (const bool inside : {true, false}) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(slot);
+    const Point2 approach = inside ? Point2{250, 179.8765} : Point2{250, 150};
+    const std::string trace = Run(kCompContourMill, 37, entities[0], {250, 170}, approach, true, true, true, false);
+    SCOPED_TRACE(trace);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    const std::vector<std::string> b = Bodies();
+    EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const std::string& l) { return l.find("R9.87") != std::string::npos; }), 4)
+        << ::testing::PrintToString(b);
+    const test::Wall wall{slot, !inside};
+    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, 5), true);
+  }
+  JudgeWritten();
+}
+
 // An open chain (100,80) -> (160,80) -> (160,130), the part below it and to its right, going on
 // beyond its ends, is entered from points beside its start with room: the tool feeds first to
 // where a compensated line along a lead arc's tangent begins, clear of the chain's line, and
