@@ -389,13 +389,15 @@ bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Po
 
 /// The tangent lead to s2 from x whose radius is the middle one of those that keep off the
 /// wall, of kLeadRadii - 1 radii from margin r up to high; with halfTurn, none near half a turn.
+/// Leads just over the tool (a margin below kLeadMargin) begin at margin r itself: in a hole of
+/// under two tool diameters only the least may fit.
 std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove,
                                          Point2 s2, Point2 n, double high, double r, bool ccw, Exit exit,
                                          bool halfTurn, double minChord, double margin = kLeadMargin) {
   const double low = margin * r;
   if (high <= low) return std::nullopt;
   std::vector<LeadArc> fits;
-  for (int i = 1; i < kLeadRadii; ++i) {
+  for (int i = margin < kLeadMargin ? 0 : 1; i < kLeadRadii; ++i) {
     const double rho = low + (high - low) * i / kLeadRadii;
     const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, halfTurn, margin, minChord);
     if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, exit, false)) fits.push_back(*lead);
