@@ -99,27 +99,19 @@ std::vector<Point2> OffsetsCross(const CompElement& e, const CompElement& f, dou
   return out;
 }
 
-/// How much of e (a fraction of it) the control cuts off at its start to reach x, a point of its
-/// offset (negative when x lies before the offset's start).
-double CutAtStart(const CompElement& e, Point2 x, double r, bool toolLeft) {
-  const Point2 start = Plus(e.a, NormalAt(e, e.a, toolLeft), r);
+/// How much of e (a fraction of it) the control cuts off at its start (atStart) or end to reach
+/// x, a point of its offset (negative when x lies beyond the offset's end there).
+double CutAt(const CompElement& e, Point2 x, double r, bool toolLeft, bool atStart) {
+  const Point2 p = atStart ? e.a : e.b;
+  const Point2 end = Plus(p, NormalAt(e, p, toolLeft), r);
+  // From the offset's end inwards: along the travel at the start, against it at the end.
+  const Point2 from = atStart ? end : x, to = atStart ? x : end;
   if (!e.arc) {
     const double length = Distance(e.a, e.b);
-    return length > 0 ? Dot(Minus(x, start), TangentAt(e, e.a)) / length : 1;
+    return length > 0 ? Dot(Minus(to, from), TangentAt(e, p)) / length : 1;
   }
-  const double turn = Signed(e.ccw ? AngleOf(e.centre, x) - AngleOf(e.centre, start)
-                                   : AngleOf(e.centre, start) - AngleOf(e.centre, x));
-  return e.sweep > 0 ? turn / e.sweep : 1;
-}
-/// The same at its end.
-double CutAtEnd(const CompElement& e, Point2 x, double r, bool toolLeft) {
-  const Point2 end = Plus(e.b, NormalAt(e, e.b, toolLeft), r);
-  if (!e.arc) {
-    const double length = Distance(e.a, e.b);
-    return length > 0 ? Dot(Minus(end, x), TangentAt(e, e.b)) / length : 1;
-  }
-  const double turn = Signed(e.ccw ? AngleOf(e.centre, end) - AngleOf(e.centre, x)
-                                   : AngleOf(e.centre, x) - AngleOf(e.centre, end));
+  const double turn = Signed(e.ccw ? AngleOf(e.centre, to) - AngleOf(e.centre, from)
+                                   : AngleOf(e.centre, from) - AngleOf(e.centre, to));
   return e.sweep > 0 ? turn / e.sweep : 1;
 }
 
@@ -155,8 +147,8 @@ std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, dou
     }
     const Point2 x = *std::min_element(crossings.begin(), crossings.end(),
                                        [&](Point2 u, Point2 v) { return Distance(u, p) < Distance(v, p); });
-    touched[i].second = std::min(touched[i].second, 1 - std::max(0.0, CutAtEnd(e, x, r, toolLeft)));
-    touched[j].first = std::max(touched[j].first, std::max(0.0, CutAtStart(f, x, r, toolLeft)));
+    touched[i].second = std::min(touched[i].second, 1 - std::max(0.0, CutAt(e, x, r, toolLeft, false)));
+    touched[j].first = std::max(touched[j].first, std::max(0.0, CutAt(f, x, r, toolLeft, true)));
   }
   for (std::size_t i = 0; i < n; ++i) {
     const double left = (touched[i].second - touched[i].first) * OffsetLength(elements[i], r, toolLeft);

@@ -477,16 +477,7 @@ class MillCompShop : public test::MillPathTest {
   /// Runs command on a fresh run with its switches, tool 1-based; the trace of the case.
   std::string Run(int command, int tool, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft, bool toolLeft,
                   bool rOut, bool leadOut) {
-    FreshRun();
-    ui.messages.clear();
-    w->backupCounter = 0;  // the automatic backup would save into the test's folder
-    TheCamRunState().TurnLeft = turnLeft;
-    TheCamRunState().CompensationLeft = toolLeft;
-    TheCamRunState().ArcROutput = rOut;
-    TheMillPost().header.ContROut = leadOut;
-    Begin(command, tool, 5);
-    Pick(entity, pick.x, pick.y);
-    Point(approach.x, approach.y);
+    RunContourCase(command, tool, entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
     char text[200];
     std::snprintf(text, sizeof text, "tool %d, pick (%.4f, %.4f), approach (%.4f, %.4f), %s, %s, %s%s", tool, pick.x,
                   pick.y, approach.x, approach.y, turnLeft ? "turning left" : "turning right", toolLeft ? "G41" : "G42",
@@ -494,12 +485,51 @@ class MillCompShop : public test::MillPathTest {
     return text;
   }
 
+  /// The fixed case just run: refused with the one message and nothing written, or (message
+  /// null) written and kept for rs274's judgement against the wall with the tool of radius r.
+  void ExpectRefusedOrKeep(const char* message, const std::string& trace, const test::Wall& wall, double r, bool rOut) {
+    if (message) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_TRUE(WorkLines().empty());
+      return;
+    }
+    if (TheCamRunState().OperationCount != 1) {
+      ADD_FAILURE() << "not written: " << ::testing::PrintToString(Messages());
+      return;
+    }
+    Keep(trace, std::make_shared<const test::WallJudge>(wall, r), rOut);
+  }
+
+  /// Settles the sweep's case just run. Written: it must be on the tool's side (rightSide), put
+  /// down off the wall (clearance from it) and on a wall the control follows, and it is kept for
+  /// rs274's judgement; nothing is returned. Refused: nothing written and one message, counted
+  /// and returned (a failure, and nothing returned, for any other count).
+  std::optional<std::string> Settle(Tally& tally, const std::string& trace, bool rightSide, double clearance, double r,
+                                    const Fit& fit, std::shared_ptr<const test::WallJudge> judge, bool rOut) {
+    if (TheCamRunState().OperationCount == 1) {
+      ++tally.written;
+      EXPECT_TRUE(rightSide) << "written with the tool on the far side or in the part";
+      EXPECT_GT(clearance, r) << "written with the tool put down on the wall";
+      EXPECT_FALSE(fit.tight) << "written though the control cannot follow the wall";
+      Keep(trace, judge, rOut);
+      return std::nullopt;
+    }
+    const std::vector<std::string> m = Messages();
+    EXPECT_TRUE(WorkLines().empty());
+    if (m.size() != 1) {
+      ADD_FAILURE() << "refused with " << ::testing::PrintToString(m);
+      return std::nullopt;
+    }
+    ++tally.refused[m.front()];
+    return m.front();
+  }
+
   /// The operation just run, kept for the judgement when it was written.
-  void Keep(const std::string& trace, const test::Wall& wall, std::shared_ptr<const test::WallJudge> judge, bool rOut) {
+  void Keep(const std::string& trace, std::shared_ptr<const test::WallJudge> judge, bool rOut) {
     // The centre an R word gives moves with the rounding of the arc's ends, the more the larger
     // the arc.
     double largest = 0;
-    for (const WallPiece& p : wall.pieces)
+    for (const WallPiece& p : judge->wall().pieces)
       if (p.arc) largest = std::max(largest, Radius(p));
     written.push_back({trace, ProgramText(), JournalPlaneMoves(), std::move(judge), rOut ? 0.05 + 0.001 * largest : 0.001});
     // Judged in batches, so that the walls made ready wait in small numbers.
@@ -615,14 +645,7 @@ TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) 
     const std::string trace =
         Run(kCompContourMill, c.tool, entities[1], PieceAt(pieces[1], 0.5), {250, 180}, true, true, rOut, false);
     SCOPED_TRACE(trace);
-    if (!c.written) {
-      EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
-      EXPECT_TRUE(WorkLines().empty());
-      continue;
-    }
-    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
-    const test::Wall wall{pieces, false};
-    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), rOut);
+    ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), rOut);
   }
   JudgeWritten();
 }
@@ -671,14 +694,7 @@ TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
       const std::string trace =
           std::string(c.name) + ": " + Run(kCompContourMill, c.tool, entities[k], pick, approach, true, true, false, true);
       SCOPED_TRACE(trace);
-      if (!c.written) {
-        EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
-        EXPECT_TRUE(WorkLines().empty());
-        continue;
-      }
-      ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
-      const test::Wall wall{pieces, false};
-      Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), false);
+      ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), false);
     }
   }
   JudgeWritten();
@@ -708,12 +724,8 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
         const std::string trace = Run(kCompContourMill, kTool, entities[0], {250 + radius, 180}, approach, turnLeft,
                                       turnLeft, !turnLeft, turnLeft);
         SCOPED_TRACE(std::to_string(c.diameters) + " tool diameters, " + trace);
-        if (!c.written) {
-          EXPECT_EQ(Messages(), std::vector<std::string>{kInterferes});
-          EXPECT_TRUE(WorkLines().empty());
-          continue;
-        }
-        ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+        ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, 5, !turnLeft);
+        if (!c.written) continue;
         // The feed to the far side comes before the compensation.
         const std::vector<std::string> b = Bodies();
         const auto entry = std::find_if(b.begin(), b.end(), [](const std::string& l) {
@@ -721,8 +733,6 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
         });
         ASSERT_NE(entry, b.end());
         EXPECT_EQ((entry - 1)->rfind("$G01X", 0), 0u) << *(entry - 1);
-        const test::Wall wall{pieces, false};
-        Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, 5), !turnLeft);
       }
     }
   }
@@ -743,12 +753,10 @@ TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
     const Point2 approach = inside ? Point2{250, 179.8765} : Point2{250, 150};
     const std::string trace = Run(kCompContourMill, 37, entities[0], {250, 170}, approach, true, true, true, false);
     SCOPED_TRACE(trace);
-    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
     const std::vector<std::string> b = Bodies();
     EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const std::string& l) { return l.find("R9.87") != std::string::npos; }), 4)
         << ::testing::PrintToString(b);
-    const test::Wall wall{slot, !inside};
-    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, 5), true);
+    ExpectRefusedOrKeep(nullptr, trace, {slot, !inside}, 5, true);
   }
   JudgeWritten();
 }
@@ -779,14 +787,7 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
     const std::string trace =
         Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach, true, true, false, false);
     SCOPED_TRACE(trace);
-    if (c.message) {
-      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-      EXPECT_TRUE(WorkLines().empty());
-      continue;
-    }
-    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
-    const test::Wall wall = test::Wall::OpenChain(chain, true, 150);
-    Keep(trace, wall, std::make_shared<const test::WallJudge>(wall, ToolRadius(c.tool)), false);
+    ExpectRefusedOrKeep(c.message, trace, test::Wall::OpenChain(chain, true, 150), ToolRadius(c.tool), false);
   }
   JudgeWritten();
 }
@@ -891,21 +892,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     if (rightSide && clearance >= r + kRoom && !footInside) ++tally.outsideElement;
     if (roomy) ++tally.roomy;
 
-    if (TheCamRunState().OperationCount == 1) {
-      ++tally.written;
-      EXPECT_TRUE(rightSide) << "written with the tool on the far side";
-      EXPECT_GT(clearance, r) << "written with the tool put down on the wall";
-      EXPECT_FALSE(fit.tight) << "written though the control cannot follow the wall";
-      Keep(trace, wall, judge, rOut);
-      continue;
-    }
-    const std::vector<std::string> m = Messages();
-    EXPECT_TRUE(WorkLines().empty());
-    if (m.size() != 1) {
-      ADD_FAILURE() << "refused with " << ::testing::PrintToString(m);
-      continue;
-    }
-    ++tally.refused[m.front()];
+    const std::optional<std::string> m = Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
+    if (!m) continue;
     // Starts on the whole wall, in the direction the tool travels with the tool on a's side.
     const auto entryExists = [&] {
       const bool forward = within == toolLeft;
@@ -915,16 +903,16 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
       ++tally.roomyRefused;
       if (entryExists()) {
         ++tally.roomyRefusedEntry;
-        std::cout << "refused with an entry: " << trace << " (" << m.front() << ")\n";
+        std::cout << "refused with an entry: " << trace << " (" << *m << ")\n";
       }
     }
-    if (m.front() == kTooNear) {
+    if (*m == kTooNear) {
       EXPECT_LE(clearance, r + 1e-6) << "too near refused from afar";
-    } else if (m.front() == kInterferes) {
+    } else if (*m == kInterferes) {
       EXPECT_TRUE(rightSide) << "the far side is the approach's fault";
       EXPECT_TRUE(fit.tight || fit.near || (shape.circle && within && !entryExists())) << "the tool fits and enters";
     } else {
-      EXPECT_EQ(m.front(), kChangeApproach);
+      EXPECT_EQ(*m, kChangeApproach);
       EXPECT_TRUE(!rightSide || clearance < r + kRoom || !footInside || !entryExists())
           << "refused with room, clearance " << clearance;
     }
@@ -995,21 +983,8 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
     const bool roomy = rightSide && clearance >= r + kRoom && !fit.tight && !fit.near;
     if (roomy) ++tally.roomy;
 
-    if (TheCamRunState().OperationCount == 1) {
-      ++tally.written;
-      EXPECT_TRUE(rightSide) << "written with the tool in the part";
-      EXPECT_GT(clearance, r) << "written with the tool put down on the wall";
-      EXPECT_FALSE(fit.tight) << "written though the control cannot follow the chain";
-      Keep(trace, wall, judge, rOut);
-      continue;
-    }
-    const std::vector<std::string> m = Messages();
-    EXPECT_TRUE(WorkLines().empty());
-    if (m.size() != 1) {
-      ADD_FAILURE() << "refused with " << ::testing::PrintToString(m);
-      continue;
-    }
-    ++tally.refused[m.front()];
+    const std::optional<std::string> m = Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
+    if (!m) continue;
     const auto entryExists = [&] {
       const WallPiece& first = chain.front();
       return EntryExists(grid, {{first.a, PieceTangent(first, 0)}}, approach, r, toolLeft, true, false);
@@ -1018,13 +993,13 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
       ++tally.roomyRefused;
       if (entryExists()) {
         ++tally.roomyRefusedEntry;
-        std::cout << "refused with an entry: " << trace << " (" << m.front() << ")\n";
+        std::cout << "refused with an entry: " << trace << " (" << *m << ")\n";
       }
     }
-    if (m.front() == kInterferes) {
+    if (*m == kInterferes) {
       EXPECT_TRUE(fit.tight || fit.near) << "the tool fits the chain";
     } else {
-      EXPECT_EQ(m.front(), kChangeApproach);
+      EXPECT_EQ(*m, kChangeApproach);
       EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists()) << "refused with room, clearance " << clearance;
     }
   }

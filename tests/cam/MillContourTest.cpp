@@ -483,16 +483,7 @@ class CompensatedSweep : public MillContour {
   /// returns the case for the failures' trace.
   std::string RunSweepCase(int command, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft, bool toolLeft,
                            bool rOut, bool leadOut) {
-    FreshRun();
-    ui.messages.clear();
-    w->backupCounter = 0;  // the automatic backup would save into the test's folder
-    TheCamRunState().TurnLeft = turnLeft;
-    TheCamRunState().CompensationLeft = toolLeft;
-    TheCamRunState().ArcROutput = rOut;
-    TheMillPost().header.ContROut = leadOut;
-    Begin(command);
-    Pick(entity, pick.x, pick.y);
-    Point(approach.x, approach.y);
+    RunContourCase(command, 1, entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
     return ::testing::PrintToString(std::vector<double>{approach.x, approach.y, pick.x, pick.y}) +
            (turnLeft ? " turning left" : " turning right") + (toolLeft ? ", G41" : ", G42") + (rOut ? ", R" : ", I J") +
            (leadOut ? ", lead-out" : "");

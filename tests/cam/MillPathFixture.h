@@ -95,6 +95,23 @@ class MillPathTest : public MillRunTest {
     Typed(depth);
   }
 
+  /// Runs the compensated contour command (or another contour command) on a fresh run with the
+  /// turn, the compensation side, R words and the post's lead-out as given, the tool and depth 5
+  /// typed, entity picked at pick and the approach point typed.
+  void RunContourCase(int command, int tool, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft,
+                      bool toolLeft, bool rOut, bool leadOut) {
+    FreshRun();
+    ui.messages.clear();
+    w->backupCounter = 0;  // the automatic backup would save into the test's folder
+    TheCamRunState().TurnLeft = turnLeft;
+    TheCamRunState().CompensationLeft = toolLeft;
+    TheCamRunState().ArcROutput = rOut;
+    TheMillPost().header.ContROut = leadOut;
+    Begin(command, tool, 5);
+    Pick(entity, pick.x, pick.y);
+    Point(approach.x, approach.y);
+  }
+
   /// The texts of the warnings shown so far.
   std::vector<std::string> Messages() const {
     std::vector<std::string> out;

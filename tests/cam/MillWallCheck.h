@@ -325,6 +325,7 @@ class WallJudge {
   }
   /// The boundary of the centres an ideal tool may take.
   const wallcheck::SegmentGrid& Ideal() const { return ideal_; }
+  const Wall& wall() const { return wall_; }
 
  private:
   Wall wall_;
