@@ -12,11 +12,14 @@
 // within the arc, is kept where the control follows it; otherwise a tangent lead is looked for,
 // its start S moved along the contour when the approach point lies too near the wall for one at
 // the foot, and inside a hole entered near its centre after a plain feed to the far side of the
-// hole. Every stretch the tool centre runs before and after the contour keeps a tool radius from
-// every element of the contour; the contour itself is the control's to follow. An approach
-// point on the part's side of the contour, as one beyond the far wall of a pocket, or with the
-// tool keeping to the other side of the contour than the point, is refused: the tool would go
-// down in the part.
+// hole; failing those, a lead just over the tool radius, and one entered after a plain feed to
+// where its entry line begins (as beside an open chain's start). Every stretch the tool centre
+// runs before and after the contour keeps a tool radius from every element of the contour; the
+// contour itself is the control's to follow, and it must be able to (MillCompFollow.h): the start
+// lies on the stretch of an element the tool touches, away from where its rounded words would
+// swing a short piece. An approach point on the part's side of the contour, as one beyond the
+// far wall of a pocket, or with the tool keeping to the other side of the contour than the
+// point, is refused: the tool would go down in the part.
 //
 // An open chain is entered at its start, which stays where it is, and left straight up at its
 // end. Its part lies on the side the tool keeps away from and goes on beyond the chain's ends:
