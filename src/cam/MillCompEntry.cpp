@@ -23,8 +23,11 @@ constexpr double kClearanceTolerance = 1e-6;
 constexpr double kLeadMargin = 1.1;
 /// Where no lead of that margin fits (a hole under two tool diameters wide, an approach point in
 /// a narrow place), a lead just over the tool: the control follows it as well, the tool turning
-/// nearly on the spot.
+/// nearly on the spot, but on no less than kLeastLeadTurn (mm): a lead the tool turns on a
+/// radius of a few hundredths meets an arc of the wall it nearly shares a centre with at a
+/// corner the control's rounding may take for a concave one it cannot reach.
 constexpr double kTightLeadMargin = 1.02;
+constexpr double kLeastLeadTurn = 0.1;
 /// A start this far (mm) inside the stretch of its element the tool touches: the pieces the
 /// start cuts the element into keep some length after the corners at its ends.
 constexpr double kTouchedMargin = 0.01;
@@ -394,7 +397,7 @@ bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Po
 std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove,
                                          Point2 s2, Point2 n, double high, double r, bool ccw, Exit exit,
                                          bool halfTurn, double minChord, double margin = kLeadMargin) {
-  const double low = margin * r;
+  const double low = std::max(margin * r, r + kLeastLeadTurn);
   if (high <= low) return std::nullopt;
   std::vector<LeadArc> fits;
   for (int i = margin < kLeadMargin ? 0 : 1; i < kLeadRadii; ++i) {
@@ -425,7 +428,7 @@ void AddContinuations(const std::vector<ContourSegment>& segments, Point2 a, dou
 /// to high, the middle ones first. t2 is the travel's direction at s2, n2 the tool's side.
 std::optional<std::pair<Point2, LeadArc>> PreMovedLead(const std::vector<Piece>& wall, Point2 a, Point2 s2, Point2 n2,
                                                        double high, double r, bool ccw, Exit exit, double margin) {
-  const double low = margin * r;
+  const double low = std::max(margin * r, r + kLeastLeadTurn);
   if (high <= low) return std::nullopt;
   // The radii from the middle outwards.
   std::vector<double> radii;

@@ -415,15 +415,6 @@ std::vector<Start> StartsAlong(const std::vector<WallPiece>& pieces, bool forwar
   return out;
 }
 
-/// A compensated program written by a sweep, waiting for rs274's judgement.
-struct Written {
-  std::string trace;
-  std::string program;
-  std::vector<nccheck::Move> journal;
-  std::shared_ptr<const test::WallJudge> judge;
-  double centreTolerance = 0.001;
-};
-
 /// How a sweep went.
 struct Tally {
   int cases = 0, written = 0;
@@ -524,49 +515,14 @@ class MillCompShop : public test::MillPathTest {
     return m.front();
   }
 
-  /// The operation just run, kept for the judgement when it was written.
+  /// The operation just run, kept for rs274's judgement (JudgeKept) when it was written.
   void Keep(const std::string& trace, std::shared_ptr<const test::WallJudge> judge, bool rOut) {
     // The centre an R word gives moves with the rounding of the arc's ends, the more the larger
     // the arc.
     double largest = 0;
     for (const WallPiece& p : judge->wall().pieces)
       if (p.arc) largest = std::max(largest, Radius(p));
-    written.push_back({trace, ProgramText(), JournalPlaneMoves(), std::move(judge), rOut ? 0.05 + 0.001 * largest : 0.001});
-    // Judged in batches, so that the walls made ready wait in small numbers.
-    if (written.size() >= kBatch) JudgeWritten();
-  }
-  static constexpr std::size_t kBatch = 60;
-
-  /// rs274's judgement of every program kept: read as the journal recorded it, and with the
-  /// compensation on under both start-ups the whole wall cut (no stock over 0.01 mm beyond
-  /// what the tool's size leaves) and nothing past it (0.01 mm).
-  void JudgeWritten() {
-    std::vector<std::string> programs;
-    for (const Written& k : written) programs.push_back(k.program);
-    const auto path = nccheck::MillMovesOfEach(programs, nccheck::MillToolTable(), nccheck::MillRun::ProgrammedPath);
-    const std::string table = nccheck::MillToolTable(TheMillPost());
-    const nccheck::CompStartUp startUps[] = {nccheck::CompStartUp::Rs274, nccheck::CompStartUp::NextBlock};
-    std::vector<std::vector<nccheck::ProgramMoves>> machine;
-    for (const nccheck::CompStartUp s : startUps)
-      machine.push_back(nccheck::MillMovesOfEach(programs, table, nccheck::MillRun::Machine, s));
-    for (std::size_t i = 0; i < written.size(); ++i) {
-      const Written& k = written[i];
-      std::string faults;
-      if (!path[i].error.empty()) faults += " programmed path: " + path[i].error;
-      else faults += ComparePlaneMoves(PlaneMoves(path[i].moves), k.journal, k.centreTolerance);
-      for (std::size_t s = 0; s < machine.size(); ++s) {
-        const char* name = s == 0 ? " rs274 start-up: " : " next-block start-up: ";
-        if (!machine[s][i].error.empty()) {
-          faults += name + machine[s][i].error;
-          continue;
-        }
-        const test::WallCut cut = k.judge->Judge(machine[s][i].moves);
-        if (cut.stock > 0.01) faults += name + std::string("stock ") + std::to_string(cut.stock);
-        if (cut.past > 0.01) faults += name + std::string("cut past the wall ") + std::to_string(cut.past);
-      }
-      EXPECT_EQ(faults, "") << k.trace << "\n" << k.program;
-    }
-    written.clear();
+    KeepForJudgement(trace, std::move(judge), rOut ? 0.05 + 0.001 * largest : 0.001);
   }
 
   /// The sweep's seed: ORVEL_COMP_SWEEP_SEED when set, else the given one; printed.
@@ -589,8 +545,6 @@ class MillCompShop : public test::MillPathTest {
               << t.roomyRefusedEntry << " (" << (t.roomy ? 100.0 * t.roomyRefusedEntry / t.roomy : 0.0) << "%)"
               << "; beyond the picked element's ends " << t.outsideElement << "\n";
   }
-
-  std::vector<Written> written;
 };
 
 std::string Describe(const std::vector<WallPiece>& pieces) {
@@ -647,7 +601,7 @@ TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) 
     SCOPED_TRACE(trace);
     ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), rOut);
   }
-  JudgeWritten();
+  JudgeKept();
 }
 
 // A line the compensated tool cannot follow, because the inside corners at its ends take all
@@ -697,7 +651,7 @@ TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
       ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), false);
     }
   }
-  JudgeWritten();
+  JudgeKept();
 }
 
 // A hole of under two tool diameters is cut wherever an entry exists: a plain feed to the far
@@ -736,7 +690,7 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
       }
     }
   }
-  JudgeWritten();
+  JudgeKept();
 }
 
 // An arc of about half a turn written with an R word leaves its centre to the rounding of its
@@ -758,7 +712,7 @@ TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
         << ::testing::PrintToString(b);
     ExpectRefusedOrKeep(nullptr, trace, {slot, !inside}, 5, true);
   }
-  JudgeWritten();
+  JudgeKept();
 }
 
 // An open chain (100,80) -> (160,80) -> (160,130), the part below it and to its right, going on
@@ -789,7 +743,7 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
     SCOPED_TRACE(trace);
     ExpectRefusedOrKeep(c.message, trace, test::Wall::OpenChain(chain, true, 150), ToolRadius(c.tool), false);
   }
-  JudgeWritten();
+  JudgeKept();
 }
 
 // After "輪郭が切れています。" the compensated contour command asks again for its own element,
@@ -917,7 +871,7 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
           << "refused with room, clearance " << clearance;
     }
   }
-  JudgeWritten();
+  JudgeKept();
   Print("closed shapes", tally);
   EXPECT_GT(tally.written, count / 3);
   EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);
@@ -1003,7 +957,7 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
       EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists()) << "refused with room, clearance " << clearance;
     }
   }
-  JudgeWritten();
+  JudgeKept();
   Print("open chains", tally);
   EXPECT_GT(tally.written, count / 3);
   EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -530,7 +531,8 @@ class CompensatedSweep : public MillContour {
                           pick.y + 0.001 * (approach.y - pick.y) / Distance(pick, approach)};
       const bool partSide = grid.Inside(toward) != inside;
       const bool smallHole = e.arc && e.sweep >= 2 * std::numbers::pi && e.radius < 10 && inside;
-      SCOPED_TRACE(RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
+      const std::string trace = RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+      SCOPED_TRACE(trace);
       if (TheCamRunState().OperationCount == 0) {
         const std::vector<std::string> m = Messages();
         EXPECT_TRUE(WorkLines().empty());
@@ -554,8 +556,9 @@ class CompensatedSweep : public MillContour {
       EXPECT_GT(clearance, 5);
       test::Wall wall = shape;
       wall.partInside = !inside;
-      EXPECT_EQ(CompensatedCutFaults(wall, 5, rOut ? 0.05 : 0.001), "") << ProgramText();
+      KeepForJudgement(trace, std::make_shared<const test::WallJudge>(wall, 5), rOut ? 0.05 : 0.001);
     }
+    JudgeKept();
     EXPECT_GT(tally.written, count / 4);
     return tally;
   }
@@ -729,7 +732,8 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
     const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)));
     const bool inPart = grid.Inside(approach);
     const double clearance = grid.Nearest(approach, 100);
-    SCOPED_TRACE(RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
+    const std::string trace = RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+    SCOPED_TRACE(trace);
     if (TheCamRunState().OperationCount == 0) {
       const std::vector<std::string> m = Messages();
       EXPECT_TRUE(WorkLines().empty());
@@ -744,8 +748,9 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
     ++tally.written;
     EXPECT_FALSE(farSide || inPart) << "written with the tool in the part";
     EXPECT_GT(clearance, r);
-    EXPECT_EQ(CompensatedCutFaults(wall, r, rOut ? 0.05 : 0.001), "") << ProgramText();
+    KeepForJudgement(trace, std::make_shared<const test::WallJudge>(wall, r), rOut ? 0.05 : 0.001);
   }
+  JudgeKept();
   EXPECT_GT(tally.written, kCount / 4);
   std::cout << "written " << tally.written;
   for (const auto& [m, c] : tally.refused) std::cout << " " << m << " " << c;

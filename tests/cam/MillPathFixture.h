@@ -8,10 +8,12 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MillRunFixture.h"
+#include "MillWallCheck.h"
 #include "Rs274Check.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
@@ -233,6 +235,57 @@ class MillPathTest : public MillRunTest {
   static bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+
+  /// Keeps the compensated operation just written for rs274's judgement against the wall judge
+  /// holds (JudgeKept), arcs' centres within centreTolerance of the journal's; the trace names
+  /// the case when it fails. Kept programs are judged many to a run of rs274, in batches, so
+  /// that the walls made ready wait in small numbers.
+  void KeepForJudgement(std::string trace, std::shared_ptr<const WallJudge> judge, double centreTolerance) {
+    kept.push_back({std::move(trace), ProgramText(), JournalPlaneMoves(), std::move(judge), centreTolerance});
+    if (kept.size() >= kKeptBatch) JudgeKept();
+  }
+  /// rs274's judgement of every program kept: read as the journal recorded it, and with the
+  /// compensation on under both start-ups (CompStartUp) the whole wall cut, no stock over
+  /// 0.01 mm beyond what the tool's size leaves, and nothing cut past it (0.01 mm).
+  void JudgeKept() {
+    std::vector<std::string> programs;
+    for (const Kept& k : kept) programs.push_back(k.program);
+    const auto path = nccheck::MillMovesOfEach(programs, nccheck::MillToolTable(), nccheck::MillRun::ProgrammedPath);
+    const std::string table = nccheck::MillToolTable(TheMillPost());
+    std::vector<std::vector<nccheck::ProgramMoves>> machine;
+    for (const nccheck::CompStartUp s : {nccheck::CompStartUp::Rs274, nccheck::CompStartUp::NextBlock})
+      machine.push_back(nccheck::MillMovesOfEach(programs, table, nccheck::MillRun::Machine, s));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const Kept& k = kept[i];
+      std::string faults;
+      if (!path[i].error.empty()) faults += " programmed path: " + path[i].error;
+      else faults += ComparePlaneMoves(PlaneMoves(path[i].moves), k.journal, k.centreTolerance);
+      for (std::size_t s = 0; s < machine.size(); ++s) {
+        const char* name = s == 0 ? " rs274 start-up: " : " next-block start-up: ";
+        if (!machine[s][i].error.empty()) {
+          faults += name + machine[s][i].error;
+          continue;
+        }
+        const WallCut cut = k.judge->Judge(machine[s][i].moves);
+        if (cut.stock > 0.01) faults += name + std::string("stock ") + std::to_string(cut.stock);
+        if (cut.past > 0.01) faults += name + std::string("cut past the wall ") + std::to_string(cut.past);
+      }
+      EXPECT_EQ(faults, "") << k.trace << "\n" << k.program;
+    }
+    kept.clear();
+  }
+
+ private:
+  /// A compensated program written, waiting for rs274's judgement.
+  struct Kept {
+    std::string trace;
+    std::string program;
+    std::vector<nccheck::Move> journal;
+    std::shared_ptr<const WallJudge> judge;
+    double centreTolerance = 0.001;
+  };
+  static constexpr std::size_t kKeptBatch = 60;
+  std::vector<Kept> kept;
 };
 
 }  // namespace orvel::test
