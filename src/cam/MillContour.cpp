@@ -344,8 +344,8 @@ void MillOffsetContourBusy(TChildForm& w, MillJob& job) {
 namespace {
 
 /// Where the contour commands differ: their texts, the dialog's mode, what may be picked, the
-/// approach check, and what step 5 does with the circle or traced contour (it returns the
-/// prompt that asks for the next element, or null for the usual one).
+/// approach check, and what step 5 does with the circle or traced contour (the command then
+/// asks for its next element with its own prompt).
 struct ContourCommand {
   bool withStop;
   int infoMode;
@@ -353,7 +353,7 @@ struct ContourCommand {
   std::int32_t mask;
   bool checkApproach;
   MillStep self;
-  const char* (*finish)(TChildForm& w, MillJob& job);
+  void (*finish)(TChildForm& w, MillJob& job);
 };
 
 void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCommand& c) {
@@ -384,19 +384,18 @@ void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCo
         TheUi().Beep();
         return;
       }
-      const char* prompt = c.finish(w, job);
-      AskElement(w, prompt ? prompt : c.elementPrompt, c.mask);
+      c.finish(w, job);
+      AskElement(w, c.elementPrompt, c.mask);
       return;
     }
     default: return;
   }
 }
 
-const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
+void FinishOffsetContour(TChildForm& w, MillJob& job) {
   if (!IsCircle(w, ContourOperation(w).entity) && w.contourTrace().result < kTraceClosed)
     ShowWarning(kContourBrokenText);
   else MillOffsetContourBusy(w, job);
-  return nullptr;
 }
 
 /// Whether no entry was planned; the warning that says why is shown.
@@ -437,9 +436,7 @@ CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves,
   return wall ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
 }
 
-constexpr const char* kCompContourPrompt = "輪郭補正付き加工要素を選択して下さい";
-
-const char* FinishCompContour(TChildForm& w, MillJob& job) {
+void FinishCompContour(TChildForm& w, MillJob& job) {
   const MillOperation& op = ContourOperation(w);
   CamRunState& run = job.run;
   const Point2 a = op.approach;
@@ -458,27 +455,26 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
   } else if (w.contourTrace().result < kTraceClosed) {
     // The command goes on asking for its own elements.
     ShowWarning(kContourBrokenText);
-    return nullptr;
+    return;
   } else {
     const auto segments = job.contours.Segments();
     wall = CompWall{{segments.begin(), segments.end()}, run.CompensationLeft};
     s = ContourFootOf(job.contours[0], a);
   }
   CompEntryPlan plan = PlanCompEntry(wall, a, s, r, {job.post.header.ContROut != 0, run.ArcROutput, WrittenStep(run)});
-  if (Refused(plan)) return nullptr;
+  if (Refused(plan)) return;
   if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
   if (!circle && run.ArcROutput) HalveNearHalfTurns(job.contours);
   const std::size_t wallMoves = circle ? 2 : static_cast<std::size_t>(job.contours.Count());
   plan.refusal = WrittenRefusal(job, wallMoves, [&](MillJob& dry, std::vector<std::string>& lines) {
     WriteCompContourMillNc(w, dry, circle, plan, a, &lines);
   });
-  if (Refused(plan)) return nullptr;
+  if (Refused(plan)) return;
   WriteCompContourMillNc(w, job, circle, plan, a);
   LogOperation(run);
-  return nullptr;
 }
 
-const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
+void FinishCompOpenContour(TChildForm& w, MillJob& job) {
   const int result = w.contourTrace().result;
   if (result == kTraceClosed) {
     ShowWarning(kContourClosedText);
@@ -491,17 +487,16 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
     const CompWall wall{{segments.begin(), segments.end()}, job.run.CompensationLeft, true};
     CompEntryPlan plan = PlanCompEntry(wall, a, TravelStart(job.contours[0]), job.run.ConfirmedToolDiameter / 2,
                                        {false, job.run.ArcROutput, WrittenStep(job.run)});
-    if (Refused(plan)) return nullptr;
+    if (Refused(plan)) return;
     if (job.run.ArcROutput) HalveNearHalfTurns(job.contours);
     plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()),
                                   [&](MillJob& dry, std::vector<std::string>& lines) {
                                     WriteCompOpenContourMillNc(w, dry, plan, a, &lines);
                                   });
-    if (Refused(plan)) return nullptr;
+    if (Refused(plan)) return;
     WriteCompOpenContourMillNc(w, job, plan, a);
     LogOperation(job.run);
   }
-  return nullptr;
 }
 
 }  // namespace
@@ -513,7 +508,7 @@ void ContourMillCommand(TChildForm& w, const CommandEvent& event) {
 }
 
 void CompContourMillCommand(TChildForm& w, const CommandEvent& event) {
-  static const ContourCommand command{false, kMillInfoLine, kCompContourPrompt, kMillElementMask, true,
+  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kMillElementMask, true,
                                       &CompContourMillCommand, &FinishCompContour};
   RunContourCommand(w, event, command);
 }
