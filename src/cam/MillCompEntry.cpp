@@ -297,8 +297,8 @@ struct StartRoom {
 /// thousandths of a millimetre.
 constexpr double kRoundedDirection = 500;
 
-StartRoom RoomOnSegment(const ContourSegment& seg, const std::pair<double, double>& touched, double offsetLength, double r,
-                        const CompWriting& writing) {
+StartRoom RoomOnSegment(const ContourSegment& seg, const std::pair<double, double>& touched, double offsetLength,
+                        double r, const CompWriting& writing) {
   const double length = TravelLength(seg);
   double m = offsetLength > 0 ? kTouchedMargin / offsetLength : 1;
   // An arc written with an R word has its centre where its rounded chord puts it: a short piece
@@ -318,8 +318,10 @@ std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& seg
   const double perimeter = from.back(), at = AlongTo(segments.front(), s);
   const double step = kStartStep * r, reach = std::min(perimeter / 2, kMaxStartWalk * r);
   std::vector<ContourStart> out;
-  const double atS = TravelLength(segments.front()) > 0 ? AlongTo(segments.front(), s) / TravelLength(segments.front()) : 0;
-  if (segments.size() == 1 || rooms[0].Holds(atS) || std::fabs(rooms[0].Nearest(atS) - atS) < 1e-9) out.push_back({0, s});
+  const double firstLength = TravelLength(segments.front());
+  const double atS = firstLength > 0 ? AlongTo(segments.front(), s) / firstLength : 0;
+  if (segments.size() == 1 || rooms[0].Holds(atS) || std::fabs(rooms[0].Nearest(atS) - atS) < 1e-9)
+    out.push_back({0, s});
   for (int k = 1; k * step <= reach; ++k) {
     for (const double offset : {k * step, -k * step}) {
       const double g = std::fmod(std::fmod(at + offset, perimeter) + perimeter, perimeter);
@@ -402,7 +404,8 @@ std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 
   std::vector<LeadArc> fits;
   for (int i = margin < kLeadMargin ? 0 : 1; i < kLeadRadii; ++i) {
     const double rho = low + (high - low) * i / kLeadRadii;
-    const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, halfTurn, margin, minChord);
+    const std::optional<LeadArc> lead =
+        TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, halfTurn, margin, minChord);
     if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, exit, false)) fits.push_back(*lead);
   }
   if (fits.empty()) return std::nullopt;
@@ -425,7 +428,7 @@ void AddContinuations(const std::vector<ContourSegment>& segments, Point2 a, dou
 /// near the wall, or in line with it, for any lead to be entered from a itself, the tool feeds
 /// first to where a straight entry along the lead's tangent begins. Leads turning a right angle
 /// first, then less and more; entry lines of kPreMoveEntries tool radii; radii from margin r up
-/// to high, the middle ones first. t2 is the travel's direction at s2, n2 the tool's side.
+/// to high, the middle ones first; n2 is the tool's side of the wall at s2.
 std::optional<std::pair<Point2, LeadArc>> PreMovedLead(const std::vector<Piece>& wall, Point2 a, Point2 s2, Point2 n2,
                                                        double high, double r, bool ccw, Exit exit, double margin) {
   const double low = std::max(margin * r, r + kLeastLeadTurn);
@@ -433,8 +436,9 @@ std::optional<std::pair<Point2, LeadArc>> PreMovedLead(const std::vector<Piece>&
   // The radii from the middle outwards.
   std::vector<double> radii;
   for (int i = 1; i < kPreMoveRadii; ++i) radii.push_back(low + (high - low) * i / kPreMoveRadii);
+  const double middle = (low + high) / 2;
   std::stable_sort(radii.begin(), radii.end(),
-                   [&](double u, double v) { return std::fabs(u - (low + high) / 2) < std::fabs(v - (low + high) / 2); });
+                   [&](double u, double v) { return std::fabs(u - middle) < std::fabs(v - middle); });
   for (const double turn : kPreMoveTurns) {
     for (const double rho : radii) {
       const Point2 o = Plus(s2, n2, rho);
@@ -575,17 +579,19 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
     for (const ContourStart& s2 : starts) {
       const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
-      if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, highest(s2), r, ccw, tried, halfTurn, minChord))
+      if (const auto lead =
+              MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, highest(s2), r, ccw, tried, halfTurn, minChord))
         return take(s2, *lead, tried, std::nullopt);
     }
   }
   // A hole entered near its centre: a feed to its far side first.
   const bool inside = ToolInsideArc(first, wall.toolLeft);
   const bool hole = inside && wall.segments.size() == 1 && std::clamp(first.v[4] - first.v[3], 0.0, kTwoPi) >= kTwoPi - 1e-12;
-  const Point2 far = hole ? Plus(first.Centre(), Direction(s, first.Centre()), first.Radius() - r - kPreMoveClearance) : a;
   for (const double margin : {kLeadMargin, kTightLeadMargin}) {
     if (!hole) break;
-    if (const auto lead = MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, exit, halfTurn, minChord, margin))
+    const Point2 far = Plus(first.Centre(), Direction(s, first.Centre()), first.Radius() - r - kPreMoveClearance);
+    if (const auto lead =
+            MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, exit, halfTurn, minChord, margin))
       return take({0, s}, *lead, exit, far);
   }
   // Leads just over the tool, entered from the approach point, and then after a feed to where

@@ -21,17 +21,31 @@ constexpr double kTangentTurn = 0.05;
 /// Two points this near (mm) are one: an arc between them is a whole turn.
 constexpr double kSamePoint = 1e-9;
 
-Point2 Minus(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
-Point2 Plus(Point2 p, Point2 v, double k) { return {p.x + k * v.x, p.y + k * v.y}; }
-double Dot(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
-double Cross(Point2 a, Point2 b) { return a.x * b.y - a.y * b.x; }
-Point2 Left(Point2 v) { return {-v.y, v.x}; }
-Point2 Right(Point2 v) { return {v.y, -v.x}; }
+Point2 Minus(Point2 a, Point2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
+Point2 Plus(Point2 p, Point2 v, double k) {
+  return {p.x + k * v.x, p.y + k * v.y};
+}
+double Dot(Point2 a, Point2 b) {
+  return a.x * b.x + a.y * b.y;
+}
+double Cross(Point2 a, Point2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+Point2 Left(Point2 v) {
+  return {-v.y, v.x};
+}
+Point2 Right(Point2 v) {
+  return {v.y, -v.x};
+}
 Point2 Unit(Point2 v) {
   const double d = std::hypot(v.x, v.y);
   return d > 0 ? Point2{v.x / d, v.y / d} : Point2{0, 0};
 }
-double AngleOf(Point2 c, Point2 p) { return std::atan2(p.y - c.y, p.x - c.x); }
+double AngleOf(Point2 c, Point2 p) {
+  return std::atan2(p.y - c.y, p.x - c.x);
+}
 /// An angle in (-π, π].
 double Signed(double angle) {
   angle = std::remainder(angle, kTwoPi);
@@ -47,7 +61,9 @@ Point2 NormalAt(const CompElement& e, Point2 p, bool toolLeft) {
   const Point2 t = TangentAt(e, p);
   return toolLeft ? Left(t) : Right(t);
 }
-bool ToolInside(const CompElement& e, bool toolLeft) { return e.arc && e.ccw == toolLeft; }
+bool ToolInside(const CompElement& e, bool toolLeft) {
+  return e.arc && e.ccw == toolLeft;
+}
 double OffsetRadius(const CompElement& e, double r, bool toolLeft) {
   return ToolInside(e, toolLeft) ? e.radius - r : e.radius + r;
 }
@@ -58,7 +74,8 @@ double OffsetLength(const CompElement& e, double r, bool toolLeft) {
 
 /// The points where the offsets of e and f cross: an offset line is the line through p along
 /// the unit t, an offset arc the circle about its centre.
-std::vector<Point2> OffsetsCross(const CompElement& e, const CompElement& f, double r, bool toolLeft) {
+std::vector<Point2> OffsetsCross(const CompElement& e, const CompElement& f, double r,
+                                 bool toolLeft) {
   struct Curve {
     bool circle;
     Point2 p, t;  // a line
@@ -116,8 +133,8 @@ double CutAt(const CompElement& e, Point2 x, double r, bool toolLeft, bool atSta
 }
 
 /// For every element whether the control can follow it, and the stretch it touches.
-std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, double r, bool toolLeft,
-                         std::vector<std::pair<double, double>>& touched) {
+std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, double r,
+                         bool toolLeft, std::vector<std::pair<double, double>>& touched) {
   const std::size_t n = elements.size();
   std::vector<bool> follows(n, true);
   touched.assign(n, {0.0, 1.0});
@@ -145,13 +162,16 @@ std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, dou
       follows[j] = false;
       continue;
     }
-    const Point2 x = *std::min_element(crossings.begin(), crossings.end(),
-                                       [&](Point2 u, Point2 v) { return Distance(u, p) < Distance(v, p); });
-    touched[i].second = std::min(touched[i].second, 1 - std::max(0.0, CutAt(e, x, r, toolLeft, false)));
+    const Point2 x = *std::min_element(crossings.begin(), crossings.end(), [&](Point2 u, Point2 v) {
+      return Distance(u, p) < Distance(v, p);
+    });
+    touched[i].second =
+        std::min(touched[i].second, 1 - std::max(0.0, CutAt(e, x, r, toolLeft, false)));
     touched[j].first = std::max(touched[j].first, std::max(0.0, CutAt(f, x, r, toolLeft, true)));
   }
   for (std::size_t i = 0; i < n; ++i) {
-    const double left = (touched[i].second - touched[i].first) * OffsetLength(elements[i], r, toolLeft);
+    const double left =
+        (touched[i].second - touched[i].first) * OffsetLength(elements[i], r, toolLeft);
     if (left <= kCompFollowMargin) follows[i] = false;
   }
   return follows;
@@ -181,14 +201,16 @@ std::vector<Word> WordsOf(std::string_view text) {
     const std::size_t from = j;
     if (j < text.size() && (text[j] == '-' || text[j] == '+')) ++j;
     bool point = false;
-    while (j < text.size() && (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) {
+    while (j < text.size() &&
+           (std::isdigit(static_cast<unsigned char>(text[j])) || text[j] == '.')) {
       point = point || text[j] == '.';
       ++j;
     }
     if (j > from) {
       double value = std::strtod(std::string(text.substr(from, j - from)).c_str(), nullptr);
       const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      if (!point && std::string_view("XYIJR").find(upper) != std::string_view::npos) value /= 1000.0;
+      if (!point && std::string_view("XYIJR").find(upper) != std::string_view::npos)
+        value /= 1000.0;
       words.push_back({upper, value});
     }
     i = j;
@@ -220,16 +242,19 @@ CompElement CompArc(Point2 centre, Point2 a, Point2 b, bool ccw) {
   e.b = b;
   e.ccw = ccw;
   e.radius = Distance(centre, b);
-  const double from = std::atan2(a.y - centre.y, a.x - centre.x), to = std::atan2(b.y - centre.y, b.x - centre.x);
+  const double from = std::atan2(a.y - centre.y, a.x - centre.x),
+               to = std::atan2(b.y - centre.y, b.x - centre.x);
   double sweep = std::fmod(ccw ? to - from : from - to, kTwoPi);
   if (sweep < 0) sweep += kTwoPi;
   e.sweep = Distance(a, b) < comp_follow::kSamePoint || sweep == 0 ? kTwoPi : sweep;
   return e;
 }
 
-CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r, bool toolLeft) {
+CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
+                             bool toolLeft) {
   CompFollow result;
-  const std::vector<bool> follows = comp_follow::Follow(elements, closed, r, toolLeft, result.touched);
+  const std::vector<bool> follows =
+      comp_follow::Follow(elements, closed, r, toolLeft, result.touched);
   for (std::size_t i = 0; i < follows.size() && !result.unfollowed; ++i)
     if (!follows[i]) result.unfollowed = i;
   return result;
@@ -252,12 +277,23 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
           if (g == 40 || g == 41 || g == 42) compensation = g;
           break;
         }
-        case 'X': x = w.value; break;
-        case 'Y': y = w.value; break;
-        case 'I': i = w.value; break;
-        case 'J': j = w.value; break;
-        case 'R': radius = w.value; break;
-        default: break;
+        case 'X':
+          x = w.value;
+          break;
+        case 'Y':
+          y = w.value;
+          break;
+        case 'I':
+          i = w.value;
+          break;
+        case 'J':
+          j = w.value;
+          break;
+        case 'R':
+          radius = w.value;
+          break;
+        default:
+          break;
       }
     }
     const bool arcWords = (motion == 2 || motion == 3) && (i || j || radius);
@@ -286,7 +322,8 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
           const double h = std::sqrt(std::max(0.0, *radius * *radius - half * half));
           const double side = ((motion == 3) == (*radius > 0)) ? 1 : -1;
           const Point2 mid{(from.x + to.x) / 2, (from.y + to.y) / 2};
-          centre = chord > 0 ? Point2{mid.x - side * h * (to.y - from.y) / chord, mid.y + side * h * (to.x - from.x) / chord}
+          centre = chord > 0 ? Point2{mid.x - side * h * (to.y - from.y) / chord,
+                                      mid.y + side * h * (to.x - from.x) / chord}
                              : mid;
         }
         path.elements.push_back(CompArc(centre, from, to, motion == 3));
@@ -301,7 +338,8 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
 
 std::optional<std::size_t> UnfollowedWrittenElement(const WrittenCompPath& path, double r) {
   std::vector<std::pair<double, double>> touched;
-  const std::vector<bool> follows = comp_follow::Follow(path.elements, false, r, path.toolLeft, touched);
+  const std::vector<bool> follows =
+      comp_follow::Follow(path.elements, false, r, path.toolLeft, touched);
   // The entry move is the control's to take up: it ends square to the move (or to the next
   // element), not on the move's offset; only what its corner leaves of the next element counts.
   for (std::size_t k = 1; k < follows.size(); ++k)

@@ -50,7 +50,8 @@ struct CompFollow {
   std::optional<std::size_t> unfollowed;
   std::vector<std::pair<double, double>> touched;
 };
-CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r, bool toolLeft);
+CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
+                             bool toolLeft);
 
 /// The compensated stretch of one operation's lines as the program writes them (a mark and the
 /// words of each line, as MillWriter keeps them when it only collects): from the line that

@@ -15,12 +15,15 @@
 namespace orvel {
 namespace mill_comp_follow_test {
 
-CompElement LineElement(Point2 a, Point2 b) { return {false, a, b, {}, 0, false, 0}; }
+CompElement LineElement(Point2 a, Point2 b) {
+  return {false, a, b, {}, 0, false, 0};
+}
 
 /// The closed polygon through the points, counter-clockwise.
 std::vector<CompElement> Polygon(const std::vector<Point2>& points) {
   std::vector<CompElement> out;
-  for (std::size_t i = 0; i < points.size(); ++i) out.push_back(LineElement(points[i], points[(i + 1) % points.size()]));
+  for (std::size_t i = 0; i < points.size(); ++i)
+    out.push_back(LineElement(points[i], points[(i + 1) % points.size()]));
   return out;
 }
 
@@ -48,22 +51,26 @@ TEST(MillCompFollow, AChamferBetweenInsideCornersKeepsWhatTheCornersLeave) {
     double chamfer;
     bool follows;
   };
-  for (const Case c : {Case{taken - 0.01, false}, Case{taken + 0.01, true}, Case{6.2, false}, Case{7, true}}) {
+  for (const Case c :
+       {Case{taken - 0.01, false}, Case{taken + 0.01, true}, Case{6.2, false}, Case{7, true}}) {
     SCOPED_TRACE(c.chamfer);
     const double back = c.chamfer / std::sqrt(2.0);
-    const std::vector<CompElement> pocket = Polygon({{back, 0}, {80, 0}, {80, 60}, {0, 60}, {0, back}});
+    const std::vector<CompElement> pocket =
+        Polygon({{back, 0}, {80, 0}, {80, 60}, {0, 60}, {0, back}});
     const CompFollow follow = FollowCompensated(pocket, true, r, true);
     if (c.follows) {
       EXPECT_FALSE(follow.unfollowed);
     } else {
-      EXPECT_EQ(follow.unfollowed, std::optional<std::size_t>{4});  // the chamfer, from (0, back) to (back, 0)
+      EXPECT_EQ(follow.unfollowed,
+                std::optional<std::size_t>{4});  // the chamfer, from (0, back) to (back, 0)
     }
   }
 }
 
 TEST(MillCompFollow, AnArcTheToolRunsInsideMustBeLargerThanTheToolByTheMargin) {
   constexpr double r = 5;
-  for (const double radius : {r - 0.5, r, r + kCompFollowMargin / 2, r + 2 * kCompFollowMargin, r + 1}) {
+  for (const double radius :
+       {r - 0.5, r, r + kCompFollowMargin / 2, r + 2 * kCompFollowMargin, r + 1}) {
     SCOPED_TRACE(radius);
     const std::vector<CompElement> hole{CompArc({0, 0}, {radius, 0}, {radius, 0}, true)};
     const bool larger = radius > r + kCompFollowMargin;
@@ -76,17 +83,28 @@ TEST(MillCompFollow, AnArcTheToolRunsInsideMustBeLargerThanTheToolByTheMargin) {
 TEST(MillCompFollow, APathThatTurnsBackOnItselfIsNotFollowed) {
   const std::vector<CompElement> back{LineElement({0, 0}, {10, 0}), LineElement({10, 0}, {5, 0}),
                                       LineElement({5, 0}, {5, 10})};
-  for (const bool toolLeft : {true, false}) EXPECT_EQ(FollowCompensated(back, false, 1, toolLeft).unfollowed, std::optional<std::size_t>{1});
+  for (const bool toolLeft : {true, false})
+    EXPECT_EQ(FollowCompensated(back, false, 1, toolLeft).unfollowed,
+              std::optional<std::size_t>{1});
 }
 
 // The compensated stretch of written lines, from the line with G41 or G42 to the one with G40,
 // in the rounded values of the words: three decimals or thousandths without a point, arcs by I
 // and J from the written start or by R (negative beyond half a turn).
 TEST(MillCompFollow, WrittenWordsAreReadAsTheControlReadsThem) {
-  const std::vector<std::string> lines{"T001", "{(T01 EM10 H01)", "$G90G00X50.0Y-20.0", "{G43Z100.0H01",
-                                       "$Z5.0", "$G01Z-5.0F100", "$G42G01X57.5Y-2.01D 1F200",
-                                       "$G02X50.0Y0.0I-7.5J9.99", "$G01X100000Y0", "$G03X100.0Y20.0R10.0",
-                                       "$G02X110.0Y30.0R-10.0", "$G40X50.0Y-20.0", "$G00Z100.0"};
+  const std::vector<std::string> lines{"T001",
+                                       "{(T01 EM10 H01)",
+                                       "$G90G00X50.0Y-20.0",
+                                       "{G43Z100.0H01",
+                                       "$Z5.0",
+                                       "$G01Z-5.0F100",
+                                       "$G42G01X57.5Y-2.01D 1F200",
+                                       "$G02X50.0Y0.0I-7.5J9.99",
+                                       "$G01X100000Y0",
+                                       "$G03X100.0Y20.0R10.0",
+                                       "$G02X110.0Y30.0R-10.0",
+                                       "$G40X50.0Y-20.0",
+                                       "$G00Z100.0"};
   const WrittenCompPath path = ReadWrittenCompPath(lines);
   EXPECT_FALSE(path.toolLeft);
   ASSERT_EQ(path.elements.size(), 5u);

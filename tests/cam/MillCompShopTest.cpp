@@ -36,23 +36,41 @@ constexpr const char* kTooNear = "アプローチ位置 が 近すぎます。";
 /// The sample post's end mills: tools 32 to 40 are 3, 4, 5, 6, 8, 10, 12, 16 and 20 mm.
 constexpr int kFirstEndMill = 32, kLastEndMill = 40;
 
-Point2 Add(Point2 p, Point2 v, double k = 1) { return {p.x + k * v.x, p.y + k * v.y}; }
-Point2 Sub(Point2 a, Point2 b) { return {a.x - b.x, a.y - b.y}; }
+Point2 Add(Point2 p, Point2 v, double k = 1) {
+  return {p.x + k * v.x, p.y + k * v.y};
+}
+Point2 Sub(Point2 a, Point2 b) {
+  return {a.x - b.x, a.y - b.y};
+}
 Point2 Unit(Point2 v) {
   const double d = std::hypot(v.x, v.y);
   return {v.x / d, v.y / d};
 }
-Point2 LeftOf(Point2 v) { return {-v.y, v.x}; }
-Point2 Polar(double angle) { return {std::cos(angle), std::sin(angle)}; }
-double Cross(Point2 a, Point2 b) { return a.x * b.y - a.y * b.x; }
-double Dot(Point2 a, Point2 b) { return a.x * b.x + a.y * b.y; }
+Point2 LeftOf(Point2 v) {
+  return {-v.y, v.x};
+}
+Point2 Polar(double angle) {
+  return {std::cos(angle), std::sin(angle)};
+}
+double Cross(Point2 a, Point2 b) {
+  return a.x * b.y - a.y * b.x;
+}
+double Dot(Point2 a, Point2 b) {
+  return a.x * b.x + a.y * b.y;
+}
 
-WallPiece LinePiece(Point2 a, Point2 b) { return {a, b, false, {}, 0}; }
+WallPiece LinePiece(Point2 a, Point2 b) {
+  return {a, b, false, {}, 0};
+}
 WallPiece ArcPiece(Point2 c, double radius, double from, double sweep) {
   return {Add(c, Polar(from), radius), Add(c, Polar(from + sweep), radius), true, c, sweep};
 }
-double Radius(const WallPiece& p) { return Distance(p.c, p.a); }
-double PieceLength(const WallPiece& p) { return p.arc ? std::fabs(p.sweep) * Radius(p) : Distance(p.a, p.b); }
+double Radius(const WallPiece& p) {
+  return Distance(p.c, p.a);
+}
+double PieceLength(const WallPiece& p) {
+  return p.arc ? std::fabs(p.sweep) * Radius(p) : Distance(p.a, p.b);
+}
 /// The point at the fraction u of the piece, and its direction of travel there.
 Point2 PieceAt(const WallPiece& p, double u) {
   if (!p.arc) return Add(p.a, Sub(p.b, p.a), u);
@@ -63,12 +81,15 @@ Point2 PieceTangent(const WallPiece& p, double u) {
   const Point2 radial = Unit(Sub(PieceAt(p, u), p.c));
   return p.sweep > 0 ? LeftOf(radial) : Point2{radial.y, -radial.x};
 }
-WallPiece Reversed(const WallPiece& p) { return {p.b, p.a, p.arc, p.c, -p.sweep}; }
+WallPiece Reversed(const WallPiece& p) {
+  return {p.b, p.a, p.arc, p.c, -p.sweep};
+}
 
 /// The fraction of the piece at its point q.
 double PieceFraction(const WallPiece& p, Point2 q) {
   if (!p.arc) return Dot(Sub(q, p.a), Sub(p.b, p.a)) / Dot(Sub(p.b, p.a), Sub(p.b, p.a));
-  const double from = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x), to = std::atan2(q.y - p.c.y, q.x - p.c.x);
+  const double from = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x),
+               to = std::atan2(q.y - p.c.y, q.x - p.c.x);
   double turn = std::fmod((p.sweep > 0 ? to - from : from - to), 2 * kPi);
   if (turn < 0) turn += 2 * kPi;
   return turn / std::fabs(p.sweep);
@@ -88,14 +109,16 @@ std::vector<WallPiece> Outline(const std::vector<Corner>& corners) {
   std::vector<std::optional<WallPiece>> round(n);
   for (std::size_t i = 0; i < n; ++i) {
     const Corner& c = corners[i];
-    const Point2 u1 = Unit(Sub(c.at, corners[(i + n - 1) % n].at)), u2 = Unit(Sub(corners[(i + 1) % n].at, c.at));
+    const Point2 u1 = Unit(Sub(c.at, corners[(i + n - 1) % n].at)),
+                 u2 = Unit(Sub(corners[(i + 1) % n].at, c.at));
     const double turn = std::atan2(Cross(u1, u2), Dot(u1, u2));
     if (c.fillet > 0) {
       const double back = c.fillet * std::tan(std::fabs(turn) / 2);
       in[i] = Add(c.at, u1, -back);
       out[i] = Add(c.at, u2, back);
       const Point2 centre = Add(in[i], turn > 0 ? LeftOf(u1) : Point2{u1.y, -u1.x}, c.fillet);
-      round[i] = ArcPiece(centre, c.fillet, std::atan2(in[i].y - centre.y, in[i].x - centre.x), turn);
+      round[i] =
+          ArcPiece(centre, c.fillet, std::atan2(in[i].y - centre.y, in[i].x - centre.x), turn);
     } else if (c.chamfer > 0) {
       const double back = c.chamfer / (2 * std::sin(std::fabs(turn) / 2));
       in[i] = Add(c.at, u1, -back);
@@ -130,22 +153,29 @@ double Uniform(std::mt19937& random, double lo, double hi) {
 /// hair over it), else from half the radius up.
 double ShopFillet(std::mt19937& random, double d, double most) {
   const int kind = static_cast<int>(random() % 9);
-  double f = kind == 0 ? d / 2 : kind == 1 ? d / 2 + 0.0005 : kind == 2 ? d / 2 + 0.05 : Uniform(random, 0.25 * d, 1.5 * d);
+  double f = kind == 0   ? d / 2
+             : kind == 1 ? d / 2 + 0.0005
+             : kind == 2 ? d / 2 + 0.05
+                         : Uniform(random, 0.25 * d, 1.5 * d);
   return std::min(f, most);
 }
 
 Shape RoundedRectangle(std::mt19937& random, double d) {
   const double w = Uniform(random, 2.5, 8) * d, h = Uniform(random, 2, 6) * d;
   const double f = random() % 5 == 0 ? 0 : ShopFillet(random, d, 0.45 * std::min(w, h));
-  return {"rounded rectangle",
-          Outline({{{-w / 2, -h / 2}, f}, {{w / 2, -h / 2}, f}, {{w / 2, h / 2}, f}, {{-w / 2, h / 2}, f}})};
+  return {"rounded rectangle", Outline({{{-w / 2, -h / 2}, f},
+                                        {{w / 2, -h / 2}, f},
+                                        {{w / 2, h / 2}, f},
+                                        {{-w / 2, h / 2}, f}})};
 }
 
 /// A slot: two half circles joined by lines of the given length.
 Shape Slot(std::mt19937& random, double d) {
   const double f = Uniform(random, 0.4, 1.5) * d, length = Uniform(random, 0.5, 5) * d;
-  return {"slot", {LinePiece({-length / 2, -f}, {length / 2, -f}), ArcPiece({length / 2, 0}, f, -kPi / 2, kPi),
-                   LinePiece({length / 2, f}, {-length / 2, f}), ArcPiece({-length / 2, 0}, f, kPi / 2, kPi)}};
+  return {
+      "slot",
+      {LinePiece({-length / 2, -f}, {length / 2, -f}), ArcPiece({length / 2, 0}, f, -kPi / 2, kPi),
+       LinePiece({length / 2, f}, {-length / 2, f}), ArcPiece({-length / 2, 0}, f, kPi / 2, kPi)}};
 }
 
 /// An L: the outline w × h less its top right corner a × b, the inside corner sharp or filleted.
@@ -153,7 +183,8 @@ Shape LShape(std::mt19937& random, double d) {
   const double w = Uniform(random, 3, 8) * d, h = Uniform(random, 3, 7) * d;
   const double a = Uniform(random, 0.3, 0.7) * w, b = Uniform(random, 0.3, 0.7) * h;
   // The outer corners' fillets leave some of the arms' ends between them.
-  const double outer = random() % 2 == 0 ? 0 : std::min(Uniform(random, 0.2, 0.8) * d, 0.4 * std::min(w - a, h - b));
+  const double outer =
+      random() % 2 == 0 ? 0 : std::min(Uniform(random, 0.2, 0.8) * d, 0.4 * std::min(w - a, h - b));
   // The inside corner's fillet leaves some of the sides beside it.
   const double most = std::min(a, b) - outer - 0.2 * d;
   const double f = random() % 3 == 0 || most < 0.25 * d ? 0 : ShopFillet(random, d, most);
@@ -171,7 +202,8 @@ Shape ArcsAndChamfer(std::mt19937& random, double d) {
   const double w = Uniform(random, 3, 8) * d, h = Uniform(random, 3, 7) * d;
   const double chamfer = Uniform(random, 0.3, 1.5) * d;
   // Arcs of less than half a turn, the bow no deeper than a third of the width.
-  const double bulge = Uniform(random, 0.05, 0.4) * w, bow = Uniform(random, 0.05, 0.4) * std::min(h, 0.8 * w);
+  const double bulge = Uniform(random, 0.05, 0.4) * w,
+               bow = Uniform(random, 0.05, 0.4) * std::min(h, 0.8 * w);
   // The arc through the chord's ends rising s above its middle: radius (c² / 4 + s²) / (2 s).
   const auto arcOver = [](Point2 p, Point2 q, double rise) {
     const double chord = Distance(p, q), radius = (chord * chord / 4 + rise * rise) / (2 * rise);
@@ -183,7 +215,8 @@ Shape ArcsAndChamfer(std::mt19937& random, double d) {
     if (sweep < 0) sweep += 2 * kPi;
     return WallPiece{p, q, true, c, sweep};
   };
-  std::vector<WallPiece> pieces = Outline({{{-w / 2, -h / 2}, 0, chamfer}, {{w / 2, -h / 2}}, {{w / 2, h / 2}}, {{-w / 2, h / 2}}});
+  std::vector<WallPiece> pieces = Outline(
+      {{{-w / 2, -h / 2}, 0, chamfer}, {{w / 2, -h / 2}}, {{w / 2, h / 2}}, {{-w / 2, h / 2}}});
   // The right side (from bottom right to top right) bows in; the top (from top right to top
   // left) bulges out.
   std::vector<WallPiece> out;
@@ -221,17 +254,21 @@ Shape Round(std::mt19937& random, double d) {
 Shape OpenChain(std::mt19937& random, double d) {
   const double a = Uniform(random, 2, 6) * d, b = Uniform(random, 2, 5) * d;
   switch (random() % 3) {
-    case 0: return {"open L", {LinePiece({-a / 2, 0}, {a / 2, 0}), LinePiece({a / 2, 0}, {a / 2, b})}, true};
+    case 0:
+      return {
+          "open L", {LinePiece({-a / 2, 0}, {a / 2, 0}), LinePiece({a / 2, 0}, {a / 2, b})}, true};
     case 1: {
       const double f = ShopFillet(random, d, 0.9 * std::min(a, b));
       return {"open line-arc-line",
-              {LinePiece({-a / 2, 0}, {a / 2 - f, 0}), ArcPiece({a / 2 - f, f}, f, -kPi / 2, kPi / 2),
-               LinePiece({a / 2, f}, {a / 2, b})},
+              {LinePiece({-a / 2, 0}, {a / 2 - f, 0}),
+               ArcPiece({a / 2 - f, f}, f, -kPi / 2, kPi / 2), LinePiece({a / 2, f}, {a / 2, b})},
               true};
     }
     default: {
       const double step = Uniform(random, 0.5, 2) * d;
-      return {"open step", {LinePiece({-a / 2, 0}, {0, 0}), LinePiece({0, 0}, {0, step}), LinePiece({0, step}, {a / 2, step})},
+      return {"open step",
+              {LinePiece({-a / 2, 0}, {0, 0}), LinePiece({0, 0}, {0, step}),
+               LinePiece({0, step}, {a / 2, step})},
               true};
     }
   }
@@ -246,7 +283,8 @@ std::optional<Point2> FootWithin(const WallPiece& p, Point2 q) {
     return Add(p.a, d, u);
   }
   if (Distance(q, p.c) < 1e-6) return std::nullopt;
-  const double from = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x), to = std::atan2(q.y - p.c.y, q.x - p.c.x);
+  const double from = std::atan2(p.a.y - p.c.y, p.a.x - p.c.x),
+               to = std::atan2(q.y - p.c.y, q.x - p.c.x);
   double turn = std::fmod((p.sweep > 0 ? to - from : from - to), 2 * kPi);
   if (turn < 0) turn += 2 * kPi;
   if (turn >= std::fabs(p.sweep)) return std::nullopt;
@@ -256,17 +294,20 @@ std::optional<Point2> FootWithin(const WallPiece& p, Point2 q) {
 /// The shape turned by angle about (0, 0) and moved to at.
 std::vector<WallPiece> Placed(const std::vector<WallPiece>& pieces, double angle, Point2 at) {
   const auto place = [&](Point2 p) {
-    return Point2{at.x + p.x * std::cos(angle) - p.y * std::sin(angle), at.y + p.x * std::sin(angle) + p.y * std::cos(angle)};
+    return Point2{at.x + p.x * std::cos(angle) - p.y * std::sin(angle),
+                  at.y + p.x * std::sin(angle) + p.y * std::cos(angle)};
   };
   std::vector<WallPiece> out;
-  for (const WallPiece& p : pieces) out.push_back({place(p.a), place(p.b), p.arc, place(p.c), p.sweep});
+  for (const WallPiece& p : pieces)
+    out.push_back({place(p.a), place(p.b), p.arc, place(p.c), p.sweep});
   return out;
 }
 
 /// The chain an open trace takes from the picked piece k for approach point a: on to the
 /// chain's end where a lies on the turn's side of the piece's travel (left when turning left),
 /// else back to its start.
-std::vector<WallPiece> TracedChain(const std::vector<WallPiece>& shape, std::size_t k, Point2 a, bool turnLeft) {
+std::vector<WallPiece> TracedChain(const std::vector<WallPiece>& shape, std::size_t k, Point2 a,
+                                   bool turnLeft) {
   const WallPiece& p = shape[k];
   const bool left = p.arc ? (Distance(a, p.c) < Distance(p.a, p.c)) == (p.sweep > 0)
                           : Cross(Sub(p.b, p.a), Sub(a, p.a)) > 0;
@@ -285,7 +326,8 @@ struct Fit {
   bool tight = false;
   bool near = false;
 };
-Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal, bool toolLeft) {
+Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal,
+            bool toolLeft) {
   Fit fit;
   for (const WallPiece& p : wall.pieces) {
     if (!p.cut) continue;
@@ -306,8 +348,10 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
       nearest = std::min(nearest, d);
       if (d <= r + 0.002) ++touched;
     }
-    if (nearest > r + 0.01) fit.tight = true;
-    else if (PieceLength(p) * touched / (steps + 1) < 0.5) fit.near = true;
+    if (nearest > r + 0.01)
+      fit.tight = true;
+    else if (PieceLength(p) * touched / (steps + 1) < 0.5)
+      fit.near = true;
   }
   return fit;
 }
@@ -323,8 +367,8 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
 struct Start {
   Point2 at, travel;
 };
-bool EntryExists(const test::wallcheck::SegmentGrid& walls, const std::vector<Start>& starts, Point2 a, double r,
-                 bool toolLeft, bool feedFirst, bool exitBack) {
+bool EntryExists(const test::wallcheck::SegmentGrid& walls, const std::vector<Start>& starts,
+                 Point2 a, double r, bool toolLeft, bool feedFirst, bool exitBack) {
   constexpr double kRoom = 0.02, kStep = 0.1;
   const auto clear = [&](Point2 p, Point2 meet) {
     return walls.Nearest(p, r + 1) >= (Distance(p, meet) < 1 ? r - 0.001 : r + kRoom);
@@ -367,7 +411,8 @@ bool EntryExists(const test::wallcheck::SegmentGrid& walls, const std::vector<St
         const double outAt = std::atan2(s.at.y - o.y, s.at.x - o.x);
         for (const double sweep : {kPi / 6, kPi / 2}) {
           const double at = outAt + turn * sweep;
-          if (arcClear(o, rho - r, outAt, sweep, meet) && lineClear(inner(at), a, meet)) return true;
+          if (arcClear(o, rho - r, outAt, sweep, meet) && lineClear(inner(at), a, meet))
+            return true;
         }
         return false;
       };
@@ -407,7 +452,8 @@ std::vector<Start> StartsAlong(const std::vector<WallPiece>& pieces, bool forwar
     const int n = std::max(2, static_cast<int>(length / step));
     for (int i = 0; i <= n; ++i) {
       const double u = static_cast<double>(i) / n;
-      if ((u * length < 0.05 || (1 - u) * length < 0.05) && std::fabs(p.sweep) < 2 * kPi - 1e-9) continue;
+      if ((u * length < 0.05 || (1 - u) * length < 0.05) && std::fabs(p.sweep) < 2 * kPi - 1e-9)
+        continue;
       const Point2 t = PieceTangent(p, u);
       out.push_back({PieceAt(p, u), forward ? t : Point2{-t.x, -t.y}});
     }
@@ -419,10 +465,12 @@ std::vector<Start> StartsAlong(const std::vector<WallPiece>& pieces, bool forwar
 struct Tally {
   int cases = 0, written = 0;
   std::map<std::string, int> refused;
-  int roomy = 0;               // right side, at least 1 mm of room, the foot within the picked element, the wall followable
-  int roomyRefused = 0;        // of those, refused
-  int roomyRefusedEntry = 0;   // of those, refused though an entry exists
-  int outsideElement = 0;      // right side with room, the foot beyond the picked element's ends (refused by the approach check)
+  int roomy = 0;  // right side, at least 1 mm of room, the foot within the picked element, the wall
+                  // followable
+  int roomyRefused = 0;       // of those, refused
+  int roomyRefusedEntry = 0;  // of those, refused though an entry exists
+  int outsideElement = 0;     // right side with room, the foot beyond the picked element's ends
+                              // (refused by the approach check)
 };
 
 class MillCompShop : public test::MillPathTest {
@@ -434,9 +482,12 @@ class MillCompShop : public test::MillPathTest {
     const MillPostFile sample = SampleMillPost();
     TheMillPost() = post;
     for (int t = kFirstEndMill; t <= kLastEndMill; ++t)
-      TheMillPost().tools[static_cast<std::size_t>(t - 1)] = sample.tools[static_cast<std::size_t>(t - 1)];
+      TheMillPost().tools[static_cast<std::size_t>(t - 1)] =
+          sample.tools[static_cast<std::size_t>(t - 1)];
   }
-  static double ToolRadius(int tool) { return TheMillPost().tools[static_cast<std::size_t>(tool - 1)].diameter / 2; }
+  static double ToolRadius(int tool) {
+    return TheMillPost().tools[static_cast<std::size_t>(tool - 1)].diameter / 2;
+  }
 
   /// The pieces drawn as lines, arcs and circles, each piece's entity.
   std::vector<std::int32_t> Draw(const std::vector<WallPiece>& pieces) {
@@ -466,19 +517,21 @@ class MillCompShop : public test::MillPathTest {
   }
 
   /// Runs command on a fresh run with its switches, tool 1-based; the trace of the case.
-  std::string Run(int command, int tool, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft, bool toolLeft,
-                  bool rOut, bool leadOut) {
+  std::string Run(int command, int tool, std::int32_t entity, Point2 pick, Point2 approach,
+                  bool turnLeft, bool toolLeft, bool rOut, bool leadOut) {
     RunContourCase(command, tool, entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
     char text[200];
-    std::snprintf(text, sizeof text, "tool %d, pick (%.4f, %.4f), approach (%.4f, %.4f), %s, %s, %s%s", tool, pick.x,
-                  pick.y, approach.x, approach.y, turnLeft ? "turning left" : "turning right", toolLeft ? "G41" : "G42",
-                  rOut ? "R" : "I J", leadOut ? ", lead-out" : "");
+    std::snprintf(text, sizeof text,
+                  "tool %d, pick (%.4f, %.4f), approach (%.4f, %.4f), %s, %s, %s%s", tool, pick.x,
+                  pick.y, approach.x, approach.y, turnLeft ? "turning left" : "turning right",
+                  toolLeft ? "G41" : "G42", rOut ? "R" : "I J", leadOut ? ", lead-out" : "");
     return text;
   }
 
   /// The fixed case just run: refused with the one message and nothing written, or (message
   /// null) written and kept for rs274's judgement against the wall with the tool of radius r.
-  void ExpectRefusedOrKeep(const char* message, const std::string& trace, const test::Wall& wall, double r, bool rOut) {
+  void ExpectRefusedOrKeep(const char* message, const std::string& trace, const test::Wall& wall,
+                           double r, bool rOut) {
     if (message) {
       EXPECT_EQ(Messages(), std::vector<std::string>{message});
       EXPECT_TRUE(WorkLines().empty());
@@ -495,8 +548,9 @@ class MillCompShop : public test::MillPathTest {
   /// down off the wall (clearance from it) and on a wall the control follows, and it is kept for
   /// rs274's judgement; nothing is returned. Refused: nothing written and one message, counted
   /// and returned (a failure, and nothing returned, for any other count).
-  std::optional<std::string> Settle(Tally& tally, const std::string& trace, bool rightSide, double clearance, double r,
-                                    const Fit& fit, std::shared_ptr<const test::WallJudge> judge, bool rOut) {
+  std::optional<std::string> Settle(Tally& tally, const std::string& trace, bool rightSide,
+                                    double clearance, double r, const Fit& fit,
+                                    std::shared_ptr<const test::WallJudge> judge, bool rOut) {
     if (TheCamRunState().OperationCount == 1) {
       ++tally.written;
       EXPECT_TRUE(rightSide) << "written with the tool on the far side or in the part";
@@ -541,8 +595,9 @@ class MillCompShop : public test::MillPathTest {
   static void Print(const char* what, const Tally& t) {
     std::cout << what << ": cases " << t.cases << ", written " << t.written;
     for (const auto& [m, c] : t.refused) std::cout << ", " << m << " " << c;
-    std::cout << "; right side with room " << t.roomy << ", refused " << t.roomyRefused << ", of them with an entry "
-              << t.roomyRefusedEntry << " (" << (t.roomy ? 100.0 * t.roomyRefusedEntry / t.roomy : 0.0) << "%)"
+    std::cout << "; right side with room " << t.roomy << ", refused " << t.roomyRefused
+              << ", of them with an entry " << t.roomyRefusedEntry << " ("
+              << (t.roomy ? 100.0 * t.roomyRefusedEntry / t.roomy : 0.0) << "%)"
               << "; beyond the picked element's ends " << t.outsideElement << "\n";
   }
 };
@@ -551,7 +606,8 @@ std::string Describe(const std::vector<WallPiece>& pieces) {
   std::string out;
   char text[200];
   for (const WallPiece& p : pieces) {
-    std::snprintf(text, sizeof text, "[%s (%.10f, %.10f) -> (%.10f, %.10f)", p.arc ? "arc" : "line", p.a.x, p.a.y, p.b.x, p.b.y);
+    std::snprintf(text, sizeof text, "[%s (%.10f, %.10f) -> (%.10f, %.10f)", p.arc ? "arc" : "line",
+                  p.a.x, p.a.y, p.b.x, p.b.y);
     out += text;
     if (p.arc) {
       std::snprintf(text, sizeof text, " about (%.10f, %.10f) sweep %.12f", p.c.x, p.c.y, p.sweep);
@@ -568,7 +624,8 @@ constexpr double kRoom = 1;
 
 /// The pocket 80 × 60 about (0, 0) with its corners rounded by fillet.
 std::vector<WallPiece> RoundedPocket(double fillet) {
-  return Outline({{{-40, -30}, fillet}, {{40, -30}, fillet}, {{40, 30}, fillet}, {{-40, 30}, fillet}});
+  return Outline(
+      {{{-40, -30}, fillet}, {{40, -30}, fillet}, {{40, 30}, fillet}, {{-40, 30}, fillet}});
 }
 
 // An arc the tool runs inside is cut only when the program's own rounded words make it larger
@@ -586,20 +643,22 @@ TEST_F(MillCompShop, AFilletNoLargerThanTheToolIsRefusedHoweverTurnedOrRounded) 
     bool written;
   };
   const Case cases[] = {
-      {39, 8, 0, false},   {39, 8, 17, false},  {39, 8, 33.3, false},  {39, 8, 45, false},
-      {36, 4, 0, false},   {36, 4, 45, false},  {36, 4, 61, false},    {38, 6, 61, false},
+      {39, 8, 0, false},      {39, 8, 17, false},   {39, 8, 33.3, false}, {39, 8, 45, false},
+      {36, 4, 0, false},      {36, 4, 45, false},   {36, 4, 61, false},   {38, 6, 61, false},
       {36, 4.0005, 0, false}, {39, 8.01, 17, true}, {36, 4.01, 61, true}, {38, 6.005, 33.3, true},
   };
   for (const Case& c : cases) {
-    const std::vector<WallPiece> pieces = Placed(RoundedPocket(c.fillet), c.degrees * kPi / 180, {250, 180});
+    const std::vector<WallPiece> pieces =
+        Placed(RoundedPocket(c.fillet), c.degrees * kPi / 180, {250, 180});
     d().SetCount(0);
     const std::vector<std::int32_t> entities = Draw(pieces);
     // From the pocket's centre, its bottom side picked.
     const bool rOut = c.tool == 36;
-    const std::string trace =
-        Run(kCompContourMill, c.tool, entities[1], PieceAt(pieces[1], 0.5), {250, 180}, true, true, rOut, false);
+    const std::string trace = Run(kCompContourMill, c.tool, entities[1], PieceAt(pieces[1], 0.5),
+                                  {250, 180}, true, true, rOut, false);
     SCOPED_TRACE(trace);
-    ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), rOut);
+    ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false},
+                        ToolRadius(c.tool), rOut);
   }
   JudgeKept();
 }
@@ -619,7 +678,12 @@ TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
   // The L 120 × 100 less its top right corner, the line before the inner fillet `line` long.
   const auto ell = [](double line) {
     const double fillet = 13.88, a = line + fillet, b = 40;
-    return Outline({{{-60, -50}}, {{60, -50}}, {{60, 50 - b}}, {{60 - a, 50 - b}, fillet}, {{60 - a, 50}}, {{-60, 50}}});
+    return Outline({{{-60, -50}},
+                    {{60, -50}},
+                    {{60, 50 - b}},
+                    {{60 - a, 50 - b}, fillet},
+                    {{60 - a, 50}},
+                    {{-60, 50}}});
   };
   struct Case {
     const char* name;
@@ -639,16 +703,20 @@ TEST_F(MillCompShop, ALineTheInsideCornersTakeWholeIsRefused) {
       d().SetCount(0);
       const std::vector<std::int32_t> entities = Draw(pieces);
       // From inside, the longest side picked.
-      const std::size_t k = static_cast<std::size_t>(
-          std::max_element(pieces.begin(), pieces.end(), [](const WallPiece& u, const WallPiece& v) {
-            return PieceLength(u) < PieceLength(v);
-          }) - pieces.begin());
+      const std::size_t k =
+          static_cast<std::size_t>(std::max_element(pieces.begin(), pieces.end(),
+                                                    [](const WallPiece& u, const WallPiece& v) {
+                                                      return PieceLength(u) < PieceLength(v);
+                                                    }) -
+                                   pieces.begin());
       const Point2 pick = PieceAt(pieces[k], 0.5);
       const Point2 approach = Add(pick, LeftOf(PieceTangent(pieces[k], 0.5)), 25);
       const std::string trace =
-          std::string(c.name) + ": " + Run(kCompContourMill, c.tool, entities[k], pick, approach, true, true, false, true);
+          std::string(c.name) + ": " +
+          Run(kCompContourMill, c.tool, entities[k], pick, approach, true, true, false, true);
       SCOPED_TRACE(trace);
-      ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, ToolRadius(c.tool), false);
+      ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false},
+                          ToolRadius(c.tool), false);
     }
   }
   JudgeKept();
@@ -675,10 +743,11 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
         const std::vector<WallPiece> pieces{ArcPiece({250, 180}, radius, 0, 2 * kPi)};
         const std::vector<std::int32_t> entities = Draw(pieces);
         const Point2 approach = Add({250, 180}, off);
-        const std::string trace = Run(kCompContourMill, kTool, entities[0], {250 + radius, 180}, approach, turnLeft,
-                                      turnLeft, !turnLeft, turnLeft);
+        const std::string trace = Run(kCompContourMill, kTool, entities[0], {250 + radius, 180},
+                                      approach, turnLeft, turnLeft, !turnLeft, turnLeft);
         SCOPED_TRACE(std::to_string(c.diameters) + " tool diameters, " + trace);
-        ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, 5, !turnLeft);
+        ExpectRefusedOrKeep(c.written ? nullptr : kInterferes, trace, {pieces, false}, 5,
+                            !turnLeft);
         if (!c.written) continue;
         // The feed to the far side comes before the compensation.
         const std::vector<std::string> b = Bodies();
@@ -699,16 +768,21 @@ TEST_F(MillCompShop, AHoleOfUnderTwoToolDiametersIsEnteredWhereAnEntryExists) {
 // off the drawn one, and the tool cut that far past the wall.
 TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
   ORVEL_NEED_RS274();
-  const std::vector<WallPiece> slot{LinePiece({220, 170}, {280, 170}), ArcPiece({280, 179.8765}, 9.8765, -kPi / 2, kPi),
-                                    LinePiece({280, 189.753}, {220, 189.753}), ArcPiece({220, 179.8765}, 9.8765, kPi / 2, kPi)};
+  const std::vector<WallPiece> slot{
+      LinePiece({220, 170}, {280, 170}), ArcPiece({280, 179.8765}, 9.8765, -kPi / 2, kPi),
+      LinePiece({280, 189.753}, {220, 189.753}), ArcPiece({220, 179.8765}, 9.8765, kPi / 2, kPi)};
   for (const bool inside : {true, false}) {
     d().SetCount(0);
     const std::vector<std::int32_t> entities = Draw(slot);
     const Point2 approach = inside ? Point2{250, 179.8765} : Point2{250, 150};
-    const std::string trace = Run(kCompContourMill, 37, entities[0], {250, 170}, approach, true, true, true, false);
+    const std::string trace =
+        Run(kCompContourMill, 37, entities[0], {250, 170}, approach, true, true, true, false);
     SCOPED_TRACE(trace);
     const std::vector<std::string> b = Bodies();
-    EXPECT_EQ(std::count_if(b.begin(), b.end(), [](const std::string& l) { return l.find("R9.87") != std::string::npos; }), 4)
+    EXPECT_EQ(
+        std::count_if(b.begin(), b.end(),
+                      [](const std::string& l) { return l.find("R9.87") != std::string::npos; }),
+        4)
         << ::testing::PrintToString(b);
     ExpectRefusedOrKeep(nullptr, trace, {slot, !inside}, 5, true);
   }
@@ -723,7 +797,8 @@ TEST_F(MillCompShop, ASlotWrittenWithRWordsHasItsEndsInQuarterTurns) {
 // points beside the start were refused too.
 TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   ORVEL_NEED_RS274();
-  const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}), LinePiece({160, 80}, {160, 130})};
+  const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}),
+                                     LinePiece({160, 80}, {160, 130})};
   struct Case {
     int tool;
     Point2 approach;
@@ -738,10 +813,11 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   for (const Case& c : cases) {
     d().SetCount(0);
     const std::vector<std::int32_t> entities = Draw(chain);
-    const std::string trace =
-        Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach, true, true, false, false);
+    const std::string trace = Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach,
+                                  true, true, false, false);
     SCOPED_TRACE(trace);
-    ExpectRefusedOrKeep(c.message, trace, test::Wall::OpenChain(chain, true, 150), ToolRadius(c.tool), false);
+    ExpectRefusedOrKeep(c.message, trace, test::Wall::OpenChain(chain, true, 150),
+                        ToolRadius(c.tool), false);
   }
   JudgeKept();
 }
@@ -752,7 +828,8 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
 // lies in it; before, it was "アプローチ位置 が 近すぎます。".
 TEST_F(MillCompShop, TheCompensatedCommandKeepsItsPromptAndNamesTheToolForATooSmallHole) {
   d().SetCount(0);
-  const std::vector<std::int32_t> open = Draw({LinePiece({200, 100}, {260, 100}), LinePiece({260, 100}, {260, 140})});
+  const std::vector<std::int32_t> open =
+      Draw({LinePiece({200, 100}, {260, 100}), LinePiece({260, 100}, {260, 140})});
   Run(kCompContourMill, 37, open[0], {230, 100}, {230, 120}, true, true, false, false);
   EXPECT_EQ(Messages(), std::vector<std::string>{"輪郭が切れています。"});
   EXPECT_EQ(w->prompt(), "輪郭補正付き加工要素を選択して下さい");
@@ -784,7 +861,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   using Maker = Shape (*)(std::mt19937&, double);
   const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, Round};
   for (int n = 0; n < count; ++n) {
-    const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
+    const int tool =
+        kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
     const double r = ToolRadius(tool);
     const Shape shape = makers[random() % std::size(makers)](random, 2 * r);
     const double angle = random() % 2 == 0 ? 0 : Uniform(random, 0, 2 * kPi);
@@ -802,7 +880,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     const double room = roll < 0.25   ? Uniform(random, -0.5, kRoom)
                         : roll < 0.75 ? Uniform(random, kRoom, kRoom + r)
                                       : Uniform(random, kRoom + r, kRoom + 4 * r);
-    Point2 approach = Add(pick, LeftOf(PieceTangent(pieces[k], u)), inside ? r + room : -(r + room));
+    Point2 approach =
+        Add(pick, LeftOf(PieceTangent(pieces[k], u)), inside ? r + room : -(r + room));
     if (inside && random() % 8 == 0) {
       std::optional<std::size_t> nearest;
       Point2 nearestFoot;
@@ -824,7 +903,9 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     const bool toolLeft = farSide ? !turnLeft : turnLeft;
     const bool rOut = random() % 2 == 0, leadOut = random() % 2 == 0;
     ++tally.cases;
-    const std::string trace = shape.name + " " + Describe(pieces) + ": " + Run(kCompContourMill, tool, entities[k], pick, approach, turnLeft, toolLeft, rOut, leadOut);
+    const std::string trace =
+        shape.name + " " + Describe(pieces) + ": " +
+        Run(kCompContourMill, tool, entities[k], pick, approach, turnLeft, toolLeft, rOut, leadOut);
     SCOPED_TRACE(trace);
 
     test::Wall wall{pieces, true};
@@ -846,12 +927,14 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     if (rightSide && clearance >= r + kRoom && !footInside) ++tally.outsideElement;
     if (roomy) ++tally.roomy;
 
-    const std::optional<std::string> m = Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
+    const std::optional<std::string> m =
+        Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
     if (!m) continue;
     // Starts on the whole wall, in the direction the tool travels with the tool on a's side.
     const auto entryExists = [&] {
       const bool forward = within == toolLeft;
-      return EntryExists(grid, StartsAlong(pieces, forward, std::max(0.2, r / 4)), approach, r, toolLeft, shape.circle, true);
+      return EntryExists(grid, StartsAlong(pieces, forward, std::max(0.2, r / 4)), approach, r,
+                         toolLeft, shape.circle, true);
     };
     if (roomy) {
       ++tally.roomyRefused;
@@ -864,7 +947,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
       EXPECT_LE(clearance, r + 1e-6) << "too near refused from afar";
     } else if (*m == kInterferes) {
       EXPECT_TRUE(rightSide) << "the far side is the approach's fault";
-      EXPECT_TRUE(fit.tight || fit.near || (shape.circle && within && !entryExists())) << "the tool fits and enters";
+      EXPECT_TRUE(fit.tight || fit.near || (shape.circle && within && !entryExists()))
+          << "the tool fits and enters";
     } else {
       EXPECT_EQ(*m, kChangeApproach);
       EXPECT_TRUE(!rightSide || clearance < r + kRoom || !footInside || !entryExists())
@@ -889,11 +973,13 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
   const int count = Cases(120);
   Tally tally;
   for (int n = 0; n < count; ++n) {
-    const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
+    const int tool =
+        kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
     const double r = ToolRadius(tool);
     const Shape shape = OpenChain(random, 2 * r);
     const double angle = random() % 2 == 0 ? 0 : Uniform(random, 0, 2 * kPi);
-    const std::vector<WallPiece> pieces = Placed(shape.pieces, angle, {250 + Uniform(random, -20, 20), 180 + Uniform(random, -20, 20)});
+    const std::vector<WallPiece> pieces = Placed(
+        shape.pieces, angle, {250 + Uniform(random, -20, 20), 180 + Uniform(random, -20, 20)});
     d().SetCount(0);
     const std::vector<std::int32_t> entities = Draw(pieces);
     // Beside a piece, on either side, mostly near it, a third of the time beside its
@@ -901,14 +987,19 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
     const std::size_t k = random() % pieces.size();
     const WallPiece& p = pieces[k];
     const double u = Uniform(random, 0.05, 0.95);
-    const double beyond = random() % 3 == 0 ? (random() % 2 == 0 ? Uniform(random, -0.6, 0) : Uniform(random, 1, 1.6)) : u;
+    const double beyond =
+        random() % 3 == 0 ? (random() % 2 == 0 ? Uniform(random, -0.6, 0) : Uniform(random, 1, 1.6))
+                          : u;
     const double roll = Uniform(random, 0, 1);
-    const double off = r + (roll < 0.25 ? Uniform(random, -0.5, kRoom) : roll < 0.75 ? Uniform(random, kRoom, kRoom + r) : Uniform(random, kRoom + r, kRoom + 4 * r));
+    const double off = r + (roll < 0.25   ? Uniform(random, -0.5, kRoom)
+                            : roll < 0.75 ? Uniform(random, kRoom, kRoom + r)
+                                          : Uniform(random, kRoom + r, kRoom + 4 * r));
     const bool left = random() % 2 == 0;
     const Point2 pick = PieceAt(p, u);
     Point2 foot;
     if (p.arc) {
-      foot = Add(p.c, Polar(std::atan2(p.a.y - p.c.y, p.a.x - p.c.x) + beyond * p.sweep), Radius(p));
+      foot =
+          Add(p.c, Polar(std::atan2(p.a.y - p.c.y, p.a.x - p.c.x) + beyond * p.sweep), Radius(p));
     } else {
       foot = Add(p.a, Sub(p.b, p.a), beyond);
     }
@@ -922,13 +1013,15 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
     const bool rOut = random() % 2 == 0;
     ++tally.cases;
     const std::string trace = shape.name + " " + Describe(pieces) + ": " +
-                              Run(kCompOpenContourMill, tool, entities[k], pick, approach, turnLeft, toolLeft, rOut, false);
+                              Run(kCompOpenContourMill, tool, entities[k], pick, approach, turnLeft,
+                                  toolLeft, rOut, false);
     SCOPED_TRACE(trace);
 
     // The part beside the chain the trace takes, on the side away from the tool.
     const std::vector<WallPiece> chain = TracedChain(pieces, k, approach, turnLeft);
     const test::Wall wall = test::Wall::OpenChain(chain, toolLeft, 400);
-    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)), std::max(1.0, r / 2));
+    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)),
+                                            std::max(1.0, r / 2));
     const bool inPart = grid.Inside(approach);
     const double clearance = grid.Nearest(approach, 1000);
     const bool rightSide = !farSide && !inPart;
@@ -937,11 +1030,13 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
     const bool roomy = rightSide && clearance >= r + kRoom && !fit.tight && !fit.near;
     if (roomy) ++tally.roomy;
 
-    const std::optional<std::string> m = Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
+    const std::optional<std::string> m =
+        Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
     if (!m) continue;
     const auto entryExists = [&] {
       const WallPiece& first = chain.front();
-      return EntryExists(grid, {{first.a, PieceTangent(first, 0)}}, approach, r, toolLeft, true, false);
+      return EntryExists(grid, {{first.a, PieceTangent(first, 0)}}, approach, r, toolLeft, true,
+                         false);
     };
     if (roomy) {
       ++tally.roomyRefused;
@@ -954,7 +1049,8 @@ TEST_F(MillCompShop, OpenChainsAreCutWholeOrRefusedForTheirReason) {
       EXPECT_TRUE(fit.tight || fit.near) << "the tool fits the chain";
     } else {
       EXPECT_EQ(*m, kChangeApproach);
-      EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists()) << "refused with room, clearance " << clearance;
+      EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists())
+          << "refused with room, clearance " << clearance;
     }
   }
   JudgeKept();

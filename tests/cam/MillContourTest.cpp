@@ -531,7 +531,8 @@ class CompensatedSweep : public MillContour {
                           pick.y + 0.001 * (approach.y - pick.y) / Distance(pick, approach)};
       const bool partSide = grid.Inside(toward) != inside;
       const bool smallHole = e.arc && e.sweep >= 2 * std::numbers::pi && e.radius < 10 && inside;
-      const std::string trace = RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+      const std::string trace =
+          RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
       SCOPED_TRACE(trace);
       if (TheCamRunState().OperationCount == 0) {
         const std::vector<std::string> m = Messages();
@@ -732,7 +733,8 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
     const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)));
     const bool inPart = grid.Inside(approach);
     const double clearance = grid.Nearest(approach, 100);
-    const std::string trace = RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+    const std::string trace =
+        RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
     SCOPED_TRACE(trace);
     if (TheCamRunState().OperationCount == 0) {
       const std::vector<std::string> m = Messages();

@@ -102,7 +102,8 @@ struct Wall {
       const double turn = std::min(2 * std::acos(std::max(0.0, 1 - rise / radius)), 0.5 / radius);
       const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(w.sweep) / turn)));
       for (int i = 0; i < n; ++i)
-        out.push_back({w.c.x + radius * std::cos(a0 + w.sweep * i / n), w.c.y + radius * std::sin(a0 + w.sweep * i / n)});
+        out.push_back({w.c.x + radius * std::cos(a0 + w.sweep * i / n),
+                       w.c.y + radius * std::sin(a0 + w.sweep * i / n)});
     }
     return out;
   }

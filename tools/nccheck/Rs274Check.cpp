@@ -309,7 +309,8 @@ void ReadCanonical(const std::string& out, std::size_t program,
 
 }  // namespace
 
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error, const std::string& toolTable) {
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
+                                            const std::string& toolTable) {
   const Rs274Output run = RunRs274(prepared, toolTable);
   if (!run.accepted) {
     error = !run.started ? "rs274 could not be started" : "rs274 refused the program: " + run.err + run.out;
