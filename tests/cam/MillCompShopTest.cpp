@@ -71,7 +71,7 @@ double Radius(const WallPiece& p) {
 double PieceLength(const WallPiece& p) {
   return p.arc ? std::fabs(p.sweep) * Radius(p) : Distance(p.a, p.b);
 }
-/// The point at the fraction u of the piece, and its direction of travel there.
+/// The point at the fraction u of the piece, and (PieceTangent) its direction of travel there.
 Point2 PieceAt(const WallPiece& p, double u) {
   if (!p.arc) return Add(p.a, Sub(p.b, p.a), u);
   return Add(p.c, Polar(std::atan2(p.a.y - p.c.y, p.a.x - p.c.x) + u * p.sweep), Radius(p));
