@@ -2,6 +2,7 @@
 #include "document/DrawingView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -64,49 +65,87 @@ WorldBox WindowWorldBox(const ViewPainter& p) {
   return box;
 }
 
+/// The last entity a walk passed by for lying outside the window (index -1: none since the
+/// last one drawn), whose pen the redraw leaves selected as drawing it would have.
+struct SkippedEntity {
+  int index = -1;
+  bool currentPage = false;
+};
+
+/// What the walk does with an entity of a kind.
+enum class KindWalk : std::uint8_t {
+  Pass,     // no renderer: left as it is
+  Hidden,   // a hidden dimension or note: its drawn bit cleared
+  Draw,     // through its renderer
+  DrawChain // through its renderer, its continuation records with it
+};
+
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
 /// With inView, an entity not marked in it is one whose renderer would draw nothing in the
 /// window: it is passed by with its drawn bit cleared, as the renderer's answer would have it,
-/// and its pen kept in skipped until an entity is drawn after it.
+/// and noted in skipped until an entity is drawn after it. Passing by is most of a walk over a
+/// large drawing in a small window, so it reads only the entity's kind, page and flags.
 void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
-                      std::optional<EntityPen>& skipped, int& walked, int& drawnCount) {
+                      SkippedEntity& skipped, int& walked, int& drawnCount) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
   const RenderSettings& s = p.settings();
+  const Drawing& entities = doc;
   const int current = doc.CurrentPage();
-  // A walk that no shown page takes part in would pass by every entity.
+  // Pages and kinds are one header byte each: their answers are looked up.
+  std::array<bool, 256> pageWalked{};
   bool anyPage = false;
-  for (int page = 0; page < kPageCount && !anyPage; ++page)
-    anyPage = doc.PageShown(page) && (page == current) == currentPage;
+  for (int page = 0; page < kPageCount; ++page) {
+    pageWalked[page] = doc.PageShown(page) && (page == current) == currentPage;
+    anyPage = anyPage || pageWalked[page];
+  }
+  std::array<KindWalk, 256> kindWalk{};
+  for (int kind = 0; kind < 256; ++kind) {
+    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsTextKind(kind) && !s.notesShown))
+      kindWalk[kind] = KindWalk::Hidden;
+    else if (!KindHasRenderer(kind))
+      kindWalk[kind] = KindWalk::Pass;
+    else
+      kindWalk[kind] = IsChainKind(kind) ? KindWalk::DrawChain : KindWalk::Draw;
+  }
+  constexpr std::uint8_t kDrawnBit = EntityState::kDrawn;
+  const int highlighted = currentPage ? v.highlightedEntity : -1;
+  // A walk that no shown page takes part in would pass by every entity.
   const int count = anyPage ? doc.Count() : 0;
+  // Kept in locals through the walk: stores through the references might alias the states.
+  int walkedHere = 0, drawnHere = 0, skippedHere = skipped.index;
+  bool skippedOnCurrent = skipped.currentPage;
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t state = doc.State(i).Flags();
-    const EntityRecordView r = RecordOf(doc, i);
-    const int page = r.Page();
-    if ((page == current) != currentPage || !doc.PageShown(page) || (state & EntityState::kErased))
-      continue;
-    const int kind = r.Kind();
-    if (currentPage && i == v.highlightedEntity) continue;
-    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsTextKind(kind) && !s.notesShown)) {
-      doc.State(i).Set(EntityState::kDrawn, false);
+    const EntityHeader& h = entities.Header(i);
+    if (!pageWalked[h.Page()]) continue;
+    EntityState& st = doc.State(i);
+    const std::uint8_t state = st.Flags();
+    if (state & EntityState::kErased) continue;
+    const KindWalk walk = kindWalk[h.Type()];
+    if (walk == KindWalk::Pass || i == highlighted) continue;
+    if (walk == KindWalk::Hidden) {
+      st.Set(kDrawnBit, false);
       continue;
     }
-    if (!KindHasRenderer(kind)) continue;
-    const EntityPen pen = PenOf(s, r, state, currentPage);
-    ++walked;
+    ++walkedHere;
     if (inView && !inView[i]) {
-      doc.State(i).Set(EntityState::kDrawn, false);
-      if (IsChainKind(kind)) i = ChainWalkEnd(doc, i);
-      skipped = pen;
+      if (state & kDrawnBit) st.Set(kDrawnBit, false);
+      skippedHere = i;
+      skippedOnCurrent = currentPage;
+      if (walk == KindWalk::DrawChain) i = ChainWalkEnd(doc, i);
       continue;
     }
-    skipped.reset();
+    skippedHere = -1;
+    const EntityPen pen = PenOf(s, RecordOf(doc, i), state, currentPage);
     p.SelectPen(pen.lineType, pen.pen, pen.wide);
     const int first = i;
     const bool drawn = DrawEntityShape(ctx, doc, i, pen.symbolPen);
-    doc.State(first).Set(EntityState::kDrawn, drawn);
-    if (drawn) ++drawnCount;
+    doc.State(first).Set(kDrawnBit, drawn);
+    if (drawn) ++drawnHere;
   }
+  walked += walkedHere;
+  drawnCount += drawnHere;
+  skipped = {skippedHere, skippedOnCurrent};
 }
 
 }  // namespace
@@ -265,13 +304,17 @@ Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct) {
   DrawTitleFrame(v, doc, kPenTitle);
   if (v.gridShown) p.DrawGrid();
   const std::uint8_t* inView = v.EntitiesInView(doc);
-  std::optional<EntityPen> skipped;
+  SkippedEntity skipped;
   int walked = 0, drawn = 0;
   DrawPageEntities(v, doc, false, inView, skipped, walked, drawn);
   DrawPageEntities(v, doc, true, inView, skipped, walked, drawn);
   v.NoteRedrawn(walked, drawn);
   // The walk ended on entities passed by: what follows finds the pen that drawing them leaves.
-  if (skipped) p.SelectPen(skipped->lineType, skipped->pen, skipped->wide);
+  if (skipped.index >= 0) {
+    const EntityPen pen = PenOf(p.settings(), RecordOf(doc, skipped.index),
+                                doc.State(skipped.index).Flags(), skipped.currentPage);
+    p.SelectPen(pen.lineType, pen.pen, pen.wide);
+  }
   if (doc.Origin().active) DrawLocalOriginMark(v, doc, false);
   if (v.camOverlay) v.camOverlay(ctx);
   if (v.pointInputOverlay) v.pointInputOverlay(ctx);

@@ -65,9 +65,17 @@ class ViewPainter {
   bool IsInside(double x, double y) const;
 
   bool showInsertionMarks = true;
+  /// Whether circles and arcs drawn as polylines visit only the vertices that can reach the
+  /// window (the default). Off, every vertex is visited; the pixels inside the window, the
+  /// answer and the pen position and dash state left behind are the same either way.
+  bool clipArcsToView = true;
 
  private:
   void DrawSquareMark(int x, int y, int half);
+  /// The polyline of a circle or arc: first, the vertices at start + i·step for 1 <= i <=
+  /// inner, then last; as StrokeTo draws it. walkAll: every vertex, whatever clipArcsToView.
+  bool StrokeArcPolyline(double pcx, double pcy, double pr, double start, double step, int inner,
+                         ScreenPoint first, ScreenPoint last, bool walkAll);
 
   Canvas* canvas_;
   const ViewTransform* view_;
