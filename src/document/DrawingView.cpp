@@ -30,6 +30,8 @@ constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3
 constexpr double kCullMarginPixels = 4;
 // The box index is built for a window that likely shows less than this share of the entities.
 constexpr double kBoxIndexShownShare = 0.25;
+// Two units in the last place of a single-precision box edge, relative to its size.
+constexpr double kFloatRounding = 0x1p-22;
 
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
 
@@ -81,9 +83,10 @@ enum class KindWalk : std::uint8_t {
 };
 
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
-/// With inView, an entity not marked in it is one whose renderer would draw nothing in the
-/// window: it is passed by with its drawn bit cleared, as the renderer's answer would have it,
-/// and noted in skipped until an entity is drawn after it. Passing by is most of a walk over a
+/// With inView, an entity it does not mark in view is one whose renderer would draw nothing in
+/// the window (a circle marked away if drawn as a polyline, when its pen makes it one): it is
+/// passed by with its drawn bit cleared, as the renderer's answer would have it, and noted in
+/// skipped until an entity is drawn after it. Passing by is most of a walk over a
 /// large drawing in a small window, so it reads only the entity's kind, page and flags.
 void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
                       SkippedEntity& skipped, int& walked, int& drawnCount) {
@@ -128,7 +131,8 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
       continue;
     }
     ++walkedHere;
-    if (inView && !inView[i]) {
+    if (inView && inView[i] != DrawingView::kInView &&
+        (inView[i] == DrawingView::kOutOfView || h.Thick() || h.LineType() >= kLineOldThick)) {
       if (state & kDrawnBit) st.Set(kDrawnBit, false);
       skippedHere = i;
       skippedOnCurrent = currentPage;
@@ -175,13 +179,29 @@ const std::uint8_t* DrawingView::EntitiesInView(Drawing& doc) {
   if (!boxes_) boxes_ = std::make_unique<EntityBoxIndex>();
   if (!boxes_->Built() && !worthBuilding) return nullptr;
   if (!boxes_->Update(doc, {ctx_.sizes, ctx_.symbols}, worthBuilding)) return nullptr;
-  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 0;
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kOutOfView;
   inViewList_.clear();
+  circlesInView_.clear();
   if (inView_.size() < static_cast<std::size_t>(doc.Count()))
-    inView_.resize(static_cast<std::size_t>(doc.Count()), 0);
+    inView_.resize(static_cast<std::size_t>(doc.Count()), kOutOfView);
   for (int page = 0; page < kPageCount; ++page)
-    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_);
-  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 1;
+    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_, circlesInView_);
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kInView;
+  // A large circle's box holds much more than its outline, which mostly passes far from a small
+  // window: its box tells where the outline runs, without the record being read.
+  for (const FoundCircle& c : circlesInView_) {
+    const FloatBox& b = c.box;
+    const double rounding =
+        std::max({std::fabs(b.minX), std::fabs(b.minY), std::fabs(b.maxX), std::fabs(b.maxY)}) *
+        kFloatRounding;
+    switch (painter_.CircleOutlineOf(b.minX, b.minY, b.maxX, b.maxY, rounding)) {
+      case CircleOutline::MayReach: break;
+      case CircleOutline::AwayIfPolyline:
+        inView_[static_cast<std::size_t>(c.record)] = kAwayIfPolyline;
+        break;
+      case CircleOutline::Away: inView_[static_cast<std::size_t>(c.record)] = kOutOfView; break;
+    }
+  }
   return inView_.data();
 }
 

@@ -524,6 +524,32 @@ bool ViewPainter::DrawArc(double cx, double cy, double r, double start, double e
   return DrawArcStyled(c.x, c.y, r * view_->Factor(), start, end);
 }
 
+CircleOutline ViewPainter::CircleOutlineOf(double minX, double minY, double maxX, double maxY,
+                                           double rounding) const {
+  const double k = view_->Factor();
+  const ScreenPoint c = Map((minX + maxX) / 2, (minY + maxY) / 2);
+  const double pr = (maxX - minX) / 2 * k;
+  // The centre and the radius each lie within two roundings of what the box says, the centre
+  // half a pixel more for the mapping's bias; the box's two sides agree on the radius as well.
+  const double err = (2 * rounding + std::fabs((maxX - minX) - (maxY - minY))) * k + 1 +
+                     kArcClipGuard;
+  if (!(pr > 0 && pr < kArcClipCoordinateLimit && std::fabs(c.x) < kArcClipCoordinateLimit &&
+        std::fabs(c.y) < kArcClipCoordinateLimit && err < pr))
+    return CircleOutline::MayReach;
+  // The coarsest step the radius may take: a drawn segment has both ends within its chord of
+  // the window.
+  const double step = PolylineStepDegrees(pr - err) * std::numbers::pi / 180.0;
+  const double reach = (pr + err) * step + err;
+  const double left = clip_.left - reach, right = clip_.right + reach;
+  const double top = clip_.top - reach, bottom = clip_.bottom + reach;
+  const double nearest = std::hypot(std::clamp(c.x, left, right) - c.x,
+                                    std::clamp(c.y, top, bottom) - c.y);
+  const double farthest = std::hypot(std::max(std::fabs(left - c.x), std::fabs(right - c.x)),
+                                     std::max(std::fabs(top - c.y), std::fabs(bottom - c.y)));
+  if (!(pr + err < nearest || pr - err > farthest)) return CircleOutline::MayReach;
+  return pr - err >= kSingleArcRadiusLimit ? CircleOutline::Away : CircleOutline::AwayIfPolyline;
+}
+
 void ViewPainter::DrawSquareMark(int x, int y, int half) {
   canvas_->MoveTo(x - half, y - half);
   canvas_->LineTo(x + half, y - half);

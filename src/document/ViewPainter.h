@@ -17,6 +17,13 @@
 
 namespace orvel {
 
+/// What a circle known only by its box draws in the window (CircleOutlineOf).
+enum class CircleOutline : std::uint8_t {
+  MayReach,        // its outline may reach the window
+  AwayIfPolyline,  // drawn as a polyline (a thick pen, line type 5 and above) it draws nothing
+  Away,            // so large it is always a polyline, and it draws nothing
+};
+
 /// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
 std::uint32_t DashMask(int lineType);
 /// Canvas pen style for a one-pixel pen of the line type.
@@ -56,6 +63,11 @@ class ViewPainter {
   void DrawRectangle(double x1, double y1, double x2, double y2);
   bool DrawCircle(double cx, double cy, double r);
   bool DrawArc(double cx, double cy, double r, double start, double end);
+  /// What DrawCircle of a circle of positive radius whose square is the world box, each edge
+  /// known to within rounding (mm), draws in the window: when its outline keeps farther from
+  /// the window than a polyline's chord, a polyline of it draws nothing and answers false.
+  CircleOutline CircleOutlineOf(double minX, double minY, double maxX, double maxY,
+                                double rounding) const;
   bool DrawInsertionMark(double x, double y);
   /// The mark of a symbol's insertion point: drawn whatever the insertion-mark switch says.
   bool DrawForcedInsertionMark(double x, double y);

@@ -1,9 +1,10 @@
-// Circles and arcs drawn as polylines visit only the vertices that can reach the window. Drawn
-// that way and drawn whole (every vertex visited), they must light the same pixels in the
+// Circles and arcs drawn as polylines visit only the vertices that can reach the window, and a
+// full redraw passes by the circles whose outlines its box index finds far from the window.
+// Drawn that way and drawn whole (every vertex visited), they must light the same pixels in the
 // window, give the same answer, and leave the stroke where the whole walk leaves it, so that
 // what is drawn next (a dashed pen's pattern, the next StrokeTo) is the same too: for dashed,
 // thick and thin pens, arcs whose ends lie just outside the window, circles seen in two places
-// of their walk, the deep zoom the clipping is for, and seeded random circles and arcs.
+// of their walk, full redraws at the deep zoom this is for, and seeded random circles and arcs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -148,38 +149,82 @@ TEST(RenderArcClip, VisitsFewVerticesOfAnArcFarLargerThanTheWindow) {
   EXPECT_LT(clippedCalls, 40u);
 }
 
-TEST(RenderArcClip, ARedrawAtDeepZoomMatchesTheWholeWalk) {
-  // Circles and arcs of 5 to 60 mm seen 1000 times enlarged, as the full redraw draws them
-  // with their own line types and widths: pixels and drawn bits alike.
-  RenderFixture clipped(320, 240), whole(320, 240);
-  for (RenderFixture* f : {&clipped, &whole}) {
-    std::mt19937 rng(77);
-    std::uniform_real_distribution<double> radius(5, 60), angle(-kPi, kPi), miss(-0.08, 0.08);
-    Drawing& d = f->drawing;
-    for (int i = 0; i < 200; ++i) {
-      // The outline passes within 0.08 mm of the window's middle (the world origin), which the
-      // window shows ±0.045 mm about.
-      const double r = radius(rng), toward = angle(rng), off = r + miss(rng), a = angle(rng);
-      const double x = -off * std::cos(toward), y = -off * std::sin(toward);
-      const int n = (i % 2 == 0) ? d.AddCircle(false, x, y, r)
-                                 : d.AddArc(false, x, y, r, toward + a / 4, toward + a / 4 + 2);
-      d.Header(n).SetLineType(i % 7);
-      d.Header(n).SetThick(i % 3 == 0);
+/// The pen a redraw leaves for what is drawn after it.
+std::string PenLeft(RenderFixture& f) {
+  return std::to_string(f.canvas.PenColor()) + " " + std::to_string(f.canvas.PenWidth()) + " " +
+         PenStyleName(f.canvas.GetPenStyle()) + " " + std::to_string(f.painter().penLineType());
+}
+
+TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
+  // Circles and arcs whose outlines pass through a small window or far from it while their
+  // boxes hold it, with every line type, thin and thick, some circles of negative radius, seen
+  // 1000 times enlarged (every circle a polyline) and 30 times (thin ones single arcs): the
+  // redraw that clips arcs and passes by the circles its box index finds away from the window
+  // draws the pixels, drawn bits and last pen of the walk that draws every vertex of everything.
+  struct View {
+    double zoom;
+    bool someAwayIfPolyline;
+  };
+  for (const View view : {View{1000, false}, View{30, true}}) {
+    RenderFixture clipped(320, 240), whole(320, 240);
+    // The window shows about ±width/2 pixels about the world origin.
+    const double mmPerPixel = 1 / (view.zoom * kPixelsPerMm);
+    for (RenderFixture* f : {&clipped, &whole}) {
+      std::mt19937 rng(77);
+      std::uniform_real_distribution<double> radius(5, 60), angle(-kPi, kPi), unit(0, 1);
+      Drawing& d = f->drawing;
+      for (int i = 0; i < 300; ++i) {
+        const double r = radius(rng), toward = angle(rng), a = angle(rng);
+        // Half the outlines pass within 50 pixels of the window's middle, half 300 to 2000
+        // pixels away from it (inside or outside the window), their boxes mostly holding it.
+        const double miss = (i % 2 == 0 ? (unit(rng) - 0.5) * 100 : (unit(rng) < 0.5 ? -1 : 1) *
+                                                                        (300 + 1700 * unit(rng))) *
+                            mmPerPixel;
+        const double off = std::max(0.0, r + miss);
+        const double x = -off * std::cos(toward), y = -off * std::sin(toward);
+        const bool circle = i % 4 != 3;
+        const int n = circle ? d.AddCircle(false, x, y, r)
+                             : d.AddArc(false, x, y, r, toward + a / 4, toward + a / 4 + 2);
+        ASSERT_GE(n, 0);
+        // A damaged file may hold a negative radius, which only the record tells.
+        if (circle && i % 11 == 0) d.Geometry(n).SetD(2, -r);
+        d.Header(n).SetLineType(i % 7);
+        d.Header(n).SetThick(i % 3 == 0);
+      }
+      f->view.view.zoom = view.zoom;
+      f->canvas.KeepCalls(false);
     }
-    f->view.view.zoom = 1000;
-    f->view.painter().clipArcsToView = f == &clipped;
-    f->canvas.KeepCalls(false);
-    RedrawDrawing(f->view, d, true);
+    clipped.view.boxIndexAtOnce = true;
+    whole.view.cullByBoxIndex = false;
+    whole.view.painter().clipArcsToView = false;
+    RedrawDrawing(clipped.view, clipped.drawing, true);
+    RedrawDrawing(whole.view, whole.drawing, true);
+    const std::string at = "zoom " + std::to_string(view.zoom);
+    EXPECT_TRUE(clipped.canvas.Image() == whole.canvas.Image()) << at;
+    EXPECT_EQ(PenLeft(clipped), PenLeft(whole)) << at;
+    int drawn = 0;
+    for (int i = 0; i < clipped.drawing.Count(); ++i) {
+      const bool bit = clipped.drawing.State(i).Has(EntityState::kDrawn);
+      EXPECT_EQ(bit, whole.drawing.State(i).Has(EntityState::kDrawn)) << at << " entity " << i;
+      drawn += bit ? 1 : 0;
+    }
+    EXPECT_GT(drawn, 0) << at << ": nothing reached the window";
+    EXPECT_GT(InkOf(clipped), 0) << at;
+    // The index did pass by circles whose boxes hold the window's middle.
+    const std::uint8_t* in = clipped.view.EntitiesInView(clipped.drawing);
+    ASSERT_NE(in, nullptr);
+    int away = 0, awayIfPolyline = 0;
+    for (int i = 0; i < clipped.drawing.Count(); ++i) {
+      const Drawing& d = clipped.drawing;
+      if (d.Header(i).Type() != kEntityCircle) continue;
+      const double r = std::fabs(d.Geometry(i).D(2));
+      if (std::fabs(d.Geometry(i).D(0)) >= r || std::fabs(d.Geometry(i).D(1)) >= r) continue;
+      away += in[i] == DrawingView::kOutOfView ? 1 : 0;
+      awayIfPolyline += in[i] == DrawingView::kAwayIfPolyline ? 1 : 0;
+    }
+    EXPECT_GT(away + awayIfPolyline, 20) << at;
+    if (view.someAwayIfPolyline) EXPECT_GT(awayIfPolyline, 0) << at;
   }
-  EXPECT_TRUE(clipped.canvas.Image() == whole.canvas.Image());
-  int drawn = 0;
-  for (int i = 0; i < clipped.drawing.Count(); ++i) {
-    const bool bit = clipped.drawing.State(i).Has(EntityState::kDrawn);
-    EXPECT_EQ(bit, whole.drawing.State(i).Has(EntityState::kDrawn)) << "entity " << i;
-    drawn += bit ? 1 : 0;
-  }
-  EXPECT_GT(drawn, 0) << "nothing reached the window";
-  EXPECT_GT(InkOf(clipped), 0);
 }
 
 TEST(RenderArcClip, RandomCirclesAndArcsDrawAsTheWholeWalkDoes) {
