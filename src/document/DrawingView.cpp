@@ -56,6 +56,10 @@ EntityPen PenOf(const RenderSettings& s, const EntityRecordView& r, std::uint8_t
   return {kLineSolid, pen, 0, pen};
 }
 
+/// Whether a circle or arc drawn with the pen is a polyline whatever its size (else a small
+/// one is a single canvas arc).
+bool DrawnAsPolyline(const EntityPen& pen) { return pen.wide || pen.lineType >= kLineOldThick; }
+
 /// The world rectangle the painter's window shows, with the margin.
 WorldBox WindowWorldBox(const ViewPainter& p) {
   const ViewTransform& v = p.view();
@@ -115,13 +119,33 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
   const int highlighted = currentPage ? v.highlightedEntity : -1;
   // A walk that no shown page takes part in would pass by every entity.
   const int count = anyPage ? doc.Count() : 0;
-  // Kept in locals through the walk: stores through the references might alias the states.
+  if (count == 0) return;
+  // Kept in locals through the walk, the arrays' addresses too: a store of a flag byte might
+  // change any of them as far as the compiler can tell, and each entity would load them again.
   int walkedHere = 0, drawnHere = 0, skippedHere = skipped.index;
   bool skippedOnCurrent = skipped.currentPage;
+  const EntityHeader* headers = &entities.Header(0);
+  EntityState* states = &doc.State(0);
+  // Without a box index nothing is passed by.
+  static constexpr std::uint8_t kNoneOutOfView[1] = {DrawingView::kInView};
+  const std::uint8_t* mark = inView ? inView : kNoneOutOfView;
+  const std::size_t markStep = inView ? 1 : 0;
+  constexpr std::uint8_t kErasedOrDrawn = EntityState::kErased | kDrawnBit;
   for (int i = 0; i < count; ++i) {
-    const EntityHeader& h = entities.Header(i);
+    const EntityHeader& h = headers[i];
+    // Most of a walk in a small window: an entity out of view and not drawn before, which is
+    // passed by with nothing to change. One test, without a branch for each of its parts.
+    const bool passBy = (mark[markStep * static_cast<std::size_t>(i)] == DrawingView::kOutOfView) &
+                        pageWalked[h.Page()] & (kindWalk[h.Type()] == KindWalk::Draw) &
+                        ((states[i].Flags() & kErasedOrDrawn) == 0) & (i != highlighted);
+    if (passBy) {
+      ++walkedHere;
+      skippedHere = i;
+      skippedOnCurrent = currentPage;
+      continue;
+    }
     if (!pageWalked[h.Page()]) continue;
-    EntityState& st = doc.State(i);
+    EntityState& st = states[i];
     const std::uint8_t state = st.Flags();
     if (state & EntityState::kErased) continue;
     const KindWalk walk = kindWalk[h.Type()];
@@ -132,7 +156,7 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
     }
     ++walkedHere;
     if (inView && inView[i] != DrawingView::kInView &&
-        (inView[i] == DrawingView::kOutOfView || h.Thick() || h.LineType() >= kLineOldThick)) {
+        (inView[i] == DrawingView::kOutOfView || DrawnAsPolyline(PenOf(s, RecordOf(doc, i), state, currentPage)))) {
       if (state & kDrawnBit) st.Set(kDrawnBit, false);
       skippedHere = i;
       skippedOnCurrent = currentPage;
@@ -144,7 +168,7 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
     p.SelectPen(pen.lineType, pen.pen, pen.wide);
     const int first = i;
     const bool drawn = DrawEntityShape(ctx, doc, i, pen.symbolPen);
-    doc.State(first).Set(kDrawnBit, drawn);
+    states[first].Set(kDrawnBit, drawn);
     if (drawn) ++drawnHere;
   }
   walked += walkedHere;
@@ -181,20 +205,29 @@ const std::uint8_t* DrawingView::EntitiesInView(Drawing& doc) {
   if (!boxes_->Update(doc, {ctx_.sizes, ctx_.symbols}, worthBuilding)) return nullptr;
   for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kOutOfView;
   inViewList_.clear();
-  circlesInView_.clear();
+  roundsInView_.clear();
   if (inView_.size() < static_cast<std::size_t>(doc.Count()))
     inView_.resize(static_cast<std::size_t>(doc.Count()), kOutOfView);
   for (int page = 0; page < kPageCount; ++page)
-    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_, circlesInView_);
+    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_, roundsInView_);
   for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kInView;
-  // A large circle's box holds much more than its outline, which mostly passes far from a small
-  // window: its box tells where the outline runs, without the record being read.
-  for (const FoundCircle& c : circlesInView_) {
-    const FloatBox& b = c.box;
-    const double rounding =
-        std::max({std::fabs(b.minX), std::fabs(b.minY), std::fabs(b.maxX), std::fabs(b.maxY)}) *
-        kFloatRounding;
-    switch (painter_.CircleOutlineOf(b.minX, b.minY, b.maxX, b.maxY, rounding)) {
+  // A large circle's or arc's box holds much more than its outline, which mostly passes far
+  // from a small window. A circle's box tells where its outline runs; an arc's record is read
+  // here, in a short loop whose reads overlap, rather than one by one as the walk meets them.
+  const Drawing& records = doc;
+  for (const FoundRound& c : roundsInView_) {
+    CircleOutline outline;
+    if (c.arc) {
+      const EntityRecordView r = RecordOf(records, c.record);
+      outline = painter_.ArcOutlineOf(r.D(0), r.D(1), r.D(2), r.D(3), r.D(4));
+    } else {
+      const FloatBox& b = c.box;
+      const double rounding =
+          std::max({std::fabs(b.minX), std::fabs(b.minY), std::fabs(b.maxX), std::fabs(b.maxY)}) *
+          kFloatRounding;
+      outline = painter_.CircleOutlineOf(b.minX, b.minY, b.maxX, b.maxY, rounding);
+    }
+    switch (outline) {
       case CircleOutline::MayReach: break;
       case CircleOutline::AwayIfPolyline:
         inView_[static_cast<std::size_t>(c.record)] = kAwayIfPolyline;

@@ -25,11 +25,12 @@
 
 namespace orvel {
 
-/// A circle among the records a query found: its radius is positive, so its box is its
-/// circle's square (rounded outwards to single precision).
-struct FoundCircle {
+/// A circle or an arc among the records a query found. A circle's radius is positive, so its
+/// box is its circle's square (rounded outwards to single precision); an arc's box tells less.
+struct FoundRound {
   std::int32_t record = -1;
   FloatBox box;
+  bool arc = false;
 };
 
 class EntityBoxIndex {
@@ -47,9 +48,10 @@ class EntityBoxIndex {
   /// Appends every record of page whose box may meet the world rectangle (the records without
   /// a finite box always); each at most once, in no particular order.
   void Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out) const;
-  /// Query, and the circles among the records found appended to circles with their boxes.
+  /// Query, and the circles and arcs among the records found appended to rounds with their
+  /// boxes.
   void Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out,
-             std::vector<FoundCircle>& circles) const;
+             std::vector<FoundRound>& rounds) const;
 
  private:
   /// The symbol files' primitives as the boxes were made from them, asked once per name.
@@ -96,7 +98,7 @@ class EntityBoxIndex {
   std::vector<std::int32_t> where_;  // leaf, list or always position on its page
   std::vector<std::uint8_t> page_;
   std::vector<Place> place_;
-  std::vector<std::uint8_t> circle_;  // 1: a circle of positive radius
+  std::vector<std::uint8_t> round_;  // RoundKind of the record
   // Scratch space of a query's boxes.
   mutable std::vector<std::int32_t> foundRecords_;
   mutable std::vector<FloatBox> foundBoxes_;

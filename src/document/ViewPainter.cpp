@@ -524,6 +524,22 @@ bool ViewPainter::DrawArc(double cx, double cy, double r, double start, double e
   return DrawArcStyled(c.x, c.y, r * view_->Factor(), start, end);
 }
 
+bool ViewPainter::PolylineKeepsAway(ScreenPoint c, double pr, double err, double step) const {
+  if (!(pr > err && pr < kArcClipCoordinateLimit && std::fabs(c.x) < kArcClipCoordinateLimit &&
+        std::fabs(c.y) < kArcClipCoordinateLimit))
+    return false;
+  // A drawn segment has both ends within its chord of the window (see NearViewRuns).
+  const double reach = (pr + err) * step + err;
+  const double left = clip_.left - reach, right = clip_.right + reach;
+  const double top = clip_.top - reach, bottom = clip_.bottom + reach;
+  // Squared distances to the nearest and farthest points of the widened window.
+  const double nx = std::clamp(c.x, left, right) - c.x, ny = std::clamp(c.y, top, bottom) - c.y;
+  const double fx = std::max(std::fabs(left - c.x), std::fabs(right - c.x));
+  const double fy = std::max(std::fabs(top - c.y), std::fabs(bottom - c.y));
+  const double outer = pr + err, inner = pr - err;
+  return outer * outer < nx * nx + ny * ny || inner * inner > fx * fx + fy * fy;
+}
+
 CircleOutline ViewPainter::CircleOutlineOf(double minX, double minY, double maxX, double maxY,
                                            double rounding) const {
   const double k = view_->Factor();
@@ -533,21 +549,29 @@ CircleOutline ViewPainter::CircleOutlineOf(double minX, double minY, double maxX
   // half a pixel more for the mapping's bias; the box's two sides agree on the radius as well.
   const double err = (2 * rounding + std::fabs((maxX - minX) - (maxY - minY))) * k + 1 +
                      kArcClipGuard;
-  if (!(pr > 0 && pr < kArcClipCoordinateLimit && std::fabs(c.x) < kArcClipCoordinateLimit &&
-        std::fabs(c.y) < kArcClipCoordinateLimit && err < pr))
-    return CircleOutline::MayReach;
-  // The coarsest step the radius may take: a drawn segment has both ends within its chord of
-  // the window.
+  // The coarsest step the radius may take.
   const double step = PolylineStepDegrees(pr - err) * std::numbers::pi / 180.0;
-  const double reach = (pr + err) * step + err;
-  const double left = clip_.left - reach, right = clip_.right + reach;
-  const double top = clip_.top - reach, bottom = clip_.bottom + reach;
-  const double nearest = std::hypot(std::clamp(c.x, left, right) - c.x,
-                                    std::clamp(c.y, top, bottom) - c.y);
-  const double farthest = std::hypot(std::max(std::fabs(left - c.x), std::fabs(right - c.x)),
-                                     std::max(std::fabs(top - c.y), std::fabs(bottom - c.y)));
-  if (!(pr + err < nearest || pr - err > farthest)) return CircleOutline::MayReach;
+  if (!PolylineKeepsAway(c, pr, err, step)) return CircleOutline::MayReach;
   return pr - err >= kSingleArcRadiusLimit ? CircleOutline::Away : CircleOutline::AwayIfPolyline;
+}
+
+CircleOutline ViewPainter::ArcOutlineOf(double cx, double cy, double r, double start,
+                                        double end) const {
+  // Angles far out lose the step in their rounding, and an arc that is no arc (end before
+  // start: its chord) or wider than a turn (its last segment) has a segment longer than a step.
+  if (!(end > start && std::fabs(start) < kArcClipAngleLimit &&
+        std::fabs(end) < kArcClipAngleLimit))
+    return CircleOutline::MayReach;
+  // The centre and radius DrawArc maps, as DrawArcStyled chooses its step.
+  const ScreenPoint c = Map(cx, cy);
+  const double pr = r * view_->Factor();
+  const double step =
+      (pr < kSmallArcRadius ? 10.0 : PolylineStepDegrees(pr)) * std::numbers::pi / 180.0;
+  const int maxSteps = StepsInATurn(step);
+  if (StepsBelow(start, step, end, maxSteps) == maxSteps) return CircleOutline::MayReach;
+  if (!PolylineKeepsAway(c, pr, kArcClipGuard, step)) return CircleOutline::MayReach;
+  return pr >= kSmallArcRadius && pr < kArcAsCanvasArcLimit ? CircleOutline::AwayIfPolyline
+                                                            : CircleOutline::Away;
 }
 
 void ViewPainter::DrawSquareMark(int x, int y, int half) {

@@ -68,6 +68,8 @@ class ViewPainter {
   /// the window than a polyline's chord, a polyline of it draws nothing and answers false.
   CircleOutline CircleOutlineOf(double minX, double minY, double maxX, double maxY,
                                 double rounding) const;
+  /// The same for DrawArc of the arc.
+  CircleOutline ArcOutlineOf(double cx, double cy, double r, double start, double end) const;
   bool DrawInsertionMark(double x, double y);
   /// The mark of a symbol's insertion point: drawn whatever the insertion-mark switch says.
   bool DrawForcedInsertionMark(double x, double y);
@@ -84,6 +86,10 @@ class ViewPainter {
 
  private:
   void DrawSquareMark(int x, int y, int half);
+  /// Whether a polyline whose vertices lie within err pixels of the circle about c of radius
+  /// pr, and whose segments are chords of at most step radians of it, draws nothing in the
+  /// window.
+  bool PolylineKeepsAway(ScreenPoint c, double pr, double err, double step) const;
   /// The polyline of a circle or arc: first, the vertices at start + i·step for 1 <= i <=
   /// inner, then last; as StrokeTo draws it. walkAll: every vertex, whatever clipArcsToView.
   bool StrokeArcPolyline(double pcx, double pcy, double pr, double start, double step, int inner,

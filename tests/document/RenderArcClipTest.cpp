@@ -7,6 +7,7 @@
 // of their walk, full redraws at the deep zoom this is for, and seeded random circles and arcs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -157,7 +158,8 @@ std::string PenLeft(RenderFixture& f) {
 
 TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
   // Circles and arcs whose outlines pass through a small window or far from it while their
-  // boxes hold it, with every line type, thin and thick, some circles of negative radius, seen
+  // boxes hold it, with every line type, thin and thick, some circles of negative radius and
+  // some arcs with a contour mark, seen
   // 1000 times enlarged (every circle a polyline) and 30 times (thin ones single arcs): the
   // redraw that clips arcs and passes by the circles its box index finds away from the window
   // draws the pixels, drawn bits and last pen of the walk that draws every vertex of everything.
@@ -190,6 +192,8 @@ TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
         if (circle && i % 11 == 0) d.Geometry(n).SetD(2, -r);
         d.Header(n).SetLineType(i % 7);
         d.Header(n).SetThick(i % 3 == 0);
+        // A contour mark draws an arc solid whatever its line type.
+        if (!circle && i % 5 == 0) d.State(n).SetContourMark(1 + i % 2);
       }
       f->view.view.zoom = view.zoom;
       f->canvas.KeepCalls(false);
@@ -210,12 +214,13 @@ TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
     }
     EXPECT_GT(drawn, 0) << at << ": nothing reached the window";
     EXPECT_GT(InkOf(clipped), 0) << at;
-    // The index did pass by circles whose boxes hold the window's middle.
+    // The index did pass by circles whose boxes hold the window's middle, and arcs.
     const std::uint8_t* in = clipped.view.EntitiesInView(clipped.drawing);
     ASSERT_NE(in, nullptr);
-    int away = 0, awayIfPolyline = 0;
+    int away = 0, awayIfPolyline = 0, arcsAway = 0;
     for (int i = 0; i < clipped.drawing.Count(); ++i) {
       const Drawing& d = clipped.drawing;
+      if (d.Header(i).Type() == kEntityArc) arcsAway += in[i] != DrawingView::kInView ? 1 : 0;
       if (d.Header(i).Type() != kEntityCircle) continue;
       const double r = std::fabs(d.Geometry(i).D(2));
       if (std::fabs(d.Geometry(i).D(0)) >= r || std::fabs(d.Geometry(i).D(1)) >= r) continue;
@@ -223,8 +228,59 @@ TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
       awayIfPolyline += in[i] == DrawingView::kAwayIfPolyline ? 1 : 0;
     }
     EXPECT_GT(away + awayIfPolyline, 20) << at;
+    EXPECT_GT(arcsAway, 5) << at;
     if (view.someAwayIfPolyline) EXPECT_GT(awayIfPolyline, 0) << at;
   }
+}
+
+TEST(RenderArcClip, ARedrawKeepsWhatSmallArcsNearTheWindowDrawAndAnswer) {
+  // Arcs of 16 to 160 pixels are one canvas arc with a thin pen of line type 0 to 4, which
+  // answers drawn whenever the arc's box meets the window, and a polyline otherwise (a thick
+  // pen, line type 5 or 6, or a contour mark, which draws solid whatever the line type). About
+  // each corner of the window, arcs whose boxes hold the corner pass 15 pixels short of it or
+  // cross it: the redraw that passes by what its box index finds away answers and draws as
+  // the walk through every entity.
+  RenderFixture culled(320, 240), whole(320, 240);
+  int contourMarked = 0;
+  for (RenderFixture* f : {&culled, &whole}) {
+    Drawing& d = f->drawing;
+    f->view.view.zoom = 1 / kPixelsPerMm;  // a pixel a millimetre, the origin in the middle
+    for (const double sx : {-1.0, 1.0}) {
+      for (const double sy : {-1.0, 1.0}) {
+        const double cx = sx * (160 + 60), cy = sy * (120 + 60);
+        // Opening away from the window, so that the box is nearly the circle's square.
+        const double away = std::atan2(sy, sx);
+        for (const double r : {std::hypot(60.0, 60.0) - 15, std::hypot(60.0, 60.0) + 15}) {
+          for (int pen = 0; pen < 6; ++pen) {
+            const int n = d.AddArc(false, cx, cy, r, away + 0.3, away + 2 * kPi - 0.3);
+            ASSERT_GE(n, 0);
+            const int types[] = {kLineSolid, kLineDashed, kLineConstruction, kLineSolid,
+                                 kLineOldThick, kLineConstruction};
+            d.Header(n).SetLineType(types[pen]);
+            d.Header(n).SetThick(pen == 3);
+            if (pen >= 4) d.State(n).SetContourMark(pen - 3);
+          }
+        }
+      }
+    }
+    f->canvas.KeepCalls(false);
+  }
+  culled.view.boxIndexAtOnce = true;
+  whole.view.cullByBoxIndex = false;
+  whole.view.painter().clipArcsToView = false;
+  RedrawDrawing(culled.view, culled.drawing, true);
+  RedrawDrawing(whole.view, whole.drawing, true);
+  EXPECT_TRUE(culled.canvas.Image() == whole.canvas.Image());
+  EXPECT_EQ(PenLeft(culled), PenLeft(whole));
+  for (int i = 0; i < culled.drawing.Count(); ++i) {
+    const bool bit = whole.drawing.State(i).Has(EntityState::kDrawn);
+    EXPECT_EQ(culled.drawing.State(i).Has(EntityState::kDrawn), bit) << "arc " << i;
+    contourMarked += bit && whole.drawing.State(i).ContourMark() != 0 ? 1 : 0;
+  }
+  EXPECT_GT(contourMarked, 0) << "no contour-marked arc answered drawn";
+  const std::uint8_t* in = culled.view.EntitiesInView(culled.drawing);
+  ASSERT_NE(in, nullptr);
+  EXPECT_GT(std::count(in, in + culled.drawing.Count(), DrawingView::kAwayIfPolyline), 0);
 }
 
 TEST(RenderArcClip, RandomCirclesAndArcsDrawAsTheWholeWalkDoes) {
