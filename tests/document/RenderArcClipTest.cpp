@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "RenderTestSupport.h"
 #include "document/EntityRender.h"
@@ -156,6 +157,28 @@ std::string PenLeft(RenderFixture& f) {
          PenStyleName(f.canvas.GetPenStyle()) + " " + std::to_string(f.painter().penLineType());
 }
 
+/// Redraws culled (clipping arcs, passing by what the box index finds away) and whole
+/// (every vertex of every entity) and expects the same pixels, last pen and drawn bits; returns
+/// how many entities the whole walk found drawn, and of them how many carry a contour mark.
+std::pair<int, int> ExpectSameRedraws(RenderFixture& culled, RenderFixture& whole,
+                                      const std::string& at) {
+  culled.view.boxIndexAtOnce = true;
+  whole.view.cullByBoxIndex = false;
+  whole.view.painter().clipArcsToView = false;
+  RedrawDrawing(culled.view, culled.drawing, true);
+  RedrawDrawing(whole.view, whole.drawing, true);
+  EXPECT_TRUE(culled.canvas.Image() == whole.canvas.Image()) << at;
+  EXPECT_EQ(PenLeft(culled), PenLeft(whole)) << at;
+  int drawn = 0, marked = 0;
+  for (int i = 0; i < culled.drawing.Count(); ++i) {
+    const bool bit = whole.drawing.State(i).Has(EntityState::kDrawn);
+    EXPECT_EQ(culled.drawing.State(i).Has(EntityState::kDrawn), bit) << at << " entity " << i;
+    drawn += bit ? 1 : 0;
+    marked += bit && whole.drawing.State(i).ContourMark() != 0 ? 1 : 0;
+  }
+  return {drawn, marked};
+}
+
 TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
   // Circles and arcs whose outlines pass through a small window or far from it while their
   // boxes hold it, with every line type, thin and thick, some circles of negative radius and
@@ -198,21 +221,8 @@ TEST(RenderArcClip, ARedrawOfLargeCirclesAndArcsDrawsWhatTheWholeWalkDraws) {
       f->view.view.zoom = view.zoom;
       f->canvas.KeepCalls(false);
     }
-    clipped.view.boxIndexAtOnce = true;
-    whole.view.cullByBoxIndex = false;
-    whole.view.painter().clipArcsToView = false;
-    RedrawDrawing(clipped.view, clipped.drawing, true);
-    RedrawDrawing(whole.view, whole.drawing, true);
     const std::string at = "zoom " + std::to_string(view.zoom);
-    EXPECT_TRUE(clipped.canvas.Image() == whole.canvas.Image()) << at;
-    EXPECT_EQ(PenLeft(clipped), PenLeft(whole)) << at;
-    int drawn = 0;
-    for (int i = 0; i < clipped.drawing.Count(); ++i) {
-      const bool bit = clipped.drawing.State(i).Has(EntityState::kDrawn);
-      EXPECT_EQ(bit, whole.drawing.State(i).Has(EntityState::kDrawn)) << at << " entity " << i;
-      drawn += bit ? 1 : 0;
-    }
-    EXPECT_GT(drawn, 0) << at << ": nothing reached the window";
+    EXPECT_GT(ExpectSameRedraws(clipped, whole, at).first, 0) << at << ": nothing reached the window";
     EXPECT_GT(InkOf(clipped), 0) << at;
     // The index did pass by circles whose boxes hold the window's middle, and arcs.
     const std::uint8_t* in = clipped.view.EntitiesInView(clipped.drawing);
@@ -241,7 +251,6 @@ TEST(RenderArcClip, ARedrawKeepsWhatSmallArcsNearTheWindowDrawAndAnswer) {
   // cross it: the redraw that passes by what its box index finds away answers and draws as
   // the walk through every entity.
   RenderFixture culled(320, 240), whole(320, 240);
-  int contourMarked = 0;
   for (RenderFixture* f : {&culled, &whole}) {
     Drawing& d = f->drawing;
     f->view.view.zoom = 1 / kPixelsPerMm;  // a pixel a millimetre, the origin in the middle
@@ -265,19 +274,8 @@ TEST(RenderArcClip, ARedrawKeepsWhatSmallArcsNearTheWindowDrawAndAnswer) {
     }
     f->canvas.KeepCalls(false);
   }
-  culled.view.boxIndexAtOnce = true;
-  whole.view.cullByBoxIndex = false;
-  whole.view.painter().clipArcsToView = false;
-  RedrawDrawing(culled.view, culled.drawing, true);
-  RedrawDrawing(whole.view, whole.drawing, true);
-  EXPECT_TRUE(culled.canvas.Image() == whole.canvas.Image());
-  EXPECT_EQ(PenLeft(culled), PenLeft(whole));
-  for (int i = 0; i < culled.drawing.Count(); ++i) {
-    const bool bit = whole.drawing.State(i).Has(EntityState::kDrawn);
-    EXPECT_EQ(culled.drawing.State(i).Has(EntityState::kDrawn), bit) << "arc " << i;
-    contourMarked += bit && whole.drawing.State(i).ContourMark() != 0 ? 1 : 0;
-  }
-  EXPECT_GT(contourMarked, 0) << "no contour-marked arc answered drawn";
+  EXPECT_GT(ExpectSameRedraws(culled, whole, "arcs about the corners").second, 0)
+      << "no contour-marked arc answered drawn";
   const std::uint8_t* in = culled.view.EntitiesInView(culled.drawing);
   ASSERT_NE(in, nullptr);
   EXPECT_GT(std::count(in, in + culled.drawing.Count(), DrawingView::kAwayIfPolyline), 0);
