@@ -8,9 +8,10 @@
 // entity was moved and one of an empty part of the drawing (the walk that renews the drawn
 // bits) are timed too, and the first redraw is set against the plain walk. A second drawing of
 // the same mix with large circles and arcs (radius 5 to 60 mm) is redrawn zoomed in 1000×,
-// where a few of its circles and arcs cross the window as polylines of thousands of vertices:
-// as the window draws them (the vertices near the window), with every vertex walked, and its
-// visible segments drawn alone. Prints milliseconds per redraw; the line "ratio
+// where thousands of circles and arcs hold the window in their boxes and a few cross it as
+// polylines of thousands of vertices: as the window draws them (passing by those whose
+// outlines keep away, visiting the vertices near the window), with every vertex of the
+// polylines it draws walked, and its visible segments drawn alone. Prints milliseconds per redraw; the line "ratio
 // redraw-20x/drawLines V" is the 4n redraw at 20× over drawLines of its segments (the goal is
 // 1.5 or less), the last line "ratio redraw-1000x/drawLines V" the 4n redraw at 1000× over
 // drawLines of its segments (the goal is 2 or less).
