@@ -88,10 +88,10 @@ enum class KindWalk : std::uint8_t {
 
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
 /// With inView, an entity it does not mark in view is one whose renderer would draw nothing in
-/// the window (a circle marked away if drawn as a polyline, when its pen makes it one): it is
-/// passed by with its drawn bit cleared, as the renderer's answer would have it, and noted in
-/// skipped until an entity is drawn after it. Passing by is most of a walk over a
-/// large drawing in a small window, so it reads only the entity's kind, page and flags.
+/// the window (a circle or arc marked away if drawn as a polyline, when its pen makes it one):
+/// it is passed by with its drawn bit cleared, as the renderer's answer would have it, and noted
+/// in skipped until an entity is drawn after it. Passing by is most of a walk over a large
+/// drawing in a small window, so it reads only the entity's kind, page and flags.
 void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
                       SkippedEntity& skipped, int& walked, int& drawnCount) {
   RenderContext& ctx = v.context();
@@ -126,9 +126,9 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
   bool skippedOnCurrent = skipped.currentPage;
   const EntityHeader* headers = &entities.Header(0);
   EntityState* states = &doc.State(0);
-  // Without a box index nothing is passed by.
-  static constexpr std::uint8_t kNoneOutOfView[1] = {DrawingView::kInView};
-  const std::uint8_t* mark = inView ? inView : kNoneOutOfView;
+  // Without a box index nothing is passed by: every entity reads the one mark "in view".
+  static constexpr std::uint8_t kAllInView[1] = {DrawingView::kInView};
+  const std::uint8_t* mark = inView ? inView : kAllInView;
   const std::size_t markStep = inView ? 1 : 0;
   constexpr std::uint8_t kErasedOrDrawn = EntityState::kErased | kDrawnBit;
   for (int i = 0; i < count; ++i) {
@@ -155,8 +155,10 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
       continue;
     }
     ++walkedHere;
-    if (inView && inView[i] != DrawingView::kInView &&
-        (inView[i] == DrawingView::kOutOfView || DrawnAsPolyline(PenOf(s, RecordOf(doc, i), state, currentPage)))) {
+    const std::uint8_t seen = mark[markStep * static_cast<std::size_t>(i)];
+    if (seen != DrawingView::kInView &&
+        (seen == DrawingView::kOutOfView ||
+         DrawnAsPolyline(PenOf(s, RecordOf(doc, i), state, currentPage)))) {
       if (state & kDrawnBit) st.Set(kDrawnBit, false);
       skippedHere = i;
       skippedOnCurrent = currentPage;

@@ -17,11 +17,12 @@
 
 namespace orvel {
 
-/// What a circle known only by its box draws in the window (CircleOutlineOf).
+/// What a circle or arc draws in the window, as far as a redraw can tell before drawing it
+/// (CircleOutlineOf, ArcOutlineOf).
 enum class CircleOutline : std::uint8_t {
   MayReach,        // its outline may reach the window
   AwayIfPolyline,  // drawn as a polyline (a thick pen, line type 5 and above) it draws nothing
-  Away,            // so large it is always a polyline, and it draws nothing
+  Away,            // its size makes it a polyline whatever the pen, and it draws nothing
 };
 
 /// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
