@@ -131,19 +131,26 @@ void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std:
   const std::uint8_t* mark = inView ? inView : kAllInView;
   const std::size_t markStep = inView ? 1 : 0;
   constexpr std::uint8_t kErasedOrDrawn = EntityState::kErased | kDrawnBit;
-  for (int i = 0; i < count; ++i) {
+  // Most of a walk in a small window: an entity out of view and not drawn before, which is
+  // passed by with nothing to change. One test, without a branch for each of its parts.
+  const auto passedBy = [&](int i) {
     const EntityHeader& h = headers[i];
-    // Most of a walk in a small window: an entity out of view and not drawn before, which is
-    // passed by with nothing to change. One test, without a branch for each of its parts.
-    const bool passBy = (mark[markStep * static_cast<std::size_t>(i)] == DrawingView::kOutOfView) &
-                        pageWalked[h.Page()] & (kindWalk[h.Type()] == KindWalk::Draw) &
-                        ((states[i].Flags() & kErasedOrDrawn) == 0) & (i != highlighted);
-    if (passBy) {
-      ++walkedHere;
-      skippedHere = i;
+    return (mark[markStep * static_cast<std::size_t>(i)] == DrawingView::kOutOfView) &
+           pageWalked[h.Page()] & (kindWalk[h.Type()] == KindWalk::Draw) &
+           ((states[i].Flags() & kErasedOrDrawn) == 0) & (i != highlighted);
+  };
+  for (int i = 0; i < count; ++i) {
+    if (passedBy(i)) {
+      // A run of them, in a loop that keeps nothing else.
+      int last = i;
+      while (last + 1 < count && passedBy(last + 1)) ++last;
+      walkedHere += last - i + 1;
+      skippedHere = last;
       skippedOnCurrent = currentPage;
+      i = last;
       continue;
     }
+    const EntityHeader& h = headers[i];
     if (!pageWalked[h.Page()]) continue;
     EntityState& st = states[i];
     const std::uint8_t state = st.Flags();
