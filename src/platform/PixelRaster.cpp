@@ -63,7 +63,7 @@ class Painter {
  public:
   Painter(const PixelBuffer& buf, const std::optional<CanvasRect>& clip, PenMode mode,
           ColorRef color)
-      : bits_(buf.bits), stride_(buf.strideBytes), mode_(mode), argb_(ColorRefToArgb(color)) {
+      : buf_(buf), mode_(mode), argb_(ColorRefToArgb(color)) {
     left_ = 0;
     top_ = 0;
     right_ = buf.width;
@@ -76,7 +76,7 @@ class Painter {
     }
   }
 
-  bool Empty() const { return left_ >= right_ || top_ >= bottom_ || bits_ == nullptr; }
+  bool Empty() const { return left_ >= right_ || top_ >= bottom_ || buf_.bits == nullptr; }
   /// Whether painting a pixel again leaves it as it was (Copy), so duplicates need no care.
   bool RepaintSafe() const { return mode_ == PenMode::Copy; }
   int Left() const { return left_; }
@@ -90,7 +90,7 @@ class Painter {
 
   void Put(std::int64_t x, std::int64_t y) const {
     if (!Inside(x, y)) return;
-    auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
+    auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
     std::uint32_t& px = row[x];
     switch (mode_) {
       case PenMode::Copy: px = argb_; break;
@@ -111,7 +111,7 @@ class Painter {
     }
   };
   CopyTarget Target() const {
-    return {bits_, stride_, left_, top_, right_, bottom_, argb_};
+    return {buf_.bits, buf_.strideBytes, left_, top_, right_, bottom_, argb_};
   }
 
   /// Pixels x0 <= x < x1 of row y.
@@ -125,15 +125,12 @@ class Painter {
       return;
     }
     // The span is inside the clip already: one fill of the row's pixels.
-    auto* row = reinterpret_cast<std::uint32_t*>(bits_ + y * stride_);
+    auto* row = reinterpret_cast<std::uint32_t*>(buf_.bits + y * buf_.strideBytes);
     FillPixelRun(row + x0, x1 - x0, argb_);
   }
 
  private:
-  // The buffer's fields one by one: a caller has just stored them so, and a copy of the whole
-  // record would read them back in one wider load, which waits for the stores to retire.
-  std::uint8_t* bits_;
-  int stride_;
+  PixelBuffer buf_;
   PenMode mode_;
   std::uint32_t argb_;
   int left_, top_, right_, bottom_;
