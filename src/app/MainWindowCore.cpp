@@ -21,8 +21,10 @@ namespace {
 constexpr const char* kDrawingFilter = "ORVEL V4 ﾌｧｲﾙ形式(*.DG4)|*.DG4";
 constexpr const char* kDrawingExtension = "DG4";
 
-MsgResult Ask(const std::string& text, MsgButtons buttons) {
-  return TheUi().MessageBox(text, kSystemMessageCaption, MsgIcon::Question, buttons);
+/// Asks the system's question; then gets the button (at once, or when the user answers).
+void Ask(const std::string& text, MsgButtons buttons, std::function<void(MsgResult)> then) {
+  TheUi().Ask(MessageQuestion(text, kSystemMessageCaption, MsgIcon::Question, buttons),
+              [then = std::move(then)](const QuestionAnswer& a) { then(a.result); });
 }
 
 void ShowError(const std::string& text) {
@@ -150,28 +152,42 @@ void MainWindowCore::FileOpenItemClick() {
   request.initialFolder = openFolder_;
   request.preview = FilePreview::Drawing;
   request.previewColor = kMainPreviewColor;
-  const auto chosen = TheUi().OpenFileDialog(request);
-  if (!chosen) return;
-  if (!ShowIfNotOpenable(*chosen)) return;
+  TheUi().Ask(FileQuestion(request, false), [this](const QuestionAnswer& a) {
+    if (a.Accepted()) OpenChosen(a.text);
+  });
+}
+
+void MainWindowCore::OpenChosen(const std::string& path) {
+  if (!ShowIfNotOpenable(path)) return;
   // The save dialog follows the drawing that was opened; a refused or failed open leaves it.
-  if (OpenInNewWindow(*chosen) != nullptr) {
-    AddToHistory(*chosen);
-    saveFolder_ = FolderOf(*chosen);
+  if (OpenInNewWindow(path) != nullptr) {
+    AddToHistory(path);
+    saveFolder_ = FolderOf(path);
   }
   host_.UpdateFileMenus();
 }
 
-bool MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
+bool MainWindowCore::StillOpen(const ShellWindow* window) const {
+  const std::vector<ShellWindow*> windows = host_.Windows();
+  return std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+void MainWindowCore::SaveWindow(ShellWindow* window, const std::string& path) {
   // A file the user may not write is refused before anything is asked or written.
-  if (!WarnUnlessReplaceable(path, kSaveFailedText)) return false;
-  if (!window->PathConfirmed() && FileExists(path) &&
-      Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
-    return false;
-  // A failed save keeps the modified mark: the changes are still only in memory.
-  if (!window->Save(path)) return false;
-  window->SetModified(false);
-  window->SetPathConfirmed(true);
-  return true;
+  if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
+  const auto save = [this, window, path] {
+    // A failed save keeps the modified mark: the changes are still only in memory.
+    if (!StillOpen(window) || !window->Save(path)) return;
+    window->SetModified(false);
+    window->SetPathConfirmed(true);
+  };
+  if (window->PathConfirmed() || !FileExists(path)) {
+    save();
+    return;
+  }
+  Ask(OverwriteQuestion(path), MsgButtons::YesNo, [save](MsgResult r) {
+    if (r == MsgResult::Yes) save();
+  });
 }
 
 void MainWindowCore::AcOverWriteExecute() {
@@ -194,20 +210,30 @@ void MainWindowCore::AcSaveAsExecute() {
   request.defaultExtension = kDrawingExtension;
   request.initialFolder = saveFolder_;
   request.confirmOverwrite = false;  // asked below, in the program's own words
-  const auto chosen = TheUi().SaveFileDialog(request);
-  if (!chosen) return;
-  // The chosen path is used exactly as chosen: on a case-sensitive file system another
-  // spelling would be another file.
-  const std::string path = *chosen;
+  TheUi().Ask(FileQuestion(request, true), [this, window](const QuestionAnswer& a) {
+    // The chosen path is used exactly as chosen: on a case-sensitive file system another
+    // spelling would be another file.
+    if (a.Accepted() && StillOpen(window)) SaveAsChosen(window, a.text);
+  });
+}
+
+void MainWindowCore::SaveAsChosen(ShellWindow* window, const std::string& path) {
   if (!WarnUnlessReplaceable(path, kSaveFailedText)) return;
-  if (FileExists(path) && Ask(OverwriteQuestion(path), MsgButtons::YesNo) != MsgResult::Yes)
+  const auto save = [this, window, path] {
+    if (!StillOpen(window) || !window->Save(path)) return;
+    window->SetCaption(path);
+    window->SetModified(false);
+    window->SetPathConfirmed(true);
+    AddToHistory(path);
+    openFolder_ = FolderOf(path);
+  };
+  if (!FileExists(path)) {
+    save();
     return;
-  if (!window->Save(path)) return;
-  window->SetCaption(path);
-  window->SetModified(false);
-  window->SetPathConfirmed(true);
-  AddToHistory(path);
-  openFolder_ = FolderOf(path);
+  }
+  Ask(OverwriteQuestion(path), MsgButtons::YesNo, [save](MsgResult r) {
+    if (r == MsgResult::Yes) save();
+  });
 }
 
 void MainWindowCore::FileCloseItemClick() {
@@ -221,8 +247,12 @@ void MainWindowCore::DataBasePackClick() {
     TheUi().Beep();
     return;
   }
-  if (Ask("データベース圧縮しますか。", MsgButtons::OkCancel) != MsgResult::Ok) return;
+  Ask("データベース圧縮しますか。", MsgButtons::OkCancel, [this, window](MsgResult r) {
+    if (r == MsgResult::Ok && StillOpen(window)) PackDrawing(window);
+  });
+}
 
+void MainWindowCore::PackDrawing(ShellWindow* window) {
   // Stored to a file of its own and read back only when that store succeeded, so the
   // window can never end up holding another drawing or an emptied one.
   const std::optional<std::string> scratch = CreateScratchFile(programFolder_ + "WORK/PACK_", ".DG4");
@@ -242,7 +272,12 @@ void MainWindowCore::DataBasePackClick() {
 }
 
 void MainWindowCore::BackUpDelClick() {
-  if (Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel) != MsgResult::Ok) return;
+  Ask("バックアップファイル削除しますか。", MsgButtons::OkCancel, [this](MsgResult r) {
+    if (r == MsgResult::Ok) DeleteBackups();
+  });
+}
+
+void MainWindowCore::DeleteBackups() {
   // Deleted directly, file by file: no command interpreter sees the folder name.
   std::error_code ec;
   const fs::path folder = PathNoCase(programFolder_, kBackupFolder);
@@ -272,29 +307,40 @@ bool MainWindowCore::SpecBtnClick(int subModeCode) {
   return true;
 }
 
-bool MainWindowCore::FormCloseQuery() {
+std::optional<bool> MainWindowCore::FormCloseQuery(std::function<void(bool)> later) {
   const BusyState busy = busy_();
   if (busy.plotState == 1) return Refused("プロッター出力中です。");
   if (busy.camMode != 0) return Refused("ＣＡＭ実行中です。");
   if (busy.scriptRunning) return Refused("スクリプト実行中です。");
-  if (!host_.Windows().empty() &&
-      Ask("オルベル 終了しますか。", MsgButtons::OkCancel) != MsgResult::Ok)
-    return false;
-  return true;
+  if (host_.Windows().empty()) return true;
+  const std::optional<QuestionAnswer> now =
+      AskNowOrLater(MessageQuestion("オルベル 終了しますか。", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
+                    [later = std::move(later)](const QuestionAnswer& a) {
+                      if (later) later(a.result == MsgResult::Ok);
+                    });
+  if (!now) return std::nullopt;
+  return now->result == MsgResult::Ok;
 }
 
-bool MainWindowCore::DrawingWindowCloseQuery(const ShellWindow& window) {
+std::optional<bool> MainWindowCore::DrawingWindowCloseQuery(const ShellWindow& window, std::function<void(bool)> later) {
   const BusyState busy = busy_();
   if (busy.camMode != 0) return Refused("ＣＡＭ実行中です。");
   if (busy.scriptRunning) return Refused("スクリプト実行中です。");
-  bool close = true;
-  if (window.Modified()) {
-    TheUi().Beep();
-    close = Ask(window.Caption() + "\n編集されていますが、破棄しますか。", MsgButtons::OkCancel) ==
-            MsgResult::Ok;
+  if (!window.Modified()) {
+    TheUi().SetStatusText(0, "");
+    return true;
   }
+  TheUi().Beep();
+  const std::optional<QuestionAnswer> now = AskNowOrLater(
+      MessageQuestion(window.Caption() + "\n編集されていますが、破棄しますか。", kSystemMessageCaption, MsgIcon::Question,
+                      MsgButtons::OkCancel),
+      [later = std::move(later)](const QuestionAnswer& a) {
+        TheUi().SetStatusText(0, "");
+        if (later) later(a.result == MsgResult::Ok);
+      });
+  if (!now) return std::nullopt;
   TheUi().SetStatusText(0, "");
-  return close;
+  return now->result == MsgResult::Ok;
 }
 
 bool MainWindowCore::CloseAllDrawingWindows() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,12 +68,14 @@ class MainWindowCore {
   bool SpecBtnClick(int subModeCode);
 
   /// The main window's close query: refusals while plotting, during a CAM run or a script,
-  /// then "オルベル 終了しますか。" when drawings are open. True when closing may go on.
-  bool FormCloseQuery();
+  /// then "オルベル 終了しますか。" when drawings are open. True when closing may go on; nullopt
+  /// when the question is answered later, to later.
+  std::optional<bool> FormCloseQuery(std::function<void(bool)> later = {});
   /// A drawing window's own close query: refused during a CAM run or while a script runs; a
   /// modified drawing asks "<caption>\n編集されていますが、破棄しますか。". True when the window
-  /// may close. The prompt is cleared either way.
-  bool DrawingWindowCloseQuery(const ShellWindow& window);
+  /// may close; nullopt when the question is answered later, to later. The prompt is cleared
+  /// either way.
+  std::optional<bool> DrawingWindowCloseQuery(const ShellWindow& window, std::function<void(bool)> later = {});
   /// Closes every drawing window through its own query; false when one stays open.
   bool CloseAllDrawingWindows();
 
@@ -85,7 +88,17 @@ class MainWindowCore {
   /// Loads path into a new window; a failed load closes the window again.
   ShellWindow* OpenInNewWindow(const std::string& path);
   /// Saves window to path, asking first when path is a generated name whose file exists.
-  bool SaveWindow(ShellWindow* window, const std::string& path);
+  void SaveWindow(ShellWindow* window, const std::string& path);
+  /// Packs window's drawing: stored to a scratch file and read back.
+  void PackDrawing(ShellWindow* window);
+  /// Deletes the files of the backup folder.
+  void DeleteBackups();
+  /// Opens the drawing the open dialog chose.
+  void OpenChosen(const std::string& path);
+  /// Saves window under the path the save dialog chose.
+  void SaveAsChosen(ShellWindow* window, const std::string& path);
+  /// Whether window is still one of the host's (an answer may come after it closed).
+  bool StillOpen(const ShellWindow* window) const;
   void AddToHistory(const std::string& path);
 
   DrawingWindowHost& host_;

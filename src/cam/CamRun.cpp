@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "cam/CamJob.h"
+#include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
 #include "cam/NcWorkFile.h"
 #include "cam/PostText.h"
@@ -120,9 +121,81 @@ void UndoCutOperation(TChildForm& w) {
   StartCommand(w, -1);
 }
 
+namespace {
+
+/// The questions of a writing while it runs dry, and the answers the writing proper takes.
+struct CamAnswers {
+  bool dry = false;
+  std::vector<Question> asked;
+  std::vector<std::optional<std::string>> given;
+  std::size_t next = 0;
+};
+
+CamAnswers& TheCamAnswers() {
+  static CamAnswers answers;
+  return answers;
+}
+
+}  // namespace
+
+std::optional<std::string> TakeCamAnswer(const std::string& caption, const std::string& prompt) {
+  CamAnswers& a = TheCamAnswers();
+  if (a.dry) {
+    Question q;
+    q.kind = QuestionKind::Text;
+    q.caption = caption;
+    q.text = prompt;
+    a.asked.push_back(std::move(q));
+    return std::nullopt;
+  }
+  if (a.next >= a.given.size()) return std::nullopt;
+  return a.given[a.next++];
+}
+
+bool CamWritingDry() { return TheCamAnswers().dry; }
+
+void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write,
+                         std::function<void(TChildForm&, double)> done,
+                         const std::function<void(TChildForm&)>& learn) {
+  CamAnswers& a = TheCamAnswers();
+  {
+    const CamRunState run = TheCamRunState();
+    const CutHeaderSlots header = CutHeaderComments();
+    a = {};
+    a.dry = true;
+    if (learn) learn(w);
+    else write(w);
+    a.dry = false;
+    TheCamRunState() = run;
+    CutHeaderComments() = header;
+  }
+  std::vector<Question> questions = std::move(a.asked);
+  a = {};
+  if (questions.empty()) {
+    const double result = write(w);
+    done(w, result);
+    return;
+  }
+  BeginQuestionTurns(
+      w, kCamAnsweringStep,
+      [questions = std::move(questions)](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
+        if (answers.size() < questions.size()) return questions[answers.size()];
+        return std::nullopt;
+      },
+      [write = std::move(write), done = std::move(done)](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+        CamAnswers& a = TheCamAnswers();
+        a = {};
+        for (const QuestionAnswer& answer : answers)
+          a.given.push_back(answer.Accepted() ? std::optional<std::string>(answer.text) : std::nullopt);
+        const double result = write(w);
+        a = {};
+        done(w, result);
+      });
+}
+
 std::string AskCompensationNumber(const CutPostRecord& post) {
   if (!post.ParmOfstNoIn) return {};
-  const auto text = TheUi().InputQuery(kSystemMessageCaption, kCompensationPrompt, "");
+  const std::optional<std::string> text = TakeCamAnswer(kSystemMessageCaption, kCompensationPrompt);
   return text ? Utf8ToCp932(*text) : std::string();
 }
 

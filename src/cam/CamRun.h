@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,8 +87,28 @@ bool LogCamOperation(CamRunState& run, double x, double y);
 /// window's command.
 void UndoCutOperation(TChildForm& w);
 /// With the post's ParmOfstNoIn, the compensation number typed into a query (empty after
-/// Cancel); without it the empty text. CP932.
+/// Cancel); without it the empty text. CP932. Taken from the operation's answers (TakeCamAnswer).
 std::string AskCompensationNumber(const CutPostRecord& post);
+
+/// The step at which a CAM command waits for the answers to the questions its writing asks.
+inline constexpr std::int32_t kCamAnsweringStep = 90;
+/// The answer to the next question the writing of a CAM operation or program asks (a
+/// compensation number, a '?' line of a code block, the program number): UTF-8, nullopt when
+/// the user cancelled. The questions are put to the user before the writing (WriteAfterQuestions):
+/// while it runs dry the question is noted and nothing is the answer.
+std::optional<std::string> TakeCamAnswer(const std::string& caption, const std::string& prompt);
+/// Whether the writing runs dry: the writers then write nothing, the run record and the header
+/// slots are put back after it.
+bool CamWritingDry();
+/// Writes what write writes after asking the user what it asks: write runs once dry to learn
+/// its questions, they are put to the user one after the other as the step's questions (the
+/// window's step is kCamAnsweringStep meanwhile; the step hands its events to
+/// ContinueQuestionTurns), then write runs with the answers and done gets what it returned.
+/// Without questions write and done run at once. A writing too costly or too talkative to run
+/// twice gives learn instead, which asks (dry) what write will ask.
+void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write,
+                         std::function<void(TChildForm&, double)> done,
+                         const std::function<void(TChildForm&)>& learn = {});
 
 /// Copies the post's switches into the run record at run start.
 void TakeCutPostSwitches(CamRunState& run, const CutPostRecord& post);

@@ -32,7 +32,7 @@ bool IsQuestion(const std::string& line) { return line.find('?') != std::string:
 
 /// The answer to a '?' line (CP932; empty after Cancel).
 std::string AskLine(const std::string& line) {
-  const auto answer = TheUi().InputQuery(kInsertCaption, Cp932ToUtf8(line.substr(1)), "");
+  const std::optional<std::string> answer = TakeCamAnswer(kInsertCaption, Cp932ToUtf8(line.substr(1)));
   return answer ? Utf8ToCp932(*answer) : std::string();
 }
 
@@ -41,7 +41,7 @@ void ExpandBlockA(const CutJob& job, std::vector<std::string>& out) {
   for (std::size_t n = 0; n < kCodeBlockLines; ++n) {
     const std::string line = SlotText(b[n]);
     if (n == 0 && job.post.ParmONo) {
-      const auto number = TheUi().InputQuery(kSystemMessageCaption, kONumberPrompt, "");
+      const std::optional<std::string> number = TakeCamAnswer(kSystemMessageCaption, kONumberPrompt);
       if (!number) continue;
       if (!line.empty() && line[0] == '%') out.push_back(line);
       out.push_back("O" + Utf8ToCp932(*number));
@@ -69,13 +69,23 @@ std::vector<std::string> SplitAtBackslash(const std::string& text) {
   return pieces;
 }
 
-void OptionCode(TChildForm& w, const CutJob& job, const CodeBlock& option, const char* question) {
-  const std::string key = OperationKey(job.run);
+/// The option code's step: asks whether to write the option block (one of the post's), writes
+/// it on OK and goes back to the command before.
+void OptionCode(TChildForm& w, const CommandEvent& event, CodeBlock CutPostRecord::*option, const char* question) {
+  if (w.session().step == kCamAnsweringStep) {
+    ContinueQuestionTurns(w, event);
+    return;
+  }
   TheUi().Beep();
-  if (TheUi().MessageBox(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel) ==
-      MsgResult::Ok)
-    for (const std::string& line : CodeBlockLines(option)) job.work.WriteLine(key + line);
-  StartCommand(w, job.run.PreviousCommand);
+  BeginQuestionTurns(w, kCamAnsweringStep,
+                     SingleQuestion(MessageQuestion(question, kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel)),
+                     [option](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+                       const CutJob job = ProgramCutJob(w.contourList());
+                       const std::string key = OperationKey(job.run);
+                       if (answers.size() == 1 && answers[0].result == MsgResult::Ok)
+                         for (const std::string& line : CodeBlockLines(job.post.*option)) job.work.WriteLine(key + line);
+                       StartCommand(w, job.run.PreviousCommand);
+                     });
 }
 
 /// Block A, an empty line, the active lines of a work file, block G.
@@ -107,27 +117,45 @@ bool WriteProgram(const std::string& path, const std::vector<std::string>& lines
 
 std::string FilePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
-std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt) {
-  const NcFileKind kind = NcFileKindOf(parmExt);
-  FileDialogRequest request;
-  request.title = kSavePrompt;
-  request.filter = kind.filter;
-  request.defaultExtension = kind.extension;
-  request.initialFolder = Settings.NcFolder;
-  request.confirmOverwrite = false;  // asked below with the program's own question
-  SetPrompt(w, kSavePrompt);
-  const auto chosen = TheUi().SaveFileDialog(request);
-  if (!chosen) return std::nullopt;
-  // The file name is upper-cased as the program's NC files are named; the folder is left as
-  // chosen, since on this file system another case is another folder.
-  std::filesystem::path chosenPath(*chosen);
-  std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
-  // A program the user may not write is refused before the question, and the run goes on.
-  if (!WarnUnlessReplaceable(path, kProgramFailedText)) return std::nullopt;
-  if (std::filesystem::exists(path) &&
-      TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<std::optional<std::string>> chosen) {
+  return [&w, parmExt, chosen](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
+    if (answers.empty()) {
+      const NcFileKind kind = NcFileKindOf(parmExt);
+      Question q;
+      q.kind = QuestionKind::SaveFile;
+      q.file.title = kSavePrompt;
+      q.file.filter = kind.filter;
+      q.file.defaultExtension = kind.extension;
+      q.file.initialFolder = Settings.NcFolder;
+      q.file.confirmOverwrite = false;  // asked next with the program's own question
+      SetPrompt(w, kSavePrompt);
+      return q;
+    }
+    if (answers.size() == 1) {
+      if (!answers[0].Accepted()) return std::nullopt;
+      // The file name is upper-cased as the program's NC files are named; the folder is left as
+      // chosen, since on this file system another case is another folder.
+      const std::filesystem::path chosenPath(answers[0].text);
+      std::string path = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
+      // A program the user may not write is refused before the question, and the run goes on.
+      if (!WarnUnlessReplaceable(path, kProgramFailedText)) return std::nullopt;
+      if (!std::filesystem::exists(path)) {
+        *chosen = std::move(path);
+        return std::nullopt;
+      }
+      Question q;
+      q.text = path;
+      q.caption = kOverwriteCaption;
+      q.icon = MsgIcon::Question;
+      q.buttons = MsgButtons::OkCancel;
+      return q;
+    }
+    if (answers.size() == 2 && answers[1].result == MsgResult::Ok) {
+      const std::filesystem::path chosenPath(answers[0].text);
+      *chosen = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
+    }
     return std::nullopt;
-  return path;
+  };
 }
 
 CutHeaderSlots& CutHeaderComments() {
@@ -211,52 +239,72 @@ std::string CutOffProgramPath(const std::string& path, int parmExt) {
   return p.string() + "2" + (ext.empty() ? std::string() : "." + ext);
 }
 
-void CutOptionCode1Command(TChildForm& w, const CommandEvent&) {
-  const CutJob job = ProgramCutJob(w.contourList());
-  OptionCode(w, job, job.post.Option1, "オプションコード１出力しますか");
+void CutOptionCode1Command(TChildForm& w, const CommandEvent& event) {
+  OptionCode(w, event, &CutPostRecord::Option1, "オプションコード１出力しますか");
 }
 
-void CutOptionCode2Command(TChildForm& w, const CommandEvent&) {
-  const CutJob job = ProgramCutJob(w.contourList());
-  OptionCode(w, job, job.post.Option2, "オプションコード２出力しますか");
+void CutOptionCode2Command(TChildForm& w, const CommandEvent& event) {
+  OptionCode(w, event, &CutPostRecord::Option2, "オプションコード２出力しますか");
 }
 
-void CutEndCommand(TChildForm& w, const CommandEvent&) {
-  const CutJob job = ProgramCutJob(w.contourList());
-  CamRunState& run = job.run;
-  if (w.session().step != 0) return;
+namespace {
+
+/// Writes the program (and the cut-off program) to path once the questions its code blocks
+/// ask are answered, and ends the run; a program that cannot be written is warned about and
+/// the run goes on.
+void WriteCutProgram(TChildForm& w, const std::string& path) {
+  CamRunState& run = TheCamRunState();
   // The run's end upper-cases the condition's name in the program-wide post.
   CutPostRecord& post = TheCutPost();
-  const std::optional<std::string> chosen = AskNcProgramPath(w, post.ParmExt);
-  if (!chosen) {
-    StartCommand(w, run.PreviousCommand);
-    return;
-  }
-  const std::string& path = *chosen;
   // The name is Shift-JIS: a double-byte character's second byte may lie in 'a'-'z' and stays.
-  const std::string condition = UpperCp932(SlotText(post.conditionNames[static_cast<std::size_t>(
-      std::clamp(run.ConditionIndex, 0, kCutConditions - 1))]));
-  SetSlotText(post.conditionNames[static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kCutConditions - 1))],
-              condition);
-  CutHeaderSlots& slots = job.header;
+  const auto condition = static_cast<std::size_t>(std::clamp(run.ConditionIndex, 0, kCutConditions - 1));
+  const std::string name = UpperCp932(SlotText(post.conditionNames[condition]));
+  SetSlotText(post.conditionNames[condition], name);
+  CutHeaderSlots& slots = CutHeaderComments();
   slots[0] = "(FILE=" + FilePart(path) + ")";
-  slots[1] = "(POST=" + FilePart(run.PostFileName) + " " + condition + ")";
+  slots[1] = "(POST=" + FilePart(run.PostFileName) + " " + name + ")";
   slots[2] = PrintfText("(LENG=%-7.3f)", run.TotalCutLength);
-  if (!WriteProgram(path, AssembleProgram(job, job.work, post.ParmFirstM01Cancel != 0))) {
-    ShowWarning(std::string(kProgramFailedText) + "\n" + path);
-    StartCommand(w, run.PreviousCommand);
+  WriteAfterQuestions(
+      w,
+      [path](TChildForm& w) -> double {
+        const CutJob job = ProgramCutJob(w.contourList());
+        const std::vector<std::string> program = AssembleProgram(job, job.work, job.post.ParmFirstM01Cancel != 0);
+        std::vector<std::string> cutOff;
+        if (job.post.ParmDivOut) cutOff = AssembleProgram(job, job.cutOffWork, false);
+        if (CamWritingDry()) return 0;
+        if (!WriteProgram(path, program)) {
+          ShowWarning(std::string(kProgramFailedText) + "\n" + path);
+          return 0;
+        }
+        if (job.post.ParmDivOut) {
+          const std::string offPath = CutOffProgramPath(path, job.post.ParmExt);
+          if (!WriteProgram(offPath, cutOff)) {
+            ShowWarning(std::string(kProgramFailedText) + "\n" + offPath);
+            return 0;
+          }
+        }
+        return 1;
+      },
+      [path](TChildForm& w, double written) {
+        if (written != 0) EndCutRun(w, path);
+        else StartCommand(w, TheCamRunState().PreviousCommand);
+      });
+}
+
+}  // namespace
+
+void CutEndCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == kCamAnsweringStep) {
+    ContinueQuestionTurns(w, event);
     return;
   }
-  if (post.ParmDivOut) {
-    const std::string offPath = CutOffProgramPath(path, post.ParmExt);
-    slots[0] = "(FILE=" + FilePart(path) + ")";
-    if (!WriteProgram(offPath, AssembleProgram(job, job.cutOffWork, false))) {
-      ShowWarning(std::string(kProgramFailedText) + "\n" + offPath);
-      StartCommand(w, run.PreviousCommand);
-      return;
-    }
-  }
-  EndCutRun(w, path);
+  if (w.session().step != 0) return;
+  auto chosen = std::make_shared<std::optional<std::string>>();
+  BeginQuestionTurns(w, kCamAnsweringStep, NcProgramPathQuestions(w, TheCutPost().ParmExt, chosen),
+                     [chosen](TChildForm& w, const std::vector<QuestionAnswer>&) {
+                       if (*chosen) WriteCutProgram(w, **chosen);
+                       else StartCommand(w, TheCamRunState().PreviousCommand);
+                     });
 }
 
 }  // namespace orvel

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "cam/CamJob.h"
+#include "document/StepQuestion.h"
 
 namespace orvel {
 
@@ -70,10 +72,11 @@ void CutEndCommand(TChildForm& w, const CommandEvent& event);
 inline constexpr const char* kSavePrompt = "保存ＮＣファイル名を入力して下さい。";
 inline constexpr const char* kOverwriteCaption = "ＮＣﾃﾞｰﾀ更新しますか！";
 inline constexpr const char* kProgramFailedText = "ＮＣファイルが作成できません。";
-/// The save dialog of the NC program for the post's extension code 0-3 (folder NcFolder) and,
-/// for a file that exists, the overwrite question; the chosen path with its file name
-/// upper-cased, nullopt after Cancel or a refused overwrite.
-std::optional<std::string> AskNcProgramPath(TChildForm& w, int parmExt);
+/// The questions of the NC program's file, for BeginQuestionTurns: the save dialog for the
+/// post's extension code 0-3 (folder NcFolder) and, for a file that exists, the overwrite
+/// question. Once they are answered, chosen holds the path with its file name upper-cased, or
+/// nothing after Cancel, a path that cannot be written (warned) or a refused overwrite.
+NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<std::optional<std::string>> chosen);
 /// Writes a program's lines with CR LF through an atomic save; false when the file cannot be
 /// written (an older file of that name is then left as it was).
 bool WriteProgram(const std::string& path, const std::vector<std::string>& lines);

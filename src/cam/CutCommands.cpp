@@ -52,15 +52,35 @@ void CloseOperation(TChildForm& w, CamRunState& run, double length) {
   StartCommand(w, -1);
 }
 
+/// Writes the operation once its questions are answered (WriteAfterQuestions), then closes it.
+void WriteOperation(TChildForm& w, std::function<double(TChildForm&, const CutJob&)> write) {
+  WriteAfterQuestions(
+      w,
+      [write = std::move(write)](TChildForm& w) {
+        const CutJob job = ProgramCutJob(w.contourList());
+        return write(w, job);
+      },
+      [](TChildForm& w, double length) { CloseOperation(w, TheCamRunState(), length); });
+}
+
+/// A step at which the command waits for the answers its writing asks.
+bool AnsweringStep(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step != kCamAnsweringStep) return false;
+  ContinueQuestionTurns(w, event);
+  return true;
+}
+
 void CutCircle(TChildForm& w, const CutJob& job, std::int32_t entity, Point2 q) {
   const ArcGeometry a = GetArc(w.drawing().Geometry(entity));
   if (CircleTooSmallForStop(job.run, a.r)) {
     ShowWarning(kHoleBelowStopText);
     return;
   }
-  const double length = WriteCutCircleNc(w, job, q, {a.cx, a.cy}, a.r);
-  if (job.post.ParmDivOut) WriteCutOffCircleNc(w, job, {a.cx, a.cy}, a.r, q);
-  CloseOperation(w, job.run, length);
+  WriteOperation(w, [a, q](TChildForm& w, const CutJob& job) {
+    const double length = WriteCutCircleNc(w, job, q, {a.cx, a.cy}, a.r);
+    if (job.post.ParmDivOut) WriteCutOffCircleNc(w, job, {a.cx, a.cy}, a.r, q);
+    return length;
+  });
 }
 
 /// The circles the automatic holes cut, in cutting order.
@@ -128,6 +148,7 @@ ApproachCheck ValidateApproachPoint(const TChildForm& w, std::int32_t entity, Po
 }
 
 void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
+  if (AnsweringStep(w, event)) return;
   CommandSession& s = w.session();
   const CutJob job = ProgramCutJob(w.contourList());
   CutOperation& op = s.StepState<CutOperation>();
@@ -173,11 +194,12 @@ void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
         StartCommand(w, -1);
         return;
       }
-      ContourList& list = job.contours;
-      const Point2 start = SplitCutContourStart(job, list, op.trace);
-      const double length = WriteCutContourNc(w, job, list, op.approach, start);
-      if (job.post.ParmDivOut) WriteCutOffContourNc(w, job, list, op.approach, start);
-      CloseOperation(w, job.run, length);
+      const Point2 start = SplitCutContourStart(job, job.contours, op.trace);
+      WriteOperation(w, [q = op.approach, start](TChildForm& w, const CutJob& job) {
+        const double length = WriteCutContourNc(w, job, job.contours, q, start);
+        if (job.post.ParmDivOut) WriteCutOffContourNc(w, job, job.contours, q, start);
+        return length;
+      });
       return;
     }
     default: return;
@@ -185,6 +207,7 @@ void CutClosedContourCommand(TChildForm& w, const CommandEvent& event) {
 }
 
 void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
+  if (AnsweringStep(w, event)) return;
   const CutJob job = ProgramCutJob(w.contourList());
   switch (w.session().step) {
     case 0: Ask(w, "開輪郭加工開始直線を選択して下さい。", kPickLines, 0, 1); return;
@@ -206,8 +229,9 @@ void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
       } else if (result == kTraceOpen && !list[list.Count() - 1].IsLine()) {
         ShowWarning(kNotEndingInLineText);
       } else if (result == kTraceOpen) {
-        const double length = WriteCutOpenContourNc(w, job, list, TravelStart(list[0]));
-        CloseOperation(w, job.run, length);
+        WriteOperation(w, [](TChildForm& w, const CutJob& job) {
+          return WriteCutOpenContourNc(w, job, job.contours, TravelStart(job.contours[0]));
+        });
         return;
       }
       StartCommand(w, -1);
@@ -218,6 +242,7 @@ void CutOpenContourCommand(TChildForm& w, const CommandEvent& event) {
 }
 
 void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
+  if (AnsweringStep(w, event)) return;
   const CutJob job = ProgramCutJob(w.contourList());
   if (w.session().step == 0) {
     Ask(w, "加工する単要素（直線＆円＆円弧）を選択して下さい。", kElementMask, 0, 1);
@@ -227,10 +252,53 @@ void CutSingleElementCommand(TChildForm& w, const CommandEvent& event) {
     TheUi().Beep();
     return;
   }
-  CloseOperation(w, job.run, WriteCutSingleElementNc(w, job, event.pickedEntity, event.point));
+  WriteOperation(w, [entity = event.pickedEntity, k = event.point](TChildForm& w, const CutJob& job) {
+    return WriteCutSingleElementNc(w, job, entity, k);
+  });
 }
 
+namespace {
+
+/// Cuts every automatic hole in one operation once the questions its writing asks are answered.
+void CutAutoHoles(TChildForm& w) {
+  const CutJob job = ProgramCutJob(w.contourList());
+  CamRunState& run = job.run;
+  const std::vector<std::int32_t> order = AutoHoleOrder(w, run);
+  if (order.empty()) {
+    ShowWarning(kNoHoleText);
+    w.session().step = 1;
+    return;
+  }
+  const Drawing& d = w.drawing();
+  for (std::int32_t i : order)
+    if (CircleTooSmallForStop(run, GetArc(d.Geometry(i)).r)) {
+      ShowWarning(kHoleBelowStopText);
+      w.session().step = 1;
+      return;
+    }
+  WriteAfterQuestions(
+      w,
+      [order](TChildForm& w) {
+        const CutJob job = ProgramCutJob(w.contourList());
+        const Drawing& d = w.drawing();
+        double length = 0;
+        for (std::int32_t i : order) {
+          const ArcGeometry a = GetArc(d.Geometry(i));
+          length += WriteCutCircleNc(w, job, AutoHoleApproach(job, a), {a.cx, a.cy}, a.r);
+        }
+        return length;
+      },
+      [](TChildForm& w, double length) {
+        CamRunState& run = TheCamRunState();
+        run.AutoHolesDone = true;
+        CloseOperation(w, run, length);
+      });
+}
+
+}  // namespace
+
 void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
+  if (AnsweringStep(w, event)) return;
   const CutJob job = ProgramCutJob(w.contourList());
   CamRunState& run = job.run;
   if (w.session().step == 0) {
@@ -245,28 +313,17 @@ void CutAutoHoleCommand(TChildForm& w, const CommandEvent& event) {
     TheUi().Beep();
     return;
   }
-  if (run.AutoHolesDone &&
-      TheUi().MessageBox("自動穴加工すでに実行済みです再度実行しますか？", kSystemMessageCaption, MsgIcon::Question,
-                         MsgButtons::OkCancel) != MsgResult::Ok)
-    return;
-  const std::vector<std::int32_t> order = AutoHoleOrder(w, run);
-  if (order.empty()) {
-    ShowWarning(kNoHoleText);
+  if (!run.AutoHolesDone) {
+    CutAutoHoles(w);
     return;
   }
-  const Drawing& d = w.drawing();
-  for (std::int32_t i : order)
-    if (CircleTooSmallForStop(run, GetArc(d.Geometry(i)).r)) {
-      ShowWarning(kHoleBelowStopText);
-      return;
-    }
-  double length = 0;
-  for (std::int32_t i : order) {
-    const ArcGeometry a = GetArc(d.Geometry(i));
-    length += WriteCutCircleNc(w, job, AutoHoleApproach(job, a), {a.cx, a.cy}, a.r);
-  }
-  run.AutoHolesDone = true;
-  CloseOperation(w, run, length);
+  BeginQuestionTurns(w, kCamAnsweringStep,
+                     SingleQuestion(MessageQuestion("自動穴加工すでに実行済みです再度実行しますか？", kSystemMessageCaption,
+                                                    MsgIcon::Question, MsgButtons::OkCancel)),
+                     [](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+                       if (answers.size() == 1 && answers[0].result == MsgResult::Ok) CutAutoHoles(w);
+                       else w.session().step = 1;  // the question is asked again at the next yes
+                     });
 }
 
 bool PressCutButton(TChildForm& w, std::int32_t code) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -129,6 +130,23 @@ void Logged(TChildForm& w, CamRunState& run) {
   ElementPrompt(w);
 }
 
+/// Writes a coreless operation once the questions of its code blocks (B and F, the only ones
+/// its writers write) are answered, and logs it. The rings are not built twice to learn them.
+void WriteCorelessAfterQuestions(TChildForm& w, std::function<void(TChildForm&, const CutJob&)> write) {
+  WriteAfterQuestions(
+      w,
+      [write = std::move(write)](TChildForm& w) {
+        write(w, ProgramCutJob(w.contourList()));
+        return 0.0;
+      },
+      [](TChildForm& w, double) { Logged(w, TheCamRunState()); },
+      [](TChildForm& w) {
+        const CutJob job = ProgramCutJob(w.contourList());
+        ExpandCutCodeBlock(job, kBlockB, {});
+        ExpandCutCodeBlock(job, kBlockF, {});
+      });
+}
+
 void CutCorelessCircle(TChildForm& w, const CutJob& job, const CorelessOperation& op) {
   const ArcGeometry a = GetArc(w.drawing().Geometry(op.entity));
   CamRunState& run = job.run;
@@ -140,8 +158,7 @@ void CutCorelessCircle(TChildForm& w, const CutJob& job, const CorelessOperation
   run.CircleCentreX = a.cx;
   run.CircleCentreY = a.cy;
   run.CircleRadius = a.r;
-  WriteCorelessCircleNc(w, job, op.approach);
-  Logged(w, run);
+  WriteCorelessAfterQuestions(w, [q = op.approach](TChildForm& w, const CutJob& job) { WriteCorelessCircleNc(w, job, q); });
 }
 
 /// The wire back to the start hole, block F and the operation's end.
@@ -219,6 +236,7 @@ void CutCorelessCommand(TChildForm& w, const CommandEvent& event) {
   CorelessOperation& op = s.StepState<CorelessOperation>();
   const bool typed = event == kEventTyped;
   switch (s.step) {
+    case kCamAnsweringStep: ContinueQuestionTurns(w, event); return;
     case 0: AskCoreless(w, "開始穴径を入力してください。", 0, kInputNumber, true, v.holeDiameter, kHoleStep); return;
     case kHoleStep:
       if (!typed) return TheUi().Beep();
@@ -283,8 +301,7 @@ void CutCorelessCommand(TChildForm& w, const CommandEvent& event) {
         return;
       }
       SetContourListStart(job.contours, op.approach.x, op.approach.y);
-      WriteCorelessNc(w, job, op.approach);
-      Logged(w, job.run);
+      WriteCorelessAfterQuestions(w, [q = op.approach](TChildForm& w, const CutJob& job) { WriteCorelessNc(w, job, q); });
       return;
     default: return;
   }

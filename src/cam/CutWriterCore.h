@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cam/CamJob.h"
+#include "cam/CamRun.h"
 #include "cam/CamRunState.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutPostFile.h"
@@ -28,7 +29,7 @@ class CutWriter {
  public:
   CutWriter(TChildForm& w, const CutJob& job, bool cutOff)
       : w_(w), job_(job), file_(cutOff ? job.cutOffWork : job.work), cutOff_(cutOff), key_(OperationKey(job.run)),
-        form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY} {}
+        form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY}, dry_(CamWritingDry()) {}
 
   CamRunState& run() { return job_.run; }
   const CutPostRecord& post() const { return job_.post; }
@@ -42,15 +43,25 @@ class CutWriter {
   std::string Ij(Point2 c, Point2 from) const { return "I" + Num(c.x - from.x) + "J" + Num(c.y - from.y); }
   std::string R(double r, double a, double b) const { return "R" + Num(SignedArcRadius(r, a, b)); }
 
-  void Line(const std::string& text) { file_.WriteLine(key_ + text); }
-  void Block(int block) {
-    if (cutOff_) WriteCutOffCodeBlock(job_, block, file_, key_);
-    else WriteCutCodeBlock(job_, block, file_, key_);
+  // A dry run (CamWritingDry) writes, records and draws nothing: it only learns the questions.
+  void Line(const std::string& text) {
+    if (!dry_) file_.WriteLine(key_ + text);
   }
-  void EndLine() { file_.WriteLine(key_); }
+  void Block(int block) {
+    if (dry_) {
+      if (!cutOff_) ExpandCutCodeBlock(job_, block, key_);
+    } else if (cutOff_) {
+      WriteCutOffCodeBlock(job_, block, file_, key_);
+    } else {
+      WriteCutCodeBlock(job_, block, file_, key_);
+    }
+  }
+  void EndLine() {
+    if (!dry_) file_.WriteLine(key_);
+  }
 
   void Record(int kind, int pen, double a, double b, double c, double d, double e = 0) {
-    if (!cutOff_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
+    if (!cutOff_ && !dry_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
   }
   void RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }
 
@@ -83,7 +94,8 @@ class CutWriter {
       first = false;
     } else {
       Line("G90G00" + Xy(q));
-      if (!cutOff_ || drawCutOffRapid) RecordToolPathSegment(w_, job_, kPathRapid, kPathPen, cur_.x, cur_.y, q.x, q.y, 0);
+      if ((!cutOff_ || drawCutOffRapid) && !dry_)
+        RecordToolPathSegment(w_, job_, kPathRapid, kPathPen, cur_.x, cur_.y, q.x, q.y, 0);
     }
     cur_ = q;
     Block(kBlockB);
@@ -153,6 +165,7 @@ class CutWriter {
   std::string key_;
   NcNumberForm form_;
   Point2 cur_;
+  bool dry_;
 };
 
 }  // namespace orvel

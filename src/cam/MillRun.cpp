@@ -80,25 +80,21 @@ void MillStartCommand(TChildForm& w, const CommandEvent& event) {
   StartCommand(w, kHoleByCoordinates);
 }
 
-void MillEndCommand(TChildForm& w, const CommandEvent&) {
+namespace {
+
+/// Assembles the program from the run's lines and writes it to path (the program number the
+/// user gave, if any), then ends the run; a program that cannot be written is warned about and
+/// the run goes on.
+void WriteMillProgram(TChildForm& w, const std::string& path, std::optional<std::string> programNumber) {
   const MillJob job = ProgramMillJob(w.contourList());
   CamRunState& run = job.run;
-  if (w.session().step != 0) return;
   const MillPostHeader& post = job.post.header;
-  const std::optional<std::string> chosen = AskNcProgramPath(w, post.Ext);
-  if (!chosen) {
-    StartCommand(w, run.PreviousCommand);
-    return;
-  }
-  const std::string& path = *chosen;
   const std::vector<std::string> ordered =
       OrderMillLines(KeepActiveMillLines(job.work.Lines(), run), post.ToolOptimize != 0);
   WriteAssemblyFile("NCDATA.$$1", ordered);
   WriteAssemblyFile("NCDATA.$$2", LinesFromMark(ordered));
   MillProgramNames names{FilePart(run.PostFileName), FilePart(path), std::nullopt};
-  if (post.ONo)
-    if (const auto number = TheUi().InputQuery(kSystemMessageCaption, kONumberQuestion, ""))
-      names.programNumber = Utf8ToCp932(*number);
+  if (programNumber) names.programNumber = Utf8ToCp932(*programNumber);
   const MillProgram program = AssembleMillProgram(ordered, post, names);
   if (!WriteProgram(path, program.lines)) {
     // The work file stays open and the run goes on, so nothing machined so far is lost.
@@ -108,6 +104,46 @@ void MillEndCommand(TChildForm& w, const CommandEvent&) {
   }
   if (program.toolCodeWarning) ShowWarning(kToolCodeWarningText);
   EndCutRun(w, path);
+}
+
+}  // namespace
+
+void MillEndCommand(TChildForm& w, const CommandEvent& event) {
+  if (w.session().step == kCamAnsweringStep) {
+    ContinueQuestionTurns(w, event);
+    return;
+  }
+  if (w.session().step != 0) return;
+  const bool askNumber = TheMillPost().header.ONo != 0;
+  auto chosen = std::make_shared<std::optional<std::string>>();
+  NextQuestion path = NcProgramPathQuestions(w, TheMillPost().header.Ext, chosen);
+  // The file first, then the program number once the file is settled.
+  auto pathAnswers = std::make_shared<std::size_t>(0);
+  NextQuestion next = [path, chosen, askNumber, pathAnswers](const std::vector<QuestionAnswer>& answers)
+      -> std::optional<Question> {
+    if (!*chosen) {
+      if (std::optional<Question> q = path(answers)) return q;
+      *pathAnswers = answers.size();
+      if (!*chosen || !askNumber) return std::nullopt;
+    }
+    if (answers.size() > *pathAnswers) return std::nullopt;
+    Question q;
+    q.kind = QuestionKind::Text;
+    q.caption = kSystemMessageCaption;
+    q.text = kONumberQuestion;
+    return q;
+  };
+  BeginQuestionTurns(w, kCamAnsweringStep, std::move(next),
+                     [chosen, askNumber, pathAnswers](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+                       if (!*chosen) {
+                         StartCommand(w, TheCamRunState().PreviousCommand);
+                         return;
+                       }
+                       std::optional<std::string> number;
+                       if (askNumber && answers.size() > *pathAnswers && answers[*pathAnswers].Accepted())
+                         number = answers[*pathAnswers].text;
+                       WriteMillProgram(w, **chosen, number);
+                     });
 }
 
 void UndoMillOperation(TChildForm& w) { UndoCutOperation(w); }

@@ -47,6 +47,8 @@ struct CommandEvent {
   double value = 0;
   std::string text;
   std::int32_t pickedEntity = -1;
+  /// The filter a save dialog's answer left selected (1-based).
+  std::int32_t filterIndex = 1;
 
   friend bool operator==(const CommandEvent& e, CommandEventKind k) { return e.kind == k; }
 };

@@ -3,6 +3,7 @@
 
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -23,6 +24,87 @@ bool StepQuestion::Waiting() const {
   if (life_.expired()) return false;
   const CommandSession& s = window_->session();
   return s.commandCode == commandCode_ && s.step == step_ && s.questionsAsked == number_;
+}
+
+void StepQuestion::Answer(const QuestionAnswer& answer) const {
+  if (!Waiting()) return;
+  ++window_->session().questionsAsked;
+  CommandEvent event;
+  event.kind = answer.Accepted() ? kEventYes : kEventNo;
+  event.value = static_cast<double>(answer.result);
+  event.text = answer.text;
+  event.filterIndex = answer.filterIndex;
+  DispatchCommandEvent(*window_, event);
+}
+
+QuestionAnswer AnswerOf(const CommandEvent& event) {
+  QuestionAnswer a;
+  const auto result = static_cast<int>(event.value);
+  a.result = result >= 1 && result <= 7 ? static_cast<MsgResult>(result)
+             : event == kEventYes       ? MsgResult::Ok
+                                        : MsgResult::Cancel;
+  a.text = event.text;
+  a.filterIndex = event.filterIndex;
+  return a;
+}
+
+std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& question) {
+  const StepQuestion asked(window);
+  std::optional<QuestionAnswer> now = AskNowOrLater(question, [asked](const QuestionAnswer& a) { asked.Answer(a); });
+  if (now) ++window.session().questionsAsked;  // this question is answered
+  return now;
+}
+
+namespace {
+
+/// The questions of a step's turns, kept in the run's step memory.
+struct QuestionTurns {
+  NextQuestion next;
+  QuestionsDone done;
+  std::vector<QuestionAnswer> answers;
+};
+
+/// Asks on until a question is answered later or none is left.
+void AskTurns(TChildForm& w) {
+  QuestionTurns& t = w.session().StepState<QuestionTurns>();
+  for (;;) {
+    std::optional<Question> q = t.next ? t.next(t.answers) : std::nullopt;
+    if (!q) {
+      // done may start a command, which ends this run and its step memory.
+      const QuestionsDone done = std::move(t.done);
+      const std::vector<QuestionAnswer> answers = std::move(t.answers);
+      t = {};
+      if (done) done(w, answers);
+      return;
+    }
+    std::optional<QuestionAnswer> now = AskStep(w, *q);
+    if (!now) return;
+    t.answers.push_back(std::move(*now));
+  }
+}
+
+}  // namespace
+
+void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQuestion next, QuestionsDone done) {
+  window.session().StepState<QuestionTurns>() = {std::move(next), std::move(done), {}};
+  window.session().step = answeringStep;
+  AskTurns(window);
+}
+
+NextQuestion SingleQuestion(Question question) {
+  return [question = std::move(question)](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
+    if (answers.empty()) return question;
+    return std::nullopt;
+  };
+}
+
+void ContinueQuestionTurns(TChildForm& window, const CommandEvent& event) {
+  if (!AnswerIn(event)) {
+    TheUi().Beep();
+    return;
+  }
+  window.session().StepState<QuestionTurns>().answers.push_back(AnswerOf(event));
+  AskTurns(window);
 }
 
 void StepQuestion::Answer(bool ok) const {

@@ -7,10 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "document/MainWindowLink.h"
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -20,6 +23,31 @@ struct CommandEvent;
 /// The answer an event brings to a step that waits for one (kEventYes OK, kEventNo Cancel);
 /// nullopt for any other event.
 std::optional<DialogAnswer> AnswerIn(const CommandEvent& event);
+
+/// The answer a kEventYes or kEventNo event brings to a step that put a Question (AskStep):
+/// the button in value, the text typed or the path chosen in text.
+QuestionAnswer AnswerOf(const CommandEvent& event);
+
+/// Puts question to the user for window's current step. A Ui without windows answers at once:
+/// the answer is returned and the step goes on with it. Else nullopt: the step returns, and the
+/// answer reaches it as its event (kEventYes when accepted, else kEventNo; AnswerOf reads it),
+/// only while it still waits for this question.
+std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& question);
+
+/// Questions a step puts one after the other before it acts (a file name, then whether to
+/// overwrite it, then the numbers the program asks for): next gives the question that follows
+/// the answers so far, or nullopt when there is none left (also when an answer ends the run of
+/// questions early); done then runs with every answer. Between questions the window's step is
+/// answeringStep, where the step hands each event to ContinueQuestionTurns.
+using NextQuestion = std::function<std::optional<Question>(const std::vector<QuestionAnswer>&)>;
+using QuestionsDone = std::function<void(TChildForm&, const std::vector<QuestionAnswer>&)>;
+void BeginQuestionTurns(TChildForm& window, std::int32_t answeringStep, NextQuestion next, QuestionsDone done);
+/// The next of a single question.
+NextQuestion SingleQuestion(Question question);
+
+/// The event a step at its answeringStep got: an answer goes on with the turns; any other event
+/// is refused with a beep (the question is still open).
+void ContinueQuestionTurns(TChildForm& window, const CommandEvent& event);
 
 class StepQuestion {
  public:
@@ -33,6 +61,8 @@ class StepQuestion {
   /// Hands the waiting step its answer: kEventYes when ok, else kEventNo; nothing when the
   /// step waits no longer.
   void Answer(bool ok) const;
+  /// Hands the waiting step the answer to its Question.
+  void Answer(const QuestionAnswer& answer) const;
 
  private:
   TChildForm* window_;

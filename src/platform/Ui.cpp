@@ -2,6 +2,7 @@
 #include "platform/Ui.h"
 
 #include <array>
+#include <memory>
 
 namespace orvel {
 namespace {
@@ -52,6 +53,47 @@ SilentUi& Silent() {
 Ui* g_installed = nullptr;
 
 }  // namespace
+
+void Ui::Ask(const Question& q, AnswerHandler then) {
+  QuestionAnswer a;
+  switch (q.kind) {
+    case QuestionKind::Message: a.result = MessageBox(q.text, q.caption, q.icon, q.buttons); break;
+    case QuestionKind::Text:
+      if (std::optional<std::string> text = InputQuery(q.caption, q.text, q.initialText)) {
+        a.result = MsgResult::Ok;
+        a.text = std::move(*text);
+      }
+      break;
+    case QuestionKind::OpenFile:
+      if (std::optional<std::string> path = OpenFileDialog(q.file)) {
+        a.result = MsgResult::Ok;
+        a.text = std::move(*path);
+      }
+      break;
+    case QuestionKind::SaveFile:
+      if (std::optional<FileChoice> choice = SaveFileDialogWithFilter(q.file)) {
+        a.result = MsgResult::Ok;
+        a.text = std::move(choice->path);
+        a.filterIndex = choice->filterIndex;
+      }
+      break;
+  }
+  if (then) then(a);
+}
+
+std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AnswerHandler later) {
+  struct Call {
+    bool asking = true;
+    std::optional<QuestionAnswer> now;
+  };
+  const auto call = std::make_shared<Call>();
+  TheUi().Ask(question, [call, later = std::move(later)](const QuestionAnswer& a) {
+    if (call->asking) call->now = a;
+    else if (later) later(a);
+  });
+  call->asking = false;
+  return call->now;
+}
 
 Ui& TheUi() { return g_installed ? *g_installed : Silent(); }
 

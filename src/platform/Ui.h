@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,49 @@ struct FileChoice {
   int filterIndex = 1;
 };
 
+/// A question put to the user: a message box with its buttons, a one-line text (its prompt in
+/// text, its starting text in initialText), or a file to open or save.
+enum class QuestionKind { Message, Text, OpenFile, SaveFile };
+
+struct Question {
+  QuestionKind kind = QuestionKind::Message;
+  std::string text;  // the message, or the text query's prompt
+  std::string caption;
+  MsgIcon icon = MsgIcon::None;
+  MsgButtons buttons = MsgButtons::Ok;
+  std::string initialText;
+  FileDialogRequest file;
+};
+
+/// The user's answer: the button (a text or file question answers Ok or Cancel), the text typed
+/// or the path chosen, and the filter a save dialog left selected.
+struct QuestionAnswer {
+  MsgResult result = MsgResult::Cancel;
+  std::string text;
+  int filterIndex = 1;
+  bool Accepted() const { return result == MsgResult::Ok || result == MsgResult::Yes; }
+};
+
+using AnswerHandler = std::function<void(const QuestionAnswer&)>;
+
+/// A message box question.
+inline Question MessageQuestion(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons) {
+  Question q;
+  q.text = text;
+  q.caption = caption;
+  q.icon = icon;
+  q.buttons = buttons;
+  return q;
+}
+
+/// A file dialog question (open or save).
+inline Question FileQuestion(const FileDialogRequest& request, bool save) {
+  Question q;
+  q.kind = save ? QuestionKind::SaveFile : QuestionKind::OpenFile;
+  q.file = request;
+  return q;
+}
+
 class Ui {
  public:
   virtual ~Ui() = default;
@@ -71,6 +115,11 @@ class Ui {
     return FileChoice{*path, request.filterIndex};
   }
   virtual void SetBusyCursor(bool busy) = 0;
+  /// Puts question to the user and returns at once; then runs with the answer when the user
+  /// gives it. The program's Ui asks inside the main window and answers later, so that the keys
+  /// typed after the answer reach what the answer left; a Ui without windows answers at once,
+  /// before Ask returns, from its own answers (MessageBox, the file dialogs, InputQuery).
+  virtual void Ask(const Question& question, AnswerHandler then);
   /// A one-line text query (caption, prompt, starting text): the text on OK, nullopt when the
   /// user cancelled. A Ui without such a query cancels.
   virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
@@ -78,6 +127,10 @@ class Ui {
     return std::nullopt;
   }
 };
+
+/// Puts question to the program-wide Ui: the answer when it gave one at once (a Ui without
+/// windows), else nullopt, and later gets the answer when the user gives it.
+std::optional<QuestionAnswer> AskNowOrLater(const Question& question, AnswerHandler later);
 
 /// The program-wide Ui. The program installs the Qt one at start; tests install a headless one.
 /// Before anything is installed a silent headless Ui answers (every question gets its first

@@ -381,7 +381,7 @@ TEST_F(MainWindowCoreTest, CloseQueryRefusalsComeInOrder) {
   for (const Case& c : cases) {
     busy = c.state;
     ui.Clear();
-    EXPECT_FALSE(core.FormCloseQuery());
+    EXPECT_EQ(core.FormCloseQuery(), std::optional<bool>(false));
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, c.message);
     EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Error);
@@ -389,7 +389,7 @@ TEST_F(MainWindowCoreTest, CloseQueryRefusalsComeInOrder) {
   // Nothing running and no drawing: closes without a question.
   busy = {};
   ui.Clear();
-  EXPECT_TRUE(core.FormCloseQuery());
+  EXPECT_EQ(core.FormCloseQuery(), std::optional<bool>(true));
   EXPECT_TRUE(ui.Messages().empty());
 }
 
@@ -397,21 +397,21 @@ TEST_F(MainWindowCoreTest, DrawingWindowCloseQuery) {
   core.FileNewItemClick();
   auto* window = host.Window(0);
   ui.SetStatusText(0, "prompt");
-  EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));  // unmodified: no question
+  EXPECT_EQ(core.DrawingWindowCloseQuery(*window), std::optional<bool>(true));  // unmodified: no question
   EXPECT_TRUE(ui.Messages().empty());
   EXPECT_EQ(ui.Beeps(), 0);
   EXPECT_EQ(ui.StatusText(0), "");  // the prompt is cleared when the window may close
   window->modified = true;
   ui.SetStatusText(0, "prompt");
   ui.QueueAnswer(MsgResult::Cancel);
-  EXPECT_FALSE(core.DrawingWindowCloseQuery(*window));
+  EXPECT_EQ(core.DrawingWindowCloseQuery(*window), std::optional<bool>(false));
   EXPECT_EQ(ui.Messages().back(),
             (ShownMessage{window->caption + "\n編集されていますが、破棄しますか。",
                           kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel}));
   EXPECT_EQ(ui.Beeps(), 1);  // a beep before the question
   EXPECT_EQ(ui.StatusText(0), "");  // and also when it stays open
   ui.QueueAnswer(MsgResult::Ok);
-  EXPECT_TRUE(core.DrawingWindowCloseQuery(*window));
+  EXPECT_EQ(core.DrawingWindowCloseQuery(*window), std::optional<bool>(true));
   EXPECT_EQ(ui.Beeps(), 2);
 }
 
@@ -429,7 +429,7 @@ TEST_F(MainWindowCoreTest, DrawingWindowCloseQueryRefusesDuringCamOrScript) {
     busy = c.state;
     ui.Clear();
     ui.SetStatusText(0, "prompt");
-    EXPECT_FALSE(core.DrawingWindowCloseQuery(*window)) << c.message;
+    EXPECT_EQ(core.DrawingWindowCloseQuery(*window), std::optional<bool>(false)) << c.message;
     ASSERT_EQ(ui.Messages().size(), 1u) << c.message;
     EXPECT_EQ(ui.Messages()[0],
               (ShownMessage{c.message, kSystemMessageCaption, MsgIcon::Error, MsgButtons::Ok}));
@@ -443,10 +443,10 @@ TEST_F(MainWindowCoreTest, ClosingWithAModifiedDrawingAnsweredNoLosesNothing) {
   core.OpenCommandLineFile(a);
   host.Window(0)->modified = true;
   ui.QueueAnswer(MsgResult::Cancel);
-  EXPECT_FALSE(core.FormCloseQuery());
+  EXPECT_EQ(core.FormCloseQuery(), std::optional<bool>(false));
   EXPECT_EQ(ui.Messages().back().text, "オルベル 終了しますか。");
   ui.QueueAnswer(MsgResult::Ok);
-  ASSERT_TRUE(core.FormCloseQuery());
+  ASSERT_EQ(core.FormCloseQuery(), std::optional<bool>(true));
   // The drawing's own question is answered with keeping it: the program stays open.
   EXPECT_FALSE(core.CloseAllDrawingWindows());
   ASSERT_EQ(host.windows.size(), 1u);

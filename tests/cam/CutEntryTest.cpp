@@ -145,7 +145,10 @@ TEST_F(CutEntryTest, EntryArcWordsFollowCompensationAndROutput) {
     StartRun();
     TheCamRunState().TurnLeft = c.turnLeft;
     if (c.compensation) ui.texts.push_back("D5");
-    WriteCutCircleNc(*w, ProgramCutJob(w->contourList()), {0, 6}, {0, 0}, 10);
+    // The number is asked before the writing, as the commands ask it.
+    WriteAfterQuestions(
+        *w, [](TChildForm& f) { return WriteCutCircleNc(f, ProgramCutJob(f.contourList()), {0, 6}, {0, 0}, 10); },
+        [](TChildForm&, double) {});
     const std::vector<std::string> lines = WorkText();
     ASSERT_GE(lines.size(), 3u) << c.name;
     EXPECT_EQ(lines[1], c.straight) << c.name;

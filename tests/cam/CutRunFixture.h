@@ -71,6 +71,20 @@ class CutRunTest : public ContourWindowTest {
     ContourWindowTest::TearDown();
   }
 
+  /// Block b expanded with key as a writing expands it: its questions put to the user first
+  /// (WriteAfterQuestions), then answered.
+  std::vector<std::string> ExpandAsked(int block, const std::string& key) {
+    std::vector<std::string> out;
+    WriteAfterQuestions(
+        *w,
+        [&out, block, key](TChildForm& f) {
+          out = ExpandCutCodeBlock(ProgramCutJob(f.contourList()), block, key);
+          return 0.0;
+        },
+        [](TChildForm&, double) {});
+    return out;
+  }
+
   /// Block line n of block b of condition 0.
   static void SetBlockLine(int b, int n, const std::string& text) {
     SetSlotText(TheCutPost().blocks[static_cast<std::size_t>(b)][0][static_cast<std::size_t>(n)], text);

@@ -81,6 +81,36 @@ TEST_F(CutRunTest, CompensatedRectangleRunsFromG41ToG40) {
   EXPECT_EQ(w->session().step, 1);
 }
 
+// The compensation number is asked before the operation is written, and its answer comes later
+// as the step's event: while the question is open nothing is written and a point typed starts
+// nothing (it once started a second, nested operation written before the meant one); the answer
+// writes the one operation with the number, and the command then waits for its next element.
+TEST_F(CutRunTest, CompensationNumberIsAnsweredLaterAsTheStepsEvent) {
+  TheCutPost().ParmOfset = 1;
+  TheCutPost().ParmOfstNoIn = 1;
+  const std::int32_t c = Circle(120, 80, 50);
+  StartRun();
+  Pick(c, 170, 80);
+  ui.answerLater = true;
+  Point(120, 80);
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.text, "補正番号を入力して下さい。例 D70");
+  EXPECT_TRUE(WorkText().empty());
+  const int beeps = ui.beeps;
+  Point(12, 3);
+  EXPECT_EQ(ui.beeps, beeps + 1);
+  EXPECT_EQ(ui.pending.size(), 1u);
+  EXPECT_TRUE(WorkText().empty());
+  ui.AnswerPending(MsgResult::Ok, "D70");
+  const std::vector<std::string> lines = WorkText();
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "G90G00X120.0Y80.0");
+  EXPECT_TRUE(StartsWith(lines[1], "G41G01") && lines[1].ends_with("D70")) << lines[1];
+  EXPECT_EQ(TheCamRunState().OperationCount, 1);
+  EXPECT_EQ(w->session().step, 1);
+  EXPECT_TRUE(ui.pending.empty());
+}
+
 TEST_F(CutRunTest, ApproachPointOnTheCircleIsRefused) {
   const std::int32_t c = Circle(0, 0, 10);
   StartRun(-50, -50);
@@ -411,9 +441,9 @@ TEST_F(CutRunTest, ONumberQueryWritesThePercentAndTheNumber) {
   SetBlockLine(kBlockA, 0, "%");
   SetBlockLine(kBlockA, 1, "G90");
   ui.texts.push_back("1234");
-  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
+  EXPECT_EQ(ExpandAsked(kBlockA, {}), (std::vector<std::string>{"%", "O1234", "G90"}));
   ui.texts.push_back(std::nullopt);
-  EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockA, {}), (std::vector<std::string>{"G90"}));
+  EXPECT_EQ(ExpandAsked(kBlockA, {}), (std::vector<std::string>{"G90"}));
 }
 
 // A block-B question answered A1.5 writes A1.5 in the main program and in the cut-off
@@ -427,7 +457,7 @@ TEST_F(CutRunTest, TaperAnswerIsInvertedForTheCutOffProgram) {
   const Case cases[] = {{"A1.5", {"000A-1.5"}}, {"A-1.5", {"000A1.5"}}, {"X2", {}}};
   for (const Case& c : cases) {
     ui.texts.push_back(c.answer);
-    EXPECT_EQ(ExpandCutCodeBlock(ProgramCutJob(w->contourList()), kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
+    EXPECT_EQ(ExpandAsked(kBlockB, "000"), std::vector<std::string>{std::string("000") + c.answer});
     EXPECT_EQ(ExpandCutOffCodeBlock(ProgramCutJob(w->contourList()), kBlockB, "000"), c.cutOff) << c.answer;
   }
   EXPECT_EQ(ui.queries.back(), "taper");

@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Ui.h"
@@ -24,6 +25,8 @@ struct ShownMessage {
 
 class RecordingUi final : public Ui {
  public:
+  bool answerLater = false;
+  std::deque<std::pair<Question, AnswerHandler>> pending;
   RecordingUi() { InstallUi(this); }
   ~RecordingUi() override { InstallUi(nullptr); }
 
@@ -69,6 +72,25 @@ class RecordingUi final : public Ui {
     return text;
   }
   void SetBusyCursor(bool) override {}
+  /// With answerLater the questions wait in pending, as the program's in-window questions wait
+  /// for the user, until AnswerPending answers the first; else they are answered at once from
+  /// the queues.
+  void Ask(const Question& question, AnswerHandler then) override {
+    if (!answerLater) {
+      Ui::Ask(question, std::move(then));
+      return;
+    }
+    pending.push_back({question, std::move(then)});
+  }
+  void AnswerPending(MsgResult result, const std::string& text = {}) {
+    ASSERT_FALSE(pending.empty()) << "no question waits";
+    auto [question, then] = std::move(pending.front());
+    pending.pop_front();
+    QuestionAnswer a;
+    a.result = result;
+    a.text = text;
+    then(a);
+  }
 
   std::optional<std::string> FileAnswer(const FileDialogRequest& request, const char* kind) {
     fileRequests.push_back(request);

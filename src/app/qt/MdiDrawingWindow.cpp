@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "app/WindowCaption.h"
 #include "document/DrawingFile.h"
 
 namespace orvel {
 
-MdiDrawingWindow::MdiDrawingWindow(DrawingWindow* view,
-                                   std::function<bool(const ShellWindow&)> closeQuery, QWidget* parent)
+MdiDrawingWindow::MdiDrawingWindow(DrawingWindow* view, CloseQuery closeQuery, QWidget* parent)
     : QMdiSubWindow(parent), view_(view), closeQuery_(std::move(closeQuery)) {
   setObjectName("ChildForm");
   setAttribute(Qt::WA_DeleteOnClose);
@@ -84,9 +84,17 @@ void MdiDrawingWindow::Discard() {
 }
 
 void MdiDrawingWindow::closeEvent(QCloseEvent* event) {
-  if (!discarding_ && closeQuery_ && !closeQuery_(*this)) {
-    event->ignore();
-    return;
+  if (!discarding_ && !closeAnswered_ && closeQuery_) {
+    // A question answered later closes the window then, if the answer says so.
+    const std::optional<bool> close = closeQuery_(*this, [self = QPointer<MdiDrawingWindow>(this)](bool yes) {
+      if (!yes || self == nullptr) return;
+      self->closeAnswered_ = true;
+      self->close();
+    });
+    if (!close.value_or(false)) {
+      event->ignore();
+      return;
+    }
   }
   closing_ = true;
   QMdiSubWindow::closeEvent(event);

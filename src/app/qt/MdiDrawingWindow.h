@@ -6,6 +6,7 @@
 
 #include <QMdiSubWindow>
 #include <functional>
+#include <optional>
 #include <memory>
 
 #include "app/DrawingWindowHost.h"
@@ -16,9 +17,11 @@ namespace orvel {
 class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   Q_OBJECT
  public:
+  /// Decides a close request: true or false at once, or nullopt with the answer to later.
+  using CloseQuery = std::function<std::optional<bool>(const ShellWindow&, std::function<void(bool)> later)>;
   /// view must have been created (Create succeeded); the window takes it as its widget.
   /// closeQuery decides a close request.
-  MdiDrawingWindow(DrawingWindow* view, std::function<bool(const ShellWindow&)> closeQuery,
+  MdiDrawingWindow(DrawingWindow* view, CloseQuery closeQuery,
                    QWidget* parent = nullptr);
   ~MdiDrawingWindow() override;
 
@@ -52,9 +55,10 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   void ShowCaption();
 
   DrawingWindow* view_;
-  std::function<bool(const ShellWindow&)> closeQuery_;
+  CloseQuery closeQuery_;
   bool pathConfirmed_ = false;
   bool discarding_ = false;
+  bool closeAnswered_ = false;  // the close query said yes later: the next close goes through
   bool closing_ = false;
   int captionNumber_ = 1;  // shown after the caption from 2 on (WindowCaption.h)
 };

@@ -385,9 +385,24 @@ bool TOrvelForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TOrvelForm::closeEvent(QCloseEvent* event) {
-  // Unsaved editor text is asked about before any drawing window goes.
-  if (!core_.FormCloseQuery() || !widgets_->EditorCloseQuery() || !core_.CloseAllDrawingWindows()) {
+  if (!exitAnswered_) {
+    // A question answered later closes the program then, if the answer says so.
+    const std::optional<bool> close = core_.FormCloseQuery([self = QPointer<TOrvelForm>(this)](bool yes) {
+      if (!yes || self == nullptr) return;
+      self->exitAnswered_ = true;
+      self->close();
+    });
+    if (!close.value_or(false)) {
+      event->ignore();
+      return;
+    }
+    exitAnswered_ = true;
+  }
+  // Unsaved editor text is asked about before any drawing window goes. A drawing window that
+  // asks whether to discard its changes closes later, and the program's close goes on then.
+  if (!widgets_->EditorCloseQuery() || !core_.CloseAllDrawingWindows()) {
     event->ignore();
+    if (!exitGoesOn_) exitAnswered_ = false;
     return;
   }
   event->accept();
@@ -441,8 +456,19 @@ ShellWindow* TOrvelForm::NewWindow() {
   view->form().session() = widgets_->NewWindowSession();
   if (!view->Create()) return nullptr;
   widgets_->WatchDrawingKeys(*view);
-  auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w) {
-    return core_.DrawingWindowCloseQuery(w);
+  auto* window = new MdiDrawingWindow(view.release(), [this](const ShellWindow& w, std::function<void(bool)> later) {
+    const bool exiting = exitAnswered_;
+    const std::optional<bool> now = core_.DrawingWindowCloseQuery(w, [this, exiting, later = std::move(later)](bool yes) {
+      exitGoesOn_ = false;
+      later(yes);
+      // The program's close that asked goes on with the next window; a No ends it.
+      if (exiting) {
+        if (yes) close();
+        else exitAnswered_ = false;
+      }
+    });
+    exitGoesOn_ = exiting && !now;
+    return now;
   });
   connect(window, &QObject::destroyed, this, &TOrvelForm::OnSubWindowGone, Qt::QueuedConnection);
   // Sized and placed inside the MDI area, so that the whole window shows and the drawing

@@ -114,6 +114,10 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The program's close was confirmed ("オルベル 終了しますか。"); a drawing window's question
+  // answered later carries it on.
+  bool exitAnswered_ = false;
+  bool exitGoesOn_ = false;
   void FormCreate();
   void FormShow();
   void FormDestroy();

@@ -2,6 +2,12 @@
 #include "platform/qt/InWindowDialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -71,6 +77,39 @@ bool IsInput(QEvent::Type type) {
     default:
       return false;
   }
+}
+
+/// Enter in a field of a dialog presses its default button, whatever field has the keyboard:
+/// an editable combo box whose text is selected (its completion) would otherwise take the
+/// first Enter for itself, and the keys typed after it would go into the field. A button, a
+/// list, a multi-line text and an open drop-down list keep their own Enter.
+bool PressDefaultButton(QWidget& field, const QKeyEvent& key) {
+  if (key.key() != Qt::Key_Return && key.key() != Qt::Key_Enter) return false;
+  if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+  if (QApplication::activePopupWidget() != nullptr) return false;
+  if (qobject_cast<QAbstractButton*>(&field) != nullptr || qobject_cast<QAbstractItemView*>(&field) != nullptr ||
+      qobject_cast<QTextEdit*>(&field) != nullptr || qobject_cast<QPlainTextEdit*>(&field) != nullptr)
+    return false;
+  QDialog* dialog = nullptr;
+  for (QWidget* w = &field; w != nullptr && dialog == nullptr; w = w->parentWidget()) dialog = qobject_cast<QDialog*>(w);
+  if (dialog == nullptr) return false;
+  const auto usable = [dialog](QAbstractButton* b) { return b->isVisibleTo(dialog) && b->isEnabled(); };
+  for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+    if (!button->isDefault() || !usable(button)) continue;
+    button->click();
+    return true;
+  }
+  // A dialog inside a window is no window, so Qt names no default button for it: the button
+  // box's accepting button is the one.
+  for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>()) {
+    for (QAbstractButton* button : box->buttons()) {
+      const QDialogButtonBox::ButtonRole role = box->buttonRole(button);
+      if ((role != QDialogButtonBox::AcceptRole && role != QDialogButtonBox::YesRole) || !usable(button)) continue;
+      button->click();
+      return true;
+    }
+  }
+  return false;
 }
 
 class DialogFrame;
@@ -282,7 +321,12 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
     // A shortcut of the main window (a menu item's key, a menu's letter) does nothing.
     return !ShortcutLiesIn(watched, top);
   }
-  if (!watched->isWidgetType() || LiesIn(static_cast<QWidget*>(watched), top)) return false;
+  if (watched->isWidgetType() && LiesIn(static_cast<QWidget*>(watched), top)) {
+    if (type == QEvent::KeyPress && PressDefaultButton(*static_cast<QWidget*>(watched), *static_cast<QKeyEvent*>(event)))
+      return true;
+    return false;
+  }
+  if (!watched->isWidgetType()) return false;
   if (type == QEvent::MouseButtonPress) TheUi().Beep();
   if (close) event->ignore();
   return true;

@@ -1,6 +1,7 @@
 // Qt widgets behind the Ui interface.
 #include "platform/qt/QtUi.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -354,6 +355,81 @@ void QtUi::OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& win
   if (!opened) {
     delete dialog;
     whenDone(std::nullopt);
+  }
+}
+
+namespace {
+
+/// The window questions open in: the main window, else the active one.
+QWidget* QuestionWindow(QWidget* parent) {
+  if (parent != nullptr) return parent->window();
+  return QApplication::activeWindow();
+}
+
+/// Opens dialog (made for this question, gone with it) inside window, or on its own as a
+/// window-modal dialog where there is no window; answerOf reads the answer from it as it closes.
+void OpenQuestion(QDialog* dialog, QWidget* window, std::function<QuestionAnswer(int)> answerOf,
+                  AnswerHandler then) {
+  auto done = [dialog, answerOf = std::move(answerOf), then = std::move(then)](int result) {
+    const QuestionAnswer a = answerOf(result);
+    dialog->deleteLater();
+    if (then) then(a);
+  };
+  if (window != nullptr && OpenInWindow(*dialog, *window, std::nullopt, done)) return;
+  FitWidthToTitle(*dialog);
+  QObject::connect(dialog, &QDialog::finished, dialog, done);
+  dialog->open();
+}
+
+}  // namespace
+
+void QtUi::Ask(const Question& q, AnswerHandler then) {
+  QWidget* window = QuestionWindow(parent_);
+  switch (q.kind) {
+    case QuestionKind::Message: {
+      auto* box = new QMessageBox(ToQIcon(q.icon), Q(q.caption), Q(q.text), ToQButtons(q.buttons), window);
+      box->setObjectName(QStringLiteral("QuestionBox"));
+      FitWidthToTitle(*box);
+      OpenQuestion(box, window, [box, buttons = q.buttons](int result) {
+        QAbstractButton* clicked = box->clickedButton();
+        QuestionAnswer a;
+        a.result = FromQButton(clicked != nullptr ? box->standardButton(clicked) : result, buttons);
+        return a;
+      }, std::move(then));
+      return;
+    }
+    case QuestionKind::Text: {
+      auto* input = new QInputDialog(window);
+      input->setObjectName(QStringLiteral("QuestionText"));
+      input->setWindowTitle(Q(q.caption));
+      input->setLabelText(Q(q.text));
+      input->setTextValue(Q(q.initialText));
+      OpenQuestion(input, window, [input](int result) {
+        QuestionAnswer a;
+        if (result == QDialog::Accepted) {
+          a.result = MsgResult::Ok;
+          a.text = input->textValue().toStdString();
+        }
+        return a;
+      }, std::move(then));
+      return;
+    }
+    case QuestionKind::OpenFile:
+    case QuestionKind::SaveFile: {
+      const bool save = q.kind == QuestionKind::SaveFile;
+      QFileDialog* dialog = MakeFileDialog(q.file, save).release();
+      dialog->setObjectName(QStringLiteral("QuestionFile"));
+      OpenQuestion(dialog, window, [dialog, filterIndex = q.file.filterIndex](int result) {
+        QuestionAnswer a;
+        if (const std::optional<FileChoice> choice = ChoiceOf(*dialog, result, filterIndex)) {
+          a.result = MsgResult::Ok;
+          a.text = choice->path;
+          a.filterIndex = choice->filterIndex;
+        }
+        return a;
+      }, std::move(then));
+      return;
+    }
   }
 }
 

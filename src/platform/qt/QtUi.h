@@ -46,6 +46,8 @@ class QtUi final : public Ui {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
   std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) override;
   void SetBusyCursor(bool busy) override;
+  /// Asks inside the main window (on its own, window-modal, before there is one).
+  void Ask(const Question& question, AnswerHandler then) override;
   std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                         const std::string& text) override;
   /// The open dialog of request shown inside window, returning at once: whenDone gets the
