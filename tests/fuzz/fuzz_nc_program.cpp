@@ -1,6 +1,6 @@
 // Fuzz target of the NC program reader: any text reads into a drawing without a fault and ends
-// (loops and calls within the budget the drawing's limit gives), adds a bounded number of
-// entities per line when nothing runs a line twice, and every entity it adds has finite geometry.
+// (loops, calls and repeats within the budget the drawing's limit gives), adds a bounded number
+// of entities per line when nothing runs a line twice, and every entity it adds has finite geometry.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ReadNcProgramText(text, d);
   std::size_t lines = 1;
   for (char c : text) lines += c == '\n';
-  // Only an O-word runs lines again.
-  const bool flow = text.find_first_of("oO") != std::string_view::npos;
+  // Only an O-word runs lines again, and a drilling cycle's L word moves the tool again.
+  const bool flow = text.find_first_of("oOlL") != std::string_view::npos;
   if (!flow && static_cast<std::size_t>(d.Count()) > lines * kMostEntitiesPerLine) std::abort();
   if (d.Count() > d.Limits().entityLimit) std::abort();
   for (std::int32_t i = 0; i < d.Count(); ++i)
