@@ -8,8 +8,9 @@
 // empty part of the drawing (the walk that renews the drawn bits) are timed too, and the first
 // redraw is set against the plain walk. Prints milliseconds per redraw; the last line "ratio
 // redraw-20x/drawLines V" is the 10^6 redraw at 20× over drawLines of its segments (the goal
-// is 1.5 or less).
+// is 1.5 or less). An argument gives n instead.
 // links: orvel_document orvel_annotation orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: 5000
 #include <QGuiApplication>
 #include <QImage>
 #include <QLine>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
   double zoomedMs[2] = {0, 0};
   double firstOverPlain[2] = {0, 0};
   int run = 0;
-  for (int count : {250000, 1000000}) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 250000;
+  for (int count : {n, 4 * n}) {
     Drawing d(DrawingLimits::FromMemory(count + 10));
     if (!d.Allocate()) return 1;
     d.Reset();

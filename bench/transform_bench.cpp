@@ -3,11 +3,14 @@
 // rotate it in place, copy it once (translation with the copy switch on), and undo both runs,
 // each through its command as a user starts it. Against it, the same drawing loaded from its
 // file in the same run (read and decoded into another window). Prints each time in
-// milliseconds and a last line "ratio rotate/load <value>".
+// milliseconds and a last line "ratio rotate/load <value>". An argument gives the number of
+// entities instead.
 // links: orvel_commands orvel_document orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: 10000
 #include <QGuiApplication>
 #include <QImage>
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -35,11 +38,11 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
-void Fill(Drawing& d) {
+void Fill(Drawing& d, int entities) {
   std::mt19937 rng(5);
   std::uniform_real_distribution<double> coord(-kExtent, kExtent), size(0.5, 20), angle(0, kTwoPi);
   std::uniform_int_distribution<int> kind(0, 3);
-  for (int i = 0; i < kEntities; ++i) {
+  for (int i = 0; i < entities; ++i) {
     const double x = coord(rng), y = coord(rng);
     switch (kind(rng)) {
       case 0: d.AddPoint(false, x, y); break;
@@ -76,7 +79,8 @@ int main(int argc, char** argv) {
   }
   RegisterMovePageCommands();
   const RenderSettings render = DefaultRenderSettings();
-  const DrawingLimits limits{2 * kEntities + 1000, 1000};
+  const int entities = argc > 1 ? std::atoi(argv[1]) : kEntities;
+  const DrawingLimits limits{2 * entities + 1000, 1000};
   QImage image(kWidth, kHeight, QImage::Format_RGB32), loadImage(kWidth, kHeight, QImage::Format_RGB32);
   QImageCanvas canvas(&image), loadCanvas(&loadImage);
   TChildForm w(canvas, render, limits, DrawingSettings{});
@@ -84,7 +88,7 @@ int main(int argc, char** argv) {
   if (!w.FormCreate() || !loaded.FormCreate()) return 1;
   w.Resize(kWidth, kHeight);
   loaded.Resize(kWidth, kHeight);
-  Fill(w.drawing());
+  Fill(w.drawing(), entities);
   w.ZoomExtents();
   w.Redraw(true);  // the trap takes what the last draw showed
 
@@ -128,7 +132,7 @@ int main(int argc, char** argv) {
 
   std::printf("%d entities (%d trapped, %d after the copy): load %.1f ms, trap %.1f ms, rotate %.1f ms, "
               "copy x1 %.1f ms, undo both %.1f ms\n",
-              kEntities, trapped, afterCopy, loadMs, trapMs, rotateMs, copyMs, undoMs);
+              entities, trapped, afterCopy, loadMs, trapMs, rotateMs, copyMs, undoMs);
   std::printf("ratio rotate/load %.2f\n", rotateMs / loadMs);
   CloseUndoJournals();
   std::filesystem::remove_all(folder);
