@@ -1,7 +1,8 @@
 // The contour search: a chain of connected lines and arcs of one page traced into the
-// window's ContourList from one picked line or arc, whether the window shows them or not. The clicked side of that element fixes
-// the direction (it lies left of the travel); where several elements continue the chain the
-// user clicks one; the trace ends closed, open, or at the list's limit.
+// window's ContourList from one picked line or arc, whether the window shows them or not. The
+// clicked side of that element fixes the direction (it lies left of the travel); where several
+// elements continue the chain the user clicks one; the trace ends closed, open, or at the
+// list's limit.
 //
 // A command uses it in three moves: SeekContour with the picked element and the click point;
 // on 1 it sets its waiting step and calls RunContourTrace, which sets ContourTraceState to 1

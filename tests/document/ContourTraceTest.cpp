@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "ContourFixture.h"
 
@@ -384,6 +385,29 @@ TEST(ContourSegmentRecord, EncodesToTheFiftyTwoByteLayout) {
   EXPECT_TRUE(std::equal(onePointFive.begin(), onePointFive.end(), bytes.begin() + 12));
   EXPECT_TRUE(std::equal(three.begin(), three.end(), bytes.begin() + 44));
   EXPECT_EQ(ContourSegment::Decode(bytes), s);
+}
+
+// A list's slots hold the unused segment until they are written, whether the list has made its
+// room yet or not (it makes it at the first write, so that a window that never traces keeps
+// none): a slot read or a count set before any write sees what it always saw.
+TEST(ContourListSlots, UnwrittenSlotsReadAsUnusedBeforeAndAfterTheFirstWrite) {
+  const ContourList fresh;
+  EXPECT_EQ(fresh.Count(), 0);
+  EXPECT_TRUE(fresh.Segments().empty());
+  EXPECT_EQ(fresh[kContourListCapacity - 1], ContourSegment{});
+  ContourList list;
+  list.SetCount(3);
+  EXPECT_EQ(list.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::as_const(list)[i], ContourSegment{});
+  ASSERT_EQ(list.Segments().size(), 3u);
+  EXPECT_EQ(list.Segments()[2], ContourSegment{});
+  list.SetCount(0);
+  ASSERT_TRUE(list.Append(LineSegment({0, 0}, {1, 0}, 7)));
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list[0].entity, 7);
+  EXPECT_EQ(std::as_const(list)[1], ContourSegment{});
+  list[5].entity = 9;  // a slot past the count, written as the work-file readers write them
+  EXPECT_EQ(std::as_const(list)[5].entity, 9);
 }
 
 }  // namespace contour_trace_test

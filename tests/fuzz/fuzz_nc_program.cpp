@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "FuzzDrawing.h"
 #include "cam/NcProgramReader.h"
 #include "document/Drawing.h"
 #include "platform/headless/ScriptedUi.h"
@@ -20,9 +21,9 @@ constexpr std::size_t kMostEntitiesPerLine = 72 + 2;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static ScriptedUi ui;
   InstallUi(&ui);
-  ui.Clear();
-  static Drawing d{DrawingLimits{2000, 100}};
-  if (!d.Allocated() && !d.Allocate()) std::abort();
+  // The fuzzers' drawing: the reader's budget of lines follows its entity limit, as the
+  // program's follows the window's, so a program that loops ends after a few hundred lines.
+  static Drawing& d = *fuzz::NewFuzzDrawing();
   d.Reset();
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   ReadNcProgramText(text, d);
@@ -35,5 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 0; i < d.Count(); ++i)
     for (int k = 0; k < 5; ++k)
       if (!std::isfinite(d.Geometry(i).D(k))) std::abort();
+  // What the read said goes within the run that said it: an input whose allocations outlive it
+  // is one libFuzzer runs again to look for a leak.
+  ui.Clear();
   return 0;
 }
