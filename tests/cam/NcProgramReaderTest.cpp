@@ -230,7 +230,7 @@ TEST_F(NcReader, AProgramWithoutAnyMoveSaysSo) {
 // that moves the tool adds something.
 TEST_F(NcReader, SharedTestProgramsReadBack) {
   const char* root = std::getenv("ORVEL_TESTDATA");
-  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_TOOL_MISSING("ORVEL_TESTDATA is not set or missing");
+  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA is not set or missing");
   int programs = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     std::string ext = entry.path().extension().string();
@@ -245,7 +245,7 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
     EXPECT_GT(big.Count(), 0) << entry.path();
     ++programs;
   }
-  if (programs == 0) ORVEL_TOOL_MISSING(std::string("no NC programs in ") + root);
+  if (programs == 0) ORVEL_SKIP_OR_FAIL(std::string("no NC programs in ") + root);
 }
 
 /// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
@@ -335,8 +335,8 @@ void ExpectEachReadAsRs274Runs(std::initializer_list<NamedProgram> cases, Drawin
 // comp-g1 runs on the programmed path the drawing shows.
 TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
-  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_TOOL_MISSING("ORVEL_TESTDATA is not set or missing");
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA is not set or missing");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   for (const char* name : {"lcnc_cds.ngc", "lcnc_comp-g1.ngc"}) {
     SCOPED_TRACE(name);
     const FileReadResult file = ReadFileBytes((std::filesystem::path(root) / name).string(), std::size_t{1} << 20);
@@ -452,11 +452,11 @@ constexpr LinuxCncSample kLinuxCncSamples[] = {
 };
 
 TEST_F(NcReader, LinuxCncShippedSamplesReadBackAsRs274RunsThem) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   std::vector<std::string> texts;
   for (const LinuxCncSample& sample : kLinuxCncSamples) {
     const std::string path = std::string("/usr/share/") + sample.path;
-    if (!std::filesystem::exists(path)) ORVEL_TOOL_MISSING(path + " is missing (Debian package linuxcnc-uspace)");
+    if (!std::filesystem::exists(path)) ORVEL_SKIP_OR_FAIL(path + " is missing (Debian package linuxcnc-uspace)");
     const FileReadResult file = ReadFileBytes(path, std::size_t{4} << 20);
     ASSERT_EQ(file.status, FileReadResult::Status::Ok) << path;
     texts.push_back(file.bytes);
@@ -482,7 +482,7 @@ TEST_F(NcReader, LinuxCncShippedSamplesReadBackAsRs274RunsThem) {
 // ended with "ＮＣファイルに移動指令がありません". A block's settings take effect after the
 // block, as LinuxCNC reads them.
 TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   ExpectEachReadAsRs274Runs(
       {
         {"numbered", "G21 G90 F100\n#1=10\n#2=[#1*2] #1=3\nG0 X#1 Y0\nG1 X#2 Y[#1+#2/4]\nG1 X-#1 Y-[#2-5]\nM2\n"},
@@ -500,7 +500,7 @@ TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
 // between them drawn once, in file order: loop bodies with their first values, subroutines
 // where they were defined and the else branch that never runs.
 TEST_F(NcReader, OWordFlowIsDrawnAsRs274RunsIt) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   ExpectEachReadAsRs274Runs(
       {
         {"every kind of flow word",
@@ -656,7 +656,7 @@ class FlowProgram {
 // Random programs of nested O-word flow (seeded, so the same ones every run) are drawn as rs274
 // runs them, break and continue marks and all.
 TEST_F(NcReader, RandomOWordFlowIsDrawnAsRs274RunsIt) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   constexpr unsigned kPrograms = 30;
   Drawing big{DrawingLimits{30000, 8999}};
   ASSERT_TRUE(big.Allocate());
@@ -694,7 +694,7 @@ TEST_F(NcReader, AnEndlessLoopStopsAtTheBudgetWithOneMessage) {
 // changes the distance mode. G90.1 was read as G90 with I and J kept relative to the start
 // (G3 X20. Y10. I15. J10. from (10, 10) drawn about (25, 20)), and G91.1 as G91.
 TEST_F(NcReader, ArcCentresAreAbsoluteUnderG901AsRs274ReadsThem) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const char* programs[] = {
       "G21 G90 F100\nG0 X10 Y10\nG90.1\nG3 X20. Y10. I15. J10.\nG91 G2 X-10 Y0 I15 J10\n"
       "G90 G91.1 G3 X20 Y10 I5 J0\nG1 X30 Y10\nG90.1 G2 I25 J10\nG91 G3 X-10 Y0 I25. J10.\nM2\n",
@@ -744,7 +744,7 @@ TEST_F(NcReader, G92OffsetsAndTheProgramsEndAreAsRs274RunsThem) {
 // the next move was drawn from (0, 0) instead of (0, 10), and the G92 Z of this program's own
 // MILL programs moved every later move by the tool's X-Y position.
 TEST_F(NcReader, G92NamingSomeAxesKeepsTheOthersAsRs274Does) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   ExpectEachReadAsRs274Runs(
       {
         {"X only", "G21 G90 F100\nG0 X10. Y10.\nG92 X0.\nG1 X5. Y15.\nM2\n"},
@@ -763,7 +763,7 @@ TEST_F(NcReader, G92NamingSomeAxesKeepsTheOthersAsRs274Does) {
 // given keeping the tool's; arcs end where their polar words say. They were skipped as no
 // letters, so that LinuxCNC's polar sample drew 2 of its 27 moves without a word.
 TEST_F(NcReader, PolarWordsAreDrawnWhereRs274Moves) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   ExpectEachReadAsRs274Runs(
       {
         {"absolute", "G21 G90 F100\nG0 @10. ^90.\nG1 @10. ^0\nG1 @5 ^-135\nM2\n"},
@@ -783,7 +783,7 @@ TEST_F(NcReader, PolarWordsAreDrawnWhereRs274Moves) {
 // circles (polar.ngc, hole-circle.ngc) drew their first hole only, and holes drilled after a G01
 // were drawn as cuts.
 TEST_F(NcReader, DrillingCyclesMoveAtRapidAndRepeatAsRs274Runs) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   ExpectEachReadAsRs274Runs(
       {
         {"after a cut", "G21 G90 F100\nG1 X5. Y5.\nG81 X10. Y0 R1. Z-2.\nX20.\nY10.\nG80\nG1 X0\nM2\n"},
@@ -959,7 +959,7 @@ double DistanceToSegment(Point2 p, Point2 a, Point2 b) {
 // and comp samples: what is drawn is what rs274's path looks like from above, every point of
 // the path on a drawn line (within a helix's chords) and every drawn line's end on the path.
 TEST_F(NcReader, PlaneArcsAreDrawnWhereRs274SeesThemFromAbove) {
-  if (!nccheck::Rs274Available()) ORVEL_TOOL_MISSING("rs274 (Debian package linuxcnc-uspace) is not installed");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const char* programs[] = {
       "G21 G90 F100\nG18 G3 X5. Z-5. I5. K0\nG2 X15. Z-5. I5. K0\nM2\n",
       "G21 G90 F100\nG1 X3. Y4. Z1.\nG19 G2 Y7. Z-2. J3. K0 X7.\nG3 J-2. K0\nG17 G1 X0 Y0\nM2\n",

@@ -1,18 +1,17 @@
-// What a test does when an outside tool or data it is judged by is missing: on a developer's
-// machine it is skipped with the reason, under CI (the environment variable CI set) it fails,
-// so that a machine without the tool can never pass a check it did not make.
+// What a test does when the outside program or data it is judged by is missing: a developer
+// without it sees the test skipped with the reason, while under CI (the variable CI set) the
+// test fails, so that a checker the install script should have installed cannot pass unseen.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-/// Skips the test with why, or fails it under CI. Returns from the test function.
-#define ORVEL_TOOL_MISSING(why)                 \
+/// Ends the calling test for want of what why names: a failure under CI, else a skip.
+#define ORVEL_SKIP_OR_FAIL(why)                 \
   do {                                          \
     if (std::getenv("CI") != nullptr) {         \
-      GTEST_FAIL() << why << " (CI is set)";    \
-    } else {                                    \
-      GTEST_SKIP() << why;                      \
+      FAIL() << (why) << " (required under CI)"; \
     }                                           \
+    GTEST_SKIP() << (why);                      \
   } while (false)
