@@ -14,6 +14,7 @@
 // blocks, a chain 10^5 deep, boundaries of 10^6 vertices and of 10^5 edges); "CASE N" runs that
 // case at N and 4N, and "all N" (or N alone) every case, which ends in seconds for a small N.
 // links: orvel_exchange orvel_importdwg orvel_document orvel_platform_headless orvel_platform
+// small-size: all 200
 #include <algorithm>
 #include <cctype>
 #include <chrono>
