@@ -228,6 +228,29 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
   return state;
 }
 
+void HalveNearHalfTurns(ContourList& list) {
+  std::vector<ContourSegment> out;
+  for (const ContourSegment& s : list.Segments()) {
+    if (!s.IsArc() || !RWordArcInHalves(s.v[4] - s.v[3])) {
+      out.push_back(s);
+      continue;
+    }
+    const double mid = (s.v[3] + s.v[4]) / 2;
+    ContourSegment low = ArcSegment(s.kind, s.Centre(), s.Radius(), s.v[3], mid, s.entity);
+    ContourSegment high = ArcSegment(s.kind, s.Centre(), s.Radius(), mid, s.v[4], s.entity);
+    low.reference = high.reference = s.reference;
+    // In travel order: a counter-clockwise arc runs from its first angle, a clockwise one from its
+    // second.
+    if (s.kind == kSegmentCcwArc)
+      out.insert(out.end(), {low, high});
+    else
+      out.insert(out.end(), {high, low});
+  }
+  if (out.size() > static_cast<std::size_t>(kContourListCapacity)) return;
+  list.Clear();
+  for (const ContourSegment& s : out) list.Append(s);
+}
+
 bool AcceptMillToolNumber(MillJob& job, double v, bool withStop) {
   if (!(v > 0 && v < kMaxToolNumber + 1) || static_cast<int>(v) < 1) {
     Warn("工具番号がおかしい", withStop);

@@ -50,4 +50,8 @@ double SignedArcRadius(double radius, double a, double b) {
   return std::fabs(a - b) > std::numbers::pi ? -radius : radius;
 }
 
+bool RWordArcInHalves(double sweep) {
+  return std::fabs(std::fabs(sweep) - std::numbers::pi) < kRWordHalfTurnMargin;
+}
+
 }  // namespace orvel
