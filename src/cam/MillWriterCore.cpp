@@ -231,20 +231,17 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
 void HalveNearHalfTurns(ContourList& list) {
   std::vector<ContourSegment> out;
   for (const ContourSegment& s : list.Segments()) {
-    if (!s.IsArc() || !RWordArcInHalves(s.v[4] - s.v[3])) {
+    const auto spans = s.IsArc() ? WrittenArcSpans(s.v[3], s.v[4], s.kind == kSegmentCwArc, true)
+                                 : std::vector<std::pair<double, double>>{};
+    if (spans.size() < 2) {
       out.push_back(s);
       continue;
     }
-    const double mid = (s.v[3] + s.v[4]) / 2;
-    ContourSegment low = ArcSegment(s.kind, s.Centre(), s.Radius(), s.v[3], mid, s.entity);
-    ContourSegment high = ArcSegment(s.kind, s.Centre(), s.Radius(), mid, s.v[4], s.entity);
-    low.reference = high.reference = s.reference;
-    // In travel order: a counter-clockwise arc runs from its first angle, a clockwise one from its
-    // second.
-    if (s.kind == kSegmentCcwArc)
-      out.insert(out.end(), {low, high});
-    else
-      out.insert(out.end(), {high, low});
+    for (const auto& [lo, hi] : spans) {
+      ContourSegment piece = ArcSegment(s.kind, s.Centre(), s.Radius(), lo, hi, s.entity);
+      piece.reference = s.reference;
+      out.push_back(piece);
+    }
   }
   if (out.size() > static_cast<std::size_t>(kContourListCapacity)) return;
   list.Clear();

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvel {
 
@@ -38,5 +40,9 @@ double SignedArcRadius(double radius, double a, double b);
 inline constexpr double kRWordHalfTurnMargin = 0.35;
 /// Whether an arc turning sweep (radians, either sign) is written as two halves with R words.
 bool RWordArcInHalves(double sweep);
+/// The spans (each counter-clockwise, from its first to its second angle) an arc over the span
+/// lo..hi is written as, in travel order (clockwise when cw): itself, or with rWords, when
+/// RWordArcInHalves, its two halves.
+std::vector<std::pair<double, double>> WrittenArcSpans(double lo, double hi, bool cw, bool rWords);
 
 }  // namespace orvel

@@ -132,7 +132,7 @@ TEST_F(MillLinePocket, TooManyPassesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   Plate();
   const test::Paths outer{test::RectanglePath(0, 0, 100, 60)};
   const test::Paths islands{test::CirclePath(50, 30, 10, false)};
