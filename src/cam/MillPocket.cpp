@@ -202,7 +202,20 @@ class PocketPass {
     }
   }
 
+  /// The arc from the current point to end about c, turning sweep (0 to 2π) in its direction;
+  /// two halves when R words cannot place it (RWordArcInHalves).
   void Arc(bool ccw, Point2 c, double r, Point2 end, double sweep) {
+    if (nc_.run().ArcROutput && RWordArcInHalves(sweep)) {
+      const Point2 from = nc_.cur();
+      const double mid = std::atan2(from.y - c.y, from.x - c.x) + (ccw ? sweep / 2 : -sweep / 2);
+      ArcBlock(ccw, c, r, {c.x + r * std::cos(mid), c.y + r * std::sin(mid)}, sweep / 2);
+      ArcBlock(ccw, c, r, end, sweep / 2);
+      return;
+    }
+    ArcBlock(ccw, c, r, end, sweep);
+  }
+
+  void ArcBlock(bool ccw, Point2 c, double r, Point2 end, double sweep) {
     const int want = ccw ? 3 : 2;
     std::string text = (state_ == want ? "" : (ccw ? "G03" : "G02")) + nc_.Xy(end);
     text += nc_.run().ArcROutput ? "R" + nc_.Num(SignedArcRadius(r, sweep, 0)) : nc_.Ij(c, nc_.cur());
