@@ -76,6 +76,14 @@ class TdxfEntity {
     return e;
   }
   virtual bool IsSeqend() const { return false; }
+  /// The objects that stand between this one and its SEQEND (a polyline's VERTEX, a
+  /// reference's ATTRIB); empty for an object whose children run up to an end marker of any
+  /// kind. When the SEQEND is missing, the first object of another name ends this one and is
+  /// left, unread, to the level above.
+  virtual std::string_view MemberName() const { return {}; }
+  /// Whether a SEQEND ends the children: a complex entity's do; a section's, table's or
+  /// block's run on past one left over from a polyline that ended without it.
+  bool SeqendEnds = true;
 
   /// Commits the stored values to the model object.
   virtual void Commit(TdxfReader& R) { CommitTo(R, Entity); }
