@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "importmodel/BinaryDxf.h"
@@ -237,14 +238,15 @@ class TdxfDimAssoc : public TdxfEntity {
     else if (R.Code == 331) object_ = R.HandleValue();
   }
   void Commit(TdxfReader& R) override {
-    if (dim_ == -1 || object_ == -1 || !Conv(R)->Entities) return;
-    TzkDXFDimension* dim = nullptr;
-    TzkDXFEntity* object = nullptr;
-    for (TzkDXFEntity* e : Conv(R)->Entities->Children) {
-      if (!dim && e->GetHandle() == dim_) dim = EntityCast<TzkDXFDimension>(e);
-      if (!object && e->GetHandle() == object_) object = e;
-    }
-    if (dim) dim->Associated = object;
+    if (dim_ == -1 || object_ == -1) return;
+    auto byHandle = [&](std::int32_t h) {
+      return R.EntityHandles.Find(
+          Conv(R)->Entities, h,
+          [](TzkDXFEntity* e) { return std::optional<std::int32_t>(e->GetHandle()); },
+          TChildOfKey::First);
+    };
+    if (auto* dim = EntityCast<TzkDXFDimension>(byHandle(dim_)))
+      dim->Associated = byHandle(object_);
   }
 
  private:
@@ -1237,6 +1239,7 @@ void TdxfReader::Load() {
     }
   }
   C->Clear();
+  EntityHandles.Forget();
   RootObject = std::make_unique<TdxfEntity>(nullptr);
   const std::span<const char> source = C->Source();
   BinaryGroupStart = source.data();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "importmodel/BinaryDxf.h"
+#include "importmodel/ChildIndex.h"
 #include "importmodel/DxfConverter.h"
 
 namespace orvel {
@@ -152,6 +153,9 @@ class TdxfReader {
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
   /// The place in the name table of the name CreateEntity found last; -1 for none.
   int LastNameIndex = -1;
+  /// The entities section by handle (the first entity of each): every DIMASSOC looks up two
+  /// entities, and a drawing may hold as many as it holds dimensions.
+  TChildIndex<std::int32_t> EntityHandles;
 };
 
 /// The 44 object names of the name table, in table order.
