@@ -91,8 +91,9 @@ RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance) {
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n)) MarkRegionEdges1(NodeRegion(n));
   RepairArcJoins(chained.get());
   RegionListPtr shrunk(ListNew());
+  // An offset the kernel cannot compute is no region to pocket: the pocket is not cut short.
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
-    OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get());
+    if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) return nullptr;
   if (ListCount(shrunk.get()) == 0) return nullptr;
   return shrunk;
 }
