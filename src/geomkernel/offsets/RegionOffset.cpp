@@ -12,12 +12,23 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/OffsetBounds.h"
+#include "geomkernel/offsets/OffsetEnvelope.h"
 #include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
 
 namespace orvel {
 
 namespace {
+
+// A result made in a list of its own, appended to out once it is whole (so a failure leaves out
+// as it was), or handed back as the new list when there is no out.
+GeoList* HandOver(GeoList* result, GeoList* out) {
+  if (!out) return result;
+  ListConcat(out, result);
+  ListFree(result);
+  return out;
+}
 
 // Results of one loop from which its edge tree pays for itself.
 constexpr int kTreeMinResults = 4;
@@ -61,11 +72,15 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
   return true;
 }
 
-GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
-  if (CombineSingleLoop(loops, outerClosed, out, extra)) return out;
+// Combines the offset loops of a region's loops into regions appended to out; false when
+// memory ran out. Open pieces of a closed outline's combination are dropped: where islands'
+// offsets crowd round a crossing the combination may leave a stray span of one standing, which
+// bounds nothing; what the combination loses instead of dropping shows in the region's area.
+bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
+  if (CombineSingleLoop(loops, outerClosed, out, extra)) return true;
   GeoList* combined = CombineOffsetLoops(loops, nullptr);
   FreeLoopList(loops);
-  if (!combined) return out;
+  bool ok = combined != nullptr;
   for (GeoListNode* n = ListFirst(combined); n;) {
     GeoListNode* next = ListNext(n);
     GeoLoop* l = NodeLoop(n);
@@ -83,13 +98,13 @@ GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, Ge
     }
     n = next;
   }
-  NestLoopsIntoRegions(combined, out);
+  if (ok) NestLoopsIntoRegions(combined, out);
   FreeLoopList(combined);
   if (extra) {
-    NestLoopsIntoRegions(extra, out);
+    if (ok) NestLoopsIntoRegions(extra, out);
     FreeLoopList(extra);
   }
-  return out;
+  return ok;
 }
 
 void StartEndLink(GeoLoop* loop, int startClass, int endClass) {
@@ -108,99 +123,140 @@ void SweepDuplicates(GeoLoop* loop) {
 
 }  // namespace
 
-GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
-  if (!S) return out;
-  bool madeOut = false;
-  if (!out) {
-    out = ListNew();
-    if (!out) return nullptr;
-    madeOut = true;
-  }
-  ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+namespace {
+
+// The raw offset pieces of S (already turned for a negative distance) by |d|; null when memory
+// ran out. runOverrides receives the runs' override distances (freed by the caller).
+GeoList* RawOffsetPieces(GeoLoop* S, double d, double dm, const OffsetParams* params, GeoList** runOverrides) {
   const GeoList* overrides = params ? params->overrides : nullptr;
-  double dm = MaxOffsetDistance(d, overrides);
-  if (std::fabs(dm) <= GeoTolerance) {
-    GeoLoop* c = CopyLoop(S, nullptr, nullptr);
-    if (c && ListAppend(out, c)) return out;
-    FreeLoop(c);
-    if (madeOut) ListFree(out);
-    return nullptr;
-  }
-  GeoListNode* before = ListLast(out);
-  if (dm < 0) ReverseLoop(S);
   GeoList* copyOverrides = nullptr;
-  GeoList* runOverrides = nullptr;
   GeoList* edges = CopyEdgesForOffset(S, d, overrides, overrides ? &copyOverrides : nullptr);
-  GeoList* runs = edges ? SplitIntoOffsetRuns(S, edges, d, copyOverrides, &runOverrides) : nullptr;
+  GeoList* runs = edges ? SplitIntoOffsetRuns(S, edges, d, copyOverrides, runOverrides) : nullptr;
   if (!runs) {
-    if (dm < 0) ReverseLoop(S);
     ListFreeWith(copyOverrides, FreeOffsetOverride);
-    if (madeOut) ListFree(out);
     return nullptr;
   }
-  GeoList* pieces = RawOffsetLoop(runs, std::fabs(d), params, runOverrides);
-  if (pieces && overrides && dm > 0) JoinRuns(pieces, S->closed, d, params, runOverrides);
+  GeoList* pieces = RawOffsetLoop(runs, std::fabs(d), params, *runOverrides);
+  if (pieces && overrides && dm > 0) JoinRuns(pieces, S->closed, d, params, *runOverrides);
   // Run shells that RawOffsetLoop did not hand on (emptied runs) are freed here.
   for (GeoListNode* n = ListFirst(runs); n; n = ListNext(n))
     if (!ListFind(pieces, NodeLoop(n))) FreeLoop(NodeLoop(n));
   ListFree(runs);
   ListFreeWith(copyOverrides, FreeOffsetOverride);
+  return pieces;
+}
+
+// How the traced loops of S's offset are trimmed: by classifying each span of the raw pieces
+// on its own (the kernel's first way), or by walking the envelope through their crossings.
+enum class Trim { Classified, Envelope };
+
+// The traced loops of S's offset (S turned for a negative distance, the loops in its turned
+// orientation) into traced; false when memory ran out or, for the envelope, a walk broke off.
+bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* traced) {
+  GeoList* runOverrides = nullptr;
+  GeoList* pieces = RawOffsetPieces(S, d, dm, params, &runOverrides);
   if (!pieces) {
     ListFreeWith(runOverrides, FreeOffsetOverride);
-    if (dm < 0) ReverseLoop(S);
-    if (madeOut) ListFree(out);
-    return nullptr;
+    return false;
   }
-  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
-    if (!ListAppend(out, whole)) FreeLoop(whole);
+  bool ok = true;
+  if (how == Trim::Envelope) {
+    IntersectLoopList(pieces, true, S->closed);
+    ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced);
+  } else if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
+    if (!ListAppend(traced, whole)) FreeLoop(whole);
   } else {
     TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
-    TraceLinkedLoops(pieces, out);
+    TraceLinkedLoops(pieces, traced);
   }
   FreeLoopList(pieces);
   ListFreeWith(runOverrides, FreeOffsetOverride);
+  return ok;
+}
+
+// The offset of S by d into result (S in its own orientation on entry and on return), each
+// loop checked and turned to run the same way as S. False when the trace failed, when a closed
+// S gave an open loop, or when the loops' area cannot be that of the offset (OffsetBounds.h).
+bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* result) {
+  GeoList* traced = ListNew();
+  if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
-  GeoListNode* n = before ? ListNext(before) : ListFirst(out);
+  bool ok = TraceOffset(S, d, dm, params, how, traced);
+  if (dm < 0) ReverseLoop(S);
+  // A closed loop's offset is closed: an open trace is a trace that fell apart.
+  for (GeoListNode* k = ListFirst(traced); k && ok; k = ListNext(k)) ok = !S->closed || NodeLoop(k)->closed;
   // A long loop that fell apart into many results (a front among islands) is asked about each
   // through its edge tree.
-  int results = 0;
-  for (GeoListNode* k = n; k; k = ListNext(k)) ++results;
   std::optional<EdgeBoxTree> sTree;
-  if (results >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges) sTree.emplace(S);
-  while (n) {
-    GeoListNode* next = ListNext(n);
-    GeoLoop* R = NodeLoop(n);
-    // S is back in its own orientation, where a negative distance lies on the left; the
-    // result is then turned to run the same way as S.
-    if (IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
+  if (ok && how == Trim::Classified && ListCount(traced) >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges)
+    sTree.emplace(S);
+  while (ok && ListCount(traced) > 0) {
+    GeoLoop* R = NodeLoop(ListFirst(traced));
+    ListRemoveFirst(traced);
+    // S is back in its own orientation, where a negative distance lies on the left; the result
+    // is then turned to run the same way as S. The envelope's loops were checked along every
+    // span as they were walked.
+    if (how == Trim::Envelope || IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
       JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;
       if (dm < 0) ReverseLoop(R);
+      if (!ListAppend(result, R)) {
+        FreeLoop(R);
+        ok = false;
+      }
     } else {
       FreeLoop(R);
-      ListRemoveNode(out, n);
     }
-    n = next;
   }
-  return out;
+  FreeLoopList(traced);
+  OffsetAreaRange range;
+  if (ok && S->closed && LoopOffsetAreaRange(S, d, params, &range))
+    ok = OffsetAreaWithin(range, LoopListArea(result), LoopLength(S), LoopListLength(result));
+  if (!ok) {
+    FreeLoopList(result);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
+  if (!S) return out;
+  ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+  const GeoList* overrides = params ? params->overrides : nullptr;
+  const double dm = MaxOffsetDistance(d, overrides);
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
+  if (std::fabs(dm) <= GeoTolerance) {
+    GeoLoop* c = CopyLoop(S, nullptr, nullptr);
+    if (!c || !ListAppend(result, c)) {
+      FreeLoop(c);
+      ListFree(result);
+      return nullptr;
+    }
+  } else if (!OffsetLoopBy(S, d, dm, params, Trim::Classified, result)) {
+    // Spans classified one by one can come out wrong where crossings crowd closer together
+    // than the tolerance; the envelope walked through the crossings does not depend on that.
+    result = S->closed ? ListNew() : nullptr;
+    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Envelope, result)) return nullptr;
+  }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !region) return out;
+  if (!region) return out ? out : ListNew();
   GeoList* outer = ListNew();
   GeoList* second = ListNew();
-  if (!outer || !second) {
-    ListFree(outer);
-    ListFree(second);
-    return out;
-  }
+  GeoList* result = ListNew();
+  bool ok = outer && second && result;
   bool first = true;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+  for (GeoListNode* n = ListFirst(region->loops); n && ok; n = ListNext(n)) {
     GeoLoop* L = NodeLoop(n);
     double dL = OffsetDistanceFor(params, L, d);
     GeoList* scratch = OffsetLoop(L, dL, params, nullptr);
+    ok = scratch != nullptr;
     for (GeoListNode* m = ListFirst(scratch); m; m = ListNext(m)) {
       GeoLoop* r = NodeLoop(m);
       if (first || LoopOrientation(r) == kLoopCw) ListAppend(outer, r);
@@ -210,36 +266,63 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
     first = false;
   }
   GeoLoop* firstLoop = static_cast<GeoLoop*>(ListFirstData(region->loops));
-  return CombineOffsetResults(outer, firstLoop && firstLoop->closed, out, second);
+  if (ok) {
+    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second);
+  } else {
+    FreeLoopList(outer);
+    FreeLoopList(second);
+  }
+  OffsetAreaRange range;
+  if (ok && RegionOffsetAreaRange(region, d, params, &range))
+    ok = OffsetAreaWithin(range, SummedRegionArea(result), LoopListLength(region->loops), RegionListLength(result));
+  if (!ok) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetOuterLoop(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !region || ListCount(region->loops) == 0) return out;
+  if (!region || ListCount(region->loops) == 0) return out ? out : ListNew();
   GeoLoop* firstLoop = NodeLoop(ListFirst(region->loops));
   GeoList* list = OffsetLoop(firstLoop, d, params, nullptr);
-  if (!list) return out;
+  if (!list) return nullptr;
   for (GeoListNode* n = ListSecond(region->loops); n; n = ListNext(n)) {
     GeoLoop* c = CopyLoop(NodeLoop(n), nullptr, nullptr);
-    if (c) ListAppend(list, c);
+    if (!c || !ListAppend(list, c)) {
+      FreeLoop(c);
+      FreeLoopList(list);
+      return nullptr;
+    }
   }
-  return CombineOffsetResults(list, firstLoop->closed, out, nullptr);
+  GeoList* result = ListNew();
+  if (!result || !CombineOffsetResults(list, firstLoop->closed, result, nullptr)) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetRegionList(const GeoList* regions, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
   for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n))
-    if (!OffsetRegion(NodeRegion(n), d, params, out)) return nullptr;
-  return out;
+    if (!OffsetRegion(NodeRegion(n), d, params, result)) {
+      FreeRegionList(result);
+      return nullptr;
+    }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetLoopList(const GeoList* loops, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n))
-    if (!OffsetLoop(NodeLoop(n), d, params, out)) return nullptr;
-  return out;
+    if (!OffsetLoop(NodeLoop(n), d, params, result)) {
+      FreeLoopList(result);
+      return nullptr;
+    }
+  return HandOver(result, out);
 }
 
 GeoList* ClipLoopByRegion(GeoLoop* loop, const GeoList* regions, GeoList* out) {
