@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "geomkernel/curves/CurveQueries.h"
-#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkGraph.h"
 #include "geomkernel/loops/LoopPositions.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/OffsetTrim.h"
 
 namespace orvel {
 
@@ -78,7 +78,9 @@ class EnvelopeWalk {
       for (GeoListNode* m = ListFirst(l->links); m; m = ListNext(m)) p.links.push_back(NodeLink(m));
       const int m = static_cast<int>(p.links.size());
       p.firstSpan = static_cast<int>(spanPiece_.size());
-      p.spans = l->closed ? std::max(m, 1) : m + 1;
+      // From the start to the first link, between links, from the last link to the end; on a
+      // closed piece the last span goes on into the first at the piece's start.
+      p.spans = m + 1;
       const int index = static_cast<int>(pieces_.size());
       for (int k = 0; k < m; ++k) where_[p.links[static_cast<size_t>(k)]] = {index, k};
       for (int k = 0; k < p.spans; ++k) spanPiece_.push_back(index);
@@ -128,17 +130,12 @@ class EnvelopeWalk {
   GeoLink* StartLink(int span) const {
     const Piece& p = PieceOf(span);
     const int k = Local(span);
-    if (p.links.empty()) return nullptr;
-    if (p.loop->closed) return p.links[static_cast<size_t>(k)];
     return k == 0 ? nullptr : p.links[static_cast<size_t>(k - 1)];
   }
   GeoLink* EndLink(int span) const {
     const Piece& p = PieceOf(span);
     const int k = Local(span);
-    const int m = static_cast<int>(p.links.size());
-    if (p.links.empty()) return nullptr;
-    if (p.loop->closed) return p.links[static_cast<size_t>((k + 1) % m)];
-    return k == m ? nullptr : p.links[static_cast<size_t>(k)];
+    return k == static_cast<int>(p.links.size()) ? nullptr : p.links[static_cast<size_t>(k)];
   }
   Position StartOf(int span) const {
     if (GeoLink* l = StartLink(span)) return {l->edge, l->param};
@@ -152,33 +149,22 @@ class EnvelopeWalk {
   }
   bool ZeroLength(int span) const {
     const Position a = StartOf(span), b = EndOf(span);
-    const Piece& p = PieceOf(span);
-    // The one span of a closed piece with a single link runs all the way round.
-    if (p.loop->closed && p.links.size() <= 1) return false;
     return a.edge == b.edge && std::fabs(a.param.t - b.param.t) <= GeoResolution;
   }
 
   // The span of the piece that starts at its k-th link.
-  int SpanFrom(int piece, int k) const {
-    const Piece& p = pieces_[static_cast<size_t>(piece)];
-    return p.firstSpan + (p.loop->closed ? k : k + 1);
-  }
-  // The next span along the same piece (-1 past an open piece's end).
+  int SpanFrom(int piece, int k) const { return pieces_[static_cast<size_t>(piece)].firstSpan + k + 1; }
+  // The next span along the same piece: past a closed piece's end its first, past an open
+  // one's end none (-1).
   int Following(int span) const {
     const Piece& p = PieceOf(span);
     const int k = Local(span);
-    if (p.loop->closed) return p.firstSpan + (k + 1) % p.spans;
-    return k + 1 < p.spans ? span + 1 : -1;
+    if (k + 1 < p.spans) return span + 1;
+    return p.loop->closed ? p.firstSpan : -1;
   }
 
   bool SamplePoint(int span, GeoPoint* out) const {
     const Position a = StartOf(span), b = EndOf(span);
-    const Piece& p = PieceOf(span);
-    if (p.loop->closed && p.links.size() <= 1) {
-      // All the way round: the middle of the edge after the start (or of the start's edge).
-      GeoEdge* e = p.links.empty() ? a.edge : NextEdge(a.edge);
-      return EdgeMidPoint(e ? e : a.edge, out);
-    }
     if (a.edge == b.edge) return MidParamPoint(a.edge, a.param, b.param, out);
     GeoEdge* between = NextEdge(a.edge);
     if (between && between != b.edge) return EdgeMidPoint(between, out);
@@ -245,7 +231,8 @@ class EnvelopeWalk {
 
   Ways WaysOn(int span) {
     GeoLink* L = EndLink(span);
-    if (!L) return {AfterPieceEnd(span), -1};
+    // A closed piece that nothing crosses is a loop of its own.
+    if (!L) return {PieceOf(span).loop->closed ? Following(span) : AfterPieceEnd(span), -1};
     const int piece = spanPiece_[static_cast<size_t>(span)];
     const int stay = SpanFrom(piece, where_.at(L).second);
     GeoLink* T = L->twin;
@@ -260,6 +247,9 @@ class EnvelopeWalk {
     // The start of a stretch where the two pieces run against each other: the offset has no
     // width along it and goes on along the other piece from the stretch's far end.
     if (L->flags & LinkOppositeStart) return {other, stay};
+    // A touch twinned with the link the span began at (a piece touching itself where two of its
+    // edges join, within rounding of the joint) leads nowhere new.
+    if (other == span) return {stay, -1};
     // A touch, a shared stretch's end or a crossing at a tangent: whichever continuation lies
     // nearer the offset distance, this piece on a tie.
     return Depth(other) < Depth(stay) ? Ways{other, stay} : Ways{stay, other};
@@ -341,18 +331,10 @@ class EnvelopeWalk {
     return best < 0 ? -1 : pieces_[static_cast<size_t>(best)].firstSpan;
   }
 
-  bool AppendSpanEdges(int span, GeoList* edges) const {
-    const Piece& p = PieceOf(span);
-    Position a = StartOf(span), b = EndOf(span);
-    if (p.loop->closed && p.links.size() <= 1) {
-      // Once round from the start position: to the piece's end, then from its start on.
-      GeoEdge* first = LoopFirstEdge(p.loop);
-      GeoEdge* last = LoopLastEdge(p.loop);
-      CurveParam s = EdgeStartParam(first), f = EdgeEndParam(last);
-      if (p.links.empty()) return SubLoopBetween(first, &s, last, &f, 0, edges);
-      return SubLoopBetween(a.edge, &a.param, last, &f, 0, edges) && SubLoopBetween(first, &s, a.edge, &a.param, 0, edges);
-    }
-    if (ZeroLength(span)) return true;
+  // The edges from the start of one span to the end of a later one on the same piece.
+  bool AppendSpanEdges(int from, int to, GeoList* edges) const {
+    Position a = StartOf(from), b = EndOf(to);
+    if (from == to && ZeroLength(from)) return true;
     return SubLoopBetween(a.edge, &a.param, b.edge, &b.param, 0, edges);
   }
 
@@ -365,7 +347,15 @@ class EnvelopeWalk {
       if (!ZeroLength(s) && !(Depth(s) <= depthTolerance_)) return Emitted::Rejected;  // not the offset's boundary
     GeoList* edges = ListNew();
     if (!edges) return Emitted::NoMemory;
-    for (int s : cycle) AppendSpanEdges(s, edges);
+    // Spans the walk took one after the other along a piece are copied as one stretch, so the
+    // links it went straight through cut no edge.
+    for (size_t i = 0; i < cycle.size();) {
+      size_t j = i;
+      while (j + 1 < cycle.size() && cycle[j + 1] == cycle[j] + 1 && spanPiece_[static_cast<size_t>(cycle[j + 1])] == spanPiece_[static_cast<size_t>(cycle[i])])
+        ++j;
+      AppendSpanEdges(cycle[i], cycle[j], edges);
+      i = j + 1;
+    }
     if (ListCount(edges) == 0) {
       ListFree(edges);
       return Emitted::Rejected;
@@ -387,7 +377,7 @@ class EnvelopeWalk {
     return Emitted::Made;
   }
 
-  EdgeBoxTree tree_;
+  OffsetSource tree_;
   double distance_;
   const OffsetParams* params_;
   double depthTolerance_ = 0;
@@ -404,12 +394,12 @@ class EnvelopeWalk {
 
 }  // namespace
 
-double OffsetBandDepth(const EdgeBoxTree& source, double distance, const OffsetParams* params,
+double OffsetBandDepth(const OffsetSource& source, double distance, const OffsetParams* params,
                        const GeoPoint& p) {
   const GeoList* overrides = params ? params->overrides : nullptr;
   if (ListCount(overrides) == 0) {
     // One distance for every edge: the depth is that distance less the nearest edge's.
-    const double nearest = source.NearestFirst(p, [&](int i) {
+    const double nearest = source.byPlace().NearestFirst(p, [&](int i) {
       const GeoEdge* e = source.edge(i);
       return e && e->curve ? EdgeDistance(e, p) : kInfinity;
     });
@@ -417,10 +407,9 @@ double OffsetBandDepth(const EdgeBoxTree& source, double distance, const OffsetP
   }
   const double reach = std::fabs(MaxOffsetDistance(distance, overrides));
   double deepest = -kInfinity;
-  source.VisitInOrder(p, 0, [&] { return reach; }, [&](int i) {
+  source.byPlace().Query(GeoBox{p.x - reach, p.y - reach, p.x + reach, p.y + reach}, [&](int i) {
     const GeoEdge* e = source.edge(i);
     if (e && e->curve) deepest = std::fmax(deepest, EdgeOffsetDistance(params, e, distance) - EdgeDistance(e, p));
-    return false;
   });
   return std::isfinite(deepest) ? deepest : 0;
 }

@@ -1,5 +1,6 @@
-// The envelope of a loop's raw offset, walked through the crossings of its pieces: the second
-// way OffsetLoop trims an offset, for when classifying each span on its own came out wrong.
+// The envelope of a loop's raw offset, walked through the crossings of its pieces: how
+// OffsetLoop trims the offset of a closed loop (classifying each span on its own, the other way,
+// serves open loops and the walks that break off).
 //
 // Where two raw pieces cross, the one that runs on into the other's band (the strip between
 // that piece and its source, on its left) leaves the offset there and the other carries it on;
@@ -18,13 +19,13 @@
 
 namespace orvel {
 
-class EdgeBoxTree;
+class OffsetSource;
 
-/// How far p lies inside the band of the source (at least 0 where p lies at the offset
+/// How far p lies inside the band of the source (0 or less where p lies at the offset
 /// distance or beyond it): the largest of (the edge's distance - p's distance from the edge)
 /// over the source's edges, each edge's distance taken from the params' overrides with the
 /// magnitude of distance as the default. Distances only: the source's orientation is not read.
-double OffsetBandDepth(const EdgeBoxTree& source, double distance, const OffsetParams* params,
+double OffsetBandDepth(const OffsetSource& source, double distance, const OffsetParams* params,
                        const GeoPoint& p);
 
 /// The closed loops of the envelope of the raw offset pieces of source (offset by |distance|

@@ -33,8 +33,8 @@ GeoList* HandOver(GeoList* result, GeoList* out) {
 // Results of one loop from which its edge tree pays for itself.
 constexpr int kTreeMinResults = 4;
 
-// sTree, when given, is S's edge tree (the same answers, for many results of a long loop).
-bool IsValidOffsetResult(const GeoLoop* S, const EdgeBoxTree* sTree, const GeoLoop* R, double d,
+// sTree, when given, is S's index (the same answers, for many results of a long loop).
+bool IsValidOffsetResult(const GeoLoop* S, const OffsetSource* sTree, const GeoLoop* R, double d,
                          const OffsetParams* params) {
   if (S->closed && !R->closed) return false;
   GeoPoint s;
@@ -160,11 +160,11 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
     return false;
   }
   bool ok = true;
-  if (how == Trim::Envelope) {
+  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
+    if (!ListAppend(traced, whole)) FreeLoop(whole);
+  } else if (how == Trim::Envelope) {
     IntersectLoopList(pieces, true, S->closed);
     ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced);
-  } else if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
-    if (!ListAppend(traced, whole)) FreeLoop(whole);
   } else {
     TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
     TraceLinkedLoops(pieces, traced);
@@ -187,7 +187,7 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
   for (GeoListNode* k = ListFirst(traced); k && ok; k = ListNext(k)) ok = !S->closed || NodeLoop(k)->closed;
   // A long loop that fell apart into many results (a front among islands) is asked about each
   // through its edge tree.
-  std::optional<EdgeBoxTree> sTree;
+  std::optional<OffsetSource> sTree;
   if (ok && how == Trim::Classified && ListCount(traced) >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges)
     sTree.emplace(S);
   while (ok && ListCount(traced) > 0) {
@@ -236,11 +236,13 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
       ListFree(result);
       return nullptr;
     }
-  } else if (!OffsetLoopBy(S, d, dm, params, Trim::Classified, result)) {
-    // Spans classified one by one can come out wrong where crossings crowd closer together
-    // than the tolerance; the envelope walked through the crossings does not depend on that.
+  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, result)) {
+    // A closed loop's offset is the envelope walked through the raw pieces' crossings: it
+    // needs no sample test at each crossing, which spans crowded closer together than the
+    // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
+    // classified one by one instead; an open loop's offset, which ends, is only made that way.
     result = S->closed ? ListNew() : nullptr;
-    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Envelope, result)) return nullptr;
+    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Classified, result)) return nullptr;
   }
   return HandOver(result, out);
 }
