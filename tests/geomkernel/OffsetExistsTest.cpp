@@ -13,6 +13,7 @@
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/offsets/OffsetBounds.h"
@@ -161,11 +162,11 @@ TEST_F(OffsetExists, PolygonWithSlotHolesOffsetsInwardAtTheKernelsResolution) {
 // and a circle, the outward square's at its very top (its corners are exactly the fans the
 // range allows), and says nothing for what it cannot bound.
 TEST_F(OffsetExists, AreaRangeHoldsExactOffsets) {
-  const RegionPtr square(PolyRegion(Square(0, 0, 10)));
-  const RegionPtr circle(CircleRegion(GeoPoint{0, 0}, 5));
+  const LoopPtr square(PolyLoop(Square(0, 0, 10)));
+  const LoopPtr circle(CircleLoop(GeoPoint{0, 0}, 5));
   struct Case {
     const char* name;
-    const GeoRegion* region;
+    const GeoLoop* loop;
     double d, area;
   } cases[] = {
       {"square out", square.get(), 1, 100 + 40 + M_PI},
@@ -177,23 +178,35 @@ TEST_F(OffsetExists, AreaRangeHoldsExactOffsets) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     OffsetAreaRange range{};
-    ASSERT_TRUE(RegionOffsetAreaRange(c.region, c.d, nullptr, &range));
+    ASSERT_TRUE(LoopOffsetAreaRange(c.loop, c.d, nullptr, &range));
     EXPECT_LE(range.low, c.area + 1e-9);
     EXPECT_GE(range.high, c.area - 1e-9);
+    EXPECT_TRUE(OffsetAreaWithin(range, c.area));
     if (std::string(c.name) == "square out") {
       EXPECT_NEAR(range.high, c.area, 1e-9);
     }
   }
   // A square's offset can neither grow when it must shrink, nor lose more than a band.
   OffsetAreaRange in{};
-  ASSERT_TRUE(RegionOffsetAreaRange(square.get(), -1, nullptr, &in));
-  EXPECT_FALSE(OffsetAreaWithin(in, 101, 40, 32));
-  EXPECT_FALSE(OffsetAreaWithin(in, 0, 40, 0));
+  ASSERT_TRUE(LoopOffsetAreaRange(square.get(), -1, nullptr, &in));
+  EXPECT_FALSE(OffsetAreaWithin(in, 101));
+  EXPECT_FALSE(OffsetAreaWithin(in, 59));
+  // A region's range is the sum of its loops': the square with a circle of radius 2 as a hole,
+  // offset inwards, holds the 8 x 8 square less the circle grown to radius 3.
+  const LoopPtr hole(CircleLoop(GeoPoint{5, 5}, 2));
+  ReverseLoop(hole.get());
+  OffsetAreaRange region{0, 0, 0}, holeRange{};
+  AddOffsetAreaRange(&region, in);
+  ASSERT_TRUE(LoopOffsetAreaRange(hole.get(), -1, nullptr, &holeRange));
+  AddOffsetAreaRange(&region, holeRange);
+  EXPECT_TRUE(OffsetAreaWithin(region, 64 - M_PI * 9));
+  // Nor more than the square with the hole as it was.
+  EXPECT_FALSE(OffsetAreaWithin(region, 100 - M_PI * 4 + 1));
   // Sharp corners (style 1) cut their corner polygons round the arcs: a larger range, holding
   // the mitred square.
   OffsetParams* sharp = SetOffsetParamsFlag(nullptr, 1);
   OffsetAreaRange out{};
-  ASSERT_TRUE(RegionOffsetAreaRange(square.get(), 1, sharp, &out));
+  ASSERT_TRUE(LoopOffsetAreaRange(square.get(), 1, sharp, &out));
   EXPECT_NEAR(out.high, 144, 1e-9);
   FreeOffsetParams(sharp);
   // An open loop has no area to bound.

@@ -64,6 +64,7 @@ struct IntersectContext {
   bool exact;
   int count;
   LinkPlaces* places;  // null: each link finds its place by AddLinkInOrder
+  GeoList* scratch;    // an empty list for one pair's intersections, or null (each pair makes one)
 };
 
 int CrossType(GeoEdge* e, const CurveParam& t1, GeoEdge* f, const CurveParam& t2) {
@@ -155,7 +156,7 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
     adjacent = true;
     rightTurn = f->transition == TurnRight;
   }
-  GeoList* xs = ListNew();
+  GeoList* xs = ctx->scratch ? ctx->scratch : ListNew();
   if (!xs) return 0;
   int n = ctx->exact ? IntersectCurves(e->curve, f->curve, xs)
                      : TolerantIntersectCurves(e->curve, f->curve, adjacent, rightTurn, xs);
@@ -170,7 +171,8 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
     }
     previous = RecordIntersection(e, f, x, previous, ctx);
   }
-  ListFreeWith(xs, FreeIntersection);
+  if (xs == ctx->scratch) ListRemoveRangeWith(xs, nullptr, nullptr, FreeIntersection);
+  else ListFreeWith(xs, FreeIntersection);
   return ctx->count;
 }
 
@@ -453,11 +455,11 @@ void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region) {
 }
 
 int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const EdgeBoxTree* aTree,
-                   LinkPlaces* places, const EdgeBoxTree* bTree) {
+                   LinkPlaces* places, const EdgeBoxTree* bTree, GeoList* scratch) {
   if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
   const double margin = GeoMergeFactor * GeoTolerance;
   if (!BoxesOverlapDist(a->box, b->box, margin)) return 0;
-  IntersectContext ctx{jointFlags, exact, 0, places};
+  IntersectContext ctx{jointFlags, exact, 0, places, ListCount(scratch) == 0 ? scratch : nullptr};
   if (bTree && bTree->loop() != b) bTree = nullptr;
   // B's edges sorted by the left side of their boxes, so each edge of A visits only the edges
   // whose x range can reach it; the pairs and their order per edge of A stay those of the plain
@@ -583,6 +585,8 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
   std::vector<int> hits;
   // Many pairs add links to the same long loop, each somewhere along it.
   LinkPlaces places;
+  // One list holds each pair of edges' intersections in turn.
+  GeoList* scratch = ListNew();
   // The tree of a long loop that later loops are paired with (the convex side of a spiral strip
   // offset outwards is one run crossed by thousands of short ones), made once.
   std::vector<std::unique_ptr<EdgeBoxTree>> partnerTrees(static_cast<size_t>(count));
@@ -611,8 +615,9 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
       edgeTree = std::make_unique<EdgeBoxTree>(NodeLoop(nodes[i]));
     for (int j : hits)
       IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false,
-                     edgeTree.get(), &places, j == i ? nullptr : partnerTree(j));
+                     edgeTree.get(), &places, j == i ? nullptr : partnerTree(j), scratch);
   }
+  ListFree(scratch);
 }
 
 void FreeLoopLinks(GeoLoop* loop) {

@@ -115,9 +115,11 @@ class BoxTree {
   // Relative slack of the squared-distance test, far above its rounding: a box is passed over
   // only when it surely lies beyond the reach.
   static constexpr double kReachSlack = 1e-9;
+  // A coordinate that is not a number leaves its axis at no distance: such a box is not
+  // passed over.
+  static double AxisGap(double lo, double hi, double v) { return lo > v ? lo - v : v > hi ? v - hi : 0.0; }
   static double SquaredDistance(const GeoBox& b, const GeoPoint& p) {
-    const double dx = std::fmax(std::fmax(b.xmin - p.x, p.x - b.xmax), 0.0);
-    const double dy = std::fmax(std::fmax(b.ymin - p.y, p.y - b.ymax), 0.0);
+    const double dx = AxisGap(b.xmin, b.xmax, p.x), dy = AxisGap(b.ymin, b.ymax, p.y);
     return dx * dx + dy * dy;
   }
   static double Reach(double best, double slack) {

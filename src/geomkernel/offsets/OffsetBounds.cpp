@@ -28,7 +28,8 @@ double CornerFan(double theta, const OffsetParams* params) {
 
 struct LoopMeasure {
   double length = 0;
-  double fans = 0;  // the gap fans, per square of the distance
+  double fans = 0;     // the gap fans, per square of the distance
+  double gapTurn = 0;  // the turning towards the gap, corners and arcs
 };
 
 // The length of a closed loop and its gap fans for an offset towards `side` (+1 right, -1
@@ -48,20 +49,21 @@ bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, Loop
       if (!EdgeMidParam(e, &mid) || !CurveCurvature(c, mid, &k)) return false;
       // A left turn (counter-clockwise along the travel) opens a gap for an offset to the right.
       const double turn = k * len * (e->sense < 0 ? -1 : 1);
-      if (turn * side > 0) out->fans += std::fabs(turn) / 2;
+      if (turn * side > 0) {
+        out->fans += std::fabs(turn) / 2;
+        out->gapTurn += std::fabs(turn);
+      }
     }
     const GeoEdge* f = NextEdge(e);
     GeoPoint te, tf;
     if (!f || !EdgeEndTangent(e, &te) || !EdgeStartTangent(f, &tf)) return false;
     const double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
-    if (turn * side > 0) out->fans += CornerFan(std::fabs(turn), params);
+    if (turn * side > 0) {
+      out->fans += CornerFan(std::fabs(turn), params);
+      out->gapTurn += std::fabs(turn);
+    }
   }
   return out->length > 0;
-}
-
-OffsetAreaRange RangeFor(double area, double d, const LoopMeasure& m) {
-  const double change = m.length * std::fabs(d) + d * d * m.fans;
-  return d > 0 ? OffsetAreaRange{area, area + change} : OffsetAreaRange{area - change, area};
 }
 
 }  // namespace
@@ -70,47 +72,31 @@ bool LoopOffsetAreaRange(const GeoLoop* loop, double d, const OffsetParams* para
   if (params && ListCount(params->overrides) > 0) return false;
   LoopMeasure m;
   if (!MeasureLoop(loop, d > 0 ? 1 : -1, params, &m)) return false;
-  *out = RangeFor(LoopSignedArea(loop), d, m);
+  const double area = LoopSignedArea(loop);
+  const double change = m.length * std::fabs(d) + d * d * m.fans;
+  // The result's boundary runs along the source and round the gaps (a corner polygon is at
+  // most twice its arc): within the source's length plus twice the gaps' arcs.
+  const double lengths = 2 * m.length + 2 * std::fabs(d) * m.gapTurn;
+  *out = d > 0 ? OffsetAreaRange{area, area + change, lengths} : OffsetAreaRange{area - change, area, lengths};
   return true;
 }
 
-bool RegionOffsetAreaRange(const GeoRegion* region, double d, const OffsetParams* params, OffsetAreaRange* out) {
-  if (!region || ListCount(region->loops) == 0 || (params && ListCount(params->overrides) > 0)) return false;
-  LoopMeasure m;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
-    if (!MeasureLoop(NodeLoop(n), d > 0 ? 1 : -1, params, &m)) return false;
-  *out = RangeFor(RegionArea(region), d, m);
-  return true;
+void AddOffsetAreaRange(OffsetAreaRange* sum, const OffsetAreaRange& loop) {
+  sum->low += loop.low;
+  sum->high += loop.high;
+  sum->lengths += loop.lengths;
 }
 
-bool OffsetAreaWithin(const OffsetAreaRange& range, double area, double sourceLength, double resultLength) {
-  const double slack = 4 * GeoMergeFactor * GeoTolerance * (sourceLength + resultLength) +
+bool OffsetAreaWithin(const OffsetAreaRange& range, double area) {
+  const double slack = 4 * GeoMergeFactor * GeoTolerance * range.lengths +
                        kAreaRounding * (std::fabs(range.low) + std::fabs(range.high) + std::fabs(area));
   return area >= range.low - slack && area <= range.high + slack;
-}
-
-double LoopLength(const GeoLoop* loop) {
-  double len = 0;
-  for (GeoListNode* e = ListFirst(loop ? loop->edges : nullptr); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
-  return len;
-}
-
-double LoopListLength(const GeoList* loops) {
-  double len = 0;
-  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) len += LoopLength(NodeLoop(n));
-  return len;
 }
 
 double SummedRegionArea(const GeoList* regions) {
   double a = 0;
   for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) a += RegionArea(NodeRegion(n));
   return a;
-}
-
-double RegionListLength(const GeoList* regions) {
-  double len = 0;
-  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) len += LoopListLength(NodeRegion(n)->loops);
-  return len;
 }
 
 }  // namespace orvel

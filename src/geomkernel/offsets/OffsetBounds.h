@@ -15,27 +15,24 @@
 
 namespace orvel {
 
-/// Signed areas (square mm) an offset result may have; low <= high.
+/// Signed areas (square mm) an offset result may have, low <= high, and the lengths that
+/// margin of error is taken along: the source's and a bound of the result's.
 struct OffsetAreaRange {
   double low;
   double high;
+  double lengths;
 };
 
 /// The range of the summed signed area of the loops OffsetLoop gives for the closed loop
 /// offset by d with the params' corner style. False where it is not known: an open loop, an
 /// override list in the params, a curve other than a line or an arc, a loop without length.
 bool LoopOffsetAreaRange(const GeoLoop* loop, double d, const OffsetParams* params, OffsetAreaRange* out);
-/// The same for the summed area of the regions OffsetRegion gives for the region (its outer
-/// loop and islands, all closed).
-bool RegionOffsetAreaRange(const GeoRegion* region, double d, const OffsetParams* params, OffsetAreaRange* out);
+/// The range of the summed area of the regions OffsetRegion gives for a region whose loops'
+/// ranges are summed into it: offsetting a region offsets each of its loops.
+void AddOffsetAreaRange(OffsetAreaRange* sum, const OffsetAreaRange& loop);
 /// Whether area lies in the range widened by what merging ends and joining edges within
-/// GeoMergeFactor x GeoTolerance can change along the boundaries of source and result (their
-/// lengths), and by rounding.
-bool OffsetAreaWithin(const OffsetAreaRange& range, double area, double sourceLength, double resultLength);
-/// The summed length of a loop's edges, of a list of loops and of a list of regions' loops.
-double LoopLength(const GeoLoop* loop);
-double LoopListLength(const GeoList* loops);
-double RegionListLength(const GeoList* regions);
+/// GeoMergeFactor x GeoTolerance can change along the range's lengths, and by rounding.
+bool OffsetAreaWithin(const OffsetAreaRange& range, double area);
 /// The summed signed area of a list of regions.
 double SummedRegionArea(const GeoList* regions);
 

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <unordered_map>
 #include <vector>
 
 #include "geomkernel/curves/CurveQueries.h"
@@ -32,15 +31,23 @@ constexpr double kSliverMerges = 10;
 // Loops of raw pieces one walk goes round before it gives up.
 constexpr int kMaxDetours = 64;
 
-// The distance from p to the edge's curve: its foot where that lies on the curve, else the
-// nearer end.
+double Distance(const GeoPoint& a, const GeoPoint& b) {
+  const double dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The distance from p to the edge's curve: its foot where that lies on a line or an arc (the
+// nearest point there), else the nearer end.
 double EdgeDistance(const GeoEdge* e, const GeoPoint& p) {
   double best = kInfinity;
   CurveParam c;
   GeoPoint q;
-  if (ProjectPointOnCurve(e->curve, p, &c, &q)) best = PointDistance2(p, q);
-  if (EdgeStartPoint(e, &q)) best = std::fmin(best, PointDistance2(p, q));
-  if (EdgeEndPoint(e, &q)) best = std::fmin(best, PointDistance2(p, q));
+  if (ProjectPointOnCurve(e->curve, p, &c, &q)) {
+    best = Distance(p, q);
+    if (e->curve->kind == kCurveLine || e->curve->kind == kCurveArc) return best;
+  }
+  if (EdgeStartPoint(e, &q)) best = std::fmin(best, Distance(p, q));
+  if (EdgeEndPoint(e, &q)) best = std::fmin(best, Distance(p, q));
   return best;
 }
 
@@ -57,35 +64,49 @@ struct Position {
   CurveParam param;
 };
 
+// A piece's links are links_[firstLink, firstLink + spans - 1), its spans
+// [firstSpan, firstSpan + spans).
 struct Piece {
   GeoLoop* loop;
-  std::vector<GeoLink*> links;
+  int firstLink;
   int firstSpan;
   int spans;
+};
+
+// Where a link sits: the piece and its place in the piece's links.
+struct LinkPlace {
+  const GeoLink* link;
+  int piece;
+  int index;
 };
 
 class EnvelopeWalk {
  public:
   EnvelopeWalk(const GeoLoop* source, double distance, const OffsetParams* params, GeoList* pieces)
       : tree_(source), distance_(distance), params_(params) {
+    int links = 0;
+    for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) links += ListCount(NodeLoop(n)->links);
+    links_.reserve(static_cast<size_t>(links));
+    where_.reserve(static_cast<size_t>(links));
     GeoBox box = source->box;
     const double size = std::fabs(box.xmin) + std::fabs(box.xmax) + std::fabs(box.ymin) + std::fabs(box.ymax);
     depthTolerance_ = std::fmax(GeoTolerance, kRelativeDepth * (size + std::fabs(distance)));
     for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
       GeoLoop* l = NodeLoop(n);
       if (ListCount(l->edges) == 0) continue;
-      Piece p{l, {}, 0, 0};
-      for (GeoListNode* m = ListFirst(l->links); m; m = ListNext(m)) p.links.push_back(NodeLink(m));
-      const int m = static_cast<int>(p.links.size());
-      p.firstSpan = static_cast<int>(spanPiece_.size());
+      const int index = static_cast<int>(pieces_.size());
+      Piece p{l, static_cast<int>(links_.size()), static_cast<int>(spanPiece_.size()), 0};
+      for (GeoListNode* m = ListFirst(l->links); m; m = ListNext(m)) {
+        where_.push_back({NodeLink(m), index, static_cast<int>(links_.size()) - p.firstLink});
+        links_.push_back(NodeLink(m));
+      }
       // From the start to the first link, between links, from the last link to the end; on a
       // closed piece the last span goes on into the first at the piece's start.
-      p.spans = m + 1;
-      const int index = static_cast<int>(pieces_.size());
-      for (int k = 0; k < m; ++k) where_[p.links[static_cast<size_t>(k)]] = {index, k};
+      p.spans = static_cast<int>(links_.size()) - p.firstLink + 1;
       for (int k = 0; k < p.spans; ++k) spanPiece_.push_back(index);
-      pieces_.push_back(std::move(p));
+      pieces_.push_back(p);
     }
+    std::sort(where_.begin(), where_.end(), [](const LinkPlace& a, const LinkPlace& b) { return a.link < b.link; });
     depth_.assign(spanPiece_.size(), std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
       const Piece& p = pieces_[static_cast<size_t>(i)];
@@ -122,6 +143,13 @@ class EnvelopeWalk {
     int piece;
   };
 
+  // Where the link sits among the pieces' links; null for a link on none of them.
+  const LinkPlace* Find(const GeoLink* link) const {
+    const auto it = std::lower_bound(where_.begin(), where_.end(), link,
+                                     [](const LinkPlace& a, const GeoLink* l) { return a.link < l; });
+    return it != where_.end() && it->link == link ? &*it : nullptr;
+  }
+
   const Piece& PieceOf(int span) const { return pieces_[static_cast<size_t>(spanPiece_[static_cast<size_t>(span)])]; }
   int Local(int span) const { return span - PieceOf(span).firstSpan; }
 
@@ -130,12 +158,12 @@ class EnvelopeWalk {
   GeoLink* StartLink(int span) const {
     const Piece& p = PieceOf(span);
     const int k = Local(span);
-    return k == 0 ? nullptr : p.links[static_cast<size_t>(k - 1)];
+    return k == 0 ? nullptr : links_[static_cast<size_t>(p.firstLink + k - 1)];
   }
   GeoLink* EndLink(int span) const {
     const Piece& p = PieceOf(span);
     const int k = Local(span);
-    return k == static_cast<int>(p.links.size()) ? nullptr : p.links[static_cast<size_t>(k)];
+    return k == p.spans - 1 ? nullptr : links_[static_cast<size_t>(p.firstLink + k)];
   }
   Position StartOf(int span) const {
     if (GeoLink* l = StartLink(span)) return {l->edge, l->param};
@@ -234,11 +262,10 @@ class EnvelopeWalk {
     // A closed piece that nothing crosses is a loop of its own.
     if (!L) return {PieceOf(span).loop->closed ? Following(span) : AfterPieceEnd(span), -1};
     const int piece = spanPiece_[static_cast<size_t>(span)];
-    const int stay = SpanFrom(piece, where_.at(L).second);
-    GeoLink* T = L->twin;
-    const auto t = T ? where_.find(T) : where_.end();
-    if (t == where_.end()) return {stay, -1};
-    const int other = SpanFrom(t->second.first, t->second.second);
+    const int stay = SpanFrom(piece, Find(L)->index);
+    const LinkPlace* t = L->twin ? Find(L->twin) : nullptr;
+    if (!t) return {stay, -1};
+    const int other = SpanFrom(t->piece, t->index);
     const bool afterInside = L->flags & LinkAfterInside, afterOutside = L->flags & LinkAfterOutside;
     // A crossing with a direction: this piece runs on into the other's band (after inside) or
     // away from it.
@@ -384,7 +411,8 @@ class EnvelopeWalk {
   std::vector<Piece> pieces_;
   std::vector<int> spanPiece_;
   std::vector<double> depth_;
-  std::unordered_map<const GeoLink*, std::pair<int, int>> where_;
+  std::vector<GeoLink*> links_;
+  std::vector<LinkPlace> where_;  // by the link's address
   std::vector<StartPoint> starts_;
   // Per span: traced into a loop; the walk it lies on and where; the walk that goes round it.
   std::vector<char> used_;

@@ -359,7 +359,8 @@ GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const Of
   // lie at the offset distance.
   GeoPoint s, e;
   if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
-  const OffsetSource sourceTree(source);
+  // Two questions: a tree in loop order (made in one walk) pays; one by place would not.
+  const EdgeBoxTree sourceTree(source);
   if (!IsAtOffsetDistance(sourceTree, distance, params, s) || !IsAtOffsetDistance(sourceTree, distance, params, e))
     return nullptr;
   double area;

@@ -73,11 +73,16 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
 }
 
 // Combines the offset loops of a region's loops into regions appended to out; false when
-// memory ran out. Open pieces of a closed outline's combination are dropped: where islands'
+// memory ran out. *whole, when asked, says whether the one closed loop of a closed outline was
+// taken whole (CombineSingleLoop). Open pieces of a closed outline's combination are dropped: where islands'
 // offsets crowd round a crossing the combination may leave a stray span of one standing, which
 // bounds nothing; what the combination loses instead of dropping shows in the region's area.
-bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
-  if (CombineSingleLoop(loops, outerClosed, out, extra)) return true;
+bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr) {
+  if (whole) *whole = false;
+  if (CombineSingleLoop(loops, outerClosed, out, extra)) {
+    if (whole) *whole = true;
+    return true;
+  }
   GeoList* combined = CombineOffsetLoops(loops, nullptr);
   FreeLoopList(loops);
   bool ok = combined != nullptr;
@@ -176,8 +181,9 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
 
 // The offset of S by d into result (S in its own orientation on entry and on return), each
 // loop checked and turned to run the same way as S. False when the trace failed, when a closed
-// S gave an open loop, or when the loops' area cannot be that of the offset (OffsetBounds.h).
-bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* result) {
+// S gave an open loop, or when the loops' area lies outside the range given (OffsetBounds.h).
+bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how,
+                  const OffsetAreaRange* range, GeoList* result) {
   GeoList* traced = ListNew();
   if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
@@ -210,9 +216,7 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
     }
   }
   FreeLoopList(traced);
-  OffsetAreaRange range;
-  if (ok && S->closed && LoopOffsetAreaRange(S, d, params, &range))
-    ok = OffsetAreaWithin(range, LoopListArea(result), LoopLength(S), LoopListLength(result));
+  if (ok && range) ok = OffsetAreaWithin(*range, LoopListArea(result));
   if (!ok) {
     FreeLoopList(result);
     return false;
@@ -222,13 +226,21 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 }  // namespace
 
-GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
-  if (!S) return out;
+namespace {
+
+// OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
+// range the result was checked against (known: *rangeKnown).
+GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, OffsetAreaRange* range,
+                           bool* rangeKnown) {
   ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
   const GeoList* overrides = params ? params->overrides : nullptr;
   const double dm = MaxOffsetDistance(d, overrides);
   GeoList* result = ListNew();
   if (!result) return nullptr;
+  OffsetAreaRange r{};
+  const bool known = std::fabs(dm) > GeoTolerance && LoopOffsetAreaRange(S, d, params, &r);
+  if (range) *range = r;
+  if (rangeKnown) *rangeKnown = known;
   if (std::fabs(dm) <= GeoTolerance) {
     GeoLoop* c = CopyLoop(S, nullptr, nullptr);
     if (!c || !ListAppend(result, c)) {
@@ -236,15 +248,23 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
       ListFree(result);
       return nullptr;
     }
-  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, result)) {
+  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, known ? &r : nullptr, result)) {
     // A closed loop's offset is the envelope walked through the raw pieces' crossings: it
     // needs no sample test at each crossing, which spans crowded closer together than the
     // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
     // classified one by one instead; an open loop's offset, which ends, is only made that way.
     result = S->closed ? ListNew() : nullptr;
-    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Classified, result)) return nullptr;
+    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Classified, known ? &r : nullptr, result)) return nullptr;
   }
-  return HandOver(result, out);
+  return result;
+}
+
+}  // namespace
+
+GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
+  if (!S) return out;
+  GeoList* result = OffsetLoopChecked(S, d, params, nullptr, nullptr);
+  return result ? HandOver(result, out) : nullptr;
 }
 
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
@@ -254,11 +274,18 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
   GeoList* result = ListNew();
   bool ok = outer && second && result;
   bool first = true;
+  // Offsetting a region offsets each of its loops: its area range is the sum of theirs.
+  OffsetAreaRange range{0, 0, 0};
+  bool rangeKnown = true;
   for (GeoListNode* n = ListFirst(region->loops); n && ok; n = ListNext(n)) {
     GeoLoop* L = NodeLoop(n);
     double dL = OffsetDistanceFor(params, L, d);
-    GeoList* scratch = OffsetLoop(L, dL, params, nullptr);
+    OffsetAreaRange loopRange;
+    bool loopKnown = false;
+    GeoList* scratch = OffsetLoopChecked(L, dL, params, &loopRange, &loopKnown);
     ok = scratch != nullptr;
+    if (loopKnown) AddOffsetAreaRange(&range, loopRange);
+    rangeKnown = rangeKnown && loopKnown;
     for (GeoListNode* m = ListFirst(scratch); m; m = ListNext(m)) {
       GeoLoop* r = NodeLoop(m);
       if (first || LoopOrientation(r) == kLoopCw) ListAppend(outer, r);
@@ -268,15 +295,15 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
     first = false;
   }
   GeoLoop* firstLoop = static_cast<GeoLoop*>(ListFirstData(region->loops));
+  bool whole = false;
   if (ok) {
-    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second);
+    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second, &whole);
   } else {
     FreeLoopList(outer);
     FreeLoopList(second);
   }
-  OffsetAreaRange range;
-  if (ok && RegionOffsetAreaRange(region, d, params, &range))
-    ok = OffsetAreaWithin(range, SummedRegionArea(result), LoopListLength(region->loops), RegionListLength(result));
+  // One loop taken whole is the loop its own check passed.
+  if (ok && rangeKnown && !whole) ok = OffsetAreaWithin(range, SummedRegionArea(result));
   if (!ok) {
     FreeRegionList(result);
     return nullptr;
