@@ -26,6 +26,12 @@
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopTracing.h"
+#include "geomkernel/offsets/OffsetEnvelope.h"
+#include "geomkernel/offsets/OffsetTrim.h"
+#include "geomkernel/offsets/RawOffset.h"
 #include "geomkernel/offsets/RegionOffset.h"
 
 namespace orvel::test {
@@ -277,6 +283,12 @@ double ClipperOffsetArea(const Paths& paths, double d, double* perimeter) {
   return a / (kScale * kScale);
 }
 
+double LoopLengthForTest(const GeoLoop* loop) {
+  double len = 0;
+  for (GeoListNode* e = ListFirst(loop->edges); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
+  return len;
+}
+
 double RegionListPerimeter(const GeoList* regions) {
   double len = 0;
   for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
@@ -380,6 +392,78 @@ TEST_F(OffsetClipperDiff, OffsetAreasAgreeWithClipperOnSeededShapes) {
               cases, secs, inward, vanished, milling, counts[Outcome::Agrees], counts[Outcome::Failed],
               counts[Outcome::Empty], counts[Outcome::AreaOff], counts[Outcome::Misoriented], counts[Outcome::BadInput]);
   EXPECT_EQ(counts[Outcome::Agrees], cases);
+}
+
+// The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.
+GeoList* RawPieces(GeoLoop* S, double d) {
+  GeoList* runs = SplitIntoOffsetRuns(S, CopyEdgesForOffset(S, d, nullptr, nullptr), d, nullptr, nullptr);
+  GeoList* pieces = RawOffsetLoop(runs, d, nullptr, nullptr);
+  for (GeoListNode* n = ListFirst(runs); n; n = ListNext(n))
+    if (!ListFind(pieces, NodeLoop(n))) FreeLoop(NodeLoop(n));
+  ListFree(runs);
+  return pieces;
+}
+
+// The two ways a loop's raw offset is trimmed, walking the envelope through its crossings and
+// classifying each span by a sample, give loops of the same area on the seeded shapes (each
+// loop of a shape on its own): the second serves where a walk breaks off, so it must be as
+// right as the first wherever both give an answer.
+TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
+  const uint64_t seed = EnvNumber("ORVEL_OFFSET_DIFF_SEED", kDefaultSeed);
+  const int cases = static_cast<int>(EnvNumber("ORVEL_OFFSET_DIFF_CASES", kDefaultCases)) / 4;
+  std::printf("trimming agreement test: seed %llu, %d cases\n", static_cast<unsigned long long>(seed), cases);
+  int compared = 0, disagreed = 0;
+  for (int i = 0; i < cases; ++i) {
+    const uint64_t caseSeed = seed + static_cast<uint64_t>(i) * kCaseSeedStep;
+    const Case c = DrawCase(caseSeed);
+    const ResolutionGuard resolution(c.resolution);
+    const RegionPtr region(ShapeRegion(c.shape));
+    ASSERT_NE(region, nullptr);
+    for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+      GeoLoop* S = NodeLoop(n);
+      ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+      // Both ways offset to the right of the loop as it runs, turned for a negative distance.
+      if (c.distance < 0) ReverseLoop(S);
+      const double d = std::fabs(c.distance);
+      double areas[2];
+      int loops[2] = {0, 0};
+      bool closed = true, dropped = false;
+      for (int way = 0; way < 2; ++way) {
+        const LoopListPtr pieces(RawPieces(S, d));
+        const LoopListPtr traced(ListNew());
+        if (way == 0) {
+          IntersectLoopList(pieces.get(), true, true);
+          ASSERT_TRUE(TraceOffsetEnvelope(S, d, nullptr, pieces.get(), traced.get())) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
+        } else {
+          TrimRawOffsetLinks(S, d, nullptr, pieces.get());
+          TraceLinkedLoops(pieces.get(), traced.get());
+        }
+        areas[way] = 0;
+        loops[way] = ListCount(traced.get());
+        for (GeoListNode* m = ListFirst(traced.get()); m; m = ListNext(m)) {
+          closed = closed && NodeLoop(m)->closed;
+          // The classified trace keeps a loop only where it starts at the offset distance.
+          GeoPoint start{};
+          LoopStartPoint(NodeLoop(m), &start);
+          if (way == 0 || IsAtOffsetDistance(S, d, nullptr, start)) areas[way] += LoopSignedArea(NodeLoop(m));
+          else dropped = true;
+        }
+      }
+      if (c.distance < 0) ReverseLoop(S);
+      // Where the classified trace fell apart, lost a loop to its start test or traced nothing
+      // where the walk found loops, it is the one to be wrong (the faults the walk mends):
+      // nothing to compare.
+      if (!closed || dropped || (loops[1] == 0 && loops[0] > 0)) continue;
+      ++compared;
+      const double tolerance = 10 * GeoMergeFactor * GeoTolerance * (LoopLengthForTest(S) + std::fabs(c.distance) * 10) + 1e-9;
+      if (std::fabs(areas[0] - areas[1]) > tolerance && ++disagreed <= kMaxReported)
+        ADD_FAILURE() << c.shape.kind << " offset by " << c.distance << " at resolution " << c.resolution
+                      << ": envelope " << areas[0] << ", classified " << areas[1]
+                      << "; rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed << " ORVEL_OFFSET_DIFF_CASES=4";
+    }
+  }
+  std::printf("%d loops compared, %d disagreed\n", compared, disagreed);
+  EXPECT_GT(compared, cases);
 }
 
 }  // namespace offset_clipper_diff_test

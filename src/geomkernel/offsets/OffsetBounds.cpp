@@ -36,6 +36,11 @@ struct LoopMeasure {
 // left); false where a curve's turning is not known.
 bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, LoopMeasure* out) {
   if (!loop || !loop->closed || ListCount(loop->edges) == 0) return false;
+  // Each edge's start tangent is taken once: as the next edge's at one joint, and kept for the
+  // joint after (a line's end tangent is its start tangent).
+  GeoPoint firstStart, start;
+  if (!EdgeStartTangent(LoopFirstEdge(loop), &firstStart)) return false;
+  start = firstStart;
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     const GeoEdge* e = NodeEdge(n);
     const GeoCurve* c = e->curve;
@@ -54,9 +59,10 @@ bool MeasureLoop(const GeoLoop* loop, int side, const OffsetParams* params, Loop
         out->gapTurn += std::fabs(turn);
       }
     }
-    const GeoEdge* f = NextEdge(e);
-    GeoPoint te, tf;
-    if (!f || !EdgeEndTangent(e, &te) || !EdgeStartTangent(f, &tf)) return false;
+    GeoPoint te = start, tf = firstStart;
+    if (IsArcCurve(c) && !EdgeEndTangent(e, &te)) return false;
+    if (ListNext(n) && !EdgeStartTangent(NodeEdge(ListNext(n)), &tf)) return false;
+    start = tf;
     const double turn = std::atan2(te.x * tf.y - te.y * tf.x, te.x * tf.x + te.y * tf.y);
     if (turn * side > 0) {
       out->fans += CornerFan(std::fabs(turn), params);

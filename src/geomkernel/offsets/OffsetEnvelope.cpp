@@ -219,7 +219,7 @@ class EnvelopeWalk {
   // joint that barely turns, a stretch past the crossing can lie at the distance within
   // rounding all the same).
   bool MayStart(int span) {
-    if (ZeroLength(span)) return false;
+    if (ZeroLength(span) || MicroLoop(span)) return false;
     const GeoLink* a = StartLink(span);
     const GeoLink* b = EndLink(span);
     const bool afterInside = a && a->twin && (a->flags & LinkAfterInside) && !(a->flags & LinkAfterOutside);
@@ -239,14 +239,34 @@ class EnvelopeWalk {
     return true;
   }
 
+  // Whether the span runs from a crossing of its piece with itself back to the same crossing
+  // and keeps within the merge distance of it all the way.
+  bool MicroLoop(int span) const {
+    const GeoLink* a = StartLink(span);
+    const GeoLink* b = EndLink(span);
+    return a && b && b->twin == a && Negligible(span);
+  }
+
+  // Whether the span's ends and its middle lie within the merge distance of its start.
+  bool Negligible(int span) const {
+    const Position a = StartOf(span);
+    GeoPoint p, m;
+    const double merge = GeoMergeFactor * GeoTolerance;
+    return SpanChord(span) <= merge && EdgePointAt(a.edge, a.param, &p) && SamplePoint(span, &m) &&
+           PointDistance2(p, m) <= merge;
+  }
+
+  // The distance between a span's ends.
+  double SpanChord(int span) const {
+    const Position a = StartOf(span), b = EndOf(span);
+    GeoPoint p, q;
+    return EdgePointAt(a.edge, a.param, &p) && EdgePointAt(b.edge, b.param, &q) ? PointDistance2(p, q) : 0;
+  }
+
   // The length of a walk's spans, by their chords.
   double WalkLength(const std::vector<int>& path) const {
     double len = 0;
-    for (int span : path) {
-      const Position a = StartOf(span), b = EndOf(span);
-      GeoPoint p, q;
-      if (EdgePointAt(a.edge, a.param, &p) && EdgePointAt(b.edge, b.param, &q)) len += PointDistance2(p, q);
-    }
+    for (int span : path) len += SpanChord(span);
     return len;
   }
 
@@ -266,6 +286,10 @@ class EnvelopeWalk {
     const LinkPlace* t = L->twin ? Find(L->twin) : nullptr;
     if (!t) return {stay, -1};
     const int other = SpanFrom(t->piece, t->index);
+    // A piece that crosses itself again within the merge distance of this crossing, all of the
+    // stretch between that near (a joint of two of its edges taken for a crossing), makes no
+    // loop of its own: the walk passes over it.
+    if (MicroLoop(stay)) return {other, -1};
     const bool afterInside = L->flags & LinkAfterInside, afterOutside = L->flags & LinkAfterOutside;
     // A crossing with a direction: this piece runs on into the other's band (after inside) or
     // away from it.

@@ -347,7 +347,7 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
 }
 
 GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
-                                GeoList* pieces) {
+                                GeoList* pieces, double* wholeArea) {
   if (ListCount(pieces) != 1 || !source->closed) return nullptr;
   GeoLoop* piece = NodeLoop(ListFirst(pieces));
   GeoEdge* first = LoopFirstEdge(piece);
@@ -364,7 +364,9 @@ GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const Of
   if (!IsAtOffsetDistance(sourceTree, distance, params, s) || !IsAtOffsetDistance(sourceTree, distance, params, e))
     return nullptr;
   double area;
-  return TraceWholeLoop(piece, &area);
+  GeoLoop* whole = TraceWholeLoop(piece, &area);
+  if (whole && wholeArea) *wholeArea = area;
+  return whole;
 }
 
 }  // namespace orvel

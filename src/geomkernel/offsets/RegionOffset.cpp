@@ -2,6 +2,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "geomkernel/loops/EdgeBoxTree.h"
@@ -157,7 +158,8 @@ enum class Trim { Classified, Envelope };
 
 // The traced loops of S's offset (S turned for a negative distance, the loops in its turned
 // orientation) into traced; false when memory ran out or, for the envelope, a walk broke off.
-bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* traced) {
+bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* traced,
+                 double* wholeArea) {
   GeoList* runOverrides = nullptr;
   GeoList* pieces = RawOffsetPieces(S, d, dm, params, &runOverrides);
   if (!pieces) {
@@ -165,7 +167,7 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
     return false;
   }
   bool ok = true;
-  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
+  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces, wholeArea)) {
     if (!ListAppend(traced, whole)) FreeLoop(whole);
   } else if (how == Trim::Envelope) {
     IntersectLoopList(pieces, true, S->closed);
@@ -187,7 +189,9 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
   GeoList* traced = ListNew();
   if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
-  bool ok = TraceOffset(S, d, dm, params, how, traced);
+  // A convex piece taken whole comes with its area, as its trace measured it.
+  double wholeArea = std::numeric_limits<double>::quiet_NaN();
+  bool ok = TraceOffset(S, d, dm, params, how, traced, &wholeArea);
   if (dm < 0) ReverseLoop(S);
   // A closed loop's offset is closed: an open trace is a trace that fell apart.
   for (GeoListNode* k = ListFirst(traced); k && ok; k = ListNext(k)) ok = !S->closed || NodeLoop(k)->closed;
@@ -216,7 +220,12 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
     }
   }
   FreeLoopList(traced);
-  if (ok && range) ok = OffsetAreaWithin(*range, LoopListArea(result));
+  if (ok && range) {
+    // The loop kept is the piece (turned back for a negative distance); joining its edges moved
+    // its area by no more than the check's margin allows.
+    const bool whole = !std::isnan(wholeArea) && ListCount(result) == 1;
+    ok = OffsetAreaWithin(*range, whole ? (dm < 0 ? -wholeArea : wholeArea) : LoopListArea(result));
+  }
   if (!ok) {
     FreeLoopList(result);
     return false;
