@@ -1,12 +1,16 @@
 // Pocketing benchmark: contour-parallel and zigzag pockets of a 300 x 200 rectangle (tool radius
 // 5, step 2): plain, with nine islands, a dumbbell that splits, and a step of 0.1 (about a
-// thousand levels). Then a contour-parallel pocket around K square islands of 6 x 6 in a square
-// grid of pitch 30 (K = 256 and 4K = 1024), once through the kernel (the tool-centre region and
-// its path) and once as the MILL pocket operation computes it (ComputePocket: the outline's
-// segments chained, shrunk, cleared and written as NC lines), each as the median of a few runs.
-// Prints the time and path length of each case, the growth of the island pockets from K to 4K
-// (about 4 where the cost grows with the work) and, last, "ratio islands-growth" with the larger
-// growth. Arguments "islands" or "mill" with an optional K run that row only, for a profiler.
+// thousand levels). Then contour-parallel pockets around K and 4K islands, each as the median of
+// a few runs: K square islands of 6 x 6 in a square grid of pitch 30, once through the kernel
+// (the tool-centre region and its path) and once as the MILL pocket operation computes it
+// (ComputePocket: the outline's segments chained, shrunk, cleared and written as NC lines); and
+// a plate of K mixed islands (circles, slots and polygons on a jittered grid, tests'
+// IslandPlate.h) chained, shrunk by the tool radius 2 and cleared with step 1.5, timed whole and
+// for PocketContourParallel alone. Prints the time and path length of each case, the growth of
+// the island pockets from K to 4K (about 4 where the cost grows with the work) and, last,
+// "ratio islands-growth" with the largest growth.
+// Arguments: K alone (256 by default; 16 ends in seconds), or "islands", "mill" or "plate" with
+// an optional K to run that row only, for a profiler.
 // links: orvel_cam orvel_document orvel_geomkernel orvel_platform_headless orvel_platform
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/geomkernel/IslandPlate.h"
 #include "BenchMillPost.h"
 #include "BenchWindow.h"
 #include "cam/CamJob.h"
@@ -156,6 +161,44 @@ double KernelIslands(int k) {
   return secs;
 }
 
+// The plate of mixed islands: its tool radius, step and seed.
+constexpr double kPlateRadius = 2;
+constexpr double kPlateStep = 1.5;
+constexpr uint32_t kPlateSeed = 1;
+
+// The plate with k mixed islands chained, shrunk and cleared, as the MILL pocket operation's
+// kernel calls do it; also the time of PocketContourParallel alone (*pocketSeconds). Seconds of
+// the whole, or -1 when the pocket fails.
+double KernelPlate(int k, double* pocketSeconds) {
+  const ResolutionGuard milling(1e-6);
+  const CurveListPtr curves = test::IslandPlateCurves(k, kPlateSeed);
+  int elements = 0, result = 1;
+  std::vector<double> pocketTimes;
+  const double secs = MedianSeconds([&] {
+    const RegionListPtr pocket = test::IslandPlatePocket(curves.get());
+    const RegionListPtr centre =
+        pocket ? test::IslandPlateToolCentre(pocket.get(), kPlateRadius) : nullptr;
+    if (!centre) {
+      result = 0;
+      return;
+    }
+    PocketOptionsPtr o = Options(kPlateStep);
+    SetPocketToolRadius(o.get(), kPlateRadius);
+    const ToolpathPtr t(NewToolpath());
+    const auto t0 = Clock::now();
+    const int r = PocketContourParallel(centre.get(), o.get(), t.get());
+    pocketTimes.push_back(Seconds(t0));
+    if (r != 1) result = r;
+    elements = ToolpathElementCount(t.get());
+  });
+  std::nth_element(pocketTimes.begin(), pocketTimes.begin() + pocketTimes.size() / 2,
+                   pocketTimes.end());
+  *pocketSeconds = pocketTimes.empty() ? 0 : pocketTimes[pocketTimes.size() / 2];
+  std::printf("mixed plate, %5d islands      result %d  elements %6d  %8.3f s (pocketing %.3f s)\n",
+              k, result, elements, secs, *pocketSeconds);
+  return result == 1 ? secs : -1;
+}
+
 void AddRectangle(std::vector<ContourSegment>& list, const std::vector<GeoPoint>& r) {
   for (size_t i = 0; i < r.size(); ++i) {
     const GeoPoint& a = r[i];
@@ -210,12 +253,15 @@ double MillIslands(int k) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string only = argc > 1 ? argv[1] : "";
-  const int onlyK = argc > 2 ? std::atoi(argv[2]) : 0;
-  constexpr int kIslands = 256;
-  if (!only.empty()) {
-    const int k = onlyK > 0 ? onlyK : kIslands;
-    const double secs = only == "mill" ? MillIslands(k) : KernelIslands(k);
+  const std::string first = argc > 1 ? argv[1] : "";
+  const bool row = first == "islands" || first == "mill" || first == "plate";
+  const int given = std::atoi(row ? (argc > 2 ? argv[2] : "") : first.c_str());
+  const int kIslands = given > 0 ? given : 256;
+  if (row) {
+    double pocketSecs = 0;
+    const double secs = first == "mill"    ? MillIslands(kIslands)
+                        : first == "plate" ? KernelPlate(kIslands, &pocketSecs)
+                                           : KernelIslands(kIslands);
     return secs < 0 ? 1 : 0;
   }
   double slowest = 0;
@@ -248,10 +294,17 @@ int main(int argc, char** argv) {
   std::printf("max-seconds %.3f\n", slowest);
   const double kernel1 = KernelIslands(kIslands), kernel4 = KernelIslands(4 * kIslands);
   const double mill1 = MillIslands(kIslands), mill4 = MillIslands(4 * kIslands);
-  if (mill1 < 0 || mill4 < 0) return 1;
+  double pocket1 = 0, pocket4 = 0;
+  const double plate1 = KernelPlate(kIslands, &pocket1),
+               plate4 = KernelPlate(4 * kIslands, &pocket4);
+  if (mill1 < 0 || mill4 < 0 || plate1 < 0 || plate4 < 0) return 1;
   const double kernelGrowth = kernel4 / kernel1, millGrowth = mill4 / mill1;
-  std::printf("growth from %d to %d islands: kernel %.2f, ComputePocket %.2f\n", kIslands, 4 * kIslands,
-              kernelGrowth, millGrowth);
-  std::printf("ratio islands-growth %.2f\n", std::max(kernelGrowth, millGrowth));
+  const double plateGrowth = plate4 / plate1, pocketGrowth = pocket4 / pocket1;
+  std::printf(
+      "growth from %d to %d islands: kernel %.2f, ComputePocket %.2f, mixed plate %.2f (pocketing "
+      "%.2f)\n",
+      kIslands, 4 * kIslands, kernelGrowth, millGrowth, plateGrowth, pocketGrowth);
+  std::printf("ratio islands-growth %.2f\n",
+              std::max({kernelGrowth, millGrowth, plateGrowth, pocketGrowth}));
   return 0;
 }

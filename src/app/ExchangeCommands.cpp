@@ -14,6 +14,7 @@
 #include "document/RunState.h"
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
+#include "exchange/ImportedValues.h"
 #include "exchange/ModelImport.h"
 #include "platform/ProgramFolder.h"
 #include "exchange/PanelImport.h"
@@ -179,7 +180,11 @@ void ExchangeCommands::DxfInClick() {
   // A file that gave nothing (missing, binary, foreign, or only kinds the import leaves) is
   // said so; an empty window would look like an empty drawing.
   if (!HasImportablePanelRecords(cadPanel_)) {
-    TheUi().MessageBox(NothingImportedMessage(path, JoinLines({omissions, message})),
+    // Entities left for numbers that are none are said here too: the import that would say it
+    // does not run.
+    const int notFinite = cadPanel_.DxfOmissions.notFinite;
+    const std::string refused = notFinite > 0 ? CountedText(kRefusedValuesFormat, notFinite) : "";
+    TheUi().MessageBox(NothingImportedMessage(path, JoinLines({omissions, refused, message})),
                        TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
     return;
   }

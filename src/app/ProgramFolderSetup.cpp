@@ -59,6 +59,20 @@ bool EnsureWorkFolder(const std::string& programFolder) {
   return fs::is_directory(work, ec);
 }
 
+std::vector<std::string> CreateMissingFolders(const std::vector<std::string>& folders) {
+  std::vector<std::string> failed;
+  for (const std::string& folder : folders) {
+    const fs::path path = fs::path(folder).lexically_normal();
+    std::error_code ec;
+    if (folder.empty() || !path.is_absolute() || fs::is_directory(path, ec)) continue;
+    const fs::path parent = (path.has_filename() ? path : path.parent_path()).parent_path();
+    if (!fs::is_directory(parent, ec)) continue;
+    fs::create_directory(path, ec);
+    if (!fs::is_directory(path, ec)) failed.push_back(folder);
+  }
+  return failed;
+}
+
 std::vector<std::string> SaveFolders(const std::string& programFolder,
                                      const std::vector<std::string>& settingsFolders,
                                      const std::vector<std::string>& files) {

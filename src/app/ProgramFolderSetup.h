@@ -28,6 +28,16 @@ std::string FindShippedData(const std::string& executableFolder);
 /// Creates programFolder + "WORK" when missing; false when it cannot be created.
 bool EnsureWorkFolder(const std::string& programFolder);
 
+/// Makes each of the folders that is missing (the settings' folders of drawings, DXF, BMI,
+/// symbols, title frames and NC programs), so that a fresh program folder has the folders its
+/// settings point at; only an absolute path whose parent folder exists is made (a setting from
+/// another system or on a drive not mounted is left alone). The folders that could not be made.
+std::vector<std::string> CreateMissingFolders(const std::vector<std::string>& folders);
+
+/// Said once at start when folders of the settings could not be made (the folders follow, one
+/// to a line).
+inline constexpr const char* kFoldersNotMadeText = "設定されているフォルダを作成できませんでした。";
+
 /// The folders the program saves into, as far as it knows them at start, each once: the
 /// program folder, its WORK, drawing and backup folders, the folders of the given settings
 /// (drawings, DXF, BMI, symbols, title frames, NC programs) and those of the given files (the

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "cam/MillCompFollow.h"
 #include "commands/ContourOffset.h"
 #include "document/DocumentTolerance.h"
 
@@ -20,6 +21,25 @@ constexpr double kClearanceTolerance = 1e-6;
 /// a compensating control refuses an entry move no longer than the tool radius and an arc that
 /// the compensation would shrink to nothing.
 constexpr double kLeadMargin = 1.1;
+/// Where no lead of that margin fits (a hole under two tool diameters wide, an approach point in
+/// a narrow place), a lead just over the tool: the control follows it as well, the tool turning
+/// nearly on the spot, but on no less than kLeastLeadTurn (mm): a lead the tool turns on a
+/// radius of a few hundredths meets an arc of the wall it nearly shares a centre with at a
+/// corner the control's rounding may take for a concave one it cannot reach.
+constexpr double kTightLeadMargin = 1.02;
+constexpr double kLeastLeadTurn = 0.1;
+/// A start this far (mm) inside the stretch of its element the tool touches: the pieces the
+/// start cuts the element into keep some length after the corners at its ends.
+constexpr double kTouchedMargin = 0.01;
+/// The turns (radians) of a lead arc entered after a feed to its entry line, the right angle
+/// first, and the lengths of that entry line (tool radii).
+constexpr double kPreMoveTurns[] = {std::numbers::pi / 2,     std::numbers::pi / 3, 2 * std::numbers::pi / 3,
+                                    std::numbers::pi / 4,     3 * std::numbers::pi / 4, std::numbers::pi / 6,
+                                    5 * std::numbers::pi / 6};
+constexpr double kPreMoveEntries[] = {1.5, 2, 3};
+/// Lead radii tried after a feed, and the starts tried with them (the nearest to the foot).
+constexpr int kPreMoveRadii = 8;
+constexpr std::size_t kPreMoveStarts = 24;
 /// Lead radii tried between the least and the greatest.
 constexpr int kLeadRadii = 40;
 /// The start is moved along the contour in steps of this many tool radii, and kept this far
@@ -261,15 +281,47 @@ double AlongTo(const ContourSegment& s, Point2 p) {
   return s.Radius() * (s.kind == kSegmentCcwArc ? fromAngle1 : span - fromAngle1);
 }
 
+/// Where on its segment a start may lie: kTouchedMargin inside the stretch of it the tool
+/// touches (along its offset), and on a line far enough from the line's ends that the pieces
+/// the start cuts it into keep their direction as written (kRoundedDirection).
+struct StartRoom {
+  double from = 0, to = 1;  // fractions of the segment
+  bool Holds(double f) const { return f >= from && f <= to; }
+  double Nearest(double f) const { return std::clamp(f, from, to); }
+};
+
+/// A line piece is written with rounded ends, which swing its direction by about the writing's
+/// step over its length, and the tool a radius beside it by that much more: a start keeps this
+/// many tool radii per millimetre of the step from a line's ends (half a radius at three
+/// decimals), so that the lead arc's end and the piece's compensated start stay within a few
+/// thousandths of a millimetre.
+constexpr double kRoundedDirection = 500;
+
+StartRoom RoomOnSegment(const ContourSegment& seg, const std::pair<double, double>& touched, double offsetLength,
+                        double r, const CompWriting& writing) {
+  const double length = TravelLength(seg);
+  double m = offsetLength > 0 ? kTouchedMargin / offsetLength : 1;
+  // An arc written with an R word has its centre where its rounded chord puts it: a short piece
+  // swings it as a short line swings its direction.
+  if ((seg.IsLine() || writing.rWords) && length > 0) m = std::max(m, kRoundedDirection * writing.unit * r / length);
+  return {touched.first + m, touched.second - m};
+}
+
 /// Where a moved start may lie: the points of the contour at steps of half a tool radius ahead
 /// of s and behind it along the travel, nearest first and ahead before behind, up to half the
-/// contour or kMaxStartWalk tool radii; none within kStartEndMargin of a segment's end.
-std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& segments, Point2 s, double r) {
+/// contour or kMaxStartWalk tool radii; none within kStartEndMargin of a segment's end, nor
+/// outside the room for a start on its segment.
+std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& segments, Point2 s, double r,
+                                          const std::vector<StartRoom>& rooms) {
   std::vector<double> from{0};  // the length along the contour to each segment's start
   for (const ContourSegment& seg : segments) from.push_back(from.back() + TravelLength(seg));
   const double perimeter = from.back(), at = AlongTo(segments.front(), s);
   const double step = kStartStep * r, reach = std::min(perimeter / 2, kMaxStartWalk * r);
-  std::vector<ContourStart> out{{0, s}};
+  std::vector<ContourStart> out;
+  const double firstLength = TravelLength(segments.front());
+  const double atS = firstLength > 0 ? AlongTo(segments.front(), s) / firstLength : 0;
+  if (segments.size() == 1 || rooms[0].Holds(atS) || std::fabs(rooms[0].Nearest(atS) - atS) < 1e-9)
+    out.push_back({0, s});
   for (int k = 1; k * step <= reach; ++k) {
     for (const double offset : {k * step, -k * step}) {
       const double g = std::fmod(std::fmod(at + offset, perimeter) + perimeter, perimeter);
@@ -279,6 +331,7 @@ std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& seg
       const double local = g - from[i], length = from[i + 1] - from[i];
       const bool whole = segments.size() == 1;  // a circle has no ends
       if (!whole && (local < kStartEndMargin || local > length - kStartEndMargin)) continue;
+      if (length > 0 && !rooms[i].Holds(local / length)) continue;
       out.push_back({static_cast<int>(i), PointAlong(segments[i], local)});
     }
   }
@@ -286,13 +339,14 @@ std::vector<ContourStart> StartCandidates(const std::vector<ContourSegment>& seg
 }
 
 /// The lead arc about s2 + rho n that ends at s2 on the wall, turning counter-clockwise when
-/// ccw, entered along its tangent from x by a move longer than the tool radius; its lead-out
+/// ccw, entered along its tangent from x by a move longer than margin tool radii; its lead-out
 /// point mirrors the lead-in point about the normal of s2. With halfTurn, it turns no nearer to
-/// half a turn than kHalfTurnMargin.
-std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, double r, bool ccw, bool halfTurn) {
+/// half a turn than kHalfTurnMargin; its chord is at least minChord long.
+std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, double r, bool ccw, bool halfTurn,
+                                   double margin, double minChord) {
   const Point2 o = Plus(s2, n, rho);
   const double d = Distance(x, o);
-  if (d <= rho || d * d - rho * rho <= kLeadMargin * kLeadMargin * r * r) return std::nullopt;
+  if (d <= rho || d * d - rho * rho <= margin * margin * r * r) return std::nullopt;
   const double toX = AngleOf(o, x), gamma = std::acos(rho / d);
   for (const double angle : {toX + gamma, toX - gamma}) {
     const Point2 p3 = At(o, rho, angle);
@@ -302,6 +356,7 @@ std::optional<LeadArc> TangentLead(Point2 x, Point2 s2, Point2 n, double rho, do
     const double sweep = Normalized(ccw ? AngleOf(o, s2) - angle : angle - AngleOf(o, s2));
     if (sweep < 1e-6 || sweep > kMaxLeadSweep) return std::nullopt;
     if (halfTurn && std::fabs(sweep - std::numbers::pi) < kHalfTurnMargin) return std::nullopt;
+    if (Distance(p3, s2) < minChord) return std::nullopt;
     // The lead-out point: p3 mirrored about the normal through s2.
     const Point2 w = Minus(p3, s2);
     const double along = 2 * Dot(w, n);
@@ -338,16 +393,19 @@ bool EntryClear(const std::vector<Piece>& wall, Point2 a, const std::optional<Po
 }
 
 /// The tangent lead to s2 from x whose radius is the middle one of those that keep off the
-/// wall, of kLeadRadii - 1 radii from kLeadMargin r up to high.
+/// wall, of kLeadRadii - 1 radii from margin r up to high; with halfTurn, none near half a turn.
+/// Leads just over the tool (a margin below kLeadMargin) begin at margin r itself: in a hole of
+/// under two tool diameters only the least may fit.
 std::optional<LeadArc> MiddleTangentLead(const std::vector<Piece>& wall, Point2 a, const std::optional<Point2>& preMove,
-                                         Point2 s2, Point2 n, double high, double r, bool ccw, Exit exit) {
-  const bool open = exit == Exit::Up;
-  const double low = kLeadMargin * r;
+                                         Point2 s2, Point2 n, double high, double r, bool ccw, Exit exit,
+                                         bool halfTurn, double minChord, double margin = kLeadMargin) {
+  const double low = std::max(margin * r, r + kLeastLeadTurn);
   if (high <= low) return std::nullopt;
   std::vector<LeadArc> fits;
-  for (int i = 1; i < kLeadRadii; ++i) {
+  for (int i = margin < kLeadMargin ? 0 : 1; i < kLeadRadii; ++i) {
     const double rho = low + (high - low) * i / kLeadRadii;
-    const std::optional<LeadArc> lead = TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, open);
+    const std::optional<LeadArc> lead =
+        TangentLead(preMove.value_or(a), s2, n, rho, r, ccw, halfTurn, margin, minChord);
     if (lead && EntryClear(wall, a, preMove, s2, *lead, r, ccw, exit, false)) fits.push_back(*lead);
   }
   if (fits.empty()) return std::nullopt;
@@ -366,6 +424,41 @@ void AddContinuations(const std::vector<ContourSegment>& segments, Point2 a, dou
   pieces.push_back(LinePiece(e, Plus(e, TravelTangent(segments.back(), e), length)));
 }
 
+/// A lead arc onto s2 entered after a plain feed from the approach point a: where a lies too
+/// near the wall, or in line with it, for any lead to be entered from a itself, the tool feeds
+/// first to where a straight entry along the lead's tangent begins. Leads turning a right angle
+/// first, then less and more; entry lines of kPreMoveEntries tool radii; radii from margin r up
+/// to high, the middle ones first; n2 is the tool's side of the wall at s2.
+std::optional<std::pair<Point2, LeadArc>> PreMovedLead(const std::vector<Piece>& wall, Point2 a, Point2 s2, Point2 n2,
+                                                       double high, double r, bool ccw, Exit exit, double margin) {
+  const double low = std::max(margin * r, r + kLeastLeadTurn);
+  if (high <= low) return std::nullopt;
+  // The radii from the middle outwards.
+  std::vector<double> radii;
+  for (int i = 1; i < kPreMoveRadii; ++i) radii.push_back(low + (high - low) * i / kPreMoveRadii);
+  const double middle = (low + high) / 2;
+  std::stable_sort(radii.begin(), radii.end(),
+                   [&](double u, double v) { return std::fabs(u - middle) < std::fabs(v - middle); });
+  for (const double turn : kPreMoveTurns) {
+    for (const double rho : radii) {
+      const Point2 o = Plus(s2, n2, rho);
+      const double at = AngleOf(o, s2) + (ccw ? -turn : turn);
+      const Point2 p3 = At(o, rho, at);
+      const Point2 radial = Direction(o, p3);
+      const Point2 travel = ccw ? Left(radial) : Point2{radial.y, -radial.x};
+      // The lead-out point: p3 mirrored about the normal through s2.
+      const Point2 w = Minus(p3, s2);
+      const double along = 2 * Dot(w, n2);
+      const LeadArc lead{o, rho, p3, {s2.x + along * n2.x - w.x, s2.y + along * n2.y - w.y}};
+      for (const double entry : kPreMoveEntries) {
+        const Point2 x = Plus(p3, travel, -entry * r);
+        if (EntryClear(wall, a, x, s2, lead, r, ccw, exit, false)) return std::pair{x, lead};
+      }
+    }
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 CompWall CircleWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
@@ -382,7 +475,7 @@ Point2 FootOf(const ContourSegment& first, Point2 a) {
   return At(c, first.Radius(), angle);
 }
 
-CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut) {
+CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing) {
   CompEntryPlan plan;
   if (wall.segments.empty()) {
     plan.refusal = CompEntryRefusal::ChangeApproach;
@@ -390,13 +483,11 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
   }
   const bool ccw = wall.toolLeft;  // the lead arcs turn towards the tool's side
   std::vector<Piece> pieces;
+  std::vector<CompElement> elements;
   for (const ContourSegment& seg : wall.segments) {
-    // The control cannot follow an arc it runs inside that is no larger than the tool.
-    if (ToolInsideArc(seg, wall.toolLeft) && seg.Radius() <= r) {
-      plan.refusal = CompEntryRefusal::ToolInterferes;
-      return plan;
-    }
-    if (seg.IsLine() || seg.IsArc()) pieces.push_back(WallPiece(seg));
+    if (!seg.IsLine() && !seg.IsArc()) continue;
+    pieces.push_back(WallPiece(seg));
+    elements.push_back(CompElementOf(seg));
   }
   const ContourSegment& first = wall.segments.front();
   if (wall.open) AddContinuations(wall.segments, a, r, pieces);
@@ -412,23 +503,54 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
       wall.open ? OnToolSide(first, a, wall.toolLeft)
                 : Dot(Minus(a, s), n) > 0 &&
                       std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PieceDistance(way, p) <= 0; });
-  bool plungeClear = true;
-  for (const Piece& p : pieces)
-    if (PointPiece(a, p) <= r) plungeClear = false;
-  if (!side || !plungeClear) {
+  if (!side) {
     plan.refusal = CompEntryRefusal::ChangeApproach;
     return plan;
   }
-  plan.start = s;
+  // Whatever the approach, the control must be able to follow every element on the tool's side.
+  const CompFollow follow = FollowCompensated(elements, !wall.open, r, wall.toolLeft);
+  if (follow.unfollowed || elements.size() != wall.segments.size()) {
+    plan.refusal = CompEntryRefusal::ToolInterferes;
+    return plan;
+  }
+  if (!wall.open && Distance(a, s) <= r) {
+    plan.refusal = CompEntryRefusal::TooNear;
+    return plan;
+  }
+  for (const Piece& p : pieces) {
+    if (PointPiece(a, p) <= r) {
+      plan.refusal = CompEntryRefusal::ChangeApproach;
+      return plan;
+    }
+  }
+  std::vector<StartRoom> rooms;
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    const CompElement& e = elements[i];
+    const bool inside = e.arc && e.ccw == wall.toolLeft;
+    const double offsetLength = e.arc ? e.sweep * (inside ? e.radius - r : e.radius + r) : Distance(e.a, e.b);
+    rooms.push_back(RoomOnSegment(wall.segments[i], follow.touched[i], offsetLength, r, writing));
+  }
+  // Where the start cannot lie at the foot (a concave corner takes that part of the picked
+  // element, or the foot lies too near the end of a line), it lies at the nearest point that may.
+  const double length = TravelLength(first);
+  const double atFoot = length > 0 ? AlongTo(first, s) / length : 0;
+  const bool footTouched = wall.open || wall.segments.size() == 1 || rooms[0].Holds(atFoot);
+  Point2 s0 = s;
+  if (!footTouched && rooms[0].from <= rooms[0].to) s0 = PointAlong(first, length * rooms[0].Nearest(atFoot));
+  plan.start = s0;
   // An open chain is left upwards at its end; a closed contour by its lead-out arc or straight.
-  const Exit exit = wall.open ? Exit::Up : leadOut ? Exit::LeadOut : Exit::Straight;
+  const Exit exit = wall.open ? Exit::Up : writing.leadOut ? Exit::LeadOut : Exit::Straight;
   plan.leadOut = exit == Exit::LeadOut;
+  // An open chain's lead never turns near half a turn, nor one written with an R word.
+  const bool halfTurn = wall.open || writing.rWords;
+  // A lead arc written with an R word has its centre where its rounded chord puts it.
+  const double minChord = writing.rWords ? kRoundedDirection * writing.unit * r : 0;
   // The 30° lead where its arc meets the wall tangentially (a closed contour starts at the
   // approach point's foot; an open chain's start must lie at the foot), the control follows
   // its corner and it keeps off the wall.
   const bool onNormal = !wall.open || (Dot(up, n) > 0 && std::fabs(Cross(up, n)) < kTangentTolerance);
   const LeadArc lead30 = ComputeLeadArc(a, s, ccw);
-  if (onNormal && CompensatedLeadInFollows(lead30, a, s, r, wall.toolLeft, ccw) &&
+  if (footTouched && onNormal && CompensatedLeadInFollows(lead30, a, s, r, wall.toolLeft, ccw) &&
       EntryClear(pieces, a, std::nullopt, s, lead30, r, ccw, exit, true)) {
     plan.arc = lead30;
     return plan;
@@ -437,35 +559,67 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, bool lead
   // the lead circle keeps within the arc's circle. Where a start moved along a boss leaves no
   // straight way back to the approach point, the tool leaves by the lead-out arc.
   const double widest = std::max(Distance(a, s), 2 * kLeadMargin * r);  // the largest lead radius tried
-  const std::vector<ContourStart> starts =
-      wall.open ? std::vector<ContourStart>{{0, s}} : StartCandidates(wall.segments, s, r);
+  const std::vector<ContourStart> starts = wall.open ? std::vector<ContourStart>{{0, s}}
+                                                     : StartCandidates(wall.segments, s0, r, rooms);
   std::vector<Exit> exits{exit};
   if (exit == Exit::Straight) exits.push_back(Exit::LeadOut);
+  const auto highest = [&](const ContourStart& s2) {
+    const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
+    return ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
+  };
+  const auto take = [&](const ContourStart& s2, const LeadArc& lead, Exit tried, std::optional<Point2> preMove) {
+    plan.startSegment = s2.segment;
+    plan.start = s2.point;
+    plan.arc = lead;
+    plan.leadOut = tried == Exit::LeadOut;
+    plan.preMove = preMove;
+    return plan;
+  };
   for (const Exit tried : exits) {
     for (const ContourStart& s2 : starts) {
       const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
-      const double high = ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
-      if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, tried)) {
-        plan.startSegment = s2.segment;
-        plan.start = s2.point;
-        plan.arc = *lead;
-        plan.leadOut = tried == Exit::LeadOut;
-        return plan;
-      }
+      if (const auto lead =
+              MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, highest(s2), r, ccw, tried, halfTurn, minChord))
+        return take(s2, *lead, tried, std::nullopt);
     }
   }
   // A hole entered near its centre: a feed to its far side first.
   const bool inside = ToolInsideArc(first, wall.toolLeft);
   const bool hole = inside && wall.segments.size() == 1 && std::clamp(first.v[4] - first.v[3], 0.0, kTwoPi) >= kTwoPi - 1e-12;
-  if (hole) {
-    const Point2 c = first.Centre();
-    const Point2 far = Plus(c, Direction(s, c), first.Radius() - r - kPreMoveClearance);
-    if (const auto lead = MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, exit)) {
-      plan.preMove = far;
-      plan.start = s;
-      plan.arc = *lead;
-      return plan;
+  for (const double margin : {kLeadMargin, kTightLeadMargin}) {
+    if (!hole) break;
+    const Point2 far = Plus(first.Centre(), Direction(s, first.Centre()), first.Radius() - r - kPreMoveClearance);
+    if (const auto lead =
+            MiddleTangentLead(pieces, a, far, s, n, first.Radius(), r, ccw, exit, halfTurn, minChord, margin))
+      return take({0, s}, *lead, exit, far);
+  }
+  // Leads just over the tool, entered from the approach point, and then after a feed to where
+  // their entry begins; on an arc the tool runs inside, also leads larger than the arc where the
+  // walls leave room for them (as where the arc ends at an open chain's start).
+  const auto widestFor = [&](const ContourStart& s2) { return std::max(highest(s2), widest); };
+  for (const Exit tried : exits) {
+    for (const ContourStart& s2 : starts) {
+      const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
+      const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
+      for (const double high : {highest(s2), widestFor(s2)}) {
+        if (const auto lead = MiddleTangentLead(pieces, a, std::nullopt, s2.point, n2, high, r, ccw, tried, halfTurn,
+                                                minChord, kTightLeadMargin))
+          return take(s2, *lead, tried, std::nullopt);
+        if (high >= widestFor(s2)) break;
+      }
+    }
+  }
+  for (const Exit tried : exits) {
+    for (std::size_t k = 0; k < std::min(starts.size(), kPreMoveStarts); ++k) {
+      const ContourStart& s2 = starts[k];
+      const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
+      const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
+      for (const double high : {highest(s2), widestFor(s2)}) {
+        if (const auto fed = PreMovedLead(pieces, a, s2.point, n2, high, r, ccw, tried, kTightLeadMargin))
+          return take(s2, fed->second, tried, fed->first);
+        if (high >= widestFor(s2)) break;
+      }
     }
   }
   plan.refusal = hole ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
@@ -480,8 +634,8 @@ CompWall CircleCompWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
 
 Point2 ContourFootOf(const ContourSegment& first, Point2 a) { return comp_entry::FootOf(first, a); }
 
-CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut) {
-  return comp_entry::Plan(wall, a, s, r, leadOut);
+CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing) {
+  return comp_entry::Plan(wall, a, s, r, writing);
 }
 
 }  // namespace orvel

@@ -12,11 +12,14 @@
 // within the arc, is kept where the control follows it; otherwise a tangent lead is looked for,
 // its start S moved along the contour when the approach point lies too near the wall for one at
 // the foot, and inside a hole entered near its centre after a plain feed to the far side of the
-// hole. Every stretch the tool centre runs before and after the contour keeps a tool radius from
-// every element of the contour; the contour itself is the control's to follow. An approach
-// point on the part's side of the contour, as one beyond the far wall of a pocket, or with the
-// tool keeping to the other side of the contour than the point, is refused: the tool would go
-// down in the part.
+// hole; failing those, a lead just over the tool radius, and one entered after a plain feed to
+// where its entry line begins (as beside an open chain's start). Every stretch the tool centre
+// runs before and after the contour keeps a tool radius from every element of the contour; the
+// contour itself is the control's to follow, and it must be able to (MillCompFollow.h): the start
+// lies on the stretch of an element the tool touches, away from where its rounded words would
+// swing a short piece. An approach point on the part's side of the contour, as one beyond the
+// far wall of a pocket, or with the tool keeping to the other side of the contour than the
+// point, is refused: the tool would go down in the part.
 //
 // An open chain is entered at its start, which stays where it is, and left straight up at its
 // end. Its part lies on the side the tool keeps away from and goes on beyond the chain's ends:
@@ -52,7 +55,8 @@ Point2 ContourFootOf(const ContourSegment& first, Point2 a);
 enum class CompEntryRefusal {
   None,
   ChangeApproach,  // the approach point lies in the part or too near it, or no entry from it stays off the part
-  ToolInterferes,  // the tool does not fit the wall (an arc it runs inside is no larger than it, a hole too small for any entry)
+  ToolInterferes,  // the control cannot follow the wall (MillCompFollow.h), or a hole is too small for any entry
+  TooNear,         // a closed contour's start at the foot lies no farther than a tool radius from the approach point
 };
 
 /// The planned way onto the wall and off it. The tool goes down at the approach point, feeds
@@ -70,10 +74,24 @@ struct CompEntryPlan {
   bool leadOut = false;
 };
 
+/// How the operation will be written, as far as its entry depends on it.
+struct CompWriting {
+  /// The post's arc exit: the tool leaves by the lead-out arc (not asked of an open chain).
+  bool leadOut = false;
+  /// Arcs are written with R words: no lead arc then turns near half a turn, where a rounded
+  /// R word puts the arc's centre far from where it was drawn.
+  bool rWords = false;
+  /// The step of the written numbers (mm): a line cut short by a start near its end is written
+  /// with a direction its rounded ends swing, and the lead arc's end no longer meets it.
+  double unit = 0.001;
+};
+
 /// The entry onto wall from approach point a for a tool of radius r, leaving it by the lead-out
-/// arc when leadOut (the post's arc exit), else straight where a straight way back keeps off
-/// the part; s is the contour's start at the foot of a (the caller's too-near check has passed:
-/// |a - s| > r), or an open chain's start (leadOut is not asked of an open chain).
-CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, bool leadOut);
+/// arc when the writing says so, else straight where a straight way back keeps off the part;
+/// s is the contour's start at the foot of a, or an open chain's start. Refused, in this order,
+/// when a lies on the other side of the wall than the tool, when the control cannot follow the
+/// wall, when a closed contour's foot is no farther than r from a, and when no entry keeps off
+/// the part.
+CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing);
 
 }  // namespace orvel

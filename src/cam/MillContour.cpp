@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "cam/CamRunState.h"
 #include "cam/CutCommands.h"
 #include "cam/MillCompEntry.h"
+#include "cam/MillCompFollow.h"
 #include "cam/MillInfoRules.h"
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
@@ -158,6 +161,35 @@ void RestartClosedListAt(ContourList& list, int k, Point2 p) {
   RestartContourListAt(list, p);
 }
 
+/// An arc written with an R word turning this near half a turn (radians) is written as two
+/// halves: near half a turn the centre a control finds from the rounded end points and radius
+/// moves far off the drawn one (a tenth of a millimetre for a slot's end of 20 mm written
+/// with three decimals), and the tool with it.
+constexpr double kRWordHalfTurnMargin = 0.35;
+
+/// Halves the arcs of the list that turn within kRWordHalfTurnMargin of half a turn, when the
+/// list has room for them.
+void HalveNearHalfTurns(ContourList& list) {
+  std::vector<ContourSegment> out;
+  for (const ContourSegment& s : list.Segments()) {
+    const double sweep = s.v[4] - s.v[3];
+    if (!s.IsArc() || std::fabs(sweep - std::numbers::pi) >= kRWordHalfTurnMargin) {
+      out.push_back(s);
+      continue;
+    }
+    const double mid = (s.v[3] + s.v[4]) / 2;
+    ContourSegment low = ArcSegment(s.kind, s.Centre(), s.Radius(), s.v[3], mid, s.entity);
+    ContourSegment high = ArcSegment(s.kind, s.Centre(), s.Radius(), mid, s.v[4], s.entity);
+    low.reference = high.reference = s.reference;
+    // In travel order: a counter-clockwise arc runs from its first angle, a clockwise one from its second.
+    if (s.kind == kSegmentCcwArc) out.insert(out.end(), {low, high});
+    else out.insert(out.end(), {high, low});
+  }
+  if (out.size() > static_cast<std::size_t>(kContourListCapacity)) return;
+  list.Clear();
+  for (const ContourSegment& s : out) list.Append(s);
+}
+
 }  // namespace
 
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
@@ -186,11 +218,12 @@ void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Poin
   Finish(nc, a);
 }
 
-void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a) {
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a,
+                            std::vector<std::string>* lines) {
   CamRunState& run = job.run;
   const Point2 s = plan.start;
   const LeadArc& arc = plan.arc;
-  MillWriter nc(w, job);
+  MillWriter nc(w, job, lines);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   CompensatedEntry(nc, plan, a);
@@ -210,9 +243,10 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const Comp
   Finish(nc, a);
 }
 
-void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a) {
+void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a,
+                                std::vector<std::string>* lines) {
   const ContourList& list = job.contours;
-  MillWriter nc(w, job);
+  MillWriter nc(w, job, lines);
   const Point2 e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
@@ -310,8 +344,8 @@ void MillOffsetContourBusy(TChildForm& w, MillJob& job) {
 namespace {
 
 /// Where the contour commands differ: their texts, the dialog's mode, what may be picked, the
-/// approach check, and what step 5 does with the circle or traced contour (it returns the
-/// prompt that asks for the next element, or null for the usual one).
+/// approach check, and what step 5 does with the circle or traced contour (the command then
+/// asks for its next element with its own prompt).
 struct ContourCommand {
   bool withStop;
   int infoMode;
@@ -319,7 +353,7 @@ struct ContourCommand {
   std::int32_t mask;
   bool checkApproach;
   MillStep self;
-  const char* (*finish)(TChildForm& w, MillJob& job);
+  void (*finish)(TChildForm& w, MillJob& job);
 };
 
 void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCommand& c) {
@@ -350,29 +384,59 @@ void RunContourCommand(TChildForm& w, const CommandEvent& event, const ContourCo
         TheUi().Beep();
         return;
       }
-      const char* prompt = c.finish(w, job);
-      AskElement(w, prompt ? prompt : c.elementPrompt, c.mask);
+      c.finish(w, job);
+      AskElement(w, c.elementPrompt, c.mask);
       return;
     }
     default: return;
   }
 }
 
-const char* FinishOffsetContour(TChildForm& w, MillJob& job) {
+void FinishOffsetContour(TChildForm& w, MillJob& job) {
   if (!IsCircle(w, ContourOperation(w).entity) && w.contourTrace().result < kTraceClosed)
     ShowWarning(kContourBrokenText);
   else MillOffsetContourBusy(w, job);
-  return nullptr;
 }
 
 /// Whether no entry was planned; the warning that says why is shown.
 bool Refused(const CompEntryPlan& plan) {
-  if (plan.refusal == CompEntryRefusal::None) return false;
-  ShowWarning(plan.refusal == CompEntryRefusal::ToolInterferes ? kToolInterferesText : kChangeApproachText);
+  switch (plan.refusal) {
+    case CompEntryRefusal::None: return false;
+    case CompEntryRefusal::ToolInterferes: ShowWarning(kToolInterferesText); return true;
+    case CompEntryRefusal::TooNear: ShowWarning(kApproachTooNearText); return true;
+    case CompEntryRefusal::ChangeApproach: ShowWarning(kChangeApproachText); return true;
+  }
   return true;
 }
 
-const char* FinishCompContour(TChildForm& w, MillJob& job) {
+/// The step of the numbers the run writes (mm): its decimals, and no finer than thousandths in
+/// the integer form.
+double WrittenStep(const CamRunState& run) {
+  const NcNumberForm form = NcNumberFormOf(run);
+  const double step = std::pow(10.0, -(form.digits == 2 || form.digits == 4 ? form.digits : 3));
+  return form.decimalPoint ? step : std::max(step, 0.001);
+}
+
+/// Why the operation planned, as write writes it, is not one the control follows, or None: it is
+/// written first into lines only (the run record a copy, neither work file nor journal touched)
+/// and read back word by word, so that arcs and corners are judged as the rounded words give
+/// them. An element of the wall, wallMoves of them after the entry line and the lead-in arc,
+/// that the control cannot follow is the tool's interference; one of the entry or exit is the
+/// approach's fault.
+CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves,
+                                const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
+  CamRunState run = job.run;
+  MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
+  std::vector<std::string> lines;
+  write(dry, lines);
+  const std::optional<std::size_t> unfollowed =
+      UnfollowedWrittenElement(ReadWrittenCompPath(lines), job.run.ConfirmedToolDiameter / 2);
+  if (!unfollowed) return CompEntryRefusal::None;
+  const bool wall = *unfollowed >= 2 && *unfollowed < 2 + wallMoves;
+  return wall ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
+}
+
+void FinishCompContour(TChildForm& w, MillJob& job) {
   const MillOperation& op = ContourOperation(w);
   CamRunState& run = job.run;
   const Point2 a = op.approach;
@@ -389,26 +453,28 @@ const char* FinishCompContour(TChildForm& w, MillJob& job) {
     s = CirclePointToward(c, g.r, a);
     wall = CircleCompWall(c, g.r, CircleTurnsLeft(c, g.r, a, run.TurnLeft), run.CompensationLeft);
   } else if (w.contourTrace().result < kTraceClosed) {
+    // The command goes on asking for its own elements.
     ShowWarning(kContourBrokenText);
-    return "輪郭加工要素を選択して下さい";
+    return;
   } else {
     const auto segments = job.contours.Segments();
     wall = CompWall{{segments.begin(), segments.end()}, run.CompensationLeft};
     s = ContourFootOf(job.contours[0], a);
   }
-  if (Distance(a, s) <= r) {
-    ShowWarning(kApproachTooNearText);
-    return nullptr;
-  }
-  const CompEntryPlan plan = PlanCompEntry(wall, a, s, r, job.post.header.ContROut != 0);
-  if (Refused(plan)) return nullptr;
+  CompEntryPlan plan = PlanCompEntry(wall, a, s, r, {job.post.header.ContROut != 0, run.ArcROutput, WrittenStep(run)});
+  if (Refused(plan)) return;
   if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
+  if (!circle && run.ArcROutput) HalveNearHalfTurns(job.contours);
+  const std::size_t wallMoves = circle ? 2 : static_cast<std::size_t>(job.contours.Count());
+  plan.refusal = WrittenRefusal(job, wallMoves, [&](MillJob& dry, std::vector<std::string>& lines) {
+    WriteCompContourMillNc(w, dry, circle, plan, a, &lines);
+  });
+  if (Refused(plan)) return;
   WriteCompContourMillNc(w, job, circle, plan, a);
   LogOperation(run);
-  return nullptr;
 }
 
-const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
+void FinishCompOpenContour(TChildForm& w, MillJob& job) {
   const int result = w.contourTrace().result;
   if (result == kTraceClosed) {
     ShowWarning(kContourClosedText);
@@ -419,13 +485,18 @@ const char* FinishCompOpenContour(TChildForm& w, MillJob& job) {
     const Point2 a = ContourOperation(w).approach;
     const auto segments = job.contours.Segments();
     const CompWall wall{{segments.begin(), segments.end()}, job.run.CompensationLeft, true};
-    const CompEntryPlan plan =
-        PlanCompEntry(wall, a, TravelStart(job.contours[0]), job.run.ConfirmedToolDiameter / 2, false);
-    if (Refused(plan)) return nullptr;
+    CompEntryPlan plan = PlanCompEntry(wall, a, TravelStart(job.contours[0]), job.run.ConfirmedToolDiameter / 2,
+                                       {false, job.run.ArcROutput, WrittenStep(job.run)});
+    if (Refused(plan)) return;
+    if (job.run.ArcROutput) HalveNearHalfTurns(job.contours);
+    plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()),
+                                  [&](MillJob& dry, std::vector<std::string>& lines) {
+                                    WriteCompOpenContourMillNc(w, dry, plan, a, &lines);
+                                  });
+    if (Refused(plan)) return;
     WriteCompOpenContourMillNc(w, job, plan, a);
     LogOperation(job.run);
   }
-  return nullptr;
 }
 
 }  // namespace

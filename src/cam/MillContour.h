@@ -8,6 +8,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "document/ContourList.h"
 #include "document/PlaneGeometry.h"
@@ -29,11 +31,14 @@ Point2 RestartContourListAt(ContourList& list, Point2 p);
 /// contour (the job's contour list) or, with circle, on the run's machining circle.
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
 /// One compensated closed-contour (the job's contour list, started at the plan's start) or
-/// circle operation (the run's circle, its own radius), entered and left as planned.
-void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a);
+/// circle operation (the run's circle, its own radius), entered and left as planned. Given
+/// lines, the operation's marks and words are only collected there (MillWriter).
+void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const CompEntryPlan& plan, Point2 a,
+                            std::vector<std::string>* lines = nullptr);
 /// One compensated open-chain operation along the job's contour list from approach point a,
 /// entered as planned.
-void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a);
+void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan& plan, Point2 a,
+                                std::vector<std::string>* lines = nullptr);
 
 void ContourMillCommand(TChildForm& w, const CommandEvent& event);
 void CompContourMillCommand(TChildForm& w, const CommandEvent& event);

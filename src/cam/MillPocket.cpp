@@ -94,6 +94,8 @@ RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, bool* f
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n)) MarkRegionEdges1(NodeRegion(n));
   RepairArcJoins(chained.get());
   RegionListPtr shrunk(ListNew());
+  // An offset the kernel cannot compute is no region to pocket (the pocket is not cut short),
+  // and is told apart from an outline too small for the tool.
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
     if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) {
       *failed = true;

@@ -124,9 +124,9 @@ bool CompensatedLeadInFollows(const LeadArc& arc, Point2 a, Point2 s, double r, 
   return n.x * (end.x - a.x) + n.y * (end.y - a.y) > r;
 }
 
-MillWriter::MillWriter(TChildForm& w, MillJob& job)
-    : w_(w), job_(job), key_(MillSortKey(job.run.OperationCount, job.tool.toolIndex)), form_(NcNumberFormOf(job.run)),
-      cur_{job.run.CurrentX, job.run.CurrentY} {}
+MillWriter::MillWriter(TChildForm& w, MillJob& job, std::vector<std::string>* lines)
+    : w_(w), job_(job), lines_(lines), key_(MillSortKey(job.run.OperationCount, job.tool.toolIndex)),
+      form_(NcNumberFormOf(job.run)), cur_{job.run.CurrentX, job.run.CurrentY} {}
 
 const MillPostHeader& MillWriter::header() const { return job_.post.header; }
 
@@ -136,10 +136,13 @@ std::string MillWriter::Xy(Point2 p) const {
 
 std::string MillWriter::Ij(Point2 c, Point2 from) const { return "I" + Num(c.x - from.x) + "J" + Num(c.y - from.y); }
 
-void MillWriter::Line(char mark, const std::string& text) { job_.work.WriteLine(key_ + mark + text); }
+void MillWriter::Line(char mark, const std::string& text) {
+  if (lines_) lines_->push_back(mark + text);
+  else job_.work.WriteLine(key_ + mark + text);
+}
 
 void MillWriter::Record(int kind, int pen, double a, double b, double c, double d, double e) {
-  RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
+  if (!lines_) RecordToolPathSegment(w_, job_, kind, pen, a, b, c, d, e);
 }
 
 void MillWriter::RecordMove(int kind, int pen, Point2 from, Point2 to) { Record(kind, pen, from.x, from.y, to.x, to.y); }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cam/CamJob.h"
 #include "cam/CamRunState.h"
@@ -85,10 +86,12 @@ LeadArc ComputeLeadArc(Point2 approach, Point2 start, bool turnLeft);
 bool CompensatedLeadInFollows(const LeadArc& arc, Point2 approach, Point2 start, double r, bool toolLeft,
                               bool turnLeft);
 /// One MILL operation being written into the job's work file: its key (MillSortKey of the run's
-/// operation and the current tool), the number form, the current point.
+/// operation and the current tool), the number form, the current point. A writer given lines
+/// only collects each line's mark and words there, writing neither the work file nor the
+/// journal, so that the operation may be judged as written before it is.
 class MillWriter {
  public:
-  MillWriter(TChildForm& w, MillJob& job);
+  MillWriter(TChildForm& w, MillJob& job, std::vector<std::string>* lines = nullptr);
 
   TChildForm& window() { return w_; }
   MillJob& job() { return job_; }
@@ -113,6 +116,7 @@ class MillWriter {
  private:
   TChildForm& w_;
   MillJob& job_;
+  std::vector<std::string>* lines_;
   std::string key_;
   NcNumberForm form_;
   Point2 cur_;

@@ -495,7 +495,9 @@ bool SetContourListStart(ContourList& list, double x, double y) {
   } else if (f.IsArc()) {
     double a = Distance(f.Centre(), p) < kOffsetTolerance ? (f.v[3] + f.v[4]) * 0.5
                                                           : ContourAngleFrom(f.Centre(), p);
+    // Into the arc's span, which may run on past a whole turn (angle2 above 2π) or begin below 0.
     if (a > f.v[4]) a -= kTwoPi;
+    if (a < f.v[3]) a += kTwoPi;
     if (f.kind == kSegmentCwArc) {
       before.v[3] = a;
       after.v[4] = a;

@@ -10,6 +10,7 @@
 #include "document/CommandFramework.h"
 #include "document/EntityRecords.h"
 #include "document/PlaneGeometry.h"
+#include "document/WorldBox.h"
 
 namespace orvel {
 
@@ -22,6 +23,24 @@ void DeclareEditStep(TChildForm& w, std::string_view prompt, std::int32_t pickMa
 bool IsEntityPick(CommandEventKind kind);
 /// Erases entity i on screen (drawn in the screen colour).
 void EraseOnScreen(TChildForm& w, std::int32_t i);
+
+/// Where elements draw in the window, gathered while a command moves or deletes them, and
+/// drawn again from the drawing there once it is done (TChildForm::RedrawArea): what lay under
+/// them (the paper border, the title frame, other elements) shows again, and the elements
+/// take their places among the others as a full redraw draws them.
+class RedrawRegion {
+ public:
+  explicit RedrawRegion(TChildForm& w) : w_(w) {}
+  /// Adds where the element of record i (a chain whole) draws as the drawing holds it now.
+  void Add(std::int32_t i);
+  /// Draws the window again within the region's pixels, widened by what pens and marks add,
+  /// when any of them lies in the window.
+  void Redraw();
+
+ private:
+  TChildForm& w_;
+  WorldBox box_;
+};
 
 Point2 GeometryPoint(const EntityGeometry& g, int first = 0);
 /// A line's first and second point.

@@ -60,8 +60,11 @@ std::int64_t SelectedRecords(const Drawing& d, const ElementTransform& t) {
 
 void TransformInPlace(TChildForm& w, const ElementTransform& t) {
   Drawing& d = w.drawing();
+  // Where the selection was and where it goes is drawn again from the drawing: drawn over in
+  // the screen colour, the paper border and what else lay under it stayed erased.
+  RedrawRegion region(w);
   for (std::int32_t i = 0; i < d.Count(); i = d.ChainEnd(i) + 1)
-    if (IsSelected(d, i, t)) EraseOnScreen(w, i);
+    if (IsSelected(d, i, t)) region.Add(i);
   UndoGroup group(w);
   for (std::int32_t i = 0; i < d.Count(); ++i) {
     const std::int32_t last = d.ChainEnd(i);
@@ -70,11 +73,13 @@ void TransformInPlace(TChildForm& w, const ElementTransform& t) {
         group.Log(kUndoGroupModified, r);
         t.ApplyTo(d.Header(r), d.Geometry(r));
       }
-      d.State(i).Set(EntityState::kDrawn, w.DrawEntity(i, kPenTrap));
+      region.Add(i);
     }
     i = last;
   }
   group.Close();
+  // Also renews the drawn bits, the moved elements' among them.
+  region.Redraw();
 }
 
 void AppendCopies(TChildForm& w, const ElementTransform& t, int copies) {

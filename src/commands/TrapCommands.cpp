@@ -66,10 +66,12 @@ void ReleaseTrapped(TChildForm& w) {
 
 void DeleteTrapped(TChildForm& w) {
   Drawing& d = w.drawing();
+  // Where the elements were is drawn again without them (see RedrawRegion).
+  RedrawRegion region(w);
   UndoGroup group(w);
   for (std::int32_t i = 0; i < d.Count(); ++i) {
     if (!Trapped(d, i) || d.Header(i).Page() != d.CurrentPage()) continue;
-    EraseOnScreen(w, i);
+    region.Add(i);
     group.Log(kUndoGroupDeleted, i);
     const std::int32_t last = d.ChainEnd(i);
     for (std::int32_t r = i; r <= last; ++r) {
@@ -80,6 +82,7 @@ void DeleteTrapped(TChildForm& w) {
   }
   if (group.Logged()) group.Close();
   else ShowWarning(kNothingToDeleteText);
+  region.Redraw();
 }
 
 /// Step 1 of the yes/no commands: yes runs the action; both restart; anything else beeps.

@@ -119,7 +119,8 @@ void BoxTree::GiveUp(std::int32_t position) {
   ++givenUp_;
 }
 
-void BoxTree::Search(const FloatBox& query, std::vector<std::int32_t>& out) const {
+void BoxTree::Search(const FloatBox& query, std::vector<std::int32_t>& out,
+                     std::vector<FloatBox>* boxes) const {
   if (leafCount_ == 0) return;
   std::array<std::int32_t, kSearchStack> stack;
   std::size_t top = 0;
@@ -129,7 +130,10 @@ void BoxTree::Search(const FloatBox& query, std::vector<std::int32_t>& out) cons
     if (!boxes_[static_cast<std::size_t>(node)].Meets(query)) continue;
     const std::int32_t first = refs_[static_cast<std::size_t>(node)];
     if (node < leafCount_) {
-      if (first >= 0) out.push_back(first);
+      if (first >= 0) {
+        out.push_back(first);
+        if (boxes) boxes->push_back(boxes_[static_cast<std::size_t>(node)]);
+      }
       continue;
     }
     const std::int32_t levelEnd = *std::upper_bound(levelEnds_.begin(), levelEnds_.end(), first);

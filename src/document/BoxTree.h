@@ -46,8 +46,10 @@ class BoxTree {
   }
   /// The leaf no longer stands for its record: searches pass it by.
   void GiveUp(std::int32_t position);
-  /// Appends the record of every leaf not given up whose box meets query.
-  void Search(const FloatBox& query, std::vector<std::int32_t>& out) const;
+  /// Appends the record of every leaf not given up whose box meets query, and with boxes its
+  /// box to boxes.
+  void Search(const FloatBox& query, std::vector<std::int32_t>& out,
+              std::vector<FloatBox>* boxes = nullptr) const;
 
  private:
   std::int32_t leafCount_ = 0;

@@ -141,6 +141,18 @@ void TChildForm::Redraw(bool direct) {
   screen_->Invalidate();
 }
 
+void TChildForm::RedrawArea(const CanvasRect& area) {
+  if (!drawing_.Allocated()) return;
+  SyncParts();
+  // The canvas's clip keeps the redraw's pixels within the area; what it walks and the drawn
+  // bits it renews are those of a full redraw.
+  Canvas& canvas = view_.windowCanvas();
+  canvas.SetClipRect(area);
+  RedrawDrawing(view_, drawing_, true);
+  canvas.SetClipRect(std::nullopt);
+  screen_->Invalidate();
+}
+
 bool TChildForm::DrawEntity(int index, int pen) {
   const bool shown = view_.DrawEntity(index, pen);
   screen_->Invalidate();

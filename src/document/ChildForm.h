@@ -112,6 +112,10 @@ class TChildForm {
   void Resize(int width, int height);
   /// Full redraw: straight on the window picture (direct) or through the off-screen one.
   void Redraw(bool direct);
+  /// Full redraw within area (window pixels) only, straight on the window: what lies there
+  /// (paper border, title frame, every element in its turn) is drawn as a full redraw draws it,
+  /// the rest of the window is left as it is.
+  void RedrawArea(const CanvasRect& area);
   /// Draws entity index (a curve or hatching: its whole chain) in copy mode with its own pen
   /// (kOwnPen) or PenColorTable entry pen, and has it shown; true when some of it is inside.
   bool DrawEntity(int index, int pen);

@@ -2,6 +2,7 @@
 #include "document/DrawingView.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -29,6 +30,8 @@ constexpr int kOriginArrowShaft = 17, kOriginArrowTip = 30, kOriginArrowHalf = 3
 constexpr double kCullMarginPixels = 4;
 // The box index is built for a window that likely shows less than this share of the entities.
 constexpr double kBoxIndexShownShare = 0.25;
+// Two units in the last place of a single-precision box edge, relative to its size.
+constexpr double kFloatRounding = 0x1p-22;
 
 double SafeScale(double g) { return g > 0 && std::isfinite(g) ? g : 1.0; }
 
@@ -53,6 +56,10 @@ EntityPen PenOf(const RenderSettings& s, const EntityRecordView& r, std::uint8_t
   return {kLineSolid, pen, 0, pen};
 }
 
+/// Whether a circle or arc drawn with the pen is a polyline whatever its size (else a small
+/// one is a single canvas arc).
+bool DrawnAsPolyline(const EntityPen& pen) { return pen.wide || pen.lineType >= kLineOldThick; }
+
 /// The world rectangle the painter's window shows, with the margin.
 WorldBox WindowWorldBox(const ViewPainter& p) {
   const ViewTransform& v = p.view();
@@ -64,49 +71,118 @@ WorldBox WindowWorldBox(const ViewPainter& p) {
   return box;
 }
 
+/// The last entity a walk passed by for lying outside the window (index -1: none since the
+/// last one drawn), whose pen the redraw leaves selected as drawing it would have.
+struct SkippedEntity {
+  int index = -1;
+  bool currentPage = false;
+};
+
+/// What the walk does with an entity of a kind.
+enum class KindWalk : std::uint8_t {
+  Pass,     // no renderer: left as it is
+  Hidden,   // a hidden dimension or note: its drawn bit cleared
+  Draw,     // through its renderer
+  DrawChain // through its renderer, its continuation records with it
+};
+
 /// Draws the entities of either the other shown pages or the current page, as the redraw does.
-/// With inView, an entity not marked in it is one whose renderer would draw nothing in the
-/// window: it is passed by with its drawn bit cleared, as the renderer's answer would have it,
-/// and its pen kept in skipped until an entity is drawn after it.
+/// With inView, an entity it does not mark in view is one whose renderer would draw nothing in
+/// the window (a circle or arc marked away if drawn as a polyline, when its pen makes it one):
+/// it is passed by with its drawn bit cleared, as the renderer's answer would have it, and noted
+/// in skipped until an entity is drawn after it. Passing by is most of a walk over a large
+/// drawing in a small window, so it reads only the entity's kind, page and flags.
 void DrawPageEntities(DrawingView& v, Drawing& doc, bool currentPage, const std::uint8_t* inView,
-                      std::optional<EntityPen>& skipped, int& walked, int& drawnCount) {
+                      SkippedEntity& skipped, int& walked, int& drawnCount) {
   RenderContext& ctx = v.context();
   ViewPainter& p = ctx.painter;
   const RenderSettings& s = p.settings();
+  const Drawing& entities = doc;
   const int current = doc.CurrentPage();
-  // A walk that no shown page takes part in would pass by every entity.
+  // Pages and kinds are one header byte each: their answers are looked up.
+  std::array<bool, 256> pageWalked{};
   bool anyPage = false;
-  for (int page = 0; page < kPageCount && !anyPage; ++page)
-    anyPage = doc.PageShown(page) && (page == current) == currentPage;
+  for (int page = 0; page < kPageCount; ++page) {
+    pageWalked[page] = doc.PageShown(page) && (page == current) == currentPage;
+    anyPage = anyPage || pageWalked[page];
+  }
+  std::array<KindWalk, 256> kindWalk{};
+  for (int kind = 0; kind < 256; ++kind) {
+    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsTextKind(kind) && !s.notesShown))
+      kindWalk[kind] = KindWalk::Hidden;
+    else if (!KindHasRenderer(kind))
+      kindWalk[kind] = KindWalk::Pass;
+    else
+      kindWalk[kind] = IsChainKind(kind) ? KindWalk::DrawChain : KindWalk::Draw;
+  }
+  constexpr std::uint8_t kDrawnBit = EntityState::kDrawn;
+  const int highlighted = currentPage ? v.highlightedEntity : -1;
+  // A walk that no shown page takes part in would pass by every entity.
   const int count = anyPage ? doc.Count() : 0;
+  if (count == 0) return;
+  // Kept in locals through the walk, the arrays' addresses too: a store of a flag byte might
+  // change any of them as far as the compiler can tell, and each entity would load them again.
+  int walkedHere = 0, drawnHere = 0, skippedHere = skipped.index;
+  bool skippedOnCurrent = skipped.currentPage;
+  const EntityHeader* headers = &entities.Header(0);
+  EntityState* states = &doc.State(0);
+  // Without a box index nothing is passed by: every entity reads the one mark "in view".
+  static constexpr std::uint8_t kAllInView[1] = {DrawingView::kInView};
+  const std::uint8_t* mark = inView ? inView : kAllInView;
+  const std::size_t markStep = inView ? 1 : 0;
+  constexpr std::uint8_t kErasedOrDrawn = EntityState::kErased | kDrawnBit;
+  // Most of a walk in a small window: an entity out of view and not drawn before, which is
+  // passed by with nothing to change. One test, without a branch for each of its parts.
+  const auto passedBy = [&](int i) {
+    const EntityHeader& h = headers[i];
+    return (mark[markStep * static_cast<std::size_t>(i)] == DrawingView::kOutOfView) &
+           pageWalked[h.Page()] & (kindWalk[h.Type()] == KindWalk::Draw) &
+           ((states[i].Flags() & kErasedOrDrawn) == 0) & (i != highlighted);
+  };
   for (int i = 0; i < count; ++i) {
-    const std::uint8_t state = doc.State(i).Flags();
-    const EntityRecordView r = RecordOf(doc, i);
-    const int page = r.Page();
-    if ((page == current) != currentPage || !doc.PageShown(page) || (state & EntityState::kErased))
-      continue;
-    const int kind = r.Kind();
-    if (currentPage && i == v.highlightedEntity) continue;
-    if ((IsDimensionKind(kind) && !s.dimensionsShown) || (IsTextKind(kind) && !s.notesShown)) {
-      doc.State(i).Set(EntityState::kDrawn, false);
-      continue;
-    }
-    if (!KindHasRenderer(kind)) continue;
-    const EntityPen pen = PenOf(s, r, state, currentPage);
-    ++walked;
-    if (inView && !inView[i]) {
-      doc.State(i).Set(EntityState::kDrawn, false);
-      if (IsChainKind(kind)) i = ChainWalkEnd(doc, i);
-      skipped = pen;
+    if (passedBy(i)) {
+      // A run of them, in a loop that keeps nothing else.
+      int last = i;
+      while (last + 1 < count && passedBy(last + 1)) ++last;
+      walkedHere += last - i + 1;
+      skippedHere = last;
+      skippedOnCurrent = currentPage;
+      i = last;
       continue;
     }
-    skipped.reset();
+    const EntityHeader& h = headers[i];
+    if (!pageWalked[h.Page()]) continue;
+    EntityState& st = states[i];
+    const std::uint8_t state = st.Flags();
+    if (state & EntityState::kErased) continue;
+    const KindWalk walk = kindWalk[h.Type()];
+    if (walk == KindWalk::Pass || i == highlighted) continue;
+    if (walk == KindWalk::Hidden) {
+      st.Set(kDrawnBit, false);
+      continue;
+    }
+    ++walkedHere;
+    const std::uint8_t seen = mark[markStep * static_cast<std::size_t>(i)];
+    if (seen != DrawingView::kInView &&
+        (seen == DrawingView::kOutOfView ||
+         DrawnAsPolyline(PenOf(s, RecordOf(doc, i), state, currentPage)))) {
+      if (state & kDrawnBit) st.Set(kDrawnBit, false);
+      skippedHere = i;
+      skippedOnCurrent = currentPage;
+      if (walk == KindWalk::DrawChain) i = ChainWalkEnd(doc, i);
+      continue;
+    }
+    skippedHere = -1;
+    const EntityPen pen = PenOf(s, RecordOf(doc, i), state, currentPage);
     p.SelectPen(pen.lineType, pen.pen, pen.wide);
     const int first = i;
     const bool drawn = DrawEntityShape(ctx, doc, i, pen.symbolPen);
-    doc.State(first).Set(EntityState::kDrawn, drawn);
-    if (drawn) ++drawnCount;
+    states[first].Set(kDrawnBit, drawn);
+    if (drawn) ++drawnHere;
   }
+  walked += walkedHere;
+  drawnCount += drawnHere;
+  skipped = {skippedHere, skippedOnCurrent};
 }
 
 }  // namespace
@@ -136,13 +212,38 @@ const std::uint8_t* DrawingView::EntitiesInView(Drawing& doc) {
   if (!boxes_) boxes_ = std::make_unique<EntityBoxIndex>();
   if (!boxes_->Built() && !worthBuilding) return nullptr;
   if (!boxes_->Update(doc, {ctx_.sizes, ctx_.symbols}, worthBuilding)) return nullptr;
-  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 0;
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kOutOfView;
   inViewList_.clear();
+  roundsInView_.clear();
   if (inView_.size() < static_cast<std::size_t>(doc.Count()))
-    inView_.resize(static_cast<std::size_t>(doc.Count()), 0);
+    inView_.resize(static_cast<std::size_t>(doc.Count()), kOutOfView);
   for (int page = 0; page < kPageCount; ++page)
-    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_);
-  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = 1;
+    if (doc.PageShown(page)) boxes_->Query(page, window, inViewList_, roundsInView_);
+  for (const std::int32_t i : inViewList_) inView_[static_cast<std::size_t>(i)] = kInView;
+  // A large circle's or arc's box holds much more than its outline, which mostly passes far
+  // from a small window. A circle's box tells where its outline runs; an arc's record is read
+  // here, in a short loop whose reads overlap, rather than one by one as the walk meets them.
+  const Drawing& records = doc;
+  for (const FoundRound& c : roundsInView_) {
+    CircleOutline outline;
+    if (c.arc) {
+      const EntityRecordView r = RecordOf(records, c.record);
+      outline = painter_.ArcOutlineOf(r.D(0), r.D(1), r.D(2), r.D(3), r.D(4));
+    } else {
+      const FloatBox& b = c.box;
+      const double rounding =
+          std::max({std::fabs(b.minX), std::fabs(b.minY), std::fabs(b.maxX), std::fabs(b.maxY)}) *
+          kFloatRounding;
+      outline = painter_.CircleOutlineOf(b.minX, b.minY, b.maxX, b.maxY, rounding);
+    }
+    switch (outline) {
+      case CircleOutline::MayReach: break;
+      case CircleOutline::AwayIfPolyline:
+        inView_[static_cast<std::size_t>(c.record)] = kAwayIfPolyline;
+        break;
+      case CircleOutline::Away: inView_[static_cast<std::size_t>(c.record)] = kOutOfView; break;
+    }
+  }
   return inView_.data();
 }
 
@@ -265,13 +366,17 @@ Canvas& RedrawDrawing(DrawingView& v, Drawing& doc, bool direct) {
   DrawTitleFrame(v, doc, kPenTitle);
   if (v.gridShown) p.DrawGrid();
   const std::uint8_t* inView = v.EntitiesInView(doc);
-  std::optional<EntityPen> skipped;
+  SkippedEntity skipped;
   int walked = 0, drawn = 0;
   DrawPageEntities(v, doc, false, inView, skipped, walked, drawn);
   DrawPageEntities(v, doc, true, inView, skipped, walked, drawn);
   v.NoteRedrawn(walked, drawn);
   // The walk ended on entities passed by: what follows finds the pen that drawing them leaves.
-  if (skipped) p.SelectPen(skipped->lineType, skipped->pen, skipped->wide);
+  if (skipped.index >= 0) {
+    const EntityPen pen = PenOf(p.settings(), RecordOf(doc, skipped.index),
+                                doc.State(skipped.index).Flags(), skipped.currentPage);
+    p.SelectPen(pen.lineType, pen.pen, pen.wide);
+  }
   if (doc.Origin().active) DrawLocalOriginMark(v, doc, false);
   if (v.camOverlay) v.camOverlay(ctx);
   if (v.pointInputOverlay) v.pointInputOverlay(ctx);

@@ -21,6 +21,7 @@
 namespace orvel {
 
 class EntityBoxIndex;
+struct FoundRound;
 
 /// Paper long and short side in millimetres by paper code (0 A0 .. 4 A4; others as A4).
 void PaperSides(int paper, double& longSide, double& shortSide);
@@ -71,9 +72,16 @@ class DrawingView final {
   /// shows a small part of what the redraws before it drew (boxing every entity costs about
   /// half a redraw of all of them, which a window showing most of them never wins back).
   bool boxIndexAtOnce = false;
-  /// The entities of the shown pages whose boxes may reach the window, one byte per entity,
-  /// set for those (kept until the next call); null while cullByBoxIndex is off and while
-  /// there is no box index worth building.
+  /// What EntitiesInView says of an entity.
+  static constexpr std::uint8_t kOutOfView = 0;
+  static constexpr std::uint8_t kInView = 1;
+  /// A circle or arc that draws nothing in the window when drawn as a polyline (its pen thick,
+  /// or its line type 5 or above), and may draw as a single canvas arc otherwise.
+  static constexpr std::uint8_t kAwayIfPolyline = 2;
+  /// One byte per entity, kInView for those of the shown pages whose boxes may reach the window
+  /// (kept until the next call), kAwayIfPolyline or kOutOfView for the circles and arcs among
+  /// them whose outlines keep clear of it; null while cullByBoxIndex is off and while there is
+  /// no box index worth building.
   const std::uint8_t* EntitiesInView(Drawing& doc);
   /// What the last full redraw put through the renderers (entities, chains counted once) and
   /// how many of those drew something.
@@ -96,6 +104,7 @@ class DrawingView final {
   std::unique_ptr<EntityBoxIndex> boxes_;
   std::vector<std::uint8_t> inView_;
   std::vector<std::int32_t> inViewList_;
+  std::vector<FoundRound> roundsInView_;
   // The last full redraw: the share of its entities that drew, and its window's world area
   // (0: none yet).
   double lastShown_ = 1;

@@ -59,6 +59,23 @@ float Up(double v) {
   return f;
 }
 
+/// What a query tells of a record besides its box.
+enum RoundKind : std::uint8_t {
+  kNotRound = 0,
+  // A circle of positive radius, whose box is its circle's square (the renderer takes a
+  // negative radius, which only a damaged file holds, otherwise).
+  kRoundCircle = 1,
+  kRoundArc = 2,
+};
+
+std::uint8_t RoundKindOf(const Drawing& doc, std::int32_t i) {
+  switch (doc.Header(i).Type()) {
+    case kEntityCircle: return doc.Geometry(i).D(2) > 0 ? kRoundCircle : kNotRound;
+    case kEntityArc: return kRoundArc;
+    default: return kNotRound;
+  }
+}
+
 /// The float box holding b (everything for an unbounded box).
 FloatBox Outward(const WorldBox& b) {
   if (b.unbounded) return {-INFINITY, -INFINITY, INFINITY, INFINITY};
@@ -101,6 +118,7 @@ void EntityBoxIndex::Drop() {
   where_ = {};
   page_ = {};
   place_ = {};
+  round_ = {};
 }
 
 bool EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx, bool mayRebuild) {
@@ -145,6 +163,7 @@ bool EntityBoxIndex::Update(Drawing& doc, const BoxContext& ctx, bool mayRebuild
   where_.resize(size, -1);
   page_.resize(size, 0);
   place_.resize(size, Place::None);
+  round_.resize(size, kNotRound);
   for (std::int32_t i = count_; i < n; ++i) changed_.push_back(i);
   // A chain run reaching the old end of the entities may end elsewhere now.
   if (n != count_ && std::min(n, count_) > 0) {
@@ -197,6 +216,7 @@ void EntityBoxIndex::Put(const Drawing& d, std::int32_t record, const WorldBox& 
   const std::size_t j = static_cast<std::size_t>(record);
   const EntityHeader& h = d.Header(record);
   const int page = h.Page();
+  round_[j] = RoundKindOf(d, record);
   if (!KindHasRenderer(h.Type()) || box.Empty()) {
     Remove(record);
     page_[j] = static_cast<std::uint8_t>(page);
@@ -292,6 +312,7 @@ void EntityBoxIndex::Rebuild(const Drawing& d) {
   where_.assign(size, -1);
   page_.assign(size, 0);
   place_.assign(size, Place::None);
+  round_.assign(size, kNotRound);
   // The leaves of every page in record order, then gathered page by page.
   std::vector<BoxTree::Leaf> leaves;
   leaves.reserve(size);
@@ -301,6 +322,7 @@ void EntityBoxIndex::Rebuild(const Drawing& d) {
     const EntityHeader& h = d.Header(j);
     hash_[i] = RecordHash(d, j);
     page_[i] = static_cast<std::uint8_t>(h.Page());
+    round_[i] = RoundKindOf(d, j);
     if (!KindHasRenderer(h.Type()) || box.Empty()) return;
     const FloatBox fb = Outward(box);
     if (fb.Finite()) {
@@ -341,6 +363,28 @@ void EntityBoxIndex::Query(int page, const WorldBox& rect, std::vector<std::int3
   p->tree.Search(q, out);
   for (const Listed& l : p->listed)
     if (l.box.Meets(q)) out.push_back(l.record);
+  out.insert(out.end(), p->always.begin(), p->always.end());
+}
+
+void EntityBoxIndex::Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out,
+                           std::vector<FoundRound>& rounds) const {
+  const PageBoxes* p = pages_[static_cast<std::size_t>(page & 0xFF)].get();
+  if (!p) return;
+  const FloatBox q = Outward(rect);
+  foundRecords_.clear();
+  foundBoxes_.clear();
+  p->tree.Search(q, foundRecords_, &foundBoxes_);
+  for (const Listed& l : p->listed) {
+    if (!l.box.Meets(q)) continue;
+    foundRecords_.push_back(l.record);
+    foundBoxes_.push_back(l.box);
+  }
+  for (std::size_t k = 0; k < foundRecords_.size(); ++k) {
+    const std::int32_t record = foundRecords_[k];
+    const std::uint8_t round = round_[static_cast<std::size_t>(record)];
+    if (round != kNotRound) rounds.push_back({record, foundBoxes_[k], round == kRoundArc});
+  }
+  out.insert(out.end(), foundRecords_.begin(), foundRecords_.end());
   out.insert(out.end(), p->always.begin(), p->always.end());
 }
 

@@ -25,6 +25,14 @@
 
 namespace orvel {
 
+/// A circle or an arc among the records a query found. A circle's radius is positive, so its
+/// box is its circle's square (rounded outwards to single precision); an arc's box tells less.
+struct FoundRound {
+  std::int32_t record = -1;
+  FloatBox box;
+  bool arc = false;
+};
+
 class EntityBoxIndex {
  public:
   EntityBoxIndex();
@@ -40,6 +48,10 @@ class EntityBoxIndex {
   /// Appends every record of page whose box may meet the world rectangle (the records without
   /// a finite box always); each at most once, in no particular order.
   void Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out) const;
+  /// Query, and the circles and arcs among the records found appended to rounds with their
+  /// boxes.
+  void Query(int page, const WorldBox& rect, std::vector<std::int32_t>& out,
+             std::vector<FoundRound>& rounds) const;
 
  private:
   /// The symbol files' primitives as the boxes were made from them, asked once per name.
@@ -86,6 +98,10 @@ class EntityBoxIndex {
   std::vector<std::int32_t> where_;  // leaf, list or always position on its page
   std::vector<std::uint8_t> page_;
   std::vector<Place> place_;
+  std::vector<std::uint8_t> round_;  // RoundKind of the record
+  // Scratch space of a query's boxes.
+  mutable std::vector<std::int32_t> foundRecords_;
+  mutable std::vector<FloatBox> foundBoxes_;
   std::array<std::unique_ptr<PageBoxes>, kPageCount> pages_;
   std::vector<std::int32_t> changed_;
 };

@@ -46,6 +46,23 @@ std::optional<fs::path> ResolveFolderFile(const std::string& folderUtf8,
   return fs::path(folder + relative);
 }
 
+std::optional<fs::path> ResolveFolderFileWithExtension(const std::string& folderUtf8, std::string_view sjisName,
+                                                       std::string_view extension) {
+  std::optional<fs::path> path = ResolveFolderFile(folderUtf8, sjisName);
+  if (!path || extension.empty()) return path;
+  std::error_code ec;
+  if (fs::is_regular_file(*path, ec)) return path;
+  // The last part of the name, after its last separator (a trail byte is never taken for one
+  // once the name is UTF-8).
+  std::string name = Cp932ToUtf8(sjisName);
+  const std::size_t separator = name.find_last_of("/\\");
+  const std::string last = separator == std::string::npos ? name : name.substr(separator + 1);
+  if (last.find('.') != std::string::npos) return path;
+  std::optional<fs::path> extended =
+      ResolveFolderFile(folderUtf8, std::string(sjisName) + std::string(extension));
+  return extended && fs::is_regular_file(*extended, ec) ? extended : path;
+}
+
 std::shared_ptr<const FolderFileCache::Bytes> FolderFileCache::Read(const fs::path& path) {
   std::error_code ec;
   const auto status = fs::status(path, ec);

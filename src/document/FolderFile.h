@@ -25,6 +25,12 @@ namespace orvel {
 std::optional<std::filesystem::path> ResolveFolderFile(const std::string& folderUtf8,
                                                        std::string_view sjisName);
 
+/// ResolveFolderFile, and when that names no file and the name's last part has no extension,
+/// the name with extension (".WK4") added, found the same way; an empty extension adds none.
+std::optional<std::filesystem::path> ResolveFolderFileWithExtension(const std::string& folderUtf8,
+                                                                    std::string_view sjisName,
+                                                                    std::string_view extension);
+
 /// Whole-file reads remembered by modification time and size.
 class FolderFileCache {
  public:
@@ -48,14 +54,16 @@ template <class T>
 class ParsedFolderFiles {
  public:
   using Parser = std::shared_ptr<const T> (*)(std::span<const std::uint8_t>);
-  ParsedFolderFiles(std::string folderUtf8, Parser parse)
-      : folder_(std::move(folderUtf8)), parse_(parse) {}
+  /// Files of a kind in a folder; a stored name without an extension that names no file is
+  /// found with defaultExtension (".WK4") added, when one is given.
+  ParsedFolderFiles(std::string folderUtf8, Parser parse, std::string_view defaultExtension = {})
+      : folder_(std::move(folderUtf8)), parse_(parse), defaultExtension_(defaultExtension) {}
   void SetFolder(std::string folderUtf8) { folder_ = std::move(folderUtf8); }
   const std::string& folder() const { return folder_; }
 
   /// The parsed file of a stored Shift-JIS name, or null when missing or foreign.
   std::shared_ptr<const T> Load(std::string_view sjisName) {
-    const auto path = ResolveFolderFile(folder_, sjisName);
+    const auto path = ResolveFolderFileWithExtension(folder_, sjisName, defaultExtension_);
     if (!path) return nullptr;
     auto bytes = files_.Read(*path);
     if (!bytes) {
@@ -77,6 +85,7 @@ class ParsedFolderFiles {
   };
   std::string folder_;
   Parser parse_;
+  std::string defaultExtension_;
   FolderFileCache files_;
   std::map<std::filesystem::path, Parsed> parsed_;
 };

@@ -11,8 +11,10 @@
 #include "document/CommandFramework.h"
 #include "document/ElementCopy.h"
 #include "document/RunState.h"
+#include "document/TitleFrameFile.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
+#include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -155,6 +157,17 @@ std::string PageManager::Cell(int page, int column) const {
     case kColumnPaper: return r.paper <= kPaperA4 ? kPaperNames[r.paper] : "A4";
     case kColumnOrientation: return r.orientation == kLandscape ? LandscapeText() : PortraitText();
     case kColumnFrame: return d.GetPoolString(r.titleFrameName);
+    default: return {};
+  }
+}
+
+std::vector<std::string> PageManager::Choices(int column) const {
+  switch (column) {
+    case kColumnScale: return {"0.1", "0.2", "0.25", "0.33333", "0.5", "0.75", "1.0", "2.0", "3.0", "5.0"};
+    case kColumnDimScale: return {"10.0", "5.0", "4.0", "3.0", "2.0", "1.0", "0.66666", "0.5", "0.2", "0.1"};
+    case kColumnPaper: return {std::begin(kPaperNames), std::end(kPaperNames)};
+    case kColumnOrientation: return {LandscapeText(), PortraitText()};
+    case kColumnFrame: return TitleFrameFileNames(Settings.TitleFolder);
     default: return {};
   }
 }

@@ -50,6 +50,10 @@ class PageManager {
 
   /// The text of a cell of page's row for columns 2-7 (CP932; empty for a free page).
   std::string Cell(int page, int column) const;
+  /// The choices of a column's drop-down (CP932): the scales, papers and orientations, and the
+  /// title-frame files of the TitleFolder setting's folder (TitleFrameFileNames); none for the
+  /// page name, which is typed.
+  std::vector<std::string> Choices(int column) const;
   /// The picture of the visibility column.
   int VisibilityPicture(int page) const;
   /// The current page, and whether a page is used.

@@ -1,10 +1,14 @@
 // Reading and writing title-frame files.
 #include "document/TitleFrameFile.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "document/RenderBytes.h"
 #include "document/ShiftJisText.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 
@@ -96,6 +100,26 @@ std::vector<std::uint8_t> EncodeTitleFrame(const Drawing& doc, int page) {
     }
   }
   return out;
+}
+
+std::vector<std::string> TitleFrameFileNames(const std::string& folderUtf8) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> names;
+  std::error_code ec;
+  if (folderUtf8.empty()) return names;
+  for (fs::directory_iterator it(folderUtf8, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code entryError;
+    if (!it->is_regular_file(entryError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.size() <= kTitleFrameExtension.size()) continue;
+    const std::string_view extension = std::string_view(name).substr(name.size() - kTitleFrameExtension.size());
+    if (!std::equal(extension.begin(), extension.end(), kTitleFrameExtension.begin(), kTitleFrameExtension.end(),
+                    [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; }))
+      continue;
+    names.push_back(Utf8ToCp932(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 std::shared_ptr<const TitleFrameContent> ParseValidTitleFrame(std::span<const std::uint8_t> bytes) {

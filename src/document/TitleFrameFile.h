@@ -57,7 +57,20 @@ std::vector<std::uint8_t> EncodeTitleFrame(const Drawing& doc, int page);
 /// The parsed content of a valid title-frame file, or null for a foreign one.
 std::shared_ptr<const TitleFrameContent> ParseValidTitleFrame(std::span<const std::uint8_t> bytes);
 
-/// The title-frame files below one folder, parsed and remembered by modification time.
-using TitleFrameFolder = ParsedFolderFiles<TitleFrameContent>;
+/// The extension 図枠保存 gives a title-frame file; a page may name its frame without it.
+inline constexpr std::string_view kTitleFrameExtension = ".WK4";
+
+/// The title-frame files below one folder, parsed and remembered by modification time; a
+/// name without an extension is found with kTitleFrameExtension.
+class TitleFrameFolder : public ParsedFolderFiles<TitleFrameContent> {
+ public:
+  explicit TitleFrameFolder(std::string folderUtf8, Parser parse = &ParseValidTitleFrame)
+      : ParsedFolderFiles(std::move(folderUtf8), parse, kTitleFrameExtension) {}
+};
+
+/// The title-frame files of a folder for the page grid's drop-down: the names (CP932, as a page
+/// stores them), with their extension, of the regular files whose extension is ".wk4" in any
+/// letter case, in name order; empty when the folder cannot be read.
+std::vector<std::string> TitleFrameFileNames(const std::string& folderUtf8);
 
 }  // namespace orvel

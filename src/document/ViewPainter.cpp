@@ -33,6 +33,88 @@ double PolylineStepDegrees(double pr) {
   return 0.125;
 }
 
+// Clipping a circle's or arc's polyline to the view. A segment the walk draws has its two ends
+// in a box that meets the window (StrokeTo passes by a segment whose ends lie beyond one edge),
+// so both ends lie within a chord's length of the window. Vertices farther off are never visited;
+// each run of visited vertices starts as the whole walk stands there, just after passing by a
+// segment: moved to its first vertex with the dash pattern restarted.
+constexpr double kArcClipGuard = 2;  // px of room for rounding in the vertices and the test
+// Beyond these the vertices' rounding or the angle steps' would outgrow the guard: such (damaged)
+// geometry is walked whole, as far as the walk goes.
+constexpr double kArcClipCoordinateLimit = 1e13;  // px
+constexpr double kArcClipAngleLimit = 1e6;        // rad
+constexpr int kMaxVertexRuns = 4;
+
+/// How many of the angles start + i·step, 1 <= i <= most, lie below end (step > 0).
+int StepsBelow(double start, double step, double end, int most) {
+  if (!(end > start)) return 0;
+  // The quotient is off by a rounding at most; the angles themselves decide.
+  int n = static_cast<int>(std::min<double>(most, std::floor((end - start) / step)));
+  while (n > 0 && !(start + n * step < end)) --n;
+  while (n < most && start + (n + 1) * step < end) ++n;
+  return n;
+}
+
+/// Vertex indices first..last, both visited.
+struct VertexRun {
+  int first, last;
+};
+
+/// The runs of vertex indices 0..lastIndex of a polyline around (pcx, pcy) whose vertex i lies at
+/// angle start + i·step (the last within a step after that) that can end a drawn segment; in
+/// order, at most kMaxVertexRuns. -1: every vertex is to be visited.
+int NearViewRuns(const ViewClipRect& clip, double pcx, double pcy, double pr, double start,
+                 double step, int lastIndex, VertexRun* runs) {
+  if (!(std::fabs(pcx) < kArcClipCoordinateLimit && std::fabs(pcy) < kArcClipCoordinateLimit &&
+        pr > 0 && pr < kArcClipCoordinateLimit && std::fabs(start) < kArcClipAngleLimit &&
+        step > 0))
+    return -1;
+  const double reach = pr * step + kArcClipGuard;  // a chord is shorter than its arc
+  const double left = clip.left - reach, right = clip.right + reach;
+  const double top = clip.top - reach, bottom = clip.bottom + reach;
+  const double nearX = std::clamp(pcx, left, right) - pcx;
+  const double nearY = std::clamp(pcy, top, bottom) - pcy;
+  const double farX = std::max(std::fabs(left - pcx), std::fabs(right - pcx));
+  const double farY = std::max(std::fabs(top - pcy), std::fabs(bottom - pcy));
+  if (pr + kArcClipGuard < std::hypot(nearX, nearY) || pr - kArcClipGuard > std::hypot(farX, farY))
+    return 0;
+  // A centre in the widened window: a circle that reaches the window is then no larger than
+  // the window, and its few vertices are all visited.
+  if (nearX == 0 && nearY == 0) return -1;
+  // Seen from a centre outside it, the widened window lies within less than half a turn about
+  // the direction of its middle: the cone of its corners.
+  const double mid = std::atan2(pcy - (top + bottom) / 2, (left + right) / 2 - pcx);
+  double lo = 0, hi = 0;
+  for (const double x : {left, right}) {
+    for (const double y : {top, bottom}) {
+      const double d = std::remainder(std::atan2(pcy - y, x - pcx) - mid, kTwoPi);
+      lo = std::min(lo, d);
+      hi = std::max(hi, d);
+    }
+  }
+  // A step more on either side: the cone's angles and the vertices' are rounded apart. The last
+  // vertex lies short of its step's angle, which the rounding up of the index range holds.
+  const double from = mid + lo - step, to = mid + hi + step;
+  const double span = lastIndex * step;
+  int count = 0;
+  for (double turn = std::floor((start - to) / kTwoPi);; turn += 1) {
+    const double a = from + turn * kTwoPi - start, b = to + turn * kTwoPi - start;
+    if (a > span) break;
+    if (b < 0) continue;
+    const int first = std::max(0, static_cast<int>(std::floor(a / step)));
+    const int last = static_cast<int>(std::min<double>(lastIndex, std::ceil(b / step)));
+    if (first > last) continue;
+    if (count > 0 && first <= runs[count - 1].last + 1) {
+      runs[count - 1].last = std::max(runs[count - 1].last, last);
+    } else {
+      // A turn and a few steps meet a cone of less than half a turn twice at most.
+      if (count == kMaxVertexRuns) return -1;
+      runs[count++] = {first, last};
+    }
+  }
+  return count;
+}
+
 int Quadrant(double a) {
   if (a < 0) a += kTwoPi;
   const double q = a * 2.0 / std::numbers::pi + 1.0;
@@ -325,14 +407,40 @@ bool ViewPainter::DrawCircleStyled(double pcx, double pcy, double pr) {
     return true;
   }
   const double step = PolylineStepDegrees(pr) * std::numbers::pi / 180.0;
-  bool drew = false;
-  StrokeTo(true, pcx + pr, pcy);
-  for (int i = 1;; ++i) {
-    const double a = i * step;
-    if (!(a < kTwoPi)) break;
-    drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));
+  const int inner = StepsBelow(0.0, step, kTwoPi, StepsInATurn(step));
+  return StrokeArcPolyline(pcx, pcy, pr, 0.0, step, inner, {pcx + pr, pcy},
+                           {pcx + pr * std::cos(kTwoPi), pcy - pr * std::sin(kTwoPi)}, false);
+}
+
+bool ViewPainter::StrokeArcPolyline(double pcx, double pcy, double pr, double start,
+                                    double step, int inner, ScreenPoint first, ScreenPoint last,
+                                    bool walkAll) {
+  auto vertex = [&](int i) -> ScreenPoint {
+    if (i == 0) return first;
+    if (i > inner) return last;
+    const double a = start + i * step;
+    return {pcx + pr * std::cos(a), pcy - pr * std::sin(a)};
+  };
+  const int lastIndex = inner + 1;
+  VertexRun runs[kMaxVertexRuns];
+  int count = walkAll || !clipArcsToView
+                  ? -1
+                  : NearViewRuns(clip_, pcx, pcy, pr, start, step, lastIndex, runs);
+  if (count < 0) {
+    runs[0] = {0, lastIndex};
+    count = 1;
   }
-  drew |= StrokeTo(false, pcx + pr * std::cos(kTwoPi), pcy - pr * std::sin(kTwoPi));
+  bool drew = false;
+  for (int r = 0; r < count; ++r) {
+    const ScreenPoint from = vertex(runs[r].first);
+    StrokeTo(true, from.x, from.y);
+    for (int i = runs[r].first + 1; i <= runs[r].last; ++i) {
+      const ScreenPoint p = vertex(i);
+      drew |= StrokeTo(false, p.x, p.y);
+    }
+  }
+  // The whole walk passed by the segments after the last run: it stands moved to the last point.
+  if (count == 0 || runs[count - 1].last < lastIndex) StrokeTo(true, last.x, last.y);
   return drew;
 }
 
@@ -366,15 +474,14 @@ bool ViewPainter::DrawArcStyled(double pcx, double pcy, double pr, double start,
     stepDeg = PolylineStepDegrees(pr);
   }
   const double step = stepDeg * std::numbers::pi / 180.0;
-  bool drew = false;
-  StrokeTo(true, sx, sy);
-  // An arc of a damaged file may span far more than a turn: one turn is drawn at most.
+  // The vertices at start + i·step below the end; an arc of a damaged file may span far more
+  // than a turn: one turn is drawn at most, and its last segment is then no chord of a step.
   const int maxSteps = StepsInATurn(step);
-  int steps = 0;
-  for (double a = start + step; a < end && steps < maxSteps; a += step, ++steps)
-    drew |= StrokeTo(false, pcx + pr * std::cos(a), pcy - pr * std::sin(a));
-  drew |= StrokeTo(false, ex, ey);
-  return drew;
+  const int inner = StepsBelow(start, step, end, maxSteps);
+  const bool cut = inner == maxSteps && start + (inner + 1) * step < end;
+  // With no vertex between them the ends make one chord of any length.
+  return StrokeArcPolyline(pcx, pcy, pr, start, step, inner, {sx, sy}, {ex, ey},
+                           cut || inner == 0);
 }
 
 bool ViewPainter::IsInside(double x, double y) const {
@@ -415,6 +522,56 @@ bool ViewPainter::DrawCircle(double cx, double cy, double r) {
 bool ViewPainter::DrawArc(double cx, double cy, double r, double start, double end) {
   const ScreenPoint c = Map(cx, cy);
   return DrawArcStyled(c.x, c.y, r * view_->Factor(), start, end);
+}
+
+bool ViewPainter::PolylineKeepsAway(ScreenPoint c, double pr, double err, double step) const {
+  if (!(pr > err && pr < kArcClipCoordinateLimit && std::fabs(c.x) < kArcClipCoordinateLimit &&
+        std::fabs(c.y) < kArcClipCoordinateLimit))
+    return false;
+  // A drawn segment has both ends within its chord of the window (see NearViewRuns).
+  const double reach = (pr + err) * step + err;
+  const double left = clip_.left - reach, right = clip_.right + reach;
+  const double top = clip_.top - reach, bottom = clip_.bottom + reach;
+  // Squared distances to the nearest and farthest points of the widened window.
+  const double nx = std::clamp(c.x, left, right) - c.x, ny = std::clamp(c.y, top, bottom) - c.y;
+  const double fx = std::max(std::fabs(left - c.x), std::fabs(right - c.x));
+  const double fy = std::max(std::fabs(top - c.y), std::fabs(bottom - c.y));
+  const double outer = pr + err, inner = pr - err;
+  return outer * outer < nx * nx + ny * ny || inner * inner > fx * fx + fy * fy;
+}
+
+CircleOutline ViewPainter::CircleOutlineOf(double minX, double minY, double maxX, double maxY,
+                                           double rounding) const {
+  const double k = view_->Factor();
+  const ScreenPoint c = Map((minX + maxX) / 2, (minY + maxY) / 2);
+  const double pr = (maxX - minX) / 2 * k;
+  // The centre and the radius each lie within two roundings of what the box says, the centre
+  // half a pixel more for the mapping's bias; the box's two sides agree on the radius as well.
+  const double err = (2 * rounding + std::fabs((maxX - minX) - (maxY - minY))) * k + 1 +
+                     kArcClipGuard;
+  // The coarsest step the radius may take.
+  const double step = PolylineStepDegrees(pr - err) * std::numbers::pi / 180.0;
+  if (!PolylineKeepsAway(c, pr, err, step)) return CircleOutline::MayReach;
+  return pr - err >= kSingleArcRadiusLimit ? CircleOutline::Away : CircleOutline::AwayIfPolyline;
+}
+
+CircleOutline ViewPainter::ArcOutlineOf(double cx, double cy, double r, double start,
+                                        double end) const {
+  // Angles far out lose the step in their rounding, and an arc that is no arc (end before
+  // start: its chord) or wider than a turn (its last segment) has a segment longer than a step.
+  if (!(end > start && std::fabs(start) < kArcClipAngleLimit &&
+        std::fabs(end) < kArcClipAngleLimit))
+    return CircleOutline::MayReach;
+  // The centre and radius DrawArc maps, as DrawArcStyled chooses its step.
+  const ScreenPoint c = Map(cx, cy);
+  const double pr = r * view_->Factor();
+  const double step =
+      (pr < kSmallArcRadius ? 10.0 : PolylineStepDegrees(pr)) * std::numbers::pi / 180.0;
+  const int maxSteps = StepsInATurn(step);
+  if (StepsBelow(start, step, end, maxSteps) == maxSteps) return CircleOutline::MayReach;
+  if (!PolylineKeepsAway(c, pr, kArcClipGuard, step)) return CircleOutline::MayReach;
+  return pr >= kSmallArcRadius && pr < kArcAsCanvasArcLimit ? CircleOutline::AwayIfPolyline
+                                                            : CircleOutline::Away;
 }
 
 void ViewPainter::DrawSquareMark(int x, int y, int half) {

@@ -17,6 +17,14 @@
 
 namespace orvel {
 
+/// What a circle or arc draws in the window, as far as a redraw can tell before drawing it
+/// (CircleOutlineOf, ArcOutlineOf).
+enum class CircleOutline : std::uint8_t {
+  MayReach,        // its outline may reach the window
+  AwayIfPolyline,  // drawn as a polyline (a thick pen, line type 5 and above) it draws nothing
+  Away,            // its size makes it a polyline whatever the pen, and it draws nothing
+};
+
 /// Pattern mask walked by LineToStyled for pens wider than one pixel (bit 31 first, set = ink).
 std::uint32_t DashMask(int lineType);
 /// Canvas pen style for a one-pixel pen of the line type.
@@ -56,6 +64,13 @@ class ViewPainter {
   void DrawRectangle(double x1, double y1, double x2, double y2);
   bool DrawCircle(double cx, double cy, double r);
   bool DrawArc(double cx, double cy, double r, double start, double end);
+  /// What DrawCircle of a circle of positive radius whose square is the world box, each edge
+  /// known to within rounding (mm), draws in the window: when its outline keeps farther from
+  /// the window than a polyline's chord, a polyline of it draws nothing and answers false.
+  CircleOutline CircleOutlineOf(double minX, double minY, double maxX, double maxY,
+                                double rounding) const;
+  /// The same for DrawArc of the arc.
+  CircleOutline ArcOutlineOf(double cx, double cy, double r, double start, double end) const;
   bool DrawInsertionMark(double x, double y);
   /// The mark of a symbol's insertion point: drawn whatever the insertion-mark switch says.
   bool DrawForcedInsertionMark(double x, double y);
@@ -65,9 +80,21 @@ class ViewPainter {
   bool IsInside(double x, double y) const;
 
   bool showInsertionMarks = true;
+  /// Whether circles and arcs drawn as polylines visit only the vertices that can reach the
+  /// window (the default). Off, every vertex is visited; the pixels inside the window, the
+  /// answer and the pen position and dash state left behind are the same either way.
+  bool clipArcsToView = true;
 
  private:
   void DrawSquareMark(int x, int y, int half);
+  /// Whether a polyline whose vertices lie within err pixels of the circle about c of radius
+  /// pr, and whose segments are chords of at most step radians of it, draws nothing in the
+  /// window.
+  bool PolylineKeepsAway(ScreenPoint c, double pr, double err, double step) const;
+  /// The polyline of a circle or arc: first, the vertices at start + i·step for 1 <= i <=
+  /// inner, then last; as StrokeTo draws it. walkAll: every vertex, whatever clipArcsToView.
+  bool StrokeArcPolyline(double pcx, double pcy, double pr, double start, double step, int inner,
+                         ScreenPoint first, ScreenPoint last, bool walkAll);
 
   Canvas* canvas_;
   const ViewTransform* view_;

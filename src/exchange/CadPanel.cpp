@@ -77,10 +77,9 @@ const TArrayDPoint& TCADPanel::PointList(int list) const {
 }
 
 int TCADPanel::AddLayer(const std::string& name) {
-  for (std::size_t i = 0; i < FLayers.size(); ++i)
-    if (FLayers[i] == name) return static_cast<int>(i);
-  FLayers.push_back(name);
-  return static_cast<int>(FLayers.size()) - 1;
+  const auto [at, added] = FLayerIndex.try_emplace(name, static_cast<int>(FLayers.size()));
+  if (added) FLayers.push_back(name);
+  return at->second;
 }
 
 std::string TCADPanel::QueryLayer(int index) const {
@@ -95,6 +94,7 @@ void TCADPanel::Clear() {
   FPoints.shrink_to_fit();
   FPointLists.clear();
   FLayers.clear();
+  FLayerIndex.clear();
 }
 
 void TCADPanel::Reserve(std::size_t records, std::size_t points) {
@@ -112,6 +112,7 @@ void TCADPanel::TakeContents(TCADPanel& from) {
   std::swap(FPoints, from.FPoints);
   std::swap(FPointLists, from.FPointLists);
   std::swap(FLayers, from.FLayers);
+  std::swap(FLayerIndex, from.FLayerIndex);
   ExtMinX = from.ExtMinX;
   ExtMinY = from.ExtMinY;
   SetDimScale(from.DimScale());

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -147,8 +148,10 @@ class TCADPanel {
     /// kMaxLeftKinds, or that are no entity name, are counted in otherLeft.
     std::vector<std::pair<std::string, int>> leftKinds;
     int otherLeft = 0;
-    /// Circles and arcs left out where a block reference carried a value past what a double
-    /// holds (the import counts them with the records it leaves for their values).
+    /// Entities left out for a number of the file that no double holds ("nan", 1e999; in a
+    /// block once for each place the block is put), and circles and arcs where a block
+    /// reference carried a value past what a double holds (the import counts them with the
+    /// records it leaves for their values).
     int notFinite = 0;
   };
   static constexpr std::size_t kMaxLeftKinds = 16;
@@ -379,6 +382,9 @@ class TCADPanel {
   std::vector<TDPoint> FPoints;
   std::vector<TArrayDPoint> FPointLists;
   std::vector<std::string> FLayers;
+  // Positions in FLayers by name: every record names its layer, and a drawing may hold as
+  // many layers as entities.
+  std::unordered_map<std::string, int> FLayerIndex;
 };
 
 }  // namespace orvel

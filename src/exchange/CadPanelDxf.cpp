@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
 #include <numbers>
 #include <set>
@@ -20,6 +21,7 @@
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/Extrusion.h"
+#include "importtext/ModelText.h"
 #include "platform/AngleTurns.h"
 #include "platform/FileBytes.h"
 
@@ -80,12 +82,18 @@ bool ToInt(std::string_view s, int& out) {
   return ec == std::errc() && end == s.data() + s.size();
 }
 
-bool ToFloat(std::string_view s, double& out) {
+enum class Number { Finite, NotFinite, NoNumber };
+
+// A real of the text form; a number no double holds ("nan", "inf", "1.#INF", 1e999, as broken
+// writers put them) is told apart from a line that is no number at all.
+Number ToFloat(std::string_view s, double& out) {
   s = DxfTrim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return false;
+  if (s.empty()) return Number::NoNumber;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && end == s.data() + s.size() && std::isfinite(out);
+  if (ec == std::errc() && end == s.data() + s.size())
+    return std::isfinite(out) ? Number::Finite : Number::NotFinite;
+  return NamesNonFiniteNumber(s) ? Number::NotFinite : Number::NoNumber;
 }
 
 std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
@@ -140,6 +148,7 @@ struct TBlocks {
   bool reference = false;  // a block reference (INSERT) or a dimension's block inside a block
   bool dimension = false;
   bool left = false;       // an entity of a kind the reader passes over; text its name
+  bool notFinite = false;  // an entity left out for a number no double holds
   std::uint8_t hAlign = 0, vAlign = 0;  // of an etText
 };
 
@@ -208,11 +217,19 @@ class PanelDxfReader {
     if (!ToInt(line_, v)) throw SyntaxError{counter_};
     return v;
   }
+  // A number no double holds reads as NaN and marks the entity being read, which is then left
+  // out and counted (NoteNotFinite); a line that is no number ends the read.
   double ReadFloat() {
     NextLine();
     double v = 0;
-    if (!ToFloat(line_, v)) throw SyntaxError{counter_};
-    return v;
+    switch (ToFloat(line_, v)) {
+      case Number::Finite: return v;
+      case Number::NotFinite:
+        entityNotFinite_ = true;
+        return std::numeric_limits<double>::quiet_NaN();
+      case Number::NoNumber: break;
+    }
+    throw SyntaxError{counter_};
   }
   std::string ReadString() {
     NextLine();
@@ -230,16 +247,12 @@ class PanelDxfReader {
 
   // ---- attributes -----------------------------------------------------------------------
   void ResolveByLayer(int& lineType, int& color, const std::string& layer) const {
-    if (lineType == kLineTypeNotGiven) {
-      lineType = 0;
-      for (const TDxfLayer& l : layers_)
-        if (l.name == layer) lineType = l.lineType;
-    }
-    if (color < 0) {
-      color = 0;
-      for (const TDxfLayer& l : layers_)
-        if (l.name == layer) color = l.color;
-    }
+    if (lineType != kLineTypeNotGiven && color >= 0) return;
+    // The last entry of that name in the table.
+    const auto found = layerAt_.find(layer);
+    const TDxfLayer* l = found == layerAt_.end() ? nullptr : &layers_[found->second];
+    if (lineType == kLineTypeNotGiven) lineType = l ? l->lineType : 0;
+    if (color < 0) color = l ? l->color : 0;
   }
   void StartEntity(bool inBlock) {
     lineType_ = kLineTypeNotGiven;
@@ -248,6 +261,7 @@ class PanelDxfReader {
     width_ = inBlock ? 0 : 1;
     extrusion_ = {0, 0, 1};
     entityPaper_ = false;
+    entityNotFinite_ = entityNoted_ = false;
     for (double& z : z_) z = 0;
   }
   // Handles the groups every entity shares; false for any other group.
@@ -285,9 +299,13 @@ class PanelDxfReader {
         double& x = name == "$EXTMIN" ? panel_.ExtMinX : paperExtMin_.x;
         double& y = name == "$EXTMIN" ? panel_.ExtMinY : paperExtMin_.y;
         while (code_ != 0 && code_ != 9) {
-          if (code_ == 10) x = ReadFloat();
-          else if (code_ == 20) y = ReadFloat();
-          else SkipValue();
+          // A value no double holds leaves the extent as it was (no shift).
+          if (code_ == 10 || code_ == 20) {
+            const double v = ReadFloat();
+            if (std::isfinite(v)) (code_ == 10 ? x : y) = v;
+          } else {
+            SkipValue();
+          }
           ReadCode();
         }
       } else {
@@ -313,6 +331,7 @@ class PanelDxfReader {
         ReadCode();
       }
       panel_.AddLayer(entry.name);
+      layerAt_[entry.name] = layers_.size();
       layers_.push_back(std::move(entry));
     }
   }
@@ -403,6 +422,12 @@ class PanelDxfReader {
       else SkipValue();
       ReadCode();
     }
+    // A block whose base point is no number places nothing: it stands as one entity left out
+    // wherever it is placed, and its entities are not kept.
+    blockNotFinite_ = entityNotFinite_;
+    if (!blockNotFinite_) return;
+    NoteNotFinite(true);
+    base_ = {};  // not handed on to a block that gives no base point of its own
   }
 
   // Group 67 outside blocks: whether the entity lies in the space this reading takes (paper
@@ -645,6 +670,7 @@ class PanelDxfReader {
       double bulge = 0, z = elevation;
       int vertexFlags = 0;
       std::array<int, 4> face{};
+      const bool headerNotFinite = entityNotFinite_;
       while (code_ != 0) {
         if (XY(10, x_[0], y_[0])) {
         } else if (code_ == 30) {
@@ -661,6 +687,14 @@ class PanelDxfReader {
           SkipValue();
         }
         ReadCode();
+      }
+      if (entityNotFinite_ && !headerNotFinite && !polyface) {
+        // A vertex with a number no double holds is left out of the path (as the imported-
+        // drawing model leaves it), and the polyline is counted once. A mesh's faces name its
+        // points by place, so a mesh goes whole.
+        NoteNotFinite(inBlock);
+        entityNotFinite_ = false;
+        continue;
       }
       if (polyface) {
         // A poly-face mesh lists its points, then faces naming them: a face record is no
@@ -784,6 +818,7 @@ class PanelDxfReader {
       BlockRun(etHatch, points, false, elevation, extrusion_);
       return;
     }
+    if (entityNotFinite_) return NoteNotFinite(false);
     const TFMatrix map = EntityMap(extrusion_, TFMatrix{});
     if (!IsIdentityMap(map))
       for (TDPoint& p : points) p = MapPoint(map, {p.x, p.y, elevation});
@@ -807,6 +842,7 @@ class PanelDxfReader {
       BlockRun(etSpln, points, (flags & 1) != 0, 0, {0, 0, 1});
       return;
     }
+    if (entityNotFinite_) return NoteNotFinite(false);
     if (points.size() < 3) return;
     if (points.front() == points.back()) points.pop_back();
     ResolveByLayer(lineType_, color_, layer_);
@@ -846,7 +882,7 @@ class PanelDxfReader {
     } catch (const EndOfText&) {
       r.text = name;
       r.grid.rotation = r.angle;
-      if (!inBlock && InSpaceRead(false)) Expand(r, dimension);
+      if (!inBlock && InSpaceRead(false)) ExpandRead(r, dimension);
       throw;
     }
     r.text = name;
@@ -856,7 +892,12 @@ class PanelDxfReader {
       Put(true, r);
       return;
     }
-    if (InSpaceRead(false)) Expand(r, dimension);
+    if (InSpaceRead(false)) ExpandRead(r, dimension);
+  }
+  // A reference read outside blocks, unless a number of it is none.
+  void ExpandRead(const TBlocks& r, bool dimension) {
+    if (entityNotFinite_) NoteNotFinite(false);
+    else Expand(r, dimension);
   }
 
   // The map of a reference record from its block's coordinates to where the record's own
@@ -904,7 +945,12 @@ class PanelDxfReader {
   // The named block's records placed by Map; false once a budget ended the expansion.
   bool ExpandBlock(const std::string& name, bool dimension, const TFMatrix& map) {
     const auto found = index_.find(name);
-    if (found == index_.end()) return true;
+    if (found == index_.end()) {
+      // A dimension is drawn by its block; without one it is named among what was left (a
+      // reference to no block draws nothing anywhere).
+      if (dimension) NoteLeft("DIMENSION");
+      return true;
+    }
     // A block is not expanded inside itself, nor deeper than the reader follows: the drawing
     // is cut there, and the import says so.
     if (open_.size() >= static_cast<std::size_t>(kMaxBlockNesting) ||
@@ -927,6 +973,10 @@ class PanelDxfReader {
       }
       if (r.left) {
         NoteLeft(r.text);
+        continue;
+      }
+      if (r.notFinite) {
+        ++omissions_.notFinite;
         continue;
       }
       int color;
@@ -974,8 +1024,28 @@ class PanelDxfReader {
     return r;
   }
 
+  // An entity with a number no double holds: left out and counted once (in a block, once for
+  // each place the block is put).
+  void NoteNotFinite(bool inBlock) {
+    if (entityNoted_) return;
+    entityNoted_ = true;
+    if (!inBlock) {
+      ++omissions_.notFinite;
+      return;
+    }
+    TBlocks r;
+    r.notFinite = true;
+    index_[blockName_].push_back(blocks_.size());
+    blocks_.push_back(std::move(r));
+  }
+
   // An entity read: a record of the block being read, or placed on the panel at once.
   void Put(bool inBlock, TBlocks& r) {
+    if (inBlock && blockNotFinite_) return;
+    if (entityNotFinite_) {
+      NoteNotFinite(inBlock);
+      return;
+    }
     if (!inBlock) {
       if (r.left) NoteLeft(r.text);
       else Emit(r, EntityMap(r.extrusion, TFMatrix{}), r.color);
@@ -1127,7 +1197,15 @@ class PanelDxfReader {
   int code_ = 0;
 
   std::vector<TDxfLayer> layers_;
-  std::vector<TBlocks> blocks_;
+  // The entity being read holds a number no double holds; it was counted already.
+  bool entityNotFinite_ = false, entityNoted_ = false;
+  // The block being read has a base point no double holds.
+  bool blockNotFinite_ = false;
+  // Positions in layers_ by name (the last entry of a name): one lookup per entity.
+  std::unordered_map<std::string, std::size_t> layerAt_;
+  // A deque: the records stay where they are as the list grows (a block of 10^5 records is
+  // not copied again and again).
+  std::deque<TBlocks> blocks_;
   // Positions in blocks_ by block name, in list order: one scan per reference is a lookup.
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
   std::string blockName_;

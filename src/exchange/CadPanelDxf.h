@@ -19,7 +19,9 @@ inline constexpr std::size_t kMaxPanelDxfBytes = std::size_t{1} << 30;
 inline constexpr int kMaxPanelDxfRecords = 4'000'000;
 
 /// Reads DXF text into the panel. Returns "" on success, or "DXF Syntax Error Line is : N"
-/// for the first line (1-based) that failed to convert; what was appended before stays.
+/// for the first line (1-based) that failed to convert; what was appended before stays. A number
+/// that no double holds is no failure: its entity is left out, counted in DxfOmissions.notFinite,
+/// and the reading goes on.
 std::string ReadPanelDxfText(TCADPanel& panel, std::string_view text);
 
 /// Maps a DXF line-type name to a panel pen style (0 solid .. 4 dash-dot-dot).

@@ -5,6 +5,7 @@
 // in order.
 #include "exchange/DxfWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -21,6 +22,8 @@
 #include "exchange/PageElements.h"
 #include "output/OutputShapes.h"
 #include "output/OutputChunks.h"
+#include "platform/Encoding.h"
+#include "platform/NameIndex.h"
 #include "platform/SystemFacts.h"
 #include "platform/Warning.h"
 
@@ -54,8 +57,7 @@ const LineTypeEntry kLineTypes[] = {
      {"5.0", "-1.0", "1.0", "-1.0", "1.0", "-1.0"}},
 };
 
-void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
-                 const std::vector<int>& pages);
+void WriteTables(DxfOutput& out, const std::vector<std::string>& layers);
 
 /// Chunks in flight per worker: one waiting behind the one it makes.
 constexpr std::size_t kDxfChunksPerWorker = 2;
@@ -86,12 +88,25 @@ struct DxfChunk : OutputChunk<NoWriterState> {
   int skipped = 0;  // elements left out for a value that is not a finite number
 };
 
-std::string LayerName(const Drawing& d, int page, const DxfOutOptions& options) {
-  if (options.pageNames) {
-    const std::string& name = d.GetPoolString(d.Page(page).pageName);
-    if (!name.empty()) return DxfSingleLine(name);
+/// The characters a DXF table name may not hold, besides the control characters.
+constexpr std::string_view kDxfForbiddenNameCharacters = "<>/\\\":;?*|=`";
+/// What stands for each of them.
+constexpr char kDxfNameStandIn = '_';
+
+/// A page name as a layer name: on one line, every character DXF forbids in a table name as
+/// kDxfNameStandIn; double-byte characters (whose second byte may look like one) kept whole.
+std::string DxfTableName(std::string_view pageName) {
+  std::string name = DxfSingleLine(pageName);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (IsSjisLeadByte(c) && i + 1 < name.size()) {
+      ++i;
+      continue;
+    }
+    if (c < 0x20 || c == 0x7F || kDxfForbiddenNameCharacters.find(name[i]) != std::string_view::npos)
+      name[i] = kDxfNameStandIn;
   }
-  return std::to_string(page);
+  return name;
 }
 
 class PageWriter {
@@ -99,11 +114,10 @@ class PageWriter {
   PageWriter(DxfOutput& out, const Drawing& d, const DxfOutOptions& options, const DxfSources& sources)
       : out_(out), d_(d), options_(options), sources_(sources) {}
 
-  /// The page's title frame and elements; with chunkElements (0: none), more elements than
-  /// that are written in chunks of as many.
-  void Write(int page, std::size_t chunkElements) {
+  /// The page's title frame and elements on its layer; with chunkElements (0: none), more
+  /// elements than that are written in chunks of as many.
+  void Write(int page, const std::string& layer, std::size_t chunkElements) {
     const PageRecord& record = d_.Page(page);
-    const std::string layer = LayerName(d_, page, options_);
     out_.SetLayer(layer);
     // Each page's annotations take its own dimension scale.
     out_.SetDimensionScale(record.dimensionScale);
@@ -278,8 +292,7 @@ class PageWriter {
   const DxfSources& sources_;
 };
 
-void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
-                 const std::vector<int>& pages) {
+void WriteTables(DxfOutput& out, const std::vector<std::string>& layers) {
   out.Group(0, "SECTION");
   out.Group(2, "TABLES");
   out.Group(0, "TABLE");
@@ -299,9 +312,9 @@ void WriteTables(DxfOutput& out, const Drawing& d, const DxfOutOptions& options,
   out.Group(0, "TABLE");
   out.Group(2, "LAYER");
   out.Group(70, "    2");
-  for (int page : pages) {
+  for (const std::string& layer : layers) {
     out.Group(0, "LAYER");
-    out.Group(2, LayerName(d, page, options));
+    out.Group(2, layer);
     out.Group(70, "   64");
     out.Group(62, "    7");
     out.Group(6, "CONTINUOUS");
@@ -337,6 +350,27 @@ const char* DxfLineTypeName(int lineType) {
   return lineType >= 0 && lineType <= 4 ? kLineTypes[lineType].name : kLineTypes[0].name;
 }
 
+std::vector<std::string> DxfLayerNames(const Drawing& drawing, const DxfOutOptions& options,
+                                       const std::vector<int>& pages) {
+  std::vector<std::string> layers;
+  layers.reserve(pages.size());
+  for (const int page : pages) {
+    std::string name;
+    if (options.pageNames) name = DxfTableName(drawing.GetPoolString(drawing.Page(page).pageName));
+    if (name.empty()) name = std::to_string(page);
+    // Readers match layer names without regard to case: a name met before would merge the two
+    // pages into one layer, so the later page's is numbered.
+    auto taken = [&layers](std::string_view candidate) {
+      return std::any_of(layers.begin(), layers.end(),
+                         [candidate](const std::string& l) { return NameIndex::SameNoCase(l, candidate); });
+    };
+    std::string layer = name;
+    for (int n = 2; taken(layer); ++n) layer = name + "(" + std::to_string(n) + ")";
+    layers.push_back(std::move(layer));
+  }
+  return layers;
+}
+
 std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options) {
   bool others = false;
   for (int page = 1; page < kPageCount; ++page) others = others || drawing.PageUsed(page);
@@ -360,11 +394,13 @@ int WriteDxf(ChunkedOutput& text, const Drawing& drawing, const DxfOutOptions& o
   out.Group(9, "$DWGCODEPAGE");
   out.Group(3, kDxfCodePage);
   out.Group(0, "ENDSEC");
-  WriteTables(out, drawing, options, pages);
+  const std::vector<std::string> layers = DxfLayerNames(drawing, options, pages);
+  WriteTables(out, layers);
   out.Group(0, "SECTION");
   out.Group(2, "ENTITIES");
   PageWriter writer(out, drawing, options, sources);
-  for (int page : pages) writer.Write(page, UsableCores() > 1 ? chunkElements : 0);
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    writer.Write(pages[k], layers[k], UsableCores() > 1 ? chunkElements : 0);
   out.Group(0, "ENDSEC");
   out.Group(0, "EOF");
   return out.SkippedElements();

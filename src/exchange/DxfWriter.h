@@ -45,6 +45,14 @@ const char* DxfLineTypeName(int lineType);
 /// than 0 is used; otherwise the drawing's current page alone.
 std::vector<int> DxfPages(const Drawing& drawing, const DxfOutOptions& options);
 
+/// The layer of each of the pages (as DxfPages gives them), in their order: the page number,
+/// or with pageNames the page's name where it has one, each character a DXF table name may not
+/// hold (< > / \ " : ; ? * | = ` and control characters) as "_"; a name that matches one before
+/// it without regard to case gets "(2)", "(3)" ... after it, so that every page keeps a layer
+/// of its own.
+std::vector<std::string> DxfLayerNames(const Drawing& drawing, const DxfOutOptions& options,
+                                       const std::vector<int>& pages);
+
 /// $ACADVER and $DWGCODEPAGE of the header.
 inline constexpr const char* kDxfRelease = "AC1009";
 inline constexpr const char* kDxfCodePage = "ANSI_932";

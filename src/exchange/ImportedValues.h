@@ -8,6 +8,9 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+#include <string_view>
+
+#include "document/Drawing.h"
 
 namespace orvel {
 
@@ -29,5 +32,29 @@ inline bool FloatValues(std::initializer_list<double> values) {
 /// many).
 inline constexpr const char* kRefusedValuesFormat =
     "扱える範囲を超える値を持つ要素 %d 個は読み込みませんでした。";
+
+/// Said after an import that left out elements of a DXF file whose group code lines are no
+/// numbers (%d: how many).
+inline constexpr const char* kMalformedElementsFormat =
+    "グループコードが正しくない要素 %d 個は読み込みませんでした。";
+
+/// Whether the drawing's text pool takes the text of an element: an empty text needs no
+/// string; one with content needs a free string, since a full pool would store the element
+/// without it (an empty note where the file had a text). An element refused here is counted
+/// and said once at the end of the import (kTextsLeftFormat), not beeped at one by one.
+inline bool PoolTakesText(const Drawing& drawing, std::string_view text) {
+  return text.empty() || drawing.PoolCount() < drawing.Limits().stringLimit - 1;
+}
+
+/// The string index of an element's text: -1 for an empty text without asking the pool (a full
+/// pool beeps even for one), else the pool's (PoolTakesText tells beforehand whether it fits).
+inline std::int32_t AddElementText(Drawing& drawing, std::string_view text) {
+  return text.empty() ? -1 : drawing.AddPoolString(text);
+}
+
+/// Said after an import that left out elements with a text because the drawing's strings were
+/// at their limit (%d: how many).
+inline constexpr const char* kTextsLeftFormat =
+    "データ量が設定値を超えたため、文字を持つ要素 %d 個は読み込みませんでした。";
 
 }  // namespace orvel

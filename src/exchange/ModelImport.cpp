@@ -79,6 +79,7 @@ struct Import {
   int foregroundPen;
   const CapacityReportOnce& capacity;  // the import's one capacity message
   int refused = 0;  // elements left out for a value the drawing cannot hold
+  int textsLeft = 0;  // notes left out for the drawing's strings at their limit
 };
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
@@ -361,12 +362,16 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
       return;
     }
     page();
+    if (!PoolTakesText(d, note)) {
+      ++im.textsLeft;
+      return;
+    }
     EntityGeometry g;
     g.SetF(0, float(place.start.x));
     g.SetF(1, float(place.start.y));
     g.SetF(2, float(place.angle));
     g.SetF(3, float(place.height));
-    g.SetI(4, d.AddPoolString(note));
+    g.SetI(4, AddElementText(d, note));
     d.AddText(kEntityNote, false, g);
   }
 }
@@ -411,7 +416,10 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   const std::size_t maxBytes = ext == ".dwg" ? kMaxDwgFileBytes : kMaxDxfFileBytes;
   if (const std::string why = UnreadableReason(FileName, maxBytes); !why.empty())
     return FileName + kCannotOpenSuffix + "\n" + why;
-  if (TzkDXFConverter* c = picture->GetConverter()) c->RecordBudget = Records;
+  if (TzkDXFConverter* c = picture->GetConverter()) {
+    c->RecordBudget = Records;
+    c->DrawsHatchPatterns = false;  // no hatch reaches the drawing
+  }
   try {
     if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
   } catch (const std::exception& e) {
@@ -438,13 +446,20 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   // said it already) and the nesting of block references.
   const std::string cuts = JoinLines({c->CapacityExceeded && !capacity.Reported() ? kCapacityExceededText : "",
                                       c->NestingCut ? kNestingCutText : ""});
+  // What the reader left out for its numbers (none a double holds) goes with what the drawing
+  // could not hold; what it left for its group codes is said apart.
+  const long refusedCount = im.refused + c->NonFiniteObjects;
+  const long malformed = c->MalformedObjects;
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
-  const std::string refused = im.refused > 0 ? CountedText(kRefusedValuesFormat, im.refused) : "";
+  auto counted = [](const char* format, long n) { return n > 0 ? CountedText(format, n) : ""; };
+  const std::string said = JoinLines({cuts, counted(kRefusedValuesFormat, refusedCount),
+                                      counted(kMalformedElementsFormat, malformed),
+                                      counted(kTextsLeftFormat, im.textsLeft)});
   // A file that gave nothing must not look like an empty drawing.
-  if (d.Count() == before) return NothingImportedMessage(FileName, JoinLines({cuts, refused}));
-  return JoinLines({cuts, refused});
+  if (d.Count() == before) return NothingImportedMessage(FileName, said);
+  return said;
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,

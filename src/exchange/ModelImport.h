@@ -50,7 +50,10 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 /// page 0 current; the caller fits and redraws the window. Returns what the user
 /// must be told (empty when all went well): the loading error (nothing is appended), that the
 /// file gave nothing to import, or, a line each, that the drawing was cut at a limit (what was
-/// read stays). Once the drawing is full (said once by the drawing), nothing more is expanded.
+/// read stays) and how many elements were left out: for values the drawing cannot hold or that
+/// are no numbers, for group codes that are no numbers, and for texts once the drawing's
+/// strings were at their limit. Once the drawing is full (said once by the drawing), nothing
+/// more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);
 /// The same with the budget of records of the window's drawing (RecordBudgetOfDrawing).

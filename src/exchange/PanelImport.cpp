@@ -49,15 +49,30 @@ class Importer {
  public:
   Importer(Drawing& d, const TCADPanel& p) : d_(d), p_(p) {}
   double x0 = 0, y0 = 0;
-  int refused = 0;  // records left out for a value the drawing cannot hold
+  int refused = 0;    // records left out for a value the drawing cannot hold
+  int textsLeft = 0;  // records with a text left out for the drawing's strings at their limit
 
   void Record(int i, int kind) {
-    if (!Take(i, kind)) ++refused;
+    switch (Take(i, kind)) {
+      case Taken::Yes: break;
+      case Taken::NotFinite: ++refused; break;
+      case Taken::NoString: ++textsLeft; break;
+    }
   }
 
  private:
+  enum class Taken { Yes, NotFinite, NoString };
+  Taken Take(int i, int kind) {
+    // The kinds with a text are refused whole rather than stored without it.
+    if (HasText(kind) && !PoolTakesText(d_, p_.Record(i).Text)) return Taken::NoString;
+    return Append(i, kind) ? Taken::Yes : Taken::NotFinite;
+  }
+  static bool HasText(int kind) {
+    return kind == etText || kind == etDim || kind == etDimPie || kind == etDimR ||
+           kind == etDimAngl;
+  }
   // Appends the record; false when a value would not fit its word (nothing appended).
-  bool Take(int i, int kind) {
+  bool Append(int i, int kind) {
     switch (kind) {
       case etPoint: {
         double x, y;
@@ -128,7 +143,7 @@ class Importer {
         SetPoint(g, 0, at.x, at.y);
         g.SetF(2, static_cast<float>(at.angle));
         g.SetF(3, static_cast<float>(at.height));
-        g.SetI(4, d_.AddPoolString(text));
+        g.SetI(4, AddElementText(d_, text));
         d_.AddText(kEntityNote, false, g);
         return true;
       }
@@ -161,7 +176,7 @@ class Importer {
     g.SetF(6, static_cast<float>(std::cos(angle)));
     g.SetF(7, static_cast<float>(std::sin(angle)));
     g.SetDW(8, distance);
-    g.SetI(10, d_.AddPoolString(text));
+    g.SetI(10, AddElementText(d_, text));
     g.SetI(11, -1);
     g.SetI(12, -1);
     d_.AddDimension(kEntityLinearDim, false, g);
@@ -182,7 +197,7 @@ class Importer {
     g.SetF(4, static_cast<float>(r));
     g.SetF(5, 0);
     g.SetDW(6, diameter ? 2 * r : r);
-    g.SetI(8, d_.AddPoolString(text));
+    g.SetI(8, AddElementText(d_, text));
     g.SetI(9, -1);
     g.SetI(10, -1);
     d_.AddDimension(diameter ? kEntityDiameterDim : kEntityRadiusDim, false, g);
@@ -205,7 +220,7 @@ class Importer {
     g.SetF(6, static_cast<float>(r1));
     g.SetF(7, static_cast<float>(r2));
     g.SetDW(8, degrees);
-    g.SetI(10, d_.AddPoolString(text));
+    g.SetI(10, AddElementText(d_, text));
     g.SetI(11, -1);
     g.SetI(12, -1);
     d_.AddDimension(kEntityAngleDim, false, g);
@@ -301,7 +316,9 @@ std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool ex
   attrs = saved;
   drawing.SetCurrentPage(0);
   const int refused = importer.refused + panel.DxfOmissions.notFinite;
-  return refused > 0 ? CountedText(kRefusedValuesFormat, refused) : std::string();
+  return JoinLines({refused > 0 ? CountedText(kRefusedValuesFormat, refused) : std::string(),
+                    importer.textsLeft > 0 ? CountedText(kTextsLeftFormat, importer.textsLeft)
+                                           : std::string()});
 }
 
 std::string ImportPanelRecords(TChildForm& window, const TCADPanel& panel, bool expandLayers,

@@ -72,8 +72,10 @@ std::string NothingImportedMessage(const std::string& path, const std::string& r
 /// is current afterwards). Stops at the drawing's entity limit, and says so (the capacity
 /// message, once) when records are left there or the reader stopped at its budget. Hatches,
 /// curves, inner radius and chamfer dimensions, arrows and balloons are not taken, nor a record
-/// with a value the drawing cannot hold (a note 1e300 high). Returns what the user must be told
-/// besides: how many records were left for their values, or empty.
+/// with a value the drawing cannot hold (a note 1e300 high), nor a record with a text once the
+/// drawing's strings are at their limit. Returns what the user must be told besides, a line
+/// each: how many records were left for their values (with those the reader left for numbers
+/// that are none) and how many for their texts; empty when none.
 std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
                                const PanelImportSettings& settings,
                                ImportLayerTable& table = TheImportLayerTable());

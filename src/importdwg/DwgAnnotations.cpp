@@ -146,7 +146,7 @@ class TdwgMText : public TdwgEntity {
     C.Read3BitDouble(m.Direction);
     m.RefWidth = float(C.ReadBitDouble());
     m.Height = C.ReadBitDouble();
-    m.Attachment = std::uint8_t(C.ReadBitShort());
+    m.Attachment = MTextAttachmentOf(C.ReadBitShort());
     C.ReadBitShort();
     C.ReadBitDouble();
     C.ReadBitDouble();

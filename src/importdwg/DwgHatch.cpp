@@ -97,8 +97,9 @@ class TdwgHatch : public TdwgEntity {
       auto polygon = std::make_unique<TzkDWGSolidHatch>();
       polygon->AssignEntity(hatch);
       target = polygon.get();
-      // The reader keeps the hatch object until the model is cleared and swaps its map entry.
-      (void)Model.release();
+      // The hatch object stays with this reader until the converter takes it to keep (the
+      // map entry names it until then), even when the rest of the data is damaged.
+      Replaced = std::move(Model);
       Model = std::move(polygon);
       hatch = nullptr;
     }

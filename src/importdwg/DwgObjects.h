@@ -27,6 +27,9 @@ class TdwgObject {
   virtual ~TdwgObject();
 
   std::unique_ptr<TzkDXFEntity> Model;  // handed over when attached
+  /// The model object a reader replaced by another while it read (a solid hatch becomes a curve
+  /// polygon): the reader's map still names it until the converter takes it to keep.
+  std::unique_ptr<TzkDXFEntity> Replaced;
   std::uint32_t Handle = 0;
   std::size_t Slot = 0;  // index of the object in the reader's map
   std::int32_t OwnedCount = 0;

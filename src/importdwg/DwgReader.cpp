@@ -479,10 +479,17 @@ TzkDXFEntity* TdwgReader::ReadObject(std::size_t Slot) {
     obj->ReadExtendedData(eed, end);
     C.Pos = end;
   }
-  obj->ReadData(C);
+  try {
+    obj->ReadData(C);
+  } catch (...) {
+    // A damaged object ends the read; what it replaced is kept as the model keeps what was
+    // read, since the map still names it.
+    if (obj->Replaced) converter_->Keep(obj->Replaced.release());
+    throw;
+  }
   if (obj->Model.get() != model) {
     // The reader replaced its model object (a solid hatch becomes a curve polygon).
-    converter_->Keep(model);
+    converter_->Keep(obj->Replaced ? obj->Replaced.release() : model);
     model = obj->Model.get();
     if (auto* o = dynamic_cast<TzkDXFObjectEntity*>(model)) o->Converter = converter_;
     if (converter_->OnCreate) converter_->OnCreate(model);

@@ -77,6 +77,7 @@ void TzkDXFConverter::ResetLayouts() {
 
 void TzkDXFConverter::Clear() {
   AnsiCount = OemCount = LoadedCount = 0;
+  NonFiniteObjects = MalformedObjects = 0;
   Is3D = false;
   // The three sections stay; wherever they hang, they are taken out first. One that lies
   // inside another object (a damaged file) is left to it and replaced by a fresh section.
@@ -100,6 +101,7 @@ void TzkDXFConverter::Clear() {
   Tables = tables;
   Blocks = blocks;
   Entities = entities;
+  ForgetBlockIndex();
   for (TzkDXFSection* s : {tables, blocks, entities}) Kept.emplace_back(s);
   // Nothing may point at what was freed.
   LTypes = Layers = Styles = DimStyles = BlockRecords = nullptr;
@@ -108,6 +110,7 @@ void TzkDXFConverter::Clear() {
   XRefs.clear();
   XrefImages.clear();
   XrefRecords = HatchLines = HatchSegments = 0;
+  HatchWork = 0;
   CapacityExceeded = NestingCut = false;
   layerIndex_.clear();
   layerIndexTable_ = nullptr;
@@ -309,6 +312,7 @@ bool TzkDXFConverter::DeleteEntity(TzkDXFEntity* E, bool Free) {
 
 bool TzkDXFConverter::DeleteBlock(TzkDXFEntity* B, bool Free) {
   if (!Blocks || !Blocks->TakeOut(B)) return false;
+  ForgetBlockIndex();
   if (Free) Keep(B);  // block references keep pointing at it
   return true;
 }
@@ -382,8 +386,23 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
 
 TzkDXFBlock* TzkDXFConverter::BlockByName(std::string_view Name) const {
   if (!Blocks) return nullptr;
-  for (TzkDXFEntity* e : Blocks->Children)
-    if (auto* b = EntityCast<TzkDXFBlock>(e); b && b->Name == Name) return b;
+  const std::vector<TzkDXFEntity*>& blocks = Blocks->Children;
+  if (blockIndexSection_ != Blocks || blockIndexCount_ > blocks.size()) {
+    ForgetBlockIndex();
+    blockIndexSection_ = Blocks;
+  }
+  for (; blockIndexCount_ < blocks.size(); ++blockIndexCount_)
+    if (auto* b = EntityCast<TzkDXFBlock>(blocks[blockIndexCount_]))
+      blockIndex_.try_emplace(b->Name, blockIndexCount_);
+  const auto found = blockIndex_.find(std::string(Name));
+  if (found == blockIndex_.end()) return nullptr;
+  auto* b = EntityCast<TzkDXFBlock>(blocks[found->second]);
+  if (b && b->Name == Name) return b;
+  // The section changed under the index (a block taken out and another put in its place):
+  // looked up the long way, and indexed afresh at the next call.
+  ForgetBlockIndex();
+  for (TzkDXFEntity* e : blocks)
+    if (auto* f = EntityCast<TzkDXFBlock>(e); f && f->Name == Name) return f;
   return nullptr;
 }
 

@@ -233,6 +233,7 @@ class TzkDXFConverter {
   TzkLines* LinesByName(std::string_view Name) const;
   /// The style of that name ("STANDARD" for an empty one), created and loaded when missing.
   TzkDXFStyle* StyleByName(std::string_view Name);
+  /// The first block of that name (compared exactly) in the blocks section; nullptr when none.
   TzkDXFBlock* BlockByName(std::string_view Name) const;
   std::string BlockRecordNameByHandle(std::int32_t H) const;
   /// Name and layer of every used layer (every layer when All).
@@ -305,6 +306,13 @@ class TzkDXFConverter {
   /// Pattern lines the hatches of the read made together, and their segments (each at most
   /// RecordBudget).
   long HatchLines = 0, HatchSegments = 0;
+  /// The steps the hatches of the read took to clip their pattern lines (a boundary edge met by
+  /// a line, a crossing compared with another), at most kHatchWorkPerRecord for each record of
+  /// RecordBudget: a fine pattern over a boundary of many vertices is cut there.
+  long long HatchWork = 0;
+  /// Whether anything draws the hatch patterns of this read. The import road, which takes no
+  /// hatch into the drawing, clears it before the file is loaded: no pattern line is clipped.
+  bool DrawsHatchPatterns = true;
   /// How many objects the external drawings may hold together, how many pattern lines and
   /// segments the hatches may, and how many records one iteration may hand out through block
   /// references.
@@ -315,6 +323,10 @@ class TzkDXFConverter {
   /// Set when an expansion met a block reference past the nesting limit (or inside its own
   /// block) and handed nothing of it out.
   bool NestingCut = false;
+  /// Drawing objects (entities, vertices, attributes, blocks; not table records) the DXF read
+  /// left out with all they hold: for a number that names no double ("nan", 1e999), and for a
+  /// group code line that is no number. Counted once each, where they are read.
+  long NonFiniteObjects = 0, MalformedObjects = 0;
   /// Set by the callback of a running iteration to end it: nothing more is handed out (an
   /// import whose drawing is full). An outermost iteration clears it as it starts.
   bool IterationStopped = false;
@@ -356,6 +368,19 @@ class TzkDXFConverter {
   TzkDXFLayer* lastLayer_ = nullptr;
   const TzkDXFTable* lastLayerTable_ = nullptr;
   std::size_t lastLayerCount_ = 0;
+  // Positions in the blocks section by name (the first block of each name) for its first
+  // blockIndexCount_ children: every reference looks its block up, and a drawing may hold as
+  // many blocks as references. A block is named before it joins the section, and the section
+  // only grows while a file is read; what else changes it (Clear, DeleteBlock, another
+  // section) forgets the index.
+  mutable std::unordered_map<std::string, std::size_t> blockIndex_;
+  mutable const TzkDXFSection* blockIndexSection_ = nullptr;
+  mutable std::size_t blockIndexCount_ = 0;
+  void ForgetBlockIndex() const {
+    blockIndex_.clear();
+    blockIndexSection_ = nullptr;
+    blockIndexCount_ = 0;
+  }
 };
 
 // Free helpers for iteration callbacks.

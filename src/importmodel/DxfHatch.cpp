@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
 
 #include "importmodel/DxfConverter.h"
 #include "importmodel/Extrusion.h"
@@ -89,10 +91,101 @@ void TzkCADCurvePolygon::FBoxTransformation() {
   if (HasPlane()) TransRectCorners(Box, FMatrix);
 }
 
+namespace {
+
+// The ends of a loop's edges by cells of three join gaps, so that the edge that continues a
+// chain is looked for among the ends near the chain's end, not among all edges: a boundary of
+// n edges is chained in about n steps. An end closer than the gap to a point lies in the
+// point's cell or in the neighbour on the side the point is nearer to, a third of a cell away
+// at least: four cells are looked at. Edges taken into a chain are marked, not removed.
+class EdgeEnds {
+ public:
+  explicit EdgeEnds(const std::vector<std::unique_ptr<Tzk2DCurve>>& Edges)
+      : edges_(Edges), taken_(Edges.size(), false) {
+    cells_.reserve(2 * Edges.size());
+    for (std::size_t i = 0; i < Edges.size(); ++i) {
+      Add(First(Edges[i].get()), i * 2);
+      Add(Last(Edges[i].get()), i * 2 + 1);
+    }
+  }
+  bool Taken(std::size_t I) const { return taken_[I]; }
+  void Take(std::size_t I) { taken_[I] = true; }
+  /// The edge not yet taken with an end nearest to To, closer than the join gap (the earlier
+  /// edge, and its start, where two are as near); false when none, or when the steps ran out
+  /// (StepsLeft then below 0).
+  bool Nearest(const TF2DPoint& To, std::size_t& Index, bool& AtEnd, long long& StepsLeft) const {
+    double best = kJoinGap;
+    bool found = false;
+    const double cx = Cell(To.X), cy = Cell(To.Y);
+    if (!std::isfinite(cx) || !std::isfinite(cy)) return false;
+    const double xs[2] = {cx, To.X / kCellSize - cx < 0.5 ? cx - 1 : cx + 1};
+    const double ys[2] = {cy, To.Y / kCellSize - cy < 0.5 ? cy - 1 : cy + 1};
+    for (int a = 0; a < 2; ++a) {
+      // Past 2^53 a cell and its neighbour are one number: each cell is looked at once.
+      if (a > 0 && xs[a] == xs[0]) continue;
+      for (int b = 0; b < 2; ++b) {
+        if (b > 0 && ys[b] == ys[0]) continue;
+        const auto cell = cells_.find({xs[a], ys[b]});
+        if (cell == cells_.end()) continue;
+        if ((StepsLeft -= (long long)cell->second.size()) < 0) return false;
+        for (const std::size_t end : cell->second) {
+          const std::size_t i = end / 2;
+          if (taken_[i]) continue;
+          const bool atEnd = end % 2 == 1;
+          const Tzk2DCurve* e = edges_[i].get();
+          const double d = Dist(atEnd ? Last(e) : First(e), To);
+          const bool before = !found || i < Index || (i == Index && !atEnd && AtEnd);
+          if (d < best || (found && d == best && before)) {
+            best = d;
+            Index = i;
+            AtEnd = atEnd;
+            found = true;
+          }
+        }
+      }
+    }
+    return found;
+  }
+
+ private:
+  struct Key {
+    double x, y;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      return std::hash<double>()(k.x) * 0x9E3779B97F4A7C15ull ^ std::hash<double>()(k.y);
+    }
+  };
+  static constexpr double kCellSize = 3 * kJoinGap;
+  static double Cell(double V) { return std::floor(V / kCellSize); }
+  void Add(const TF2DPoint& P, std::size_t End) {
+    const double cx = Cell(P.X), cy = Cell(P.Y);
+    // An end that is no number is near nothing.
+    if (std::isfinite(cx) && std::isfinite(cy)) cells_[{cx, cy}].push_back(End);
+  }
+
+  const std::vector<std::unique_ptr<Tzk2DCurve>>& edges_;
+  std::vector<bool> taken_;
+  std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells_;
+};
+
+// Steps of looking for the next edge of a chain a loop may take for each of its edges; a loop
+// whose ends crowd together past it is cut there.
+constexpr long long kChainStepsPerEdge = 64;
+
+}  // namespace
+
 void TzkCADCurvePolygon::MakeBorderPolylines() {
   Boundaries.clear();
-  for (std::size_t li = 0; li < BoundaryData.size(); ++li) {
-    Tzk2DBoundaryList& loop = *BoundaryData[li];
+  // Each loop gives one or more chains of joined edges: the first chain stays in the loop, the
+  // others follow it as loops of their own, in the order their first edges had.
+  std::vector<std::unique_ptr<Tzk2DBoundaryList>> loops;
+  bool cut = false;
+  for (std::unique_ptr<Tzk2DBoundaryList>& owned : BoundaryData) {
+    Tzk2DBoundaryList& loop = *owned;
+    const std::uint8_t flags = loop.Flags;
+    loops.push_back(std::move(owned));
     if (loop.GetIsTextBox()) continue;
     std::vector<std::unique_ptr<Tzk2DCurve>> remaining;
     for (auto& e : loop.Edges) {
@@ -103,77 +196,77 @@ void TzkCADCurvePolygon::MakeBorderPolylines() {
     // Edges without points take no part in the outline.
     std::erase_if(remaining, [](const std::unique_ptr<Tzk2DCurve>& e) { return e->GetCount() == 0; });
     if (remaining.empty()) continue;
-    std::vector<std::unique_ptr<Tzk2DCurve>> chain;
-    chain.push_back(std::move(remaining.front()));
-    remaining.erase(remaining.begin());
-    TF2DPoint end = Last(chain.back().get());
-    auto nearest = [&](const TF2DPoint& to, std::size_t& index, bool& atEnd) {
-      double best = kJoinGap;
-      bool found = false;
-      for (std::size_t i = 0; i < remaining.size(); ++i) {
-        const double ds = Dist(First(remaining[i].get()), to), de = Dist(Last(remaining[i].get()), to);
-        if (ds < best) {
-          best = ds;
-          index = i;
-          atEnd = false;
-          found = true;
-        }
-        if (de < best) {
-          best = de;
-          index = i;
-          atEnd = true;
-          found = true;
-        }
+    EdgeEnds ends(remaining);
+    long long steps = kChainStepsPerEdge * (long long)remaining.size();
+    std::size_t seed = 0;
+    Tzk2DBoundaryList* target = &loop;
+    for (;;) {
+      while (seed < remaining.size() && ends.Taken(seed)) ++seed;
+      if (seed == remaining.size()) break;
+      if (steps < 0) {
+        // The ends crowd together past the steps: the edges not chained are left out.
+        cut = true;
+        break;
       }
-      return found;
-    };
-    for (std::size_t i; !remaining.empty();) {
-      bool atEnd = false;
-      if (!nearest(end, i, atEnd)) break;
-      end = atEnd ? First(remaining[i].get()) : Last(remaining[i].get());
-      chain.push_back(std::move(remaining[i]));
-      remaining.erase(remaining.begin() + std::ptrdiff_t(i));
-    }
-    // Then backwards from the start of the chain.
-    TF2DPoint start = First(chain.front().get());
-    if (chain.size() > 1) {
-      const TF2DPoint n0 = First(chain[1].get()), n1 = Last(chain[1].get());
-      const double joinAtEnd = std::min(Dist(Last(chain[0].get()), n0), Dist(Last(chain[0].get()), n1));
-      const double joinAtStart = std::min(Dist(start, n0), Dist(start, n1));
-      if (joinAtStart < joinAtEnd) start = Last(chain.front().get());  // edge 0 runs backwards
-    }
-    for (std::size_t i; !remaining.empty();) {
-      bool atEnd = false;
-      if (!nearest(start, i, atEnd)) break;
-      start = atEnd ? First(remaining[i].get()) : Last(remaining[i].get());
-      chain.insert(chain.begin(), std::move(remaining[i]));
-      remaining.erase(remaining.begin() + std::ptrdiff_t(i));
-    }
-    if (!remaining.empty()) {
-      auto rest = std::make_unique<Tzk2DBoundaryList>();
-      rest->Flags = loop.Flags;
-      rest->Edges = std::move(remaining);
-      BoundaryData.insert(BoundaryData.begin() + std::ptrdiff_t(li) + 1, std::move(rest));
-    }
-    std::vector<TF2DPoint> polyline;
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-      const Tzk2DCurve* e = chain[k].get();
-      const int n = e->GetCount();
-      bool forward = true;
-      if (k == 0 && chain.size() > 1) {
-        const Tzk2DCurve* next = chain[1].get();
-        const double dEnd = std::min(Dist(Last(e), First(next)), Dist(Last(e), Last(next)));
-        const double dStart = std::min(Dist(First(e), First(next)), Dist(First(e), Last(next)));
-        forward = dEnd <= dStart;
-      } else if (k > 0) {
-        forward = Dist(First(e), polyline.back()) <= Dist(Last(e), polyline.back());
+      if (target == nullptr) {
+        loops.push_back(std::make_unique<Tzk2DBoundaryList>());
+        target = loops.back().get();
+        target->Flags = flags;
       }
-      for (int i = 0; i < n; ++i) polyline.push_back(e->GetPoints(forward ? i : n - 1 - i));
-      chain[k]->ClearPoints();
+      ends.Take(seed);
+      auto edge = [&](std::size_t i) { return remaining[i].get(); };
+      // The edges that join at From, one after another, each taken; From moves to the far end
+      // of each.
+      auto extend = [&](TF2DPoint from, std::vector<std::size_t>& into) {
+        for (std::size_t i = 0;;) {
+          bool atEnd = false;
+          if (!ends.Nearest(from, i, atEnd, steps)) return;
+          from = atEnd ? First(edge(i)) : Last(edge(i));
+          into.push_back(i);
+          ends.Take(i);
+        }
+      };
+      std::vector<std::size_t> forward{seed};
+      std::vector<std::size_t> backward;  // the edges before the first, nearest first
+      extend(Last(edge(seed)), forward);
+      // Then backwards from the start of the chain.
+      TF2DPoint start = First(edge(seed));
+      if (forward.size() > 1) {
+        const TF2DPoint n0 = First(edge(forward[1])), n1 = Last(edge(forward[1]));
+        const double joinAtEnd = std::min(Dist(Last(edge(seed)), n0), Dist(Last(edge(seed)), n1));
+        const double joinAtStart = std::min(Dist(start, n0), Dist(start, n1));
+        if (joinAtStart < joinAtEnd) start = Last(edge(seed));  // edge 0 runs backwards
+      }
+      extend(start, backward);
+      std::vector<std::size_t> chain(backward.rbegin(), backward.rend());
+      chain.insert(chain.end(), forward.begin(), forward.end());
+      std::vector<TF2DPoint> polyline;
+      std::size_t points = 0;
+      for (const std::size_t i : chain) points += std::size_t(edge(i)->GetCount());
+      polyline.reserve(points);
+      for (std::size_t k = 0; k < chain.size(); ++k) {
+        Tzk2DCurve* e = edge(chain[k]);
+        const int n = e->GetCount();
+        bool forwardRun = true;
+        if (k == 0 && chain.size() > 1) {
+          const Tzk2DCurve* next = edge(chain[1]);
+          const double dEnd = std::min(Dist(Last(e), First(next)), Dist(Last(e), Last(next)));
+          const double dStart = std::min(Dist(First(e), First(next)), Dist(First(e), Last(next)));
+          forwardRun = dEnd <= dStart;
+        } else if (k > 0) {
+          forwardRun = Dist(First(e), polyline.back()) <= Dist(Last(e), polyline.back());
+        }
+        for (int i = 0; i < n; ++i) polyline.push_back(e->GetPoints(forwardRun ? i : n - 1 - i));
+        e->ClearPoints();
+      }
+      // The loop owns its chain's edges in chain order.
+      for (const std::size_t i : chain) target->Edges.push_back(std::move(remaining[i]));
+      Boundaries.push_back(std::move(polyline));
+      target = nullptr;
     }
-    loop.Edges = std::move(chain);
-    Boundaries.push_back(std::move(polyline));
   }
+  BoundaryData = std::move(loops);
+  if (cut && Converter) Converter->Outermost()->CapacityExceeded = true;
 }
 
 void TzkCADCurvePolygon::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data) {
@@ -241,28 +334,39 @@ void TzkCADHatch::AssignEntity(TzkDXFEntity* E) {
 
 void TzkCADHatch::ParseLines() {
   PatternLines.clear();
-  // The read's budget of pattern lines and of segments, less what the other hatches took.
+  // The read's budget of pattern lines, segments and steps, less what the other hatches took.
   TzkDXFConverter* top = Converter ? Converter->Outermost() : nullptr;
   if (top) {
     top->HatchLines -= countedLines_;
     top->HatchSegments -= countedSegments_;
+    top->HatchWork -= countedWork_;
   }
+  countedLines_ = countedSegments_ = 0;
+  countedWork_ = 0;
+  // Nothing draws the pattern (an import takes no hatch): no line is clipped.
+  if (top && !top->DrawsHatchPatterns) return;
   const long budget = top ? top->RecordBudget : kMaxImportRecords;
   const long lines = std::clamp(budget - (top ? top->HatchLines : 0), 0L, kMaxHatchLines);
   const long segments = std::max(0L, budget - (top ? top->HatchSegments : 0));
+  const long long work =
+      std::max(0LL, kHatchWorkPerRecord * budget - (top ? top->HatchWork : 0));
   long linesLeft = lines;
+  long long workLeft = work;
   bool cut = false;
-  ParsePatternLines(std::size_t(segments) * 2, linesLeft, cut);
+  ParsePatternLines(std::size_t(segments) * 2, linesLeft, workLeft, cut);
   countedLines_ = lines - linesLeft;
   countedSegments_ = long(PatternLines.size() / 2);
+  countedWork_ = work - workLeft;
   if (top) {
     top->HatchLines += countedLines_;
     top->HatchSegments += countedSegments_;
+    top->HatchWork += countedWork_;
     if (cut) top->CapacityExceeded = true;
   }
 }
 
-void TzkCADHatch::ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bool& Cut) {
+void TzkCADHatch::ParsePatternLines(std::size_t PointBudget, long& LinesLeft,
+                                    long long& WorkLeft, bool& Cut) {
   if (Box.Right - Box.Left <= 0 || Box.Top - Box.Bottom <= 0) return;
   const std::size_t families =
       std::min<std::size_t>(std::size_t(std::max(PatternLineCount, 0)), PatternData.size());
@@ -330,7 +434,11 @@ void TzkCADHatch::ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bo
       if (!clip(q.X, ca, Box.Left, Box.Right) || !clip(q.Y, sa, Box.Bottom, Box.Top)) continue;
       const TFPoint A{q.X + t0 * ca, q.Y + t0 * sa, 0}, B{q.X + t1 * ca, q.Y + t1 * sa, 0};
       std::vector<TFPoint> crossings;
-      ParseLinesHatch(Boundaries, A, B, crossings);
+      if (!ParseLinesHatch(Boundaries, A, B, crossings, WorkLeft)) {
+        Cut = true;
+        fits = false;
+        break;
+      }
       for (std::size_t c = 0; c + 1 < crossings.size() && fits; c += 2) {
         const TFPoint& p1 = crossings[c];
         const TFPoint& p2 = crossings[c + 1];
@@ -347,9 +455,9 @@ void TzkCADHatch::ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bo
   }
 }
 
-void ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, const TFPoint& A,
-                     const TFPoint& B, std::vector<TFPoint>& Result) {
-  if (Boundaries.empty()) return;
+bool ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, const TFPoint& A,
+                     const TFPoint& B, std::vector<TFPoint>& Result, long long& WorkLeft) {
+  if (Boundaries.empty()) return true;
   const double rx = B.X - A.X, ry = B.Y - A.Y;
   struct Hit {
     double t;
@@ -359,6 +467,7 @@ void ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, cons
   for (const auto& poly : Boundaries) {
     const std::size_t n = poly.size();
     if (n < 2) continue;
+    if ((WorkLeft -= (long long)n) < 0) return false;
     for (std::size_t i = 0; i < n; ++i) {
       const TF2DPoint& c = poly[i];
       const TF2DPoint& d = poly[(i + 1) % n];
@@ -370,6 +479,7 @@ void ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, cons
       if (t < -1e-6 || t > 1.000001 || u < -1e-6 || u > 1.000001) continue;
       const TFPoint p{A.X + t * rx, A.Y + t * ry, 0};
       bool seen = false;
+      if ((WorkLeft -= (long long)hits.size()) < 0) return false;
       for (const Hit& h : hits)
         if (std::fabs(h.p.X - p.X) <= 1e-6 && std::fabs(h.p.Y - p.Y) <= 1e-6) seen = true;
       if (!seen) {
@@ -400,6 +510,7 @@ void ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, cons
   }
   std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.t < b.t; });
   for (const Hit& h : hits) Result.push_back(h.p);
+  return true;
 }
 
 }  // namespace orvel

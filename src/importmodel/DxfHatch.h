@@ -29,6 +29,9 @@ struct TzkHatchPatternData {
 /// records (TzkDXFConverter::RecordBudget), each with those of every other hatch.
 inline constexpr int kMaxHatchLinesPerFamily = 100000;
 inline constexpr long kMaxHatchLines = 250'000;
+/// Steps of clipping (a boundary edge met by a pattern line, a crossing compared with another)
+/// the hatches of a read may take for each record of its budget; what passes it is cut.
+inline constexpr long long kHatchWorkPerRecord = 64;
 
 class TzkCADPolyPolygon : public TzkDXFObjectEntity {
  public:
@@ -94,11 +97,12 @@ class TzkCADHatch : public TzkCADCurvePolygon {
   std::int32_t PatternLineCount = 0;
 
  private:
-  /// ParseLines within PointBudget points and LinesLeft pattern lines (less what it made); Cut is
-  /// set when a limit left lines or pieces out.
-  void ParsePatternLines(std::size_t PointBudget, long& LinesLeft, bool& Cut);
-  // Of the read's pattern lines and segments, this hatch's.
+  /// ParseLines within PointBudget points, LinesLeft pattern lines and WorkLeft steps (less what
+  /// it took); Cut is set when a limit left lines or pieces out.
+  void ParsePatternLines(std::size_t PointBudget, long& LinesLeft, long long& WorkLeft, bool& Cut);
+  // Of the read's pattern lines, segments and clipping steps, this hatch's.
   long countedLines_ = 0, countedSegments_ = 0;
+  long long countedWork_ = 0;
 
   const char* ClassName() const override { return "TzkCADHatch"; }
   void AssignEntity(TzkDXFEntity* E) override;
@@ -119,8 +123,10 @@ class TzkDXFGradient : public TzkCADCurvePolygon {
 };
 
 /// Crossings of the segment A→B with the boundary polylines, sorted along the line; a touch at
-/// a shared vertex counts twice, a crossing once, so the pairs keep the even-odd rule.
-void ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, const TFPoint& A,
-                     const TFPoint& B, std::vector<TFPoint>& Result);
+/// a shared vertex counts twice, a crossing once, so the pairs keep the even-odd rule. Each
+/// edge met and each crossing compared with another takes a step of WorkLeft; false (and no
+/// crossings) when the steps run out first.
+bool ParseLinesHatch(const std::vector<std::vector<TF2DPoint>>& Boundaries, const TFPoint& A,
+                     const TFPoint& B, std::vector<TFPoint>& Result, long long& WorkLeft);
 
 }  // namespace orvel

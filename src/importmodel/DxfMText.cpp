@@ -236,8 +236,9 @@ class MTextParser {
             Flush();
             return;
           }
+          // A run of codes becomes one piece; each code is read where it stands.
           for (;;) {
-            cur_.wide.push_back(Hex16(hex));
+            cur_.wide.push_back(Hex16(s_.substr(at_ + 1, 4)));
             at_ += 5;
             if (at_ + 7 <= s_.size() && s_[at_] == '\\' && (s_[at_ + 1] == 'U' || s_[at_ + 1] == 'u') &&
                 s_[at_ + 2] == '+' && !SameText(s_.substr(at_ + 3, 4), "2205")) {

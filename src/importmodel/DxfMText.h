@@ -16,6 +16,12 @@ namespace orvel {
 
 class TzkDXFStyle;
 
+/// The attachment of a multi-line text as a file gives it: 1-9 as given; any other value (a
+/// text that gives none, a damaged one) is the format's default, 1 (top left).
+inline std::uint8_t MTextAttachmentOf(std::int32_t Value) {
+  return Value >= 1 && Value <= 9 ? std::uint8_t(Value) : 1;
+}
+
 class TzkDXFMText : public TzkDXFInsert {
  public:
   TzkDXFMText();

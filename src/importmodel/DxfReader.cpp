@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -629,7 +630,7 @@ class TdxfMText : public TdxfEntity {
     m->Height = D(40);
     m->RefWidth = float(D(41));
     m->LineSpacingFactor = float(D(44));
-    m->Attachment = std::uint8_t(I(71) & 0xFF);
+    m->Attachment = MTextAttachmentOf(I(71));
     m->SetLWeight(LineWeight);
   }
 
@@ -1016,9 +1017,10 @@ void TdxfEntity::ReadProps(TdxfReader& R) {
 
 void TdxfEntity::ReadState(TdxfReader& R, int Depth) {
   SrcStart = R.PairStart;
-  R.NonFinite = false;
+  R.NonFinite = R.Malformed = false;
   ReadProps(R);
   NonFinite = R.NonFinite;
+  Malformed = R.Malformed;
   SrcEnd = R.PairStart;
   Commit(R);
   R.Converter->SetLoading(true, R.Cursor);
@@ -1033,8 +1035,13 @@ void TdxfEntity::ReadEntities(TdxfReader& R, int Depth) {
     std::unique_ptr<TdxfEntity> e = R.CreateEntity(R.Value);
     e->ReadState(R, Depth);
     if (e->Entity) {
+      const bool damaged = e->NonFinite || e->Malformed;
+      // What the import would take is said: anything but a table's records.
+      if (damaged && Entity && (!EntityCast<TzkDXFTable>(Entity) || Entity == C->Blocks ||
+                                Entity == C->Entities))
+        ++(e->NonFinite ? C->NonFiniteObjects : C->MalformedObjects);
       TzkDXFEntity* child = e->Release();
-      if (!e->NonFinite && Entity && Entity->AddEntity(child)) C->Loads(child);
+      if (!damaged && Entity && Entity->AddEntity(child)) C->Loads(child);
       else C->Keep(child);  // refused: kept (a commit may already have registered it)
     }
     if (e->IsSeqend()) break;
@@ -1070,6 +1077,16 @@ namespace {
 // Digits past which a group code line is left to the general reading (nine cannot overflow).
 constexpr std::ptrdiff_t kShortCodeDigits = 9;
 
+// A group code: an optional sign and decimal digits that fit 32 bits. The byte-order mark some
+// writers put before a file's first line is no part of it.
+bool ReadGroupCode(std::string_view S, std::int32_t& Code) {
+  if (S.starts_with("\xEF\xBB\xBF")) S.remove_prefix(3);
+  if (!S.empty() && S.front() == '+') S.remove_prefix(1);
+  const char* const end = S.data() + S.size();
+  const auto [at, ec] = std::from_chars(S.data(), end, Code);
+  return !S.empty() && ec == std::errc() && at == end;
+}
+
 }  // namespace
 
 void TdxfReader::Next() {
@@ -1099,7 +1116,18 @@ void TdxfReader::Next() {
         line = ReadSourceLine(Cursor, TextEnd);
         ++LineCount;
       } while (line.empty() && Cursor < TextEnd);
-      if (!line.empty()) Code = StrToIntDef(TrimView(line), 0);
+      if (!line.empty()) {
+        // A code line that is no number places its value nowhere: no object takes the pair,
+        // and the object it stands in is left out as damaged (a code of 0 would begin an
+        // object named by the value).
+        std::int32_t code = 0;
+        if (ReadGroupCode(TrimView(line), code)) {
+          Code = code;
+        } else {
+          Code = kMalformedGroupCode;
+          Malformed = true;
+        }
+      }
     }
     Value = ReadSourceLine(Cursor, TextEnd);
     ++LineCount;

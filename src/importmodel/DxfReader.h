@@ -29,6 +29,10 @@ inline constexpr std::int32_t kDxfColorByLayer = 256;
 /// Objects nest at most this deep (a section, a block, a polyline and its vertices need 4).
 inline constexpr int kMaxDxfNesting = 64;
 
+/// The code a pair whose code line is no number reads with: no object takes it (DXF codes run
+/// from -5 to 1071).
+inline constexpr int kMalformedGroupCode = -1000;
+
 class TdxfReader;
 
 /// The group store of one DXF object while it is read.
@@ -59,6 +63,9 @@ class TdxfEntity {
   /// A number of the object names no double ("nan", "inf", an overflow): the object is damaged
   /// and left out with everything it holds.
   bool NonFinite = false;
+  /// A group code line of the object is no number: its value cannot be placed, and the object
+  /// is left out as damaged.
+  bool Malformed = false;
 
   double& D(int Code) { return Doubles[Code - 40]; }
   std::int32_t& I(int Code) { return Ints[Code - 60]; }
@@ -99,6 +106,9 @@ class TdxfReader {
   const char* PairStart = nullptr;
   /// Set by FloatValue for a value that names no finite number (which then reads as 0).
   mutable bool NonFinite = false;
+  /// Set by Next for a group code line that is no number (its pair then reads with a code no
+  /// object takes, kMalformedGroupCode).
+  bool Malformed = false;
   /// The real numbers of a binary file, in text order, and the first not yet passed by
   /// FloatValue: their values are taken as they are instead of read back from their text.
   std::vector<BinaryDxfDouble> BinaryDoubles;

@@ -138,6 +138,7 @@ std::unique_ptr<Tzk2DCurve> Tzk2DPolyline::Clone() const { return CloneOf(*this)
 void Tzk2DPolyline::Loaded() {
   ClearPoints();
   const std::size_t n = Vertices.size();
+  Points.reserve(n);
   for (std::size_t i = 0; i < n; ++i) {
     const double b = GetBulges(int(i));
     const TF2DPoint q = Vertices[i];

@@ -56,11 +56,14 @@ inline bool ShorterThanShortestLine(double dx, double dy) {
   return std::hypot(dx, dy) < kShortestLine;
 }
 constexpr int kPdfCurveStepsPerSpan = 6;
-/// Texts taller than this (points, some 21 cm) are left out, as the export always did: no text
-/// of a drawing's page is that tall.
-constexpr double kLargestFontSize = 600;
-/// The name the page's resources give the texts' font.
-constexpr std::string_view kFontName = "F1";
+/// The names the page's resources give the texts' fonts: "F1" the text font, "F2" on its
+/// fallbacks in order, and "F0" the missing-glyph box.
+constexpr std::string_view kFaceFontNames[] = {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8"};
+static_assert(std::size(kFaceFontNames) == 1 + PdfGlyphFaces::kMaxFallbacks);
+constexpr std::string_view FontName(int face) { return kFaceFontNames[static_cast<std::size_t>(face)]; }
+constexpr std::string_view kMissingGlyphFontName = "F0";
+/// The missing-glyph box's one code in its font.
+constexpr std::string_view kMissingGlyphCode = "<01>";
 /// The sheets in millimetres, the short side first.
 constexpr double kA3Mm[2] = {297, 420}, kA4Mm[2] = {210, 297};
 /// The element a title frame's records are counted as when they are left out.
@@ -329,6 +332,7 @@ struct PenState {
 /// elements it left out (each with its place in the chunk).
 struct PdfChunk : OutputChunk<PenState> {
   std::vector<std::pair<std::size_t, std::int32_t>> skipped;
+  std::vector<std::pair<std::size_t, int>> missing;  // characters no face shows, by element
   PdfTextCodes codes;  // of its texts
 };
 constexpr std::size_t kChunkHead = 4096;
@@ -336,9 +340,11 @@ constexpr std::size_t kChunkHead = 4096;
 class PdfPage {
  public:
   /// The page's own content, handed on in blocks.
-  explicit PdfPage(const Drawing& doc, ContentBlocks& blocks) : PdfPage(doc, &blocks, {}) {}
+  explicit PdfPage(const Drawing& doc, const PdfGlyphFaces& faces, ContentBlocks& blocks)
+      : PdfPage(doc, faces, &blocks, {}) {}
   /// A page that only makes content, in storage.
-  PdfPage(const Drawing& doc, std::string storage) : PdfPage(doc, nullptr, std::move(storage)) {}
+  PdfPage(const Drawing& doc, const PdfGlyphFaces& faces, std::string storage)
+      : PdfPage(doc, faces, nullptr, std::move(storage)) {}
   PdfPage(const PdfPage&) = delete;
   PdfPage& operator=(const PdfPage&) = delete;
 
@@ -360,6 +366,8 @@ class PdfPage {
     });
     for (const auto& [k, element] : c.skipped)
       if (k >= made) skipped_.push_back(element);
+    for (const auto& [k, n] : c.missing)
+      if (k >= made) missing_ += n;
     // Codes of elements made again here are in both: the same codes.
     codes_.Merge(c.codes);
     if (made == c.ends.size()) return;
@@ -436,10 +444,19 @@ class PdfPage {
     const double rr = MapLength(r);
     if (!std::isfinite(c.x + c.y + rr + start + end)) return out_.MarkOverflow();
     if (!(rr > 0)) return;
+    constexpr double kTurn = 2 * std::numbers::pi;
     double sweep = end - start;
-    if (sweep < 0) sweep = std::fmod(sweep, 2 * std::numbers::pi) + 2 * std::numbers::pi;
-    // A whole turn or more comes only from damaged records, and an empty sweep draws nothing.
-    if (!(sweep > 0) || sweep >= 2 * std::numbers::pi) return;
+    if (sweep >= kTurn) {
+      // An arc of a whole turn (a full circle read from a file or made by a script) is drawn
+      // once round from its start, as the plot and the print draw it; more than a turn comes
+      // only from damaged records and is drawn the same.
+      sweep = kTurn;
+    } else if (sweep < 0) {
+      sweep = std::fmod(sweep, kTurn) + kTurn;
+      // Ends a whole number of turns apart the other way round: an empty sweep.
+      if (sweep >= kTurn) sweep = 0;
+    }
+    if (!(sweep > 0)) return;
     SetPen(lineType, thick);
     ArcPath(c, rr, start, start + sweep, arcTurns_);
   }
@@ -447,26 +464,54 @@ class PdfPage {
     const std::string wide = StringToFullWidth(text);
     const double h = height * record_.drawingScale * record_.dimensionScale / scale_;
     const Point2 at = Map(x, y);
-    if (wide.empty() || !(h > 0) || h > kLargestFontSize) return;
-    if (!std::isfinite(at.x + at.y + angle)) return out_.MarkOverflow();
+    if (wide.empty()) return;
+    // A height past what a PDF number holds leaves the text out and counted, as a point would.
+    if (!std::isfinite(at.x + at.y + angle + h)) return out_.MarkOverflow();
+    if (!(h > 0)) return;
     Stroke();
     const double c = std::cos(angle), s = std::sin(angle);
-    out_.Append("BT\n/");
-    out_.Append(kFontName);
-    out_.Append(' ');
-    out_.Number(h);
-    out_.Op("Tf");
+    auto faceAt = [&](std::size_t i) {
+      return faces_.FaceOf(static_cast<std::uint16_t>(static_cast<unsigned char>(wide[i]) << 8 |
+                                                      static_cast<unsigned char>(wide[i + 1])));
+    };
+    int face = std::max(faceAt(0), 0);
+    out_.Append("BT\n");
+    SelectFont(FontName(face), h);
     out_.Point(c, s);
     out_.Point(-s, c);
     out_.Point(at.x, at.y);
     out_.Op("Tm");
-    // Shift-JIS bytes as they are, every character two of them: each is a code of the font.
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    char* p = out_.Space(2 * wide.size() + 1);
-    *p++ = '<';
-    for (const unsigned char byte : wide) *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
-    out_.Advance(p);
-    out_.Append("> Tj\nET\n");
+    // Each run of characters one face shows is shown in that face's font. A character no face
+    // shows is the missing-glyph box, which does not advance, and then the text font's code,
+    // which moves on by its glyph's width and keeps the character for text extraction.
+    for (std::size_t i = 0; i < wide.size();) {
+      const int runFace = faceAt(i);
+      std::size_t end = i + 2;
+      if (runFace == PdfGlyphFaces::kNoFace) {
+        ++elementMissing_;
+        SelectFont(kMissingGlyphFontName, h);
+        out_.Append(kMissingGlyphCode);
+        out_.Append(" Tj\n");
+        face = -1;
+      } else {
+        while (end < wide.size() && faceAt(end) == runFace) end += 2;
+      }
+      const int shownIn = std::max(runFace, 0);
+      if (shownIn != face) SelectFont(FontName(shownIn), h);
+      face = shownIn;
+      // Shift-JIS bytes as they are, every character two of them: each is a code of the font.
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      char* p = out_.Space(2 * (end - i) + 1);
+      *p++ = '<';
+      for (std::size_t k = i; k < end; ++k) {
+        const auto byte = static_cast<unsigned char>(wide[k]);
+        *p++ = kHex[byte >> 4], *p++ = kHex[byte & 15];
+      }
+      out_.Advance(p);
+      out_.Append("> Tj\n");
+      i = end;
+    }
+    out_.Append("ET\n");
     elementTexts_ += wide;
   }
   /// The codes of the texts written.
@@ -513,6 +558,8 @@ class PdfPage {
   }
   /// The elements left out, in the order met.
   const std::vector<std::int32_t>& Skipped() const { return skipped_; }
+  /// The characters of the elements made that no face shows.
+  int Missing() const { return missing_; }
 
   void ElementContent(OutputFiles& files, int& i) {
     const EntityHeader& h = doc_.Header(i);
@@ -599,9 +646,18 @@ class PdfPage {
   }
 
  private:
-  PdfPage(const Drawing& doc, ContentBlocks* blocks, std::string storage)
-      : doc_(doc), record_(doc.Page(doc.CurrentPage())), scale_(PdfScaleFor(record_.paper)), blocks_(blocks),
-        out_(std::move(storage)) {}
+  PdfPage(const Drawing& doc, const PdfGlyphFaces& faces, ContentBlocks* blocks, std::string storage)
+      : doc_(doc), faces_(faces), record_(doc.Page(doc.CurrentPage())), scale_(PdfScaleFor(record_.paper)),
+        blocks_(blocks), out_(std::move(storage)) {}
+
+  /// Sets the text's font by its resource name, at size h.
+  void SelectFont(std::string_view name, double h) {
+    out_.Append('/');
+    out_.Append(name);
+    out_.Append(' ');
+    out_.Number(h);
+    out_.Op("Tf");
+  }
 
   /// Makes draw's content as one element: taken out again whole, with the state as it was
   /// before, when a number of it lies past what a PDF number holds (held to the limit it would
@@ -613,9 +669,11 @@ class PdfPage {
     const PenState before = State();
     out_.ClearOverflow();
     elementTexts_.clear();
+    elementMissing_ = 0;
     draw();
     if (!out_.Overflowed()) {
       if (!elementTexts_.empty()) codes_.Add(elementTexts_);
+      missing_ += elementMissing_;
       return;
     }
     out_.Truncate(mark);
@@ -646,6 +704,7 @@ class PdfPage {
   }
 
   const Drawing& doc_;
+  const PdfGlyphFaces& faces_;
   const PageRecord& record_;
   double scale_;
   ContentBlocks* blocks_;  // null on a page that only makes content
@@ -659,6 +718,8 @@ class PdfPage {
   int dashMemory_ = 0;
   bool thickMemory_ = false;
   std::vector<std::int32_t> skipped_;
+  int missing_ = 0;
+  int elementMissing_ = 0;  // characters of the element being made that no face shows
   std::string elementTexts_;  // the texts of the element being made
   PdfTextCodes codes_;        // of the elements made
 };
@@ -722,18 +783,20 @@ constexpr std::size_t ChunkBytes(std::size_t n) { return kChunkHead + n * kChunk
 
 /// The content of elements[from, to) made from the page's first state, in storage given its
 /// capacity (ChunkBytes) where the export frees it.
-PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements, std::size_t from, std::size_t to,
-                   std::string storage) {
+PdfChunk MakeChunk(const Drawing& doc, const PdfGlyphFaces& faces, const std::vector<std::int32_t>& elements,
+                   std::size_t from, std::size_t to, std::string storage) {
   if (storage.size() < ChunkBytes(to - from)) storage.resize(ChunkBytes(to - from));
-  PdfPage page(doc, std::move(storage));
+  PdfPage page(doc, faces, std::move(storage));
   page.Content().Skip(kChunkHead);
   OutputFiles files;
   PdfChunk c;
   c.ends.reserve(to - from);
   for (std::size_t k = from; k < to; ++k) {
     int i = elements[k];
+    const int missingBefore = page.Missing();
     page.Element(files, i);
     if (page.Skipped().size() > c.skipped.size()) c.skipped.emplace_back(k - from, page.Skipped().back());
+    if (page.Missing() > missingBefore) c.missing.emplace_back(k - from, page.Missing() - missingBefore);
     c.ends.push_back(page.Content().Size());
     if (c.states.size() < PdfChunk::kStatesKept) c.states.push_back(page.State());
   }
@@ -746,8 +809,9 @@ PdfChunk MakeChunk(const Drawing& doc, const std::vector<std::int32_t>& elements
 
 /// The page's elements: in chunks made on the workers and joined in order when there are
 /// many (the same content as made one by one), else one by one.
-void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const std::vector<std::int32_t>& elements,
-                  ChunkWorkers* workers, ContentBlocks& blocks, std::size_t chunkElements) {
+void MakeElements(const Drawing& doc, const PdfGlyphFaces& faces, PdfPage& out, OutputFiles& files,
+                  const std::vector<std::int32_t>& elements, ChunkWorkers* workers, ContentBlocks& blocks,
+                  std::size_t chunkElements) {
   if (workers == nullptr) {
     for (std::size_t k = 0; k < elements.size(); ++k) {
       int i = elements[k];
@@ -759,7 +823,7 @@ void MakeElements(const Drawing& doc, PdfPage& out, OutputFiles& files, const st
   JoinChunksMadeOn<PdfChunk>(
       *workers, elements.size(), chunkElements,
       [&](std::size_t, std::size_t from, std::size_t to, std::string storage) {
-        return MakeChunk(doc, elements, from, to, std::move(storage));
+        return MakeChunk(doc, faces, elements, from, to, std::move(storage));
       },
       [&](PdfChunk& c, std::size_t first) {
         out.Join(c, elements, first, files);
@@ -790,31 +854,76 @@ std::string MediaBox(const PageRecord& record) {
   return "[ 0 0 " + std::string(box, end) + "]";
 }
 
-/// Writes the page (its content the streams contents, its font fontAt, when it has texts), the
-/// page tree and the catalog; the catalog's number.
+/// Writes the page (its content the streams contents, its fonts the entries of the font
+/// resources, when it has texts), the page tree and the catalog; the catalog's number.
 int WritePageObjects(PdfFileWriter& file, const PageRecord& record, const std::vector<int>& contents,
-                     std::optional<int> fontAt) {
+                     const std::string& fonts) {
   const int pages = file.Reserve(), page = file.Reserve(), catalog = file.Reserve();
   std::string value = "<< /Type /Page /Parent " + std::to_string(pages) + " 0 R /MediaBox " + MediaBox(record) +
                       " /Contents [";
   for (const int stream : contents) value += ' ' + std::to_string(stream) + " 0 R";
   value += " ] /Resources << /ProcSet [ /PDF /Text ]";
-  if (fontAt) value += " /Font << /" + std::string(kFontName) + ' ' + std::to_string(*fontAt) + " 0 R >>";
+  if (!fonts.empty()) value += " /Font <<" + fonts + " >>";
   file.Object(page, value + " >> >>");
   file.Object(pages, "<< /Type /Pages /Kids [ " + std::to_string(page) + " 0 R ] /Count 1 >>");
   file.Object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
   return catalog;
 }
 
+/// What a PDF's making reports beside the file: elements left out for a number past the limit,
+/// characters no face shows.
+struct PdfCounts {
+  int skipped = 0;
+  int missing = 0;
+};
+
+/// Writes the fonts of the page's codes: each face's codes in a font of that face, the codes
+/// no face shows in the text font's (where its glyph 0 stands behind the box), and the
+/// missing-glyph box when there are such codes. The entries of the page's font resources, or
+/// nullopt with error set.
+std::optional<std::string> WriteTextFonts(PdfFileWriter& file, const PdfGlyphFaces& faces,
+                                          const std::vector<std::uint16_t>& codes, std::string& error) {
+  if (!faces.Text()) {
+    error = kPdfTextFontMissing;
+    return std::nullopt;
+  }
+  std::vector<std::vector<std::uint16_t>> byFace(1 + faces.Fallbacks().size());
+  bool box = false;
+  for (const std::uint16_t code : codes) {
+    const int face = faces.FaceOf(code);
+    box = box || face == PdfGlyphFaces::kNoFace;
+    byFace[static_cast<std::size_t>(std::max(face, 0))].push_back(code);
+  }
+  std::string entries;
+  auto entry = [&entries](std::string_view name, int at) { entries += " /" + std::string(name) + ' ' + std::to_string(at) + " 0 R"; };
+  for (std::size_t k = 0; k < byFace.size(); ++k) {
+    if (byFace[k].empty()) continue;
+    const FontFile& font = k == 0 ? *faces.Text() : faces.Fallbacks()[k - 1];
+    const std::optional<int> at = WritePdfTextFont(file, byFace[k], font, error);
+    if (!at) return std::nullopt;
+    entry(FontName(static_cast<int>(k)), *at);
+  }
+  if (box) {
+    const std::optional<int> at = WritePdfMissingGlyphFont(file, *faces.Text(), error);
+    if (!at) return std::nullopt;
+    entry(kMissingGlyphFontName, *at);
+  }
+  return entries;
+}
+
 /// Writes the PDF of the current page through write, the content's blocks as soon as they are
 /// compressed; false with error set when it could not be made (what was written is then
-/// incomplete). Skipped: how many elements were left out for a number past the limit.
-bool WritePdf(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont,
-              const std::function<void(std::string_view)>& write, std::string& error, int& skipped) {
+/// incomplete). The texts are shown in the faces given.
+bool WritePdf(const Drawing& doc, std::size_t chunkElements, PdfGlyphFaces& faces,
+              const std::function<void(std::string_view)>& write, std::string& error, PdfCounts& counts) {
   const std::vector<std::int32_t> elements = DrawnElements(doc);
   // Threads only for a page of many elements: a small one is made before they would be up.
   std::unique_ptr<ChunkWorkers> workers;
-  if (chunkElements > 0 && elements.size() > chunkElements) workers = std::make_unique<ChunkWorkers>();
+  if (chunkElements > 0 && elements.size() > chunkElements) {
+    workers = std::make_unique<ChunkWorkers>();
+    // The chunks read the faces' table: it is whole before they start.
+    faces.LookUpAll();
+  }
   PdfFileWriter file(write);
   std::vector<int> contents;
   ContentBlocks blocks(workers.get(), [&](std::string_view compressed) {
@@ -823,29 +932,26 @@ bool WritePdf(const Drawing& doc, std::size_t chunkElements, const FontFile* tex
   });
   std::vector<std::uint16_t> codes;
   {
-    PdfPage out(doc, blocks);
+    PdfPage out(doc, faces, blocks);
     OutputFiles files;
     if (const auto frame = files.TitleFrameOf(doc, doc.CurrentPage())) out.TitleFrame(*frame);
-    MakeElements(doc, out, files, elements, workers.get(), blocks, chunkElements);
+    MakeElements(doc, faces, out, files, elements, workers.get(), blocks, chunkElements);
     out.Finish();
-    skipped = CountElements(out.Skipped());
+    counts.skipped = CountElements(out.Skipped());
+    counts.missing = out.Missing();
     codes = out.Codes().List();
   }
   if (!blocks.Finish()) {
     error = "the page's content could not be compressed";
     return false;
   }
-  std::optional<int> fontAt;
+  std::string fonts;
   if (!codes.empty()) {
-    const std::optional<FontFile> found = textFont == nullptr ? FindPdfTextFont() : std::optional<FontFile>(*textFont);
-    if (!found) {
-      error = kPdfTextFontMissing;
-      return false;
-    }
-    fontAt = WritePdfTextFont(file, codes, *found, error);
-    if (!fontAt) return false;
+    const std::optional<std::string> written = WriteTextFonts(file, faces, codes, error);
+    if (!written) return false;
+    fonts = *written;
   }
-  if (!file.Finish(WritePageObjects(file, doc.Page(doc.CurrentPage()), contents, fontAt))) {
+  if (!file.Finish(WritePageObjects(file, doc.Page(doc.CurrentPage()), contents, fonts))) {
     error = "the file is too large for a PDF's table";
     return false;
   }
@@ -865,12 +971,17 @@ double PdfScaleFor(int paper) {
   return kPointMm * (paper >= 0 && paper <= 2 ? kReduction[paper] : 1.0);
 }
 
-PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont) {
+PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements, const FontFile* textFont,
+                       const std::vector<FontFile>* fallbackFonts) {
+  PdfGlyphFaces faces(textFont != nullptr ? std::optional<FontFile>(*textFont) : FindPdfTextFont(),
+                            fallbackFonts != nullptr ? *fallbackFonts : FindPdfFallbackFonts());
   PdfResult result;
   std::string bytes;
-  if (WritePdf(doc, chunkElements, textFont, [&](std::string_view part) { bytes.append(part); }, result.error,
-               result.skipped))
+  PdfCounts counts;
+  if (WritePdf(doc, chunkElements, faces, [&](std::string_view part) { bytes.append(part); }, result.error, counts))
     result.bytes = std::move(bytes);
+  result.skipped = counts.skipped;
+  result.missing = counts.missing;
   return result;
 }
 
@@ -884,13 +995,14 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   if (!PdfTargetWritable(path)) return false;
   TheUi().SetBusyCursor(true);
   std::string error;
-  int skipped = 0;
+  PdfCounts counts;
   AtomicFileWriter writer;
   AtomicSaveResult saved = writer.Open(path);
   if (saved) {
+    PdfGlyphFaces faces(FindPdfTextFont(), FindPdfFallbackFonts());
     // A failed write makes the commit fail with the system's reason and remove the file.
-    if (WritePdf(doc, kPdfChunkElements, nullptr, [&](std::string_view part) { writer.Write(part); }, error,
-                 skipped))
+    if (WritePdf(doc, kPdfChunkElements, faces, [&](std::string_view part) { writer.Write(part); }, error,
+                 counts))
       saved = writer.Commit();
     else
       writer.Abandon();
@@ -898,7 +1010,10 @@ bool ExportDrawingPdf(const Drawing& doc, const std::string& path) {
   TheUi().SetBusyCursor(false);
   const bool written = saved && error.empty();
   if (!written) ShowPdfFailure(path, !error.empty() ? error : saved.error);
-  else if (skipped > 0) ShowWarning(CountedText(kOutOfRangeSkippedFormat, skipped));
+  else if (counts.skipped > 0 || counts.missing > 0)
+    // What the file lacks or shows otherwise, said together, once.
+    ShowWarning(JoinLines({counts.skipped > 0 ? CountedText(kOutOfRangeSkippedFormat, counts.skipped) : "",
+                           counts.missing > 0 ? CountedText(kPdfMissingGlyphsFormat, counts.missing) : ""}));
   return written;
 }
 

@@ -3,12 +3,14 @@
 // shown page go through the current page's base point and scale onto an A3 sheet (A4 for A4
 // pages); A0-A2 pages are reduced so that their paper fits the A3 sheet. Texts keep their
 // Shift-JIS bytes and are shown in the program's Gothic, embedded (PdfTextFont.h), so the page
-// reads the same on every machine; everything is stroked in black, line types as dash
+// reads the same on every machine (a character the Gothic lacks in another installed face, or
+// as the Gothic's missing-glyph box); everything is stroked in black, line types as dash
 // patterns, thick lines 2 points wide.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "annotation/FreeTypeFont.h"
 #include "document/Drawing.h"
@@ -30,6 +32,7 @@ struct PdfResult {
   std::optional<std::string> bytes;  // the file, when it could be made
   std::string error;                 // why it could not otherwise
   int skipped = 0;                   // elements left out for a number past the limit
+  int missing = 0;                   // characters no face shows, drawn as the missing-glyph box
 };
 
 /// Elements whose content one thread makes at a time when a page has more than that; the
@@ -38,9 +41,11 @@ struct PdfResult {
 inline constexpr std::size_t kPdfChunkElements = 16384;
 
 /// The PDF of the window's current page; chunkElements 0 makes every element on this thread.
-/// Texts are embedded from textFont, or without it from the font FindPdfTextFont finds.
+/// Texts are embedded from textFont, or without it from the font FindPdfTextFont finds; the
+/// characters it lacks from the first of fallbackFonts that has them, or without them from
+/// those FindPdfFallbackFonts finds.
 PdfResult PdfPageBytes(const Drawing& doc, std::size_t chunkElements = kPdfChunkElements,
-                       const FontFile* textFont = nullptr);
+                       const FontFile* textFont = nullptr, const std::vector<FontFile>* fallbackFonts = nullptr);
 
 /// Whether the PDF may be written to path (the atomic save's CheckReplaceable); otherwise the
 /// failure message names the reason, and the caller asks and writes nothing.
@@ -51,8 +56,9 @@ bool PdfTargetWritable(const std::string& path);
 /// naming the reason, when the file may not be written, the page has texts and no TrueType
 /// font for them is found, or the file could not be written (an existing file is then left as
 /// it was). An element with a number past what a PDF number holds (±32767 points from the
-/// sheet's corner) is left out and counted
-/// (kOutOfRangeSkippedFormat, shown once the file is written).
+/// sheet's corner, or a text's height) is left out and counted (kOutOfRangeSkippedFormat), and
+/// characters no installed face shows are drawn as the text font's missing-glyph box and
+/// counted (kPdfMissingGlyphsFormat): both said in one message once the file is written.
 bool ExportDrawingPdf(const Drawing& doc, const std::string& path);
 
 inline constexpr const char* kPdfFailedFormat = "PDFファイルを作成できませんでした\n%s";

@@ -6,6 +6,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
+#include FT_OUTLINE_H
 #include FT_TRUETYPE_TABLES_H
 #include FT_TRUETYPE_TAGS_H
 #include <hb-subset.h>
@@ -192,6 +193,29 @@ std::string ToUnicode(const std::vector<CodeGlyph>& glyphs) {
   return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
+/// A face of a font file with the library it was opened in (the face goes first).
+struct OpenFace {
+  FreeTypeLibrary library;
+  FreeTypeFace face;
+};
+
+/// The face of font, or nullopt with the reason in why.
+std::optional<OpenFace> OpenFontFace(const FontFile& font, std::string& why) {
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
+    why = "FreeType could not start";
+    return std::nullopt;
+  }
+  OpenFace opened{FreeTypeLibrary(library), nullptr};
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, font.path.c_str(), font.faceIndex, &face) != 0) {
+    why = "not a font FreeType can read";
+    return std::nullopt;
+  }
+  opened.face.reset(face);
+  return opened;
+}
+
 }  // namespace
 
 std::vector<std::uint16_t> PdfTextCodes::List() const {
@@ -208,6 +232,80 @@ std::optional<FontFile> FindPdfTextFont() {
   return found;
 }
 
+std::vector<FontFile> FindPdfFallbackFonts() {
+  std::vector<FontFile> fonts;
+  for (const char* family : kPdfFallbackFontFamilies) {
+    std::optional<FontFile> found = FindFontFile(family, "");
+    if (found && strcasecmp(found->family.c_str(), family) == 0) fonts.push_back(std::move(*found));
+  }
+  return fonts;
+}
+
+/// The faces opened, the text font's first, and what each code was found in: 0 not yet looked
+/// up, 1 + face, or kNone.
+struct PdfGlyphFaces::Faces {
+  static constexpr std::uint8_t kNone = 0xFF;
+  FreeTypeLibrary library;
+  std::vector<FreeTypeFace> faces;
+  std::unique_ptr<std::uint8_t[]> known = std::make_unique<std::uint8_t[]>(65536);
+  bool complete = false;
+};
+
+PdfGlyphFaces::PdfGlyphFaces(std::optional<FontFile> text, const std::vector<FontFile>& fallbacks)
+    : text_(std::move(text)) {
+  if (!text_) return;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return;
+  auto faces = std::make_unique<Faces>();
+  faces->library.reset(library);
+  auto open = [&](const FontFile& font) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library, font.path.c_str(), font.faceIndex, &face) != 0) return false;
+    faces->faces.emplace_back(face);
+    return true;
+  };
+  // A text font FreeType cannot read fails the page with its own reason when it is written.
+  if (!open(*text_)) return;
+  for (const FontFile& font : fallbacks)
+    if (fallbacks_.size() < kMaxFallbacks && open(font)) fallbacks_.push_back(font);
+  faces_ = std::move(faces);
+}
+
+PdfGlyphFaces::~PdfGlyphFaces() = default;
+
+int PdfGlyphFaces::FaceOf(std::uint16_t code) const {
+  if (!faces_) return 0;
+  const std::uint8_t known = faces_->known[code];
+  if (known == Faces::kNone) return kNoFace;
+  if (known != 0) return known - 1;
+  return LookUp(code);
+}
+
+void PdfGlyphFaces::LookUpAll() {
+  if (!faces_ || faces_->complete) return;
+  // Every code a full-width text can hold: a lead byte and any byte after it.
+  for (unsigned lead = 0x80; lead <= 0xFF; ++lead) {
+    if (!IsSjisLeadByte(static_cast<unsigned char>(lead))) continue;
+    for (unsigned trail = 0; trail <= 0xFF; ++trail) FaceOf(static_cast<std::uint16_t>(lead << 8 | trail));
+  }
+  faces_->complete = true;
+}
+
+int PdfGlyphFaces::LookUp(std::uint16_t code) const {
+  int found = kNoFace;
+  // Only a code no full-width text holds is met here once the table is complete.
+  if (!faces_->complete) {
+    const std::u16string character = CharacterOf(code);
+    if (!character.empty()) {
+      const char32_t c = CodePoint(character);
+      for (std::size_t k = 0; k < faces_->faces.size() && found == kNoFace; ++k)
+        if (FT_Get_Char_Index(faces_->faces[k].get(), c) != 0) found = static_cast<int>(k);
+    }
+    faces_->known[code] = found == kNoFace ? Faces::kNone : static_cast<std::uint8_t>(found + 1);
+  }
+  return found;
+}
+
 std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::uint16_t>& codes, const FontFile& font,
                                     std::string& error) {
   auto fail = [&](const std::string& why) {
@@ -215,12 +313,10 @@ std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::
     return std::nullopt;
   };
   if (codes.empty()) return fail("no text to write the font for");
-  FT_Library library = nullptr;
-  if (FT_Init_FreeType(&library) != 0) return fail("FreeType could not start");
-  const FreeTypeLibrary libraryOwner(library);
-  FT_Face face = nullptr;
-  if (FT_New_Face(library, font.path.c_str(), font.faceIndex, &face) != 0) return fail("not a font FreeType can read");
-  const FreeTypeFace faceOwner(face);
+  std::string why;
+  const std::optional<OpenFace> opened = OpenFontFace(font, why);
+  if (!opened) return fail(why);
+  FT_Face face = opened->face.get();
   FT_ULong glyfSize = 0;
   // Only TrueType outlines go into a CIDFontType2.
   if (!FT_IS_SFNT(face) || face->units_per_EM == 0 ||
@@ -280,6 +376,90 @@ std::optional<int> WritePdfTextFont(PdfFileWriter& file, const std::vector<std::
   file.Object(fontAt, "<< /Type /Font /Subtype /Type0 /BaseFont " + name +
                           " /Encoding /Identity-H /DescendantFonts [ " + std::to_string(cidFontAt) +
                           " 0 R ] /ToUnicode " + std::to_string(toUnicodeAt) + " 0 R >>");
+  return fontAt;
+}
+
+std::optional<int> WritePdfMissingGlyphFont(PdfFileWriter& file, const FontFile& font, std::string& error) {
+  auto fail = [&](const std::string& why) {
+    error = why + ": " + font.path;
+    return std::nullopt;
+  };
+  std::string why;
+  const std::optional<OpenFace> opened = OpenFontFace(font, why);
+  if (!opened) return fail(why);
+  FT_Face face = opened->face.get();
+  if (face->units_per_EM == 0 || FT_Load_Glyph(face, 0, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
+      face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
+    return fail("the font's missing-glyph box cannot be read");
+  // The outline as a PDF path in glyph space (a thousandth of the em).
+  struct Path {
+    double scale;
+    std::string ops;
+    FT_Vector at{};
+    std::string Point(double x, double y) const {
+      char text[64];
+      std::snprintf(text, sizeof text, "%ld %ld ", std::lround(x * scale), std::lround(y * scale));
+      return text;
+    }
+  } path{kGlyphSpaceEm / face->units_per_EM, {}, {}};
+  FT_Outline_Funcs funcs{};
+  funcs.move_to = [](const FT_Vector* to, void* user) {
+    auto* p = static_cast<Path*>(user);
+    if (!p->ops.empty()) p->ops += "h\n";
+    p->ops += p->Point(to->x, to->y) + "m\n";
+    p->at = *to;
+    return 0;
+  };
+  funcs.line_to = [](const FT_Vector* to, void* user) {
+    auto* p = static_cast<Path*>(user);
+    p->ops += p->Point(to->x, to->y) + "l\n";
+    p->at = *to;
+    return 0;
+  };
+  funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* user) {
+    // The quadratic segment as the cubic of the same curve: handles two thirds of the way from
+    // each end to the control point.
+    auto* p = static_cast<Path*>(user);
+    const double cx = control->x, cy = control->y;
+    p->ops += p->Point(p->at.x + 2.0 / 3 * (cx - p->at.x), p->at.y + 2.0 / 3 * (cy - p->at.y)) +
+              p->Point(to->x + 2.0 / 3 * (cx - to->x), to->y + 2.0 / 3 * (cy - to->y)) + p->Point(to->x, to->y) + "c\n";
+    p->at = *to;
+    return 0;
+  };
+  funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to, void* user) {
+    auto* p = static_cast<Path*>(user);
+    p->ops += p->Point(c1->x, c1->y) + p->Point(c2->x, c2->y) + p->Point(to->x, to->y) + "c\n";
+    p->at = *to;
+    return 0;
+  };
+  FT_BBox box{};
+  if (face->glyph->outline.n_contours > 0 && FT_Outline_Decompose(&face->glyph->outline, &funcs, &path) == 0) {
+    path.ops += "h\nf\n";
+    FT_Outline_Get_CBox(&face->glyph->outline, &box);
+  } else {
+    // A font whose glyph 0 is empty: a box of our own, the frame of a full-width character.
+    path.ops = "100 -100 800 900 re\n150 -50 700 800 re\nf*\n";
+    box = {static_cast<FT_Pos>(100 / path.scale), static_cast<FT_Pos>(-100 / path.scale),
+           static_cast<FT_Pos>(900 / path.scale), static_cast<FT_Pos>(800 / path.scale)};
+  }
+  const std::string bbox = path.Point(box.xMin, box.yMin) + path.Point(box.xMax, box.yMax);
+  // d1: the glyph is a shape painted in the text's colour, and has no advance of its own.
+  const int procAt = file.Reserve();
+  file.Stream(procAt, "", "0 0 " + bbox + "d1\n" + path.ops);
+  const int toUnicodeAt = file.Reserve();
+  file.Stream(toUnicodeAt, "",
+              "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+              "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
+              "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
+              "1 begincodespacerange\n<00> <FF>\nendcodespacerange\n"
+              "1 beginbfchar\n<01> <>\nendbfchar\n"
+              "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n");
+  const int fontAt = file.Reserve();
+  file.Object(fontAt, "<< /Type /Font /Subtype /Type3 /FontBBox [ " + bbox +
+                          "] /FontMatrix [ 0.001 0 0 0.001 0 0 ] /CharProcs << /box " + std::to_string(procAt) +
+                          " 0 R >> /Encoding << /Type /Encoding /Differences [ 1 /box ] >>"
+                          " /FirstChar 1 /LastChar 1 /Widths [ 0 ] /Resources << >> /ToUnicode " +
+                          std::to_string(toUnicodeAt) + " 0 R >>");
   return fontAt;
 }
 

@@ -599,13 +599,17 @@ TEST_F(ExchangeCommandsTest, DxfReadingOfAFileThatGivesNothingSaysSoAndOpensNoWi
   const struct {
     const char* name;
     std::string text;  // empty: no such file
-    const char* readerMessage;
+    std::string readerMessage;  // empty: none
   } cases[] = {
       {"missing", "", "Is Not Found..."},
       {"binary", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), "DXF Syntax Error Line is : 1"},
-      {"no entities", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", nullptr},
+      {"no entities", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n", ""},
       {"only a spline", "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n8\n0\n10\n0\n20\n0\n10\n1\n"
-                        "20\n1\n10\n2\n20\n0\n0\nENDSEC\n0\nEOF\n", nullptr},
+                        "20\n1\n10\n2\n20\n0\n0\nENDSEC\n0\nEOF\n", ""},
+      // The line left for its number is said: the file gave a line, not nothing.
+      {"only a line of a number that is none",
+       "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\nnan\n11\n1\n21\n1\n"
+       "0\nENDSEC\n0\nEOF\n", CountedText(kRefusedValuesFormat, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -619,7 +623,7 @@ TEST_F(ExchangeCommandsTest, DxfReadingOfAFileThatGivesNothingSaysSoAndOpensNoWi
     ASSERT_EQ(ui.Messages().size(), 2u);
     const std::string& said = ui.Messages()[1].text;
     EXPECT_EQ(said.rfind("[" + path + "] " + kNothingImportedText, 0), 0u) << said;
-    if (c.readerMessage) {
+    if (!c.readerMessage.empty()) {
       EXPECT_NE(said.find(c.readerMessage), std::string::npos) << said;
     }
     EXPECT_EQ(ui.Messages()[1].icon, MsgIcon::Warning);

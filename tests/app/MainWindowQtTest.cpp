@@ -26,6 +26,7 @@
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
+#include "app/ProgramFolderSetup.h"
 #include "app/qt/ArrangeIcons.h"
 #include "app/qt/Icons.h"
 #include "app/qt/MainWindowWidgets.h"
@@ -95,6 +96,23 @@ TEST_F(MainWindowQt, FirstShowingGivesBuiltInQuickTextsAndTheStringLimit) {
   EXPECT_EQ(TheRunState().maxStrings, 95999);
   EXPECT_EQ(form->Render().penColors[20], 0xFAE6E6u);  // the ScreenColor default
   EXPECT_TRUE(std::filesystem::exists(home.Path() + "/WORK/UNDO.DAT"));
+}
+
+// The first showing makes the folders the settings point at: a fresh program folder had no NC,
+// DXF or BMI folder (the NC save dialog opened at the program folder's root). One that cannot
+// be made is said once, by name.
+TEST_F(MainWindowQt, TheFirstShowingMakesTheFoldersOfTheSettings) {
+  const std::string blocked = home.Write("blocked", "a file where a folder should be");
+  Start("[CAM]\r\nNcFolder=" + blocked + "\r\n");
+  for (const char* folder : {"DXF", "BMI", "DRAW", "SYMBOL", "TITLE"})
+    EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/" + folder)) << folder;
+  EXPECT_EQ(Texts(ui), std::vector<std::string>{std::string(kFoldersNotMadeText) + "\n" + blocked});
+  form.reset();
+  ui.Clear();
+  home.Write("Orvel6.ini", "");
+  Start();
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/NC"));
+  EXPECT_TRUE(Texts(ui).empty());
 }
 
 // The slant angle of slanted texts is read once per run: a confirmed settings dialog applies
@@ -505,6 +523,39 @@ TEST_F(MainWindowQt, WindowMenuListsTheDrawingWindows) {
   emit menu->aboutToShow();
   EXPECT_EQ(MenuItems(menu).size(), 7u);
   EXPECT_TRUE(menu->actions()[5]->isChecked());
+}
+
+// A DXF imported under the name of an open drawing gets a window showing the same path: the
+// Window menu and the title tell the two apart by a number after the later one's path, while
+// the path a save writes to stays the drawing's own. Both read "…/DRAW/PART.DG4".
+TEST_F(MainWindowQt, TwoWindowsOfOnePathAreToldApartByANumber) {
+  const std::string drawing = WriteDrawing("DRAW/PART.DG4", 1);
+  const std::string dxf = home.Write("in/part.dxf",
+                                     "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n0\n20\n0\n11\n5\n21\n0\n"
+                                     "0\nENDSEC\n0\nEOF\n");
+  Start("", drawing);
+  ui.QueueFile(dxf);
+  ui.QueueAnswer(MsgResult::No);
+  form->Widgets()->Action("DxfIn")->trigger();
+  QApplication::processEvents();
+  ASSERT_EQ(Windows().size(), 2u);
+  EXPECT_EQ(Windows()[1]->Caption(), drawing);
+  auto* menu = const_cast<QMenu*>(SubMenu(form->menuBar(), "ｳｨﾝﾄﾞｳ(&W)"));
+  ASSERT_NE(menu, nullptr);
+  emit menu->aboutToShow();
+  const std::vector<std::string> items = MenuItems(menu);
+  ASSERT_EQ(items.size(), 7u);
+  EXPECT_EQ(items[5], "&1 " + drawing);
+  EXPECT_EQ(items[6], "&2 " + drawing + ":2");
+  EXPECT_EQ(Windows()[1]->windowTitle().toStdString(), drawing + ":2");
+  // The first window closed, the second keeps its number; a third of that path takes the free one.
+  Windows()[0]->Discard();
+  QApplication::processEvents();
+  form->HandOver(drawing);
+  QApplication::processEvents();
+  ASSERT_EQ(Windows().size(), 2u);
+  EXPECT_EQ(Windows()[0]->windowTitle().toStdString(), drawing + ":2");
+  EXPECT_EQ(Windows()[1]->windowTitle().toStdString(), drawing);
 }
 
 // Without its help file in the program folder, "目次(&C)" says which file is missing.

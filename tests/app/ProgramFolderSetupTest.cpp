@@ -109,6 +109,35 @@ TEST(ProgramFolderSetup, TheShippedDataMakesTheDefaultTitleFrameAndSymbolFolders
   EXPECT_TRUE(std::filesystem::is_directory(defaults.Dg4Folder)) << defaults.Dg4Folder;
 }
 
+// Every folder the settings name is made where it is missing, so a fresh program folder has its
+// NC, DXF and BMI folders (the NC save dialog opened at the program folder's root). Only an
+// absolute path whose parent exists is made: not a setting from Windows nor one on a drive that
+// is not mounted. One that cannot be made (a file of that name) is named; existing folders and
+// what they hold stay.
+TEST(ProgramFolderSetup, TheSettingsFoldersAreMadeWhereTheyAreMissing) {
+  testing::TempFolder home;
+  const std::string program = home.Path() + "/orvel/";
+  ASSERT_TRUE(SetUpProgramFolder(program, "").folderReady);
+  SettingsRecord defaults;
+  LoadSettings(IniFile(), program, defaults);
+  const std::string kept = home.Write("orvel/DRAW/A.DG4", "drawing");
+  home.Write("orvel/blocked", "a file where a folder should be");
+  const std::vector<std::string> settings = {defaults.Dg4Folder,    defaults.DxfFolder,
+                                             defaults.BmiFolder,    defaults.SymbolFolder,
+                                             defaults.TitleFolder,  defaults.NcFolder};
+  std::vector<std::string> folders = settings;
+  folders.insert(folders.end(), {home.Path() + "/parts/", "C:\\ORVEL\\DXF", "NC", "",
+                                 home.Path() + "/unmounted/NC", program + "blocked"});
+  EXPECT_EQ(CreateMissingFolders(folders), std::vector<std::string>{program + "blocked"});
+  for (const std::string& folder : settings) EXPECT_TRUE(std::filesystem::is_directory(folder)) << folder;
+  EXPECT_TRUE(std::filesystem::is_directory(home.Path() + "/parts"));
+  EXPECT_FALSE(std::filesystem::exists(home.Path() + "/unmounted"));
+  EXPECT_FALSE(std::filesystem::exists("C:\\ORVEL\\DXF"));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::current_path() / "NC"));
+  EXPECT_EQ(Read(kept), "drawing");
+  EXPECT_TRUE(CreateMissingFolders(settings).empty());  // a second start has them all
+}
+
 TEST(ProgramFolderSetup, FindsDataBesideTheExecutable) {
   testing::TempFolder exe;
   EXPECT_EQ(FindShippedData(exe.Path()), "");

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <numbers>
 #include <random>
 
@@ -114,7 +115,7 @@ struct SwitchCase {
 };
 
 TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadArcsOfThreeQuartersTheApproach) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   Plate();
   const SwitchCase cases[] = {
       {"left, I J", true, false, false, 0, false},
@@ -255,7 +256,7 @@ TEST_F(MillContour, RefusedApproachesWriteNothingAndTheNextPickReusesToolAndDept
 // tool radius ahead of the start and cut the wall from there. A tool on the far side of the
 // contour from the approach point would plunge into the part: refused.
 TEST_F(MillContour, CompensatedEntryIsALeadArcBothStartUpsFollow) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   Plate();
   TheMillPost().header.ContROut = 1;
   const test::Wall wall = test::Wall::Rectangle(0, 0, 100, 60, true);
@@ -362,7 +363,7 @@ TEST_F(MillContour, ACompensatedCircleIsCutOnItsOwnRadiusInTheTurnDirection) {
 // about 0.8 mm on the wall of this hole; a hole too small for any entry the compensation can
 // follow from its centre is refused rather than written so.
 TEST_F(MillContour, AHoleMilledWithCompensationFromInsideIsCutWhole) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   Plate();
   const Point2 c{150, 30};
   const struct {
@@ -483,16 +484,7 @@ class CompensatedSweep : public MillContour {
   /// returns the case for the failures' trace.
   std::string RunSweepCase(int command, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft, bool toolLeft,
                            bool rOut, bool leadOut) {
-    FreshRun();
-    ui.messages.clear();
-    w->backupCounter = 0;  // the automatic backup would save into the test's folder
-    TheCamRunState().TurnLeft = turnLeft;
-    TheCamRunState().CompensationLeft = toolLeft;
-    TheCamRunState().ArcROutput = rOut;
-    TheMillPost().header.ContROut = leadOut;
-    Begin(command);
-    Pick(entity, pick.x, pick.y);
-    Point(approach.x, approach.y);
+    RunContourCase(command, 1, entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
     return ::testing::PrintToString(std::vector<double>{approach.x, approach.y, pick.x, pick.y}) +
            (turnLeft ? " turning left" : " turning right") + (toolLeft ? ", G41" : ", G42") + (rOut ? ", R" : ", I J") +
            (leadOut ? ", lead-out" : "");
@@ -539,7 +531,9 @@ class CompensatedSweep : public MillContour {
                           pick.y + 0.001 * (approach.y - pick.y) / Distance(pick, approach)};
       const bool partSide = grid.Inside(toward) != inside;
       const bool smallHole = e.arc && e.sweep >= 2 * std::numbers::pi && e.radius < 10 && inside;
-      SCOPED_TRACE(RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
+      const std::string trace =
+          RunSweepCase(kCompContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+      SCOPED_TRACE(trace);
       if (TheCamRunState().OperationCount == 0) {
         const std::vector<std::string> m = Messages();
         EXPECT_TRUE(WorkLines().empty());
@@ -563,15 +557,16 @@ class CompensatedSweep : public MillContour {
       EXPECT_GT(clearance, 5);
       test::Wall wall = shape;
       wall.partInside = !inside;
-      EXPECT_EQ(CompensatedCutFaults(wall, 5, rOut ? 0.05 : 0.001), "") << ProgramText();
+      KeepForJudgement(trace, std::make_shared<const test::WallJudge>(wall, 5), rOut ? 0.05 : 0.001);
     }
+    JudgeKept();
     EXPECT_GT(tally.written, count / 4);
     return tally;
   }
 };
 
 TEST_F(CompensatedSweep, CirclesAreCutWholeWhereverTheApproach) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   int k = 0;
   SweepTally all;
   for (const double radius : {8.0, 10.0, 12.0, 15.0, 20.0, 25.0}) {
@@ -590,7 +585,7 @@ TEST_F(CompensatedSweep, CirclesAreCutWholeWhereverTheApproach) {
 }
 
 TEST_F(CompensatedSweep, RectanglesAreCutWholeWhereverTheApproach) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   const std::int32_t first = Rectangle(40, 20, 100, 60);
   w->ZoomExtents();
   const Point2 p[4] = {{40, 20}, {100, 20}, {100, 60}, {40, 60}};
@@ -602,7 +597,7 @@ TEST_F(CompensatedSweep, RectanglesAreCutWholeWhereverTheApproach) {
 // A closed chain of lines and arcs: a fillet of 10 mm and a notch of 14 mm radius in its top;
 // an open chain of lines and an arc is refused ("輪郭が切れています。") and leaves nothing.
 TEST_F(CompensatedSweep, ChainsOfLinesAndArcsAreCutWholeWhereverTheApproach) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   constexpr double pi = std::numbers::pi;
   const std::vector<SweepElement> chain = DrawNotchedChain(true);
   const std::int32_t open = Line(300, 20, 340, 20);
@@ -699,7 +694,7 @@ bool RoomyTangentLead(const std::vector<test::WallPiece>& chain, const test::wal
 // cut past the wall, 6 were refused by rs274 and 10 were written with the tool put down in the
 // part.
 TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   const std::vector<SweepElement> elements = DrawNotchedChain(false);
   w->ZoomExtents();
   const std::vector<test::WallPiece> shape = NotchedChainWall(false);
@@ -738,7 +733,9 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
     const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)));
     const bool inPart = grid.Inside(approach);
     const double clearance = grid.Nearest(approach, 100);
-    SCOPED_TRACE(RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut));
+    const std::string trace =
+        RunSweepCase(kCompOpenContourMill, e.entity, pick, approach, turnLeft, toolLeft, rOut, leadOut);
+    SCOPED_TRACE(trace);
     if (TheCamRunState().OperationCount == 0) {
       const std::vector<std::string> m = Messages();
       EXPECT_TRUE(WorkLines().empty());
@@ -753,24 +750,25 @@ TEST_F(CompensatedSweep, OpenChainsAreCutWholeFromTheirStartWhereverTheApproach)
     ++tally.written;
     EXPECT_FALSE(farSide || inPart) << "written with the tool in the part";
     EXPECT_GT(clearance, r);
-    EXPECT_EQ(CompensatedCutFaults(wall, r, rOut ? 0.05 : 0.001), "") << ProgramText();
+    KeepForJudgement(trace, std::make_shared<const test::WallJudge>(wall, r), rOut ? 0.05 : 0.001);
   }
+  JudgeKept();
   EXPECT_GT(tally.written, kCount / 4);
   std::cout << "written " << tally.written;
   for (const auto& [m, c] : tally.refused) std::cout << " " << m << " " << c;
   std::cout << "\n";
 }
 
-// The tester's cases of issue 75 (the sample post's tool 37, a 10 mm end mill, 8 deep, turning
-// left with the tool on the left): every approach the command takes cuts the whole contour and
+// Holes, bosses and a rectangle as a tester cut them (the sample post's tool 37, a 10 mm end
+// mill, 8 deep, turning left with the tool on the left): every approach the command takes cuts the whole contour and
 // nothing past it, under rs274 and under the start-up that ends the entry square to the next
 // block; the others are refused and leave nothing behind. Before, rs274 left 0.93 mm on the
 // hole R15 entered 3 mm off its centre (a straight entry, the circle whole), 0.25-0.59 mm on
 // the bosses and the rectangle, refused the hole R10 off its centre ("Arc move in concave
 // corner cannot be reached by the tool without gouging") and refused it at its centre
 // ourselves; the entry from beyond the top wall fed through it.
-TEST_F(MillContour, CompensatedContoursOfTheIssueCutTheWholeWallOrAreRefused) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+TEST_F(MillContour, HolesBossesAndARectangleWithATenMillimetreToolCutTheWholeWallOrAreRefused) {
+  ORVEL_NEED_RS274();
   const std::int32_t rectangle = Rectangle(40, 20, 100, 60);
   struct Case {
     const char* name;
@@ -861,7 +859,7 @@ TEST_F(MillContour, AnOpenChainIsEnteredWithCompensationAndLeftAfterTheRetract) 
 // onto its start from wherever the point lay, and every case here left stock, cut past the
 // chain or was written instead of refused.
 TEST_F(MillContour, ACompensatedOpenChainIsEnteredByALeadArcBothStartUpsFollow) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  ORVEL_NEED_RS274();
   constexpr double pi = std::numbers::pi;
   Plate();
   // An L turning left into a fillet of 4 mm radius, which the 10 mm tool on its inside cannot follow.

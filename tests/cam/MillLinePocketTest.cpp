@@ -231,6 +231,41 @@ TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircl
   EXPECT_EQ(CompareWithJournal(), "");
 }
 
+// A pocket the kernel cannot clear writes nothing: the command's warning for a failed path, no
+// line in the work file and nothing in the journal; the same outline with a step the kernel can
+// work is written.
+TEST_F(MillLinePocket, APocketTheKernelCannotClearWritesNothing) {
+  const std::vector<ContourSegment> outline = {
+      LineSegment({0, 0}, {100, 0}), LineSegment({100, 0}, {100, 60}),
+      LineSegment({100, 60}, {0, 60}), LineSegment({0, 60}, {0, 0})};
+  TheCamRunState().ConfirmedToolDiameter = 10;
+  struct Case {
+    double step;  // below the kernel's tolerance, the levels cannot be grown
+    PocketResult result;
+    bool zigzag;
+  } cases[] = {{1e-7, PocketResult::Failed, false},
+               {1e-7, PocketResult::Failed, true},
+               {4, PocketResult::Written, false},
+               {4, PocketResult::Written, true}};
+  for (const Case& c : cases) {
+    FreshRun();
+    ui.messages.clear();
+    MillJob job = ProgramMillJob(w->contourList());
+    job.tool = {0, {5, 0, -2, c.step, 2}};
+    const std::string where =
+        (c.zigzag ? "zigzag step " : "contour step ") + std::to_string(c.step);
+    EXPECT_EQ(ComputePocket(*w, job, outline, {50, 30}, c.zigzag), c.result) << where;
+    if (c.result == PocketResult::Failed) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"パス計算に失敗しました。"}) << where;
+      EXPECT_TRUE(WorkLines().empty()) << where;
+      EXPECT_TRUE(Journal().empty()) << where;
+    } else {
+      EXPECT_TRUE(Messages().empty()) << where;
+      EXPECT_FALSE(WorkLines().empty()) << where;
+    }
+  }
+}
+
 TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   Plate();
   Begin(kSpiralPocket, 1, 2);

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "MillRunFixture.h"
+#include "MillWallCheck.h"
 #include "Rs274Check.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
@@ -22,6 +25,16 @@
 #include "cam/ToolPathJournal.h"
 #include "document/CommandFramework.h"
 #include "platform/ProgramFolder.h"
+
+/// Leaves the test when rs274 cannot judge its programs: as a failure under CI (CI set), where
+/// every outside checker must be installed, else as a skip.
+#define ORVEL_NEED_RS274()                                                                         \
+  do {                                                                                             \
+    if (!::orvel::nccheck::Rs274Available()) {                                                     \
+      if (std::getenv("CI") != nullptr) FAIL() << "rs274 (Debian package linuxcnc-uspace) is missing"; \
+      GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";                   \
+    }                                                                                              \
+  } while (false)
 
 namespace orvel::test {
 
@@ -82,6 +95,23 @@ class MillPathTest : public MillRunTest {
     StartCommand(*w, code);
     Typed(tool);
     Typed(depth);
+  }
+
+  /// Runs the compensated contour command (or another contour command) on a fresh run with the
+  /// turn, the compensation side, R words and the post's lead-out as given, the tool and depth 5
+  /// typed, entity picked at pick and the approach point typed.
+  void RunContourCase(int command, int tool, std::int32_t entity, Point2 pick, Point2 approach, bool turnLeft,
+                      bool toolLeft, bool rOut, bool leadOut) {
+    FreshRun();
+    ui.messages.clear();
+    w->backupCounter = 0;  // the automatic backup would save into the test's folder
+    TheCamRunState().TurnLeft = turnLeft;
+    TheCamRunState().CompensationLeft = toolLeft;
+    TheCamRunState().ArcROutput = rOut;
+    TheMillPost().header.ContROut = leadOut;
+    Begin(command, tool, 5);
+    Pick(entity, pick.x, pick.y);
+    Point(approach.x, approach.y);
   }
 
   /// The texts of the warnings shown so far.
@@ -149,7 +179,10 @@ class MillPathTest : public MillRunTest {
   /// which near a half circle moves them far more than the end points; they get their own
   /// tolerance.
   static std::string CompareWithJournal(double centreTolerance = 0.001) {
-    const std::vector<nccheck::Move> program = PlaneMoves(Interpreted());
+    return ComparePlaneMoves(PlaneMoves(Interpreted()), JournalPlaneMoves(), centreTolerance);
+  }
+  /// The plane moves the journal recorded, as CompareWithJournal compares them.
+  static std::vector<nccheck::Move> JournalPlaneMoves() {
     std::vector<nccheck::Move> journal;
     const CamRunState& run = TheCamRunState();
     for (const ToolPathRecord& r : Journal()) {
@@ -178,6 +211,11 @@ class MillPathTest : public MillRunTest {
       }
       journal.push_back(m);
     }
+    return journal;
+  }
+  /// Empty when the program's plane moves are the journal's (CompareWithJournal).
+  static std::string ComparePlaneMoves(const std::vector<nccheck::Move>& program,
+                                       const std::vector<nccheck::Move>& journal, double centreTolerance) {
     const auto near = [](double a, double b) { return std::fabs(a - b) <= 0.001; };
     for (std::size_t i = 0; i < std::min(program.size(), journal.size()); ++i) {
       const nccheck::Move &p = program[i], &j = journal[i];
@@ -197,6 +235,57 @@ class MillPathTest : public MillRunTest {
   static bool HasLine(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
   }
+
+  /// Keeps the compensated operation just written for rs274's judgement against the wall judge
+  /// holds (JudgeKept), arcs' centres within centreTolerance of the journal's; the trace names
+  /// the case when it fails. Kept programs are judged many to a run of rs274, in batches, so
+  /// that the walls made ready wait in small numbers.
+  void KeepForJudgement(std::string trace, std::shared_ptr<const WallJudge> judge, double centreTolerance) {
+    kept.push_back({std::move(trace), ProgramText(), JournalPlaneMoves(), std::move(judge), centreTolerance});
+    if (kept.size() >= kKeptBatch) JudgeKept();
+  }
+  /// rs274's judgement of every program kept: read as the journal recorded it, and with the
+  /// compensation on under both start-ups (CompStartUp) the whole wall cut, no stock over
+  /// 0.01 mm beyond what the tool's size leaves, and nothing cut past it (0.01 mm).
+  void JudgeKept() {
+    std::vector<std::string> programs;
+    for (const Kept& k : kept) programs.push_back(k.program);
+    const auto path = nccheck::MillMovesOfEach(programs, nccheck::MillToolTable(), nccheck::MillRun::ProgrammedPath);
+    const std::string table = nccheck::MillToolTable(TheMillPost());
+    std::vector<std::vector<nccheck::ProgramMoves>> machine;
+    for (const nccheck::CompStartUp s : {nccheck::CompStartUp::Rs274, nccheck::CompStartUp::NextBlock})
+      machine.push_back(nccheck::MillMovesOfEach(programs, table, nccheck::MillRun::Machine, s));
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+      const Kept& k = kept[i];
+      std::string faults;
+      if (!path[i].error.empty()) faults += " programmed path: " + path[i].error;
+      else faults += ComparePlaneMoves(PlaneMoves(path[i].moves), k.journal, k.centreTolerance);
+      for (std::size_t s = 0; s < machine.size(); ++s) {
+        const char* name = s == 0 ? " rs274 start-up: " : " next-block start-up: ";
+        if (!machine[s][i].error.empty()) {
+          faults += name + machine[s][i].error;
+          continue;
+        }
+        const WallCut cut = k.judge->Judge(machine[s][i].moves);
+        if (cut.stock > 0.01) faults += name + std::string("stock ") + std::to_string(cut.stock);
+        if (cut.past > 0.01) faults += name + std::string("cut past the wall ") + std::to_string(cut.past);
+      }
+      EXPECT_EQ(faults, "") << k.trace << "\n" << k.program;
+    }
+    kept.clear();
+  }
+
+ private:
+  /// A compensated program written, waiting for rs274's judgement.
+  struct Kept {
+    std::string trace;
+    std::string program;
+    std::vector<nccheck::Move> journal;
+    std::shared_ptr<const WallJudge> judge;
+    double centreTolerance = 0.001;
+  };
+  static constexpr std::size_t kKeptBatch = 60;
+  std::vector<Kept> kept;
 };
 
 }  // namespace orvel::test

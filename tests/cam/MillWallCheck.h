@@ -8,7 +8,7 @@
 // to be cut.
 //
 // The wall is a chain of chords of 0.05 mm, sampled at their ends, and the path one of chords
-// of at most 0.05°. The centres a tool of radius r may take, whose boundary is the path an
+// of at most 0.05° or 0.0002 mm off its arcs. The centres a tool of radius r may take, whose boundary is the path an
 // ideal tool follows, are the free side shrunk by r (the Clipper library's round offset of the
 // wall).
 #pragma once
@@ -89,6 +89,24 @@ struct Wall {
     w.pieces.push_back({after, before, true, m, ccw ? sweep : -sweep, false});
     return w;
   }
+  /// The pieces as a polygon: lines by their ends, arcs by chords that rise at most rise off
+  /// them and are no longer than 0.5 mm (the last point left out: it is the first).
+  std::vector<Point2> Outline(double rise) const {
+    std::vector<Point2> out;
+    for (const WallPiece& w : pieces) {
+      if (!w.arc) {
+        out.push_back(w.a);
+        continue;
+      }
+      const double radius = Distance(w.c, w.a), a0 = std::atan2(w.a.y - w.c.y, w.a.x - w.c.x);
+      const double turn = std::min(2 * std::acos(std::max(0.0, 1 - rise / radius)), 0.5 / radius);
+      const int n = std::max(2, static_cast<int>(std::ceil(std::fabs(w.sweep) / turn)));
+      for (int i = 0; i < n; ++i)
+        out.push_back({w.c.x + radius * std::cos(a0 + w.sweep * i / n),
+                       w.c.y + radius * std::sin(a0 + w.sweep * i / n)});
+    }
+    return out;
+  }
   /// The pieces' points, every step along lines and arcs, the last left out (it is the first);
   /// with cut, whether each lies on a piece that is cut.
   std::vector<Point2> Points(double step, std::vector<bool>* cut = nullptr) const {
@@ -132,10 +150,11 @@ inline double SquaredSegmentsDistance(const Segment& s, const Segment& t) {
                    SquaredSegmentDistance(t, s.first), SquaredSegmentDistance(t, s.second)});
 }
 
-/// Segments filed by the 1 mm cells their boxes cover, for nearest-distance questions.
+/// Segments filed by the cells their boxes cover (1 mm unless told: about half the reach of
+/// the questions asked suits), for nearest-distance questions.
 class SegmentGrid {
  public:
-  explicit SegmentGrid(std::vector<Segment> segments) : segments_(std::move(segments)) {
+  explicit SegmentGrid(std::vector<Segment> segments, double cell = 1) : segments_(std::move(segments)), cell_(cell) {
     if (segments_.empty()) return;
     minX_ = maxX_ = segments_[0].first.x;
     minY_ = maxY_ = segments_[0].first.y;
@@ -189,9 +208,10 @@ class SegmentGrid {
         for (std::size_t i : cells_[static_cast<std::size_t>(y * columns_ + x)]) best = std::min(best, measure(segments_[i]));
     return best;
   }
-  long Column(double x) const { return static_cast<long>(std::floor(x - minX_)); }
-  long Row(double y) const { return static_cast<long>(std::floor(y - minY_)); }
+  long Column(double x) const { return static_cast<long>(std::floor((x - minX_) / cell_)); }
+  long Row(double y) const { return static_cast<long>(std::floor((y - minY_) / cell_)); }
   std::vector<Segment> segments_;
+  double cell_;
   double minX_ = 0, maxX_ = 0, minY_ = 0, maxY_ = 0;
   long columns_ = 0, rows_ = 0;
   std::vector<std::vector<std::size_t>> cells_;
@@ -217,7 +237,10 @@ inline std::vector<Segment> CentrePath(const std::vector<nccheck::Move>& moves) 
         const double sweep = nccheck::ArcSweep(x, y, m) * (m.kind == 3 ? 1 : -1);
         // The end as rs274 gives it; the radius there may differ by a hair from the start's.
         const double r1 = std::hypot(m.x - m.cx, m.y - m.cy);
-        const int n = 1 + static_cast<int>(std::fabs(sweep) * 3600 / std::numbers::pi);
+        // Chords of at most 0.05° or rising 0.0002 mm off the arc, whichever are longer.
+        const double rise = std::max(r, r1) > 0 ? 2 * std::acos(std::max(0.0, 1 - 0.0002 / std::max(r, r1))) : 1;
+        const double chord = std::max(std::numbers::pi / 3600, rise);
+        const int n = 1 + static_cast<int>(std::fabs(sweep) / chord);
         for (int i = 1; i < n; ++i) {
           const double t = static_cast<double>(i) / n, rr = r + (r1 - r) * t;
           const Point2 to{m.cx + rr * std::cos(a0 + sweep * t), m.cy + rr * std::sin(a0 + sweep * t)};
@@ -267,32 +290,56 @@ struct WallCut {
   double past = 0;
 };
 
-/// The cut of the tool of radius r along the moves against the wall. Stock above 1 mm is
-/// given as 1; a path with nothing below the surface leaves the wall whole (stock 1).
+/// A wall made ready to judge the cuts of a tool of radius r along it: its points, the ideal
+/// tool's centres, both filed for nearest-distance questions about a tool radius wide.
+class WallJudge {
+ public:
+  WallJudge(const Wall& wall, double r)
+      : wall_(wall), r_(r), polygon_(wall.Points(0.05, &measured_)), cell_(std::max(1.0, r / 2)),
+        walls_(wallcheck::Closed(wall.Outline(0.0002)), cell_),
+        ideal_(wallcheck::IdealPath(wall, wall.Outline(0.0002), r), cell_) {}
+
+  /// The cut of the tool along the moves. Stock above 1 mm is given as 1; a path with nothing
+  /// below the surface leaves the wall whole (stock 1).
+  WallCut Judge(const std::vector<nccheck::Move>& moves) const {
+    using namespace wallcheck;
+    const std::vector<Segment> path = CentrePath(moves);
+    const SegmentGrid cut(path, cell_);
+    WallCut result;
+    if (path.empty()) result.stock = 1;
+    for (std::size_t i = 0; i < polygon_.size(); ++i) {
+      if (!measured_[i]) continue;
+      const Point2 p = polygon_[i];
+      // How near an ideal tool's centre comes to p: a tool radius, more where it cannot reach.
+      const double must = ideal_.Nearest(p, r_ + 5);
+      if (must >= r_ + 5) continue;  // deep in a corner
+      result.stock = std::max(result.stock, cut.Nearest(p, must + 1) - must);
+    }
+    for (const Segment& s : path) {
+      // Off the wall a segment lies on one side of it, that of its middle.
+      const double d = walls_.Nearest(s, r_ + 1);
+      const Point2 middle{(s.first.x + s.second.x) / 2, (s.first.y + s.second.y) / 2};
+      const bool inPart = d > 0 && walls_.Inside(middle) == wall_.partInside;
+      result.past = std::max(result.past, inPart ? r_ + d : r_ - d);
+    }
+    return result;
+  }
+  /// The boundary of the centres an ideal tool may take.
+  const wallcheck::SegmentGrid& Ideal() const { return ideal_; }
+  const Wall& wall() const { return wall_; }
+
+ private:
+  Wall wall_;
+  double r_;
+  std::vector<bool> measured_;
+  std::vector<Point2> polygon_;
+  double cell_;
+  wallcheck::SegmentGrid walls_, ideal_;
+};
+
+/// The cut of the tool of radius r along the moves against the wall (WallJudge::Judge).
 inline WallCut JudgeWallCut(const std::vector<nccheck::Move>& moves, const Wall& wall, double r) {
-  using namespace wallcheck;
-  const std::vector<Segment> path = CentrePath(moves);
-  std::vector<bool> measured;
-  const std::vector<Point2> polygon = wall.Points(0.05, &measured);
-  const SegmentGrid walls(Closed(polygon)), ideal(IdealPath(wall, polygon, r)), cut(path);
-  WallCut result;
-  if (path.empty()) result.stock = 1;
-  for (std::size_t i = 0; i < polygon.size(); ++i) {
-    if (!measured[i]) continue;
-    const Point2 p = polygon[i];
-    // How near an ideal tool's centre comes to p: a tool radius, more where it cannot reach.
-    const double must = ideal.Nearest(p, r + 5);
-    if (must >= r + 5) continue;  // deep in a corner
-    result.stock = std::max(result.stock, cut.Nearest(p, must + 1) - must);
-  }
-  for (const Segment& s : path) {
-    // Off the wall a segment lies on one side of it, that of its middle.
-    const double d = walls.Nearest(s, r + 1);
-    const Point2 middle{(s.first.x + s.second.x) / 2, (s.first.y + s.second.y) / 2};
-    const bool inPart = d > 0 && walls.Inside(middle) == wall.partInside;
-    result.past = std::max(result.past, inPart ? r + d : r - d);
-  }
-  return result;
+  return WallJudge(wall, r).Judge(moves);
 }
 
 }  // namespace orvel::test

@@ -272,6 +272,42 @@ TEST(ContourListOperations, SetStartSplitsTheFirstSegmentThere) {
   EXPECT_NEAR(TravelEnd(arcs[1]).y, 10, 1e-9);
 }
 
+// An arc split where its span runs on past a whole turn (angle2 above 2π) keeps both its pieces
+// within the arc: the split angle is the point's direction taken into the span, down by 2π or
+// up by 2π. Before, a point seen below angle1 was split at its angle as seen, which gave one
+// piece a span of more than a whole turn and the other a negative one.
+TEST(ContourListOperations, SetStartKeepsBothPiecesOfAnArcWithinItsSpan) {
+  struct Case {
+    const char* name;
+    double from, to;  // the arc's angles
+    double at;        // the direction of the point
+  };
+  const Case cases[] = {
+      {"span past 2π, point beyond 0", 3, 3 + 5.2, 0.6},
+      {"span past 2π, point before 2π", 3, 3 + 5.2, 5.5},
+      {"negative first angle, point above the second", -2, 1, 5.0},
+      {"within one turn", 0.5, 3, 2},
+  };
+  for (const Case& c : cases) {
+    for (const int kind : {kSegmentCwArc, kSegmentCcwArc}) {
+      SCOPED_TRACE(std::string(c.name) + (kind == kSegmentCwArc ? ", clockwise" : ", counter-clockwise"));
+      ContourList l;
+      l.Append(ArcSegment(kind, {0, 0}, 10, c.from, c.to));
+      ASSERT_TRUE(SetContourListStart(l, 20 * std::cos(c.at), 20 * std::sin(c.at)));
+      ASSERT_EQ(l.Count(), 2);
+      // The pieces share the point, and their turns add up to the arc's.
+      const Point2 p{10 * std::cos(c.at), 10 * std::sin(c.at)};
+      EXPECT_NEAR(Distance(ContourListStartPoint(l), p), 0, 1e-9);
+      EXPECT_NEAR(Distance(TravelEnd(l[1]), p), 0, 1e-9);
+      for (const int i : {0, 1}) {
+        EXPECT_GT(l[i].v[4] - l[i].v[3], 0);
+        EXPECT_LT(l[i].v[4] - l[i].v[3], c.to - c.from);
+      }
+      EXPECT_NEAR((l[0].v[4] - l[0].v[3]) + (l[1].v[4] - l[1].v[3]), c.to - c.from, 1e-9);
+    }
+  }
+}
+
 // The crossing tests take one of the two points where a line meets an arc's circle, by the
 // arc's travel: here only the point left of x = 0 lies on the line.
 TEST(ContourListOperations, LoopEndsAreFoundByTheArcsTravel) {

@@ -3,6 +3,7 @@
 // pages, the trap line type and pen, and the scripts' walk over the trapped elements.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -407,6 +408,44 @@ TEST_F(MovePage, CopiesPastTheEntityLimitAreRefusedWhole) {
   Event(kEventTyped, 1, 0);
   Number(9);  // one below the limit fits
   EXPECT_EQ(d().Count(), count + 9);
+}
+
+// What a command takes off the screen leaves the window as a full redraw paints it: the paper
+// border, the title frame and the other elements under an element moved, turned or deleted are
+// drawn again there. Trapping a part across the dashed paper border, moving it and releasing
+// the trap left the border erased where the part had been, until the next zoom.
+TEST_F(MovePage, TheWindowShowsWhatAFullRedrawShowsAfterTrappedElementsMove) {
+  struct Case {
+    const char* name;
+    std::function<void(MovePage&)> play;
+  } cases[] = {
+      {"moved", [](MovePage& t) { t.Start(kTranslate), t.Event(kEventTyped, 25, 15); }},
+      {"turned", [](MovePage& t) { t.Start(kRotate), t.Event(kEventTyped, 0, 0), t.Number(30); }},
+      {"deleted", [](MovePage& t) { t.Start(kDeleteTrapped), t.Answer(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d().Reset();
+    d().InitPage(0);
+    // A part over both paper border lines near the origin, a line that stays (untrapped) under
+    // it, and a note among it.
+    for (const auto& [x1, y1, x2, y2] : {std::array{-12.0, -8.0, 14.0, -8.0}, std::array{14.0, -8.0, 14.0, 9.0},
+                                         std::array{14.0, 9.0, -12.0, 9.0}, std::array{-12.0, 9.0, -12.0, -8.0}})
+      Line(x1, y1, x2, y2);
+    d().AddCircle(false, 0, 20, 6);
+    Note(2, 2, "AB");
+    w->Redraw(true);
+    TrapAll();
+    const std::int32_t under = Line(-30, 5, 40, 5);  // drawn after the trap: not trapped
+    w->Redraw(true);
+    c.play(*this);
+    Start(kReleaseTrap);
+    Answer(true);
+    const RgbImage shown = headless->canvas.Image();
+    w->Redraw(true);
+    EXPECT_TRUE(shown == headless->canvas.Image());
+    EXPECT_FALSE(Trapped(under));
+  }
 }
 
 TEST_F(MovePage, InputsOutOfRangeAreAskedAgain) {

@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <filesystem>
+#include <fstream>
+
 #include "WindowFixture.h"
+#include "document/TitleFrameFile.h"
 #include "document/qt/PageGridDlg.h"
 
 namespace orvel {
@@ -87,6 +92,56 @@ TEST_F(PageGridQt, TheOrientationTypedInTheGridIsTheOneStored) {
     EXPECT_EQ(drawing().Page(0).orientation, stored) << typed;
     EXPECT_EQ(grid->item(0, kColumnOrientation)->text(), QString::fromUtf8(typed));
   }
+}
+
+// Each pen its own colour, so that a pixel tells the title colour from the others.
+struct PageGridPixelsQt : WithApp, test::WindowTest {
+  PageGridPixelsQt() { renderSettings = test::DistinctPenColours(); }
+};
+
+// The title-frame cell is a drop-down of the title folder's .wk4 files, and a frame chosen or
+// typed there without its ".WK4" (as 図枠保存 names the file) is drawn: typing "A3waku" stored
+// the name and drew no frame.
+TEST_F(PageGridPixelsQt, TheTitleFrameCellListsTheFolderAndANameWithoutExtensionIsDrawn) {
+  const std::filesystem::path titleFolder = folder / "TITLE";
+  std::filesystem::create_directories(titleFolder);
+  Drawing frame(DrawingLimits{10, 9});
+  ASSERT_TRUE(frame.Allocate());
+  frame.Reset();
+  frame.AddLine(false, -100, 40, 100, 40);
+  const std::vector<std::uint8_t> bytes = EncodeTitleFrame(frame, 0);
+  for (const char* name : {"A3waku.WK4", "b.wk4"})
+    std::ofstream(titleFolder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  std::ofstream(titleFolder / "notes.txt") << "not a frame";
+  Settings.TitleFolder = titleFolder.string();
+  TitleFrameFolder titles(Settings.TitleFolder);
+  window->view().titles = &titles;
+  window->Redraw(false);
+  ASSERT_NE(headless->PenAt(50, 40), kPenTitle);
+
+  bool autoScale = false;
+  PageGridDlg dlg(nullptr, *window, autoScale);
+  dlg.show();
+  QTableWidget* grid = dlg.Grid();
+  QTableWidgetItem* cell = grid->item(0, kColumnFrame);
+  grid->setCurrentItem(cell);
+  grid->editItem(cell);
+  QComboBox* box = nullptr;  // the open editor
+  for (QComboBox* b : grid->viewport()->findChildren<QComboBox*>())
+    if (b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isEditable());
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  EXPECT_EQ(items, (QStringList{"A3waku.WK4", "b.wk4"}));
+  box->setEditText("A3waku");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(box->lineEdit(), &enter);
+  QApplication::processEvents();
+  dlg.findChild<QPushButton*>("UpdateBtn")->click();
+  EXPECT_EQ(drawing().GetPoolString(drawing().Page(0).titleFrameName), "A3waku");
+  EXPECT_EQ(headless->PenAt(50, 40), kPenTitle);
 }
 
 }  // namespace page_grid_qt_test

@@ -105,6 +105,28 @@ TEST(CadPanelDxf, LineTypeAndColourComeFromTheLayerOnlyWhenTheEntityGivesNone) {
   EXPECT_EQ(p.GetLayerList()[1], "V");
 }
 
+// A layer named twice in the table gives its entities the values of its last entry, and the
+// panel lists it once, where it was first named (layers are looked up by name, not by a walk
+// through the table for every entity).
+TEST(CadPanelDxf, ALayerNamedTwiceGivesItsLastEntryAndIsListedOnce) {
+  TCADPanel p;
+  const Pairs tables = Section(
+      "TABLES", {{0, "TABLE"}, {2, "LAYER"},
+                 {0, "LAYER"}, {2, "W"}, {62, "1"}, {6, "DASHED"},
+                 {0, "LAYER"}, {2, "V"}, {62, "5"},
+                 {0, "LAYER"}, {2, "W"}, {62, "3"}, {6, "DOT"}, {0, "ENDTAB"}});
+  const Pairs entities = Section(
+      "ENTITIES", {{0, "LINE"}, {8, "W"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"},
+                   {0, "LINE"}, {8, "V"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}});
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(tables + entities + kEof)), "");
+  ASSERT_EQ(p.RecordLength(), 2);
+  EXPECT_EQ(Header(p, 0).lineType, 2);  // DOT
+  EXPECT_EQ(Header(p, 0).color, 3);
+  EXPECT_EQ(Header(p, 0).layer, "W");
+  EXPECT_EQ(Header(p, 1).color, 4);
+  EXPECT_EQ(p.GetLayerList(), (std::vector<std::string>{"W", "V"}));
+}
+
 TEST(CadPanelDxf, LineTypeNamesAndColourNumbersMapToPanelValues) {
   const std::pair<const char*, int> styles[] = {
       {"Continuous", 0}, {"HIDDEN2", 1}, {"DASHDOTDOT", 4}, {"dashdot", 3}, {"DASHED", 1},
@@ -794,6 +816,79 @@ TEST(CadPanelDxf, ASyntaxErrorStopsWithItsLineNumberAndKeepsWhatCameBefore) {
   text += "2O\r\n2\r\n0\r\nENDSEC\r\n";
   EXPECT_EQ(ReadPanelDxfText(p, text), "DXF Syntax Error Line is : " + std::to_string(badLine));
   EXPECT_EQ(p.RecordLength(), 1);
+}
+
+// An entity holding a number no double holds ("nan", "inf", 1e999, "1.#INF", as broken writers
+// put them) is left out and counted, and the reading goes on; it once ended the whole read with
+// a syntax error at that line and lost everything after it.
+TEST(CadPanelDxf, AnEntityWithANumberThatIsNoneIsLeftOutCountedAndTheReadGoesOn) {
+  const Pairs good{{0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "1"}, {21, "0"}};
+  for (const char* none : {"nan", "-inf", "1e999", "1.#INF", "-1.#IND"}) {
+    SCOPED_TRACE(none);
+    const Pairs blocks = Section(
+        "BLOCKS", {{0, "BLOCK"}, {2, "B"}, {10, "0"}, {20, "0"},
+                   {0, "LINE"}, {10, "0"}, {20, "0"}, {11, "5"}, {21, none},
+                   {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"},
+                   {0, "ENDBLK"},
+                   {0, "BLOCK"}, {2, "BAD"}, {10, none}, {20, "0"},
+                   {0, "CIRCLE"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"},
+                   {0, "ENDBLK"}});
+    const Pairs entities = Section(
+        "ENTITIES",
+        good + Pairs{{0, "LINE"}, {8, "0"}, {10, none}, {20, "0"}, {11, "1"}, {21, "1"},
+                     {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, none}, {1, "T"},
+                     {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "0"}, {20, "0"}, {41, none},
+                     // Twice: its bad line is counted once for each place.
+                     {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "10"}, {20, "0"},
+                     {0, "INSERT"}, {8, "0"}, {2, "B"}, {10, "20"}, {20, "0"},
+                     {0, "INSERT"}, {8, "0"}, {2, "BAD"}, {10, "0"}, {20, "0"},
+                     // A vertex that is none leaves the path; its neighbours join.
+                     {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "0"},
+                     {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"},
+                     {0, "VERTEX"}, {8, "0"}, {10, "1"}, {20, none},
+                     {0, "VERTEX"}, {8, "0"}, {10, "2"}, {20, "0"},
+                     {0, "SEQEND"}, {8, "0"},
+                     {0, "LWPOLYLINE"}, {8, "0"}, {90, "2"}, {10, "0"}, {20, "0"}, {10, none},
+                     {20, "5"}} +
+            good);
+    TCADPanel p;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+    // The two good lines, the block's line-less circle twice and the polyline's joined segment.
+    const std::vector<Line> lines = Lines(p);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[2].x1, 0);
+    EXPECT_EQ(lines[2].x2, 1);
+    EXPECT_EQ(lines[1].x1, 0);
+    EXPECT_EQ(lines[1].x2, 2);  // the polyline's first and third vertices
+    int circles = 0;
+    for (int i = 0; i < p.RecordLength(); ++i) circles += Header(p, i).kind == etCircle;
+    EXPECT_EQ(circles, 2);
+    // The line, the text, the scaled reference, the block line at two places, the block of no
+    // base point, the polyline and the light-weight polyline.
+    EXPECT_EQ(p.DxfOmissions.notFinite, 8);
+  }
+}
+
+// The header's extent holding a number that is none shifts nothing (it is not read as NaN).
+TEST(CadPanelDxf, AnExtentThatIsNoNumberLeavesTheOriginAlone) {
+  TCADPanel p;
+  const Pairs header = Section("HEADER", {{9, "$EXTMIN"}, {10, "nan"}, {20, "7"}});
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(header + kEof)), "");
+  EXPECT_EQ(p.ExtMinX, 0);
+  EXPECT_EQ(p.ExtMinY, 7);
+}
+
+// A dimension whose block is missing draws nothing and is named among what the read left; it
+// once went without a word.
+TEST(CadPanelDxf, ADimensionWithoutItsBlockIsNamedAmongWhatWasLeft) {
+  TCADPanel p;
+  const Pairs entities =
+      Section("ENTITIES", {{0, "DIMENSION"}, {8, "0"}, {2, "*D7"}, {0, "DIMENSION"}, {8, "0"},
+                           {2, "*D8"}, {0, "INSERT"}, {8, "0"}, {2, "NONE"}});
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(BlockSection() + entities + kEof)), "");
+  EXPECT_EQ(p.RecordLength(), 0);
+  EXPECT_EQ(p.DxfOmissions.leftKinds,
+            (std::vector<std::pair<std::string, int>>{{"DIMENSION", 2}}));
 }
 
 TEST(CadPanelDxf, ABinaryFileFailsOnItsFirstLine) {

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <set>
 
+#include "../support/MissingTool.h"
 #include "DxfRead.h"
 #include "ExchangeFixture.h"
 #include "annotation/SymbolFile.h"
@@ -135,8 +136,8 @@ TEST_F(DxfTest, PagesAndLayerNamesFollowTheOptions) {
       {"current page only", {}, {"3"}, {"3"}},
       {"current page by its name", currentNamed, {named}, {named}},
       {"all pages by number", all, {"0", "3", "7", "9"}, {"0", "3", "7", "9"}},
-      // An unnamed page keeps its number; two pages of one name give two entries of it.
-      {"all pages by name", allNamed, {"0", named, "7", named}, {"0", named, "7", named}},
+      // An unnamed page keeps its number; of two pages of one name the later is numbered.
+      {"all pages by name", allNamed, {"0", named, "7", named + "(2)"}, {"0", named, "7", named + "(2)"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +149,55 @@ TEST_F(DxfTest, PagesAndLayerNamesFollowTheOptions) {
     EXPECT_EQ(lineLayers, c.lineLayers);
     if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
   }
+}
+
+// Every page keeps a layer of its own that DXF allows: the characters a table name may not hold
+// become "_" (a double-byte character whose second byte is a backslash stays whole), and a name
+// that matches an earlier one without regard to case, a page number among them, is numbered.
+// Page names were written as they stood, so "A/B:C" failed ezdxf's audit and two pages named
+// alike merged into one layer for every reader.
+TEST_F(DxfTest, PageNamesBecomeValidDistinctLayerNames) {
+  struct Page {
+    int number;
+    std::string name;
+    std::string layer;
+  } pages[] = {
+      {0, "A/B:C", "A_B_C"},
+      {1, "\x90\x7d\x96\xca", "\x90\x7d\x96\xca"},              // 図面
+      {2, "\x90\x7d\x96\xca", "\x90\x7d\x96\xca(2)"},
+      {3, "\x83\x5c\x83\x74\x83\x67<1>", "\x83\x5c\x83\x74\x83\x67_1_"},  // ソフト<1>
+      {4, "a\"b;c?d*e|f=g`h\\i\tj", "a_b_c_d_e_f_g_h_i_j"},
+      {5, "part", "part"},
+      {6, "PART", "PART(2)"},
+      {7, "9", "9"},
+      {8, "part(2)", "part(2)(2)"},
+      {9, "", "9(2)"},  // unnamed: its number, taken by page 7's name
+  };
+  for (const Page& p : pages) {
+    drawing.InitPage(p.number);
+    if (!p.name.empty()) drawing.Page(p.number).pageName = drawing.AddPoolString(p.name);
+    drawing.SetCurrentPage(p.number);
+    Line(p.number, 0, p.number + 1, 1);
+  }
+  DxfOutOptions named;
+  named.allPages = true;
+  named.pageNames = true;
+  const std::string text = Write(named);
+  const DxfFile f = ParseDxf(text);
+  std::vector<std::string> layers, lineLayers;
+  for (const Page& p : pages) layers.push_back(p.layer);
+  EXPECT_EQ(f.layers, layers);
+  for (const DxfEntity& e : f.OfType("LINE")) lineLayers.push_back(e.Get(8));
+  EXPECT_EQ(lineLayers, layers);
+  if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
+  // ezdxf reads each page's line on a layer of its own (beside the two every drawing has).
+  const auto perLayer = RunEzdxfScript(R"(
+import sys, ezdxf
+doc = ezdxf.readfile(sys.argv[1], encoding='cp932')
+print(len({l.dxf.name.lower() for l in doc.layers} - {'0', 'defpoints'}), len({e.dxf.layer.lower() for e in doc.modelspace()}))
+)", Path("check.dxf"));
+  ASSERT_TRUE(perLayer && !perLayer->empty());
+  EXPECT_EQ(perLayer->front(), std::to_string(std::size(pages)) + " " + std::to_string(std::size(pages)));
 }
 
 TEST_F(DxfTest, AllPagesWithOnlyPageZeroUsedWritesOneLayer) {

@@ -36,6 +36,7 @@
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfAcis.h"
 #include "importmodel/DxfConverter.h"
+#include "platform/Encoding.h"
 
 namespace orvel::test {
 namespace imported_geometry_test {
@@ -640,6 +641,56 @@ TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {
     ASSERT_NE(it, refs.end());
     JudgeModelRoad("DWG読込み", (dir / p.dwg).string(), it->second);
   }
+}
+
+// The rescue road decodes an MTEXT's \U+ codes as ezdxf decodes them, each code its own
+// character (a run of codes came in as its first one repeated), and places an MTEXT that names
+// no attachment by the one ezdxf gives it, the top left (it was placed as if attached at the
+// right of its width).
+TEST(ImportedGeometry, RescueRoadMTextCodesAndAttachmentAreEzdxfs) {
+  const std::vector<std::string> codes = {"\\U+5C71\\U+5DDD\\U+6D77", "\\U+6D77 \\U+5C71A"};
+  std::string command = std::string("/usr/bin/python3 '") + ORVEL_SOURCE_DIR +
+                        "/tests/exchange/ezdxf_mtext_codes.py'";
+  for (const std::string& c : codes) command += " '" + c + "'";
+  const std::vector<std::string> said = OutputLines(command);
+  if (said.empty() || said[0] == "missing") {
+    // Under CI the judge must be there.
+    if (std::getenv("CI")) FAIL() << "/usr/bin/python3 with ezdxf is not installed";
+    GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  }
+  ASSERT_EQ(said.size(), codes.size() + 1);
+  int attachment = 0;
+  ASSERT_EQ(std::sscanf(said.back().c_str(), "attachment %d", &attachment), 1) << said.back();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvel_mtext_codes_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string path = (folder / "mtext.dxf").string();
+  for (std::size_t k = 0; k < codes.size(); ++k) {
+    SCOPED_TRACE(codes[k]);
+    // Once as the file gives it, once with ezdxf's attachment written out: both alike.
+    double x[2] = {};
+    for (int written = 0; written < 2; ++written) {
+      std::string mtext = "0\nMTEXT\n8\n0\n10\n10\n20\n20\n40\n2\n41\n100\n";
+      if (written) mtext += "71\n" + std::to_string(attachment) + "\n";
+      mtext += "1\n" + codes[k] + "\n";
+      std::ofstream(path, std::ios::binary)
+          << "0\nSECTION\n2\nENTITIES\n" + mtext + "0\nENDSEC\n0\nEOF\n";
+      HeadlessWindow w{kRoomy};
+      ASSERT_TRUE(w.Create());
+      ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+      const Drawing& d = w.form.drawing();
+      std::string text;
+      x[written] = 1e300;
+      for (std::int32_t i = 0; i < d.Count(); ++i) {
+        ASSERT_EQ(d.Header(i).Type(), kEntityNote);
+        text += d.GetPoolString(d.Geometry(i).I(4));
+        x[written] = std::min(x[written], double(d.Geometry(i).F(0)));
+      }
+      EXPECT_EQ(Cp932ToUtf8(text), said[k].substr(5));
+    }
+    EXPECT_EQ(x[0], x[1]);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace imported_geometry_test

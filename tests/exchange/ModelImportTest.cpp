@@ -727,11 +727,12 @@ TEST_F(ModelImportTest, BlockTreesComeInUntilTheDrawingIsFull) {
   }
 }
 
-// A hatch of 1,100 dense pattern families over a 1000 × 1000 square is read at once and keeps
-// what fits its limit, the drawing takes the file's line, and the import says once that the
-// data passed the limit: the families, each cut at 100,000 lines but not all together, took
-// past 3 GB and ended the import with nothing but "std::bad_alloc".
-TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesIsCutAndSaysSo) {
+// A hatch of 1,100 dense pattern families over a 1000 × 1000 square is read at once and the
+// drawing takes the file's line: the families, each cut at 100,000 lines but not all together,
+// took past 3 GB and ended the import with nothing but "std::bad_alloc". The import takes no
+// hatch, so it clips no pattern line at all and has no cut to speak of (the model's own cut
+// of such a hatch, where it is drawn, is the hatch tests' concern).
+TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesCostsTheImportNothing) {
   Dxf d;
   d.G(0, "HATCH").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(2, "DENSE").G(70, "0")
       .G(71, "0").G(91, "1").G(92, "2").G(72, "0").G(73, "1").G(93, "4");
@@ -742,7 +743,7 @@ TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesIsCutAndSaysSo) {
     d.G(53, f * 0.1).G(43, 0.0).G(44, 0.0).G(45, 0.0).G(46, 0.01).G(79, "0");
   d.G(98, "0");
   d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
-  EXPECT_EQ(Import(d.text), kCapacityExceededText);
+  EXPECT_EQ(Import(d.text), "");
   EXPECT_EQ(OfType(kEntityLine).size(), 1u);
 }
 
@@ -806,6 +807,124 @@ TEST_F(ModelImportTest, AGridPastTheDrawingsLimitFillsItAndStops) {
   EXPECT_EQ(drawing().Count(), drawing().Limits().entityLimit);
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text, kCapacityExceededText);
+}
+
+// Texts that arrive once the drawing's strings are at their limit are left out whole, counted
+// and said once at the end, whatever entity gave them; they once became notes without text,
+// each with a beep of its own.
+TEST_F(ModelImportTest, TextsPastTheStringLimitAreLeftOutAndSaidOnceWithTheirCount) {
+  constexpr int kTexts = 40;
+  Dxf texts, mtext, grid, gridBlock;
+  for (int i = 0; i < kTexts; ++i)
+    texts.G(0, "TEXT").G(8, "0").G(10, double(i)).G(20, 0.0).G(40, 1.0).G(1, "T" + std::to_string(i));
+  std::string lines = "L0";
+  for (int i = 1; i < kTexts; ++i) lines += "\\PL" + std::to_string(i);
+  mtext.G(0, "MTEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0).G(1, lines);
+  gridBlock.G(0, "BLOCK").G(2, "G").G(70, "2").G(10, 0.0).G(20, 0.0);
+  gridBlock.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(0, "ENDBLK");
+  grid.G(0, "INSERT").G(8, "0").G(66, "1").G(2, "G").G(10, 0.0).G(20, 0.0).G(70, "5")
+      .G(71, "4").G(44, 5.0).G(45, 5.0);
+  for (const char* tag : {"A", "B"})
+    grid.G(0, "ATTRIB").G(8, "0").G(10, 1.0).G(20, 1.0).G(40, 1.0).G(1, tag).G(2, tag).G(70, "0");
+  grid.G(0, "SEQEND").G(8, "0");
+  const struct {
+    const char* name;
+    std::string entities, blocks;
+  } cases[] = {{"TEXTs", texts.text, {}},
+               {"the lines of an MTEXT", mtext.text, {}},
+               {"the ATTRIBs of a 5 × 4 MINSERT", grid.text, gridBlock.text}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HeadlessWindow w({2000, 30});
+    ASSERT_TRUE(w.Create());
+    ScriptedUi ui;
+    InstallUi(&ui);
+    std::filesystem::remove(folder / "in.dxf");
+    const std::string path = (folder / "in.dxf").string();
+    std::ofstream(path, std::ios::binary)
+        << "0\nSECTION\n2\nBLOCKS\n" + c.blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" +
+               c.entities + "0\nENDSEC\n0\nEOF\n";
+    const std::string message = ImportWithDrawingModel(w.form, path, false);
+    InstallUi(nullptr);
+    const Drawing& d = w.form.drawing();
+    int notes = 0;
+    for (std::int32_t i = 0; i < d.Count(); ++i) {
+      if (d.Header(i).Type() != kEntityNote) continue;
+      ++notes;
+      EXPECT_FALSE(d.GetPoolString(d.Geometry(i).I(4)).empty()) << "note " << i;
+    }
+    EXPECT_EQ(notes, d.Limits().stringLimit - 1);  // as many as the strings hold
+    EXPECT_EQ(message, CountedText(kTextsLeftFormat, kTexts - notes));
+    EXPECT_EQ(ui.Beeps(), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
+}
+
+// Consecutive \U+ codes of an MTEXT are each their own character; the first code was once
+// repeated for every one that followed it.
+TEST_F(ModelImportTest, ConsecutiveUnicodeCodesOfAnMTextKeepEachCharacter) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\\U+5C71\\U+5DDD\\U+6D77", "山川海"},
+      {"\\U+5C71\\U+5DDDA", "山川A"},
+      {"\\U+5C71 \\U+5DDD", "山 川"},
+  };
+  for (const auto& [codes, text] : cases) {
+    SCOPED_TRACE(text);
+    drawing().Reset();
+    Dxf d;
+    d.G(0, "MTEXT").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 2.5).G(1, codes);
+    ASSERT_EQ(Import(d.text), "");
+    std::string got;
+    for (const std::int32_t i : OfType(kEntityNote))
+      got += drawing().GetPoolString(drawing().Geometry(i).I(4));
+    EXPECT_EQ(got, Utf8ToCp932(text));
+  }
+}
+
+// An MTEXT that gives no attachment (group 71) stands at its top left, the format's default,
+// as one that gives 1; it was once placed as if attached at the right of its width.
+TEST_F(ModelImportTest, AnMTextWithoutAttachmentStandsAtItsTopLeft) {
+  auto firstNoteX = [&](const std::string& attachment) {
+    drawing().Reset();
+    Dxf d;
+    d.G(0, "MTEXT").G(8, "0").G(10, 10.0).G(20, 20.0).G(40, 2.0).G(41, 100.0);
+    if (!attachment.empty()) d.G(71, attachment);
+    d.G(1, "ABC");
+    EXPECT_EQ(Import(d.text), "");
+    const auto notes = OfType(kEntityNote);
+    return notes.empty() ? -1e9 : double(drawing().Geometry(notes[0]).F(0));
+  };
+  const double topLeft = firstNoteX("1");
+  EXPECT_NEAR(topLeft, 10, 1e-4);
+  EXPECT_EQ(firstNoteX(""), topLeft);
+  EXPECT_EQ(firstNoteX("0"), topLeft);  // no attachment of the format either
+  EXPECT_LT(firstNoteX("3"), 10 - 1);  // the control: a text attached at its right ends there
+}
+
+// Entities whose numbers are none ("nan", 1e999) or whose group code lines are no numbers are
+// left out and said with their counts; both once went without a word.
+TEST_F(ModelImportTest, EntitiesWithNumbersThatAreNoneOrCodesThatAreNoNumbersAreSaid) {
+  Dxf d;
+  auto line = [&](const std::string& x) {
+    d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, x).G(21, 1.0);
+  };
+  line("1");
+  line("nan");
+  line("1e999");
+  d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0);
+  d.text += "1x\n5\n";  // a code line that is no number
+  d.G(11, 2.0).G(21, 1.0);
+  line("3");
+  ScriptedUi ui;
+  InstallUi(&ui);
+  const std::string message = Import(d.text);
+  InstallUi(nullptr);
+  EXPECT_EQ(message, CountedText(kRefusedValuesFormat, 2) + "\n" +
+                         CountedText(kMalformedElementsFormat, 1));
+  const auto lines = OfType(kEntityLine);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(GetLine(drawing().Geometry(lines[0])).x2, 1);
+  EXPECT_EQ(GetLine(drawing().Geometry(lines[1])).x2, 3);
 }
 
 // A file that gives nothing to import says so: an empty window must not pass for the drawing.

@@ -318,6 +318,45 @@ TEST_F(PanelImportTest, AnglesFarPastATurnImportAtOnce) {
   EXPECT_NEAR(last.D(4) - last.D(3), std::numbers::pi / 2, 1e-9);
 }
 
+// Records with a text that arrive once the drawing's strings are at their limit are left out
+// whole, counted and said once; they once became notes and dimensions without their text, each
+// with a beep of its own.
+TEST_F(PanelImportTest, TextsPastTheStringLimitAreLeftOutAndSaidOnceWithTheirCount) {
+  Drawing small{DrawingLimits{1000, 12}, DrawingSettings{}};
+  small.Allocate();
+  small.Reset();
+  constexpr int kRecords = 20;
+  for (int i = 0; i < kRecords; ++i) {
+    const std::string text = "T" + std::to_string(i);
+    switch (i % 5) {
+      case 0: panel.AddText(i, 0, 0, 2.5, 1, text, "0"); break;
+      case 1: panel.AddDim(i, 10, i, 0, i + 5, 0, 0, 1, 1, 1, text, "0"); break;
+      case 2: panel.AddDimPie(i, 3, i + 1, 3, 2, 1, 1, 1, text, "0"); break;
+      case 3: panel.AddDimR(i, 0, i + 1, 0, 2, 1, 1, 1, text, "0"); break;
+      default: panel.AddDimAngl(i, 5, i, 0, 0, 1, 1, 2, 1, 1, 1, text, "0"); break;
+    }
+  }
+  panel.AddText(50, 0, 0, 2.5, 1, "", "0");  // needs no string: taken whatever the pool holds
+  const std::string said = ImportPanelRecords(small, panel, false, PanelImportSettings{}, table);
+  // The word that holds each kind's text.
+  auto textWord = [](int kind) { return kind == kEntityNote ? 4 : kind == kEntityRadiusDim ||
+                                                                      kind == kEntityDiameterDim
+                                                                  ? 8
+                                                                  : 10; };
+  int withText = 0, without = 0;
+  for (std::int32_t i = 0; i < small.Count(); ++i) {
+    const std::int32_t index = small.Geometry(i).I(textWord(small.Header(i).Type()));
+    if (index < 0) ++without;
+    else ++withText;
+  }
+  // Page 0's name "0" takes one of the strings.
+  EXPECT_EQ(withText, small.Limits().stringLimit - 2);
+  EXPECT_EQ(without, 1);  // the empty text only
+  EXPECT_EQ(said, CountedText(kTextsLeftFormat, kRecords - withText));
+  EXPECT_EQ(ui.Beeps(), 0);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
 TEST_F(PanelImportTest, AFileOfOurOwnWriterComesBackWithTheSameEntitiesPerPage) {
   Point(1, 2);
   Line(0, 0, 30, 40, 1);

@@ -6,12 +6,11 @@
 // share edges and repeat one another. A dense wavy contour is offset inward.
 #include <gtest/gtest.h>
 
-#include <clipper.hpp>
-
 #include <cmath>
 #include <random>
 #include <vector>
 
+#include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/LoopEdits.h"
@@ -23,68 +22,11 @@
 namespace orvel::test {
 namespace clipper_comparison_test {
 
-constexpr double kScale = 1e6;       // Clipper works on integers
-constexpr double kChordError = 1e-3;  // polygonisation of arcs for Clipper
-constexpr int kCases = 200;
-
-using ClipperLib::IntPoint;
-using ClipperLib::Path;
 using ClipperLib::Paths;
 
-// Polygonises a loop into a Clipper path, arcs at the chord error.
-Path LoopPath(const GeoLoop* loop) {
-  Path path;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    GeoEdge* e = NodeEdge(n);
-    GeoCurve* c = e->curve;
-    int segs = std::max(1, CurveSegmentCount(c, c->start.t, c->end.t, kChordError));
-    for (int i = 0; i < segs; ++i) {
-      double f = static_cast<double>(i) / segs;
-      double t = e->sense > 0 ? c->start.t + f * (c->end.t - c->start.t)
-                              : c->end.t - f * (c->end.t - c->start.t);
-      CurveParam p{t, static_cast<int>(t)};
-      GeoPoint q;
-      CurveEvalPoint(c, p, &q);
-      path.push_back(IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
-    }
-  }
-  return path;
-}
-
-Paths RegionPaths(const GeoRegion* r) {
-  Paths out;
-  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n)) out.push_back(LoopPath(NodeLoop(n)));
-  return out;
-}
-
-double PathsArea(const Paths& p) {
-  double a = 0;
-  for (const auto& path : p) a += ClipperLib::Area(path);
-  return a / (kScale * kScale);
-}
-
-double Perimeter(const GeoRegion* r) {
-  double len = 0;
-  for (GeoListNode* n = ListFirst(r->loops); n; n = ListNext(n))
-    for (GeoListNode* e = ListFirst(NodeLoop(n)->edges); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
-  return len;
-}
-
-int HoleCount(const GeoList* regions) {
-  int h = 0;
-  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) h += ListCount(NodeRegion(n)->loops) - 1;
-  return h;
-}
-
-int ClipperOuterCount(const ClipperLib::PolyTree& tree, int* holes) {
-  int outers = 0;
-  *holes = 0;
-  for (ClipperLib::PolyNode* n = tree.GetFirst(); n; n = n->GetNext()) {
-    if (n->IsHole()) ++*holes;
-    else ++outers;
-  }
-  return outers;
-}
+constexpr double kScale = kJudgeScale;  // Clipper works on integers
+constexpr double kChordError = kJudgeChordError;  // polygonisation of arcs for Clipper
+constexpr int kCases = 200;
 
 // A random shape: rectangle, circle, star, or rectangle with a square island.
 GeoRegion* RandomShape(std::mt19937& rng) {
@@ -122,7 +64,7 @@ TEST_F(ClipperComparison, BooleansAgreeOnSeededRandomShapes) {
     const RegionPtr b(RandomShape(rng));
     ASSERT_TRUE(a.get() && b.get());
     Paths pa = RegionPaths(a.get()), pb = RegionPaths(b.get());
-    double tol = kChordError * (Perimeter(a.get()) + Perimeter(b.get())) + 1e-6;
+    double tol = kChordError * (RegionPerimeter(a.get()) + RegionPerimeter(b.get())) + 1e-6;
     struct Op {
       ClipperLib::ClipType clip;
       GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*);
@@ -237,10 +179,10 @@ TEST_F(ClipperComparison, ManyOperandDifferencesAgreeOnSeededRandomCases) {
     ASSERT_NE(ours.get(), nullptr);
     ClipperLib::Clipper clip;
     clip.AddPaths(RegionPaths(a.get()), ClipperLib::ptSubject, true);
-    double perimeter = Perimeter(a.get());
+    double perimeter = RegionPerimeter(a.get());
     for (GeoListNode* s = ListFirst(subs.get()); s; s = ListNext(s)) {
       clip.AddPaths(RegionPaths(NodeRegion(s)), ClipperLib::ptClip, true);
-      perimeter += Perimeter(NodeRegion(s));
+      perimeter += RegionPerimeter(NodeRegion(s));
     }
     Paths theirs;
     clip.Execute(ClipperLib::ctDifference, theirs, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
@@ -277,7 +219,7 @@ TEST_F(ClipperComparison, OffsetsAgreeOnSeededRandomShapes) {
     const RegionListPtr ours(OffsetRegion(work.get(), d, nullptr, nullptr));
     ASSERT_NE(ours.get(), nullptr);
     double area = RegionListArea(ours.get());
-    double perim = Perimeter(a.get());
+    double perim = RegionPerimeter(a.get());
     if (d > 0) {
       // Outward, both round every corner: the areas agree within the chord error.
       ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
@@ -316,7 +258,7 @@ TEST_F(ClipperComparison, WaveContourOffsetsInwardToClippersArea) {
   }
   const RegionPtr wave(PolyRegion(pts));
   const Paths path = RegionPaths(wave.get());
-  const double perim = Perimeter(wave.get());
+  const double perim = RegionPerimeter(wave.get());
   // Two of the distances that failed, at the kernel's own resolution (kernel_bench
   // checks the milling resolution and more sizes).
   for (double d : {-0.5, -1.0}) {

@@ -87,6 +87,37 @@ TEST_F(LoopRegion, PointClassification) {
   EXPECT_EQ(ClassifyPointInLoop(island, GeoPoint{1, 1}), kPointInside);
 }
 
+// A point on an arc near its lowest point lies on the boundary: at the milling resolution the
+// ray's two crossings with the arc (one of them the point itself) were merged into one touch
+// beside the point, counted twice, and the point was taken to lie off the arc (inside the
+// region around an island), which ended a pocket's levels early.
+TEST_F(LoopRegion, PointsOnAnArcBesideItsLowestPointAreOnTheBoundary) {
+  const ResolutionGuard milling(1e-6);
+  constexpr double r = 2;
+  // The arc's chord is tilted by these angles from the horizontal, so its lowest point moves off
+  // the middle of its range; the points lie on the arc at these angles from that middle.
+  for (const double tilt : {0.0, 2e-4, -5e-4, 8.9e-4, 2e-3}) {
+    for (const double beside : {0.0, 3e-4, -6e-4}) {
+      const double start = -0.75 * M_PI + tilt;
+      const GeoPoint a{r * std::cos(start), r * std::sin(start)};
+      const GeoPoint b{r * std::cos(start + M_PI / 2), r * std::sin(start + M_PI / 2)};
+      const LoopPtr l(NewLoop(nullptr, nullptr));
+      GeoCurve* arc = NewArcCurve(GeoPoint{0, 0}, r, start, M_PI / 2, 1);
+      AddEdgeForCurve(l.get(), arc, 1, TurnUnknown, true);
+      AddEdgeForCurve(l.get(), NewLineCurve(b, a), 1, TurnUnknown, true);
+      const double at = -0.5 * M_PI + tilt + beside;
+      const GeoPoint p{r * std::cos(at), r * std::sin(at)};
+      const std::string where =
+          "tilt " + std::to_string(tilt) + ", beside " + std::to_string(beside);
+      EXPECT_EQ(CurveRayCrossings(arc, p, true), kRayOnCurve) << where;
+      EXPECT_EQ(ClassifyPointInLoop(l.get(), p), kPointOnBoundary) << where;
+      // Just above and below the arc the answers stay as they were.
+      EXPECT_EQ(ClassifyPointInLoop(l.get(), GeoPoint{p.x, p.y + 1e-3}), kPointInside) << where;
+      EXPECT_EQ(ClassifyPointInLoop(l.get(), GeoPoint{p.x, p.y - 1e-3}), kPointOutside) << where;
+    }
+  }
+}
+
 // The ray fallback used to run until its step fell below the resolution (billions of rays); it
 // is capped and then answers "on the boundary".
 TEST_F(LoopRegion, RayFallbackIsBoundedAndAnswersBoundary) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "PocketGougeCheck.h"
@@ -10,6 +11,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/pocketing/PocketContour.h"
+#include "geomkernel/pocketing/PocketCoverage.h"
 
 namespace orvel::test {
 namespace pocket_contour_test {
@@ -178,6 +180,48 @@ TEST_F(PocketContour, EmptyRegionListGivesMinusFive) {
   const ListPtr empty(ListNew());
   EXPECT_EQ(PocketContourParallel(empty.get(), o.get(), t.get()), -5);
   EXPECT_EQ(ToolpathElementCount(t.get()), 0);
+}
+
+// A region whose tree cannot be built fails the whole pocket: the result was that of the last
+// region, so a region after it that cleared well had the pocket reported done.
+TEST_F(PocketContour, ARegionWithoutItsTreeFailsThePocketWhereverItComes) {
+  for (const bool failingFirst : {true, false}) {
+    const RegionListPtr pocket(ListNew());
+    const RegionListPtr rectangle(PocketOf(Rect(0, 0, 10, 5)));
+    GeoRegion* empty = NewRegion(ListNew());  // no outer loop: no tree
+    ListAppend(pocket.get(), failingFirst ? empty : NodeRegion(ListFirst(rectangle.get())));
+    ListAppend(pocket.get(), failingFirst ? NodeRegion(ListFirst(rectangle.get())) : empty);
+    ListRemoveFirst(rectangle.get());
+    const PocketOptionsPtr o(MillingOptions(1, 0.5));
+    const ToolpathPtr t(NewToolpath());
+    EXPECT_EQ(PocketContourParallel(pocket.get(), o.get(), t.get()), 0) << failingFirst;
+  }
+}
+
+// The check the driver makes before it reports success: every point of a region must lie within
+// the reach of a cutting move, which a path missing its inner levels, or the path of another
+// region, does not give.
+TEST_F(PocketContour, APathCoversItsRegionOnlyWithItsLevels) {
+  const RegionListPtr pocket(PocketOf(Rect(0, 0, 40, 20), {Rect(15, 8, 25, 12)}));
+  const PocketOptionsPtr o(MillingOptions(1.5, 2));
+  const ToolpathPtr t(NewToolpath());
+  ASSERT_EQ(PocketContourParallel(pocket.get(), o.get(), t.get()), 1);
+  const double reach = 1.5 + 1e-4;
+  EXPECT_TRUE(PathCoversRegions(pocket.get(), t.get(), 1.5, reach));
+  const RegionListPtr elsewhere(PocketOf(Rect(100, 0, 140, 20), {Rect(115, 8, 125, 12)}));
+  EXPECT_FALSE(PathCoversRegions(elsewhere.get(), t.get(), 1.5, reach));
+  // One loop alone (the first the path cuts).
+  bool first = true;
+  for (GeoListNode* n = ListFirst(t->elements); n;) {
+    GeoListNode* next = ListNext(n);
+    if (NodeElement(n)->kind == ToolpathLoop && !std::exchange(first, false)) {
+      FreeToolpathElement(NodeElement(n));
+      ListRemoveNode(t->elements, n);
+    }
+    n = next;
+  }
+  ASSERT_EQ(CountKind(t.get(), ToolpathLoop), 1);
+  EXPECT_FALSE(PathCoversRegions(pocket.get(), t.get(), 1.5, reach));
 }
 
 // A rectangle 30 x 20 with step 3.5 and radius 2: the first level's right-angle corners lie

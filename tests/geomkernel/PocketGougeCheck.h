@@ -23,11 +23,43 @@ struct GougeReport {
   std::string Describe() const;
 };
 
-/// Sweeps the toolpath against the pocket regions (outer boundary minus islands).
-GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, double toolRadius);
+/// The coverage check: every sampled point of the pocket that lies at least the tool radius
+/// from its walls and islands (where the tool centre may go) must lie within the tool radius of
+/// a cutting move, or the pocket is left uncleared there.
+struct CoverageReport {
+  int sampled = 0;    // grid points where the tool centre may go
+  int uncovered = 0;  // of those, farther than the tool radius from every cutting move
+  double worst = 0;   // mm: the largest distance from such a point to the nearest move
+  GeoPoint firstUncovered{0, 0};
+  std::string Describe() const;
+};
+
+/// Samples the pocket on a square grid of the spacing (mm).
+CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path, double toolRadius,
+                             double spacing);
+
+/// The no-gouging check for pockets too large to sweep piece by piece: every cutting move must
+/// start inside the pocket and keep the tool radius from every wall and island (the two together
+/// keep the tool disc inside, as the sweep does).
+struct ClearanceReport {
+  int moves = 0;
+  int startingOutside = 0;
+  int tooNear = 0;            // pieces of moves nearer a wall than the tool radius (less the slack)
+  double leastClearance = 0;  // mm, searched up to the tool radius
+  std::string Describe() const;
+};
+
+ClearanceReport CheckClearance(const GeoList* pocketRegions, const Toolpath* path,
+                               double toolRadius);
+
+/// Sweeps the toolpath against the pocket regions (outer boundary minus islands). The uncut
+/// share (a sweep of the whole path at once, slow for a large pocket) is left 0 without
+/// withUncutShare.
+GougeReport CheckNoGouge(const GeoList* pocketRegions, const Toolpath* path, double toolRadius,
+                         bool withUncutShare = true);
 
 /// Asserts through GoogleTest that the sweep is clean; prints the uncut share.
 void ExpectNoGouge(const GeoList* pocketRegions, const Toolpath* path, double toolRadius,
-                   const std::string& label);
+                   const std::string& label, bool withUncutShare = true);
 
 }  // namespace orvel::test

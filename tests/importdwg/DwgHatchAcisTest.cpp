@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "DwgTestFile.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DwgObjects.h"
 #include "importmodel/DxfAcis.h"
@@ -87,6 +88,22 @@ TEST(DwgHatch, RealHatchesKeepTheirBoundariesAndPatterns) {
   }
   EXPECT_EQ(hatches, 1);
   EXPECT_EQ(bodies, 3);
+}
+
+// A solid hatch whose data ends after its fill flag: the read ends with the format's error,
+// and the hatch object the reader replaced by a curve polygon is kept by the model, which frees
+// it with the rest; it was once left to nobody (a leak in every such file).
+TEST(DwgHatch, ADamagedSolidHatchLeavesItsReplacedObjectToTheModel) {
+  test::BitWriter w = test::ObjectStart(78, 0x30);
+  w.B(0).BB(2).BL(0).B(1).BS(256).BD(1.0).BB(0).BB(0).BS(0).RC(0);  // the entity's common data
+  w.BD(0.0).BD(0.0).BD(0.0).BD(1.0).T("SOLID").B(1);  // elevation, extrusion, name, solid fill
+  const std::vector<std::uint8_t> file = test::DwgFile().Object(0x30, w).Build();
+  TzkDWGImage image;
+  EXPECT_THROW(image.LoadFromBytes(file), EdwgError);
+  const TzkDXFConverter& c = *image.GetConverter();
+  int hatches = 0;
+  for (const auto& kept : c.Kept) hatches += dynamic_cast<const TzkCADHatch*>(kept.get()) != nullptr;
+  EXPECT_EQ(hatches, 1);
 }
 
 }  // namespace dwg_hatch_acis_test

@@ -149,6 +149,42 @@ TEST(Lookups, ALayerAskedAgainIsTheOneNamedSoNow) {
   EXPECT_EQ(c.GetCount(csLayers), 1);
 }
 
+// Blocks are found by their exact name, the first of a name where several share it, as they
+// join the section and after blocks leave it or the drawing is cleared. (The lookup is one
+// step however many blocks the drawing holds; it once went through all of them.)
+TEST(Lookups, BlocksAreFoundByExactNameAsTheSectionChanges) {
+  TzkDXFConverter c;
+  auto block = [&](const std::string& name) {
+    auto* b = new TzkDXFBlock;
+    b->Name = name;
+    c.Blocks->AddEntity(b);
+    return b;
+  };
+  EXPECT_EQ(c.BlockByName("A"), nullptr);
+  TzkDXFBlock* a = block("A");
+  TzkDXFBlock* first = block("Twice");
+  block("Twice");
+  EXPECT_EQ(c.BlockByName("A"), a);
+  EXPECT_EQ(c.BlockByName("a"), nullptr);  // names are compared exactly
+  EXPECT_EQ(c.BlockByName("Twice"), first);
+  TzkDXFBlock* later = block("Later");  // joins after the lookups above
+  EXPECT_EQ(c.BlockByName("Later"), later);
+  ASSERT_TRUE(c.DeleteBlock(first, true));
+  TzkDXFBlock* second = c.BlockByName("Twice");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  // One taken out and another put in its place leave the count as it was.
+  ASSERT_TRUE(c.DeleteBlock(a, true));
+  TzkDXFBlock* other = block("Other");
+  EXPECT_EQ(c.BlockByName("Other"), other);
+  EXPECT_EQ(c.BlockByName("A"), nullptr);
+  c.Clear();
+  EXPECT_EQ(c.BlockByName("Later"), nullptr);
+  EXPECT_EQ(c.BlockByName("Other"), nullptr);
+  TzkDXFBlock* fresh = block("Later");
+  EXPECT_EQ(c.BlockByName("Later"), fresh);
+}
+
 TEST(Resolution, CirclesFollowTheConvertersNumberOfParts) {
   auto image = LoadDxf(Dxf().Section("ENTITIES").G(0, "CIRCLE").G(8, "0").G(10, 0.0).G(20, 0.0)
                            .G(40, 2.0).EndSection().Eof().Text());

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfHatch.h"
@@ -202,6 +204,123 @@ TEST(Hatch, ManyDenseFamiliesAndManyHatchesStopAtTheirBudgets) {
   }
   EXPECT_EQ(kept[0], 50001u);
   EXPECT_EQ(kept[1], 75000u - 50001u);
+}
+
+// A polygon of n corners about (0, 0) of radius r, one polyline edge: a pattern line crosses
+// it twice, whatever n is.
+std::unique_ptr<Tzk2DBoundaryList> Round(int n, double r) {
+  auto loop = std::make_unique<Tzk2DBoundaryList>();
+  auto poly = std::make_unique<Tzk2DPolyline>();
+  for (int k = 0; k < n; ++k)
+    poly->AddVertex({r * std::cos(2 * M_PI * k / n), r * std::sin(2 * M_PI * k / n)});
+  poly->SetClosed(true);
+  loop->Edges.push_back(std::move(poly));
+  return loop;
+}
+
+// The clipping of pattern lines is bounded by the read's budget of records (each line meets
+// every boundary edge): a fine pattern over a boundary of many corners is cut there and the
+// read says so; 100 lines over a boundary of 20,000 corners once took all the steps asked.
+TEST(Hatch, ClippingStopsAtTheReadsBudgetOfSteps) {
+  for (const long budget : {kMaxImportRecords, 1000L}) {
+    SCOPED_TRACE(budget);
+    TzkDXFConverter c;
+    c.RecordBudget = budget;
+    TzkCADHatch* h = Hatch(c, 0, {0, 0.2});  // 100 lines over the round's 20 mm
+    h->BoundaryData.push_back(Round(20000, 10));
+    c.Loads(h);
+    const bool enough = budget == kMaxImportRecords;
+    EXPECT_EQ(c.CapacityExceeded, !enough);
+    // A segment for each line across the round (the outermost ones may only touch it).
+    if (enough) EXPECT_GE(Segments(*h).size(), 97u);
+    else EXPECT_LE(Segments(*h).size(), std::size_t(kHatchWorkPerRecord * budget / 20000));
+    EXPECT_LE(c.HatchWork, kHatchWorkPerRecord * budget + 20000);
+  }
+}
+
+// A read whose hatches nothing draws (an import, which takes no hatch) clips no pattern line,
+// and what it takes of the read's budgets is nothing.
+TEST(Hatch, AReadThatDrawsNoPatternClipsNone) {
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn);
+    TzkDXFConverter c;
+    c.DrawsHatchPatterns = drawn;
+    TzkCADHatch* h = Hatch(c, 45, {-0.5, 0.5});
+    h->BoundaryData.push_back(Square(0, 0, 10));
+    c.Loads(h);
+    EXPECT_EQ(h->PatternLines.empty(), !drawn);
+    EXPECT_EQ(c.HatchLines == 0, !drawn);
+    EXPECT_EQ(h->Boundaries.size(), 1u);  // the outline is there for its box either way
+    EXPECT_DOUBLE_EQ(h->GetBox().Right, 10);
+  }
+}
+
+// A boundary of many edges given in no order is chained into its loops by looking near each
+// end, not through all edges: 20,000 edges of two squares' sides, each starting a little past
+// where the one before it ends (within the join gap), shuffled and some reversed, come back as
+// the two closed outlines, each edge once, in about as many steps as edges.
+TEST(Hatch, ABoundaryOfManyShuffledEdgesChainsIntoItsLoops) {
+  constexpr int kPerSide = 2500;
+  std::vector<std::unique_ptr<Tzk2DCurve>> edges;
+  for (const double x0 : {0.0, 100.0}) {
+    const TF2DPoint c[4] = {{x0, 0}, {x0 + 50, 0}, {x0 + 50, 50}, {x0, 50}};
+    for (int side = 0; side < 4; ++side)
+      for (int k = 0; k < kPerSide; ++k) {
+        const TF2DPoint& a = c[side];
+        const TF2DPoint& b = c[(side + 1) % 4];
+        auto e = std::make_unique<Tzk2DLine>();
+        const double gap = 0.0003 / 50;  // of a side's length
+        const double t0 = double(k) / kPerSide + gap, t1 = double(k + 1) / kPerSide;
+        e->StartPoint = {a.X + (b.X - a.X) * t0, a.Y + (b.Y - a.Y) * t0};
+        e->EndPoint = {a.X + (b.X - a.X) * t1, a.Y + (b.Y - a.Y) * t1};
+        if (k % 3 == 0) std::swap(e->StartPoint, e->EndPoint);
+        edges.push_back(std::move(e));
+      }
+  }
+  // A fixed shuffle: a stride prime to the count.
+  auto loop = std::make_unique<Tzk2DBoundaryList>();
+  const std::size_t n = edges.size();
+  for (std::size_t i = 0; i < n; ++i) loop->Edges.push_back(std::move(edges[(i * 7919) % n]));
+  TzkDXFConverter c;
+  auto* area = new TzkCADCurvePolygon;
+  area->BoundaryData.push_back(std::move(loop));
+  c.Entities->AddEntity(area);
+  c.Loads(area);
+  ASSERT_EQ(area->Boundaries.size(), 2u);
+  ASSERT_EQ(area->BoundaryData.size(), 2u);
+  for (std::size_t l = 0; l < 2; ++l) {
+    const auto& b = area->Boundaries[l];
+    ASSERT_EQ(b.size(), 2u * 4 * kPerSide);
+    EXPECT_EQ(area->BoundaryData[l]->Edges.size(), std::size_t(4 * kPerSide));
+    // Consecutive edges meet, and the outline closes.
+    for (std::size_t i = 1; i + 1 < b.size(); i += 2)
+      ASSERT_LT(std::hypot(b[i].X - b[i + 1].X, b[i].Y - b[i + 1].Y), 0.0005) << i;
+    EXPECT_LT(std::hypot(b.front().X - b.back().X, b.front().Y - b.back().Y), 0.0005);
+  }
+  EXPECT_FALSE(c.CapacityExceeded);
+}
+
+// Ends that crowd together past the steps a loop may take (every edge a point-sized one at
+// one place) are cut there and the read says so; such a boundary once took steps as the
+// square of its edges.
+TEST(Hatch, EdgesWhoseEndsCrowdTogetherAreCutAndSaid) {
+  auto loop = std::make_unique<Tzk2DBoundaryList>();
+  for (int k = 0; k < 5000; ++k) {
+    auto e = std::make_unique<Tzk2DLine>();
+    e->StartPoint = {1e-7 * k, 0};
+    e->EndPoint = {1e-7 * k, 1e-7};
+    loop->Edges.push_back(std::move(e));
+  }
+  TzkDXFConverter c;
+  auto* area = new TzkCADCurvePolygon;
+  area->BoundaryData.push_back(std::move(loop));
+  c.Entities->AddEntity(area);
+  c.Loads(area);
+  EXPECT_TRUE(c.CapacityExceeded);
+  std::size_t kept = 0;
+  for (const auto& l : area->BoundaryData) kept += l->Edges.size();
+  EXPECT_LT(kept, 5000u);
+  EXPECT_GT(kept, 0u);
 }
 
 }  // namespace hatch_area_test

@@ -183,6 +183,50 @@ TEST(Reader, ObjectsWithNumbersThatAreNoneAreLeftOut) {
   }
 }
 
+// What the read leaves out as damaged is counted where it is read, for the import to say: an
+// entity, a vertex or a block's entity with a number that is none, and one whose group code line
+// is no number (the pair is placed nowhere and the next object is read as usual; the value was
+// once taken as the name of a new object). A table's record is not the drawing's: not counted.
+TEST(Reader, DamagedObjectsAreCountedByWhatDamagedThem) {
+  const std::string tables =
+      Dxf().G(0, "SECTION").G(2, "TABLES").G(0, "TABLE").G(2, "STYLE")
+          .G(0, "STYLE").G(2, "S").G(40, "nan").G(0, "ENDTAB").G(0, "ENDSEC").Text();
+  const std::string blocks =
+      Dxf().G(0, "SECTION").G(2, "BLOCKS").G(0, "BLOCK").G(2, "B").G(10, 0.0).G(20, 0.0)
+          .G(0, "CIRCLE").G(8, "0").G(10, "inf").G(20, 0.0).G(40, 1.0).G(0, "ENDBLK")
+          .G(0, "ENDSEC").Text();
+  std::string entities = Dxf().G(0, "SECTION").G(2, "ENTITIES")
+                             .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, "1e999").G(21, 1.0)
+                             .G(0, "POLYLINE").G(8, "0").G(66, "1")
+                             .G(0, "VERTEX").G(8, "0").G(10, 0.0).G(20, 0.0)
+                             .G(0, "VERTEX").G(8, "0").G(10, 1.0).G(20, "nan")
+                             .G(0, "SEQEND")
+                             .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).Text();
+  entities += "1O\n5\n";  // a letter O where a digit belongs
+  entities += Dxf().G(11, 2.0).G(21, 1.0)
+                  .G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 3.0).G(21, 1.0)
+                  .G(0, "ENDSEC").G(0, "EOF").Text();
+  auto image = LoadDxf(tables + blocks + entities);
+  TzkDXFConverter& c = *image->GetConverter();
+  EXPECT_EQ(c.NonFiniteObjects, 3);  // the line, the vertex and the block's circle
+  EXPECT_EQ(c.MalformedObjects, 1);
+  // The polyline and the last line stay.
+  ASSERT_EQ(c.GetCount(csEntities), 2);
+  auto* l = FirstEntity<TzkDXFLine>(c);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->Point1.X, 3);
+  ASSERT_NE(FirstEntity<TzkDXFPolyline>(c), nullptr);
+}
+
+// A byte-order mark before the first code line is no damage: the file reads as without it.
+TEST(Reader, AByteOrderMarkBeforeTheFirstLineIsPassedOver) {
+  auto image = LoadDxf("\xEF\xBB\xBF" + Entities(Dxf().G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0)
+                                                   .G(11, 3.0).G(21, 1.0)));
+  TzkDXFConverter& c = *image->GetConverter();
+  EXPECT_EQ(c.MalformedObjects, 0);
+  EXPECT_EQ(c.GetCount(csEntities), 1);
+}
+
 TEST(Reader, ASolidHatchBecomesACurvePolygon) {
   auto image = LoadDxf(Entities(
       Dxf().G(0, "HATCH").G(8, "0").G(10, 0.0).G(20, 0.0).G(30, 0.0).G(2, "SOLID").G(70, "1")

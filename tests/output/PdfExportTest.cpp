@@ -16,10 +16,12 @@
 #include <zlib.h>
 
 #include "../support/FileSizeLimit.h"
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "output/OutputShapes.h"
 #include "output/PdfExport.h"
 #include "output/PdfTextFont.h"
+#include "document/TitleFrameFile.h"
 #include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
@@ -696,6 +698,142 @@ TEST_F(PdfExportTest, RenderingShowsTheElementsInTheirPlaces) {
   EXPECT_TRUE(dark(100, 60));  // the dimension line through its text point
   EXPECT_TRUE(dark(60, 45));   // an extension line
   EXPECT_FALSE(dark(300, 250));
+}
+
+// An arc of a whole turn (a circle read from a BMI or DXF file, or made by a script, kept as an
+// arc of 2π) is drawn round as its circle, from any start and more than a turn once round, as
+// the plot and the print draw it; the export left such arcs out without a word. An arc short
+// of a turn keeps its gap.
+TEST_F(PdfExportTest, FullTurnArcsAreDrawnAsWholeCircles) {
+  if (pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm (poppler-utils) is not installed");
+  constexpr double kRadius = 30;
+  struct Case { double cx, cy, from, to; } cases[] = {
+      {60, 60, 0, 2 * kPi},
+      {160, 60, 1, 1 + 2 * kPi},
+      {260, 60, -kPi, kPi},
+      {360, 60, 0.5, 0.5 + 3 * kPi},  // past a whole turn: only from a damaged record
+  };
+  for (const Case& a : cases) {
+    const std::int32_t i = doc->AddArc(false, a.cx, a.cy, kRadius, a.from, a.from + 1);
+    Style(i, 0);
+    doc->Geometry(i).SetD(3, a.from);
+    doc->Geometry(i).SetD(4, a.to);
+  }
+  Style(doc->AddArc(false, 160, 200, kRadius, 0, 2 * kPi - 0.5), 0);
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(made.bytes) << made.error;
+  EXPECT_EQ(made.skipped, 0);
+  WriteAll(dir / "turns.pdf", *made.bytes);
+  const Picture page = Render(dir / "turns.pdf", 100);
+  ASSERT_FALSE(page.pixels.empty());
+  for (const Case& a : cases) {
+    for (int k = 0; k < 8; ++k) {
+      const double t = (k + 0.5) * kPi / 4;
+      EXPECT_TRUE(page.Dark(a.cx + kRadius * std::cos(t), a.cy + kRadius * std::sin(t)))
+          << "arc at " << a.cx << " from " << a.from << ", angle " << t;
+    }
+  }
+  EXPECT_TRUE(page.Dark(160 + kRadius * std::cos(2 * kPi - 0.6), 200 + kRadius * std::sin(2 * kPi - 0.6)));
+  EXPECT_FALSE(page.Dark(160 + kRadius * std::cos(2 * kPi - 0.25), 200 + kRadius * std::sin(2 * kPi - 0.25)));
+}
+
+// A note taller than 600 points (some 21 cm on the sheet) is drawn as any other, as the plot
+// draws it: the export left a 250 mm note out and counted it nowhere. A note whose height is
+// past what a PDF number holds is left out and counted in the out-of-range message.
+TEST_F(PdfExportTest, TallNotesAreDrawnAndTooTallOnesCounted) {
+  const std::string pdftotext = FindProgram("pdftotext");
+  if (pdftotext.empty() || pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftotext/pdftoppm (poppler-utils) are not installed");
+  Style(AddNote("\x82\x60", 40, 20, 250), 0);   // Ａ, 250 mm high
+  Style(AddNote("\x82\x61", 330, 20, 1e6f), 0);  // Ｂ, a kilometre high
+  Style(doc->AddLine(false, 330, 250, 400, 250), 0);
+  for (const std::size_t chunk : {0u, 1u}) {
+    SCOPED_TRACE(chunk);
+    const PdfResult made = PdfPageBytes(*doc, chunk);
+    ASSERT_TRUE(made.bytes) << made.error;
+    EXPECT_EQ(made.skipped, 1);
+  }
+  const fs::path pdf = Export();
+  const std::string text = RunCommand(pdftotext + " " + pdf.string() + " -");
+  EXPECT_NE(text.find("Ａ"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Ｂ"), std::string::npos) << text;
+  const Picture page = Render(pdf, 30);
+  ASSERT_FALSE(page.pixels.empty());
+  // Ａ fills much of its 250 mm em; nothing else is drawn there.
+  EXPECT_GT(page.DarkIn(40, 20, 290, 270), 2000);
+  EXPECT_TRUE(page.Dark(360, 250));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, CountedText(kOutOfRangeSkippedFormat, 1));
+}
+
+// Every character of a note shows: one the Gothic lacks ("∑" 0x8794, the one such code of
+// CP932) in the first installed face that has it (DejaVu Sans; IPAMincho lacks it too), one no
+// face has (the user-defined 0xF040) as the Gothic's missing-glyph box, which is counted and
+// said once; each reads back as its character. The export left both blank without a word.
+// Without fallback faces "∑" shows the box too.
+TEST_F(PdfExportTest, CharactersTheGothicLacksComeFromAnotherFaceOrShowTheMissingGlyphBox) {
+  const std::string pdffonts = FindProgram("pdffonts"), pdftotext = FindProgram("pdftotext");
+  if (pdffonts.empty() || pdftotext.empty() || pdftoppm.empty())
+    ORVEL_SKIP_OR_FAIL("pdffonts/pdftotext/pdftoppm (poppler-utils) are not installed");
+  const std::vector<FontFile> fallbacks = FindPdfFallbackFonts();
+  ASSERT_EQ(fallbacks.size(), 2u) << "fonts-ipafont-mincho and fonts-dejavu-core are installed";
+  EXPECT_EQ(fallbacks[0].family, "IPAMincho");
+  EXPECT_EQ(fallbacks[1].family, "DejaVu Sans");
+  struct Shown { const char* sjis; const char* utf8; double x; } notes[] = {
+      {"\x87\x94", "∑", 50}, {"\xF0\x40", "\xEE\x80\x80", 150}, {"\x82\xA0", "あ", 250}};
+  for (const Shown& n : notes) Style(AddNote(n.sjis, n.x, 200, 20), 0);
+  Style(AddNote("\x82\xA0\xF0\x40\x87\x94\xF0\x40\x82\xA0", 50, 100, 20), 0);  // あ□∑□あ
+  PdfResult one;
+  for (const std::size_t chunk : {0u, 1u, 2u}) {
+    SCOPED_TRACE(chunk);
+    const PdfResult made = PdfPageBytes(*doc, chunk);
+    ASSERT_TRUE(made.bytes) << made.error;
+    EXPECT_EQ(made.missing, 3);
+    if (chunk == 0) one = made;
+    else EXPECT_TRUE(ContentOf(*made.bytes).Joined() == ContentOf(*one.bytes).Joined());
+  }
+  const fs::path pdf = Export();
+  const std::string fonts = RunCommand(pdffonts + " " + pdf.string());
+  EXPECT_NE(fonts.find("+IPAGothic"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("+DejaVuSans"), std::string::npos) << fonts;
+  EXPECT_NE(fonts.find("Type 3"), std::string::npos) << fonts;
+  EXPECT_EQ(fonts.find("IPAMincho"), std::string::npos) << fonts;  // no character of the page in it
+  const std::string text = RunCommand(pdftotext + " " + pdf.string() + " -");
+  for (const Shown& n : notes) EXPECT_NE(text.find(n.utf8), std::string::npos) << n.utf8 << "\n" << text;
+  EXPECT_NE(text.find("あ\xEE\x80\x80∑\xEE\x80\x80あ"), std::string::npos) << text;
+  const Picture page = Render(pdf, 50);
+  ASSERT_FALSE(page.pixels.empty());
+  for (const Shown& n : notes) EXPECT_GT(page.DarkIn(n.x, 200, n.x + 20, 220), 20) << n.utf8;
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, CountedText(kPdfMissingGlyphsFormat, 3));
+
+  const std::vector<FontFile> none;
+  const PdfResult boxes = PdfPageBytes(*doc, 0, nullptr, &none);
+  ASSERT_TRUE(boxes.bytes) << boxes.error;
+  EXPECT_EQ(boxes.missing, 5);
+  WriteAll(dir / "boxes.pdf", *boxes.bytes);
+  const Picture boxed = Render(dir / "boxes.pdf", 50);
+  ASSERT_FALSE(boxed.pixels.empty());
+  EXPECT_GT(boxed.DarkIn(50, 200, 70, 220), 20);
+  EXPECT_EQ(RunCommand(pdffonts + " " + (dir / "boxes.pdf").string()).find("DejaVu"), std::string::npos);
+}
+
+// The page's title frame, named without the ".WK4" its file has (as a user types the name 図枠保存
+// was given), is on the sheet: the PDF, like the screen and the print, showed no frame then.
+TEST_F(PdfExportTest, ATitleFrameNamedWithoutItsExtensionIsDrawn) {
+  if (pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm (poppler-utils) is not installed");
+  Drawing frame(DrawingLimits{10, 9});
+  ASSERT_TRUE(frame.Allocate());
+  frame.Reset();
+  frame.AddLine(false, 10, 10, 410, 10);
+  const std::vector<std::uint8_t> bytes = EncodeTitleFrame(frame, 0);
+  WriteAll(fs::path(Settings.TitleFolder) / "A3waku.WK4", std::string(bytes.begin(), bytes.end()));
+  for (const char* name : {"A3waku", "a3waku.wk4", "A3waku.WK4"}) {
+    SCOPED_TRACE(name);
+    doc->Page(0).titleFrameName = doc->AddPoolString(name);
+    const Picture page = Render(Export(), 50);
+    ASSERT_FALSE(page.pixels.empty());
+    EXPECT_TRUE(page.Dark(200, 10));
+  }
 }
 
 TEST_F(PdfExportTest, FailedWriteIsReportedAndKeepsTheOldFile) {

@@ -1,6 +1,7 @@
 // The Qt canvas against the headless one: the same table of calls paints the same pixels on a
-// QImage as in the headless picture (rectangles filled in bulk as one by one), XOR text drawn twice erases itself, and Windows-style file
-// filters become Qt name filters.
+// QImage as in the headless picture (rectangles filled in bulk as one by one, the whole picture
+// filled as a part of it), XOR text drawn twice erases itself, and Windows-style file filters
+// become Qt name filters.
 #include "platform/qt/QImageCanvas.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,16 @@ const Drawing kDrawings[] = {
        c.FillRects(rects, MakeColorRef(0, 0, 200));
        c.SetClipRect(CanvasRect{15, 20, 45, 45});
        c.FillRects(rects, MakeColorRef(200, 0, 0));
+       c.SetClipRect(std::nullopt);
+     }},
+    {"the whole picture filled, beyond its edges, then under a clip and past it",
+     [](Canvas& c) {
+       c.FillRect({0, 0, 80, 60}, MakeColorRef(0, 90, 0));
+       c.FillRect({-5, -5, 100, 100}, MakeColorRef(0, 0, 90));
+       c.SetClipRect(CanvasRect{10, 10, 50, 40});
+       c.FillRect({0, 0, 80, 60}, MakeColorRef(90, 0, 0));
+       c.SetClipRect(CanvasRect{-10, -10, 90, 70});
+       c.FillRect({0, 0, 80, 59}, MakeColorRef(90, 90, 0));
        c.SetClipRect(std::nullopt);
      }},
     {"clip and pixels",

@@ -111,10 +111,14 @@ std::optional<Move> JournalMove(const ToolPathRecord& r, double originX, double 
   return m;
 }
 
-/// The program for rs274: a feed word first, '%' and O lines dropped, each other line as edit
-/// makes it with its numbers in millimetres, M2 at the end.
-std::string Prepare(const std::string& program, const std::function<std::string(const std::string&)>& edit) {
-  std::string out = "G21 G90 G17 F100\n";
+/// The start and end lines of every program rs274 is given: a feed word first, M2 at the end.
+constexpr const char* kPreparedHead = "G21 G90 G17 F100\n";
+constexpr const char* kPreparedEnd = "M2\n";
+
+/// The lines of a program for rs274: '%' and O lines dropped, each other line as edit makes it
+/// with its numbers in millimetres.
+std::string PreparedLines(const std::string& program, const std::function<std::string(const std::string&)>& edit) {
+  std::string out;
   std::stringstream in(program);
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -122,7 +126,11 @@ std::string Prepare(const std::string& program, const std::function<std::string(
     if (!line.empty() && (line[0] == 'O' || line[0] == 'o')) continue;
     out += Millimetres(edit(line)) + "\n";
   }
-  return out + "M2\n";
+  return out;
+}
+
+std::string Prepare(const std::string& program, const std::function<std::string(const std::string&)>& edit) {
+  return kPreparedHead + PreparedLines(program, edit) + kPreparedEnd;
 }
 
 }  // namespace
@@ -144,18 +152,25 @@ bool Rs274Available() {
   return false;
 }
 
-std::string PrepareMillForRs274(const std::string& program, MillRun run) {
-  static const std::regex rigid(R"(M29(?![0-9])|M135)");
-  static const std::regex syncTap(R"(G84\.2|G284)");
-  return Prepare(program, [run](const std::string& line) -> std::string {
+namespace {
+
+/// How a MILL program's line is given to rs274 (PrepareMillForRs274).
+std::function<std::string(const std::string&)> MillLineEdit(MillRun run) {
+  return [run](const std::string& line) -> std::string {
+    static const std::regex rigid(R"(M29(?![0-9])|M135)");
+    static const std::regex syncTap(R"(G84\.2|G284)");
     std::string kept = line;
     if (run == MillRun::ProgrammedPath) {
       if (line.find("G30") != std::string::npos || line.find("M19") != std::string::npos) return {};
       kept = WithoutCompensation(line);
     }
     return std::regex_replace(std::regex_replace(kept, rigid, ""), syncTap, "G84");
-  });
+  };
 }
+
+}  // namespace
+
+std::string PrepareMillForRs274(const std::string& program, MillRun run) { return Prepare(program, MillLineEdit(run)); }
 
 std::string MillToolTable() {
   std::string table;
@@ -218,12 +233,19 @@ std::vector<Move> MillJournalMoves(const std::vector<std::uint8_t>& journal, dou
   return moves;
 }
 
-std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error, const std::string& toolTable) {
+namespace {
+
+/// What one run of rs274 printed, and whether it read the program to its end.
+struct Rs274Output {
+  bool started = false;
+  bool accepted = false;
+  std::string out, err;
+};
+
+Rs274Output RunRs274(const std::string& prepared, const std::string& toolTable) {
+  Rs274Output result;
   char pattern[] = "/tmp/orvel_rs274_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    error = "no temporary folder";
-    return std::nullopt;
-  }
+  if (::mkdtemp(pattern) == nullptr) return result;
   const std::filesystem::path dir(pattern);
   const std::filesystem::path input = dir / "program.ngc", output = dir / "out.txt", errors = dir / "err.txt";
   std::ofstream(input, std::ios::binary) << prepared;
@@ -251,27 +273,51 @@ std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::st
   posix_spawn_file_actions_destroy(&actions);
   int status = 0;
   if (spawned == 0) ::waitpid(pid, &status, 0);
-  const std::string out = ReadText(output), err = ReadText(errors);
+  result.out = ReadText(output);
+  result.err = ReadText(errors);
   std::filesystem::remove_all(dir);
-  if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    error = spawned != 0 ? "rs274 could not be started" : "rs274 refused the program: " + err + out;
-    return std::nullopt;
-  }
-  std::vector<Move> moves;
+  result.started = spawned == 0;
+  result.accepted = result.started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+/// The comment that marks where the next program of a batch begins, and its canonical form.
+constexpr const char* kProgramMark = "NCCHECK PROGRAM ";
+
+/// rs274's moves in millimetres (an inch program's converted), each handed to the program the
+/// last batch mark named (program before any).
+void ReadCanonical(const std::string& out, std::size_t program,
+                   const std::function<void(std::size_t, const Move&)>& add) {
   std::stringstream lines(out);
   double unit = 1;  // millimetres per canonical length unit
   bool compensated = false;
+  const std::string mark = std::string("COMMENT(\"") + kProgramMark;
   for (std::string line; std::getline(lines, line);) {
     if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = kMmPerInch;
     if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
     if (line.find("interpreter: cutter radius compensation on") != std::string::npos) compensated = true;
     if (line.find("interpreter: cutter radius compensation off") != std::string::npos) compensated = false;
+    if (const std::size_t at = line.find(mark); at != std::string::npos)
+      program = static_cast<std::size_t>(std::strtoul(line.c_str() + at + mark.size(), nullptr, 10));
     if (auto m = CanonicalMove(line)) {
       for (double* v : {&m->x, &m->y, &m->cx, &m->cy, &m->z}) *v *= unit;
       m->compensated = compensated;
-      moves.push_back(*m);
+      add(program, *m);
     }
   }
+}
+
+}  // namespace
+
+std::optional<std::vector<Move>> Rs274Moves(const std::string& prepared, std::string& error,
+                                            const std::string& toolTable) {
+  const Rs274Output run = RunRs274(prepared, toolTable);
+  if (!run.accepted) {
+    error = !run.started ? "rs274 could not be started" : "rs274 refused the program: " + run.err + run.out;
+    return std::nullopt;
+  }
+  std::vector<Move> moves;
+  ReadCanonical(run.out, 0, [&](std::size_t, const Move& m) { moves.push_back(m); });
   return moves;
 }
 
@@ -402,6 +448,25 @@ std::string WithNextBlockStartUps(const std::string& prepared, std::vector<std::
 
 }  // namespace
 
+namespace {
+
+/// The moves without the put moves of CompStartUp::NextBlock: a put move is the uncompensated
+/// feed to one of the puts just before the compensation is on.
+std::vector<Move> WithoutPutMoves(const std::vector<Move>& moves, const std::vector<std::pair<double, double>>& puts) {
+  std::vector<Move> kept;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const Move& m = moves[i];
+    const bool beforeEntry = !m.compensated && i + 1 < moves.size() && moves[i + 1].compensated;
+    const bool put = beforeEntry && std::any_of(puts.begin(), puts.end(), [&](const auto& p) {
+      return std::fabs(m.x - p.first) < 0.001 && std::fabs(m.y - p.second) < 0.001;
+    });
+    if (!put) kept.push_back(m);
+  }
+  return kept;
+}
+
+}  // namespace
+
 std::optional<std::vector<Move>> MillMachineMoves(const std::string& program, const std::string& toolTable,
                                                   CompStartUp startUp, std::string& error) {
   const std::string prepared = PrepareMillForRs274(program, MillRun::Machine);
@@ -411,17 +476,52 @@ std::optional<std::vector<Move>> MillMachineMoves(const std::string& program, co
   if (played.empty()) return std::nullopt;
   auto moves = Rs274Moves(played, error, toolTable);
   if (!moves) return moves;
-  // A put move is the uncompensated feed to its point just before the compensation is on.
-  std::vector<Move> kept;
-  for (std::size_t i = 0; i < moves->size(); ++i) {
-    const Move& m = (*moves)[i];
-    const bool beforeEntry = !m.compensated && i + 1 < moves->size() && (*moves)[i + 1].compensated;
-    const bool put = beforeEntry && std::any_of(puts.begin(), puts.end(), [&](const auto& p) {
-      return std::fabs(m.x - p.first) < 0.001 && std::fabs(m.y - p.second) < 0.001;
-    });
-    if (!put) kept.push_back(m);
+  return WithoutPutMoves(*moves, puts);
+}
+
+std::vector<ProgramMoves> MillMovesOfEach(const std::vector<std::string>& programs, const std::string& toolTable,
+                                          MillRun run, CompStartUp startUp) {
+  std::vector<ProgramMoves> result(programs.size());
+  // Each program's lines as rs274 is given them; one the start-up model cannot read is left out.
+  std::vector<std::string> bodies(programs.size());
+  std::vector<bool> left(programs.size(), false);
+  std::vector<std::pair<double, double>> puts;
+  for (std::size_t k = 0; k < programs.size(); ++k) {
+    bodies[k] = PreparedLines(programs[k], MillLineEdit(run));
+    if (run != MillRun::Machine || startUp != CompStartUp::NextBlock) continue;
+    std::string error;
+    bodies[k] = WithNextBlockStartUps(bodies[k], puts, error);
+    if (bodies[k].empty()) {
+      result[k].error = error;
+      left[k] = true;
+    }
   }
-  return kept;
+  // One run for all; where rs274 refuses a program, the programs after it run again.
+  for (std::size_t first = 0; first < programs.size();) {
+    std::string text = kPreparedHead;
+    for (std::size_t k = first; k < programs.size(); ++k)
+      if (!left[k]) text += "(" + std::string(kProgramMark) + std::to_string(k) + ")\n" + bodies[k];
+    text += kPreparedEnd;
+    const Rs274Output out = RunRs274(text, toolTable);
+    std::size_t last = first;
+    ReadCanonical(out.out, first, [&](std::size_t k, const Move& m) {
+      if (k >= first && k < programs.size()) {
+        result[k].moves.push_back(m);
+        last = std::max(last, k);
+      }
+    });
+    if (!out.started) {
+      for (std::size_t k = first; k < programs.size(); ++k) result[k].error = "rs274 could not be started";
+      break;
+    }
+    if (out.accepted) break;
+    // The mark of the refused program came out before rs274 stopped in it.
+    result[last].error = "rs274 refused the program: " + out.err;
+    first = last + 1;
+  }
+  if (run == MillRun::Machine && startUp == CompStartUp::NextBlock)
+    for (ProgramMoves& p : result) p.moves = WithoutPutMoves(p.moves, puts);
+  return result;
 }
 
 std::vector<Move> JournalMoves(const std::vector<std::uint8_t>& journal, double originX, double originY) {

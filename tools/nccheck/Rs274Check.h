@@ -63,6 +63,18 @@ enum class CompStartUp { Rs274, NextBlock };
 /// entry runs straight from where the tool stood.
 std::optional<std::vector<Move>> MillMachineMoves(const std::string& program, const std::string& toolTable,
                                                   CompStartUp startUp, std::string& error);
+/// One program's moves of a run of several, and rs274's complaint when it refused the program.
+struct ProgramMoves {
+  std::vector<Move> moves;
+  std::string error;
+};
+/// rs274's moves of several MILL programs, each as PrepareMillForRs274 gives it (with Machine,
+/// its compensation started as startUp says), run one after another in one interpreter run,
+/// every program's moves apart. A program rs274 refuses gets the complaint, and the programs
+/// after it are run again. The tool stands where the program before left it, so each program
+/// must go to its start itself.
+std::vector<ProgramMoves> MillMovesOfEach(const std::vector<std::string>& programs, const std::string& toolTable,
+                                          MillRun run, CompStartUp startUp = CompStartUp::Rs274);
 /// The MILL moves of rs274's canonical moves.
 std::vector<Move> MillProgramMoves(const std::vector<Move>& canonical);
 /// A hole the drilling writer marked: a dashed circle in one of its pens. The milling writers'

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 
+#include "app/WindowCaption.h"
 #include "document/DrawingFile.h"
 
 namespace orvel {
@@ -33,8 +34,16 @@ void MdiDrawingWindow::SetCaption(const std::string& caption) {
 }
 
 void MdiDrawingWindow::ShowCaption() {
+  // A window showing the same path as another open one is told apart by a number.
+  std::vector<NumberedCaption> others;
+  if (QMdiArea* area = mdiArea()) {
+    for (QMdiSubWindow* sub : area->subWindowList())
+      if (auto* other = dynamic_cast<MdiDrawingWindow*>(sub); other != nullptr && other != this && !other->closing_)
+        others.push_back({other->Caption(), other->captionNumber_});
+  }
+  captionNumber_ = CaptionNumber(Form().caption, others);
   // Captions are file paths: shown in the file system's encoding.
-  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(Form().caption)));
+  setWindowTitle(QFile::decodeName(QByteArray::fromStdString(ShownCaption(Form().caption, captionNumber_))));
 }
 
 bool MdiDrawingWindow::Modified() const { return Form().modified; }

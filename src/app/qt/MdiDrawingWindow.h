@@ -56,6 +56,7 @@ class MdiDrawingWindow : public QMdiSubWindow, public ShellWindow {
   bool pathConfirmed_ = false;
   bool discarding_ = false;
   bool closing_ = false;
+  int captionNumber_ = 1;  // shown after the caption from 2 on (WindowCaption.h)
 };
 
 }  // namespace orvel

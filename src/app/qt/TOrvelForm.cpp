@@ -46,6 +46,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
 #include "platform/SettingsFile.h"
+#include "platform/Warning.h"
 #include "platform/qt/QtUi.h"
 
 namespace orvel {
@@ -316,6 +317,16 @@ void TOrvelForm::AcConfigExecute() { configDlg_->Execute(quickTexts_); }
 
 void TOrvelForm::FormShow() {
   LoadSettings();
+  // The folders the settings point at, which the file dialogs open at and saves go into: a
+  // fresh program folder has none of NC, DXF and BMI.
+  const std::vector<std::string> notMade =
+      CreateMissingFolders({Settings.Dg4Folder, Settings.DxfFolder, Settings.BmiFolder, Settings.SymbolFolder,
+                            Settings.TitleFolder, Settings.NcFolder});
+  if (!notMade.empty()) {
+    std::string text = kFoldersNotMadeText;
+    for (const std::string& folder : notMade) text += "\n" + folder;
+    ShowWarning(text);
+  }
   // Temporary files that saves killed in an earlier run left go now, not only with the next
   // save into their folder; off this thread, as listing the folders (a network mount among
   // them) would hold up the window's first showing.

@@ -1,11 +1,13 @@
 // Qt face of the page manager.
 #include "document/qt/PageGridDlg.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -37,6 +39,38 @@ QToolButton* Toggle(QWidget* parent, const char* name, const char* hint, bool ch
   b->setCheckable(checkable);
   return b;
 }
+
+/// The editors of the current row's cells: an editable drop-down of the page manager's choices
+/// for the scales, paper, orientation and title frame (whose list is the title folder's files,
+/// read when the cell is edited), a plain text for the page name.
+class ChoiceDelegate final : public QStyledItemDelegate {
+ public:
+  ChoiceDelegate(const PageManager& manager, QObject* parent) : QStyledItemDelegate(parent), manager_(manager) {}
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    if (index.column() < kColumnScale) return QStyledItemDelegate::createEditor(parent, option, index);
+    auto* box = new QComboBox(parent);
+    box->setObjectName("CellChoices");
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& choice : manager_.Choices(index.column())) box->addItem(U(choice));
+    return box;
+  }
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) return box->setEditText(index.data(Qt::EditRole).toString());
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* box = qobject_cast<QComboBox*>(editor)) {
+      model->setData(index, box->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+ private:
+  const PageManager& manager_;
+};
 
 }  // namespace
 
@@ -78,6 +112,7 @@ PageGridDlg::PageGridDlg(QWidget* parent, TChildForm& window, bool& autoScalePag
   grid_->setSelectionMode(QAbstractItemView::SingleSelection);
   grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                          QAbstractItemView::AnyKeyPressed);
+  grid_->setItemDelegate(new ChoiceDelegate(manager_, grid_));
   connect(grid_, &QTableWidget::cellClicked, this, &PageGridDlg::CellClicked);
   connect(grid_, &QTableWidget::cellChanged, this, &PageGridDlg::CellChanged);
 

@@ -140,6 +140,34 @@ int LineArcIntersectInRange(const GeoLine& line, double l0, double l1, const Geo
   return KeepWithin(tLine, tArc, pts, types, n, l0, l1, a0, a1);
 }
 
+namespace {
+// Crossing k (0 on the left of the line from A's centre to B's, 1 on its right) of the circles,
+// measured from the smaller one's centre, so that a far larger radius costs no digits: the
+// distance of the radical line from the smaller centre takes the difference of the larger
+// radius and the centres' distance as one small number.
+bool SmallCircleCrossing(const GeoPoint& CA, double rA, const GeoPoint& CB, double rB, int k,
+                         GeoPoint* out) {
+  const bool aSmall = rA < rB;
+  const GeoPoint& C = aSmall ? CA : CB;  // the smaller circle
+  const GeoPoint& F = aSmall ? CB : CA;
+  const double r = aSmall ? rA : rB, R = aSmall ? rB : rA;
+  const GeoPoint u{C.x - F.x, C.y - F.y};
+  const double D = std::hypot(u.x, u.y);
+  if (!(D > 0)) return false;
+  // Distance from C towards F of the radical line: (D^2 + r^2 - R^2) / 2D with R^2 - D^2 taken
+  // as (R - D)(R + D).
+  const double s = (r * r - (R - D) * (R + D)) / (2 * D);
+  const double h2 = r * r - s * s;
+  const double h = h2 > 0 ? std::sqrt(h2) : 0;
+  const GeoPoint dir{-u.x / D, -u.y / D};  // from C towards F
+  const GeoPoint foot{C.x + s * dir.x, C.y + s * dir.y};
+  // The left of A-to-B is the left of dir when C is A's centre, its right when C is B's.
+  const double side = (k == 0) == aSmall ? 1 : -1;
+  *out = GeoPoint{foot.x - side * h * dir.y, foot.y + side * h * dir.x};
+  return true;
+}
+}  // namespace
+
 int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, GeoPoint* pts,
                     int* types, unsigned char* flags) {
   if (A.collapsed || B.collapsed) {
@@ -184,12 +212,20 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
   GeoPoint M{CA.x + a * d.x, CA.y + a * d.y};
   GeoPoint cand[2] = {{M.x - g * d.y, M.y + g * d.x}, {M.x + g * d.y, M.y - g * d.x}};
   int n = 0;
-  for (const GeoPoint& c : cand) {
+  for (int k = 0; k < 2; ++k) {
     double ta, tb;
     GeoPoint pa, pb;
-    if (!ProjectPointOnArc(A, 0, 2, c, &ta, &pa) || !ProjectPointOnArc(B, 0, 2, c, &tb, &pb))
+    if (!ProjectPointOnArc(A, 0, 2, cand[k], &ta, &pa) ||
+        !ProjectPointOnArc(B, 0, 2, cand[k], &tb, &pb))
       continue;
-    if (!PointsCoincide(pa, pb)) continue;
+    // Where one circle is far larger than the other (a nearly straight arc), the sums above
+    // lose the digits the crossing needs: it is found again about the smaller circle's centre.
+    GeoPoint c;
+    if (!PointsCoincide(pa, pb) && (!SmallCircleCrossing(CA, rA, CB, rB, k, &c) ||
+                                    !ProjectPointOnArc(A, 0, 2, c, &ta, &pa) ||
+                                    !ProjectPointOnArc(B, 0, 2, c, &tb, &pb) ||
+                                    !PointsCoincide(pa, pb)))
+      continue;
     tA[n] = ta;
     tB[n] = tb;
     MidPoint(pa, pb, &pts[n]);

@@ -86,6 +86,30 @@ int LineRay(double x1, double y1, double x2, double y2, double a, double b, cons
   return 1;
 }
 
+// Whether P lies on one of the two crossings of the ray with the piece that the solver, at a
+// coarse resolution, merged into one touch: two crossings some 1e-3 of the parameter apart pass
+// its double-root test at resolution 1e-6, and the merged root then lies beside P. The quadratic
+// in Bernstein form c0, c1, c2 is solved here without that test.
+bool OnMergedTouch(double c0, double c1, double c2, const BulgeArc& arc, double a, double b,
+                   const GeoPoint& P) {
+  const double tol = GeoTolerance, res = GeoResolution;
+  const double qa = c0 - 2 * c1 + c2, qh = c1 - c0;  // qa t^2 + 2 qh t + c0
+  const double D = qh * qh - qa * c0;
+  if (D < 0) return false;
+  const double q = -(qh + std::copysign(std::sqrt(D), qh));
+  double roots[2];
+  int n = 0;
+  if (q != 0) roots[n++] = c0 / q;
+  if (qa != 0) roots[n++] = q / qa;
+  for (int i = 0; i < n; ++i) {
+    const double t = roots[i];
+    if (t < a - res || t > b + res) continue;
+    const double dx = ArcPoint(arc, t).x - P.x;
+    if (dx <= tol && dx >= -10 * tol) return true;
+  }
+  return false;
+}
+
 // Ray towards +x against one bulge-arc piece a..b.
 int BulgePieceRay(const BulgeArc& arc, double a, double b, const GeoPoint& P, bool flag) {
   const double tol = GeoTolerance, res = GeoResolution;
@@ -101,6 +125,7 @@ int BulgePieceRay(const BulgeArc& arc, double a, double b, const GeoPoint& P, bo
   int sum = 0;
   for (int i = 0; i < 2 && kinds[i] != 0; ++i) {
     double t = roots[i];
+    if (kinds[i] == 2 && flag && OnMergedTouch(c0, c1, c2, arc, a, b, P)) return kRayOnCurve;
     if (t < a - res || t > b + res) continue;
     double X = ArcPoint(arc, t).x;
     if (X - P.x > tol) {

@@ -71,7 +71,8 @@ GeoList* UniteLoopBands(const GeoLoop* loop, double d, GeoList* out) {
   GeoList* merged = bands ? MergeOverlappingRegions(bands, nullptr) : nullptr;
   FreeRegionList(merged);
   FreeRegionList(bands);
-  return out;
+  // A union that could not be made is a failure of this routine too.
+  return bands && merged ? out : nullptr;
 }
 
 }  // namespace orvel

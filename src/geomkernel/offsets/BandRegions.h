@@ -15,7 +15,8 @@ GeoRegion* EdgeBandRegion(const GeoEdge* edge, double d);
 /// EdgeBandRegion of every edge of the loop (edges without a band are left out); null when out
 /// of memory.
 GeoList* LoopBandRegions(const GeoLoop* loop, double d);
-/// Merges the loop's band regions and frees them again; `out` comes back unchanged.
+/// Merges the loop's band regions and frees them again; `out` comes back unchanged, or null when
+/// the union could not be made.
 GeoList* UniteLoopBands(const GeoLoop* loop, double d, GeoList* out);
 
 }  // namespace orvel

@@ -23,7 +23,7 @@
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/numerics/ResolutionGuard.h"
-#include "geomkernel/offsets/BooleanChaining.h"
+#include "geomkernel/offsets/BooleanArrangement.h"
 
 namespace orvel {
 
@@ -424,244 +424,28 @@ bool PieceTestPoint(const BoolPiece* piece, GeoPoint* p) {
   return CurveEvalPoint(c, t, p);
 }
 
-enum class BoolOp { Unite, Subtract, Intersect };
-
-GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BoolOp op) {
-  if (!a || !b) return out;
-  bool madeOut = false;
-  if (!out) {
-    out = ListNew();
-    if (!out) return nullptr;
-    madeOut = true;
-  }
-  RegionPieces* pa = NewRegionPieces(a);
-  RegionPieces* pb = NewRegionPieces(b);
-  if (!pa || !pb) {
-    FreeRegionPiecesWithCurves(pa);
-    FreeRegionPiecesWithCurves(pb);
-    if (madeOut) ListFree(out);
+// The Boolean of the operands appended to out (made when null). Null, with out as it was
+// (and none made), when memory ran out or no right result could be made.
+GeoList* Combine(const std::vector<const GeoRegion*>& ops, BooleanOp op, GeoList* out) {
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
+  if (!CombineOperands(ops, op, result)) {
+    ListFree(result);
     return nullptr;
   }
-  SplitIntoPieces(pa, pb);
-  ClassifyPieces(pa, pb);
-  ClassifyPieces(pb, pa);
-  // The pieces kept, each with the sense the result runs along it: a subtracted region's pieces
-  // inside the first bound the result the other way round.
-  struct Wanted {
-    GeoList* pieces;
-    int turn;
-  } wanted[3];
-  switch (op) {
-    case BoolOp::Unite:
-      wanted[0] = {pa->outside, 1};
-      wanted[1] = {pb->outside, 1};
-      wanted[2] = {pa->sameBoundary, 1};
-      break;
-    case BoolOp::Subtract:
-      wanted[0] = {pa->outside, 1};
-      wanted[1] = {pb->inside, -1};
-      wanted[2] = {pa->oppositeBoundary, 1};
-      break;
-    case BoolOp::Intersect:
-      wanted[0] = {pa->inside, 1};
-      wanted[1] = {pb->inside, 1};
-      wanted[2] = {pa->sameBoundary, 1};
-      break;
-  }
-  std::vector<KeptCurve> kept;
-  for (const Wanted& w : wanted) {
-    for (GeoListNode* n = ListFirst(w.pieces); n; n = ListNext(n)) {
-      BoolPiece* p = RegionPieceAt(n);
-      if (!p->curve) continue;
-      kept.push_back({p->curve, w.turn * p->edge->sense});
-      p->curve = nullptr;  // now the chaining's
-    }
-  }
-  GeoList* r = ChainKeptCurves(kept, out);
-  FreeRegionPiecesWithCurves(pa);
-  FreeRegionPiecesWithCurves(pb);
-  if (!r) {
-    if (madeOut) FreeRegionList(out);
-    return nullptr;
-  }
+  if (!out) return result;
+  ListConcat(out, result);
+  ListFree(result);
   return out;
 }
 
-// ---- Booleans of many regions at once -------------------------------------------------------
-//
-// Every operand's edges are cut at their crossings with every other operand's, and each piece
-// is kept or dropped by where the two sides of it lie: just left of a piece (its region's
-// inside) and just right of it, each either in the result or not. A piece is kept where the two
-// sides differ. Against an operand the piece runs along, its sides lie as that operand's own
-// boundary puts them (inside on its left); against any other operand, both sides lie where the
-// piece's test point lies. Pieces running along each other are kept once, from the first
-// operand; an operand's pieces are classified once, in order, against the few operands whose
-// box holds their test point, so the whole costs about n log n for n edges, where subtracting
-// the operands one after the other redoes the growing result each time.
-
-// Where the two sides of a piece lie against one operand.
-struct SideMembership {
-  int operand;
-  bool left, right;
-};
-
-bool SideInResult(BoolOp op, const std::vector<SideMembership>& members, bool left, int operands) {
-  auto in = [&](const SideMembership& m) { return left ? m.left : m.right; };
-  int count = 0;
-  bool inFirst = false, inLater = false;
-  for (const SideMembership& m : members) {
-    if (!in(m)) continue;
-    ++count;
-    (m.operand == 0 ? inFirst : inLater) = true;
-  }
-  switch (op) {
-    case BoolOp::Unite:
-      return count > 0;
-    case BoolOp::Intersect:
-      return count == operands;
-    case BoolOp::Subtract:
-      return inFirst && !inLater;
-  }
-  return false;
-}
-
-// The operands' boxes in a tree, and each operand's ray index once it is asked.
-class OperandLocator {
- public:
-  explicit OperandLocator(const std::vector<GeoRegion*>& ops) : ops_(ops), rays_(ops.size()) {
-    std::vector<GeoBox> boxes;
-    for (size_t i = 0; i < ops.size(); ++i) {
-      GeoBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
-      bool any = false;
-      for (GeoListNode* ln = ListFirst(ops[i]->loops); ln; ln = ListNext(ln))
-        for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n)) {
-          const GeoBox b = CurveBoxOf(NodeEdge(n));
-          box = GeoBox{std::fmin(box.xmin, b.xmin), std::fmin(box.ymin, b.ymin),
-                       std::fmax(box.xmax, b.xmax), std::fmax(box.ymax, b.ymax)};
-          if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax))
-            box = GeoBox{NAN, NAN, NAN, NAN};
-          any = true;
-        }
-      // An operand without edges holds no point.
-      if (!any) continue;
-      boxes.push_back(box);
-      operand_.push_back(static_cast<int>(i));
-    }
-    tree_ = BoxTree(boxes);
-  }
-
-  /// The operands, in order, whose box holds p: no other can hold it or run through it.
-  void Holders(const GeoPoint& p, std::vector<int>* out) {
-    tree_.Collect(PointBox(p, 4 * GeoTolerance), out);
-    for (int& k : *out) k = operand_[static_cast<size_t>(k)];
-  }
-  /// ClassifyPointInRegion of the operand.
-  int Classify(int operand, const GeoPoint& p) {
-    auto& rays = rays_[static_cast<size_t>(operand)];
-    if (!rays) rays = std::make_unique<RegionRayIndex>(ops_[static_cast<size_t>(operand)]);
-    return rays->Classify(p);
-  }
-
- private:
-  const std::vector<GeoRegion*>& ops_;
-  std::vector<std::unique_ptr<RegionRayIndex>> rays_;
-  std::vector<int> operand_;
-  BoxTree tree_;
-};
-
-// A kept piece and the sense in which the result runs along it.
-struct KeptPiece {
-  BoolPiece* piece;
-  int sense;
-};
-
-// Classifies every operand's pieces, in order, and hands the kept ones over: `plain` those that
-// run along no other operand, `along` the others, each in the order kept.
-void ClassifyOperandPieces(const std::vector<GeoRegion*>& ops,
-                           const std::vector<RegionPieces*>& pieces, BoolOp op,
-                           std::vector<KeptPiece>* plain, std::vector<KeptPiece>* along) {
-  // At the finer resolution of the Booleans of two regions, so that both see the same boundaries.
-  ResolutionGuard finer(GetResolution() * kClassifyResolutionFactor);
-  const int count = static_cast<int>(ops.size());
-  OperandLocator locate(ops);
-  // Made for an operand when a piece of an earlier operand first runs along it, before any of
-  // its own pieces is classified.
-  std::vector<std::unique_ptr<PartnerSearch>> partners(static_cast<size_t>(count));
-  std::vector<int> holders;
-  std::vector<SideMembership> members;
-  for (int i = 0; i < count; ++i) {
-    int k = -1;
-    for (GeoListNode* n = ListFirst(pieces[static_cast<size_t>(i)]->toClassify); n;
-         n = ListNext(n)) {
-      ++k;
-      // A piece an earlier operand's piece runs along is kept, if at all, as that one.
-      if (partners[static_cast<size_t>(i)] && partners[static_cast<size_t>(i)]->Taken(k)) continue;
-      BoolPiece* piece = RegionPieceAt(n);
-      GeoPoint p;
-      if (!piece->curve || !PieceTestPoint(piece, &p)) continue;
-      members.assign(1, SideMembership{i, true, false});
-      bool drop = false, runsAlong = false;
-      locate.Holders(p, &holders);
-      for (int j : holders) {
-        if (j == i) continue;
-        const int c = locate.Classify(j, p);
-        if (c == kPointInside) {
-          members.push_back({j, true, true});
-        } else if (c == kPointOnBoundary) {
-          // Along an earlier operand this piece would have been that operand's partner.
-          if (j < i) {
-            drop = true;
-            break;
-          }
-          auto& search = partners[static_cast<size_t>(j)];
-          if (!search)
-            search = std::make_unique<PartnerSearch>(pieces[static_cast<size_t>(j)]->toClassify);
-          bool same = true;
-          const int partner = FindBoundaryPartner(piece, search.get(), &same);
-          if (partner >= 0) search->Take(partner);
-          members.push_back({j, same, !same});
-          runsAlong = true;
-        } else if (c != kPointOutside) {
-          drop = true;  // undecided, as the Booleans of two leave such pieces out
-          break;
-        }
-      }
-      const bool leftIn = SideInResult(op, members, true, count);
-      if (drop || leftIn == SideInResult(op, members, false, count)) continue;
-      // The result lies on the left of a piece that runs its edge's way where its left side is in.
-      (runsAlong ? along : plain)
-          ->push_back({piece, leftIn ? piece->edge->sense : -piece->edge->sense});
-    }
-  }
-}
-
-// The regions of the Boolean of every operand (snapped and cut in place) appended to out; null
-// when memory ran out.
-GeoList* CombineRegions(const std::vector<GeoRegion*>& ops, BoolOp op, GeoList* out) {
-  OperandEdges all;
-  PrepareOperands(ops, &all);
-  std::vector<RegionPieces*> pieces;
-  bool ok = true;
-  for (GeoRegion* r : ops) {
-    pieces.push_back(NewRegionPieces(r));
-    ok = ok && pieces.back();
-  }
-  GeoList* result = nullptr;
-  if (ok) {
-    CutOperands(ops, all, pieces.data());
-    std::vector<KeptPiece> plain, along;
-    ClassifyOperandPieces(ops, pieces, op, &plain, &along);
-    std::vector<KeptCurve> kept;
-    for (const auto* group : {&plain, &along}) {
-      for (const KeptPiece& k : *group) {
-        kept.push_back({k.piece->curve, k.sense});
-        k.piece->curve = nullptr;  // now the chaining's
-      }
-    }
-    result = ChainKeptCurves(kept, out);
-  }
-  for (RegionPieces* p : pieces) FreeRegionPiecesWithCurves(p);
-  return result;
+GeoList* RunBoolean(GeoRegion* a, GeoRegion* b, GeoList* out, BooleanOp op) {
+  if (!a || !b) return out;
+  // The operands are cleaned in place as before; near-coincident joints are no longer moved onto
+  // each other, the Boolean's vertices merge them instead.
+  RemoveTinyEdges(a);
+  RemoveTinyEdges(b);
+  return Combine({a, b}, op, out);
 }
 
 }  // namespace
@@ -788,23 +572,21 @@ void ClassifyPieces(RegionPieces* P, RegionPieces* Q) {
 }
 
 GeoList* UniteRegions(GeoRegion* a, GeoRegion* b, GeoList* out) {
-  return RunBoolean(a, b, out, BoolOp::Unite);
+  return RunBoolean(a, b, out, BooleanOp::Unite);
 }
 GeoList* SubtractRegion(GeoRegion* a, GeoRegion* b, GeoList* out) {
-  return RunBoolean(a, b, out, BoolOp::Subtract);
+  return RunBoolean(a, b, out, BooleanOp::Subtract);
 }
 GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out) {
-  return RunBoolean(a, b, out, BoolOp::Intersect);
+  return RunBoolean(a, b, out, BooleanOp::Intersect);
 }
 
 GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !list) return out;
+  if (!list) return out ? out : ListNew();
   // Regions whose first loops' boxes overlap, directly or through others, form a group; a
   // group of one goes to out as it is, a larger one is united in one pass.
   std::vector<GeoRegion*> regions;
   for (GeoListNode* n = ListFirst(list); n; n = ListNext(n)) regions.push_back(NodeRegion(n));
-  ListClear(list);
   const int count = static_cast<int>(regions.size());
   std::vector<GeoBox> boxes;
   for (GeoRegion* r : regions) {
@@ -832,97 +614,136 @@ GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out) {
       if (a != b) group[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
     }
   }
-  std::vector<std::vector<GeoRegion*>> members(static_cast<size_t>(count));
+  std::vector<std::vector<const GeoRegion*>> members(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     members[static_cast<size_t>(root(i))].push_back(regions[static_cast<size_t>(i)]);
-  for (auto& m : members) {
-    if (m.size() == 1 && ListAppend(out, m[0])) continue;
-    if (m.size() > 1) CombineRegions(m, BoolOp::Unite, out);
-    for (GeoRegion* r : m) FreeRegion(r);
+  // Every group's union is made before anything is handed over: should one fail, the list
+  // stays as it was.
+  std::vector<GeoList*> unions(static_cast<size_t>(count), nullptr);
+  for (int g = 0; g < count; ++g) {
+    if (members[static_cast<size_t>(g)].size() < 2) continue;
+    GeoList* u = ListNew();
+    if (u && CombineOperands(members[static_cast<size_t>(g)], BooleanOp::Unite, u)) {
+      unions[static_cast<size_t>(g)] = u;
+      continue;
+    }
+    if (u) ListFree(u);
+    for (GeoList* done : unions) FreeRegionList(done);
+    return nullptr;
   }
-  return out;
+  GeoList* target = out ? out : ListNew();
+  if (!target) {
+    for (GeoList* done : unions) FreeRegionList(done);
+    return nullptr;
+  }
+  ListClear(list);
+  for (int g = 0; g < count; ++g) {
+    const auto& m = members[static_cast<size_t>(g)];
+    if (m.size() == 1) {
+      GeoRegion* r = const_cast<GeoRegion*>(m[0]);
+      if (!ListAppend(target, r)) FreeRegion(r);
+    } else if (m.size() > 1) {
+      ListConcat(target, unions[static_cast<size_t>(g)]);
+      ListFree(unions[static_cast<size_t>(g)]);
+      for (const GeoRegion* r : m) FreeRegion(const_cast<GeoRegion*>(r));
+    }
+  }
+  return target;
 }
 
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !a) return out;
-  // The Boolean snaps its operands in place: it works on copies, A's first.
-  std::vector<GeoRegion*> ops;
-  if (GeoRegion* c = CopyRegion(a))
-    ops.push_back(c);
-  else
-    return out;
-  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n))
-    if (GeoRegion* c = CopyRegion(NodeRegion(n))) ops.push_back(c);
-  if (ops.size() == 1) {
-    if (!ListAppend(out, ops[0])) FreeRegion(ops[0]);
-    return out;
+  if (!a) return out ? out : ListNew();
+  if (ListCount(list) == 0) {
+    GeoRegion* c = CopyRegion(a);
+    GeoList* target = c ? (out ? out : ListNew()) : nullptr;
+    if (!target || !ListAppend(target, c)) {
+      FreeRegion(c);
+      if (target && target != out) ListFree(target);
+      return nullptr;
+    }
+    return target;
   }
-  CombineRegions(ops, BoolOp::Subtract, out);
-  for (GeoRegion* r : ops) FreeRegion(r);
-  return out;
+  // The Boolean leaves its operands as they are: A and the list are taken as they come.
+  std::vector<const GeoRegion*> ops{a};
+  for (GeoListNode* n = ListFirst(list); n; n = ListNext(n))
+    if (NodeRegion(n)) ops.push_back(NodeRegion(n));
+  return Combine(ops, BooleanOp::Subtract, out);
 }
 
 GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !a) return out;
+  if (!a) return out ? out : ListNew();
   GeoList* running = ListNew();
   GeoRegion* start = CopyRegion(a);
-  if (!running || !start) {
+  if (!running || !start || !ListAppend(running, start)) {
     ListFree(running);
     FreeRegion(start);
-    return out;
+    return nullptr;
   }
-  ListAppend(running, start);
   for (GeoListNode* s = ListFirst(list); s; s = ListNext(s)) {
     GeoList* next = ListNew();
-    if (!next) break;
-    GeoRegion* sCopy = CopyRegion(NodeRegion(s));  // the caller's list stays unchanged
-    if (sCopy && ListCount(running) > 0) UniteRegions(sCopy, NodeRegion(ListFirst(running)), next);
+    GeoRegion* sCopy = next ? CopyRegion(NodeRegion(s)) : nullptr;  // the list stays unchanged
+    bool ok = sCopy != nullptr;
+    if (ok && ListCount(running) > 0) ok = UniteRegions(sCopy, NodeRegion(ListFirst(running)), next);
     FreeRegion(sCopy);
-    for (GeoListNode* r = ListSecond(running); r; r = ListNext(r)) {
+    for (GeoListNode* r = ListSecond(running); r && ok; r = ListNext(r)) {
       GeoRegion* c = CopyRegion(NodeRegion(r));
-      if (c) ListAppend(next, c);
+      ok = c && ListAppend(next, c);
+      if (!ok) FreeRegion(c);
     }
     FreeRegionList(running);
     running = next;
+    if (!ok) {
+      FreeRegionList(running);
+      return nullptr;
+    }
   }
+  if (!out) return running;
   ListConcat(out, running);
   ListFree(running);
   return out;
 }
 
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
-  for (GeoListNode* s = ListFirst(list); s; s = ListNext(s)) IntersectRegions(a, NodeRegion(s), out);
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
+  for (GeoListNode* s = ListFirst(list); s; s = ListNext(s)) {
+    if (IntersectRegions(a, NodeRegion(s), result)) continue;
+    FreeRegionList(result);
+    return nullptr;
+  }
+  if (!out) return result;
+  ListConcat(out, result);
+  ListFree(result);
   return out;
 }
 
 GeoList* IntersectAllRegions(const GeoList* list, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || ListCount(list) == 0) return out;
+  if (ListCount(list) == 0) return out ? out : ListNew();
   // The running result starts from a copy of the first region: starting empty, as the old
   // code did, always produced nothing.
   GeoList* running = ListNew();
   GeoRegion* first = CopyRegion(NodeRegion(ListFirst(list)));
-  if (!running || !first) {
+  if (!running || !first || !ListAppend(running, first)) {
     ListFree(running);
     FreeRegion(first);
-    return out;
+    return nullptr;
   }
-  ListAppend(running, first);
   for (GeoListNode* s = ListSecond(list); s && ListCount(running) > 0; s = ListNext(s)) {
     GeoList* next = ListNew();
-    if (!next) break;
-    for (GeoListNode* r = ListFirst(running); r; r = ListNext(r)) {
+    bool ok = next != nullptr;
+    for (GeoListNode* r = ListFirst(running); r && ok; r = ListNext(r)) {
       GeoRegion* sCopy = CopyRegion(NodeRegion(s));
-      if (sCopy) IntersectRegions(NodeRegion(r), sCopy, next);
+      ok = sCopy && IntersectRegions(NodeRegion(r), sCopy, next);
       FreeRegion(sCopy);
     }
     FreeRegionList(running);
     running = next;
+    if (!ok) {
+      FreeRegionList(running);
+      return nullptr;
+    }
   }
+  if (!out) return running;
   ListConcat(out, running);
   ListFree(running);
   return out;
@@ -930,23 +751,25 @@ GeoList* IntersectAllRegions(const GeoList* list, GeoList* out) {
 
 GeoList* SubtractRegionsFromLoop(GeoLoop* loop, const GeoList* regions, GeoList* out) {
   GeoRegion* r = RegionFromLoop(loop);
-  if (!r) return out;
-  out = SubtractRegions(r, regions, out);
+  if (!r) return nullptr;
+  GeoList* result = SubtractRegions(r, regions, out);
   FreeRegionShell(r);
-  return out;
+  return result;
 }
 
 GeoList* SubtractLoops(GeoLoop* loop, const GeoList* loops, GeoList* out) {
   GeoList* regions = ListNew();
-  if (!regions) return out;
-  for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n)) {
+  if (!regions) return nullptr;
+  bool ok = true;
+  for (GeoListNode* n = ListFirst(loops); n && ok; n = ListNext(n)) {
     GeoRegion* r = RegionFromLoop(NodeLoop(n));
-    if (r) ListAppend(regions, r);
+    ok = r && ListAppend(regions, r);
+    if (!ok && r) FreeRegionShell(r);
   }
-  out = SubtractRegionsFromLoop(loop, regions, out);
+  GeoList* result = ok ? SubtractRegionsFromLoop(loop, regions, out) : nullptr;
   for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) FreeRegionShell(NodeRegion(n));
   ListFree(regions);
-  return out;
+  return result;
 }
 
 }  // namespace orvel

@@ -1,12 +1,13 @@
 // Region Booleans: union, difference and intersection of two regions and their forms over lists
-// of regions. Every edge of each region is cut at its crossings with the other region, each piece
-// is classified once by a test point, and the wanted pieces are chained and nested again. A region
-// less a list of regions, and the merging of overlapping regions, take all their regions in one
-// such pass rather than one region after another.
+// of regions. Every edge of every operand is cut at a shared set of vertices (edge ends and
+// crossings, those closer than the tolerance merged), each stretch of boundary is decided once
+// by where its two sides lie, and the kept stretches are traced into loops and nested into
+// regions (offsets/BooleanArrangement.h). Identical and near-coincident copies, shared sides and
+// tangent contacts are ordinary cases of this. A region less a list of regions, and the merging
+// of overlapping regions, take all their regions in one such pass.
 //
-// The two input regions are cleaned and snapped in place before cutting (tiny edges removed,
-// near-coincident joints made exact). Results are new regions appended to `out` (created when
-// null); a null return means memory ran out.
+// The two regions of UniteRegions, SubtractRegion and IntersectRegions lose their tiny edges in
+// place before the Boolean; nothing else of any operand changes. Results are new regions.
 #pragma once
 
 #include "geomkernel/loops/GeoLoop.h"
@@ -37,11 +38,16 @@ void FreeRegionPieces(RegionPieces* p);
 /// Same, and frees the curves still held by the pieces.
 void FreeRegionPiecesWithCurves(RegionPieces* p);
 
+/// Results and failure, for every Boolean here: the regions are appended to `out` (created when
+/// null) and `out` is returned; an empty result is an empty list. Null means no result could be
+/// computed (memory ran out, or the Boolean found no right result: a result whose area breaks
+/// what the operation guarantees is never returned); `out` is then left as it was, nothing
+/// appended to it and no list created.
 GeoList* UniteRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
 GeoList* SubtractRegion(GeoRegion* a, GeoRegion* b, GeoList* out);
 GeoList* IntersectRegions(GeoRegion* a, GeoRegion* b, GeoList* out);
-/// A minus every region of the list, all in one pass (overlapping subtrahends count once); the
-/// list stays unchanged (the pass works on copies). A copy of A when the list is empty.
+/// A minus every region of the list, all in one pass (overlapping subtrahends count once); A
+/// and the list stay unchanged. A copy of A when the list is empty.
 GeoList* SubtractRegions(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* UniteRegionList(const GeoRegion* a, const GeoList* list, GeoList* out);
 GeoList* IntersectRegionWithList(GeoRegion* a, const GeoList* list, GeoList* out);
@@ -50,9 +56,13 @@ GeoList* IntersectAllRegions(const GeoList* list, GeoList* out);
 GeoList* SubtractLoops(GeoLoop* loop, const GeoList* loops, GeoList* out);
 GeoList* SubtractRegionsFromLoop(GeoLoop* loop, const GeoList* regions, GeoList* out);
 /// Unites overlapping regions of the list (consumed) into out: a region whose first loop's box
-/// meets no other's goes there as it is, each group of such regions as their union.
+/// meets no other's goes there as it is, each group of such regions as their union. On failure
+/// the list keeps its regions.
 GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out);
 
+// The pieces of two regions as the faces of two loops take them (offsets/LoopFaces): the regions
+// cleaned and snapped in place, every edge cut at its crossings with the other region, each
+// piece classified by a test point.
 void SplitIntoPieces(RegionPieces* pa, RegionPieces* pb);
 void ClassifyPieces(RegionPieces* p, RegionPieces* q);
 void CutEdgeAtCrossings(GeoEdge* edge, const GeoRegion* other, GeoList* pieces);

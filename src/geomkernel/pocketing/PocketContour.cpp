@@ -21,6 +21,7 @@
 #include "geomkernel/numerics/GeoTolerance.h"
 #include "geomkernel/offsets/RegionBoolean.h"
 #include "geomkernel/offsets/RegionOffset.h"
+#include "geomkernel/pocketing/PocketCoverage.h"
 #include "geomkernel/pocketing/PocketSupport.h"
 
 namespace orvel {
@@ -31,10 +32,14 @@ namespace {
 // while it yields nothing, and given up at kFallbackFloor x R.
 constexpr double kFallbackShrink = 0.9;
 constexpr double kFallbackFloor = 0.5;
-// Spare levels beyond what the region's size allows, before growth is stopped as runaway.
+// Spare levels beyond the depth the region's size allows, before a branch counts as runaway.
 constexpr int kSpareLevels = 16;
-// Step factor of the retry after an offset that lost an island.
-constexpr double kNudgedStep = 0.999;
+// Step factors of the retries after an offset that failed, or lost an island or a level.
+constexpr double kNudgedSteps[] = {0.999, 0.99, 0.98};
+// Tolerances by which a level may lie farther than a step from the one before it.
+constexpr double kCoverageSlack = 10;
+// Tolerances beyond the step within which an island joins the levels near it.
+constexpr double kWakeSlack = 100;
 
 using NodeStack = std::vector<OffsetTreeNode*>;
 
@@ -200,12 +205,15 @@ void BuildCleanups(const GeoRegion* g, const GeoList* newRegions, double R, int3
 }
 
 // Areas between the branches of a split that no branch reaches become single-loop children.
-void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
+// False when a difference could not be made: the clean-ups would be wrong, not just fewer.
+bool BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32_t C,
                         OffsetTreeNode* node) {
   GeoList* grown = OffsetRegionList(newRegions, R, nullptr, nullptr);
   GeoList* inner = grown ? OffsetInward(g, R) : nullptr;
-  for (GeoListNode* n = ListFirst(inner); n; n = ListNext(n)) {
+  bool ok = grown && inner;
+  for (GeoListNode* n = ListFirst(inner); n && ok; n = ListNext(n)) {
     GeoList* pieces = SubtractRegions(NodeRegion(n), grown, nullptr);
+    ok = pieces != nullptr;
     for (GeoListNode* p = ListFirst(pieces); p; p = ListNext(p)) {
       OffsetTreeNode* child = NewOffsetTreeNode();
       GeoLoop* loop = child ? DetachedCopy(OuterLoop(NodeRegion(p))) : nullptr;
@@ -217,21 +225,21 @@ void BuildSplitCleanups(GeoRegion* g, const GeoList* newRegions, double R, int32
   }
   FreeRegionList(inner);
   FreeRegionList(grown);
-  BuildCleanups(g, newRegions, R, C, node);
+  if (ok) BuildCleanups(g, newRegions, R, C, node);
+  return ok;
 }
 
-// The pocket's islands, for the question whether a level swallowed one: their sample points
-// (LoopMidPoint, the middle of an island's first edge) in a box tree. A level is asked only
-// about the samples inside its box (a point outside every edge's box is not inside the region),
-// passes over a sample that is the middle of one of its own edges and that edge's ray test finds
-// on it (such a point lies on its boundary: an island the level still holds, or whose side it
-// took over), and asks the rest through a ray index of its edges. Asked about every island, the
-// levels of a pocket with many islands cost the square of their number.
+// The islands a level was offset among, for the question whether it swallowed one: their sample
+// points (LoopMidPoint, the middle of an island's first edge) in a box tree. A level is asked
+// only about the samples inside its box (a point outside every edge's box is not inside the
+// region), passes over a sample that is the middle of one of its own edges and that edge's ray
+// test finds on it (such a point lies on its boundary: an island the level still holds, or whose
+// side it took over), and asks the rest through a ray index of its edges.
 class IslandSamples {
  public:
-  explicit IslandSamples(const GeoRegion* pocket) {
+  explicit IslandSamples(const GeoRegion* g) {
     std::vector<GeoBox> boxes;
-    for (GeoListNode* l = ListSecond(pocket->loops); l; l = ListNext(l)) {
+    for (GeoListNode* l = ListSecond(g->loops); l; l = ListNext(l)) {
       GeoPoint p;
       if (!LoopMidPoint(NodeLoop(l), &p, nullptr)) continue;
       samples_.push_back(p);
@@ -304,76 +312,259 @@ bool LevelIsSound(const GeoRegion* level, double levelArea, double gArea, const 
   return !islands.AnyInside(level);
 }
 
-// gArea is RegionArea(g), worked out here when not a number; areas receives each level's area.
-bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea, const IslandSamples& islands,
-                    std::vector<double>* areas) {
+// gArea is RegionArea(g), worked out here when not a number; islands are g's, made here when
+// not yet made; areas receives each level's area.
+bool LevelsAreSound(const GeoList* levels, const GeoRegion* g, double* gArea,
+                    std::optional<IslandSamples>* islands, std::vector<double>* areas) {
   if (std::isnan(*gArea)) *gArea = RegionArea(g);
+  if (!*islands) islands->emplace(g);
   areas->clear();
   for (GeoListNode* k = ListFirst(levels); k; k = ListNext(k)) {
     areas->push_back(RegionArea(NodeRegion(k)));
-    if (!LevelIsSound(NodeRegion(k), areas->back(), *gArea, islands)) return false;
+    if (!LevelIsSound(NodeRegion(k), areas->back(), *gArea, **islands)) return false;
   }
   return true;
+}
+
+bool BoxInBox(const GeoBox& inner, const GeoBox& outer) {
+  const double m = GeoTolerance;
+  return inner.xmin >= outer.xmin - m && inner.ymin >= outer.ymin - m &&
+         inner.xmax <= outer.xmax + m && inner.ymax <= outer.ymax + m;
+}
+
+// The islands of the region that no level has come near yet, held apart from the levels. An
+// offset of a level's outer loop by the step leaves every island farther than that from the loop
+// as it was, inside the new level; yet a level that held every island would be copied, combined
+// and asked about all of them, and the levels of a pocket with many islands would cost the
+// number of islands times the number of levels. So each island waits here until a level's outer
+// loop comes within reach of it (the boxes of the loop's edges near the island's box), and then
+// joins that level. Each island belongs to one branch of the tree; a split hands each island to
+// the branch whose new level holds it.
+class DormantIslands {
+ public:
+  /// Takes every island out of the region's loops; they belong to branch 0.
+  explicit DormantIslands(GeoRegion* region) {
+    std::vector<GeoBox> boxes;
+    while (GeoListNode* l = ListSecond(region->loops)) {
+      GeoLoop* island = NodeLoop(l);
+      ListRemoveNode(region->loops, l);
+      loops_.push_back(island);
+      boxes.push_back(island->box);
+    }
+    branch_.assign(loops_.size(), 0);
+    held_.push_back(static_cast<int>(loops_.size()));
+    tree_ = BoxTree(boxes);
+  }
+  ~DormantIslands() {
+    for (GeoLoop* l : loops_) FreeLoop(l);
+  }
+  DormantIslands(const DormantIslands&) = delete;
+  DormantIslands& operator=(const DormantIslands&) = delete;
+
+  /// Islands the branch still holds.
+  int Held(int branch) const { return held_[static_cast<size_t>(branch)]; }
+
+  /// Moves into g's loops every island of the branch that may lie within reach of g's outer
+  /// loop; true when any moved.
+  bool Wake(GeoRegion* g, int branch, double reach) {
+    if (Held(branch) == 0) return false;
+    bool woke = false;
+    auto wake = [&](int i) {
+      GeoLoop*& island = loops_[static_cast<size_t>(i)];
+      if (!island || branch_[static_cast<size_t>(i)] != branch || !ListAppend(g->loops, island))
+        return;
+      island->owner = g;
+      island = nullptr;
+      --held_[static_cast<size_t>(branch)];
+      woke = true;
+    };
+    for (GeoListNode* e = ListFirst(OuterLoop(g)->edges); e; e = ListNext(e)) {
+      const GeoCurve* c = NodeEdge(e)->curve;
+      // An edge without a box to trust may lie anywhere.
+      const GeoBox b =
+          c && BoxTree::Trusted(c->box) ? c->box : GeoBox{-INFINITY, -INFINITY, INFINITY, INFINITY};
+      tree_.Query(GeoBox{b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach}, wake);
+    }
+    return woke;
+  }
+
+  /// After a split of the branch into the regions: each region but the largest takes, as a new
+  /// branch, the islands of the branch inside its outer loop (asked only about those in its
+  /// box); the largest keeps the branch. branches receives each region's branch. False when an
+  /// island left to the largest lies outside its box: no region holds it.
+  bool Split(int branch, const GeoList* regions, std::vector<int>* branches) {
+    branches->assign(static_cast<size_t>(ListCount(regions)), branch);
+    size_t largest = 0, k = 0;
+    double most = -1;
+    for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n), ++k) {
+      const GeoBox& b = OuterLoop(NodeRegion(n))->box;
+      if (BoxWidth(b) * BoxHeight(b) > most) {
+        most = BoxWidth(b) * BoxHeight(b);
+        largest = k;
+      }
+    }
+    k = 0;
+    for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n), ++k) {
+      if (k == largest || Held(branch) == 0) continue;
+      const GeoLoop* outer = OuterLoop(NodeRegion(n));
+      const int mine = static_cast<int>(held_.size());
+      held_.push_back(0);
+      (*branches)[k] = mine;
+      std::optional<RegionRayIndex> inside;
+      tree_.Query(outer->box, [&](int i) {
+        GeoPoint p;
+        if (!loops_[static_cast<size_t>(i)] || branch_[static_cast<size_t>(i)] != branch ||
+            !LoopStartPoint(loops_[static_cast<size_t>(i)], &p))
+          return;
+        if (!inside) inside.emplace(outer);
+        if (inside->ClassifyOriented(p, true) != kPointInside) return;
+        branch_[static_cast<size_t>(i)] = mine;
+        --held_[static_cast<size_t>(branch)];
+        ++held_.back();
+      });
+    }
+    if (Held(branch) == 0) return true;
+    GeoListNode* kept = ListFirst(regions);
+    for (size_t j = 0; j < largest; ++j) kept = ListNext(kept);
+    const GeoBox& keep = OuterLoop(NodeRegion(kept))->box;
+    for (size_t i = 0; i < loops_.size(); ++i)
+      if (loops_[i] && branch_[i] == branch && !BoxInBox(loops_[i]->box, keep)) return false;
+    return true;
+  }
+
+ private:
+  std::vector<GeoLoop*> loops_;  // null once the island has joined a level
+  std::vector<int> branch_;
+  std::vector<int> held_;  // by branch: islands still here
+  BoxTree tree_;
+};
+
+// An upper bound (give or take the tolerance) of the area within d of the loop on its inner
+// side: d for every unit of its length, and d^2 / 2 more for every radian it turns clockwise
+// (where the inner side opens out). A region every point of which lies within d of its outer
+// loop, as one that vanishes at the offset by d, has no more area than that.
+double InnerBandArea(const GeoLoop* loop, double d) {
+  double length = 0, clockwise = 0;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* e = NodeEdge(n);
+    if (!e->curve) continue;
+    length += CurveLength(e->curve);
+    GeoPoint c, t1, t2;
+    double r = 0, start = 0, sweep = 0;
+    int direction = 0;
+    if (GetArcData(e->curve, &c, &r, &start, &sweep, &direction) &&
+        direction * (e->sense < 0 ? -1 : 1) < 0)
+      clockwise += sweep;
+    if (UnitEnd(e, &t1) && UnitStart(NodeEdge(ListNextCyclic(n, loop->edges)), &t2)) {
+      const double turn = std::atan2(CrossProduct(t1, t2), DotProduct(t1, t2));
+      if (turn < 0) clockwise -= turn;
+    }
+  }
+  return d * length + d * d / 2 * clockwise + kCoverageSlack * GeoTolerance * length;
 }
 
 struct GrowWork {
   GeoRegion* g;
   OffsetTreeNode* node;
   double area;  // RegionArea(g) once known (from the test of the level g was), else not a number
+  int depth;    // levels between the region and g
+  int branch;   // of the dormant islands
 };
 
 // Grows every level of the region into the node, iteratively (a work list instead of
 // recursion, so that a thousand levels cannot exhaust the stack). Takes the region.
-bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C,
-                const GeoRegion* pocket) {
-  const IslandSamples islands(pocket);
+bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int32_t C) {
   GeoBox box = OuterLoop(region)->box;
-  const double levelCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
-  int levels = 0;
-  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN()}};
+  // Each level lies a step inside the one before, so no branch goes deeper than this; the
+  // branches together may hold many more levels (one chain per pocket between islands).
+  const double depthCap = (BoxWidth(box) + BoxHeight(box)) / s + kSpareLevels;
+  // No offset below moves the outer loop farther than the step.
+  const double reach = s + kWakeSlack * GeoTolerance;
+  DormantIslands dormant(region);
+  std::vector<GrowWork> work{{region, root, std::numeric_limits<double>::quiet_NaN(), 0, 0}};
   std::vector<double> areas;  // of the levels of the last soundness test
+  std::vector<int> branches;  // of the levels of a split
   bool ok = true;
   while (!work.empty()) {
     GrowWork w = work.back();
     work.pop_back();
-    GeoList* res = (ok && ++levels < levelCap) ? OffsetInward(w.g, s) : nullptr;
+    if (ok && dormant.Wake(w.g, w.branch, reach)) w.area = std::numeric_limits<double>::quiet_NaN();
+    std::optional<IslandSamples> islands;
+    // Every level that cannot be computed fails the whole tree: a branch that ended there would
+    // leave its part of the pocket uncut without a word. A branch that is still shrinking
+    // deeper than the region's size allows has run away.
+    if (!ok || w.depth + 1 >= depthCap) {
+      ok = false;
+      FreeRegion(w.g);
+      continue;
+    }
+    GeoList* res = OffsetInward(w.g, s);
     // With clean-up, the corners of a single new level that the tool cannot reach get
     // excursions (on the tree's copy of the loop, below); when they cannot be placed the level
     // steps by the tool radius instead, which reaches the corner without one.
     bool excursions = false;
-    if (res && C != 0 && ListCount(res) == 1 && CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
+    if (C != 0 && ListCount(res) == 1 &&
+        CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       GeoLoop* probe = DetachedCopy(OuterLoop(NodeRegion(ListFirst(res))));
       excursions = probe && SetCornerExcursions(probe, OuterLoop(w.g), s, R);
       FreeLoop(probe);
     }
-    if (res && C != 0 && ListCount(res) == 1 && !excursions &&
+    if (C != 0 && ListCount(res) == 1 && !excursions &&
         CornerNeedsCleanup(OuterLoop(NodeRegion(ListFirst(res))), s, R)) {
       FreeRegionList(res);
       res = nullptr;
-      if (s > GeoTolerance) {
-        for (double d = R; d > kFallbackFloor * R; d *= kFallbackShrink) {
-          res = OffsetInward(w.g, d);
-          if (!res || ListCount(res) > 0) break;
-          FreeRegionList(res);
-          res = nullptr;
+      for (double d = R; d > kFallbackFloor * R; d *= kFallbackShrink) {
+        res = OffsetInward(w.g, d);
+        if (!res) {
+          ok = false;
+          break;
         }
-      }
-    }
-    if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
-      // Offsets that run exactly along an island trip the Booleans: a slightly smaller step
-      // usually clears it; otherwise the branch ends here.
-      FreeRegionList(res);
-      res = OffsetInward(w.g, s * kNudgedStep);
-      if (res && !LevelsAreSound(res, w.g, &w.area, islands, &areas)) {
+        if (ListCount(res) > 0) break;
         FreeRegionList(res);
         res = nullptr;
       }
+      // No region at any of the shorter distances: the level is complete, unless the branch
+      // still holds an island farther than that from its outer loop.
+      if (!res) {
+        ok = ok && dormant.Held(w.branch) == 0;
+        FreeRegion(w.g);
+        continue;
+      }
     }
-    if (!res) {
+    // The new levels must lie inside g and keep its islands; and what they leave of g lies
+    // within d of g's outer loop: no more area than the loop's inner band holds, and nothing at
+    // all when an island still waits far from the loop.
+    auto plausible = [&](GeoList* levels, double d) {
+      if (ListCount(levels) == 0 && dormant.Held(w.branch) > 0) return false;
+      if (!LevelsAreSound(levels, w.g, &w.area, &islands, &areas)) return false;
+      double left = w.area;
+      for (double a : areas) left -= a;
+      return left <= InnerBandArea(OuterLoop(w.g), d);
+    };
+    if (!res || !plausible(res, s)) {
+      // Offsets that run exactly along an island, or that cannot close or lose a level, trip on
+      // the step: a slightly smaller one usually clears it; otherwise the tree cannot be built.
+      FreeRegionList(res);
+      res = nullptr;
+      for (const double f : kNudgedSteps) {
+        res = OffsetInward(w.g, s * f);
+        if (res && plausible(res, s * f)) break;
+        FreeRegionList(res);
+        res = nullptr;
+      }
+      if (!res) {
+        ok = false;
+        FreeRegion(w.g);
+        continue;
+      }
+    }
+    const int n = ListCount(res);
+    if (n > 1 && !dormant.Split(w.branch, res, &branches)) {
+      ok = false;
+      FreeRegionList(res);
       FreeRegion(w.g);
       continue;
     }
-    const int n = ListCount(res);
     if (n == 0) {
       const int islands = ListCount(w.g->loops) - 1;
       for (GeoListNode* l = ListSecond(w.g->loops); l; l = ListNext(l)) {
@@ -405,16 +596,16 @@ bool GrowLevels(GeoRegion* region, OffsetTreeNode* root, double s, double R, int
       ok = c && OffsetTreeAddLoop(w.node, c);
       if (!ok) FreeLoop(c);
       ListRemoveFirst(res);
-      work.push_back({r, w.node, areas[0]});
+      work.push_back({r, w.node, areas[0], w.depth + 1, w.branch});
     } else {
-      if (C != 0) BuildSplitCleanups(w.g, res, R, C, w.node);
+      if (C != 0 && !BuildSplitCleanups(w.g, res, R, C, w.node)) ok = false;
       for (size_t k = 0; ListCount(res) > 0; ++k) {
         GeoRegion* r = NodeRegion(ListFirst(res));
         ListRemoveFirst(res);
         OffsetTreeNode* child = NewOffsetTreeNode();
         GeoLoop* c = child ? DetachedCopy(OuterLoop(r)) : nullptr;
         if (c && OffsetTreeAddLoop(child, c) && OffsetTreeAddChild(w.node, child)) {
-          work.push_back({r, child, areas[k]});
+          work.push_back({r, child, areas[k], w.depth + 1, branches[k]});
           continue;
         }
         FreeLoop(c);
@@ -992,7 +1183,7 @@ OffsetTreeNode* BuildOffsetTree(const GeoRegion* region, double step, double too
     FreeRegion(copy);
     return nullptr;
   }
-  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits, region)) {
+  if (!GrowLevels(copy, root, step, toolRadius, cleanupBits)) {
     FreeOffsetTree(root);
     return nullptr;
   }
@@ -1076,9 +1267,10 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
         BuildOffsetTree(region, o->stepOver, o->toolRadius, o->hasStartPoint ? &o->startPoint : nullptr,
                         linkFlag, o->cleanupBits);
     if (!root) {
-      // No tree: this region emits nothing.
+      // A region without its tree fails the pocket, whatever the regions after it give: the
+      // path would leave it uncut.
       result = 0;
-      continue;
+      break;
     }
     if (!root->entryLoop && (linkFlag || startFlag)) root->entryLoop = LastLoop(FirstChildLeaf(root));
     ClearLoopFlags(root, ~0u);
@@ -1095,7 +1287,13 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
     }
     result = EmitOffsetTree(root, o, t, region);
     FreeOffsetTree(root);
+    if (result <= 0) break;
   }
+  // The path must come within a step of every part of every region (each level lies a step
+  // inside the one before); anything else is a pocket left uncut, reported as a failure.
+  if (result > 0 &&
+      !PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance))
+    result = 0;
   if (result > 0) FinishToolpath(t);
   o->hasStartPoint = startFlag ? 1 : 0;
   o->linkLevels = linkFlag ? 1 : 0;

@@ -4,7 +4,9 @@
 // by the tool radius and the finishing allowance).
 //
 // Results: 1 success; -5 for a null or empty region list; 0 when a region's tree cannot be built
-// (a step-over at or below GeoTolerance, out of memory): that region emits nothing.
+// (a step-over at or below GeoTolerance, a level no offset gives rightly, out of memory) or the
+// path would leave part of a region farther than a step from every cutting move: never a pocket
+// reported done that is not cleared.
 #pragma once
 
 #include "geomkernel/offsets/OffsetTree.h"

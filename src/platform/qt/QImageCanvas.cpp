@@ -60,6 +60,17 @@ void QImageCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 }
 
 void QImageCanvas::FillRect(const CanvasRect& rect, ColorRef color) {
+  // The whole picture (a redraw's background) is filled by Qt, whose fill stores many pixels a
+  // step; the rasteriser's fill stores one. The pixels are the same.
+  const bool wholeImage = rect.left <= 0 && rect.top <= 0 && rect.right >= Width() &&
+                          rect.bottom >= Height();
+  const bool clipHoldsImage = !state_.clip || (state_.clip->left <= 0 && state_.clip->top <= 0 &&
+                                               state_.clip->right >= Width() &&
+                                               state_.clip->bottom >= Height());
+  if (wholeImage && clipHoldsImage) {
+    image_->fill(ColorRefToArgb(color));
+    return;
+  }
   PixelRaster::FillRect(Buffer(), state_, rect, color);
 }
 

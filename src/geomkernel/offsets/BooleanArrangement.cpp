@@ -1,0 +1,1367 @@
+// The region Booleans' engine: vertices, pieces, stretches, tracing and nesting (see the header
+// for how degenerate meetings are decided). Box trees and a sweep hand each step only what lies
+// near, so that a Boolean of n edges costs about n log n.
+#include "geomkernel/offsets/BooleanArrangement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveIntersection.h"
+#include "geomkernel/curves/CurveOps.h"
+#include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/numerics/BoxTree.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/numerics/ResolutionGuard.h"
+
+namespace orvel {
+
+namespace {
+
+// The sides of stretches and the nesting of islands are asked at a finer resolution, so that
+// only a point all but on a boundary counts as on it.
+constexpr double kSideResolutionFactor = 0.01;
+// Where along a stretch its sides are asked, in turn, until a point that is not on the
+// operand's boundary answers (a stretch may touch another boundary at a point).
+constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2, 0.8, 0.03, 0.97};
+// Directions leaving a vertex closer than this (radians) leave it the same way; their curvature
+// and then their course tell them apart.
+constexpr double kSameDirection = 1e-10;
+// Passes joining the vertices an edge visits back and forth.
+constexpr int kZigzagPasses = 64;
+
+// ---- Edges, vertices and pieces ------------------------------------------------------------
+
+struct WorkEdge {
+  const GeoCurve* curve;  // line or arc
+  int sense;
+  int operand;
+};
+
+struct Event {
+  double t;
+  int point;
+};
+
+// One stretch of an edge between two vertices.
+struct Piece {
+  GeoCurve* curve;  // owned until kept
+  int from, to;     // vertices, in the way the operand's boundary runs
+  int sense;        // of the curve along that way
+  int operand;
+  GeoPoint mid;
+};
+
+// A kept stretch, run with the result on its left.
+struct Kept {
+  GeoCurve* curve;
+  int from, to;
+  int sense;
+  int order;  // the piece it came from, for a stable order of the result
+};
+
+GeoBox Grown(const GeoBox& b, double m) {
+  const double slack = m + 1e-12 * std::max({std::fabs(b.xmin), std::fabs(b.ymin),
+                                             std::fabs(b.xmax), std::fabs(b.ymax)});
+  return GeoBox{b.xmin - slack, b.ymin - slack, b.xmax + slack, b.ymax + slack};
+}
+
+CurveParam ParamOn(const GeoCurve* c, double t) {
+  CurveParam p = MakeParam(t, 0);
+  NormaliseParamIndex(c, &p);
+  return p;
+}
+
+// The parameter of the foot of p on the curve's carrier, unclamped and to full precision: the
+// kernel's projection is taken to its ends within a parameter resolution, which on a long curve
+// at a coarse resolution is farther than the Booleans' merge distance. Newton steps on
+// (C(t) - p) . C'(t) from there make it exact.
+bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
+  CurveParam at;
+  GeoPoint foot;
+  ProjectPointOnCurve(c, p, &at, &foot);
+  double u = at.t;
+  if (!std::isfinite(u)) return false;
+  for (int k = 0; k < 4; ++k) {
+    GeoPoint d[3];
+    if (!CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
+    const GeoPoint q{d[0].x - p.x, d[0].y - p.y};
+    const double f = DotProduct(q, d[1]), df = DotProduct(d[1], d[1]) + DotProduct(q, d[2]);
+    if (!(std::fabs(df) > 0)) break;
+    const double step = f / df;
+    u -= step;
+    if (std::fabs(step) <= 1e-16 * (1 + std::fabs(u))) break;
+  }
+  if (!std::isfinite(u)) return false;
+  *t = u;
+  return true;
+}
+
+bool PointAtFraction(const GeoCurve* c, double f, GeoPoint* p) {
+  return CurveEvalPoint(c, ParamOn(c, c->start.t + f * (c->end.t - c->start.t)), p);
+}
+
+class DisjointSets {
+ public:
+  explicit DisjointSets(size_t n) : parent_(n) {
+    for (size_t i = 0; i < n; ++i) parent_[i] = static_cast<int>(i);
+  }
+  int Find(int i) {
+    while (parent_[static_cast<size_t>(i)] != i) {
+      const int up = parent_[static_cast<size_t>(parent_[static_cast<size_t>(i)])];
+      parent_[static_cast<size_t>(i)] = up;
+      i = up;
+    }
+    return i;
+  }
+  void Unite(int a, int b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent_[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+  }
+
+ private:
+  std::vector<int> parent_;
+};
+
+// Every two of the points within reach of each other joined in the sets: equal points by
+// sorting, the others by a sweep across x that keeps the points within reach behind it ordered
+// by y, so that a column of points on one x costs no more than points spread out.
+void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
+  auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
+  // A point that is not a number joins nothing (and could not be sorted).
+  std::vector<int> order;
+  for (size_t i = 0; i < points.size(); ++i)
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back(static_cast<int>(i));
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return at(a).x < at(b).x || (at(a).x == at(b).x && (at(a).y < at(b).y || (at(a).y == at(b).y && a < b)));
+  });
+  std::vector<int> distinct;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k > 0 && at(order[k]).x == at(order[k - 1]).x && at(order[k]).y == at(order[k - 1]).y) {
+      sets->Unite(order[k], order[k - 1]);
+      continue;
+    }
+    distinct.push_back(order[k]);
+  }
+  std::set<std::pair<double, int>> behind;
+  size_t tail = 0;
+  for (int i : distinct) {
+    const GeoPoint& p = at(i);
+    for (; tail < distinct.size() && at(distinct[tail]).x < p.x - reach; ++tail)
+      behind.erase({at(distinct[tail]).y, distinct[tail]});
+    for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
+         ++it)
+      if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
+    behind.insert({p.y, i});
+  }
+}
+
+// Which side of a stretch is in the result.
+struct SideMembership {
+  int operand;
+  bool left, right;
+};
+
+bool SideInResult(BooleanOp op, const std::vector<SideMembership>& members, bool left,
+                  int operands) {
+  int count = 0;
+  bool inFirst = false, inLater = false;
+  for (const SideMembership& m : members) {
+    if (!(left ? m.left : m.right)) continue;
+    ++count;
+    (m.operand == 0 ? inFirst : inLater) = true;
+  }
+  switch (op) {
+    case BooleanOp::Unite:
+      return count > 0;
+    case BooleanOp::Intersect:
+      return count == operands;
+    case BooleanOp::Subtract:
+      return inFirst && !inLater;
+  }
+  return false;
+}
+
+double NormalAngle(double a) {
+  a = std::fmod(a, 2 * M_PI);
+  if (a < 0) a += 2 * M_PI;
+  return a;
+}
+
+// A point seen from a chord S-E of length L > 0: u along it from S, v to its left.
+struct ChordFrame {
+  double L, u, v;
+};
+
+ChordFrame InChordFrame(const GeoPoint& S, const GeoPoint& E, double L, const GeoPoint& p) {
+  const GeoPoint d{(E.x - S.x) / L, (E.y - S.y) / L};
+  const GeoPoint sp{p.x - S.x, p.y - S.y};
+  return ChordFrame{L, DotProduct(sp, d), CrossProduct(d, sp)};
+}
+
+// How far to the left of its chord the arc of this bulge (at most half a turn) runs at u along
+// the chord: negative for a counter-clockwise arc, which lies to the right. By a formula that
+// holds however flat the arc: the centre of a nearly straight arc lies too far off to measure
+// small distances from.
+double ArcOffsetAt(double L, double bulge, double u) {
+  const double sag = std::fabs(bulge) * L / 2, r = (L * L / 4 + sag * sag) / (2 * sag);
+  const double x = u - L / 2;
+  const double h = (L * L / 4 - x * x) / (std::sqrt(std::max(0.0, r * r - x * x)) + r - sag);
+  return bulge > 0 ? -h : h;
+}
+
+// A line's or arc's ends and bulge the way the edge runs.
+bool EdgeSpan(const GeoEdge* e, GeoPoint* S, GeoPoint* E, double* bulge) {
+  if (!CurveSpan(e->curve, S, E, bulge)) return false;
+  if (e->sense < 0) {
+    std::swap(*S, *E);
+    *bulge = -*bulge;
+  }
+  return true;
+}
+
+// Which side of a region's or a loop's boundary a point lies, told by the boundary nearest to
+// it: a point is inside where the nearest boundary has it on its left (the inside of a region
+// is on the left of every loop), and where the nearest point is a joint, inside when it lies
+// in the angle the inside makes there. Unlike counting crossings of a ray, this asks nothing of
+// boundary far from the point, so a ray grazing a joint or an arc far off cannot mislead it.
+class BoundaryIndex {
+ public:
+  explicit BoundaryIndex(const GeoRegion* region) {
+    for (GeoListNode* ln = ListFirst(region->loops); ln; ln = ListNext(ln)) Add(NodeLoop(ln));
+    Build();
+  }
+  explicit BoundaryIndex(const GeoLoop* loop) {
+    Add(loop);
+    Build();
+  }
+
+  /// kPointInside, kPointOutside, or kPointOnBoundary within onTol of the boundary;
+  /// kPointUndecided where the boundary has a kind of curve this cannot measure.
+  int Classify(const GeoPoint& p, double onTol) const {
+    if (edges_.empty()) return kPointOutside;
+    if (!plain_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return kPointUndecided;
+    const double size = std::max(all_.xmax - all_.xmin, all_.ymax - all_.ymin);
+    double reach = std::max(64 * onTol, 1e-6 * size);
+    std::vector<Nearest> near;
+    double best = INFINITY;
+    for (;;) {
+      tree_.Collect(GeoBox{p.x - reach, p.y - reach, p.x + reach, p.y + reach}, &found_);
+      near.clear();
+      best = INFINITY;
+      for (int i : found_) {
+        near.push_back(NearestOn(edges_[static_cast<size_t>(i)], p));
+        best = std::min(best, near.back().dist);
+      }
+      // Every edge nearer than the reach meets the box looked in.
+      if (best <= reach) break;
+      if (reach > 2 * size + std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin)) break;
+      reach = std::isfinite(best) ? best : 4 * reach;
+    }
+    if (!std::isfinite(best)) return kPointUndecided;
+    if (best <= onTol) return kPointOnBoundary;
+    // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
+    // loops touch) may tell different sides: then the whole boundary is asked.
+    const double tie = best * (1 + 1e-9) + 1e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
+    int verdict = kPointUndecided;
+    for (const Nearest& n : near) {
+      if (!(n.dist <= tie)) continue;
+      const int c = Side(n, p);
+      if (verdict == kPointUndecided) verdict = c;
+      else if (c != verdict) return Winding(p, onTol);
+    }
+    return verdict == kPointUndecided ? Winding(p, onTol) : verdict;
+  }
+
+ private:
+  struct Nearest {
+    double dist = INFINITY;
+    const GeoEdge* edge = nullptr;
+    int where = 0;  // 0 beside the edge, -1 at its start, +1 at its end (the way it runs)
+    bool left = false;
+  };
+
+  // The side the edge's nearest point tells.
+  static int Side(const Nearest& best, const GeoPoint& p) {
+    if (!best.edge) return kPointUndecided;
+    if (best.where == 0) return best.left ? kPointInside : kPointOutside;
+    // Nearest at a joint: only a point outside a corner the boundary turns left at, or inside
+    // one it turns right at, has its nearest point there; at a smooth joint the side of the
+    // way through it tells.
+    const GeoEdge* in = best.where > 0 ? best.edge : PrevEdge(best.edge);
+    const GeoEdge* out = best.where > 0 ? NextEdge(best.edge) : best.edge;
+    GeoPoint v, tIn, tOut;
+    if (!in || !out || !EdgeEndTangent(in, &tIn) || !EdgeStartTangent(out, &tOut) ||
+        !(best.where > 0 ? EdgeEndPoint(best.edge, &v) : EdgeStartPoint(best.edge, &v)) ||
+        !NormaliseVector(tIn, &tIn) || !NormaliseVector(tOut, &tOut))
+      return best.left ? kPointInside : kPointOutside;
+    const double turn = std::atan2(CrossProduct(tIn, tOut), DotProduct(tIn, tOut));
+    if (std::fabs(turn) <= kSameDirection) {
+      const GeoPoint q{p.x - v.x, p.y - v.y};
+      return CrossProduct(tIn, q) > 0 ? kPointInside : kPointOutside;
+    }
+    if (M_PI - std::fabs(turn) > 1e-6) return turn > 0 ? kPointOutside : kPointInside;
+    // A cusp: the way back along the edge in and the way out are told apart by their middles.
+    GeoPoint mIn, mOut;
+    if (!EdgeMidPoint(in, &mIn) || !EdgeMidPoint(out, &mOut)) return kPointUndecided;
+    const double back = std::atan2(mIn.y - v.y, mIn.x - v.x);
+    const double inside = NormalAngle(back - std::atan2(mOut.y - v.y, mOut.x - v.x));
+    return inside < M_PI ? kPointOutside : kPointInside;
+  }
+
+  // Where p lies by the winding number of the whole boundary about it: the angle each edge
+  // turns through seen from p, which no nearness of two boundaries can confuse. Inside where
+  // the boundary winds an odd number of times, as the kernel's own test counts.
+  int Winding(const GeoPoint& p, double onTol) const {
+    double turned = 0;
+    for (const GeoEdge* e : edges_) {
+      GeoPoint S, E;
+      double bulge = 0;
+      if (!EdgeSpan(e, &S, &E, &bulge)) return kPointUndecided;
+      const Nearest n = NearestOn(e, p);
+      if (n.dist <= onTol) return kPointOnBoundary;
+      const GeoPoint a{S.x - p.x, S.y - p.y}, b{E.x - p.x, E.y - p.y};
+      turned += std::atan2(CrossProduct(a, b), DotProduct(a, b));
+      // Between an arc and its chord the arc goes round p the other way than the chord does.
+      if (bulge != 0 && e->curve->kind == kCurveArc && InSegment(p, S, E, bulge))
+        turned += bulge > 0 ? 2 * M_PI : -2 * M_PI;
+    }
+    const long w = std::lround(turned / (2 * M_PI));
+    return (w % 2) != 0 ? kPointInside : kPointOutside;
+  }
+
+  // Whether p lies between the arc from S to E of this bulge and its chord.
+  static bool InSegment(const GeoPoint& p, const GeoPoint& S, const GeoPoint& E, double bulge) {
+    const double L = PointDistance2(S, E);
+    if (!(L > 0)) return false;
+    const ChordFrame f = InChordFrame(S, E, L, p);
+    const GeoPoint d{(E.x - S.x) / L, (E.y - S.y) / L};
+    // A counter-clockwise arc lies to the right of its chord.
+    if ((bulge > 0) != (f.v < 0)) return false;
+    if (std::fabs(bulge) <= 1) {
+      if (f.u < 0 || f.u > L) return false;
+      return std::fabs(f.v) < std::fabs(ArcOffsetAt(L, bulge, f.u));
+    }
+    // More than half a turn: the part of the disc on the arc's side of the chord.
+    const double b = std::fabs(bulge), r = L * (1 + b * b) / (4 * b);
+    const double centreOff = b * L / 2 - r;  // from the chord's middle, on the arc's side
+    const GeoPoint c{S.x + d.x * L / 2 + (bulge > 0 ? d.y : -d.y) * centreOff,
+                     S.y + d.y * L / 2 + (bulge > 0 ? -d.x : d.x) * centreOff};
+    return PointDistance2(p, c) < r;
+  }
+
+
+  void Add(const GeoLoop* loop) {
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      if (!e->curve) continue;
+      if (e->curve->kind != kCurveLine && e->curve->kind != kCurveArc) plain_ = false;
+      edges_.push_back(e);
+    }
+  }
+  void Build() {
+    std::vector<GeoBox> boxes;
+    all_ = GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const GeoEdge* e : edges_) {
+      boxes.push_back(e->curve->box);
+      BoxAddBox(&all_, e->curve->box);
+    }
+    tree_ = BoxTree(boxes);
+  }
+
+  // The nearest point of the edge to p, and the side of the edge p lies on beside it.
+  static Nearest NearestOn(const GeoEdge* e, const GeoPoint& p) {
+    Nearest n;
+    GeoPoint S, E;
+    double bulge = 0;
+    if (!EdgeSpan(e, &S, &E, &bulge)) return n;
+    n.edge = e;
+    auto atEnd = [&](const GeoPoint& q, int where) {
+      const double d = PointDistance2(p, q);
+      if (d < n.dist) {
+        n.dist = d;
+        n.where = where;
+      }
+    };
+    const double L = PointDistance2(S, E);
+    if (std::fabs(bulge) > 0.05 && e->curve->kind == kCurveArc && L > 0) {
+      // A curved arc: measured from its centre (a radius of at most about five chords).
+      GeoPoint c;
+      double r, start, sweep;
+      int dir;
+      if (GetArcData(e->curve, &c, &r, &start, &sweep, &dir)) {
+        const double aS = std::atan2(S.y - c.y, S.x - c.x), aP = std::atan2(p.y - c.y, p.x - c.x);
+        const double turned = bulge > 0 ? NormalAngle(aP - aS) : NormalAngle(aS - aP);
+        const double fromCentre = PointDistance2(p, c);
+        if (turned <= 4 * std::atan(std::fabs(bulge))) {
+          n.dist = std::fabs(fromCentre - r);
+          n.where = 0;
+          // A counter-clockwise arc has its centre on its left.
+          n.left = (fromCentre < r) == (bulge > 0);
+          return n;
+        }
+      }
+      atEnd(S, -1);
+      atEnd(E, 1);
+      return n;
+    }
+    if (!(L > 0)) {
+      atEnd(S, -1);
+      return n;
+    }
+    // A line or a flat arc: measured across the chord, the arc's offset from it taken off.
+    const ChordFrame f = InChordFrame(S, E, L, p);
+    if (f.u < 0 || f.u > L) {
+      atEnd(S, -1);
+      atEnd(E, 1);
+      n.left = f.v > 0;
+      return n;
+    }
+    const double h = bulge != 0 && e->curve->kind == kCurveArc ? ArcOffsetAt(L, bulge, f.u) : 0;
+    n.dist = std::fabs(f.v - h);
+    n.where = 0;
+    n.left = f.v > h;
+    return n;
+  }
+
+  std::vector<const GeoEdge*> edges_;
+  BoxTree tree_;
+  GeoBox all_{};
+  bool plain_ = true;  // lines and arcs only
+  mutable std::vector<int> found_;
+};
+
+// The operands' boxes in a tree, and each operand's boundary index once it is asked.
+class OperandLocator {
+ public:
+  OperandLocator(const std::vector<const GeoRegion*>& ops, double onTol)
+      : ops_(ops), index_(ops.size()), onTol_(onTol) {
+    std::vector<GeoBox> boxes;
+    for (size_t i = 0; i < ops.size(); ++i) {
+      GeoBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
+      bool any = false;
+      for (GeoListNode* ln = ListFirst(ops[i]->loops); ln; ln = ListNext(ln))
+        for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n)) {
+          const GeoCurve* c = NodeEdge(n)->curve;
+          if (!c) continue;
+          const GeoBox& b = c->box;
+          box = GeoBox{std::fmin(box.xmin, b.xmin), std::fmin(box.ymin, b.ymin),
+                       std::fmax(box.xmax, b.xmax), std::fmax(box.ymax, b.ymax)};
+          if (std::isnan(b.xmin) || std::isnan(b.ymin) || std::isnan(b.xmax) || std::isnan(b.ymax))
+            box = GeoBox{NAN, NAN, NAN, NAN};
+          any = true;
+        }
+      // An operand without edges holds no point.
+      if (!any) continue;
+      boxes.push_back(box);
+      operand_.push_back(static_cast<int>(i));
+    }
+    tree_ = BoxTree(boxes);
+  }
+
+  /// The operands, in order, whose box holds p: no other can hold it.
+  void Holders(const GeoPoint& p, std::vector<int>* out) {
+    tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_), out);
+    for (int& k : *out) k = operand_[static_cast<size_t>(k)];
+  }
+  /// Where p lies against the operand; a boundary of curves other than lines and arcs is left
+  /// to the kernel's ray count.
+  int Classify(int operand, const GeoPoint& p) {
+    auto& index = index_[static_cast<size_t>(operand)];
+    if (!index) index = std::make_unique<BoundaryIndex>(ops_[static_cast<size_t>(operand)]);
+    const int c = index->Classify(p, onTol_);
+    if (c != kPointUndecided) return c;
+    ResolutionGuard finer(GetResolution() * kSideResolutionFactor);
+    return ClassifyPointInRegion(ops_[static_cast<size_t>(operand)], p);
+  }
+
+ private:
+  const std::vector<const GeoRegion*>& ops_;
+  std::vector<std::unique_ptr<BoundaryIndex>> index_;
+  double onTol_;
+  std::vector<int> operand_;
+  BoxTree tree_;
+};
+
+// How a kept stretch leaves or reaches a vertex: its direction of travel, its curvature in that
+// direction (positive turning left), and the direction from the vertex to its middle.
+struct Course {
+  double angle;
+  double curvature;
+  GeoPoint chord;
+};
+
+// +1 where b lies counter-clockwise of a just off the vertex, -1 clockwise, 0 when nothing
+// tells them apart (both leave it the same way).
+int BendOrder(const Course& a, const Course& b) {
+  const double scale = std::max(std::fabs(a.curvature), std::fabs(b.curvature));
+  const double dk = b.curvature - a.curvature;
+  if (std::fabs(dk) > 1e-9 * scale + 1e-300) return dk > 0 ? 1 : -1;
+  const double cross = CrossProduct(a.chord, b.chord);
+  if (cross != 0) return cross > 0 ? 1 : -1;
+  return 0;
+}
+
+// How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
+// does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
+double TurnFrom(const Course& r, const Course& c) {
+  const double a = NormalAngle(c.angle - r.angle);
+  if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
+  return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
+}
+
+double SegmentDistance(const GeoPoint& p, const GeoPoint& a, const GeoPoint& b) {
+  const GeoPoint ab{b.x - a.x, b.y - a.y}, ap{p.x - a.x, p.y - a.y};
+  const double len2 = ab.x * ab.x + ab.y * ab.y;
+  const double t = len2 > 0 ? std::clamp((ap.x * ab.x + ap.y * ab.y) / len2, 0.0, 1.0) : 0.0;
+  return std::hypot(p.x - (a.x + t * ab.x), p.y - (a.y + t * ab.y));
+}
+
+// Distance of p from a line or arc curve; over the chord of an arc of at most half a turn
+// measured across the chord, less the arc's offset from it.
+double DistanceToCurve(const GeoPoint& p, const GeoCurve* c) {
+  GeoPoint s, e;
+  double bulge = 0;
+  if (!CurveSpan(c, &s, &e, &bulge)) return INFINITY;
+  const double L = PointDistance2(s, e);
+  if (c->kind == kCurveLine || bulge == 0 || !(L > 0)) return SegmentDistance(p, s, e);
+  if (std::fabs(bulge) <= 1) {
+    const ChordFrame f = InChordFrame(s, e, L, p);
+    if (f.u < 0 || f.u > L) return std::min(PointDistance2(p, s), PointDistance2(p, e));
+    return std::fabs(f.v - ArcOffsetAt(L, bulge, f.u));
+  }
+  GeoPoint centre;
+  double radius, start, sweep;
+  int dir;
+  if (!GetArcData(c, &centre, &radius, &start, &sweep, &dir) || dir == 0)
+    return SegmentDistance(p, s, e);
+  // Within the arc's sweep the nearest point is on the circle, else one of its ends.
+  const double a = NormalAngle(dir * (std::atan2(p.y - centre.y, p.x - centre.x) - start));
+  if (a <= sweep) return std::fabs(PointDistance2(p, centre) - radius);
+  return std::min(PointDistance2(p, s), PointDistance2(p, e));
+}
+
+// ---- The engine ----------------------------------------------------------------------------
+
+class Arrangement {
+ public:
+  Arrangement(const std::vector<const GeoRegion*>& ops, BooleanOp op)
+      : ops_(ops), op_(op), sets_(0) {}
+  ~Arrangement() {
+    for (GeoCurve* c : owned_) FreeCurve(c);
+    for (Piece& p : pieces_) FreeCurve(p.curve);
+    for (Kept& k : kept_) FreeCurve(k.curve);
+  }
+
+  // The result regions appended to out; false (nothing appended) when none can be made right.
+  bool Run(GeoList* out) {
+    merge_ = GeoTolerance;
+    cut_ = 2 * GeoTolerance;
+    if (!CollectEdges() || !FindVertices() || !CutPieces()) return false;
+    if (!DecideStretches()) return false;
+    GeoList* result = ListNew();
+    if (!result) return false;
+    bool ok = TraceLoops();
+    ok = ok && NestLoops(result);
+    ok = ok && AreaHolds(result);
+    if (!ok) {
+      FreeRegionList(result);
+      return false;
+    }
+    ListConcat(out, result);
+    ListFree(result);
+    return true;
+  }
+
+ private:
+  // Every edge of every operand as a line or arc (a polyline's segments each), and the joints of
+  // every loop, each edge's end with the next edge's start.
+  bool CollectEdges() {
+    GeoList* parts = ListNew();
+    if (!parts) return false;
+    for (size_t k = 0; k < ops_.size(); ++k) {
+      for (GeoListNode* ln = ListFirst(ops_[k]->loops); ln; ln = ListNext(ln)) {
+        const GeoLoop* loop = NodeLoop(ln);
+        const int first = static_cast<int>(edges_.size());
+        for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+          const GeoEdge* e = NodeEdge(n);
+          const GeoCurve* c = e->curve;
+          if (!c) continue;
+          const int sense = e->sense < 0 ? -1 : 1;
+          if (c->kind == kCurveLine || c->kind == kCurveArc) {
+            AddEdge(c, sense, static_cast<int>(k));
+            continue;
+          }
+          if (c->kind != kCurvePcurve) continue;  // a corner point bounds nothing
+          if (!ExplodePcurve(c, parts)) {
+            ListFree(parts);
+            return false;
+          }
+          // The segments run the polyline's way: against it they are walked from the last.
+          std::vector<GeoCurve*> segs;
+          for (GeoListNode* s = ListFirst(parts); s; s = ListNext(s)) segs.push_back(NodeCurve(s));
+          ListClear(parts);
+          owned_.insert(owned_.end(), segs.begin(), segs.end());
+          if (sense < 0) std::reverse(segs.begin(), segs.end());
+          for (GeoCurve* s : segs) AddEdge(s, sense, static_cast<int>(k));
+        }
+        const int last = static_cast<int>(edges_.size()) - 1;
+        // Each edge's end in the loop's way meets the next edge's start, and the last edge's end
+        // the first's start: one vertex, where they lie as near as chaining leaves joints.
+        for (int i = first; i < last; ++i) joints_.push_back({EndOf(i), StartOf(i + 1)});
+        if (last >= first) joints_.push_back({EndOf(last), StartOf(first)});
+        if (last >= first) rings_.push_back({first, last + 1});
+      }
+    }
+    ListFree(parts);
+    return true;
+  }
+
+  void AddEdge(const GeoCurve* c, int sense, int operand) {
+    GeoPoint s, e;
+    // A curve without ends, or ends that are not numbers, bounds nothing: its loop then does not
+    // close, and the Boolean fails on it.
+    if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
+        !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
+      return;
+    edges_.push_back({c, sense, operand});
+    events_.emplace_back();
+    events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
+    events_.back().push_back({c->end.t, AddPoint(e, false, operand)});
+  }
+
+  // The point of the edge's start and end in its loop's way.
+  int StartOf(int i) const {
+    const auto& ev = events_[static_cast<size_t>(i)];
+    return edges_[static_cast<size_t>(i)].sense > 0 ? ev[0].point : ev[1].point;
+  }
+  int EndOf(int i) const {
+    const auto& ev = events_[static_cast<size_t>(i)];
+    return edges_[static_cast<size_t>(i)].sense > 0 ? ev[1].point : ev[0].point;
+  }
+
+  int AddPoint(const GeoPoint& p, bool crossing, int operand) {
+    points_.push_back(p);
+    // A vertex stands where an end of the first operand's edges stands, if any does: the
+    // first operand's geometry is kept as it is.
+    rank_.push_back((crossing ? 1 << 24 : 0) + operand);
+    return static_cast<int>(points_.size()) - 1;
+  }
+
+  // Every crossing of edges of different operands as a point of both, and the points closer
+  // than the tolerance (and every loop joint) made one vertex.
+  bool FindVertices() {
+    std::vector<GeoBox> boxes;
+    boxes.reserve(edges_.size());
+    for (const WorkEdge& e : edges_) boxes.push_back(e.curve->box);
+    tree_ = BoxTree(boxes);
+    GeoList* xs = ListNew();
+    if (!xs) return false;
+    std::vector<int> near;
+    for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
+      const WorkEdge& e = edges_[static_cast<size_t>(i)];
+      tree_.Collect(Grown(e.curve->box, 2 * GeoTolerance), &near);
+      for (int j : near) {
+        const WorkEdge& f = edges_[static_cast<size_t>(j)];
+        if (j <= i || f.operand == e.operand) continue;
+        IntersectCurves(e.curve, f.curve, xs);
+        for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+          const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+          // A crossing is allowed a little way past an end in parameter, which on a long edge
+          // can be farther than the merge distance: such a crossing is with the curve carried on.
+          if (!std::isfinite(x->t1) || !std::isfinite(x->t2) || !std::isfinite(x->pt.x) ||
+              !std::isfinite(x->pt.y) || BeyondEnd(e.curve, x->t1, x->pt) ||
+              BeyondEnd(f.curve, x->t2, x->pt))
+            continue;
+          const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand));
+          events_[static_cast<size_t>(i)].push_back({x->t1, p});
+          events_[static_cast<size_t>(j)].push_back({x->t2, p});
+        }
+        for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) FreeIntersection(ListData(n));
+        ListClear(xs);
+      }
+    }
+    ListFree(xs);
+    sets_ = DisjointSets(points_.size());
+    // A joint is one vertex where its two ends lie as near as chaining leaves them; a wider one
+    // is a boundary that does not close, and the Boolean fails on it.
+    for (const auto& [a, b] : joints_)
+      if (PointDistance2(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)]) <= 4 * cut_)
+        sets_.Unite(a, b);
+    JoinNearPoints(points_, merge_, &sets_);
+    rep_.assign(points_.size(), -1);
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
+      int& r = rep_[static_cast<size_t>(sets_.Find(i))];
+      if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
+    }
+    return true;
+  }
+
+  // Whether a point found at parameter t lies past the curve's end it is beyond, farther than
+  // the merge distance.
+  bool BeyondEnd(const GeoCurve* c, double t, const GeoPoint& p) const {
+    if (t >= c->start.t && t <= c->end.t) return false;
+    GeoPoint end;
+    if (!(t < c->start.t ? CurveStartPoint(c, &end) : CurveEndPoint(c, &end))) return false;
+    return PointDistance2(p, end) > merge_;
+  }
+
+  // Within this of a boundary a point is on it, as far as the sides of a stretch go.
+  double SideTolerance() const { return kSideResolutionFactor * merge_; }
+
+  int Vertex(int point) { return sets_.Find(point); }
+  const GeoPoint& VertexPoint(int v) const {
+    return points_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
+  }
+
+  // Every edge passing within the cut distance of a vertex is cut there, and then at all its
+  // vertices into pieces.
+  bool CutPieces() {
+    std::vector<int> near;
+    std::vector<int> roots;
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i)
+      if (Vertex(i) == i) roots.push_back(i);
+    // Where only one operand's box reaches, only its own edges pass by, and those a region's
+    // own vertices do not need.
+    std::vector<GeoBox> opBoxes(ops_.size(), GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY});
+    for (const WorkEdge& e : edges_) BoxAddBox(&opBoxes[static_cast<size_t>(e.operand)], e.curve->box);
+    const BoxTree opTree(opBoxes);
+    for (int v : roots) {
+      const GeoPoint& p = VertexPoint(v);
+      const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
+      opTree.Collect(around, &near);
+      if (near.size() < 2) continue;
+      tree_.Collect(around, &near);
+      for (int i : near) {
+        auto& ev = events_[static_cast<size_t>(i)];
+        bool has = false;
+        for (const Event& x : ev)
+          if (Vertex(x.point) == v) {
+            has = true;
+            break;
+          }
+        if (has) continue;
+        GeoPoint foot;
+        const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+        // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
+        double t = 0;
+        if (FootParam(c, p, &t) && t > c->start.t && t < c->end.t &&
+            CurveEvalPoint(c, ParamOn(c, t), &foot) && PointDistance2(p, foot) <= cut_)
+          ev.push_back({t, rep_[static_cast<size_t>(v)]});
+      }
+    }
+    for (size_t i = 0; i < edges_.size(); ++i) OrderEvents(static_cast<int>(i));
+    // Vertices an edge passes in turn and then again: one vertex. Each pass can only join
+    // vertices, so the passes end; the budget only bounds the work on pathological input.
+    for (int pass = 0; pass < kZigzagPasses && JoinZigzags(); ++pass) {
+    }
+    for (size_t i = 0; i < points_.size(); ++i) rep_[i] = -1;
+    for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
+      int& r = rep_[static_cast<size_t>(sets_.Find(i))];
+      if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
+    }
+    for (int i = 0; i < static_cast<int>(edges_.size()); ++i)
+      if (!CutEdge(i)) return false;
+    return true;
+  }
+
+  // The edge's events from its start to its end, in order along it.
+  void OrderEvents(int i) {
+    const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+    auto& ev = events_[static_cast<size_t>(i)];
+    // The ends stay the ends: a crossing found a hair beyond one is at it.
+    const Event endEv = ev[1];
+    for (Event& x : ev) x.t = std::clamp(x.t, c->start.t, c->end.t);
+    ev.erase(ev.begin() + 1);
+    std::stable_sort(ev.begin() + 1, ev.end(),
+                     [](const Event& a, const Event& b) { return a.t < b.t; });
+    ev.push_back(endEv);
+  }
+
+  // Whether the curve between the parameters stays within a few cut distances of both ends.
+  bool ShortStretch(const GeoCurve* c, double t0, double t1) const {
+    GeoPoint a, b, m;
+    if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
+        !CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m))
+      return false;
+    const double reach = 4 * cut_;
+    return PointDistance2(a, b) <= reach && PointDistance2(a, m) <= reach;
+  }
+
+  // Where a loop comes back to a vertex a short way after passing others, the vertices passed
+  // are that vertex too: their order along the loop means nothing at that size (two vertices
+  // apart by little more than the merge distance, each beside an edge at a corner, would
+  // otherwise make the corner run out to one and back). True when any vertices were joined.
+  bool JoinZigzags() {
+    bool joined = false;
+    struct Step {
+      int point;
+      bool shortToNext;  // the loop runs on a short way to the next step
+    };
+    std::vector<Step> walk;
+    std::unordered_map<int, size_t> last;
+    for (const auto& [first, end] : rings_) {
+      walk.clear();
+      for (int i = first; i < end; ++i) {
+        const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+        const auto& ev = events_[static_cast<size_t>(i)];
+        const bool forward = edges_[static_cast<size_t>(i)].sense > 0;
+        const size_t n = ev.size();
+        for (size_t k = 0; k < n; ++k) {
+          const size_t a = forward ? k : n - 1 - k;
+          bool next = true;  // the last event meets the next edge's first at the joint
+          if (k + 1 < n) {
+            const size_t b = forward ? k + 1 : n - 2 - k;
+            next = ShortStretch(c, ev[a].t, ev[b].t);
+          }
+          walk.push_back({ev[a].point, next});
+        }
+      }
+      // Round the loop twice, so that a detour over its first joint is seen too.
+      const size_t n = walk.size();
+      last.clear();
+      size_t longSince = 0;  // the step after the last long stretch
+      for (size_t k = 0; k < 2 * n; ++k) {
+        const Step& step = walk[k % n];
+        const int v = Vertex(step.point);
+        const auto seen = last.find(v);
+        if (seen != last.end() && seen->second >= longSince && seen->second + 1 < k) {
+          for (size_t m = seen->second + 1; m < k; ++m)
+            if (Vertex(walk[m % n].point) != v) {
+              sets_.Unite(walk[m % n].point, step.point);
+              joined = true;
+            }
+        }
+        last[Vertex(step.point)] = k;
+        if (!step.shortToNext) longSince = k + 1;
+      }
+    }
+    return joined;
+  }
+
+  bool CutEdge(int i) {
+    const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+    const std::vector<Event>& order = events_[static_cast<size_t>(i)];
+    Event prev = order[0];
+    for (size_t k = 1; k < order.size(); ++k) {
+      const Event& cur = order[k];
+      const int a = Vertex(prev.point), b = Vertex(cur.point);
+      // The same vertex again a short way on adds nothing; the piece after starts there.
+      if (a != b || LongStretch(c, prev.t, cur.t, a))
+        if (!AddPiece(i, prev.t, cur.t, a, b)) return false;
+      prev = cur;
+    }
+    return true;
+  }
+
+  // Whether the curve between the parameters strays from the vertex (a closed stretch) rather
+  // than staying at it.
+  bool LongStretch(const GeoCurve* c, double t0, double t1, int v) const {
+    GeoPoint m;
+    if (!CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m)) return false;
+    return PointDistance2(m, VertexPoint(v)) > 2 * cut_;
+  }
+
+  bool AddPiece(int i, double t0, double t1, int a, int b) {
+    const WorkEdge& e = edges_[static_cast<size_t>(i)];
+    // The edge's own ends keep their parameters as the curve has them.
+    const CurveParam p0 = t0 == e.curve->start.t ? e.curve->start : ParamOn(e.curve, t0);
+    const CurveParam p1 = t1 == e.curve->end.t ? e.curve->end : ParamOn(e.curve, t1);
+    GeoCurve* c = t1 > t0 ? CopyCurveRange(e.curve, &p0, &p1) : nullptr;
+    if (!c && a == b) return true;  // nothing between
+    if (!c) {
+      // Too short a range for the curve's parameters: the two vertices joined straight.
+      c = NewLineCurve(VertexPoint(a), VertexPoint(b));
+      if (!c) return false;
+    }
+    // Every test of the piece from here on sees it as the result will have it.
+    c = FitCurve(c, a, b);
+    if (!c) return false;
+    Piece piece{c, e.sense > 0 ? a : b, e.sense > 0 ? b : a, e.sense, e.operand, {}};
+    if (!CurveMidPoint(c, &piece.mid)) {
+      FreeCurve(c);
+      return true;
+    }
+    pieces_.push_back(piece);
+    return true;
+  }
+
+  // Whether two pieces between the same vertices are one stretch of boundary: each one's middle
+  // within the cut distance of the other.
+  bool Coincide(const Piece& p, const Piece& q) const {
+    return DistanceToCurve(p.mid, q.curve) <= cut_ && DistanceToCurve(q.mid, p.curve) <= cut_;
+  }
+
+  // Whether q runs along p the same way.
+  bool SameWay(const Piece& p, const Piece& q) const {
+    if (p.from != p.to) return p.from == q.from;
+    GeoPoint tp, tq, m;
+    CurveParam mid, at;
+    double dist;
+    CurveMidParam(p.curve, &mid);
+    if (!CurveEvaluate(p.curve, mid, &m, &tp)) return true;
+    if (!FindPointOnCurve(q.curve, m, 4 * cut_, &at, &dist) || !CurveTangentAt(q.curve, at, &tq))
+      return true;
+    return DotProduct(tp, tq) * p.sense * q.sense > 0;
+  }
+
+  // Every stretch: its pieces grouped, its sides asked, kept once where they differ.
+  bool DecideStretches() {
+    // The pieces by the pair of vertices they join, each pair's in the pieces' order.
+    std::vector<std::pair<uint64_t, int>> byEnds;
+    byEnds.reserve(pieces_.size());
+    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+      const Piece& p = pieces_[static_cast<size_t>(i)];
+      const auto lo = static_cast<uint64_t>(std::min(p.from, p.to));
+      const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
+      byEnds.push_back({(lo << 32) | hi, i});
+    }
+    std::sort(byEnds.begin(), byEnds.end());
+    // A piece joins the first earlier stretch of its bucket that it runs along and that has no
+    // piece of its operand yet, or one running the other way (the operand pinched to no width:
+    // its boundary runs there both ways).
+    const int n = static_cast<int>(pieces_.size());
+    std::vector<int> root(static_cast<size_t>(n));
+    std::vector<std::vector<int>> stretches;  // of the pair at hand, each its pieces
+    size_t used = 0;
+    for (size_t first = 0, last = 0; first < byEnds.size(); first = last) {
+      while (last < byEnds.size() && byEnds[last].first == byEnds[first].first) ++last;
+      used = 0;
+      for (size_t k = first; k < last; ++k) {
+        const int b = byEnds[k].second;
+        const Piece& q = pieces_[static_cast<size_t>(b)];
+        size_t joined = used;
+        for (size_t t = 0; t < used; ++t) {
+          int same = 0, other = 0;
+          for (int m : stretches[t]) {
+            const Piece& p = pieces_[static_cast<size_t>(m)];
+            if (p.operand == q.operand) ++(SameWay(p, q) ? same : other);
+          }
+          if (same == 0 && other <= 1 && Coincide(pieces_[static_cast<size_t>(stretches[t][0])], q)) {
+            joined = t;
+            break;
+          }
+        }
+        if (joined == used) {
+          if (stretches.size() == used) stretches.emplace_back();
+          stretches[used++].clear();
+        }
+        stretches[joined].push_back(b);
+        root[static_cast<size_t>(b)] = stretches[joined][0];
+      }
+    }
+    // Each stretch's pieces, in order, the first standing for it.
+    std::vector<int> begin(static_cast<size_t>(n) + 1, 0), flat(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) ++begin[static_cast<size_t>(root[static_cast<size_t>(i)]) + 1];
+    for (int i = 0; i < n; ++i) begin[static_cast<size_t>(i) + 1] += begin[static_cast<size_t>(i)];
+    {
+      std::vector<int> fill(begin.begin(), begin.end() - 1);
+      for (int i = 0; i < n; ++i) flat[static_cast<size_t>(fill[static_cast<size_t>(root[static_cast<size_t>(i)])]++)] = i;
+    }
+    OperandLocator locate(ops_, SideTolerance());
+    std::vector<int> holders;
+    std::vector<SideMembership> sides;
+    const int count = static_cast<int>(ops_.size());
+    for (int g = 0; g < n; ++g) {
+      if (root[static_cast<size_t>(g)] != g) continue;
+      // The piece of the first operand stands for the stretch (pieces come in operand order).
+      const int refIndex = g;
+      const Piece& ref = pieces_[static_cast<size_t>(refIndex)];
+      sides.clear();
+      for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
+        const int m = flat[static_cast<size_t>(k)];
+        const Piece& p = pieces_[static_cast<size_t>(m)];
+        const bool same = m == refIndex || SameWay(ref, p);
+        bool twice = false;
+        for (SideMembership& s : sides) twice = twice || s.operand == p.operand;
+        if (!twice) {
+          sides.push_back({p.operand, same, !same});
+          continue;
+        }
+        // Pinched: its boundary runs both ways here, and only its inside beside the stretch
+        // tells whether that is a neck of the operand or of one of its islands.
+        SideMembership beside{p.operand, false, false};
+        if (!BesideStretch(ref, p.operand, &locate, &beside)) return false;
+        for (SideMembership& s : sides)
+          if (s.operand == p.operand) s = beside;
+      }
+      locate.Holders(ref.mid, &holders);
+      for (int j : holders) {
+        bool along = false;
+        for (const SideMembership& s : sides) along = along || s.operand == j;
+        if (along) continue;
+        int c = kPointUndecided;
+        for (double f : kSampleFractions) {
+          GeoPoint q;
+          if (!PointAtFraction(ref.curve, f, &q)) continue;
+          c = locate.Classify(j, q);
+          if (c == kPointInside || c == kPointOutside) break;
+        }
+        if (c == kPointInside) {
+          sides.push_back({j, true, true});
+        } else if (c != kPointOutside) {
+          // Every point of the stretch lies on j's boundary, though no piece of j was found
+          // along it: j's inside beside the stretch tells.
+          SideMembership beside{j, false, false};
+          if (!BesideStretch(ref, j, &locate, &beside)) return false;
+          sides.push_back(beside);
+        }
+      }
+      const bool leftIn = SideInResult(op_, sides, true, count);
+      if (leftIn == SideInResult(op_, sides, false, count)) continue;
+      Piece& r = pieces_[static_cast<size_t>(refIndex)];
+      kept_.push_back(leftIn ? Kept{r.curve, r.from, r.to, r.sense, refIndex}
+                             : Kept{r.curve, r.to, r.from, -r.sense, refIndex});
+      r.curve = nullptr;  // now the kept stretch's
+    }
+    return true;
+  }
+
+  // Whether the operand holds the points a little way left and right of the middle of the
+  // piece (left as the piece runs): farther off than the pieces of a stretch lie apart.
+  bool BesideStretch(const Piece& ref, int operand, OperandLocator* locate,
+                     SideMembership* out) const {
+    CurveParam mid;
+    CurveMidParam(ref.curve, &mid);
+    GeoPoint m, t;
+    if (!CurveEvaluate(ref.curve, mid, &m, &t)) return false;
+    const double len = std::hypot(t.x, t.y);
+    if (!(len > 0)) return false;
+    const double d = 4 * cut_ * ref.sense / len;
+    const GeoPoint left{m.x - d * t.y, m.y + d * t.x}, right{m.x + d * t.y, m.y - d * t.x};
+    const int l = locate->Classify(operand, left), r = locate->Classify(operand, right);
+    if ((l != kPointInside && l != kPointOutside) || (r != kPointInside && r != kPointOutside))
+      return false;
+    *out = SideMembership{operand, l == kPointInside, r == kPointInside};
+    return true;
+  }
+
+  // The course of kept stretch k leaving its start (atEnd false) or, run backwards, its end.
+  bool CourseOf(const Kept& k, bool atEnd, Course* out) const {
+    const GeoCurve* c = k.curve;
+    // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
+    const bool curveStart = (k.sense > 0) != atEnd;
+    const CurveParam at = curveStart ? c->start : c->end;
+    GeoPoint p, t;
+    double kappa = 0;
+    if (!CurveEvaluate(c, at, &p, &t) || !CurveCurvature(c, at, &kappa)) return false;
+    // Leaving from the curve's start runs along it; from its end, against it.
+    if (!curveStart) {
+      t = GeoPoint{-t.x, -t.y};
+      kappa = -kappa;
+    }
+    GeoPoint m;
+    if (!CurveMidPoint(c, &m)) return false;
+    out->angle = std::atan2(t.y, t.x);
+    out->curvature = kappa;
+    out->chord = GeoPoint{m.x - p.x, m.y - p.y};
+    return true;
+  }
+
+  // Every kept stretch followed, at the vertex it reaches, by the one leaving it that turns
+  // farthest left; the stretches must pair up one to one. Loops that meet themselves are split
+  // where they do.
+  bool TraceLoops() {
+    const int n = static_cast<int>(kept_.size());
+    std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
+    std::unordered_map<int, std::vector<int>> leaving;
+    for (int i = 0; i < n; ++i) leaving[kept_[static_cast<size_t>(i)].from].push_back(i);
+    std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+      if (!CourseOf(kept_[static_cast<size_t>(i)], false, &out[static_cast<size_t>(i)]) ||
+          !CourseOf(kept_[static_cast<size_t>(i)], true, &back[static_cast<size_t>(i)]))
+        return false;
+    std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
+    for (int i = 0; i < n; ++i) {
+      const auto it = leaving.find(kept_[static_cast<size_t>(i)].to);
+      if (it == leaving.end()) return false;  // the boundary stops here
+      const Course& r = back[static_cast<size_t>(i)];
+      int best = -1;
+      double bestTurn = 0;
+      for (int c : it->second) {
+        const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
+        if (best < 0 || turn > bestTurn + kSameDirection ||
+            (std::fabs(turn - bestTurn) <= kSameDirection &&
+             BendOrder(out[static_cast<size_t>(best)], out[static_cast<size_t>(c)]) < 0)) {
+          best = c;
+          bestTurn = turn;
+        }
+      }
+      next[static_cast<size_t>(i)] = best;
+      if (++taken[static_cast<size_t>(best)] > 1) return false;
+    }
+    std::vector<char> done(static_cast<size_t>(n), 0);
+    std::unordered_map<int, size_t> at;  // vertex -> place in the walk
+    for (int s = 0; s < n; ++s) {
+      if (done[static_cast<size_t>(s)]) continue;
+      std::vector<int> walk;
+      at.clear();
+      for (int k = s; !done[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
+        done[static_cast<size_t>(k)] = 1;
+        const int v = kept_[static_cast<size_t>(k)].from;
+        const auto seen = at.find(v);
+        if (seen != at.end()) {
+          // Back at a vertex of this walk: what ran since is a loop of its own.
+          const size_t from = seen->second;
+          loops_.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(from), walk.end());
+          for (size_t w = from; w < walk.size(); ++w)
+            at.erase(kept_[static_cast<size_t>(walk[w])].from);
+          walk.resize(from);
+        }
+        at[v] = walk.size();
+        walk.push_back(k);
+      }
+      if (!walk.empty()) loops_.push_back(std::move(walk));
+    }
+    return true;
+  }
+
+  // The piece's curve with its ends exactly at its vertices a (its start) and b (its end): a
+  // line between them, an arc of the same sweep between them, a full circle through a about
+  // the same centre. Null when memory ran out; the curve is then freed.
+  GeoCurve* FitCurve(GeoCurve* c, int a, int b) {
+    const GeoPoint& A = VertexPoint(a);
+    const GeoPoint& B = VertexPoint(b);
+    GeoPoint s, e;
+    if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e)) return c;
+    if (s.x == A.x && s.y == A.y && e.x == B.x && e.y == B.y) return c;
+    moved_ = std::max({moved_, PointDistance2(s, A), PointDistance2(e, B)});
+    GeoCurve* fitted = c;
+    if (c->kind == kCurveLine) {
+      fitted = NewLineCurve(A, B);
+    } else if (a == b) {
+      GeoPoint centre;
+      // A stretch from a vertex round to it that is not a whole circle keeps its ends, which lie
+      // within the merge distance: the loop joins them.
+      if (IsCurveClosed(c) && ArcCurveCentre(c, &centre))
+        fitted = NewArcCurveCentreEnds(centre, A, A, ArcCurveDirection(c));
+    } else {
+      double bulge = 0;
+      if (CurveSpan(c, &s, &e, &bulge)) fitted = NewArcCurveFromBulge(A, B, bulge);
+    }
+    if (fitted != c) FreeCurve(c);
+    return fitted;
+  }
+
+  // The loops made, each as an outer boundary or an island by its orientation, the islands in
+  // the smallest outer boundary that holds them, appended to result as regions.
+  bool NestLoops(GeoList* result) {
+    struct Made {
+      GeoLoop* loop;
+      double area, x;
+    };
+    std::vector<Made> outers, islands;
+    auto freeAll = [&] {
+      for (Made& m : outers) FreeLoop(m.loop);
+      for (Made& m : islands) FreeLoop(m.loop);
+    };
+    for (auto& members : loops_) {
+      // Each loop starts where chaining the stretches in the operands' order would have started
+      // it: with the earliest stretch where that runs its curve's way, else just after it (the
+      // chain of curves made in their own direction, then turned round).
+      auto first = std::min_element(members.begin(), members.end());
+      if (kept_[static_cast<size_t>(*first)].sense < 0 && ++first == members.end())
+        first = members.begin();
+      std::rotate(members.begin(), first, members.end());
+      GeoLoop* loop = NewLoop(nullptr, nullptr);
+      if (!loop) {
+        freeAll();
+        return false;
+      }
+      double perimeter = 0;
+      bool ok = true;
+      for (int k : members) {
+        Kept& kp = kept_[static_cast<size_t>(k)];
+        // A whole circle goes in as its two halves, as chained curves are.
+        GeoList* parts = ListNew();
+        if (!parts || !ListAppend(parts, kp.curve)) {
+          ListFree(parts);
+          ok = false;
+          break;
+        }
+        kp.curve = nullptr;
+        NormaliseCurveList(parts);
+        if (kp.sense < 0) ListReverse(parts);
+        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts))) {
+          ListRemoveFirst(parts);
+          perimeter += CurveLength(c);
+          if (!AddEdgeForCurve(loop, c, kp.sense, TurnUnknown, true)) {
+            FreeCurve(c);
+            ok = false;
+          }
+        }
+        ListFree(parts);
+        if (!ok) break;
+      }
+      if (!ok) {
+        FreeLoop(loop);
+        freeAll();
+        return false;
+      }
+      // Every joint already meets exactly (a joining pass would move joints of straight runs).
+      UpdateLoopClosed(loop);
+      loop->flags |= LoopEndsConnected;
+      const double area = LoopSignedArea(loop);
+      // Narrower on average than half the merge distance: no more than the stretches' rounding.
+      if (std::fabs(area) <= 0.25 * merge_ * perimeter || !std::isfinite(area)) {
+        FreeLoop(loop);
+        continue;
+      }
+      (area > 0 ? outers : islands).push_back({loop, area, LoopRightmostPoint(loop, nullptr)});
+    }
+    // The order the nesting of chained loops gives: the rightmost first, then the larger.
+    auto nestingOrder = [](const Made& a, const Made& b) {
+      if (a.x != b.x) return a.x > b.x;
+      return std::fabs(a.area) > std::fabs(b.area);
+    };
+    std::stable_sort(outers.begin(), outers.end(), nestingOrder);
+    std::stable_sort(islands.begin(), islands.end(), nestingOrder);
+    std::vector<GeoBox> boxes;
+    for (const Made& m : outers) boxes.push_back(m.loop->box);
+    const BoxTree tree(boxes);
+    std::vector<std::unique_ptr<BoundaryIndex>> rays(outers.size());
+    std::vector<std::vector<GeoLoop*>> held(outers.size());
+    std::vector<int> near;
+    for (Made& isl : islands) {
+      tree.Collect(Grown(isl.loop->box, 2 * cut_), &near);
+      // Smallest first: the first that holds the island is its outer boundary.
+      std::sort(near.begin(), near.end(), [&](int a, int b) {
+        return outers[static_cast<size_t>(a)].area < outers[static_cast<size_t>(b)].area;
+      });
+      // Only an outer boundary whose box holds the island's can hold it.
+      const GeoBox ib = Grown(isl.loop->box, -2 * cut_);
+      near.erase(std::remove_if(near.begin(), near.end(),
+                                [&](int o) {
+                                  const GeoBox& ob = outers[static_cast<size_t>(o)].loop->box;
+                                  return ob.xmin > ib.xmin || ob.ymin > ib.ymin ||
+                                         ob.xmax < ib.xmax || ob.ymax < ib.ymax;
+                                }),
+                 near.end());
+      int holder = -1;
+      for (GeoListNode* n = ListFirst(isl.loop->edges); n && holder < 0; n = ListNext(n)) {
+        GeoPoint p;
+        if (!CurveMidPoint(NodeEdge(n)->curve, &p)) continue;
+        bool decided = true;
+        for (int o : near) {
+          auto& index = rays[static_cast<size_t>(o)];
+          if (!index) index = std::make_unique<BoundaryIndex>(outers[static_cast<size_t>(o)].loop);
+          const int c = index->Classify(p, SideTolerance());
+          if (c == kPointInside) {
+            holder = o;
+            break;
+          }
+          if (c != kPointOutside) {
+            decided = false;  // on a boundary: another point of the island tells
+            break;
+          }
+        }
+        if (decided && holder < 0) break;  // outside every outer boundary
+      }
+      if (holder < 0) {
+        freeAll();
+        return false;
+      }
+      held[static_cast<size_t>(holder)].push_back(isl.loop);
+    }
+    // Each outer boundary's loops listed; then each list made a region of the result.
+    std::vector<GeoList*> lists(outers.size(), nullptr);
+    bool ok = true;
+    for (size_t o = 0; o < outers.size() && ok; ++o) {
+      lists[o] = ListNew();
+      ok = lists[o] && ListAppend(lists[o], outers[o].loop);
+      for (GeoLoop* l : held[o]) ok = ok && ListAppend(lists[o], l);
+    }
+    if (!ok) {
+      for (GeoList* l : lists) ListFree(l);
+      freeAll();
+      return false;
+    }
+    for (size_t o = 0; o < outers.size(); ++o) {
+      GeoRegion* r = NewRegion(lists[o]);
+      if (r && ListAppend(result, r)) continue;
+      // The regions appended go with the result; the rest is freed here.
+      if (r)
+        FreeRegion(r);
+      else
+        FreeLoopList(lists[o]);
+      for (size_t rest = o + 1; rest < outers.size(); ++rest) FreeLoopList(lists[rest]);
+      return false;
+    }
+    return true;
+  }
+
+  // The result's area within what the operation guarantees of its operands' areas.
+  bool AreaHolds(const GeoList* result) const {
+    double largest = 0, smallest = INFINITY, sum = 0, rest = 0, first = 0, perimeter = 0, scale = 0;
+    for (size_t k = 0; k < ops_.size(); ++k) {
+      const double a = RegionArea(ops_[k]);
+      largest = std::max(largest, a);
+      smallest = std::min(smallest, a);
+      sum += a;
+      if (k == 0) first = a;
+      else rest += a;
+      scale += std::fabs(a);
+      for (GeoListNode* ln = ListFirst(ops_[k]->loops); ln; ln = ListNext(ln))
+        for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n; n = ListNext(n))
+          perimeter += CurveLength(NodeEdge(n)->curve);
+    }
+    double area = 0;
+    for (GeoListNode* n = ListFirst(result); n; n = ListNext(n)) {
+      const double a = RegionArea(NodeRegion(n));
+      if (!(a > 0)) return false;  // every region has an inside
+      area += a;
+    }
+    // Ends moved onto their vertices move the boundary by as much.
+    const double slack = 8 * (cut_ + moved_) * perimeter + 1e-12 * scale;
+    switch (op_) {
+      case BooleanOp::Unite:
+        return area >= largest - slack && area <= sum + slack;
+      case BooleanOp::Intersect:
+        return area <= smallest + slack;
+      case BooleanOp::Subtract:
+        return area <= first + slack && area >= first - rest - slack;
+    }
+    return false;
+  }
+
+  const std::vector<const GeoRegion*>& ops_;
+  BooleanOp op_;
+  double merge_ = 0, cut_ = 0;
+  double moved_ = 0;  // the farthest an end was moved onto its vertex
+  std::vector<WorkEdge> edges_;
+  std::vector<GeoCurve*> owned_;  // segments of polylines
+  std::vector<std::vector<Event>> events_;
+  std::vector<std::pair<int, int>> joints_;
+  std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
+  std::vector<GeoPoint> points_;
+  std::vector<int> rank_;
+  DisjointSets sets_;
+  std::vector<int> rep_;
+  BoxTree tree_;
+  std::vector<Piece> pieces_;
+  std::vector<Kept> kept_;
+  std::vector<std::vector<int>> loops_;
+};
+
+}  // namespace
+
+bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op, GeoList* out) {
+  if (!out) return false;
+  for (const GeoRegion* r : operands)
+    if (!r) return false;
+  if (operands.empty()) return true;
+  Arrangement arrangement(operands, op);
+  return arrangement.Run(out);
+}
+
+}  // namespace orvel

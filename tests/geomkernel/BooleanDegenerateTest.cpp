@@ -1,0 +1,281 @@
+// Region Booleans on the meetings that once came back silently wrong: a region with an identical
+// copy of itself, copies shifted by less than the tolerance or a little more, circles and slots
+// that touch a rectangle's side from outside or inside at ordinary (not round) sizes, and a
+// circle tangent inside one side that crosses the next. Exact areas where geometry gives them,
+// Clipper's where it does not; and a Boolean that cannot be made returns null with `out` as it
+// was.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "ClipperJudge.h"
+#include "LoopTestSupport.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+
+namespace orvel::test {
+namespace boolean_degenerate_test {
+
+using BooleanFn = GeoList* (*)(GeoRegion*, GeoRegion*, GeoList*);
+
+// The Boolean of copies of a and b (the two-region Booleans clean their operands in place).
+RegionListPtr Apply(BooleanFn fn, const GeoRegion* a, const GeoRegion* b) {
+  const RegionPtr ca(CopyRegion(a)), cb(CopyRegion(b));
+  return RegionListPtr(fn(ca.get(), cb.get(), nullptr));
+}
+
+// Clipper's area of a op b, and the slack the polygonisation of arcs allows.
+double ClipperArea(JudgeOp op, const GeoRegion* a, const GeoRegion* b, double* slack) {
+  *slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
+  return ClipperBoolean(op, RegionPaths(a), RegionPaths(b)).area;
+}
+
+GeoRegion* Rectangle(double x, double y, double w, double h) {
+  return PolyRegion({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+}
+
+class BooleanDegenerate : public KernelLeakTest {};
+
+// A region and an identical copy of itself (paste in place, stacked contours): the union and the
+// intersection are the region, islands and all, the difference is empty. These polygons once
+// gave a union of a sliver or nothing and an intersection that lost an island or was empty.
+TEST_F(BooleanDegenerate, IdenticalCopiesGiveTheRegionItself) {
+  struct Case {
+    const char* name;
+    std::vector<GeoPoint> outer;
+    std::vector<std::vector<GeoPoint>> islands;
+  };
+  const Case cases[] = {
+      {"12 corners, one island",
+       {{115.38667616438623, 93.255736136816552}, {114.54191954670414, 101.81405247424772},
+        {108.23767386822595, 108.01141133058934}, {99.718480823026553, 112.83768456630034},
+        {88.728116137335192, 112.29160616614476}, {81.380006934202271, 103.84345897305617},
+        {83.353695378119426, 93.255736136816552}, {83.894864553290617, 84.119967023931167},
+        {90.948653932650345, 78.065950389101189}, {99.718480823026553, 77.646309365028486},
+        {108.8987690855074, 77.355010438071517}, {118.5857073159725, 82.362737842252557}},
+       {{{108.27656032683338, 96.08172630514207}, {107.51167184688956, 97.724331074318115},
+         {105.86906707771351, 98.522208080808426}, {104.82298859837718, 97.1278047844784},
+         {103.81386907136387, 96.08172630514207}, {104.08378514530584, 94.296444372734399},
+         {105.86906707771351, 93.605519886637992}, {107.6204463661373, 94.330347016718278}}}},
+      {"12 corners, two islands",
+       {{111.62213352879417, 53.393433336778969}, {113.05740625875308, 67.438402945513502},
+        {103.27480974274927, 78.584387967317682}, {88.730805305664092, 78.378333797628372},
+        {76.190964477555355, 75.113074769889892}, {63.144549167793286, 68.165665205533386},
+        {62.793674613104429, 53.393433336778969}, {69.390051291686646, 42.227043800478768},
+        {76.196211518747361, 31.68288004560203}, {88.730805305664092, 30.985391431427043},
+        {99.616497046856864, 34.538862165500177}, {112.18991501240666, 39.849310032642173}},
+       {{{100.77933089538178, 55.277978864448215}, {100.31359958860432, 57.5866335937869},
+         {98.004944859265635, 57.743969452084229}, {96.012108127120996, 57.270815596592861},
+         {95.726707924615084, 55.277978864448215}, {96.547977880467229, 53.82101188564981},
+         {98.004944859265635, 53.071636891212314}, {100.01650430318331, 53.266419420530532}},
+        {{81.892507093706584, 55.822853443877555}, {81.910526133081746, 58.149108819896661},
+         {79.58427075706264, 58.203541425892887}, {77.490786969431241, 57.916337231508962},
+         {77.440881172943818, 55.822853443877555}, {77.747915277575004, 53.986497964389919},
+         {79.58427075706264, 53.773294647428038}, {81.599483522924828, 53.807640678015368}}}},
+      {"7 corners",
+       {{68.83413690150384, 81.285524546953354}, {58.562170423912278, 97.276121113982285},
+        {41.926891928493973, 98.298949667798752}, {32.217445650903677, 87.83139956701612},
+        {30.092779021956687, 73.716464004962361}, {41.921685260764356, 64.249287524284597},
+        {58.983314226565334, 64.766830354945029}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RegionPtr a(PolyRegion(c.outer, c.islands));
+    const double area = RegionArea(a.get());
+    for (BooleanFn fn : {UniteRegions, IntersectRegions}) {
+      const RegionListPtr out(Apply(fn, a.get(), a.get()));
+      ASSERT_NE(out, nullptr);
+      ASSERT_EQ(ListCount(out.get()), 1);
+      EXPECT_NEAR(RegionListArea(out.get()), area, 1e-9 * area);
+      EXPECT_EQ(HoleCount(out.get()), static_cast<int>(c.islands.size()));
+    }
+    const RegionListPtr none(Apply(SubtractRegion, a.get(), a.get()));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(ListCount(none.get()), 0);
+  }
+}
+
+// A 40 x 30 rectangle and its copy moved by (1e-4, 7e-5) at the milling resolution, where the
+// move is ten times the tolerance: the union is one region of the exact area; it once came back
+// empty.
+TEST_F(BooleanDegenerate, RectangleAndCopyShiftedTenTolerancesAtMillingResolution) {
+  const ResolutionGuard milling(1e-6);
+  const double dx = 1e-4, dy = 7e-5;
+  const RegionPtr a(Rectangle(0, 0, 40, 30));
+  const RegionPtr b(Rectangle(dx, dy, 40, 30));
+  const double common = (40 - dx) * (30 - dy);
+  const struct {
+    BooleanFn fn;
+    double area;
+    int regions;
+  } ops[] = {{UniteRegions, 2 * 1200 - common, 1},
+             {IntersectRegions, common, 1},
+             {SubtractRegion, 1200 - common, 1}};
+  for (const auto& op : ops) {
+    const RegionListPtr out(Apply(op.fn, a.get(), b.get()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out.get()), op.regions);
+    EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-9);
+  }
+}
+
+// A nine-cornered polygon (radii 30 + 5 sin 3i) with bulge 0.1 on every other side, united and
+// intersected with its copy moved by (e, 0.7 e) from far below to ten times the tolerance, at
+// the kernel's resolution and at the milling resolution: Clipper's areas. Several of these came
+// back empty.
+TEST_F(BooleanDegenerate, NineGonWithBulgesAndItsShiftedCopy) {
+  std::vector<GeoPoint> pts;
+  std::vector<double> bulges;
+  for (int i = 0; i < 9; ++i) {
+    const double r = 30 + 5 * std::sin(3.0 * i), a = 2 * M_PI * i / 9;
+    pts.push_back({r * std::cos(a), r * std::sin(a)});
+    bulges.push_back(i % 2 ? 0.1 : 0);
+  }
+  const RegionPtr a(BulgePolygonRegion(pts, bulges));
+  ASSERT_NE(a, nullptr);
+  for (double resolution : {0.0, 1e-6}) {
+    for (double e : {1e-9, 1e-7, 1e-6, 1e-5, 1e-4}) {
+      SCOPED_TRACE(testing::Message() << "shift " << e << " resolution " << resolution);
+      const RegionPtr b(ShiftedCopy(a.get(), {e, 0.7 * e}));
+      for (const auto& [fn, op] : {std::pair<BooleanFn, JudgeOp>{UniteRegions, JudgeOp::Unite},
+                                   std::pair<BooleanFn, JudgeOp>{IntersectRegions, JudgeOp::Intersect}}) {
+        double slack = 0;
+        const double theirs = ClipperArea(op, a.get(), b.get(), &slack);
+        const ResolutionGuard guard;
+        if (resolution > 0) SetResolution(resolution);
+        const RegionListPtr out(Apply(fn, a.get(), b.get()));
+        ASSERT_NE(out, nullptr) << JudgeOpName(op);
+        EXPECT_EQ(ListCount(out.get()), 1) << JudgeOpName(op);
+        EXPECT_NEAR(RegionListArea(out.get()), theirs, slack) << JudgeOpName(op);
+      }
+    }
+  }
+}
+
+// A rectangle and a circle tangent to its top from outside, at sizes that are not round
+// numbers: the union is both areas, the intersection nothing, either difference the operand.
+// The union once came out as the rectangle less the circle; a circle of one edge and one of two
+// half circles alike.
+TEST_F(BooleanDegenerate, RectangleAndCircleTangentFromOutside) {
+  const double w = 38.808377825331242, h = 59.977390589858082, r = 12.88580966356391,
+               cx = 33.561856276236753;
+  const GeoPoint c{cx, 10 + h + r};
+  const RegionPtr rect(Rectangle(10, 10, w, h));
+  const RegionPtr circles[] = {
+      RegionPtr(CircleRegion(c, r)),
+      RegionPtr(BulgePolygonRegion({{c.x + r, c.y}, {c.x - r, c.y}}, {1, 1}))};
+  const double rectArea = w * h, circleArea = M_PI * r * r;
+  for (const RegionPtr& circle : circles) {
+    SCOPED_TRACE(ListCount(NodeLoop(ListFirst(circle->loops))->edges) == 1 ? "one edge" : "two halves");
+    const struct {
+      BooleanFn fn;
+      const GeoRegion *a, *b;
+      double area;
+    } ops[] = {{UniteRegions, rect.get(), circle.get(), rectArea + circleArea},
+               {IntersectRegions, rect.get(), circle.get(), 0},
+               {SubtractRegion, rect.get(), circle.get(), rectArea},
+               {SubtractRegion, circle.get(), rect.get(), circleArea}};
+    for (const auto& op : ops) {
+      const RegionListPtr out(Apply(op.fn, op.a, op.b));
+      ASSERT_NE(out, nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-8 * (rectArea + circleArea));
+      if (op.area == 0) {
+        EXPECT_EQ(ListCount(out.get()), 0);
+      }
+    }
+  }
+}
+
+// A slot lying inside a rectangle along its top side (its straight side on the rectangle's): the
+// union is the rectangle, the intersection the slot. Both once came back empty.
+TEST_F(BooleanDegenerate, SlotInsideAlongARectangleSide) {
+  const double x = 48.018176149532366, y = -63.678235122116192, w = 9.284581320966776,
+               h = 32.469196725236579, rho = 1.8569162641933552;
+  const GeoPoint from{51.5400383367583, y + h - rho}, to{53.207138422212317, y + h - rho};
+  const RegionPtr rect(Rectangle(x, y, w, h));
+  const RegionPtr slot(SlotRegion(from, to, rho));
+  const double slotArea = 2 * rho * (to.x - from.x) + M_PI * rho * rho;
+  const struct {
+    BooleanFn fn;
+    double area;
+  } ops[] = {{UniteRegions, w * h}, {IntersectRegions, slotArea}, {SubtractRegion, w * h - slotArea}};
+  for (const auto& op : ops) {
+    const RegionListPtr out(Apply(op.fn, rect.get(), slot.get()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out.get()), 1);
+    EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-8 * w * h);
+  }
+}
+
+// A circle tangent to a rectangle's top from inside that also crosses its left side: the
+// difference is the rectangle less the part of the circle within it (the circle less the
+// segment beyond the side). It once kept a sliver of the rectangle.
+TEST_F(BooleanDegenerate, InsideTangentCircleCrossingASide) {
+  const double w = 38.808377825331242, h = 27.514426381797611, r = 9.6143826580162723;
+  const double d = 0.6184027811 * r;  // from the centre to the left side
+  const GeoPoint c{10 + d, 10 + h - r};
+  const RegionPtr rect(Rectangle(10, 10, w, h));
+  const RegionPtr circle(CircleRegion(c, r));
+  const double beyond = r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d);
+  const double inside = M_PI * r * r - beyond;
+  // The difference is two regions that meet at the point of contact: the corner the circle cuts
+  // off and the rest.
+  const struct {
+    BooleanFn fn;
+    double area;
+    int regions;
+  } ops[] = {{SubtractRegion, w * h - inside, 2}, {IntersectRegions, inside, 1},
+             {UniteRegions, w * h + beyond, 1}};
+  for (const auto& op : ops) {
+    const RegionListPtr out(Apply(op.fn, rect.get(), circle.get()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(ListCount(out.get()), op.regions);
+    EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-8 * w * h);
+  }
+}
+
+// A Boolean that cannot be made (here an operand whose boundary does not close, its open ends
+// where the result would need them) returns null and leaves `out` as it was, nothing appended
+// and, when none was given, no list made; the merge of a list leaves the list as it was.
+TEST_F(BooleanDegenerate, AFailedBooleanLeavesOutAsItWas) {
+  const RegionPtr square(Rectangle(5, 5, 10, 10));
+  // Open ends outside the square (the union and the difference run into them) and inside it
+  // (the intersection does).
+  const RegionPtr endsOut(RegionFromLoop(PolyLoopOpen({{0, 0}, {10, 0}, {10, 10}, {0, 10}})));
+  const RegionPtr endsIn(RegionFromLoop(PolyLoopOpen({{7, 7}, {20, 7}, {20, 12}, {7, 12}})));
+  ASSERT_TRUE(endsOut && endsIn);
+  const struct {
+    BooleanFn fn;
+    const GeoRegion* open;
+  } cases[] = {{UniteRegions, endsOut.get()},
+               {SubtractRegion, endsOut.get()},
+               {IntersectRegions, endsIn.get()}};
+  for (const auto& c : cases) {
+    const RegionListPtr out(ListNew());
+    ListAppend(out.get(), Rectangle(100, 100, 1, 1));
+    const RegionPtr a(CopyRegion(c.open)), b(CopyRegion(square.get()));
+    EXPECT_EQ(c.fn(a.get(), b.get(), out.get()), nullptr);
+    EXPECT_EQ(ListCount(out.get()), 1);
+    const RegionPtr a2(CopyRegion(c.open)), b2(CopyRegion(square.get()));
+    const RegionListPtr made(c.fn(a2.get(), b2.get(), nullptr));
+    EXPECT_EQ(made, nullptr);
+  }
+  const RegionListPtr subs(ListNew());
+  ListAppend(subs.get(), CopyRegion(endsIn.get()));
+  const RegionListPtr out(ListNew());
+  EXPECT_EQ(SubtractRegions(square.get(), subs.get(), out.get()), nullptr);
+  EXPECT_EQ(ListCount(out.get()), 0);
+  const RegionListPtr list(ListNew());
+  ListAppend(list.get(), CopyRegion(endsOut.get()));
+  ListAppend(list.get(), CopyRegion(square.get()));
+  const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
+  EXPECT_EQ(merged, nullptr);
+  EXPECT_EQ(ListCount(list.get()), 2);
+}
+
+}  // namespace boolean_degenerate_test
+}  // namespace orvel::test

@@ -1,0 +1,270 @@
+// Clipper as the judge of region results, and the seeded shapes the differential tests share.
+#include "ClipperJudge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/numerics/GeoTolerance.h"
+
+namespace orvel::test {
+
+namespace clipper_judge {
+
+using ClipperLib::IntPoint;
+
+IntPoint GridPoint(const GeoPoint& q) {
+  return IntPoint(std::llround(q.x * kJudgeScale), std::llround(q.y * kJudgeScale));
+}
+
+// The closed loop through the points, side i a line or an arc of bulges[i], turned as wanted.
+GeoLoop* BulgeLoop(const std::vector<GeoPoint>& pts, const std::vector<double>& bulges, bool ccw) {
+  GeoList* curves = ListNew();
+  if (!curves) return nullptr;
+  const size_t n = pts.size();
+  for (size_t i = 0; i < n; ++i) {
+    const GeoPoint& s = pts[i];
+    const GeoPoint& e = pts[(i + 1) % n];
+    const double b = i < bulges.size() ? bulges[i] : 0;
+    GeoCurve* c = b != 0 ? NewArcCurveFromBulge(s, e, b) : NewLineCurve(s, e);
+    if (c && !ListAppend(curves, c)) FreeCurve(c);
+  }
+  GeoLoop* loop = BuildLoopFromCurves(nullptr, curves, nullptr, GeoTolerance);
+  ListFreeWith(curves, FreeCurve);
+  if (loop) OrientLoop(loop, ccw);
+  return loop;
+}
+
+// n corners about the centre at radii between lo and hi times r, starting at a random angle.
+std::vector<GeoPoint> StarCorners(std::mt19937& rng, const GeoPoint& c, double r, int n, double lo,
+                                  double hi) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double phase = unit(rng) * 2 * M_PI;
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const double a = phase + 2 * M_PI * (i + 0.3 * (unit(rng) - 0.5)) / n;
+    const double rr = r * (lo + (hi - lo) * unit(rng));
+    pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+  }
+  return pts;
+}
+
+}  // namespace clipper_judge
+
+using namespace clipper_judge;
+
+ClipperLib::Path LoopPath(const GeoLoop* loop, double chordError) {
+  ClipperLib::Path path;
+  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+    const GeoEdge* e = NodeEdge(n);
+    const GeoCurve* c = e->curve;
+    const int segs = std::max(1, CurveSegmentCount(c, c->start.t, c->end.t, chordError));
+    for (int i = 0; i < segs; ++i) {
+      const double f = static_cast<double>(i) / segs;
+      const double t = e->sense > 0 ? c->start.t + f * (c->end.t - c->start.t)
+                                    : c->end.t - f * (c->end.t - c->start.t);
+      const CurveParam p{t, static_cast<int>(t)};
+      GeoPoint q;
+      CurveEvalPoint(c, p, &q);
+      path.push_back(GridPoint(q));
+    }
+  }
+  return path;
+}
+
+ClipperLib::Paths RegionPaths(const GeoRegion* region) {
+  ClipperLib::Paths out;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    out.push_back(LoopPath(NodeLoop(n)));
+  return out;
+}
+
+ClipperLib::Paths RegionListPaths(const GeoList* regions) {
+  ClipperLib::Paths out;
+  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) {
+    const ClipperLib::Paths one = RegionPaths(NodeRegion(n));
+    out.insert(out.end(), one.begin(), one.end());
+  }
+  return out;
+}
+
+double PathsArea(const ClipperLib::Paths& paths) {
+  double a = 0;
+  for (const auto& path : paths) a += ClipperLib::Area(path);
+  return a / (kJudgeScale * kJudgeScale);
+}
+
+double RegionPerimeter(const GeoRegion* region) {
+  double len = 0;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    for (GeoListNode* e = ListFirst(NodeLoop(n)->edges); e; e = ListNext(e))
+      len += CurveLength(NodeEdge(e)->curve);
+  return len;
+}
+
+int HoleCount(const GeoList* regions) {
+  int h = 0;
+  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n))
+    h += ListCount(NodeRegion(n)->loops) - 1;
+  return h;
+}
+
+int ClipperOuterCount(const ClipperLib::PolyTree& tree, int* holes) {
+  int outers = 0;
+  *holes = 0;
+  for (ClipperLib::PolyNode* n = tree.GetFirst(); n; n = n->GetNext()) {
+    if (n->IsHole())
+      ++*holes;
+    else
+      ++outers;
+  }
+  return outers;
+}
+
+const char* JudgeOpName(JudgeOp op) {
+  switch (op) {
+    case JudgeOp::Unite:
+      return "union";
+    case JudgeOp::Subtract:
+      return "difference";
+    case JudgeOp::Intersect:
+      return "intersection";
+  }
+  return "?";
+}
+
+ClipperAnswer ClipperBoolean(JudgeOp op, const ClipperLib::Paths& subject,
+                             const ClipperLib::Paths& clip) {
+  ClipperLib::Clipper c;
+  c.AddPaths(subject, ClipperLib::ptSubject, true);
+  c.AddPaths(clip, ClipperLib::ptClip, true);
+  const ClipperLib::ClipType type = op == JudgeOp::Unite      ? ClipperLib::ctUnion
+                                    : op == JudgeOp::Subtract ? ClipperLib::ctDifference
+                                                              : ClipperLib::ctIntersection;
+  ClipperLib::PolyTree tree;
+  c.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+  ClipperAnswer answer;
+  answer.outers = ClipperOuterCount(tree, &answer.holes);
+  ClipperLib::Paths paths;
+  ClipperLib::PolyTreeToPaths(tree, paths);
+  answer.area = PathsArea(paths);
+  return answer;
+}
+
+double JudgeAreaSlack(double perimeter) {
+  return kJudgeChordError * perimeter + 4 * perimeter / kJudgeScale + 1e-6;
+}
+
+GeoRegion* BulgePolygonRegion(const std::vector<GeoPoint>& pts, const std::vector<double>& bulges,
+                              const std::vector<std::vector<GeoPoint>>& islands,
+                              const std::vector<std::vector<double>>& islandBulges) {
+  GeoList* loops = ListNew();
+  GeoLoop* outer = loops ? BulgeLoop(pts, bulges, true) : nullptr;
+  if (!outer || !ListAppend(loops, outer)) {
+    FreeLoop(outer);
+    ListFree(loops);
+    return nullptr;
+  }
+  for (size_t i = 0; i < islands.size(); ++i) {
+    GeoLoop* l = BulgeLoop(islands[i], i < islandBulges.size() ? islandBulges[i] : std::vector<double>{},
+                           false);
+    if (l && !ListAppend(loops, l)) FreeLoop(l);
+  }
+  return NewRegion(loops);
+}
+
+GeoRegion* SlotRegion(const GeoPoint& a, const GeoPoint& b, double r) {
+  const double len = std::hypot(b.x - a.x, b.y - a.y);
+  const GeoPoint d{(b.x - a.x) / len, (b.y - a.y) / len};
+  const GeoPoint n{-d.y * r, d.x * r};  // to the left of a to b
+  // Counter-clockwise: the right side forward, the half circle round b, the left side back and
+  // the half circle round a.
+  return BulgePolygonRegion({{a.x - n.x, a.y - n.y},
+                             {b.x - n.x, b.y - n.y},
+                             {b.x + n.x, b.y + n.y},
+                             {a.x + n.x, a.y + n.y}},
+                            {0, 1, 0, 1});
+}
+
+GeoRegion* ShiftedCopy(const GeoRegion* region, const GeoPoint& v) {
+  GeoRegion* c = CopyRegion(region);
+  if (c) TranslateRegion(c, v);
+  return c;
+}
+
+GeoRegion* RandomPolygonWithHoles(std::mt19937& rng, const GeoPoint& centre, double size) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double r = size / 2;
+  const int n = 5 + static_cast<int>(unit(rng) * 8);
+  const std::vector<GeoPoint> outer = StarCorners(rng, centre, r, n, 0.65, 1.0);
+  // The corners lie at least 0.65 r out and the sides between them at least 0.65 r cos(0.6 pi
+  // / 5) ~ 0.55 r: islands within 0.5 r of the centre stay inside, one on each side of it.
+  std::vector<std::vector<GeoPoint>> islands;
+  const int holes = static_cast<int>(unit(rng) * 3);
+  const double side = unit(rng) < 0.5 ? 1 : -1;
+  for (int h = 0; h < holes; ++h) {
+    const double s = (h == 0 ? side : -side) * r * (0.22 + 0.02 * unit(rng));
+    const GeoPoint c{centre.x + s, centre.y + r * 0.1 * (unit(rng) - 0.5)};
+    islands.push_back(StarCorners(rng, c, r * 0.2, 3 + static_cast<int>(unit(rng) * 4), 0.6, 1.0));
+  }
+  return BulgePolygonRegion(outer, {}, islands);
+}
+
+GeoRegion* RandomSlot(std::mt19937& rng, const GeoPoint& centre, double size) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double a = unit(rng) * 2 * M_PI;
+  const double half = size * (0.2 + 0.25 * unit(rng));
+  const double r = size * (0.08 + 0.15 * unit(rng));
+  const GeoPoint d{half * std::cos(a), half * std::sin(a)};
+  return SlotRegion({centre.x - d.x, centre.y - d.y}, {centre.x + d.x, centre.y + d.y}, r);
+}
+
+GeoRegion* RandomCircle(std::mt19937& rng, const GeoPoint& centre, double size) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  return CircleRegion(centre, size * (0.25 + 0.25 * unit(rng)));
+}
+
+GeoRegion* RandomBulgePolygon(std::mt19937& rng, const GeoPoint& centre, double size) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int n = 5 + static_cast<int>(unit(rng) * 5);
+  const std::vector<GeoPoint> pts = StarCorners(rng, centre, size / 2, n, 0.75, 1.0);
+  std::vector<double> bulges;
+  for (int i = 0; i < n; ++i)
+    bulges.push_back(unit(rng) < 0.5 ? 0 : 0.5 * (unit(rng) - 0.5));
+  return BulgePolygonRegion(pts, bulges);
+}
+
+GeoRegion* RandomShape(std::mt19937& rng, const GeoPoint& centre, double size) {
+  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+    case 0:
+      return RandomPolygonWithHoles(rng, centre, size);
+    case 1:
+      return RandomSlot(rng, centre, size);
+    case 2:
+      return RandomCircle(rng, centre, size);
+    default:
+      return RandomBulgePolygon(rng, centre, size);
+  }
+}
+
+uint32_t JudgeSeed(const char* variable, uint32_t fallback) {
+  const char* text = std::getenv(variable);
+  const uint32_t seed = text && *text ? static_cast<uint32_t>(std::strtoul(text, nullptr, 10)) : fallback;
+  std::printf("seed %u (set %s to repeat it)\n", seed, variable);
+  return seed;
+}
+
+int JudgeCaseCount(const char* variable, int fallback) {
+  const char* text = std::getenv(variable);
+  const int n = text && *text ? std::atoi(text) : fallback;
+  return n > 0 ? n : fallback;
+}
+
+}  // namespace orvel::test
