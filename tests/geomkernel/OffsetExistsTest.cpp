@@ -6,6 +6,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -52,19 +53,40 @@ double Perimeter(const std::vector<GeoPoint>& pts) {
   return len;
 }
 
+// How far the polygon's points lie from the polygon through every stride-th of them: what
+// offsetting that coarser polygon instead can change along the outline.
+double CoarseningDeviation(const std::vector<GeoPoint>& pts, size_t stride) {
+  double worst = 0;
+  const size_t n = pts.size();
+  for (size_t i = 0; i < n; i += stride) {
+    const GeoPoint a = pts[i], b = pts[(i + stride) % n];
+    const double len = PointDistance2(a, b);
+    for (size_t k = 1; k < stride && len > 0; ++k) {
+      const GeoPoint p = pts[(i + k) % n];
+      worst = std::max(worst, std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / len);
+    }
+  }
+  return worst;
+}
+
 class OffsetExists : public KernelLeakTest {
  protected:
   // The inward offset of the dense polygon at the milling resolution: one region of Clipper's
-  // area, within the chord error of its round joins along the outline.
-  void ExpectOneRegionOfClippersArea(const std::vector<GeoPoint>& pts, double d) {
+  // area, within the chord error of its round joins along the outline. Clipper, whose offset of
+  // a dense tangled outline costs far more than ours, may be handed every stride-th point; the
+  // coarser outline's deviation widens the margin.
+  void ExpectOneRegionOfClippersArea(const std::vector<GeoPoint>& pts, double d, size_t stride = 1) {
     const ResolutionGuard milling(kMillingResolution);
     const RegionPtr region(PolygonRegion(pts.data(), static_cast<int>(pts.size())));
     ASSERT_NE(region, nullptr);
     const RegionListPtr ours(OffsetRegion(region.get(), d, nullptr, nullptr));
     ASSERT_NE(ours, nullptr) << "a failure returned for an offset that exists";
     EXPECT_EQ(ListCount(ours.get()), 1);
-    const double theirs = ClipperOffsetArea({ClipperPath(pts)}, d);
-    EXPECT_NEAR(RegionListArea(ours.get()), theirs, 2 * kChordError * Perimeter(pts));
+    std::vector<GeoPoint> judged;
+    for (size_t i = 0; i < pts.size(); i += stride) judged.push_back(pts[i]);
+    const double theirs = ClipperOffsetArea({ClipperPath(judged)}, d);
+    EXPECT_NEAR(RegionListArea(ours.get()), theirs,
+                (2 * kChordError + CoarseningDeviation(pts, stride)) * Perimeter(pts));
   }
 };
 
@@ -88,7 +110,8 @@ TEST_F(OffsetExists, NoisyDenseEllipseOffsetsInwardAtTheMillingResolution) {
 // The wave r = 100 + 3 sin 37t + 2 sin 91t at 100,000 points, offset by -1 at the milling
 // resolution: its troughs bend tighter than the distance, so the raw offset folds over itself
 // in long tangles; a closed raw piece crossed only once (a crossing lost in a tangle) once held
-// the trace, which then came apart. The one slow case of these tests (a few seconds).
+// the trace, which then came apart. Clipper judges it from every fourth point (it takes a few
+// seconds over all of them). The one slow case of these tests (a second or two).
 TEST_F(OffsetExists, DenseDoubleWaveOffsetsInwardAtTheMillingResolution) {
   constexpr int kPoints = 100000;
   std::vector<GeoPoint> pts;
@@ -96,7 +119,7 @@ TEST_F(OffsetExists, DenseDoubleWaveOffsetsInwardAtTheMillingResolution) {
     const double t = 2 * M_PI * i / kPoints, r = 100 + 3 * std::sin(37 * t) + 2 * std::sin(91 * t);
     pts.push_back({r * std::cos(t), r * std::sin(t)});
   }
-  ExpectOneRegionOfClippersArea(pts, -1);
+  ExpectOneRegionOfClippersArea(pts, -1, 4);
 }
 
 // A nine-sided plate with three slot holes and a seven-sided one at the kernel's own resolution:

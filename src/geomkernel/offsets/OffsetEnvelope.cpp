@@ -66,7 +66,7 @@ struct Position {
 
 // A piece's links are links_[firstLink, firstLink + spans - 1), its spans
 // [firstSpan, firstSpan + spans).
-struct Piece {
+struct RawPiece {
   GeoLoop* loop;
   int firstLink;
   int firstSpan;
@@ -95,7 +95,7 @@ class EnvelopeWalk {
       GeoLoop* l = NodeLoop(n);
       if (ListCount(l->edges) == 0) continue;
       const int index = static_cast<int>(pieces_.size());
-      Piece p{l, static_cast<int>(links_.size()), static_cast<int>(spanPiece_.size()), 0};
+      RawPiece p{l, static_cast<int>(links_.size()), static_cast<int>(spanPiece_.size()), 0};
       for (GeoListNode* m = ListFirst(l->links); m; m = ListNext(m)) {
         where_.push_back({NodeLink(m), index, static_cast<int>(links_.size()) - p.firstLink});
         links_.push_back(NodeLink(m));
@@ -109,7 +109,7 @@ class EnvelopeWalk {
     std::sort(where_.begin(), where_.end(), [](const LinkPlace& a, const LinkPlace& b) { return a.link < b.link; });
     depth_.assign(spanPiece_.size(), std::numeric_limits<double>::quiet_NaN());
     for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
-      const Piece& p = pieces_[static_cast<size_t>(i)];
+      const RawPiece& p = pieces_[static_cast<size_t>(i)];
       GeoPoint s;
       if (!p.loop->closed && LoopStartPoint(p.loop, &s)) starts_.push_back({s, i});
     }
@@ -150,18 +150,18 @@ class EnvelopeWalk {
     return it != where_.end() && it->link == link ? &*it : nullptr;
   }
 
-  const Piece& PieceOf(int span) const { return pieces_[static_cast<size_t>(spanPiece_[static_cast<size_t>(span)])]; }
+  const RawPiece& PieceOf(int span) const { return pieces_[static_cast<size_t>(spanPiece_[static_cast<size_t>(span)])]; }
   int Local(int span) const { return span - PieceOf(span).firstSpan; }
 
   // The link a span starts from (null: the piece's start) and the one it ends at (null: the
   // piece's end).
   GeoLink* StartLink(int span) const {
-    const Piece& p = PieceOf(span);
+    const RawPiece& p = PieceOf(span);
     const int k = Local(span);
     return k == 0 ? nullptr : links_[static_cast<size_t>(p.firstLink + k - 1)];
   }
   GeoLink* EndLink(int span) const {
-    const Piece& p = PieceOf(span);
+    const RawPiece& p = PieceOf(span);
     const int k = Local(span);
     return k == p.spans - 1 ? nullptr : links_[static_cast<size_t>(p.firstLink + k)];
   }
@@ -185,7 +185,7 @@ class EnvelopeWalk {
   // The next span along the same piece: past a closed piece's end its first, past an open
   // one's end none (-1).
   int Following(int span) const {
-    const Piece& p = PieceOf(span);
+    const RawPiece& p = PieceOf(span);
     const int k = Local(span);
     if (k + 1 < p.spans) return span + 1;
     return p.loop->closed ? p.firstSpan : -1;
@@ -432,7 +432,7 @@ class EnvelopeWalk {
   double distance_;
   const OffsetParams* params_;
   double depthTolerance_ = 0;
-  std::vector<Piece> pieces_;
+  std::vector<RawPiece> pieces_;
   std::vector<int> spanPiece_;
   std::vector<double> depth_;
   std::vector<GeoLink*> links_;
