@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "ClipperJudge.h"
 #include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopChaining.h"
@@ -235,6 +236,31 @@ TEST_F(OffsetExists, AreaRangeHoldsExactOffsets) {
   // An open loop has no area to bound.
   const LoopPtr open(PolyLoopOpen({{0, 0}, {10, 0}, {10, 10}}));
   EXPECT_FALSE(LoopOffsetAreaRange(open.get(), 1, nullptr, &out));
+}
+
+// A joint where the raw offset crosses itself a few rounding steps from the joint (a gap arc
+// 3e-6 long at the milling resolution) closes a micro loop that the envelope walk passes over;
+// the directions read at those crossings once barred every span of the piece from starting a
+// walk, so this bulge polygon's small outward offset was returned as a failure.
+TEST_F(OffsetExists, BulgePolygonWithAMicroLoopAtAJointOffsetsOutward) {
+  const ResolutionGuard milling(kMillingResolution);
+  const std::vector<GeoPoint> pts = {
+      {-27.787974895579133, 6.8760717816386006}, {-22.20339713904211, 2.4671115821459462},
+      {-10.766636137351465, 1.3845540700553913}, {-6.2300250130528134, 9.2222502151128207},
+      {-7.6556689630252919, 17.619102808079099}, {-11.519553155617437, 23.311733161891617},
+      {-19.227469930779236, 25.918232297539348}, {-28.232058315363506, 23.489938278656776},
+      {-31.896710394881374, 15.733073347466565}};
+  const std::vector<double> bulges = {0, 0.2204616715555715, 0.07849959772443986, 0, 0.21737646305743508,
+                                      -0.18512231591858389, 0, 0, 0};
+  const RegionPtr region(BulgePolygonRegion(pts, bulges));
+  ASSERT_NE(region, nullptr);
+  const Paths paths = RegionPaths(region.get());
+  const double slack = JudgeAreaSlack(2 * RegionPerimeter(region.get()));
+  constexpr double kDistance = 0.067422636681207057;
+  const RegionListPtr ours(OffsetRegion(region.get(), kDistance, nullptr, nullptr));
+  ASSERT_NE(ours, nullptr) << "a failure returned for an offset that exists";
+  EXPECT_EQ(ListCount(ours.get()), 1);
+  EXPECT_NEAR(RegionListArea(ours.get()), ClipperOffsetArea(paths, kDistance), slack);
 }
 
 // An offset that vanished is an empty list; one that cannot be computed is null, and the

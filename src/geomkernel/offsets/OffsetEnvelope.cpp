@@ -117,7 +117,7 @@ class EnvelopeWalk {
   }
 
   /// The loops into out; false (nothing appended) as TraceOffsetEnvelope says.
-  bool Run(GeoList* out) {
+  bool Run(GeoList* out, bool pastMicroLoops) {
     const size_t count = spanPiece_.size();
     used_.assign(count, 0);
     onWalk_.assign(count, -1);
@@ -127,7 +127,17 @@ class EnvelopeWalk {
     if (!made) return false;
     bool ok = true;
     for (int s = 0; s < static_cast<int>(count) && ok; ++s)
-      if (!used_[static_cast<size_t>(s)] && MayStart(s)) ok = Walk(s, made);
+      if (!used_[static_cast<size_t>(s)] && MayStart(s, false)) ok = Walk(s, made);
+    // Asked past micro loops, a piece no walk touched is asked again without their crossings.
+    if (pastMicroLoops) {
+      std::vector<char> touched(pieces_.size(), 0);
+      for (size_t s = 0; s < count; ++s)
+        if (used_[s]) touched[static_cast<size_t>(spanPiece_[s])] = 1;
+      for (int s = 0; s < static_cast<int>(count) && ok; ++s)
+        if (!touched[static_cast<size_t>(spanPiece_[static_cast<size_t>(s)])] && !used_[static_cast<size_t>(s)] &&
+            MayStart(s, true))
+          ok = Walk(s, made);
+    }
     if (!ok) {
       FreeLoopList(made);
       return false;
@@ -218,10 +228,18 @@ class EnvelopeWalk {
   // distance, and neither crossing at its ends says it runs in the other piece's band (near a
   // joint that barely turns, a stretch past the crossing can lie at the distance within
   // rounding all the same).
-  bool MayStart(int span) {
+  bool MayStart(int span, bool pastMicroLoops) {
     if (ZeroLength(span) || MicroLoop(span)) return false;
     const GeoLink* a = StartLink(span);
     const GeoLink* b = EndLink(span);
+    // A crossing that closes a micro loop (a joint taken for a crossing, which the walk passes
+    // over) has directions read from tangents a few rounding steps long: they may say nothing.
+    if (pastMicroLoops) {
+      const bool afterMicro = a && MicroLoop(span - 1), beforeMicro = b && MicroLoop(span + 1);
+      if (!afterMicro && !beforeMicro) return false;
+      if (afterMicro) a = nullptr;
+      if (beforeMicro) b = nullptr;
+    }
     const bool afterInside = a && a->twin && (a->flags & LinkAfterInside) && !(a->flags & LinkAfterOutside);
     const bool beforeInside = b && b->twin && (b->flags & LinkBeforeInside) && !(b->flags & LinkBeforeOutside);
     // The crossings are read first: they turn down most spans off the offset without a search.
@@ -467,10 +485,10 @@ double OffsetBandDepth(const OffsetSource& source, double distance, const Offset
 }
 
 bool TraceOffsetEnvelope(const GeoLoop* source, double distance, const OffsetParams* params,
-                         GeoList* pieces, GeoList* out) {
+                         GeoList* pieces, GeoList* out, bool pastMicroLoops) {
   if (!source || !out) return false;
   EnvelopeWalk walk(source, distance, params, pieces);
-  return walk.Run(out);
+  return walk.Run(out, pastMicroLoops);
 }
 
 }  // namespace orvel

@@ -154,7 +154,9 @@ GeoList* RawOffsetPieces(GeoLoop* S, double d, double dm, const OffsetParams* pa
 
 // How the traced loops of S's offset are trimmed: by classifying each span of the raw pieces
 // on its own (the kernel's first way), or by walking the envelope through their crossings.
-enum class Trim { Classified, Envelope };
+// EnvelopePastMicroLoops: the envelope walked again where neither gave an offset, pieces no walk
+// touched asked past their micro loops' crossings (OffsetEnvelope.h).
+enum class Trim { Classified, Envelope, EnvelopePastMicroLoops };
 
 // The traced loops of S's offset (S turned for a negative distance, the loops in its turned
 // orientation) into traced; false when memory ran out or, for the envelope, a walk broke off.
@@ -169,9 +171,9 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
   bool ok = true;
   if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces, wholeArea)) {
     if (!ListAppend(traced, whole)) FreeLoop(whole);
-  } else if (how == Trim::Envelope) {
+  } else if (how != Trim::Classified) {
     IntersectLoopList(pieces, true, S->closed);
-    ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced);
+    ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced, how == Trim::EnvelopePastMicroLoops);
   } else {
     TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
     TraceLinkedLoops(pieces, traced);
@@ -206,7 +208,7 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
     // S is back in its own orientation, where a negative distance lies on the left; the result
     // is then turned to run the same way as S. The envelope's loops were checked along every
     // span as they were walked.
-    if (how == Trim::Envelope || IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
+    if (how != Trim::Classified || IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
       JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;
@@ -263,7 +265,14 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
     // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
     // classified one by one instead; an open loop's offset, which ends, is only made that way.
     result = S->closed ? ListNew() : nullptr;
-    if (!result || !OffsetLoopBy(S, d, dm, params, Trim::Classified, known ? &r : nullptr, result)) return nullptr;
+    if (!result) return nullptr;
+    if (!OffsetLoopBy(S, d, dm, params, Trim::Classified, known ? &r : nullptr, result)) {
+      // Last, the envelope walked past micro loops' crossings, whose directions can bar every
+      // span of a piece.
+      result = ListNew();
+      if (!result || !OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
+        return nullptr;
+    }
   }
   return result;
 }
