@@ -4,7 +4,7 @@
 //     +-0.3 (the gaps between the turns narrow, the strip thins) and +-0.6 (the gaps close into
 //     one disc, the strip vanishes), at N and 4N vertices (N = 16,000);
 //   - the inward offset by 1 of a regular N-gon of radius 100, N = 64 to 8192 by doublings.
-// Each side is timed as the median of a few runs; the regions are built outside the timer. Every
+// Each side is timed as the median of a few rounds of processor time; the regions are built outside the timer. Every
 // offset's area is checked against Clipper's (Clipper sees arcs as chords of 1e-3, so the two
 // differ by up to that times the perimeter); a failure returned or an area off fails the run.
 // Prints the times, the growth from N to 4N, and last "ratio offset-kernel/clipper" with the
@@ -20,7 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "BenchTiming.h"
+#include <time.h>
+
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/loops/LoopQueries.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr double kScale = 1e6;        // Clipper works on integers
 constexpr double kChordError = 1e-3;  // Clipper's round joins
 constexpr int kRounds = 5;
+constexpr double kRoundMs = 30;
 constexpr int kSpiralVertices = 16000;
 constexpr int kVerticesPerTurn = 800;
 constexpr double kPitch = 2, kWidth = 1;
@@ -68,6 +70,33 @@ double Perimeter(const std::vector<GeoPoint>& pts) {
   return len;
 }
 
+// Milliseconds of this thread's processor time per run of f. Both sides run on one thread; on
+// the shared build machine (load far above its cores) the wall clock mostly times the other
+// jobs, the processor time the work.
+template <class F>
+double CpuMsPerRun(F&& f, int runs) {
+  auto now = [] {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  };
+  const double t0 = now();
+  for (int i = 0; i < runs; ++i) f();
+  return (now() - t0) / runs;
+}
+
+// The median over kRounds of the processor milliseconds of a run of f, each round repeating it
+// for about kRoundMs so that a small offset's time is not the clock's grain.
+template <class F>
+double CalibratedMedianMs(F&& f) {
+  const double once = CpuMsPerRun(f, 1);
+  const int runs = std::clamp(static_cast<int>(kRoundMs / std::max(once, 1e-3)), 1, 10000);
+  std::vector<double> means;
+  for (int i = 0; i < kRounds; ++i) means.push_back(CpuMsPerRun(f, runs));
+  std::nth_element(means.begin(), means.begin() + means.size() / 2, means.end());
+  return means[means.size() / 2];
+}
+
 // One offset, timed on both sides; the kernel's seconds (negative when it failed or disagreed).
 double OffsetCase(const char* what, const std::vector<GeoPoint>& pts, double d) {
   const int n = static_cast<int>(pts.size());
@@ -76,14 +105,14 @@ double OffsetCase(const char* what, const std::vector<GeoPoint>& pts, double d) 
   for (const GeoPoint& q : pts) path.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
   double area = 0;
   bool failed = false;
-  const double ours = MedianMsPerRun([&] {
+  const double ours = CalibratedMedianMs([&] {
     const RegionListPtr out(OffsetRegion(region.get(), d, nullptr, nullptr));
     failed = failed || !out;
     area = 0;
     for (GeoListNode* r = ListFirst(out.get()); r; r = ListNext(r)) area += RegionArea(NodeRegion(r));
-  }, 1, kRounds) / 1000;
+  }) / 1000;
   double theirArea = 0;
-  const double theirs = MedianMsPerRun([&] {
+  const double theirs = CalibratedMedianMs([&] {
     ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
     off.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths sol;
@@ -91,7 +120,7 @@ double OffsetCase(const char* what, const std::vector<GeoPoint>& pts, double d) 
     theirArea = 0;
     for (const auto& p : sol) theirArea += ClipperLib::Area(p);
     theirArea /= kScale * kScale;
-  }, 1, kRounds) / 1000;
+  }) / 1000;
   const bool agrees = !failed && std::fabs(area - theirArea) <= 2 * kChordError * (Perimeter(pts) + 2 * M_PI * std::fabs(d));
   const double ratio = ours / theirs;
   worstRatio = std::max(worstRatio, ratio);
