@@ -83,17 +83,24 @@ CurveListPtr OutlineCurves(const std::vector<ContourSegment>& outline) {
   return curves;
 }
 
-/// The curves chained into regions and shrunk by |distance|; null when no region results.
-RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance) {
+/// The curves chained into regions and shrunk by |distance|; null when no region results, or
+/// when the kernel could not compute an offset (then *failed is set: that is no answer, where
+/// no region is one).
+RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, bool* failed) {
+  *failed = false;
   if (ListCount(curves) == 0) return nullptr;
   const RegionListPtr chained(ListNew());
   if (BuildRegions(curves, nullptr, 0, kChainGap, chained.get()) <= 0 || ListCount(chained.get()) == 0) return nullptr;
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n)) MarkRegionEdges1(NodeRegion(n));
   RepairArcJoins(chained.get());
   RegionListPtr shrunk(ListNew());
-  // An offset the kernel cannot compute is no region to pocket: the pocket is not cut short.
+  // An offset the kernel cannot compute is no region to pocket (the pocket is not cut short),
+  // and is told apart from an outline too small for the tool.
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
-    if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) return nullptr;
+    if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) {
+      *failed = true;
+      return nullptr;
+    }
   if (ListCount(shrunk.get()) == 0) return nullptr;
   return shrunk;
 }
@@ -243,12 +250,15 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
   const CamRunState& run = job.run;
   const MillInfoValues& info = job.tool.values;
   RegionListPtr regions;
+  bool offsetFailed = false;
   {
     const CurveListPtr curves = OutlineCurves(outline);
-    regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance);
+    regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance, &offsetFailed);
   }
   if (!regions) {
-    ShowWarning(kNoRegionText);
+    // An offset the kernel could not compute is a failed path computation, not an outline
+    // too small for the tool.
+    ShowWarning(offsetFailed ? kPathFailedText : kNoRegionText);
     return nullptr;
   }
   ToolpathPtr path(NewToolpath());

@@ -163,6 +163,40 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
   EXPECT_GT(test::GougeArea(Interpreted(), outer, islands, 6, 0), 1);
 }
 
+// An outline too small for the tool leaves no region, and says so. A self-crossing outline (a
+// bow-tie, whose two lobes run opposite ways) has no offset the kernel can compute: that is a
+// failed path computation, where the pocket was once milled in one lobe without a word. Either
+// way nothing is written and the list is emptied.
+TEST_F(MillLinePocket, NoRegionAndAnOffsetThatCannotBeComputedAreToldApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> corners;
+    const char* message;
+  } cases[] = {
+      {"smaller than the tool", {{0, 0}, {8, 0}, {8, 8}, {0, 8}}, "輪郭の精度が低すぎます。"},
+      {"crossing itself", {{200, 0}, {300, 100}, {300, 0}, {200, 100}}, "パス計算に失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    ui.messages.clear();
+    const std::size_t n = c.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t e = Line(c.corners[i].first, c.corners[i].second, c.corners[(i + 1) % n].first,
+                                  c.corners[(i + 1) % n].second);
+      if (i == 0) outline = e;
+    }
+    Begin(kSpiralPocket, 1, 2);
+    Pick(outline, (c.corners[0].first + c.corners[1].first) / 2, (c.corners[0].second + c.corners[1].second) / 2);
+    DispatchCommandEvent(*w, kEventNo);
+    Point(c.corners[0].first + 1, c.corners[0].second + 0.5);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(WorkLines().empty());
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(PocketOutlineList(*w).empty());
+  }
+}
+
 TEST_F(MillLinePocket, APocketIsClearedOnEveryZLevel) {
   Plate();
   PocketPlate(kZigzagPocket, 5);
