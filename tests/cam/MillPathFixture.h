@@ -14,6 +14,7 @@
 
 #include "MillRunFixture.h"
 #include "MillWallCheck.h"
+#include "NeedRs274.h"
 #include "Rs274Check.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
@@ -25,16 +26,6 @@
 #include "cam/ToolPathJournal.h"
 #include "document/CommandFramework.h"
 #include "platform/ProgramFolder.h"
-
-/// Leaves the test when rs274 cannot judge its programs: as a failure under CI (CI set), where
-/// every outside checker must be installed, else as a skip.
-#define ORVEL_NEED_RS274()                                                                         \
-  do {                                                                                             \
-    if (!::orvel::nccheck::Rs274Available()) {                                                     \
-      if (std::getenv("CI") != nullptr) FAIL() << "rs274 (Debian package linuxcnc-uspace) is missing"; \
-      GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";                   \
-    }                                                                                              \
-  } while (false)
 
 namespace orvel::test {
 

@@ -1,14 +1,14 @@
 // Plates around many mixed islands (IslandPlate.h), shrunk by the tool radius and cleared as the
 // MILL pocket command clears them (tool radius 2, step 1.5, link levels 1, no clean-up): every
 // point the tool centre may reach must come within the tool radius of a cutting move, and no
-// move may come nearer a wall than the tool radius (zigzag: the latter only). The
-// contour-parallel sizes run in CI are a few; all of them
-// (ORVEL_POCKET_PLATE_SIZES="150,200,450,460,512,600,700,800,1024") are for a run by hand, as
-// are other plates (ORVEL_POCKET_PLATE_SEED).
+// move may come nearer a wall than the tool radius. The plates run in CI are a few; all of them
+// (ORVEL_POCKET_PLATE_SIZES="150,200,450,460,512,600,700,800,1024", zigzag along x and at the
+// MILL angle each) are for a run by hand, as are other plates (ORVEL_POCKET_PLATE_SEED).
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -51,8 +51,8 @@ std::vector<Plate> Plates() {
 
 using Pocketing = int (*)(GeoList*, PocketOptions*, Toolpath*);
 
-// The plate with n islands pocketed; coverage is asserted with `covered`, clearance always.
-void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* how, bool covered) {
+// The plate with n islands pocketed at the hatch angle (radians; zigzag only): covered and clear.
+void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* how, double angle = 0) {
   const ResolutionGuard milling(1e-6);
   const int n = plate.islands;
   const std::string label = std::string(how) + " plate of " + std::to_string(n) +
@@ -67,7 +67,7 @@ void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* ho
   const RegionListPtr drawn = IslandPlatePocket(curves.get());
   const RegionListPtr centre = IslandPlateToolCentre(pocket.get(), kRadius);
   ASSERT_TRUE(centre) << label;
-  const PocketOptionsPtr o(MillingOptions(kStep, kRadius));
+  const PocketOptionsPtr o(MillingOptions(kStep, kRadius, angle));
   const ToolpathPtr t(NewToolpath());
   ASSERT_EQ(pocketing(centre.get(), o.get(), t.get()), 1) << label;
   const CoverageReport c = CheckCoverage(drawn.get(), t.get(), kRadius, kSampleSpacing);
@@ -75,7 +75,7 @@ void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* ho
   std::printf("[plate] %s: %d loops; coverage %s; clearance %s\n", label.c_str(),
               CountKind(t.get(), ToolpathLoop), c.Describe().c_str(), g.Describe().c_str());
   EXPECT_GT(c.sampled, 0) << label;
-  if (covered) EXPECT_EQ(c.uncovered, 0) << label << ": " << c.Describe();
+  EXPECT_EQ(c.uncovered, 0) << label << ": " << c.Describe();
   EXPECT_GT(g.moves, 0) << label;
   EXPECT_EQ(g.startingOutside, 0) << label << ": " << g.Describe();
   EXPECT_EQ(g.tooNear, 0) << label << ": " << g.Describe();
@@ -86,15 +86,35 @@ void ExpectPlatePocketed(const Plate& plate, Pocketing pocketing, const char* ho
 // point, was taken for a point inside the level and the level's branch was quietly ended.
 TEST(PocketIslandPlate, ContourParallelClearsEveryPlateItReportsDone) {
   for (const Plate& p : Plates())
-    ExpectPlatePocketed(p, PocketContourParallel, "contour-parallel", true);
+    ExpectPlatePocketed(p, PocketContourParallel, "contour-parallel");
 }
 
-// Zigzag keeps off the walls and islands of the plates. Its coverage is printed, not asserted: a
-// cell between two cuts closer than a step gets its hatch lines on the cuts, where they are
-// dropped, so no pass crosses it, and the sliver beside it may be left (on some plates and
-// builds, a few square millimetres up to 0.3 mm beyond the tool's reach).
-TEST(PocketIslandPlate, ZigzagStaysInsideThePlates) {
-  for (int n : {150, 200}) ExpectPlatePocketed({kSeed, n}, PocketZigzag, "zigzag", false);
+// The hatch angle of the MILL zigzag pocket command, just off the x axis.
+constexpr double kMillAngle = 0.012345 * std::numbers::pi / 180;
+
+// A zigzag pocket must clear the plate or fail: a cell between two cuts closer than a step got
+// its hatch lines on the cuts, where they are dropped, so no pass crossed it, and a cut between
+// two cells already swept was run by neither; the slivers were left (up to 2.46 mm from any
+// pass on the plate of 700 islands along x, 2.31 mm on that of 150 at the MILL angle) and the
+// pocket reported done. The small plates leave such a sliver too, farther than a step from the
+// passes (seed 29) or beyond the tool's reach (seed 32, along x).
+TEST(PocketIslandPlate, ZigzagClearsEveryPlateAlongXAndAtTheMillAngle) {
+  struct Case {
+    Plate plate;
+    double angle;
+  };
+  std::vector<Case> cases;
+  if (std::getenv("ORVEL_POCKET_PLATE_SIZES") || std::getenv("ORVEL_POCKET_PLATE_SEED")) {
+    for (const Plate& p : Plates())
+      for (double a : {0.0, kMillAngle}) cases.push_back({p, a});
+  } else {
+    cases = {{{29, 4}, 0},        {{32, 9}, 0},          {{kSeed, 150}, 0},   {{kSeed, 200}, 0},
+             {{kSeed, 700}, 0},   {{kSeed, 1024}, 0},    {{29, 4}, kMillAngle}, {{kSeed, 150}, kMillAngle},
+             {{kSeed, 512}, kMillAngle}};
+  }
+  for (const Case& c : cases)
+    ExpectPlatePocketed(c.plate, PocketZigzag, c.angle == 0 ? "zigzag along x" : "zigzag at the MILL angle",
+                        c.angle);
 }
 
 }  // namespace pocket_island_plate_test

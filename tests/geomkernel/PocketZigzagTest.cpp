@@ -10,6 +10,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketCoverage.h"
 #include "geomkernel/pocketing/ZigzagCells.h"
 #include "geomkernel/pocketing/ZigzagEngine.h"
 #include "geomkernel/pocketing/ZigzagPasses.h"
@@ -234,6 +235,22 @@ TEST_F(PocketZigzagTest, HatchLineTouchingAtOnePointGivesNoSegment) {
   EXPECT_EQ(atApex, 0);
   EXPECT_EQ(atMiddle, 2);
   FreeHatchSet(h);
+}
+
+// A pocket the passes do not clear is a failure, not a path: two spikes narrower than a step
+// point left and right between the same hatch lines, and the links run along one side only, so
+// one spike's tip lies far from every pass (the same sweep, unchecked, reports success).
+TEST_F(PocketZigzagTest, StockLeftBesideThePassesFailsThePocket) {
+  const Polygon spiky = {{0, 0},       {20, 0},  {20, 9.0}, {60, 9.6}, {20, 10.2},
+                         {20, 20},     {0, 20},  {0, 10.2}, {-40, 9.6}, {0, 9.0}};
+  const PocketOptionsPtr o(MillingOptions(1.5, 1));
+  const RegionListPtr unchecked(PocketOf(spiky));
+  const ToolpathPtr swept(NewToolpath());
+  ASSERT_EQ(PocketZigzagRegion(NodeRegion(ListFirst(unchecked.get())), o.get(), swept.get()), 1);
+  ASSERT_FALSE(PathCoversRegions(unchecked.get(), swept.get(), 0.5, 1.5 + 1e-5));
+  const RegionListPtr centre(PocketOf(spiky));
+  const ToolpathPtr t(NewToolpath());
+  EXPECT_EQ(PocketZigzag(centre.get(), o.get(), t.get()), 0);
 }
 
 TEST_F(PocketZigzagTest, EmptyRegionListGivesMinusFive) {

@@ -36,8 +36,6 @@ constexpr double kFallbackFloor = 0.5;
 constexpr int kSpareLevels = 16;
 // Step factors of the retries after an offset that failed, or lost an island or a level.
 constexpr double kNudgedSteps[] = {0.999, 0.99, 0.98};
-// Tolerances by which a level may lie farther than a step from the one before it.
-constexpr double kCoverageSlack = 10;
 // Tolerances beyond the step within which an island joins the levels near it.
 constexpr double kWakeSlack = 100;
 

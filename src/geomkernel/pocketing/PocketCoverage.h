@@ -19,6 +19,9 @@ namespace orvel {
 
 /// Grid points one region is asked about at most: a finer spacing is widened to keep to it.
 constexpr int kCoverageSamples = 1 << 16;
+/// Tolerances by which a pocket's cutting moves may lie farther than a step from a part of its
+/// regions (an inward level from the one before it, a zigzag pass from the boundary).
+constexpr double kCoverageSlack = 10;
 
 /// Whether every grid point (spacing in drawing units, widened per region to keep within
 /// kCoverageSamples) inside a region of the list lies within `reach` of a cutting move of the

@@ -125,6 +125,14 @@ class CellWalk {
   double total_ = 0;
 };
 
+// A cut not yet run whose cell across is already done: no link will run it now, and the passes
+// of the two cells may lie up to two steps apart across it, so it is cut like a horizontal
+// boundary line.
+bool Stranded(const GeoEdge* e) {
+  return IsCut(e) && !(e->flags & kZzDone) &&
+         !(e->twin && e->twin->owner && !(e->twin->owner->flags & kZzDone));
+}
+
 EdgeRef StartRef(GeoEdge* e) { return EdgeRef{e, EdgeStartParam(e)}; }
 EdgeRef EndRef(GeoEdge* e) { return EdgeRef{e, EdgeEndParam(e)}; }
 
@@ -207,8 +215,14 @@ HatchSet* Engine::CellHatchSet(const GeoLoop* cell, const GeoEdge* e, const GeoE
     const GeoPoint es = EdgeStartOf(e), xs = EdgeStartOf(x);
     const double d = std::fabs(xs.y - es.y);
     if (d > GeoTolerance) {
-      int n = std::max(1, static_cast<int>(std::trunc(d / step_ + 1 - GeoResolution)));
+      // At least two intervals: the lines on the two cuts give no pass (they run along the
+      // boundary), and nothing makes the links run both cuts, so a cell lower than a step
+      // would be left between them uncut.
+      int n = std::max(2, static_cast<int>(std::trunc(d / step_ + 1 - GeoResolution)));
       if ((parity == 1 && n % 2 == 0) || (parity == 0 && n % 2 == 1)) ++n;
+      // A cell barely higher than the tolerance takes fewer lines: the hatch refuses a spacing
+      // at or below it, and the engine would stop there.
+      while (n > 1 && !(d / n > GeoTolerance)) --n;
       HatchSet* h = HatchLoop(cell, &es, d / n, 0);
       if (h && es.y > xs.y) ReverseHatchSet(h);
       return h;
@@ -458,7 +472,7 @@ GeoEdge* Engine::CutHorizontalEdges(const CellWalk& w, EdgeRef* at) {
     double bestCost = 0;
     for (int i = 0; i < n; ++i) {
       GeoEdge* c = edges[i];
-      if (!(c->flags & kZzHorizontal) || (c->flags & kZzDone)) continue;
+      if ((c->flags & kZzDone) || !((c->flags & kZzHorizontal) || Stranded(c))) continue;
       for (bool fwd : {true, false}) {
         const double cost = w.Cost(*at, fwd ? StartRef(c) : EndRef(c), fwd);
         if (best < 0 || cost < bestCost) {
@@ -474,7 +488,7 @@ GeoEdge* Engine::CutHorizontalEdges(const CellWalk& w, EdgeRef* at) {
     const EdgeRef farEnd = forward ? EndRef(c) : StartRef(c);
     Link(w, *at, nearEnd, forward);
     Link(w, nearEnd, farEnd, forward);
-    c->flags |= kZzDone;
+    MarkPair(c, kZzDone, kZzDone);
     *at = farEnd;
     last = c;
     GeoEdge* after = edges[((best + (forward ? 1 : -1)) % n + n) % n];

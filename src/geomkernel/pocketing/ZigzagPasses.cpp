@@ -13,6 +13,7 @@
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/numerics/GeoAlloc.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/pocketing/PocketCoverage.h"
 #include "geomkernel/pocketing/ZigzagCells.h"
 #include "geomkernel/pocketing/ZigzagEngine.h"
 
@@ -385,6 +386,10 @@ int PocketZigzag(GeoList* regions, PocketOptions* o, Toolpath* t) {
     }
   }
   o->hasStartPoint = hadStart;
+  // Passes lie at most a step apart and the links run the boundary between them, so every part
+  // of every region lies within a step of a cutting move; a part farther away (a cell no pass
+  // crossed) is stock the program would leave without a word: a failure, not a pocket.
+  if (!PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance)) return 0;
   FinishToolpath(t);
   return 1;
 }

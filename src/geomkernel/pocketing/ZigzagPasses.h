@@ -5,7 +5,8 @@
 // every region to a Toolpath, lifting between paths that do not meet.
 //
 // Results: 1 success; -5 null or empty region list; -4 a region cannot be cut into cells;
-// 0 or less a region produced no path (also for a step-over at or below GeoTolerance).
+// 0 or less a region produced no path (also for a step-over at or below GeoTolerance), or the
+// paths leave a part of a region farther than a step from every cutting move (PathCoversRegions).
 #pragma once
 
 #include <cstdio>
