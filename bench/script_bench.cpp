@@ -1,7 +1,7 @@
 // Script engine benchmark: compute-bound scripts (integer and real loops, a float loop with
 // Sqrt, string building, a string loop with the text routines, array sorting, recursion) run
 // as the user runs them: through the script window's run control (ScriptRunner) on a headless
-// drawing window, with its stop check before every statement and its event pump, from the
+// drawing window, with its stop check before every statement and its time slices, from the
 // text to the status " 正常終了". Each is then compiled by Free Pascal (-O2, Delphi mode) and
 // run natively; both must print the same. Each time is the median of kRuns runs. Prints each
 // pair of times, the float-heavy ratio as "float-heavy ratio VALUE", and, last, the geometric
@@ -103,8 +103,14 @@ int main(int argc, char** argv) {
   BenchWindow bench(link);
   if (!bench.Create()) return 1;
   EditorPane pane;
-  long pumps = 0;
-  ScriptRunner runner(ScriptRunHooks{[&bench] { return &bench.form; }, [&pumps] { ++pumps; }, {}, {}}, &pane);
+  long slices = 0;
+  ScriptRunner runner(ScriptRunHooks{[&bench] { return &bench.form; },
+                                     [&slices](const std::function<void()>&) {
+                                       ++slices;
+                                       return false;
+                                     },
+                                     {}, {}},
+                      &pane);
 
   double logSum = 0, floatRatio = 0;
   int count = 0;
@@ -152,7 +158,7 @@ int main(int argc, char** argv) {
     ++count;
   }
   fs::remove_all(work);
-  std::printf("event pumps %ld\n", pumps);
+  std::printf("time slices %ld\n", slices);
   std::printf("float-heavy ratio %.1f\n", floatRatio);
   std::printf("ratio ours/fpc %.2f\n", std::exp(logSum / count));
   return 0;

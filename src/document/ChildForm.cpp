@@ -81,7 +81,12 @@ TChildForm::TChildForm(Canvas& windowCanvas, const RenderSettings& render, Drawi
   drawing_.SetWindow(this);
 }
 
-TChildForm::~TChildForm() { drawing_.SetWindow(nullptr); }
+TChildForm::~TChildForm() {
+  drawing_.SetWindow(nullptr);
+  // A script run waiting for this window ends without going on into it.
+  life_.reset();
+  WakeScript();
+}
 
 bool TChildForm::FormCreate() {
   const RunState& rs = TheRunState();

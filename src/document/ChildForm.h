@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -187,6 +188,15 @@ class TChildForm {
   std::string caption = "UNTITLE1";
   bool modified = false;
   std::int32_t scriptEvent = -1;  // -1 none yet, 255 stop requested
+  /// Set by a script run for its window: a run that waits for this window's input looks again
+  /// (the input logic wrote scriptEvent or took a branch choice of the script's contour
+  /// trace), or ends when the window went (its destructor calls it after Life expired).
+  std::function<void()> scriptWake;
+  void WakeScript() {
+    if (!scriptWake) return;
+    const std::function<void()> wake = scriptWake;  // the run that goes on may end and clear it
+    wake();
+  }
   std::int32_t pickedEntity = 0;
   std::int32_t highlightedEntity = -1;
   std::int32_t backupCounter = 0;

@@ -41,6 +41,7 @@ bool WindowInput::SubModeRunning() const { return w_.session().subModeCode != kS
 void WindowInput::Route(CommandEventKind event) {
   if (w_.link().ScriptRunning()) {
     w_.scriptEvent = event;
+    w_.WakeScript();  // a wait for it goes on now, before the next key or click is handed out
   } else if (SubModeRunning()) {
     RunSubMode(w_, event);
   } else {
@@ -97,7 +98,9 @@ void WindowInput::MouseDown(MouseButton button, KeyModifiers mods, int x, int y)
   w_.SetCursorPoint(p.x, p.y);
   if (w_.ContourTraceActive()) {
     // A trace that a script's ContSeek started is the script's: the command is handed nothing.
-    if (w_.PickContourDirection() && !w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventContourDirection);
+    const bool ended = w_.PickContourDirection();
+    if (w_.link().ScriptRunning()) w_.WakeScript();
+    else if (ended) DispatchCommandEvent(w_, kEventContourDirection);
     return;
   }
   if (flags & kInputYesNo) {
@@ -241,7 +244,8 @@ void WindowInput::KeyDown(InputKey key, KeyModifiers mods) {
     case InputKey::Escape:
       if (w_.ContourTraceWaitsForBranch()) {
         w_.EndContourTrace();
-        if (!w_.link().ScriptRunning()) DispatchCommandEvent(w_, kEventTraceAbandoned);
+        if (w_.link().ScriptRunning()) w_.WakeScript();
+        else DispatchCommandEvent(w_, kEventTraceAbandoned);
       } else if (w_.picker().CandidatesPending()) {
         w_.EndPickCandidates();
       } else if (SubModeRunning()) {

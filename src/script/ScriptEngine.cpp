@@ -107,19 +107,47 @@ bool ScriptEngine::RunScript() {
   if (running_ || !compiled_) return false;
   running_ = true;
   SetError(0, 0, {});
+  vm_ = std::make_unique<Vm>(
+      *compiled_, maxNesting_, memoryLimit_,
+      onRunLine_ ? Vm::LineHook([this](std::uint32_t pos) { return onRunLine_(*this, pos); }) : Vm::LineHook(),
+      [this](int index, std::span<Value* const> params, Value& result) -> std::uint16_t {
+        Host& h = hosts_[static_cast<std::size_t>(index)];
+        HostCall call(h.decl->name, params, result);
+        return h.callback ? h.callback(*this, call) : 0;
+      });
+  return Go(true);
+}
+
+bool ScriptEngine::ResumeScript() {
+  if (!waiting_) return false;
+  waiting_ = false;
+  return Go(false);
+}
+
+bool ScriptEngine::Go(bool start) {
   RunOutcome outcome;
-  {
-    Vm vm(
-        *compiled_, maxNesting_, memoryLimit_,
-        onRunLine_ ? Vm::LineHook([this](std::uint32_t pos) { return onRunLine_(*this, pos); })
-                   : Vm::LineHook(),
-        [this](int index, std::span<Value* const> params, Value& result) -> std::uint16_t {
-          Host& h = hosts_[static_cast<std::size_t>(index)];
-          HostCall call(h.decl->name, params, result);
-          return h.callback ? h.callback(*this, call) : 0;
-        });
-    outcome = vm.Run();
+  try {
+    outcome = start ? vm_->Run() : vm_->Resume();
+  } catch (...) {
+    vm_.reset();
+    running_ = false;
+    throw;
   }
+  return Settle(outcome);
+}
+
+void ScriptEngine::AbortScript(std::uint16_t code) {
+  if (!waiting_) return;
+  waiting_ = false;
+  Settle(vm_->Abort(code));
+}
+
+bool ScriptEngine::Settle(const RunOutcome& outcome) {
+  if (outcome.waiting) {
+    waiting_ = true;
+    return false;
+  }
+  vm_.reset();
   running_ = false;
   SetError(outcome.code, outcome.pos, outcome.message);
   return outcome.code == 0;

@@ -4,6 +4,11 @@
 // declaration texts in the dialect's syntax; the uses event registers them for "SYSTEM" at
 // every SetText and answers for each unit a script names. Before every statement the run-line
 // event may end the run with a code (255: the user's stop).
+//
+// The run-line event and a host function may also answer kRunWaits (the user's answer is not
+// there yet, the run's time slice is over): RunScript then returns with the run waiting
+// (Waiting), its state kept, and ResumeScript goes on from that statement or host call, which
+// is made again. A run whose events never answer kRunWaits ends within RunScript.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +27,8 @@ namespace orvel::script {
 struct CompiledScript;
 struct RoutineDecl;
 class ScriptEngine;
+class Vm;
+struct RunOutcome;
 
 /// The default maximum nesting of begin-blocks, recursion included.
 inline constexpr int kDefaultMaxNesting = 1000;
@@ -83,10 +90,19 @@ class ScriptEngine {
   /// Compiles the text (the host functions registered afresh through the uses event); the
   /// error code and position tell the outcome. Refused (false) while a run is in progress.
   bool SetText(std::string_view source);
-  /// Runs the compiled script; true when it ended normally. Refused (false, error state
-  /// untouched) without a compiled script or while a run is in progress.
+  /// Runs the compiled script until it ends or waits; true when it ended normally. Refused
+  /// (false, error state untouched) without a compiled script or while a run is in progress.
+  /// An exception that escapes a host function ends the run (error code 0) and is passed on.
   bool RunScript();
+  /// A run that waits goes on until it ends or waits again; true when it ended normally.
+  /// Refused (false) when no run waits.
+  bool ResumeScript();
+  /// Ends a run that waits with code (the stop request), without going on.
+  void AbortScript(std::uint16_t code);
+  /// From RunScript until the run ends, waiting included.
   bool Running() const { return running_; }
+  /// The run waits for ResumeScript.
+  bool Waiting() const { return waiting_; }
 
   std::uint16_t GetErrorCode() const { return errorCode_; }
   /// Byte offset in the text given to SetText.
@@ -105,9 +121,15 @@ class ScriptEngine {
     HostCallback callback;
   };
   void SetError(std::uint16_t code, std::uint32_t pos, std::string param);
+  /// Starts or resumes the VM; an exception that escapes it ends the run and is passed on.
+  bool Go(bool start);
+  /// Takes what the VM left: a waiting run keeps it, an ended one reports its outcome.
+  bool Settle(const RunOutcome& outcome);
 
   std::vector<Host> hosts_;
   std::unique_ptr<CompiledScript> compiled_;
+  std::unique_ptr<Vm> vm_;  // during a run; it uses compiled_ and hosts_
+  bool waiting_ = false;
   RunLineEvent onRunLine_;
   UsesEvent onUses_;
   int maxNesting_ = kDefaultMaxNesting;

@@ -71,6 +71,10 @@ enum ErrorCode : std::uint16_t {
   kOutOfMemory = 0x800A,
 };
 
+/// What the run-line event or a host function answers to have the run wait (the user's answer
+/// is not there yet, the run's time slice is over): no code a run ends with.
+inline constexpr std::uint16_t kRunWaits = 0xFFFF;
+
 /// The text of a code as the status bar shows it: code 3 adds ": " and the parameter when
 /// there is one, code 37 appends the parameter, 0x8009 is the parameter itself; a code
 /// without a text (0x8005, 255, unknown codes) gives "".

@@ -596,6 +596,35 @@ constexpr HostOperationEntry kDraw[] = {
 
 }  // namespace
 
+void ScriptHostSite::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                MsgButtons buttons, std::function<void(MsgResult)> answer) {
+  const MsgResult result = TheUi().MessageBox(text, caption, icon, buttons);
+  if (answer) answer(result);
+}
+
+void CancelAnswer(ScriptQuestion& question) {
+  question.text.reset();
+  question.result = MsgResult::Cancel;
+  question.accepted = false;
+  question.answered = true;
+}
+
+void OpenQuestion(ScriptHostState& state, ScriptQuestion::Kind kind) {
+  state.question = {};
+  state.question.kind = kind;
+  state.questionLife = std::make_shared<char>();
+}
+
+void CloseQuestion(ScriptHostState& state) {
+  state.question = {};
+  state.questionLife.reset();
+}
+
+ScriptHostSite& SiteOf(ScriptHostState& state) {
+  static ScriptHostSite nobody;
+  return state.site ? *state.site : nobody;
+}
+
 bool AllFinite(std::initializer_list<double> values) {
   for (double v : values)
     if (!std::isfinite(v)) return false;

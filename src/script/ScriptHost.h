@@ -4,15 +4,24 @@
 // "SYSTEM" at every compilation and refuses every unit a script names. A callback selects the
 // operation by the called name in upper case from its group's table; a name the table lacks
 // leaves the result at its start value (0, 0.0, '' or False).
+//
+// A host function that needs the user's answer (an input box, a message box, the user dialog,
+// a pick in the drawing) puts its question to the site once and answers kRunWaits until the
+// answer has come: the run waits at the call and the answer, when it comes, has it go on
+// (ScriptRunner); the call is then made again and takes the answer from the state's question.
+// A site that answers at once (a test, a tool) keeps the run from ever waiting.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/Ui.h"
 #include "script/ScriptEngine.h"
 #include "script/ScriptUserDialog.h"
 
@@ -34,31 +43,74 @@ bool AllFinite(std::initializer_list<double> values);
 /// The 90 host functions in registration order.
 std::span<const HostFunction> HostFunctionTable();
 
-/// What the host functions use of the main window around the drawing (the editor pane).
+/// What the host functions use of the main window around the drawing: the editor pane and the
+/// questions to the user. A question is answered through its answer function, at once (before
+/// the asking call returns) or later, from the event loop (the run waits meanwhile); only the
+/// first answer counts, and one that comes after the run stopped waiting is dropped.
 class ScriptHostSite {
  public:
+  /// How the events a pick wait looks for come.
+  enum class Events {
+    Delivered,  ///< handed to the drawing window now (a tool or test acting as the user)
+    Later,      ///< through the event loop: the run waits, and the drawing's event has it go on
+    None,       ///< never again: the wait ends as a stop request ends it
+  };
+
   virtual ~ScriptHostSite() = default;
   /// Appends a line to the editor pane.
   virtual void AppendEditorLine(const std::string& line) {}
   /// Clears the editor pane and shows caption where its file name stands.
   virtual void InitEditor(const std::string& caption) {}
-  /// Processes window messages, blocking until at least one arrived (the pick functions'
-  /// waits); false when none can come any more, which ends a wait as a stop request does.
-  virtual bool WaitForEvents() { return false; }
-  /// The input box with caption, prompt and an empty text (UTF-8): the text on OK, nothing
-  /// on Cancel.
-  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) {
-    return std::nullopt;
+  /// A pick wait found no event for it in the drawing window.
+  virtual Events AwaitEvents() { return Events::None; }
+  /// The input box with caption, prompt and an empty text (UTF-8): answer(text) on OK,
+  /// answer(nullopt) on Cancel.
+  virtual void InputQuery(const std::string& caption, const std::string& prompt,
+                          std::function<void(std::optional<std::string>)> answer) {
+    answer(std::nullopt);
   }
-  /// Shows the user dialog modally and writes the entries back into it; true on OK.
-  virtual bool ShowUserDialog(UserDialog& dialog) { return false; }
+  /// A message box of the run (UTF-8): answer(the button chosen); answer may be empty when
+  /// nothing waits for it. The program's message box (TheUi), answering at once, by default.
+  virtual void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
+                          std::function<void(MsgResult)> answer);
+  /// The user dialog as dialog lays it out: answer(OK chosen, the model with the user's
+  /// entries written back), on OK and on Cancel.
+  virtual void ShowUserDialog(const UserDialog& dialog, std::function<void(bool ok, const UserDialog& entries)> answer) {
+    answer(false, dialog);
+  }
+  /// Closes the question open now as its Cancel does (a stop request came while the run
+  /// waits for it); its answer may come at once.
+  virtual void CancelQuestion() {}
   /// The folder of the scripts and their pictures (the program folder's "Script").
   virtual std::string ScriptFolder() const { return {}; }
 };
 
+/// The question a host function has put and the run waits for.
+struct ScriptQuestion {
+  enum class Kind : std::uint8_t {
+    None,
+    Text,     ///< an input box
+    Message,  ///< a message or value box
+    Dialog,   ///< the user dialog
+    Pick,     ///< a pick wait (the drawing window's ScriptEvent)
+    Branch,   ///< ContSeek's branch choice (the window's contour trace)
+  };
+  Kind kind = Kind::None;
+  bool answered = false;
+  std::optional<std::string> text;          // Text: the text on OK
+  MsgResult result = MsgResult::Cancel;     // Message: the button chosen
+  bool accepted = false;                    // Dialog: OK chosen
+  UserDialog entries;                       // Dialog: the model with the user's entries
+};
+
+/// Answers the open question as its Cancel does (a stop request): no text, Cancel, not OK.
+/// Pick and Branch waits take the stop request from the window instead.
+void CancelAnswer(ScriptQuestion& question);
+
 /// The run-time state the host functions share with the run control (members of the script
 /// window in the system): the drawing window of the run, the rotation of the drawing
-/// functions, the dialog counters, the trap walk and whether an undo group is open.
+/// functions, the dialog counters, the trap walk, whether an undo group is open, and the
+/// question the run waits for.
 struct ScriptHostState {
   TChildForm* window = nullptr;
   ScriptHostSite* site = nullptr;
@@ -70,7 +122,20 @@ struct ScriptHostState {
   std::int32_t imageCount = 0;
   std::int32_t trapIndex = -1;
   UserDialog dialog;
+  ScriptQuestion question;
+  /// Expires when the question closes (or the state goes): an answer function holds it to
+  /// tell that its question is still the open one.
+  std::shared_ptr<const void> questionLife;
+  /// Called when an answer came (the run control has a waiting run go on).
+  std::function<void()> answered;
 };
+
+/// Opens a question of kind: the one before it closes, its late answers dropped.
+void OpenQuestion(ScriptHostState& state, ScriptQuestion::Kind kind);
+/// Closes the open question: an answer that comes for it now is dropped.
+void CloseQuestion(ScriptHostState& state);
+/// The site of the run; without one, a site that asks nobody (Cancel, no events).
+ScriptHostSite& SiteOf(ScriptHostState& state);
 
 /// One host operation: reads its parameters from call, acts, writes its var parameters and
 /// result; returns 0 or the code that ends the run.

@@ -34,29 +34,94 @@ constexpr std::int32_t kFlagsPoint = kInputPair | kInputRightClick | kInputInter
 
 std::string Utf8(const std::string& cp932) { return Cp932ToUtf8(cp932); }
 
-// Waits on the active drawing window for one of the accepted events; false on a stop request
-// (or when no event can come any more, which is then a stop request). Refused events are read
-// and the wait goes on, so that the cursor point follows the mouse again.
-bool WaitForEvent(ScriptHostState& s, std::int32_t mask, std::int32_t flags, std::initializer_list<int> accepted) {
+using Kind = ScriptQuestion::Kind;
+using script::kRunWaits;
+
+// The function the site answers the open question with, at once or later: fill writes the
+// answer into the question while it is still the open one, and the run control hears of it.
+template <typename... Args, typename Fill>
+std::function<void(Args...)> Answerer(ScriptHostState& s, Fill fill) {
+  return [&s, life = std::weak_ptr<const void>(s.questionLife), fill](Args... args) {
+    if (life.expired() || s.question.answered) return;
+    fill(s.question, args...);
+    s.question.answered = true;
+    if (s.answered) s.answered();
+  };
+}
+
+// The question of kind with its answer once it has come, else nullptr (the run waits for it).
+// ask puts the question to the site: once, when the call first asks it.
+template <typename Ask>
+const ScriptQuestion* Asked(ScriptHostState& s, Kind kind, Ask ask) {
+  if (s.question.kind != kind) {
+    OpenQuestion(s, kind);
+    ask();
+  }
+  return s.question.answered ? &s.question : nullptr;
+}
+
+// A message box of the run: the button chosen, or nothing while the run waits for it.
+std::optional<MsgResult> AskBox(ScriptHostState& s, const std::string& text, const char* caption, MsgIcon icon,
+                                MsgButtons buttons) {
+  const ScriptQuestion* q = Asked(s, Kind::Message, [&] {
+    SiteOf(s).MessageBox(text, caption, icon, buttons,
+                         Answerer<MsgResult>(s, [](ScriptQuestion& q, MsgResult r) { q.result = r; }));
+  });
+  if (!q) return std::nullopt;
+  const MsgResult result = q->result;
+  CloseQuestion(s);
+  return result;
+}
+
+// How a pick wait stands.
+enum class Waited { Got, Stopped, Later };
+
+// Waits on the run's drawing window for one of the accepted events: Stopped on a stop request
+// (or when no event can come any more, which is then a stop request), Later while the run is
+// to wait for the drawing's next event. Refused events are read and the wait goes on, so that
+// the cursor point follows the mouse again. The wait's start clears ScriptEvent and sets the
+// mask and flags; a call made again when the run goes on finds the wait open and reads on.
+Waited WaitForEvent(ScriptHostState& s, std::int32_t mask, std::int32_t flags, std::initializer_list<int> accepted) {
   TChildForm& w = *s.window;
-  w.scriptEvent = kScriptEventNone;
-  SetPickMask(w, mask);
-  SetInputFlags(w, flags);
-  for (;;) {
-    if (w.scriptEvent == kScriptEventNone && !(s.site && s.site->WaitForEvents())) {
-      w.scriptEvent = kScriptEventStop;
-    }
-    const std::int32_t event = w.scriptEvent;
-    if (event == kScriptEventStop) return false;
-    for (int a : accepted)
-      if (event == a) return true;
+  if (s.question.kind != Kind::Pick) {
+    OpenQuestion(s, Kind::Pick);
     w.scriptEvent = kScriptEventNone;
+    SetPickMask(w, mask);
+    SetInputFlags(w, flags);
+  }
+  for (;;) {
+    const std::int32_t event = w.scriptEvent;
+    if (event == kScriptEventStop) {
+      CloseQuestion(s);
+      return Waited::Stopped;
+    }
+    if (event != kScriptEventNone) {
+      for (int a : accepted) {
+        if (event == a) {
+          CloseQuestion(s);
+          return Waited::Got;
+        }
+      }
+      w.scriptEvent = kScriptEventNone;
+      continue;
+    }
+    switch (SiteOf(s).AwaitEvents()) {
+      case ScriptHostSite::Events::Delivered: break;
+      case ScriptHostSite::Events::Later: return Waited::Later;
+      case ScriptHostSite::Events::None: w.scriptEvent = kScriptEventStop; break;
+    }
   }
 }
 
-// Waits for a click on an entity the mask accepts: its index, or -1 after a stop request.
-std::int32_t WaitForEntity(ScriptHostState& s, std::int32_t mask) {
-  return WaitForEvent(s, mask, 0, {kEventEntityPicked}) ? s.window->pickedEntity : -1;
+// Waits for a click on an entity the mask accepts: its index, -1 after a stop request, or
+// nothing while the run waits.
+std::optional<std::int32_t> WaitForEntity(ScriptHostState& s, std::int32_t mask) {
+  switch (WaitForEvent(s, mask, 0, {kEventEntityPicked})) {
+    case Waited::Got: return s.window->pickedEntity;
+    case Waited::Stopped: return -1;
+    case Waited::Later: break;
+  }
+  return std::nullopt;
 }
 
 // Prompts and boxes ---------------------------------------------------------------------------
@@ -64,28 +129,42 @@ std::uint16_t Message(ScriptHostState& s, HostCall& c) {
   SetPrompt(*s.window, "@" + Utf8(c.GetString(0)));
   return 0;
 }
-std::uint16_t MsgBox(ScriptHostState&, HostCall& c) {
-  c.ResultBoolean(TheUi().MessageBox(Utf8(c.GetString(0)), kScripterCaption, MsgIcon::None, MsgButtons::OkCancel) ==
-                  MsgResult::Ok);
+std::uint16_t MsgBox(ScriptHostState& s, HostCall& c) {
+  const auto r = AskBox(s, Utf8(c.GetString(0)), kScripterCaption, MsgIcon::None, MsgButtons::OkCancel);
+  if (!r) return kRunWaits;
+  c.ResultBoolean(*r == MsgResult::Ok);
   return 0;
 }
-std::uint16_t OkMsgBox(ScriptHostState&, HostCall& c) {
-  c.ResultBoolean(TheUi().MessageBox(Utf8(c.GetString(0)), kScripterCaption, MsgIcon::None, MsgButtons::Ok) ==
-                  MsgResult::Ok);
+std::uint16_t OkMsgBox(ScriptHostState& s, HostCall& c) {
+  const auto r = AskBox(s, Utf8(c.GetString(0)), kScripterCaption, MsgIcon::None, MsgButtons::Ok);
+  if (!r) return kRunWaits;
+  c.ResultBoolean(*r == MsgResult::Ok);
   return 0;
 }
-std::optional<std::string> HostAsk(ScriptHostState& s, HostCall& c) {
-  if (!s.site) return std::nullopt;
-  return s.site->InputQuery(kScripterCaption, Utf8(c.GetString(0)));
+// The input box's text on OK, nullopt on Cancel; nothing (outer) while the run waits.
+std::optional<std::optional<std::string>> HostAsk(ScriptHostState& s, HostCall& c) {
+  const ScriptQuestion* q = Asked(s, Kind::Text, [&] {
+    SiteOf(s).InputQuery(kScripterCaption, Utf8(c.GetString(0)),
+                         Answerer<std::optional<std::string>>(
+                             s, [](ScriptQuestion& q, std::optional<std::string> text) { q.text = std::move(text); }));
+  });
+  if (!q) return std::nullopt;
+  std::optional<std::string> text = q->text;
+  CloseQuestion(s);
+  return text;
 }
 std::uint16_t InputInt(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = HostAsk(s, c);
+  const auto asked = HostAsk(s, c);
+  if (!asked) return kRunWaits;
+  const std::optional<std::string>& text = *asked;
   if (text) c.SetInteger(1, ParseIntLimited(*text));
   c.ResultBoolean(text.has_value());
   return 0;
 }
 std::uint16_t InputFloat(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = HostAsk(s, c);
+  const auto asked = HostAsk(s, c);
+  if (!asked) return kRunWaits;
+  const std::optional<std::string>& text = *asked;
   double v = 0;
   const bool ok = text && script::ParseScriptFloat(*text, v);
   if (ok) c.SetReal(1, v);
@@ -93,30 +172,27 @@ std::uint16_t InputFloat(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t InputStr(ScriptHostState& s, HostCall& c) {
-  const std::optional<std::string> text = HostAsk(s, c);
+  const auto asked = HostAsk(s, c);
+  if (!asked) return kRunWaits;
+  const std::optional<std::string>& text = *asked;
   if (text) c.SetString(1, Utf8ToCp932(*text));
   c.ResultBoolean(text.has_value());
   return 0;
 }
-void Watch(const std::string& text) { TheUi().MessageBox(text, kWatchCaption, MsgIcon::None, MsgButtons::Ok); }
-std::uint16_t DebInt(ScriptHostState&, HostCall& c) {
-  Watch(std::to_string(c.GetInteger(0)));
-  return 0;
+std::uint16_t Watch(ScriptHostState& s, const std::string& text) {
+  return AskBox(s, text, kWatchCaption, MsgIcon::None, MsgButtons::Ok) ? 0 : kRunWaits;
 }
-std::uint16_t DebFloat(ScriptHostState&, HostCall& c) {
-  Watch(script::FloatToText(c.GetReal(0)));
-  return 0;
-}
-std::uint16_t DebStr(ScriptHostState&, HostCall& c) {
-  Watch(Utf8(c.GetString(0)));
-  return 0;
-}
+std::uint16_t DebInt(ScriptHostState& s, HostCall& c) { return Watch(s, std::to_string(c.GetInteger(0))); }
+std::uint16_t DebFloat(ScriptHostState& s, HostCall& c) { return Watch(s, script::FloatToText(c.GetReal(0))); }
+std::uint16_t DebStr(ScriptHostState& s, HostCall& c) { return Watch(s, Utf8(c.GetString(0))); }
 
 // Picks -------------------------------------------------------------------------------------
 std::uint16_t GetPos(ScriptHostState& s, HostCall& c) {
   TChildForm& w = *s.window;
-  const bool got = WaitForEvent(s, kMaskAny, kFlagsPoint, {kEventTyped, kEventRightClick, kEventEntityPicked,
-                                                             kEventIntersection});
+  const Waited waited = WaitForEvent(s, kMaskAny, kFlagsPoint, {kEventTyped, kEventRightClick, kEventEntityPicked,
+                                                                 kEventIntersection});
+  if (waited == Waited::Later) return kRunWaits;
+  const bool got = waited == Waited::Got;
   if (got) {
     WorldPoint p = w.CursorPoint();
     if (w.scriptEvent == kEventEntityPicked) {
@@ -142,7 +218,9 @@ void SetArcAngles(HostCall& c, std::size_t first, const EntityGeometry& g) {
   c.SetReal(first + 1, g.D(4) * kInteractRadToDeg);
 }
 std::uint16_t Hit(ScriptHostState& s, HostCall& c) {
-  const std::int32_t id = WaitForEntity(s, kMaskAny);
+  const std::optional<std::int32_t> picked = WaitForEntity(s, kMaskAny);
+  if (!picked) return kRunWaits;
+  const std::int32_t id = *picked;
   if (id < 0) {
     c.ResultInteger(-1);
     return 0;
@@ -163,7 +241,9 @@ std::uint16_t Hit(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t GetLineInfo(ScriptHostState& s, HostCall& c) {
-  const std::int32_t id = WaitForEntity(s, kMaskLines);
+  const std::optional<std::int32_t> picked = WaitForEntity(s, kMaskLines);
+  if (!picked) return kRunWaits;
+  const std::int32_t id = *picked;
   if (id >= 0) {
     const EntityGeometry& g = s.window->drawing().Geometry(id);
     for (int i = 0; i < 4; ++i) c.SetReal(static_cast<std::size_t>(i), g.D(i));
@@ -172,7 +252,9 @@ std::uint16_t GetLineInfo(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t GetArcInfo(ScriptHostState& s, HostCall& c) {
-  const std::int32_t id = WaitForEntity(s, kMaskArcs);
+  const std::optional<std::int32_t> picked = WaitForEntity(s, kMaskArcs);
+  if (!picked) return kRunWaits;
+  const std::int32_t id = *picked;
   if (id >= 0) {
     const EntityGeometry& g = s.window->drawing().Geometry(id);
     for (int i = 0; i < 3; ++i) c.SetReal(static_cast<std::size_t>(i), g.D(i));
@@ -186,44 +268,57 @@ std::uint16_t GetArcInfo(ScriptHostState& s, HostCall& c) {
 // branch choices the user answers in the window while the script waits for the trace's end.
 std::uint16_t ContSeek(ScriptHostState& s, HostCall& c) {
   TChildForm& w = *s.window;
-  const std::int32_t id = WaitForEntity(s, kMaskShapes);
-  if (id < 0) {
-    c.ResultInteger(0);
-    return 0;
-  }
-  ContourList& list = w.contourList();
-  if (w.drawing().Header(id).Type() == kEntityCircle) {
-    const EntityGeometry& g = w.drawing().Geometry(id);
-    ContourSegment circle;
-    circle.kind = kSegmentCircle;
-    circle.entity = id;
-    circle.v = {g.D(0), g.D(1), g.D(2), 0, kFullCircle};
-    list.Clear();
-    list.Append(circle);
-    c.SetInteger(0, 1);
-    c.ResultInteger(3);
-    return 0;
-  }
-  const WorldPoint p = w.CursorPoint();
-  if (SeekContour(w, id, p.x, p.y, false) != 1) {
-    c.ResultInteger(0);
-    return 0;
-  }
   ContourTrace& trace = w.contourTrace();
-  trace.result = kTraceAtLimit;  // what an abandoned branch choice leaves
-  trace.state = kTraceRunning;
-  w.scriptEvent = kScriptEventNone;
-  bool ended = PickContourDirection(w);
-  while (!ended && trace.state != kTraceIdle) {
-    if (w.scriptEvent == kScriptEventStop || !(s.site && s.site->WaitForEvents())) {
+  if (s.question.kind != Kind::Branch) {
+    const std::optional<std::int32_t> picked = WaitForEntity(s, kMaskShapes);
+    if (!picked) return kRunWaits;
+    const std::int32_t id = *picked;
+    if (id < 0) {
+      c.ResultInteger(0);
+      return 0;
+    }
+    ContourList& list = w.contourList();
+    if (w.drawing().Header(id).Type() == kEntityCircle) {
+      const EntityGeometry& g = w.drawing().Geometry(id);
+      ContourSegment circle;
+      circle.kind = kSegmentCircle;
+      circle.entity = id;
+      circle.v = {g.D(0), g.D(1), g.D(2), 0, kFullCircle};
+      list.Clear();
+      list.Append(circle);
+      c.SetInteger(0, 1);
+      c.ResultInteger(3);
+      return 0;
+    }
+    const WorldPoint p = w.CursorPoint();
+    if (SeekContour(w, id, p.x, p.y, false) != 1) {
+      c.ResultInteger(0);
+      return 0;
+    }
+    trace.result = kTraceAtLimit;  // what an abandoned branch choice leaves
+    trace.state = kTraceRunning;
+    w.scriptEvent = kScriptEventNone;
+    if (!PickContourDirection(w)) OpenQuestion(s, Kind::Branch);
+  }
+  // The branch choices: each event of the window has the wait look again.
+  while (s.question.kind == Kind::Branch && trace.state != kTraceIdle) {
+    bool stopped = w.scriptEvent == kScriptEventStop;
+    if (!stopped) {
+      w.scriptEvent = kScriptEventNone;  // clicks outside the branch choice are not the script's
+      const ScriptHostSite::Events events = SiteOf(s).AwaitEvents();
+      if (events == ScriptHostSite::Events::Later) return kRunWaits;
+      stopped = events == ScriptHostSite::Events::None;
+    }
+    if (stopped) {
+      CloseQuestion(s);
       w.EndContourTrace();
       w.scriptEvent = kScriptEventStop;
       c.ResultInteger(0);
       return 0;
     }
-    w.scriptEvent = kScriptEventNone;  // clicks outside the branch choice are not the script's
   }
-  c.SetInteger(0, list.Count());
+  CloseQuestion(s);
+  c.SetInteger(0, w.contourList().Count());
   c.ResultInteger(trace.result);
   return 0;
 }
@@ -416,9 +511,20 @@ std::uint16_t InitDlg(ScriptHostState& s, HostCall&) {
   return 0;
 }
 std::uint16_t ShowDlg(ScriptHostState& s, HostCall& c) {
-  s.dialog.Layout(c.GetInteger(0), c.GetInteger(1));
-  s.dialog.caption = kUserDialogCaptionPrefix + Utf8(c.GetString(2));
-  c.ResultBoolean(s.site && s.site->ShowUserDialog(s.dialog));
+  const ScriptQuestion* q = Asked(s, Kind::Dialog, [&] {
+    s.dialog.Layout(c.GetInteger(0), c.GetInteger(1));
+    s.dialog.caption = kUserDialogCaptionPrefix + Utf8(c.GetString(2));
+    SiteOf(s).ShowUserDialog(s.dialog, Answerer<bool, const UserDialog&>(s, [](ScriptQuestion& q, bool ok,
+                                                                                 const UserDialog& entries) {
+                               q.accepted = ok;
+                               q.entries = entries;
+                             }));
+  });
+  if (!q) return kRunWaits;
+  const bool ok = q->accepted;
+  s.dialog = q->entries;
+  CloseQuestion(s);
+  c.ResultBoolean(ok);
   return 0;
 }
 std::uint16_t AddLabel(ScriptHostState& s, HostCall& c) {
@@ -469,13 +575,14 @@ std::uint16_t GetDlgText(ScriptHostState& s, HostCall& c) {
   return 0;
 }
 std::uint16_t AddImage(ScriptHostState& s, HostCall& c) {
-  const std::filesystem::path path =
-      std::filesystem::path(s.site ? s.site->ScriptFolder() : std::string()) / Utf8(c.GetString(2));
+  const std::filesystem::path path = std::filesystem::path(SiteOf(s).ScriptFolder()) / Utf8(c.GetString(2));
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    TheUi().MessageBox("ファイル " + path.string() + " が見つかりません。", kScriptMessageCaption, MsgIcon::Error,
-                       MsgButtons::Ok);
-    return 0;
+  // A call made again after the box about the missing file was answered goes on from there.
+  if (s.question.kind == Kind::Message || !std::filesystem::is_regular_file(path, ec)) {
+    return AskBox(s, "ファイル " + path.string() + " が見つかりません。", kScriptMessageCaption, MsgIcon::Error,
+                  MsgButtons::Ok)
+               ? 0
+               : kRunWaits;
   }
   ++s.imageCount;
   UserDialogControl* image = Numbered(s.dialog.images, s.imageCount);

@@ -14,6 +14,7 @@ namespace orvel {
 
 ScriptRunner::ScriptRunner(ScriptRunHooks hooks, ScriptHostSite* site) : hooks_(std::move(hooks)) {
   state_.site = site;
+  state_.answered = [this] { AnswerCame(); };
   engine_.SetMaxNesting(script::kDefaultMaxNesting);
   engine_.SetOnRunLine([this](script::ScriptEngine&, std::uint32_t) { return RunLine(); });
   engine_.SetOnUses([this](script::ScriptEngine& e, const std::string& unit) {
@@ -21,10 +22,25 @@ ScriptRunner::ScriptRunner(ScriptRunHooks hooks, ScriptHostSite* site) : hooks_(
   });
 }
 
+ScriptRunner::~ScriptRunner() {
+  if (!running_) return;
+  // Gone during a run (the program closes): the run ends where it waits, and nothing that
+  // answers it later reaches this runner or its window.
+  if (WindowAlive()) state_.window->scriptWake = nullptr;
+  CloseQuestion(state_);
+  if (hooks_.runningChanged) hooks_.runningChanged(false);
+}
+
 std::uint16_t ScriptRunner::RunLine() {
-  if (pumpDue_->Raised()) {
-    pumpDue_->Lower();
-    if (hooks_.pumpEvents) hooks_.pumpEvents();
+  if (sliceDue_->Raised()) {
+    sliceDue_->Lower();
+    // The hook is asked again when the run goes on, and then finds the flag lowered.
+    if (hooks_.sliceEnded && hooks_.sliceEnded([this, life = std::weak_ptr<const void>(life_)] {
+          if (!life.expired()) SliceOver();
+        })) {
+      slicePaused_ = true;
+      return script::kRunWaits;
+    }
   }
   TChildForm* w = hooks_.activeWindow ? hooks_.activeWindow() : nullptr;
   return !w || w->scriptEvent == kScriptEventStop ? script::kStopRequested : 0;
@@ -32,6 +48,28 @@ std::uint16_t ScriptRunner::RunLine() {
 
 void ScriptRunner::StopScript() {
   if (TChildForm* w = hooks_.activeWindow ? hooks_.activeWindow() : nullptr) w->scriptEvent = kScriptEventStop;
+  if (!running_) return;
+  // The run's own window too: a pick wait there reads its stop there.
+  if (WindowAlive()) state_.window->scriptEvent = kScriptEventStop;
+  if (!Waiting() || slicePaused_) return;  // the slice's end goes on and finds the stop
+  switch (state_.question.kind) {
+    case ScriptQuestion::Kind::Text:
+    case ScriptQuestion::Kind::Message:
+    case ScriptQuestion::Kind::Dialog:
+    {
+      // The box closes as its Cancel does; a site that cannot close it is answered here.
+      const std::shared_ptr<const void> asked = state_.questionLife;
+      SiteOf(state_).CancelQuestion();
+      if (running_ && state_.questionLife == asked && !state_.question.answered) {
+        CancelAnswer(state_.question);
+        GoOn();
+      }
+      break;
+    }
+    default:
+      GoOn();
+      break;
+  }
 }
 
 bool ScriptRunner::ExecuteScript(std::string_view text) {
@@ -47,42 +85,97 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   state_.labelCount = 0;
   state_.imageCount = 0;
   state_.dialog.HideAll();
+  CloseQuestion(state_);
   if (hooks_.resetUserDialog) hooks_.resetUserDialog();
   window->scriptEvent = kScriptEventNone;
   state_.window = window;
+  windowLife_ = window->Life();
+  window->scriptWake = [this] { WindowWoke(); };
   running_ = true;
+  slicePaused_ = false;
   if (hooks_.runningChanged) hooks_.runningChanged(true);
   state_.trapIndex = -1;
   // A drawing that fills up is said once, at the end, with how to go on: every new entity
   // fails from then on, and neither undo nor a deletion gives room back until the drawing is
   // packed.
-  const CapacityReportOnce capacity(CapacityReportOnce::Mode::Quiet);
+  capacity_.emplace(CapacityReportOnce::Mode::Quiet);
   try {
-    pumpDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
+    sliceDue_ = std::make_unique<IntervalFlag>(hooks_.pumpIntervalMs);
     if (engine_.SetText(text)) engine_.RunScript();
   } catch (...) {
-    TheUi().MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok);
+    SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {});
   }
-  pumpDue_.reset();
+  return Settle();
+}
+
+void ScriptRunner::AnswerCame() {
+  if (Waiting() && !slicePaused_) GoOn();
+}
+
+void ScriptRunner::WindowWoke() {
+  using Kind = ScriptQuestion::Kind;
+  if (!Waiting()) return;
+  const Kind kind = state_.question.kind;
+  if (!WindowAlive() || kind == Kind::Pick || kind == Kind::Branch) GoOn();
+}
+
+void ScriptRunner::SliceOver() {
+  if (Waiting() && slicePaused_) GoOn();
+}
+
+void ScriptRunner::GoOn() {
+  slicePaused_ = false;
+  if (!WindowAlive()) {
+    // Its window went while the run waited: the run ends without going on into it.
+    engine_.AbortScript(script::kStopRequested);
+  } else {
+    try {
+      engine_.ResumeScript();
+    } catch (...) {
+      SiteOf(state_).MessageBox(kRunAbortedText, kScripterCaption, MsgIcon::None, MsgButtons::Ok, {});
+    }
+  }
+  Settle();
+}
+
+bool ScriptRunner::Settle() {
+  if (engine_.Waiting()) return true;
+  return Finish();
+}
+
+bool ScriptRunner::Finish() {
+  sliceDue_.reset();
   running_ = false;
+  slicePaused_ = false;
+  CloseQuestion(state_);
+  TChildForm* window = WindowAlive() ? state_.window : nullptr;
+  if (window) window->scriptWake = nullptr;
   if (hooks_.runningChanged) hooks_.runningChanged(false);
-  if (state_.undoPending) CloseUndoGroup(*window);
-  SetPrompt(*window, "");
-  SetPickMask(*window, 0);
-  SetInputFlags(*window, 0);
-  std::uint16_t code = engine_.GetErrorCode();
-  if (capacity.Reported()) ShowWarning(kDrawingFullAdviceText);
-  if (code == script::kNoError || code == script::kStopRequested) {
-    engine_.Cleanup();
-    status_ = capacity.Reported() ? kRunDrawingFullText
-              : code == script::kNoError ? kRunEndedText : kRunStoppedText;
-    return true;
+  if (window) {
+    if (state_.undoPending) CloseUndoGroup(*window);
+    SetPrompt(*window, "");
+    SetPickMask(*window, 0);
+    SetInputFlags(*window, 0);
   }
-  status_ = " " + script::ErrorToString(code, Cp932ToUtf8(engine_.GetErrorString()));
-  errorPos_ = engine_.GetErrorPos();
+  const std::uint16_t code = engine_.GetErrorCode();
+  const bool full = capacity_->Reported();
+  capacity_.reset();
+  if (full) {
+    TheUi().Beep();
+    SiteOf(state_).MessageBox(kDrawingFullAdviceText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok, {});
+  }
+  bool ok = true;
+  if (code == script::kNoError || code == script::kStopRequested) {
+    status_ = full ? kRunDrawingFullText : code == script::kNoError ? kRunEndedText : kRunStoppedText;
+  } else {
+    status_ = " " + script::ErrorToString(code, Cp932ToUtf8(engine_.GetErrorString()));
+    errorPos_ = engine_.GetErrorPos();
+    TheUi().Beep();
+    ok = false;
+  }
   engine_.Cleanup();
-  TheUi().Beep();
-  return false;
+  if (hooks_.runEnded) hooks_.runEnded(ok);
+  return ok;
 }
 
 }  // namespace orvel

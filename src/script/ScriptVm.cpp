@@ -83,6 +83,8 @@ Vm::Vm(const CompiledScript& script, int maxNesting, std::size_t memoryLimit, Li
 }
 
 Vm::~Vm() {
+  // A run that still waits holds values charged to its budget.
+  SetHeapBudget(&budget_);
   UnwindAll();
   SetHeapBudget(nullptr);
 }
@@ -115,6 +117,28 @@ RunOutcome Vm::Run() {
     outcome_.code = e.code;
     return outcome_;
   }
+  return Continue();
+}
+
+RunOutcome Vm::Resume() {
+  if (!outcome_.waiting) return outcome_;
+  SetHeapBudget(&budget_);
+  return Continue();
+}
+
+RunOutcome Vm::Abort(std::uint16_t code) {
+  if (!outcome_.waiting) return outcome_;
+  SetHeapBudget(&budget_);
+  outcome_.waiting = false;
+  Handle(RunError{code, {}});
+  UnwindAll();
+  SetHeapBudget(nullptr);
+  return outcome_;
+}
+
+RunOutcome Vm::Continue() {
+  outcome_.waiting = false;
+  waiting_ = false;
   for (;;) {
     try {
       Execute();
@@ -127,7 +151,14 @@ RunOutcome Vm::Run() {
       if (!Handle(RunError{kOutOfMemory, {}})) break;
     }
   }
-  UnwindAll();
+  if (waiting_) {
+    outcome_.waiting = true;
+    outcome_.pos = linePos_;
+  } else {
+    UnwindAll();
+  }
+  // Nothing is charged to the run while it waits or after it ended.
+  SetHeapBudget(nullptr);
   return outcome_;
 }
 
@@ -216,7 +247,7 @@ void Vm::EnterCall(int fn, int blockDepth, const std::int32_t* returnTo) {
   ip_ = s_.code.data() + f.entry;
 }
 
-void Vm::CallHost(int index, int n) {
+bool Vm::CallHost(int index, int n) {
   Value* args = sp_ - n;
   std::vector<Value*> params(static_cast<std::size_t>(n));
   for (int k = 0; k < n; ++k) params[k] = args[k].kind == VKind::Ref ? args[k].ref : &args[k];
@@ -231,11 +262,13 @@ void Vm::CallHost(int index, int n) {
   }
   if (code) {
     Release(result);
+    if (code == kRunWaits) return false;
     throw RunError{code, {}};
   }
   for (Value* v = args; v < sp_; ++v) Release(*v);
   sp_ = args;
   *sp_++ = result;
+  return true;
 }
 
 void Vm::NewObject(ClassId id, int n) {
@@ -521,7 +554,12 @@ void Vm::Execute() {
         ip += 2;
         if (line_) {
           SYNC();
-          if (std::uint16_t c = line_(linePos_)) throw RunError{c, {}};
+          if (std::uint16_t c = line_(linePos_)) {
+            if (c != kRunWaits) throw RunError{c, {}};
+            ip_ = ip - 2;  // the hook is asked again when the run goes on
+            waiting_ = true;
+            return;
+          }
         }
         break;
       case Op::PushInt:
@@ -1029,7 +1067,11 @@ void Vm::Execute() {
       case Op::CallHost:
         SYNC();
         ip_ += 3;
-        CallHost(ip[1], ip[2]);
+        if (!CallHost(ip[1], ip[2])) {
+          ip_ = ip;  // the call is made again when the run goes on
+          waiting_ = true;
+          return;
+        }
         LOAD();
         break;
       case Op::Ret: {

@@ -1,14 +1,22 @@
 // The Script page inside the real main window under the offscreen Qt platform: F8 and F9 only
 // on the Script page, a run that locks the menus and page controls while the stop button stays
 // live, the script window shown after a failed run, Writeln reaching the editor pane, the script
-// buttons of the selector, and a run stopped when another drawing window becomes active.
+// buttons of the selector, a run stopped when another drawing window becomes active, and values
+// typed faster than the script's input boxes open, each reaching its own box.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QWindow>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
@@ -23,7 +31,9 @@
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/ScriptPage.h"
 #include "app/qt/TOrvelForm.h"
+#include "document/EntityRecords.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 #include "script/qt/TScriptDlg.h"
 
 namespace orvel::pagestest {
@@ -69,6 +79,10 @@ class ScriptPageQt : public ::testing::Test {
     return path;
   }
   bool MenuEnabled(const char* name) { return form->findChild<QMenu*>(QString::fromLatin1(name))->menuAction()->isEnabled(); }
+  /// A run goes on between the events of the event loop: true once it has ended.
+  bool RunEnded() {
+    return QTest::qWaitFor([this] { return !page->ScriptRunning(); }, 5000);
+  }
 
   ScopedSettings settings;  // the main window loads the settings file
   ScriptedUi ui;
@@ -102,6 +116,7 @@ TEST_F(ScriptPageQt, RunAndWindowKeysActOnlyOnTheScriptPageWithADrawingWindow) {
   EXPECT_EQ(ui.Beeps(), 2) << "an empty script";
   SetScript("begin Line(0, 0, 10, 0); Line(10, 0, 10, 10); end.");
   Trigger("AcScriptRun");
+  EXPECT_TRUE(RunEnded());
   EXPECT_EQ(f.drawing().Count(), 2);
   EXPECT_EQ(page->Dialog()->StatusText(), QStringLiteral(" 正常終了"));
 }
@@ -121,6 +136,7 @@ TEST_F(ScriptPageQt, ARunLocksTheMenusAndControlsAndTheStopButtonEndsIt) {
     Button("ScriptStopBtn")->click();
   });
   Button("ScriptRunBtn")->click();
+  EXPECT_TRUE(RunEnded());
   EXPECT_FALSE(fileMenu);
   EXPECT_FALSE(editMenu);
   EXPECT_FALSE(runBtn);
@@ -142,6 +158,7 @@ TEST_F(ScriptPageQt, ANewDrawingWindowActivatedDuringARunStopsIt) {
   QTimer::singleShot(50, form.get(), [&] { form->Core().FileNewItemClick(); });
   QTimer::singleShot(3000, form.get(), [&] { page->StopScript(); });  // a failing test still ends
   Trigger("AcScriptRun");
+  EXPECT_TRUE(RunEnded());
   EXPECT_EQ(page->Dialog()->StatusText(), QStringLiteral(" ユーザーによる停止"));
 }
 
@@ -150,6 +167,7 @@ TEST_F(ScriptPageQt, AFailedRunShowsTheScriptWindowAndWritelnReachesTheEditorPan
   w->Pager()->setCurrentIndex(kScriptPage);
   SetScript("begin InitEditor('T'); Writeln('first'); Writeln('second') end.");
   Trigger("AcScriptRun");
+  EXPECT_TRUE(RunEnded());
   auto* editor = form->findChild<QPlainTextEdit*>(QStringLiteral("Editor"));
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(editor->toPlainText(), QStringLiteral("first\nsecond"));
@@ -158,7 +176,8 @@ TEST_F(ScriptPageQt, AFailedRunShowsTheScriptWindowAndWritelnReachesTheEditorPan
   bool shown = false;
   QTimer::singleShot(0, page->Dialog(), [&] { shown = page->Dialog()->isVisible(); page->Dialog()->reject(); });
   Trigger("AcScriptRun");
-  EXPECT_TRUE(shown);
+  EXPECT_TRUE(RunEnded());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return shown; }, 5000));
   EXPECT_TRUE(MenuEnabled("ToolMenu")) << "unlocked after a failure too";
 }
 
@@ -186,8 +205,93 @@ TEST_F(ScriptPageQt, ScriptButtonsCheckTheirPathAndAskBeforeDiscardingAnEdit) {
 
   ui.QueueAnswer(MsgResult::Ok);
   page->ScriptSelectorSelect(2);
+  EXPECT_TRUE(RunEnded());
   EXPECT_FALSE(page->Dialog()->EditorModified());
   EXPECT_EQ(f.drawing().Count(), 1) << "loaded and run";
+}
+
+// Every key typed while the script asks is handed out in its turn to the box that asks then:
+// with the run waiting in an event loop of its own inside each box, the keys typed in the same
+// moment as a box's Enter were handed out inside that loop before the next box opened, and
+// went to the drawing (111, 22, 0 instead of 111, 222, 333).
+TEST_F(ScriptPageQt, KeysTypedAtOnceReachTheInputBoxesInTurn) {
+  TChildForm& f = OpenWindow();
+  form->activateWindow();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitFor([this] { return form->isActiveWindow(); }, 5000));
+  w->Pager()->setCurrentIndex(kScriptPage);
+  SetScript("var a, b, c: Double;\nbegin\n  InputFloat('a', a); InputFloat('b', b); InputFloat('c', c);\n"
+            "  Line(a, b, c, 0);\nend.");
+  // A fast typist: every key is queued before the first is delivered, and each goes where the
+  // window system sends it when it is delivered, to the focus object of the focus window.
+  int delivered = 0;
+  const QString typed = QStringLiteral("111\r222\r333\r");
+  for (const QChar ch : typed) {
+    QMetaObject::invokeMethod(qApp, [ch, &delivered] {
+      ++delivered;
+      QWindow* focus = QGuiApplication::focusWindow();
+      QObject* target = focus != nullptr ? focus->focusObject() : nullptr;
+      if (target == nullptr) return;
+      const int key = ch == QLatin1Char('\r') ? int(Qt::Key_Return) : int(ch.unicode());
+      for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(target, &event);
+      }
+    }, Qt::QueuedConnection);
+  }
+  // A run that waits for a box nobody answers is ended, so that a failing test ends too.
+  QTimer::singleShot(5000, form.get(), [this] {
+    while (QDialog* open = InWindowDialogShown()) open->reject();
+    page->StopScript();
+  });
+  Trigger("AcScriptRun");
+  // The first box is open inside the main window, its text field has the keyboard, and no key
+  // has been handed out yet.
+  QDialog* box = InWindowDialogShown();
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->objectName(), QStringLiteral("ScriptInputDlg"));
+  EXPECT_EQ(QApplication::focusWidget(), box->findChild<QLineEdit*>());
+  EXPECT_EQ(delivered, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return delivered == typed.size() && !page->ScriptRunning(); }, 10000));
+  EXPECT_EQ(page->Dialog()->StatusText(), QStringLiteral(" 正常終了"));
+  ASSERT_EQ(f.drawing().Count(), 1);
+  const LineGeometry line = GetLine(f.drawing().Geometry(0));
+  EXPECT_EQ(line.x1, 111);
+  EXPECT_EQ(line.y1, 222);
+  EXPECT_EQ(line.x2, 333);
+  EXPECT_EQ(line.y2, 0);
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// The run's message box and user dialog are asked inside the main window and answer the run
+// when they close; a stop while a box is open closes it as its Cancel does.
+TEST_F(ScriptPageQt, BoxesAndTheUserDialogAnswerTheRunFromInsideTheMainWindow) {
+  TChildForm& f = OpenWindow();
+  w->Pager()->setCurrentIndex(kScriptPage);
+  SetScript("begin if MsgBox('go?') then Line(0, 0, 1, 1);\n"
+            "InitDlg; AddEdit(1, 10, 10, 60, 20, ''); if ShowDlg(200, 120, 'T') then Line(0, 0, 2, 2);\n"
+            "if MsgBox('again?') then Line(0, 0, 3, 3); Line(0, 0, 4, 4); end.");
+  Trigger("AcScriptRun");
+  auto* box = qobject_cast<QMessageBox*>(InWindowDialogShown());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->objectName(), QStringLiteral("ScriptMessageBox"));
+  EXPECT_EQ(box->text(), QStringLiteral("go?"));
+  EXPECT_TRUE(page->ScriptRunning());
+  box->button(QMessageBox::Ok)->click();
+  EXPECT_EQ(f.drawing().Count(), 1) << "OK answers True";
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->objectName(), QStringLiteral("UserDlg"));
+  ASSERT_NE(dialog->findChild<QPushButton*>(QStringLiteral("CanBtn")), nullptr);
+  dialog->findChild<QPushButton*>(QStringLiteral("CanBtn"))->click();
+  EXPECT_EQ(f.drawing().Count(), 1) << "Cancel answers False";
+  ASSERT_NE(qobject_cast<QMessageBox*>(InWindowDialogShown()), nullptr);
+  page->StopScript();
+  EXPECT_TRUE(RunEnded());
+  EXPECT_EQ(InWindowDialogShown(), nullptr) << "the stop closed the box";
+  EXPECT_EQ(f.drawing().Count(), 1) << "stopped before the next statement";
+  EXPECT_EQ(page->Dialog()->StatusText(), QStringLiteral(" ユーザーによる停止"));
+  EXPECT_TRUE(MenuEnabled("FileMenu"));
 }
 
 TEST(ScriptButtonPath, TheExtensionTextMayStandAnywhere) {

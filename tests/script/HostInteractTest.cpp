@@ -20,24 +20,28 @@ namespace host_interact_test {
 // The main window of a run: the queued actions are what the user does while a wait is on.
 struct TestSite final : ScriptHostSite {
   void AppendEditorLine(const std::string& line) override { lines.push_back(line); }
-  bool WaitForEvents() override {
+  Events AwaitEvents() override {
     ++waits;
-    if (actions.empty()) return false;
+    if (actions.empty()) return Events::None;
     std::function<void()> next = std::move(actions.front());
     actions.pop_front();
     next();
-    return true;
+    return Events::Delivered;
   }
-  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override {
+  void InputQuery(const std::string& caption, const std::string& prompt,
+                  std::function<void(std::optional<std::string>)> answer) override {
     prompts.push_back(prompt);
-    if (inputs.empty()) return std::nullopt;
+    if (inputs.empty()) return answer(std::nullopt);
     std::optional<std::string> r = inputs.front();
     inputs.pop_front();
-    return r;
+    answer(r);
   }
-  bool ShowUserDialog(UserDialog& dialog) override {
+  void ShowUserDialog(const UserDialog& dialog,
+                      std::function<void(bool ok, const UserDialog& entries)> answer) override {
     shown = dialog;
-    return dialogAnswer ? dialogAnswer(dialog) : false;
+    UserDialog entries = dialog;
+    const bool ok = dialogAnswer ? dialogAnswer(entries) : false;
+    answer(ok, entries);
   }
   std::string ScriptFolder() const override { return folder; }
 

@@ -309,7 +309,10 @@ TEST_F(HostNumbersTest, ARotationTooLargeForTheDrawingIsRefusedWhereItWouldStore
 
 TEST_F(HostNumbersTest, InputFloatRefusesTextsThatAreNoNumber) {
   struct Site : Pane {
-    std::optional<std::string> InputQuery(const std::string&, const std::string&) override { return text; }
+    void InputQuery(const std::string&, const std::string&,
+                    std::function<void(std::optional<std::string>)> answer) override {
+      answer(text);
+    }
     std::string text;
   } site;
   runner = std::make_unique<ScriptRunner>(ScriptRunHooks{[this] { return window; }, {}, {}, {}}, &site);

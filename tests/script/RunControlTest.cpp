@@ -27,7 +27,11 @@ class RunControlTest : public test::WindowTest {
   void SetUp() override {
     WindowTest::SetUp();
     runner = std::make_unique<ScriptRunner>(
-        ScriptRunHooks{[this] { return window; }, [this] { if (pump) pump(); },
+        ScriptRunHooks{[this] { return window; },
+                       [this](const std::function<void()>&) {
+                         if (pump) pump();
+                         return false;
+                       },
                        [this](bool running) { runningSeen.push_back(running); },
                        [this] { ++dialogResets; }},
         &pane);
@@ -77,14 +81,20 @@ TEST_F(RunControlTest, TheStopButtonActsAtTheFirstStatementAfterTheTimer) {
   struct Ticking : EditorPane {
     void AppendEditorLine(const std::string& line) override {
       lines.push_back(line);
-      if (lines.size() == 1000) runner->RequestPump();  // the timer's interval has passed
+      if (lines.size() == 1000) runner->EndSlice();  // the timer's interval has passed
       if (lines.size() == 5000) runner->StopScript();   // a runner that never pumps ends too
     }
     ScriptRunner* runner = nullptr;
   } ticking;
   int pumps = 0;
   ScriptRunner manual(
-      ScriptRunHooks{[this] { return window; }, [&] { ++pumps; ticking.runner->StopScript(); }, {}, {}, 0},
+      ScriptRunHooks{[this] { return window; },
+                     [&](const std::function<void()>&) {
+                       ++pumps;
+                       ticking.runner->StopScript();
+                       return false;
+                     },
+                     {}, {}, 0},
       &ticking);
   ticking.runner = &manual;
   EXPECT_TRUE(manual.ExecuteScript("var i: Integer; begin while True do begin Writeln('x'); i := i + 1; end; end."));

@@ -25,7 +25,7 @@ class ScriptWindowQtTest : public test::WindowTest {
     App();
     WindowTest::SetUp();
     dlg = std::make_unique<TScriptDlg>(
-        ScriptRunHooks{[this] { return window; }, [] { QApplication::processEvents(); }, {}, {}}, &site,
+        ScriptRunHooks{[this] { return window; }, {}, {}, {}}, &site,
         folder.string(), nullptr);
   }
   void TearDown() override {

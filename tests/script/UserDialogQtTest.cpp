@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
+#include "platform/qt/InWindowDialog.h"
 #include "script/qt/TUserDlg.h"
 
 namespace orvel {
@@ -55,17 +57,27 @@ TEST(UserDialogQt, ControlsStandWhereTheModelPutsThem) {
 
 TEST(UserDialogQt, EntriesComeBackOnOkAndOnCancel) {
   App();
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
   for (const bool ok : {true, false}) {
-    UserDialog m = Model();
-    QTimer::singleShot(0, [ok] {
-      auto* dlg = qobject_cast<TUserDlg*>(QApplication::activeModalWidget());
-      ASSERT_NE(dlg, nullptr);
-      dlg->Edit(4)->setText("34");
-      (ok ? dlg->OkBtn() : dlg->CanBtn())->click();
+    const UserDialog m = Model();
+    std::optional<bool> answered;
+    UserDialog entries;
+    TUserDlg* dlg = OpenUserDialog(m, window, [&](bool chosen, const UserDialog& e) {
+      answered = chosen;
+      entries = e;
     });
-    EXPECT_EQ(ExecUserDialog(m, nullptr), ok);
-    EXPECT_EQ(m.edits[4].text, "34");
-    EXPECT_EQ(m.edits[2].text, "12");
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_EQ(InWindowDialogShown(), dlg) << "opened inside the window";
+    EXPECT_FALSE(answered) << "nothing waits for the answer";
+    dlg->Edit(4)->setText("34");
+    (ok ? dlg->OkBtn() : dlg->CanBtn())->click();
+    ASSERT_TRUE(answered.has_value());
+    EXPECT_EQ(*answered, ok);
+    EXPECT_EQ(entries.edits[4].text, "34");
+    EXPECT_EQ(entries.edits[2].text, "12");
+    EXPECT_EQ(m.edits[4].text, "0") << "the model is the caller's to change";
   }
 }
 
@@ -73,18 +85,21 @@ TEST(UserDialogQt, EntriesComeBackOnOkAndOnCancel) {
 // default, so Enter did nothing.
 TEST(UserDialogQt, EnterInAnEditBoxPressesOk) {
   App();
-  UserDialog m = Model();
-  QTimer::singleShot(0, [] {
-    auto* dlg = qobject_cast<TUserDlg*>(QApplication::activeModalWidget());
-    ASSERT_NE(dlg, nullptr);
-    dlg->Edit(2)->clear();
-    QTest::keyClicks(dlg->Edit(2), "5");
-    QTest::keyClick(dlg->Edit(2), Qt::Key_Return);
-    // Still open (Enter did nothing): Cancel, so that the test ends and fails.
-    if (dlg->isVisible()) dlg->CanBtn()->click();
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
+  std::optional<bool> answered;
+  UserDialog entries;
+  TUserDlg* dlg = OpenUserDialog(Model(), window, [&](bool ok, const UserDialog& e) {
+    answered = ok;
+    entries = e;
   });
-  EXPECT_TRUE(ExecUserDialog(m, nullptr));
-  EXPECT_EQ(m.edits[2].text, "5");
+  dlg->Edit(2)->clear();
+  QTest::keyClicks(dlg->Edit(2), "5");
+  QTest::keyClick(dlg->Edit(2), Qt::Key_Return);
+  ASSERT_TRUE(answered.has_value()) << "Enter did nothing";
+  EXPECT_TRUE(*answered);
+  EXPECT_EQ(entries.edits[2].text, "5");
 }
 
 // A dialog narrower than its caption is widened until the caption fits its title bar, the

@@ -532,14 +532,18 @@ struct PrintedPane final : ScriptHostSite {
     p_.Out() << "  queued " << line.number << ": " << line.text << "\n";
     return line;
   }
-  bool WaitForEvents() override {
+  Events AwaitEvents() override {
     const std::optional<ScriptLine> line = Next(false, "a pick wait");
-    if (!line) return false;
+    if (!line) return Events::None;
     const EventResult r = p_.PlayLine(*line);
     if (!r.empty() && error.empty()) error = "queued line " + std::to_string(line->number) + ": " + r;
-    return r.empty();
+    return r.empty() ? Events::Delivered : Events::None;
   }
-  std::optional<std::string> InputQuery(const std::string&, const std::string& prompt) override {
+  void InputQuery(const std::string&, const std::string& prompt,
+                  std::function<void(std::optional<std::string>)> answer) override {
+    answer(QueuedInput(prompt));
+  }
+  std::optional<std::string> QueuedInput(const std::string& prompt) {
     p_.Out() << "  input: " << prompt << "\n";
     const std::optional<ScriptLine> line = Next(true, "an input box");
     if (!line) return std::nullopt;
@@ -550,7 +554,13 @@ struct PrintedPane final : ScriptHostSite {
     if (line->args[0] == "cancel") return std::nullopt;
     return line->args[0];
   }
-  bool ShowUserDialog(UserDialog& dialog) override {
+  void ShowUserDialog(const UserDialog& dialog,
+                      std::function<void(bool ok, const UserDialog& entries)> answer) override {
+    UserDialog entries = dialog;
+    const bool ok = QueuedDialog(entries);
+    answer(ok, entries);
+  }
+  bool QueuedDialog(UserDialog& dialog) {
     p_.Out() << "  dialog: " << dialog.caption << " " << dialog.clientWidth << "x" << dialog.clientHeight << "\n";
     const std::optional<ScriptLine> line = Next(true, "a user dialog");
     if (!line) return false;
@@ -600,14 +610,18 @@ const std::map<std::string, EventHandler>& Events() {
          const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(*limit);
          bool timedOut = false;
          ScriptRunner runner(ScriptRunHooks{[&p] { return &p.Window(); },
-                                            [&] {
-                                              if (timedOut || std::chrono::steady_clock::now() < deadline) return;
+                                            [&](const std::function<void()>&) {
+                                              // Between slices: the run goes on at once.
+                                              if (timedOut || std::chrono::steady_clock::now() < deadline) return false;
                                               timedOut = true;
                                               p.Window().scriptEvent = kScriptEventStop;
+                                              return false;
                                             },
                                             [&p](bool running) { p.SetScriptRunning(running); }, {}},
                              &pane);
          runner.ExecuteScript(file.bytes);
+         // The pane answers every question at once, so the run has ended.
+         if (runner.ScriptRunning()) return "the script waits for an answer the queue cannot give";
          p.ScriptStatus() = runner.StatusText();
          p.Out() << "  status:" << runner.StatusText() << "\n";
          if (timedOut) return "the script ran past its time limit of " + limitText + " s and was stopped";

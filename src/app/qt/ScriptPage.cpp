@@ -1,15 +1,16 @@
 #include "app/qt/ScriptPage.h"
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QApplication>
 #include <QBoxLayout>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QLineEdit>
+#include <QInputDialog>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "document/CommandFramework.h"
 #include "platform/Encoding.h"
 #include "platform/Ui.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/QtUi.h"
 #include "script/qt/TScriptDlg.h"
 #include "script/qt/TUserDlg.h"
@@ -44,8 +46,14 @@ ScriptPage::ScriptPage(QMainWindow* window, ScriptPageHooks hooks, const std::st
     : QObject(window), window_(window), hooks_(std::move(hooks)), scriptFolder_(scriptFolder) {
   ScriptRunHooks run;
   run.activeWindow = hooks_.activeForm;
-  run.pumpEvents = [] { QApplication::processEvents(); };
+  // Between two slices of a run the events that came meanwhile are handled (the stop button
+  // above all): the run goes on from a zero-time timer.
+  run.sliceEnded = [this](std::function<void()> goOn) {
+    QTimer::singleShot(0, this, std::move(goOn));
+    return true;
+  };
   run.runningChanged = [](bool running) { TheRunFlags().scriptRunning = running; };
+  run.runEnded = [this](bool ok) { RunEnded(ok); };
   dlg_ = new TScriptDlg(std::move(run), this, scriptFolder, hooks_.openHelp, window);
 }
 
@@ -110,16 +118,20 @@ void ScriptPage::AcScriptRunExecute() {
     TheUi().Beep();
     return;
   }
-  if (dlg_->ScriptRunning()) {  // a second run inside the first one's message loop
+  if (dlg_->ScriptRunning()) {  // a second run while the first one waits
     TheUi().Beep();
     return;
   }
   Lock(true);
-  // A failed run shows the script window so that the error is seen at its place.
-  if (!dlg_->ExecuteScript()) dlg_->exec();
+  dlg_->ExecuteScript();  // it ends now or later, in RunEnded
+}
+
+void ScriptPage::RunEnded(bool ok) {
   Lock(false);
   // The run may have closed or switched the drawing window.
   if (TChildForm* form = hooks_.activeForm()) StartCommand(*form, -1);
+  // A failed run shows the script window so that the error is seen at its place.
+  if (!ok) dlg_->open();
 }
 
 void ScriptPage::AcScriptWindowExecute() {
@@ -163,20 +175,57 @@ void ScriptPage::AppendEditorLine(const std::string& line) {
     editor->appendPlainText(QString::fromStdString(Cp932ToUtf8(line)));
 }
 
-bool ScriptPage::WaitForEvents() {
-  // Sleeps in the event loop until something arrives: a waiting script costs no processor.
-  QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return true;
+void ScriptPage::Ask(QDialog& dialog, std::function<void(int result)> whenDone) {
+  const QPointer<QDialog> asked(&dialog);
+  question_ = asked;
+  const bool opened = OpenInWindow(dialog, *window_, std::nullopt, [this, asked, whenDone](int result) {
+    if (question_ == asked) question_ = nullptr;
+    if (asked) asked->deleteLater();
+    whenDone(result);  // the run goes on, and its next question may open at once
+  });
+  if (!opened) {
+    question_ = nullptr;
+    dialog.deleteLater();
+    whenDone(QDialog::Rejected);
+  }
 }
 
-std::optional<std::string> ScriptPage::InputQuery(const std::string& caption, const std::string& prompt) {
-  const std::optional<QString> text =
-      AskText(QApplication::activeWindow(), QString::fromStdString(caption), QString::fromStdString(prompt));
-  if (!text) return std::nullopt;
-  return text->toStdString();
+void ScriptPage::InputQuery(const std::string& caption, const std::string& prompt,
+                            std::function<void(std::optional<std::string>)> answer) {
+  auto* dialog = new QInputDialog(window_);
+  dialog->setObjectName(QStringLiteral("ScriptInputDlg"));
+  dialog->setWindowTitle(QString::fromStdString(caption));
+  dialog->setLabelText(QString::fromStdString(prompt));
+  dialog->setTextValue(QString());
+  Ask(*dialog, [dialog, answer = std::move(answer)](int result) {
+    if (result == QDialog::Accepted) answer(dialog->textValue().toStdString());
+    else answer(std::nullopt);
+  });
 }
 
-bool ScriptPage::ShowUserDialog(UserDialog& dialog) { return ExecUserDialog(dialog, QApplication::activeWindow()); }
+void ScriptPage::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
+                            std::function<void(MsgResult)> answer) {
+  QMessageBox* box = MakeMessageBox(text, caption, icon, buttons, window_).release();
+  box->setObjectName(QStringLiteral("ScriptMessageBox"));
+  Ask(*box, [box, buttons, answer = std::move(answer)](int) {
+    // The button clicked (Esc clicks the box's escape button); none when it was closed.
+    QAbstractButton* clicked = box->clickedButton();
+    const int button = clicked != nullptr ? box->standardButton(clicked) : QMessageBox::NoButton;
+    if (answer) answer(MessageBoxResult(button, buttons));
+  });
+}
+
+void ScriptPage::ShowUserDialog(const UserDialog& dialog,
+                                std::function<void(bool ok, const UserDialog& entries)> answer) {
+  question_ = OpenUserDialog(dialog, *window_, [this, answer = std::move(answer)](bool ok, const UserDialog& entries) {
+    question_ = nullptr;
+    answer(ok, entries);
+  });
+}
+
+void ScriptPage::CancelQuestion() {
+  if (question_) question_->reject();
+}
 
 void ScriptPage::InitEditor(const std::string& caption) {
   QPlainTextEdit* editor = hooks_.editorPane ? hooks_.editorPane() : nullptr;

@@ -1,11 +1,16 @@
 // ScriptPage: the Script command page (window, load, stop and run buttons and the script
 // button selector), the F8 and F9 actions, and the script window they drive. A run locks the
-// file, compatibility, edit, tool and view menus and the page's own controls, since the message
-// loop keeps running inside it; the stop button stays live. Writeln and InitEditor of a script
-// reach the side panel's editor pane through this object.
+// file, compatibility, edit, tool and view menus and the page's own controls until it ends,
+// since the event loop goes on while it waits; the stop button stays live. Writeln and
+// InitEditor of a script reach the side panel's editor pane through this object, and its
+// questions are asked inside the main window: the input box (a QInputDialog named
+// "ScriptInputDlg"), its message boxes (QMessageBox "ScriptMessageBox") and the user dialog
+// (TUserDlg "UserDlg"), each answering the run when it closes; a pick wait waits for the
+// drawing window's event.
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +19,7 @@
 #include "script/ScriptHost.h"
 
 class QBoxLayout;
+class QDialog;
 class QListWidget;
 class QMainWindow;
 class QPlainTextEdit;
@@ -65,14 +71,25 @@ class ScriptPage : public QObject, public ScriptHostSite {
   // ScriptHostSite: the editor pane.
   void AppendEditorLine(const std::string& line) override;
   void InitEditor(const std::string& caption) override;
-  // ScriptHostSite: the waits, the input box and the user dialog.
-  bool WaitForEvents() override;
-  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt) override;
-  bool ShowUserDialog(UserDialog& dialog) override;
+  // ScriptHostSite: the waits, the boxes and the user dialog, inside the main window.
+  Events AwaitEvents() override { return Events::Later; }
+  void InputQuery(const std::string& caption, const std::string& prompt,
+                  std::function<void(std::optional<std::string>)> answer) override;
+  void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
+                  std::function<void(MsgResult)> answer) override;
+  void ShowUserDialog(const UserDialog& dialog,
+                      std::function<void(bool ok, const UserDialog& entries)> answer) override;
+  void CancelQuestion() override;
   std::string ScriptFolder() const override { return scriptFolder_; }
 
  private:
   void Lock(bool locked);
+  /// The run's end: the controls unlocked, the current command restarted, and after a failure
+  /// the script window with the caret at the error.
+  void RunEnded(bool ok);
+  /// Opens dialog (made for this question, gone after it) inside the main window; whenDone
+  /// gets its result.
+  void Ask(QDialog& dialog, std::function<void(int result)> whenDone);
 
   QMainWindow* window_;
   ScriptPageHooks hooks_;
@@ -80,6 +97,7 @@ class ScriptPage : public QObject, public ScriptHostSite {
   TScriptDlg* dlg_ = nullptr;
   QListWidget* selector_ = nullptr;
   std::vector<QToolButton*> lockedButtons_;
+  QPointer<QDialog> question_;  // the run's question shown now
 };
 
 }  // namespace orvel

@@ -269,11 +269,19 @@ QStringList QtNameFilters(const std::string& windowsFilter) {
 
 void QtUi::Beep() { QApplication::beep(); }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                            MsgButtons buttons, QWidget* parent) {
+  auto box = std::make_unique<QMessageBox>(ToQIcon(icon), Q(caption), Q(text), ToQButtons(buttons), parent);
+  FitWidthToTitle(*box);
+  return box;
+}
+
+MsgResult MessageBoxResult(int button, MsgButtons buttons) { return FromQButton(button, buttons); }
+
 MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                            MsgButtons buttons) {
-  QMessageBox box(ToQIcon(icon), Q(caption), Q(text), ToQButtons(buttons), parent_);
-  FitWidthToTitle(box);
-  return FromQButton(box.exec(), buttons);
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, parent_);
+  return FromQButton(box->exec(), buttons);
 }
 
 void QtUi::SetStatusText(int panel, const std::string& text) {

@@ -14,6 +14,7 @@
 #include "platform/Ui.h"
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 
 namespace orvel {
@@ -77,6 +78,14 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, 
 /// program's file dialog, starting at start (a folder, or a file to select); empty when
 /// cancelled.
 QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start);
+
+/// The program's message box as QtUi::MessageBox shows it (no larger than its caption needs),
+/// made for the caller to show (inside a window: OpenInWindow).
+std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
+                                            MsgButtons buttons, QWidget* parent);
+/// The answer of such a box from the standard button chosen (NoButton: closed without one),
+/// Cancel where there is one for a box closed otherwise, as on Windows.
+MsgResult MessageBoxResult(int button, MsgButtons buttons);
 
 /// A one-line text query (caption, prompt, starting text) shown inside parent's window (the
 /// active window without a parent), waiting until it is answered; nullopt when cancelled.

@@ -108,7 +108,7 @@ class TScriptDlg::Buffer final : public ScriptEditorBuffer {
 
 TScriptDlg::TScriptDlg(ScriptRunHooks hooks, ScriptHostSite* site, std::string scriptFolder,
                        std::function<void()> openHelp, QWidget* parent)
-    : QDialog(parent), runner_(std::move(hooks), site), files_(std::move(scriptFolder)),
+    : QDialog(parent), runner_(ShowingOutcome(std::move(hooks)), site), files_(std::move(scriptFolder)),
       openHelp_(std::move(openHelp)) {
   setObjectName(QStringLiteral("ScriptDlg"));
   resize(kWindowWidth, kWindowHeight);
@@ -144,6 +144,14 @@ TScriptDlg::TScriptDlg(ScriptRunHooks hooks, ScriptHostSite* site, std::string s
 }
 
 TScriptDlg::~TScriptDlg() = default;
+
+ScriptRunHooks TScriptDlg::ShowingOutcome(ScriptRunHooks hooks) {
+  hooks.runEnded = [this, ended = std::move(hooks.runEnded)](bool ok) {
+    ShowOutcome();
+    if (ended) ended(ok);
+  };
+  return hooks;
+}
 
 void TScriptDlg::BuildMenus() {
   auto* bar = qobject_cast<QMenuBar*>(layout()->menuBar());
@@ -193,17 +201,20 @@ bool TScriptDlg::EditorEmpty() const { return edit_->document()->isEmpty(); }
 QString TScriptDlg::StatusText() const { return status_->currentMessage(); }
 
 bool TScriptDlg::ExecuteScript() {
+  if (runner_.ScriptRunning()) return runner_.ExecuteScript({});  // refused with its beep
   status_->showMessage(QString());
-  std::string text = ScriptRunText(buffer_->TextUtf8());
-  bool ok = runner_.ExecuteScript(text);
+  runText_ = ScriptRunText(buffer_->TextUtf8());
+  return runner_.ExecuteScript(runText_);
+}
+
+void TScriptDlg::ShowOutcome() {
   status_->showMessage(QString::fromStdString(runner_.StatusText()));
   if (auto pos = runner_.ErrorPos()) {
     QTextCursor c = edit_->textCursor();
-    c.setPosition(std::min(EditorOffsetOfByte(text, *pos), edit_->document()->characterCount() - 1));
+    c.setPosition(std::min(EditorOffsetOfByte(runText_, *pos), edit_->document()->characterCount() - 1));
     edit_->setTextCursor(c);
     edit_->ensureCursorVisible();
   }
-  return ok;
 }
 
 void TScriptDlg::OpenScriptFile() {

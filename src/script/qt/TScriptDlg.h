@@ -1,7 +1,8 @@
 // TScriptDlg: the script window — a Pascal editor with line numbers and colouring, its File,
 // Edit, Search and Help menus and a status bar with the last run's outcome. It owns the run
 // control (ScriptRunner) and the file rules; the main window gives it the active drawing
-// window, the editor pane and the help through the hooks. Shown modally.
+// window, the editor pane and the help through the hooks. Shown modally. A run's outcome
+// reaches the status bar and the caret when the run ends, before the hooks' runEnded.
 #pragma once
 
 #include <QDialog>
@@ -24,8 +25,8 @@ class TScriptDlg final : public QDialog {
              std::function<void()> openHelp, QWidget* parent = nullptr);
   ~TScriptDlg() override;
 
-  /// Runs the editor's text (ExecuteScript); false after a compile or run error, with the
-  /// caret at the error.
+  /// Starts a run of the editor's text (ScriptRunner::ExecuteScript, with its result); when
+  /// the run ends its outcome is shown, the caret at an error.
   bool ExecuteScript();
   void StopScript() { runner_.StopScript(); }
   bool ScriptRunning() const { return runner_.ScriptRunning(); }
@@ -42,6 +43,9 @@ class TScriptDlg final : public QDialog {
   ScriptFileRules& Files() { return files_; }
 
  private:
+  /// hooks with runEnded showing the run's outcome first.
+  ScriptRunHooks ShowingOutcome(ScriptRunHooks hooks);
+  void ShowOutcome();
   void BuildMenus();
   void UpdateCaption();
   bool FindNextInScript();
@@ -59,6 +63,7 @@ class TScriptDlg final : public QDialog {
   ScriptRunner runner_;
   ScriptFileRules files_;
   std::function<void()> openHelp_;
+  std::string runText_;  // the text of the run, for the caret at its error
   QString findText_;
   QString replaceText_;
 };

@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "platform/qt/InWindowDialog.h"
+
 namespace orvel {
 
 namespace {
@@ -118,12 +120,16 @@ void TUserDlg::WriteBack(UserDialog& model) const {
     model.checkBoxes[static_cast<std::size_t>(i)].checked = checks_[static_cast<std::size_t>(i)]->isChecked();
 }
 
-bool ExecUserDialog(UserDialog& model, QWidget* parent) {
-  TUserDlg dlg(model, parent);
-  const bool ok = dlg.exec() == QDialog::Accepted;
-  // The entries stay for a second ShowDlg even after Cancel, as the controls keep them.
-  dlg.WriteBack(model);
-  return ok;
+TUserDlg* OpenUserDialog(const UserDialog& model, QWidget& window,
+                         std::function<void(bool ok, const UserDialog& entries)> whenDone) {
+  auto* dlg = new TUserDlg(model, &window);
+  OpenInWindow(*dlg, window, std::nullopt, [dlg, model, whenDone = std::move(whenDone)](int result) {
+    UserDialog entries = model;
+    dlg->WriteBack(entries);
+    dlg->deleteLater();
+    whenDone(result == QDialog::Accepted, entries);
+  });
+  return dlg;
 }
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 #include "script/ScriptUserDialog.h"
 
@@ -40,7 +41,11 @@ class TUserDlg final : public QDialog {
   int focused_ = -1;
 };
 
-/// Shows the model's dialog modally; on OK writes the entries back and answers true.
-bool ExecUserDialog(UserDialog& model, QWidget* parent);
+/// Opens the model's dialog inside window (OpenInWindow) and returns it at once; when it
+/// closes, whenDone gets whether OK was chosen and the model with the entries written back (on
+/// Cancel too: the entries stay for a second ShowDlg, as the controls keep them). The dialog
+/// goes after whenDone.
+TUserDlg* OpenUserDialog(const UserDialog& model, QWidget& window,
+                         std::function<void(bool ok, const UserDialog& entries)> whenDone);
 
 }  // namespace orvel
