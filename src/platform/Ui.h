@@ -120,8 +120,10 @@ class Ui {
   /// typed after the answer reach what the answer left; a Ui without windows answers at once,
   /// before Ask returns, from its own answers (MessageBox, the file dialogs, InputQuery).
   virtual void Ask(const Question& question, AnswerHandler then);
-  /// A one-line text query (caption, prompt, starting text): the text on OK, nullopt when the
-  /// user cancelled. A Ui without such a query cancels.
+
+ protected:
+  /// How a Ui without windows answers a text question at once (Ask): the text on OK, nullopt
+  /// when cancelled. A Ui without such answers cancels.
   virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
                                                 const std::string& text) {
     return std::nullopt;

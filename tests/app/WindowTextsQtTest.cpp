@@ -47,20 +47,6 @@ namespace window_texts_qt_test {
 using testing::App;
 using testing::TempFolder;
 
-/// The width of the modal dialog window the call opens, read once it shows (and then closed).
-int ModalWidth(const std::function<void()>& open, QString* title = nullptr) {
-  int width = -1;
-  QTimer::singleShot(0, [&] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    if (dialog == nullptr) return;
-    width = dialog->width();
-    if (title != nullptr) *title = dialog->windowTitle();
-    dialog->close();
-  });
-  open();
-  return width;
-}
-
 /// Whether the caption bar of the dialog open inside a window shows its caption whole.
 bool CaptionShowsWhole(const QDialog& dialog) {
   const auto* bar = dialog.parentWidget() != nullptr ? dialog.parentWidget()->findChild<QLabel*>("Caption") : nullptr;
@@ -75,22 +61,22 @@ bool CaptionShowsWhole(const QDialog& dialog) {
 TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   App();
   QtUi ui;
-  QString title;
-  const int box = ModalWidth([&] { ui.MessageBox("削除", kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok); }, &title);
+  // A notice returns at once; without a main window it stands on its own, window-modal.
+  ui.MessageBox("削除", kSystemMessageCaption, MsgIcon::Information, MsgButtons::Ok);
+  QWidget* box = QApplication::activeModalWidget();
+  ASSERT_NE(box, nullptr);
+  const QString title = box->windowTitle();
   EXPECT_EQ(title.toStdString(), kSystemMessageCaption);
-  EXPECT_GE(box, TitleBarWidth(title));
+  EXPECT_GE(box->width(), TitleBarWidth(title));
+  box->close();
   QMainWindow main;
   main.resize(160, 120);
   main.show();
-  bool whole = false;
-  QTimer::singleShot(0, [&whole] {
-    QDialog* query = InWindowDialogShown();
-    if (query == nullptr) return;
-    whole = CaptionShowsWhole(*query);
-    query->reject();
-  });
-  AskText(&main, QStringLiteral("オルベルスクリプター"), QStringLiteral("D"));
-  EXPECT_TRUE(whole);
+  AskText(&main, QStringLiteral("オルベルスクリプター"), QStringLiteral("D"), {}, {});
+  QDialog* query = InWindowDialogShown();
+  ASSERT_NE(query, nullptr);
+  EXPECT_TRUE(CaptionShowsWhole(*query));
+  query->reject();
 
   TDxfOutOpDlg options;
   options.show();

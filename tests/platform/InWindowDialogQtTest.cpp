@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -150,20 +151,25 @@ TEST(InWindowDialogQt, TheRestOfTheWindowIsBlockedWhileTheDialogIsOpen) {
   EXPECT_EQ(w.saves, 1);
 }
 
-// A caller that waits for the answer gets it from a local loop; a dialog that goes away
-// meanwhile ends the wait as cancelled.
-TEST(InWindowDialogQt, ExecWaitsForTheAnswer) {
+// Enter in any field presses the dialog's default button and the keys typed after it reach the
+// window: an editable combo box with its text selected once took the first Enter for itself,
+// and "⏎ 0,0⏎" appended "0,0" to a CAM start dialog's post name.
+TEST(InWindowDialogQt, EnterInAnEditableComboWithItsTextSelectedPressesTheDefaultButton) {
   Windows w;
-  QTimer::singleShot(0, &w.main, [&w] {
-    w.Type("5");
-    w.Key(Qt::Key_Return, "\r");
-  });
-  EXPECT_EQ(ExecInWindow(w.dialog, w.main), QDialog::Accepted);
-  EXPECT_EQ(w.first->text().toStdString(), "5");
-  auto* gone = new QDialog(&w.main);
-  QTimer::singleShot(0, &w.main, [gone] { delete gone; });
-  EXPECT_EQ(ExecInWindow(*gone, w.main), QDialog::Rejected);
-  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  auto* combo = new QComboBox(&w.dialog);
+  combo->setEditable(true);
+  combo->addItems({"SAMPLE.CUT", "SAMPLE2.CUT"});
+  combo->setCurrentIndex(0);
+  w.dialog.layout()->addWidget(combo);
+  ASSERT_TRUE(w.Open());
+  combo->setFocus();
+  combo->lineEdit()->selectAll();
+  w.Key(Qt::Key_Return, "\r");
+  w.Type("0,0");
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Accepted);
+  EXPECT_EQ(combo->currentText().toStdString(), "SAMPLE.CUT");
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "0,0");
 }
 
 // The file dialog a key opened (a symbol-name step's) shows inside the window with that key in

@@ -1,6 +1,7 @@
 // The tool table dialog on Qt widgets.
 #include "cam/qt/TToolDlg.h"
 
+#include <QPointer>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -220,10 +221,12 @@ void TToolDlg::DelBtnClick() {
 void TToolDlg::CopyBtnClick() {
   const std::optional<std::string> initial = rules_.CopyBtnClick();
   if (!initial) return;
-  const std::optional<QString> answer =
-      AskText(this, U(kSystemMessageCaption), U("コピー先の番号は？"), QString::fromStdString(*initial));
-  if (!answer) return;
-  if (const std::optional<int> target = rules_.CopyToAnswer(answer->toStdString())) RefreshName(*target);
+  AskText(this, U(kSystemMessageCaption), U("コピー先の番号は？"), QString::fromStdString(*initial),
+          [self = QPointer<TToolDlg>(this)](std::optional<QString> answer) {
+            if (!answer || self == nullptr) return;
+            if (const std::optional<int> target = self->rules_.CopyToAnswer(answer->toStdString()))
+              self->RefreshName(*target);
+          });
 }
 
 void TToolDlg::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {

@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -346,20 +345,6 @@ bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at, st
   return true;
 }
 
-int ExecInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at) {
-  QEventLoop loop;
-  int result = QDialog::Rejected;
-  bool done = false;
-  QObject::connect(&dialog, &QObject::destroyed, &loop, &QEventLoop::quit);
-  if (!OpenInWindow(dialog, window, at, [&](int r) {
-        result = r;
-        done = true;
-        loop.quit();
-      }))
-    return QDialog::Rejected;
-  if (!done) loop.exec(QEventLoop::DialogExec);
-  return result;
-}
 
 QDialog* InWindowDialogShown() {
   const DialogFrame* top = Modality::Instance().Top();

@@ -33,11 +33,6 @@ namespace orvel {
 bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at,
                   std::function<void(int result)> whenDone, QWidget* focusAfter = nullptr);
 
-/// Opens dialog as OpenInWindow does and waits in a local event loop until it closes; its
-/// result (Rejected when it was open already or went away meanwhile). For callers that cannot
-/// go on without the answer: the keys and clicks that arrive in the same moment as the closing
-/// one reach their widgets before the caller goes on.
-int ExecInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at = std::nullopt);
 
 /// The dialog most lately opened inside a window that is still open, or nullptr.
 QDialog* InWindowDialogShown();

@@ -280,6 +280,12 @@ MsgResult MessageBoxResult(int button, MsgButtons buttons) { return FromQButton(
 
 MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                            MsgButtons buttons) {
+  // A notice has one answer: it is shown inside the main window and the caller goes on, so no
+  // event loop of its own runs and the keys typed after its OK reach the window in their turn.
+  if (buttons == MsgButtons::Ok) {
+    Ask(MessageQuestion(text, caption, icon, buttons), {});
+    return MsgResult::Ok;
+  }
   const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, parent_);
   return FromQButton(box->exec(), buttons);
 }
@@ -407,19 +413,14 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
       return;
     }
     case QuestionKind::Text: {
-      auto* input = new QInputDialog(window);
-      input->setObjectName(QStringLiteral("QuestionText"));
-      input->setWindowTitle(Q(q.caption));
-      input->setLabelText(Q(q.text));
-      input->setTextValue(Q(q.initialText));
-      OpenQuestion(input, window, [input](int result) {
+      AskText(window, Q(q.caption), Q(q.text), Q(q.initialText), [then = std::move(then)](std::optional<QString> text) {
         QuestionAnswer a;
-        if (result == QDialog::Accepted) {
+        if (text) {
           a.result = MsgResult::Ok;
-          a.text = input->textValue().toStdString();
+          a.text = text->toStdString();
         }
-        return a;
-      }, std::move(then));
+        if (then) then(a);
+      });
       return;
     }
     case QuestionKind::OpenFile:
@@ -472,34 +473,27 @@ QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filt
   return dialog.selectedFiles().first();
 }
 
-std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
-                               const QString& text) {
+void AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& text,
+             std::function<void(std::optional<QString>)> then) {
   QWidget* window = parent != nullptr ? parent->window() : QApplication::activeWindow();
   // Made for this question and gone with it; its frame goes with it.
-  QPointer<QInputDialog> dialog = new QInputDialog(window);
+  auto* dialog = new QInputDialog(window);
+  dialog->setObjectName(QStringLiteral("QuestionText"));
   dialog->setWindowTitle(caption);
   dialog->setLabelText(prompt);
   dialog->setTextValue(text);
-  int result = QDialog::Rejected;
-  if (window != nullptr) {
-    result = ExecInWindow(*dialog, *window);
-  } else {
-    FitWidthToTitle(*dialog);
-    result = dialog->exec();
-  }
-  if (dialog == nullptr) return std::nullopt;
-  const QString answer = dialog->textValue();
-  delete dialog;
-  if (result != QDialog::Accepted) return std::nullopt;
-  return answer;
+  OpenQuestion(dialog, window, [dialog](int result) {
+    QuestionAnswer a;
+    if (result == QDialog::Accepted) {
+      a.result = MsgResult::Ok;
+      a.text = dialog->textValue().toStdString();
+    }
+    return a;
+  }, [then = std::move(then)](const QuestionAnswer& a) {
+    if (then) then(a.Accepted() ? std::optional<QString>(QString::fromStdString(a.text)) : std::nullopt);
+  });
 }
 
-std::optional<std::string> QtUi::InputQuery(const std::string& caption, const std::string& prompt,
-                                            const std::string& text) {
-  const std::optional<QString> answer = AskText(parent_, Q(caption), Q(prompt), Q(text));
-  if (!answer) return std::nullopt;
-  return answer->toStdString();
-}
 
 void QtUi::SetBusyCursor(bool busy) {
   // Nested busy sections stack; the cursor comes back when the outermost one ends.

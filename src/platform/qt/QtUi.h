@@ -49,8 +49,6 @@ class QtUi final : public Ui {
   void SetBusyCursor(bool busy) override;
   /// Asks inside the main window (on its own, window-modal, before there is one).
   void Ask(const Question& question, AnswerHandler then) override;
-  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                        const std::string& text) override;
   /// The open dialog of request shown inside window, returning at once: whenDone gets the
   /// chosen path (nullopt when cancelled) after the keyboard went to keyboardAfter.
   void OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& window,
@@ -88,9 +86,10 @@ std::unique_ptr<QMessageBox> MakeMessageBox(const std::string& text, const std::
 MsgResult MessageBoxResult(int button, MsgButtons buttons);
 
 /// A one-line text query (caption, prompt, starting text) shown inside parent's window (the
-/// active window without a parent), waiting until it is answered; nullopt when cancelled.
-std::optional<QString> AskText(QWidget* parent, const QString& caption, const QString& prompt,
-                               const QString& text = {});
+/// active window without a parent); returns at once, then gets the text on OK, nullopt when
+/// cancelled.
+void AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& text,
+             std::function<void(std::optional<QString>)> then);
 
 /// "図面 (*.dg4)|*.dg4|すべて|*.*" → {"図面 (*.dg4)", "すべて (*.*)"}: each description keeps
 /// its text and gets its patterns in parentheses unless it already shows them.
