@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 
+#include "../support/MissingTool.h"
 #include "MillGougeCheck.h"
 #include "MillPathFixture.h"
 #include "cam/MillLine.h"
@@ -131,7 +132,7 @@ TEST_F(MillLinePocket, TooManyPassesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   Plate();
   const test::Paths outer{test::RectanglePath(0, 0, 100, 60)};
   const test::Paths islands{test::CirclePath(50, 30, 10, false)};

@@ -14,6 +14,7 @@
 #include <numbers>
 #include <random>
 
+#include "../support/MissingTool.h"
 #include "RecordingUi.h"
 #include "Rs274Check.h"
 #include "cam/NcProgramReader.h"
@@ -224,7 +225,7 @@ TEST_F(NcReader, AProgramWithoutAnyMoveSaysSo) {
 // that moves the tool adds something.
 TEST_F(NcReader, SharedTestProgramsReadBack) {
   const char* root = std::getenv("ORVEL_TESTDATA");
-  if (root == nullptr || !std::filesystem::exists(root)) GTEST_SKIP() << "ORVEL_TESTDATA is not set or missing";
+  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA is not set or missing");
   int programs = 0;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     std::string ext = entry.path().extension().string();
@@ -239,7 +240,7 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
     EXPECT_GT(big.Count(), 0) << entry.path();
     ++programs;
   }
-  if (programs == 0) GTEST_SKIP() << "no NC programs in " << root;
+  if (programs == 0) ORVEL_SKIP_OR_FAIL("no NC programs in " + std::string(root));
 }
 
 /// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
@@ -309,8 +310,8 @@ std::string ReadAsRs274Runs(const std::string& program, Drawing& d, test::Record
 // comp-g1 runs on the programmed path the drawing shows.
 TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
-  if (root == nullptr || !std::filesystem::exists(root)) GTEST_SKIP() << "ORVEL_TESTDATA is not set or missing";
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (root == nullptr || !std::filesystem::exists(root)) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA is not set or missing");
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   for (const char* name : {"lcnc_cds.ngc", "lcnc_comp-g1.ngc"}) {
     SCOPED_TRACE(name);
     const FileReadResult file = ReadFileBytes((std::filesystem::path(root) / name).string(), std::size_t{1} << 20);
@@ -333,7 +334,7 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
 // ended with "ＮＣファイルに移動指令がありません". A block's settings take effect after the
 // block, as LinuxCNC reads them.
 TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const struct {
     const char* name;
     const char* program;
@@ -353,7 +354,7 @@ TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
 // between them drawn once, in file order: loop bodies with their first values, subroutines
 // where they were defined and the else branch that never runs.
 TEST_F(NcReader, OWordFlowIsDrawnAsRs274RunsIt) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const struct {
     const char* name;
     const char* program;
@@ -511,7 +512,7 @@ class FlowProgram {
 // Random programs of nested O-word flow (seeded, so the same ones every run) are drawn as rs274
 // runs them, break and continue marks and all.
 TEST_F(NcReader, RandomOWordFlowIsDrawnAsRs274RunsIt) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   constexpr unsigned kPrograms = 30;
   Drawing big{DrawingLimits{30000, 8999}};
   ASSERT_TRUE(big.Allocate());
@@ -549,7 +550,7 @@ TEST_F(NcReader, AnEndlessLoopStopsAtTheBudgetWithOneMessage) {
 // changes the distance mode. G90.1 was read as G90 with I and J kept relative to the start
 // (G3 X20. Y10. I15. J10. from (10, 10) drawn about (25, 20)), and G91.1 as G91.
 TEST_F(NcReader, ArcCentresAreAbsoluteUnderG901AsRs274ReadsThem) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const char* programs[] = {
       "G21 G90 F100\nG0 X10 Y10\nG90.1\nG3 X20. Y10. I15. J10.\nG91 G2 X-10 Y0 I15 J10\n"
       "G90 G91.1 G3 X20 Y10 I5 J0\nG1 X30 Y10\nG90.1 G2 I25 J10\nG91 G3 X-10 Y0 I25. J10.\nM2\n",
@@ -746,7 +747,7 @@ double DistanceToSegment(Point2 p, Point2 a, Point2 b) {
 // and comp samples: what is drawn is what rs274's path looks like from above, every point of
 // the path on a drawn line (within a helix's chords) and every drawn line's end on the path.
 TEST_F(NcReader, PlaneArcsAreDrawnWhereRs274SeesThemFromAbove) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const char* programs[] = {
       "G21 G90 F100\nG18 G3 X5. Z-5. I5. K0\nG2 X15. Z-5. I5. K0\nM2\n",
       "G21 G90 F100\nG1 X3. Y4. Z1.\nG19 G2 Y7. Z-2. J3. K0 X7.\nG3 J-2. K0\nG17 G1 X0 Y0\nM2\n",

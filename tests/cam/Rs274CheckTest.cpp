@@ -5,6 +5,7 @@
 
 #include <numbers>
 
+#include "../support/MissingTool.h"
 #include "CutRunFixture.h"
 #include "Rs274Check.h"
 #include "document/DocumentTolerance.h"
@@ -58,7 +59,7 @@ class Rs274Check : public CutRunTest {
 };
 
 TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const PostCase cases[] = {
       {"plain", true, false, false, false, false, false, false, false, 0, 0},
       {"bridges", true, false, true, false, true, true, false, false, 1, 0.3},
@@ -109,7 +110,7 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
 // and cuts the side from there; the other ends it square to the side at the start and cuts the
 // side whole. The move rs274 is given to play the other is not among the moves.
 TEST(Rs274StartUp, TheEntryEndsSquareToTheEntryOrToTheNextBlock) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const std::string program =
       "G90G00X70.0Y30.0\nG01Z-5.0F100\nG41G01X70.0Y20.0D 1F200\nX100.0Y20.0\nX100.0Y60.0\nX40.0Y60.0\n"
       "X40.0Y20.0\nX70.0Y20.0\nG40X70.0Y30.0\nG00Z100.0\n";

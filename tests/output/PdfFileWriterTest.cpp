@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 
 namespace orvel::test {
@@ -37,7 +38,7 @@ TEST_F(PdfFileWriterTest, TableFindsEveryObjectWrittenOutOfOrder) {
     EXPECT_EQ(bytes.compare(offset, std::to_string(n).size() + 7, std::to_string(n) + " 0 obj\n"), 0) << n;
   }
   const std::string qpdf = FindProgram("qpdf");
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   WriteAll(dir / "objects.pdf", bytes);
   int status = -1;
   const std::string log = RunCommand(qpdf + " --check " + (dir / "objects.pdf").string() + " 2>&1", &status);
