@@ -10,6 +10,7 @@
 // fourfold step, and last the worst ratio of kernel time to Clipper time on the plate at
 // N >= 400. Arguments "plate" or "ngon" with an optional N run that row only, for a profiler.
 // links: orvel_geomkernel polyclipping
+// small-size:
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>

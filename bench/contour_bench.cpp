@@ -5,6 +5,7 @@
 // entity arrays in the same run (reading each entity's kind, page and state, as building the
 // candidate table does), and for the 10^6 case a last line "ratio trace/scan <value>".
 // links: orvel_document orvel_platform_headless orvel_platform
+// small-size:
 #include <chrono>
 #include <cmath>
 #include <cstdio>

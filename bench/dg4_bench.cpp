@@ -1,10 +1,12 @@
 // links: orvel_document orvel_platform_headless
+// small-size: --sizes 5000
 // Drawing-file benchmark. With a file argument (and optionally the entity limit): loads FILE,
 // saves it to FILE.out, prints the entity count per kind, the load and save times, the ratio of
 // the load time to a plain read of the same bytes, and the memory the load itself took against
 // the size of the entity arrays. Without one: generates drawings of 10^5 and 10^6 mixed
 // entities with strings, saves each, and measures it in a fresh process of this program, so
-// that the memory figures hold nothing but the load (not the drawing that was generated).
+// that the memory figures hold nothing but the load (not the drawing that was generated);
+// "--sizes N" generates N and 10N entities instead.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -169,7 +172,8 @@ bool MeasureInChild(const std::filesystem::path& path, std::int32_t limit) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1) {
+  const bool sized = argc == 3 && std::string(argv[1]) == "--sizes";
+  if (argc > 1 && !sized) {
     std::error_code ec;
     const auto size = std::filesystem::file_size(argv[1], ec);
     std::int32_t limit = static_cast<std::int32_t>(std::min<std::uintmax_t>(
@@ -179,8 +183,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   const auto folder = std::filesystem::temp_directory_path();
-  for (std::int32_t n : {100000, 1000000}) {
-    const auto path = folder / ("dg4_bench_" + std::to_string(n) + ".dg4");
+  const std::int32_t n0 = sized ? std::atoi(argv[2]) : 100000;
+  for (std::int32_t n : {n0, 10 * n0}) {
+    const auto path = folder / ("dg4_bench_" + std::to_string(::getpid()) + "_" + std::to_string(n) + ".dg4");
     auto t0 = Clock::now();
     Generate(path, n);
     std::printf("generated %d entities in %.3f s\n", n, Seconds(t0, Clock::now()));

@@ -6,6 +6,7 @@
 // most 1, a binary file should load faster than its text twin); the last line is that ratio
 // over all twins (their summed read times).
 // links: orvel_importdwg orvel_importmodel
+// small-size: $ORVEL_TESTDATA/ldwg_2000_entities-2d.dwg
 #include <chrono>
 #include <cstdio>
 #include <filesystem>

@@ -12,6 +12,7 @@
 // (near 1 is good), "ratio ours/dxflib" (smaller is better) and "ratio ezdxf/ours" (larger
 // is better) over all files.
 // links: orvel_importdwg orvel_importmodel dxflib fontconfig
+// small-size: $ORVEL_TESTDATA/acs_sample_AC1009_ascii.dxf
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

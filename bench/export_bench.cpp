@@ -1,4 +1,5 @@
 // links: orvel_output orvel_exchange orvel_document orvel_annotation orvel_platform orvel_platform_headless
+// small-size: 2000
 // Export benchmark: export_bench IN.DG4 OUTDIR loads the drawing and writes the current page
 // (or the drawing) in every output format the program has into OUTDIR, printing the load time
 // and each writer's time (the best of three runs, each the whole export the user waits for:
@@ -9,7 +10,7 @@
 // their ratios. A third argument names the one output to write, for profiling a single
 // writer; "export_bench --make N OUT.DG4" only makes the generated drawing of N entities, to
 // profile a writer on it. Each format is one row of kWriters: a file name and a function that
-// writes it.
+// writes it. "export_bench N" makes and measures drawings of N and 10N entities instead.
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include <time.h>
 #include <unistd.h>
@@ -248,8 +250,8 @@ double Measure(const fs::path& in, const fs::path& outDir, const std::string& on
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 1 && argc != 3 && argc != 4) {
-    std::fprintf(stderr, "usage: export_bench [IN.DG4 OUTDIR [ONE-OUTPUT-FILE-NAME]] | --make N OUT.DG4\n");
+  if (argc > 4) {
+    std::fprintf(stderr, "usage: export_bench [N | IN.DG4 OUTDIR [ONE-OUTPUT-FILE-NAME]] | --make N OUT.DG4\n");
     return 2;
   }
   LoadSettings(IniFile{}, "/tmp/", Settings);
@@ -262,8 +264,12 @@ int main(int argc, char** argv) {
     return 0;
   }
   double worst = 0;
-  for (const int entities : kGeneratedSizes) {
-    const fs::path outDir = fs::temp_directory_path() / "export_bench" / std::to_string(entities);
+  std::vector<int> sizes(std::begin(kGeneratedSizes), std::end(kGeneratedSizes));
+  if (argc == 2) sizes = {std::atoi(argv[1]), 10 * std::atoi(argv[1])};
+  // A folder of the process's own: runs side by side must not share their files.
+  const fs::path folder = fs::temp_directory_path() / ("export_bench_" + std::to_string(::getpid()));
+  for (const int entities : sizes) {
+    const fs::path outDir = folder / std::to_string(entities);
     fs::create_directories(outDir);
     const fs::path in = outDir / "generated.DG4";
     if (!MakeDrawing(in, entities)) return 1;
@@ -273,6 +279,7 @@ int main(int argc, char** argv) {
     // The outputs of the larger drawing take much room: each size cleans up after itself.
     fs::remove_all(outDir);
   }
+  fs::remove_all(folder);
   std::printf("ratio slowest-writer/load %.2f\n", worst);
   return 0;
 }

@@ -5,6 +5,7 @@
 // whole region is generated (the islands keep every line below the crossing limit). Prints
 // both times, the number of lines and segments, and a last line "ratio hatch/contour-trace".
 // links: orvel_commands orvel_document orvel_platform_headless orvel_platform
+// small-size:
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -8,10 +8,14 @@
 // plain scan it replaced where that takes no more than seconds.
 // Prints each N, the growth from n to 4n (1000 to 4000, 7500 to 30000: linear is 4), and last
 // "ratio seconds-30000-holes <seconds>" (goal: at most 0.5). An argument N runs that count
-// once, alone (for counting system calls under strace).
+// once, alone (for counting system calls under strace, and as the tests' small size), and ends
+// with "ratio seconds-N-holes <seconds>".
 // links: orvel_cam orvel_document orvel_platform_headless orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: 1000
 #include <QGuiApplication>
 #include <QImage>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -135,9 +139,8 @@ double PickOnce(const std::vector<Point2>& holes, const std::filesystem::path& h
   StartCommand(w, kHoleByPick);
   Event(w, kEventTyped, "DR5");
   Event(w, kEventTyped, {}, 10);
-  w.pickedEntity = 0;
   const auto t0 = Clock::now();
-  DispatchCommandEvent(w, CommandEvent{kEventEntityPicked, holes.front(), 0, {}});
+  DispatchCommandEvent(w, CommandEvent{kEventEntityPicked, holes.front(), 0, {}, 0});
   const double secs = std::chrono::duration<double>(Clock::now() - t0).count();
   // Every hole drilled: the cycle line holds the first, a line each the others.
   const std::vector<std::string> lines = TheNcWorkFile().Lines();
@@ -146,6 +149,8 @@ double PickOnce(const std::vector<Point2>& holes, const std::filesystem::path& h
   bench.ui.QueueFile((home / "HOLES.NC").string());
   StartCommand(w, kMillEnd);
   if (!drilled || run.CamMode != kCamNone) {
+    std::printf("the pick over %zu holes drilled %td in %d operations%s\n", holes.size(), moves + (moves > 0),
+                run.OperationCount, run.CamMode != kCamNone ? "; the run did not end" : "");
     for (const ShownMessage& m : bench.ui.Messages()) std::printf("  %s\n", m.text.c_str());
     return -1;
   }
@@ -188,17 +193,29 @@ double Case(int count, const std::filesystem::path& home, int runs) {
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_hole_bench";
+  // A folder of this run's own: a program left by another run would ask to be overwritten.
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("orvel_hole_bench_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(home);
   std::filesystem::create_directories(home / "WORK");
+  struct RemoveHome {
+    std::filesystem::path path;
+    ~RemoveHome() { std::filesystem::remove_all(path); }
+  } removeHome{home};
   SetProgramFolder(home.string());
   RegisterMillCommands();
   SetUpPost();
   // The first text drawn loads the fonts: a pick of a few holes first, not timed.
-  if (PickOnce(Scatter(10), home) < 0) return 1;
+  if (PickOnce(Scatter(10), home) < 0) {
+    std::printf("the warm-up pick failed\n");
+    return 1;
+  }
   if (argc > 1) {
-    const double secs = Case(std::atoi(argv[1]), home, 1);
-    std::filesystem::remove_all(home);
-    return secs < 0 ? 1 : 0;
+    const int count = std::atoi(argv[1]);
+    const double secs = Case(count, home, 1);
+    if (secs < 0) return 1;
+    std::printf("ratio seconds-%d-holes %.3f\n", count, secs);
+    return 0;
   }
   double last = 0;
   for (const auto& [n, four] : {std::pair{1000, 4000}, std::pair{7500, 30000}}) {
@@ -211,7 +228,6 @@ int main(int argc, char** argv) {
     std::printf("growth %d -> %d: %.2fx (linear: 4)\n", n, four, b / a);
     last = b;
   }
-  std::filesystem::remove_all(home);
   std::printf("ratio seconds-30000-holes %.3f\n", last);
   return 0;
 }

@@ -5,15 +5,20 @@
 // "layers", n layers each holding one line; "blocks", n blocks each placed once; "chain", a
 // chain of n blocks each placing the next (both roads stop it at the same depth); "hatch" (the
 // rescue road only), a hatch whose boundary has n vertices, with a pattern of a few hundred
-// lines across it; "edges", the same over a boundary of n line edges. Each figure is the median
-// of a few imports, each the first of a fresh process (as a user meets it: after the start-up's
-// import warm-up).
+// lines across it; "edges", the same over a boundary of n line edges; "ltypes", n line types
+// each named by one line and one layer; "styles", n text styles each named by one text;
+// "layouts", n layouts each naming its paper space's block record by handle; "dimassoc", n
+// dimensions each tied to a line by a DIMASSOC object. Each figure is the median of a few
+// imports, each the first of a fresh process (as a user meets it: after the start-up's import
+// warm-up).
 // Prints per case and road its size, elements and seconds at n and 4n and the ratio of the
 // two; the last line "ratio import-growth V" is the largest of those ratios (4 for imports
 // that grow linearly). Without arguments each case runs at its own n (4n: 10^5 layers, 40,000
-// blocks, a chain 10^5 deep, boundaries of 10^6 vertices and of 10^5 edges); "CASE N" runs that
-// case at N and 4N, and "all N" (or N alone) every case, which ends in seconds for a small N.
+// blocks, a chain 10^5 deep, boundaries of 10^6 vertices and of 10^5 edges, 10^5 line types,
+// 80,000 styles, 40,000 layouts, 20,000 associated dimensions); "CASE N" runs that case at N
+// and 4N, and "all N" (or N alone) every case, which ends in seconds for a small N.
 // links: orvel_exchange orvel_importdwg orvel_document orvel_platform_headless orvel_platform
+// small-size: all 200
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -144,17 +149,130 @@ std::string HatchEdges(long n) {
   return Dxf({}, {}, e.text);
 }
 
+// n line types, each named by one line (and its layer by one layer of its own).
+std::string LineTypes(long n) {
+  Pairs t, l, e;
+  t.G(0, "TABLE").G(2, "LTYPE").G(70, std::to_string(n));
+  l.G(0, "TABLE").G(2, "LAYER").G(70, std::to_string(n));
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "T" + std::to_string(k);
+    t.G(0, "LTYPE")
+        .G(2, name)
+        .G(70, "0")
+        .G(3, "dashes")
+        .G(72, "65")
+        .G(73, "2")
+        .G(40, 1.5)
+        .G(49, 1.0)
+        .G(49, -0.5);
+    l.G(0, "LAYER").G(2, "L" + std::to_string(k)).G(70, "0").G(62, "7").G(6, name);
+    e.G(0, "LINE")
+        .G(8, "L" + std::to_string(k))
+        .G(6, name)
+        .G(10, double(k % 1000) * 2)
+        .G(20, double(k / 1000) * 2)
+        .G(11, double(k % 1000) * 2 + 1)
+        .G(21, double(k / 1000) * 2);
+  }
+  t.G(0, "ENDTAB");
+  l.G(0, "ENDTAB");
+  return Dxf(t.text + l.text, {}, e.text);
+}
+
+// n text styles, each named by one text.
+std::string Styles(long n) {
+  Pairs t, e;
+  t.G(0, "TABLE").G(2, "STYLE").G(70, std::to_string(n));
+  for (long k = 0; k < n; ++k) {
+    const std::string name = "S" + std::to_string(k);
+    t.G(0, "STYLE")
+        .G(2, name)
+        .G(70, "0")
+        .G(40, 0.0)
+        .G(41, 1.0)
+        .G(50, 0.0)
+        .G(71, "0")
+        .G(42, 2.5)
+        .G(3, "txt")
+        .G(4, "");
+    e.G(0, "TEXT")
+        .G(8, "0")
+        .G(7, name)
+        .G(10, double(k % 1000) * 4)
+        .G(20, double(k / 1000) * 4)
+        .G(40, 2.5)
+        .G(1, "A");
+  }
+  t.G(0, "ENDTAB");
+  return Dxf(t.text, {}, e.text);
+}
+
+// n layouts, each naming its paper space's block record by handle, with n block records and
+// their n paper-space blocks of a line each; a line in model space.
+std::string Layouts(long n) {
+  Pairs t, b, o, e;
+  t.G(0, "TABLE").G(2, "BLOCK_RECORD").G(70, std::to_string(n));
+  o.G(0, "SECTION").G(2, "OBJECTS");
+  for (long k = 0; k < n; ++k) {
+    char handle[24];
+    std::snprintf(handle, sizeof handle, "%lX", 0x100 + k);
+    const std::string name = "*Paper_Space" + std::to_string(k);
+    t.G(0, "BLOCK_RECORD").G(5, handle).G(2, name);
+    b.G(0, "BLOCK").G(8, "0").G(2, name).G(70, "0").G(10, 0.0).G(20, 0.0);
+    b.Line("0", 0, 0).G(0, "ENDBLK");
+    o.G(0, "LAYOUT")
+        .G(1, "Layout" + std::to_string(k))
+        .G(70, "1")
+        .G(71, std::to_string(k + 1))
+        .G(330, handle);
+  }
+  t.G(0, "ENDTAB");
+  o.G(0, "ENDSEC");
+  e.Line("0", 0, 0);
+  std::string text = Dxf(t.text, b.text, e.text);
+  text.insert(text.size() - std::string("0\nEOF\n").size(), o.text);
+  return text;
+}
+
+// n dimensions, each tied to a line of its own by a DIMASSOC object.
+std::string DimAssoc(long n) {
+  Pairs e, o;
+  o.G(0, "SECTION").G(2, "OBJECTS");
+  for (long k = 0; k < n; ++k) {
+    char dim[24], line[24];
+    std::snprintf(dim, sizeof dim, "%lX", 0x100 + 2 * k);
+    std::snprintf(line, sizeof line, "%lX", 0x101 + 2 * k);
+    const double x = double(k % 1000) * 4, y = double(k / 1000) * 4;
+    e.G(0, "LINE").G(5, line).G(8, "0").G(10, x).G(20, y).G(11, x + 3).G(21, y);
+    e.G(0, "DIMENSION")
+        .G(5, dim)
+        .G(8, "0")
+        .G(70, "0")
+        .G(10, x)
+        .G(20, y + 1)
+        .G(13, x)
+        .G(23, y)
+        .G(14, x + 3)
+        .G(24, y);
+    o.G(0, "DIMASSOC").G(330, dim).G(331, line);
+  }
+  o.G(0, "ENDSEC");
+  std::string text = Dxf({}, {}, e.text);
+  text.insert(text.size() - std::string("0\nEOF\n").size(), o.text);
+  return text;
+}
+
 struct Case {
   const char* name;
   long n;
   std::string (*make)(long);
   bool panel;  // the ordinary road takes it too
 };
-const Case kCases[] = {{"layers", 25'000, Layers, true},
-                       {"blocks", 10'000, Blocks, true},
-                       {"chain", 25'000, Chain, true},
-                       {"hatch", 250'000, Hatch, false},
-                       {"edges", 25'000, HatchEdges, false}};
+const Case kCases[] = {{"layers", 25'000, Layers, true},     {"blocks", 10'000, Blocks, true},
+                       {"chain", 25'000, Chain, true},       {"hatch", 250'000, Hatch, false},
+                       {"edges", 25'000, HatchEdges, false}, {"ltypes", 25'000, LineTypes, true},
+                       {"styles", 20'000, Styles, true},     {"layouts", 10'000, Layouts, true},
+                       {"dimassoc", 5'000, DimAssoc, true}};
 
 struct Run {
   double seconds = -1;
@@ -276,7 +394,9 @@ int main(int argc, char** argv) {
     worst = std::max(worst, Measure(c, onlyN > 0 ? onlyN : c.n));
   }
   if (!any) {
-    std::fprintf(stderr, "usage: import_bench [layers|blocks|chain|hatch|edges|all [N] | N]\n");
+    std::fprintf(stderr,
+                 "usage: import_bench "
+                 "[layers|blocks|chain|hatch|edges|ltypes|styles|layouts|dimassoc|all [N] | N]\n");
     return 2;
   }
   std::printf("ratio import-growth %.2f\n", worst);

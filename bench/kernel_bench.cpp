@@ -10,6 +10,7 @@
 // Arguments "ngon", "star", "minus", "dense" or "wave" with an optional N (and for the offsets a
 // distance) run that one row only, for a profiler.
 // links: orvel_geomkernel polyclipping
+// small-size: ngon 256
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>

@@ -5,6 +5,9 @@
 // with the MILL end command, which assembles the program and saves it under the file name
 // answered. Prints each time and, last, "ratio max-seconds <slowest>".
 // links: orvel_cam orvel_document orvel_platform_headless orvel_platform
+// small-size:
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -79,7 +82,7 @@ double RunCase(TChildForm& w, ScriptedUi& ui, const std::filesystem::path& progr
 }  // namespace
 
 int main() {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_mill_bench";
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("orvel_mill_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
   BenchMillLink link;

@@ -3,9 +3,12 @@
 // the viewer panel's reader into a cleared panel, as DXF読込み and the open dialog's preview do,
 // the shortest of a few reads (the machine is shared). Prints per file its size, records and
 // seconds; the last line "ratio panel-growth V" is the 10^6 time over ten times the 10^5 time
-// (1 for a read that grows linearly with the file; the goal is 1.5 or less).
+// (1 for a read that grows linearly with the file; the goal is 1.5 or less). An argument n
+// writes files of n and 10n entities instead.
 // links: orvel_exchange
+// small-size: 5000
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <cstdio>
 #include <filesystem>
@@ -88,19 +91,20 @@ Figures ReadBest(const std::string& path) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int n0 = argc > 1 ? std::atoi(argv[1]) : 100'000;
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("orvel_panel_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   double small = 0, large = 0;
-  for (const int n : {100'000, 1'000'000}) {
+  for (const int n : {n0, 10 * n0}) {
     const std::filesystem::path file = folder / ("entities_" + std::to_string(n) + ".dxf");
     WriteDxf(file, n);
     const Figures f = ReadBest(file.string());
     std::printf("file %d entities, %.1f MB: %d records, %.3f s (processor %.3f s)\n", n,
                 static_cast<double>(std::filesystem::file_size(file)) / 1e6, f.records, f.seconds,
                 f.cpuSeconds);
-    (n == 100'000 ? small : large) = f.seconds;
+    (n == n0 ? small : large) = f.seconds;
     std::filesystem::remove(file);
   }
   std::filesystem::remove_all(folder);

@@ -6,13 +6,16 @@
 // seconds (and of them the read's, and the processor's), the panel's records and the process's
 // peak memory so far; the last line "ratio panel-nesting-growth V" is the 4n time over four
 // times the n time (1 for an import that grows linearly with the limit, whatever the file
-// would expand to; the panel's records, some 150 bytes each, outgrow the caches past n).
+// would expand to; the panel's records, some 150 bytes each, outgrow the caches past n). An
+// argument gives n instead.
 // links: orvel_exchange
+// small-size: 4000
 #include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "document/Drawing.h"
@@ -87,15 +90,16 @@ long PeakMegabytes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int n0 = argc > 1 ? std::atoi(argv[1]) : 80'000;
   const std::string text = DoublingBlocks();
   std::printf("file of %zu bytes, %d levels of doubling blocks\n", text.size(), kLevels);
   double small = 0, large = 0;
-  for (const int n : {80'000, 320'000}) {
+  for (const int n : {n0, 4 * n0}) {
     const Figures f = ImportBest(text, n);
     std::printf("entity limit %d: %.3f s (read %.3f s; processor %.3f s), %d panel records, %d entities, peak %ld MB\n",
                 n, f.seconds, f.readSeconds, f.cpuSeconds, f.records, f.entities, PeakMegabytes());
-    (n == 80'000 ? small : large) = f.seconds;
+    (n == n0 ? small : large) = f.seconds;
   }
   std::printf("ratio panel-nesting-growth %.3f\n", large / (4 * small));
   return 0;

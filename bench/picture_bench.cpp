@@ -7,6 +7,7 @@
 // it. Over all files it prints "redraw/drawLines <value>" for the unchanged view and, last,
 // "ratio new-view/drawLines <value>".
 // links: orvel_importdwg orvel_importmodel orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: $ORVEL_TESTDATA/ldwg_2000_entities-2d.dxf
 #include <QGuiApplication>
 #include <QImage>
 #include <QLine>

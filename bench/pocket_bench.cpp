@@ -12,6 +12,9 @@
 // Arguments: K alone (256 by default; 16 ends in seconds), or "islands", "mill" or "plate" with
 // an optional K to run that row only, for a profiler.
 // links: orvel_cam orvel_document orvel_geomkernel orvel_platform_headless orvel_platform
+// small-size:
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -211,7 +214,7 @@ void AddRectangle(std::vector<ContourSegment>& list, const std::vector<GeoPoint>
 // the run started (the post answered, the machining origin typed) and ended (the program saved)
 // outside the timing. Seconds, or -1 when the run or the operation failed.
 double MillIslands(int k) {
-  const std::filesystem::path home = std::filesystem::temp_directory_path() / "orvel_pocket_bench";
+  const std::filesystem::path home = std::filesystem::temp_directory_path() / ("orvel_pocket_bench_" + std::to_string(::getpid()));
   std::filesystem::create_directories(home / "WORK");
   SetProgramFolder(home.string());
   BenchMillLink link;

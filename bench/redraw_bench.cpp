@@ -16,6 +16,7 @@
 // 1.5 or less), the last line "ratio redraw-1000x/drawLines V" the 4n redraw at 1000× over
 // drawLines of its segments (the goal is 2 or less).
 // links: orvel_document orvel_annotation orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: 2000
 #include <QGuiApplication>
 #include <QImage>
 #include <QLine>

@@ -6,8 +6,9 @@
 // references (MINSERT) of n copies.
 // Prints per file its size and seconds at n and 4n and the ratio of the two; the last line
 // "ratio rescue-growth V" is the largest of those ratios (4 for imports that grow linearly; the
-// goal is 5 or less).
+// goal is 5 or less). An argument D makes every file at n / D and 4n / D instead.
 // links: orvel_exchange orvel_importdwg orvel_document orvel_platform_headless orvel_platform
+// small-size: 32
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -144,11 +145,12 @@ double ImportSeconds(const std::string& name, long n, int& elements, std::size_t
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == kOneOption)
     return ImportOnce(argv[2], std::strtol(argv[3], nullptr, 10));
+  const long divisor = argc == 2 ? std::max(1L, std::strtol(argv[1], nullptr, 10)) : 1;
   double worst = 0;
   for (const Case& c : kCases) {
     double seconds[2] = {};
     for (int k = 0; k < 2; ++k) {
-      const long n = k == 0 ? c.n : 4 * c.n;
+      const long n = (k == 0 ? c.n : 4 * c.n) / divisor;
       int elements = 0;
       std::size_t bytes = 0;
       seconds[k] = ImportSeconds(c.name, n, elements, bytes);

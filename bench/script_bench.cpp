@@ -5,12 +5,14 @@
 // text to the status " 正常終了". Each is then compiled by Free Pascal (-O2, Delphi mode) and
 // run natively; both must print the same. Each time is the median of kRuns runs. Prints each
 // pair of times, the float-heavy ratio as "float-heavy ratio VALUE", and, last, the geometric
-// mean of the ratios as "ratio ours/fpc VALUE".
+// mean of the ratios as "ratio ours/fpc VALUE". An argument gives the number of runs instead.
 // links: orvel_script orvel_document orvel_platform_headless orvel_platform
+// small-size: 1
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,7 +89,8 @@ struct EditorPane : ScriptHostSite {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int runs = argc > 1 ? std::atoi(argv[1]) : kRuns;
   std::string fpc = orvel::test::FindInPath("fpc");
   if (fpc.empty()) {
     std::fprintf(stderr, "Free Pascal (fpc) is not installed: no native comparison\n");
@@ -107,7 +110,7 @@ int main() {
   int count = 0;
   for (const BenchScript& b : kScripts) {
     std::vector<double> oursTimes;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
       pane.text.clear();
       auto t0 = Clock::now();
       bool ok = runner.ExecuteScript(b.source);
@@ -132,7 +135,7 @@ int main() {
     }
     std::vector<double> nativeTimes;
     std::string native;
-    for (int run = 0; run < kRuns; ++run) {
+    for (int run = 0; run < runs; ++run) {
       auto t1 = Clock::now();
       native = orvel::test::RunProcess({exe.string()}).output;
       nativeTimes.push_back(Seconds(Clock::now() - t1));

@@ -1,14 +1,17 @@
 // links: orvel_app
+// small-size: 5000
 // Settings-file benchmark: for 10^5 and 10^6 dock-toolbar names and quick texts, writes a
 // settings file holding them (the layout and the settings dialog's lists written into it, then
 // saved), reads it back and runs the start-up readers (dock layout, quick texts, script slots)
 // over it. Prints the write and read times of each size (best of three) and a last line
 // "ratio growth <value>": the 10^6 time over ten times the 10^5 time (1.0 is linear growth).
+// An argument n measures n and 10n names instead.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,11 +76,12 @@ Times Measure(int n, const std::filesystem::path& file) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int n = argc > 1 ? std::atoi(argv[1]) : 100000;
   const auto file = std::filesystem::temp_directory_path() /
                     ("orvel_settings_bench_" + std::to_string(::getpid()) + ".ini");
-  const Times small = Measure(100000, file);
-  const Times large = Measure(1000000, file);
+  const Times small = Measure(n, file);
+  const Times large = Measure(10 * n, file);
   std::filesystem::remove(file);
   const double ratio = (large.write + large.read) / (10.0 * (small.write + small.read));
   std::printf("ratio growth %.2f\n", ratio);

@@ -6,6 +6,7 @@
 // another window). Prints each time in milliseconds for both sizes and a last line "ratio
 // rotate/load <value>" for 4n (the goal is 5 or less).
 // links: orvel_commands orvel_document orvel_platform_qt orvel_platform Qt6::Gui
+// small-size: 2500
 #include <QGuiApplication>
 #include <QImage>
 #include <chrono>

@@ -9,26 +9,28 @@ include(ExternalProject)
 # Per fuzzer: name, largest input (bytes), inputs run by the test (about ten seconds each under
 # the sanitizers). The seeds of each lie in the sub-build's seeds/NAME (made by the program's
 # writers) and tests/fixtures/fuzz/NAME (hand-made inputs and every crash ever found, replayed
-# first on each run).
+# first on each run, whole, whatever the largest input of the mutations; tests/fuzz/run_fuzzer.sh).
+# The largest input is what finds faults quickly, not the largest file: a DXF reader meets
+# every construct in 2 KB, and a post-file input is a few patches to a whole image.
 set(ORVEL_FUZZERS
   drawing_file 16384 20000
-  undo_journal 1600 3000
+  undo_journal 1600 4000
   title_frame 4096 6000
   symbol_file 2048 3000
   settings_file 4096 4000
   script_source 4096 3000
   plotter_definition 4096 4000
   bmi_file 8192 3000
-  post_file 111400 400
-  dxf_reader 8192 4000
+  post_file 256 5000
+  dxf_reader 2048 8000
   clipboard_file 4096 3000
-  panel_dxf 8192 4000
+  panel_dxf 2048 20000
   panel_symbol 2048 3000
   shx_font 4096 16000
   dwg_reader 16384 3000
-  nc_program 4096 4000
+  nc_program 2048 10000
   panel_drawing 16384 1000
-  dxf_import 8192 700
+  dxf_import 2048 4000
   # (add new fuzzers above this line)
   )
 set(ORVEL_FUZZ_RUNS "" CACHE STRING "Inputs each fuzz test runs (empty: each fuzzer's own count)")

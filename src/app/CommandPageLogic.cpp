@@ -2,6 +2,8 @@
 #include "app/CommandPageLogic.h"
 
 #include "app/RunFlags.h"
+#include "cam/CamRunState.h"
+#include "cam/CamRunWindow.h"
 #include "commands/MovePageCommands.h"
 #include "commands/TransformCommands.h"
 #include "document/ChildForm.h"
@@ -24,6 +26,16 @@ void ReportNotAvailableYet(const char* feature) {
 
 bool CommandPageLogic::RunBusy() const {
   return TheRunFlags().camMode != 0 || TheRunFlags().scriptRunning;
+}
+
+bool CommandPageLogic::RefuseWhileBusy() {
+  // In a window the CAM run does not belong to, a beep alone leaves the user guessing: say
+  // where the run goes on, as its steps do.
+  if (TChildForm* form = ctx_.ActiveForm(); form != nullptr && RefuseCamElsewhere(TheCamRunState(), *form))
+    return true;
+  if (!RunBusy()) return false;
+  TheUi().Beep();
+  return true;
 }
 
 void CommandPageLogic::LeaveRunningSubMode(TChildForm& form) {
@@ -54,13 +66,7 @@ void CommandPageLogic::CommandButtonClick(std::int32_t code) {
   ctx_.FocusDrawing();
 }
 
-bool CommandPageLogic::ToolPanelChanging() {
-  if (RunBusy()) {
-    TheUi().Beep();
-    return false;
-  }
-  return true;
-}
+bool CommandPageLogic::ToolPanelChanging() { return !RefuseWhileBusy(); }
 
 void CommandPageLogic::ToolPanelChange(int page) {
   Selection().commandPage = page;
@@ -104,10 +110,7 @@ void CommandPageLogic::ToolSelectorSelect(int index) {
     return;
   }
   ctx_.ClearToolSelector();
-  if (RunBusy() && !IsViewTool(index)) {
-    TheUi().Beep();
-    return;
-  }
+  if (!IsViewTool(index) && RefuseWhileBusy()) return;
   ctx_.RunQuickTool(index);
 }
 
@@ -117,10 +120,7 @@ bool CommandPageLogic::KeyActionEnabled(KeyAction action) {
 }
 
 void CommandPageLogic::KeyActionExecute(KeyAction action) {
-  if (RunBusy()) {
-    TheUi().Beep();
-    return;
-  }
+  if (RefuseWhileBusy()) return;
   const std::int32_t code = KeyActionOf(action).code;
   const int page = code >> 8;
   ctx_.ShowCommandPage(page);

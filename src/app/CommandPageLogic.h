@@ -1,6 +1,7 @@
 // The behaviour of the command pages without their widgets: a command button stores its code
 // as the page's last command and starts it, a page change restarts the new page's last command,
-// the quick-tool selector and the keyboard actions run under the same refusals, and the page
+// the quick-tool selector and the keyboard actions run under the same refusals (a CAM run or a
+// script; in another window than the run's, the run's message), and the page
 // switches (copy mode, centred dimensions, text slant, trap attributes) keep their state.
 #pragma once
 
@@ -29,7 +30,8 @@ class CommandPageLogic {
   /// A command button of pages 0-8 (Point1Click .. Calc1Click): remembers code as its page's
   /// last command and, with a drawing window, ends a transparent operation and starts it.
   void CommandButtonClick(std::int32_t code);
-  /// Whether the pager may change page now (beeps when not: a CAM run or a script).
+  /// Whether the pager may change page now: not during a CAM run or a script (a beep), nor in a
+  /// window other than the CAM run's (its refusal message, RefuseCamElsewhere).
   bool ToolPanelChanging();
   /// After the pager showed page: restarts its last command (idle on Script, CUT and MILL).
   void ToolPanelChange(int page);
@@ -66,6 +68,9 @@ class CommandPageLogic {
   /// Ends a running transparent operation of the active window.
   void LeaveRunningSubMode(TChildForm& form);
   bool RunBusy() const;
+  /// A CAM run or a script refuses what the pages start: with the run's message in a window
+  /// the run does not belong to, else a beep. True when refused.
+  bool RefuseWhileBusy();
 
   /// The page memories of the window that runs the command pages' commands: the active
   /// window's, else the ones kept while no window is open.

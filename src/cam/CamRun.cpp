@@ -27,19 +27,6 @@ constexpr const char* kCompensationPrompt = "補正番号を入力して下さ�
 constexpr std::int32_t kOriginPickMask = kPickPoints | kPickLines | kPickCircles | kPickArcs |
                                          kPickSymbols | kPickEllipses;
 
-/// Numbers the drawing windows as the CAM runs first ask for them.
-std::uint64_t NextWindowNumber() {
-  static std::uint64_t last = 0;
-  return ++last;
-}
-
-/// A window's number, kept in its command session.
-struct WindowNumberRecord {
-  std::uint64_t value = NextWindowNumber();
-};
-
-std::uint64_t WindowNumber(TChildForm& w) { return w.session().Remembered<WindowNumberRecord>().value; }
-
 /// Flushes one run file and warns of its first refused write.
 template <class File>
 void FlushAndReport(File& file, const char* text) {
@@ -55,21 +42,6 @@ int LastActiveOperation(const CamRunState& run, int from) {
 }
 
 }  // namespace
-
-void TakeCamRunWindow(CamRunState& run, TChildForm& w) {
-  run.RunWindow = WindowNumber(w);
-  run.RunWindowCaption = w.caption;
-}
-
-bool CamRunsElsewhere(const CamRunState& run, TChildForm& w) {
-  return run.CamMode != kCamNone && run.RunWindow != WindowNumber(w);
-}
-
-bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w) {
-  if (!CamRunsElsewhere(run, w)) return false;
-  ShowWarning(std::string(kCamOtherWindowText) + "\n" + run.RunWindowCaption);
-  return true;
-}
 
 bool RefuseCamStepElsewhere(TChildForm& w) {
   if (!RefuseCamElsewhere(TheCamRunState(), w)) return false;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cam/CamRunState.h"
+#include "cam/CamRunWindow.h"
 #include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
 #include "document/MainWindowLink.h"
@@ -45,19 +46,6 @@ inline constexpr const char* kUndoQuestion = "１操作戻しますか？";
 inline constexpr const char* kWorkFileFailedText = "ＮＣ用一時ファイルが作成できません。";
 inline constexpr const char* kWorkFileWriteText = "ＮＣ用一時ファイルに書き込めません。";
 inline constexpr const char* kJournalWriteText = "軌跡用一時ファイルに書き込めません。";
-/// The refusal of a CUT or MILL command or button in a window the running job does not belong
-/// to; the caption of the run's window follows on a line of its own.
-inline constexpr const char* kCamOtherWindowText =
-    "ＣＡＭは別の図面ウィンドウで実行中です。\nその図面ウィンドウで操作して下さい。";
-
-/// The run belongs to w from now on (its start): the number that names w among the program's
-/// windows (kept in its command session) and its caption go into the run record.
-void TakeCamRunWindow(CamRunState& run, TChildForm& w);
-/// The run goes on and belongs to a drawing window other than w.
-bool CamRunsElsewhere(const CamRunState& run, TChildForm& w);
-/// A CUT or MILL command or button in w while run goes on in another window: refused with
-/// kCamOtherWindowText and that window's caption (a warning); true when refused.
-bool RefuseCamElsewhere(const CamRunState& run, TChildForm& w);
 /// Writes out what the program's run files buffer (the two work files and the tool-path
 /// journal), and warns of the first write the system refused to each since it was created
 /// (kWorkFileWriteText or kJournalWriteText, then the path and the reason). What was refused

@@ -5,7 +5,10 @@
 // records of the moves (main program only).
 #pragma once
 
+#include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cam/CamJob.h"
 #include "cam/CamRunState.h"
@@ -109,15 +112,30 @@ class CutWriter {
 
   void Arc(const ContourSegment& s) {
     const bool cw = s.kind == kSegmentCwArc;
-    const Point2 c = s.Centre();
-    const Point2 end = cw ? SegmentArcPoint(s, s.v[3]) : SegmentArcPoint(s, s.v[4]);
     const int want = cw ? kModeG02 : kModeG03;
-    const std::string g = mode == want ? "" : (cw ? "G02" : "G03");
-    Line(g + Xy(end) + (job_.run.ArcROutput ? R(s.v[2], s.v[3], s.v[4]) : Ij(c, cur_)));
+    cur_ = ArcMove(mode == want ? "" : (cw ? "G02" : "G03"), cw, s.Centre(), s.v[2], s.v[3], s.v[4],
+                   cur_, true);
     mode = want;
-    Record(cw ? kPathCwArc : kPathCcwArc, kPathPen, c.x, c.y, s.v[2], s.v[3], s.v[4]);
     length += s.v[2] * std::fabs(s.v[4] - s.v[3]);
-    cur_ = end;
+  }
+
+  /// The move over the arc about c of radius r whose counter-clockwise span is lo..hi, from
+  /// its start `from` (clockwise, G02, when cw), g its motion word ("" when modal); its end.
+  /// With R words an arc turning near half a turn (RWordArcInHalves) goes as two halves, the
+  /// second without the motion word. record puts each move into the journal.
+  Point2 ArcMove(const std::string& g, bool cw, Point2 c, double r, double lo, double hi,
+                 Point2 from, bool record) {
+    const bool rWords = job_.run.ArcROutput;
+    std::string word = g;
+    for (const auto& [a, b] : WrittenArcSpans(lo, hi, cw, rWords)) {
+      const double at = cw ? a : b;
+      const Point2 end{c.x + r * std::cos(at), c.y + r * std::sin(at)};
+      Line(word + Xy(end) + (rWords ? R(r, a, b) : Ij(c, from)));
+      if (record) Record(cw ? kPathCwArc : kPathCcwArc, kPathPen, c.x, c.y, r, a, b);
+      from = end;
+      word.clear();
+    }
+    return from;
   }
 
   /// A line's leader note: "<text" before the move, ">text" after it, anything else

@@ -174,9 +174,7 @@ void WriteCutOffContourNc(TChildForm& w, const CutJob& job, const ContourList& l
   } else if (last.IsArc()) {
     // Backwards: a clockwise piece runs counter-clockwise to its angle2 point and so on.
     const bool cw = last.kind == kSegmentCwArc;
-    const Point2 end = SegmentArcPoint(last, cw ? last.v[4] : last.v[3]);
-    nc.Line((cw ? "G03" : "G02") + nc.Xy(end) +
-            (run.ArcROutput ? nc.R(last.v[2], last.v[3], last.v[4]) : nc.Ij(last.Centre(), s)));
+    nc.ArcMove(cw ? "G03" : "G02", !cw, last.Centre(), last.v[2], last.v[3], last.v[4], s, false);
   }
   nc.Block(kBlockE);
   nc.Line((run.CompensationOutput ? "G40G01" : "G01") + nc.Xy(q));
@@ -335,7 +333,6 @@ void WriteCutOffCircleNc(TChildForm& w, const CutJob& job, Point2 c, double r, P
 
 double WriteCutSingleElementNc(TChildForm& w, const CutJob& job, std::int32_t entity, Point2 k) {
   CutWriter nc(w, job, false);
-  const CamRunState& run = nc.run();
   const Drawing& d = w.drawing();
   const int type = d.Header(entity).Type();
   if (type == kEntityLine) {
@@ -364,9 +361,7 @@ double WriteCutSingleElementNc(TChildForm& w, const CutJob& job, std::int32_t en
     const bool cw = Distance(k, p2) <= Distance(k, p1);
     const Point2 s = cw ? p2 : p1, t = cw ? p1 : p2;
     nc.Head(s);
-    nc.Line(std::string(cw ? "G02" : "G03") + nc.Xy(t) +
-            (run.ArcROutput ? nc.R(a.r, a.start, a.end) : nc.Ij(c, s)));
-    nc.Record(cw ? kPathCwArc : kPathCcwArc, kPathPen, c.x, c.y, a.r, a.start, a.end);
+    nc.ArcMove(cw ? "G02" : "G03", cw, c, a.r, a.start, a.end, s, true);
     nc.length = a.r * std::fabs(a.end - a.start);
     nc.SetCur(t);
   }

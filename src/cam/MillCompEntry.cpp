@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "cam/MillCompFollow.h"
+#include "cam/NcNumber.h"
 #include "commands/ContourOffset.h"
 #include "document/DocumentTolerance.h"
 
@@ -58,7 +59,7 @@ constexpr double kCentreTolerance = kOffsetTolerance;
 constexpr double kTangentTolerance = 1e-6;
 /// An open chain's lead arc turns no nearer than this (radians) to half a turn: there a
 /// rounded R word moves the arc's centre far from where it was drawn.
-constexpr double kHalfTurnMargin = 0.35;
+constexpr double kHalfTurnMargin = kRWordHalfTurnMargin;
 /// An open chain's continuations reach this many times the farthest the tool may go from its start.
 constexpr double kContinuationReach = 4;
 

@@ -161,35 +161,6 @@ void RestartClosedListAt(ContourList& list, int k, Point2 p) {
   RestartContourListAt(list, p);
 }
 
-/// An arc written with an R word turning this near half a turn (radians) is written as two
-/// halves: near half a turn the centre a control finds from the rounded end points and radius
-/// moves far off the drawn one (a tenth of a millimetre for a slot's end of 20 mm written
-/// with three decimals), and the tool with it.
-constexpr double kRWordHalfTurnMargin = 0.35;
-
-/// Halves the arcs of the list that turn within kRWordHalfTurnMargin of half a turn, when the
-/// list has room for them.
-void HalveNearHalfTurns(ContourList& list) {
-  std::vector<ContourSegment> out;
-  for (const ContourSegment& s : list.Segments()) {
-    const double sweep = s.v[4] - s.v[3];
-    if (!s.IsArc() || std::fabs(sweep - std::numbers::pi) >= kRWordHalfTurnMargin) {
-      out.push_back(s);
-      continue;
-    }
-    const double mid = (s.v[3] + s.v[4]) / 2;
-    ContourSegment low = ArcSegment(s.kind, s.Centre(), s.Radius(), s.v[3], mid, s.entity);
-    ContourSegment high = ArcSegment(s.kind, s.Centre(), s.Radius(), mid, s.v[4], s.entity);
-    low.reference = high.reference = s.reference;
-    // In travel order: a counter-clockwise arc runs from its first angle, a clockwise one from its second.
-    if (s.kind == kSegmentCcwArc) out.insert(out.end(), {low, high});
-    else out.insert(out.end(), {high, low});
-  }
-  if (out.size() > static_cast<std::size_t>(kContourListCapacity)) return;
-  list.Clear();
-  for (const ContourSegment& s : out) list.Append(s);
-}
-
 }  // namespace
 
 void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
@@ -323,6 +294,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
       return;
     }
     s = ContourListStartPoint(list);
+    if (run.ArcROutput) HalveNearHalfTurns(list);
   }
   if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
     ShowWarning(kApproachTooNearText);

@@ -47,6 +47,7 @@ bool WriteLineMillNc(TChildForm& w, MillJob& job, bool closed) {
   const std::vector<double> levels = StepDownLevels(job);
   if (levels.empty()) return false;
   CamRunState& run = job.run;
+  if (run.ArcROutput) HalveNearHalfTurns(job.contours);
   const ContourList& list = job.contours;
   const Point2 s = TravelStart(list[0]), e = TravelEnd(list[list.Count() - 1]);
   MillWriter nc(w, job);

@@ -83,17 +83,24 @@ CurveListPtr OutlineCurves(const std::vector<ContourSegment>& outline) {
   return curves;
 }
 
-/// The curves chained into regions and shrunk by |distance|; null when no region results.
-RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance) {
+/// The curves chained into regions and shrunk by |distance|; null when no region results, or
+/// when the kernel could not compute an offset (then *failed is set: that is no answer, where
+/// no region is one).
+RegionListPtr OffsetPocketRegion(const GeoList* curves, double distance, bool* failed) {
+  *failed = false;
   if (ListCount(curves) == 0) return nullptr;
   const RegionListPtr chained(ListNew());
   if (BuildRegions(curves, nullptr, 0, kChainGap, chained.get()) <= 0 || ListCount(chained.get()) == 0) return nullptr;
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n)) MarkRegionEdges1(NodeRegion(n));
   RepairArcJoins(chained.get());
   RegionListPtr shrunk(ListNew());
-  // An offset the kernel cannot compute is no region to pocket: the pocket is not cut short.
+  // An offset the kernel cannot compute is no region to pocket (the pocket is not cut short),
+  // and is told apart from an outline too small for the tool.
   for (GeoListNode* n = ListFirst(chained.get()); n; n = ListNext(n))
-    if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) return nullptr;
+    if (!OffsetRegion(NodeRegion(n), -std::fabs(distance), nullptr, shrunk.get())) {
+      *failed = true;
+      return nullptr;
+    }
   if (ListCount(shrunk.get()) == 0) return nullptr;
   return shrunk;
 }
@@ -202,7 +209,20 @@ class PocketPass {
     }
   }
 
+  /// The arc from the current point to end about c, turning sweep (0 to 2π) in its direction;
+  /// two halves when R words cannot place it (RWordArcInHalves).
   void Arc(bool ccw, Point2 c, double r, Point2 end, double sweep) {
+    if (nc_.run().ArcROutput && RWordArcInHalves(sweep)) {
+      const Point2 from = nc_.cur();
+      const double mid = std::atan2(from.y - c.y, from.x - c.x) + (ccw ? sweep / 2 : -sweep / 2);
+      ArcBlock(ccw, c, r, {c.x + r * std::cos(mid), c.y + r * std::sin(mid)}, sweep / 2);
+      ArcBlock(ccw, c, r, end, sweep / 2);
+      return;
+    }
+    ArcBlock(ccw, c, r, end, sweep);
+  }
+
+  void ArcBlock(bool ccw, Point2 c, double r, Point2 end, double sweep) {
     const int want = ccw ? 3 : 2;
     std::string text = (state_ == want ? "" : (ccw ? "G03" : "G02")) + nc_.Xy(end);
     text += nc_.run().ArcROutput ? "R" + nc_.Num(SignedArcRadius(r, sweep, 0)) : nc_.Ij(c, nc_.cur());
@@ -230,12 +250,15 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
   const CamRunState& run = job.run;
   const MillInfoValues& info = job.tool.values;
   RegionListPtr regions;
+  bool offsetFailed = false;
   {
     const CurveListPtr curves = OutlineCurves(outline);
-    regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance);
+    regions = OffsetPocketRegion(curves.get(), run.ConfirmedToolDiameter / 2 + info.finishAllowance, &offsetFailed);
   }
   if (!regions) {
-    ShowWarning(kNoRegionText);
+    // An offset the kernel could not compute is a failed path computation, not an outline
+    // too small for the tool.
+    ShowWarning(offsetFailed ? kPathFailedText : kNoRegionText);
     return nullptr;
   }
   ToolpathPtr path(NewToolpath());

@@ -228,6 +228,26 @@ int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, boo
   return state;
 }
 
+void HalveNearHalfTurns(ContourList& list) {
+  std::vector<ContourSegment> out;
+  for (const ContourSegment& s : list.Segments()) {
+    const auto spans = s.IsArc() ? WrittenArcSpans(s.v[3], s.v[4], s.kind == kSegmentCwArc, true)
+                                 : std::vector<std::pair<double, double>>{};
+    if (spans.size() < 2) {
+      out.push_back(s);
+      continue;
+    }
+    for (const auto& [lo, hi] : spans) {
+      ContourSegment piece = ArcSegment(s.kind, s.Centre(), s.Radius(), lo, hi, s.entity);
+      piece.reference = s.reference;
+      out.push_back(piece);
+    }
+  }
+  if (out.size() > static_cast<std::size_t>(kContourListCapacity)) return;
+  list.Clear();
+  for (const ContourSegment& s : out) list.Append(s);
+}
+
 bool AcceptMillToolNumber(MillJob& job, double v, bool withStop) {
   if (!(v > 0 && v < kMaxToolNumber + 1) || static_cast<int>(v) < 1) {
     Warn("工具番号がおかしい", withStop);

@@ -133,6 +133,9 @@ void WriteMillClosing(MillWriter& nc, bool toolEndOnly = false);
 /// writes the journal (the move and a dashed tool circle at its end). Returns the motion
 /// state after the last move (1 line, 2 clockwise arc, 3 counter-clockwise arc, 0 none).
 int WriteContourMoves(MillWriter& nc, const ContourList& list, Point2 start, bool feedOnFirst, bool record);
+/// Halves the arcs of the list that RWordArcInHalves says an R word cannot place, for a list
+/// written with R words, when the list has room for them.
+void HalveNearHalfTurns(ContourList& list);
 
 /// The tool number check of the MILL commands: 0 < v < 257 and a registered diameter of 0.1
 /// to 300. Sets the job's tool index and ConfirmedToolDiameter; false after the warning (the

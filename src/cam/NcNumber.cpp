@@ -50,4 +50,15 @@ double SignedArcRadius(double radius, double a, double b) {
   return std::fabs(a - b) > std::numbers::pi ? -radius : radius;
 }
 
+bool RWordArcInHalves(double sweep) {
+  return std::fabs(std::fabs(sweep) - std::numbers::pi) < kRWordHalfTurnMargin;
+}
+
+std::vector<std::pair<double, double>> WrittenArcSpans(double lo, double hi, bool cw, bool rWords) {
+  if (!rWords || !RWordArcInHalves(hi - lo)) return {{lo, hi}};
+  const double mid = (lo + hi) / 2;
+  if (cw) return {{mid, hi}, {lo, mid}};
+  return {{lo, mid}, {mid, hi}};
+}
+
 }  // namespace orvel

@@ -2,10 +2,13 @@
 // program goes through FormatNcCoordinate: with the decimal point, the value with the post's
 // 2, 3 or 4 decimals and its trailing zeros dropped down to one ("1.5", "2.0", "-0.25");
 // without it, an integer count of thousandths of a millimetre ("1500"), which is also how the
-// NC reader takes a number without a point. SignedArcRadius gives the R word of an arc.
+// NC reader takes a number without a point. SignedArcRadius gives the R word of an arc, and
+// RWordArcInHalves says which arcs an R word cannot place.
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace orvel {
 
@@ -29,5 +32,17 @@ std::string FormatNcCoordinate(NcNumberForm form, double value);
 /// The R word's radius of an arc from angle a to angle b: negative when the arc spans more
 /// than π (|a − b| > π).
 double SignedArcRadius(double radius, double a, double b);
+
+/// An arc written with an R word turning this near half a turn (radians) is written as two
+/// halves: near half a turn the centre a control finds from the rounded end points and the
+/// radius moves far off the drawn one (a tenth of a millimetre for a slot's end of 20 mm
+/// written with three decimals), and the tool with it.
+inline constexpr double kRWordHalfTurnMargin = 0.35;
+/// Whether an arc turning sweep (radians, either sign) is written as two halves with R words.
+bool RWordArcInHalves(double sweep);
+/// The spans (each counter-clockwise, from its first to its second angle) an arc over the span
+/// lo..hi is written as, in travel order (clockwise when cw): itself, or with rWords, when
+/// RWordArcInHalves, its two halves.
+std::vector<std::pair<double, double>> WrittenArcSpans(double lo, double hi, bool cw, bool rWords);
 
 }  // namespace orvel

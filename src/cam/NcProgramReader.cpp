@@ -47,6 +47,16 @@ char WordLetter(char c) {
   return 0;
 }
 
+/// LinuxCNC's polar words: a distance and an angle.
+constexpr char kPolarDistance = '@';
+constexpr char kPolarAngle = '^';
+
+/// The address that c opens a word with: a letter in upper case, or a polar word's sign; else 0.
+char WordAddress(char c) {
+  if (c == kPolarDistance || c == kPolarAngle) return c;
+  return WordLetter(c);
+}
+
 /// Calls f with each block of the program text in file order: its lines, '%' lines left out,
 /// comments taken out.
 template <typename F>
@@ -59,8 +69,9 @@ void ForEachNcBlock(std::string_view text, F&& f) {
   }
 }
 
-/// A coordinate word (X, Y, Z, I, J, K, R) as written: its value and whether it counts in whole
-/// units (it had a point, or came from a parameter or an expression).
+/// A coordinate word (X, Y, Z, I, J, K, R, and the polar distance and angle) as written: its
+/// value and whether it counts in whole units (it had a point, or came from a parameter or an
+/// expression).
 struct CoordinateWord {
   char letter;
   double value;
@@ -69,7 +80,8 @@ struct CoordinateWord {
 
 bool IsCoordinateLetter(char letter) {
   switch (letter) {
-    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R': return true;
+    case 'X': case 'Y': case 'Z': case 'I': case 'J': case 'K': case 'R':
+    case kPolarDistance: case kPolarAngle: return true;
     default: return false;
   }
 }
@@ -117,7 +129,7 @@ bool ReadWords(std::string_view line, NcParameters& parameters, std::vector<NcWo
       assignments.push_back(a);
       continue;
     }
-    const char letter = WordLetter(line[at++]);
+    const char letter = WordAddress(line[at++]);
     if (letter == 0) continue;
     if (letter == 'O' && NextVisible(line, at) == '<') return refuse();  // a named subroutine
     std::string number;
@@ -198,11 +210,32 @@ void AddProjectedArc(Drawing& d, int plane, Point2 c, double r, double from, dou
   }
 }
 
+bool HasPolarWord(const NcReaderState& st) { return st.hasPolarDistance || st.hasPolarAngle; }
+
+/// Where the block's move ends in X-Y. Its X and Y words, or its polar words: under G90 the
+/// distance and angle from the program zero, under G91 added to those of the tool; a word not
+/// given keeps the tool's own.
+Point2 MoveEnd(const NcReaderState& st) {
+  const Point2 s{st.currentX, st.currentY};
+  if (HasPolarWord(st)) {
+    double distance = std::hypot(s.x, s.y), angle = std::atan2(s.y, s.x);
+    const double given = st.polarAngle * kPi / 180;
+    if (st.absolute) {
+      if (st.hasPolarDistance) distance = st.polarDistance;
+      if (st.hasPolarAngle) angle = given;
+    } else {
+      if (st.hasPolarDistance) distance += st.polarDistance;
+      if (st.hasPolarAngle) angle += given;
+    }
+    return {distance * std::cos(angle), distance * std::sin(angle)};
+  }
+  return st.absolute ? Point2{st.hasX ? st.x : s.x, st.hasY ? st.y : s.y} : Point2{s.x + st.x, s.y + st.y};
+}
+
 void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
   const Point2 s{st.currentX, st.currentY};
   const double sz = st.currentZ;
-  const Point2 e = st.absolute ? Point2{st.hasX ? st.x : s.x, st.hasY ? st.y : s.y}
-                               : Point2{s.x + st.x, s.y + st.y};
+  const Point2 e = MoveEnd(st);
   const double ez = st.absolute ? (st.hasZ ? st.z : sz) : sz + st.z;
   const int plane = st.plane;
   const Point2 ps = InPlane(plane, s.x, s.y, sz), pe = InPlane(plane, e.x, e.y, ez);
@@ -215,7 +248,9 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
   const bool centreKnown = !st.absoluteCentre || (plane == 18   ? st.hasI && st.hasK
                                                   : plane == 19 ? st.hasJ && st.hasK
                                                                 : st.hasI && st.hasJ);
-  const bool given = plane == 18 ? st.hasZ || st.hasX : plane == 19 ? st.hasY || st.hasZ : st.hasX || st.hasY;
+  const bool given = HasPolarWord(st) || (plane == 18   ? st.hasZ || st.hasX
+                                          : plane == 19 ? st.hasY || st.hasZ
+                                                        : st.hasX || st.hasY);
   if (plane != 17) st.outsidePlane = true;
   const auto ends = [&] {
     st.currentX = e.x;
@@ -281,19 +316,35 @@ void ArcMove(NcReaderState& st, Drawing& d, bool clockwise) {
 }
 
 void Move(NcReaderState& st, Drawing& d) {
-  if (st.motion >= 2) {
+  if (st.motion >= 2 && !st.cannedCycle) {
     ++st.moves;
     ArcMove(st, d, st.motion == 2);
     return;
   }
   const Point2 s{st.currentX, st.currentY};
-  const Point2 e = st.absolute ? Point2{st.hasX ? st.x : s.x, st.hasY ? st.y : s.y}
-                               : Point2{s.x + st.x, s.y + st.y};
+  const Point2 e = MoveEnd(st);
   // A move to where the tool stands (G92 X Y does one) is no move.
   if (e != s) ++st.moves;
-  AddMoveLine(d, st.motion == 0 ? kNcRapidLineType : kNcCutLineType, s, e);
+  AddMoveLine(d, st.motion == 0 || st.cannedCycle ? kNcRapidLineType : kNcCutLineType, s, e);
   st.currentX = e.x;
   st.currentY = e.y;
+}
+
+/// A drilling cycle's G code: LinuxCNC's and Fanuc's G73, G74 and G81-G89 (G76 is LinuxCNC's
+/// threading, not a drilling cycle).
+bool IsDrillingCycle(double g) { return g == 73 || g == 74 || (g >= 81 && g <= 89); }
+
+/// How many times a drilling cycle's block moves: under G91 its L word's count (LinuxCNC takes a
+/// whole number from 1), else once, as a repeat under G90 drills the same hole again. Each move
+/// is one entity: one more than the drawing holds is enough for the read to stop at its limit
+/// and say so.
+std::int64_t CycleRepeats(const NcReaderState& s, const Drawing& d) {
+  if (!s.cannedCycle || s.absolute) return 1;
+  const double most = std::max<std::int32_t>(0, d.Limits().entityLimit) + 1.0;
+  for (const NcWord& w : s.words)
+    if (w.letter == 'L')
+      return w.value >= 1 && w.value == std::trunc(w.value) ? static_cast<std::int64_t>(std::min(w.value, most)) : 1;
+  return 1;
 }
 
 }  // namespace
@@ -302,6 +353,8 @@ int ParseNcBlock(std::string_view line, NcReaderState& s) {
   s.words.clear();
   s.hasX = s.hasY = s.hasZ = s.hasI = s.hasJ = s.hasK = s.hasR = false;
   s.x = s.y = s.z = s.i = s.j = s.k = s.r = 0;
+  s.hasPolarDistance = s.hasPolarAngle = false;
+  s.polarDistance = s.polarAngle = 0;
   std::vector<CoordinateWord> coordinates;
   std::vector<NcAssignment> assignments;
   s.unreadable = !ReadWords(line, s.parameters, s.words, coordinates, assignments);
@@ -315,6 +368,9 @@ int ParseNcBlock(std::string_view line, NcReaderState& s) {
   for (const CoordinateWord& c : coordinates) {
     const double mm = c.value * (c.point || s.wholeUnits ? 1.0 : increment) * unit;
     switch (c.letter) {
+      // An angle is degrees, whatever the units of lengths.
+      case kPolarAngle: s.polarAngle = c.value; s.hasPolarAngle = true; break;
+      case kPolarDistance: s.polarDistance = mm; s.hasPolarDistance = true; break;
       case 'X': s.x = mm; s.hasX = true; break;
       case 'Y': s.y = mm; s.hasY = true; break;
       case 'Z': s.z = mm; s.hasZ = true; break;
@@ -324,6 +380,8 @@ int ParseNcBlock(std::string_view line, NcReaderState& s) {
       default: s.r = mm; s.hasR = true; break;
     }
   }
+  // LinuxCNC refuses a block that gives its end point both ways.
+  if (HasPolarWord(s) && (s.hasX || s.hasY)) s.unreadable = true;
   return static_cast<int>(s.words.size() + assignments.size());
 }
 
@@ -341,7 +399,7 @@ bool NcProgramUsesDecimalPoint(std::string_view text) {
     NcParameters none;
     ReadWords(block, none, words, coordinates, assignments);
     if (HasG(words, 4)) return;
-    for (const CoordinateWord& c : coordinates) found = found || c.point;
+    for (const CoordinateWord& c : coordinates) found = found || (c.point && c.letter != kPolarAngle);
   });
   return found;
 }
@@ -387,27 +445,45 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
       continue;
     }
     const double g = std::trunc(w.value);
-    if (g >= 0 && g <= 3) s.motion = static_cast<int>(g);
-    else if (g == 4) return;  // a dwell: nothing more of the block
+    if (g >= 0 && g <= 3) {
+      s.motion = static_cast<int>(g);
+      s.cannedCycle = false;
+    } else if (g == 4) return;  // a dwell: nothing more of the block
+    else if (IsDrillingCycle(g)) s.cannedCycle = true;
+    else if (g == 80) s.cannedCycle = false;
     else if (g == 17 || g == 18 || g == 19) s.plane = static_cast<int>(g);
     else if (g == 90) s.absolute = true;
     else if (g == 91) s.absolute = false;
     else if (g == 92) {
-      s.g92Offset.x += s.currentX - (s.hasX ? s.x : 0);
-      s.g92Offset.y += s.currentY - (s.hasY ? s.y : 0);
-      if (s.hasZ) s.g92Offset.z += s.currentZ - s.z;
-      s.currentX = s.hasX ? s.x : 0;
-      s.currentY = s.hasY ? s.y : 0;
-      if (s.hasZ) s.currentZ = s.z;
+      // The axes the block names are where the tool now stands; the others keep their offset.
+      if (s.hasX) {
+        s.g92Offset.x += s.currentX - s.x;
+        s.currentX = s.x;
+      }
+      if (s.hasY) {
+        s.g92Offset.y += s.currentY - s.y;
+        s.currentY = s.y;
+      }
+      if (s.hasZ) {
+        s.g92Offset.z += s.currentZ - s.z;
+        s.currentZ = s.z;
+      }
       setsPosition = true;
     }
   }
-  // Arcs outside the XY plane move by their Z and K words as well.
-  const bool planeArc = s.motion >= 2 && s.plane != 17;
+  // Polar words under G91 turn the tool's own angle, which the program zero does not have.
+  if (HasPolarWord(s) && !s.absolute && s.currentX == 0 && s.currentY == 0) {
+    s.leftOut = true;
+    return;
+  }
+  // Arcs outside the XY plane move by their Z and K words as well; a drilling cycle moves by X,
+  // Y and the polar words only (its I and J, where it has them, are no position).
+  const bool planeArc = s.motion >= 2 && s.plane != 17 && !s.cannedCycle;
   for (const NcWord& w : s.words)
-    if (w.letter == 'I' || w.letter == 'J' || w.letter == 'X' || w.letter == 'Y' ||
+    if (w.letter == 'X' || w.letter == 'Y' || w.letter == kPolarDistance || w.letter == kPolarAngle ||
+        (!s.cannedCycle && (w.letter == 'I' || w.letter == 'J')) ||
         (planeArc && (w.letter == 'Z' || w.letter == 'K'))) {
-      Move(s, d);
+      for (std::int64_t n = CycleRepeats(s, d); n > 0; --n) Move(s, d);
       break;
     }
   if (!setsPosition && s.hasZ) s.currentZ = s.absolute ? s.z : s.currentZ + s.z;

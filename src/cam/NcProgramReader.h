@@ -1,20 +1,23 @@
-// The NC program reader: the X-Y tool path of an NC program (G00-G03 with X, Y, I, J, R,
-// absolute and incremental mode, G92, G20/G21 units) added to a drawing as lines, arcs and
-// circles; rapid moves get line type 2, the rest line type 0. Each line of the program is one
-// block, read whole; a line holding '%' is skipped, "(...)" is a comment and so is the rest of
-// a line from ';'. A word is a letter, in either case (lower-case words are plain G-code), and
-// the digits, signs and '.' after it. X, Y, I, J and R without a decimal point count in the
-// least input increment (0.001 mm, 0.0001 inch), as this program's integer posts write them,
-// unless the program writes such words with a decimal point elsewhere: a program written with
-// points (LinuxCNC's and most hand-written ones) means whole units by a number without one.
-// Inch values are converted to millimetres. Z moves, feeds and other words are read but not
-// drawn. Arcs in the XZ and YZ planes (G18, G19) are drawn as what they are seen as from
-// above, the straight pieces their XY projection covers; under G90.1 their centre words give
-// the centre itself. Numbered and named parameters and bracketed expressions are evaluated as
-// LinuxCNC does (NcExpression.h), and the O-word flow (subroutines, loops, conditions) is
-// followed as LinuxCNC runs it (NcProgramFlow.h), within a budget of lines tied to the drawing's
-// limit. A block holding what the reader cannot evaluate is not drawn, nor an O-word block it
-// cannot follow, and the read says so once.
+// The NC program reader: the X-Y tool path of an NC program (G00-G03 with X, Y, I, J, R and
+// LinuxCNC's polar words @ and ^, absolute and incremental mode, G92, G20/G21 units) added to a
+// drawing as lines, arcs and circles; rapid moves get line type 2, the rest line type 0, and a
+// drilling cycle's moves from hole to hole are rapid moves (repeated by its L word). Each
+// line of the program is one block, read whole; a line holding '%' is skipped, "(...)" is a
+// comment and so is the rest of a line from ';'. A word is a letter, in either case (lower-case
+// words are plain G-code), or '@' or '^', and the digits, signs and '.' after it. X, Y, I, J, R
+// and @ without a decimal point count in the least input increment (0.001 mm, 0.0001 inch), as
+// this program's integer posts write them, unless the program writes such words with a decimal
+// point elsewhere: a program written with points (LinuxCNC's and most hand-written ones) means
+// whole units by a number without one. Inch values are converted to millimetres. Z moves,
+// feeds and other words are read but not drawn. Arcs in the XZ and YZ planes (G18, G19) are
+// drawn as what they are seen as from above, the straight pieces their XY projection covers;
+// under G90.1 their centre words give the centre itself. Numbered and named parameters and
+// bracketed expressions are evaluated as LinuxCNC does (NcExpression.h), and the O-word flow
+// (subroutines, loops, conditions) is followed as LinuxCNC runs it (NcProgramFlow.h), within a
+// budget of lines tied to the drawing's limit. A block holding what the reader cannot evaluate
+// is not drawn, nor an O-word block it cannot follow, and the read says so once; so is a block
+// that mixes polar words with X or Y, or moves by polar words under G91 from the program zero,
+// where no angle is known (LinuxCNC refuses both).
 #pragma once
 
 #include <cstdint>
@@ -44,7 +47,14 @@ struct NcReaderState {
   std::vector<NcWord> words;
   bool hasX = false, hasY = false, hasZ = false, hasI = false, hasJ = false, hasK = false, hasR = false;
   double x = 0, y = 0, z = 0, i = 0, j = 0, k = 0, r = 0;  // mm
+  /// The polar words: @ a distance (mm) and ^ an angle (degrees, counter-clockwise from +X),
+  /// from the program zero under G90 and added to the tool's own under G91.
+  bool hasPolarDistance = false, hasPolarAngle = false;
+  double polarDistance = 0, polarAngle = 0;
   int motion = 0;  // 0 rapid, 1 linear, 2 clockwise, 3 counter-clockwise
+  /// A drilling cycle (G73, G74, G81-G89) is in force until G80 or G00-G03: the tool goes from
+  /// hole to hole at rapid, once more for each repeat an L word asks for under G91.
+  bool cannedCycle = false;
   int plane = 17;  // the arc plane: 17 XY, 18 XZ, 19 YZ
   bool absolute = true;
   bool absoluteCentre = false;  // G90.1: I, J and K give the arc centre itself (G91.1 ends it)

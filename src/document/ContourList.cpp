@@ -68,11 +68,14 @@ Point2 TravelEnd(const ContourSegment& s) {
   }
 }
 
-void ContourList::SetCount(int count) { count_ = std::clamp(count, 0, kContourListCapacity); }
+void ContourList::SetCount(int count) {
+  count_ = std::clamp(count, 0, kContourListCapacity);
+  if (count_ > 0) Slots();
+}
 
 bool ContourList::Append(const ContourSegment& s) {
   if (Full()) return false;
-  segments_[static_cast<std::size_t>(count_++)] = s;
+  Slots()[static_cast<std::size_t>(count_++)] = s;
   return true;
 }
 

@@ -65,7 +65,6 @@ Point2 TravelEnd(const ContourSegment& s);
 /// A list of at most kContourListCapacity segments in travel order.
 class ContourList {
  public:
-  ContourList() : segments_(kContourListCapacity) {}
 
   int Count() const { return count_; }
   /// Kept within 0 .. capacity.
@@ -79,11 +78,22 @@ class ContourList {
   /// Removes segments first .. last-1.
   void RemoveRange(int first, int last);
   /// Slot access, valid for 0 .. capacity - 1.
-  ContourSegment& operator[](int i) { return segments_[static_cast<std::size_t>(i)]; }
-  const ContourSegment& operator[](int i) const { return segments_[static_cast<std::size_t>(i)]; }
+  ContourSegment& operator[](int i) { return Slots()[static_cast<std::size_t>(i)]; }
+  const ContourSegment& operator[](int i) const {
+    return segments_.empty() ? kUnusedSlot : segments_[static_cast<std::size_t>(i)];
+  }
   std::span<const ContourSegment> Segments() const { return {segments_.data(), static_cast<std::size_t>(count_)}; }
 
  private:
+  /// What every slot holds before it is written.
+  static inline const ContourSegment kUnusedSlot{};
+  /// The slots, made when the list is first written: a window that never traces a contour
+  /// keeps no room for one (each holds the whole capacity, over half a megabyte).
+  std::vector<ContourSegment>& Slots() {
+    if (segments_.empty()) segments_.resize(kContourListCapacity);
+    return segments_;
+  }
+
   std::vector<ContourSegment> segments_;
   int count_ = 0;
 };

@@ -183,8 +183,9 @@ int SeekContour(TChildForm& w, std::int32_t entity, double x, double y, bool not
   DrawTracedSegment(w, first);
   d.State(entity).SetContourMark(1);
 
-  // One pass over the entity arrays: lines and arcs of the picked element's page that the
-  // last draw showed; elements outside the view take no part.
+  // One pass over the entity arrays: the lines and arcs of the picked element's page, whether
+  // the window shows them or not. (Taking only those the last draw showed made a contour that
+  // reaches out of the view open at one zoom and closed at another.)
   const int page = d.Header(entity).Page();
   t.candidates.clear();
   const std::int32_t count = d.Count();
@@ -192,8 +193,7 @@ int SeekContour(TChildForm& w, std::int32_t entity, double x, double y, bool not
     const EntityHeader& h = d.Header(i);
     const int k = h.Type();
     if ((k != kEntityLine && k != kEntityArc) || h.Page() != page || i == entity) continue;
-    const EntityState& s = d.State(i);
-    if (s.Erased() || !s.Has(EntityState::kDrawn)) continue;
+    if (d.State(i).Erased()) continue;
     ContourCandidate c;
     c.entity = i;
     if (k == kEntityLine) {
@@ -306,11 +306,12 @@ int AppendTracedSegment(TChildForm& w) {
 std::int32_t FindLeaderNoteOnSegment(TChildForm& w, Point2 a, Point2 b) {
   const Drawing& d = w.drawing();
   const int page = d.CurrentPage();
+  // The notes the drawing shows, in the view or out of it: hidden notes take no part.
+  if (!w.context().painter.settings().notesShown || !d.PageShown(page)) return -1;
   for (std::int32_t i = 0; i < d.Count(); ++i) {
     const EntityHeader& h = d.Header(i);
     if (h.Type() != kEntityLeaderNote || h.Page() != page) continue;
-    const EntityState& s = d.State(i);
-    if (s.Erased() || !s.Has(EntityState::kDrawn)) continue;
+    if (d.State(i).Erased()) continue;
     const EntityGeometry& g = d.Geometry(i);
     const Point2 leader{g.F(2), g.F(3)};
     if (PointSegmentDistance(a, b, leader) > kLeaderNoteTolerance) continue;

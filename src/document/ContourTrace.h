@@ -1,7 +1,8 @@
 // The contour search: a chain of connected lines and arcs of one page traced into the
-// window's ContourList from one picked line or arc. The clicked side of that element fixes
-// the direction (it lies left of the travel); where several elements continue the chain the
-// user clicks one; the trace ends closed, open, or at the list's limit.
+// window's ContourList from one picked line or arc, whether the window shows them or not. The
+// clicked side of that element fixes the direction (it lies left of the travel); where several
+// elements continue the chain the user clicks one; the trace ends closed, open, or at the
+// list's limit.
 //
 // A command uses it in three moves: SeekContour with the picked element and the click point;
 // on 1 it sets its waiting step and calls RunContourTrace, which sets ContourTraceState to 1
@@ -113,7 +114,8 @@ bool PickContourDirection(TChildForm& window);
 /// Appends the current candidate: 2 the chain is closed, 1 go on, 0 the segment limit.
 int AppendTracedSegment(TChildForm& window);
 /// The first leader note of the current page whose leader point lies on the segment (drawn in
-/// the trap colour), or -1.
+/// the trap colour), or -1; notes hidden by the notes switch take no part, notes out of the
+/// view do.
 std::int32_t FindLeaderNoteOnSegment(TChildForm& window, Point2 a, Point2 b);
 /// Clears the contour mark of every entity of the window's drawing.
 void ClearContourMarks(TChildForm& window);

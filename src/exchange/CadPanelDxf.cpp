@@ -10,6 +10,7 @@
 #include <deque>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -236,8 +237,14 @@ class PanelDxfReader {
     return std::string(line_);
   }
   void SkipValue() { NextLine(); }
-  // Passes over pairs up to the next group 0 and returns its value: the next entity's name.
+  // Passes over pairs up to the next group 0 and returns its value: the next entity's name
+  // (or the name a polyline without its SEQEND ended at, whose group 0 was read already).
   std::string NextEntity() {
+    if (afterPolyline_) {
+      std::string name = std::move(*afterPolyline_);
+      afterPolyline_.reset();
+      return name;
+    }
     while (code_ != 0) {
       SkipValue();
       ReadCode();
@@ -656,17 +663,20 @@ class PanelDxfReader {
       Put(inBlock, r);
     };
     for (;;) {
-      const std::string name = NextEntity();
-      if (name == "SEQEND") {
+      std::string name = NextEntity();
+      if (name != "VERTEX") {
         if (polyface)
           FaceEdges(meshPoints, faces,
                     [&](const TFPoint& p, const TFPoint& q) { segment(p.X, p.Y, p.Z, q.X, q.Y, q.Z, 0); });
         else if (closed && !first) segment(px, py, pz, fx, fy, fz, previousBulge);
-        ReadCode();
+        // The polyline ends at its SEQEND; where that is missing, at the first entity that is
+        // no vertex, which the section then reads (passed over here, it and everything up to
+        // the next SEQEND were lost without a word).
+        if (name == "SEQEND") ReadCode();
+        else afterPolyline_ = std::move(name);
         return;
       }
       ReadCode();
-      if (name != "VERTEX") continue;
       double bulge = 0, z = elevation;
       int vertexFlags = 0;
       std::array<int, 4> face{};
@@ -1195,6 +1205,8 @@ class PanelDxfReader {
   int counter_ = 0;
   std::string_view line_;
   int code_ = 0;
+  // The entity a polyline without its SEQEND ended at: its name is read, its groups are next.
+  std::optional<std::string> afterPolyline_;
 
   std::vector<TDxfLayer> layers_;
   // The entity being read holds a number no double holds; it was counted already.

@@ -456,7 +456,8 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   auto counted = [](const char* format, long n) { return n > 0 ? CountedText(format, n) : ""; };
   const std::string said = JoinLines({cuts, counted(kRefusedValuesFormat, refusedCount),
                                       counted(kMalformedElementsFormat, malformed),
-                                      counted(kTextsLeftFormat, im.textsLeft)});
+                                      counted(kTextsLeftFormat, im.textsLeft),
+                                      counted(kUnnamedPagesFormat, TheImportLayerTable().unnamedPages)});
   // A file that gave nothing must not look like an empty drawing.
   if (d.Count() == before) return NothingImportedMessage(FileName, said);
   return said;

@@ -52,7 +52,7 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 /// file gave nothing to import, or, a line each, that the drawing was cut at a limit (what was
 /// read stays) and how many elements were left out: for values the drawing cannot hold or that
 /// are no numbers, for group codes that are no numbers, and for texts once the drawing's
-/// strings were at their limit. Once the drawing is full (said once by the drawing), nothing
+/// strings were at their limit; and how many layer pages stayed unnamed for that limit. Once the drawing is full (said once by the drawing), nothing
 /// more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);

@@ -2,6 +2,7 @@
 #include "exchange/PageLayerNames.h"
 
 #include "document/Drawing.h"
+#include "exchange/ImportedValues.h"
 
 namespace orvel {
 
@@ -21,7 +22,13 @@ void FindOrAddPageByName(Drawing& drawing, std::string_view layerName, ImportLay
   if (table.count >= ImportLayerTable::kMaxLayers) return;
   const int page = table.count;
   drawing.InitPage(page);  // also makes it current
-  drawing.Page(page).pageName = drawing.AddPoolString(layerName);
+  // A full pool would beep for every page; the import says once how many stayed unnamed.
+  if (PoolTakesText(drawing, layerName)) {
+    drawing.Page(page).pageName = drawing.AddPoolString(layerName);
+  } else {
+    drawing.Page(page).pageName = -1;
+    ++table.unnamedPages;
+  }
   table.names[static_cast<std::size_t>(page)] = std::string(layerName);
   ++table.count;
 }

@@ -318,6 +318,8 @@ std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool ex
   const int refused = importer.refused + panel.DxfOmissions.notFinite;
   return JoinLines({refused > 0 ? CountedText(kRefusedValuesFormat, refused) : std::string(),
                     importer.textsLeft > 0 ? CountedText(kTextsLeftFormat, importer.textsLeft)
+                                           : std::string(),
+                    table.unnamedPages > 0 ? CountedText(kUnnamedPagesFormat, table.unnamedPages)
                                            : std::string()});
 }
 

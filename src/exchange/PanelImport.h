@@ -75,7 +75,8 @@ std::string NothingImportedMessage(const std::string& path, const std::string& r
 /// with a value the drawing cannot hold (a note 1e300 high), nor a record with a text once the
 /// drawing's strings are at their limit. Returns what the user must be told besides, a line
 /// each: how many records were left for their values (with those the reader left for numbers
-/// that are none) and how many for their texts; empty when none.
+/// that are none), how many for their texts and how many layer pages stayed unnamed; empty
+/// when none.
 std::string ImportPanelRecords(Drawing& drawing, const TCADPanel& panel, bool expandLayers,
                                const PanelImportSettings& settings,
                                ImportLayerTable& table = TheImportLayerTable());

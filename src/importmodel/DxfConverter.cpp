@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "importmodel/CadImage.h"
@@ -101,7 +102,7 @@ void TzkDXFConverter::Clear() {
   Tables = tables;
   Blocks = blocks;
   Entities = entities;
-  ForgetBlockIndex();
+  ForgetTableIndexes();
   for (TzkDXFSection* s : {tables, blocks, entities}) Kept.emplace_back(s);
   // Nothing may point at what was freed.
   LTypes = Layers = Styles = DimStyles = BlockRecords = nullptr;
@@ -234,6 +235,7 @@ void TzkDXFConverter::SetSection(TConvSection S, TzkDXFGroup* Group) {
   TzkDXFGroup* old = GetSection(S);
   if (old == Group) return;
   Detach(old);
+  ForgetTableIndexes();
   switch (S) {
     case csTables: Tables = static_cast<TzkDXFSection*>(Group); break;
     case csBlocks: Blocks = static_cast<TzkDXFSection*>(Group); break;
@@ -312,7 +314,7 @@ bool TzkDXFConverter::DeleteEntity(TzkDXFEntity* E, bool Free) {
 
 bool TzkDXFConverter::DeleteBlock(TzkDXFEntity* B, bool Free) {
   if (!Blocks || !Blocks->TakeOut(B)) return false;
-  ForgetBlockIndex();
+  ForgetTableIndexes();
   if (Free) Keep(B);  // block references keep pointing at it
   return true;
 }
@@ -358,11 +360,28 @@ TzkDXFLayer* TzkDXFConverter::LayerByName(std::string_view Name) {
   return layer;
 }
 
+namespace {
+
+// The keys the tables are looked up by.
+template <class T>
+std::optional<std::string> UpperNameOf(TzkDXFEntity* E) {
+  if (const T* t = EntityCast<T>(E)) return UpperCase(t->Name);
+  return std::nullopt;
+}
+std::optional<std::string> BlockNameOf(TzkDXFEntity* E) {
+  if (const auto* b = EntityCast<TzkDXFBlock>(E)) return b->Name;
+  return std::nullopt;
+}
+std::optional<std::int32_t> RecordHandleOf(TzkDXFEntity* E) {
+  if (const auto* r = EntityCast<TzkDXFBlockRecord>(E)) return r->Handle;
+  return std::nullopt;
+}
+
+}  // namespace
+
 TzkDXFLineType* TzkDXFConverter::LTypeByName(std::string_view Name) const {
-  if (!LTypes) return nullptr;
-  for (TzkDXFEntity* e : LTypes->Children)
-    if (auto* lt = EntityCast<TzkDXFLineType>(e); lt && SameText(lt->Name, Name)) return lt;
-  return nullptr;
+  return static_cast<TzkDXFLineType*>(lineTypeIndex_.Find(
+      LTypes, UpperCase(Name), UpperNameOf<TzkDXFLineType>, TChildOfKey::First));
 }
 
 TzkLines* TzkDXFConverter::LinesByName(std::string_view Name) const {
@@ -372,11 +391,9 @@ TzkLines* TzkDXFConverter::LinesByName(std::string_view Name) const {
 
 TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
   const std::string key = Name.empty() ? std::string("STANDARD") : UpperCase(Name);
-  TzkDXFStyle* found = nullptr;
-  if (Styles)
-    for (TzkDXFEntity* e : Styles->Children)
-      if (auto* s = EntityCast<TzkDXFStyle>(e); s && SameText(s->Name, key)) found = s;
-  if (found) return found;
+  if (auto* found = static_cast<TzkDXFStyle*>(
+          styleIndex_.Find(Styles, key, UpperNameOf<TzkDXFStyle>, TChildOfKey::Last)))
+    return found;
   auto* style = new TzkDXFStyle;
   style->Name = key;
   Loads(style);
@@ -385,33 +402,19 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
 }
 
 TzkDXFBlock* TzkDXFConverter::BlockByName(std::string_view Name) const {
-  if (!Blocks) return nullptr;
-  const std::vector<TzkDXFEntity*>& blocks = Blocks->Children;
-  if (blockIndexSection_ != Blocks || blockIndexCount_ > blocks.size()) {
-    ForgetBlockIndex();
-    blockIndexSection_ = Blocks;
-  }
-  for (; blockIndexCount_ < blocks.size(); ++blockIndexCount_)
-    if (auto* b = EntityCast<TzkDXFBlock>(blocks[blockIndexCount_]))
-      blockIndex_.try_emplace(b->Name, blockIndexCount_);
-  const auto found = blockIndex_.find(std::string(Name));
-  if (found == blockIndex_.end()) return nullptr;
-  auto* b = EntityCast<TzkDXFBlock>(blocks[found->second]);
-  if (b && b->Name == Name) return b;
-  // The section changed under the index (a block taken out and another put in its place):
-  // looked up the long way, and indexed afresh at the next call.
-  ForgetBlockIndex();
-  for (TzkDXFEntity* e : blocks)
-    if (auto* f = EntityCast<TzkDXFBlock>(e); f && f->Name == Name) return f;
-  return nullptr;
+  return static_cast<TzkDXFBlock*>(
+      blockIndex_.Find(Blocks, std::string(Name), BlockNameOf, TChildOfKey::First));
+}
+
+TzkDXFBlock* TzkDXFConverter::BlockByUpperName(std::string_view Name) const {
+  return static_cast<TzkDXFBlock*>(
+      blockUpperIndex_.Find(Blocks, UpperCase(Name), UpperNameOf<TzkDXFBlock>, TChildOfKey::First));
 }
 
 std::string TzkDXFConverter::BlockRecordNameByHandle(std::int32_t H) const {
-  if (!BlockRecords) return {};
-  for (TzkDXFEntity* e : BlockRecords->Children)
-    if (auto* r = EntityCast<TzkDXFBlockRecord>(e); r && r->Handle == H)
-      return UpperCase(r->Name);
-  return {};
+  const TzkDXFEntity* r =
+      blockRecordIndex_.Find(BlockRecords, H, RecordHandleOf, TChildOfKey::First);
+  return r ? UpperCase(static_cast<const TzkDXFBlockRecord*>(r)->Name) : std::string();
 }
 
 void TzkDXFConverter::GetLayerNames(std::vector<std::pair<std::string, TzkDXFLayer*>>& List,

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "importmodel/ChildIndex.h"
 #include "importmodel/DxfEntity.h"
 
 namespace orvel {
@@ -229,12 +230,16 @@ class TzkDXFConverter {
   /// The layer of that name (any case; the last when several); created in the layer table
   /// (created first when missing) when none. Not loaded.
   TzkDXFLayer* LayerByName(std::string_view Name);
+  /// The first line type of that name (any case); nullptr when none.
   TzkDXFLineType* LTypeByName(std::string_view Name) const;
   TzkLines* LinesByName(std::string_view Name) const;
   /// The style of that name ("STANDARD" for an empty one), created and loaded when missing.
   TzkDXFStyle* StyleByName(std::string_view Name);
   /// The first block of that name (compared exactly) in the blocks section; nullptr when none.
   TzkDXFBlock* BlockByName(std::string_view Name) const;
+  /// The first block whose upper-case name equals Name's; nullptr when none.
+  TzkDXFBlock* BlockByUpperName(std::string_view Name) const;
+  /// The upper-case name of the first block record whose handle is H; empty when none.
   std::string BlockRecordNameByHandle(std::int32_t H) const;
   /// Name and layer of every used layer (every layer when All).
   void GetLayerNames(std::vector<std::pair<std::string, TzkDXFLayer*>>& List, bool Clear,
@@ -368,18 +373,20 @@ class TzkDXFConverter {
   TzkDXFLayer* lastLayer_ = nullptr;
   const TzkDXFTable* lastLayerTable_ = nullptr;
   std::size_t lastLayerCount_ = 0;
-  // Positions in the blocks section by name (the first block of each name) for its first
-  // blockIndexCount_ children: every reference looks its block up, and a drawing may hold as
-  // many blocks as references. A block is named before it joins the section, and the section
-  // only grows while a file is read; what else changes it (Clear, DeleteBlock, another
-  // section) forgets the index.
-  mutable std::unordered_map<std::string, std::size_t> blockIndex_;
-  mutable const TzkDXFSection* blockIndexSection_ = nullptr;
-  mutable std::size_t blockIndexCount_ = 0;
-  void ForgetBlockIndex() const {
-    blockIndex_.clear();
-    blockIndexSection_ = nullptr;
-    blockIndexCount_ = 0;
+  // The tables by the keys their lookups use: every reference looks its block up, every
+  // entity its line type, every text its style, every layout its block record and block, and a
+  // drawing may hold as many of each as it has objects naming them. What replaces or frees a
+  // table (Clear, SetSection, DeleteBlock) forgets its index.
+  mutable TChildIndex<std::string> blockIndex_;         // exact name, the first block
+  mutable TChildIndex<std::string> blockUpperIndex_;    // upper-case name, the first block
+  mutable TChildIndex<std::string> lineTypeIndex_;      // upper-case name, the first line type
+  mutable TChildIndex<std::string> styleIndex_;         // upper-case name, the last style
+  mutable TChildIndex<std::int32_t> blockRecordIndex_;  // handle, the first record
+  void ForgetTableIndexes() const {
+    for (TChildIndex<std::string>* i :
+         {&blockIndex_, &blockUpperIndex_, &lineTypeIndex_, &styleIndex_})
+      i->Forget();
+    blockRecordIndex_.Forget();
   }
 };
 

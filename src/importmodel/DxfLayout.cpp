@@ -2,6 +2,7 @@
 #include "importmodel/DxfLayout.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "importmodel/CadImage.h"
 #include "importmodel/DxfBlock.h"
@@ -44,6 +45,7 @@ bool TzkDXFLayout::GetIsModel() const { return UpperCase(BlockName) == "*MODEL_S
 void TzkDXFLayout::Loaded(TzkDXFConverter* C) {
   Converter = C;
   if (!C) return;
+  const bool loadedBefore = std::exchange(loadedBefore_, true);
   if (Image) {
     Kind = 0;
     Box = Image->GetExtents();
@@ -53,13 +55,7 @@ void TzkDXFLayout::Loaded(TzkDXFConverter* C) {
   }
   BlockName = Block ? std::string(TrimView(Block->Name))
                     : std::string(TrimView(C->BlockRecordNameByHandle(BlockRecordHandle)));
-  Block = nullptr;
-  if (C->Blocks)
-    for (TzkDXFEntity* e : C->Blocks->Children)
-      if (auto* b = dynamic_cast<TzkDXFBlock*>(e); b && UpperCase(b->Name) == UpperCase(BlockName)) {
-        Block = b;
-        break;
-      }
+  Block = C->BlockByUpperName(BlockName);
   if (Block && !Block->IsPaperSpace) Block = nullptr;
   if (Block) {
     PaperSpace = 2;
@@ -76,7 +72,9 @@ void TzkDXFLayout::Loaded(TzkDXFConverter* C) {
       PaperSpace = 1;
       C->SetPaperLayout(this);
     } else {
-      std::erase(C->Layouts, this);
+      // Only a layout loaded before can be in the list already: looking for every other one
+      // would make a drawing of many layouts cost the square of their number.
+      if (loadedBefore) std::erase(C->Layouts, this);
       C->Layouts.push_back(this);
       PaperSpace = std::min(PaperSpace, int(C->Layouts.size()) - 1);
     }

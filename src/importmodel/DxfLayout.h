@@ -53,6 +53,11 @@ class TzkDXFLayout : public TzkDXFObjectEntity {
   void SetClipped(bool B);
   /// Intersects Box with a valid clip box when clipped.
   void DoClip();
+
+ private:
+  // Loaded has run for this layout (and may have put it in a converter's layouts list; only
+  // Loaded puts a layout there).
+  bool loadedBefore_ = false;
 };
 
 class TzkDXFViewport : public TzkDXFPenEntity {

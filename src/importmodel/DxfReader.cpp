@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <typeinfo>
 
 #include "importmodel/BinaryDxf.h"
@@ -125,7 +126,10 @@ class TdxfStyle : public TdxfPenTableItem {
 
 class TdxfTable : public TdxfEntity {
  public:
-  explicit TdxfTable(TzkDXFEntity* M) : TdxfEntity(M) { EntitiesFollow = true; }
+  explicit TdxfTable(TzkDXFEntity* M) : TdxfEntity(M) {
+    EntitiesFollow = true;
+    SeqendEnds = false;
+  }
   void ReadProperty(TdxfReader& R) override {
     if (R.Code == 2 && seenName_) return;  // a second group 2 is not the table's name
     if (R.Code == 2) seenName_ = true;
@@ -157,7 +161,10 @@ class TdxfVport : public TdxfEntity {
 
 class TdxfBlock : public TdxfEntity {
  public:
-  explicit TdxfBlock(TzkDXFEntity* M) : TdxfEntity(M) { EntitiesFollow = true; }
+  explicit TdxfBlock(TzkDXFEntity* M) : TdxfEntity(M) {
+    EntitiesFollow = true;
+    SeqendEnds = false;
+  }
   void ReadProperty(TdxfReader& R) override {
     TdxfEntity::ReadProperty(R);
     if (R.Code == 330) owner_ = UpperCase(R.Value);
@@ -231,14 +238,15 @@ class TdxfDimAssoc : public TdxfEntity {
     else if (R.Code == 331) object_ = R.HandleValue();
   }
   void Commit(TdxfReader& R) override {
-    if (dim_ == -1 || object_ == -1 || !Conv(R)->Entities) return;
-    TzkDXFDimension* dim = nullptr;
-    TzkDXFEntity* object = nullptr;
-    for (TzkDXFEntity* e : Conv(R)->Entities->Children) {
-      if (!dim && e->GetHandle() == dim_) dim = EntityCast<TzkDXFDimension>(e);
-      if (!object && e->GetHandle() == object_) object = e;
-    }
-    if (dim) dim->Associated = object;
+    if (dim_ == -1 || object_ == -1) return;
+    auto byHandle = [&](std::int32_t h) {
+      return R.EntityHandles.Find(
+          Conv(R)->Entities, h,
+          [](TzkDXFEntity* e) { return std::optional<std::int32_t>(e->GetHandle()); },
+          TChildOfKey::First);
+    };
+    if (auto* dim = EntityCast<TzkDXFDimension>(byHandle(dim_)))
+      dim->Associated = byHandle(object_);
   }
 
  private:
@@ -347,6 +355,7 @@ class TdxfVertex : public TdxfEntity {
 class TdxfPolyLine : public TdxfEntity {
  public:
   using TdxfEntity::TdxfEntity;
+  std::string_view MemberName() const override { return "VERTEX"; }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
     SetLType(R);
@@ -530,6 +539,7 @@ class TdxfLeader : public TdxfSpline {
 class TdxfInsert : public TdxfEntity {
  public:
   explicit TdxfInsert(TzkDXFEntity* M) : TdxfEntity(M) { D(41) = D(42) = D(43) = 1.0; }
+  std::string_view MemberName() const override { return "ATTRIB"; }
   void Commit(TdxfReader& R) override {
     TdxfEntity::Commit(R);
     auto* i = EntityCast<TzkDXFInsert>(Entity);
@@ -1031,7 +1041,14 @@ void TdxfEntity::ReadState(TdxfReader& R, int Depth) {
 void TdxfEntity::ReadEntities(TdxfReader& R, int Depth) {
   if (Depth > kMaxDxfNesting) throw EDxfReadError("objects are nested too deeply");
   TzkDXFConverter* C = R.Converter;
+  const std::string_view member = MemberName();
   while (R.Value != "EOF") {
+    // A polyline or reference whose SEQEND is missing ends at the first object that is not
+    // its own, which its parent then reads: refused here it would be lost without a word.
+    if (!member.empty() && R.Value != member && R.Value != "SEQEND") return;
+    // The SEQEND of a polyline that ended before it passes by a section, table or block (the
+    // end of the text, an endless run of SEQENDs, still ends every level).
+    const bool strayEnd = !SeqendEnds && R.Value == "SEQEND" && R.Cursor < R.TextEnd;
     std::unique_ptr<TdxfEntity> e = R.CreateEntity(R.Value);
     e->ReadState(R, Depth);
     if (e->Entity) {
@@ -1044,7 +1061,7 @@ void TdxfEntity::ReadEntities(TdxfReader& R, int Depth) {
       if (!damaged && Entity && Entity->AddEntity(child)) C->Loads(child);
       else C->Keep(child);  // refused: kept (a commit may already have registered it)
     }
-    if (e->IsSeqend()) break;
+    if (e->IsSeqend() && !strayEnd) break;
   }
 }
 
@@ -1222,6 +1239,7 @@ void TdxfReader::Load() {
     }
   }
   C->Clear();
+  EntityHandles.Forget();
   RootObject = std::make_unique<TdxfEntity>(nullptr);
   const std::span<const char> source = C->Source();
   BinaryGroupStart = source.data();
@@ -1245,6 +1263,7 @@ void TdxfReader::Load() {
   try {
     // The root store commits nothing; its children are the sections, handed to the root.
     RootObject->EntitiesFollow = true;
+    RootObject->SeqendEnds = false;
     RootObject->SrcStart = PairStart;
     RootObject->ReadProps(*this);
     RootObject->SrcEnd = PairStart;

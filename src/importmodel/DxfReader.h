@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "importmodel/BinaryDxf.h"
+#include "importmodel/ChildIndex.h"
 #include "importmodel/DxfConverter.h"
 
 namespace orvel {
@@ -76,6 +77,14 @@ class TdxfEntity {
     return e;
   }
   virtual bool IsSeqend() const { return false; }
+  /// The objects that stand between this one and its SEQEND (a polyline's VERTEX, a
+  /// reference's ATTRIB); empty for an object whose children run up to an end marker of any
+  /// kind. When the SEQEND is missing, the first object of another name ends this one and is
+  /// left, unread, to the level above.
+  virtual std::string_view MemberName() const { return {}; }
+  /// Whether a SEQEND ends the children: a complex entity's do; a section's, table's or
+  /// block's run on past one left over from a polyline that ended without it.
+  bool SeqendEnds = true;
 
   /// Commits the stored values to the model object.
   virtual void Commit(TdxfReader& R) { CommitTo(R, Entity); }
@@ -144,6 +153,9 @@ class TdxfReader {
   std::unique_ptr<TdxfEntity> CreateEntity(std::string_view Name);
   /// The place in the name table of the name CreateEntity found last; -1 for none.
   int LastNameIndex = -1;
+  /// The entities section by handle (the first entity of each): every DIMASSOC looks up two
+  /// entities, and a drawing may hold as many as it holds dimensions.
+  TChildIndex<std::int32_t> EntityHandles;
 };
 
 /// The 44 object names of the name table, in table order.

@@ -461,7 +461,9 @@ class PdfPage {
     ArcPath(c, rr, start, start + sweep, arcTurns_);
   }
   void Text(std::string_view text, double x, double y, double angle, double height) {
-    const std::string wide = StringToFullWidth(text);
+    // A byte with no full-width form (a tab) is a blank cell, as the plot draws it: the note
+    // keeps its tail.
+    const std::string wide = StringToFullWidthWhole(text);
     const double h = height * record_.drawingScale * record_.dimensionScale / scale_;
     const Point2 at = Map(x, y);
     if (wide.empty()) return;

@@ -314,7 +314,8 @@ void PrinterPageRenderer::PrintStrokeText(double x, double y, double angle, doub
 
 void PrinterPageRenderer::PrintTrueTypeText(double x, double y, double angle, double height, bool slant,
                                             std::string_view text) {
-  const std::string wide = StringToFullWidth(text);
+  // A byte with no full-width form (a tab) is a blank cell, as the stroke text leaves it.
+  const std::string wide = StringToFullWidthWhole(text);
   const PagePoint p = WorldToPage(x, y);
   const double cellHeight = height * ctx_.pageScale * page_.dimensionScale / kPageUnit;
   if (wide.empty()) return;

@@ -55,7 +55,10 @@ std::uint16_t ToFullWidthChar(std::uint8_t code) {
   return code;
 }
 
-std::string StringToFullWidth(std::string_view text) {
+namespace {
+
+// Blank: what a byte without a full-width form becomes; none ends the text there.
+std::string Widen(std::string_view text, std::optional<std::uint16_t> blank) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsSjisLead(text[i])) {
@@ -65,12 +68,23 @@ std::string StringToFullWidth(std::string_view text) {
       continue;
     }
     const auto c = static_cast<std::uint8_t>(text[i]);
-    if (!HasFullWidth(c)) break;
-    const std::uint16_t full = ToFullWidthChar(c);
+    if (c == 0) break;
+    if (!HasFullWidth(c) && !blank) break;
+    const std::uint16_t full = HasFullWidth(c) ? ToFullWidthChar(c) : *blank;
     out += static_cast<char>(full >> 8);
     out += static_cast<char>(full & 0xFF);
   }
   return out;
+}
+
+}  // namespace
+
+std::string StringToFullWidth(std::string_view text) {
+  return Widen(text, std::nullopt);
+}
+
+std::string StringToFullWidthWhole(std::string_view text) {
+  return Widen(text, ToFullWidthChar(' '));
 }
 
 std::optional<std::uint8_t> ToHalfWidthChar(std::uint16_t code) {

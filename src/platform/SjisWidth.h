@@ -26,6 +26,10 @@ std::uint16_t ToFullWidthChar(std::uint8_t code);
 /// Double-byte characters copied, single bytes made full-width; the text ends before the
 /// first single byte that has no full-width form (control characters, 0x7F, 0x80, 0xFD-0xFF).
 std::string StringToFullWidth(std::string_view text);
+/// As StringToFullWidth, but a single byte that has no full-width form becomes the full-width
+/// blank: one cell, as the stroke texts leave for it, so a text drawn in a font keeps its tail.
+/// The text still ends at a NUL byte or at a lead byte with nothing after it.
+std::string StringToFullWidthWhole(std::string_view text);
 /// The half-width byte whose full-width code is code (ASCII first, so 0x8140 gives a blank);
 /// nullopt when the code has no half-width form.
 std::optional<std::uint8_t> ToHalfWidthChar(std::uint16_t code);

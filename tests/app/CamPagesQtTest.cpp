@@ -400,5 +400,46 @@ TEST_F(CamPagesQt, AMillRunsButtonsAreRefusedInAnotherDrawingWindow) {
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
 }
 
+// While a MILL run goes on in one drawing window, a page of the pager (the MILL or the Circle
+// page) or a keyboard command chosen in another window is refused with the run's message
+// naming its window, as the run's buttons are refused there; it was refused with a beep alone.
+// In the run's own window the pages stay refused with a beep, as before.
+TEST_F(CamPagesQt, PagesChosenInAnotherWindowDuringAMillRunSayWhereItRuns) {
+  RegisterMillCommands();
+  TChildForm& first = OpenWindow();
+  MdiDrawingWindow* firstWindow = form->ActiveDrawingWindow();
+  OpenWindow();
+  MdiDrawingWindow* secondWindow = form->ActiveDrawingWindow();
+  Activate(firstWindow);
+  w->Pager()->setCurrentIndex(kMillPage);
+  StartMillRun(first);
+  ASSERT_EQ(TheRunFlags().camMode, kCamMill);
+
+  Activate(secondWindow);
+  const int shownPage = w->Pager()->currentIndex();
+  const std::string refusal = std::string(kCamOtherWindowText) + "\n" + first.caption;
+  const std::size_t shown = orvel::testing::Texts(ui).size();
+  for (const int page : {kMillPage, kCirclePage}) {
+    SCOPED_TRACE(page);
+    if (page == shownPage) continue;  // no change asked
+    w->Pager()->setCurrentIndex(page);
+    EXPECT_EQ(w->Pager()->currentIndex(), shownPage);
+  }
+  w->Pages().KeyActionExecute(KeyAction::Line2P);
+  std::vector<std::string> texts = orvel::testing::Texts(ui);
+  ASSERT_GE(texts.size(), shown + 2);
+  for (std::size_t i = shown; i < texts.size(); ++i) EXPECT_EQ(texts[i], refusal);
+  EXPECT_EQ(w->Pager()->currentIndex(), shownPage);
+
+  Activate(firstWindow);
+  const std::size_t inRunWindow = orvel::testing::Texts(ui).size();
+  const int beeps = ui.Beeps();
+  w->Pager()->setCurrentIndex(w->Pager()->currentIndex() == kCirclePage ? kLinePage : kCirclePage);
+  EXPECT_EQ(w->Pager()->currentIndex(), kMillPage);
+  EXPECT_EQ(ui.Beeps(), beeps + 1);
+  EXPECT_EQ(orvel::testing::Texts(ui).size(), inRunWindow);
+  EXPECT_EQ(TheRunFlags().camMode, kCamMill);
+}
+
 }  // namespace cam_pages_qt_test
 }  // namespace orvel::pagestest

@@ -12,6 +12,7 @@
 #include <numbers>
 #include <random>
 
+#include "HalfTurnShapes.h"
 #include "MillPathFixture.h"
 #include "MillWallCheck.h"
 #include "SamplePosts.h"
@@ -167,6 +168,64 @@ TEST_F(MillContour, EverySwitchSettingInterpretsAsTheJournalRecordedItWithLeadAr
       EXPECT_EQ(CompareWithJournal(), "") << where;
     }
   }
+}
+
+// An arc written with an R word leaves the control to find its centre from the rounded end
+// points; near half a turn a hair of rounding moves that centre far. The plain contour writes
+// every arc that turns within 0.35 rad of half a turn as two halves, so that rs274 cuts the
+// whole wall drawn and nothing past it, around and inside a turned slot (its ends exact half
+// turns), arcs of a little less and a little more than half a turn (a negative R) closed by
+// their chords, and a spike whose tip the tool goes round in nearly half a turn, either way
+// round. Written as one block, the slot's ends put the centre 0.05 mm off (stock on the wall
+// and a cut past it) and the arcs 0.05 rad from half a turn up to 0.016 mm.
+TEST_F(MillContour, PlainContourArcsNearAHalfTurnWithRWordsCutTheWallDrawn) {
+  ORVEL_NEED_RS274();
+  constexpr double pi = std::numbers::pi;
+  struct Case {
+    const char* name;
+    std::vector<test::WallPiece> pieces;
+    std::size_t pick;  // a line piece, the approach beside its middle
+    double beside;     // off it (mm): outside when positive, inside when negative
+  } cases[] = {
+      {"slot, outside", test::SlotPieces({20.1234, 30.4321}, 37.77, 8.0007, 0.37), 0, 17.3},
+      {"slot, inside", test::SlotPieces({20.1234, 130.4321}, 37.77, 8.0007, 0.37), 2, -8.0007},
+      {"a half turn less 0.05",
+       test::ArcAndChordPieces({120.3779, 30.1113}, 20.0013, pi - 0.05, 1.91), 0, 9.1},
+      {"a half turn less 0.05 b",
+       test::ArcAndChordPieces({120.3779, 130.1113}, 20.0013, pi - 0.05, -1.17), 0, 13.3},
+      {"a half turn and 0.05",
+       test::ArcAndChordPieces({220.3779, 30.1113}, 20.0013, pi + 0.05, 0.73), 0, 11.9},
+      {"a half turn and 0.05 b",
+       test::ArcAndChordPieces({220.3779, 130.1113}, 20.0013, pi + 0.05, 2.2), 0, 11.9},
+      {"a half turn and 0.05 c",
+       test::ArcAndChordPieces({220.3779, 230.1113}, 20.0013, pi + 0.05, -2.9), 0, 11.9},
+      {"a half turn and 0.05 d",
+       test::ArcAndChordPieces({220.3779, 330.1113}, 20.0013, pi + 0.05, -2.0), 0, 11.9},
+      {"a half turn less 0.3",
+       test::ArcAndChordPieces({320.3779, 30.1113}, 20.0013, pi - 0.3, -1.17), 0, 13.3},
+      {"spike", test::SpikePieces({400.4567, 30.7654}, 3.3457, 0.06, 0.11), 0, 12.1},
+      {"spike b", test::SpikePieces({500.4567, 30.7654}, 3.3457, 0.05, 1.11), 0, 12.1},
+  };
+  for (const Case& c : cases) {
+    const std::int32_t first = test::DrawPieces(d(), c.pieces);
+    w->ZoomExtents();
+    w->Redraw(false);  // the trace takes only elements the last draw showed
+    const test::WallPiece& picked = c.pieces[c.pick];
+    const Point2 pick{(picked.a.x + picked.b.x) / 2, (picked.a.y + picked.b.y) / 2};
+    const Point2 approach = test::BesideLine(picked, c.beside);
+    const auto judge =
+        std::make_shared<const test::WallJudge>(test::Wall{c.pieces, c.beside > 0}, 5);
+    for (const bool turnLeft : {true, false}) {
+      const std::string trace =
+          std::string(c.name) + (turnLeft ? ", turning left" : ", turning right");
+      RunContourCase(kContourMill, 1, first + static_cast<std::int32_t>(c.pick), pick, approach,
+                     turnLeft, false, true, true);
+      ASSERT_EQ(TheCamRunState().OperationCount, 1)
+          << trace << ::testing::PrintToString(Messages());
+      KeepForJudgement(trace, judge, 0.005);
+    }
+  }
+  JudgeKept();
 }
 
 TEST_F(MillContour, ToolNumberDiameterAndDepthAreCheckedBeforeAnythingIsAsked) {

@@ -7,12 +7,12 @@
 #include <optional>
 #include <set>
 
-#include "../support/MissingTool.h"
+#include "HalfTurnShapes.h"
 #include "MillGougeCheck.h"
 #include "MillPathFixture.h"
+#include "cam/MillInfoRules.h"
 #include "cam/MillLine.h"
 #include "cam/MillPocket.h"
-#include "cam/MillInfoRules.h"
 #include "document/DocumentTolerance.h"
 #include "document/StepQuestion.h"
 
@@ -132,7 +132,7 @@ TEST_F(MillLinePocket, TooManyPassesAreRefusedBeforeAnythingIsWritten) {
 }
 
 TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
-  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ORVEL_NEED_RS274();
   Plate();
   const test::Paths outer{test::RectanglePath(0, 0, 100, 60)};
   const test::Paths islands{test::CirclePath(50, 30, 10, false)};
@@ -161,6 +161,40 @@ TEST_F(MillLinePocket, PocketsOfBothKindsStayInsideTheOutlineAndOffTheIsland) {
   }
   // The gouge check sees a tool too big for the program.
   EXPECT_GT(test::GougeArea(Interpreted(), outer, islands, 6, 0), 1);
+}
+
+// An outline too small for the tool leaves no region, and says so. A self-crossing outline (a
+// bow-tie, whose two lobes run opposite ways) has no offset the kernel can compute: that is a
+// failed path computation, where the pocket was once milled in one lobe without a word. Either
+// way nothing is written and the list is emptied.
+TEST_F(MillLinePocket, NoRegionAndAnOffsetThatCannotBeComputedAreToldApart) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, double>> corners;
+    const char* message;
+  } cases[] = {
+      {"smaller than the tool", {{0, 0}, {8, 0}, {8, 8}, {0, 8}}, "輪郭の精度が低すぎます。"},
+      {"crossing itself", {{200, 0}, {300, 100}, {300, 0}, {200, 100}}, "パス計算に失敗しました。"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    ui.messages.clear();
+    const std::size_t n = c.corners.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::int32_t e = Line(c.corners[i].first, c.corners[i].second, c.corners[(i + 1) % n].first,
+                                  c.corners[(i + 1) % n].second);
+      if (i == 0) outline = e;
+    }
+    Begin(kSpiralPocket, 1, 2);
+    Pick(outline, (c.corners[0].first + c.corners[1].first) / 2, (c.corners[0].second + c.corners[1].second) / 2);
+    DispatchCommandEvent(*w, kEventNo);
+    Point(c.corners[0].first + 1, c.corners[0].second + 0.5);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(WorkLines().empty());
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_TRUE(PocketOutlineList(*w).empty());
+  }
 }
 
 TEST_F(MillLinePocket, APocketIsClearedOnEveryZLevel) {
@@ -196,6 +230,60 @@ TEST_F(MillLinePocket, ACircleAndItsIslandBecomeHalfArcsAndThePathHasNoFullCircl
   const test::Paths islands{test::CirclePath(350, 30, 10, true)};
   EXPECT_LT(test::GougeArea(moves, outer, islands, 5 - 0.002, 0), 0.01);
   EXPECT_EQ(CompareWithJournal(), "");
+}
+
+// An arc written with an R word leaves its centre to the control, which finds it from the
+// rounded end points: near half a turn a hair of rounding moves it far. Line milling and both
+// pockets write every arc within 0.35 rad of half a turn as two halves, so that rs274 puts each
+// arc's centre where the journal has it (0.005 mm): on a turned slot (exact half turns), a
+// whole circle (a pocket writes its loops as half arcs) and an arc a little over half a turn
+// closed by its chord, all off the number grid. As one block each, the arcs of the lines and
+// of the spiral pockets of the slot and the circle came 0.03 to 0.1 mm off.
+TEST_F(MillLinePocket, ArcsNearAHalfTurnWithRWordsKeepTheirCentres) {
+  ORVEL_NEED_RS274();
+  const std::vector<test::WallPiece> slot =
+      test::SlotPieces({20.1234, 30.4321}, 37.77, 18.0007, 0.37);
+  const std::vector<test::WallPiece> cap =
+      test::ArcAndChordPieces({150.3779, 30.1113}, 30.0013, std::numbers::pi + 0.05, -2.0);
+  const std::int32_t slotLine = test::DrawPieces(d(), slot);
+  const std::int32_t capChord = test::DrawPieces(d(), cap);
+  const std::int32_t circle = d().AddCircle(true, 250.1234, 30.4321, 30.0007);
+  w->ZoomExtents();
+  w->Redraw(false);  // the trace takes only elements the last draw showed
+  const auto middle = [](const test::WallPiece& p) {
+    return Point2{(p.a.x + p.b.x) / 2, (p.a.y + p.b.y) / 2};
+  };
+  const Point2 slotPick = middle(slot[0]), capPick = middle(cap[0]);
+  struct Case {
+    const char* name;
+    int command;
+    std::int32_t entity;
+    Point2 pick;
+    Point2 start;  // inside, where a pocket starts
+  } cases[] = {
+      {"line, slot", kLineMill, slotLine, slotPick, {}},
+      {"line, arc and chord", kLineMill, capChord, capPick, {}},
+      {"spiral pocket, slot", kSpiralPocket, slotLine, slotPick, test::BesideLine(slot[0], -9)},
+      {"spiral pocket, circle", kSpiralPocket, circle, {280.1241, 30.4321}, {250.1234, 30.4321}},
+      {"spiral pocket, arc and chord", kSpiralPocket, capChord, capPick,
+       test::BesideLine(cap[0], -12)},
+      {"zigzag pocket, slot", kZigzagPocket, slotLine, slotPick, test::BesideLine(slot[0], -9)},
+      {"zigzag pocket, circle", kZigzagPocket, circle, {280.1241, 30.4321}, {250.1234, 30.4321}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshRun();
+    ui.messages.clear();
+    TheCamRunState().ArcROutput = true;
+    Begin(c.command, 1, 2);  // one level: the journal holds the last
+    Pick(c.entity, c.pick.x, c.pick.y);
+    if (c.command != kLineMill) {
+      DispatchCommandEvent(*w, kEventNo);
+      Point(c.start.x, c.start.y);
+    }
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(CompareWithJournal(0.005), "") << ProgramText();
+  }
 }
 
 // A pocket the kernel cannot clear writes nothing: the command's warning for a failed path, no

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "../support/MissingTool.h"
 #include "MillRunFixture.h"
 #include "MillWallCheck.h"
+#include "NeedRs274.h"
 #include "Rs274Check.h"
 #include "cam/CamRun.h"
 #include "cam/CamRunState.h"
@@ -26,13 +26,6 @@
 #include "cam/ToolPathJournal.h"
 #include "document/CommandFramework.h"
 #include "platform/ProgramFolder.h"
-
-/// Leaves the test when rs274 cannot judge its programs (a failure under CI, else a skip).
-#define ORVEL_NEED_RS274()                                                                   \
-  do {                                                                                       \
-    if (!::orvel::nccheck::Rs274Available())                                                 \
-      ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");          \
-  } while (false)
 
 namespace orvel::test {
 

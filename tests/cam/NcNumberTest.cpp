@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <utility>
+#include <vector>
 
 #include "cam/NcNumber.h"
 #include "cam/ToolPathJournal.h"
@@ -39,6 +41,38 @@ TEST(NcNumber, ArcRadiusIsNegativeOnlyBeyondHalfATurn) {
   EXPECT_EQ(SignedArcRadius(5, 0, pi), 5);
   EXPECT_EQ(SignedArcRadius(5, 0, 1.5 * pi), -5);
   EXPECT_EQ(SignedArcRadius(5, 1.5 * pi, 0), -5);
+}
+
+// With R words an arc within 0.35 rad of half a turn, either way, is written as its two halves
+// in travel order, and every other arc, or any arc with I and J words, as itself.
+TEST(NcNumber, ArcsNearAHalfTurnAreWrittenAsTwoHalvesInTravelOrderWithRWordsOnly) {
+  using Spans = std::vector<std::pair<double, double>>;
+  const double pi = std::numbers::pi;
+  const double m = (-2 + (-2 + pi + 0.34)) / 2;
+  struct Case {
+    const char* name;
+    double lo, hi;
+    bool cw, rWords;
+    Spans spans;
+  } cases[] = {
+      {"half a turn", 1, 1 + pi, false, true, {{1, 1 + pi / 2}, {1 + pi / 2, 1 + pi}}},
+      {"half a turn, clockwise", 1, 1 + pi, true, true, {{1 + pi / 2, 1 + pi}, {1, 1 + pi / 2}}},
+      {"within the margin below",
+       0,
+       pi - 0.34,
+       false,
+       true,
+       {{0, (pi - 0.34) / 2}, {(pi - 0.34) / 2, pi - 0.34}}},
+      {"within the margin above", -2, -2 + pi + 0.34, true, true, {{m, -2 + pi + 0.34}, {-2, m}}},
+      {"beyond the margin below", 0, pi - 0.36, false, true, {{0, pi - 0.36}}},
+      {"beyond the margin above", 0, pi + 0.36, true, true, {{0, pi + 0.36}}},
+      {"a quarter", 0, pi / 2, false, true, {{0, pi / 2}}},
+      {"half a turn with I and J", 1, 1 + pi, false, false, {{1, 1 + pi}}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WrittenArcSpans(c.lo, c.hi, c.cw, c.rWords), c.spans) << c.name;
+  EXPECT_TRUE(RWordArcInHalves(-pi));
+  EXPECT_FALSE(RWordArcInHalves(2 * pi));
 }
 
 TEST(ToolPathRecord, HasTheJournalsByteLayout) {

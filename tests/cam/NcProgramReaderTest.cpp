@@ -1,10 +1,13 @@
 // The NC program reader: words and units, modal motion, absolute and incremental moves, G92,
 // arcs by centre offset and by radius (with the one message for an arc without a centre), whole
 // circles, comments and skipped lines; the NC programs of the shared test data read without a
-// fault; a CUT program reads back onto the contour it was cut from.
+// fault; a CUT program reads back onto the contour it was cut from. LinuxCNC's own interpreter
+// rs274 judges what LinuxCNC programs draw: G92, polar words, drilling cycles, parameters,
+// O-word flow, other planes, and the sample programs LinuxCNC ships.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -12,7 +15,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "../support/MissingTool.h"
 #include "RecordingUi.h"
@@ -240,33 +245,42 @@ TEST_F(NcReader, SharedTestProgramsReadBack) {
     EXPECT_GT(big.Count(), 0) << entry.path();
     ++programs;
   }
-  if (programs == 0) ORVEL_SKIP_OR_FAIL("no NC programs in " + std::string(root));
+  if (programs == 0) ORVEL_SKIP_OR_FAIL(std::string("no NC programs in ") + root);
 }
 
 /// Empty when the drawing holds the moves rs274 reports for the program, in order: every move
 /// in X-Y one drawn line (dashed for a rapid), arc or (for a whole turn) circle with the same
 /// ends and centre; else where they part.
 std::string CompareWithRs274(const std::vector<nccheck::Move>& canonical, const Drawing& big) {
-  // The endpoints are exact; rs274 prints centres to 0.0001 of the program's unit.
-  constexpr double kEnd = 0.001, kCentre = 0.001 + 0.00005 * 25.4;
-  Point2 at{0, 0};
+  // rs274 prints ends and centres to 0.0001 of the program's unit: half of that in inches, and
+  // what the reader's own arithmetic leaves.
+  constexpr double kEnd = 0.001 + 0.00005 * 25.4, kCentre = kEnd;
+  // Far below what rs274 prints, far above what a shifted zero leaves of a move in Z only.
+  constexpr double kSamePoint = 1e-6;
+  Point2 at{0, 0}, origin{0, 0};
   std::int32_t entity = 0;
   int compared = 0;
   const auto near = [](double a, double b, double t) { return std::fabs(a - b) <= t; };
   for (const nccheck::Move& m : canonical) {
+    // A G92 or a coordinate system moved the program zero: the tool stands where it stood.
+    at = {at.x + origin.x - m.originX, at.y + origin.y - m.originY};
+    origin = {m.originX, m.originY};
     const Point2 end{m.x, m.y};
-    if (m.kind < 2 && Distance(at, end) < 1e-9) continue;  // a move in Z only
-    const std::string where = "move " + std::to_string(compared) + ": ";
+    if (m.kind < 2 && Distance(at, end) < kSamePoint) continue;  // a move in Z only
+    const EntityGeometry& g = big.Geometry(std::min(entity, big.Count() - 1));
+    const int type = big.Header(std::min(entity, big.Count() - 1)).Type();
+    char seen[240];
+    std::snprintf(seen, sizeof seen, " (rs274 kind %d from %.4f, %.4f to %.4f, %.4f centre %.4f, %.4f; drawn %d: %.4f %.4f %.4f %.4f %.4f)",
+                  m.kind, at.x, at.y, end.x, end.y, m.cx, m.cy, type, g.D(0), g.D(1), g.D(2), g.D(3), g.D(4));
+    const std::string where = "move " + std::to_string(compared) + seen + ": ";
     if (entity >= big.Count()) return where + "not drawn";
-    const EntityGeometry& g = big.Geometry(entity);
-    const int type = big.Header(entity).Type();
     if (m.kind < 2) {
       if (type != kEntityLine) return where + "not a line";
       if (big.Header(entity).LineType() != (m.kind == 0 ? kNcRapidLineType : kNcCutLineType)) return where + "line type";
       if (!near(g.D(0), at.x, kEnd) || !near(g.D(1), at.y, kEnd) || !near(g.D(2), end.x, kEnd) ||
           !near(g.D(3), end.y, kEnd))
         return where + "line ends";
-    } else if (Distance(at, end) < 1e-9) {
+    } else if (Distance(at, end) < kSamePoint) {
       // A whole turn is drawn as a circle.
       if (type != kEntityCircle) return where + "not a circle";
       if (!near(g.D(0), m.cx, kCentre) || !near(g.D(1), m.cy, kCentre)) return where + "circle centre";
@@ -303,6 +317,17 @@ std::string ReadAsRs274Runs(const std::string& program, Drawing& d, test::Record
   return CompareWithRs274(*canonical, d);
 }
 
+/// A program and the name its case goes by.
+struct NamedProgram {
+  const char* name;
+  const char* program;
+};
+
+/// Each program drawn as rs274 moves (ReadAsRs274Runs), a failure naming its case.
+void ExpectEachReadAsRs274Runs(std::initializer_list<NamedProgram> cases, Drawing& d, test::RecordingUi& ui) {
+  for (const NamedProgram& c : cases) EXPECT_EQ(ReadAsRs274Runs(c.program, d, ui), "") << c.name;
+}
+
 // LinuxCNC's sample programs (lower-case words, numbers without points meaning inches, G20)
 // read back as the moves LinuxCNC's own interpreter reports, converted to millimetres: every
 // rs274 move in X-Y is one drawn line (dashed for a rapid) or arc, in order, with the same end
@@ -329,23 +354,144 @@ TEST_F(NcReader, LinuxCncSampleProgramsReadBackAsRs274InterpretsThem) {
   }
 }
 
+/// rs274's tool table for the samples: tools 1-256 of zero diameter, so that a compensated
+/// path runs where it is programmed, as the drawing shows it.
+std::string ZeroDiameterToolTable() {
+  std::string table;
+  for (int t = 1; t <= 256; ++t) table += "T" + std::to_string(t) + " P" + std::to_string(t) + " D0 Z0 ;\n";
+  return table;
+}
+
+/// rs274's moves of each program (nullopt with its complaint where it refuses one), run a few
+/// at a time: starting rs274 is most of the time it takes.
+std::vector<std::optional<std::vector<nccheck::Move>>> Rs274MovesOfEach(const std::vector<std::string>& programs,
+                                                                        const std::string& toolTable,
+                                                                        std::vector<std::string>& errors) {
+  constexpr unsigned kAtOnce = 4;
+  std::vector<std::optional<std::vector<nccheck::Move>>> moves(programs.size());
+  errors.assign(programs.size(), {});
+  std::atomic<std::size_t> next{0};
+  std::vector<std::thread> workers;
+  for (unsigned k = 0; k < kAtOnce; ++k)
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < programs.size(); i = next++)
+        moves[i] = nccheck::Rs274Moves(programs[i], errors[i], toolTable);
+    });
+  for (std::thread& t : workers) t.join();
+  return moves;
+}
+
+/// A sample program of LinuxCNC, by its path below /usr/share (Debian's linuxcnc-uspace), and
+/// why it still reads otherwise than rs274 runs it (nullptr: it reads alike).
+struct LinuxCncSample {
+  const char* path;
+  const char* differs;
+};
+
+constexpr const char* kXzArcs = "arcs in the XZ or YZ plane: drawn as seen from above, with the message that says so";
+constexpr const char* kLathe = "a lathe program (G18): its arcs in the XZ plane are drawn as seen from above, with the "
+                               "message that says so, and its turning and threading cycles are not expanded";
+constexpr const char* kNoPoint = "numbers without a decimal point throughout: read in the least increment, as this "
+                                 "program's integer posts write them, where rs274 reads whole units";
+constexpr const char* kNoPointG10 = "numbers without a decimal point throughout (read in the least increment), and "
+                                    "G10 L2 moves the program zero, which the reader does not follow";
+constexpr const char* kSplines = "G5.1 splines: drawn as a straight move to their end";
+
+// Every sample program linuxcnc-uspace ships that rs274 runs by itself (given a tool table of
+// zero diameters) and that moves in X-Y, as Debian 12 ships them: the rest call subroutine
+// files of a machine's configuration or stop on its M codes. Each is drawn as rs274 moves: every
+// move one drawn line, arc or circle, in order, with nothing said; those with a reason still
+// differ, for that reason, and one that comes to read alike must lose it.
+constexpr LinuxCncSample kLinuxCncSamples[] = {
+    {"linuxcnc/ncfiles/3D_Chips.ngc", nullptr},
+    {"linuxcnc/ncfiles/3dtest.ngc", kXzArcs},
+    {"linuxcnc/ncfiles/arcspiral.ngc", nullptr},
+    {"linuxcnc/ncfiles/b-index.ngc", kNoPoint},
+    {"linuxcnc/ncfiles/cds.ngc", nullptr},
+    {"linuxcnc/ncfiles/comp-g1.ngc", nullptr},
+    {"linuxcnc/ncfiles/comp.ngc", kXzArcs},
+    {"linuxcnc/ncfiles/comp311.ngc", nullptr},
+    {"linuxcnc/ncfiles/comp311_2.ngc", nullptr},
+    {"linuxcnc/ncfiles/daisy.ngc", nullptr},
+    {"linuxcnc/ncfiles/flowsnake.ngc", nullptr},
+    {"linuxcnc/ncfiles/g76.ngc", kLathe},
+    {"linuxcnc/ncfiles/gmoccapy_2_tools_with_cutter_radius_compensation.ngc", nullptr},
+    {"linuxcnc/ncfiles/gridprobe.ngc", nullptr},
+    {"linuxcnc/ncfiles/hole-circle.ngc", nullptr},
+    {"linuxcnc/ncfiles/lathe-g76.ngc", kLathe},
+    {"linuxcnc/ncfiles/lathe_g70_71_demo.ngc", kLathe},
+    {"linuxcnc/ncfiles/lathe_g7x_face_boring.ngc", kLathe},
+    {"linuxcnc/ncfiles/lathe_g7x_quadrants.ngc", kLathe},
+    {"linuxcnc/ncfiles/lathe_pawn.ngc", kLathe},
+    {"linuxcnc/ncfiles/lathecomp.ngc", kLathe},
+    {"linuxcnc/ncfiles/mmount.ngc", nullptr},
+    {"linuxcnc/ncfiles/plasmatest.ngc", nullptr},
+    {"linuxcnc/ncfiles/polar.ngc", nullptr},
+    {"linuxcnc/ncfiles/skeleton.ngc", "G4 P.001 G0 X1.0 Y1.0: a G04 block ends at the dwell, as the reader takes "
+                                      "G04's X for the time, where LinuxCNC also moves"},
+    {"linuxcnc/ncfiles/smartprobe.ngc", "its loops wait for probe results (G38), which only a machine gives: the "
+                                        "read stops at its budget with the capacity message"},
+    {"linuxcnc/ncfiles/spiral.ngc", nullptr},
+    {"linuxcnc/ncfiles/systems.ngc", kSplines},
+    {"linuxcnc/ncfiles/threading.ngc", nullptr},
+    {"linuxcnc/ncfiles/tort.ngc", kXzArcs},
+    {"linuxcnc/ncfiles/useful-subroutines.ngc", nullptr},
+    {"doc/linuxcnc/examples/sample-configs/sim/axis/remap/extend-builtins/nc_files/examples.ngc", nullptr},
+    {"doc/linuxcnc/examples/sample-configs/sim/axis/remap/manual-toolchange-with-tool-length-switch/nc_files/tcdemo.ngc",
+     kSplines},
+    {"doc/linuxcnc/examples/sample-configs/sim/axis/vismach/puma/puma_cube.ngc", kNoPointG10},
+    {"doc/linuxcnc/examples/sample-configs/sim/axis/vismach/puma/puma_seam_weld.ngc", kNoPointG10},
+    {"doc/linuxcnc/examples/sample-configs/sim/craftsman/screens/craftsmancnc.ngc", nullptr},
+    {"doc/linuxcnc/examples/sample-configs/sim/gmoccapy/non_trivial_kinematics/table-rotary-tilting/examples/boat-xyzac.ngc",
+     nullptr},
+    {"doc/linuxcnc/examples/sample-configs/sim/gmoccapy/non_trivial_kinematics/table-rotary-tilting/examples/boat-xyzbc.ngc",
+     nullptr},
+    {"doc/linuxcnc/examples/sample-configs/sim/gmoccapy/non_trivial_kinematics/table-rotary-tilting/examples/"
+     "impeller-7bl-xyzac.ngc",
+     nullptr},
+};
+
+TEST_F(NcReader, LinuxCncShippedSamplesReadBackAsRs274RunsThem) {
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  std::vector<std::string> texts;
+  for (const LinuxCncSample& sample : kLinuxCncSamples) {
+    const std::string path = std::string("/usr/share/") + sample.path;
+    if (!std::filesystem::exists(path)) ORVEL_SKIP_OR_FAIL(path + " is missing (Debian package linuxcnc-uspace)");
+    const FileReadResult file = ReadFileBytes(path, std::size_t{4} << 20);
+    ASSERT_EQ(file.status, FileReadResult::Status::Ok) << path;
+    texts.push_back(file.bytes);
+  }
+  std::vector<std::string> errors;
+  const auto moves = Rs274MovesOfEach(texts, ZeroDiameterToolTable(), errors);
+  Drawing big{DrawingLimits{30000, 8999}};
+  ASSERT_TRUE(big.Allocate());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const LinuxCncSample& sample = kLinuxCncSamples[i];
+    ASSERT_TRUE(moves[i]) << sample.path << ": " << errors[i];
+    big.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(texts[i], big);
+    const std::string difference = !ui.messages.empty() ? "said " + ui.messages[0].text : CompareWithRs274(*moves[i], big);
+    if (sample.differs == nullptr) EXPECT_TRUE(difference.empty()) << sample.path << ": " << difference;
+    else EXPECT_FALSE(difference.empty()) << sample.path << " now reads as rs274 runs it, not: " << sample.differs;
+  }
+}
+
 // A program that sets numbered and named parameters and computes its coordinates in brackets
 // (LinuxCNC's way) is drawn where rs274 moves the tool; it once read every such word as 0 and
 // ended with "ＮＣファイルに移動指令がありません". A block's settings take effect after the
 // block, as LinuxCNC reads them.
 TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
   if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
-  const struct {
-    const char* name;
-    const char* program;
-  } cases[] = {
-      {"numbered", "G21 G90 F100\n#1=10\n#2=[#1*2] #1=3\nG0 X#1 Y0\nG1 X#2 Y[#1+#2/4]\nG1 X-#1 Y-[#2-5]\nM2\n"},
-      {"named and indirect", "G21 F100\n#<width>=12.5\n#5=7\n#7=2\nG1 X#<width> Y##5\nG1 X[#<width>*2] Y[10 MOD 4]\nM2\n"},
-      {"functions", "G21 F100\n#1=30\nG1 X[10*COS[#1]] Y[10*SIN[#1]]\nG1 X[ABS[-4]+SQRT[9]] Y[ATAN[1]/[1]]\n"
-                    "G1 X[FIX[2.7]+FUP[0.2]+ROUND[1.5]] Y[2**3]\nG2 X[#1/3] Y0 R[#1/6]\nM2\n"},
-      {"inches", "G20 F10\n#1=0.5\nG1 X#1 Y[#1*2]\nG3 X0 Y0 I[-#1/2] J[-#1]\nM2\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadAsRs274Runs(c.program, d, ui), "") << c.name;
+  ExpectEachReadAsRs274Runs(
+      {
+        {"numbered", "G21 G90 F100\n#1=10\n#2=[#1*2] #1=3\nG0 X#1 Y0\nG1 X#2 Y[#1+#2/4]\nG1 X-#1 Y-[#2-5]\nM2\n"},
+        {"named and indirect", "G21 F100\n#<width>=12.5\n#5=7\n#7=2\nG1 X#<width> Y##5\nG1 X[#<width>*2] Y[10 MOD 4]\nM2\n"},
+        {"functions", "G21 F100\n#1=30\nG1 X[10*COS[#1]] Y[10*SIN[#1]]\nG1 X[ABS[-4]+SQRT[9]] Y[ATAN[1]/[1]]\n"
+                      "G1 X[FIX[2.7]+FUP[0.2]+ROUND[1.5]] Y[2**3]\nG2 X[#1/3] Y0 R[#1/6]\nM2\n"},
+        {"inches", "G20 F10\n#1=0.5\nG1 X#1 Y[#1*2]\nG3 X0 Y0 I[-#1/2] J[-#1]\nM2\n"},
+      },
+      d, ui);
 }
 
 // A program's O-word flow is drawn as rs274 runs it: subroutines with their arguments, local
@@ -355,65 +501,63 @@ TEST_F(NcReader, ParametersAndExpressionsAreEvaluatedAsRs274Does) {
 // where they were defined and the else branch that never runs.
 TEST_F(NcReader, OWordFlowIsDrawnAsRs274RunsIt) {
   if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
-  const struct {
-    const char* name;
-    const char* program;
-  } cases[] = {
-      {"every kind of flow word",
-       "G21 G90 F100\n"
-       "o100 sub\n  G1 X[#1] Y[#2]\n  G1 X[#1+#3] Y#2\no100 endsub\n"
-       "#<i> = 0\n"
-       "o101 while [#<i> LT 4]\n  o100 call [#<i>*10] [5] [4]\n  #<i> = [#<i> + 1]\no101 endwhile\n"
-       "o102 if [#<i> EQ 4]\n  G1 X0 Y20\no102 else\n  G1 X29.5 Y20\no102 endif\n"
-       "o103 repeat [2.5]\n  G91 G1 X5\n  G2 X5 Y0 R2.5\no103 endrepeat\n"
-       "G90\n"
-       "o104 do\n  G1 X[#<i>*3] Y-5\n  #<i> = [#<i> - 1]\no104 while [#<i> GT 0]\n"
-       "M2\n"},
-      {"scopes and return values",
-       "G21 G90 F100\n#1 = 7\n#<x> = 3\n"
-       "o<corner> call [2] [4]\nG1 X#1 Y#<x>\nG1 X#<_value> Y#<_depth>\n"
-       "o<corner> call [6] [1]\nG1 X#<_value> Y#<_depth>\n"
-       "M2\n"
-       "o<corner> sub\n  #<x> = [#1 * 10]\n  #<_depth> = [#<_depth> + 1]\n  o<side> call [#<x>]\n"
-       "  G1 X#<x> Y#2\no<corner> endsub [#<_value> + 1]\n"
-       "O<Side> SUB\n  o10 if [#1 GT 50]\n    G1 X1 Y1\n  o10 elseif [#1 GT 10]\n    G1 X#1 Y2\n"
-       "  o10 else\n    G1 X3 Y3\n  o10 endif\n  o<side> return [#1 / 2]\n  G1 X99 Y99\no<side> endsub\n"},
-      {"break, continue and recursion",
-       "G21 G90 F100\n#1 = 0\n"
-       "o1 while [#1 LT 10]\n  #1 = [#1 + 1]\n"
-       "  o2 if [#1 EQ 2]\n    o1 continue\n  o2 endif\n"
-       "  o3 if [#1 EQ 5]\n    o1 break\n  o3 endif\n"
-       "  #2 = 0\n  o4 while [#2 LT #1]\n    G1 X[#1*10+#2] Y[#2]\n    #2 = [#2 + 1]\n  o4 endwhile\n"
-       "o1 endwhile\n"
-       "#3 = 0\n"
-       "o7 do\n  #3 = [#3 + 1]\n"
-       "  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
-       "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n"
-       "  G1 X#3 Y-10\n"
-       "o7 while [#3 LT 10]\n"
-       "o5 sub\n  G1 X[-#1] Y[#1]\n  o6 if [#1 GT 1]\n    o5 call [#1 - 1]\n  o6 endif\n"
-       "  G1 X[-#1] Y[-#1]\no5 endsub\n"
-       "N10 o5 call [4]\n"
-       "M2\n"},
-      // LinuxCNC's own rules, as its interpreter has them: a continue skips to the next O-word
-      // of its label (here a break), a break out of a while leaves a mark that ends the next do
-      // loop after one pass, and a continue in a do loop one that sends a later break round
-      // its loop again.
-      {"a continue skips to the next word of its label",
-       "G21 G90 F100\n#3 = 0\n"
-       "o7 do\n  #3 = [#3 + 1]\n  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
-       "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n  G1 X#3 Y-10\no7 while [#3 LT 10]\n"
-       "G1 X0 Y0\nM2\n"},
-      {"a break's mark ends the next do loop",
-       "G21 G90 F100\no1 while [1]\n  G1 X1\n  o1 break\no1 endwhile\n"
-       "#2 = 0\no2 do\n  #2 = [#2 + 1]\n  G1 Y#2\no2 while [#2 LT 3]\nM2\n"},
-      {"a continue's mark sends a break round",
-       "G21 G90 F100\n#1 = 0\n"
-       "o1 do\n  #1 = [#1 + 1]\n  o3 if [#1 EQ 1]\n    o1 continue\n  o3 endif\no1 while [#1 LT 2]\n"
-       "#2 = 0\no2 while [#2 LT 5]\n  #2 = [#2 + 1]\n  G1 X#2\n"
-       "  o4 if [#2 EQ 2]\n    o2 break\n  o4 endif\no2 endwhile\nG1 Y1\nM2\n"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReadAsRs274Runs(c.program, d, ui), "") << c.name;
+  ExpectEachReadAsRs274Runs(
+      {
+        {"every kind of flow word",
+         "G21 G90 F100\n"
+         "o100 sub\n  G1 X[#1] Y[#2]\n  G1 X[#1+#3] Y#2\no100 endsub\n"
+         "#<i> = 0\n"
+         "o101 while [#<i> LT 4]\n  o100 call [#<i>*10] [5] [4]\n  #<i> = [#<i> + 1]\no101 endwhile\n"
+         "o102 if [#<i> EQ 4]\n  G1 X0 Y20\no102 else\n  G1 X29.5 Y20\no102 endif\n"
+         "o103 repeat [2.5]\n  G91 G1 X5\n  G2 X5 Y0 R2.5\no103 endrepeat\n"
+         "G90\n"
+         "o104 do\n  G1 X[#<i>*3] Y-5\n  #<i> = [#<i> - 1]\no104 while [#<i> GT 0]\n"
+         "M2\n"},
+        {"scopes and return values",
+         "G21 G90 F100\n#1 = 7\n#<x> = 3\n"
+         "o<corner> call [2] [4]\nG1 X#1 Y#<x>\nG1 X#<_value> Y#<_depth>\n"
+         "o<corner> call [6] [1]\nG1 X#<_value> Y#<_depth>\n"
+         "M2\n"
+         "o<corner> sub\n  #<x> = [#1 * 10]\n  #<_depth> = [#<_depth> + 1]\n  o<side> call [#<x>]\n"
+         "  G1 X#<x> Y#2\no<corner> endsub [#<_value> + 1]\n"
+         "O<Side> SUB\n  o10 if [#1 GT 50]\n    G1 X1 Y1\n  o10 elseif [#1 GT 10]\n    G1 X#1 Y2\n"
+         "  o10 else\n    G1 X3 Y3\n  o10 endif\n  o<side> return [#1 / 2]\n  G1 X99 Y99\no<side> endsub\n"},
+        {"break, continue and recursion",
+         "G21 G90 F100\n#1 = 0\n"
+         "o1 while [#1 LT 10]\n  #1 = [#1 + 1]\n"
+         "  o2 if [#1 EQ 2]\n    o1 continue\n  o2 endif\n"
+         "  o3 if [#1 EQ 5]\n    o1 break\n  o3 endif\n"
+         "  #2 = 0\n  o4 while [#2 LT #1]\n    G1 X[#1*10+#2] Y[#2]\n    #2 = [#2 + 1]\n  o4 endwhile\n"
+         "o1 endwhile\n"
+         "#3 = 0\n"
+         "o7 do\n  #3 = [#3 + 1]\n"
+         "  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
+         "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n"
+         "  G1 X#3 Y-10\n"
+         "o7 while [#3 LT 10]\n"
+         "o5 sub\n  G1 X[-#1] Y[#1]\n  o6 if [#1 GT 1]\n    o5 call [#1 - 1]\n  o6 endif\n"
+         "  G1 X[-#1] Y[-#1]\no5 endsub\n"
+         "N10 o5 call [4]\n"
+         "M2\n"},
+        // LinuxCNC's own rules, as its interpreter has them: a continue skips to the next O-word
+        // of its label (here a break), a break out of a while leaves a mark that ends the next do
+        // loop after one pass, and a continue in a do loop one that sends a later break round
+        // its loop again.
+        {"a continue skips to the next word of its label",
+         "G21 G90 F100\n#3 = 0\n"
+         "o7 do\n  #3 = [#3 + 1]\n  o8 if [#3 EQ 2]\n    o7 continue\n  o8 endif\n"
+         "  o9 if [#3 EQ 4]\n    o7 break\n  o9 endif\n  G1 X#3 Y-10\no7 while [#3 LT 10]\n"
+         "G1 X0 Y0\nM2\n"},
+        {"a break's mark ends the next do loop",
+         "G21 G90 F100\no1 while [1]\n  G1 X1\n  o1 break\no1 endwhile\n"
+         "#2 = 0\no2 do\n  #2 = [#2 + 1]\n  G1 Y#2\no2 while [#2 LT 3]\nM2\n"},
+        {"a continue's mark sends a break round",
+         "G21 G90 F100\n#1 = 0\n"
+         "o1 do\n  #1 = [#1 + 1]\n  o3 if [#1 EQ 1]\n    o1 continue\n  o3 endif\no1 while [#1 LT 2]\n"
+         "#2 = 0\no2 while [#2 LT 5]\n  #2 = [#2 + 1]\n  G1 X#2\n"
+         "  o4 if [#2 EQ 2]\n    o2 break\n  o4 endif\no2 endwhile\nG1 Y1\nM2\n"},
+      },
+      d, ui);
 }
 
 /// A random program of LinuxCNC's O-word flow that ends: subroutines (the later calling the
@@ -595,13 +739,78 @@ TEST_F(NcReader, G92OffsetsAndTheProgramsEndAreAsRs274RunsThem) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// G92 makes the axes it names stand where it says and leaves the others as they were, as rs274
+// runs it. A G92 naming some axes set the others to 0 as well: after G0 X10. Y10. and G92 X0.
+// the next move was drawn from (0, 0) instead of (0, 10), and the G92 Z of this program's own
+// MILL programs moved every later move by the tool's X-Y position.
+TEST_F(NcReader, G92NamingSomeAxesKeepsTheOthersAsRs274Does) {
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ExpectEachReadAsRs274Runs(
+      {
+        {"X only", "G21 G90 F100\nG0 X10. Y10.\nG92 X0.\nG1 X5. Y15.\nM2\n"},
+        {"Y only", "G21 G90 F100\nG0 X10. Y10.\nG92 Y100.\nG1 X5.\nG1 Y90.\nM2\n"},
+        {"Z only, as this program's MILL posts write it", "G21 G90 F100\nG0 X10. Y20.\nG1 X30.\nG92 Z100.\nG1 Y40.\nM2\n"},
+        {"one axis after another", "G21 G90 F100\nG0 X10. Y10.\nG92 X100.\nG1 Y20.\nG92 Y0\nG1 X90. Y5.\nM2\n"},
+        {"under G91", "G21 G91 F100\nG0 X10. Y10.\nG92 X0\nG1 X5. Y5.\nG90 G1 X0 Y0\nM2\n"},
+        {"with a move in the next block by arc", "G21 G90 F100\nG0 X10. Y0\nG92 X0\nG2 X10. Y0 I5. J0\nM2\n"},
+        {"taken back by G92.1", "G21 G90 F100\nG0 X10. Y10.\nG92 X0\nG1 Y0\nG92.1\nG1 X0 Y0\nM2\n"},
+      },
+      d, ui);
+}
+
+// LinuxCNC's polar words are drawn where rs274 moves: @ the distance and ^ the angle in
+// degrees, from the program zero under G90 and added to the tool's own under G91, a word not
+// given keeping the tool's; arcs end where their polar words say. They were skipped as no
+// letters, so that LinuxCNC's polar sample drew 2 of its 27 moves without a word.
+TEST_F(NcReader, PolarWordsAreDrawnWhereRs274Moves) {
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ExpectEachReadAsRs274Runs(
+      {
+        {"absolute", "G21 G90 F100\nG0 @10. ^90.\nG1 @10. ^0\nG1 @5 ^-135\nM2\n"},
+        {"a word not given keeps the tool's", "G21 G90 F100\nG1 @10. ^30\nG1 ^120\nG1 @4\nM2\n"},
+        {"incremental", "G21 F100\nG1 @.5 ^90\nG91 @.5 ^90\n@.5 ^90\n^90\n^-45\nG90 G0 X0 Y0\nM2\n"},
+        {"arcs", "G21 G90 F100\nG1 @3 ^45\nG3 @3 ^135 I-2.12132 J-2.12132\nG2 @3 ^45 R3\nG91 G3 ^90 R-3\nM2\n"},
+        {"inches", "G20 G90 F10\nG1 @1. ^30.\nG91 G1 @.5\nM2\n"},
+        {"expressions", "G21 G90 F100\n#1=8\n#2=60\nG1 @#1 ^[#2/2]\nG1 @[#1*2] ^#2\nM2\n"},
+        {"after a G92", "G21 G90 F100\nG0 X10. Y10.\nG92 X0 Y0\nG1 @5 ^90\nM2\n"},
+        {"a hole circle", "G21 G90 F100\no1 repeat [6]\n#1=[#1+60]\nG0 @20 ^#1\nG1 Z-1\nG0 Z1\no1 endrepeat\nM2\n"},
+      },
+      d, ui);
+}
+
+// A drilling cycle goes from hole to hole at rapid, whatever motion was in force before it, and
+// under G91 as many times as its L word says; G80 or a motion code ends it. LinuxCNC's hole
+// circles (polar.ngc, hole-circle.ngc) drew their first hole only, and holes drilled after a G01
+// were drawn as cuts.
+TEST_F(NcReader, DrillingCyclesMoveAtRapidAndRepeatAsRs274Runs) {
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ExpectEachReadAsRs274Runs(
+      {
+        {"after a cut", "G21 G90 F100\nG1 X5. Y5.\nG81 X10. Y0 R1. Z-2.\nX20.\nY10.\nG80\nG1 X0\nM2\n"},
+        {"repeated under G91", "G21 G90 F100\nG0 X1. Y1.\nG91 G81 X5. Y2. R1. Z-2. L4\nG90 G0 X0 Y0\nM2\n"},
+        {"repeated under G90 in one place", "G21 G90 F100\nG82 X3. Y4. R1. Z-2. P1 L3\nG0 X0 Y0\nM2\n"},
+        {"polar repeats", "G21 G90 F100\nG0 X10. Y0\nG91 G83 ^30 R1. Z-2. Q.5 L12\nG90 G0 X0 Y0\nM2\n"},
+        {"ended by a motion code", "G21 G90 F100\nG98 G73 X2. Y2. R1. Z-2. Q.5\nG1 X5.\nY5.\nM2\n"},
+      },
+      d, ui);
+  // An L that asks for more holes than the drawing holds fills it and stops there.
+  d.Reset();
+  ui.messages.clear();
+  ReadNcProgramText("G91 G81 X1. R1. Z-1. L1000000000\n", d);
+  EXPECT_EQ(d.Count(), d.Limits().entityLimit);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, kCapacityExceededText);
+}
+
 // What the reader cannot evaluate (a named parameter never set, a division by zero, brackets
 // left open) is said once and its block is left out, never drawn as 0; the blocks around it are
 // drawn as ever. An O-word the reader cannot follow is left out with all it governs, and where
 // LinuxCNC stops the program with an error (a break outside a loop, a continue of a repeat,
 // calls nested too deep) the read stops there too: an if or a loop whose condition could not
 // be evaluated was drawn with every branch (the else that never runs among them), and the flow
-// words in error were passed over as if they were not there.
+// words in error were passed over as if they were not there. A block that mixes polar words
+// with X or Y, or turns the tool's angle under G91 where it stands on the program zero, has no
+// end point LinuxCNC accepts either.
 TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
   const struct {
     const char* name;
@@ -621,6 +830,9 @@ TEST_F(NcReader, WhatCannotBeEvaluatedIsSaidOnceAndItsBlockLeftOut) {
       {"break outside a loop", "G1 X5.\nG1 Y5.\no1 break\nG1 X50.\n", 2, {5, 0, 5, 5}},
       {"continue of a repeat", "G1 X5.\nG1 Y5.\no1 repeat [2]\no1 continue\nG1 X9.\no1 endrepeat\n", 2, {5, 0, 5, 5}},
       {"calls nested too deep", "o1 sub\nG91 G1 X1.\no1 call\no1 endsub\no1 call\nG1 Y5.\n", 9, {8, 0, 9, 0}},
+      {"polar and X", "G90 G1 X5.\nG1 X9. @3. ^0\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"polar and Y", "G90 G1 X5.\nG1 @3. Y9.\nG1 Y5.\n", 2, {5, 0, 5, 5}},
+      {"polar under G91 at the zero", "G91 G1 @5. ^90.\nG90 G1 X5.\n", 1, {0, 0, 5, 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,8 +5,9 @@
 
 #include <numbers>
 
-#include "../support/MissingTool.h"
 #include "CutRunFixture.h"
+#include "HalfTurnShapes.h"
+#include "NeedRs274.h"
 #include "Rs274Check.h"
 #include "document/DocumentTolerance.h"
 
@@ -59,7 +60,7 @@ class Rs274Check : public CutRunTest {
 };
 
 TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
-  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ORVEL_NEED_RS274();
   const PostCase cases[] = {
       {"plain", true, false, false, false, false, false, false, false, 0, 0},
       {"bridges", true, false, true, false, true, true, false, false, 1, 0.3},
@@ -105,12 +106,84 @@ TEST_F(Rs274Check, SavedProgramsInterpretAsTheJournalRecordedThem) {
   }
 }
 
+// An arc written with an R word leaves its centre to the control, which finds it from the
+// rounded end points: near half a turn a hair of rounding moves it far. The CUT writers write
+// every arc within 0.35 rad of half a turn as two halves, so that rs274 puts each arc's centre
+// where the journal has it (0.005 mm) for a turned slot cut as a contour from near the end of
+// one of its ends (a half turn, and the bridge left of that end: a half turn less 0.1) and lone
+// arcs of half a turn, a little less and a little more, all off the number grid; the arcs
+// of the cut-off program (the bridge backwards) lie on the drawn centre too. As one block each,
+// the slot's far end came 0.05 mm off.
+TEST_F(Rs274Check, ArcsNearAHalfTurnWithRWordsKeepTheirCentres) {
+  ORVEL_NEED_RS274();
+  constexpr double pi = std::numbers::pi;
+  const Point2 origin{-30.0003, -30.0007};
+  const std::vector<test::WallPiece> slot =
+      test::SlotPieces({20.1234, 30.4321}, 37.77, 8.0007, 0.37);
+  const std::int32_t slotEnd = test::DrawPieces(d(), slot) + 3;  // about {20.1234, 30.4321}
+  const std::vector<test::WallPiece> less =
+      test::ArcAndChordPieces({120.3779, 30.1113}, 20.0013, pi - 0.05, -1.17);
+  const std::vector<test::WallPiece> more =
+      test::ArcAndChordPieces({220.3779, 30.1113}, 20.0013, pi + 0.05, 0.73);
+  const std::int32_t lessArc = test::DrawPieces(d(), {less[1]});
+  const std::int32_t moreArc = test::DrawPieces(d(), {more[1]});
+  const std::vector<test::WallPiece> half =
+      test::ArcAndChordPieces({320.1234, 30.4321}, 8.0007, pi, 0.37);
+  const std::int32_t halfArc = test::DrawPieces(d(), {half[1]});
+  w->ZoomExtents();
+  w->Redraw(false);  // the trace takes only elements the last draw showed
+  CutPostRecord& post = TheCutPost();
+  post.ParmROut = 1;
+  post.ParmDivOut = 1;
+  post.ParmStopLength = 30;  // more than the end's half turn: the bridge is the end up to the start
+  const Point2 c = slot[3].c;
+  for (const bool compensation : {false, true}) {
+    SCOPED_TRACE(compensation ? "compensation" : "no compensation");
+    post.ParmOfset = compensation;
+    StartRun(origin.x, origin.y);
+    // Inside the end, 0.1 rad before the end of its counter-clockwise travel.
+    const Point2 approach = test::OnCircle(c, 4, 0.37 + 1.5 * pi - 0.1);
+    Pick(slotEnd, approach.x, approach.y);
+    Point(approach.x, approach.y);
+    StartCommand(*w, kCutSingleElement);
+    Pick(lessArc, less[1].a.x, less[1].a.y);
+    StartCommand(*w, kCutSingleElement);
+    Pick(moreArc, more[1].b.x, more[1].b.y);
+    StartCommand(*w, kCutSingleElement);
+    Pick(halfArc, half[1].b.x, half[1].b.y);
+    ASSERT_EQ(TheCamRunState().OperationCount, 4) << ::testing::PrintToString(ui.Texts());
+    std::string cutOff;
+    for (const std::string& line : WorkText(TheCutOffWorkFile())) cutOff += line + "\n";
+    const auto journal = test::ReadBytes(folder / "WORK" / "CTPT.DAT");
+    const std::vector<std::string> program =
+        EndRun(compensation ? "halfturn_comp.nc" : "halfturn.nc");
+    std::string text;
+    for (const std::string& line : program) text += line + "\n";
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(text), error);
+    ASSERT_TRUE(moves) << error;
+    EXPECT_EQ(
+        nccheck::CompareMoves(*moves, nccheck::JournalMoves(journal, origin.x, origin.y), 0.005),
+        "")
+        << text;
+    const auto offMoves = nccheck::Rs274Moves(nccheck::PrepareForRs274(cutOff), error);
+    ASSERT_TRUE(offMoves) << error;
+    int arcs = 0;
+    for (const nccheck::Move& m : *offMoves) {
+      if (m.kind < 2) continue;
+      ++arcs;
+      EXPECT_LE(Distance({m.cx, m.cy}, {c.x - origin.x, c.y - origin.y}), 0.005) << cutOff;
+    }
+    EXPECT_GE(arcs, 1) << cutOff;
+  }
+}
+
 // The two compensation start-ups on a pocket entered straight along the normal of its bottom
 // side: rs274's own ends the entry a tool radius (5 mm) ahead of the start, square to the entry,
 // and cuts the side from there; the other ends it square to the side at the start and cuts the
 // side whole. The move rs274 is given to play the other is not among the moves.
 TEST(Rs274StartUp, TheEntryEndsSquareToTheEntryOrToTheNextBlock) {
-  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ORVEL_NEED_RS274();
   const std::string program =
       "G90G00X70.0Y30.0\nG01Z-5.0F100\nG41G01X70.0Y20.0D 1F200\nX100.0Y20.0\nX100.0Y60.0\nX40.0Y60.0\n"
       "X40.0Y20.0\nX70.0Y20.0\nG40X70.0Y30.0\nG00Z100.0\n";

@@ -1,11 +1,12 @@
 // The contour search: direction by the clicked side (and reversed in a right-turn CAM run),
 // closing, open ends and gaps, branch choice by click and by Esc, the limits of the list and
-// of the candidate table, what never joins a chain, leader notes on traced lines, and the
-// 52-byte segment record.
+// of the candidate table, what never joins a chain, leader notes on traced lines, a trace that
+// follows the drawing out of the view, and the 52-byte segment record.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "ContourFixture.h"
 
@@ -162,7 +163,6 @@ TEST_F(ContourSearch, AChainRunningIntoALoopEnds) {
 
 TEST_F(ContourSearch, ElementsThatCannotJoinAreLeftOut) {
   const std::int32_t first = Line(0, 0, 10, 0);
-  d().AddLine(false, 10, 0, 10, 10);  // not drawn by the last draw
   const std::int32_t erased = Line(10, 0, 10, -10);
   d().State(erased).Set(EntityState::kErased, true);
   Circle(20, 0, 10);
@@ -185,6 +185,47 @@ TEST_F(ContourSearch, AChainStartedOnAnotherPageFollowsThatPage) {
   ASSERT_EQ(Trace(a, 5, 1), 1);
   ASSERT_EQ(List().Count(), 2);
   EXPECT_EQ(List()[1].entity, b);
+}
+
+// The trace follows the drawing, not the view: a closed rectangle reaching out of the window,
+// or with a side appended and not drawn yet, traces closed at any zoom, and a leader note on a
+// side out of the view is its reference all the same. It took only what the last draw showed,
+// so that a rectangle 80 mm tall was open at zoom 1 and closed at zoom 0.8. Notes hidden by
+// the notes switch still take no part.
+TEST_F(ContourSearch, AContourTracesTheDrawingWhateverTheViewShows) {
+  const std::int32_t first = Rectangle(0, 0, 50, 400);
+  d().AddLine(false, 0, 400, -20, 420);  // a spur appended without drawing: a branch to choose
+  EntityGeometry note;
+  note.SetF(0, 80);
+  note.SetF(1, 380);
+  note.SetF(2, 50);  // leader point on the right side, high above the view
+  note.SetF(3, 390);
+  note.SetI(4, -1);
+  const std::int32_t leader = d().AddText(kEntityLeaderNote, true, note);
+  for (const double zoom : {1.0, 0.8}) {
+    SCOPED_TRACE(zoom);
+    ASSERT_TRUE(SetZoom(w->transform(), zoom));
+    w->Redraw(false);
+    ASSERT_FALSE(d().State(first + 2).Has(EntityState::kDrawn)) << "the top side lies out of the view";
+    headless->render.notesShown = true;
+    ASSERT_EQ(SeekContour(*w, first, 25, 1, true), 1);
+    RunContourTrace(*w);
+    // The spur and the left side meet the top side's end: the choice is offered.
+    ASSERT_EQ(Tracing().state, kTraceChoosing);
+    w->session().cursorPoint = {0, 200};
+    ASSERT_TRUE(PickContourDirection(*w));
+    EXPECT_EQ(Tracing().result, kTraceClosed);
+    ASSERT_EQ(List().Count(), 4);
+    EXPECT_EQ(List()[1].reference, leader);
+    // With the notes switched off the note is no reference.
+    headless->render.notesShown = false;
+    ASSERT_EQ(SeekContour(*w, first, 25, 1, true), 1);
+    RunContourTrace(*w);
+    w->session().cursorPoint = {0, 200};
+    ASSERT_TRUE(PickContourDirection(*w));
+    ASSERT_EQ(List().Count(), 4);
+    EXPECT_EQ(List()[1].reference, -1);
+  }
 }
 
 // A T-junction offers both continuations in the hit colour with the prompt; the click nearer
@@ -344,6 +385,29 @@ TEST(ContourSegmentRecord, EncodesToTheFiftyTwoByteLayout) {
   EXPECT_TRUE(std::equal(onePointFive.begin(), onePointFive.end(), bytes.begin() + 12));
   EXPECT_TRUE(std::equal(three.begin(), three.end(), bytes.begin() + 44));
   EXPECT_EQ(ContourSegment::Decode(bytes), s);
+}
+
+// A list's slots hold the unused segment until they are written, whether the list has made its
+// room yet or not (it makes it at the first write, so that a window that never traces keeps
+// none): a slot read or a count set before any write sees what it always saw.
+TEST(ContourListSlots, UnwrittenSlotsReadAsUnusedBeforeAndAfterTheFirstWrite) {
+  const ContourList fresh;
+  EXPECT_EQ(fresh.Count(), 0);
+  EXPECT_TRUE(fresh.Segments().empty());
+  EXPECT_EQ(fresh[kContourListCapacity - 1], ContourSegment{});
+  ContourList list;
+  list.SetCount(3);
+  EXPECT_EQ(list.Count(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(std::as_const(list)[i], ContourSegment{});
+  ASSERT_EQ(list.Segments().size(), 3u);
+  EXPECT_EQ(list.Segments()[2], ContourSegment{});
+  list.SetCount(0);
+  ASSERT_TRUE(list.Append(LineSegment({0, 0}, {1, 0}, 7)));
+  EXPECT_EQ(list.Count(), 1);
+  EXPECT_EQ(list[0].entity, 7);
+  EXPECT_EQ(std::as_const(list)[1], ContourSegment{});
+  list[5].entity = 9;  // a slot past the count, written as the work-file readers write them
+  EXPECT_EQ(std::as_const(list)[5].entity, 9);
 }
 
 }  // namespace contour_trace_test

@@ -29,6 +29,8 @@
 #include "../support/MissingTool.h"
 #include "../document/HeadlessWindow.h"
 #include "../importdwg/DwgTestFile.h"
+#include "../support/MissingTool.h"
+#include "EntityDump.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "exchange/CadPanel.h"
@@ -642,6 +644,109 @@ TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {
     ASSERT_NE(it, refs.end());
     JudgeModelRoad("DWG読込み", (dir / p.dwg).string(), it->second);
   }
+}
+
+// Each entity of the drawing as a line of its kind, numbers and texts.
+std::vector<std::string> Dumped(const Drawing& d) {
+  std::vector<std::string> out;
+  for (std::int32_t i = 0; i < d.Count(); ++i) {
+    const EntityDump e = DumpEntity(d, i);
+    std::ostringstream o;
+    o << e.kind << " " << e.lineType;
+    for (const double v : e.values) o << " " << v;
+    for (const std::string& t : e.texts) o << " [" << t << "]";
+    out.push_back(o.str());
+  }
+  return out;
+}
+
+// Entities that follow a POLYLINE, or an INSERT with attributes, whose SEQEND is missing come
+// in on both roads as ezdxf reads the file with the SEQEND put back: the polyline or reference
+// ends at the first entity that is none of its VERTEXs or ATTRIBs. ezdxf itself refuses such a
+// file; both roads once dropped everything up to the next SEQEND (the ordinary road up to the
+// end of the file) without a word; a SEQEND that comes late then ends no section.
+TEST(ImportedGeometry, EntitiesAfterAMissingSeqendComeInAsIfItWereThere) {
+  // "@" marks where the SEQEND belongs, "#" where a damaged file has it instead.
+  const std::string vertices = "0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n10\n20\n0\n"
+                               "0\nVERTEX\n8\n0\n10\n10\n20\n5\n";
+  const std::string polyline = "0\nPOLYLINE\n8\n0\n66\n1\n10\n0\n20\n0\n70\n0\n" + vertices;
+  const std::string line = "0\nLINE\n8\n0\n10\n0\n20\n20\n11\n30\n21\n20\n";
+  const std::string circle = "0\nCIRCLE\n8\n0\n10\n50\n20\n50\n40\n4\n";
+  const std::string block = "0\nBLOCK\n8\n0\n2\nB\n70\n2\n10\n0\n20\n0\n" + line +
+                            "0\nATTDEF\n8\n0\n10\n0\n20\n0\n40\n1\n1\nd\n3\np\n2\nTAG\n70\n0\n"
+                            "0\nENDBLK\n8\n0\n";
+  const std::string insert = "0\nINSERT\n8\n0\n66\n1\n2\nB\n10\n100\n20\n0\n"
+                             "0\nATTRIB\n8\n0\n10\n100\n20\n0\n40\n1\n1\nv\n2\nTAG\n70\n0\n";
+  const struct {
+    const char* name;
+    std::string blocks, entities;
+  } cases[] = {
+      {"a polyline followed by a line and a circle", block, polyline + "@" + line + circle},
+      {"a polyline last in its section", block, line + polyline + "@"},
+      {"a polyline followed by a reference with attributes", block,
+       polyline + "@" + insert + "0\nSEQEND\n8\n0\n" + circle},
+      {"a reference with attributes followed by a line", block, insert + "@" + line + circle},
+      {"a polyline whose SEQEND comes after the next line", block,
+       polyline + "@" + line + "#" + circle},
+      {"a polyline last in its block",
+       block + "0\nBLOCK\n8\n0\n2\nP\n70\n0\n10\n0\n20\n0\n" + polyline + "@0\nENDBLK\n8\n0\n",
+       "0\nINSERT\n8\n0\n2\nP\n10\n0\n20\n-50\n" + line + circle},
+  };
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("orvel_missing_seqend_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  auto file = [](const std::string& blocks, const std::string& entities) {
+    return "0\nSECTION\n2\nBLOCKS\n" + blocks + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+           "0\nENDSEC\n0\nEOF\n";
+  };
+  const std::string seqend = "0\nSEQEND\n8\n0\n";
+  // The file as damaged (whole: as mended).
+  auto replaced = [&](std::string text, bool whole) {
+    for (const char mark : {'@', '#'}) {
+      const std::string by = (mark == '@') == whole ? seqend : "";
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, 1, by);
+    }
+    return text;
+  };
+  std::vector<std::string> damaged, mended;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    damaged.push_back((folder / ("damaged" + std::to_string(k) + ".dxf")).string());
+    mended.push_back((folder / ("mended" + std::to_string(k) + ".dxf")).string());
+    std::ofstream(damaged[k], std::ios::binary)
+        << file(replaced(cases[k].blocks, false), replaced(cases[k].entities, false));
+    std::ofstream(mended[k], std::ios::binary)
+        << file(replaced(cases[k].blocks, true), replaced(cases[k].entities, true));
+  }
+  const std::map<std::string, Reference> refs = ReadWithEzdxf(mended);
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    const auto it = refs.find(mended[k]);
+    ASSERT_NE(it, refs.end());
+    ASSERT_FALSE(it->second.required.lines.empty());
+    JudgePanelRoad(damaged[k], it->second);
+    JudgeModelRoad("DXF救済読込み", damaged[k], it->second);
+    // Texts as well (the attributes of a reference): the same drawing as with the SEQEND.
+    std::vector<std::string> drawn[2][2];
+    for (int road = 0; road < 2; ++road)
+      for (int whole = 0; whole < 2; ++whole) {
+        const std::string& path = whole ? mended[k] : damaged[k];
+        if (road == 0) {
+          Drawing d{kRoomy, DrawingSettings{}};
+          ImportThroughPanel(path, d);
+          drawn[road][whole] = Dumped(d);
+        } else {
+          HeadlessWindow w{kRoomy};
+          ASSERT_TRUE(w.Create());
+          ImportWithDrawingModel(w.form, path, false);
+          drawn[road][whole] = Dumped(w.form.drawing());
+        }
+      }
+    EXPECT_EQ(drawn[0][0], drawn[0][1]) << "DXF読込み";
+    EXPECT_EQ(drawn[1][0], drawn[1][1]) << "DXF救済読込み";
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // The rescue road decodes an MTEXT's \U+ codes as ezdxf decodes them, each code its own

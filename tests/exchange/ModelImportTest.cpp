@@ -21,8 +21,10 @@
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
+#include "exchange/CadPanel.h"
 #include "exchange/ImportedValues.h"
 #include "exchange/ModelImport.h"
+#include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
@@ -856,6 +858,46 @@ TEST_F(ModelImportTest, TextsPastTheStringLimitAreLeftOutAndSaidOnceWithTheirCou
     }
     EXPECT_EQ(notes, d.Limits().stringLimit - 1);  // as many as the strings hold
     EXPECT_EQ(message, CountedText(kTextsLeftFormat, kTexts - notes));
+    EXPECT_EQ(ui.Beeps(), 0);
+    EXPECT_TRUE(ui.Messages().empty());
+  }
+}
+
+// With layer expansion, the layer pages an import makes once the drawing's strings are at
+// their limit stay unnamed, and both roads say once how many; each such page once beeped on its
+// own and the import said nothing.
+TEST_F(ModelImportTest, LayerPagesPastTheStringLimitAreSaidOnceWithTheirCount) {
+  constexpr int kLayers = 8, kStrings = 6;  // the pool holds kStrings - 1 names
+  Dxf e;
+  for (int k = 0; k < kLayers; ++k)
+    e.G(0, "LINE").G(8, "L" + std::to_string(k)).G(10, double(k)).G(20, 0.0).G(11, k + 1.0).G(21, 0.0);
+  const std::string path = (folder / "layers.dxf").string();
+  std::ofstream(path, std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n" + e.text + "0\nENDSEC\n0\nEOF\n";
+  for (const bool ordinary : {false, true}) {
+    SCOPED_TRACE(ordinary ? "DXF読込み" : "DXF救済読込み");
+    test::HeadlessWindow w({2000, kStrings});
+    ASSERT_TRUE(w.Create());
+    ScriptedUi ui;
+    InstallUi(&ui);
+    std::string message;
+    if (ordinary) {
+      TCADPanel panel;
+      EXPECT_EQ(panel.ReadDXF(path), "");
+      message = ImportPanelRecords(w.form, panel, true, PanelImportSettings{});
+    } else {
+      message = ImportWithDrawingModel(w.form, path, true);
+    }
+    InstallUi(nullptr);
+    const Drawing& d = w.form.drawing();
+    EXPECT_EQ(d.Count(), kLayers);  // every line on its own page, named or not
+    int named = 0;
+    for (int page = 0; page < kLayers; ++page) {
+      EXPECT_TRUE(d.PageUsed(page)) << page;
+      if (d.Page(page).pageName >= 0) ++named;
+    }
+    EXPECT_EQ(named, kStrings - 1);
+    EXPECT_EQ(message, CountedText(kUnnamedPagesFormat, kLayers - named));
     EXPECT_EQ(ui.Beeps(), 0);
     EXPECT_TRUE(ui.Messages().empty());
   }

@@ -55,5 +55,29 @@ TEST_F(PageLayerNamesTest, ANewImportStartsAtPageZeroWithItsOwnPaper) {
   EXPECT_EQ(other.Page(0).orientation, kPortrait);
 }
 
+// A page made once the drawing's strings are at their limit stays unnamed and is counted for
+// the import's one message; each such page once beeped on its own and was said nowhere else.
+TEST_F(PageLayerNamesTest, PagesPastTheStringLimitStayUnnamedAndAreCountedWithoutABeep) {
+  Drawing small{DrawingLimits{100, 4}, DrawingSettings{}};
+  small.Allocate();
+  small.Reset();
+  const char* layers[] = {"A", "B", "C", "D", "E", "D", "A"};
+  const int pages[] = {0, 1, 2, 3, 4, 3, 0};
+  for (std::size_t k = 0; k < std::size(layers); ++k) {
+    FindOrAddPageByName(small, layers[k], table);
+    EXPECT_EQ(small.CurrentPage(), pages[k]) << layers[k];
+  }
+  // The pool holds stringLimit - 1 strings: three names, then two pages without one.
+  for (int page = 0; page < 5; ++page) {
+    SCOPED_TRACE(page);
+    EXPECT_TRUE(small.PageUsed(page));
+    if (page < 3) EXPECT_EQ(small.GetPoolString(small.Page(page).pageName), layers[page]);
+    else EXPECT_EQ(small.Page(page).pageName, -1);
+  }
+  EXPECT_EQ(table.unnamedPages, 2);  // a page met again is not counted again
+  EXPECT_EQ(ui.Beeps(), 0);
+  EXPECT_TRUE(ui.Messages().empty());
+}
+
 }  // namespace page_layer_names_test
 }  // namespace orvel::test

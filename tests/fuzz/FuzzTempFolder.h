@@ -3,6 +3,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +18,12 @@ inline const std::filesystem::path& TempFolder() {
   // Never destroyed: the exit handler that removes the folder must still find its path, and a
   // static registered for destruction after the handler would be gone before it runs.
   static const std::filesystem::path* const folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvel_fuzz_XXXXXX").string();
+    // In memory where the system has a place for it: the targets write and reopen their files
+    // for every input, and a disk file system flushes each one truncated and closed again.
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    const bool inMemory = std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK) == 0;
+    std::string pattern = ((inMemory ? shm : std::filesystem::temp_directory_path()) / "orvel_fuzz_XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
       std::perror("mkdtemp");
       std::abort();

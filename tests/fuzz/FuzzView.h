@@ -14,14 +14,18 @@
 namespace orvel::fuzz {
 
 struct FuzzView {
-  static constexpr int kWidth = 160;
-  static constexpr int kHeight = 120;
+  // Small: a window is made for every input of some targets, and what a damaged file draws
+  // reaches the pixel code just as well in a few thousand pixels.
+  static constexpr int kWidth = 64;
+  static constexpr int kHeight = 48;
 
   /// Attaches the view to drawing (which must outlive it).
   explicit FuzzView(Drawing& drawing)
       : settings(DefaultRenderSettings()),
         canvas(kWidth, kHeight, settings.penColors[kPenScreen]),
         view(canvas, settings) {
+    // Drawn, not written down: the calls of every input would pile up for the fuzzer's life.
+    canvas.KeepCalls(false);
     view.SetClientSize(kWidth, kHeight);
     view.view.zoom = 1.0;
     view.glyphs = &glyphs;
@@ -42,6 +46,7 @@ struct FuzzWindow {
       : settings(DefaultRenderSettings()),
         canvas(FuzzView::kWidth, FuzzView::kHeight, settings.penColors[kPenScreen]),
         form(canvas, settings, kFuzzLimits, DrawingSettings{}) {
+    canvas.KeepCalls(false);
     form.Resize(FuzzView::kWidth, FuzzView::kHeight);
     form.view().glyphs = &glyphs;
     form.context().glyphs = &glyphs;

@@ -1,9 +1,10 @@
 // Fuzz target of the two DXF imports into a drawing: the input is read as the ordinary import
-// reads it (the viewer panel's reader, whose records are then copied into a drawing) and as the
+// reads it (the viewer panel's reader, whose records are then copied into a drawing) or as the
 // rescue import reads it (from a file into the imported-drawing model, whose entities are then
-// converted into a drawing), each with and without layers as pages, the panel's reader with the
-// budget DXF読込み gives it. Nothing may fault or hang, the drawing never holds more than its
-// limit, and every shape and note appended has finite geometry.
+// converted into a drawing), with or without layers as pages (the input's length chooses one
+// of the four), the panel's reader with the budget DXF読込み gives it. Nothing may fault or
+// hang, the drawing never holds more than its limit, and every shape and note appended has
+// finite geometry.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -50,31 +51,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static ScriptedUi ui;
   InstallUi(&ui);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const std::filesystem::path path = fuzz::TempFolder() / "in.dxf";
-  fuzz::WriteFile(path, std::span(data, size));
   const CurrentAttributes user = TheCurrentAttributes();
-  for (bool expand : {false, true}) {
-    {
-      ui.Clear();
-      fuzz::FuzzWindow window;
-      if (!window.form.FormCreate()) std::abort();
+  // One of the four imports (road and expansion) per input, chosen by its length, so that the
+  // input stays a DXF file as it is and each run costs one import instead of four.
+  const bool expand = size % 2 == 1;
+  const bool panelRoad = size % 4 < 2;
+  {
+    fuzz::FuzzWindow window;
+    if (!window.form.FormCreate()) std::abort();
+    if (panelRoad) {
       TCADPanel panel;
       panel.ImportRecords = kPanelImportBudget * window.form.drawing().Limits().entityLimit;
       (void)ReadPanelDxfText(panel, text);
       ImportPanelRecords(window.form.drawing(), panel, expand, PanelImportSettings{});
-      CheckDrawing(window.form.drawing());
-    }
-    {
-      ui.Clear();
-      fuzz::FuzzWindow window;
-      if (!window.form.FormCreate()) std::abort();
+    } else {
+      const std::filesystem::path path = fuzz::TempFolder() / "in.dxf";
+      fuzz::WriteFile(path, std::span(data, size));
       // The program's own budgets: those of the window's drawing.
       (void)ImportWithDrawingModel(window.form, path.string(), expand);
-      CheckDrawing(window.form.drawing());
     }
-    // Both roads give the user's line type, pen and width back.
-    const CurrentAttributes now = TheCurrentAttributes();
-    if (now.lineType != user.lineType || now.pen != user.pen || now.width != user.width) std::abort();
+    CheckDrawing(window.form.drawing());
   }
+  // Both roads give the user's line type, pen and width back.
+  const CurrentAttributes now = TheCurrentAttributes();
+  if (now.lineType != user.lineType || now.pen != user.pen || now.width != user.width) std::abort();
+  // What the import said goes within the run that said it: an input whose allocations outlive
+  // it is one libFuzzer runs again to look for a leak.
+  ui.Clear();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "FuzzPost.h"
 #include "FuzzTempFolder.h"
 #include "FuzzUndo.h"
 #include "FuzzView.h"
@@ -276,50 +277,22 @@ void DwgSeeds() {
   Seed("dwg_reader", "r12_entities.dwg", r12.Build());
 }
 
-// A new post as the editor stores it, and one with a drill, a tap and a process using both.
+// Each post image as it stands, through the tables and through its editor (fuzz input layout:
+// FuzzPost.h), each cut short, and each with a field of its header and of its first tool or
+// condition changed.
 void PostSeeds() {
-  MillPostEditor editor;
-  editor.SetDefaultPost("NEW.MIL");
-  editor.StorePostSettings();
-  const std::vector<std::uint8_t> fresh = EncodeMillPost(TheMillPost());
-  Seed("post_file", "new.mil", fresh);
-  ToolTableEditor tools(TheMillPost());
-  tools.currentTool = 2;
-  tools.ShowTool();
-  tools.form.toolType = 1;
-  tools.form.dia = "10";
-  tools.form.tCode = tools.form.hCode = "3";
-  tools.form.g1 = "81";
-  tools.form.s[0] = "800";
-  if (!tools.StoreTool()) std::abort();
-  tools.currentTool = 21;
-  tools.ShowTool();
-  tools.form.toolType = 2;
-  tools.form.dia = "6";
-  tools.form.g1 = tools.form.g2 = "84";
-  tools.form.sync = 3;
-  if (!tools.StoreTool()) std::abort();
-  ProcessTableEditor processes(TheMillPost());
-  processes.ShowProcess();
-  processes.form.name = "M6";
-  processes.form.steps[0].toolNo = "3";
-  processes.form.steps[1].toolNo = "22";
-  processes.form.steps[1].macro = "TAP";
-  if (!processes.StoreProcess()) std::abort();
-  Seed("post_file", "tools.mil", EncodeMillPost(TheMillPost()));
-
-  CutPostEditor cut;
-  cut.ClearPost("NEW.CUT");
-  cut.StorePost();
-  Seed("post_file", "new.cut", EncodeCutPost(TheCutPost()));
-  cut.form.name = "SS400";
-  cut.form.blocks[0] = {"%", kHeaderCommentsMarker, "G90"};
-  cut.form.blocks[1] = {"?A"};
-  cut.form.option1 = {"M00\\M01"};
-  cut.form.switches.fill(true);
-  cut.form.limits[0] = "0.5";
-  cut.StorePost();
-  Seed("post_file", "options.cut", EncodeCutPost(TheCutPost()));
+  static const char* const kNames[] = {"new_mil", "tools_mil", "new_cut", "options_cut"};
+  const auto images = fuzz::MakePostImages();
+  for (std::uint8_t i = 0; i < fuzz::kPostImages; ++i) {
+    const std::string name = kNames[i];
+    Seed("post_file", (name + ".post").c_str(), std::vector<std::uint8_t>{i});
+    Seed("post_file", (name + "_editor.post").c_str(), std::vector<std::uint8_t>{static_cast<std::uint8_t>(i | fuzz::kPostEditorFlag)});
+    Seed("post_file", (name + "_cut.post").c_str(),
+         std::vector<std::uint8_t>{static_cast<std::uint8_t>(i | fuzz::kPostCutFlag), 0x10, 0x27, 0});
+    const std::uint8_t big[] = {0xFF, 0xFF, 0xFF, 0x7F};
+    for (const std::uint32_t offset : {std::uint32_t{20}, std::uint32_t{300}, std::uint32_t{2000}})
+      Seed("post_file", (name + "_at" + std::to_string(offset) + ".post").c_str(), fuzz::PostPatchInput(i, offset, big));
+  }
 }
 
 // Scripts that reach every part of the language: declarations, statements, the library,

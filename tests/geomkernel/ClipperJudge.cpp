@@ -6,9 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/curves/GeoArc.h"
 #include "geomkernel/loops/LoopChaining.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopRepairs.h"
@@ -65,15 +69,36 @@ ClipperLib::Path LoopPath(const GeoLoop* loop, double chordError) {
   for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
     const GeoEdge* e = NodeEdge(n);
     const GeoCurve* c = e->curve;
-    const int segs = std::max(1, CurveSegmentCount(c, c->start.t, c->end.t, chordError));
-    for (int i = 0; i < segs; ++i) {
-      const double f = static_cast<double>(i) / segs;
+    auto at = [&](double f) {
       const double t = e->sense > 0 ? c->start.t + f * (c->end.t - c->start.t)
                                     : c->end.t - f * (c->end.t - c->start.t);
-      const CurveParam p{t, static_cast<int>(t)};
       GeoPoint q;
-      CurveEvalPoint(c, p, &q);
-      path.push_back(GridPoint(q));
+      CurveEvalPoint(c, CurveParam{t, static_cast<int>(t)}, &q);
+      return q;
+    };
+    // An arc's parameter runs unevenly along it (deep arcs most of all): each chord is halved
+    // until it lies within the chord error of the circle.
+    const GeoArc* arc = IsArcCurve(c) ? static_cast<const GeoArc*>(c->geometry) : nullptr;
+    const double r = arc && !arc->collapsed ? BulgeArcRadius(*arc) : -1;
+    const int segs = std::max(1, CurveSegmentCount(c, c->start.t, c->end.t, chordError));
+    for (int i = 0; i < segs; ++i) {
+      std::vector<std::pair<double, GeoPoint>> stack = {{static_cast<double>(i + 1) / segs, at(static_cast<double>(i + 1) / segs)}};
+      double f0 = static_cast<double>(i) / segs;
+      GeoPoint p0 = at(f0);
+      path.push_back(GridPoint(p0));
+      while (!stack.empty()) {
+        const auto [f1, p1] = stack.back();
+        const double half = std::hypot(p1.x - p0.x, p1.y - p0.y) / 2;
+        if (r > 0 && half < r && r - std::sqrt(r * r - half * half) > chordError && f1 - f0 > 1e-12) {
+          const double fm = (f0 + f1) / 2;
+          stack.push_back({fm, at(fm)});
+          continue;
+        }
+        stack.pop_back();
+        if (!stack.empty()) path.push_back(GridPoint(p1));
+        f0 = f1;
+        p0 = p1;
+      }
     }
   }
   return path;

@@ -6,6 +6,7 @@
 #include "DxfTestSupport.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfCurves.h"
+#include "importmodel/DxfDimension.h"
 #include "importmodel/DxfLayout.h"
 #include "importmodel/DxfObjects.h"
 #include "importmodel/DxfReader.h"
@@ -183,6 +184,101 @@ TEST(Lookups, BlocksAreFoundByExactNameAsTheSectionChanges) {
   EXPECT_EQ(c.BlockByName("Other"), nullptr);
   TzkDXFBlock* fresh = block("Later");
   EXPECT_EQ(c.BlockByName("Later"), fresh);
+}
+
+// Line types, styles, block records and blocks (by upper-case name) are found as their tables
+// say, the first or the last of a name or handle, while the tables grow and after a Clear. (A
+// lookup is one step however large the table; each once went through all of it.)
+TEST(Lookups, TablesAreFoundByNameAndHandleAsTheyGrow) {
+  Dxf d;
+  d.Section("TABLES").G(0, "TABLE").G(2, "LTYPE");
+  for (const char* name : {"Dash", "DASH", "dot"})
+    d.G(0, "LTYPE").G(2, name).G(70, "0").G(49, 1.0).G(49, -1.0);
+  d.G(0, "ENDTAB").G(0, "TABLE").G(2, "STYLE");
+  for (const char* name : {"Mono", "MONO", "Sans"}) d.G(0, "STYLE").G(2, name).G(70, "0");
+  d.G(0, "ENDTAB").G(0, "TABLE").G(2, "BLOCK_RECORD");
+  for (const auto& [handle, name] :
+       {std::pair{"1A", "*Paper_Space"}, {"1B", "*Paper_Space0"}, {"1A", "Twice"}})
+    d.G(0, "BLOCK_RECORD").G(5, handle).G(2, name);
+  d.G(0, "ENDTAB").EndSection().Section("BLOCKS");
+  for (const char* name : {"Part", "PART", "part"})
+    d.G(0, "BLOCK").G(8, "0").G(2, name).G(70, "0").G(10, 0.0).G(20, 0.0).G(0, "ENDBLK");
+  d.EndSection()
+      .Section("ENTITIES")
+      .G(0, "LINE")
+      .G(8, "0")
+      .G(6, "dash")
+      .G(11, 1.0)
+      .EndSection()
+      .Eof();
+  auto image = LoadDxf(d.Text());
+  TzkDXFConverter& c = *image->GetConverter();
+  ASSERT_EQ(c.GetCount(csLTypes), 3);
+  ASSERT_EQ(c.GetCount(csStyles), 3);
+  ASSERT_EQ(c.GetCount(csBlocks), 3);
+  const struct {
+    const char* name;
+    TzkDXFEntity* found;
+    TzkDXFEntity* want;
+  } cases[] = {
+      {"the first line type of a name, any case", c.LTypeByName("dASH"), c.GetLType(0)},
+      {"a line type of its own name", c.LTypeByName("DOT"), c.GetLType(2)},
+      {"a line type of no name in the table", c.LTypeByName("Dashdot"), nullptr},
+      {"the last style of a name, any case", c.StyleByName("mono"), c.GetStyle(1)},
+      {"a style of its own name", c.StyleByName("sans"), c.GetStyle(2)},
+      {"the first block of an upper-case name", c.BlockByUpperName("pArT"), c.GetBlock(0)},
+      {"a block of no name in the section", c.BlockByUpperName("Parts"), nullptr},
+  };
+  for (const auto& k : cases) EXPECT_EQ(k.found, k.want) << k.name;
+  EXPECT_EQ(FirstEntity<TzkDXFLine>(c)->Lines, &static_cast<TzkDXFLineType*>(c.GetLType(0))->Lines)
+      << "the line type a line names";
+  EXPECT_EQ(c.BlockRecordNameByHandle(0x1A), "*PAPER_SPACE");  // the first of the handle
+  EXPECT_EQ(c.BlockRecordNameByHandle(0x1B), "*PAPER_SPACE0");
+  EXPECT_EQ(c.BlockRecordNameByHandle(0x1C), "");
+  // A style asked for by a name the table lacks joins it, and is then found as any other.
+  TzkDXFStyle* made = c.StyleByName("Serif");
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Name, "SERIF");
+  EXPECT_EQ(c.GetCount(csStyles), 4);
+  EXPECT_EQ(c.StyleByName("serif"), made);
+  EXPECT_EQ(c.StyleByName("MONO"), c.GetStyle(1));
+  // A line type that joins after the lookups above is found too.
+  auto* late = new TzkDXFLineType;
+  late->Name = "Late";
+  ASSERT_TRUE(c.LTypes->AddEntity(late));
+  EXPECT_EQ(c.LTypeByName("LATE"), late);
+  c.Clear();
+  EXPECT_EQ(c.LTypeByName("dash"), nullptr);
+  EXPECT_EQ(c.BlockRecordNameByHandle(0x1A), "");
+  EXPECT_EQ(c.BlockByUpperName("PART"), nullptr);
+}
+
+// A DIMASSOC ties the dimension of its first handle to the entity of its second, each the
+// first entity of that handle; a first handle that names no dimension ties nothing. (Each
+// lookup once went through every entity.)
+TEST(Lookups, ADimAssocTiesItsDimensionToTheEntityOfItsHandle) {
+  Dxf d;
+  d.Section("ENTITIES");
+  d.G(0, "LINE").G(5, "A").G(8, "0").G(11, 1.0);
+  d.G(0, "DIMENSION").G(5, "B").G(8, "0").G(70, "0").G(13, 0.0).G(14, 1.0);
+  d.G(0, "LINE").G(5, "C").G(8, "0").G(11, 2.0);
+  d.G(0, "DIMENSION").G(5, "D").G(8, "0").G(70, "0").G(13, 0.0).G(14, 2.0);
+  d.G(0, "LINE").G(5, "C").G(8, "0").G(11, 3.0);  // a second entity of handle C
+  d.G(0, "DIMENSION").G(5, "E").G(8, "0").G(70, "0").G(13, 0.0).G(14, 3.0);
+  d.EndSection().Section("OBJECTS");
+  for (const auto& [dim, object] : {std::pair{"B", "C"}, {"A", "C"}, {"D", "99"}, {"E", "A"}})
+    d.G(0, "DIMASSOC").G(330, dim).G(331, object);
+  d.EndSection().Eof();
+  auto image = LoadDxf(d.Text());
+  TzkDXFConverter& c = *image->GetConverter();
+  ASSERT_EQ(c.GetCount(csEntities), 6);
+  auto dimension = [&](int i) { return dynamic_cast<TzkDXFDimension*>(c.GetEntity(i)); };
+  ASSERT_NE(dimension(1), nullptr);
+  ASSERT_NE(dimension(3), nullptr);
+  ASSERT_NE(dimension(5), nullptr);
+  EXPECT_EQ(dimension(1)->Associated, c.GetEntity(2));  // the first of handle C
+  EXPECT_EQ(dimension(3)->Associated, nullptr);         // no entity of handle 99
+  EXPECT_EQ(dimension(5)->Associated, c.GetEntity(0));
 }
 
 TEST(Resolution, CirclesFollowTheConvertersNumberOfParts) {

@@ -241,17 +241,60 @@ TEST(Reader, ASolidHatchBecomesACurvePolygon) {
 }
 
 TEST(Reader, RefusedObjectsAreKeptOutOfTheModel) {
-  // Vertices offered to a line and a table offered to a polyline are refused, not freed while
-  // the converter may still name them.
+  // Vertices and a table offered to lines are refused, not freed while the converter may still
+  // name them.
   auto image = LoadDxf(Entities(
       Dxf().G(0, "LINE").G(8, "0").G(66, "1").G(0, "VERTEX").G(8, "0").G(0, "SEQEND")
-          .G(0, "POLYLINE").G(8, "0").G(66, "1").G(0, "TABLE").G(2, "LAYER").G(0, "LAYER")
+          .G(0, "LINE").G(8, "0").G(66, "1").G(0, "TABLE").G(2, "LAYER").G(0, "LAYER")
           .G(2, "Q").G(0, "ENDTAB").G(0, "SEQEND")));
   TzkDXFConverter& c = *image->GetConverter();
   EXPECT_EQ(c.GetCount(csEntities), 2);
   TzkDXFLayer* q = c.LayerByName("Q");  // the refused table is no longer the layer table
   ASSERT_NE(q, nullptr);
   EXPECT_EQ(q->Name, "Q");
+}
+
+// A polyline or a reference with attributes whose SEQEND is missing ends at the first object
+// that is not its own, which the section then takes; a SEQEND that comes later ends no section.
+// The polyline and the reference once refused those objects, and a late SEQEND ended the
+// section, so that all that followed was lost without a word.
+TEST(Reader, AMissingSeqendEndsItsObjectAtTheNextOneNotItsOwn) {
+  const std::string polyline = Dxf().G(0, "POLYLINE").G(8, "0").G(66, "1").G(0, "VERTEX")
+                                   .G(8, "0").G(10, 1.0).G(0, "VERTEX").G(8, "0").G(10, 2.0).Text();
+  const std::string insert = Dxf().G(0, "INSERT").G(8, "0").G(66, "1").G(2, "B").G(0, "ATTRIB")
+                                 .G(8, "0").G(1, "v").G(2, "T").Text();
+  const std::string line = Dxf().G(0, "LINE").G(8, "0").G(10, 5.0).Text();
+  const std::string seqend = Dxf().G(0, "SEQEND").G(8, "0").Text();
+  const std::string circle = Dxf().G(0, "CIRCLE").G(8, "0").G(40, 3.0).Text();
+  const struct {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"the polyline's", polyline + line + circle},
+      {"the reference's", insert + line + circle},
+      {"the polyline's, given after the line", polyline + line + seqend + circle},
+      {"the reference's, given after the line", insert + line + seqend + circle},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = LoadDxf("0\nSECTION\n2\nENTITIES\n" + c.body + "0\nENDSEC\n0\nEOF\n");
+    TzkDXFConverter& conv = *image->GetConverter();
+    ASSERT_EQ(conv.GetCount(csEntities), 3);
+    if (auto* p = dynamic_cast<TzkDXFPolyline*>(conv.GetEntity(0))) {
+      ASSERT_EQ(p->Vertexes.size(), 2u);
+      EXPECT_EQ(p->Vertexes[1]->Point.X, 2.0);
+    } else {
+      auto* i = dynamic_cast<TzkDXFInsert*>(conv.GetEntity(0));
+      ASSERT_NE(i, nullptr);
+      EXPECT_EQ(i->Attribs.size(), 1u);
+    }
+    auto* l = dynamic_cast<TzkDXFLine*>(conv.GetEntity(1));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Point.X, 5.0);
+    auto* circle = dynamic_cast<TzkDXFCircle*>(conv.GetEntity(2));
+    ASSERT_NE(circle, nullptr);
+    EXPECT_EQ(circle->Radius, 3.0);
+  }
 }
 
 // A binary DXF image: sentinel, then groups with 2-byte codes (R13 and later) or 1-byte codes.

@@ -765,6 +765,22 @@ TEST_F(PdfExportTest, TallNotesAreDrawnAndTooTallOnesCounted) {
   EXPECT_EQ(ui.Messages()[0].text, CountedText(kOutOfRangeSkippedFormat, 1));
 }
 
+// A note keeps its tail past a byte that has no full-width form (a tab): the byte is a
+// full-width blank, one cell as the plot leaves it, and the rest is written after it. The
+// export ended the note at the tab without a word.
+TEST_F(PdfExportTest, NotesKeepTheirTailPastATab) {
+  Style(AddNote("ab\tcd", 50, 200), 0);
+  const PdfResult made = PdfPageBytes(*doc, 0);
+  ASSERT_TRUE(made.bytes) << made.error;
+  const PageStreams page = ContentOf(*made.bytes);
+  ASSERT_TRUE(page.inflated);
+  EXPECT_NE(page.Joined().find("<82818282814082838284> Tj"), std::string::npos) << page.Joined();
+  const std::string pdftotext = FindProgram("pdftotext");
+  if (pdftotext.empty()) ORVEL_SKIP_OR_FAIL("pdftotext (poppler-utils) is not installed");
+  const std::string text = RunCommand(pdftotext + " " + Export().string() + " -");
+  EXPECT_NE(text.find("ｃｄ"), std::string::npos) << text;
+}
+
 // Every character of a note shows: one the Gothic lacks ("∑" 0x8794, the one such code of
 // CP932) in the first installed face that has it (DejaVu Sans; IPAMincho lacks it too), one no
 // face has (the user-defined 0xF040) as the Gothic's missing-glyph box, which is counted and

@@ -12,13 +12,14 @@
 #include "annotation/SymbolFile.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
+#include "document/DocumentTolerance.h"
 #include "document/TitleFrameFile.h"
 #include "output/EmfFile.h"
 #include "output/PrintPreview.h"
 #include "output/PrinterPage.h"
+#include "platform/Encoding.h"
 #include "platform/Warning.h"
 #include "platform/headless/RecordingCanvas.h"
-#include "document/DocumentTolerance.h"
 
 namespace orvel::test {
 namespace printer_page_test {
@@ -327,6 +328,21 @@ TEST_F(PrinterPageTest, TrueTypeTextsTakeTheirCellHeightWithinLimits) {
     EXPECT_TRUE(found) << c.height << " " << c.scale;
     EXPECT_EQ(Count("TextOut("), 1);
   }
+}
+
+// A TrueType text keeps its tail past a byte that has no full-width form (a tab): the byte is
+// a full-width blank, the cell the stroke text leaves for it. The print ended the text there.
+TEST_F(PrinterPageTest, TrueTypeTextsKeepTheirTailPastATab) {
+  settings.trueType = true;
+  AddNote("ab\tcd", 100, 100, 5);
+  Render();
+  ASSERT_EQ(Count("TextOut("), 1);
+  const std::string wide = Utf8ToCp932("ａｂ　ｃｄ");
+  bool found = false;
+  for (const std::string& call : canvas.Calls())
+    if (call.rfind("TextOut(", 0) == 0)
+      found = call.size() > wide.size() && call.ends_with(wide + ")");
+  EXPECT_TRUE(found);
 }
 
 TEST_F(PrinterPageTest, TitleFrameTextsPrintAtTheirOwnHeightWhateverThePageScales) {

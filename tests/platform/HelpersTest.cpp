@@ -118,6 +118,20 @@ TEST(SjisWidth, FullWidthTable) {
 TEST(SjisWidth, StringConversions) {
   EXPECT_EQ(Cp932ToUtf8(StringToFullWidth("A1-" + Utf8ToCp932("亜ｱ"))), "Ａ１－亜ア");
   EXPECT_EQ(Cp932ToUtf8(StringToFullWidth("ab\tcd")), "ａｂ");  // a tab ends the result
+  // The whole form keeps the text past a byte without a full-width form: a full-width blank in
+  // its place, as wide as the cell a stroke text leaves for it. It ends only where the text does.
+  const struct {
+    std::string text;
+    const char* full;
+  } whole[] = {
+      {"ab\tcd", "ａｂ　ｃｄ"},
+      {"A\x7F\x80" + Utf8ToCp932("亜ｱ") + "\xFD", "Ａ　　亜ア　"},
+      {std::string("ab\0cd", 5), "ａｂ"},  // a NUL ends the text
+      {"ab\x88", "ａｂ"},                  // a lead byte with nothing after it
+      {"\r\n", "　　"},
+  };
+  for (const auto& w : whole)
+    EXPECT_EQ(Cp932ToUtf8(StringToFullWidthWhole(w.text)), w.full) << w.full;
   std::string s = Utf8ToCp932("１２，３＊亜表ソ");
   ToHalfWidth(s);
   EXPECT_EQ(s, "12,3*" + Utf8ToCp932("亜表ｿ"));

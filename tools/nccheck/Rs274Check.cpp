@@ -291,17 +291,34 @@ void ReadCanonical(const std::string& out, std::size_t program,
   std::stringstream lines(out);
   double unit = 1;  // millimetres per canonical length unit
   bool compensated = false;
+  // The G5x and G92 offsets in force (mm); each call gives its own in the unit then in use.
+  double g5x[2] = {0, 0}, g92[2] = {0, 0};
+  static const std::regex offsetCall(R"((SET_G5X_OFFSET|SET_G92_OFFSET)\(([^)]*)\))");
   const std::string mark = std::string("COMMENT(\"") + kProgramMark;
   for (std::string line; std::getline(lines, line);) {
     if (line.find("USE_LENGTH_UNITS(CANON_UNITS_INCHES)") != std::string::npos) unit = kMmPerInch;
     if (line.find("USE_LENGTH_UNITS(CANON_UNITS_MM)") != std::string::npos) unit = 1;
     if (line.find("interpreter: cutter radius compensation on") != std::string::npos) compensated = true;
     if (line.find("interpreter: cutter radius compensation off") != std::string::npos) compensated = false;
+    if (std::smatch m; std::regex_search(line, m, offsetCall)) {
+      std::vector<double> v;
+      std::stringstream args(m[2].str());
+      for (std::string a; std::getline(args, a, ',');) v.push_back(std::strtod(a.c_str(), nullptr));
+      // SET_G5X_OFFSET names its coordinate system first.
+      const std::size_t first = m[1] == "SET_G5X_OFFSET" ? 1 : 0;
+      double* offset = m[1] == "SET_G5X_OFFSET" ? g5x : g92;
+      if (v.size() >= first + 2) {
+        offset[0] = v[first] * unit;
+        offset[1] = v[first + 1] * unit;
+      }
+    }
     if (const std::size_t at = line.find(mark); at != std::string::npos)
       program = static_cast<std::size_t>(std::strtoul(line.c_str() + at + mark.size(), nullptr, 10));
     if (auto m = CanonicalMove(line)) {
       for (double* v : {&m->x, &m->y, &m->cx, &m->cy, &m->z}) *v *= unit;
       m->compensated = compensated;
+      m->originX = g5x[0] + g92[0];
+      m->originY = g5x[1] + g92[1];
       add(program, *m);
     }
   }

@@ -26,6 +26,9 @@ struct Move {
   double cx = 0, cy = 0;
   double z = 0;  // rs274's Z at the end of a move
   bool compensated = false;  // rs274 moved it with cutter compensation on
+  /// rs274's G5x and G92 offsets in force, added (mm): the program's coordinates are the
+  /// machine's less these, so a change between two moves moves the program zero.
+  double originX = 0, originY = 0;
 };
 
 /// MILL moves: a rapid or feed that changes X or Y (kinds 0, 1), an arc (2, 3), and a hole

@@ -62,10 +62,13 @@ class EdgeBoxTree {
   /// beyond the least distance found so far is passed over. leafDistance(i) is the distance from
   /// p to what edge i offers (never less than its box's distance), infinity for nothing; the
   /// result is infinity when nothing is found.
+  /// With a slack, a subtree is passed over only when its box lies beyond the least distance
+  /// found so far plus the slack, so that leafDistance also sees every edge that offers
+  /// something within the slack of the least distance.
   template <typename LeafDistance>
-  double NearestFirst(const GeoPoint& p, LeafDistance leafDistance) const {
+  double NearestFirst(const GeoPoint& p, LeafDistance leafDistance, double slack = 0) const {
     double best = kInfinity;
-    if (!edges_.empty()) Nearest(1, p, leafDistance, &best);
+    if (!edges_.empty()) Nearest(1, p, leafDistance, &best, slack);
     return best;
   }
 
@@ -98,9 +101,9 @@ class EdgeBoxTree {
   }
 
   template <typename LeafDistance>
-  void Nearest(int node, const GeoPoint& p, LeafDistance& leafDistance, double* best) const {
+  void Nearest(int node, const GeoPoint& p, LeafDistance& leafDistance, double* best, double slack) const {
     const GeoBox& box = boxes_[node];
-    if (box.xmin > box.xmax || BoxBeyond(box, p, *best)) return;  // the first: slots past the last edge
+    if (box.xmin > box.xmax || BoxBeyond(box, p, *best + slack)) return;  // the first: slots past the last edge
     if (node >= leaves_) {
       *best = std::fmin(*best, leafDistance(node - leaves_));
       return;
@@ -108,8 +111,8 @@ class EdgeBoxTree {
     const double dl = SquaredBoxDistance(boxes_[2 * node], p);
     const double dr = SquaredBoxDistance(boxes_[2 * node + 1], p);
     const int nearer = dr < dl ? 2 * node + 1 : 2 * node;
-    Nearest(nearer, p, leafDistance, best);
-    Nearest(nearer ^ 1, p, leafDistance, best);
+    Nearest(nearer, p, leafDistance, best, slack);
+    Nearest(nearer ^ 1, p, leafDistance, best, slack);
   }
 
   template <typename Keep, typename Visit>

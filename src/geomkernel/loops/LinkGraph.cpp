@@ -23,6 +23,8 @@ namespace {
 
 // Loops paired with fewer others than this are walked edge by edge for each pair.
 constexpr int kTreeMinPartners = 4;
+// A loop of at most this many edges is paired edge by edge, without sorting its edges.
+constexpr int kFewEdges = 8;
 
 void TypeFlags(int type, int* link, int* twin) {
   switch (type) {
@@ -62,6 +64,7 @@ struct IntersectContext {
   bool exact;
   int count;
   LinkPlaces* places;  // null: each link finds its place by AddLinkInOrder
+  GeoList* scratch;    // an empty list for one pair's intersections, or null (each pair makes one)
 };
 
 int CrossType(GeoEdge* e, const CurveParam& t1, GeoEdge* f, const CurveParam& t2) {
@@ -153,7 +156,7 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
     adjacent = true;
     rightTurn = f->transition == TurnRight;
   }
-  GeoList* xs = ListNew();
+  GeoList* xs = ctx->scratch ? ctx->scratch : ListNew();
   if (!xs) return 0;
   int n = ctx->exact ? IntersectCurves(e->curve, f->curve, xs)
                      : TolerantIntersectCurves(e->curve, f->curve, adjacent, rightTurn, xs);
@@ -168,7 +171,8 @@ int IntersectEdges(GeoEdge* e, GeoEdge* f, IntersectContext* ctx) {
     }
     previous = RecordIntersection(e, f, x, previous, ctx);
   }
-  ListFreeWith(xs, FreeIntersection);
+  if (xs == ctx->scratch) ListRemoveRangeWith(xs, nullptr, nullptr, FreeIntersection);
+  else ListFreeWith(xs, FreeIntersection);
   return ctx->count;
 }
 
@@ -451,11 +455,12 @@ void AddLoopEndLinks(GeoLoop* loop, const GeoRegion* region) {
 }
 
 int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const EdgeBoxTree* aTree,
-                   LinkPlaces* places) {
+                   LinkPlaces* places, const EdgeBoxTree* bTree, GeoList* scratch) {
   if (!a || !b || ListCount(a->edges) == 0 || ListCount(b->edges) == 0) return 0;
   const double margin = GeoMergeFactor * GeoTolerance;
   if (!BoxesOverlapDist(a->box, b->box, margin)) return 0;
-  IntersectContext ctx{jointFlags, exact, 0, places};
+  IntersectContext ctx{jointFlags, exact, 0, places, ListCount(scratch) == 0 ? scratch : nullptr};
+  if (bTree && bTree->loop() != b) bTree = nullptr;
   // B's edges sorted by the left side of their boxes, so each edge of A visits only the edges
   // whose x range can reach it; the pairs and their order per edge of A stay those of the plain
   // double walk (on one loop: each edge with itself and every later edge).
@@ -463,17 +468,28 @@ int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const Edg
     GeoEdge* edge;
     int index;
   };
+  // A short B (a raw offset run of an edge or two) is looked through edge by edge for each edge
+  // of A: the same pairs in the same order, without sorting B for every pair.
+  // A long B given with its tree is asked through the tree, which hands the edges whose boxes
+  // reach an edge of A in B's order.
+  const bool fewEdges = ListCount(b->edges) <= kFewEdges;
+  const bool sorted = !fewEdges && !bTree;
   std::vector<Slot> slots;
-  slots.reserve(ListCount(b->edges));
+  slots.reserve(sorted ? ListCount(b->edges) : 0);
   double widest = 0;
   int idx = 0;
   // The merged box of B's edges; an edge of A apart from it meets none of them. A box that is
   // not a number meets everything, so then every edge of A is looked at.
   GeoBox bBox = b->box;
   bool bBoxKnown = true;
-  for (GeoListNode* m = ListFirst(b->edges); m; m = ListNext(m), ++idx) {
+  if (bTree) {
+    // The tree's root holds that box already (an edge it does not trust makes it reach
+    // everywhere, as a box that is not a number does below).
+    bBox = bTree->box(1);
+  }
+  for (GeoListNode* m = bTree ? nullptr : ListFirst(b->edges); m; m = ListNext(m), ++idx) {
     GeoEdge* f = NodeEdge(m);
-    slots.push_back({f, idx});
+    if (sorted) slots.push_back({f, idx});
     const GeoBox& fb = f->curve->box;
     widest = std::max(widest, fb.xmax - fb.xmin);
     bBoxKnown = bBoxKnown && !std::isnan(fb.xmin) && !std::isnan(fb.ymin) && !std::isnan(fb.xmax) && !std::isnan(fb.ymax);
@@ -487,6 +503,21 @@ int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const Edg
   int total = 0;
   auto edgeHits = [&](GeoEdge* e, int at) {
     const GeoBox& eb = e->curve->box;
+    if (fewEdges) {
+      int index = 0;
+      for (GeoListNode* m = ListFirst(b->edges); m; m = ListNext(m), ++index)
+        if ((a != b || index >= at) && BoxesOverlapDist(eb, NodeEdge(m)->curve->box, margin))
+          total += IntersectEdges(e, NodeEdge(m), &ctx);
+      return;
+    }
+    if (bTree) {
+      bTree->VisitWhere(a == b ? at : 0, [&](const GeoBox& box) { return BoxesOverlapDist(eb, box, margin); },
+                        [&](int i) {
+                          total += IntersectEdges(e, bTree->edge(i), &ctx);
+                          return false;
+                        });
+      return;
+    }
     double lo = eb.xmin - widest - 2 * margin;
     auto it = std::lower_bound(slots.begin(), slots.end(), lo, [](const Slot& s, double x) {
       return s.edge->curve->box.xmin < x;
@@ -554,6 +585,17 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
   std::vector<int> hits;
   // Many pairs add links to the same long loop, each somewhere along it.
   LinkPlaces places;
+  // One list holds each pair of edges' intersections in turn.
+  GeoList* scratch = ListNew();
+  // The tree of a long loop that later loops are paired with (the convex side of a spiral strip
+  // offset outwards is one run crossed by thousands of short ones), made once.
+  std::vector<std::unique_ptr<EdgeBoxTree>> partnerTrees(static_cast<size_t>(count));
+  auto partnerTree = [&](int j) -> const EdgeBoxTree* {
+    if (ListCount(NodeLoop(nodes[j])->edges) < kEdgeTreeMinEdges) return nullptr;
+    std::unique_ptr<EdgeBoxTree>& t = partnerTrees[static_cast<size_t>(j)];
+    if (!t) t = std::make_unique<EdgeBoxTree>(NodeLoop(nodes[j]));
+    return t.get();
+  };
   for (int i = 0; i < count; ++i) {
     const int from = includeSelf ? i : i + 1;
     const GeoBox& a = NodeLoop(nodes[i])->box;
@@ -573,8 +615,9 @@ void IntersectLoopList(GeoList* loops, bool includeSelf, bool closedRing) {
       edgeTree = std::make_unique<EdgeBoxTree>(NodeLoop(nodes[i]));
     for (int j : hits)
       IntersectLoops(NodeLoop(nodes[i]), NodeLoop(nodes[j]), LoopListJointFlags(loops, nodes[i], nodes[j], closedRing), false,
-                     edgeTree.get(), &places);
+                     edgeTree.get(), &places, j == i ? nullptr : partnerTree(j), scratch);
   }
+  ListFree(scratch);
 }
 
 void FreeLoopLinks(GeoLoop* loop) {

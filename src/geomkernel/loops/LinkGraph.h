@@ -46,9 +46,11 @@ bool MidParamPoint(const GeoEdge* edge, const CurveParam& pa, const CurveParam& 
 int SideCodeOfRegion(const GeoRegion* region, const GeoPoint& p);
 /// jointFlags: 1 the end of A joins the start of B; 2 the end of B joins the start of A. aTree,
 /// when given, is a tree of A's edges that lets a long A skip the edges far from a short B;
-/// places, when given, places the new links.
+/// bTree likewise finds the edges of a long B near each edge of A; places, when given, places
+/// the new links; scratch, when given, is an empty list that holds each pair of edges'
+/// intersections in turn (and is empty again on return).
 int IntersectLoops(GeoLoop* a, GeoLoop* b, int jointFlags, bool exact, const EdgeBoxTree* aTree = nullptr,
-                   LinkPlaces* places = nullptr);
+                   LinkPlaces* places = nullptr, const EdgeBoxTree* bTree = nullptr, GeoList* scratch = nullptr);
 void IntersectRegionLoops(GeoRegion* a, GeoRegion* b);
 void IntersectLoopWithLoops(GeoLoop* loop, const GeoList* loops);
 /// Every pair of the list's loops (with itself when includeSelf) whose boxes meet, in the

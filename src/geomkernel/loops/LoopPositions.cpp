@@ -163,6 +163,11 @@ LinkPlaces::Loop& LinkPlaces::Read(GeoLoop* loop) {
 
 void LinkPlaces::Add(GeoLoop* loop, GeoLink* link) {
   if (!loop) return;
+  // A short list is scanned at once: reading it into the table would cost more.
+  if (ListCount(loop->links) < kFewLinks) {
+    AddLinkInOrder(loop, link);
+    return;
+  }
   const int ia = link->edge && link->edge->owner == loop ? ListIndexOf(loop->edges, link->edge) : -1;
   if (ia < 0 || !loop->links) {
     AddLinkInOrder(loop, link);

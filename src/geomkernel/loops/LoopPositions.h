@@ -59,6 +59,8 @@ void AddLinkInOrder(GeoLoop* loop, GeoLink* link);
 /// afresh. The loops' edges must not change while it is in use.
 class LinkPlaces {
  public:
+  /// Links of a loop holding fewer than this are placed by AddLinkInOrder alone.
+  static constexpr int kFewLinks = 8;
   /// AddLinkInOrder(loop, link).
   void Add(GeoLoop* loop, GeoLink* link);
 

@@ -206,8 +206,11 @@ namespace {
 // Relative slack of the entry test below: far above every rounding of the distances compared
 // (a few units in the last place), far below any distance that matters.
 constexpr double kEntrySlack = 1e-9;
-// Radii the entry test tries, each three tolerances beyond the last, before the plain walk.
+// Radii the entry test tries before the plain walk, each three tolerances and twice the
+// undecided band (about five slacks wide) beyond the last: a candidate within rounding of the
+// first radius lies clear of the next.
 constexpr int kEntryAttempts = 4;
+constexpr double kEntryStepSlacks = 12;
 
 // True when the line carrying a line edge lies farther from p than r, with room for the
 // rounding of every candidate on the edge: each of them lies on that line.
@@ -261,7 +264,7 @@ bool NearestPointOnFlaggedEdges(const EdgeBoxTree& tree, const GeoPoint& p, uint
   const double scale = std::fabs(p.x) + std::fabs(p.y);
   int entry = -1, entrySkip = 0;
   for (int attempt = 0; attempt < kEntryAttempts && entry < 0; ++attempt) {
-    const double R0 = nearest + (2 + 3 * attempt) * tol;
+    const double R0 = nearest + (2 + 3 * attempt) * tol + attempt * kEntryStepSlacks * kEntrySlack * (scale + nearest);
     const double slack = kEntrySlack * (scale + R0);
     const double R = R0 + 8 * slack;
     bool undecided = false;

@@ -8,6 +8,8 @@
 // inverted box) is handed to every query rather than left out.
 #pragma once
 
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "geomkernel/numerics/GeoBox.h"
@@ -52,6 +54,41 @@ class BoxTree {
   /// The items Query visits, in ascending order.
   void Collect(const GeoBox& query, std::vector<int>* out) const;
 
+  /// The least of itemDistance(i) over the items, found nearest box first: a subtree whose box
+  /// lies farther from p than the least distance found so far plus the slack is passed over, so
+  /// itemDistance also sees every item offering something within the slack of the least.
+  /// itemDistance(i) is the distance from p to what item i offers (never less than its box's
+  /// distance), infinity for nothing; untrusted items are always asked. Infinity when nothing
+  /// is found.
+  template <typename ItemDistance>
+  double NearestFirst(const GeoPoint& p, ItemDistance itemDistance, double slack = 0) const {
+    double best = kInfinity;
+    for (int i : always_) best = std::fmin(best, itemDistance(i));
+    if (nodes_.empty()) return best;
+    int stack[kMaxDepth];
+    int top = 0;
+    stack[top++] = 0;
+    while (top > 0) {
+      const Node& n = nodes_[static_cast<size_t>(stack[--top])];
+      if (SquaredDistance(n.box, p) > Reach(best, slack)) continue;
+      if (n.count > 0) {
+        for (int k = n.first; k < n.first + n.count; ++k) {
+          const int i = order_[static_cast<size_t>(k)];
+          if (!always_flag_[static_cast<size_t>(i)] && SquaredDistance(boxes_[static_cast<size_t>(i)], p) <= Reach(best, slack))
+            best = std::fmin(best, itemDistance(i));
+        }
+        continue;
+      }
+      // The nearer child is searched first: it is pushed last.
+      const int l = n.first, r = n.first + 1;
+      const bool leftNearer = SquaredDistance(nodes_[static_cast<size_t>(l)].box, p) <=
+                              SquaredDistance(nodes_[static_cast<size_t>(r)].box, p);
+      stack[top++] = leftNearer ? r : l;
+      stack[top++] = leftNearer ? l : r;
+    }
+    return best;
+  }
+
   /// Item i now has `box`: the boxes above it grow to hold it (they never shrink, which only
   /// makes later queries look at a little more). An item whose box was untrusted when the tree
   /// was made, or became so, joins every query from then on.
@@ -73,6 +110,21 @@ class BoxTree {
 
   static bool Meets(const GeoBox& a, const GeoBox& q) {
     return a.xmin <= q.xmax && q.xmin <= a.xmax && a.ymin <= q.ymax && q.ymin <= a.ymax;
+  }
+  static constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  // Relative slack of the squared-distance test, far above its rounding: a box is passed over
+  // only when it surely lies beyond the reach.
+  static constexpr double kReachSlack = 1e-9;
+  // A coordinate that is not a number leaves its axis at no distance: such a box is not
+  // passed over.
+  static double AxisGap(double lo, double hi, double v) { return lo > v ? lo - v : v > hi ? v - hi : 0.0; }
+  static double SquaredDistance(const GeoBox& b, const GeoPoint& p) {
+    const double dx = AxisGap(b.xmin, b.xmax, p.x), dy = AxisGap(b.ymin, b.ymax, p.y);
+    return dx * dx + dy * dy;
+  }
+  static double Reach(double best, double slack) {
+    const double r = best + slack;
+    return r * r * (1 + kReachSlack);
   }
   void Build();
 

@@ -2,7 +2,9 @@
 #include "geomkernel/offsets/OffsetTrim.h"
 
 #include <cmath>
+#include <limits>
 
+#include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
@@ -38,12 +40,110 @@ bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetPara
   return IsAtOffsetFrom(r, N, distance, params, p);
 }
 
+namespace {
+
+// The nearest-point walk (NearestPointOnLoop) takes the first candidate it meets and then one
+// clearly nearer, or one within the tolerance that lies squarer to its edge; the candidate it
+// ends on lies in a chain of such ties from the nearest of all. Candidates within this many
+// tolerances of the nearest are gathered, and where each of them gives the test the same answer
+// the walk's pick need not be known.
+constexpr double kTieBandTolerances = 16;
+constexpr int kMaxTieCandidates = 8;
+
+struct Candidate {
+  GeoEdge* edge;
+  CurveParam param;
+  GeoPoint point;
+  double distance;
+};
+
+// The offset test settled from the candidates near p alone: -1 where that cannot be done (too
+// many ties, or a tie chain that could reach beyond the band), else 0 or 1.
+int TestByNearCandidates(const OffsetSource& source, double distance, const OffsetParams* params, const GeoPoint& p) {
+  const double band = kTieBandTolerances * GeoTolerance;
+  Candidate near[kMaxTieCandidates];
+  int count = 0;
+  bool overflow = false;
+  double best = std::numeric_limits<double>::infinity();
+  auto consider = [&](GeoEdge* e, const CurveParam& c, const GeoPoint& q) {
+    const double dq = PointDistance2(q, p);
+    if (!(dq <= best + band)) return;
+    best = std::fmin(best, dq);
+    // Those the nearer one just found leaves beyond the band make room.
+    int k = 0;
+    for (int i = 0; i < count; ++i)
+      if (near[i].distance <= best + band) near[k++] = near[i];
+    count = k;
+    if (count == kMaxTieCandidates) {
+      overflow = true;
+      return;
+    }
+    near[count++] = Candidate{e, c, q, dq};
+  };
+  source.byPlace().NearestFirst(p, [&](int i) {
+    GeoEdge* e = source.edge(i);
+    double least = std::numeric_limits<double>::infinity();
+    if (!e || !e->curve) return least;
+    CurveParam c;
+    GeoPoint q;
+    if (ProjectPointOnCurve(e->curve, p, &c, &q)) consider(e, c, q);
+    CurveParam s = EdgeStartParam(e), f = EdgeEndParam(e);
+    if (EdgePointAt(e, s, &q)) consider(e, s, q);
+    if (EdgePointAt(e, f, &q)) consider(e, f, q);
+    for (int k = 0; k < count; ++k)
+      if (near[k].edge == e) least = std::fmin(least, near[k].distance);
+    return least;
+  }, band);
+  if (overflow || count == 0 || !std::isfinite(best)) return -1;
+  double farthest = best;
+  for (int k = 0; k < count; ++k) farthest = std::fmax(farthest, near[k].distance);
+  // A tie chain steps at most a tolerance at a time: it cannot leave the band from within it
+  // when the band's last candidate lies more than a tolerance inside its edge.
+  if (farthest + GeoTolerance >= best + band) return -1;
+  int answer = -1;
+  for (int k = 0; k < count; ++k) {
+    const int a = IsAtOffsetFrom(EdgeRef{near[k].edge, near[k].param}, near[k].point, distance, params, p) ? 1 : 0;
+    if (answer >= 0 && a != answer) return -1;
+    answer = a;
+  }
+  return answer;
+}
+
+}  // namespace
+
 bool IsAtOffsetDistance(const EdgeBoxTree& source, double distance, const OffsetParams* params,
                         const GeoPoint& p) {
   EdgeRef r;
   GeoPoint N;
   if (!NearestPointOnFlaggedEdges(source, p, 0, true, &r, &N)) return true;
   return IsAtOffsetFrom(r, N, distance, params, p);
+}
+
+OffsetSource::OffsetSource(const GeoLoop* loop) : loop_(loop) {
+  std::vector<GeoBox> boxes;
+  for (GeoListNode* n = ListFirst(loop ? loop->edges : nullptr); n; n = ListNext(n)) {
+    GeoEdge* e = NodeEdge(n);
+    edges_.push_back(e);
+    // An edge without a curve has no box to trust: the tree hands it to every search.
+    boxes.push_back(e && e->curve ? e->curve->box : GeoBox{NAN, NAN, NAN, NAN});
+  }
+  byPlace_ = BoxTree(boxes);
+}
+
+OffsetSource::~OffsetSource() = default;
+
+const EdgeBoxTree& OffsetSource::inLoopOrder() const {
+  if (!inLoopOrder_) inLoopOrder_ = std::make_unique<EdgeBoxTree>(loop_);
+  return *inLoopOrder_;
+}
+
+bool IsAtOffsetDistance(const OffsetSource& source, double distance, const OffsetParams* params,
+                        const GeoPoint& p) {
+  if (std::isfinite(p.x) && std::isfinite(p.y)) {
+    const int settled = TestByNearCandidates(source, distance, params, p);
+    if (settled >= 0) return settled == 1;
+  }
+  return IsAtOffsetDistance(source.inLoopOrder(), distance, params, p);
 }
 
 namespace {
@@ -98,14 +198,14 @@ bool IsCap(const GeoEdge* e) { return e && (e->flags & EdgeCapFlag); }
 // (the swallowtail of a bend tighter than the distance), most crossings lie inside what is cut
 // away and neither of their sides is kept; taken on trust, they made spans that led nowhere and
 // the trace fell apart into open pieces.
-int CheckedSide(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d, const OffsetParams* params,
+int CheckedSide(GeoLoop* loop, GeoListNode* n, const OffsetSource& src, double d, const OffsetParams* params,
                 bool before) {
   GeoPoint s;
   if (!(before ? SpanBeforePoint(loop, n, &s) : SpanAfterPoint(loop, n, &s))) return 1;
   return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
 }
 
-int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
+int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const OffsetSource& src, double d,
                       const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 2) return 0;
@@ -118,7 +218,7 @@ int OffsetBeforeClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, dou
   return IsAtOffsetDistance(src, d, params, s) ? 1 : 0;
 }
 
-int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
+int OffsetAfterClass(GeoLoop* loop, GeoListNode* n, const OffsetSource& src, double d,
                      const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & 8) return 0;
@@ -137,7 +237,7 @@ void WriteAfter(GeoLink* L, int c) {
   else if (c == 1) L->flags = (L->flags & ~1) | 16;
 }
 
-void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const EdgeBoxTree& src, double d,
+void ClassifyOffsetLink(GeoLoop* loop, GeoListNode* n, const OffsetSource& src, double d,
                         const OffsetParams* params) {
   GeoLink* L = NodeLink(n);
   if (L->flags & LinkRemoved) return;
@@ -180,7 +280,7 @@ GeoLink* EndLink(const GeoLoop* piece, bool first) {
   return nullptr;
 }
 
-void AddOffsetEndLinks(GeoLoop* piece, const EdgeBoxTree& src, double d, const OffsetParams* params) {
+void AddOffsetEndLinks(GeoLoop* piece, const OffsetSource& src, double d, const OffsetParams* params) {
   GeoEdge* q = FirstEdgeWithoutFlags(piece, EdgeCapFlag);
   if (q) {
     GeoLink* fl = EndLink(piece, true);
@@ -222,8 +322,8 @@ void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const Offset
     // Each pass that reports a removal has removed a link, so the passes end.
     for (int i = 0; i <= ListCount(NodeLoop(n)->links) && !CleanOffsetLinks(NodeLoop(n)); ++i) {
     }
-  // The source stays still while its offset is trimmed: one box tree serves every span test.
-  EdgeBoxTree sourceTree(source);
+  // The source stays still while its offset is trimmed: one index serves every span test.
+  const OffsetSource sourceTree(source);
   for (GeoListNode* n = ListFirst(pieces); n; n = ListNext(n)) {
     GeoLoop* piece = NodeLoop(n);
     for (GeoListNode* l = ListFirst(piece->links); l; l = ListNext(l))
@@ -247,7 +347,7 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
 }
 
 GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
-                                GeoList* pieces) {
+                                GeoList* pieces, double* wholeArea) {
   if (ListCount(pieces) != 1 || !source->closed) return nullptr;
   GeoLoop* piece = NodeLoop(ListFirst(pieces));
   GeoEdge* first = LoopFirstEdge(piece);
@@ -259,11 +359,14 @@ GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const Of
   // lie at the offset distance.
   GeoPoint s, e;
   if (!EdgeStartPoint(first, &s) || !EdgeEndPoint(last, &e)) return nullptr;
-  EdgeBoxTree sourceTree(source);
+  // Two questions: a tree in loop order (made in one walk) pays; one by place would not.
+  const EdgeBoxTree sourceTree(source);
   if (!IsAtOffsetDistance(sourceTree, distance, params, s) || !IsAtOffsetDistance(sourceTree, distance, params, e))
     return nullptr;
   double area;
-  return TraceWholeLoop(piece, &area);
+  GeoLoop* whole = TraceWholeLoop(piece, &area);
+  if (whole && wholeArea) *wholeArea = area;
+  return whole;
 }
 
 }  // namespace orvel

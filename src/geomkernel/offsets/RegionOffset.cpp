@@ -2,6 +2,7 @@
 #include "geomkernel/offsets/RegionOffset.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "geomkernel/loops/EdgeBoxTree.h"
@@ -12,6 +13,8 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/OffsetBounds.h"
+#include "geomkernel/offsets/OffsetEnvelope.h"
 #include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
 
@@ -19,11 +22,20 @@ namespace orvel {
 
 namespace {
 
+// A result made in a list of its own, appended to out once it is whole (so a failure leaves out
+// as it was), or handed back as the new list when there is no out.
+GeoList* HandOver(GeoList* result, GeoList* out) {
+  if (!out) return result;
+  ListConcat(out, result);
+  ListFree(result);
+  return out;
+}
+
 // Results of one loop from which its edge tree pays for itself.
 constexpr int kTreeMinResults = 4;
 
-// sTree, when given, is S's edge tree (the same answers, for many results of a long loop).
-bool IsValidOffsetResult(const GeoLoop* S, const EdgeBoxTree* sTree, const GeoLoop* R, double d,
+// sTree, when given, is S's index (the same answers, for many results of a long loop).
+bool IsValidOffsetResult(const GeoLoop* S, const OffsetSource* sTree, const GeoLoop* R, double d,
                          const OffsetParams* params) {
   if (S->closed && !R->closed) return false;
   GeoPoint s;
@@ -61,11 +73,20 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
   return true;
 }
 
-GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
-  if (CombineSingleLoop(loops, outerClosed, out, extra)) return out;
+// Combines the offset loops of a region's loops into regions appended to out; false when
+// memory ran out. *whole, when asked, says whether the one closed loop of a closed outline was
+// taken whole (CombineSingleLoop). Open pieces of a closed outline's combination are dropped: where islands'
+// offsets crowd round a crossing the combination may leave a stray span of one standing, which
+// bounds nothing; what the combination loses instead of dropping shows in the region's area.
+bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr) {
+  if (whole) *whole = false;
+  if (CombineSingleLoop(loops, outerClosed, out, extra)) {
+    if (whole) *whole = true;
+    return true;
+  }
   GeoList* combined = CombineOffsetLoops(loops, nullptr);
   FreeLoopList(loops);
-  if (!combined) return out;
+  bool ok = combined != nullptr;
   for (GeoListNode* n = ListFirst(combined); n;) {
     GeoListNode* next = ListNext(n);
     GeoLoop* l = NodeLoop(n);
@@ -83,13 +104,13 @@ GeoList* CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, Ge
     }
     n = next;
   }
-  NestLoopsIntoRegions(combined, out);
+  if (ok) NestLoopsIntoRegions(combined, out);
   FreeLoopList(combined);
   if (extra) {
-    NestLoopsIntoRegions(extra, out);
+    if (ok) NestLoopsIntoRegions(extra, out);
     FreeLoopList(extra);
   }
-  return out;
+  return ok;
 }
 
 void StartEndLink(GeoLoop* loop, int startClass, int endClass) {
@@ -108,99 +129,181 @@ void SweepDuplicates(GeoLoop* loop) {
 
 }  // namespace
 
-GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
-  if (!S) return out;
-  bool madeOut = false;
-  if (!out) {
-    out = ListNew();
-    if (!out) return nullptr;
-    madeOut = true;
-  }
-  ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+namespace {
+
+// The raw offset pieces of S (already turned for a negative distance) by |d|; null when memory
+// ran out. runOverrides receives the runs' override distances (freed by the caller).
+GeoList* RawOffsetPieces(GeoLoop* S, double d, double dm, const OffsetParams* params, GeoList** runOverrides) {
   const GeoList* overrides = params ? params->overrides : nullptr;
-  double dm = MaxOffsetDistance(d, overrides);
-  if (std::fabs(dm) <= GeoTolerance) {
-    GeoLoop* c = CopyLoop(S, nullptr, nullptr);
-    if (c && ListAppend(out, c)) return out;
-    FreeLoop(c);
-    if (madeOut) ListFree(out);
-    return nullptr;
-  }
-  GeoListNode* before = ListLast(out);
-  if (dm < 0) ReverseLoop(S);
   GeoList* copyOverrides = nullptr;
-  GeoList* runOverrides = nullptr;
   GeoList* edges = CopyEdgesForOffset(S, d, overrides, overrides ? &copyOverrides : nullptr);
-  GeoList* runs = edges ? SplitIntoOffsetRuns(S, edges, d, copyOverrides, &runOverrides) : nullptr;
+  GeoList* runs = edges ? SplitIntoOffsetRuns(S, edges, d, copyOverrides, runOverrides) : nullptr;
   if (!runs) {
-    if (dm < 0) ReverseLoop(S);
     ListFreeWith(copyOverrides, FreeOffsetOverride);
-    if (madeOut) ListFree(out);
     return nullptr;
   }
-  GeoList* pieces = RawOffsetLoop(runs, std::fabs(d), params, runOverrides);
-  if (pieces && overrides && dm > 0) JoinRuns(pieces, S->closed, d, params, runOverrides);
+  GeoList* pieces = RawOffsetLoop(runs, std::fabs(d), params, *runOverrides);
+  if (pieces && overrides && dm > 0) JoinRuns(pieces, S->closed, d, params, *runOverrides);
   // Run shells that RawOffsetLoop did not hand on (emptied runs) are freed here.
   for (GeoListNode* n = ListFirst(runs); n; n = ListNext(n))
     if (!ListFind(pieces, NodeLoop(n))) FreeLoop(NodeLoop(n));
   ListFree(runs);
   ListFreeWith(copyOverrides, FreeOffsetOverride);
+  return pieces;
+}
+
+// How the traced loops of S's offset are trimmed: by classifying each span of the raw pieces
+// on its own (the kernel's first way), or by walking the envelope through their crossings.
+// EnvelopePastMicroLoops: the envelope walked again where neither gave an offset, pieces no walk
+// touched asked past their micro loops' crossings (OffsetEnvelope.h).
+enum class Trim { Classified, Envelope, EnvelopePastMicroLoops };
+
+// The traced loops of S's offset (S turned for a negative distance, the loops in its turned
+// orientation) into traced; false when memory ran out or, for the envelope, a walk broke off.
+bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how, GeoList* traced,
+                 double* wholeArea) {
+  GeoList* runOverrides = nullptr;
+  GeoList* pieces = RawOffsetPieces(S, d, dm, params, &runOverrides);
   if (!pieces) {
     ListFreeWith(runOverrides, FreeOffsetOverride);
-    if (dm < 0) ReverseLoop(S);
-    if (madeOut) ListFree(out);
-    return nullptr;
+    return false;
   }
-  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces)) {
-    if (!ListAppend(out, whole)) FreeLoop(whole);
+  bool ok = true;
+  if (GeoLoop* whole = TraceConvexOffsetPiece(S, std::fabs(d), params, pieces, wholeArea)) {
+    if (!ListAppend(traced, whole)) FreeLoop(whole);
+  } else if (how != Trim::Classified) {
+    IntersectLoopList(pieces, true, S->closed);
+    ok = TraceOffsetEnvelope(S, std::fabs(d), params, pieces, traced, how == Trim::EnvelopePastMicroLoops);
   } else {
     TrimRawOffsetLinks(S, std::fabs(d), params, pieces);
-    TraceLinkedLoops(pieces, out);
+    TraceLinkedLoops(pieces, traced);
   }
   FreeLoopList(pieces);
   ListFreeWith(runOverrides, FreeOffsetOverride);
+  return ok;
+}
+
+// The offset of S by d into result (S in its own orientation on entry and on return), each
+// loop checked and turned to run the same way as S. False when the trace failed, when a closed
+// S gave an open loop, or when the loops' area lies outside the range given (OffsetBounds.h).
+bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how,
+                  const OffsetAreaRange* range, GeoList* result) {
+  GeoList* traced = ListNew();
+  if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
-  GeoListNode* n = before ? ListNext(before) : ListFirst(out);
+  // A convex piece taken whole comes with its area, as its trace measured it.
+  double wholeArea = std::numeric_limits<double>::quiet_NaN();
+  bool ok = TraceOffset(S, d, dm, params, how, traced, &wholeArea);
+  if (dm < 0) ReverseLoop(S);
+  // A closed loop's offset is closed: an open trace is a trace that fell apart.
+  for (GeoListNode* k = ListFirst(traced); k && ok; k = ListNext(k)) ok = !S->closed || NodeLoop(k)->closed;
   // A long loop that fell apart into many results (a front among islands) is asked about each
   // through its edge tree.
-  int results = 0;
-  for (GeoListNode* k = n; k; k = ListNext(k)) ++results;
-  std::optional<EdgeBoxTree> sTree;
-  if (results >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges) sTree.emplace(S);
-  while (n) {
-    GeoListNode* next = ListNext(n);
-    GeoLoop* R = NodeLoop(n);
-    // S is back in its own orientation, where a negative distance lies on the left; the
-    // result is then turned to run the same way as S.
-    if (IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
+  std::optional<OffsetSource> sTree;
+  if (ok && how == Trim::Classified && ListCount(traced) >= kTreeMinResults && ListCount(S->edges) >= kEdgeTreeMinEdges)
+    sTree.emplace(S);
+  while (ok && ListCount(traced) > 0) {
+    GeoLoop* R = NodeLoop(ListFirst(traced));
+    ListRemoveFirst(traced);
+    // S is back in its own orientation, where a negative distance lies on the left; the result
+    // is then turned to run the same way as S. The envelope's loops were checked along every
+    // span as they were walked.
+    if (how != Trim::Classified || IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
       JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;
       if (dm < 0) ReverseLoop(R);
+      if (!ListAppend(result, R)) {
+        FreeLoop(R);
+        ok = false;
+      }
     } else {
       FreeLoop(R);
-      ListRemoveNode(out, n);
     }
-    n = next;
   }
-  return out;
+  FreeLoopList(traced);
+  if (ok && range) {
+    // The loop kept is the piece (turned back for a negative distance); joining its edges moved
+    // its area by no more than the check's margin allows.
+    const bool whole = !std::isnan(wholeArea) && ListCount(result) == 1;
+    ok = OffsetAreaWithin(*range, whole ? (dm < 0 ? -wholeArea : wholeArea) : LoopListArea(result));
+  }
+  if (!ok) {
+    FreeLoopList(result);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+// OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
+// range the result was checked against (known: *rangeKnown).
+GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, OffsetAreaRange* range,
+                           bool* rangeKnown) {
+  ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+  const GeoList* overrides = params ? params->overrides : nullptr;
+  const double dm = MaxOffsetDistance(d, overrides);
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
+  OffsetAreaRange r{};
+  const bool known = std::fabs(dm) > GeoTolerance && LoopOffsetAreaRange(S, d, params, &r);
+  if (range) *range = r;
+  if (rangeKnown) *rangeKnown = known;
+  if (std::fabs(dm) <= GeoTolerance) {
+    GeoLoop* c = CopyLoop(S, nullptr, nullptr);
+    if (!c || !ListAppend(result, c)) {
+      FreeLoop(c);
+      ListFree(result);
+      return nullptr;
+    }
+  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, known ? &r : nullptr, result)) {
+    // A closed loop's offset is the envelope walked through the raw pieces' crossings: it
+    // needs no sample test at each crossing, which spans crowded closer together than the
+    // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
+    // classified one by one instead; an open loop's offset, which ends, is only made that way.
+    result = S->closed ? ListNew() : nullptr;
+    if (!result) return nullptr;
+    if (!OffsetLoopBy(S, d, dm, params, Trim::Classified, known ? &r : nullptr, result)) {
+      // Last, the envelope walked past micro loops' crossings, whose directions can bar every
+      // span of a piece.
+      result = ListNew();
+      if (!result || !OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
+        return nullptr;
+    }
+  }
+  return result;
+}
+
+}  // namespace
+
+GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* out) {
+  if (!S) return out;
+  GeoList* result = OffsetLoopChecked(S, d, params, nullptr, nullptr);
+  return result ? HandOver(result, out) : nullptr;
 }
 
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !region) return out;
+  if (!region) return out ? out : ListNew();
   GeoList* outer = ListNew();
   GeoList* second = ListNew();
-  if (!outer || !second) {
-    ListFree(outer);
-    ListFree(second);
-    return out;
-  }
+  GeoList* result = ListNew();
+  bool ok = outer && second && result;
   bool first = true;
-  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n)) {
+  // Offsetting a region offsets each of its loops: its area range is the sum of theirs.
+  OffsetAreaRange range{0, 0, 0};
+  bool rangeKnown = true;
+  for (GeoListNode* n = ListFirst(region->loops); n && ok; n = ListNext(n)) {
     GeoLoop* L = NodeLoop(n);
     double dL = OffsetDistanceFor(params, L, d);
-    GeoList* scratch = OffsetLoop(L, dL, params, nullptr);
+    OffsetAreaRange loopRange;
+    bool loopKnown = false;
+    GeoList* scratch = OffsetLoopChecked(L, dL, params, &loopRange, &loopKnown);
+    ok = scratch != nullptr;
+    if (loopKnown) AddOffsetAreaRange(&range, loopRange);
+    rangeKnown = rangeKnown && loopKnown;
     for (GeoListNode* m = ListFirst(scratch); m; m = ListNext(m)) {
       GeoLoop* r = NodeLoop(m);
       if (first || LoopOrientation(r) == kLoopCw) ListAppend(outer, r);
@@ -210,36 +313,63 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
     first = false;
   }
   GeoLoop* firstLoop = static_cast<GeoLoop*>(ListFirstData(region->loops));
-  return CombineOffsetResults(outer, firstLoop && firstLoop->closed, out, second);
+  bool whole = false;
+  if (ok) {
+    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second, &whole);
+  } else {
+    FreeLoopList(outer);
+    FreeLoopList(second);
+  }
+  // One loop taken whole is the loop its own check passed.
+  if (ok && rangeKnown && !whole) ok = OffsetAreaWithin(range, SummedRegionArea(result));
+  if (!ok) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetOuterLoop(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out || !region || ListCount(region->loops) == 0) return out;
+  if (!region || ListCount(region->loops) == 0) return out ? out : ListNew();
   GeoLoop* firstLoop = NodeLoop(ListFirst(region->loops));
   GeoList* list = OffsetLoop(firstLoop, d, params, nullptr);
-  if (!list) return out;
+  if (!list) return nullptr;
   for (GeoListNode* n = ListSecond(region->loops); n; n = ListNext(n)) {
     GeoLoop* c = CopyLoop(NodeLoop(n), nullptr, nullptr);
-    if (c) ListAppend(list, c);
+    if (!c || !ListAppend(list, c)) {
+      FreeLoop(c);
+      FreeLoopList(list);
+      return nullptr;
+    }
   }
-  return CombineOffsetResults(list, firstLoop->closed, out, nullptr);
+  GeoList* result = ListNew();
+  if (!result || !CombineOffsetResults(list, firstLoop->closed, result, nullptr)) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetRegionList(const GeoList* regions, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
   for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n))
-    if (!OffsetRegion(NodeRegion(n), d, params, out)) return nullptr;
-  return out;
+    if (!OffsetRegion(NodeRegion(n), d, params, result)) {
+      FreeRegionList(result);
+      return nullptr;
+    }
+  return HandOver(result, out);
 }
 
 GeoList* OffsetLoopList(const GeoList* loops, double d, const OffsetParams* params, GeoList* out) {
-  if (!out) out = ListNew();
-  if (!out) return nullptr;
+  GeoList* result = ListNew();
+  if (!result) return nullptr;
   for (GeoListNode* n = ListFirst(loops); n; n = ListNext(n))
-    if (!OffsetLoop(NodeLoop(n), d, params, out)) return nullptr;
-  return out;
+    if (!OffsetLoop(NodeLoop(n), d, params, result)) {
+      FreeLoopList(result);
+      return nullptr;
+    }
+  return HandOver(result, out);
 }
 
 GeoList* ClipLoopByRegion(GeoLoop* loop, const GeoList* regions, GeoList* out) {

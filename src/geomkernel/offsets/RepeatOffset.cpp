@@ -45,6 +45,8 @@ int RepeatOffset(const GeoLoop* loop, double d, int count, const OffsetParams* p
   if (!array[0]) return 0;
   for (int i = 1; i < count; ++i) {
     GeoList* results = OffsetLoop(array[i - 1], d, params, nullptr);
+    // A level whose offset could not be computed is no level that came out empty.
+    if (!results) return -i;
     int found = ListCount(results);
     if (found == 1) {
       array[i] = NodeLoop(ListFirst(results));
@@ -73,6 +75,7 @@ int RepeatOffsetLists(const GeoLoop* loop, double d, int count, const OffsetPara
   }
   for (int i = 1; i < count; ++i) {
     lists[i] = OffsetLoopList(lists[i - 1], d, params, nullptr);
+    if (!lists[i]) return -i;
     if (ListCount(lists[i]) == 0) {
       ListFree(lists[i]);
       lists[i] = nullptr;

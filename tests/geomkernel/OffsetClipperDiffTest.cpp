@@ -1,0 +1,405 @@
+// Seeded differential test of the region offset against Clipper: polygons with holes, slots,
+// circles, polygons with bulge arcs, discs joined by a neck that an inward offset splits, and
+// open rings that an outward offset closes into a ring with a hole, each offset inward or
+// outward (some far enough to vanish) at the kernel's own resolution and at the milling
+// resolution 1e-6. Clipper offsets the same shapes polygonised within a chord error; the areas
+// must agree within what that polygonisation can explain, an offset Clipper gives area must not
+// come back empty, and a returned failure counts as a wrong answer too.
+//
+// ORVEL_OFFSET_DIFF_SEED and ORVEL_OFFSET_DIFF_CASES override the seed and the number of cases;
+// every case draws from its own generator seeded by seed + index x kCaseSeedStep, so a failing
+// case is run alone with the seed the failure report prints and one case.
+#include <gtest/gtest.h>
+
+#include <clipper.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ClipperJudge.h"
+#include "LoopTestSupport.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveMeasures.h"
+#include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LinkGraph.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopTracing.h"
+#include "geomkernel/offsets/OffsetEnvelope.h"
+#include "geomkernel/offsets/OffsetTrim.h"
+#include "geomkernel/offsets/RawOffset.h"
+#include "geomkernel/offsets/RegionOffset.h"
+
+namespace orvel::test {
+namespace offset_clipper_diff_test {
+
+constexpr uint32_t kDefaultSeed = 20250611;
+constexpr int kDefaultCases = 1200;
+constexpr uint32_t kCaseSeedStep = 7919;
+constexpr double kMillingResolution = 1e-6;
+constexpr int kMaxReported = 12;
+
+using ClipperLib::Path;
+using ClipperLib::Paths;
+
+// ---- shapes ---------------------------------------------------------------------------------
+// The judge's shapes, and beside them the ones an offset splits, closes or empties in its own
+// ways: holes of every kind, deep bulges, discs on a neck, open rings.
+
+/// A closed loop: its points and the bulge of each side (0: a line), the way the judge takes
+/// them; the judge turns outer loops counter-clockwise and islands clockwise.
+struct BulgeLoop {
+  std::vector<GeoPoint> pts;
+  std::vector<double> bulges;
+};
+
+BulgeLoop Circle(GeoPoint c, double r) { return {{{c.x + r, c.y}, {c.x - r, c.y}}, {1.0, 1.0}}; }
+
+// A star-shaped polygon: n vertices at angles spaced about evenly, radii within [lo, 1] x r.
+BulgeLoop StarPolygon(std::mt19937& rng, GeoPoint c, double r, int n, double lo) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double phase = unit(rng) * 2 * M_PI;
+  BulgeLoop l;
+  for (int i = 0; i < n; ++i) {
+    const double a = phase + 2 * M_PI * (i + 0.35 * (unit(rng) - 0.5)) / n;
+    const double rr = r * (lo + (1 - lo) * unit(rng));
+    l.pts.push_back({c.x + rr * std::cos(a), c.y + rr * std::sin(a)});
+    l.bulges.push_back(0);
+  }
+  return l;
+}
+
+BulgeLoop Slot(GeoPoint c, double length, double width, double angle) {
+  const double cs = std::cos(angle), sn = std::sin(angle), h = width / 2, a = length / 2;
+  auto at = [&](double x, double y) { return GeoPoint{c.x + x * cs - y * sn, c.y + x * sn + y * cs}; };
+  return {{at(-a, -h), at(a, -h), at(a, h), at(-a, h)}, {0.0, 1.0, 0.0, 1.0}};
+}
+
+/// The region of the outer loop and its islands; null when the judge cannot build it.
+GeoRegion* LoopsRegion(const BulgeLoop& outer, const std::vector<BulgeLoop>& islands = {}) {
+  std::vector<std::vector<GeoPoint>> pts;
+  std::vector<std::vector<double>> bulges;
+  for (const BulgeLoop& l : islands) {
+    pts.push_back(l.pts);
+    bulges.push_back(l.bulges);
+  }
+  GeoRegion* r = BulgePolygonRegion(outer.pts, outer.bulges, pts, bulges);
+  if (r && ListCount(r->loops) != static_cast<int>(islands.size()) + 1) {
+    FreeRegion(r);
+    return nullptr;
+  }
+  return r;
+}
+
+// Holes of a few kinds placed inside a disc of radius room around c, apart from one another.
+std::vector<BulgeLoop> Holes(std::mt19937& rng, GeoPoint c, double room, int count) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<std::pair<GeoPoint, double>> placed;
+  std::vector<BulgeLoop> holes;
+  for (int tries = 0; static_cast<int>(placed.size()) < count && tries < 40; ++tries) {
+    const double r = room * (0.12 + 0.2 * unit(rng));
+    const double at = (room - r) * std::sqrt(unit(rng)), a = unit(rng) * 2 * M_PI;
+    const GeoPoint h{c.x + at * std::cos(a), c.y + at * std::sin(a)};
+    bool apart = true;
+    for (const auto& [q, qr] : placed) apart = apart && std::hypot(q.x - h.x, q.y - h.y) > r + qr + 0.05 * room;
+    if (!apart) continue;
+    placed.push_back({h, r});
+    const int kind = static_cast<int>(unit(rng) * 3);
+    holes.push_back(kind == 0   ? Circle(h, r)
+                    : kind == 1 ? Slot(h, r * (0.2 + unit(rng)), r * 0.8, unit(rng) * M_PI)
+                                : StarPolygon(rng, h, r, 3 + static_cast<int>(unit(rng) * 6), 0.6));
+  }
+  return holes;
+}
+
+/// A shape: the region, what it is (for reports) and a length the distances are drawn against.
+struct Shape {
+  const char* kind;
+  RegionPtr region;
+  double size;
+};
+
+Shape PolygonWithHoles(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double R = 10 + 30 * unit(rng);
+  const GeoPoint c{60 * unit(rng) - 30, 60 * unit(rng) - 30};
+  const BulgeLoop outer = StarPolygon(rng, c, R, 5 + static_cast<int>(unit(rng) * 20), 0.55);
+  // The star's edges keep out of the disc of radius 0.37 R (its closest vertex at 0.55 R, its
+  // widest gap between vertices under 95 degrees).
+  const std::vector<BulgeLoop> holes = Holes(rng, c, 0.33 * R, 1 + static_cast<int>(unit(rng) * 4));
+  return {"polygon with holes of every kind", RegionPtr(LoopsRegion(outer, holes)), 0.3 * R};
+}
+
+Shape DeepBulgePolygon(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double R = 3 + 30 * unit(rng);
+  BulgeLoop l = StarPolygon(rng, {20 * unit(rng), 20 * unit(rng)}, R, 3 + static_cast<int>(unit(rng) * 8), 0.8);
+  // Outward bulges up to a half circle; inward ones shallow enough to keep clear of the others.
+  for (double& b : l.bulges) {
+    const double u = unit(rng);
+    b = u < 0.3 ? 0.0 : u < 0.75 ? 0.9 * unit(rng) : -0.25 * unit(rng);
+  }
+  return {"deep bulge polygon", RegionPtr(LoopsRegion(l)), 0.4 * R};
+}
+
+// Two discs joined by a neck narrower than either: an inward offset by more than half the neck
+// and less than the smaller radius splits the shape in two.
+Shape Dumbbell(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
+  const double h = 0.5 * std::min(r1, r2) * (0.1 + 0.8 * unit(rng));  // half the neck
+  const double gap = 1 + 10 * unit(rng);
+  const double c1 = -r1 - gap / 2, c2 = r2 + gap / 2;
+  const double x1 = c1 + std::sqrt(r1 * r1 - h * h), x2 = c2 - std::sqrt(r2 * r2 - h * h);
+  const double b1 = std::tan((2 * M_PI - 2 * std::asin(h / r1)) / 4);
+  const double b2 = std::tan((2 * M_PI - 2 * std::asin(h / r2)) / 4);
+  BulgeLoop l = {{{x1, -h}, {x2, -h}, {x2, h}, {x1, h}}, {0.0, b2, 0.0, b1}};
+  const double a = unit(rng) * 2 * M_PI, cs = std::cos(a), sn = std::sin(a);
+  for (GeoPoint& p : l.pts) p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+  return {"dumbbell", RegionPtr(LoopsRegion(l)), h};
+}
+
+// A ring cut open by a slit: an outward offset by more than half the slit closes it into a
+// ring with a hole.
+Shape OpenRing(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double R = 5 + 20 * unit(rng), r = R * (0.3 + 0.5 * unit(rng));
+  const double slit = (R - r) * (0.05 + 0.6 * unit(rng));
+  const double ga = std::asin(slit / 2 / R), gi = std::asin(slit / 2 / r);
+  const double start = unit(rng) * 2 * M_PI;
+  auto polar = [](double rr, double a) { return GeoPoint{rr * std::cos(a), rr * std::sin(a)}; };
+  const double outer = 2 * M_PI - 2 * ga, inner = 2 * M_PI - 2 * gi;
+  const BulgeLoop l = {{polar(R, start + ga), polar(R, start - ga), polar(r, start - gi), polar(r, start + gi)},
+                       {std::tan(outer / 4), 0.0, -std::tan(inner / 4), 0.0}};
+  return {"open ring", RegionPtr(LoopsRegion(l)), (R - r) / 2};
+}
+
+// One of the judge's shapes: its size for the distances is the radius of the disc of its
+// area-to-perimeter ratio.
+Shape JudgeShape(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  RegionPtr r(RandomShape(rng, {60 * unit(rng) - 30, 60 * unit(rng) - 30}, 2 + 60 * unit(rng)));
+  const double size = r ? 2 * std::fabs(RegionArea(r.get())) / RegionPerimeter(r.get()) : 0;
+  return {"judge's shape", std::move(r), size};
+}
+
+Shape DrawShape(std::mt19937& rng) {
+  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+    case 0: return PolygonWithHoles(rng);
+    case 1: return DeepBulgePolygon(rng);
+    case 2: return Dumbbell(rng);
+    case 3: return OpenRing(rng);
+    default: return JudgeShape(rng);
+  }
+}
+
+// ---- Clipper's side -------------------------------------------------------------------------
+
+double ClipperOffsetArea(const Paths& paths, double d, double* perimeter) {
+  ClipperLib::ClipperOffset off(2.0, kJudgeChordError * kJudgeScale);
+  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  Paths sol;
+  off.Execute(sol, d * kJudgeScale);
+  *perimeter = 0;
+  for (const Path& p : sol)
+    for (size_t i = 0; i < p.size(); ++i) {
+      const ClipperLib::IntPoint &u = p[i], &v = p[(i + 1) % p.size()];
+      *perimeter += std::hypot(double(u.X - v.X), double(u.Y - v.Y)) / kJudgeScale;
+    }
+  return PathsArea(sol);
+}
+
+double LoopLengthForTest(const GeoLoop* loop) {
+  double len = 0;
+  for (GeoListNode* e = ListFirst(loop->edges); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
+  return len;
+}
+
+double RegionListPerimeter(const GeoList* regions) {
+  double len = 0;
+  for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
+    for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
+      for (GeoListNode* e = ListFirst(NodeLoop(l)->edges); e; e = ListNext(e)) len += CurveLength(NodeEdge(e)->curve);
+  return len;
+}
+
+// Every region the way regions run: its outer loop counter-clockwise, its islands clockwise.
+bool RegionsOriented(const GeoList* regions) {
+  for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
+    for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
+      if (!NodeLoop(l)->closed ||
+          LoopOrientation(NodeLoop(l)) != (l == ListFirst(NodeRegion(r)->loops) ? kLoopCcw : kLoopCw))
+        return false;
+  return true;
+}
+
+// ---- the run --------------------------------------------------------------------------------
+
+struct Outcome {
+  enum Kind { Agrees, Failed, Empty, AreaOff, Misoriented, BadInput } kind;
+  double ours, theirs, tolerance;
+};
+
+/// A case: the resolution it runs at (drawn first: the shape is built under it), the shape and
+/// the distance.
+struct Case {
+  double resolution;
+  std::unique_ptr<ResolutionGuard> guard;
+  Shape shape;
+  double distance;
+};
+
+Case DrawCase(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  Case c;
+  c.resolution = unit(rng) < 0.5 ? kMillingResolution : GetResolution();
+  c.guard = std::make_unique<ResolutionGuard>(c.resolution);
+  c.shape = DrawShape(rng);
+  // Distances log-uniform over a range around the shape's size: small ones, ones that split or
+  // close a gap, and inward ones past the inradius that vanish.
+  const double magnitude = c.shape.size * std::exp(std::log(0.01) + unit(rng) * std::log(2.5 / 0.01));
+  c.distance = unit(rng) < 0.5 ? -magnitude : magnitude;
+  return c;
+}
+
+Outcome RunCase(const Case& c) {
+  GeoRegion* region = c.shape.region.get();
+  if (!region) return {Outcome::BadInput, 0, 0, 0};
+  // Polygonised before the offset, which may join the region's loops' ends.
+  const Paths paths = RegionPaths(region);
+  const double inPerimeter = RegionPerimeter(region);
+  double theirPerimeter = 0;
+  const double theirs = ClipperOffsetArea(paths, c.distance, &theirPerimeter);
+  const RegionListPtr ours(OffsetRegion(region, c.distance, nullptr, nullptr));
+  if (!ours) return {Outcome::Failed, 0, theirs, 0};
+  const double area = RegionListArea(ours.get());
+  // Ours and Clipper's boundaries each lie within the chord error of the exact offset.
+  const double tolerance = 3 * JudgeAreaSlack(inPerimeter + theirPerimeter + RegionListPerimeter(ours.get()));
+  if (ListCount(ours.get()) == 0 && theirs > tolerance) return {Outcome::Empty, area, theirs, tolerance};
+  if (std::fabs(area - theirs) > tolerance) return {Outcome::AreaOff, area, theirs, tolerance};
+  if (!RegionsOriented(ours.get())) return {Outcome::Misoriented, area, theirs, tolerance};
+  return {Outcome::Agrees, area, theirs, tolerance};
+}
+
+const char* OutcomeName(Outcome::Kind k) {
+  switch (k) {
+    case Outcome::Agrees: return "agrees";
+    case Outcome::Failed: return "failure returned";
+    case Outcome::Empty: return "empty where Clipper has area";
+    case Outcome::AreaOff: return "area differs";
+    case Outcome::Misoriented: return "loops run the wrong way";
+    default: return "shape not built";
+  }
+}
+
+class OffsetClipperDiff : public KernelLeakTest {};
+
+TEST_F(OffsetClipperDiff, OffsetAreasAgreeWithClipperOnSeededShapes) {
+  const uint32_t seed = JudgeSeed("ORVEL_OFFSET_DIFF_SEED", kDefaultSeed);
+  const int cases = JudgeCaseCount("ORVEL_OFFSET_DIFF_CASES", kDefaultCases);
+  std::printf("offset differential test: %d cases (set ORVEL_OFFSET_DIFF_CASES for more)\n", cases);
+  const auto t0 = std::chrono::steady_clock::now();
+  int counts[6] = {0, 0, 0, 0, 0, 0};
+  int inward = 0, vanished = 0, milling = 0;
+  for (int i = 0; i < cases; ++i) {
+    const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
+    const Case c = DrawCase(caseSeed);
+    const Outcome o = RunCase(c);
+    ++counts[o.kind];
+    inward += c.distance < 0;
+    milling += c.resolution == kMillingResolution;
+    vanished += o.kind == Outcome::Agrees && o.ours == 0;
+    if (o.kind != Outcome::Agrees && counts[o.kind] <= kMaxReported)
+      ADD_FAILURE() << OutcomeName(o.kind) << ": " << c.shape.kind << " offset by " << c.distance
+                    << " at resolution " << c.resolution << ": area " << o.ours << ", Clipper "
+                    << o.theirs << " (tolerance " << o.tolerance << "); rerun with ORVEL_OFFSET_DIFF_SEED="
+                    << caseSeed << " ORVEL_OFFSET_DIFF_CASES=1";
+  }
+  const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%d cases in %.1f s (%d inward, %d vanished, %d at resolution 1e-6): %d agree, %d failures returned, "
+              "%d empty, %d areas off, %d misoriented, %d shapes not built\n",
+              cases, secs, inward, vanished, milling, counts[Outcome::Agrees], counts[Outcome::Failed],
+              counts[Outcome::Empty], counts[Outcome::AreaOff], counts[Outcome::Misoriented], counts[Outcome::BadInput]);
+  EXPECT_EQ(counts[Outcome::Agrees], cases);
+}
+
+// The raw offset pieces of a loop by d > 0, as OffsetLoop makes them.
+GeoList* RawPieces(GeoLoop* S, double d) {
+  GeoList* runs = SplitIntoOffsetRuns(S, CopyEdgesForOffset(S, d, nullptr, nullptr), d, nullptr, nullptr);
+  GeoList* pieces = RawOffsetLoop(runs, d, nullptr, nullptr);
+  for (GeoListNode* n = ListFirst(runs); n; n = ListNext(n))
+    if (!ListFind(pieces, NodeLoop(n))) FreeLoop(NodeLoop(n));
+  ListFree(runs);
+  return pieces;
+}
+
+// The two ways a loop's raw offset is trimmed, walking the envelope through its crossings and
+// classifying each span by a sample, give loops of the same area on the seeded shapes (each
+// loop of a shape on its own): the second serves where a walk breaks off, so it must be as
+// right as the first wherever both give an answer.
+TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
+  const uint32_t seed = JudgeSeed("ORVEL_OFFSET_DIFF_SEED", kDefaultSeed);
+  const int cases = JudgeCaseCount("ORVEL_OFFSET_DIFF_CASES", kDefaultCases * 4) / 4;
+  std::printf("trimming agreement test: %d cases\n", cases);
+  int compared = 0, disagreed = 0;
+  for (int i = 0; i < cases; ++i) {
+    const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
+    const Case c = DrawCase(caseSeed);
+    ASSERT_NE(c.shape.region, nullptr) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
+    for (GeoListNode* n = ListFirst(c.shape.region->loops); n; n = ListNext(n)) {
+      GeoLoop* S = NodeLoop(n);
+      ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
+      // Both ways offset to the right of the loop as it runs, turned for a negative distance.
+      if (c.distance < 0) ReverseLoop(S);
+      const double d = std::fabs(c.distance);
+      double areas[2];
+      int loops[2] = {0, 0};
+      bool closed = true, dropped = false;
+      for (int way = 0; way < 2; ++way) {
+        const LoopListPtr pieces(RawPieces(S, d));
+        const LoopListPtr traced(ListNew());
+        if (way == 0) {
+          IntersectLoopList(pieces.get(), true, true);
+          ASSERT_TRUE(TraceOffsetEnvelope(S, d, nullptr, pieces.get(), traced.get())) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
+        } else {
+          TrimRawOffsetLinks(S, d, nullptr, pieces.get());
+          TraceLinkedLoops(pieces.get(), traced.get());
+        }
+        areas[way] = 0;
+        loops[way] = ListCount(traced.get());
+        for (GeoListNode* m = ListFirst(traced.get()); m; m = ListNext(m)) {
+          closed = closed && NodeLoop(m)->closed;
+          // The classified trace keeps a loop only where it starts at the offset distance.
+          GeoPoint start{};
+          LoopStartPoint(NodeLoop(m), &start);
+          if (way == 0 || IsAtOffsetDistance(S, d, nullptr, start)) areas[way] += LoopSignedArea(NodeLoop(m));
+          else dropped = true;
+        }
+      }
+      if (c.distance < 0) ReverseLoop(S);
+      // Where the classified trace fell apart, lost a loop to its start test or traced nothing
+      // where the walk found loops, it is the one to be wrong (the faults the walk mends):
+      // nothing to compare.
+      if (!closed || dropped || (loops[1] == 0 && loops[0] > 0)) continue;
+      ++compared;
+      const double tolerance = 10 * GeoMergeFactor * GeoTolerance * (LoopLengthForTest(S) + std::fabs(c.distance) * 10) + 1e-9;
+      if (std::fabs(areas[0] - areas[1]) > tolerance && ++disagreed <= kMaxReported)
+        ADD_FAILURE() << c.shape.kind << " offset by " << c.distance << " at resolution " << c.resolution
+                      << ": envelope " << areas[0] << ", classified " << areas[1]
+                      << "; rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed << " ORVEL_OFFSET_DIFF_CASES=4";
+    }
+  }
+  std::printf("%d loops compared, %d disagreed\n", compared, disagreed);
+  EXPECT_GT(compared, cases);
+}
+
+}  // namespace offset_clipper_diff_test
+}  // namespace orvel::test
