@@ -10,6 +10,7 @@
 // Prints the times, the growth from N to 4N, and last "ratio offset-kernel/clipper" with the
 // worst ratio of kernel time to Clipper time. Arguments "spiral" or "ngon" with an optional N
 // run those rows only (the spiral at N and 4N), for a profiler or a quick run at a small size.
+// small-size: spiral 800
 // links: orvel_geomkernel polyclipping
 #include <polyclipping/clipper.hpp>
 

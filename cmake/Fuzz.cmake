@@ -2,14 +2,16 @@
 # uses GCC), which compiles the core once under the sanitizers. Every fuzzer is registered here
 # as a CTest test, label "fuzz", that runs a fixed number of inputs from a fixed seed over its
 # seed corpora; so are the core's tests that run under the sanitizers there. Without a clang
-# that can link libFuzzer the tests are still registered and report themselves skipped.
+# that can link libFuzzer the tests are still registered and report themselves skipped (failed
+# under CI).
 
 include(ExternalProject)
 
 # Per fuzzer: name, largest input (bytes), inputs run by the test (about ten seconds each under
 # the sanitizers). The seeds of each lie in the sub-build's seeds/NAME (made by the program's
 # writers) and tests/fixtures/fuzz/NAME (hand-made inputs and every crash ever found, replayed
-# first on each run, whole, whatever the largest input of the mutations; tests/fuzz/run_fuzzer.sh).
+# first on each run, whole, whatever the largest input of the mutations; tests/fuzz/run_fuzzer.sh);
+# the DXF targets share tests/fixtures/fuzz/dxf, so that what broke one reader is put to all.
 # The largest input is what finds faults quickly, not the largest file: a DXF reader meets
 # every construct in 2 KB, and a post-file input is a few patches to a whole image.
 set(ORVEL_FUZZERS
@@ -75,19 +77,25 @@ else()
   message(STATUS "Fuzz tests: no clang++ that links libFuzzer; they will report as skipped")
 endif()
 
+set(ORVEL_DXF_FUZZERS dxf_reader panel_dxf dxf_import)
 while(ORVEL_FUZZERS)
   list(POP_FRONT ORVEL_FUZZERS name max_len runs)
   if(ORVEL_FUZZ_RUNS)
     set(runs ${ORVEL_FUZZ_RUNS})
   endif()
+  set(fixtures ${name})
+  if(name IN_LIST ORVEL_DXF_FUZZERS)
+    set(fixtures dxf)
+  endif()
   if(ORVEL_FUZZ_CXX AND ORVEL_FUZZ_WORKS)
     add_test(NAME libfuzzer_${name}
       COMMAND sh ${CMAKE_SOURCE_DIR}/tests/fuzz/run_fuzzer.sh ${fuzz_bin}/fuzz_${name}
               ${runs} ${max_len} ${fuzz_bin}/work/${name}
-              ${fuzz_bin}/seeds/${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/${name})
+              ${fuzz_bin}/seeds/${name} ${CMAKE_SOURCE_DIR}/tests/fixtures/fuzz/${fixtures})
   else()
+    # A failure under CI (CI set), where the install script puts clang in; else skipped.
     add_test(NAME libfuzzer_${name}
-      COMMAND sh -c "echo 'skipped: clang++ with libFuzzer (package libclang-rt-14-dev) is missing'; exit 77")
+      COMMAND sh -c "echo 'clang++ with libFuzzer (package libclang-rt-14-dev) is missing'; [ -z \"$CI\" ] || exit 1; exit 77")
   endif()
   set_tests_properties(libfuzzer_${name} PROPERTIES LABELS fuzz SKIP_RETURN_CODE 77 TIMEOUT 300)
 endwhile()
@@ -108,7 +116,7 @@ while(ORVEL_SANITIZED_TESTS)
     add_test(NAME ${name} COMMAND ${fuzz_bin}/${program} ${arguments})
   else()
     add_test(NAME ${name}
-      COMMAND sh -c "echo 'skipped: clang++ with the sanitizer runtimes (package libclang-rt-14-dev) is missing'; exit 77")
+      COMMAND sh -c "echo 'clang++ with the sanitizer runtimes (package libclang-rt-14-dev) is missing'; [ -z \"$CI\" ] || exit 1; exit 77")
   endif()
   set_tests_properties(${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
 endwhile()

@@ -281,7 +281,7 @@ void EntityBoxIndex::Remove(std::int32_t record) {
   where_[j] = -1;
 }
 
-void EntityBoxIndex::BuildTree(int page, std::span<const BoxTree::Leaf> leaves) {
+void EntityBoxIndex::BuildTree(int page, std::span<const PackedRTree::Leaf> leaves) {
   PageBoxes& p = PageOf(page);
   p.listed.clear();
   p.tree.Build(leaves);
@@ -294,7 +294,7 @@ void EntityBoxIndex::BuildTree(int page, std::span<const BoxTree::Leaf> leaves) 
 
 void EntityBoxIndex::RebuildPage(int page) {
   PageBoxes& p = PageOf(page);
-  std::vector<BoxTree::Leaf> leaves;
+  std::vector<PackedRTree::Leaf> leaves;
   leaves.reserve(static_cast<std::size_t>(p.tree.Size()) + p.listed.size());
   for (std::int32_t i = 0; i < p.tree.Size(); ++i)
     if (p.tree.LeafRecord(i) >= 0) leaves.push_back({p.tree.LeafBox(i), p.tree.LeafRecord(i)});
@@ -314,7 +314,7 @@ void EntityBoxIndex::Rebuild(const Drawing& d) {
   place_.assign(size, Place::None);
   round_.assign(size, kNotRound);
   // The leaves of every page in record order, then gathered page by page.
-  std::vector<BoxTree::Leaf> leaves;
+  std::vector<PackedRTree::Leaf> leaves;
   leaves.reserve(size);
   std::array<std::size_t, kPageSlots> perPage{};
   const auto put = [&](int j, const WorldBox& box) {
@@ -347,10 +347,10 @@ void EntityBoxIndex::Rebuild(const Drawing& d) {
   }
   std::array<std::size_t, kPageSlots + 1> start{};
   for (std::size_t p = 0; p < kPageSlots; ++p) start[p + 1] = start[p] + perPage[p];
-  std::vector<BoxTree::Leaf> byPage(leaves.size());
+  std::vector<PackedRTree::Leaf> byPage(leaves.size());
   std::array<std::size_t, kPageSlots> at{};
   std::copy(start.begin(), start.end() - 1, at.begin());
-  for (const BoxTree::Leaf& l : leaves) byPage[at[page_[static_cast<std::size_t>(l.record)]]++] = l;
+  for (const PackedRTree::Leaf& l : leaves) byPage[at[page_[static_cast<std::size_t>(l.record)]]++] = l;
   for (std::size_t p = 0; p < kPageSlots; ++p)
     if (perPage[p] > 0)
       BuildTree(static_cast<int>(p), std::span(byPage).subspan(start[p], perPage[p]));

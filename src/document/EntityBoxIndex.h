@@ -1,6 +1,6 @@
 // EntityBoxIndex: where each entity record of a drawing draws, by page, so that a redraw finds
 // the records that can reach its window without looking at the others. Each page keeps a
-// packed R-tree (BoxTree) of its records' boxes; a record whose box changed leaves its leaf
+// packed R-tree (PackedRTree) of its records' boxes; a record whose box changed leaves its leaf
 // and waits in the page's short list of changed boxes until that list is worth a new tree.
 // Records whose box is not finite are kept apart and always count as reaching the window.
 //
@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "document/BoxTree.h"
+#include "document/PackedRTree.h"
 #include "document/EntityBoxes.h"
 #include "document/SymbolSource.h"
 
@@ -69,7 +69,7 @@ class EntityBoxIndex {
     std::int32_t record = -1;
   };
   struct PageBoxes {
-    BoxTree tree;
+    PackedRTree tree;
     std::vector<Listed> listed;        // changed since the tree was built, finite boxes
     std::vector<std::int32_t> always;  // boxes that are not finite
   };
@@ -83,7 +83,7 @@ class EntityBoxIndex {
   void Remove(std::int32_t record);
   void RebuildPage(int page);
   /// The page's tree built anew over leaves, its list of changed boxes emptied.
-  void BuildTree(int page, std::span<const BoxTree::Leaf> leaves);
+  void BuildTree(int page, std::span<const PackedRTree::Leaf> leaves);
   PageBoxes& PageOf(int page);
 
   const Drawing* doc_ = nullptr;

@@ -599,7 +599,7 @@ class PanelDxfReader {
     int lineType = lineType_, color = color_;
     if (inBlock) ResolveByLayer(lineType, color, layer_);
     if (bulge != 0 && (x1 != x2 || y1 != y2)) {
-      const BulgeArc arc = BulgeArcOf({x1, y1, z}, {x2, y2, z}, bulge);
+      const BulgeSegmentArc arc = BulgeArcOf({x1, y1, z}, {x2, y2, z}, bulge);
       TBlocks r = Shape(etArc, lineType, color);
       r.extrusion = extrusion;
       r.p[0] = {arc.Center.X, arc.Center.Y, z};

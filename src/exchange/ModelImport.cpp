@@ -222,7 +222,7 @@ void ConvertPolyline(Import& im, Drawing& d, const TzkDXFPolyline& p, Line&& lin
     }
     // The bulge's arc in the polyline's plane, counter-clockwise from start to end; an arc
     // too flat to bend is its chord.
-    const BulgeArc arc = BulgeArcOf(a.point, b.point, a.bulge);
+    const BulgeSegmentArc arc = BulgeArcOf(a.point, b.point, a.bulge);
     const double start = a.bulge > 0 ? arc.A1 : arc.A2, end = a.bulge > 0 ? arc.A2 : arc.A1;
     const PlacedCurve placed = PlaceCircle(map, {arc.Center.X, arc.Center.Y, a.point.Z},
                                            arc.Radius, false, start, end);

@@ -40,8 +40,8 @@ TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b) {
   return {mx - b * dy, my + b * dx, P1.Z};
 }
 
-BulgeArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b) {
-  BulgeArc r;
+BulgeSegmentArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b) {
+  BulgeSegmentArc r;
   const double mx = (P1.X + P2.X) / 2, my = (P1.Y + P2.Y) / 2;
   const double dx = P1.X - mx, dy = P1.Y - my;
   const double w = (1 - b * b) / 2 / b;
@@ -51,36 +51,36 @@ BulgeArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b) {
   return r;
 }
 
-void SetBulgeArcAngles(BulgeArc& r, const TFPoint& P1, const TFPoint& P2, double b) {
+void SetBulgeArcAngles(BulgeSegmentArc& r, const TFPoint& P1, const TFPoint& P2, double b) {
   r.A1 = AngleOf(P1.X - r.Center.X, P1.Y - r.Center.Y);
   r.A2 = AngleOf(P2.X - r.Center.X, P2.Y - r.Center.Y);
   if (b > 0 && r.A1 > r.A2) r.A1 -= 2 * M_PI;
   if (b < 0 && r.A1 < r.A2) r.A2 -= 2 * M_PI;
 }
 
-BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
-  BulgeArc r = BulgeCircleOf(P1, P2, b);
+BulgeSegmentArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b) {
+  BulgeSegmentArc r = BulgeCircleOf(P1, P2, b);
   SetBulgeArcAngles(r, P1, P2, b);
   return r;
 }
 
 // Written so that a coordinate that is none leaves the circle outside.
-bool BulgeCircleInsideX(const BulgeArc& Arc, const TFRect& Box) {
+bool BulgeCircleInsideX(const BulgeSegmentArc& Arc, const TFRect& Box) {
   return Arc.Center.X - Arc.Radius > Box.Left && Arc.Center.X + Arc.Radius < Box.Right;
 }
-bool BulgeCircleInsideY(const BulgeArc& Arc, const TFRect& Box) {
+bool BulgeCircleInsideY(const BulgeSegmentArc& Arc, const TFRect& Box) {
   return Arc.Center.Y - Arc.Radius > Box.Bottom && Arc.Center.Y + Arc.Radius < Box.Top;
 }
 
 namespace {
 
-double BulgeArcSampleAngle(const BulgeArc& Arc, int K, int N) {
+double BulgeArcSampleAngle(const BulgeSegmentArc& Arc, int K, int N) {
   return Arc.A1 - K * (Arc.A1 - Arc.A2) / N;
 }
 
 // The samples ExpandByBulgeArcPoints visits, each passed to Visit.
 template <class Visit>
-void VisitBulgeArcSamples(const BulgeArc& Arc, int N, Visit&& V) {
+void VisitBulgeArcSamples(const BulgeSegmentArc& Arc, int N, Visit&& V) {
   if (N <= 0) return;
   // Along the arc x peaks at the angles 0 and π, y at π/2 and 3π/2.
   VisitExtremeSamples(Arc.A1, -(Arc.A1 - Arc.A2) / N, 1, N, {0, M_PI / 2, M_PI, 3 * M_PI / 2},
@@ -89,16 +89,16 @@ void VisitBulgeArcSamples(const BulgeArc& Arc, int N, Visit&& V) {
 
 }  // namespace
 
-TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z) {
+TFPoint BulgeArcPoint(const BulgeSegmentArc& Arc, int K, int N, double Z) {
   const double a = BulgeArcSampleAngle(Arc, K, N);
   return {Arc.Center.X + Arc.Radius * std::cos(a), Arc.Center.Y + Arc.Radius * std::sin(a), Z};
 }
 
-void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z) {
+void ExpandByBulgeArcPoints(TFRect& Box, const BulgeSegmentArc& Arc, int N, double Z) {
   VisitBulgeArcSamples(Arc, N, [&](int k) { ExpandFRect(Box, BulgeArcPoint(Arc, k, N, Z)); });
 }
 
-void ExpandByBulgeArcAxis(TFRect& Box, const BulgeArc& Arc, int N, bool Y) {
+void ExpandByBulgeArcAxis(TFRect& Box, const BulgeSegmentArc& Arc, int N, bool Y) {
   // A sine or cosine alone is what the point's sine and cosine found together give for it.
   VisitBulgeArcSamples(Arc, N, [&](int k) {
     const double a = BulgeArcSampleAngle(Arc, k, N);
@@ -342,7 +342,7 @@ void TzkDXFPolyline::MeasureDeferred(int N) {
     void Segment(const TFPoint& P, const TFPoint& Q, double b) {
       if (b == 0) return Lone(P);
       ExpandFRect(box, P);
-      BulgeArc arc = BulgeCircleOf(P, Q, b);
+      BulgeSegmentArc arc = BulgeCircleOf(P, Q, b);
       const bool xInside = BulgeCircleInsideX(arc, inner), yInside = BulgeCircleInsideY(arc, inner);
       if (!xInside || !yInside) {
         SetBulgeArcAngles(arc, P, Q, b);
@@ -366,7 +366,7 @@ void TzkDXFPolyline::MakeDeferredPoints() const {
     void Lone(const TFPoint& P) { out.push_back(P); }
     void Segment(const TFPoint& P, const TFPoint& Q, double b) {
       if (b == 0) return Lone(P);
-      const BulgeArc arc = BulgeArcOf(P, Q, b);
+      const BulgeSegmentArc arc = BulgeArcOf(P, Q, b);
       out.push_back(P);
       for (int k = 1; k <= N; ++k) out.push_back(BulgeArcPoint(arc, k, N, P.Z));
       out.push_back(Q);
@@ -457,7 +457,7 @@ void TzkDXFPolyline::DoVertexes() {
 
 void TzkDXFPolyline::ApplyBulgeByPoint(const TFPoint& P1, const TFPoint& P2, double b,
                                        std::vector<TFPoint>& List, int N) {
-  const BulgeArc arc = BulgeArcOf(P1, P2, b);
+  const BulgeSegmentArc arc = BulgeArcOf(P1, P2, b);
   if (Converter && Converter->ImportMode == imImport) {
     auto* a = new TzkDXFArc;
     if (Converter->OnCreate) Converter->OnCreate(a);
@@ -523,7 +523,7 @@ void TzkDXFPolyline::DoArrows() {
       const std::size_t start = std::max(lastBulgeEnd, i);
       const long e = find(W->Point, start), s = find(V->Point, start);
       if (e < 0 || s < 0) continue;
-      const BulgeArc arc = BulgeArcOf(mapped(V->Point), mapped(W->Point), V->Bulge);
+      const BulgeSegmentArc arc = BulgeArcOf(mapped(V->Point), mapped(W->Point), V->Bulge);
       const double H = DistanceF(S[std::size_t(s)], S[std::size_t(e)]) / 2;
       const double h0 = std::min(sw / 2, H), h1 = std::min(ew / 2, H);
       const double step = (h1 - h0) / (K - 2);

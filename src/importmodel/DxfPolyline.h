@@ -136,26 +136,26 @@ class TzkDXFLWPolyline : public TzkDXFPolyline {
 /// Centre, radius and directions of a bulge segment P1→P2 (b: tangent of a quarter of the
 /// included angle, positive counter-clockwise); the angles of P1 and P2 about the centre are
 /// adjusted so that the arc runs from a1 towards a2.
-struct BulgeArc {
+struct BulgeSegmentArc {
   TFPoint Center;
   double Radius = 0;
   double A1 = 0, A2 = 0;
 };
-BulgeArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b);
+BulgeSegmentArc BulgeArcOf(const TFPoint& P1, const TFPoint& P2, double b);
 /// The centre and radius of BulgeArcOf alone (its angles left 0), and the angles added to them.
-BulgeArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b);
-void SetBulgeArcAngles(BulgeArc& Arc, const TFPoint& P1, const TFPoint& P2, double b);
+BulgeSegmentArc BulgeCircleOf(const TFPoint& P1, const TFPoint& P2, double b);
+void SetBulgeArcAngles(BulgeSegmentArc& Arc, const TFPoint& P1, const TFPoint& P2, double b);
 /// Whether the whole circle of a bulge arc lies strictly inside Box in X, or in Y.
-bool BulgeCircleInsideX(const BulgeArc& Arc, const TFRect& Box);
-bool BulgeCircleInsideY(const BulgeArc& Arc, const TFRect& Box);
+bool BulgeCircleInsideX(const BulgeSegmentArc& Arc, const TFRect& Box);
+bool BulgeCircleInsideY(const BulgeSegmentArc& Arc, const TFRect& Box);
 /// The point halfway along the bulge arc P1→P2 (at P1's height).
 TFPoint BulgeArcMiddle(const TFPoint& P1, const TFPoint& P2, double b);
 /// Point K (1..N) of the N pieces a bulge arc is flattened into, at height Z.
-TFPoint BulgeArcPoint(const BulgeArc& Arc, int K, int N, double Z);
+TFPoint BulgeArcPoint(const BulgeSegmentArc& Arc, int K, int N, double Z);
 /// Grows Box by the points 1..N of the flattened bulge arc without making them.
-void ExpandByBulgeArcPoints(TFRect& Box, const BulgeArc& Arc, int N, double Z);
+void ExpandByBulgeArcPoints(TFRect& Box, const BulgeSegmentArc& Arc, int N, double Z);
 /// As ExpandByBulgeArcPoints on one axis alone: the points' Y (else their X).
-void ExpandByBulgeArcAxis(TFRect& Box, const BulgeArc& Arc, int N, bool Y);
+void ExpandByBulgeArcAxis(TFRect& Box, const BulgeSegmentArc& Arc, int N, bool Y);
 
 /// Below this many pieces, or with an angle step this small, every point of a flattened arc is
 /// measured for its box; otherwise only its ends and the points this near each extreme.

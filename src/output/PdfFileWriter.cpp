@@ -32,19 +32,28 @@ void PdfFileWriter::Write(std::string_view bytes) {
   written_ += bytes.size();
 }
 
-void PdfFileWriter::Begin(int number) {
+bool PdfFileWriter::Reserved(int number) const {
+  return number >= 1 && static_cast<std::size_t>(number) <= offsets_.size();
+}
+
+bool PdfFileWriter::Begin(int number) {
+  if (!Reserved(number)) {
+    refused_ = true;
+    return false;
+  }
   offsets_[static_cast<std::size_t>(number) - 1] = written_;
   Write(std::to_string(number) + " 0 obj\n");
+  return true;
 }
 
 void PdfFileWriter::Object(int number, std::string_view value) {
-  Begin(number);
+  if (!Begin(number)) return;
   Write(value);
   Write("\nendobj\n");
 }
 
 void PdfFileWriter::Stream(int number, std::string_view entries, std::string_view data) {
-  Begin(number);
+  if (!Begin(number)) return;
   Write("<< /Length " + std::to_string(data.size()) + std::string(entries) + " >>\nstream\n");
   Write(data);
   Write("\nendstream\nendobj\n");
@@ -53,7 +62,7 @@ void PdfFileWriter::Stream(int number, std::string_view entries, std::string_vie
 bool PdfFileWriter::Finish(int root) {
   const std::uint64_t tableAt = written_;
   std::string table = "xref\n0 " + std::to_string(offsets_.size() + 1) + "\n0000000000 65535 f\r\n";
-  bool whole = tableAt <= kLargestOffset;
+  bool whole = tableAt <= kLargestOffset && !refused_ && Reserved(root);
   char line[24];
   for (const std::uint64_t offset : offsets_) {
     whole = whole && offset != kNotWritten;

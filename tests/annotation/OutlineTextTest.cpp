@@ -10,6 +10,7 @@
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
 
+#include "../support/MissingTool.h"
 #include "AnnotationFixture.h"
 #include "annotation/FreeTypeFont.h"
 #include "annotation/OutlineText.h"
@@ -202,7 +203,7 @@ TEST(FreeTypeOutline, ConsecutiveControlsMeetAtTheirMidpoint) {
 TEST(FreeTypeOutline, AnInstalledFontsGlyphsCloseWithinTheirBox) {
   const std::optional<FontFile> file = FindFontFile("IPAGothic", "");
   if (!file || file->family != "IPAGothic")
-    GTEST_SKIP() << "the IPA Gothic font (package fonts-ipafont-gothic) is not installed";
+    ORVEL_SKIP_OR_FAIL("the IPA Gothic font (package fonts-ipafont-gothic) is not installed");
   std::string error;
   const auto font = FreeTypeGlyphSource::Open(*file, 96, &error);
   ASSERT_TRUE(font) << error;

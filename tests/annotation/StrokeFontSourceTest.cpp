@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MissingTool.h"
 #include "GlyphPoints.h"
 #include "ShxUnifont.h"
 
@@ -142,9 +143,9 @@ TEST(ShxUnifont, SelfReferenceAndMissingEndAreBounded) {
 
 TEST(ShxUnifont, RealKst32bFile) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA not set");
   std::ifstream in(std::string(dir) + "/ezdxf_kst32b.shx", std::ios::binary);
-  if (!in) GTEST_SKIP() << "ezdxf_kst32b.shx missing in " << dir;
+  if (!in) ORVEL_SKIP_OR_FAIL("ezdxf_kst32b.shx missing in " + std::string(dir));
   const std::vector<std::uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
   ShxUnifont font;
   std::string error;

@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QPushButton>
 
+#include "../support/MissingTool.h"
 #include "QtTestApp.h"
 #include "app/qt/AppLocale.h"
 
@@ -17,8 +18,8 @@ TEST(AppLocaleQt, StandardButtonsSpeakJapaneseWithQtsTranslation) {
   QApplication& app = testing::App();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   if (!QFileInfo::exists(folder + "/qtbase_ja.qm"))
-    GTEST_SKIP() << "Qt's Japanese translation is missing: " << folder.toStdString()
-                 << "/qtbase_ja.qm (qt6-translations-l10n)";
+    ORVEL_SKIP_OR_FAIL("Qt's Japanese translation is missing: " + folder.toStdString() +
+                       "/qtbase_ja.qm (qt6-translations-l10n)");
   ASSERT_TRUE(LoadJapaneseQtTranslation(app));
   QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
   EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("キャンセル"));

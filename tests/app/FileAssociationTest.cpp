@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/MissingTool.h"
 #include "FakeShell.h"
 #include "app/FileAssociation.h"
 
@@ -46,7 +47,7 @@ TEST(FileAssociation, ProgramPathsAreQuotedForTheExecKey) {
 // The outside validator reads the entries as a desktop would.
 TEST(FileAssociation, DesktopEntriesPassTheValidator) {
   if (!OnPath("desktop-file-validate"))
-    GTEST_SKIP() << "desktop-file-validate (desktop-file-utils) is not installed";
+    ORVEL_SKIP_OR_FAIL("desktop-file-validate (desktop-file-utils) is not installed");
   TempFolder folder;
   for (const std::string program : {"/usr/bin/orvel", "/opt/my \"apps\"/$x/a\\b/100%/orvel"}) {
     const std::optional<std::string> entry = Dg4DesktopEntry(program);
@@ -133,7 +134,7 @@ class ScratchXdgHome {
 
 TEST(FileAssociation, RegistersTheTypeAndTheProgramWithXdgUtils) {
   if (!OnPath("xdg-mime") || !OnPath("xdg-desktop-menu") || !OnPath("update-mime-database"))
-    GTEST_SKIP() << "xdg-utils or shared-mime-info is not installed";
+    ORVEL_SKIP_OR_FAIL("xdg-utils or shared-mime-info is not installed");
   TempFolder home;
   fs::create_directories(home.Path() + "/work");
   ScratchXdgHome scratch(home.Path());

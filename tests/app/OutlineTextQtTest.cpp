@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "../support/MissingTool.h"
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
@@ -63,7 +64,7 @@ class OutlineTextQt : public ::testing::Test {
 TEST_F(OutlineTextQt, OkTurnsTheTextIntoLinesOfANewWindow) {
   const std::optional<FontFile> file = FindFontFile("IPAGothic", "");
   if (!file || file->family != "IPAGothic")
-    GTEST_SKIP() << "the IPA Gothic font (package fonts-ipafont-gothic) is not installed";
+    ORVEL_SKIP_OR_FAIL("the IPA Gothic font (package fonts-ipafont-gothic) is not installed");
   RunItem([](TTtTextDlg& dialog) {
     EXPECT_EQ(dialog.windowTitle().toStdString(), "袋文字作成");
     QFont font(QStringLiteral("IPAGothic"));

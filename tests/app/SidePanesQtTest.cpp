@@ -22,6 +22,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "../support/MissingTool.h"
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
@@ -148,7 +149,7 @@ TEST_F(EditPaneQt, TheSearchFormsEditTextAndOptions) {
 
 TEST_F(EditPaneQt, PrintingPutsTheLinesOnThePage) {
   const RunResult probe = RunProgram({"sh", "-c", "command -v pdftotext >/dev/null"}, 10000);
-  if (!(probe.finished && probe.exitCode == 0)) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  if (!(probe.finished && probe.exitCode == 0)) ORVEL_SKIP_OR_FAIL("pdftotext (poppler-utils) is not installed");
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   const std::string pdf = folder.Path() + "/out.pdf";

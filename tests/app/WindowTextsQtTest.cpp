@@ -22,6 +22,7 @@
 #include <QUrl>
 #include <fstream>
 
+#include "../support/MissingTool.h"
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "QtTestApp.h"
@@ -138,7 +139,7 @@ class FileDialogTexts : public ::testing::Test {
 // dates are written the Japanese way whatever the user's locale ("14 Dec" before); its size
 // column shows "920 バイト" whole.
 TEST_F(FileDialogTexts, TheFileListSpeaksJapaneseAndShowsItsSizesWhole) {
-  if (!loaded) GTEST_SKIP() << "Qt's Japanese translation is missing (qt6-translations-l10n)";
+  if (!loaded) ORVEL_SKIP_OR_FAIL("Qt's Japanese translation is missing (qt6-translations-l10n)");
   QFileDialog dialog;
   FileDialogRequest request;
   request.initialFolder = home.Path();
@@ -182,7 +183,7 @@ TEST_F(FileDialogTexts, ThePreviewOpenDialogShowsItsBoxesWhole) {
 // default size show the side bar's entries ("コンピ…" before), the column titles and the
 // types and dates of the list whole.
 TEST_F(FileDialogTexts, TheFileListNamesTheProgramsTypesAndShowsItsColumnsWhole) {
-  if (!loaded) GTEST_SKIP() << "Qt's Japanese translation is missing (qt6-translations-l10n)";
+  if (!loaded) ORVEL_SKIP_OR_FAIL("Qt's Japanese translation is missing (qt6-translations-l10n)");
   std::ofstream(home.Path() + "/PLATE.DXF", std::ios::binary) << "0\nEOF\n";
   std::ofstream(home.Path() + "/cover.qms", std::ios::binary) << "x";
   struct Case {
@@ -268,7 +269,7 @@ TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   App();
   SubstituteWindowsFaces();
   if (!QFontInfo(QFont(QStringLiteral("IPAGothic"))).family().contains(QStringLiteral("IPAGothic")))
-    GTEST_SKIP() << "IPAGothic is not installed (fonts-ipafont-gothic)";
+    ORVEL_SKIP_OR_FAIL("IPAGothic is not installed (fonts-ipafont-gothic)");
   TempFolder home;
   SetProgramFolder(home.Path());
   ScopedSettings settings;  // the main window loads the settings file

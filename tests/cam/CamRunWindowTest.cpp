@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "../support/MissingTool.h"
 #include "MillRunFixture.h"
 #include "cam/MillAssembly.h"
 
@@ -156,7 +157,7 @@ TEST_F(CamRunWindowTest, TheRunsFilesAreOnDiskAfterEveryStep) {
 // the step whose writes it refused; the lines stay whole in memory, so the saved program holds
 // every hole.
 TEST_F(CamRunWindowTest, AFullDiskIsReportedOnceAndTheProgramStaysWhole) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!std::filesystem::exists("/dev/full")) ORVEL_SKIP_OR_FAIL("no /dev/full");
   const std::filesystem::path work = folder / "WORK";
   std::filesystem::create_symlink("/dev/full", work / "NCDATA.OUT");
   std::filesystem::create_symlink("/dev/full", work / "CTPT.DAT");

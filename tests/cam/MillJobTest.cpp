@@ -17,6 +17,7 @@
 #include <numbers>
 #include <sstream>
 
+#include "../support/MissingTool.h"
 #include "MillGougeCheck.h"
 #include "Rs274Check.h"
 #include "SamplePosts.h"
@@ -83,7 +84,7 @@ TEST(MillJob, TheJournalReadingTellsDrilledHolesFromToolMarks) {
 }
 
 TEST(MillJob, TheReplayedJobsProgramMovesAsTheJournalAndThePocketStaysInside) {
-  if (!nccheck::Rs274Available()) GTEST_SKIP() << "rs274 (Debian package linuxcnc-uspace) is not installed";
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("orvel_mill_job_" + std::to_string(::getpid()));
   std::filesystem::remove_all(folder);

@@ -19,7 +19,7 @@
 
 #include "RenderTestSupport.h"
 #include "WindowFixture.h"
-#include "document/BoxTree.h"
+#include "document/PackedRTree.h"
 #include "document/DocumentTolerance.h"
 #include "document/DrawingFile.h"
 #include "document/EntityBoxes.h"
@@ -323,10 +323,10 @@ std::string FirstDifference(const std::vector<std::string>& a, const std::vector
          "\", culled \"" + (m.second != b.end() ? *m.second : "") + "\"";
 }
 
-TEST(BoxTree, FindsWhatAScanOfItsBoxesFinds) {
+TEST(PackedRTree, FindsWhatAScanOfItsBoxesFinds) {
   Rng rng(7);
   for (int n : {0, 1, 15, 16, 17, 300, 5000}) {
-    std::vector<BoxTree::Leaf> leaves;
+    std::vector<PackedRTree::Leaf> leaves;
     for (int i = 0; i < n; ++i) {
       const float x = static_cast<float>(Uniform(rng, -1000, 1000)),
                   y = static_cast<float>(Uniform(rng, -10, 10));
@@ -334,7 +334,7 @@ TEST(BoxTree, FindsWhatAScanOfItsBoxesFinds) {
           static_cast<float>(Chance(rng, 0.05) ? Uniform(rng, 0, 2000) : Uniform(rng, 0, 5));
       leaves.push_back({{x, y, x + w, y + static_cast<float>(Uniform(rng, 0, 3))}, 3 * i});
     }
-    BoxTree tree;
+    PackedRTree tree;
     tree.Build(leaves);
     ASSERT_EQ(tree.Size(), n);
     // Every third leaf given up, wherever the build put it.
@@ -350,7 +350,7 @@ TEST(BoxTree, FindsWhatAScanOfItsBoxesFinds) {
                            y + static_cast<float>(Uniform(rng, 0, 4))};
       std::vector<std::int32_t> found, expected;
       tree.Search(query, found);
-      for (const BoxTree::Leaf& l : leaves)
+      for (const PackedRTree::Leaf& l : leaves)
         if (!givenUp.count(l.record) && l.box.Meets(query)) expected.push_back(l.record);
       std::sort(found.begin(), found.end());
       std::sort(expected.begin(), expected.end());

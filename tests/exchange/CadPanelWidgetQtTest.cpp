@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/MissingTool.h"
 #include "ExchangeQtApp.h"
 #include "exchange/qt/CadPanelWidget.h"
 #include "platform/Ui.h"
@@ -55,9 +56,9 @@ class CadPanelWidgetQt : public ::testing::Test {
 TEST_F(CadPanelWidgetQt, PaintsARealDxfFittedIntoTheWidget) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   const std::string file = std::string(root) + "/fess_autocad_R12_LT2.dxf";
-  if (!std::filesystem::exists(file)) GTEST_SKIP() << file << " is missing";
+  if (!std::filesystem::exists(file)) ORVEL_SKIP_OR_FAIL(file + " is missing");
   TCADPanel& p = w.panel();
   // This file draws in DXF colour 7, the panel's white: show it on the grey face.
   p.Color = kPanelFaceColor;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <numbers>
 
+#include "../support/MissingTool.h"
 #include "DxfRead.h"
 #include "ExchangeFixture.h"
 #include "exchange/DxfWriter.h"
@@ -234,7 +235,7 @@ TEST_F(DxfAnnotationTest, EveryKindInOneFileIsReadAndAuditedByEzdxf) {
   const std::string path = Path("kinds.dxf");
   std::ofstream(path, std::ios::binary) << text;
   const auto report = RunEzdxf(path);
-  if (!report) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!report) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
   const DxfFile ours = ParseDxf(text);
   EXPECT_EQ(report->errors, 0);
   EXPECT_EQ(report->counts, ours.Counts());

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <set>
 
+#include "../support/MissingTool.h"
 #include "../document/HeadlessWindow.h"
 #include "DxfRead.h"
 #include "ExchangeFixture.h"
@@ -99,7 +100,7 @@ TEST_F(DxfForOtherProgramsTest, JapaneseNotesDimensionTextsAndPageNamesComeBackA
   EXPECT_NE(text.find("  9\r\n$ACADVER\r\n  1\r\nAC1009\r\n"), std::string::npos);
   EXPECT_NE(text.find("  9\r\n$DWGCODEPAGE\r\n  3\r\nANSI_932\r\n"), std::string::npos);
   const auto reports = RunEzdxfRecover(written, Path("files.txt"));
-  if (reports.empty()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (reports.empty()) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
   const EzdxfRecovered& r = reports.begin()->second;
   for (const char* expected : {"ＳＵＳ３０４ 仕上げ", "45°", "ステンレス ～ 加工", "φ２０"})
     EXPECT_NE(std::find(r.texts.begin(), r.texts.end(), expected), r.texts.end()) << expected;
@@ -181,9 +182,9 @@ TEST_F(DxfForOtherProgramsTest, TheEveryKindDrawingAndTheSharedTestDrawingsReadB
     // the releases the model reads.
     EXPECT_GT(written.size(), 30u);
   }
-  if (!CheckedByEzdxf()) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!CheckedByEzdxf()) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
   if (root == nullptr || !fs::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing: only the every-kind drawing was checked";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing: only the every-kind drawing was checked");
 }
 
 }  // namespace dxf_for_other_programs_test

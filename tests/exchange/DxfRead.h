@@ -156,8 +156,8 @@ inline std::optional<std::vector<std::string>> RunEzdxfScript(const char* script
   return lines;
 }
 
-/// Runs ezdxf on path; GTEST_SKIP()s the calling test when /usr/bin/python3 or ezdxf is missing
-/// (the caller returns when report is null).
+/// Runs ezdxf on path; nothing when /usr/bin/python3 or ezdxf is missing (the caller then leaves
+/// through ORVEL_SKIP_OR_FAIL).
 inline std::optional<EzdxfReport> RunEzdxf(const std::string& path) {
   const auto lines = RunEzdxfScript(kEzdxfScript, path);
   if (!lines) return std::nullopt;

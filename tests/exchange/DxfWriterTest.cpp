@@ -38,7 +38,8 @@ class DxfTest : public ExchangeTest {
   std::string Write(const DxfOutOptions& options = {}) { return EncodeDxf(drawing, options, sources); }
 
   /// Writes text to a file and has ezdxf read and audit it: no error, the same entities, layers
-  /// and extents as our own reading. False when ezdxf is missing (the test is then skipped).
+  /// and extents as our own reading. False when ezdxf is missing (the caller then leaves through
+  /// ORVEL_SKIP_OR_FAIL).
   bool CheckedByEzdxf(const std::string& text) {
     const std::string path = Path("check.dxf");
     std::ofstream(path, std::ios::binary) << text;
@@ -105,7 +106,7 @@ TEST_F(DxfTest, TheShapeKindsGiveTheGoldenFile) {
   EXPECT_TRUE(f.crlfOnly);
   EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1 + 1 + 6 + 4 + 12 + 6}, {"CIRCLE", 1}, {"ARC", 1},
                                                     {"POINT", 1}, {"TEXT", 1}}));
-  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
 }
 
 TEST_F(DxfTest, PagesAndLayerNamesFollowTheOptions) {
@@ -147,7 +148,7 @@ TEST_F(DxfTest, PagesAndLayerNamesFollowTheOptions) {
     std::vector<std::string> lineLayers;
     for (const DxfEntity& e : f.OfType("LINE")) lineLayers.push_back(e.Get(8));
     EXPECT_EQ(lineLayers, c.lineLayers);
-    if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+    if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
   }
 }
 
@@ -247,7 +248,7 @@ TEST_F(DxfTest, TheTitleFrameOnlyGivesTheTablesAndTheFrameMappedOntoThePage) {
   EXPECT_EQ(f.entities[3].Get(1), "TITLE");
   for (const DxfEntity& e : f.entities) EXPECT_EQ(e.Get(62), "1");
   EXPECT_EQ(f.layers, std::vector<std::string>{"0"});
-  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
   // A missing frame file writes nothing for it.
   page.titleFrameName = drawing.AddPoolString("NONE.WK4");
   EXPECT_TRUE(ParseDxf(Write(frameOnly)).entities.empty());
@@ -316,7 +317,7 @@ TEST_F(DxfTest, LineBreaksInTextsAndLayerNamesBecomeBlanks) {
   EXPECT_EQ(f.layers, std::vector<std::string>{"P AGE 1"});
   for (const DxfEntity& e : f.entities) EXPECT_EQ(e.Get(8), "P AGE 1");
   EXPECT_EQ(DxfSingleLine("\r\n\n\r"), "   ");
-  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
 }
 
 // A value that is not a finite number (a damaged drawing, a script's NaN) is never written:
@@ -346,7 +347,7 @@ TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text, "座標が有限の数でない要素 5 個は書き出しませんでした。");
   EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
-  if (!CheckedByEzdxf(text)) GTEST_SKIP() << "python3-ezdxf under /usr/bin/python3 is missing";
+  if (!CheckedByEzdxf(text)) ORVEL_SKIP_OR_FAIL("python3-ezdxf under /usr/bin/python3 is missing");
 }
 
 // A large page is written in chunks on the cores and joined in order: the same bytes and

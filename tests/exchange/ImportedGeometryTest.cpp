@@ -26,6 +26,7 @@
 
 #include <unistd.h>
 
+#include "../support/MissingTool.h"
 #include "../document/HeadlessWindow.h"
 #include "../importdwg/DwgTestFile.h"
 #include "../support/MissingTool.h"
@@ -374,7 +375,7 @@ std::vector<std::string> DxfFiles(const std::filesystem::path& folder) {
 
 void JudgeBothRoads(const std::vector<std::string>& files) {
   const std::map<std::string, Reference> refs = ReadWithEzdxf(files);
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   for (const std::string& path : files) {
     SCOPED_TRACE(std::filesystem::path(path).filename().string());
     const auto it = refs.find(path);
@@ -396,7 +397,7 @@ TEST(ImportedGeometry, OwnFilesOfScaledRotatedNestedAndMirroredBlocks) {
 TEST(ImportedGeometry, SharedTestDxfFiles) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   const std::vector<std::string> files = DxfFiles(root);
   ASSERT_FALSE(files.empty());
   JudgeBothRoads(files);
@@ -408,7 +409,7 @@ TEST(ImportedGeometry, SharedTestDxfFiles) {
 TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   const std::string path =
       (std::filesystem::path(root) / "acs_sample_AC1009_ascii.dxf").string();
   const double radius = 40.80841918050487 / 25.4;
@@ -476,7 +477,7 @@ TEST(ImportedGeometry, DrawingsKeptInPaperSpaceComeInFromThere) {
       (std::filesystem::path(ORVEL_FIXTURES) / "dxf" / "paper" / "paper_space_r12.dxf").string();
   JudgeBothRoads({dxf});
   const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   JudgeMadeDwg("paper_space_r11", PaperSpaceR11Dwg(), refs.at(dxf));
 }
 
@@ -534,7 +535,7 @@ TEST(ImportedGeometry, JustifiedTextsStandWhereEzdxfPutsThemOnTheOrdinaryRoad) {
   const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/justified_texts.dxf";
   const std::vector<std::string> said = OutputLines(std::string("/usr/bin/python3 '") + ORVEL_SOURCE_DIR +
                                                     "/tests/exchange/ezdxf_text_baselines.py' '" + path + "'");
-  if (said.empty() || said[0] == "missing") GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (said.empty() || said[0] == "missing") ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   std::vector<P2> expected;
   for (const std::string& line : said) {
     P2 p;
@@ -563,7 +564,7 @@ TEST(ImportedGeometry, JustifiedTextsStandWhereEzdxfPutsThemOnTheOrdinaryRoad) {
 TEST(ImportedGeometry, RescueRoadNotesStandWhereEzdxfPutsItsTexts) {
   const std::string path = std::string(ORVEL_FIXTURES) + "/dxf/text_placement.dxf";
   const std::map<std::string, Reference> refs = ReadWithEzdxf({"--texts", path});
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   ASSERT_EQ(refs.count(path), 1u);
   const std::vector<Reference::Text>& texts = refs.at(path).texts;
   HeadlessWindow w{kRoomy};
@@ -607,7 +608,7 @@ TEST(ImportedGeometry, AnR12DwgMInsertPlacesEveryCopyOfItsGrid) {
   const std::string dxf =
       (std::filesystem::path(ORVEL_FIXTURES) / "dxf" / "placed" / "minsert_r12.dxf").string();
   const std::map<std::string, Reference> refs = ReadWithEzdxf({dxf});
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   ASSERT_EQ(refs.at(dxf).required.lines.size() + refs.at(dxf).grid.lines.size(), 25u);
   JudgeMadeDwg("minsert_r12", MInsertR12Dwg(), refs.at(dxf));
 }
@@ -617,7 +618,7 @@ TEST(ImportedGeometry, AnR12DwgMInsertPlacesEveryCopyOfItsGrid) {
 TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   const std::filesystem::path dir(root);
   const struct {
     const char* dwg;
@@ -636,7 +637,7 @@ TEST(ImportedGeometry, SharedTestDwgFilesWithBlockReferences) {
     args.push_back((dir / p.dxf).string());
   }
   const std::map<std::string, Reference> refs = ReadWithEzdxf(args);
-  if (refs.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (refs.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   for (const auto& p : pairs) {
     SCOPED_TRACE(p.dwg);
     const auto it = refs.find((dir / p.dxf).string());
@@ -758,11 +759,7 @@ TEST(ImportedGeometry, RescueRoadMTextCodesAndAttachmentAreEzdxfs) {
                         "/tests/exchange/ezdxf_mtext_codes.py'";
   for (const std::string& c : codes) command += " '" + c + "'";
   const std::vector<std::string> said = OutputLines(command);
-  if (said.empty() || said[0] == "missing") {
-    // Under CI the judge must be there.
-    if (std::getenv("CI")) FAIL() << "/usr/bin/python3 with ezdxf is not installed";
-    GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
-  }
+  if (said.empty() || said[0] == "missing") ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   ASSERT_EQ(said.size(), codes.size() + 1);
   int attachment = 0;
   ASSERT_EQ(std::sscanf(said.back().c_str(), "attachment %d", &attachment), 1) << said.back();

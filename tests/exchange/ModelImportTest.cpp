@@ -15,6 +15,7 @@
 #include <numbers>
 #include <unistd.h>
 
+#include "../support/MissingTool.h"
 #include "../document/HeadlessWindow.h"
 #include "../support/ScopedSettings.h"
 #include "document/Drawing.h"
@@ -1034,7 +1035,7 @@ TEST_F(ModelImportTest, AFileThatCannotBeLoadedChangesNothing) {
 TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   auto census = [&](const std::string& path) {
     test::HeadlessWindow w({20000, 5999});
     EXPECT_TRUE(w.Create());

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MissingTool.h"
 #include "exchange/CadPanel.h"
 #include "importdwg/DxfImage.h"
 #include "importmodel/DxfConverter.h"
@@ -54,7 +55,7 @@ std::map<int, int> PanelCounts(const TCADPanel& p) {
 TEST(PanelTestdata, EveryDxfReadsAndAgreesWithTheModel) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
     std::string ext = entry.path().extension().string();
@@ -188,7 +189,7 @@ std::vector<std::string> RunPython(const char* script, const std::vector<std::st
 TEST(PanelTestdata, ArcsBulgedSegmentsAndJustifiedTextsAreAsEzdxfReadsThem) {
   const char* root = std::getenv("ORVEL_TESTDATA");
   if (!root || !std::filesystem::is_directory(root))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test files) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test files) is not set or missing");
   // The ASCII files (a binary one stops the panel at its first line).
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::directory_iterator(root)) {
@@ -199,7 +200,7 @@ TEST(PanelTestdata, ArcsBulgedSegmentsAndJustifiedTextsAreAsEzdxfReadsThem) {
       paths.push_back(entry.path().string());
   }
   const std::vector<std::string> lines = RunPython(kEzdxfArcsScript, paths);
-  if (lines.empty()) GTEST_SKIP() << "/usr/bin/python3 with ezdxf is not installed";
+  if (lines.empty()) ORVEL_SKIP_OR_FAIL("/usr/bin/python3 with ezdxf is not installed");
   struct Arc {
     double cx, cy, r;
   };

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MissingTool.h"
 #include "../../tools/dxfcorpus/DwgCensus.h"
 #include "importdwg/DwgImage.h"
 #include "platform/FileBytes.h"
@@ -133,7 +134,7 @@ TEST(Dwg12, SectionsOfWhichNothingIsReadGiveAMessage) {
 TEST(Dwg12, FlagBitsOfTheSectionWordsAreMasked) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   const FileReadResult r = ReadFileBytes(std::string(dir) + "/ldwg_r11_entities-2d.dwg", 1 << 20);
   ASSERT_EQ(r.status, FileReadResult::Status::Ok);
   const std::vector<std::uint8_t> real(r.bytes.begin(), r.bytes.end());
@@ -211,7 +212,7 @@ TEST(Dwg12, RecordsWithNumbersThatAreNoneAreLeftOut) {
 TEST(Dwg12, RealR9ToR12FilesLoad) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   const std::string d = dir;
   std::vector<std::map<std::string, int>> counts;
   for (const char* name : {"ldwg_r9_entities.dwg", "ldwg_r10_entities.dwg"}) {
@@ -337,10 +338,10 @@ for line in sorted(out): print(line)
 TEST(Dwg12, TheR11FileReadsTheEntitiesOfItsDxfTwin) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   std::string why;
   const std::vector<std::string> twin = EzdxfPlacedModelSpace(std::string(dir) + "/ldwg_r11_entities-2d.dxf", why);
-  if (twin.empty()) GTEST_SKIP() << why;
+  if (twin.empty()) ORVEL_SKIP_OR_FAIL(why);
   TzkDWGImage image;
   ASSERT_TRUE(image.LoadFromFile(std::string(dir) + "/ldwg_r11_entities-2d.dwg"));
   EXPECT_EQ(PlacedModelSpace(*image.GetConverter()), twin);
@@ -353,7 +354,7 @@ TEST(Dwg12, TheR11FileReadsTheEntitiesOfItsDxfTwin) {
 TEST(Dwg12, JumpsLeadTheWalkIntoTheExtrasSectionAndBack) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   for (const char* name : {"ldwg_r9_entities.dwg", "ldwg_r10_entities.dwg"}) {
     SCOPED_TRACE(name);
     TzkDWGImage image;

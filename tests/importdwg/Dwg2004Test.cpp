@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/MissingTool.h"
 #include "../../tools/dxfcorpus/DwgCensus.h"
 #include "importdwg/Dwg2004.h"
 #include "importdwg/DwgImage.h"
@@ -83,7 +84,7 @@ TEST(Dwg2004, TheHeaderMaskIsItsOwnInverse) {
 TEST(Dwg2004, RealR2004FilesGiveTheEntitiesOfTheirR2000Twins) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   const std::string d = dir;
   TzkDWGImage r2004, r2000;
   ASSERT_TRUE(r2004.LoadFromFile(d + "/ldwg_example_2004.dwg"));

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../support/MissingTool.h"
 #include "DwgTestFile.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DwgObjects.h"
@@ -59,7 +60,7 @@ TEST(DwgAcis, BinaryAcisConvertsToSatText) {
 TEST(DwgHatch, RealHatchesKeepTheirBoundariesAndPatterns) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   const std::string d = dir;
   TzkDWGImage gradient;
   ASSERT_TRUE(gradient.LoadFromFile(d + "/ldwg_2004_HatchG.dwg"));

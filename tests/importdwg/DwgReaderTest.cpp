@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/MissingTool.h"
 #include "../../tools/dxfcorpus/DwgCensus.h"
 #include "DwgTestFile.h"
 #include "importdwg/DwgImage.h"
@@ -260,7 +261,7 @@ std::string TestData(const char* name) {
   do {                                                                              \
     const char* dir = std::getenv("ORVEL_TESTDATA");                                \
     if (!dir || !std::filesystem::is_directory(dir))                                \
-      GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing"; \
+      ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing"); \
   } while (0)
 
 // Kinds both readers give model objects (the DXF reader leaves TRACE out).

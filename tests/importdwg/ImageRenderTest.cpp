@@ -11,6 +11,7 @@
 #include <string>
 #include <tuple>
 
+#include "../support/MissingTool.h"
 #include "importdwg/DeviceRound.h"
 #include "importdwg/DxfImage.h"
 #include "importdwg/ScanFill.h"
@@ -545,7 +546,7 @@ TEST(ScanFill, RunsAreTheSpansJoinedWhereTheyTouch) {
 
 TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   int files = 0;
   for (const auto& entry : fs::directory_iterator(dir)) {
     std::string ext = entry.path().extension().string();
@@ -572,7 +573,7 @@ TEST(DxfPictureCorpus, EveryRealDrawingRendersWithInk) {
 // polylines, hatches and outline texts, each at its extents and moved by a pixel.
 TEST(DxfPictureCorpus, QuickRoutesDrawThePixelsOfThePlainOnes) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   struct Restore {
     ~Restore() { Avx2RoutesAllowed() = true; }
   } restore;
@@ -626,7 +627,7 @@ TEST(DxfPicture, GlyphOutlineShortcutsFillTheSamePixels) {
     RecordingCanvas plain(w, h);
     Load(Drawing(ents))->Draw(plain, {0, 0, w, h});
     for (auto& [g, runs] : saved) g->Runs = std::move(runs);
-    if (saved.empty()) GTEST_SKIP() << "no outline font is installed";
+    if (saved.empty()) ORVEL_SKIP_OR_FAIL("no outline font is installed");
     EXPECT_GT(w * h - CountPixels(plain.Image(), kColorWhite), w / 4);
     EXPECT_TRUE(fast.Image().ToPpm() == plain.Image().ToPpm());
   }
@@ -651,7 +652,7 @@ TEST(DxfPicture, KeptTextRowsFollowTheViewAndTheCanvas) {
     image->Draw(kept, v.rect);
     Load(Drawing(ents))->Draw(fresh, v.rect);
     if (CountPixels(fresh.Image(), kColorWhite) == v.canvasW * v.canvasH)
-      GTEST_SKIP() << "no outline font is installed";
+      ORVEL_SKIP_OR_FAIL("no outline font is installed");
     EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
   }
 }
@@ -683,7 +684,7 @@ TEST(DxfPicture, TextRowsMadeAheadFillWhatANewPictureFills) {
     RecordingCanvas kept(kW, kH), fresh(kW, kH);
     image->Draw(kept, v);
     Load(text)->Draw(fresh, v);
-    if (CountPixels(fresh.Image(), kColorWhite) == kW * kH) GTEST_SKIP() << "no outline font is installed";
+    if (CountPixels(fresh.Image(), kColorWhite) == kW * kH) ORVEL_SKIP_OR_FAIL("no outline font is installed");
     EXPECT_TRUE(kept.Image().ToPpm() == fresh.Image().ToPpm());
   }
 }
@@ -825,7 +826,7 @@ TEST(DxfPicture, PolygonMeshesDrawRowsThenColumnsClosedAsFlagged) {
 // strokes; otherwise it goes through glyph outlines or plain text output.
 TEST(DxfPictureCorpus, ShxStyleTextsAreStrokedWhileShxFontsAreOn) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   const std::string saved = sSHXSearchPaths;
   sSHXSearchPaths = dir;
   const std::string text =
@@ -868,7 +869,7 @@ TEST(DxfPicture, UnderlinedTextGetsItsLine) {
 // pictures kept beside the tests pixel for pixel.
 TEST(DxfPictureCorpus, GoldenPictures) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   const std::pair<const char*, const char*> cases[] = {
       {"ezdxf_POLI-ALL210_12.DXF", "poli_all.ppm"},
       {"ldwg_2000_entities-2d.dxf", "entities_2d.ppm"},

@@ -279,7 +279,7 @@ TEST(Blocks, AnIterationItsCallbackStopsHandsOutNothingMore) {
 // a level, expanded down to the nesting limit they multiplied into millions of records. Each
 // block now comes out once per chain of references that does not repeat it.
 TEST(Blocks, ADamagedFileOfSelfReferencesHandsOutEachBlockOnce) {
-  std::ifstream in(ORVEL_FIXTURES "/fuzz/dxf_reader/slow-nested-inserts.dxf", std::ios::binary);
+  std::ifstream in(ORVEL_FIXTURES "/fuzz/dxf/slow-nested-inserts.dxf", std::ios::binary);
   ASSERT_TRUE(in);
   std::ostringstream bytes;
   bytes << in.rdbuf();

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "../support/MissingTool.h"
 #include "CorpusCheck.h"
 
 namespace orvel {
@@ -18,7 +19,7 @@ void CheckFolder(const std::string& folder, std::size_t minimumFiles) {
   ASSERT_GE(files.size(), minimumFiles) << folder;
   std::string why;
   const auto ezdxf = ReadWithEzdxf(files, &why);
-  if (ezdxf.empty()) GTEST_SKIP() << "no comparison: " << why;
+  if (ezdxf.empty()) ORVEL_SKIP_OR_FAIL("no comparison: " + why);
   int compared = 0;
   for (const std::string& f : files) {
     const ReadOutcome ours = ReadWithModel(f);
@@ -36,13 +37,13 @@ void CheckFolder(const std::string& folder, std::size_t minimumFiles) {
 TEST(Corpus, SharedTestDataMatchesEzdxf) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or missing";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
   CheckFolder(dir, 10);
 }
 
 TEST(Corpus, LibreCadPartsLibraryMatchesEzdxf) {
   if (!std::filesystem::is_directory(kLibreCadLibrary))
-    GTEST_SKIP() << kLibreCadLibrary << " is missing (package librecad-data)";
+    ORVEL_SKIP_OR_FAIL(std::string(kLibreCadLibrary) + " is missing (package librecad-data)");
   CheckFolder(kLibreCadLibrary, 1000);
 }
 

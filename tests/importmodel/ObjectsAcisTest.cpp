@@ -1,6 +1,7 @@
 // Raster images, OLE frames, table entities, flat entities and ACIS wireframes.
 #include <gtest/gtest.h>
 
+#include "../support/MissingTool.h"
 #include "DxfTestSupport.h"
 #include "importmodel/DxfAcis.h"
 #include "importmodel/DxfCurves.h"
@@ -177,7 +178,7 @@ TEST(Acis, DamagedOrEmptySatTextShowsNothing) {
 TEST(Acis, RealSolidsAndRegionsGiveWires) {
   const std::string file = test::TestData("ldwg_example_r14.dxf");
   if (file.empty() || !std::filesystem::exists(file))
-    GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set or lacks ldwg_example_r14.dxf";
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or lacks ldwg_example_r14.dxf");
   TzkDXFImage image;
   ASSERT_TRUE(image.LoadFromFile(file));
   int wired = 0;

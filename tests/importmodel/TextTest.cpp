@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "../support/MissingTool.h"
 #include "DxfTestSupport.h"
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfObjects.h"
@@ -39,7 +40,7 @@ TEST(Text, TheReferenceCharacterSetsTheHeightAndBoxesScale) {
   TzkDXFText* a = FirstEntity<TzkDXFText>(*one->GetConverter());
   TzkDXFText* b = FirstEntity<TzkDXFText>(*two->GetConverter());
   ASSERT_TRUE(a && b);
-  if (IsBadRect(a->GetBox())) GTEST_SKIP() << "no outline font is installed";
+  if (IsBadRect(a->GetBox())) ORVEL_SKIP_OR_FAIL("no outline font is installed");
   EXPECT_NEAR(Height(a->GetBox()), 1, 0.02);  // the height of "W" is the text height
   EXPECT_NEAR(Width(b->GetBox()), 2 * Width(a->GetBox()), 1e-6);
   EXPECT_NEAR(b->GetBox().Left, 0, 0.2);
@@ -49,7 +50,7 @@ TEST(Text, FitTextsStretchBetweenTheirPoints) {
   auto plain = LoadDxf(Entities(Text("ABC")));
   TzkDXFText* p = FirstEntity<TzkDXFText>(*plain->GetConverter());
   const double w = Width(p->GetBox());
-  if (!(w > 0)) GTEST_SKIP() << "no outline font is installed";
+  if (!(w > 0)) ORVEL_SKIP_OR_FAIL("no outline font is installed");
   auto fit = LoadDxf(Entities(Text("ABC", 1, 5, 20, 20)));
   TzkDXFText* f = FirstEntity<TzkDXFText>(*fit->GetConverter());
   EXPECT_NEAR(f->WidthFactor, std::hypot(20, 20) / w, 1e-4);
@@ -61,7 +62,7 @@ TEST(Text, FitTextsStretchBetweenTheirPoints) {
 TEST(Text, AlignedTextsRunAlongTheirPoints) {
   auto plain = LoadDxf(Entities(Text("ABC")));
   const double w = Width(FirstEntity<TzkDXFText>(*plain->GetConverter())->GetBox());
-  if (!(w > 0)) GTEST_SKIP() << "no outline font is installed";
+  if (!(w > 0)) ORVEL_SKIP_OR_FAIL("no outline font is installed");
   auto aligned = LoadDxf(Entities(Text("ABC", 1, 3, 0, 20)));
   TzkDXFText* a = FirstEntity<TzkDXFText>(*aligned->GetConverter());
   EXPECT_NEAR(a->Rotation, 90, 1e-4);

@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <iconv.h>
 
+#include "../support/MissingTool.h"
 #include "importtext/CodePages.h"
 #include "importtext/ExtFont.h"
 #include "importtext/FontFaces.h"
@@ -122,7 +123,7 @@ TEST(FontTable, StyleWordsAreCutFromFontNames) {
 TEST(FontTable, TrueTypeFilesAreListedUnderTheirFullName) {
   const std::string file = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
   if (!std::filesystem::exists(file))
-    GTEST_SKIP() << file << " is missing (package fonts-ipafont-gothic)";
+    ORVEL_SKIP_OR_FAIL(file + " is missing (package fonts-ipafont-gothic)");
   EXPECT_EQ(ReadTrueTypeFullName(file), "IPAGothic");
   TzkTableFonts table;
   EXPECT_EQ(table.GetFontName("IPAG.TTF"), "IPAGothic (TrueType)");
@@ -195,7 +196,7 @@ TEST(Glyphs, AStringOfSpacesHasWidthButNoHeight) {
   TmvExtFont font;
   set.Loaded("   ", font);
   const TFRect box = set.GetBox("   ", TFMatrix{});
-  if (set.GetGlyph(' ', false)->Right == 0) GTEST_SKIP() << "no outline font is installed";
+  if (set.GetGlyph(' ', false)->Right == 0) ORVEL_SKIP_OR_FAIL("no outline font is installed");
   EXPECT_NEAR(box.Right - box.Left, 3 * set.GetGlyph(' ', false)->Right, 1e-3);
   EXPECT_EQ(box.Top, box.Bottom);
   EXPECT_GT(set.Koef, 0);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../support/MissingTool.h"
 #include "importtext/ShxFontList.h"
 #include "importtext/ZkBitmap.h"
 
@@ -113,7 +114,7 @@ TEST(ShxFont, BigFontIndexEndsAtTheFirstDefinition) {
 
 TEST(ShxFont, RealFontFilesOfEachKind) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
-  if (!dir) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!dir) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   struct Case {
     const char* file;
     TzkSHXKinds kind;

@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "../support/MissingTool.h"
 #include "importtext/ShxFontList.h"
 #include "importtext/ShxText.h"
 #include "document/DocumentTolerance.h"
@@ -320,7 +321,7 @@ TEST_F(ShxTextTest, UnknownStyleOrFontLeavesTheOutputsAlone) {
 const char* TestData() { return std::getenv("ORVEL_TESTDATA"); }
 
 TEST(ShxRealFonts, EveryFontLoadsAndStrokes) {
-  if (!TestData()) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!TestData()) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   struct Case {
     const char* file;
     std::u16string text;
@@ -365,7 +366,7 @@ TEST(ShxRealFonts, EveryFontLoadsAndStrokes) {
 // where it would in a fresh font whichever orientation the font built before, and a text's box
 // is the same after the same text was drawn vertically.
 TEST(ShxRealFonts, EndPointsAreKeptPerOrientation) {
-  if (!TestData()) GTEST_SKIP() << "ORVEL_TESTDATA (the shared test data folder) is not set";
+  if (!TestData()) ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set");
   struct End {
     bool ok;
     double x, y;

@@ -14,9 +14,13 @@ Fails (exit 1, one line per fault) on:
     through a header of a folder it may include (a header that hands on another folder's header);
   - a ring of files that include each other;
   - a library that does not link a folder it includes, or links one it does not include
-    (its direct link list, as CMake wrote it at configure time).
+    (its direct link list, as CMake wrote it at configure time);
+  - two classes, structs, unions or enums of one name defined in one namespace by two files of
+    src/ or of the folders given with --also (tests, tools, benchmarks): programs link both, and
+    the linker keeps one of their inline member functions for both.
 
-Usage: check_layering.py [--qt-headers QT_HEADERS_DIR] SRC_DIR ARCHITECTURE_MD [LINKS_FILE]
+Usage: check_layering.py [--qt-headers QT_HEADERS_DIR] [--also DIR]... SRC_DIR ARCHITECTURE_MD
+                         [LINKS_FILE]
 """
 
 import argparse
@@ -338,26 +342,58 @@ def skip_block(toks, i):
     return i
 
 
+def type_head_name(stmt):
+    """The name a class, struct, union or enum head defines (qualified when it defines a nested
+    class out of its class, A::B), None for a specialisation (hash<A>) or no name at all."""
+    s = without_template_heads(stmt)
+    while s and s[0] in SPECIFIERS:
+        s = s[1:]
+    if not s or s[0] not in CLASS_KEYS + ('enum',):
+        return None
+    s = s[2:] if s[0] == 'enum' and len(s) > 1 and s[1] in CLASS_KEYS else s[1:]
+    # The head ends at the base clause or the enum's underlying type; its name is the last
+    # (qualified) name before that, past attributes, alignas and export macros.
+    for i, t in enumerate(s):
+        if t == ':':
+            s = s[:i]
+            break
+    if s and s[-1] == 'final':
+        s = s[:-1]
+    if '<' in s or not s or not IDENTIFIER.fullmatch(s[-1]) or s[-1] in KEYWORDS:
+        return None
+    j = len(s) - 1
+    while j >= 2 and s[j - 1] == '::' and IDENTIFIER.fullmatch(s[j - 2]) and s[j - 2] not in KEYWORDS:
+        j -= 2
+    return ''.join(s[j:])
+
+
 class Declarations:
     """What one file declares: names at namespace scope (ns), names at class scope (members),
-    and the namespaces it opens."""
+    the namespaces it opens, and the classes, structs, unions and enums it defines at namespace
+    scope outside unnamed namespaces (defined: (namespace, name, line))."""
 
     def __init__(self, toks):
         self.ns, self.members, self.namespaces = set(), set(), set()
-        scopes = []  # 'ns' or 'class' for every open brace that opens a scope
+        self.defined = []
+        # For every open brace that opens a scope: ('ns', the namespace's name, '' for
+        # extern "C" and None for an unnamed namespace) or ('class', None).
+        scopes = []
         stmt = []
         i = 0
         while i < len(toks):
-            t = toks[i][0]
+            t, line = toks[i]
             if t == '{':
                 kind, name = declared_name(stmt)
+                if kind in ('type', 'head'):
+                    self.define(stmt, scopes, line)
                 if kind == 'namespace':
-                    self.namespaces.update(x for x in stmt if IDENTIFIER.fullmatch(x) and x not in KEYWORDS)
-                    scopes.append('ns')
+                    names = [x for x in stmt if IDENTIFIER.fullmatch(x) and x not in KEYWORDS]
+                    self.namespaces.update(names)
+                    scopes.append(('ns', '::'.join(names) if names or stmt == ['extern'] else None))
                     stmt = []
                 elif kind in ('type', 'head') and without_template_heads(stmt)[0] != 'enum':
                     self.add(name, scopes)
-                    scopes.append('class')
+                    scopes.append(('class', None))
                     stmt = []
                 else:
                     if name:
@@ -384,7 +420,14 @@ class Declarations:
             i += 1
 
     def add(self, name, scopes):
-        (self.ns if all(s == 'ns' for s in scopes) else self.members).add(name)
+        (self.ns if all(kind == 'ns' for kind, _ in scopes) else self.members).add(name)
+
+    def define(self, stmt, scopes, line):
+        """Notes the type stmt's body defines, unless it is a specialisation or lies in a class
+        or an unnamed namespace (names no other file can reach)."""
+        name = type_head_name(stmt)
+        if name and all(kind == 'ns' and ns is not None for kind, ns in scopes):
+            self.defined.append(('::'.join(ns for _, ns in scopes if ns), name, line))
 
 
 def used_names(toks, namespaces):
@@ -473,6 +516,42 @@ def handed_on(table, layers, graph, sources, namespaces):
     return faults
 
 
+# --- Types of one name in one namespace ------------------------------------------------------
+
+def source_files(folder):
+    """The source files below folder, in a stable order."""
+    for root, dirs, names in os.walk(folder):
+        dirs.sort()
+        for name in sorted(names):
+            if name.endswith(SOURCE_ENDINGS):
+                yield os.path.join(root, name)
+
+
+def duplicate_types(sources, shown_from):
+    """Faults for every class, struct, union or enum defined in a namespace where a file before
+    it (in the order of sources, then of paths) defines one of that name; paths are shown
+    relative to shown_from."""
+    first, faults = {}, []
+    for files in sources:
+        for path in source_files(files.src_dir):
+            shown = os.path.relpath(path, shown_from).replace(os.sep, '/')
+            rel = os.path.relpath(path, files.src_dir).replace(os.sep, '/')
+            seen = set()
+            for namespace, name, line in files.declarations(rel).defined:
+                key = (namespace, name)
+                # One file may define a type twice behind #if branches; only another file clashes.
+                if key in seen:
+                    continue
+                seen.add(key)
+                if key not in first:
+                    first[key] = (shown, line)
+                    continue
+                where, at = first[key]
+                faults.append('%s:%d: %s is defined in %s:%d too: two types of one name in one '
+                              'namespace' % (shown, line, '::'.join(filter(None, key)), where, at))
+    return faults
+
+
 def read_links(path):
     """{folder: set of folders its library links directly} from the file CMake writes:
     one line "target: a;b;c" per library."""
@@ -500,7 +579,7 @@ def target_folder(target):
     return name
 
 
-def check(src_dir, table_path, links_path, qt_headers=None):
+def check(src_dir, table_path, links_path, qt_headers=None, also=()):
     faults = []
     table = read_table(table_path)
     if not table:
@@ -577,6 +656,10 @@ def check(src_dir, table_path, links_path, qt_headers=None):
                 if dst not in includes:
                     faults.append('orvel_%s links %s but includes nothing of it'
                                   % (folder.replace('/', '_'), dst))
+
+    # Paths are shown from the folder above src/ (src/..., tests/...).
+    faults.extend(duplicate_types([sources] + [Sources(folder) for folder in also],
+                                  os.path.dirname(os.path.normpath(os.path.abspath(src_dir)))))
     return faults
 
 
@@ -585,11 +668,14 @@ def main(argv):
         description='Checks the layering of src/ against the table in docs/ARCHITECTURE.md.')
     parser.add_argument('--qt-headers', metavar='QT_HEADERS_DIR',
                         help='the folder of the installed Qt headers (holding QtCore)')
+    parser.add_argument('--also', metavar='DIR', action='append', default=[],
+                        help='a folder of more code linked with src/ (tests, tools): checked for '
+                             'types of one name in one namespace')
     parser.add_argument('src_dir')
     parser.add_argument('architecture_md')
     parser.add_argument('links_file', nargs='?')
     args = parser.parse_args(argv[1:])
-    faults = check(args.src_dir, args.architecture_md, args.links_file, args.qt_headers)
+    faults = check(args.src_dir, args.architecture_md, args.links_file, args.qt_headers, args.also)
     for fault in faults:
         print(fault)
     if faults:

@@ -2,7 +2,8 @@
 """The layering check holds what it promises: a small src/ tree that keeps its table passes,
 and the same tree with one hole put in fails with the fault that names it: a project header
 included in angle brackets, a Qt header by another name than <Q...>, a name handed on by a
-header of a folder the file may include, and a kernel sub-layer that includes a higher one."""
+header of a folder the file may include, a kernel sub-layer that includes a higher one, and two
+types of one name in one namespace (in src/ or between src/ and a test)."""
 
 import io
 import os
@@ -80,12 +81,16 @@ QT_HEADERS = ['QtCore/qglobal.h', 'QtCore/qstring.h', 'QtCore/QString', 'QtCore/
 class Tree:
     """A src/ tree, its table and its links in a temporary folder."""
 
-    def __init__(self, files, table=TABLE, links=None):
+    def __init__(self, files, table=TABLE, links=None, tests=None):
         self.folder = tempfile.TemporaryDirectory()
         root = self.folder.name
         self.src = os.path.join(root, 'src')
         for rel, text in files.items():
             write(os.path.join(self.src, rel), text)
+        # Code beside src/ that programs link with it (a test folder).
+        self.tests = os.path.join(root, 'tests')
+        for rel, text in (tests or {}).items():
+            write(os.path.join(self.tests, rel), text)
         self.table = write(os.path.join(root, 'ARCHITECTURE.md'), table)
         self.links = write(os.path.join(root, 'links.txt'), links) if links else None
         self.qt = os.path.join(root, 'qt6')
@@ -93,13 +98,15 @@ class Tree:
             write(os.path.join(self.qt, rel), '')
 
     def check(self, qt=True):
-        return check_layering.check(self.src, self.table, self.links, self.qt if qt else None)
+        return check_layering.check(self.src, self.table, self.links, self.qt if qt else None,
+                                    [self.tests])
 
     def main(self):
         out = io.StringIO()
         with redirect_stdout(out):
-            code = check_layering.main(['check_layering.py', '--qt-headers', self.qt, self.src,
-                                        self.table] + ([self.links] if self.links else []))
+            code = check_layering.main(['check_layering.py', '--qt-headers', self.qt,
+                                        '--also', self.tests, self.src, self.table] +
+                                       ([self.links] if self.links else []))
         return code, out.getvalue()
 
     def close(self):
@@ -244,6 +251,54 @@ class LayeringCheckTest(unittest.TestCase):
     def test_kernel_sub_layers_link_as_the_kernel_library(self):
         self.assertEqual(self.faults(CLEAN, links=LINKS.replace(';orvel_geomkernel', '')),
                          ['orvel_cam includes geomkernel but does not link it'])
+
+    def test_two_types_of_one_name_in_one_namespace(self):
+        # Each case adds one file to the clean tree (whose importtext/Geometry.h defines
+        # orvel::TFPoint): a second definition of a name in a namespace is a fault at it.
+        again = 'orvel::TFPoint is defined in src/importtext/Geometry.h:3 too: two types of one name in one namespace'
+        cases = [
+            ('struct', 'platform/Point.h', 'namespace orvel {\nstruct TFPoint {\n  int x;\n};\n}\n',
+             ['src/platform/Point.h:2: ' + again]),
+            ('class template, final, with a base', 'platform/Point.h',
+             'namespace orvel {\ntemplate <class T>\nclass TFPoint final : public T {\n};\n}\n',
+             ['src/platform/Point.h:3: ' + again]),
+            ('enum class in a qualified namespace', 'platform/Point.h',
+             'namespace orvel { namespace importtext {\nstruct Mode {};\n} }\n',
+             ['src/platform/Point.h:2: orvel::importtext::Mode is defined in src/importtext/Geometry.h:8 '
+              'too: two types of one name in one namespace']),
+            ('union in a .cpp file', 'platform/Point.cpp',
+             'namespace orvel {\nunion TFPoint { int a; };\n}\n',
+             ['src/platform/Point.cpp:2: ' + again]),
+            ('nested class defined out of its class', 'importtext/Impl.cpp',
+             'namespace orvel {\nstruct GeoPoint::Impl {};\n}\n'
+             'namespace orvel {\nstruct GeoPoint::Impl {};\n}\n', []),
+            ('another namespace', 'platform/Point.h', 'namespace tools {\nstruct TFPoint {};\n}\n', []),
+            ('unnamed namespace', 'platform/Point.cpp', 'namespace orvel {\nnamespace {\n'
+             'struct TFPoint {};\n}\n}\n', []),
+            ('nested class', 'platform/Point.h', 'namespace orvel {\nclass Paths {\n'
+             '  struct TFPoint {};\n};\n}\n', []),
+            ('specialisation', 'platform/Point.h', 'namespace orvel {\ntemplate <class T> struct Hash {};\n'
+             'template <> struct Hash<int> {};\n}\ntemplate <> struct orvel::Hash<long> {};\n', []),
+            ('forward declaration and use', 'platform/Point.h', 'namespace orvel {\nstruct TFPoint;\n'
+             'struct TFPoint* Make();\nvoid Take(const struct TFPoint&);\n}\n', []),
+            ('class in a function body', 'platform/Point.cpp', 'namespace orvel {\n'
+             'int Size() {\n  struct TFPoint { int x; };\n  return sizeof(TFPoint);\n}\n}\n', []),
+            ('#if branches of one file', 'platform/Twice.h', 'namespace tools {\n#if 1\n'
+             'struct Twice { int x; };\n#else\nstruct Twice { long x; };\n#endif\n}\n', []),
+        ]
+        for what, rel, text, faults in cases:
+            with self.subTest(what):
+                files = dict(CLEAN)
+                files[rel] = files.get(rel, '') + text
+                files['importtext/Geometry.h'] += 'namespace orvel::importtext {\nenum class Mode : int { A };\n}\n'
+                self.assertEqual(self.faults(files), faults)
+
+    def test_type_of_a_test_named_as_one_of_src(self):
+        tests = {'cam/MillTest.cpp': 'namespace orvel {\nstruct GeoLine {\n  int a;\n};\n}\n',
+                 'cam/PostTest.cpp': 'namespace orvel::test::post_test {\nstruct GeoLine {};\n}\n'}
+        self.assertEqual(self.faults(CLEAN, tests=tests), [
+            'tests/cam/MillTest.cpp:2: orvel::GeoLine is defined in src/geomkernel/curves/GeoLine.h:4 '
+            'too: two types of one name in one namespace'])
 
     def test_a_hole_fails_the_run(self):
         files, _ = with_line('app/Start.cpp', '#include <qglobal.h>')

@@ -153,7 +153,7 @@ class PdfExportTest : public OutputTest {
 
 TEST_F(PdfExportTest, SheetSizeFollowsThePagePaper) {
   const std::string pdfinfo = FindProgram("pdfinfo");
-  if (pdfinfo.empty()) GTEST_SKIP() << "pdfinfo (poppler-utils) is not installed";
+  if (pdfinfo.empty()) ORVEL_SKIP_OR_FAIL("pdfinfo (poppler-utils) is not installed");
   struct Case { int paper, orientation; const char* size; } cases[] = {
       {kPaperA3, kLandscape, "1190.55 x 841.89 pts (A3)"},
       {kPaperA4, kPortrait, "595.276 x 841.89 pts (A4)"},
@@ -188,7 +188,7 @@ TEST_F(PdfExportTest, PagePointsMapOntoTheSheet) {
 // without trailing zeros, a negative one with its sign; a line with a point past the
 // +-32767 a PDF number holds is left out (it was drawn held to the limit, elsewhere than it lies).
 TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   auto reference = &PdfExportTest::Thousandths;
   const PageRecord& page = doc->Page(0);
   std::mt19937_64 random(1206);
@@ -213,7 +213,7 @@ TEST_F(PdfExportTest, ContentNumbersAreThousandthsOfPointsWithoutTrailingZeros) 
 // A line is drawn when its length on the sheet, as hypot measures it, is 0.1 points or more:
 // lengths a hair either side of the limit, in several directions.
 TEST_F(PdfExportTest, LinesShorterThanATenthOfAPointAreLeftOut) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   const PageRecord& page = doc->Page(0);
   const double scale = PdfScaleFor(page.paper);
   const double limitMm = 0.1 * scale / page.drawingScale;  // 0.1 points in drawing units
@@ -244,7 +244,7 @@ TEST_F(PdfExportTest, LinesShorterThanATenthOfAPointAreLeftOut) {
 // An arc of more than a quarter turn is one path of equal Bezier segments, each from where the one
 // before ended, with control points a third of the way along each end's tangent (as 4/3 tan).
 TEST_F(PdfExportTest, LongArcsAreEqualBezierSegmentsEachFromTheLastEnd) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   struct Case { double x, y, r, from, to; int segments; } cases[] = {
       {150, 120, 40, 0.3, 5.5, 4},
       {200, 100, 30, 0.3, 1.2, 1},  // the start of the arc before, another end
@@ -273,7 +273,7 @@ TEST_F(PdfExportTest, LongArcsAreEqualBezierSegmentsEachFromTheLastEnd) {
 }
 
 TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   Style(doc->AddLine(false, 10, 10, 200, 10), 0, kLineDashed);
   Style(doc->AddLine(false, 10, 20, 200, 20), 0, kLineDotted);
   Style(doc->AddLine(false, 10, 30, 200, 30), 0, kLineDashDot);
@@ -291,7 +291,7 @@ TEST_F(PdfExportTest, LineTypesAreDashPatternsAndThickLinesTwoPoints) {
 }
 
 TEST_F(PdfExportTest, LargePagesCompressInBlocksAndJoinedLinesShareOnePath) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   // Well over a megabyte of content: it is compressed in several blocks.
   constexpr int kApart = 60000;
   doc = std::make_unique<Drawing>(DrawingLimits{kApart + 10, 599});
@@ -492,7 +492,7 @@ TEST_F(PdfExportTest, ShownPagesInOrderWithoutErasedElementsAndEachChainOnce) {
 }
 
 TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   Style(doc->AddLine(false, 10, 10, 200, 10), 0, kLineDashed);
   EXPECT_NE(Content(Export("first.pdf")).find("[7 3 ] 0 d"), std::string::npos);
   doc->Reset();
@@ -507,7 +507,7 @@ TEST_F(PdfExportTest, EachExportStartsWithSolidLines) {
 // embedded, so the page read differently on every machine.
 TEST_F(PdfExportTest, TextsEmbedTheirFontAndReadBack) {
   const std::string pdffonts = FindProgram("pdffonts"), pdftotext = FindProgram("pdftotext");
-  if (pdffonts.empty() || pdftotext.empty()) GTEST_SKIP() << "pdffonts/pdftotext (poppler-utils) are not installed";
+  if (pdffonts.empty() || pdftotext.empty()) ORVEL_SKIP_OR_FAIL("pdffonts/pdftotext (poppler-utils) are not installed");
   Style(AddNote("\x90\x7d\x96\xca\x83\x41", 50, 200), 0);  // 図面ア
   Style(AddNote("AB\xB1", 50, 150), 0);                     // half-width: full-width forms
   const fs::path pdf = Export();
@@ -543,7 +543,7 @@ TEST_F(PdfExportTest, TextsEmbedTheirFontAndReadBack) {
 // narrower widths (listed in the font's widths, the rest taking the default em).
 TEST_F(PdfExportTest, CharactersAdvanceByTheirGlyphWidths) {
   const std::string pdftotext = FindProgram("pdftotext");
-  if (pdftotext.empty()) GTEST_SKIP() << "pdftotext (poppler-utils) is not installed";
+  if (pdftotext.empty()) ORVEL_SKIP_OR_FAIL("pdftotext (poppler-utils) is not installed");
   const std::optional<FontFile> dejaVu = FindFontFile("DejaVu Sans", "Book");
   ASSERT_TRUE(dejaVu && dejaVu->family == "DejaVu Sans");
   const PageRecord& page = doc->Page(0);
@@ -661,7 +661,7 @@ TEST_F(PdfExportTest, PageWithoutTextsIsTheGoldenFile) {
 // The texts' font is in the file: poppler draws the page the same where fontconfig finds no
 // font at all as where it finds the installed ones, texts and all.
 TEST_F(PdfExportTest, PageRendersTheSameWithoutAnyInstalledFont) {
-  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  if (pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm (poppler-utils) is not installed");
   Style(AddNote("\x90\x7d\x96\xca\x83\x41 M6", 50, 200, 10), 0);  // 図面ア Ｍ６
   Style(doc->AddLine(false, 50, 100, 350, 100), 0);
   const fs::path pdf = Export();
@@ -679,7 +679,7 @@ TEST_F(PdfExportTest, PageRendersTheSameWithoutAnyInstalledFont) {
 // The rendering at 100 dpi puts each element where the page says: a line, the quarter arc
 // from +x to +y, a dimension's line, and nothing where nothing was drawn.
 TEST_F(PdfExportTest, RenderingShowsTheElementsInTheirPlaces) {
-  if (pdftoppm.empty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+  if (pdftoppm.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm (poppler-utils) is not installed");
   Style(doc->AddLine(false, 50, 100, 350, 100), 0);
   Style(doc->AddArc(false, 200, 200, 50, 0, kPi / 2), 0);
   EntityGeometry dim;

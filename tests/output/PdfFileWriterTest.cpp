@@ -1,13 +1,16 @@
 // The PDF file writer: a file of objects written out of their numbers' order passes qpdf, and
 // its table finds each object where it was written; a file whose table would name an object
-// never written is reported; names keep their regular characters and escape the rest.
+// never written is reported, and so is an object number never reserved, which writes nothing;
+// names keep their regular characters and escape the rest.
 #include "output/PdfFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <string>
 
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 
 namespace orvel::test {
@@ -35,7 +38,7 @@ TEST_F(PdfFileWriterTest, TableFindsEveryObjectWrittenOutOfOrder) {
     EXPECT_EQ(bytes.compare(offset, std::to_string(n).size() + 7, std::to_string(n) + " 0 obj\n"), 0) << n;
   }
   const std::string qpdf = FindProgram("qpdf");
-  if (qpdf.empty()) GTEST_SKIP() << "qpdf is not installed";
+  if (qpdf.empty()) ORVEL_SKIP_OR_FAIL("qpdf is not installed");
   WriteAll(dir / "objects.pdf", bytes);
   int status = -1;
   const std::string log = RunCommand(qpdf + " --check " + (dir / "objects.pdf").string() + " 2>&1", &status);
@@ -49,6 +52,37 @@ TEST_F(PdfFileWriterTest, ObjectReservedAndNeverWrittenIsReported) {
   file.Reserve();
   file.Object(catalog, "<< /Type /Catalog >>");
   EXPECT_FALSE(file.Finish(catalog));
+}
+
+// An object or stream whose number was never reserved (0, below, or past the last) is refused:
+// it wrote its offset outside the table before, and the file was finished as whole.
+TEST_F(PdfFileWriterTest, NumberNeverReservedWritesNothingAndIsReported) {
+  for (const int number : {0, -1, INT_MIN, 3, 4, INT_MAX}) {
+    for (const bool stream : {false, true}) {
+      std::string bytes;
+      PdfFileWriter file([&](std::string_view part) { bytes.append(part); });
+      const int catalog = file.Reserve(), pages = file.Reserve();
+      file.Object(catalog, "<< /Type /Catalog /Pages " + std::to_string(pages) + " 0 R >>");
+      file.Object(pages, "<< /Type /Pages /Kids [ ] /Count 0 >>");
+      const std::string before = bytes;
+      if (stream)
+        file.Stream(number, "", "0 0 m 1 1 l S");
+      else
+        file.Object(number, "<< >>");
+      EXPECT_EQ(bytes, before) << number << (stream ? " stream" : " object");
+      EXPECT_FALSE(file.Finish(catalog)) << number << (stream ? " stream" : " object");
+    }
+  }
+}
+
+// The trailer's root must be an object of the file.
+TEST_F(PdfFileWriterTest, RootNeverReservedIsReported) {
+  for (const int root : {0, -1, 2}) {
+    std::string bytes;
+    PdfFileWriter file([&](std::string_view part) { bytes.append(part); });
+    file.Object(file.Reserve(), "<< /Type /Catalog >>");
+    EXPECT_FALSE(file.Finish(root)) << root;
+  }
 }
 
 TEST_F(PdfFileWriterTest, NamesEscapeWhatIsNotARegularCharacter) {

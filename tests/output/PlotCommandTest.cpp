@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
@@ -194,7 +195,7 @@ TEST_F(PlotCommandTest, TheDefaultSettingsPlotWithAShippedDefinitionThatHp2xxRen
   const std::string plot = ReadAll(target);
   EXPECT_NE(plot.find("PD"), std::string::npos) << plot;
   const std::string hp2xx = FindProgram("hp2xx");
-  if (hp2xx.empty()) GTEST_SKIP() << "hp2xx is not installed";
+  if (hp2xx.empty()) ORVEL_SKIP_OR_FAIL("hp2xx is not installed");
   int status = -1;
   const std::string log =
       RunCommand(hp2xx + " -m eps -f " + (dir / "FIRST.EPS").string() + " " + target.string() + " 2>&1", &status);

@@ -10,6 +10,7 @@
 #include <regex>
 #include <utility>
 
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "annotation/SymbolFile.h"
 #include "document/TitleFrameFile.h"
@@ -480,7 +481,7 @@ TEST_F(PlotWriterTest, LanguageOfTheLastDefinitionCarriesOver) {
 // spans exactly the plot area the page's corner lines mark.
 TEST_F(PlotWriterTest, Hp2xxReadsThePageAndItsExtentIsThePlotArea) {
   const std::string hp2xx = FindProgram("hp2xx");
-  if (hp2xx.empty()) GTEST_SKIP() << "hp2xx is not installed";
+  if (hp2xx.empty()) ORVEL_SKIP_OR_FAIL("hp2xx is not installed");
   for (const auto& [paper, orientation] : {std::pair{kPaperA3, kLandscape}, std::pair{kPaperA4, kPortrait}}) {
     SCOPED_TRACE(paper * 10 + orientation);
     doc->Reset();

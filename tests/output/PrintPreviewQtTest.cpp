@@ -12,6 +12,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
@@ -116,7 +117,7 @@ class PrintPreviewQtTest : public OutputTest {
 
 TEST_F(PrintPreviewQtTest, PrintedPdfPageDrawsLikeThePreview) {
   const std::string pdftoppm = FindProgram("pdftoppm"), pdfinfo = FindProgram("pdfinfo");
-  if (pdftoppm.empty() || pdfinfo.empty()) GTEST_SKIP() << "pdftoppm or pdfinfo (poppler-utils) is not installed";
+  if (pdftoppm.empty() || pdfinfo.empty()) ORVEL_SKIP_OR_FAIL("pdftoppm or pdfinfo (poppler-utils) is not installed");
   const PrintPreviewDocument preview = BuildPrintPreview(window->drawing(), PrintSettingsOf(*window), false);
   ASSERT_EQ(preview.pages.size(), 1u);
   const QImage shown = RenderPreviewImage(preview.pages[0], kDpi / kPreviewUnitsPerInch);
@@ -142,7 +143,7 @@ TEST_F(PrintPreviewQtTest, PrintedPdfPageDrawsLikeThePreview) {
 
 TEST_F(PrintPreviewQtTest, SavedMetafileDrawsLikeThePreview) {
   const std::string emf2svg = FindProgram("emf2svg-conv");
-  if (emf2svg.empty()) GTEST_SKIP() << "emf2svg-conv (emf2svg) is not installed";
+  if (emf2svg.empty()) ORVEL_SKIP_OR_FAIL("emf2svg-conv (emf2svg) is not installed");
   const PrintPreviewDocument preview = BuildPrintPreview(window->drawing(), PrintSettingsOf(*window), false);
   const fs::path emf = dir / "page.emf", svg = dir / "page.svg";
   ASSERT_TRUE(SavePageAsEmf(preview.pages[0], emf.string()));

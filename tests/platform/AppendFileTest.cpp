@@ -14,6 +14,8 @@
 #include <sstream>
 #include <string>
 
+#include "../support/MissingTool.h"
+
 namespace orvel {
 namespace append_file_test {
 
@@ -103,7 +105,7 @@ TEST_F(AppendFileTest, CreateEmptiesTheFileAndAMissingFolderIsRefused) {
 }
 
 TEST_F(AppendFileTest, ARefusedWriteKeepsItsBytesAndIsReportedOnce) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (!fs::exists("/dev/full")) ORVEL_SKIP_OR_FAIL("no /dev/full");
   fs::create_symlink("/dev/full", path);
   AppendFile file;
   ASSERT_TRUE(file.Create(path.string()));

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../support/MissingTool.h"
 #include "EngineHost.h"
 #include "ProcessRun.h"
 
@@ -36,7 +37,7 @@ std::string WithoutCarriageReturns(std::string s) {
 
 TEST(FpcCorpus, EveryScriptPrintsWhatFreePascalPrints) {
   std::string fpc = test::FindInPath("fpc");
-  if (fpc.empty()) GTEST_SKIP() << "Free Pascal (fpc) is not installed";
+  if (fpc.empty()) ORVEL_SKIP_OR_FAIL("Free Pascal (fpc) is not installed");
   fs::path corpus = fs::path(ORVEL_SOURCE_DIR) / "tests/script/corpus";
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(corpus)) {

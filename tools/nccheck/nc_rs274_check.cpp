@@ -2,7 +2,8 @@
 // with --mill, MILL) program interpreted by rs274 against the run's tool-path journal. With
 // --post, rs274 first runs the MILL program as the machine does, its cutter compensation active
 // with the post's tool diameters, and must accept it. Exit 0 the moves match, 1 they differ or
-// rs274 refused the program, 2 bad arguments or files, 77 rs274 is not installed.
+// rs274 refused the program, 2 bad arguments or files, 77 rs274 is not installed (1 under CI,
+// the variable CI set, where the checker must be there: a test run then fails rather than skips).
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -31,6 +32,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!Rs274Available()) {
+    if (std::getenv("CI") != nullptr) {
+      std::printf("rs274 (Debian package linuxcnc-uspace) is not installed (required under CI)\n");
+      return 1;
+    }
     std::printf("skipped: rs274 (Debian package linuxcnc-uspace) is not installed\n");
     return 77;
   }

@@ -1,4 +1,4 @@
-// BoxTree: a packed R-tree of single-precision boxes, each carrying a record index, for the
+// PackedRTree: a packed R-tree of single-precision boxes, each carrying a record index, for the
 // view's box index. It is built at once from its boxes sorted along a Hilbert curve through
 // their centres, sixteen to a node, level above level; a search walks down the nodes whose
 // boxes meet the query. Leaves are never moved after the build: one can only be given up
@@ -23,7 +23,7 @@ struct FloatBox {
   friend bool operator==(const FloatBox&, const FloatBox&) = default;
 };
 
-class BoxTree {
+class PackedRTree {
  public:
   struct Leaf {
     FloatBox box;

@@ -1,5 +1,5 @@
 // The packed Hilbert R-tree of the view's box index.
-#include "document/BoxTree.h"
+#include "document/PackedRTree.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ bool FloatBox::Finite() const {
   return std::isfinite(minX) && std::isfinite(minY) && std::isfinite(maxX) && std::isfinite(maxY);
 }
 
-void BoxTree::Clear() {
+void PackedRTree::Clear() {
   leafCount_ = 0;
   givenUp_ = 0;
   boxes_.clear();
@@ -54,7 +54,7 @@ void BoxTree::Clear() {
   levelEnds_.clear();
 }
 
-void BoxTree::Build(std::span<const Leaf> leaves) {
+void PackedRTree::Build(std::span<const Leaf> leaves) {
   Clear();
   const std::size_t n = leaves.size();
   if (n == 0) return;
@@ -112,14 +112,14 @@ void BoxTree::Build(std::span<const Leaf> leaves) {
   }
 }
 
-void BoxTree::GiveUp(std::int32_t position) {
+void PackedRTree::GiveUp(std::int32_t position) {
   std::int32_t& r = refs_[static_cast<std::size_t>(position)];
   if (r < 0) return;
   r = -1;
   ++givenUp_;
 }
 
-void BoxTree::Search(const FloatBox& query, std::vector<std::int32_t>& out,
+void PackedRTree::Search(const FloatBox& query, std::vector<std::int32_t>& out,
                      std::vector<FloatBox>* boxes) const {
   if (leafCount_ == 0) return;
   std::array<std::int32_t, kSearchStack> stack;
