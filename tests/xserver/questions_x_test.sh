@@ -9,7 +9,8 @@
 #   and "D71": two operations in that order, each with its own number (a nested question once
 #   wrote the second before the first);
 # - the file-open dialog: a path typed, Enter and at once "11,22": the drawing opened gets the
-#   point;
+#   point (only with ORVEL_X_FILE_DIALOG_TYPING=1: the dialog's completion list still takes
+#   the keys typed after it shows);
 # - Esc on the question a modified drawing's Ctrl+F4 asks, then at once "123,45": the drawing
 #   stays and gets the point; Enter on the データベース圧縮 question, then at once "67,89": the
 #   point follows the packing;

@@ -28,9 +28,9 @@ cleanup() {
   [ -n "${XKEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
-# Said on stderr too, so that a failure inside $(...) is seen.
+# Said on stderr, so that a failure inside $(...) is seen too.
 fail() {
-  echo "FAIL: $*" | tee /dev/stderr
+  echo "FAIL: $*" >&2
   exit 1
 }
 
