@@ -20,131 +20,15 @@ set -uo pipefail
 orvel="$1"
 replay="$2"
 
-missing=()
-for tool in Xvfb openbox xdotool; do command -v "$tool" >/dev/null || missing+=("$tool"); done
-if [ ${#missing[@]} -ne 0 ]; then
-  echo "missing: ${missing[*]} (packages xvfb, openbox, xdotool; scripts/install-deps.sh installs them)"
-  [ -n "${CI:-}" ] && exit 1
-  echo "skipped"
-  exit 77
-fi
-
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  local p
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  for p in "${pids[@]}"; do wait "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-  echo "FAIL: $*"
-  exit 1
-}
-
-# Waits until the command succeeds, at most SECONDS seconds.
-wait_for() {
-  local seconds="$1"
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    [ $SECONDS -ge "$deadline" ] && return 1
-    sleep 0.05
-  done
-}
-nonempty() { [ -s "$1" ]; }
-
-# The X server on a display it chooses itself (-displayfd: never one in use).
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-exec 3>&-
-wait_for 20 nonempty "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-
-# openbox runs its startup command once it manages the screen.
-export HOME="$work"
-openbox --sm-disable --startup "touch $work/wm-ready" >"$work/openbox.log" 2>&1 &
-pids+=($!)
-wait_for 20 test -e "$work/wm-ready" || fail "openbox did not start: $(cat "$work/openbox.log")"
-
-# The program with a folder of its own, the sample MILL post chosen, and an empty drawing.
-mkdir -p "$work/home"
-printf '[CAM]\r\nMillPostDef=SAMPLE.MIL\r\n' >"$work/home/Orvel6.ini"
-drawing="$work/TYPED.DG4"
-printf 'save %s\n' "$drawing" >"$work/new.rpl"
-"$replay" --home "$work/replay" "$work/new.rpl" >/dev/null || fail "no empty drawing"
-layout="$work/layout"
-ORVEL_HOME="$work/home" ORVEL_TEST_LAYOUT="$layout" QT_QPA_PLATFORM=xcb "$orvel" "$drawing" \
-  >"$work/orvel.log" 2>&1 &
-orvel_pid=$!
-pids+=($orvel_pid)
-window="$(timeout 30 xdotool search --sync --onlyvisible --pid "$orvel_pid" | head -1)"
-[ -n "$window" ] || fail "the program shows no window: $(cat "$work/orvel.log")"
-# The window manager activates the window; nothing is clicked before the first points.
-xdotool windowactivate --sync "$window"
-# Wide enough for every command page's tab.
-xdotool windowsize --sync "$window" 1260 900
-tab_fits() {
-  local x w
-  read -r _ _ x _ w _ < <(grep '^tab 11 ' "$layout" 2>/dev/null) || return 1
-  [ $((x + w)) -le 1260 ] && [ "$x" -gt 0 ]
-}
-wait_for 20 tab_fits || fail "the MILL tab does not show: $(cat "$layout" 2>/dev/null)"
-drawing_shown() { grep -q '^drawing ' "$layout" 2>/dev/null; }
-wait_for 20 drawing_shown || fail "the drawing does not show: $(cat "$layout" 2>/dev/null)"
-
-click_at() { xdotool mousemove --sync "$1" "$2" click 1; }
-click_tab() {
-  local x y w h
-  read -r _ _ x y w h < <(grep "^tab $1 " "$layout")
-  click_at $((x + w / 2)) $((y + h / 2))
-}
-# button NAME: waits until the page shows it enabled; then centre prints its centre, and
-# click_button clicks it.
-button_enabled() { grep -q "^button $1 1 " "$layout"; }
-centre() {
-  local x y w h
-  wait_for 20 button_enabled "$1" || fail "no enabled button $1: $(cat "$layout")"
-  read -r _ _ _ x y w h < <(grep "^button $1 " "$layout")
-  echo "$((x + w / 2)) $((y + h / 2))"
-}
-click_button() {
-  local at
-  at="$(centre "$1")" || exit 1
-  click_at $at
-}
-# A point of the drawing near its top-left corner, far from the points typed.
-drawing_point() {
-  local x y
-  read -r _ x y _ _ < <(grep '^drawing ' "$layout")
-  echo "$((x + 12)) $((y + 12))"
-}
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
+need_x_tools
+start_x
+# The program with the sample MILL post chosen, on an empty drawing.
+new_drawing "$work/TYPED.DG4"
+start_program $'[CAM]\r\nMillPostDef=SAMPLE.MIL\r\n' "$work/TYPED.DG4"
 
 delays=(40 15 5 1 0)
 tries=10
-
-# What the saved drawing must hold, entity by entity: replay expectations without the entity's
-# number ("expect-entity circle 120 80 10").
-expected=()
-saved_drawing() {
-  local i word rest
-  {
-    echo "expect-count ${#expected[@]}"
-    for ((i = 0; i < ${#expected[@]}; ++i)); do
-      read -r word rest <<<"${expected[i]}"
-      echo "$word $i $rest"
-    done
-  } >"$work/check.rpl"
-  "$replay" --home "$work/replay" "$work/check.rpl" "$drawing" >"$work/check.out" 2>&1
-}
-# check_saved WHAT: Ctrl+S, then the saved drawing holds what is expected.
-check_saved() {
-  xdotool key ctrl+s
-  wait_for 30 saved_drawing || fail "$1: $(grep -v '^[0-9]*: expect' "$work/check.out" | head -5)"
-}
 
 # --- Start-up: the drawing has the keyboard ----------------------------------------------
 # The Point page's command asks "点座標入力して下さい。"; points typed at once, without a click.
@@ -200,7 +84,7 @@ click_button Circle1
 for ((t = 0; t < tries; ++t)); do
   xdotool key --delay 0 1 2 0 comma 8 0 Return 1 0 Return ctrl+s
   expected+=("expect-entity circle 120 80 10")
-  wait_for 30 saved_drawing || fail "Ctrl+S typed at once after a circle, try $t: $(grep -v '^[0-9]*: expect' "$work/check.out" | head -5)"
+  wait_for 30 saved_drawing || fail "Ctrl+S typed at once after a circle, try $t: $(check_failures)"
 done
 echo "Ctrl+S at 0 ms after a value: $tries circles saved each with its own Ctrl+S"
 # The point (30,40) is undone by the Ctrl+Z typed at once after it (an undone point leaves the
