@@ -11,6 +11,7 @@
 #include "document/CommandFramework.h"
 #include "document/DocumentTolerance.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "document/ViewPainter.h"
 #include "platform/AngleTurns.h"
 #include "platform/AtomicSave.h"
@@ -102,20 +103,39 @@ SymbolPrimitive ShapeRecord(const EntityHeader& h, const EntityGeometry& g, Poin
   return p;
 }
 
-// Step 3 once corner 2 is known: collect, choose the file, write. Returns whether the command
-// is done (restart) rather than staying in step 3.
-bool CollectAndSave(TChildForm& w) {
+constexpr std::int32_t kAnsweringStep = 4;
+
+/// Writes the collected elements as the symbol file path; the command ends.
+void SaveSymbol(TChildForm& w, const std::string& path) {
+  const Registration& r = w.session().StepState<Registration>();
+  const std::vector<std::uint8_t> bytes = EncodeSymbolFile(RegistrationRecords(w, r.origin));
+  // Through a temporary file: a failed write leaves an existing symbol as it was.
+  const AtomicSaveResult saved =
+      WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!saved) {
+    ShowWarning(std::string(kCannotWriteText) + "\n" + path + "\n" + saved.error);
+  } else {
+    const Drawing& d = w.drawing();
+    for (std::int32_t i = 0; i < d.Count(); ++i)
+      if (d.State(i).Has(EntityState::kTempMark)) w.DrawEntity(i, kOwnPen);
+  }
+  StartCommand(w, -1);
+}
+
+// Step 3 once corner 2 is known: collect, then ask the file (and whether to replace it) in
+// turns answered at kAnsweringStep, and write. Nothing to collect keeps the step at 3.
+void CollectAndAsk(TChildForm& w) {
   const Registration& r = w.session().StepState<Registration>();
   if (Distance(r.corner1, r.corner2) < kMinEntityLength) {
     TheUi().Beep();
-    return false;
+    return;
   }
   w.StopRubberBand();
   const Point2 lo{std::min(r.corner1.x, r.corner2.x), std::min(r.corner1.y, r.corner2.y)};
   const Point2 hi{std::max(r.corner1.x, r.corner2.x), std::max(r.corner1.y, r.corner2.y)};
   if (CollectForRegistration(w, lo, hi) == 0) {
     ShowWarning("指定範囲に対象要素がありません。");
-    return false;
+    return;
   }
   SetPrompt(w, "保存シンボル名を入力して下さい。");
   SetPickMask(w, 0);
@@ -124,29 +144,31 @@ bool CollectAndSave(TChildForm& w) {
   request.defaultExtension = "QMS";
   request.initialFolder = Settings.SymbolFolder;
   request.confirmOverwrite = false;  // the command asks itself
-  const std::optional<std::string> path = TheUi().SaveFileDialog(request);
-  if (!path) return true;
-  if (Utf8ToCp932(*path).size() > kMaxSymbolPathBytes) {
-    ShowWarning(kSymbolPathTooLongText);
-    return false;
-  }
-  std::error_code ec;
-  if (std::filesystem::exists(*path, ec) &&
-      TheUi().MessageBox(*path, "シンボル更新しますか！", MsgIcon::None, MsgButtons::OkCancel) !=
-          MsgResult::Ok)
-    return false;
-  const std::vector<std::uint8_t> bytes = EncodeSymbolFile(RegistrationRecords(w, r.origin));
-  // Through a temporary file: a failed write leaves an existing symbol as it was.
-  const AtomicSaveResult saved =
-      WriteFileAtomically(*path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (!saved) {
-    ShowWarning(std::string(kCannotWriteText) + "\n" + *path + "\n" + saved.error);
-    return true;
-  }
-  const Drawing& d = w.drawing();
-  for (std::int32_t i = 0; i < d.Count(); ++i)
-    if (d.State(i).Has(EntityState::kTempMark)) w.DrawEntity(i, kOwnPen);
-  return true;
+  NextQuestion next = [request](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
+    if (answers.empty()) return FileQuestion(request, true);
+    if (answers.size() > 1 || !answers[0].Accepted()) return std::nullopt;
+    const std::string& path = answers[0].text;
+    std::error_code ec;
+    if (Utf8ToCp932(path).size() > kMaxSymbolPathBytes || !std::filesystem::exists(path, ec)) return std::nullopt;
+    return MessageQuestion(path, "シンボル更新しますか！", MsgIcon::None, MsgButtons::OkCancel);
+  };
+  BeginQuestionTurns(w, kAnsweringStep, std::move(next), [](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+    if (answers.empty() || !answers[0].Accepted()) {
+      StartCommand(w, -1);  // no file chosen: the command ends
+      return;
+    }
+    const std::string& path = answers[0].text;
+    if (Utf8ToCp932(path).size() > kMaxSymbolPathBytes) {
+      w.session().step = 3;
+      ShowWarning(kSymbolPathTooLongText);
+      return;
+    }
+    if (answers.size() > 1 && answers[1].result != MsgResult::Ok) {
+      w.session().step = 3;  // not replaced: another second corner may be given
+      return;
+    }
+    SaveSymbol(w, path);
+  });
 }
 
 }  // namespace
@@ -235,8 +257,11 @@ void RegisterSymbolCommand(TChildForm& w, const CommandEvent& event) {
     case 3:
       if (const auto p = TakePoint(w, event)) {
         r.corner2 = *p;
-        if (CollectAndSave(w)) StartCommand(w, -1);
+        CollectAndAsk(w);
       }
+      return;
+    case kAnsweringStep:
+      ContinueQuestionTurns(w, event);
       return;
   }
 }

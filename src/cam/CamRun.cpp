@@ -69,17 +69,10 @@ bool LogCamOperation(CamRunState& run, double x, double y) {
   return true;
 }
 
-void UndoCutOperation(TChildForm& w) {
-  CamRunState& run = TheCamRunState();
-  if (RefuseCamElsewhere(run, w)) return;
-  const int last = LastActiveOperation(run, run.OperationCount - 1);
-  if (last < 0) {
-    TheUi().Beep();
-    return;
-  }
-  if (TheUi().MessageBox(kUndoQuestion, kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo) !=
-      MsgResult::Yes)
-    return;
+namespace {
+
+/// Takes back operation last, the last one still active, and ends the command.
+void UndoOperation(TChildForm& w, CamRunState& run, int last) {
   run.OperationActive[static_cast<std::size_t>(last)] = 0;
   const int previous = LastActiveOperation(run, last - 1);
   if (previous >= 0) {
@@ -91,6 +84,30 @@ void UndoCutOperation(TChildForm& w) {
   }
   w.Redraw(false);
   StartCommand(w, -1);
+}
+
+}  // namespace
+
+void UndoCutOperation(TChildForm& w) {
+  CamRunState& run = TheCamRunState();
+  if (RefuseCamElsewhere(run, w)) return;
+  const int last = LastActiveOperation(run, run.OperationCount - 1);
+  if (last < 0) {
+    TheUi().Beep();
+    return;
+  }
+  // The answer may come later: it takes back the operation it was asked about, only in a window
+  // that still exists and while that operation is still the last one.
+  const std::weak_ptr<const void> life = w.Life();
+  TChildForm* const window = &w;
+  TheUi().Ask(MessageQuestion(kUndoQuestion, kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
+              [life, window, last](const QuestionAnswer& answer) {
+                if (answer.result != MsgResult::Yes || life.expired()) return;
+                CamRunState& run = TheCamRunState();
+                if (RefuseCamElsewhere(run, *window) || LastActiveOperation(run, run.OperationCount - 1) != last)
+                  return;
+                UndoOperation(*window, run, last);
+              });
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include "document/CommandFramework.h"
 #include "document/DrawingView.h"
 #include "document/RenderSettings.h"
+#include "document/StepQuestion.h"
 #include "document/TitleFrameFile.h"
 #include "platform/AtomicSave.h"
 #include "platform/Encoding.h"
@@ -63,11 +64,35 @@ void PlaceTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
   RestartCommand(w);
 }
 
+namespace {
+
+/// The frame file a save asks about overwriting while the question is open.
+struct FrameToOverwrite {
+  std::string path;
+};
+
+void SaveFrameFile(TChildForm& w, const std::string& path) {
+  const Drawing& d = w.drawing();
+  const std::vector<std::uint8_t> bytes = EncodeTitleFrame(d, d.CurrentPage());
+  // A failed save leaves an existing frame file as it was.
+  const AtomicSaveResult saved = WriteFileAtomically(path, std::span<const std::uint8_t>(bytes));
+  if (!saved) ShowWarning(std::string(kSaveFailedText) + "\n" + saved.error);  // where and why
+}
+
+}  // namespace
+
 void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
   CommandSession& session = w.session();
   if (session.step == 0) {
     DeclareFirstStep(w, "保存図枠名を入力して下さい。", 0, kInputText);
     session.step = 1;
+    return;
+  }
+  // The step stays at 1 after each name: a further name saves another copy.
+  if (session.step == 2) {  // the overwrite question is open
+    if (!AnswerIn(event)) return Refuse();
+    session.step = 1;
+    if (AnswerOf(event).result == MsgResult::Ok) SaveFrameFile(w, session.StepState<FrameToOverwrite>().path);
     return;
   }
   std::string path;
@@ -84,15 +109,16 @@ void SaveTitleFrameCommand(TChildForm& w, const CommandEvent& event) {
     return Refuse();
   }
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) &&
-      TheUi().MessageBox(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
-    return;
-  const Drawing& d = w.drawing();
-  const std::vector<std::uint8_t> bytes = EncodeTitleFrame(d, d.CurrentPage());
-  // A failed save leaves an existing frame file as it was.
-  const AtomicSaveResult saved = WriteFileAtomically(path, std::span<const std::uint8_t>(bytes));
-  if (!saved) ShowWarning(std::string(kSaveFailedText) + "\n" + saved.error);  // where and why
-  // The step stays: a further name saves another copy.
+  if (std::filesystem::exists(path, ec)) {
+    session.StepState<FrameToOverwrite>().path = path;
+    session.step = 2;
+    const std::optional<QuestionAnswer> now =
+        AskStep(w, MessageQuestion(path, kOverwriteCaption, MsgIcon::Question, MsgButtons::OkCancel));
+    if (!now) return;  // the answer comes back as this step's event
+    session.step = 1;
+    if (now->result != MsgResult::Ok) return;
+  }
+  SaveFrameFile(w, path);
 }
 
 }  // namespace orvel

@@ -246,6 +246,7 @@ void EnterSubMode(TChildForm& window, std::int32_t code) {
   window.savedPrompt = TheUi().StatusText(kPanelPrompt);
   s.subModeStep = 0;
   s.subModeCode = code;
+  ++s.subModeQuestionsAsked;  // an answer to an earlier operation's question finds it gone
   RunSubMode(window, kEventTyped);
 }
 

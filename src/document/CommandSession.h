@@ -53,6 +53,9 @@ class CommandSession {
   /// Counts the questions the window's steps put to the main window (StepQuestion) and the
   /// command starts, which withdraw them: a later answer belongs to the newest question only.
   std::uint32_t questionsAsked = 0;
+  /// The same for the questions of the transparent operations (AskSubMode), which entering an
+  /// operation withdraws.
+  std::uint32_t subModeQuestionsAsked = 0;
 
   /// The memory of the command's run, which its steps keep between events (the first point
   /// of a two-point line, the elements picked so far): one record of type T, value-initialised

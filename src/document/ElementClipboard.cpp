@@ -8,6 +8,7 @@
 #include "document/DrawingFile.h"
 #include "document/ElementCopy.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "platform/AtomicSave.h"
 #include "platform/ByteOrder.h"
@@ -49,17 +50,10 @@ std::optional<Point2> GivenPoint(TChildForm& w, const CommandEvent& event) {
   return TakenPoint(w, event);
 }
 
-/// Writes the selection relative to base; cut also erases what was written (one undo group).
-void CutOrCopy(TChildForm& w, Point2 base, bool cut) {
+/// Writes the selection relative to base (the trapped elements, or with trappedOnly false the
+/// whole page); cut also erases what was written (one undo group).
+void CutOrCopy(TChildForm& w, Point2 base, bool cut, bool trappedOnly) {
   Drawing& d = w.drawing();
-  bool trappedOnly = AnyTrapped(d);
-  if (!trappedOnly) {
-    const char* question = cut ? "トラップ要素が見つかりません\n すべて切り取りますか"
-                               : "トラップ要素が見つかりません\n すべてコピーしますか";
-    if (TheUi().MessageBox(question, TheRunState().messageCaption, MsgIcon::Question,
-                           MsgButtons::YesNo) != MsgResult::Yes)
-      return;
-  }
   std::vector<std::int32_t> written;
   const std::vector<std::uint8_t> bytes = EncodeClipboard(d, trappedOnly, base, &written);
   // Written whole or not at all: a failed write leaves the previous contents and the drawing.
@@ -92,20 +86,51 @@ void Paste(TChildForm& w, Point2 at) {
   if (PasteRecords(w, records, at) > 0) w.Redraw(false);
 }
 
-/// The three operations' common steps: the prompt, then the point and the action.
-void ClipboardStep(TChildForm& w, const CommandEvent& event, const char* prompt,
-                   void (*action)(TChildForm&, Point2)) {
+/// The operations' first step: the prompt; true once it is shown.
+bool ClipboardPrompt(TChildForm& w, const char* prompt) {
   CommandSession& s = w.session();
-  if (s.subModeStep == 0) {
-    SetPrompt(w, prompt);
-    SetPickMask(w, kPointShapes);
-    SetInputFlags(w, kPointInput);
-    s.subModeStep = 1;
-    return;
+  if (s.subModeStep != 0) return false;
+  SetPrompt(w, prompt);
+  SetPickMask(w, kPointShapes);
+  SetInputFlags(w, kPointInput);
+  s.subModeStep = 1;
+  return true;
+}
+
+/// The base point a cut or copy keeps while it asks whether to take the whole page.
+struct ClipboardBase {
+  Point2 point;
+};
+
+/// Cut and copy: the prompt, then the base point; with nothing trapped the user is asked
+/// whether to take the whole page, and the answer comes back as the operation's event.
+void CutOrCopyStep(TChildForm& w, const CommandEvent& event, const char* prompt, bool cut) {
+  if (ClipboardPrompt(w, prompt)) return;
+  CommandSession& s = w.session();
+  std::optional<QuestionAnswer> answer;
+  if (s.subModeStep == 2) {
+    if (!AnswerIn(event)) {
+      TheUi().Beep();  // the question is still open
+      return;
+    }
+    answer = AnswerOf(event);
+  } else {
+    const std::optional<Point2> p = GivenPoint(w, event);
+    if (!p) return;  // the operation keeps waiting for its point
+    if (AnyTrapped(w.drawing())) {
+      CutOrCopy(w, *p, cut, true);
+      LeaveSubMode(w);
+      return;
+    }
+    s.Remembered<ClipboardBase>().point = *p;
+    s.subModeStep = 2;
+    const char* question = cut ? "トラップ要素が見つかりません\n すべて切り取りますか"
+                               : "トラップ要素が見つかりません\n すべてコピーしますか";
+    answer = AskSubMode(w, MessageQuestion(question, TheRunState().messageCaption, MsgIcon::Question,
+                                           MsgButtons::YesNo));
+    if (!answer) return;  // the answer comes back as this operation's event
   }
-  const std::optional<Point2> p = GivenPoint(w, event);
-  if (!p) return;  // the operation keeps waiting for its point
-  action(w, *p);
+  if (answer->result == MsgResult::Yes) CutOrCopy(w, s.Remembered<ClipboardBase>().point, cut, false);
   LeaveSubMode(w);
 }
 
@@ -177,17 +202,19 @@ std::int32_t PasteRecords(TChildForm& w, const std::vector<ClipboardRecord>& rec
 }
 
 void CutToClipboard(TChildForm& w, const CommandEvent& event) {
-  ClipboardStep(w, event, " 切り取り基準座標を入力して下さい",
-                [](TChildForm& f, Point2 p) { CutOrCopy(f, p, true); });
+  CutOrCopyStep(w, event, " 切り取り基準座標を入力して下さい", true);
 }
 
 void CopyToClipboard(TChildForm& w, const CommandEvent& event) {
-  ClipboardStep(w, event, " コピー基準座標を入力して下さい",
-                [](TChildForm& f, Point2 p) { CutOrCopy(f, p, false); });
+  CutOrCopyStep(w, event, " コピー基準座標を入力して下さい", false);
 }
 
 void PasteFromClipboard(TChildForm& w, const CommandEvent& event) {
-  ClipboardStep(w, event, " 貼り付け座標を入力して下さい", &Paste);
+  if (ClipboardPrompt(w, " 貼り付け座標を入力して下さい")) return;
+  const std::optional<Point2> p = GivenPoint(w, event);
+  if (!p) return;  // the operation keeps waiting for its point
+  Paste(w, *p);
+  LeaveSubMode(w);
 }
 
 void RegisterClipboardOperations() {

@@ -55,6 +55,28 @@ std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& questi
   return now;
 }
 
+std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Question& question) {
+  CommandSession& s = window.session();
+  const std::uint32_t number = ++s.subModeQuestionsAsked;
+  TChildForm* const w = &window;
+  const std::weak_ptr<const void> life = window.Life();
+  const std::int32_t code = s.subModeCode;
+  const std::int32_t step = s.subModeStep;
+  std::optional<QuestionAnswer> now = AskNowOrLater(question, [=](const QuestionAnswer& a) {
+    if (life.expired()) return;
+    CommandSession& later = w->session();
+    if (later.subModeCode != code || later.subModeStep != step || later.subModeQuestionsAsked != number) return;
+    ++later.subModeQuestionsAsked;  // answered once
+    CommandEvent event = EventOf(*w, a.Accepted() ? kEventYes : kEventNo);
+    event.value = static_cast<double>(a.result);
+    event.text = a.text;
+    event.filterIndex = a.filterIndex;
+    RunSubMode(*w, event);
+  });
+  if (now) ++s.subModeQuestionsAsked;
+  return now;
+}
+
 namespace {
 
 /// The questions of a step's turns, kept in the run's step memory.

@@ -34,6 +34,13 @@ QuestionAnswer AnswerOf(const CommandEvent& event);
 /// only while it still waits for this question.
 std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& question);
 
+/// Puts question to the user for window's transparent operation, which waits at its current
+/// step (subModeStep) for the answer: returned when the Ui answered at once, else nullopt, and
+/// the answer reaches the operation later as its event (kEventYes when accepted, else kEventNo;
+/// AnswerOf reads it), only while the window lives and the same operation still waits at that
+/// step for this question.
+std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Question& question);
+
 /// Questions a step puts one after the other before it acts (a file name, then whether to
 /// overwrite it, then the numbers the program asks for): next gives the question that follows
 /// the answers so far, or nullopt when there is none left (also when an answer ends the run of

@@ -23,9 +23,12 @@ void PlotBtnClick(TChildForm* active) {
   RunState& rs = TheRunState();
   if (rs.plotState.load() == 1) {
     TheUi().Beep();
-    if (TheUi().MessageBox(kPlotStopQuestion, rs.messageCaption, MsgIcon::Question, MsgButtons::YesNo) ==
-        MsgResult::Yes)
-      rs.plotState.store(2);
+    // The answer may come later: a Yes stops the send only while it still runs.
+    TheUi().Ask(MessageQuestion(kPlotStopQuestion, rs.messageCaption, MsgIcon::Question, MsgButtons::YesNo),
+                [](const QuestionAnswer& answer) {
+                  int sending = 1;
+                  if (answer.result == MsgResult::Yes) TheRunState().plotState.compare_exchange_strong(sending, 2);
+                });
     return;
   }
   if (active == nullptr || active->session().subModeCode != kSubModeNone) {
@@ -45,12 +48,15 @@ void HpglOutClick(TChildForm* active, const OutputFilter& filter) {
     TheUi().Beep();
     return;
   }
-  const auto path = TheUi().SaveFileDialog(request);
-  if (!path) return;
-  PlotOptions options;
-  options.filter = filter;
-  WarnIfOutsidePlotArea(active->drawing(), filter);
-  PlotPage(active->drawing(), *path, true, options);
+  // The file is chosen in the window and may come later, when the window may be gone.
+  const std::weak_ptr<const void> life = active->Life();
+  TheUi().Ask(FileQuestion(request, true), [life, active, filter](const QuestionAnswer& answer) {
+    if (!answer.Accepted() || life.expired()) return;
+    PlotOptions options;
+    options.filter = filter;
+    WarnIfOutsidePlotArea(active->drawing(), filter);
+    PlotPage(active->drawing(), answer.text, true, options);
+  });
 }
 
 void PdfItemClick(TChildForm* active) {
@@ -64,14 +70,28 @@ void PdfItemClick(TChildForm* active) {
   request.filter = "PDF 形式(*.PDF)|*.PDF";
   request.defaultExtension = "pdf";
   request.confirmOverwrite = false;  // asked below, in the system's words
-  const auto path = TheUi().SaveFileDialog(request);
-  if (!path || !PdfTargetWritable(*path)) return;
-  if (std::filesystem::exists(*path) &&
-      TheUi().MessageBox("上書きしますか！", TheRunState().messageCaption, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes)
-    return;
-  WarnIfOutsidePdfSheet(doc);
-  ExportDrawingPdf(doc, *path);
+  // The file, then whether to overwrite it, are asked in the window and may be answered later,
+  // when the window may be gone.
+  const std::weak_ptr<const void> life = active->Life();
+  const auto write = [life, active](const std::string& path) {
+    if (life.expired()) return;
+    const Drawing& doc = active->drawing();
+    WarnIfOutsidePdfSheet(doc);
+    ExportDrawingPdf(doc, path);
+  };
+  TheUi().Ask(FileQuestion(request, true), [life, write](const QuestionAnswer& chosen) {
+    if (!chosen.Accepted() || life.expired()) return;
+    const std::string path = chosen.text;
+    if (!PdfTargetWritable(path)) return;
+    if (!std::filesystem::exists(path)) {
+      write(path);
+      return;
+    }
+    TheUi().Ask(MessageQuestion("上書きしますか！", TheRunState().messageCaption, MsgIcon::Question, MsgButtons::YesNo),
+                [write, path](const QuestionAnswer& overwrite) {
+                  if (overwrite.result == MsgResult::Yes) write(path);
+                });
+  });
 }
 
 std::vector<std::string> PlovenaArguments(const std::string& file, int paper, bool portrait,

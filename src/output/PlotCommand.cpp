@@ -6,6 +6,7 @@
 #include "document/ChildForm.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "output/OutputBounds.h"
 #include "output/PlotWriter.h"
 #include "platform/ProgramFolder.h"
@@ -33,11 +34,23 @@ void SetImage(int image) {
 
 void SetPlotHooks(PlotHooks hooks) { Hooks() = std::move(hooks); }
 
-void PlotCommand(TChildForm& window, const CommandEvent&) {
+void PlotCommand(TChildForm& window, const CommandEvent& event) {
   RunState& rs = TheRunState();
-  const MsgResult answer = TheUi().MessageBox(kPlotterReadyQuestion, rs.messageCaption,
-                                              MsgIcon::Question, MsgButtons::OkCancel);
-  if (answer != MsgResult::Ok) {
+  CommandSession& s = window.session();
+  std::optional<QuestionAnswer> answer;
+  if (s.subModeStep == 0) {
+    s.subModeStep = 1;  // waits for the answer
+    answer = AskSubMode(window, MessageQuestion(kPlotterReadyQuestion, rs.messageCaption, MsgIcon::Question,
+                                                MsgButtons::OkCancel));
+    if (!answer) return;  // the answer comes back as this operation's event
+  } else {
+    if (!AnswerIn(event)) {
+      TheUi().Beep();  // the question is still open
+      return;
+    }
+    answer = AnswerOf(event);
+  }
+  if (answer->result != MsgResult::Ok) {
     SetImage(kPlotIdleImage);
   } else {
     PlotOptions options;

@@ -12,6 +12,7 @@
 #include <numbers>
 
 #include "CutRunFixture.h"
+#include "RecordingUi.h"
 #include "platform/FileBytes.h"
 #include "cam/CutCodeBlocks.h"
 #include "cam/CutWriters.h"
@@ -341,6 +342,33 @@ TEST_F(CutRunTest, UndoTakesBackOneActiveOperationAtATime) {
   UndoCutOperation(*w);
   EXPECT_EQ(ui.beeps, beeps + 1);
   EXPECT_EQ(run.OperationCount, 2);
+}
+
+// The take-back question waits in the window: nothing is taken back before the answer, a later
+// Yes takes back the last operation as the box's Yes did, a later No keeps it.
+TEST_F(CutRunTest, UndoAnsweredLaterTakesBackTheOperationOnlyOnYes) {
+  const std::int32_t a = Line(0, 0, 10, 0);
+  const std::int32_t b = Line(20, 0, 30, 0);
+  StartRun();
+  StartCommand(*w, kCutSingleElement);
+  Pick(a, 1, 0);
+  Pick(b, 21, 0);
+  const CamRunState& run = TheCamRunState();
+  test::RecordingUi later;
+  later.answerLater = true;
+  UndoCutOperation(*w);
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.text, kUndoQuestion);
+  EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(run.OperationActive[1], 1);
+  EXPECT_EQ(run.CurrentX, 30);
+  later.AnswerPending(MsgResult::No);
+  EXPECT_EQ(run.OperationActive[1], 1);
+  UndoCutOperation(*w);
+  later.AnswerPending(MsgResult::Yes);
+  EXPECT_EQ(run.OperationActive[1], 0);
+  EXPECT_EQ(run.OperationActive[0], 1);
+  EXPECT_EQ(run.CurrentX, 10);
 }
 
 // The saved program: block A with the header comments, an empty line, the active operations'

@@ -94,6 +94,34 @@ TEST_F(TitleFrameCommands, AnExistingFrameIsReplacedOnlyAfterTheQuestion) {
   EXPECT_EQ(Bytes(titles / "frame.WK4").size(), 11u + 36);
 }
 
+// The overwrite question waits in the window at the save step: the file stays as it was and
+// other input is refused until the answer, and the answer does what the box's did (Cancel keeps
+// the file, OK replaces it); either way the step takes a further name after it.
+TEST_F(TitleFrameCommands, TheOverwriteQuestionIsAnsweredLaterAsTheStepsEvent) {
+  Line(0, 0, 10, 0);
+  const std::vector<std::uint8_t> old{'o', 'l', 'd'};
+  std::ofstream(titles / "frame.WK4", std::ios::binary).write("old", 3);
+  Start(kSaveFrame);
+  ui.answerLater = true;
+  TypeName("frame");
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.caption, "図枠更新しますか！");
+  EXPECT_EQ(ui.pending.front().first.buttons, MsgButtons::OkCancel);
+  EXPECT_EQ(Bytes(titles / "frame.WK4"), old);
+  const int beeps = ui.beeps;
+  TypeName("other");  // refused while the question is open
+  EXPECT_EQ(ui.beeps, beeps + 1);
+  EXPECT_FALSE(std::filesystem::exists(titles / "other.WK4"));
+
+  ui.AnswerPending(MsgResult::Cancel);
+  EXPECT_EQ(Bytes(titles / "frame.WK4"), old);
+  TypeName("frame");
+  ui.AnswerPending(MsgResult::Ok);
+  EXPECT_EQ(Bytes(titles / "frame.WK4").size(), 11u + 36);
+  EXPECT_EQ(w->session().commandCode, kSaveFrame);
+  EXPECT_EQ(w->session().step, 1);
+}
+
 // A failed frame save says where and why, and a frame is never written outside the folder the
 // title-frame setting names: the warning was a bare "保存失敗", and an empty setting wrote the
 // frame at the root of the file system, a name with a "/" into another folder.

@@ -165,6 +165,49 @@ TEST_F(ElementClipboardTest, WithoutTrappedElementsTheUserChoosesTheWholePage) {
   EXPECT_EQ(FileBytes().size(), 4u + 32);  // the current page's line only
 }
 
+// The whole-page question waits in the window while the cut stays open: nothing is written or
+// erased before the answer, other input is refused, and the answer does what the box's did;
+// an answer that comes after the operation was left changes nothing.
+TEST_F(ElementClipboardTest, TheWholePageQuestionIsAnsweredLaterAsTheOperationsEvent) {
+  const std::int32_t line = drawing().AddLine(true, 0, 0, 10, 0);
+  WriteFile({1, 2, 3});
+  ui.answerLater = true;
+  EnterSubMode(*window, kSubModeCut);
+  RunSubMode(*window, CommandEvent{kEventTyped, {0, 0}});
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.text, "トラップ要素が見つかりません\n すべて切り取りますか");
+  EXPECT_EQ(ui.pending.front().first.buttons, MsgButtons::YesNo);
+  EXPECT_EQ(window->session().subModeCode, kSubModeCut);
+  EXPECT_EQ(FileBytes(), (std::vector<std::uint8_t>{1, 2, 3}));
+  const int beeps = ui.beeps;
+  RunSubMode(*window, CommandEvent{kEventTyped, {5, 5}});  // refused: the question is open
+  EXPECT_EQ(ui.beeps, beeps + 1);
+  EXPECT_FALSE(drawing().State(line).Erased());
+
+  ui.AnswerPending(MsgResult::Yes);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
+  EXPECT_EQ(FileBytes().size(), 4u + 32);
+  EXPECT_TRUE(drawing().State(line).Erased());
+  EXPECT_EQ(Groups(), 1);
+
+  // Asked again, then the operation is left before the answer: the late Yes does nothing.
+  drawing().AddLine(true, 0, 5, 10, 5);
+  WriteFile({1, 2, 3});
+  EnterSubMode(*window, kSubModeCopy);
+  RunSubMode(*window, CommandEvent{kEventTyped, {0, 0}});
+  ASSERT_EQ(ui.pending.size(), 1u);
+  LeaveSubMode(*window);
+  ui.AnswerPending(MsgResult::Yes);
+  EXPECT_EQ(FileBytes(), (std::vector<std::uint8_t>{1, 2, 3}));
+
+  // A No that comes later leaves the file and ends the operation, as the box's No did.
+  EnterSubMode(*window, kSubModeCopy);
+  RunSubMode(*window, CommandEvent{kEventTyped, {0, 0}});
+  ui.AnswerPending(MsgResult::No);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
+  EXPECT_EQ(FileBytes(), (std::vector<std::uint8_t>{1, 2, 3}));
+}
+
 // Pasting adds nothing and no undo group for an empty, missing or damaged file; a damaged
 // or foreign file is refused whole rather than pasted in part.
 TEST_F(ElementClipboardTest, EmptyMissingOrDamagedFilesPasteNothing) {
