@@ -8,15 +8,13 @@
 #   "120,80" its start point, "D70" the number, then at once the circle picked again, "12,3"
 #   and "D71": two operations in that order, each with its own number (a nested question once
 #   wrote the second before the first);
-# - the file-open dialog: a path typed, Enter and at once "11,22": the drawing opened gets the
-#   point (only with ORVEL_X_FILE_DIALOG_TYPING=1: the dialog's completion list still takes
-#   the keys typed after it shows);
+# - the file-open dialog: a path typed (its completion list showing as it is typed), Enter and
+#   at once "11,22": the drawing opened gets the point;
 # - Esc on the question a modified drawing's Ctrl+F4 asks, then at once "123,45": the drawing
 #   stays and gets the point; Enter on the データベース圧縮 question, then at once "67,89": the
 #   point follows the packing;
 # - a script's three InputFloat queries answered "111", "222", "333": the line it draws from
-#   them (only with ORVEL_X_SCRIPT_QUESTIONS=1: the script engine still answers its queries in
-#   an event loop of its own).
+#   them.
 #
 # Usage: questions_x_test.sh ORVEL REPLAY SAMPLE_CUT_POST
 # Needs Xvfb, openbox and xdotool (scripts/install-deps.sh installs them): without them the
@@ -120,29 +118,26 @@ for delay in "${delays[@]}"; do
 done
 
 # --- The file-open dialog ---------------------------------------------------------------
-# Only with ORVEL_X_FILE_DIALOG_TYPING=1: the file dialog's completion list, a window of its
-# own, takes every key typed after it shows (after the first "/" of a path, or the first
-# letter of an existing file's name), so the path never reaches the dialog.
+# The file dialog's completion list, a window of its own, shows after the first "/" of a path;
+# the keys typed on are the file name field's.
 # The Point command runs in the CUT drawing's window; a window opened from it starts the same
 # command. 開く (Alt+F, O), the drawing's path typed, then at once Enter and "11,22": the
 # opened drawing gets the point, saved with Ctrl+S; Ctrl+F4 closes it.
 click_tab 0
 click_button Point1
-if [ "${ORVEL_X_FILE_DIALOG_TYPING:-}" = 1 ]; then
-  for delay in "${delays[@]}"; do
-    for ((t = 0; t < tries; ++t)); do
-      opened="$work/OPEN_${delay}_$t.DG4"
-      new_drawing "$opened"
-      xdotool key alt+f sleep 0.3 key o sleep 0.5
-      xdotool type --delay "$delay" "$opened"
-      xdotool key --delay "$delay" Return 1 1 comma 2 2 Return ctrl+s
-      wait_for 30 eval 'expected=("expect-entity point 11 22"); saved_drawing "$opened"' ||
-        fail "the drawing opened by typing its path at $delay ms a key, try $t: $(check_failures)"
-      xdotool key ctrl+F4
-    done
-    echo "the file-open dialog at $delay ms a key: $tries drawings opened by typing their path, each got (11,22)"
+for delay in "${delays[@]}"; do
+  for ((t = 0; t < tries; ++t)); do
+    opened="$work/OPEN_${delay}_$t.DG4"
+    new_drawing "$opened"
+    xdotool key alt+f sleep 0.3 key o sleep 0.5
+    xdotool type --delay "$delay" "$opened"
+    xdotool key --delay "$delay" Return 1 1 comma 2 2 Return ctrl+s
+    wait_for 30 eval 'expected=("expect-entity point 11 22"); saved_drawing "$opened"' ||
+      fail "the drawing opened by typing its path at $delay ms a key, try $t: $(check_failures)"
+    xdotool key ctrl+F4
   done
-fi
+  echo "the file-open dialog at $delay ms a key: $tries drawings opened by typing their path, each got (11,22)"
+done
 
 # --- Message boxes ----------------------------------------------------------------------
 # A point makes the drawing modified; Ctrl+F4 asks whether to discard it, Esc cancels, and
@@ -169,12 +164,10 @@ for delay in "${delays[@]}"; do
 done
 
 # --- A script's input queries -------------------------------------------------------------
-# Only with ORVEL_X_SCRIPT_QUESTIONS=1: the script engine still answers InputFloat in an event
-# loop of its own. スクリプト読込み, the script's name typed into the file dialog (the
+# スクリプト読込み, the script's name typed into the file dialog (the
 # program's Script folder), 実行, then "111", "222", "333" each with Enter: the line
 # (111,222)-(333,0).
-if [ "${ORVEL_X_SCRIPT_QUESTIONS:-}" = 1 ]; then
-  printf '%s\r\n' 'var a, b, c: Double;' 'begin' "  if not InputFloat('A', a) then Exit;" \
+printf '%s\r\n' 'var a, b, c: Double;' 'begin' "  if not InputFloat('A', a) then Exit;" \
     "  if not InputFloat('B', b) then Exit;" "  if not InputFloat('C', c) then Exit;" \
     '  Line(a, b, c, 0);' 'end.' >"$work/home/Script/QLINE.PAS"
   click_tab 9
@@ -189,6 +182,5 @@ if [ "${ORVEL_X_SCRIPT_QUESTIONS:-}" = 1 ]; then
     done
     check_saved "three InputFloat answers at $delay ms a key"
     echo "a script's three input queries at $delay ms a key: $tries lines (111,222)-(333,0)"
-  done
-fi
+done
 echo "PASS: every question was answered by the keys typed, and the keys after it acted in turn"

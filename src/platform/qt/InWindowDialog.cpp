@@ -314,6 +314,10 @@ bool Modality::eventFilter(QObject* watched, QEvent* event) {
   if (!IsInput(type) && type != QEvent::Shortcut && !close) return false;
   const DialogFrame* top = Top();
   if (top == nullptr) return false;
+  // An open popup (a file name's completion list, a combo box's list) is a window of its own
+  // that only a field of the dialog can have opened while it is open: its keys and clicks are
+  // the field's.
+  if (QApplication::activePopupWidget() != nullptr) return false;
   // A dialog window Qt shows modally above it (a warning its OK raised) has the input.
   if (const QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && !LiesIn(top, modal)) return false;
   if (type == QEvent::Shortcut) {
