@@ -41,6 +41,7 @@
 #include "exchange/qt/TDxfOutOpDlg.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "platform/qt/InWindowDialog.h"
 #include "document/UndoJournal.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -244,9 +245,12 @@ void TOrvelForm::ConnectExchangeActions() {
       {"DwgIn", [this] { exchange_.DwgInClick(); }},
       {"NcShapeIn", [this] { exchange_.NcDataInItemClick(); }},
       {"DxfOut", [this] {
-         exchange_.DxfOutClick([this]() -> std::optional<DxfOutOptions> {
-           if (dxfOutOpDlg_->exec() != QDialog::Accepted) return std::nullopt;
-           return dxfOutOpDlg_->Options();
+         exchange_.DxfOutClick([this](ExchangeCommands::DxfOptionsAnswer then) {
+           const bool opened = OpenInWindow(*dxfOutOpDlg_, *this, std::nullopt, [this, then](int result) {
+             if (result != QDialog::Accepted) return then(std::nullopt);
+             then(dxfOutOpDlg_->Options());
+           });
+           if (!opened) then(std::nullopt);
          });
        }},
   };
