@@ -27,11 +27,24 @@ void EditorPane::SetFileName(const std::string& name) {
   view_.ShowFileName(name);
 }
 
-bool EditorPane::MayDropText() {
+std::optional<bool> EditorPane::MayDropText(std::function<void(bool)> later) {
   if (!view_.Modified()) return true;
   TheUi().Beep();
-  return TheUi().MessageBox(fileName_ + " 変更されていますが閉じますか？", kEditorOpenCaption,
-                            MsgIcon::Question, MsgButtons::OkCancel) == MsgResult::Ok;
+  const std::optional<QuestionAnswer> now =
+      AskNowOrLater(MessageQuestion(fileName_ + " 変更されていますが閉じますか？", kEditorOpenCaption,
+                                    MsgIcon::Question, MsgButtons::OkCancel),
+                    [later = std::move(later)](const QuestionAnswer& a) {
+                      if (later) later(a.result == MsgResult::Ok);
+                    });
+  if (!now) return std::nullopt;
+  return now->result == MsgResult::Ok;
+}
+
+void EditorPane::WhenTextMayDrop(std::function<void()> then) {
+  const std::optional<bool> now = MayDropText([then](bool yes) {
+    if (yes) then();
+  });
+  if (now.value_or(false)) then();
 }
 
 bool EditorPane::Load(const std::string& path) {
@@ -59,10 +72,14 @@ bool EditorPane::SaveTo(const std::string& path) {
 }
 
 void EditorPane::EditFileNewClick() {
-  if (view_.Modified() &&
-      TheUi().MessageBox(fileName_ + " 初期化しますか？", mainCaption_, MsgIcon::Warning,
-                         MsgButtons::YesNoCancel) != MsgResult::Yes)
-    return;
+  if (!view_.Modified()) return StartNewText();
+  TheUi().Ask(MessageQuestion(fileName_ + " 初期化しますか？", mainCaption_, MsgIcon::Warning, MsgButtons::YesNoCancel),
+              [this](const QuestionAnswer& a) {
+                if (a.result == MsgResult::Yes) StartNewText();
+              });
+}
+
+void EditorPane::StartNewText() {
   SetFileName(kNewTextName);
   view_.SetText(u"");
   view_.SetModified(false);
@@ -70,13 +87,15 @@ void EditorPane::EditFileNewClick() {
 }
 
 void EditorPane::EditFileOpenClick() {
-  if (!MayDropText()) return;
-  FileDialogRequest request;
-  request.filter = kTextFileFilter;
-  request.initialFolder = folder_;
-  request.preview = FilePreview::Text;
-  const std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  if (path) Load(*path);
+  WhenTextMayDrop([this] {
+    FileDialogRequest request;
+    request.filter = kTextFileFilter;
+    request.initialFolder = folder_;
+    request.preview = FilePreview::Text;
+    TheUi().Ask(FileQuestion(request, false), [this](const QuestionAnswer& a) {
+      if (a.Accepted()) Load(a.text);
+    });
+  });
 }
 
 void EditorPane::EditFileSaveClick() {
@@ -106,13 +125,19 @@ void EditorPane::EditFileSaveAsClick() {
   // path really written; the dialog itself adds nothing and asks nothing.
   request.confirmOverwrite = false;
   request.preview = FilePreview::Text;
-  const std::optional<FileChoice> choice = TheUi().SaveFileDialogWithFilter(request);
-  if (!choice) return;
-  const std::string path = SaveAsPath(choice->path, choice->filterIndex);
-  if (FileExists(path) &&
-      TheUi().MessageBox(path + "\n上書きしますか", TheRunState().messageCaption, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes)
-    return;
+  TheUi().Ask(FileQuestion(request, true), [this](const QuestionAnswer& a) {
+    if (!a.Accepted()) return;
+    const std::string path = SaveAsPath(a.text, a.filterIndex);
+    if (!FileExists(path)) return SaveAsChosen(path);
+    TheUi().Ask(MessageQuestion(path + "\n上書きしますか", TheRunState().messageCaption, MsgIcon::Question,
+                                MsgButtons::YesNo),
+                [this, path](const QuestionAnswer& overwrite) {
+                  if (overwrite.result == MsgResult::Yes) SaveAsChosen(path);
+                });
+  });
+}
+
+void EditorPane::SaveAsChosen(const std::string& path) {
   if (!SaveTo(path)) return;
   SetFileName(path);
   folder_ = FolderOf(path);
@@ -172,8 +197,9 @@ void EditorPane::EditPrintClick() { view_.Print(view_.Text(), fileName_); }
 
 void EditorPane::WhatsNewItemClick(const std::string& path) {
   // Unsaved text is not dropped without asking, as Open asks.
-  if (!MayDropText()) return;
-  if (Load(path)) view_.RollOut();
+  WhenTextMayDrop([this, path] {
+    if (Load(path)) view_.RollOut();
+  });
 }
 
 void EditorPane::ShowLines(const std::vector<std::string>& cp932Lines) {
@@ -187,6 +213,8 @@ void EditorPane::ShowLines(const std::vector<std::string>& cp932Lines) {
   view_.RollOut();
 }
 
-bool EditorPane::CloseQuery() { return MayDropText(); }
+std::optional<bool> EditorPane::CloseQuery(std::function<void(bool)> later) {
+  return MayDropText(std::move(later));
+}
 
 }  // namespace orvel

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,16 +94,24 @@ class EditorPane {
   /// Lines other parts write into the pane (the page list, the post lists), CP932: they replace
   /// the text, count as a change and roll the pane out.
   void ShowLines(const std::vector<std::string>& cp932Lines);
-  /// Before the program ends: a modified text asks first; true when it may be dropped.
-  bool CloseQuery();
+  /// Before the program ends: a modified text asks first. Whether it may be dropped when that
+  /// is known at once, else nullopt and later gets the answer when the user gives it.
+  std::optional<bool> CloseQuery(std::function<void(bool)> later = {});
 
   /// The save-as path for the name chosen in the dialog and its filter: 1 the extension
   /// becomes ".txt", 2 ".nc", any other the name as chosen.
   static std::string SaveAsPath(const std::string& chosen, int filterIndex);
 
  private:
-  /// The question before a modified text is dropped; true when it may go.
-  bool MayDropText();
+  /// The question before a modified text is dropped: whether it may go when known at once,
+  /// else nullopt and later gets the answer.
+  std::optional<bool> MayDropText(std::function<void(bool)> later);
+  /// Runs then once a modified text may be dropped (at once for an unmodified one).
+  void WhenTextMayDrop(std::function<void()> then);
+  /// New without asking: an empty "noname.txt".
+  void StartNewText();
+  /// Save as to the path the dialog chose, its overwrite answered.
+  void SaveAsChosen(const std::string& path);
   /// Loads path into the control; a failure is reported and changes nothing.
   bool Load(const std::string& path);
   /// Writes the text to path; a failure is reported and changes nothing.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 
 #include "annotation/SymbolFile.h"
 #include "app/StartupLogic.h"
@@ -38,6 +39,22 @@ BmiDialog DialogOf(BmiDialect dialect) {
 
 constexpr const char* kExpandLayersQuestion = "レイヤを展開しますか？";
 
+// The questions answer later, in the main window: then runs only for a file chosen.
+void AskForFile(const FileDialogRequest& request, bool save, std::function<void(const std::string&)> then) {
+  TheUi().Ask(FileQuestion(request, save), [then = std::move(then)](const QuestionAnswer& a) {
+    if (a.Accepted()) then(a.text);
+  });
+}
+
+// Whether to spread the file's layers over pages; Cancel ends the import before anything.
+void AskExpandLayers(std::function<void(bool expand)> then) {
+  TheUi().Ask(MessageQuestion(kExpandLayersQuestion, TheRunState().messageCaption, MsgIcon::Question,
+                              MsgButtons::YesNoCancel),
+              [then = std::move(then)](const QuestionAnswer& a) {
+                if (a.result != MsgResult::Cancel) then(a.result == MsgResult::Yes);
+              });
+}
+
 }  // namespace
 
 std::string ImportedDrawingName(const std::string& programFolder, const std::string& sourcePath) {
@@ -65,9 +82,10 @@ void ExchangeCommands::BmiInClick(BmiDialect dialect) {
   request.filter = dialog.filter;
   request.defaultExtension = dialog.extension;
   request.initialFolder = bmiOpenFolder_;
-  const auto chosen = TheUi().OpenFileDialog(request);
-  if (!chosen) return;
-  const std::string path = *chosen;
+  AskForFile(request, false, [this, dialect](const std::string& path) { ReadBmi(dialect, path); });
+}
+
+void ExchangeCommands::ReadBmi(BmiDialect dialect, const std::string& path) {
   ShellWindow* window = core_.CreateDrawingWindow(path);
   if (window == nullptr) return;
   window->InitFirstPage();
@@ -91,13 +109,15 @@ void ExchangeCommands::NcDataInItemClick() {
   request.filter = "ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|全てのファイル(*.*)|*.*";
   request.defaultExtension = "NC";
   request.preview = FilePreview::Text;
-  const auto chosen = TheUi().OpenFileDialog(request);
-  if (!chosen) return;
-  ShellWindow* window = core_.CreateDrawingWindow(ImportedDrawingName(programFolder_, *chosen));
+  AskForFile(request, false, [this](const std::string& path) { ReadNc(path); });
+}
+
+void ExchangeCommands::ReadNc(const std::string& path) {
+  ShellWindow* window = core_.CreateDrawingWindow(ImportedDrawingName(programFolder_, path));
   if (window == nullptr) return;
   window->InitFirstPage();
-  ReadNcProgram(*formOf_(window), *chosen);
-  TakeAsImported(window, *chosen);
+  ReadNcProgram(*formOf_(window), path);
+  TakeAsImported(window, path);
   window->ZoomExtents();
   window->Redraw();
   host_.RefreshPageList();
@@ -121,11 +141,15 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   request.initialFolder = bmiSaveFolder_;
   request.fileName = bmiSaveName_;
   request.confirmOverwrite = false;  // the writer asks in the program's own words
-  const auto chosen = TheUi().SaveFileDialog(request);
-  if (!chosen) return;
+  AskForFile(request, true, [this, dialect, window](const std::string& path) {
+    // A window closed while the dialog was open writes nothing, as a cancelled dialog.
+    if (core_.StillOpen(window)) WriteBmi(dialect, window, path);
+  });
+}
+
+void ExchangeCommands::WriteBmi(BmiDialect dialect, ShellWindow* window, const std::string& path) {
   // The path is written as chosen: on a case-sensitive file system another spelling would be
   // another file.
-  const std::string path = *chosen;
   const Drawing& drawing = formOf_(window)->drawing();
   if (dialect == BmiDialect::V121) {
     SymbolFolder symbols(Settings.SymbolFolder);
@@ -164,12 +188,12 @@ void ExchangeCommands::DxfInClick() {
     TheUi().Beep();
     return;
   }
-  const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
-  if (!chosen) return;
-  const std::string path = *chosen;
-  const MsgResult expand = TheUi().MessageBox(kExpandLayersQuestion, TheRunState().messageCaption,
-                                              MsgIcon::Question, MsgButtons::YesNoCancel);
-  if (expand == MsgResult::Cancel) return;
+  AskForFile(DxfOpenRequest(dxfFolder_), false, [this](const std::string& path) {
+    AskExpandLayers([this, path](bool expand) { ReadDxf(path, expand); });
+  });
+}
+
+void ExchangeCommands::ReadDxf(const std::string& path, bool expand) {
   cadPanel_.Clear();
   // The reading stops where the file holds well past what a new drawing takes.
   cadPanel_.ImportRecords = static_cast<int>(std::clamp<long long>(
@@ -194,7 +218,7 @@ void ExchangeCommands::DxfInClick() {
   TChildForm* form = formOf_(window);
   // DXF colour 7 and yellow take their pens from the background the window shows them on.
   const std::string refused =
-      ImportPanelRecords(form->drawing(), cadPanel_, expand == MsgResult::Yes,
+      ImportPanelRecords(form->drawing(), cadPanel_, expand,
                          PanelImportSettings{Settings.BlackConvert, Settings.WhiteConvert,
                                              form->render().penColors[kPenScreen]});
   window->ZoomExtents();
@@ -209,7 +233,7 @@ void ExchangeCommands::DxfInClick() {
     TheUi().MessageBox(said, TheRunState().messageCaption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
-void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
+void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
   ShellWindow* window = host_.ActiveWindow();
   if (window == nullptr) {
     TheUi().Beep();
@@ -217,15 +241,19 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
   }
   FileDialogRequest request = DxfDialogRequest(dxfFolder_);
   request.confirmOverwrite = false;  // the writer asks in the program's own words
-  const auto chosen = TheUi().SaveFileDialog(request);
-  if (!chosen) return;
-  const std::string path = *chosen;  // written as chosen, as the BMI files are
-  dxfFolder_ = FolderOf(path);
-  // A file the user may not write is refused before the options are asked for.
-  if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
-  const std::optional<DxfOutOptions> chosenOptions = options();
-  if (!chosenOptions) return;
-  if (!chosenOptions->ChoosesContent()) {
+  AskForFile(request, true, [this, window, options = std::move(options)](const std::string& path) {
+    // The path is written as chosen, as the BMI files are.
+    dxfFolder_ = FolderOf(path);
+    // A file the user may not write is refused before the options are asked for.
+    if (!core_.StillOpen(window) || !WarnUnlessReplaceable(path, kExportFailedText)) return;
+    options([this, window, path](const std::optional<DxfOutOptions>& chosen) {
+      if (chosen && core_.StillOpen(window)) WriteDxf(window, *chosen, path);
+    });
+  });
+}
+
+void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& options, const std::string& path) {
+  if (!options.ChoosesContent()) {
     TheUi().MessageBox(kDxfNothingCheckedText, TheRunState().messageCaption, MsgIcon::Error,
                        MsgButtons::Ok);
     return;
@@ -237,7 +265,7 @@ void ExchangeCommands::DxfOutClick(const DxfOptionsDialog& options) {
   sources.titleFrames = &titles;
   sources.titleColor = Settings.TitleColor;
   ApplySettingsToRender(Settings, sources.sizes);
-  WriteDxfFile(formOf_(window)->drawing(), *chosenOptions, sources, path);
+  WriteDxfFile(formOf_(window)->drawing(), options, sources, path);
 }
 
 void ExchangeCommands::DxfRescueInClick() {
@@ -245,30 +273,29 @@ void ExchangeCommands::DxfRescueInClick() {
     TheUi().Beep();
     return;
   }
-  const auto chosen = TheUi().OpenFileDialog(DxfOpenRequest(dxfFolder_));
-  if (!chosen) return;
-  dxfFolder_ = FolderOf(*chosen);
-  ImportThroughModel(*chosen);
+  AskForFile(DxfOpenRequest(dxfFolder_), false, [this](const std::string& path) {
+    dxfFolder_ = FolderOf(path);
+    ImportThroughModel(path);
+  });
 }
 
 void ExchangeCommands::DwgInClick() {
   FileDialogRequest request;
   request.filter = "AutoCad DWG形式(*.DWG)|*.DWG";
   request.defaultExtension = "DWG";  // no folder and no name: the dialog starts afresh
-  const auto chosen = TheUi().OpenFileDialog(request);
-  if (!chosen) return;
-  ImportThroughModel(*chosen);
+  AskForFile(request, false, [this](const std::string& path) { ImportThroughModel(path); });
 }
 
 void ExchangeCommands::ImportThroughModel(const std::string& path) {
-  const MsgResult answer = TheUi().MessageBox(kExpandLayersQuestion, TheRunState().messageCaption,
-                                              MsgIcon::Question, MsgButtons::YesNoCancel);
-  if (answer == MsgResult::Cancel) return;
+  AskExpandLayers([this, path](bool expand) { ImportThroughModel(path, expand); });
+}
+
+void ExchangeCommands::ImportThroughModel(const std::string& path, bool expand) {
   ShellWindow* window = core_.CreateDrawingWindow(path);
   if (window == nullptr) return;
   window->InitFirstPage();
   const std::string message =
-      ImportWithDrawingModel(*formOf_(window), path, answer == MsgResult::Yes);
+      ImportWithDrawingModel(*formOf_(window), path, expand);
   // A file that gave nothing (unreadable, damaged, or only kinds the import leaves) opens no
   // window, as on the ordinary road: an empty one would look like an empty drawing.
   if (formOf_(window)->drawing().Count() == 0) {

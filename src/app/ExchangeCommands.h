@@ -52,15 +52,18 @@ class ExchangeCommands {
   /// The hidden viewer panel the DXF read goes through (it keeps the last file's records).
   const TCADPanel& CADPanel() const { return cadPanel_; }
 
-  /// The options dialog: shown modally, the options when it was closed with OK.
-  using DxfOptionsDialog = std::function<std::optional<DxfOutOptions>()>;
+  /// Opens the options dialog and returns; the dialog gives the options it was closed with OK
+  /// with, or nullopt when it was cancelled, to the function it got, when it closes.
+  using DxfOptionsAnswer = std::function<void(const std::optional<DxfOutOptions>&)>;
+  using DxfOptionsDialog = std::function<void(DxfOptionsAnswer)>;
   /// "ＮＣ図形変換(&N)": an NC program chosen from the NcFolder setting's folder read into a new
   /// window named as an imported drawing; the view fitted whatever the reader found.
   void NcDataInItemClick();
 
   /// "DXF書き出し(&W)": the file, then the options dialog, then the DXF file of the active
   /// window; with none of the content options on, "どれかは必ずチェックして下さい。" and nothing.
-  void DxfOutClick(const DxfOptionsDialog& options);
+  /// Every question answers later; a window closed meanwhile gets nothing written.
+  void DxfOutClick(DxfOptionsDialog options);
 
   /// "DXF救済読込み(&K)": a DXF file through the imported-drawing model into a new window;
   /// beeps during a transparent operation or a CAM run.
@@ -71,6 +74,13 @@ class ExchangeCommands {
  private:
   /// A transparent operation runs in the active drawing window.
   bool SubModeRunning() const;
+
+  // What each command does once its questions are answered.
+  void ReadBmi(BmiDialect dialect, const std::string& path);
+  void ReadNc(const std::string& path);
+  void WriteBmi(BmiDialect dialect, ShellWindow* window, const std::string& path);
+  void ReadDxf(const std::string& path, bool expand);
+  void WriteDxf(ShellWindow* window, const DxfOutOptions& options, const std::string& path);
 
   MainWindowCore& core_;
   DrawingWindowHost& host_;
@@ -85,6 +95,7 @@ class ExchangeCommands {
 
   /// The rest of both imports: layers question, window, import, caption.
   void ImportThroughModel(const std::string& path);
+  void ImportThroughModel(const std::string& path, bool expand);
   /// Names a window that an import filled after its source (ImportedDrawingName), unconfirmed,
   /// and marks it modified when it holds anything: it exists only in memory until it is saved,
   /// so closing it or the program asks as for an edited drawing.

@@ -82,6 +82,8 @@ class MainWindowCore {
   /// The name a new drawing gets: Dg4Folder + "/UNTITLE<n>.DG4" with n from the number of
   /// open windows + 1, counted up past files that exist and captions in use.
   std::string NewDrawingPath() const;
+  /// Whether window is still one of the host's (an answer may come after it closed).
+  bool StillOpen(const ShellWindow* window) const;
 
  private:
   bool Refused(const std::string& message);
@@ -97,8 +99,6 @@ class MainWindowCore {
   void OpenChosen(const std::string& path);
   /// Saves window under the path the save dialog chose.
   void SaveAsChosen(ShellWindow* window, const std::string& path);
-  /// Whether window is still one of the host's (an answer may come after it closed).
-  bool StillOpen(const ShellWindow* window) const;
   void AddToHistory(const std::string& path);
 
   DrawingWindowHost& host_;

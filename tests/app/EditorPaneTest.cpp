@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "FakeShell.h"
+#include "../document/RecordingUi.h"
 #include "app/EditorPane.h"
 #include "platform/Encoding.h"
 
@@ -371,13 +372,48 @@ TEST_F(EditorPaneTest, LinesFromOtherPartsReplaceTheTextAndCountAsAChange) {
 
 // Unsaved editor text was dropped silently when the program ended.
 TEST_F(EditorPaneTest, ClosingTheProgramAsksAboutAModifiedText) {
-  EXPECT_TRUE(pane.CloseQuery());
+  EXPECT_EQ(pane.CloseQuery(), std::optional<bool>(true));
   EXPECT_TRUE(ui.Messages().empty());
   Type(u"G01");
   ui.QueueAnswer(MsgResult::Cancel);
-  EXPECT_FALSE(pane.CloseQuery());
+  EXPECT_EQ(pane.CloseQuery(), std::optional<bool>(false));
   ui.QueueAnswer(MsgResult::Ok);
-  EXPECT_TRUE(pane.CloseQuery());
+  EXPECT_EQ(pane.CloseQuery(), std::optional<bool>(true));
+}
+
+// The open and save-as questions wait in the main window: the text stays as it is and no file
+// is read or written before the last answer, which then does what it did at once.
+TEST_F(EditorPaneTest, OpenAndSaveAsActOnlyWhenTheirQuestionsAreAnswered) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  const std::string source = folder.Write("PROG.NC", "G00");
+  Type(u"unsaved");
+  pane.EditFileOpenClick();
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.text, " 変更されていますが閉じますか？");
+  EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::OkCancel);
+  later.AnswerPending(MsgResult::Ok);
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.kind, QuestionKind::OpenFile);
+  EXPECT_EQ(view.text, u"unsaved");
+  later.AnswerPending(MsgResult::Ok, source);
+  EXPECT_EQ(view.text, u"G00");
+  EXPECT_EQ(view.fileName, source);
+
+  const std::string target = folder.Write("OUT.txt", "OLD\r\n");
+  Type(u"NEW");
+  pane.EditFileSaveAsClick();
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.kind, QuestionKind::SaveFile);
+  later.AnswerPending(MsgResult::Ok, folder.Path() + "/OUT.NC");
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.text, target + "\n上書きしますか");
+  EXPECT_EQ(ReadAll(target), "OLD\r\n");
+  later.AnswerPending(MsgResult::Yes);
+  EXPECT_EQ(ReadAll(target), "NEW");
+  EXPECT_EQ(view.fileName, target);
+  EXPECT_FALSE(view.modified);
+  EXPECT_TRUE(later.pending.empty());
 }
 
 }  // namespace editor_pane_test

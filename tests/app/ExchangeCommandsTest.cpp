@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "FakeShell.h"
+#include "../document/RecordingUi.h"
 #include "../support/BytesRead.h"
 #include "../support/ScopedSettings.h"
 #include "document/ChildForm.h"
@@ -325,9 +326,9 @@ TEST_F(ExchangeCommandsTest, DxfWritingAsksForTheFileThenTheOptions) {
     std::filesystem::create_directories(folder.Path() + "/dxf");
     if (c.window) ui.QueueFile(c.fileChosen ? std::optional(path) : std::nullopt);
     int shown = 0;
-    commands.DxfOutClick([&] {
+    commands.DxfOutClick([&](const ExchangeCommands::DxfOptionsAnswer& then) {
       ++shown;
-      return c.options;
+      then(c.options);
     });
     EXPECT_EQ(ui.Beeps(), c.window ? 0 : 1);
     EXPECT_EQ(shown, c.window && c.fileChosen ? 1 : 0);
@@ -339,7 +340,7 @@ TEST_F(ExchangeCommandsTest, DxfWritingAsksForTheFileThenTheOptions) {
     // Confirmed or not, the dialog starts where the file was chosen the next time.
     if (c.window && c.fileChosen) {
       ui.QueueFile(std::nullopt);
-      commands.DxfOutClick([] { return std::optional<DxfOutOptions>(); });
+      commands.DxfOutClick([](const ExchangeCommands::DxfOptionsAnswer& then) { then(std::nullopt); });
       EXPECT_EQ(ui.FileDialogs().back().request.initialFolder, folder.Path() + "/dxf");
       EXPECT_EQ(ui.FileDialogs().back().request.filter, "AutoCad DXF形式(*.DXF)|*.DXF");
     }
@@ -356,9 +357,9 @@ TEST_F(ExchangeCommandsTest, AReadOnlyFileIsRefusedBeforeTheOptionsOrAnyWork) {
   const std::string refusal = std::string(kExportFailedText) + "\n" + path + ": " + std::strerror(EACCES);
   ui.QueueFile(path);
   int shown = 0;
-  commands.DxfOutClick([&] {
+  commands.DxfOutClick([&](const ExchangeCommands::DxfOptionsAnswer& then) {
     ++shown;
-    return std::optional<DxfOutOptions>(DxfOutOptions{});
+    then(DxfOutOptions{});
   });
   EXPECT_EQ(shown, 0);
   EXPECT_EQ(Texts(ui), std::vector<std::string>{refusal});
@@ -774,6 +775,66 @@ TEST_F(ExchangeCommandsTest, DxfReadingDuringATransparentOperationOnlyBeeps) {
   EXPECT_EQ(ui.Beeps(), 1);
   EXPECT_TRUE(ui.FileDialogs().empty());
   EXPECT_EQ(host.windows.size(), 1u);
+}
+
+// The DXF read's file and layer questions wait in the main window: nothing is read and no
+// window is made before both are answered, and the answers then read as they did at once.
+TEST_F(ExchangeCommandsTest, DxfReadingWaitsForItsFileAndLayerAnswers) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  const std::string source = folder.Write("in/part.dxf", TwoLayerDxf(false));
+  commands.DxfInClick();
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.kind, QuestionKind::OpenFile);
+  EXPECT_EQ(later.pending.front().first.file.filter, "AutoCad DXF形式(*.DXF)|*.DXF");
+  later.AnswerPending(MsgResult::Ok, source);
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.text, "レイヤを展開しますか？");
+  EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::YesNoCancel);
+  EXPECT_TRUE(host.windows.empty());
+  later.AnswerPending(MsgResult::Yes);
+  EXPECT_TRUE(later.pending.empty());
+  ASSERT_EQ(host.windows.size(), 1u);
+  EXPECT_EQ(host.Window(0)->caption, folder.Path() + "/DRAW/PART.DG4");
+  ASSERT_EQ(DrawingOf(0).Count(), 2);
+  EXPECT_EQ(DrawingOf(0).Header(0).Page(), 1);
+}
+
+// The BMI and DXF writes take the window that was active when asked: its file and options
+// answer later, nothing is written before, and a window closed meanwhile writes nothing (an
+// answer after it closed wrote a drawing that was gone).
+TEST_F(ExchangeCommandsTest, WritingWaitsForItsAnswersAndSkipsAWindowClosedMeanwhile) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  const DxfOutOptions notesOnly{false, false, true, false, false, false};
+  for (const bool closeMeanwhile : {false, true}) {
+    SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "still open");
+    host.windows.clear();
+    forms.clear();
+    host.NewWindow();
+    DrawingOf(0).AddLine(false, 0, 0, 1, 1);
+    const std::string dxf = folder.Path() + (closeMeanwhile ? "/closed.DXF" : "/open.DXF");
+    ExchangeCommands::DxfOptionsAnswer options;
+    commands.DxfOutClick([&](ExchangeCommands::DxfOptionsAnswer then) { options = std::move(then); });
+    ASSERT_EQ(later.pending.size(), 1u);
+    EXPECT_EQ(later.pending.front().first.kind, QuestionKind::SaveFile);
+    EXPECT_FALSE(options);
+    later.AnswerPending(MsgResult::Ok, dxf);
+    ASSERT_TRUE(options);
+    EXPECT_FALSE(std::filesystem::exists(dxf));
+    const std::string bmi = folder.Path() + (closeMeanwhile ? "/closed.BMW" : "/open.BMW");
+    commands.BmiOutClick(BmiDialect::V40);
+    ASSERT_EQ(later.pending.size(), 1u);
+    if (closeMeanwhile) host.DiscardWindow(host.Window(0));
+    options(notesOnly);
+    later.AnswerPending(MsgResult::Ok, bmi);
+    EXPECT_EQ(std::filesystem::exists(dxf), !closeMeanwhile);
+    EXPECT_EQ(std::filesystem::exists(bmi), !closeMeanwhile);
+    if (!closeMeanwhile) {
+      EXPECT_EQ(ReadFile(bmi), EncodeBmiV4(DrawingOf(0), DrawingOf(0).CurrentPage()));
+    }
+  }
+  EXPECT_TRUE(later.messages.empty());
 }
 
 }  // namespace exchange_commands_test

@@ -135,6 +135,7 @@ TEST(ExchangeQt, DxfWriteWritesTheFileOnlyWithSomethingToWrite) {
   ui.QueueFile(nothing);
   AnswerOptions(form->DxfOutOpDlg(), {}, {"DrawCheck", "DimCheck", "TextCheck", "TitleCheck"}, "BitBtn1");
   write->trigger();
+  QApplication::processEvents();
   EXPECT_FALSE(std::filesystem::exists(nothing));
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text, kDxfNothingCheckedText);
@@ -143,6 +144,7 @@ TEST(ExchangeQt, DxfWriteWritesTheFileOnlyWithSomethingToWrite) {
   ui.QueueFile(drawn);
   AnswerOptions(form->DxfOutOpDlg(), {"DrawCheck"}, {}, "BitBtn1");
   write->trigger();
+  QApplication::processEvents();
   std::ifstream in(drawn, std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   EXPECT_NE(text.find("LINE\r\n  8\r\n0\r\n"), std::string::npos);

@@ -33,11 +33,13 @@
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/SingleInstance.h"
 #include "app/qt/TOrvelForm.h"
+#include "app/qt/TSpecDlg.h"
 #include "document/DrawingFile.h"
 #include "document/RunState.h"
 #include "document/UndoJournal.h"
 #include "platform/FileBytes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/SettingsFile.h"
 #include "platform/Settings.h"
 
@@ -612,6 +614,42 @@ TEST_F(MainWindowQt, SecondStartHandsOverItsPathAndEnds) {
   EXPECT_EQ(Windows()[0]->Caption(), path);
   EXPECT_EQ(Windows()[0]->Form().drawing().Count(), 2);
   EXPECT_FALSE(form->HistoryAction(0)->isVisible());  // a hand-over enters no history
+}
+
+// The drawing information dialog opens inside the main window and the command returns at
+// once: nothing is stored before "更新", which then stores the fields and marks the drawing
+// changed; a window closed while the dialog was open gets nothing (it was written to freed memory).
+TEST_F(MainWindowQt, DrawingInformationIsStoredWhenItsDialogClosesAndNeverIntoAClosedWindow) {
+  Start();
+  for (const bool closeMeanwhile : {false, true}) {
+    SCOPED_TRACE(closeMeanwhile ? "closed meanwhile" : "still open");
+    form->Core().FileNewItemClick();
+    QApplication::processEvents();
+    const std::size_t windows = form->Windows().size();
+    MdiDrawingWindow* window = Windows().back();
+    window->SetModified(false);
+    form->SpecBtnClick();
+    TSpecDlg* dialog = form->SpecDlg();
+    ASSERT_EQ(InWindowDialogShown(), dialog);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    DrawingInfoForm fields = dialog->Fields();
+    fields.title = "PLATE";
+    dialog->FormShow(fields);
+    EXPECT_NE(window->Form().drawing().Info().title, "PLATE");
+    if (closeMeanwhile) {
+      form->Core().FileCloseItemClick();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      QApplication::processEvents();
+      ASSERT_EQ(form->Windows().size(), windows - 1);
+    }
+    dialog->accept();
+    QApplication::processEvents();
+    EXPECT_EQ(InWindowDialogShown(), nullptr);
+    if (!closeMeanwhile) {
+      EXPECT_EQ(window->Form().drawing().Info().title, "PLATE");
+      EXPECT_TRUE(window->Modified());
+    }
+  }
 }
 
 }  // namespace main_window_qt_test

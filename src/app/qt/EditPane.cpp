@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <algorithm>
+#include <memory>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
@@ -17,6 +18,7 @@
 #include "app/CommandPages.h"
 #include "app/qt/Icons.h"
 #include "app/qt/PaneWheel.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/TextSearchForms.h"
 
 namespace orvel {
@@ -157,10 +159,17 @@ ReplaceAnswer EditPane::ConfirmReplace(const std::string& question) {
 }
 
 void EditPane::Print(const std::u16string& text, const std::string& jobTitle) {
-  QPrinter printer;
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted) return;
-  PrintPlainText(printer, Q(text), editor_->font(), QString::fromStdString(jobTitle));
+  // The printer and its dialog live until the dialog closes; what is printed then is the text
+  // and font of the moment the command was given.
+  auto printer = std::make_shared<QPrinter>();
+  auto* dialog = new QPrintDialog(printer.get(), this);
+  const bool opened = OpenInWindow(*dialog, *window(), std::nullopt,
+                                   [dialog, printer, page = Q(text), font = editor_->font(),
+                                    title = QString::fromStdString(jobTitle)](int result) {
+                                     dialog->deleteLater();
+                                     if (result == QDialog::Accepted) PrintPlainText(*printer, page, font, title);
+                                   });
+  if (!opened) delete dialog;
 }
 
 void PrintPlainText(QPrinter& printer, const QString& text, const QFont& font, const QString& jobTitle) {

@@ -644,7 +644,9 @@ void MainWindowWidgets::ShowInformation(const std::string& text) { infoPane_->Sh
 
 QPlainTextEdit* MainWindowWidgets::InfoEditor() const { return infoPane_->Editor(); }
 
-bool MainWindowWidgets::EditorCloseQuery() { return editPane_->Rules().CloseQuery(); }
+std::optional<bool> MainWindowWidgets::EditorCloseQuery(std::function<void(bool)> later) {
+  return editPane_->Rules().CloseQuery(std::move(later));
+}
 
 void MainWindowWidgets::OnPageCellClicked(int row, int column) {
   QTableWidgetItem* item = pageGrid_->item(row, 2);

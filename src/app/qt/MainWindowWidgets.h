@@ -10,6 +10,7 @@
 #include <QObject>
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,9 @@ class MainWindowWidgets : public QObject, public MainWindowContext {
   QToolButton* PanelLock() const { return panelLock_; }
   EditPane* EditorPane() const { return editPane_; }
   InfoPane* InformationPane() const { return infoPane_; }
-  /// Before the program ends: a modified editor text asks first; true when it may go.
-  bool EditorCloseQuery();
+  /// Before the program ends: a modified editor text asks first; whether it may go when known
+  /// at once, else nullopt and later gets the answer.
+  std::optional<bool> EditorCloseQuery(std::function<void(bool)> later);
   /// Shows the side panel with its editor pane in front.
   void ShowEditorPane();
 

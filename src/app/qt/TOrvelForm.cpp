@@ -41,6 +41,7 @@
 #include "exchange/qt/TDxfOutOpDlg.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
+#include "platform/qt/InWindowDialog.h"
 #include "document/UndoJournal.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramFolder.h"
@@ -169,7 +170,8 @@ void TOrvelForm::BuildMenus() {
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
   help->setObjectName("HelpMenu");
-  addAction(help, "HelpAboutItem", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"), [this] { aboutBox_->exec(); });
+  addAction(help, "HelpAboutItem", QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報(&A)"),
+            [this] { OpenInWindow(*aboutBox_, *this, std::nullopt, [](int) {}); });
 }
 
 void TOrvelForm::UpdateWindowList() {
@@ -244,9 +246,12 @@ void TOrvelForm::ConnectExchangeActions() {
       {"DwgIn", [this] { exchange_.DwgInClick(); }},
       {"NcShapeIn", [this] { exchange_.NcDataInItemClick(); }},
       {"DxfOut", [this] {
-         exchange_.DxfOutClick([this]() -> std::optional<DxfOutOptions> {
-           if (dxfOutOpDlg_->exec() != QDialog::Accepted) return std::nullopt;
-           return dxfOutOpDlg_->Options();
+         exchange_.DxfOutClick([this](ExchangeCommands::DxfOptionsAnswer then) {
+           const bool opened = OpenInWindow(*dxfOutOpDlg_, *this, std::nullopt, [this, then](int result) {
+             if (result != QDialog::Accepted) return then(std::nullopt);
+             then(dxfOutOpDlg_->Options());
+           });
+           if (!opened) then(std::nullopt);
          });
        }},
   };
@@ -256,7 +261,10 @@ void TOrvelForm::ConnectExchangeActions() {
 
 void TOrvelForm::TtTextItemClick() {
   outlineWindows_.clear();
-  ttTextDlg_->exec();
+  OpenInWindow(*ttTextDlg_, *this, std::nullopt, [this](int) { ShowOutlineWindows(); });
+}
+
+void TOrvelForm::ShowOutlineWindows() {
   for (const QPointer<MdiDrawingWindow>& window : outlineWindows_) {
     if (!window) continue;
     window->ZoomExtents();
@@ -386,6 +394,7 @@ bool TOrvelForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TOrvelForm::closeEvent(QCloseEvent* event) {
   if (!exitAnswered_) {
+    editorAnswered_ = false;
     // A question answered later closes the program then, if the answer says so.
     const std::optional<bool> close = core_.FormCloseQuery([self = QPointer<TOrvelForm>(this)](bool yes) {
       if (!yes || self == nullptr) return;
@@ -398,9 +407,26 @@ void TOrvelForm::closeEvent(QCloseEvent* event) {
     }
     exitAnswered_ = true;
   }
-  // Unsaved editor text is asked about before any drawing window goes. A drawing window that
-  // asks whether to discard its changes closes later, and the program's close goes on then.
-  if (!widgets_->EditorCloseQuery() || !core_.CloseAllDrawingWindows()) {
+  // Unsaved editor text is asked about before any drawing window goes, once for one close of
+  // the program; an answer given later goes on with the close. A drawing window that asks
+  // whether to discard its changes closes later, and the program's close goes on then.
+  if (!editorAnswered_) {
+    const std::optional<bool> drop = widgets_->EditorCloseQuery([self = QPointer<TOrvelForm>(this)](bool yes) {
+      if (self == nullptr) return;
+      if (!yes) {
+        self->exitAnswered_ = false;
+        return;
+      }
+      self->editorAnswered_ = true;
+      self->close();
+    });
+    if (!drop) {
+      event->ignore();
+      return;
+    }
+    editorAnswered_ = *drop;
+  }
+  if (!editorAnswered_ || !core_.CloseAllDrawingWindows()) {
     event->ignore();
     if (!exitGoesOn_) exitAnswered_ = false;
     return;
@@ -431,8 +457,14 @@ void TOrvelForm::BringToFront() {
 void TOrvelForm::SpecBtnClick() {
   MdiDrawingWindow* window = ActiveDrawingWindow();
   if (!core_.SpecBtnClick(window != nullptr ? window->Form().session().subModeCode : kSubModeNone)) return;
-  // The drawing counts as changed whenever "更新" was pressed, as the dialog always did.
-  if (specDlg_->Edit(window->Form().drawing().Info())) window->SetModified(true);
+  // The drawing counts as changed whenever "更新" was pressed, as the dialog always did. A
+  // window closed while the dialog was open gets nothing.
+  specDlg_->Edit(window->Form().drawing().Info(), *this,
+                 [window = QPointer<MdiDrawingWindow>(window)](const DrawingInfoForm& fields) {
+                   if (window == nullptr) return;
+                   StoreInfoForm(fields, window->Form().drawing().Info());
+                   window->SetModified(true);
+                 });
 }
 
 MdiDrawingWindow* TOrvelForm::ActiveDrawingWindow() const {

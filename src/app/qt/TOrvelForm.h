@@ -118,6 +118,7 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   // answered later carries it on.
   bool exitAnswered_ = false;
   bool exitGoesOn_ = false;
+  bool editorAnswered_ = false;  // the editor's text may go in the close under way
   void FormCreate();
   void FormShow();
   void FormDestroy();
@@ -128,6 +129,8 @@ class TOrvelForm : public QMainWindow, public DrawingWindowHost {
   /// The Tools menu's "袋文字作成(&F)": the outline-text dialog, then the windows it opened
   /// shown fitted.
   void TtTextItemClick();
+  /// Fits and shows the windows the outline text dialog made.
+  void ShowOutlineWindows();
   void OnSubWindowGone();
   /// The drawing windows listed at the end of the Window menu, the active one checked.
   void UpdateWindowList();

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "platform/Encoding.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
@@ -115,12 +116,14 @@ void TSpecDlg::UpDateNowClick() {
   upDate_->setText(QString::fromStdString(FormatInfoDate(TodayDateTime())));
 }
 
-bool TSpecDlg::Edit(DrawingInfo& info) {
+void TSpecDlg::Edit(const DrawingInfo& info, QWidget& window,
+                    std::function<void(const DrawingInfoForm&)> whenStored) {
+  if (isVisible()) return;
   FormShow(ReadInfoForm(info));
   title_->setFocus();
-  if (exec() != QDialog::Accepted) return false;
-  StoreInfoForm(Fields(), info);
-  return true;
+  OpenInWindow(*this, window, std::nullopt, [this, whenStored = std::move(whenStored)](int result) {
+    if (result == QDialog::Accepted) whenStored(Fields());
+  });
 }
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "app/DrawingInfoRules.h"
 
@@ -17,9 +18,10 @@ class TSpecDlg : public QDialog {
  public:
   explicit TSpecDlg(QWidget* parent = nullptr);
 
-  /// Shows the dialog modally for info; "更新" stores the fields into info and returns true,
-  /// "ｷｬﾝｾﾙ" and Esc return false and leave info untouched.
-  bool Edit(DrawingInfo& info);
+  /// Shows the dialog for info inside window and returns; when it closes with "更新",
+  /// whenStored gets the fields to store; "ｷｬﾝｾﾙ" and Esc hand over nothing. Nothing is shown
+  /// while the dialog is open already.
+  void Edit(const DrawingInfo& info, QWidget& window, std::function<void(const DrawingInfoForm&)> whenStored);
 
   /// The dialog's fields (for showing and for tests).
   void FormShow(const DrawingInfoForm& form);
