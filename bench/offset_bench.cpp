@@ -11,6 +11,7 @@
 // worst ratio of kernel time to Clipper time. Arguments "spiral" or "ngon" with an optional N
 // run those rows only (the spiral at N and 4N), for a profiler or a quick run at a small size.
 // links: orvel_geomkernel polyclipping
+// small-size: ngon 64
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
