@@ -2,8 +2,9 @@
 // resolution NC pocket milling sets (1e-6): offsets of an N-gon and an N-point star by +-1, a
 // 200 x 200 square minus K circles, and the inward offset by 1 of dense loops at N and 4N
 // vertices: an N-gon of radius 100 and the wave r = 100 + 5 sin 50t, whose crests are tighter
-// than the distance. Each side is timed as the median of several runs (the dense loops once
-// each); the regions are built outside the timer (their build is printed on its own). The wave's
+// than the distance. Each side is timed in this thread's processor time, as the median of several
+// rounds that each repeat an operation for about 30 ms (the dense loops once each); the regions
+// are built outside the timer (their build is printed on its own). The wave's
 // area is checked against Clipper's at both sizes, and at the kernel's own finest resolution
 // too (untimed): the offset must be one region of the right area. Prints each time, the growth
 // from N to 4N of the dense loops, and ends with the worst ratio of kernel time to Clipper time.
@@ -14,7 +15,6 @@
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchTiming.h"
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/GeoLoop.h"
@@ -38,28 +39,20 @@ namespace {
 
 constexpr double kScale = 1e6;
 constexpr double kChordError = 1e-3;
-constexpr int kRuns = 7;
+constexpr int kRounds = 7;
 // The resolution the program's pocket milling works at.
 constexpr double kMillingResolution = 1e-6;
 // The dense loops: N and 4N vertices, offset inward by this distance.
 constexpr int kDenseVertices = 25000;
 constexpr double kDenseDistance = -1;
 
-double Seconds(std::chrono::steady_clock::time_point a) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - a).count();
-}
+// Seconds of this thread's processor time since t0 (ThreadCpuMs).
+double Seconds(double t0) { return (ThreadCpuMs() - t0) / 1000; }
 
-// The median of kRuns timings of F (seconds).
+// The median of several rounds of processor time of F, each round repeating it (seconds).
 template <class F>
 double MedianSeconds(F&& f) {
-  std::vector<double> t;
-  for (int i = 0; i < kRuns; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    f();
-    t.push_back(Seconds(t0));
-  }
-  std::nth_element(t.begin(), t.begin() + kRuns / 2, t.end());
-  return t[kRuns / 2];
+  return CalibratedMedianCpuMs(f, kRounds) / 1000;
 }
 
 ClipperLib::Path PathOf(const std::vector<GeoPoint>& pts) {
@@ -104,7 +97,7 @@ void Report(const char* what, int n, double d, double ours, double theirs) {
 }
 
 void OffsetCase(const char* what, const std::vector<GeoPoint>& pts, int n, double d) {
-  const auto b0 = std::chrono::steady_clock::now();
+  const auto b0 = ThreadCpuMs();
   const RegionPtr r(PolygonRegion(pts.data(), static_cast<int>(pts.size())));
   const double build = Seconds(b0);
   const double ours = MedianSeconds([&] { const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr)); });
@@ -156,11 +149,11 @@ bool AreaAgrees(const char* what, const std::vector<GeoPoint>& pts, double d, co
 double DenseCase(const char* what, const std::vector<GeoPoint>& pts, double d, bool* ok) {
   const int n = static_cast<int>(pts.size());
   const RegionPtr r(PolygonRegion(pts.data(), n));
-  const auto t0 = std::chrono::steady_clock::now();
+  const auto t0 = ThreadCpuMs();
   const RegionListPtr out(OffsetRegion(r.get(), d, nullptr, nullptr));
   const double ours = Seconds(t0);
   const ClipperLib::Path path = PathOf(pts);
-  const auto t1 = std::chrono::steady_clock::now();
+  const auto t1 = ThreadCpuMs();
   ClipperOffsetArea(path, d, ClipperLib::jtRound);
   const double theirs = Seconds(t1);
   Report(what, n, d, ours, theirs);

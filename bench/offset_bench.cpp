@@ -12,6 +12,7 @@
 // run those rows only (the spiral at N and 4N), for a profiler or a quick run at a small size.
 // small-size: spiral 800
 // links: orvel_geomkernel polyclipping
+// small-size: ngon 64
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
@@ -21,8 +22,7 @@
 #include <string>
 #include <vector>
 
-#include <time.h>
-
+#include "BenchTiming.h"
 #include "geomkernel/KernelOwners.h"
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/loops/LoopQueries.h"
@@ -35,8 +35,6 @@ namespace {
 
 constexpr double kScale = 1e6;        // Clipper works on integers
 constexpr double kChordError = 1e-3;  // Clipper's round joins
-constexpr int kRounds = 5;
-constexpr double kRoundMs = 30;
 constexpr int kSpiralVertices = 16000;
 constexpr int kVerticesPerTurn = 800;
 constexpr double kPitch = 2, kWidth = 1;
@@ -71,33 +69,6 @@ double Perimeter(const std::vector<GeoPoint>& pts) {
   return len;
 }
 
-// Milliseconds of this thread's processor time per run of f. Both sides run on one thread; on
-// the shared build machine (load far above its cores) the wall clock mostly times the other
-// jobs, the processor time the work.
-template <class F>
-double CpuMsPerRun(F&& f, int runs) {
-  auto now = [] {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-  };
-  const double t0 = now();
-  for (int i = 0; i < runs; ++i) f();
-  return (now() - t0) / runs;
-}
-
-// The median over kRounds of the processor milliseconds of a run of f, each round repeating it
-// for about kRoundMs so that a small offset's time is not the clock's grain.
-template <class F>
-double CalibratedMedianMs(F&& f) {
-  const double once = CpuMsPerRun(f, 1);
-  const int runs = std::clamp(static_cast<int>(kRoundMs / std::max(once, 1e-3)), 1, 10000);
-  std::vector<double> means;
-  for (int i = 0; i < kRounds; ++i) means.push_back(CpuMsPerRun(f, runs));
-  std::nth_element(means.begin(), means.begin() + means.size() / 2, means.end());
-  return means[means.size() / 2];
-}
-
 // One offset, timed on both sides; the kernel's seconds (negative when it failed or disagreed).
 double OffsetCase(const char* what, const std::vector<GeoPoint>& pts, double d) {
   const int n = static_cast<int>(pts.size());
@@ -106,14 +77,14 @@ double OffsetCase(const char* what, const std::vector<GeoPoint>& pts, double d) 
   for (const GeoPoint& q : pts) path.push_back(ClipperLib::IntPoint(std::llround(q.x * kScale), std::llround(q.y * kScale)));
   double area = 0;
   bool failed = false;
-  const double ours = CalibratedMedianMs([&] {
+  const double ours = CalibratedMedianCpuMs([&] {
     const RegionListPtr out(OffsetRegion(region.get(), d, nullptr, nullptr));
     failed = failed || !out;
     area = 0;
     for (GeoListNode* r = ListFirst(out.get()); r; r = ListNext(r)) area += RegionArea(NodeRegion(r));
   }) / 1000;
   double theirArea = 0;
-  const double theirs = CalibratedMedianMs([&] {
+  const double theirs = CalibratedMedianCpuMs([&] {
     ClipperLib::ClipperOffset off(2.0, kChordError * kScale);
     off.AddPath(path, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
     ClipperLib::Paths sol;

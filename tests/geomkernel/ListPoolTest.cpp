@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "KernelTest.h"
@@ -165,9 +166,10 @@ TEST_F(Lists, ReleasedRecordsComeBackInAddressOrder) {
   }
 }
 
-long MinorFaults() {
+// Minor page faults so far, of the process or (RUSAGE_THREAD) of this thread.
+long MinorFaults(int who = RUSAGE_SELF) {
   rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
+  getrusage(who, &usage);
   return usage.ru_minflt;
 }
 
@@ -191,6 +193,40 @@ TEST_F(Lists, RecordsMadeAgainFindTheirPagesInPlace) {
   const long faults = MinorFaults() - before;
   for (void* p : made) GeoFreeSized(p, kSize);
   EXPECT_LT(faults, 64) << "pages of 6 MiB are 1536";
+}
+
+// The slabs a smaller operation fills after a large one keep their pages, in whatever order the
+// large one gave its records back; the slabs that emptied first used to be the ones kept, so a
+// large operation given back from its top down or in scattered order left low slabs released,
+// and each smaller one after it faulted their pages in afresh.
+TEST_F(Lists, SmallerOperationAfterLargeOneFindsItsPagesInPlace) {
+  if (!ORVEL_KEEP_SPARE_BLOCKS) GTEST_SKIP() << "every block goes back to the C library here";
+  enum class Order { Made, Reversed, Shuffled };
+  for (Order order : {Order::Made, Order::Reversed, Order::Shuffled}) {
+    SCOPED_TRACE(static_cast<int>(order));
+    long faults = -1;
+    // A thread of its own starts with no slabs, whatever other tests left on this one.
+    std::thread([&] {
+      constexpr int kSize = 136;
+      std::vector<void*> large((24 << 20) / kSize);  // three times the empty slabs kept
+      for (void*& p : large) {
+        p = GeoAllocSized(kSize);
+        std::memset(p, 1, kSize);
+      }
+      if (order == Order::Reversed) std::reverse(large.begin(), large.end());
+      if (order == Order::Shuffled) std::shuffle(large.begin(), large.end(), std::mt19937(3));
+      for (void* p : large) GeoFreeSized(p, kSize);
+      std::vector<void*> small((4 << 20) / kSize);
+      const long before = MinorFaults(RUSAGE_THREAD);
+      for (void*& p : small) {
+        p = GeoAllocSized(kSize);
+        std::memset(p, 1, kSize);
+      }
+      faults = MinorFaults(RUSAGE_THREAD) - before;
+      for (void* p : small) GeoFreeSized(p, kSize);
+    }).join();
+    EXPECT_LT(faults, 64) << "pages of 4 MiB are 1024";
+  }
 }
 
 }  // namespace list_pool_test

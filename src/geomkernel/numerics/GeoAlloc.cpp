@@ -107,7 +107,12 @@ void SlabTaken(Slab* s) {
 
 void SlabEmptied(Slab* s) {
   SlabClass* c = s->owner;
-  if (++c->empty <= kKeptEmptySlabs) return;
+  ++c->empty;
+  // The lowest slabs keep their pages: blocks are handed out lowest first, so those are the
+  // slabs the next operation fills. Keeping whichever slabs emptied first instead let a large
+  // operation given back from its top down or in scattered order leave low slabs released, and
+  // every smaller operation after it faulted their pages in afresh each time.
+  if (s->index < kKeptEmptySlabs) return;
   // The header stays where it is; the pages of the blocks come back zeroed when next touched.
   const std::size_t page = 4096;
   const std::size_t from = (kSlabHeader + page - 1) / page * page;

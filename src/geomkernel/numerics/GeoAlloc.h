@@ -46,9 +46,9 @@ namespace slab_alloc {
 constexpr int kGranule = 8;
 constexpr int kSizes = 32;
 constexpr std::size_t kSlabBytes = std::size_t(1) << 16;  // a power of two: slabs are aligned to it
-// Empty slabs of a size kept with their memory: what one large operation turns over, so that
-// repeating it finds its pages in place, without holding much memory after it (further empty
-// slabs give their pages back and keep only their header).
+// Empty slabs of a size kept with their memory, the lowest ones: what one large operation turns
+// over, so that repeating it finds its pages in place, without holding much memory after it
+// (empty slabs above these give their pages back and keep only their header).
 constexpr int kKeptEmptySlabs = int((std::size_t(8) << 20) / kSlabBytes);
 constexpr int kSlabWords = int(kSlabBytes / kGranule / 64);
 
@@ -113,7 +113,7 @@ inline void* TakeBlock(Slab* s) {
   return reinterpret_cast<char*>(s) + kSlabHeader + i * std::size_t(s->size);
 }
 
-/// A slab that has just become empty: its pages go back when enough empty slabs are kept.
+/// A slab that has just become empty: its pages go back unless it is among the lowest kept.
 void SlabEmptied(Slab* s);
 
 inline void FreeSlabBlock(void* p) {
