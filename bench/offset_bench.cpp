@@ -12,7 +12,6 @@
 // run those rows only (the spiral at N and 4N), for a profiler or a quick run at a small size.
 // small-size: spiral 800
 // links: orvel_geomkernel polyclipping
-// small-size: ngon 64
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
