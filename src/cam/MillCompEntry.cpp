@@ -55,6 +55,8 @@ constexpr double kMaxLeadSweep = 1.5 * std::numbers::pi;
 constexpr double kPreMoveClearance = 0.1;
 /// A point this near an arc's centre has no direction from it (as SetContourListStart takes it).
 constexpr double kCentreTolerance = kOffsetTolerance;
+/// The direction (radians) of the ray that tells the inside of a closed contour from its outside.
+constexpr double kRayAngle = 0.3719;
 /// The sine of the angle within which an approach point lies on the wall's normal at the start.
 constexpr double kTangentTolerance = 1e-6;
 /// An open chain's lead arc turns no nearer than this (radians) to half a turn: there a
@@ -253,6 +255,60 @@ bool OnToolSide(const ContourSegment& s, Point2 p, bool toolLeft) {
     return (Cross(TravelTangent(s, from), Minus(p, from)) > 0) == toolLeft;
   }
   return (Distance(s.Centre(), p) < s.Radius()) == ToolInsideArc(s, toolLeft);
+}
+
+/// Whether the foot of a lies within segment s (strictly between a line's ends, or a's direction
+/// from an arc's centre strictly within its span), or a lies at the arc's centre: the approach
+/// check of the contour milling.
+bool FootWithin(const ContourSegment& s, Point2 a) {
+  if (s.IsLine()) return IsFootInsideSegment({s.v[0], s.v[1]}, {s.v[2], s.v[3]}, a);
+  return Distance(s.Centre(), a) < kCentreTolerance || IsInArcSpan(s.Centre(), s.v[3], s.v[4], a);
+}
+
+/// The area a closed contour encloses, positive when it runs counter-clockwise: the chords'
+/// share from the origin, and for each arc the segment between it and its chord.
+double SignedArea(const std::vector<ContourSegment>& segments) {
+  double area = 0;
+  for (const ContourSegment& s : segments) {
+    area += 0.5 * Cross(TravelStart(s), TravelEnd(s));
+    if (!s.IsArc()) continue;
+    const double sweep = std::clamp(s.v[4] - s.v[3], 0.0, kTwoPi);
+    const double turn = s.kind == kSegmentCcwArc ? sweep : -sweep;
+    area += 0.5 * s.Radius() * s.Radius() * (turn - std::sin(turn));
+  }
+  return area;
+}
+
+/// Whether p lies inside the closed wall: a ray from it crosses the wall an odd number of times.
+/// The ray leaves at an angle no drawn contour favours, so that it meets the wall at a joint or
+/// a tangent only by the rarest chance.
+bool InsideWall(const std::vector<Piece>& wall, Point2 p) {
+  double reach = 1;
+  for (const Piece& w : wall)
+    reach = std::max({reach, std::fabs(w.minX - p.x), std::fabs(w.maxX - p.x), std::fabs(w.minY - p.y),
+                      std::fabs(w.maxY - p.y)});
+  const Point2 d{3 * reach * std::cos(kRayAngle), 3 * reach * std::sin(kRayAngle)};
+  const Point2 far = Plus(p, d, 1);
+  int crossings = 0;
+  for (const Piece& w : wall) {
+    if (!w.arc) {
+      if (SegmentsCross(p, far, w.a, w.b)) ++crossings;
+      continue;
+    }
+    const Point2 f = Minus(p, w.c);
+    const double qa = Dot(d, d), qb = 2 * Dot(f, d), qc = Dot(f, f) - w.radius * w.radius;
+    const double disc = qb * qb - 4 * qa * qc;
+    if (disc <= 0) continue;
+    for (const double u : {(-qb - std::sqrt(disc)) / (2 * qa), (-qb + std::sqrt(disc)) / (2 * qa)})
+      if (u > 0 && u < 1 && OnSpan(w, AngleOf(w.c, Plus(p, d, u)))) ++crossings;
+  }
+  return crossings % 2 == 1;
+}
+
+/// Whether p lies on the left of the closed contour's travel: inside it when it runs
+/// counter-clockwise, outside it when clockwise.
+bool LeftOfClosed(const std::vector<ContourSegment>& segments, const std::vector<Piece>& pieces, Point2 p) {
+  return InsideWall(pieces, p) == (SignedArea(segments) > 0);
 }
 
 /// A point of a contour and the index of its segment.
@@ -467,6 +523,11 @@ CompWall CircleWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
 }
 
 Point2 FootOf(const ContourSegment& first, Point2 a) {
+  // Beyond the element's ends its nearest point is the nearer end.
+  if (!FootWithin(first, a)) {
+    const Point2 from = TravelStart(first), to = TravelEnd(first);
+    return Distance(a, from) <= Distance(a, to) ? from : to;
+  }
   if (first.IsLine()) {
     const Point2 p1{first.v[0], first.v[1]}, p2{first.v[2], first.v[3]};
     return FootOnLine(p1, p2, a).value_or(p1);
@@ -496,14 +557,19 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
   // wall between it and the start, and the tool put down there must stay off the wall. An open
   // chain starts at an end of the picked element, not at the point's foot: the point lies on
   // the tool's side of the element's line or circle, and the way in keeping off the chain and
-  // its continuations is what keeps it out of the part.
+  // its continuations is what keeps it out of the part. A point beside a closed contour whose
+  // foot lies beyond the picked element's ends (s then is the nearer end) is on the tool's side
+  // when it lies on the tool's side of the whole contour.
   const Point2 n = ToolNormal(first, s, wall.toolLeft);
   const Point2 up = Direction(s, a);
   const Piece way = LinePiece(a, Plus(s, up, 0.5 * r));
+  const bool footWithin = wall.open || wall.segments.size() == 1 || FootWithin(first, a);
   const bool side =
-      wall.open ? OnToolSide(first, a, wall.toolLeft)
-                : Dot(Minus(a, s), n) > 0 &&
-                      std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) { return PieceDistance(way, p) <= 0; });
+      wall.open     ? OnToolSide(first, a, wall.toolLeft)
+      : !footWithin ? LeftOfClosed(wall.segments, pieces, a) == wall.toolLeft
+                    : Dot(Minus(a, s), n) > 0 && std::none_of(pieces.begin(), pieces.end(), [&](const Piece& p) {
+                        return PieceDistance(way, p) <= 0;
+                      });
   if (!side) {
     plan.refusal = CompEntryRefusal::ChangeApproach;
     return plan;
@@ -634,6 +700,17 @@ CompWall CircleCompWall(Point2 centre, double radius, bool ccw, bool toolLeft) {
 }
 
 Point2 ContourFootOf(const ContourSegment& first, Point2 a) { return comp_entry::FootOf(first, a); }
+
+bool LeftOfClosedContour(std::span<const ContourSegment> segments, Point2 a) {
+  std::vector<ContourSegment> drawn;
+  std::vector<comp_entry::Piece> pieces;
+  for (const ContourSegment& s : segments) {
+    if (!s.IsLine() && !s.IsArc()) continue;
+    drawn.push_back(s);
+    pieces.push_back(comp_entry::WallPiece(s));
+  }
+  return comp_entry::LeftOfClosed(drawn, pieces, a);
+}
 
 CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing) {
   return comp_entry::Plan(wall, a, s, r, writing);

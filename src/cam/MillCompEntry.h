@@ -27,6 +27,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "cam/MillWriterCore.h"
@@ -48,8 +49,12 @@ struct CompWall {
 /// The wall of a circle cut counter-clockwise when ccw.
 CompWall CircleCompWall(Point2 centre, double radius, bool ccw, bool toolLeft);
 /// The point where a closed contour traced from approach point a starts: the foot of a on the
-/// first segment, as SetContourListStart finds it.
+/// first segment, as SetContourListStart finds it, or where that foot lies beyond the segment's
+/// ends (the approach check of the contour milling refuses such a point), the nearer end.
 Point2 ContourFootOf(const ContourSegment& first, Point2 a);
+/// Whether a lies on the left of the travel of a closed contour of lines and arcs: inside it
+/// when it runs counter-clockwise, outside when clockwise.
+bool LeftOfClosedContour(std::span<const ContourSegment> segments, Point2 a);
 
 /// Why no entry was planned.
 enum class CompEntryRefusal {

@@ -153,6 +153,14 @@ Point2 RestartContourListAt(ContourList& list, Point2 p) {
 
 namespace {
 
+/// Turns the closed list round, its first segment kept first.
+void ReverseClosedList(ContourList& list) {
+  ReverseContourList(list);
+  std::vector<ContourSegment> segments(list.Segments().begin(), list.Segments().end());
+  std::rotate(segments.rbegin(), segments.rbegin() + 1, segments.rend());
+  for (std::size_t i = 0; i < segments.size(); ++i) list[static_cast<int>(i)] = segments[i];
+}
+
 /// Restarts the closed list at p on its segment k: the segments before k go to its end first.
 void RestartClosedListAt(ContourList& list, int k, Point2 p) {
   std::vector<ContourSegment> segments(list.Segments().begin(), list.Segments().end());
@@ -236,15 +244,31 @@ namespace {
 void AskElement(TChildForm& w, const char* prompt, std::int32_t mask) { AskStep(w, prompt, mask, 0, 3); }
 
 using MillStep = void (*)(TChildForm&, const CommandEvent&);
+using ApproachCheck = bool (*)(const TChildForm&, std::int32_t, Point2);
+
+/// The compensated contour's approach check: besides the points CanApproachEntity takes, a point
+/// beside a line or an arc whose foot lies beyond the element's ends, off an arc's circle (where
+/// the trace cannot tell its side); the entry is planned onto the nearest point of the element
+/// or along the contour from there, or refused.
+bool CanApproachCompEntity(const TChildForm& w, std::int32_t entity, Point2 p) {
+  if (CanApproachEntity(w, entity, p)) return true;
+  const Drawing& d = w.drawing();
+  if (!d.IsEntity(entity)) return false;
+  const int type = d.Header(entity).Type();
+  if (type == kEntityLine) return true;
+  if (type != kEntityArc) return false;
+  const ArcGeometry g = GetArc(d.Geometry(entity));
+  return std::fabs(Distance(p, {g.cx, g.cy}) - g.r) >= kOnArcTolerance;
+}
 
 /// Step 4 of the contour commands: the approach point; a traced element starts the trace
 /// (step 5 follows with its end), a circle goes on at once with step 5 of the command.
-void TakeApproachPoint(TChildForm& w, const CommandEvent& event, bool check, const char* elementPrompt,
+void TakeApproachPoint(TChildForm& w, const CommandEvent& event, ApproachCheck check, const char* elementPrompt,
                        std::int32_t mask, MillStep command) {
   MillOperation& op = ContourOperation(w);
   if (!IsPointEvent(event)) return;
   op.approach = TakenPoint(w, event);
-  if (check && !CanApproachEntity(w, op.entity, op.approach)) {
+  if (check && !check(w, op.entity, op.approach)) {
     ShowWarning(kChangeApproachText);
     AskElement(w, elementPrompt, mask);
     return;
@@ -323,7 +347,7 @@ struct ContourCommand {
   int infoMode;
   const char* elementPrompt;
   std::int32_t mask;
-  bool checkApproach;
+  ApproachCheck checkApproach;  // none: every point serves
   MillStep self;
   void (*finish)(TChildForm& w, MillJob& job);
 };
@@ -429,6 +453,10 @@ void FinishCompContour(TChildForm& w, MillJob& job) {
     ShowWarning(kContourBrokenText);
     return;
   } else {
+    // The trace runs with the point on the turn's side of the picked element's line or circle;
+    // beyond the element's ends that may be the other side of the contour.
+    if (!CanApproachEntity(w, op.entity, a) && LeftOfClosedContour(job.contours.Segments(), a) != run.TurnLeft)
+      ReverseClosedList(job.contours);
     const auto segments = job.contours.Segments();
     wall = CompWall{{segments.begin(), segments.end()}, run.CompensationLeft};
     s = ContourFootOf(job.contours[0], a);
@@ -474,20 +502,20 @@ void FinishCompOpenContour(TChildForm& w, MillJob& job) {
 }  // namespace
 
 void ContourMillCommand(TChildForm& w, const CommandEvent& event) {
-  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kMillElementMask, true,
+  static const ContourCommand command{true, kMillInfoContour, kContourPrompt, kMillElementMask, &CanApproachEntity,
                                       &ContourMillCommand, &FinishOffsetContour};
   RunContourCommand(w, event, command);
 }
 
 void CompContourMillCommand(TChildForm& w, const CommandEvent& event) {
-  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kMillElementMask, true,
-                                      &CompContourMillCommand, &FinishCompContour};
+  static const ContourCommand command{false, kMillInfoLine, "輪郭補正付き加工要素を選択して下さい", kMillElementMask,
+                                      &CanApproachCompEntity, &CompContourMillCommand, &FinishCompContour};
   RunContourCommand(w, event, command);
 }
 
 void CompOpenContourMillCommand(TChildForm& w, const CommandEvent& event) {
   static const ContourCommand command{false, kMillInfoLine, "開輪郭補正付き加工要素を選択して下さい",
-                                      kPickLines | kPickArcs, false, &CompOpenContourMillCommand,
+                                      kPickLines | kPickArcs, nullptr, &CompOpenContourMillCommand,
                                       &FinishCompOpenContour};
   RunContourCommand(w, event, command);
 }

@@ -465,12 +465,13 @@ std::vector<Start> StartsAlong(const std::vector<WallPiece>& pieces, bool forwar
 struct Tally {
   int cases = 0, written = 0;
   std::map<std::string, int> refused;
-  int roomy = 0;  // right side, at least 1 mm of room, the foot within the picked element, the wall
-                  // followable
+  int roomy = 0;              // right side, at least 1 mm of room, the wall followable
   int roomyRefused = 0;       // of those, refused
   int roomyRefusedEntry = 0;  // of those, refused though an entry exists
-  int outsideElement = 0;     // right side with room, the foot beyond the picked element's ends
-                              // (refused by the approach check)
+  int outsideElement = 0;  // of the roomy, those whose foot lies beyond the picked element's ends
+  int outsideAcross = 0;   // of those, put on one side of the picked piece and lying on the other
+                           // side of the contour
+  int outsideRefused = 0;  // of those beyond the ends, refused
 };
 
 class MillCompShop : public test::MillPathTest {
@@ -598,7 +599,8 @@ class MillCompShop : public test::MillPathTest {
     std::cout << "; right side with room " << t.roomy << ", refused " << t.roomyRefused
               << ", of them with an entry " << t.roomyRefusedEntry << " ("
               << (t.roomy ? 100.0 * t.roomyRefusedEntry / t.roomy : 0.0) << "%)"
-              << "; beyond the picked element's ends " << t.outsideElement << "\n";
+              << "; beyond the picked element's ends " << t.outsideElement << " (across "
+              << t.outsideAcross << "), refused " << t.outsideRefused << "\n";
   }
 };
 
@@ -822,6 +824,69 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   JudgeKept();
 }
 
+// A point whose foot lies beyond the picked element's ends is entered onto the nearest point of
+// that element (an end) or along the contour from there, on the side of the contour the point
+// lies on, and the wall is cut whole under rs274: a boss 50 x 42 whose right side bows in on an
+// arc R41.5, approached beside the arc's span from above right, from beyond the arc's centre and
+// beside the bottom line beyond its end (above that line's continuation, so the trace first
+// runs the contour the wrong way round), and a pocket's corner fillet approached from the
+// pocket's middle. A point with the tool on the other side of the contour, or within a tool
+// radius of the element's end, is still refused. Before, every such point was refused with
+// "アプローチ点 を 変更して下さい。".
+TEST_F(MillCompShop, APointBesideThePickedElementsEndsIsEnteredOntoItsNearestPoint) {
+  ORVEL_NEED_RS274();
+  constexpr int kTool = 36;  // an 8 mm end mill
+  const double bow = 41.5, half = std::asin(21 / bow);
+  const Point2 bowCentre{25 + bow * std::cos(half), 0};
+  const std::vector<WallPiece> boss{
+      LinePiece({-25, -21}, {25, -21}),
+      ArcPiece(bowCentre, bow, std::atan2(-21.0, 25 - bowCentre.x), -2 * half),
+      LinePiece({25, 21}, {-25, 21}), LinePiece({-25, 21}, {-25, -21})};
+  struct Case {
+    const char* name;
+    bool pocket;
+    std::size_t picked;
+    Point2 approach;  // in the shape's own frame
+    bool turnLeft;
+    bool farSide;         // the compensation keeps the tool on the other side than the turn
+    const char* message;  // nullptr: written
+  };
+  const Case cases[] = {
+      {"boss, the bowed side from above right", false, 1, {55, 35}, false, false, nullptr},
+      {"boss, the bowed side from above right", false, 1, {55, 35}, true, false, nullptr},
+      {"boss, the bowed side from beyond its centre", false, 1, {64, 0}, false, false, nullptr},
+      {"boss, the bottom side from below right", false, 0, {40, -35}, true, false, nullptr},
+      {"boss, the bottom side from the right", false, 0, {45, -10}, false, false, nullptr},
+      {"pocket, a corner fillet from the middle", true, 4, {20, 10}, true, false, nullptr},
+      {"pocket, a corner fillet from the middle", true, 4, {20, 10}, false, false, nullptr},
+      {"boss, the tool on the far side", false, 1, {55, 35}, false, true, kChangeApproach},
+      {"boss, within a tool radius of the corner", false, 1, {26.5, 23}, false, false, kTooNear},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const double degrees : {0.0, 28.0}) {
+      // R words and I J, with and without the lead-out, in turn.
+      const bool rOut = n % 2 == 0, leadOut = n % 3 == 0;
+      ++n;
+      const double angle = degrees * kPi / 180;
+      const Point2 at{250, 180};
+      const std::vector<WallPiece> pieces = Placed(c.pocket ? RoundedPocket(6) : boss, angle, at);
+      d().SetCount(0);
+      const std::vector<std::int32_t> entities = Draw(pieces);
+      const Point2 approach = Placed({LinePiece(c.approach, c.approach)}, angle, at).front().a;
+      const std::string trace =
+          std::string(c.name) + ", turned " + std::to_string(degrees) + ": " +
+          Run(kCompContourMill, kTool, entities[c.picked], PieceAt(pieces[c.picked], 0.5), approach,
+              c.turnLeft, c.turnLeft != c.farSide, rOut, leadOut);
+      SCOPED_TRACE(trace);
+      ASSERT_FALSE(CanApproachEntity(*w, entities[c.picked], approach))
+          << "the foot lies within the element";
+      ExpectRefusedOrKeep(c.message, trace, {pieces, !c.pocket}, ToolRadius(kTool), rOut);
+    }
+  }
+  JudgeKept();
+}
+
 // After "輪郭が切れています。" the compensated contour command asks again for its own element,
 // with its own prompt, lines, circles and arcs; before, it showed the plain contour command's
 // prompt. A hole smaller than the tool is the tool's interference wherever the approach point
@@ -918,14 +983,17 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     // the other side of the wall than the picked piece's side it was put on.
     const Point2 t = PieceTangent(p, PieceFraction(p, pick));
     const bool across = !shape.circle && (Dot(Sub(approach, pick), LeftOf(t)) > 0) != within;
-    const bool rightSide = !farSide && !across;
+    // Beside the picked piece but beyond its ends, the point has no side of the piece: its side
+    // of the contour is the side it was put on.
+    const bool footInside = CanApproachEntity(*w, entities[k], approach);
+    const bool rightSide = !farSide && (!across || !footInside);
     const auto judge = std::make_shared<const test::WallJudge>(wall, r);
     // The outline runs counter-clockwise: its inside lies on the left.
     const Fit fit = WallFit(wall, r, judge->Ideal(), within);
-    const bool footInside = CanApproachEntity(*w, entities[k], approach);
-    const bool roomy = rightSide && clearance >= r + kRoom && footInside && !fit.tight && !fit.near;
-    if (rightSide && clearance >= r + kRoom && !footInside) ++tally.outsideElement;
+    const bool roomy = rightSide && clearance >= r + kRoom && !fit.tight && !fit.near;
     if (roomy) ++tally.roomy;
+    if (roomy && !footInside) ++tally.outsideElement;
+    if (roomy && !footInside && across) ++tally.outsideAcross;
 
     const std::optional<std::string> m =
         Settle(tally, trace, rightSide, clearance, r, fit, judge, rOut);
@@ -938,6 +1006,7 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     };
     if (roomy) {
       ++tally.roomyRefused;
+      if (!footInside) ++tally.outsideRefused;
       if (entryExists()) {
         ++tally.roomyRefusedEntry;
         std::cout << "refused with an entry: " << trace << " (" << *m << ")\n";
@@ -951,7 +1020,7 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
           << "the tool fits and enters";
     } else {
       EXPECT_EQ(*m, kChangeApproach);
-      EXPECT_TRUE(!rightSide || clearance < r + kRoom || !footInside || !entryExists())
+      EXPECT_TRUE(!rightSide || clearance < r + kRoom || !entryExists())
           << "refused with room, clearance " << clearance;
     }
   }
