@@ -26,14 +26,24 @@ bool StepQuestion::Waiting() const {
   return s.commandCode == commandCode_ && s.step == step_ && s.questionsAsked == number_;
 }
 
-void StepQuestion::Answer(const QuestionAnswer& answer) const {
-  if (!Waiting()) return;
-  ++window_->session().questionsAsked;
-  CommandEvent event;
+namespace {
+
+/// The event that hands a question's answer over: kEventYes when accepted, else kEventNo, the
+/// button in value and the text typed or path chosen in text (what AnswerOf reads back).
+void CarryAnswer(CommandEvent& event, const QuestionAnswer& answer) {
   event.kind = answer.Accepted() ? kEventYes : kEventNo;
   event.value = static_cast<double>(answer.result);
   event.text = answer.text;
   event.filterIndex = answer.filterIndex;
+}
+
+}  // namespace
+
+void StepQuestion::Answer(const QuestionAnswer& answer) const {
+  if (!Waiting()) return;
+  ++window_->session().questionsAsked;
+  CommandEvent event;
+  CarryAnswer(event, answer);
   DispatchCommandEvent(*window_, event);
 }
 
@@ -68,9 +78,7 @@ std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Question& que
     if (later.subModeCode != code || later.subModeStep != step || later.subModeQuestionsAsked != number) return;
     ++later.subModeQuestionsAsked;  // answered once
     CommandEvent event = EventOf(*w, a.Accepted() ? kEventYes : kEventNo);
-    event.value = static_cast<double>(a.result);
-    event.text = a.text;
-    event.filterIndex = a.filterIndex;
+    CarryAnswer(event, a);
     RunSubMode(*w, event);
   });
   if (now) ++s.subModeQuestionsAsked;
