@@ -222,7 +222,7 @@ GeoList* TraceSpans(GeoList* spans, GeoList* out) {
   return out;
 }
 
-GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area) {
+GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area, const double* knownArea) {
   GeoEdge* first = LoopFirstEdge(loop);
   GeoEdge* last = LoopLastEdge(loop);
   if (!first || first == last || ListCount(loop->links) > 0) return nullptr;
@@ -249,19 +249,28 @@ GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area) {
   }
   GeoLoop* l = NewLoop(nullptr, nullptr);
   if (!l) return nullptr;
-  GeoPoint c;
-  BoxCentre(box, &c);
   double a = 0;
-  for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
-    GeoEdge* g = NodeEdge(n);
-    a += EdgeSignedArea(g, &c);
-    if (ownedByLoop) g->owner = l;
-  }
-  if (std::fabs(a) <= GeoTolerance) {
-    if (ownedByLoop)
-      for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) NodeEdge(n)->owner = loop;
-    FreeLoop(l);
-    return nullptr;
+  if (knownArea) {
+    a = *knownArea;
+    if (std::fabs(a) <= GeoTolerance) {
+      FreeLoop(l);
+      return nullptr;
+    }
+    ownedByLoop = false;
+  } else {
+    GeoPoint c;
+    BoxCentre(box, &c);
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      GeoEdge* g = NodeEdge(n);
+      a += EdgeSignedArea(g, &c);
+      if (ownedByLoop) g->owner = l;
+    }
+    if (std::fabs(a) <= GeoTolerance) {
+      if (ownedByLoop)
+        for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) NodeEdge(n)->owner = loop;
+      FreeLoop(l);
+      return nullptr;
+    }
   }
   if (!ownedByLoop)
     for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) NodeEdge(n)->owner = l;

@@ -31,8 +31,10 @@ GeoList* TraceLinkedLoops(GeoList* pieces, GeoList* out);
 /// The loop that TraceSpans makes of one span over the whole of a closed loop without links,
 /// from its first edge's start to its last edge's end, made without copying: the edges move to
 /// the new loop, whose signed area goes to *area. Null, and the loop untouched, where the trace
-/// would drop an edge or give no closed loop of some area.
-GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area);
+/// would drop an edge or give no closed loop of some area. knownArea, when given, is the loop's
+/// signed area as an earlier trace of the same edges measured it: it stands for the sum, which
+/// is not taken again, and goes to *area.
+GeoLoop* TraceWholeLoop(GeoLoop* loop, double* area, const double* knownArea = nullptr);
 void MergeTouchingLoops(GeoList* loops, GeoListNode* afterNode, double maxGap, double maxCross);
 GeoList* CombineOffsetLoops(GeoList* loops, GeoList* out);
 GeoList* TraceLinkedIntersection(GeoRegion* a, GeoRegion* b, GeoList* out);

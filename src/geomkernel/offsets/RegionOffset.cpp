@@ -45,13 +45,14 @@ bool IsValidOffsetResult(const GeoLoop* S, const OffsetSource* sTree, const GeoL
 
 // CombineOffsetResults of one closed loop of a closed outline and nothing else: nothing crosses
 // it, so it is traced whole, and it makes a region where it runs counter-clockwise. False, and
-// nothing done, where the combination must look closer.
-bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra) {
+// nothing done, where the combination must look closer. knownArea, when given, is the loop's
+// signed area as its own trace measured it (a convex piece taken whole): not summed again.
+bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, const double* knownArea) {
   if (!outerClosed || ListCount(loops) != 1 || ListCount(extra) > 0) return false;
   GeoLoop* l = NodeLoop(ListFirst(loops));
   if (!l->closed) return false;
   double area;
-  GeoLoop* whole = TraceWholeLoop(l, &area);
+  GeoLoop* whole = TraceWholeLoop(l, &area, knownArea);
   if (!whole) return false;
   FreeLoopList(loops);
   FreeLoopList(extra);
@@ -75,12 +76,13 @@ bool CombineSingleLoop(GeoList* loops, bool outerClosed, GeoList* out, GeoList* 
 
 // Combines the offset loops of a region's loops into regions appended to out; false when
 // memory ran out. *whole, when asked, says whether the one closed loop of a closed outline was
-// taken whole (CombineSingleLoop). Open pieces of a closed outline's combination are dropped: where islands'
+// taken whole (CombineSingleLoop; knownArea as there). Open pieces of a closed outline's combination are dropped: where islands'
 // offsets crowd round a crossing the combination may leave a stray span of one standing, which
 // bounds nothing; what the combination loses instead of dropping shows in the region's area.
-bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr) {
+bool CombineOffsetResults(GeoList* loops, bool outerClosed, GeoList* out, GeoList* extra, bool* whole = nullptr,
+                          const double* knownArea = nullptr) {
   if (whole) *whole = false;
-  if (CombineSingleLoop(loops, outerClosed, out, extra)) {
+  if (CombineSingleLoop(loops, outerClosed, out, extra, knownArea)) {
     if (whole) *whole = true;
     return true;
   }
@@ -186,8 +188,10 @@ bool TraceOffset(GeoLoop* S, double d, double dm, const OffsetParams* params, Tr
 // The offset of S by d into result (S in its own orientation on entry and on return), each
 // loop checked and turned to run the same way as S. False when the trace failed, when a closed
 // S gave an open loop, or when the loops' area lies outside the range given (OffsetBounds.h).
+// *takenWhole, when asked, receives the signed area of the one loop of a convex piece taken
+// whole, in the result's orientation (NaN otherwise).
 bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, Trim how,
-                  const OffsetAreaRange* range, GeoList* result) {
+                  const OffsetAreaRange* range, GeoList* result, double* takenWhole = nullptr) {
   GeoList* traced = ListNew();
   if (!traced) return false;
   if (dm < 0) ReverseLoop(S);
@@ -222,12 +226,11 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
     }
   }
   FreeLoopList(traced);
-  if (ok && range) {
-    // The loop kept is the piece (turned back for a negative distance); joining its edges moved
-    // its area by no more than the check's margin allows.
-    const bool whole = !std::isnan(wholeArea) && ListCount(result) == 1;
-    ok = OffsetAreaWithin(*range, whole ? (dm < 0 ? -wholeArea : wholeArea) : LoopListArea(result));
-  }
+  // The loop kept is the piece (turned back for a negative distance); joining its edges moved
+  // its area by no more than the check's margin allows.
+  const bool whole = !std::isnan(wholeArea) && ListCount(result) == 1;
+  if (ok && range) ok = OffsetAreaWithin(*range, whole ? (dm < 0 ? -wholeArea : wholeArea) : LoopListArea(result));
+  if (ok && takenWhole && whole) *takenWhole = dm < 0 ? -wholeArea : wholeArea;
   if (!ok) {
     FreeLoopList(result);
     return false;
@@ -240,9 +243,11 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 namespace {
 
 // OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
-// range the result was checked against (known: *rangeKnown).
+// range the result was checked against (known: *rangeKnown); takenWhole the area of a convex
+// piece taken whole (OffsetLoopBy; NaN otherwise).
 GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, OffsetAreaRange* range,
-                           bool* rangeKnown) {
+                           bool* rangeKnown, double* takenWhole = nullptr) {
+  if (takenWhole) *takenWhole = std::numeric_limits<double>::quiet_NaN();
   ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);
   const GeoList* overrides = params ? params->overrides : nullptr;
   const double dm = MaxOffsetDistance(d, overrides);
@@ -259,7 +264,8 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
       ListFree(result);
       return nullptr;
     }
-  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, known ? &r : nullptr, result)) {
+  } else if (!OffsetLoopBy(S, d, dm, params, S->closed ? Trim::Envelope : Trim::Classified, known ? &r : nullptr, result,
+                           takenWhole)) {
     // A closed loop's offset is the envelope walked through the raw pieces' crossings: it
     // needs no sample test at each crossing, which spans crowded closer together than the
     // tolerance defeat. Where a walk broke off (a crossing the link graph missed) the spans are
@@ -295,12 +301,15 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
   // Offsetting a region offsets each of its loops: its area range is the sum of theirs.
   OffsetAreaRange range{0, 0, 0};
   bool rangeKnown = true;
+  // The area of the last loop's offset where it was a convex piece taken whole: a region of one
+  // loop need not sum it again.
+  double takenWhole = std::numeric_limits<double>::quiet_NaN();
   for (GeoListNode* n = ListFirst(region->loops); n && ok; n = ListNext(n)) {
     GeoLoop* L = NodeLoop(n);
     double dL = OffsetDistanceFor(params, L, d);
     OffsetAreaRange loopRange;
     bool loopKnown = false;
-    GeoList* scratch = OffsetLoopChecked(L, dL, params, &loopRange, &loopKnown);
+    GeoList* scratch = OffsetLoopChecked(L, dL, params, &loopRange, &loopKnown, &takenWhole);
     ok = scratch != nullptr;
     if (loopKnown) AddOffsetAreaRange(&range, loopRange);
     rangeKnown = rangeKnown && loopKnown;
@@ -315,7 +324,9 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
   GeoLoop* firstLoop = static_cast<GeoLoop*>(ListFirstData(region->loops));
   bool whole = false;
   if (ok) {
-    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second, &whole);
+    const bool oneLoop = ListCount(region->loops) == 1 && !std::isnan(takenWhole);
+    ok = CombineOffsetResults(outer, firstLoop && firstLoop->closed, result, second, &whole,
+                              oneLoop ? &takenWhole : nullptr);
   } else {
     FreeLoopList(outer);
     FreeLoopList(second);
