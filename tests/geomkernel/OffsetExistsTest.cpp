@@ -263,6 +263,32 @@ TEST_F(OffsetExists, BulgePolygonWithAMicroLoopAtAJointOffsetsOutward) {
   EXPECT_NEAR(RegionListArea(ours.get()), ClipperOffsetArea(paths, kDistance), slack);
 }
 
+// A corner whose two inward-bulging sides leave it 1.25 degrees short of a half turn the other
+// way round cross each other again 1.3 from it: the corner is the tip of a fold, which turns
+// left past a half turn. Read as a right turn by the sign of its tangents' cross product, it got
+// no corner arc, its offset pieces passed each other by, and this three-sided polygon's
+// outward offset was returned as a failure (an open raw piece). The fold is a lobe thinner than
+// the distance, which Clipper's offset and ours each take in their own way: the area is judged
+// as the differential test judges it (its slack over both outlines, three times over).
+TEST_F(OffsetExists, BulgeTriangleWithAFoldAtACornerOffsetsOutward) {
+  const ResolutionGuard milling(kMillingResolution);
+  const std::vector<GeoPoint> pts = {{-20.556435741256877, 8.9848171294171166},
+                                     {29.756262637444102, -0.4469367687696178},
+                                     {17.368616751474761, 34.517970592371455}};
+  const std::vector<double> bulges = {-0.1752492441914632, 0.29319047094752748, -0.23065834123519452};
+  const RegionPtr region(BulgePolygonRegion(pts, bulges));
+  ASSERT_NE(region, nullptr);
+  const Paths paths = RegionPaths(region.get());
+  constexpr double kDistance = 0.45874870421256436;
+  const RegionListPtr ours(OffsetRegion(region.get(), kDistance, nullptr, nullptr));
+  ASSERT_NE(ours, nullptr) << "a failure returned for an offset that exists";
+  ASSERT_EQ(ListCount(ours.get()), 1);
+  // Clipper's outline is taken as long as ours.
+  const double outline = RegionPerimeter(NodeRegion(ListFirst(ours.get())));
+  const double slack = 3 * JudgeAreaSlack(RegionPerimeter(region.get()) + 2 * outline);
+  EXPECT_NEAR(RegionListArea(ours.get()), ClipperOffsetArea(paths, kDistance), slack);
+}
+
 // An offset that vanished is an empty list; one that cannot be computed is null, and the
 // caller's list is left as it was. A bow-tie outline (its two lobes run opposite ways, their
 // areas cancel) has no offset: it once came back as a region round one lobe.

@@ -122,6 +122,45 @@ bool CapOpenLoop(GeoLoop* loop) {
 }
 
 namespace {
+// The signed curvatures of e at its end and f at its start, each along its own travel.
+void JointCurvatures(const GeoEdge* e, const GeoEdge* f, double* k1, double* k2) {
+  *k1 = 0;
+  *k2 = 0;
+  EdgeCurveCurvature(e, EdgeEndParam(e), k1);
+  EdgeCurveCurvature(f, EdgeStartParam(f), k2);
+  if (e->sense < 0) *k1 = -*k1;
+  if (f->sense < 0) *k2 = -*k2;
+}
+
+// The turn at a cusp, where f sets off back along e: the curvatures tell on which side f
+// leaves e.
+uint8_t CuspTurn(const GeoEdge* e, const GeoEdge* f) {
+  double k1, k2;
+  JointCurvatures(e, f, &k1, &k2);
+  int s1 = std::fabs(k1) <= GeoTolerance ? 0 : (k1 > 0 ? 1 : -1);
+  int s2 = std::fabs(k2) <= GeoTolerance ? 0 : (k2 > 0 ? 1 : -1);
+  if (s1 == -1) return (s2 == 1 && std::fabs(k1) < std::fabs(k2)) ? TurnRight : TurnLeft;
+  return (s2 == -1 && std::fabs(k1) <= std::fabs(k2)) ? TurnLeft : TurnRight;
+}
+
+// Whether f, setting off nearly back along e (sine c of its turn), bends across e again
+// within both edges: the joint is then the tip of a fold thinner than its edges, whose sides
+// cross next to it, and it turns as the cusp it nearly is. Read by the sign of c alone, such a
+// tip turned the wrong way round: its offset pieces, which a turn that way expects to cross
+// one another, passed each other by and the raw offset stayed open. The sides part at the
+// angle -c from e's reverse and close at the sum of the curvatures; they meet again about
+// 2c / (k1 + k2) along.
+bool FoldsBackWithin(const GeoEdge* e, const GeoEdge* f, double c) {
+  double k1, k2;
+  JointCurvatures(e, f, &k1, &k2);
+  const double closing = k1 + k2;
+  if (!(c * closing > 0)) return false;
+  const double meet = 2 * c / closing;
+  return meet < CurveLength(e->curve) && meet < CurveLength(f->curve);
+}
+}  // namespace
+
+namespace {
 // JoinTransition, with e's unit end tangent already known where knownTe is given.
 uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, GeoPoint* outTe, GeoPoint* outTf) {
   GeoPoint te{1, 0}, tf{1, 0};
@@ -133,20 +172,9 @@ uint8_t JoinTransitionAfter(GeoEdge* e, const GeoPoint* knownTe, GeoEdge* f, Geo
   uint8_t r;
   double c = te.x * tf.y - te.y * tf.x;
   if (IsPointCurve(e->curve) || IsPointCurve(f->curve)) r = TurnSmooth;
-  else if (c > GeoResolution) r = TurnLeft;
-  else if (c < -GeoResolution) r = TurnRight;
-  else if (DotProduct(te, tf) >= 0) r = TurnSmooth;
-  else {
-    double k1 = 0, k2 = 0;
-    EdgeCurveCurvature(e, EdgeEndParam(e), &k1);
-    EdgeCurveCurvature(f, EdgeStartParam(f), &k2);
-    if (e->sense < 0) k1 = -k1;
-    if (f->sense < 0) k2 = -k2;
-    int s1 = std::fabs(k1) <= GeoTolerance ? 0 : (k1 > 0 ? 1 : -1);
-    int s2 = std::fabs(k2) <= GeoTolerance ? 0 : (k2 > 0 ? 1 : -1);
-    if (s1 == -1) r = (s2 == 1 && std::fabs(k1) < std::fabs(k2)) ? TurnRight : TurnLeft;
-    else r = (s2 == -1 && std::fabs(k1) <= std::fabs(k2)) ? TurnLeft : TurnRight;
-  }
+  else if (std::fabs(c) <= GeoResolution) r = DotProduct(te, tf) >= 0 ? TurnSmooth : CuspTurn(e, f);
+  else if (DotProduct(te, tf) < 0 && FoldsBackWithin(e, f, c)) r = CuspTurn(e, f);
+  else r = c > 0 ? TurnLeft : TurnRight;
   e->transition = r;
   return r;
 }
