@@ -219,13 +219,13 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
     return r;
   }});
   const uint64_t expected[] = {
-      0x5f5bf1c331ec8fba, 0xed2f524781469b56,
-      0xadfedd833c484ee4, 0xb77fd6995dc3f07d,
-      0x6ec43b65a8caaa64, 0x71499a99bcb1c1fc,
-      0x066854af62637544, 0x85f4cd636d7dc668,
-      0xd965d7bf1545ced1, 0x2c6ccdf2bb476a09,
-      0x9568baa513d65a29, 0xbeb697855cf9b184,
-      0x3131336a84b3124e, 0x260913f09a399da9,
+      0x7ea1a1bb9068447e, 0x25994c9582d099d7,
+      0x3d8134a674402297, 0xa3c2f719cabc6ecb,
+      0x26802fe1f2d753e0, 0x4888f0075e3518fa,
+      0xd033008f286e7f2a, 0x8c4a5b17329f0cf0,
+      0xbc665229ed32c3d0, 0x0733a36f4f26e14e,
+      0xec5407d258b1f50a, 0xbeb697855cf9b184,
+      0x3131336a84b3124e, 0x8895854fc5a9d4e6,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;
@@ -250,6 +250,61 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
   }();
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_EQ(got[i], expected[i]) << shapes[i].first;
+}
+
+// A convex piece taken whole meets at every joint as it is made, so its joints are left as
+// they are instead of being joined again: the loops must be those the full join gives, loop for
+// loop and edge for edge, on lines alone and on lines with arcs, at small and large distances.
+// The full join slides a tangent joint along its tangent (a line cut with a circle it touches is
+// badly conditioned), by up to about 2e-7 on these shapes: ends and arc heights must agree within
+// 1e-6, a thousandth of the NC program's least step.
+TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
+  std::mt19937 random(5);
+  std::vector<std::pair<std::string, RegionPtr>> shapes;
+  for (int n : {3, 4, 7, 64, 1024})
+    shapes.emplace_back("regular " + std::to_string(n), RegionPtr(RegionOf(RegularPolygon(n, 100))));
+  for (int n : {5, 40, 300}) shapes.emplace_back("convex " + std::to_string(n), RegionPtr(RegionOf(ConvexPolygon(random, n))));
+  shapes.emplace_back("rounded box", RegionPtr(FirstOffsetRegion({{0, 0}, {60, 0}, {60, 30}, {0, 30}}, 4)));
+  int wholes = 0, skipped = 0;
+  for (const auto& [name, region] : shapes) {
+    ASSERT_NE(region, nullptr) << name;
+    GeoLoop* S = NodeLoop(ListFirst(region->loops));
+    for (double d : {1.0, 0.001, 3.5, 250.0}) {
+      SCOPED_TRACE(name + " by " + std::to_string(d));
+      LoopPtr joined, apart;
+      for (LoopPtr* road : {&joined, &apart}) {
+        LoopListPtr pieces(RawPieces(S, d));
+        road->reset(TraceConvexOffsetPiece(S, d, nullptr, pieces.get()));
+      }
+      if (!joined) continue;
+      ASSERT_TRUE(apart);
+      ++wholes;
+      JoinLoopEdges(joined.get(), GeoMergeFactor * GeoTolerance);
+      JoinLoopEdgesApart(apart.get(), GeoMergeFactor * GeoTolerance);
+      EXPECT_EQ(joined->closed, apart->closed);
+      ASSERT_EQ(ListCount(joined->edges), ListCount(apart->edges));
+      for (GeoListNode *m = ListFirst(joined->edges), *n = ListFirst(apart->edges); m; m = ListNext(m), n = ListNext(n)) {
+        const GeoEdge* x = NodeEdge(m);
+        const GeoEdge* y = NodeEdge(n);
+        ASSERT_EQ(x->curve->kind, y->curve->kind);
+        EXPECT_EQ(x->sense, y->sense);
+        GeoPoint xs, xe, ys, ye;
+        ASSERT_TRUE(EdgeStartPoint(x, &xs) && EdgeEndPoint(x, &xe) && EdgeStartPoint(y, &ys) && EdgeEndPoint(y, &ye));
+        EXPECT_LE(PointDistance2(xs, ys), 1e-6);
+        EXPECT_LE(PointDistance2(xe, ye), 1e-6);
+        if (x->curve->kind == kCurveArc) {
+          // The arc's height over its chord (bulge x half the chord).
+          EXPECT_NEAR(CurveArc(x->curve)->bulge * PointDistance2(xs, xe) / 2,
+                      CurveArc(y->curve)->bulge * PointDistance2(ys, ye) / 2, 1e-6);
+          skipped += std::memcmp(x->curve->geometry, y->curve->geometry, sizeof(BulgeArc)) != 0;
+        }
+      }
+    }
+  }
+  // The comparison proves something only where the pieces were taken whole and the full join
+  // moved some arc.
+  EXPECT_GE(wholes, 30);
+  EXPECT_GT(skipped, 0);
 }
 
 // The corners of an offset and its convexity test take an edge's end points and tangents: a

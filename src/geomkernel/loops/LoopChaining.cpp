@@ -558,16 +558,24 @@ void RemoveShortEdges(GeoList* edges, double tolerance) {
 namespace {
 // ConnectEdgePair for a walk along a list: a curve's box is wanted only once both its joints
 // are made (the joints never read boxes), so the caller updates it then, once, if either joint
-// changed it (Changed). The distance is measured only when asked for (0 otherwise).
-double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, bool* Changed, bool measure) {
+// changed it (Changed). The distance is measured only when asked for (0 otherwise). Where
+// leaveMet asks, a joint whose ends already meet exactly is left as it is.
+double ConnectEdgePairLater(GeoEdge* a, GeoEdge* b, bool* Changed, bool measure, bool leaveMet = false) {
   const double d = measure ? JointGap(a, b) : 0;
+  if (leaveMet) {
+    GeoPoint e, s;
+    if (EdgeEndPoint(a, &e) && EdgeStartPoint(b, &s) && e.x == s.x && e.y == s.y) {
+      *Changed = false;
+      return d;
+    }
+  }
   bool joined;
   *Changed = a && b && a->curve && b->curve &&
              ConnectCurvesKeepingBoxes(a->curve, a->sense, b->curve, b->sense, &joined);
   return d;
 }
 
-double ConnectEdges(GeoList* edges, double gap, bool measure) {
+double ConnectEdges(GeoList* edges, double gap, bool measure, bool leaveMet = false) {
   if (!edges) return 0;
   RemoveShortEdges(edges, GeoTolerance);
   double largest = 0;
@@ -577,7 +585,7 @@ double ConnectEdges(GeoList* edges, double gap, bool measure) {
   bool firstChanged = false, changedBefore = false;
   for (GeoListNode* n = firstNode; n && ListNext(n); n = ListNext(n)) {
     bool changed;
-    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), &changed, measure));
+    largest = std::max(largest, ConnectEdgePairLater(NodeEdge(n), NodeEdge(ListNext(n)), &changed, measure, leaveMet));
     if (n == firstNode) firstChanged = changed;
     else if (changedBefore || changed) UpdateCurveBox(NodeEdge(n)->curve);
     changedBefore = changed;
@@ -588,7 +596,7 @@ double ConnectEdges(GeoList* edges, double gap, bool measure) {
   bool closingChanged = false;
   if (first && last && first != last && EdgeEndPoint(last, &e) && EdgeStartPoint(first, &s) &&
       PointDistance2(e, s) <= gap)
-    largest = std::max(largest, ConnectEdgePairLater(last, first, &closingChanged, measure));
+    largest = std::max(largest, ConnectEdgePairLater(last, first, &closingChanged, measure, leaveMet));
   if (first && last && first != last) {
     if (changedBefore || closingChanged) UpdateCurveBox(last->curve);
     if (firstChanged || closingChanged) UpdateCurveBox(first->curve);
@@ -609,6 +617,12 @@ double ConnectLoopEdges(GeoLoop* loop, double gap) {
 void JoinLoopEdges(GeoLoop* loop, double gap) {
   if (!loop || (loop->flags & LoopEndsConnected)) return;
   ConnectEdges(loop->edges, gap, false);
+  loop->flags |= LoopEndsConnected;
+}
+
+void JoinLoopEdgesApart(GeoLoop* loop, double gap) {
+  if (!loop || (loop->flags & LoopEndsConnected)) return;
+  ConnectEdges(loop->edges, gap, false, true);
   loop->flags |= LoopEndsConnected;
 }
 

@@ -37,6 +37,9 @@ GeoList* NestLoops(GeoList* loops, GeoList* regions);
 double ConnectLoopEdges(GeoLoop* loop, double gap);
 /// ConnectLoopEdges for a caller that does not want the distances closed (none are measured).
 void JoinLoopEdges(GeoLoop* loop, double gap);
+/// JoinLoopEdges where a joint's ends do not already meet exactly; joints that do are left as
+/// they are.
+void JoinLoopEdgesApart(GeoLoop* loop, double gap);
 double ConnectRegionLoopEdges(GeoRegion* region, double gap);
 double ConnectEdgeList(GeoList* edges, double gap);
 double ConnectEdgePair(GeoEdge* a, GeoEdge* b);

@@ -213,7 +213,10 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
     // is then turned to run the same way as S. The envelope's loops were checked along every
     // span as they were walked.
     if (how != Trim::Classified || IsValidOffsetResult(S, sTree ? &*sTree : nullptr, R, d, params)) {
-      JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
+      // A convex piece taken whole was made to meet at every joint (its corner arcs start and
+      // end where its offset edges do): only joints a removed short edge opened are joined.
+      if (!std::isnan(wholeArea)) JoinLoopEdgesApart(R, GeoMergeFactor * GeoTolerance);
+      else JoinLoopEdges(R, GeoMergeFactor * GeoTolerance);
       R->parent = S->parent ? S->parent : S;
       R->flags |= S->flags;
       if (dm < 0) ReverseLoop(R);
