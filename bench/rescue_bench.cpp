@@ -3,7 +3,8 @@
 // drawing of the default limit (320,000 elements), the median of a few imports each the first
 // of a fresh process (as a user meets it): a TEXT of n "\U+" escapes, a SPLINE of n control
 // points, a tree of block references of n lines (two references a block) and a grid of block
-// references (MINSERT) of n copies.
+// references (MINSERT) of n copies, a style table of n styles each naming a font of its own
+// and n image definitions.
 // Prints per file its size and seconds at n and 4n and the ratio of the two; the last line
 // "ratio rescue-growth V" is the largest of those ratios (4 for imports that grow linearly; the
 // goal is 5 or less). An argument D makes every file at n / D and 4n / D instead.
@@ -89,6 +90,32 @@ std::string Grid(long n) {
   return Dxf(b, e);
 }
 
+// n text styles, each naming a font file of its own (none of them there), and a line.
+std::string Styles(long n) {
+  Pairs t;
+  t.Section("TABLES").G(0, "TABLE").G(2, "STYLE");
+  for (long k = 0; k < n; ++k)
+    t.G(0, "STYLE").G(2, "S" + std::to_string(k)).G(70, "0").G(3, "f" + std::to_string(k) + ".shx");
+  t.G(0, "ENDTAB").EndSection();
+  Pairs e;
+  e.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+  return t.Text() + Dxf({}, e);
+}
+
+// n image definitions without a file, and a line.
+std::string ImageDefs(long n) {
+  Pairs e;
+  e.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+  Pairs o;
+  o.Section("OBJECTS");
+  for (long k = 0; k < n; ++k) o.G(0, "IMAGEDEF").G(5, std::to_string(k + 100)).G(10, 1.0).G(20, 1.0);
+  o.EndSection();
+  std::string text = Dxf({}, e);
+  // The objects go before the end of the file.
+  text.insert(text.rfind("0\nEOF"), o.Text());
+  return text;
+}
+
 struct Case {
   const char* name;
   long n;
@@ -97,7 +124,9 @@ struct Case {
 const Case kCases[] = {{"escapes", 50'000, Escapes},
                        {"spline", 250'000, Spline},
                        {"tree", 1L << 16, Tree},
-                       {"grid", 1L << 16, Grid}};
+                       {"grid", 1L << 16, Grid},
+                       {"styles", 20'000, Styles},
+                       {"imagedefs", 50'000, ImageDefs}};
 
 // One import of the file into a fresh drawing, as a user meets it: the first of the process
 // (a warm process reuses the memory a large file's import freed). Prints "SECONDS ELEMENTS".

@@ -155,19 +155,27 @@ std::string BmiLeftOutKindsText(const std::map<int, int>& leftOut) {
   return text;
 }
 
-void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut) {
+void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut,
+                      int textsCut) {
   if (outcome != ExportOutcome::Written) return;
   long long kinds = 0;
   for (const auto& entry : leftOut) kinds += entry.second;
   const std::string values = skipped > 0 ? CountedText(kBmiSkippedFormat, skipped) : "";
   const std::string notCarried =
       kinds > 0 ? CountedText(kBmiLeftOutKindsFormat, kinds) + "\n" + BmiLeftOutKindsText(leftOut) : "";
-  if (!values.empty() || !notCarried.empty()) ShowWarning(JoinLines({values, notCarried}));
+  const std::string cut = textsCut > 0 ? CountedText(kBmiTextsCutFormat, textsCut) : "";
+  if (!values.empty() || !notCarried.empty() || !cut.empty())
+    ShowWarning(JoinLines({values, notCarried, cut}));
 }
 
-std::string BmiText(const Drawing& drawing, std::int32_t index) {
+std::string BmiText(const Drawing& drawing, std::int32_t index, bool* cut) {
   std::string text = drawing.GetPoolString(index);
+  // The records' columns are blanks, and a TAB among them would end the text for the readers:
+  // it goes as the blank it shows. No byte of a double-byte character is a TAB.
+  std::replace(text.begin(), text.end(), '\t', ' ');
+  const std::size_t whole = text.size();
   CutAtControl(text);
+  if (cut != nullptr) *cut = text.size() != whole;
   return text;
 }
 

@@ -62,6 +62,11 @@ class BmiLine {
   bool* unfit_;
 };
 
+/// The text of a pool string as the BMI files carry it: a TAB as a blank, and ended at its
+/// first other control character, which would otherwise break the file's lines (*cut, when
+/// given, tells whether it was).
+std::string BmiText(const Drawing& drawing, std::int32_t index, bool* cut = nullptr);
+
 /// What both writers share: lines ended with CR LF into the output, and the page's elements
 /// between the lines of the file's head and tail frames. An element with a number its field
 /// cannot hold as itself (NaN, an infinity, 1e100 in a field of two exponent digits) is taken
@@ -72,6 +77,8 @@ class BmiTextWriter {
   int Skipped() const { return skipped_; }
   /// Elements of kinds the dialect does not carry, counted by EntityType.
   const std::map<int, int>& LeftOut() const { return leftOut_; }
+  /// Elements written with a text cut at a control character the file cannot carry.
+  int TextsCut() const { return textsCut_; }
 
  protected:
   BmiTextWriter(const Drawing& drawing, ChunkedOutput& out) : d_(drawing), out_(out) {}
@@ -91,10 +98,13 @@ class BmiTextWriter {
     ForEachPageElement(d_, page, [&](std::int32_t first) {
       const std::size_t mark = out_.Mark();
       unfit_ = false;
+      textCut_ = false;
       visit(first);
       if (unfit_) {
         out_.Rewind(mark);
         ++skipped_;
+      } else if (textCut_) {
+        ++textsCut_;
       }
       out_.Boundary();
     });
@@ -106,11 +116,20 @@ class BmiTextWriter {
   void Check(bool fits) { unfit_ = unfit_ || !fits; }
   /// Notes an element of a kind the dialect does not carry.
   void LeaveOut(int kind) { ++leftOut_[kind]; }
+  /// The text of a pool string as the file carries it (BmiText), noting a text that was cut.
+  std::string PoolText(std::int32_t index) {
+    bool cut = false;
+    std::string text = BmiText(d_, index, &cut);
+    textCut_ = textCut_ || cut;
+    return text;
+  }
 
   const Drawing& d_;
   ChunkedOutput& out_;
   bool unfit_ = false;
+  bool textCut_ = false;
   int skipped_ = 0;
+  int textsCut_ = 0;
   std::map<int, int> leftOut_;
 };
 
@@ -127,9 +146,16 @@ inline constexpr const char* kBmiLeftOutKindsFormat =
 /// The line that names the kinds left out with their counts ("ハッチング 2 個、風船 1 個").
 std::string BmiLeftOutKindsText(const std::map<int, int>& leftOut);
 
+/// Said after a BMI file was written with elements whose text was cut at a control character
+/// the file cannot carry (%d: how many).
+inline constexpr const char* kBmiTextsCutFormat =
+    "ファイルに書けない制御文字の所で文字列を切った要素 %d 個を書き出しました。";
+
 /// After a write: when the file was written without elements, says once how many, those with
-/// numbers their fields cannot hold and those of kinds the dialect does not carry.
-void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut);
+/// numbers their fields cannot hold and those of kinds the dialect does not carry; and, in the
+/// same message, how many were written with their text cut.
+void ReportBmiSkipped(ExportOutcome outcome, int skipped, const std::map<int, int>& leftOut,
+                      int textsCut);
 
 /// Characters of a line each dialect looks at.
 inline constexpr std::size_t kBmiV1LineChars = 82;
@@ -165,9 +191,5 @@ std::int32_t AddBmiArc(Drawing& drawing, double cx, double cy, double r, double 
 /// string words 10-12 are -1. nullopt when the legs are parallel or a value does not fit.
 std::optional<EntityGeometry> BmiAngleDimension(Point2 text, Point2 p1, Point2 p2,
                                                 double alpha1Degrees, double alpha2Degrees);
-
-/// The text of a pool string as the BMI files carry it: ended at its first control character,
-/// which would otherwise break the file's lines.
-std::string BmiText(const Drawing& drawing, std::int32_t index);
 
 }  // namespace orvel

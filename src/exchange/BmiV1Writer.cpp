@@ -190,7 +190,7 @@ class V1Writer : public BmiTextWriter {
     Emit(kCurveClosingLine);
   }
 
-  std::string Text(const EntityGeometry& g, int word) const { return BmiText(d_, g.I(word)); }
+  std::string Text(const EntityGeometry& g, int word) { return PoolText(g.I(word)); }
 
   /// The four lines of a dimension: head with the text's length, three numbers; the numbers of
   /// line 2; the constant line 3; the text.
@@ -285,15 +285,16 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
 
 ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
                          SymbolSource* symbols) {
-  int skipped = 0;
+  int skipped = 0, textsCut = 0;
   std::map<int, int> leftOut;
   const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
     V1Writer writer(drawing, out, symbols);
     writer.Write(page);
     skipped = writer.Skipped();
     leftOut = writer.LeftOut();
+    textsCut = writer.TextsCut();
   });
-  ReportBmiSkipped(outcome, skipped, leftOut);
+  ReportBmiSkipped(outcome, skipped, leftOut, textsCut);
   return outcome;
 }
 

@@ -105,7 +105,7 @@ class V4Writer : public BmiTextWriter {
         break;
       }
       case kEntityLinearDim: {
-        const std::string text = BmiText(d_, g.I(10));
+        const std::string text = PoolText(g.I(10));
         for (const char* line : kLinearDimHead) Emit(line);
         Pair(" TXTP ", g.F(0), g.F(1));
         Value(" DOMV ", g.DW(8));
@@ -131,15 +131,16 @@ std::string EncodeBmiV4(const Drawing& drawing, int page) {
 }
 
 ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
-  int skipped = 0;
+  int skipped = 0, textsCut = 0;
   std::map<int, int> leftOut;
   const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
     V4Writer writer(drawing, out);
     writer.Write(page);
     skipped = writer.Skipped();
     leftOut = writer.LeftOut();
+    textsCut = writer.TextsCut();
   });
-  ReportBmiSkipped(outcome, skipped, leftOut);
+  ReportBmiSkipped(outcome, skipped, leftOut, textsCut);
   return outcome;
 }
 

@@ -401,30 +401,30 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
   return v[I] * X + v[I + 3] * Y + v[I + 6] * Z + v[I + 9];
 }
 
-std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
-                                   bool ExpandLayers, long Records) {
-  Drawing& d = Window.drawing();
-  const CurrentAttributes saved = TheCurrentAttributes();
+namespace {
+
+/// The start of an import: page 0 current, no layer pages named yet; the user's attributes,
+/// which the import gives back at its end.
+CurrentAttributes BeginImport(Drawing& d) {
   d.SetCurrentPage(0);
   TheImportLayerTable() = ImportLayerTable{};
-  std::string ext = std::filesystem::path(FileName).extension().string();
-  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
-  std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
-  if (!picture) return FileName + "\n" + kWrongFormatText;
-  // What cannot be read (a FIFO, a folder, a file past the reader's size) is said so in the
-  // program's words before the picture tries it.
-  const std::size_t maxBytes = ext == ".dwg" ? kMaxDwgFileBytes : kMaxDxfFileBytes;
-  if (const std::string why = UnreadableReason(FileName, maxBytes); !why.empty())
-    return FileName + kCannotOpenSuffix + "\n" + why;
-  if (TzkDXFConverter* c = picture->GetConverter()) {
+  return TheCurrentAttributes();
+}
+
+/// Sets the picture's converter up for an import with the budget of Records.
+void PrepareImport(TzkCADImage& picture, long Records) {
+  if (TzkDXFConverter* c = picture.GetConverter()) {
     c->RecordBudget = Records;
     c->DrawsHatchPatterns = false;  // no hatch reaches the drawing
   }
-  try {
-    if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
-  } catch (const std::exception& e) {
-    return e.what();
-  }
+}
+
+/// Converts the entities of a loaded picture into the window's drawing (see
+/// ImportWithDrawingModel); FileName names the source in what the user is told.
+std::string ConvertPicture(TChildForm& Window, std::unique_ptr<TzkCADImage> picture,
+                           const std::string& FileName, bool ExpandLayers,
+                           const CurrentAttributes& saved) {
+  Drawing& d = Window.drawing();
   if (!ExpandLayers) d.InitPage(0);
   const CapacityReportOnce capacity;
   TzkDXFConverter* c = picture->GetConverter();
@@ -461,6 +461,44 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   // A file that gave nothing must not look like an empty drawing.
   if (d.Count() == before) return NothingImportedMessage(FileName, said);
   return said;
+}
+
+}  // namespace
+
+std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
+                                   bool ExpandLayers, long Records) {
+  const CurrentAttributes saved = BeginImport(Window.drawing());
+  std::string ext = std::filesystem::path(FileName).extension().string();
+  for (char& c : ext) c = char(std::tolower(static_cast<unsigned char>(c)));
+  std::unique_ptr<TzkCADImage> picture = CreateCADImageByExtension(ext);
+  if (!picture) return FileName + "\n" + kWrongFormatText;
+  // What cannot be read (a FIFO, a folder, a file past the reader's size) is said so in the
+  // program's words before the picture tries it.
+  const std::size_t maxBytes = ext == ".dwg" ? kMaxDwgFileBytes : kMaxDxfFileBytes;
+  if (const std::string why = UnreadableReason(FileName, maxBytes); !why.empty())
+    return FileName + kCannotOpenSuffix + "\n" + why;
+  PrepareImport(*picture, Records);
+  try {
+    if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return ConvertPicture(Window, std::move(picture), FileName, ExpandLayers, saved);
+}
+
+std::string ImportDxfBytesWithDrawingModel(TChildForm& Window, std::span<const char> Bytes,
+                                           const std::string& Name, const std::string& Folder,
+                                           bool ExpandLayers) {
+  const CurrentAttributes saved = BeginImport(Window.drawing());
+  if (Bytes.size() > kMaxDxfFileBytes) return Name + kCannotOpenSuffix;
+  auto picture = std::make_unique<TzkDXFImage>();
+  PrepareImport(*picture, RecordBudgetOfDrawing(Window.drawing().Limits().entityLimit));
+  try {
+    picture->LoadFromBytes(Bytes, Folder);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return ConvertPicture(Window, std::move(picture), Name, ExpandLayers, saved);
 }
 
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,

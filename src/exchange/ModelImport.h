@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "document/RenderSettings.h"
@@ -59,5 +60,11 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
 /// The same with the budget of records of the window's drawing (RecordBudgetOfDrawing).
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers);
+/// The same for the bytes of a DXF file held in memory: Name stands for the file in what the
+/// user is told, and the files the drawing names (external drawings, images) are looked up in
+/// Folder (empty: nowhere).
+std::string ImportDxfBytesWithDrawingModel(TChildForm& Window, std::span<const char> Bytes,
+                                           const std::string& Name, const std::string& Folder,
+                                           bool ExpandLayers);
 
 }  // namespace orvel

@@ -108,6 +108,7 @@ void TzkDXFConverter::Clear() {
   LTypes = Layers = Styles = DimStyles = BlockRecords = nullptr;
   SortTable = nullptr;
   ImageDefs.clear();
+  listedImageDefs_.clear();
   XRefs.clear();
   XrefImages.clear();
   XrefRecords = HatchLines = HatchSegments = 0;
@@ -270,6 +271,10 @@ TzkDXFTable* TzkDXFConverter::EnsureTable(TConvSection S, const char* Name) {
 
 TzkDXFLayout* TzkDXFConverter::GetLayout(int I) const {
   return (I >= 0 && I < int(Layouts.size())) ? Layouts[std::size_t(I)] : nullptr;
+}
+
+void TzkDXFConverter::AddImageDef(TzkDXFImageDef* Def) {
+  if (listedImageDefs_.insert(Def).second) ImageDefs.push_back(Def);
 }
 
 TzkDXFImageDef* TzkDXFConverter::GetImageDef(int I) const {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "importmodel/ChildIndex.h"
@@ -213,6 +214,8 @@ class TzkDXFConverter {
   int GetLayoutsCount() const { return int(Layouts.size()); }
   TzkDXFImageDef* GetImageDef(int I) const;
   int ImageDefCount() const { return int(ImageDefs.size()); }
+  /// Lists an image definition in ImageDefs once, however often it is loaded.
+  void AddImageDef(TzkDXFImageDef* Def);
   void SetModelLayout(TzkDXFLayout* L);
   void SetPaperLayout(TzkDXFLayout* L);
   void DeleteModelLayout();
@@ -358,6 +361,8 @@ class TzkDXFConverter {
   void Detach(TzkDXFGroup* G);
 
   std::span<const char> source_;
+  // The definitions in ImageDefs, so that listing one more costs no scan of the list.
+  std::unordered_set<const TzkDXFImageDef*> listedImageDefs_;
   std::string ownedSource_;
   std::unique_ptr<char[]> ownedBuffer_;  // the owned source when it was read from a file
   bool extMinRead_ = false, extMaxRead_ = false;

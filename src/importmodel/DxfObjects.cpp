@@ -44,8 +44,7 @@ void TzkDXFStyle::Loaded(TzkDXFConverter* C) {
 void TzkDXFImageDef::Loaded(TzkDXFConverter* C) {
   Converter = C;
   if (!C) return;
-  if (std::find(C->ImageDefs.begin(), C->ImageDefs.end(), this) == C->ImageDefs.end())
-    C->ImageDefs.push_back(this);
+  C->AddImageDef(this);
   const std::string file = ResolveDrawingPath(C->SourceFolder, FileName);
   if (file.empty()) return;
   FileReadResult r = ReadFileBytes(file, kMaxImageFileBytes);

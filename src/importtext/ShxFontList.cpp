@@ -237,11 +237,21 @@ std::string TzkSHXFontList::FindInSearchPath(std::string_view FileName) const {
 }
 
 int TzkSHXFontList::RegisterFont(std::string_view Key, const std::string& Path) {
-  for (std::size_t i = 0; i < Fonts.size(); ++i)
-    if (UpperCase(Fonts[i].first) == UpperCase(Key)) return int(i);
+  // The texts' drawing appends fonts of its own to Fonts: the index takes in what came since,
+  // and the first font of a name stays the one found, as a scan of the list finds it.
+  if (indexedFonts_ > Fonts.size()) {
+    fontIndex_.clear();
+    indexedFonts_ = 0;
+  }
+  for (; indexedFonts_ < Fonts.size(); ++indexedFonts_)
+    fontIndex_.try_emplace(UpperCase(Fonts[indexedFonts_].first), int(indexedFonts_));
+  std::string key = UpperCase(Key);
+  if (const auto found = fontIndex_.find(key); found != fontIndex_.end()) return found->second;
   auto font = std::make_unique<TzkSHXFont>(Path);
   font->Load();  // a font that does not load stays registered, not loaded
   Fonts.emplace_back(std::string(Key), std::move(font));
+  fontIndex_.emplace(std::move(key), int(Fonts.size()) - 1);
+  indexedFonts_ = Fonts.size();
   return int(Fonts.size()) - 1;
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -165,6 +166,11 @@ class TzkSHXFontList {
 
  private:
   int RegisterFont(std::string_view Key, const std::string& Path);
+
+  // The first position in Fonts of each upper-case name, for Fonts[0 .. indexedFonts_): a
+  // drawing's styles may name very many fonts, and each is looked up once per style.
+  std::map<std::string, int> fontIndex_;
+  std::size_t indexedFonts_ = 0;
 };
 
 }  // namespace orvel

@@ -16,6 +16,7 @@
 #include "EntityDump.h"
 #include "exchange/BmiCommon.h"
 #include "exchange/BmiNumbers.h"
+#include "platform/SjisWidth.h"
 #include "platform/Warning.h"
 #include "document/DocumentTolerance.h"
 
@@ -275,6 +276,42 @@ TEST_F(BmiV1Test, NoteTextsTurnANulBeforeABlankIntoTheFullWidthBlank) {
   ASSERT_EQ(drawing.Count(), 1);
   EXPECT_EQ(drawing.GetPoolString(drawing.Geometry(0).I(4)), "A\x81\x40" "B");
   EXPECT_NEAR(drawing.Geometry(0).F(2), kPi / 2, 1e-6);
+}
+
+// A TAB in a note is written as the blank it shows, so that the rest of the text reaches the
+// file (the text was ended at the TAB: what followed was lost without a word); a text cut at
+// another control character, which would break the record's lines, is said once with the
+// number of elements so written.
+TEST_F(BmiV1Test, NoteTextsKeepATabAsABlankAndATextCutAtAControlIsSaidOnce) {
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3.5f}}, {{4, "A\tB"}});
+  Annotation(kEntityLeaderNote, {{0, 1}, {1, 2}, {2, 5}, {3, 6}}, {{4, "C\tD"}});
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3.5f}}, {{4, "E\nF"}});
+  Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3.5f}}, {{4, "G\x01H\tI"}});
+  ASSERT_EQ(WriteBmiV1(drawing, 0, Path("tabs.bmi"), nullptr), ExportOutcome::Written);
+  const std::vector<std::string> got = Lines(ReadText(Path("tabs.bmi")));
+  ASSERT_EQ(got.size(), 5u + 2 + 2 + 2 + 2 + 7);
+  auto note = [](const std::string& text) {
+    std::string head = "SUPT   1   0   0   1" + std::string(4 - std::to_string(text.size()).size(), ' ') +
+                       std::to_string(text.size()) + "     0" + R(3.5) + R(1) + R(2);
+    return std::vector<std::string>{head + std::string(76 - head.size(), ' '),
+                                    "    " + text + std::string(76 - text.size(), ' ')};
+  };
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 5, got.begin() + 7), note("A B"));
+  const std::string leader = StringToFullWidth("C D");
+  EXPECT_EQ(got[7], "AROW   0   0   01003" + R(5) + R(6) + R(1) + R(2) + "   1   1    ");
+  EXPECT_EQ(got[8], "     .000000E+00 .000000E+00" + R(1) + R(2) + leader +
+                        std::string(28 - leader.size(), ' '));
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 9, got.begin() + 11), note("E"));
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 11, got.begin() + 13), note("G"));
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].text, CountedText(kBmiTextsCutFormat, 2));
+  // Read back, the note keeps what followed its TAB.
+  Drawing reread(drawing.Limits());
+  ASSERT_TRUE(reread.Allocate());
+  reread.Reset();
+  DecodeBmiV1(reread, Bytes(ReadText(Path("tabs.bmi"))));
+  ASSERT_EQ(reread.Count(), 3);
+  EXPECT_EQ(reread.GetPoolString(reread.Geometry(0).I(4)), "A B");
 }
 
 TEST_F(BmiV1Test, AnEllipseFlaggedOneAddsNothingAndItsSecondLineIsConsumed) {

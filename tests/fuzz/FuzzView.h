@@ -52,6 +52,12 @@ struct FuzzWindow {
     form.context().glyphs = &glyphs;
   }
 
+  /// Makes the window what a window made afresh is to an import (the drawing emptied, its
+  /// arrays allocated anew, page 0 current), so that one window serves input after input
+  /// instead of a window, canvas and drawing made for each (tests/exchange checks that nothing
+  /// of an import outlives it).
+  bool Renew() { return form.FormCreate(); }
+
   RenderSettings settings;
   StrokeFontGlyphs glyphs;
   RecordingCanvas canvas;

@@ -1,6 +1,6 @@
 // Fuzz target of the two DXF imports into a drawing: the input is read as the ordinary import
 // reads it (the viewer panel's reader, whose records are then copied into a drawing) or as the
-// rescue import reads it (from a file into the imported-drawing model, whose entities are then
+// rescue import reads it (from memory into the imported-drawing model, whose entities are then
 // converted into a drawing), with or without layers as pages (the input's length chooses one
 // of the four), the panel's reader with the budget DXF読込み gives it. Nothing may fault or
 // hang, the drawing never holds more than its limit, and every shape and note appended has
@@ -56,22 +56,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // input stays a DXF file as it is and each run costs one import instead of four.
   const bool expand = size % 2 == 1;
   const bool panelRoad = size % 4 < 2;
-  {
-    fuzz::FuzzWindow window;
-    if (!window.form.FormCreate()) std::abort();
-    if (panelRoad) {
-      TCADPanel panel;
-      panel.ImportRecords = kPanelImportBudget * window.form.drawing().Limits().entityLimit;
-      (void)ReadPanelDxfText(panel, text);
-      ImportPanelRecords(window.form.drawing(), panel, expand, PanelImportSettings{});
-    } else {
-      const std::filesystem::path path = fuzz::TempFolder() / "in.dxf";
-      fuzz::WriteFile(path, std::span(data, size));
-      // The program's own budgets: those of the window's drawing.
-      (void)ImportWithDrawingModel(window.form, path.string(), expand);
-    }
-    CheckDrawing(window.form.drawing());
+  // One window for the fuzzer's life, renewed for each input: making a window, its canvas
+  // and its drawing's arrays took a third of a run.
+  static fuzz::FuzzWindow& window = *new fuzz::FuzzWindow;
+  if (!window.Renew()) std::abort();
+  if (panelRoad) {
+    TCADPanel panel;
+    panel.ImportRecords = kPanelImportBudget * window.form.drawing().Limits().entityLimit;
+    (void)ReadPanelDxfText(panel, text);
+    ImportPanelRecords(window.form.drawing(), panel, expand, PanelImportSettings{});
+  } else {
+    // Read from memory, as from a file in an empty folder (the files it names are missing);
+    // the program's own budgets: those of the window's drawing.
+    (void)ImportDxfBytesWithDrawingModel(window.form, std::span(reinterpret_cast<const char*>(data), size),
+                                         "in.dxf", fuzz::TempFolder().string(), expand);
   }
+  CheckDrawing(window.form.drawing());
   // Both roads give the user's line type, pen and width back.
   const CurrentAttributes now = TheCurrentAttributes();
   if (now.lineType != user.lineType || now.pen != user.pen || now.width != user.width) std::abort();

@@ -334,6 +334,28 @@ TEST(DoScale2D, ScalesAndAngleOfAMirroringMatrix) {
   EXPECT_NEAR(iter.Angle, -150, 1e-4);
 }
 
+// An image definition is listed once however often it is loaded, in the order first loaded;
+// after Clear the list starts anew (a definition listed before is listed again).
+TEST(ImageDefs, EachDefinitionIsListedOnceInTheOrderFirstLoaded) {
+  auto image = LoadDxf(Dxf().Section("OBJECTS").G(0, "IMAGEDEF").G(5, "A1").G(0, "IMAGEDEF")
+                           .G(5, "A2").EndSection().Eof().Text());
+  TzkDXFConverter& c = *image->GetConverter();
+  ASSERT_EQ(c.ImageDefCount(), 2);
+  TzkDXFImageDef* first = c.GetImageDef(0);
+  TzkDXFImageDef* second = c.GetImageDef(1);
+  TzkDXFImageDef extra;
+  for (TzkDXFImageDef* def : {second, &extra, first, &extra}) def->Loaded(&c);
+  ASSERT_EQ(c.ImageDefCount(), 3);
+  EXPECT_EQ(c.GetImageDef(0), first);
+  EXPECT_EQ(c.GetImageDef(1), second);
+  EXPECT_EQ(c.GetImageDef(2), &extra);
+  c.Clear();
+  EXPECT_EQ(c.ImageDefCount(), 0);
+  extra.Loaded(&c);
+  ASSERT_EQ(c.ImageDefCount(), 1);
+  EXPECT_EQ(c.GetImageDef(0), &extra);
+}
+
 TEST(Clear, LeavesNoPointerToWhatItFreed) {
   auto image = LoadDxf(SortedDrawing("10", "11", "12", {{"12", "9"}}));
   TzkDXFConverter& c = *image->GetConverter();

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "../support/MissingTool.h"
 #include "importtext/ShxFontList.h"
@@ -159,6 +163,35 @@ TEST(ShxFontList, SearchPathStylesAndFontsRegisteredOnce) {
   list.AddStyle("Missing", "nowhere.shx", "", false, false, false, 0, 1);
   EXPECT_EQ(list.Styles.back().second->FontPath, list.DefaultFontPath);
   fs::remove_all(dir);
+}
+
+// A style's font is the first font of its name in the list, the name compared in any letter
+// case, whether a style or the texts' drawing (which lists fonts of its own) put it there; a
+// name met for the first time appends its font.
+TEST(FontList, AStyleTakesTheFirstListedFontOfItsNameInAnyCase) {
+  TzkSHXFontList list("", "");
+  auto style = [&](const char* font, const char* big) {
+    list.AddStyle("S", font, big, false, false, false, 0, 1);
+    const TzkTextStyle& s = *list.Styles.back().second;
+    return std::pair(s.FontIndex, s.BigFontIndex);
+  };
+  EXPECT_EQ(style("a.shx", ""), std::pair(0, -1));
+  EXPECT_EQ(style("b.shx", "big.shx"), std::pair(1, 2));
+  // As the texts' drawing lists them: by path, by upper-case file name, a name twice.
+  list.Fonts.emplace_back("C.SHX", std::make_unique<TzkSHXFont>(""));
+  list.Fonts.emplace_back("c.shx", std::make_unique<TzkSHXFont>(""));
+  const struct {
+    const char *font, *big;
+    std::pair<int, int> indices;
+  } cases[] = {{"A.SHX", "c.SHX", {0, 3}},
+               {"d.shx", "B.shx", {5, 1}},
+               {"D.SHX", "BIG.shx", {5, 2}},
+               {"c.shx", "e", {3, 6}},
+               {"E", "a.shx", {6, 0}}};
+  for (const auto& c : cases) EXPECT_EQ(style(c.font, c.big), c.indices) << c.font << " " << c.big;
+  std::vector<std::string> names;
+  for (const auto& [name, font] : list.Fonts) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"a.shx", "b.shx", "big.shx", "C.SHX", "c.shx", "d.shx", "e"}));
 }
 
 TEST(Bitmap, RowSizeAndQuarterTurns) {
