@@ -11,7 +11,12 @@ IntervalFlag::IntervalFlag(int intervalMs) {
     const auto interval = std::chrono::milliseconds(intervalMs);
     auto next = std::chrono::steady_clock::now() + interval;
     std::unique_lock<std::mutex> lock(mutex_);
-    while (!wake_.wait_until(lock, next, [this] { return stopping_; })) {
+    while (!stopping_) {
+      if (wake_.wait_until(lock, next, [this] { return stopping_ || restarted_; })) {
+        if (restarted_) next = std::chrono::steady_clock::now() + interval;
+        restarted_ = false;
+        continue;
+      }
       Raise();
       next += interval;
       // A thread held up (a loaded machine) starts afresh instead of raising in a burst.
@@ -19,6 +24,17 @@ IntervalFlag::IntervalFlag(int intervalMs) {
       if (next < now) next = now + interval;
     }
   });
+}
+
+void IntervalFlag::Restart() {
+  {
+    // Under the lock the thread raises the flag in: it cannot raise it again before it has
+    // counted the interval from now.
+    std::lock_guard<std::mutex> lock(mutex_);
+    Lower();
+    restarted_ = true;
+  }
+  wake_.notify_all();
 }
 
 IntervalFlag::~IntervalFlag() {

@@ -24,12 +24,16 @@ class IntervalFlag {
   bool Raised() const { return raised_.load(std::memory_order_relaxed); }
   void Raise() { raised_.store(true, std::memory_order_relaxed); }
   void Lower() { raised_.store(false, std::memory_order_relaxed); }
+  /// Lowers the flag and counts the interval afresh from now: the thread raises it next a whole
+  /// interval later (a reader that was away meanwhile starts a whole slice).
+  void Restart();
 
  private:
   std::atomic<bool> raised_{false};
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stopping_ = false;
+  bool restarted_ = false;
   std::thread thread_;
 };
 

@@ -125,6 +125,10 @@ void ScriptRunner::SliceOver() {
 
 void ScriptRunner::GoOn() {
   slicePaused_ = false;
+  // The time the run waited in the event loop is not its own: its slice starts now. A slice
+  // that ended at the statement after an answer let the keys typed on reach the drawing before
+  // the next box opened.
+  if (sliceDue_) sliceDue_->Restart();
   if (!WindowAlive()) {
     // Its window went while the run waited: the run ends without going on into it.
     engine_.AbortScript(script::kStopRequested);

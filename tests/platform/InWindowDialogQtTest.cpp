@@ -8,11 +8,14 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QAbstractItemView>
 #include <QDir>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/qt/ClosedPopupKeys.h"
 #include "platform/qt/InWindowDialog.h"
 #include "platform/qt/QtUi.h"
 
@@ -93,6 +97,22 @@ struct Windows {
   int saves = 0;
   std::optional<int> result;
   QWidget* focusWhenDone = nullptr;
+};
+
+/// A folder of the temporary folder holding one file, gone with it, and a file request of a
+/// filter that starts there.
+struct OneFileFolder {
+  OneFileFolder(const char* name, const char* file, const char* filter)
+      : path(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::create_directories(path);
+    std::ofstream(path / file) << "x";
+    request.filter = filter;
+    request.initialFolder = path.string();
+  }
+  ~OneFileFolder() { std::filesystem::remove_all(path); }
+
+  std::filesystem::path path;
+  FileDialogRequest request;
 };
 
 // The keys typed after the one that opened the dialog go into it, in order and at once: its
@@ -172,19 +192,52 @@ TEST(InWindowDialogQt, EnterInAnEditableComboWithItsTextSelectedPressesTheDefaul
   EXPECT_EQ(w.mainEdit->text().toStdString(), "0,0");
 }
 
+// A key the window system hands to a field's completion list after the Enter that closed it
+// and its dialog (the list's keyboard grab ends only once the window system has the ungrab)
+// reaches the window that has the keyboard, in its turn: such keys went into the closed
+// dialog's field, and "⏎11,22" in the file-open dialog left the drawing it opened without its
+// point. The main window's shortcuts act on them too.
+TEST(InWindowDialogQt, KeysHandedToAClosedCompletionListReachTheWindowWithTheKeyboard) {
+  RouteClosedPopupKeys();
+  Windows w;
+  auto* name = new QLineEdit(&w.dialog);
+  auto* completer = new QCompleter(QStringList{"abc", "abd"}, name);
+  name->setCompleter(completer);
+  // As a file dialog's name field, whose Enter accepts.
+  QObject::connect(name, &QLineEdit::returnPressed, &w.dialog, &QDialog::accept);
+  w.dialog.layout()->addWidget(name);
+  ASSERT_TRUE(w.Open());
+  name->setFocus();
+  w.Type("a");
+  QWidget* list = completer->popup();
+  ASSERT_TRUE(list->isVisible());
+  QWindow* grabbed = list->windowHandle();
+  ASSERT_NE(grabbed, nullptr);
+  const auto key = [grabbed](Qt::Key k, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    qt_handleKeyEvent(grabbed, QEvent::KeyPress, k, mods, text);
+    qt_handleKeyEvent(grabbed, QEvent::KeyRelease, k, mods, text);
+  };
+  key(Qt::Key_Return, "\r");
+  ASSERT_TRUE(w.result.has_value());
+  EXPECT_EQ(*w.result, QDialog::Accepted);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(QApplication::focusWidget(), w.mainEdit);
+  for (const char c : std::string("11,22")) key(static_cast<Qt::Key>(c), QString(QChar(c)));
+  key(Qt::Key_S, "s", Qt::ControlModifier);
+  EXPECT_EQ(w.mainEdit->text().toStdString(), "11,22");
+  EXPECT_EQ(name->text().toStdString(), "a");
+  EXPECT_EQ(w.saves, 1);
+}
+
 // The file dialog a key opened (a symbol-name step's) shows inside the window with that key in
 // its file name box and the keyboard there, the caret after it: the keys typed on continue the
 // name ("S" then "YM" is "SYM"), and its Open answers with the path of SYM.QMS.
 TEST(InWindowDialogQt, AFileDialogOpenedByAKeyStartsItsNameWithTheKey) {
   Windows w;
   QtUi ui(&w.main);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "in_window_dialog_qt_test";
-  std::filesystem::create_directories(folder);
-  std::ofstream(folder / "SYM.QMS") << "x";
-  FileDialogRequest request;
-  request.filter = "シンボル(*.QMS)|*.QMS";
+  OneFileFolder folder("in_window_dialog_qt_test", "SYM.QMS", "シンボル(*.QMS)|*.QMS");
+  FileDialogRequest request = folder.request;
   request.defaultExtension = "QMS";
-  request.initialFolder = folder.string();
   request.fileName = "S";
   std::optional<std::optional<std::string>> chosen;
   ui.OpenFileDialogInWindow(request, w.main, [&chosen](std::optional<std::string> path) { chosen = path; }, nullptr);
@@ -207,7 +260,35 @@ TEST(InWindowDialogQt, AFileDialogOpenedByAKeyStartsItsNameWithTheKey) {
   ASSERT_TRUE(chosen->has_value());
   EXPECT_EQ(std::filesystem::path(**chosen).filename(), "SYM.QMS");
   EXPECT_EQ(QApplication::focusWidget(), w.mainEdit);
-  std::filesystem::remove_all(folder);
+}
+
+// An answered file dialog stays, hidden, until the next one is answered: the window of its
+// name's completion list may still get the keys the window system sent it while the list held
+// the keyboard, and once that window was deleted they were dropped unseen ("⏎11,22" typed at
+// once after choosing a drawing lost every key). Only the one answered last stays.
+TEST(InWindowDialogQt, AnAnsweredFileDialogStaysUntilTheNextIsAnswered) {
+  Windows w;
+  QtUi ui(&w.main);
+  OneFileFolder folder("answered_file_dialog_test", "A.DG4", "図面(*.DG4)|*.DG4");
+  FileDialogRequest request = folder.request;
+  request.fileName = "A.DG4";
+  const auto answered = [&]() -> QPointer<QDialog> {
+    std::optional<QuestionAnswer> answer;
+    ui.Ask(FileQuestion(request, false), [&answer](const QuestionAnswer& a) { answer = a; });
+    const QPointer<QDialog> dialog = InWindowDialogShown();
+    if (dialog == nullptr) return nullptr;
+    dialog->accept();
+    EXPECT_TRUE(answer.has_value() && answer->Accepted());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return dialog;
+  };
+  const QPointer<QDialog> first = answered();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->isVisible());
+  const QPointer<QDialog> second = answered();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(first, nullptr) << "the dialog answered before the last one is gone";
 }
 
 }  // namespace in_window_dialog_qt_test

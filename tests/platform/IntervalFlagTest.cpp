@@ -28,6 +28,22 @@ TEST(IntervalFlag, WithoutAnIntervalOnlyRaiseRaisesIt) {
   EXPECT_FALSE(flag.Raised());
 }
 
+// A restart lowers the flag and the thread goes on raising it afterwards, whether it was
+// waiting for its interval or had raised the flag.
+TEST(IntervalFlag, ARestartLowersItAndItsThreadRaisesItAgain) {
+  IntervalFlag flag(1);
+  for (int round = 0; round < 3; ++round) {
+    while (!flag.Raised()) std::this_thread::yield();
+    flag.Restart();
+    flag.Restart();
+    while (!flag.Raised()) std::this_thread::yield();
+  }
+  IntervalFlag idle(3600 * 1000);
+  idle.Raise();
+  idle.Restart();
+  EXPECT_FALSE(idle.Raised()) << "lowered, and no interval has passed since";
+}
+
 TEST(IntervalFlag, ALongIntervalEndsAtOnce) {
   // An end that waited for the interval would hold the test for an hour.
   for (int i = 0; i < 3; ++i) {

@@ -77,6 +77,16 @@ class SuspendedRunTest : public test::ContourWindowTest {
     hooks.runEnded = [this](bool ok) { ended.push_back(ok); };
     return std::make_unique<ScriptRunner>(std::move(hooks), &site);
   }
+  // Hooks whose slices wait for their goOn, kept in goOns; slices end only where the test ends
+  // them.
+  ScriptRunHooks SlicingHooks() {
+    return ScriptRunHooks{[this] { return window; },
+                          [this](std::function<void()> goOn) {
+                            goOns.push_back(std::move(goOn));
+                            return true;
+                          },
+                          {}, {}, 0};
+  }
   // Starts body between the usual declarations and end; the run then waits.
   void Start(const std::string& body) {
     ASSERT_TRUE(runner->ExecuteScript(
@@ -248,13 +258,7 @@ TEST_F(SuspendedRunTest, ATimeSliceWaitsForItsGoOn) {
     ScriptRunner* runner = nullptr;
     int lines = 0;
   } ticking;
-  ScriptRunHooks hooks{[this] { return window; },
-                       [this](std::function<void()> goOn) {
-                         goOns.push_back(std::move(goOn));
-                         return true;
-                       },
-                       {}, {}, 0};
-  ScriptRunner slicing(std::move(hooks), &ticking);
+  ScriptRunner slicing(SlicingHooks(), &ticking);
   ticking.runner = &slicing;
   EXPECT_TRUE(slicing.ExecuteScript("var i: Integer; begin while True do begin Writeln('x'); i := i + 1; end; end."));
   EXPECT_TRUE(slicing.Waiting());
@@ -266,6 +270,30 @@ TEST_F(SuspendedRunTest, ATimeSliceWaitsForItsGoOn) {
   EXPECT_FALSE(slicing.ScriptRunning());
   EXPECT_EQ(slicing.StatusText(), " ユーザーによる停止");
   EXPECT_EQ(ticking.lines, 100);
+}
+
+// A run that goes on from an answer starts a whole time slice: the time its box waited for the
+// answer once ended the slice at the next statement, and the next box opened only after the
+// event loop had handed the keys typed on ("222⏎" after "111⏎") to the drawing.
+TEST_F(SuspendedRunTest, TheTimeABoxWaitedEndsNoSliceBeforeTheNextBox) {
+  ScriptRunner slicing(SlicingHooks(), &site);
+  ASSERT_TRUE(slicing.ExecuteScript("var a, b, c: Double; begin if not InputFloat('a', a) then Exit;"
+                                    " if not InputFloat('b', b) then Exit; if not InputFloat('c', c) then Exit;"
+                                    " Line(a, b, c, 0); end."));
+  const char* answers[] = {"111", "222", "333"};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(site.prompts.size(), static_cast<std::size_t>(i + 1)) << "the box opened at once";
+    ASSERT_TRUE(site.text);
+    slicing.EndSlice();  // the slice's time passed while the box was open
+    std::exchange(site.text, nullptr)(answers[i]);
+  }
+  EXPECT_TRUE(goOns.empty()) << "no slice ended between an answer and the next box";
+  EXPECT_FALSE(slicing.ScriptRunning());
+  ASSERT_EQ(d().Count(), 1);
+  const LineGeometry line = GetLine(d().Geometry(0));
+  EXPECT_EQ(line.x1, 111);
+  EXPECT_EQ(line.y1, 222);
+  EXPECT_EQ(line.x2, 333);
 }
 
 }  // namespace suspended_run_test

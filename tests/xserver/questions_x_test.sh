@@ -9,14 +9,15 @@
 #   and "D71": two operations in that order, each with its own number (a nested question once
 #   wrote the second before the first);
 # - the file-open dialog: a path typed (its completion list showing as it is typed), then Enter
-#   and at once "11,22": the drawing opened gets the point (only with
-#   ORVEL_X_FILE_DIALOG_TYPING=1: at 5 and 0 ms the first key after the Enter is still lost);
+#   and at once "11,22": the drawing opened gets the point (the keys the window system still
+#   hands the closed completion list once went into the closed dialog, or were dropped with
+#   its window);
 # - Esc on the question a modified drawing's Ctrl+F4 asks, then at once "123,45": the drawing
 #   stays and gets the point; Enter on the データベース圧縮 question, then at once "67,89": the
 #   point follows the packing;
 # - a script's three InputFloat queries answered "111", "222", "333": the line it draws from
-#   them (at 40 and 5 ms; 0 ms only with ORVEL_X_SCRIPT_FAST=1: one try in three still loses a
-#   line there).
+#   them (the time a box waited once ended the run's time slice right after its answer, and
+#   the next box opened only after the keys typed on had gone to the drawing).
 #
 # Usage: questions_x_test.sh ORVEL REPLAY SAMPLE_CUT_POST
 # Needs Xvfb, openbox and xdotool (scripts/install-deps.sh installs them): without them the
@@ -124,15 +125,12 @@ done
 # the keys typed on are the file name field's.
 # The Point command runs in the CUT drawing's window; a window opened from it starts the same
 # command. 開く (Alt+F, O), the drawing's path typed, then at once Enter and "11,22": the
-# opened drawing gets the point, saved with Ctrl+S; Ctrl+F4 closes it.
+# opened drawing gets the point, saved with Ctrl+S; 閉じる (Alt+F, C) closes it, asking nothing,
+# and the CUT drawing is the active window again for the cases after this one (Ctrl+F4 closes
+# no drawing window here).
 click_tab 0
 click_button Point1
-# Only with ORVEL_X_FILE_DIALOG_TYPING=1: at 40 ms a key every drawing gets its point, but at 5
-# and 0 ms the first key after the Enter is still lost to the new window's first showing, and
-# the windows this case opens and closes leave the next cases another active window.
-open_delays=()
-[ "${ORVEL_X_FILE_DIALOG_TYPING:-}" = 1 ] && open_delays=("${delays[@]}")
-for delay in "${open_delays[@]}"; do
+for delay in "${delays[@]}"; do
   for ((t = 0; t < tries; ++t)); do
     opened="$work/OPEN_${delay}_$t.DG4"
     new_drawing "$opened"
@@ -143,7 +141,7 @@ for delay in "${open_delays[@]}"; do
     xdotool sleep 0.3 key --delay "$delay" Return 1 1 comma 2 2 Return ctrl+s
     wait_for 30 eval 'expected=("expect-entity point 11 22"); saved_drawing "$opened"' ||
       fail "the drawing opened by typing its path at $delay ms a key, try $t: $(check_failures)"
-    xdotool key ctrl+F4
+    xdotool key alt+f sleep 0.3 key c
   done
   echo "the file-open dialog at $delay ms a key: $tries drawings opened by typing their path, each got (11,22)"
 done
@@ -180,11 +178,7 @@ printf '%s\r\n' 'var a, b, c: Double;' 'begin' "  if not InputFloat('A', a) then
   "  if not InputFloat('B', b) then Exit;" "  if not InputFloat('C', c) then Exit;" \
   '  Line(a, b, c, 0);' 'end.' >"$work/home/Script/QLINE.PAS"
 click_tab 9
-# At 0 ms a key one try in three still loses a line: that pace runs only with
-# ORVEL_X_SCRIPT_FAST=1 until it is mended.
-script_delays=(40 5)
-[ "${ORVEL_X_SCRIPT_FAST:-}" = 1 ] && script_delays=("${delays[@]}")
-for delay in "${script_delays[@]}"; do
+for delay in "${delays[@]}"; do
   for ((t = 0; t < tries; ++t)); do
     click_button ScriptLoadBtn
     xdotool sleep 0.5 type --delay "$delay" "QLINE.PAS"

@@ -22,6 +22,7 @@
 #include "exchange/qt/PreviewFileDialogs.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Warning.h"
+#include "platform/qt/ClosedPopupKeys.h"
 #include "platform/qt/QtUi.h"
 
 namespace {
@@ -45,6 +46,9 @@ int main(int argc, char** argv) {
   // Standard buttons and file dialogs speak Japanese like the rest; English when it is missing.
   orvel::LoadJapaneseQtTranslation(app);
   orvel::SubstituteWindowsFaces();
+  // A fast typist's keys after a completion list or menu closed reach the window they were
+  // typed into, from the first one on.
+  orvel::RouteClosedPopupKeys();
   const std::optional<QByteArray> argument = FirstArgument(argc, argv);
 
   // The program folder is part of the single instance's key: settle it first.

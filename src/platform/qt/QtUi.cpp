@@ -349,6 +349,17 @@ std::optional<FileChoice> ChoiceOf(const QFileDialog& dialog, int result, int fi
                     chosen >= 0 ? static_cast<int>(chosen) + 1 : filterIndex};
 }
 
+/// Done with an answered file dialog. It stays, hidden, until the next one is answered: keys
+/// typed at once after the Enter that chose the file may still come to the window of its name's
+/// completion list, which held the keyboard by the window system's grab until the window system
+/// had the ungrab; they reach the window that has the keyboard (ClosedPopupKeys.h) only while
+/// that window exists, and were dropped unseen once the dialog was deleted.
+void RetireFileDialog(QFileDialog* dialog) {
+  static QPointer<QFileDialog> answeredLast;
+  if (answeredLast != nullptr && answeredLast != dialog) answeredLast->deleteLater();
+  answeredLast = dialog;
+}
+
 }  // namespace
 
 std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
@@ -363,7 +374,7 @@ void QtUi::OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& win
   QFileDialog* dialog = MakeFileDialog(request, false).release();
   const bool opened = OpenInWindow(*dialog, window, std::nullopt, [dialog, whenDone, filterIndex = request.filterIndex](int result) {
     const std::optional<FileChoice> choice = ChoiceOf(*dialog, result, filterIndex);
-    dialog->deleteLater();
+    RetireFileDialog(dialog);
     whenDone(choice ? std::optional<std::string>(choice->path) : std::nullopt);
   }, keyboardAfter);
   if (!opened) {
@@ -380,13 +391,15 @@ QWidget* QuestionWindow(QWidget* parent) {
   return QApplication::activeWindow();
 }
 
-/// Opens dialog (made for this question, gone with it) inside window, or on its own as a
-/// window-modal dialog where there is no window; answerOf reads the answer from it as it closes.
+/// Opens dialog (made for this question, gone after it: retire, else deleted) inside window, or
+/// on its own as a window-modal dialog where there is no window; answerOf reads the answer from
+/// it as it closes.
 void OpenQuestion(QDialog* dialog, QWidget* window, std::function<QuestionAnswer(int)> answerOf,
-                  AnswerHandler then) {
-  auto done = [dialog, answerOf = std::move(answerOf), then = std::move(then)](int result) {
+                  AnswerHandler then, void (*retire)(QDialog*) = nullptr) {
+  auto done = [dialog, answerOf = std::move(answerOf), then = std::move(then), retire](int result) {
     const QuestionAnswer a = answerOf(result);
-    dialog->deleteLater();
+    if (retire != nullptr) retire(dialog);
+    else dialog->deleteLater();
     if (then) then(a);
   };
   if (window != nullptr && OpenInWindow(*dialog, *window, std::nullopt, done)) return;
@@ -436,7 +449,7 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
           a.filterIndex = choice->filterIndex;
         }
         return a;
-      }, std::move(then));
+      }, std::move(then), [](QDialog* done) { RetireFileDialog(static_cast<QFileDialog*>(done)); });
       return;
     }
   }
