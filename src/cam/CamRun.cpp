@@ -125,6 +125,17 @@ CamAnswers& TheCamAnswers() {
   return answers;
 }
 
+/// Whether a writing with post may ask the user anything: a compensation number, the program
+/// number or a '?' line of a code block (of any condition: any of them may be the run's).
+bool CutPostMayAsk(const CutPostRecord& post) {
+  if (post.ParmOfstNoIn || post.ParmONo) return true;
+  for (const CutCodeBlock& block : post.blocks)
+    for (const CodeBlock& lines : block)
+      for (const auto& line : lines)
+        if (SlotText(line).find('?') != std::string::npos) return true;
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::string> TakeCamAnswer(const std::string& caption, const std::string& prompt) {
@@ -147,6 +158,13 @@ void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write
                          std::function<void(TChildForm&, double)> done,
                          const std::function<void(TChildForm&)>& learn) {
   CamAnswers& a = TheCamAnswers();
+  // A post that asks nothing needs no dry run to learn its questions.
+  if (!CutPostMayAsk(TheCutPost())) {
+    a = {};
+    const double result = write(w);
+    done(w, result);
+    return;
+  }
   {
     const CamRunState run = TheCamRunState();
     const CutHeaderSlots header = CutHeaderComments();

@@ -92,8 +92,9 @@ bool CamWritingDry();
 /// its questions, they are put to the user one after the other as the step's questions (the
 /// window's step is kCamAnsweringStep meanwhile; the step hands its events to
 /// ContinueQuestionTurns), then write runs with the answers and done gets what it returned.
-/// Without questions write and done run at once. A writing too costly or too talkative to run
-/// twice gives learn instead, which asks (dry) what write will ask.
+/// Without questions write and done run at once, without the dry run for a CUT post that can
+/// ask nothing (no compensation-number input, no program number, no '?' line). A writing too
+/// costly or too talkative to run twice gives learn instead, which asks (dry) what write will ask.
 void WriteAfterQuestions(TChildForm& w, std::function<double(TChildForm&)> write,
                          std::function<void(TChildForm&, double)> done,
                          const std::function<void(TChildForm&)>& learn = {});

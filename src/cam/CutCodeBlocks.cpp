@@ -118,7 +118,9 @@ bool WriteProgram(const std::string& path, const std::vector<std::string>& lines
 std::string FilePart(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<std::optional<std::string>> chosen) {
-  return [&w, parmExt, chosen](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
+  // The path the overwrite question names, taken when the user answers OK.
+  auto named = std::make_shared<std::string>();
+  return [&w, parmExt, chosen, named](const std::vector<QuestionAnswer>& answers) -> std::optional<Question> {
     if (answers.empty()) {
       const NcFileKind kind = NcFileKindOf(parmExt);
       Question q;
@@ -143,6 +145,7 @@ NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<
         *chosen = std::move(path);
         return std::nullopt;
       }
+      *named = path;
       Question q;
       q.text = path;
       q.caption = kOverwriteCaption;
@@ -150,10 +153,7 @@ NextQuestion NcProgramPathQuestions(TChildForm& w, int parmExt, std::shared_ptr<
       q.buttons = MsgButtons::OkCancel;
       return q;
     }
-    if (answers.size() == 2 && answers[1].result == MsgResult::Ok) {
-      const std::filesystem::path chosenPath(answers[0].text);
-      *chosen = (chosenPath.parent_path() / UpperAscii(chosenPath.filename().string())).string();
-    }
+    if (answers.size() == 2 && answers[1].result == MsgResult::Ok) *chosen = *named;
     return std::nullopt;
   };
 }

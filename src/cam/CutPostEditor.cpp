@@ -138,29 +138,26 @@ bool CutPostEditor::OkBtnClick() {
   return SavePostFile(caption, EncodeCutPost(TheCutPost()), "ファイルが開けません");
 }
 
-bool CutPostEditor::SaveAsClick() {
-  const std::optional<std::string> path = AskSaveAsPath(kCutPostSaveAsFilter, kCutPostExtension);
-  if (!path) return false;
-  StorePost();
-  if (!SavePostFile(*path, EncodeCutPost(TheCutPost()), "ファイルが開けません")) return false;
-  caption = *path;
-  return true;
+void CutPostEditor::SaveAsClick(std::function<void()> whenSaved) {
+  AskSaveAsPath(kCutPostSaveAsFilter, kCutPostExtension,
+                [this, life = life_.Watch(), whenSaved = std::move(whenSaved)](const std::string& path) {
+                  if (life.expired()) return;
+                  StorePost();
+                  if (!SavePostFile(path, EncodeCutPost(TheCutPost()), "ファイルが開けません")) return;
+                  caption = path;
+                  if (whenSaved) whenSaved();
+                });
 }
 
-bool CutPostEditor::CutPostEditBtnClick() {
-  FileDialogRequest request;
-  request.filter = kCutPostFilter;
-  request.defaultExtension = kCutPostExtension;
-  request.initialFolder = PostFolder();
-  const std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  if (!path || path->empty()) return false;
-  if (PostFileExists(*path)) {
-    LoadPost(*path);
-    return true;
-  }
-  if (!ConfirmNewPost(*path)) return false;
-  ClearPost(*path);
-  return true;
+void CutPostEditor::CutPostEditBtnClick(std::function<void()> whenShown) {
+  AskPostToEdit(kCutPostFilter, kCutPostExtension,
+                [this, life = life_.Watch(), whenShown = std::move(whenShown)](const std::string& path,
+                                                                                PostChoice choice) {
+                  if (life.expired() || choice == PostChoice::NewRefused) return;
+                  if (choice == PostChoice::Existing) LoadPost(path);
+                  else ClearPost(path);
+                  if (whenShown) whenShown();
+                });
 }
 
 void CutOpenEditor::FormShow() {

@@ -8,11 +8,13 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "cam/CamRunState.h"
 #include "cam/CutPostFile.h"
+#include "cam/EditorLife.h"
 #include "cam/PostFileIo.h"
 
 namespace orvel {
@@ -89,11 +91,13 @@ class CutPostEditor {
   /// "ファイルが開けません" (the dialog stays open with the edits).
   bool OkBtnClick();
   /// "別名保存": the same under a new name chosen in the save dialog; the caption becomes it.
-  bool SaveAsClick();
+  /// whenSaved runs once the post is written (not when the user cancelled or answered No, nor
+  /// after a failed write).
+  void SaveAsClick(std::function<void()> whenSaved);
   /// The main window's "カットポスト編集": the open dialog; an existing file is loaded, a new
-  /// name is confirmed and cleared. True when the editor is to be shown (not after a cancelled
-  /// dialog or a new name answered No).
-  bool CutPostEditBtnClick();
+  /// name is confirmed and cleared. whenShown runs when the editor is to be shown (not after a
+  /// cancelled dialog or a new name answered No).
+  void CutPostEditBtnClick(std::function<void()> whenShown);
 
   std::string caption;
   CutPostForm form;
@@ -101,6 +105,8 @@ class CutPostEditor {
 
  private:
   void ShowCommon();
+
+  EditorLife life_;
 };
 
 /// The CUT start dialog's fields.

@@ -134,25 +134,26 @@ bool MillPostEditor::SaveEndBtnClick() {
   return SavePostFile(caption, EncodeMillPost(TheMillPost()), "保存に失敗しました");
 }
 
-bool MillPostEditor::SaveAsClick() {
+void MillPostEditor::SaveAsClick(std::function<void()> whenSaved) {
   StorePostSettings();
-  const std::optional<std::string> path = AskSaveAsPath(kMillPostSaveAsFilter, kMillPostExtension);
-  if (!path) return false;
-  if (!SavePostFile(*path, EncodeMillPost(TheMillPost()), "ファイルが開けません")) return false;
-  caption = *path;
-  return true;
+  AskSaveAsPath(kMillPostSaveAsFilter, kMillPostExtension,
+                [this, life = life_.Watch(), whenSaved = std::move(whenSaved)](const std::string& path) {
+                  if (life.expired()) return;
+                  if (!SavePostFile(path, EncodeMillPost(TheMillPost()), "ファイルが開けません")) return;
+                  caption = path;
+                  if (whenSaved) whenSaved();
+                });
 }
 
-bool MillPostEditor::MillPostEditBtnClick() {
-  FileDialogRequest request;
-  request.filter = kMillPostFilter;
-  request.defaultExtension = kMillPostExtension;
-  request.initialFolder = PostFolder();
-  const std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  if (!path || path->empty()) return false;
-  if (PostFileExists(*path)) ShowPostFile(*path);
-  else if (ConfirmNewPost(*path)) SetDefaultPost(*path);
-  return true;
+void MillPostEditor::MillPostEditBtnClick(std::function<void()> whenShown) {
+  AskPostToEdit(kMillPostFilter, kMillPostExtension,
+                [this, life = life_.Watch(), whenShown = std::move(whenShown)](const std::string& path,
+                                                                                PostChoice choice) {
+                  if (life.expired()) return;
+                  if (choice == PostChoice::Existing) ShowPostFile(path);
+                  else if (choice == PostChoice::New) SetDefaultPost(path);
+                  if (whenShown) whenShown();
+                });
 }
 
 }  // namespace orvel

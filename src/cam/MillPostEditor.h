@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostFileIo.h"
 
@@ -66,13 +68,14 @@ class MillPostEditor {
   /// dialog closes); false after "保存に失敗しました" (the dialog stays open with the edits).
   bool SaveEndBtnClick();
   /// "別名保存": stores and writes under a new name chosen in the save dialog; the caption
-  /// becomes that path. False when cancelled, refused or not written.
-  bool SaveAsClick();
+  /// becomes that path. whenSaved runs once the post is written (not when cancelled, refused
+  /// or not written).
+  void SaveAsClick(std::function<void()> whenSaved);
 
   /// The main window's "ミルポスト編集" after its open dialog: an existing file is shown, a new
-  /// name becomes a new post when the user confirms. False when the open dialog was cancelled
-  /// (no editor then); otherwise the editor is shown, also after No.
-  bool MillPostEditBtnClick();
+  /// name becomes a new post when the user confirms. whenShown runs when the editor is to be
+  /// shown: not when the open dialog was cancelled, but also after No.
+  void MillPostEditBtnClick(std::function<void()> whenShown);
 
   /// The path being edited, shown as the window caption; saving writes there.
   std::string caption;
@@ -80,6 +83,8 @@ class MillPostEditor {
 
  private:
   void ShowLoadedPost();
+
+  EditorLife life_;
 };
 
 /// The form of a header as the editor shows it.

@@ -116,33 +116,27 @@ void MillEndCommand(TChildForm& w, const CommandEvent& event) {
   if (w.session().step != 0) return;
   const bool askNumber = TheMillPost().header.ONo != 0;
   auto chosen = std::make_shared<std::optional<std::string>>();
-  NextQuestion path = NcProgramPathQuestions(w, TheMillPost().header.Ext, chosen);
-  // The file first, then the program number once the file is settled.
-  auto pathAnswers = std::make_shared<std::size_t>(0);
-  NextQuestion next = [path, chosen, askNumber, pathAnswers](const std::vector<QuestionAnswer>& answers)
-      -> std::optional<Question> {
-    if (!*chosen) {
-      if (std::optional<Question> q = path(answers)) return q;
-      *pathAnswers = answers.size();
-      if (!*chosen || !askNumber) return std::nullopt;
-    }
-    if (answers.size() > *pathAnswers) return std::nullopt;
-    Question q;
-    q.kind = QuestionKind::Text;
-    q.caption = kSystemMessageCaption;
-    q.text = kONumberQuestion;
-    return q;
-  };
-  BeginQuestionTurns(w, kCamAnsweringStep, std::move(next),
-                     [chosen, askNumber, pathAnswers](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+  // The file first; the program number is a turn of its own once the file is settled.
+  BeginQuestionTurns(w, kCamAnsweringStep, NcProgramPathQuestions(w, TheMillPost().header.Ext, chosen),
+                     [chosen, askNumber](TChildForm& w, const std::vector<QuestionAnswer>&) {
                        if (!*chosen) {
                          StartCommand(w, TheCamRunState().PreviousCommand);
                          return;
                        }
-                       std::optional<std::string> number;
-                       if (askNumber && answers.size() > *pathAnswers && answers[*pathAnswers].Accepted())
-                         number = answers[*pathAnswers].text;
-                       WriteMillProgram(w, **chosen, number);
+                       if (!askNumber) {
+                         WriteMillProgram(w, **chosen, std::nullopt);
+                         return;
+                       }
+                       Question number;
+                       number.kind = QuestionKind::Text;
+                       number.caption = kSystemMessageCaption;
+                       number.text = kONumberQuestion;
+                       BeginQuestionTurns(w, kCamAnsweringStep, SingleQuestion(std::move(number)),
+                                          [chosen](TChildForm& w, const std::vector<QuestionAnswer>& answers) {
+                                            std::optional<std::string> typed;
+                                            if (!answers.empty() && answers[0].Accepted()) typed = answers[0].text;
+                                            WriteMillProgram(w, **chosen, typed);
+                                          });
                      });
 }
 

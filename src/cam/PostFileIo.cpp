@@ -88,7 +88,7 @@ bool SavePostFile(const std::string& path, std::span<const std::uint8_t> image,
   return false;
 }
 
-std::optional<std::string> AskSaveAsPath(const char* filter, const char* extension) {
+void AskSaveAsPath(const char* filter, const char* extension, std::function<void(const std::string& path)> then) {
   FileDialogRequest request;
   request.filter = filter;
   request.defaultExtension = extension;
@@ -96,18 +96,32 @@ std::optional<std::string> AskSaveAsPath(const char* filter, const char* extensi
   request.fileName.clear();
   // The question below is the program's own, asked after the dialog.
   request.confirmOverwrite = false;
-  std::optional<std::string> path = TheUi().SaveFileDialog(request);
-  if (!path || path->empty()) return std::nullopt;
-  if (PostFileExists(*path) &&
-      TheUi().MessageBox(*path + "  上書きしますか？", kSystemMessageCaption, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes)
-    return std::nullopt;
-  return path;
+  TheUi().Ask(FileQuestion(request, true), [then = std::move(then)](const QuestionAnswer& chosen) {
+    if (!chosen.Accepted() || chosen.text.empty()) return;
+    const std::string path = chosen.text;
+    if (!PostFileExists(path)) return then(path);
+    TheUi().Ask(MessageQuestion(path + "  上書きしますか？", kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
+                [then, path](const QuestionAnswer& overwrite) {
+                  if (overwrite.result == MsgResult::Yes) then(path);
+                });
+  });
 }
 
-bool ConfirmNewPost(const std::string& path) {
-  return TheUi().MessageBox(path + "  新規作成ですか。", kSystemMessageCaption, MsgIcon::Question,
-                            MsgButtons::YesNo) == MsgResult::Yes;
+void AskPostToEdit(const char* filter, const char* extension,
+                   std::function<void(const std::string& path, PostChoice choice)> then) {
+  FileDialogRequest request;
+  request.filter = filter;
+  request.defaultExtension = extension;
+  request.initialFolder = PostFolder();
+  TheUi().Ask(FileQuestion(request, false), [then = std::move(then)](const QuestionAnswer& chosen) {
+    if (!chosen.Accepted() || chosen.text.empty()) return;
+    const std::string path = chosen.text;
+    if (PostFileExists(path)) return then(path, PostChoice::Existing);
+    TheUi().Ask(MessageQuestion(path + "  新規作成ですか。", kSystemMessageCaption, MsgIcon::Question, MsgButtons::YesNo),
+                [then, path](const QuestionAnswer& a) {
+                  then(path, a.result == MsgResult::Yes ? PostChoice::New : PostChoice::NewRefused);
+                });
+  });
 }
 
 bool LoadChosenPost(const std::string& comboText, std::string& postFileName,

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,12 +55,19 @@ bool SavePostFile(const std::string& path, std::span<const std::uint8_t> image,
                   const char* failureText);
 
 /// "別名保存": the save dialog on the POST folder with an empty name; when the chosen file
-/// exists the question path + "  上書きしますか？" (Yes/No). The path to write, or nullopt
-/// when the user cancelled or answered No.
-std::optional<std::string> AskSaveAsPath(const char* filter, const char* extension);
+/// exists the question path + "  上書きしますか？" (Yes/No). then runs with the path to write
+/// once the user answered (not when the user cancelled or answered No).
+void AskSaveAsPath(const char* filter, const char* extension, std::function<void(const std::string& path)> then);
 
-/// The question path + "  新規作成ですか。" (Yes/No) before a new post is made.
-bool ConfirmNewPost(const std::string& path);
+/// What the user chose to edit: an existing post, or a new name answered Yes or No to
+/// path + "  新規作成ですか。".
+enum class PostChoice { Existing, New, NewRefused };
+
+/// A post editor's open dialog on the POST folder; for a name that is no file the question
+/// path + "  新規作成ですか。" (Yes/No). then runs with the path and the choice once the user
+/// answered (not when the dialog was cancelled).
+void AskPostToEdit(const char* filter, const char* extension,
+                   std::function<void(const std::string& path, PostChoice choice)> then);
 
 /// A start dialog's post chosen by the text of its combo box: the run's PostFileName becomes the
 /// text upper-cased and the post is loaded with load (a kPost... result). False after a beep

@@ -79,13 +79,16 @@ bool ProcessTableEditor::StringGridSelectCell(int row) {
   return true;
 }
 
-bool ProcessTableEditor::DelBtnClick() {
-  if (TheUi().MessageBox("行程削除しますか", kSystemMessageCaption, MsgIcon::Question,
-                         MsgButtons::OkCancel) != MsgResult::Ok)
-    return false;
-  ClearProcessRecord(post_.processes[currentProcess]);
-  ShowProcess();
-  return true;
+void ProcessTableEditor::DelBtnClick(std::function<void(int index)> whenDeleted) {
+  TheUi().Ask(MessageQuestion("行程削除しますか", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
+              [this, life = life_.Watch(), asked = currentProcess,
+               whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
+                if (life.expired() || a.result != MsgResult::Ok) return;
+                // The one the question named, whatever is shown by the time the answer comes.
+                ClearProcessRecord(post_.processes[asked]);
+                ShowProcess();
+                if (whenDeleted) whenDeleted(asked);
+              });
 }
 
 GridDrop ProcessTableEditor::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {

@@ -7,10 +7,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostTableGrid.h"
 
@@ -52,8 +54,9 @@ class ProcessTableEditor {
   void ShowProcess();
   /// "閉じる(&C)": store; false keeps the dialog open.
   bool CloseBtnClick() { return StoreProcess(); }
-  /// "行程削除": asks "行程削除しますか"; on OK the current process is cleared and shown.
-  bool DelBtnClick();
+  /// "行程削除": asks "行程削除しますか"; on OK the process current when asked is cleared, the
+  /// current process shown, and whenDeleted runs with the cleared process's index.
+  void DelBtnClick(std::function<void(int index)> whenDeleted);
   /// A drop in the grid, as in the tool dialog.
   GridDrop StringGridDragDrop(int startRow, int dropRow, bool ctrl);
 
@@ -71,6 +74,7 @@ class ProcessTableEditor {
 
  private:
   MillPostFile& post_;
+  EditorLife life_;
 };
 
 inline constexpr const char* kProcessGridTitle = "　  行程名";

@@ -138,13 +138,16 @@ bool ToolTableEditor::StringGridSelectCell(int row) {
   return true;
 }
 
-bool ToolTableEditor::DelBtnClick() {
-  if (TheUi().MessageBox("工具削除しますか", kSystemMessageCaption, MsgIcon::Question,
-                         MsgButtons::OkCancel) != MsgResult::Ok)
-    return false;
-  ClearToolRecord(post_.tools[currentTool]);
-  ShowTool();
-  return true;
+void ToolTableEditor::DelBtnClick(std::function<void(int index)> whenDeleted) {
+  TheUi().Ask(MessageQuestion("工具削除しますか", kSystemMessageCaption, MsgIcon::Question, MsgButtons::OkCancel),
+              [this, life = life_.Watch(), asked = currentTool,
+               whenDeleted = std::move(whenDeleted)](const QuestionAnswer& a) {
+                if (life.expired() || a.result != MsgResult::Ok) return;
+                // The one the question named, whatever is shown by the time the answer comes.
+                ClearToolRecord(post_.tools[asked]);
+                ShowTool();
+                if (whenDeleted) whenDeleted(asked);
+              });
 }
 
 std::optional<std::string> ToolTableEditor::CopyBtnClick() {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cam/EditorLife.h"
 #include "cam/MillPostFile.h"
 #include "cam/PostTableGrid.h"
 
@@ -67,9 +69,9 @@ class ToolTableEditor {
   void ShowTool();
   /// "閉じる(&C)": store; false keeps the dialog open.
   bool CloseBtnClick() { return StoreTool(); }
-  /// "削除": asks "工具削除しますか"; on OK the current tool is cleared and shown. True when
-  /// cleared.
-  bool DelBtnClick();
+  /// "削除": asks "工具削除しますか"; on OK the tool current when asked is cleared, the current
+  /// tool shown, and whenDeleted runs with the cleared tool's index.
+  void DelBtnClick(std::function<void(int index)> whenDeleted);
   /// "複写", first half: the initial text of the copy question (the first free tool's number),
   /// or nullopt after "空きの番号が検索できませんでした" when no tool is free.
   std::optional<std::string> CopyBtnClick();
@@ -91,6 +93,7 @@ class ToolTableEditor {
 
  private:
   MillPostFile& post_;
+  EditorLife life_;
 };
 
 /// The grid's title cell of column 1.

@@ -50,6 +50,7 @@
 #include "cam/qt/TProcInfoDlg.h"
 #include "cam/qt/TMillPostDlg.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel::pagestest {
 namespace cam_pages_qt_test {
@@ -130,17 +131,14 @@ TEST_F(CamPagesQt, TheMillPostButtonOpensTheEditorOnANewPost) {
   ui.QueueFile(path);
   ui.QueueAnswer(MsgResult::Yes);
   TMillPostDlg* dlg = w->Cam()->Mill().postDlg;
-  QString shownTitle;
-  QString shownEnd;
-  QTimer::singleShot(0, dlg, [&] {
-    shownTitle = dlg->windowTitle();
-    shownEnd = dlg->CodeEditor(1)->toPlainText();
-    dlg->reject();
-  });
   Button("MillGoBtn")->setChecked(true);
   Button("MillPostEditBtn")->click();
-  EXPECT_EQ(shownTitle, QString::fromStdString(path));
-  EXPECT_EQ(shownEnd, QStringLiteral("M30\n%"));
+  ASSERT_EQ(InWindowDialogShown(), dlg) << "the editor opens inside the main window";
+  EXPECT_EQ(dlg->window(), form.get());
+  EXPECT_EQ(dlg->windowTitle(), QString::fromStdString(path));
+  EXPECT_EQ(dlg->CodeEditor(1)->toPlainText(), QStringLiteral("M30\n%"));
+  dlg->reject();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
   EXPECT_EQ(f.session().commandCode, kIdleCommand) << "the window's command ends first";
   EXPECT_FALSE(Button("MillGoBtn")->isChecked());
   const FileDialogRequest& request = ui.FileDialogs().at(0).request;
@@ -263,38 +261,33 @@ TEST_F(CamPagesQt, TheCutPostButtonShowsTheEditorOnlyForAPostToEdit) {
   w->Pager()->setCurrentIndex(kCutPage);
   const std::string path = home.Path() + "/POST/NEW.CUT";
   TCutPostDlg* dlg = w->Cam()->Cut().postDlg;
-  int shown = 0;
-  auto closeWhenShown = [&] {
-    QTimer::singleShot(0, dlg, [&] {
-      if (dlg->isVisible()) ++shown;
-      dlg->reject();
-    });
-  };
   ui.QueueFile(path);
   ui.QueueAnswer(MsgResult::No);
-  closeWhenShown();
   Button("CutPostEditBtn")->click();
-  QApplication::processEvents();
-  EXPECT_EQ(shown, 0) << "No to a new CUT post shows no editor";
+  EXPECT_EQ(InWindowDialogShown(), nullptr) << "No to a new CUT post shows no editor";
+  EXPECT_FALSE(dlg->isVisible());
   ui.QueueFile(path);
   ui.QueueAnswer(MsgResult::Yes);
-  closeWhenShown();
   Button("CutPostEditBtn")->click();
-  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(InWindowDialogShown(), dlg) << "the editor opens inside the main window";
+  EXPECT_EQ(dlg->window(), form.get());
   EXPECT_EQ(dlg->windowTitle(), QString::fromStdString(path));
+  dlg->reject();
   EXPECT_EQ(ui.FileDialogs().back().request.filter, "カット用定義ファイル(*.CUT)|*.CUT");
 }
 
 TEST_F(CamPagesQt, TheAngleCalculatorFillsTheCutPagesLabel) {
   w->Pager()->setCurrentIndex(kCutPage);
   TAnglCalcDlg* dlg = w->Cam()->Cut().anglCalcDlg;
-  QTimer::singleShot(0, dlg, [dlg] {
-    dlg->Edit(0)->setText(QStringLiteral("10"));
-    dlg->Edit(1)->setText(QStringLiteral("1"));
-    dlg->Edit(2)->setText(QStringLiteral("2"));
-    dlg->Result(0)->click();
-  });
+  const QString before = w->Cam()->AnglLabel()->text();
   Button("AnglBtn")->click();
+  ASSERT_EQ(InWindowDialogShown(), dlg) << "the calculator opens inside the main window";
+  EXPECT_EQ(dlg->window(), form.get());
+  dlg->Edit(0)->setText(QStringLiteral("10"));
+  dlg->Edit(1)->setText(QStringLiteral("1"));
+  dlg->Edit(2)->setText(QStringLiteral("2"));
+  EXPECT_EQ(w->Cam()->AnglLabel()->text(), before) << "the label waits for the answer";
+  dlg->Result(0)->click();
   EXPECT_EQ(w->Cam()->AnglLabel()->text(), QStringLiteral("5.71059314°"));
   Button("CutGoBtn")->click();
   EXPECT_EQ(ui.Beeps(), 1) << "no drawing window";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ inline Bytes BlankMillImage() {
 inline std::size_t ToolAt(int n) { return kToolTableOffset + static_cast<std::size_t>(n - 1) * kToolRecordBytes; }
 inline std::size_t ProcessAt(int n) {
   return kProcessTableOffset + static_cast<std::size_t>(n - 1) * kProcessRecordBytes;
+}
+
+/// Whether an editor's button ran its continuation: the headless Ui answers before Ask
+/// returns, so the continuation ran by then or never.
+template <class Editor, class... Args>
+bool Continues(Editor& editor, void (Editor::*click)(std::function<void(Args...)>)) {
+  bool ran = false;
+  (editor.*click)([&ran](Args...) { ran = true; });
+  return ran;
 }
 
 class PostTest : public ::testing::Test {

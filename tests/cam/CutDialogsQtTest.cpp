@@ -1,5 +1,6 @@
 // The CUT dialogs on Qt widgets under the offscreen platform: the post editor's pages, track bar
-// and saves, the start dialog's conditions, and the taper-angle calculator's results.
+// and saves, the start dialog's conditions, the taper-angle calculator's results, and both
+// opening inside the main window.
 #include <gtest/gtest.h>
 
 #include <QButtonGroup>
@@ -11,6 +12,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QLabel>
+#include <QKeyEvent>
+#include <optional>
 
 #include "CamFixture.h"
 #include "CamQtApp.h"
@@ -18,6 +21,7 @@
 #include "cam/qt/TAnglCalcDlg.h"
 #include "cam/qt/TCutOpenDlg.h"
 #include "cam/qt/TCutPostDlg.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace cut_dialogs_qt_test {
@@ -102,6 +106,64 @@ TEST_F(CutDialogsQt, TheCalculatorShowsBothResultsAndHandsOneBack) {
   dlg->Result(1)->click();
   EXPECT_EQ(dlg->result(), QDialog::Accepted);
   EXPECT_EQ(dlg->Chosen(), QStringLiteral("5°42′38.1″"));
+}
+
+/// Enter as the window system hands it, to the field with the keyboard.
+void PressEnter(QWidget* field) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(field, &press);
+}
+
+// The editor and the calculator open inside the main window, return at once and hand their
+// answer on when they close; they have no default button, so Enter in a field closes nothing.
+TEST_F(CutDialogsQt, TheEditorAndTheCalculatorOpenInsideTheMainWindow) {
+  window->resize(876, 668);  // the main window as the program starts
+  window->show();
+  TCutPostDlg* post = dialogs->postDlg;
+  ui.QueueFile(PostPath("NEW.CUT"));
+  ui.QueueAnswer(MsgResult::No);
+  post->CutPostEditBtnClick();
+  EXPECT_FALSE(post->isVisible()) << "a new name answered No opens no editor";
+  ui.QueueFile(PostPath("NEW.CUT"));
+  ui.QueueAnswer(MsgResult::Yes);
+  post->CutPostEditBtnClick();
+  ASSERT_TRUE(post->isVisible());
+  EXPECT_EQ(post->window(), window.get());
+  EXPECT_EQ(InWindowDialogShown(), post);
+  EXPECT_EQ(post->windowTitle(), QString::fromStdString(PostPath("NEW.CUT")));
+  const QWidget* frame = post->parentWidget();
+  const QRect inside(QPoint(0, 0), window->size());
+  EXPECT_TRUE(inside.contains(frame->geometry())) << "the frame fits the window";
+  const QPushButton* end = Child<QPushButton>(post, "CanBtn");
+  EXPECT_TRUE(inside.contains(QRect(end->mapTo(window.get(), QPoint(0, 0)), end->size()))) << "its buttons in sight";
+  QLineEdit* name = Child<QLineEdit>(post, "Name");
+  name->setFocus();
+  PressEnter(name);
+  EXPECT_TRUE(post->isVisible());
+  Child<QPushButton>(post, "CanBtn")->click();
+  EXPECT_FALSE(post->isVisible());
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+
+  TAnglCalcDlg* calc = dialogs->anglCalcDlg;
+  std::optional<QString> chosen;
+  calc->Execute([&chosen](const QString& angle) { chosen = angle; });
+  ASSERT_TRUE(calc->isVisible());
+  EXPECT_EQ(calc->window(), window.get());
+  EXPECT_EQ(InWindowDialogShown(), calc);
+  calc->Edit(0)->setText(QStringLiteral("10"));
+  calc->Edit(1)->setText(QStringLiteral("2"));
+  calc->Edit(2)->setText(QStringLiteral("1"));
+  PressEnter(calc->Edit(2));
+  EXPECT_TRUE(calc->isVisible());
+  EXPECT_FALSE(chosen.has_value()) << "nothing before the answer";
+  calc->Result(0)->click();
+  EXPECT_EQ(chosen, QStringLiteral("5.71059314°"));
+  EXPECT_FALSE(calc->isVisible());
+  chosen.reset();
+  calc->Execute([&chosen](const QString& angle) { chosen = angle; });
+  Child<QPushButton>(calc, "BitBtn2")->click();
+  EXPECT_FALSE(chosen.has_value()) << "キャンセル hands nothing on";
+  EXPECT_FALSE(calc->isVisible());
 }
 
 }  // namespace cut_dialogs_qt_test

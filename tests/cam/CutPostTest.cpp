@@ -85,7 +85,7 @@ TEST_F(CutPostTest, ANewPostSavedUnchangedStoresTheFallbacksOfItsLimits) {
     EXPECT_EQ(editor.ConditionLabel(), "条件:1");
     if (saveAs) {
       ui.QueueFile(PostPath("AS.CUT"));
-      ASSERT_TRUE(editor.SaveAsClick());
+      ASSERT_TRUE(camtest::Continues(editor, &CutPostEditor::SaveAsClick));
     } else {
       ASSERT_TRUE(editor.OkBtnClick());
     }
@@ -221,13 +221,13 @@ TEST_F(CutPostTest, SavingKeepsTheBytesAndAFailureKeepsTheEditorOpen) {
 TEST_F(CutPostTest, TheEditButtonLoadsOrConfirmsANewPost) {
   CutPostEditor editor;
   ui.QueueFile(std::nullopt);
-  EXPECT_FALSE(editor.CutPostEditBtnClick());
+  EXPECT_FALSE(camtest::Continues(editor, &CutPostEditor::CutPostEditBtnClick));
   ui.QueueFile(PostPath("NEW.CUT"));
   ui.QueueAnswer(MsgResult::No);
-  EXPECT_FALSE(editor.CutPostEditBtnClick()) << "No: no dialog for a CUT post";
+  EXPECT_FALSE(camtest::Continues(editor, &CutPostEditor::CutPostEditBtnClick)) << "No: no dialog for a CUT post";
   ui.QueueFile(PostPath("NEW.CUT"));
   ui.QueueAnswer(MsgResult::Yes);
-  EXPECT_TRUE(editor.CutPostEditBtnClick());
+  EXPECT_TRUE(camtest::Continues(editor, &CutPostEditor::CutPostEditBtnClick));
   EXPECT_EQ(editor.caption, PostPath("NEW.CUT"));
   EXPECT_EQ(MessageTexts().back(), PostPath("NEW.CUT") + "  新規作成ですか。");
   const FileDialogRequest& r = ui.FileDialogs().back().request;
@@ -236,13 +236,13 @@ TEST_F(CutPostTest, TheEditButtonLoadsOrConfirmsANewPost) {
   EXPECT_EQ(r.initialFolder, postDir.string());
 
   ui.QueueFile(PostPath("B.CUT"));  // save as: a new file, no question
-  EXPECT_TRUE(editor.SaveAsClick());
+  EXPECT_TRUE(camtest::Continues(editor, &CutPostEditor::SaveAsClick));
   EXPECT_EQ(editor.caption, PostPath("B.CUT"));
   EXPECT_EQ(ui.FileDialogs().back().request.filter, "ＣＵＴ用定義ファイル(*.CUT)|*.CUT");
   EXPECT_FALSE(std::filesystem::exists(postDir / "NEW.CUT")) << "a new post is written only when saved";
   ui.QueueFile(PostPath("B.CUT"));
   editor.caption.clear();
-  EXPECT_TRUE(editor.CutPostEditBtnClick()) << "an existing post: loaded, no question";
+  EXPECT_TRUE(camtest::Continues(editor, &CutPostEditor::CutPostEditBtnClick)) << "an existing post: loaded, no question";
   EXPECT_EQ(editor.caption, PostPath("B.CUT"));
   EXPECT_EQ(ui.PendingAnswers(), 0u);
 }

@@ -641,5 +641,42 @@ TEST_F(CutRunTest, SavedProgramReadsBackOntoItsContour) {
   EXPECT_EQ(arcs, 2);
 }
 
+// A writing runs dry first, to learn its questions, only when the post can ask one: a
+// compensation number, the program number, or a '?' line in a code block of any condition.
+TEST_F(CutRunTest, AWritingRunsDryOnlyWhenThePostCanAsk) {
+  struct Case {
+    const char* post;
+    void (*set)(CutPostRecord&);
+    int runs;
+  };
+  const Case cases[] = {
+      {"asks nothing", [](CutPostRecord&) {}, 1},
+      {"compensation number", [](CutPostRecord& p) { p.ParmOfstNoIn = 1; }, 2},
+      {"program number", [](CutPostRecord& p) { p.ParmONo = 1; }, 2},
+      {"a '?' line of another condition",
+       [](CutPostRecord& p) { SetSlotText(p.blocks[kBlockC][4][2], "?TAPER"); }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.post);
+    ResetProgramRecords();
+    c.set(TheCutPost());
+    int runs = 0;
+    int dry = 0;
+    double done = 0;
+    WriteAfterQuestions(
+        *w,
+        [&runs, &dry](TChildForm&) {
+          ++runs;
+          if (CamWritingDry()) ++dry;
+          return 7.0;
+        },
+        [&done](TChildForm&, double result) { done = result; });
+    EXPECT_EQ(runs, c.runs);
+    EXPECT_EQ(dry, c.runs - 1);
+    EXPECT_EQ(done, 7.0);
+    EXPECT_FALSE(CamWritingDry());
+  }
+}
+
 }  // namespace cut_run_test
 }  // namespace orvel

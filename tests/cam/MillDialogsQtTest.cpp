@@ -29,6 +29,7 @@
 #include "cam/qt/TProcInfoDlg.h"
 #include "cam/qt/TToolDlg.h"
 #include "platform/Encoding.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace mill_dialogs_qt_test {
@@ -279,6 +280,66 @@ TEST_F(MillDialogsQt, TheMillingCommandsConfirmTheirToolConditionsInTheDialog) {
   dlg->reject();
   EXPECT_EQ(command.events, (std::vector<int>{kEventYes, kEventNo}));
   EXPECT_EQ(job.tool.values.zStep, 0);
+}
+
+// The post editor opens inside the main window after its open dialog, also for a new name
+// answered No; its tool and process tables open inside it, above it, and their delete
+// question's answer clears the row and shows it.
+TEST_F(MillDialogsQt, ThePostEditorAndItsTablesOpenInsideTheMainWindow) {
+  window->resize(876, 668);  // the main window as the program starts
+  window->show();
+  TMillPostDlg* post = dialogs->postDlg;
+  ui.QueueFile(std::nullopt);
+  post->MillPostEditBtnClick();
+  EXPECT_FALSE(post->isVisible()) << "a cancelled open dialog opens no editor";
+  ui.QueueFile(PostPath("NEW.MIL"));
+  ui.QueueAnswer(MsgResult::No);
+  post->MillPostEditBtnClick();
+  ASSERT_TRUE(post->isVisible());
+  EXPECT_EQ(post->window(), window.get());
+  EXPECT_EQ(InWindowDialogShown(), post);
+  const QRect inside(QPoint(0, 0), window->size());
+  EXPECT_TRUE(inside.contains(post->parentWidget()->geometry())) << "the frame fits the window";
+  const QPushButton* end = Child<QPushButton>(post, "CloseBtn");
+  EXPECT_TRUE(inside.contains(QRect(end->mapTo(window.get(), QPoint(0, 0)), end->size()))) << "its buttons in sight";
+
+  TheMillPost().tools[2].ToolType = 1;
+  TheMillPost().tools[2].diameter = 8;
+  Child<QPushButton>(post, "ToolBtn")->click();
+  TToolDlg* tools = dialogs->toolDlg;
+  ASSERT_TRUE(tools->isVisible());
+  EXPECT_EQ(tools->window(), window.get());
+  EXPECT_EQ(InWindowDialogShown(), tools);
+  EXPECT_TRUE(inside.contains(tools->parentWidget()->geometry()));
+  tools->Grid()->SelectRowQuietly(3);
+  tools->Rules().StringGridSelectCell(3);
+  tools->PullForm();
+  EXPECT_NE(tools->Grid()->item(2, 1)->text(), QString());
+  ui.QueueAnswer(MsgResult::Cancel);
+  Child<QPushButton>(tools, "DelBtn")->click();
+  EXPECT_TRUE(TheMillPost().tools[2].Registered());
+  ui.QueueAnswer(MsgResult::Ok);
+  Child<QPushButton>(tools, "DelBtn")->click();
+  EXPECT_FALSE(TheMillPost().tools[2].Registered());
+  EXPECT_EQ(tools->Grid()->item(2, 1)->text(), QString());
+  Child<QPushButton>(tools, "CloseBtn")->click();
+  EXPECT_FALSE(tools->isVisible());
+  EXPECT_EQ(InWindowDialogShown(), post) << "the editor has the keyboard again";
+
+  SetSlotText(TheMillPost().processes[0].name, "DR");
+  Child<QPushButton>(post, "ProcBtn")->click();
+  TProcDlg* procs = dialogs->procDlg;
+  ASSERT_TRUE(procs->isVisible());
+  EXPECT_EQ(InWindowDialogShown(), procs);
+  EXPECT_TRUE(inside.contains(procs->parentWidget()->geometry()));
+  ui.QueueAnswer(MsgResult::Ok);
+  Child<QPushButton>(procs, "DelBtn")->click();
+  EXPECT_EQ(SlotText(TheMillPost().processes[0].name), "");
+  EXPECT_EQ(procs->Grid()->item(0, 1)->text(), QString());
+  Child<QPushButton>(procs, "CloseBtn")->click();
+  Child<QPushButton>(post, "CloseBtn")->click();
+  EXPECT_FALSE(post->isVisible());
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
 }
 
 }  // namespace mill_dialogs_qt_test

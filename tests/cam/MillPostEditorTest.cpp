@@ -235,22 +235,22 @@ TEST_F(MillPostEditorTest, SaveAsAsksBeforeReplacingAFile) {
   editor.SetDefaultPost(PostPath("A.MIL"));
 
   ui.QueueFile(std::nullopt);  // cancelled
-  EXPECT_FALSE(editor.SaveAsClick());
+  EXPECT_FALSE(camtest::Continues(editor, &MillPostEditor::SaveAsClick));
   ui.QueueFile(PostPath("B.MIL"));
   ui.QueueAnswer(MsgResult::No);
-  EXPECT_FALSE(editor.SaveAsClick());
+  EXPECT_FALSE(camtest::Continues(editor, &MillPostEditor::SaveAsClick));
   EXPECT_EQ(ReadBytes(postDir / "B.MIL"), (Bytes{9, 9}));
   EXPECT_EQ(editor.caption, PostPath("A.MIL"));
   EXPECT_EQ(MessageTexts(), std::vector<std::string>{PostPath("B.MIL") + "  上書きしますか？"});
 
   ui.QueueFile(PostPath("B.MIL"));
   ui.QueueAnswer(MsgResult::Yes);
-  EXPECT_TRUE(editor.SaveAsClick());
+  EXPECT_TRUE(camtest::Continues(editor, &MillPostEditor::SaveAsClick));
   EXPECT_EQ(ReadBytes(postDir / "B.MIL"), EncodeMillPost(TheMillPost()));
   EXPECT_EQ(editor.caption, PostPath("B.MIL")) << "a later 保存終了 writes there";
 
   ui.QueueFile(PostPath("C.MIL"));  // a new file: no question
-  EXPECT_TRUE(editor.SaveAsClick());
+  EXPECT_TRUE(camtest::Continues(editor, &MillPostEditor::SaveAsClick));
   EXPECT_TRUE(std::filesystem::exists(postDir / "C.MIL"));
   EXPECT_EQ(ui.PendingAnswers(), 0u);
 
@@ -272,10 +272,10 @@ TEST_F(MillPostEditorTest, TheEditButtonOpensAnExistingPostOrAsksForANewOne) {
 
   MillPostEditor editor;
   ui.QueueFile(std::nullopt);
-  EXPECT_FALSE(editor.MillPostEditBtnClick()) << "cancelled: no editor";
+  EXPECT_FALSE(camtest::Continues(editor, &MillPostEditor::MillPostEditBtnClick)) << "cancelled: no editor";
 
   ui.QueueFile(PostPath("OLD.MIL"));
-  EXPECT_TRUE(editor.MillPostEditBtnClick());
+  EXPECT_TRUE(camtest::Continues(editor, &MillPostEditor::MillPostEditBtnClick));
   EXPECT_EQ(editor.form.materials[0], "STEEL");
   EXPECT_EQ(editor.caption, PostPath("OLD.MIL"));
   EXPECT_EQ(ui.FileDialogs().back().request.filter, "ミル定義ファイル(*.MIL)|*.MIL");
@@ -283,13 +283,13 @@ TEST_F(MillPostEditorTest, TheEditButtonOpensAnExistingPostOrAsksForANewOne) {
 
   ui.QueueFile(PostPath("NEW.MIL"));
   ui.QueueAnswer(MsgResult::No);
-  EXPECT_TRUE(editor.MillPostEditBtnClick()) << "the editor is still shown, with what it held";
+  EXPECT_TRUE(camtest::Continues(editor, &MillPostEditor::MillPostEditBtnClick)) << "the editor is still shown, with what it held";
   EXPECT_EQ(editor.caption, PostPath("OLD.MIL"));
   EXPECT_EQ(MessageTexts().back(), PostPath("NEW.MIL") + "  新規作成ですか。");
 
   ui.QueueFile(PostPath("NEW.MIL"));
   ui.QueueAnswer(MsgResult::Yes);
-  EXPECT_TRUE(editor.MillPostEditBtnClick());
+  EXPECT_TRUE(camtest::Continues(editor, &MillPostEditor::MillPostEditBtnClick));
   EXPECT_EQ(editor.caption, PostPath("NEW.MIL"));
   EXPECT_EQ(editor.form, DefaultMillPostForm(false));
   EXPECT_FALSE(std::filesystem::exists(postDir / "NEW.MIL")) << "written only when saved";

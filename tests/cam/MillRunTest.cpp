@@ -73,6 +73,43 @@ TEST_F(MillRunTest, TheEndAsksForTheProgramNumberAndWarnsOfOneTCodeForTwoTools) 
   EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
 }
 
+// The end's questions answered later, each after a stray event: the file, the overwrite, then
+// the program number as a question of its own; the program is written with that number, once,
+// after the last answer.
+TEST_F(MillRunTest, TheEndsQuestionsAnsweredLaterWriteTheNumberAfterTheFile) {
+  StartRun();
+  WriteOperation("G01X1.0", 1, 1);
+  MillPostHeader& h = TheMillPost().header;
+  h.ONo = 1;
+  h.AtcMode = 2;
+  SetSlotText(h.initCode[0], "%");
+  std::ofstream(folder / "OLD.NC") << "old";
+  ui.answerLater = true;
+  StartCommand(*w, kMillEnd);
+  const auto strayThenAnswer = [this](MsgResult result, const std::string& text = {}) {
+    const int beeps = ui.beeps;
+    Point(5, 5);
+    EXPECT_EQ(ui.beeps, beeps + 1) << "the question is still open";
+    ui.AnswerPending(result, text);
+  };
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.kind, QuestionKind::SaveFile);
+  strayThenAnswer(MsgResult::Ok, (folder / "old.nc").string());
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.text, (folder / "OLD.NC").string());
+  strayThenAnswer(MsgResult::Ok);
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.text, kONumberQuestion);
+  EXPECT_EQ(ReadLines(folder / "OLD.NC"), (std::vector<std::string>{"old"})) << "nothing written before the number";
+  strayThenAnswer(MsgResult::Ok, "77");
+  EXPECT_TRUE(ui.pending.empty());
+  const std::vector<std::string> program = ReadLines(folder / "OLD.NC");
+  ASSERT_GE(program.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(program.begin(), program.begin() + 3),
+            (std::vector<std::string>{"%", "O77", "(POST=TEST.MIL FILE=OLD.NC)"}));
+  EXPECT_EQ(TheCamRunState().CamMode, kCamNone);
+}
+
 TEST_F(MillRunTest, ACancelledSaveKeepsTheRunAndReturnsToThePreviousCommand) {
   StartRun();
   WriteOperation("G01X1.0", 1, 1);

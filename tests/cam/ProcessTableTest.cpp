@@ -97,7 +97,7 @@ TEST_F(ProcessTableTest, DeleteAndDragAndDrop) {
   EXPECT_EQ(editor.GridName(5), "C") << "Ctrl copies";
 
   ui.QueueAnswer(MsgResult::Ok);
-  EXPECT_TRUE(editor.DelBtnClick());
+  EXPECT_TRUE(camtest::Continues(editor, &ProcessTableEditor::DelBtnClick));
   EXPECT_EQ(editor.GridName(6), "");
   EXPECT_EQ(editor.form.name, "");
   EXPECT_EQ(ui.Messages().back().text, "行程削除しますか");
@@ -136,7 +136,7 @@ TEST_F(ProcessTableTest, TheListShowsNamedProcessesUpToTheirFirstEmptyStep) {
   editor.FormShow();
   ASSERT_TRUE(editor.StringGridSelectCell(5));
   ui.QueueAnswer(MsgResult::Ok);
-  ASSERT_TRUE(editor.DelBtnClick());
+  ASSERT_TRUE(camtest::Continues(editor, &ProcessTableEditor::DelBtnClick));
   EXPECT_EQ(editor.ProcessListLines("P.MIL").size(), expected.size() - 3) << "a cleared process is gone";
 }
 

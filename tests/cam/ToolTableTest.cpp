@@ -136,10 +136,10 @@ TEST_F(ToolTableTest, DeleteClearsEveryFieldOnOk) {
   editor.FormShow();
   ASSERT_TRUE(editor.StringGridSelectCell(5));
   ui.QueueAnswer(MsgResult::Cancel);
-  EXPECT_FALSE(editor.DelBtnClick());
+  EXPECT_FALSE(camtest::Continues(editor, &ToolTableEditor::DelBtnClick));
   EXPECT_EQ(editor.GridName(5), "TAP-6");
   ui.QueueAnswer(MsgResult::Ok);
-  EXPECT_TRUE(editor.DelBtnClick());
+  EXPECT_TRUE(camtest::Continues(editor, &ToolTableEditor::DelBtnClick));
   EXPECT_EQ(editor.GridName(5), "");
   ToolRecord cleared;
   ClearToolRecord(cleared);

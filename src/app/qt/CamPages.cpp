@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include "app/CommandPageLogic.h"
@@ -278,7 +279,9 @@ void CamPages::CutGoBtnClick() {
 }
 
 void CamPages::AnglBtnClick() {
-  if (const std::optional<QString> angle = cut_->anglCalcDlg->Execute()) anglLabel_->setText(*angle);
+  cut_->anglCalcDlg->Execute([label = QPointer<QLabel>(anglLabel_)](const QString& angle) {
+    if (label != nullptr) label->setText(angle);
+  });
 }
 
 void CamPages::MillPostEditBtnClick() {

@@ -8,9 +8,13 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "cam/PostTableGrid.h"
 #include "platform/Encoding.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
@@ -91,6 +95,59 @@ QPushButton* NamedButton(QWidget* parent, const char* name, const char* text) {
   b->setObjectName(QString::fromLatin1(name));
   b->setAutoDefault(false);
   return b;
+}
+
+namespace {
+
+/// A scroll area that asks for the whole of its page, so that the dialog is as large as its
+/// fields wherever the window has room, and smaller only when the window is.
+class WholePageScrollArea final : public QScrollArea {
+ public:
+  using QScrollArea::QScrollArea;
+  QSize sizeHint() const override {
+    const QWidget* page = widget();
+    if (page == nullptr) return QScrollArea::sizeHint();
+    const int frame = 2 * frameWidth();
+    return page->sizeHint().expandedTo(page->minimumSizeHint()) + QSize(frame, frame);
+  }
+};
+
+}  // namespace
+
+void LayScrolled(QDialog* dialog, QLayout* contents, QLayout* buttons) {
+  auto* scroll = new WholePageScrollArea(dialog);
+  scroll->setObjectName(QStringLiteral("Scroll"));
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  auto* page = new QWidget;
+  page->setLayout(contents);
+  scroll->setWidget(page);
+  auto* layout = new QVBoxLayout(dialog);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(scroll, 1);
+  if (buttons == nullptr) return;
+  const QMargins margins = contents->contentsMargins();
+  buttons->setContentsMargins(margins.left(), 0, margins.right(), margins.bottom());
+  layout->addLayout(buttons);
+}
+
+bool OpenInMainWindow(QDialog& dialog, std::function<void(int result)> whenDone) {
+  // Once shown, the dialog lives in a frame inside the main window and is a window no longer.
+  QWidget* mainWindow = dialog.isWindow() ? dialog.parentWidget() : dialog.window();
+  if (mainWindow == nullptr) return false;
+  // The window may have grown since the dialog was last shrunk into it.
+  dialog.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const bool opened = OpenInWindow(dialog, *mainWindow, std::nullopt, [whenDone = std::move(whenDone)](int result) {
+    if (whenDone) whenDone(result);
+  });
+  if (!opened) return false;
+  QWidget* frame = dialog.parentWidget();
+  const QSize over = frame->size() - mainWindow->size();
+  if (over.width() > 0 || over.height() > 0) {
+    dialog.setMaximumSize(dialog.width() - std::max(0, over.width()), dialog.height() - std::max(0, over.height()));
+    if (QLayout* layout = frame->layout()) layout->activate();
+  }
+  return true;
 }
 
 QLabel* NamedLabel(QWidget* parent, const char* name) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 class QHBoxLayout;
+class QLayout;
 class QLabel;
 class QPushButton;
 
@@ -47,6 +48,16 @@ QLabel* NamedLabel(QWidget* parent, const char* name);
 /// The row of "OK" (named okName, the default button, running onOk) and "キャンセル" (which
 /// rejects the dialog), at the right.
 QHBoxLayout* OkCancelRow(QDialog* dialog, const char* okName, std::function<void()> onOk);
+
+/// Lays contents on a page that scrolls, filling the dialog, with buttons (may be nullptr)
+/// under it: a dialog larger than the main window it opens in is shrunk to the window
+/// (OpenInMainWindow) and its fields scroll while its buttons stay in sight.
+void LayScrolled(QDialog* dialog, QLayout* contents, QLayout* buttons);
+
+/// Opens dialog inside the main window it was made for (its parent), centred, and returns at
+/// once; whenDone runs with the dialog's result when it closes. A dialog larger than the window
+/// is shrunk into it. False, with nothing done, when it is open already or has no main window.
+bool OpenInMainWindow(QDialog& dialog, std::function<void(int result)> whenDone = {});
 
 /// The grid of a post table: 256 rows, the number in column 0 and a name in column 1, and its
 /// own drag and drop: pressing the left button starts a drag from the row under the mouse,

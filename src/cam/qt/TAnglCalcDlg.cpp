@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "cam/TaperAngle.h"
 #include "cam/qt/CamQtSupport.h"
@@ -103,9 +104,10 @@ void TAnglCalcDlg::Button2Click() {
   accept();
 }
 
-std::optional<QString> TAnglCalcDlg::Execute() {
-  if (exec() != QDialog::Accepted) return std::nullopt;
-  return chosen_;
+void TAnglCalcDlg::Execute(std::function<void(const QString& chosen)> whenChosen) {
+  OpenInMainWindow(*this, [this, whenChosen = std::move(whenChosen)](int result) {
+    if (result == QDialog::Accepted && whenChosen) whenChosen(chosen_);
+  });
 }
 
 }  // namespace orvel

@@ -5,7 +5,7 @@
 #pragma once
 
 #include <QDialog>
-#include <optional>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -17,8 +17,9 @@ class TAnglCalcDlg : public QDialog {
  public:
   explicit TAnglCalcDlg(QWidget* parent);
 
-  /// Shows the dialog modally; the chosen result's text, or nullopt after "キャンセル".
-  std::optional<QString> Execute();
+  /// Opens the dialog inside the main window and returns at once; whenChosen runs with the
+  /// chosen result's text when one is chosen (not after "キャンセル").
+  void Execute(std::function<void(const QString& chosen)> whenChosen);
 
   QLineEdit* Edit(int i) const;
   QPushButton* Result(int i) const { return i == 0 ? button1_ : button2_; }

@@ -164,9 +164,9 @@ TCutPostDlg::TCutPostDlg(QWidget* parent) : QDialog(parent) {
   buttons->addWidget(saveAs);
   buttons->addWidget(ok);
   buttons->addWidget(cancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(tabs);
-  layout->addLayout(buttons);
+  auto* page = new QVBoxLayout;
+  page->addWidget(tabs);
+  LayScrolled(this, page, buttons);
   PullForm();
 }
 
@@ -222,11 +222,13 @@ void TCutPostDlg::LoadPost(const std::string& path) {
   if (rules_.LoadPost(path)) PullForm();
 }
 
+// The rules run their continuations only while they live, and they live as long as this dialog.
 void TCutPostDlg::CutPostEditBtnClick() {
   PushForm();
-  if (!rules_.CutPostEditBtnClick()) return;
-  PullForm();
-  exec();
+  rules_.CutPostEditBtnClick([this] {
+    PullForm();
+    OpenInMainWindow(*this);
+  });
 }
 
 void TCutPostDlg::OkBtnClick() {
@@ -236,7 +238,7 @@ void TCutPostDlg::OkBtnClick() {
 
 void TCutPostDlg::SaveAsClick() {
   PushForm();
-  if (rules_.SaveAsClick()) ShowCaption();
+  rules_.SaveAsClick([this] { ShowCaption(); });
 }
 
 }  // namespace orvel

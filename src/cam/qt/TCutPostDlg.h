@@ -29,7 +29,7 @@ class TCutPostDlg : public QDialog {
   void ClearPost(const std::string& path);
   void LoadPost(const std::string& path);
   /// The main window's "カットポスト編集" after its idle command: the open dialog, then the
-  /// editor modally when a post was loaded or made.
+  /// editor inside the main window when a post was loaded or made.
   void CutPostEditBtnClick();
 
   void PullForm();

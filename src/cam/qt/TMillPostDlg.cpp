@@ -112,10 +112,10 @@ TMillPostDlg::TMillPostDlg(QWidget* parent, TToolDlg* toolDlg, TProcDlg* procDlg
   buttons->addWidget(saveEnd);
   buttons->addWidget(close);
 
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(codes);
-  layout->addLayout(options);
-  layout->addLayout(buttons);
+  auto* page = new QVBoxLayout;
+  page->addLayout(codes);
+  page->addLayout(options);
+  LayScrolled(this, page, buttons);
   PullForm();
 }
 
@@ -174,11 +174,13 @@ void TMillPostDlg::SetDefaultPost(const std::string& path) {
   PullForm();
 }
 
+// The rules run their continuations only while they live, and they live as long as this dialog.
 void TMillPostDlg::MillPostEditBtnClick() {
   PushForm();
-  if (!rules_.MillPostEditBtnClick()) return;
-  PullForm();
-  exec();
+  rules_.MillPostEditBtnClick([this] {
+    PullForm();
+    OpenInMainWindow(*this);
+  });
 }
 
 void TMillPostDlg::SaveEndBtnClick() {
@@ -188,7 +190,7 @@ void TMillPostDlg::SaveEndBtnClick() {
 
 void TMillPostDlg::SaveAsClick() {
   PushForm();
-  if (rules_.SaveAsClick()) ShowCaption();
+  rules_.SaveAsClick([this] { ShowCaption(); });
 }
 
 void TMillPostDlg::ToolBtnClick() {

@@ -29,7 +29,7 @@ class TMillPostDlg : public QDialog {
   void ShowPostFile(const std::string& path);
   void SetDefaultPost(const std::string& path);
   /// The main window's "ミルポスト編集" after its idle command: the open dialog, then the
-  /// editor modally (not when the open dialog was cancelled).
+  /// editor inside the main window (not when the open dialog was cancelled).
   void MillPostEditBtnClick();
 
   void PullForm();

@@ -95,9 +95,10 @@ TProcDlg::TProcDlg(QWidget* parent, MillPostFile& post,
   fields->addLayout(notes);
   fields->addStretch();
   fields->addLayout(buttons);
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QHBoxLayout;
   layout->addWidget(grid_);
   layout->addLayout(fields, 1);
+  LayScrolled(this, layout, nullptr);
 }
 
 void TProcDlg::PullForm() {
@@ -150,7 +151,7 @@ void TProcDlg::FormShow(const std::string& postCaption) {
 
 void TProcDlg::Execute(const std::string& postCaption) {
   FormShow(postCaption);
-  exec();
+  OpenInMainWindow(*this);
 }
 
 void TProcDlg::StringGridSelectCell(int row, int previous) {
@@ -172,9 +173,11 @@ void TProcDlg::CloseBtnClick() {
 }
 
 void TProcDlg::DelBtnClick() {
-  if (!rules_.DelBtnClick()) return;
-  grid_->SetName(rules_.currentProcess + 1, rules_.GridName(rules_.currentProcess + 1));
-  PullForm();
+  // The rules answer only while they live, and they live as long as this dialog.
+  rules_.DelBtnClick([this](int index) {
+    grid_->SetName(index + 1, rules_.GridName(index + 1));
+    PullForm();
+  });
 }
 
 void TProcDlg::StringGridDragDrop(int startRow, int dropRow, bool ctrl) {

@@ -24,7 +24,7 @@ class TProcDlg : public QDialog {
   TProcDlg(QWidget* parent, MillPostFile& post,
            std::function<void(const std::vector<std::string>&)> sendToEditor);
 
-  /// Shows the dialog modally for the post at postCaption.
+  /// Opens the dialog inside the main window for the post at postCaption; returns at once.
   void Execute(const std::string& postCaption);
   /// Shown before exec: names, the step boxes' tool lists, process 1 current and shown.
   void FormShow(const std::string& postCaption);

@@ -118,9 +118,10 @@ TToolDlg::TToolDlg(QWidget* parent, MillPostFile& post,
   fields->addWidget(syncBox);
   fields->addStretch();
   fields->addLayout(buttons);
-  auto* layout = new QHBoxLayout(this);
+  auto* layout = new QHBoxLayout;
   layout->addWidget(grid_);
   layout->addLayout(fields, 1);
+  LayScrolled(this, layout, nullptr);
 }
 
 void TToolDlg::PullForm() {
@@ -189,7 +190,7 @@ void TToolDlg::FormShow(const std::array<std::string, kMaterialCount>& materials
 void TToolDlg::Execute(const std::array<std::string, kMaterialCount>& materials,
                        const std::string& postCaption) {
   FormShow(materials, postCaption);
-  exec();
+  OpenInMainWindow(*this);
 }
 
 void TToolDlg::RefreshName(int toolIndex) { grid_->SetName(toolIndex + 1, rules_.GridName(toolIndex + 1)); }
@@ -213,9 +214,11 @@ void TToolDlg::CloseBtnClick() {
 }
 
 void TToolDlg::DelBtnClick() {
-  if (!rules_.DelBtnClick()) return;
-  RefreshName(rules_.currentTool);
-  PullForm();
+  // The rules answer only while they live, and they live as long as this dialog.
+  rules_.DelBtnClick([this](int index) {
+    RefreshName(index);
+    PullForm();
+  });
 }
 
 void TToolDlg::CopyBtnClick() {

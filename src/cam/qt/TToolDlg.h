@@ -26,7 +26,8 @@ class TToolDlg : public QDialog {
   TToolDlg(QWidget* parent, MillPostFile& post,
            std::function<void(const std::vector<std::string>&)> sendToEditor);
 
-  /// Shows the dialog modally for the post at postCaption with these material names (CP932).
+  /// Opens the dialog inside the main window for the post at postCaption with these material
+  /// names (CP932); returns at once.
   void Execute(const std::array<std::string, kMaterialCount>& materials, const std::string& postCaption);
 
   /// Shown before exec: every row named, tool 1 current and shown, material labels copied.
