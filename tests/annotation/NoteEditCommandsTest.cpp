@@ -144,6 +144,22 @@ TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
   EXPECT_EQ(PoolText(1, 4), "NEW");
 }
 
+// The new text is the one its event brings: a value input answered later hands the step an
+// event whose text the window's last-input fields need not hold (the step read those fields,
+// and changed the note to whatever was typed last).
+TEST_F(NoteEditCommandsTest, TextChangeTakesTheTextOfItsEvent) {
+  Start(0x509);
+  headless->link.valueAnswers = {ValueInputResult::Later};
+  Pick(1);
+  ASSERT_EQ(session().step, 2);
+  session().inputTextBuffer = "STALE";
+  CommandEvent typed = EventOf(*window, kEventTyped);
+  typed.text = "NEW";
+  DispatchCommandEvent(*window, typed);
+  EXPECT_EQ(PoolText(1, 4), "NEW");
+  EXPECT_EQ(session().step, 1);
+}
+
 TEST_F(NoteEditCommandsTest, TextChangeChecksTheNewText) {
   struct Case {
     const char* name;

@@ -102,17 +102,23 @@ class ReplayUi final : public Ui {
     out_ << "  file: " << r.value_or("(cancelled)") << "\n";
     return r;
   }
-  std::optional<std::string> InputQuery(const std::string&, const std::string& prompt,
-                                        const std::string&) override {
-    out_ << "  query: " << prompt << "\n";
-    screen_.DialogShown();
-    if (texts.empty()) {
-      if (error.empty()) error = "a text query nobody answered: " + prompt;
-      return std::nullopt;
+  /// A text question takes the text answer-text queued (none: cancelled, the script's error).
+  void Ask(const Question& question, AnswerHandler then) override {
+    if (question.kind != QuestionKind::Text) {
+      Ui::Ask(question, std::move(then));
+      return;
     }
-    const std::string text = texts.front();
-    texts.pop_front();
-    return text;
+    out_ << "  query: " << question.text << "\n";
+    screen_.DialogShown();
+    QuestionAnswer a;
+    if (!texts.empty()) {
+      a.result = MsgResult::Ok;
+      a.text = texts.front();
+      texts.pop_front();
+    } else if (error.empty()) {
+      error = "a text query nobody answered: " + question.text;
+    }
+    if (then) then(a);
   }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& r) override {
     return OpenFileDialog(r);
@@ -539,8 +545,8 @@ struct PrintedPane final : ScriptHostSite {
     if (!r.empty() && error.empty()) error = "queued line " + std::to_string(line->number) + ": " + r;
     return r.empty() ? Events::Delivered : Events::None;
   }
-  void InputQuery(const std::string&, const std::string& prompt,
-                  std::function<void(std::optional<std::string>)> answer) override {
+  void AskInput(const std::string&, const std::string& prompt,
+                std::function<void(std::optional<std::string>)> answer) override {
     answer(QueuedInput(prompt));
   }
   std::optional<std::string> QueuedInput(const std::string& prompt) {
