@@ -144,18 +144,15 @@ TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
   EXPECT_EQ(PoolText(1, 4), "NEW");
 }
 
-// The new text is the one its event brings: a value input answered later hands the step an
-// event whose text the window's last-input fields need not hold (the step read those fields,
-// and changed the note to whatever was typed last).
+// The new text is the one its event brings, also from a value input answered later, after
+// other input (the step read the window's last typed text instead of its event's).
 TEST_F(NoteEditCommandsTest, TextChangeTakesTheTextOfItsEvent) {
   Start(0x509);
   headless->link.valueAnswers = {ValueInputResult::Later};
   Pick(1);
   ASSERT_EQ(session().step, 2);
-  session().inputTextBuffer = "STALE";
-  CommandEvent typed = EventOf(*window, kEventTyped);
-  typed.text = "NEW";
-  DispatchCommandEvent(*window, typed);
+  window->input().MouseMove({}, 5, 5, false);
+  window->input().ValueInputAnswered({ValueInputResult::Ok, 0, "NEW"});
   EXPECT_EQ(PoolText(1, 4), "NEW");
   EXPECT_EQ(session().step, 1);
 }
