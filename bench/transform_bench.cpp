@@ -60,10 +60,7 @@ void Typed(TChildForm& w, double x, double y) {
   DispatchCommandEvent(w, kEventTyped);
 }
 
-void Number(TChildForm& w, double v) {
-  w.session().typedValue = v;
-  DispatchCommandEvent(w, kEventTyped);
-}
+void Number(TChildForm& w, double v) { DispatchCommandEvent(w, TypedEvent(w, kEventTyped, v)); }
 
 /// The commands on a drawing of count entities; returns the rotate over the load, or -1.
 double Run(int count, const std::filesystem::path& folder) {

@@ -181,7 +181,7 @@ void ChangeNoteTextCommand(TChildForm& w, const CommandEvent& event) {
       if (!d.IsEntity(u.edited)) return RestartCommand(w);
       const bool balloon = d.Header(u.edited).Type() == kEntityBalloon;
       const int textWord = balloon ? 5 : 4;
-      const std::string& text = session.inputTextBuffer;
+      const std::string& text = event.text;
       const char* warning =
           balloon ? pagesteps::CheckedTextWarning(text, kMaxBalloonEditBytes, kBalloonEditTooLongText)
                   : pagesteps::CheckedTextWarning(text, kMaxNoteTextBytes, kNoteTooLongText);

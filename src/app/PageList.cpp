@@ -101,8 +101,7 @@ void PageListLogic::StatusBarPanelClick(int panel) {
       TheUi().Beep();
       return;
     }
-    form->session().typedValue = form->defaultValue();
-    DispatchCommandEvent(*form, kEventTyped);
+    DispatchCommandEvent(*form, TypedEvent(*form, kEventTyped, form->defaultValue()));
   } else if (panel == kPanelGrid) {
     if (form == nullptr || form->session().subModeCode != kSubModeNone) {
       TheUi().Beep();

@@ -205,20 +205,22 @@ ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
     step.error = kValueTooLargeText;
     return step;
   }
-  rs.inputTextBuffer.assign(text);
+  std::string typed(text);
   if (inputFlags & kInputText) {
     step.action = ValueInputStep::Action::Close;
+    step.answer = {ValueInputResult::Ok, 0, std::move(typed)};
     return step;
   }
-  ToHalfWidth(rs.inputTextBuffer);
-  const ParsedInput parsed = ParseInputValue(rs.inputTextBuffer, inputFlags);
+  ToHalfWidth(typed);
+  const ParsedInput parsed = ParseInputValue(typed, inputFlags);
   switch (parsed.outcome) {
     case ParseOutcome::Accepted:
-      // A number goes to TypedValue only and a pair to CursorPoint only: the other value
-      // keeps what the mouse or an earlier input left there, and a typed single value is
+      // A number goes to the answer only and a pair to CursorPoint only: the cursor point
+      // keeps what the mouse left there when a number is typed, and a typed single value is
       // never shifted by the local origin.
+      step.answer = {ValueInputResult::Ok, 0, typed};
       if (inputFlags & kInputNumber) {
-        rs.typedValue = parsed.value;
+        step.answer.value = parsed.value;
       } else {
         rs.cursorPoint = {parsed.x, parsed.y};
         if (origin.active && !(inputFlags & kInputAbsolutePair)) {
@@ -229,7 +231,6 @@ ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
       step.action = ValueInputStep::Action::Close;
       break;
     case ParseOutcome::Rewritten:
-      rs.inputTextBuffer = parsed.text;
       step.action = ValueInputStep::Action::ShowText;
       step.text = parsed.text;
       break;

@@ -14,6 +14,7 @@
 
 #include "document/DrawingRecords.h"
 #include "document/CommandSession.h"
+#include "document/MainWindowLink.h"
 #include "document/RunState.h"
 
 namespace orvel {
@@ -85,18 +86,19 @@ std::optional<double> ValueInputListChoice(std::int32_t inputFlags, int index);
 /// What the dialog does after Enter.
 struct ValueInputStep {
   enum class Action {
-    Close,     ///< accepted: close with OK; the window's session holds the result
+    Close,     ///< accepted: close with OK and answer (a typed pair is the session's cursor point)
     ShowText,  ///< the evaluated text replaces the box's text; the dialog stays open
     Stay,      ///< refused; with an error, beep and show it as the caption
   };
   Action action = Action::Stay;
   std::string text;   // ShowText: CP932
   std::string error;  // UTF-8, empty for a silent refusal
+  ValueInputAnswer answer;  // Close: Ok with the number and the text typed
 };
 
-/// Enter in the dialog with the box's text (CP932): writes InputTextBuffer, TypedValue and
-/// CursorPoint of the window's session rs as the input asks; a typed pair gets origin added unless the step asks for
-/// absolute input (0x10000).
+/// Enter in the dialog with the box's text (CP932): the number or text typed in the step's
+/// answer, a pair as the CursorPoint of the window's session rs; a typed pair gets origin added
+/// unless the step asks for absolute input (0x10000).
 ValueInputStep ValueInputEnter(std::string_view text, std::int32_t inputFlags,
                                const LocalOrigin& origin, CommandSession& rs);
 

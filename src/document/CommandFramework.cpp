@@ -201,7 +201,14 @@ void StartCommand(TChildForm& window, std::int32_t code) {
 
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind) {
   const CommandSession& s = window.session();
-  return {kind, s.cursorPoint, s.typedValue, s.inputTextBuffer, window.pickedEntity};
+  return {kind, s.cursorPoint, 0, {}, window.pickedEntity};
+}
+
+CommandEvent TypedEvent(const TChildForm& window, CommandEventKind kind, double value, std::string text) {
+  CommandEvent event = EventOf(window, kind);
+  event.value = value;
+  event.text = std::move(text);
+  return event;
 }
 
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event) {

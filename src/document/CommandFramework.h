@@ -181,11 +181,14 @@ void StartCommand(TChildForm& window, std::int32_t code);
 /// Ends a pending pick-candidate choice, counts towards the automatic backup and calls the
 /// window's command's step function with the event.
 void DispatchCommandEvent(TChildForm& window, const CommandEvent& event);
-/// The same with the event of that kind carrying the window's last input (EventOf).
+/// The same with the event of that kind at the window's cursor point (EventOf).
 void DispatchCommandEvent(TChildForm& window, CommandEventKind kind);
-/// An event of that kind carrying the window's last input: its cursor point, typed value,
-/// text and picked entity.
+/// An event of that kind at the window's cursor point with its picked entity; no value, no
+/// text.
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
+/// The same carrying what was typed (the value and the text, CP932) or the path chosen: the
+/// event of a value input or of a file dialog.
+CommandEvent TypedEvent(const TChildForm& window, CommandEventKind kind, double value, std::string text = {});
 
 /// A transparent operation's handler for its events; for the page manager and the grid
 /// dialog it only shows the dialog (the framework ends the operation afterwards).

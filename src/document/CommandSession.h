@@ -45,11 +45,10 @@ class CommandSession {
   /// The transparent operation (SubModeCode) running in this window, and its own step.
   std::int32_t subModeCode = 0;
   std::int32_t subModeStep = 0;
-  /// The last input: the cursor point (mm, snapped as the window did), the typed value, and
-  /// the text confirmed in the value-input dialog or the full path chosen in a file dialog.
+  /// The cursor point (mm, snapped as the window did, or typed as a pair). A typed value or
+  /// text, and a path chosen in a file dialog, are no part of the window: their event carries
+  /// them (TypedEvent).
   Point2 cursorPoint;
-  double typedValue = 0;
-  std::string inputTextBuffer;
   /// Counts the questions the window's steps put to the main window (StepQuestion) and the
   /// command starts, which withdraw them: a later answer belongs to the newest question only.
   std::uint32_t questionsAsked = 0;

@@ -21,6 +21,16 @@ struct ProcessInfoForm;
 /// The result of the value-input dialog, or of the symbol-file dialog (FileChosen, Cancel).
 enum class ValueInputResult { Cancel, Ok, FileChosen, Later };
 
+/// The value-input or symbol-file dialog's answer with what its event carries: on Ok the
+/// number typed (value; 0 for a pair or a text) and the text typed (CP932, half-width for a
+/// number or a pair), on FileChosen the chosen path (CP932) in text. A typed pair is the
+/// window's cursor point, where the dialog put it.
+struct ValueInputAnswer {
+  ValueInputResult result = ValueInputResult::Cancel;
+  double value = 0;
+  std::string text;
+};
+
 /// The answer to a question a step puts to the main window in a dialog: OK or cancelled at
 /// once, or Later, as the step's event kEventYes (OK) or kEventNo (StepQuestion.h).
 enum class DialogAnswer { Ok, Cancel, Later };
@@ -67,17 +77,13 @@ class MainWindowLink {
   virtual void OpenHelp() {}
   virtual bool ValueInputActive() const { return false; }
   /// The value-input dialog for form with a starting text (UTF-8: a typed character the
-  /// drawing's code page lacks is shown, and refused as typing it in the dialog is); on Ok the
-  /// typed value, point or text is in form's session, on FileChosen the chosen path is in its
-  /// InputTextBuffer.
-  virtual ValueInputResult ShowValueInput(TChildForm& form, const std::string& utf8Text) {
-    return ValueInputResult::Cancel;
-  }
+  /// drawing's code page lacks is shown, and refused as typing it in the dialog is): Ok with
+  /// the value or text typed (a typed point is form's cursor point), FileChosen with the path
+  /// of the symbol-file dialog its file button opened, Cancel or Later.
+  virtual ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& utf8Text) { return {}; }
   /// The symbol-file dialog for form, its file name starting with utf8Name (the key that
-  /// opened it): FileChosen with the path in form's InputTextBuffer, Cancel or Later.
-  virtual ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
-    return ValueInputResult::Cancel;
-  }
+  /// opened it): FileChosen with the path, Cancel or Later.
+  virtual ValueInputAnswer ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) { return {}; }
   /// Inserts a report (UTF-8, lines ended by CR LF) at the top of the information pane and
   /// rolls the pane out unless it is locked or showing.
   virtual void ShowInformation(const std::string& text) {}

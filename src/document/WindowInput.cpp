@@ -38,9 +38,11 @@ void WindowInput::SetCursor(CursorShape shape) {
 
 bool WindowInput::SubModeRunning() const { return w_.session().subModeCode != kSubModeNone; }
 
-void WindowInput::Route(CommandEventKind event) {
+void WindowInput::Route(CommandEventKind event) { Route(EventOf(w_, event)); }
+
+void WindowInput::Route(const CommandEvent& event) {
   if (w_.link().ScriptRunning()) {
-    w_.scriptEvent = event;
+    w_.scriptEvent = event.kind;
     w_.WakeScript();  // a wait for it goes on now, before the next key or click is handed out
   } else if (SubModeRunning()) {
     RunSubMode(w_, event);
@@ -311,10 +313,12 @@ void WindowInput::ValueInput(const std::string& utf8Text) {
   ValueInputAnswered(w_.link().ShowValueInput(w_, utf8Text));
 }
 
-void WindowInput::ValueInputAnswered(ValueInputResult result) {
-  switch (result) {
-    case ValueInputResult::Ok: Route(kEventTyped); break;
-    case ValueInputResult::FileChosen: DispatchCommandEvent(w_, kEventFileChosen); break;
+void WindowInput::ValueInputAnswered(const ValueInputAnswer& answer) {
+  switch (answer.result) {
+    case ValueInputResult::Ok: Route(TypedEvent(w_, kEventTyped, answer.value, answer.text)); break;
+    case ValueInputResult::FileChosen:
+      DispatchCommandEvent(w_, TypedEvent(w_, kEventFileChosen, 0, answer.text));
+      break;
     case ValueInputResult::Cancel:
     case ValueInputResult::Later: break;
   }
@@ -338,8 +342,7 @@ void WindowInput::KeyPress(unsigned char ch) {
   if (!printable) return;
   if (ch == ' ' && w_.defaultSet) {
     // Accepting the default always goes to the command, even during an operation.
-    w_.session().typedValue = w_.defaultValue();
-    DispatchCommandEvent(w_, kEventTyped);
+    DispatchCommandEvent(w_, TypedEvent(w_, kEventTyped, w_.defaultValue()));
     return;
   }
   if (w_.picker().CandidatesPending()) return;

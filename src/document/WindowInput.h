@@ -80,10 +80,10 @@ class WindowInput {
   /// (UTF-8): as the input method's processing key, it opens the value-input dialog, here
   /// holding that text. Ignored at a yes/no question, as other letters are.
   void InputMethodCommit(const std::string& utf8Text);
-  /// The value-input or symbol-file dialog closed: Ok routes event 0 (typed value),
-  /// FileChosen dispatches event 7; Cancel changes nothing. The main window calls it when it
-  /// answered Later.
-  void ValueInputAnswered(ValueInputResult result);
+  /// The value-input or symbol-file dialog closed: Ok routes event 0 carrying the value and
+  /// text typed, FileChosen dispatches event 7 carrying the path; Cancel changes nothing. The
+  /// main window calls it when it answered Later.
+  void ValueInputAnswered(const ValueInputAnswer& answer);
   /// Whether the step takes a typed number, pair or text now (the input method may compose).
   bool TakesTypedInput() const;
   void Activate();
@@ -109,6 +109,7 @@ class WindowInput {
  private:
   /// Events 0-3 go to a running script, else to a transparent operation, else to the command.
   void Route(CommandEventKind event);
+  void Route(const CommandEvent& event);
   bool SubModeRunning() const;
   void SetCursor(CursorShape shape);
   /// The cursor point of a mouse at (x, y), as the window shows it; false (nothing taken)

@@ -58,12 +58,7 @@ void Ui::Ask(const Question& q, AnswerHandler then) {
   QuestionAnswer a;
   switch (q.kind) {
     case QuestionKind::Message: a.result = MessageBox(q.text, q.caption, q.icon, q.buttons); break;
-    case QuestionKind::Text:
-      if (std::optional<std::string> text = InputQuery(q.caption, q.text, q.initialText)) {
-        a.result = MsgResult::Ok;
-        a.text = std::move(*text);
-      }
-      break;
+    case QuestionKind::Text: break;  // cancelled: no text to answer with
     case QuestionKind::OpenFile:
       if (std::optional<std::string> path = OpenFileDialog(q.file)) {
         a.result = MsgResult::Ok;

@@ -118,16 +118,9 @@ class Ui {
   /// Puts question to the user and returns at once; then runs with the answer when the user
   /// gives it. The program's Ui asks inside the main window and answers later, so that the keys
   /// typed after the answer reach what the answer left; a Ui without windows answers at once,
-  /// before Ask returns, from its own answers (MessageBox, the file dialogs, InputQuery).
+  /// before Ask returns, from its own answers (MessageBox, the file dialogs). A text question
+  /// has no such answer here: it is cancelled unless the Ui overrides Ask for it.
   virtual void Ask(const Question& question, AnswerHandler then);
-
- protected:
-  /// How a Ui without windows answers a text question at once (Ask): the text on OK, nullopt
-  /// when cancelled. A Ui without such answers cancels.
-  virtual std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                                const std::string& text) {
-    return std::nullopt;
-  }
 };
 
 /// Puts question to the program-wide Ui: the answer when it gave one at once (a Ui without

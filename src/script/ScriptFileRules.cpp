@@ -46,21 +46,47 @@ bool ScriptFileRules::Load(ScriptEditorBuffer& editor, const std::string& path) 
   return true;
 }
 
-bool ScriptFileRules::Open(ScriptEditorBuffer& editor) {
-  if (editor.Modified()) {
-    TheUi().Beep();
-    if (TheUi().MessageBox(caption_ + " 変更されていますが閉じますか？", kKorvitanCaption, MsgIcon::Question,
-                           MsgButtons::OkCancel) != MsgResult::Ok) {
-      return false;
-    }
-  }
+void ScriptFileRules::Ask(const Question& question, std::function<void(const QuestionAnswer&)> then) {
+  TheUi().Ask(question, [life = std::weak_ptr<char>(life_), then = std::move(then)](const QuestionAnswer& a) {
+    if (!life.expired()) then(a);
+  });
+}
+
+namespace {
+
+void Finish(const ScriptFileRules::Done& done, bool ok) {
+  if (done) done(ok);
+}
+
+FileDialogRequest ScriptFileRequest(const std::string& folder) {
   FileDialogRequest request;
   request.filter = kScriptFilter;
   request.defaultExtension = "pas";
-  request.initialFolder = folder_;
+  request.initialFolder = folder;
   request.preview = FilePreview::Text;
-  std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  return path && Load(editor, *path);
+  return request;
+}
+
+}  // namespace
+
+void ScriptFileRules::Open(ScriptEditorBuffer& editor, Done done) {
+  if (!editor.Modified()) {
+    AskFileToOpen(editor, std::move(done));
+    return;
+  }
+  TheUi().Beep();
+  Ask(MessageQuestion(caption_ + " 変更されていますが閉じますか？", kKorvitanCaption, MsgIcon::Question,
+                      MsgButtons::OkCancel),
+      [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+        if (!a.Accepted()) return Finish(done, false);
+        AskFileToOpen(editor, done);
+      });
+}
+
+void ScriptFileRules::AskFileToOpen(ScriptEditorBuffer& editor, Done done) {
+  Ask(FileQuestion(ScriptFileRequest(folder_), false), [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+    Finish(done, a.Accepted() && Load(editor, a.text));
+  });
 }
 
 bool ScriptFileRules::Write(ScriptEditorBuffer& editor, const std::string& path) {
@@ -73,29 +99,26 @@ bool ScriptFileRules::Write(ScriptEditorBuffer& editor, const std::string& path)
   return true;
 }
 
-bool ScriptFileRules::Save(ScriptEditorBuffer& editor) {
+void ScriptFileRules::Save(ScriptEditorBuffer& editor, Done done) {
   // An unnamed script would land as "noname.pas" in whatever folder is current: ask instead.
-  if (caption_ == kUnnamedScript) return SaveAs(editor);
-  return Write(editor, caption_);
+  if (caption_ == kUnnamedScript) return SaveAs(editor, std::move(done));
+  Finish(done, Write(editor, caption_));
 }
 
-bool ScriptFileRules::SaveAs(ScriptEditorBuffer& editor) {
-  FileDialogRequest request;
-  request.filter = kScriptFilter;
-  request.defaultExtension = "pas";
-  request.initialFolder = folder_;
+void ScriptFileRules::SaveAs(ScriptEditorBuffer& editor, Done done) {
+  FileDialogRequest request = ScriptFileRequest(folder_);
   request.fileName = caption_;
   request.confirmOverwrite = false;  // asked below with the system's own text
-  request.preview = FilePreview::Text;
-  std::optional<std::string> path = TheUi().SaveFileDialog(request);
-  if (!path) return false;
-  std::error_code ec;
-  if (std::filesystem::exists(*path, ec) &&
-      TheUi().MessageBox(*path + " 上書きしますか。", kKorvitanCaption, MsgIcon::Question, MsgButtons::OkCancel) !=
-          MsgResult::Ok) {
-    return false;
-  }
-  return Write(editor, *path);
+  Ask(FileQuestion(request, true), [this, &editor, done = std::move(done)](const QuestionAnswer& a) {
+    if (!a.Accepted()) return Finish(done, false);
+    const std::string path = a.text;
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return Finish(done, Write(editor, path));
+    Ask(MessageQuestion(path + " 上書きしますか。", kKorvitanCaption, MsgIcon::Question, MsgButtons::OkCancel),
+        [this, &editor, path, done](const QuestionAnswer& b) {
+          Finish(done, b.Accepted() && Write(editor, path));
+        });
+  });
 }
 
 }  // namespace orvel

@@ -1,12 +1,16 @@
 // What the script window does with files, without its widgets: the caption that names the
 // current file ("noname.pas" until one is loaded or saved), opening a script into the editor
 // (after asking when the text is modified), saving under the caption's name and saving under
-// a new name (asking before an existing file is replaced). Files hold CP932 text with CR LF;
+// a new name (asking before an existing file is replaced), each question answered later. Files hold CP932 text with CR LF;
 // the editor holds UTF-8. A save of the unnamed script asks for a name first.
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -32,26 +36,36 @@ std::string ScriptRunText(const std::string& utf8);
 /// text ScriptRunText gave.
 int EditorOffsetOfByte(const std::string& runText, std::size_t byteOffset);
 
+/// The file steps ask in the main window and finish with the answer, at once or later; done
+/// gets whether the file was loaded or written. The editor must live as long as the rules; an
+/// answer that comes after the rules went does nothing.
 class ScriptFileRules {
  public:
+  using Done = std::function<void(bool)>;
   /// scriptFolder: the Script folder below the program folder, where the dialogs start.
   explicit ScriptFileRules(std::string scriptFolder) : folder_(std::move(scriptFolder)) {}
+  ScriptFileRules(const ScriptFileRules&) = delete;
+  ScriptFileRules& operator=(const ScriptFileRules&) = delete;
 
   const std::string& Caption() const { return caption_; }
-  /// OpenScriptFile: true when a file was loaded.
-  bool Open(ScriptEditorBuffer& editor);
+  /// OpenScriptFile: done(true) when a file was loaded.
+  void Open(ScriptEditorBuffer& editor, Done done = {});
   /// Loads path into the editor (a script button); false with a message when it cannot.
   bool Load(ScriptEditorBuffer& editor, const std::string& path);
   /// SaveItemClick: saves under the caption's name (Save As while the script is unnamed).
-  bool Save(ScriptEditorBuffer& editor);
-  /// SaveAsItemClick: true when the text was written.
-  bool SaveAs(ScriptEditorBuffer& editor);
+  void Save(ScriptEditorBuffer& editor, Done done = {});
+  /// SaveAsItemClick: done(true) when the text was written.
+  void SaveAs(ScriptEditorBuffer& editor, Done done = {});
 
  private:
   bool Write(ScriptEditorBuffer& editor, const std::string& path);
+  void AskFileToOpen(ScriptEditorBuffer& editor, Done done);
+  /// Puts question to the user; then runs with the answer only while these rules live.
+  void Ask(const Question& question, std::function<void(const QuestionAnswer&)> then);
 
   std::string folder_;
   std::string caption_ = kUnnamedScript;
+  std::shared_ptr<char> life_ = std::make_shared<char>();
 };
 
 }  // namespace orvel

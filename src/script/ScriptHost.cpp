@@ -598,8 +598,9 @@ constexpr HostOperationEntry kDraw[] = {
 
 void ScriptHostSite::MessageBox(const std::string& text, const std::string& caption, MsgIcon icon,
                                 MsgButtons buttons, std::function<void(MsgResult)> answer) {
-  const MsgResult result = TheUi().MessageBox(text, caption, icon, buttons);
-  if (answer) answer(result);
+  TheUi().Ask(MessageQuestion(text, caption, icon, buttons), [answer = std::move(answer)](const QuestionAnswer& a) {
+    if (answer) answer(a.result);
+  });
 }
 
 void CancelAnswer(ScriptQuestion& question) {

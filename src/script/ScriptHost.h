@@ -65,12 +65,13 @@ class ScriptHostSite {
   virtual Events AwaitEvents() { return Events::None; }
   /// The input box with caption, prompt and an empty text (UTF-8): answer(text) on OK,
   /// answer(nullopt) on Cancel.
-  virtual void InputQuery(const std::string& caption, const std::string& prompt,
-                          std::function<void(std::optional<std::string>)> answer) {
+  virtual void AskInput(const std::string& caption, const std::string& prompt,
+                        std::function<void(std::optional<std::string>)> answer) {
     answer(std::nullopt);
   }
   /// A message box of the run (UTF-8): answer(the button chosen); answer may be empty when
-  /// nothing waits for it. The program's message box (TheUi), answering at once, by default.
+  /// nothing waits for it. By default the program's question (TheUi().Ask), answered at once
+  /// or later.
   virtual void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
                           std::function<void(MsgResult)> answer);
   /// The user dialog as dialog lays it out: answer(OK chosen, the model with the user's

@@ -144,9 +144,9 @@ std::uint16_t OkMsgBox(ScriptHostState& s, HostCall& c) {
 // The input box's text on OK, nullopt on Cancel; nothing (outer) while the run waits.
 std::optional<std::optional<std::string>> HostAsk(ScriptHostState& s, HostCall& c) {
   const ScriptQuestion* q = Asked(s, Kind::Text, [&] {
-    SiteOf(s).InputQuery(kScripterCaption, Utf8(c.GetString(0)),
-                         Answerer<std::optional<std::string>>(
-                             s, [](ScriptQuestion& q, std::optional<std::string> text) { q.text = std::move(text); }));
+    SiteOf(s).AskInput(kScripterCaption, Utf8(c.GetString(0)),
+                       Answerer<std::optional<std::string>>(
+                           s, [](ScriptQuestion& q, std::optional<std::string> text) { q.text = std::move(text); }));
   });
   if (!q) return std::nullopt;
   std::optional<std::string> text = q->text;

@@ -40,15 +40,9 @@ class AnnotationTest : public WindowTest {
     session().cursorPoint = {x, y};
     Event(kEventRightClick);
   }
-  void Number(double v) {
-    session().typedValue = v;
-    Event(kEventTyped);
-  }
+  void Number(double v) { DispatchCommandEvent(*window, TypedEvent(*window, kEventTyped, v)); }
   /// A confirmed text (CP932 bytes).
-  void Text(const std::string& text) {
-    session().inputTextBuffer = text;
-    Event(kEventTyped);
-  }
+  void Text(const std::string& text) { DispatchCommandEvent(*window, TypedEvent(*window, kEventTyped, 0, text)); }
   /// A click that picked entity index with the cursor at (x, y).
   void Pick(std::int32_t index, double x = 0, double y = 0) {
     session().cursorPoint = {x, y};

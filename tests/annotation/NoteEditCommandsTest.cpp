@@ -144,6 +144,19 @@ TEST_F(NoteEditCommandsTest, TextChangeShowsTheOldTextAndUndoesToIt) {
   EXPECT_EQ(PoolText(1, 4), "NEW");
 }
 
+// The new text is the one its event brings, also from a value input answered later, after
+// other input (the step read the window's last typed text instead of its event's).
+TEST_F(NoteEditCommandsTest, TextChangeTakesTheTextOfItsEvent) {
+  Start(0x509);
+  headless->link.valueAnswers = {ValueInputResult::Later};
+  Pick(1);
+  ASSERT_EQ(session().step, 2);
+  window->input().MouseMove({}, 5, 5, false);
+  window->input().ValueInputAnswered({ValueInputResult::Ok, 0, "NEW"});
+  EXPECT_EQ(PoolText(1, 4), "NEW");
+  EXPECT_EQ(session().step, 1);
+}
+
 TEST_F(NoteEditCommandsTest, TextChangeChecksTheNewText) {
   struct Case {
     const char* name;

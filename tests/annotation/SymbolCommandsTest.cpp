@@ -110,8 +110,7 @@ TEST_F(SymbolCommandsTest, APickedReferenceGivesItsNameAndAChosenFileItsPathInsi
   EXPECT_EQ(session().step, 2);
   EXPECT_EQ(symbolUnit().name, "BOLT.QMS");
   Start(0x300);
-  session().inputTextBuffer = (symbols / "Parts" / "nut.qms").string();
-  Event(kEventFileChosen);
+  DispatchCommandEvent(*window, TypedEvent(*window, kEventFileChosen, 0, (symbols / "Parts" / "nut.qms").string()));
   EXPECT_EQ(symbolUnit().name, "PARTS/NUT.QMS");
   EXPECT_EQ(session().step, 2);  // found whatever the case of the file on disk
 }

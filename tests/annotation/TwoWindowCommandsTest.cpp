@@ -44,13 +44,9 @@ class TwoWindowCommandsTest : public SymbolTest {
     Click(f, kEventEntityPicked, p);
   }
   static void TextIn(TChildForm& f, const std::string& text) {
-    f.session().inputTextBuffer = text;
-    DispatchCommandEvent(f, kEventTyped);
+    DispatchCommandEvent(f, TypedEvent(f, kEventTyped, 0, text));
   }
-  static void NumberIn(TChildForm& f, double v) {
-    f.session().typedValue = v;
-    DispatchCommandEvent(f, kEventTyped);
-  }
+  static void NumberIn(TChildForm& f, double v) { DispatchCommandEvent(f, TypedEvent(f, kEventTyped, v)); }
 
   static std::int32_t Last(const TChildForm& f) { return f.drawing().Count() - 1; }
   static const EntityGeometry& LastGeometry(TChildForm& f) {

@@ -403,7 +403,6 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
   for (const Case& c : cases) {
     Settings.NonSymbolDialog = c.throughValueInput;
     g_received.clear();
-    window->Form().session().inputTextBuffer = "before";
     const std::size_t dialogs = ui.FileDialogs().size();
     ui.QueueFile(c.chosen);
     QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
@@ -424,7 +423,6 @@ TEST_F(DrawingWindowQt, TheSymbolFileDialogSendsAnEventOnlyForAChosenFile) {
       EXPECT_EQ(g_received[0].text, *c.chosen) << c.name;
     } else {
       EXPECT_TRUE(g_received.empty()) << c.name;
-      EXPECT_EQ(window->Form().session().inputTextBuffer, "before") << c.name;
     }
   }
   EXPECT_EQ(ui.PendingAnswers(), 0u);

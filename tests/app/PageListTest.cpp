@@ -96,8 +96,9 @@ TEST_F(PageListTest, StatusPanel1EqualsTypingItsDefault) {
   ASSERT_TRUE(window->defaultSet);
   ASSERT_EQ(ui.StatusText(kPanelDefault), "10");
   RecordedSteps::Log().clear();
+  RecordedSteps::Values().clear();
   logic.StatusBarPanelClick(kPanelDefault);
-  EXPECT_DOUBLE_EQ(window->session().typedValue, 10);
+  EXPECT_EQ(RecordedSteps::Values(), std::vector<double>{10});
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(RecordedSteps::Log()[0], (std::pair<std::int32_t, int>{0x001, kEventTyped}));
 }
@@ -110,10 +111,8 @@ TEST_F(PageListTest, StatusPanel1WithoutADefaultOnlyBeeps) {
   ShowDefaultValue(*window, false, 0);  // the step withdrew its default
   ASSERT_EQ(ui.StatusText(kPanelDefault), "");
   RecordedSteps::Log().clear();
-  window->session().typedValue = 3;
   logic.StatusBarPanelClick(kPanelDefault);
   EXPECT_TRUE(RecordedSteps::Log().empty());
-  EXPECT_DOUBLE_EQ(window->session().typedValue, 3);
   EXPECT_EQ(ui.Beeps(), 1);
 }
 

@@ -120,9 +120,15 @@ struct RecordedSteps {
     static std::vector<std::pair<std::int32_t, int>> log;
     return log;
   }
+  /// The value each event carried, in order.
+  static std::vector<double>& Values() {
+    static std::vector<double> values;
+    return values;
+  }
   static void Step(TChildForm& w, const CommandEvent& event) {
     CommandSession& s = w.session();
     Log().push_back({s.commandCode, event.kind});
+    Values().push_back(event.value);
     if (s.step == 0) {
       SetPrompt(w, "test");
       SetInputFlags(w, kInputNumber);

@@ -182,9 +182,9 @@ TEST_F(PagesQt, StatusPanel1ClickEqualsTypingItsDefault) {
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(ui.StatusText(kPanelDefault), "10");  // what the panel shows
   RecordedSteps::Log().clear();
-  f.session().typedValue = 0;
+  RecordedSteps::Values().clear();
   panel->click();
-  EXPECT_DOUBLE_EQ(f.session().typedValue, 10);
+  EXPECT_EQ(RecordedSteps::Values(), std::vector<double>{10});
   ASSERT_EQ(RecordedSteps::Log().size(), 1u);
   EXPECT_EQ(RecordedSteps::Log()[0].second, kEventTyped);
 }
@@ -246,7 +246,7 @@ TEST_F(PagesQt, ValueInputAnswersTheCurrentStep) {
   EXPECT_FALSE(outcome.has_value());
   w->InputDlg()->ComboBoxEnter();
   ASSERT_EQ(outcome, TInputDlg::kOk);
-  EXPECT_DOUBLE_EQ(f.session().typedValue, 12);
+  EXPECT_DOUBLE_EQ(w->InputDlg()->Answer().value, 12);
   // A refusal beeps, shows its message as the caption and keeps the dialog open.
   outcome.reset();
   ASSERT_TRUE(w->OpenValueInput(f, "", done, nullptr));

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "../document/RecordingUi.h"
 #include "../support/ScopedSettings.h"
 #include "FakeShell.h"
 #include "PagesFixture.h"
@@ -110,6 +111,7 @@ TEST_F(ScriptPageQt, RunAndWindowKeysActOnlyOnTheScriptPageWithADrawingWindow) {
   w->Pager()->setCurrentIndex(kScriptPage);
   QTimer::singleShot(0, page->Dialog(), [&] { shown = page->Dialog()->isVisible(); page->Dialog()->reject(); });
   Trigger("AcScriptWindow");
+  QApplication::processEvents();  // it opened inside the main window and returned at once
   EXPECT_TRUE(shown);
   SetScript("");
   Trigger("AcScriptRun");
@@ -208,6 +210,65 @@ TEST_F(ScriptPageQt, ScriptButtonsCheckTheirPathAndAskBeforeDiscardingAnEdit) {
   EXPECT_TRUE(RunEnded());
   EXPECT_FALSE(page->Dialog()->EditorModified());
   EXPECT_EQ(f.drawing().Count(), 1) << "loaded and run";
+}
+
+// The script window opens inside the main window, within it also when the main window is
+// smaller than the script window (its editor scrolls), and Enter there is a new line of the
+// script, not a button; the rest of the main window takes no input until it closes.
+TEST_F(ScriptPageQt, TheScriptWindowOpensInsideTheMainWindowAndFitsIt) {
+  OpenWindow();
+  w->Pager()->setCurrentIndex(kScriptPage);
+  for (const QSize size : {QSize(1024, 768), QSize(560, 420)}) {
+    SCOPED_TRACE(size.width());
+    form->resize(size);
+    QApplication::processEvents();
+    Trigger("AcScriptWindow");
+    ASSERT_EQ(InWindowDialogShown(), page->Dialog());
+    QWidget* frame = page->Dialog()->parentWidget();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->parentWidget(), form.get());
+    EXPECT_TRUE(form->rect().contains(frame->geometry())) << "frame " << frame->width() << "x" << frame->height()
+                                                          << " in " << form->width() << "x" << form->height();
+    QPlainTextEdit* editor = page->Dialog()->Editor();
+    editor->setFocus();
+    editor->setPlainText(QStringLiteral("begin"));
+    editor->moveCursor(QTextCursor::End);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(editor->document()->blockCount(), 2) << "Enter is a new line";
+    EXPECT_TRUE(page->Dialog()->isVisible());
+    page->Dialog()->reject();
+    EXPECT_EQ(InWindowDialogShown(), nullptr);
+    EXPECT_FALSE(page->Dialog()->isVisible());
+  }
+}
+
+// A script button over an edited script asks before discarding the edit; the answer, given
+// after other events, loads and runs the button's script (OK) or keeps the edit (Cancel).
+TEST_F(ScriptPageQt, AScriptButtonsDiscardQuestionAnsweredLater) {
+  TChildForm& f = OpenWindow();
+  w->Pager()->setCurrentIndex(kScriptPage);
+  std::vector<ScriptButton> buttons(1);
+  buttons[0].path = WriteScript("LINE.PAS", "begin Line(0, 0, 10, 0); end.");
+  page->SetButtons(buttons);
+  test::RecordingUi later;
+  later.answerLater = true;
+  for (const MsgResult answer : {MsgResult::Cancel, MsgResult::Ok}) {
+    SCOPED_TRACE(static_cast<int>(answer));
+    SetScript("begin end.");
+    page->Dialog()->Editor()->document()->setModified(true);
+    page->ScriptSelectorSelect(0);
+    ASSERT_EQ(later.pending.size(), 1u);
+    EXPECT_EQ(later.pending.front().first.text, "ファイルが編集されていますが、破棄しますか。");
+    EXPECT_EQ(later.pending.front().first.caption, " Korvitan System Message");
+    EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::OkCancel);
+    QApplication::processEvents();
+    EXPECT_EQ(page->Dialog()->Editor()->toPlainText(), QStringLiteral("begin end.")) << "nothing before the answer";
+    EXPECT_FALSE(page->ScriptRunning());
+    later.AnswerPending(answer);
+    EXPECT_TRUE(RunEnded());
+  }
+  EXPECT_FALSE(page->Dialog()->EditorModified());
+  EXPECT_EQ(f.drawing().Count(), 1) << "loaded and run once, on OK";
 }
 
 // Every key typed while the script asks is handed out in its turn to the box that asks then:

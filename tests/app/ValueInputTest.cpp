@@ -131,10 +131,12 @@ TEST_F(ValueInputEnterTest, EvaluatedNumberIsShownThenConfirmed) {
   ValueInputStep s = ValueInputEnter("d10+2", kNumber, origin, rs);
   ASSERT_EQ(s.action, ValueInputStep::Action::ShowText);
   EXPECT_EQ(s.text, "12.0000000000");
-  EXPECT_EQ(rs.inputTextBuffer, "12.0000000000");
+  EXPECT_EQ(s.answer.result, ValueInputResult::Cancel) << "no answer while the dialog stays";
   s = ValueInputEnter(s.text, kNumber, origin, rs);
   ASSERT_EQ(s.action, ValueInputStep::Action::Close);
-  EXPECT_DOUBLE_EQ(rs.typedValue, 12);  // not halved again
+  EXPECT_EQ(s.answer.result, ValueInputResult::Ok);
+  EXPECT_DOUBLE_EQ(s.answer.value, 12);  // not halved again
+  EXPECT_EQ(s.answer.text, "12.0000000000");
 }
 
 TEST_F(ValueInputEnterTest, LocalOriginIsAddedUnlessAbsolute) {
@@ -148,9 +150,9 @@ TEST_F(ValueInputEnterTest, LocalOriginIsAddedUnlessAbsolute) {
   EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 10);
 }
 
-// Each kind of input writes its own global only: a number leaves the cursor point where the
-// mouse left it (and is never shifted by the local origin), a pair leaves the typed value.
-TEST_F(ValueInputEnterTest, EachKindWritesOnlyItsOwnGlobal) {
+// A number is the answer's only and leaves the cursor point where the mouse left it (and is
+// never shifted by the local origin); a pair is the cursor point and answers no number.
+TEST_F(ValueInputEnterTest, EachKindWritesOnlyItsOwnPlace) {
   origin = {true, 5, 5};
   struct Case {
     const char* text;
@@ -161,35 +163,37 @@ TEST_F(ValueInputEnterTest, EachKindWritesOnlyItsOwnGlobal) {
   const Case cases[] = {
       {"7", kNumber, 7, 1, 2},
       {"d8", kNumber | kPair, 4, 1, 2},  // the number wins when both are asked
-      {"10,20", kPair, 3, 15, 25},
-      {"10,20", kPair | kInputAbsolutePair, 3, 10, 20},
+      {"10,20", kPair, 0, 15, 25},
+      {"10,20", kPair | kInputAbsolutePair, 0, 10, 20},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    rs.typedValue = 3;
     rs.cursorPoint = {1, 2};
-    ASSERT_EQ(ValueInputEnter(c.text, c.flags, origin, rs).action, ValueInputStep::Action::Close);
-    EXPECT_DOUBLE_EQ(rs.typedValue, c.typedValue);
+    const ValueInputStep s = ValueInputEnter(c.text, c.flags, origin, rs);
+    ASSERT_EQ(s.action, ValueInputStep::Action::Close);
+    EXPECT_DOUBLE_EQ(s.answer.value, c.typedValue);
     EXPECT_DOUBLE_EQ(rs.cursorPoint.x, c.x);
     EXPECT_DOUBLE_EQ(rs.cursorPoint.y, c.y);
   }
 }
 
 TEST_F(ValueInputEnterTest, FullWidthPairIsAccepted) {
-  ASSERT_EQ(ValueInputEnter(Utf8ToCp932("１０，２０"), kPair, origin, rs).action, ValueInputStep::Action::Close);
+  const ValueInputStep s = ValueInputEnter(Utf8ToCp932("１０，２０"), kPair, origin, rs);
+  ASSERT_EQ(s.action, ValueInputStep::Action::Close);
   EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 10);
   EXPECT_DOUBLE_EQ(rs.cursorPoint.y, 20);
-  EXPECT_EQ(rs.inputTextBuffer, "10,20");
+  EXPECT_EQ(s.answer.text, "10,20");
 }
 
 TEST_F(ValueInputEnterTest, TextStaysAsTyped) {
   const std::string text = Utf8ToCp932("Ｍ１０　タップ");
-  ASSERT_EQ(ValueInputEnter(text, kInputText, origin, rs).action, ValueInputStep::Action::Close);
-  EXPECT_EQ(rs.inputTextBuffer, text);
+  const ValueInputStep s = ValueInputEnter(text, kInputText, origin, rs);
+  ASSERT_EQ(s.action, ValueInputStep::Action::Close);
+  EXPECT_EQ(s.answer.text, text);
 }
 
 // Typed text is stored as CP932 bytes; a character CP932 cannot hold is refused with a
-// message and leaves the buffer as it was (it used to be stored as '?').
+// message and answers nothing (it used to be stored as '?').
 TEST_F(ValueInputEnterTest, DesktopTextIsStoredAsCp932OrRefused) {
   struct Case {
     const char* utf8;
@@ -203,25 +207,26 @@ TEST_F(ValueInputEnterTest, DesktopTextIsStoredAsCp932OrRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
-    rs.inputTextBuffer = "before";
     const ValueInputStep s = ValueInputEnterUtf8(c.utf8, kInputText, origin, rs);
     if (c.stored.empty()) {
       EXPECT_EQ(s.action, ValueInputStep::Action::Stay);
       EXPECT_EQ(s.error, kUnconvertibleText);
-      EXPECT_EQ(rs.inputTextBuffer, "before");
+      EXPECT_EQ(s.answer.result, ValueInputResult::Cancel);
     } else {
       EXPECT_EQ(s.action, ValueInputStep::Action::Close);
-      EXPECT_EQ(rs.inputTextBuffer, c.stored);
+      EXPECT_EQ(s.answer.text, c.stored);
     }
   }
 }
 
-TEST_F(ValueInputEnterTest, RefusalKeepsTheGlobalsAndNamesTheFault) {
-  rs.typedValue = 3;
-  const ValueInputStep s = ValueInputEnter("100000.1", kNumber, origin, rs);
+TEST_F(ValueInputEnterTest, RefusalAnswersNothingAndNamesTheFault) {
+  rs.cursorPoint = {1, 2};
+  const ValueInputStep s = ValueInputEnter("100000.1,1", kPair, origin, rs);
   EXPECT_EQ(s.action, ValueInputStep::Action::Stay);
   EXPECT_EQ(s.error, kValueTooLargeText);
-  EXPECT_DOUBLE_EQ(rs.typedValue, 3);
+  EXPECT_EQ(s.answer.result, ValueInputResult::Cancel);
+  EXPECT_DOUBLE_EQ(rs.cursorPoint.x, 1);
+  EXPECT_EQ(ValueInputEnter("100000.1", kNumber, origin, rs).answer.result, ValueInputResult::Cancel);
   EXPECT_EQ(ValueInputEnter(std::string(kMaxInputTextLength + 1, 'a'), kInputText, origin, rs).error,
             kValueTooLargeText);
 }

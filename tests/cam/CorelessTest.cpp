@@ -18,10 +18,7 @@ class Coreless : public CutRunTest {
  protected:
   void Values(double hole, double step, double finish) {
     StartCommand(*w, kCutCoreless);
-    for (double v : {hole, step, finish}) {
-      w->session().typedValue = v;
-      DispatchCommandEvent(*w, kEventTyped);
-    }
+    for (double v : {hole, step, finish}) DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, v));
   }
   /// The radii of the journal's whole circles, in order.
   static std::vector<double> PassRadii(int& ccw) {
@@ -92,13 +89,9 @@ TEST_F(Coreless, ValuesOutOfRangeAreRefused) {
   for (const Case& c : cases) {
     StartCommand(*w, kCutCoreless);
     const double good[] = {3, 0.5, 0.1};
-    for (int s = 0; s < c.step; ++s) {
-      w->session().typedValue = good[s];
-      DispatchCommandEvent(*w, kEventTyped);
-    }
+    for (int s = 0; s < c.step; ++s) DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, good[s]));
     const int step = w->session().step;
-    w->session().typedValue = c.value;
-    DispatchCommandEvent(*w, kEventTyped);
+    DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, c.value));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().text, c.message);
     EXPECT_EQ(w->session().step, step);

@@ -17,14 +17,8 @@ class MillHoleTest : public MillRunTest {
     SetUpDrill();
     StartRun();
   }
-  void TypeText(const std::string& text) {
-    w->session().inputTextBuffer = text;
-    DispatchCommandEvent(*w, kEventTyped);
-  }
-  void TypeValue(double v) {
-    w->session().typedValue = v;
-    DispatchCommandEvent(*w, kEventTyped);
-  }
+  void TypeText(const std::string& text) { DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, 0, text)); }
+  void TypeValue(double v) { DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, v)); }
   /// Process and depth given and confirmed: the command waits for holes.
   void Ready(std::int32_t code, const std::string& name = "dr5", double depth = 10) {
     StartCommand(*w, code);

@@ -76,10 +76,7 @@ class MillPathTest : public MillRunTest {
     run.CurrentX = run.OriginX;
     run.CurrentY = run.OriginY;
   }
-  void Typed(double v) {
-    w->session().typedValue = v;
-    DispatchCommandEvent(*w, kEventTyped);
-  }
+  void Typed(double v) { DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, v)); }
   /// Starts code with the tool number and the depth typed; the dialog takes its proposals.
   void Begin(int code, double tool = 1, double depth = 5) {
     w->ZoomExtents();

@@ -114,14 +114,13 @@ TEST_F(TwoWindows, ARememberedValueIsTheWindowsOwn) {
 
 // A step takes the input its event carries, not what the window took last: an event built with
 // its own point or value (as a script or a transparent operation hands one on) places the
-// point, the line and the circle there, whatever the window's cursor point and typed value say.
+// point, the line and the circle there, whatever the window's cursor point says.
 using EventInput = CommandTest;
 
 TEST_F(EventInput, AStepReadsTheInputItsEventCarries) {
   auto dispatch = [this](CommandEventKind kind, Point2 p, double value = 0) {
     // The window's last input says otherwise.
     w->session().cursorPoint = {99, 99};
-    w->session().typedValue = 99;
     CommandEvent event;
     event.kind = kind;
     event.point = p;

@@ -33,8 +33,7 @@ class CommandTest : public WindowTest {
     DispatchCommandEvent(*w, kind);
   }
   void Number(double v) {
-    w->session().typedValue = v;
-    DispatchCommandEvent(*w, kEventTyped);
+    DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, v));
   }
   /// An entity click at (x, y) that picked entity i.
   void Pick(std::int32_t i, double x, double y) {

@@ -34,8 +34,7 @@ class EditingCommandTest : public ContourWindowTest {
   }
   /// A typed number as the value input delivers it.
   void Number(double v) {
-    w->session().typedValue = v;
-    DispatchCommandEvent(*w, kEventTyped);
+    DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, v));
   }
   /// Indices of the entities that are not erased, from `from` on.
   std::vector<std::int32_t> Live(std::int32_t from = 0) {

@@ -25,8 +25,7 @@ class TitleFrameCommands : public test::EditingCommandTest {
     Settings.TitleFolder = titles.string();
   }
   void TypeName(const std::string& utf8) {
-    w->session().inputTextBuffer = Utf8ToCp932(utf8);
-    DispatchCommandEvent(*w, kEventTyped);
+    DispatchCommandEvent(*w, TypedEvent(*w, kEventTyped, 0, Utf8ToCp932(utf8)));
   }
   std::vector<std::uint8_t> Bytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);

@@ -73,29 +73,28 @@ struct ScriptedLink : MainWindowLink {
   void StopScript() override { ++scriptStops; }
   void OpenHelp() override { ++helps; }
   bool ValueInputActive() const override { return valueDialogActive; }
-  /// Answers with the front of valueAnswers (Cancel when empty); an Ok answer stores
-  /// typedValue as the window's typed number and typedText, when set, as its typed text.
-  ValueInputResult ShowValueInput(TChildForm& form, const std::string& text) override {
+  /// Answers with the front of valueAnswers (Cancel when empty); an Ok answer carries
+  /// typedValue as the typed number and typedText as the typed text.
+  ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& text) override {
     valueTexts.push_back(text);
-    if (valueAnswers.empty()) return ValueInputResult::Cancel;
+    if (valueAnswers.empty()) return {};
     const ValueInputResult r = valueAnswers.front();
     valueAnswers.pop_front();
-    if (r == ValueInputResult::Ok) {
-      form.session().typedValue = typedValue;
-      if (typedText) form.session().inputTextBuffer = *typedText;
-    }
-    return r;
+    if (r == ValueInputResult::Ok) return {r, typedValue, typedText.value_or(std::string())};
+    return {r};
   }
-  ValueInputResult ChooseSymbolFile(TChildForm&, const std::string& name) override {
+  ValueInputAnswer ChooseSymbolFile(TChildForm&, const std::string& name) override {
     ++symbolDialogs;
     symbolNames.push_back(name);
-    return symbolChosen ? ValueInputResult::FileChosen : ValueInputResult::Cancel;
+    if (!symbolChosen) return {};
+    return {ValueInputResult::FileChosen, 0, symbolPath};
   }
 
   std::vector<int> viewTools;
   std::vector<bool> originTool;
   int toolSelectorClears = 0, pageLists = 0, scriptStops = 0, helps = 0, symbolDialogs = 0;
   bool camButton = false, scriptRunning = false, valueDialogActive = false, symbolChosen = false;
+  std::string symbolPath;  // the path a chosen symbol file answers with
   std::deque<ValueInputResult> valueAnswers;
   double typedValue = 0;
   std::optional<std::string> typedText;
@@ -167,6 +166,7 @@ struct RecordingCommand {
   std::vector<int> events;
   std::vector<Point2> cursors;
   std::vector<double> typed;
+  std::vector<std::string> texts;
 
   static RecordingCommand*& Current() {
     static RecordingCommand* current = nullptr;
@@ -185,6 +185,7 @@ struct RecordingCommand {
     c.events.push_back(event.kind);
     c.cursors.push_back(event.point);
     c.typed.push_back(event.value);
+    c.texts.push_back(event.text);
   }
   RecordingCommand() {
     Current() = this;

@@ -60,8 +60,29 @@ class RecordingUi final : public Ui {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override {
     return FileAnswer(request, "save");
   }
-  /// Answers with the front of texts (nullopt: Cancel); unexpected when none is queued.
-  std::optional<std::string> InputQuery(const std::string&, const std::string& prompt, const std::string&) override {
+  void SetBusyCursor(bool) override {}
+  /// With answerLater the questions wait in pending, as the program's in-window questions wait
+  /// for the user, until AnswerPending answers the first; else they are answered at once from
+  /// the queues.
+  void Ask(const Question& question, AnswerHandler then) override {
+    if (answerLater) {
+      pending.push_back({question, std::move(then)});
+      return;
+    }
+    if (question.kind == QuestionKind::Text) {
+      QuestionAnswer a;
+      if (std::optional<std::string> text = TextAnswer(question.text)) {
+        a.result = MsgResult::Ok;
+        a.text = std::move(*text);
+      }
+      if (then) then(a);
+      return;
+    }
+    Ui::Ask(question, std::move(then));
+  }
+  /// Answers a text question with the front of texts (nullopt: Cancel); unexpected when none
+  /// is queued.
+  std::optional<std::string> TextAnswer(const std::string& prompt) {
     queries.push_back(prompt);
     if (texts.empty()) {
       ADD_FAILURE() << "unexpected text query: " << prompt;
@@ -70,17 +91,6 @@ class RecordingUi final : public Ui {
     auto text = texts.front();
     texts.pop_front();
     return text;
-  }
-  void SetBusyCursor(bool) override {}
-  /// With answerLater the questions wait in pending, as the program's in-window questions wait
-  /// for the user, until AnswerPending answers the first; else they are answered at once from
-  /// the queues.
-  void Ask(const Question& question, AnswerHandler then) override {
-    if (!answerLater) {
-      Ui::Ask(question, std::move(then));
-      return;
-    }
-    pending.push_back({question, std::move(then)});
   }
   void AnswerPending(MsgResult result, const std::string& text = {}) {
     ASSERT_FALSE(pending.empty()) << "no question waits";

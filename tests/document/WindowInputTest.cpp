@@ -612,21 +612,25 @@ TEST_F(WindowInputTest, AYesNoQuestionIgnoresTextAndTheKanjiKey) {
 }
 
 // A value input the main window answers later reaches the step when it closes: OK as the
-// typed value, a chosen file as event 7; a cancelled one sends nothing.
+// typed value and text its event carries, a chosen file as event 7 carrying the path; a
+// cancelled one sends nothing. What was typed is the event's alone: the events after it carry
+// none of it (the window kept the last typed value and text, and every later event carried
+// them as if typed again).
 TEST_F(WindowInputTest, ALaterValueInputAnswerReachesTheStepWhenItCloses) {
-  SetInputFlags(*window, kInputNumber);
+  SetInputFlags(*window, kInputNumber | kInputRightClick);
   link().valueAnswers = {ValueInputResult::Later, ValueInputResult::Later, ValueInputResult::Later};
   input().KeyPress('5');
   EXPECT_TRUE(dispatched().empty());
-  window->session().typedValue = 5;
-  input().ValueInputAnswered(ValueInputResult::Ok);
+  input().ValueInputAnswered({ValueInputResult::Ok, 5, "5"});
   input().KeyPress('6');
-  input().ValueInputAnswered(ValueInputResult::Cancel);
+  input().ValueInputAnswered({ValueInputResult::Cancel, 6, "6"});
   input().KeyPress('7');
-  input().ValueInputAnswered(ValueInputResult::FileChosen);
+  input().ValueInputAnswered({ValueInputResult::FileChosen, 0, "C:\\SYMBOL\\A.QMS"});
+  input().MouseDown(MouseButton::Right, kNone, 10, 10);
   EXPECT_EQ(link().valueTexts, (std::vector<std::string>{"5", "6", "7"}));
-  EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFileChosen}));
-  EXPECT_EQ(command.typed.front(), 5);
+  EXPECT_EQ(dispatched(), (std::vector<int>{kEventTyped, kEventFileChosen, kEventRightClick}));
+  EXPECT_EQ(command.typed, (std::vector<double>{5, 0, 0}));
+  EXPECT_EQ(command.texts, (std::vector<std::string>{"5", "C:\\SYMBOL\\A.QMS", ""}));
 }
 
 // Activation is skipped only for the very window deactivated last: a new window that takes

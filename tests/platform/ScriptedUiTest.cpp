@@ -62,5 +62,46 @@ TEST(ScriptedUi, UnexpectedQuestionsThrowNamingTheText) {
   EXPECT_EQ(ui.MessageBox("info", "c", MsgIcon::None, MsgButtons::Ok), MsgResult::Ok);
 }
 
+// A text question is answered before Ask returns, from the queued texts in order (nullopt: the
+// user cancelled); one nobody answered throws naming its prompt. A Ui that only knows the base
+// answers would cancel every text question.
+TEST(ScriptedUi, AnswersTextQuestionsAtOnceFromTheQueuedTexts) {
+  ScriptedUi ui;
+  ui.QueueText("12.5");
+  ui.QueueText(std::nullopt);
+  ui.QueueText("");
+  struct Case {
+    const char* prompt;
+    MsgResult result;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"工具径:", MsgResult::Ok, "12.5"},
+      {"名前:", MsgResult::Cancel, ""},
+      {"空:", MsgResult::Ok, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    Question q;
+    q.kind = QuestionKind::Text;
+    q.text = c.prompt;
+    std::optional<QuestionAnswer> got;
+    ui.Ask(q, [&](const QuestionAnswer& a) { got = a; });
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(got->result, c.result);
+    EXPECT_EQ(got->text, c.text);
+  }
+  EXPECT_EQ(ui.Queries(), (std::vector<std::string>{"工具径:", "名前:", "空:"}));
+  Question unanswered;
+  unanswered.kind = QuestionKind::Text;
+  unanswered.text = "深さ:";
+  try {
+    ui.Ask(unanswered, [](const QuestionAnswer&) { FAIL() << "answered without a text"; });
+    FAIL() << "no exception";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("深さ:"), std::string::npos);
+  }
+}
+
 }  // namespace scripted_ui_test
 }  // namespace orvel

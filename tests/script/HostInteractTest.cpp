@@ -28,8 +28,8 @@ struct TestSite final : ScriptHostSite {
     next();
     return Events::Delivered;
   }
-  void InputQuery(const std::string& caption, const std::string& prompt,
-                  std::function<void(std::optional<std::string>)> answer) override {
+  void AskInput(const std::string& caption, const std::string& prompt,
+                std::function<void(std::optional<std::string>)> answer) override {
     prompts.push_back(prompt);
     if (inputs.empty()) return answer(std::nullopt);
     std::optional<std::string> r = inputs.front();

@@ -309,8 +309,8 @@ TEST_F(HostNumbersTest, ARotationTooLargeForTheDrawingIsRefusedWhereItWouldStore
 
 TEST_F(HostNumbersTest, InputFloatRefusesTextsThatAreNoNumber) {
   struct Site : Pane {
-    void InputQuery(const std::string&, const std::string&,
-                    std::function<void(std::optional<std::string>)> answer) override {
+    void AskInput(const std::string&, const std::string&,
+                  std::function<void(std::optional<std::string>)> answer) override {
       answer(text);
     }
     std::string text;

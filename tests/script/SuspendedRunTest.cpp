@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "../document/ContourFixture.h"
+#include "../document/RecordingUi.h"
 #include "document/EntityRecords.h"
 #include "script/ScriptRunControl.h"
 
@@ -24,8 +25,8 @@ struct LaterSite final : ScriptHostSite {
     ++waits;
     return Events::Later;
   }
-  void InputQuery(const std::string&, const std::string& prompt,
-                  std::function<void(std::optional<std::string>)> answer) override {
+  void AskInput(const std::string&, const std::string& prompt,
+                std::function<void(std::optional<std::string>)> answer) override {
     prompts.push_back(prompt);
     text = std::move(answer);
   }
@@ -170,6 +171,55 @@ TEST_F(SuspendedRunTest, BoxesAndTheUserDialogWaitForTheirAnswers) {
   std::exchange(site.userDialog, nullptr)(true, entries);
   EXPECT_EQ(site.lines, (std::vector<std::string>{"cancel", "seen", "typed"}));
   EXPECT_EQ(runner->StatusText(), " 正常終了");
+}
+
+// A site without boxes of its own asks the run's box as the program's question: the answer,
+// at once or given after other events, reaches the script as the box's button did (the box
+// used to be a synchronous message box that held the program until it closed).
+TEST_F(SuspendedRunTest, TheDefaultSitesBoxIsAQuestionAnsweredAtOnceOrLater) {
+  struct BoxlessSite final : ScriptHostSite {
+    void AppendEditorLine(const std::string& line) override { lines.push_back(line); }
+    std::vector<std::string> lines;
+  };
+  struct Case {
+    const char* name;
+    bool later;
+    MsgResult answer;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"OK at once", false, MsgResult::Ok, "ok"},
+      {"Cancel at once", false, MsgResult::Cancel, "cancel"},
+      {"OK later", true, MsgResult::Ok, "ok"},
+      {"Cancel later", true, MsgResult::Cancel, "cancel"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RecordingUi ui;
+    ui.answerLater = c.later;
+    if (!c.later) ui.answers.push_back(c.answer);
+    BoxlessSite boxless;
+    ScriptRunHooks hooks{[this] { return window; }, [](const std::function<void()>&) { return false; }, {}, {}};
+    hooks.pumpIntervalMs = 0;
+    ScriptRunner run(std::move(hooks), &boxless);
+    ASSERT_TRUE(run.ExecuteScript("begin if MsgBox('go?') then Writeln('ok') else Writeln('cancel'); end."));
+    if (c.later) {
+      ASSERT_EQ(ui.pending.size(), 1u);
+      EXPECT_EQ(ui.pending.front().first.text, "go?");
+      EXPECT_EQ(ui.pending.front().first.buttons, MsgButtons::OkCancel);
+      EXPECT_TRUE(run.Waiting());
+      EXPECT_TRUE(boxless.lines.empty());
+      Click(10, 10);  // the drawing takes its click meanwhile; the run still waits
+      EXPECT_TRUE(run.Waiting());
+      ui.AnswerPending(c.answer);
+    } else {
+      ASSERT_EQ(ui.messages.size(), 1u);
+      EXPECT_EQ(ui.messages[0].text, "go?");
+    }
+    EXPECT_EQ(boxless.lines, std::vector<std::string>{c.line});
+    EXPECT_FALSE(run.ScriptRunning());
+    EXPECT_EQ(run.StatusText(), " 正常終了");
+  }
 }
 
 TEST_F(SuspendedRunTest, APickWaitGoesOnWithTheDrawingWindowsEvent) {

@@ -102,17 +102,23 @@ class ReplayUi final : public Ui {
     out_ << "  file: " << r.value_or("(cancelled)") << "\n";
     return r;
   }
-  std::optional<std::string> InputQuery(const std::string&, const std::string& prompt,
-                                        const std::string&) override {
-    out_ << "  query: " << prompt << "\n";
-    screen_.DialogShown();
-    if (texts.empty()) {
-      if (error.empty()) error = "a text query nobody answered: " + prompt;
-      return std::nullopt;
+  /// A text question takes the text answer-text queued (none: cancelled, the script's error).
+  void Ask(const Question& question, AnswerHandler then) override {
+    if (question.kind != QuestionKind::Text) {
+      Ui::Ask(question, std::move(then));
+      return;
     }
-    const std::string text = texts.front();
-    texts.pop_front();
-    return text;
+    out_ << "  query: " << question.text << "\n";
+    screen_.DialogShown();
+    QuestionAnswer a;
+    if (!texts.empty()) {
+      a.result = MsgResult::Ok;
+      a.text = texts.front();
+      texts.pop_front();
+    } else if (error.empty()) {
+      error = "a text query nobody answered: " + question.text;
+    }
+    if (then) then(a);
   }
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& r) override {
     return OpenFileDialog(r);
@@ -155,26 +161,26 @@ class ReplayUi final : public Ui {
 class ReplayLink final : public MainWindowLink {
  public:
   ReplayLink(std::ostream& out, ReplayScreen& screen) : screen_(screen), out_(out) {}
-  ValueInputResult ShowValueInput(TChildForm& form, const std::string& utf8Text) override {
+  ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& utf8Text) override {
     screen_.DialogShown();
     if (!typed) {
       if (burst != nullptr) return TypeInto(form, utf8Text);
-      return ValueInputResult::Cancel;  // a key opened it: the user cancels
+      return {};  // a key opened it: the user cancels
     }
     taken = true;
     const ValueInputStep step =
         ValueInputEnterUtf8(*typed, form.inputFlags(), form.drawing().Origin(), form.session());
     typed.reset();
-    if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
+    if (step.action == ValueInputStep::Action::Close) return step.answer;
     error = step.error.empty() ? "the value input refused the text" : step.error;
     if (step.action == ValueInputStep::Action::ShowText)
       error = "the text is arithmetic; type its value " + step.text;
-    return ValueInputResult::Cancel;
+    return {};
   }
   /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
-  ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
-    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
-                                                                          : ValueInputResult::Cancel;
+  ValueInputAnswer ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
+    ValueInputAnswer chosen{ValueInputResult::FileChosen};
+    return ChooseSymbolFileInto(chosen.text, utf8Name) ? chosen : ValueInputAnswer{};
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {
@@ -253,17 +259,17 @@ class ReplayLink final : public MainWindowLink {
   // The dialog's text starts with the key that opened it; the burst's next keys edit it until
   // Enter confirms (an arithmetic text is shown evaluated and wants a second Enter, a refused
   // one stays) or Esc cancels.
-  ValueInputResult TypeInto(TChildForm& form, std::string text) {
+  ValueInputAnswer TypeInto(TChildForm& form, std::string text) {
     while (!burst->empty()) {
       const KeyEvent k = burst->front();
       burst->pop_front();
-      if (k.key == InputKey::Escape) return ValueInputResult::Cancel;
+      if (k.key == InputKey::Escape) return {};
       if (k.key == InputKey::Backspace) {
         if (!text.empty()) text.pop_back();
       } else if (k.character == '\r') {
         const ValueInputStep step =
             ValueInputEnterUtf8(text, form.inputFlags(), form.drawing().Origin(), form.session());
-        if (step.action == ValueInputStep::Action::Close) return ValueInputResult::Ok;
+        if (step.action == ValueInputStep::Action::Close) return step.answer;
         if (step.action == ValueInputStep::Action::ShowText) text = Cp932ToUtf8(step.text);
         if (!step.error.empty()) out_ << "  dialog: " << step.error << "\n";
       } else if (k.character) {
@@ -271,7 +277,7 @@ class ReplayLink final : public MainWindowLink {
       }
     }
     error = "the keys end with the value-input dialog open: " + text;
-    return ValueInputResult::Cancel;
+    return {};
   }
 
   ReplayScreen& screen_;
@@ -539,8 +545,8 @@ struct PrintedPane final : ScriptHostSite {
     if (!r.empty() && error.empty()) error = "queued line " + std::to_string(line->number) + ": " + r;
     return r.empty() ? Events::Delivered : Events::None;
   }
-  void InputQuery(const std::string&, const std::string& prompt,
-                  std::function<void(std::optional<std::string>)> answer) override {
+  void AskInput(const std::string&, const std::string& prompt,
+                std::function<void(std::optional<std::string>)> answer) override {
     answer(QueuedInput(prompt));
   }
   std::optional<std::string> QueuedInput(const std::string& prompt) {

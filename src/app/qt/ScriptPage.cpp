@@ -131,11 +131,13 @@ void ScriptPage::RunEnded(bool ok) {
   // The run may have closed or switched the drawing window.
   if (TChildForm* form = hooks_.activeForm()) StartCommand(*form, -1);
   // A failed run shows the script window so that the error is seen at its place.
-  if (!ok) dlg_->open();
+  if (!ok) OpenScriptWindow();
 }
 
+void ScriptPage::OpenScriptWindow() { OpenInWindow(*dlg_, *window_, std::nullopt, {}); }
+
 void ScriptPage::AcScriptWindowExecute() {
-  if (hooks_.scriptPageShown() && !dlg_->isVisible()) dlg_->exec();
+  if (hooks_.scriptPageShown() && !dlg_->isVisible()) OpenScriptWindow();
 }
 
 void ScriptPage::ScriptStopBtnClick() {
@@ -162,12 +164,20 @@ void ScriptPage::ScriptSelectorSelect(int index) {
     TheUi().Beep();
     return;
   }
-  if (dlg_->EditorModified() &&
-      TheUi().MessageBox("ファイルが編集されていますが、破棄しますか。", " Korvitan System Message",
-                         MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok)
+  if (!dlg_->EditorModified()) {
+    LoadAndRun(path);
     return;
-  if (!dlg_->LoadScript(path)) return;
-  AcScriptRunExecute();
+  }
+  const QPointer<ScriptPage> self(this);
+  TheUi().Ask(MessageQuestion("ファイルが編集されていますが、破棄しますか。", " Korvitan System Message",
+                              MsgIcon::Question, MsgButtons::OkCancel),
+              [self, path](const QuestionAnswer& a) {
+                if (self && a.Accepted()) self->LoadAndRun(path);
+              });
+}
+
+void ScriptPage::LoadAndRun(const std::string& path) {
+  if (dlg_->LoadScript(path)) AcScriptRunExecute();
 }
 
 void ScriptPage::AppendEditorLine(const std::string& line) {
@@ -190,8 +200,8 @@ void ScriptPage::Ask(QDialog& dialog, std::function<void(int result)> whenDone) 
   }
 }
 
-void ScriptPage::InputQuery(const std::string& caption, const std::string& prompt,
-                            std::function<void(std::optional<std::string>)> answer) {
+void ScriptPage::AskInput(const std::string& caption, const std::string& prompt,
+                          std::function<void(std::optional<std::string>)> answer) {
   auto* dialog = new QInputDialog(window_);
   dialog->setObjectName(QStringLiteral("ScriptInputDlg"));
   dialog->setWindowTitle(QString::fromStdString(caption));

@@ -73,8 +73,8 @@ class ScriptPage : public QObject, public ScriptHostSite {
   void InitEditor(const std::string& caption) override;
   // ScriptHostSite: the waits, the boxes and the user dialog, inside the main window.
   Events AwaitEvents() override { return Events::Later; }
-  void InputQuery(const std::string& caption, const std::string& prompt,
-                  std::function<void(std::optional<std::string>)> answer) override;
+  void AskInput(const std::string& caption, const std::string& prompt,
+                std::function<void(std::optional<std::string>)> answer) override;
   void MessageBox(const std::string& text, const std::string& caption, MsgIcon icon, MsgButtons buttons,
                   std::function<void(MsgResult)> answer) override;
   void ShowUserDialog(const UserDialog& dialog,
@@ -84,6 +84,10 @@ class ScriptPage : public QObject, public ScriptHostSite {
 
  private:
   void Lock(bool locked);
+  /// Shows the script window inside the main window (nothing when it is open already).
+  void OpenScriptWindow();
+  /// A script button's file loaded into the script window and run.
+  void LoadAndRun(const std::string& path);
   /// The run's end: the controls unlocked, the current command restarted, and after a failure
   /// the script window with the caret at the error.
   void RunEnded(bool ok);

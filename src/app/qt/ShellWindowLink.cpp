@@ -126,33 +126,33 @@ bool ShellWindowLink::ValueInputActive() const {
   return w != nullptr && w->InputDlg() != nullptr && w->InputDlg()->isVisible();
 }
 
-ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& utf8Text) {
+ValueInputAnswer ShellWindowLink::ShowValueInput(TChildForm& form, const std::string& utf8Text) {
   MainWindowWidgets* w = form_.Widgets();
-  if (w == nullptr) return ValueInputResult::Cancel;
-  const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [this, &form, life = form.Life()](TInputDlg::Outcome outcome) {
+  if (w == nullptr) return {};
+  TInputDlg* dialog = w->InputDlg();
+  const bool opened = w->OpenValueInput(form, QString::fromStdString(utf8Text), [this, &form, dialog, life = form.Life()](TInputDlg::Outcome outcome) {
     if (life.expired()) return;
     switch (outcome) {
-      case TInputDlg::kOk: form.input().ValueInputAnswered(ValueInputResult::Ok); break;
+      case TInputDlg::kOk: form.input().ValueInputAnswered(dialog->Answer()); break;
       // The file button: the symbol-file dialog chooses, and only a chosen file is an event.
       case TInputDlg::kRetry: form.input().ValueInputAnswered(ChooseSymbolFile(form, {})); break;
       case TInputDlg::kCancel: break;
     }
   }, DrawingOf(form));
-  return opened ? ValueInputResult::Later : ValueInputResult::Cancel;
+  return {opened ? ValueInputResult::Later : ValueInputResult::Cancel};
 }
 
-ValueInputResult ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
+ValueInputAnswer ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
   QtUi* ui = form_.ConnectedUi();
+  ValueInputAnswer chosen{ValueInputResult::FileChosen};
   // Without the program's own dialogs (a test's Ui) the Ui's dialog answers at once.
-  if (ui == nullptr)
-    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
-                                                                          : ValueInputResult::Cancel;
-  ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, life = form.Life()](std::optional<std::string> path) {
+  if (ui == nullptr) return ChooseSymbolFileInto(chosen.text, utf8Name) ? chosen : ValueInputAnswer{};
+  ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, chosen, life = form.Life()](std::optional<std::string> path) mutable {
     if (life.expired()) return;
-    const bool chosen = path && TakeSymbolPath(*path, form.session().inputTextBuffer);
-    form.input().ValueInputAnswered(chosen ? ValueInputResult::FileChosen : ValueInputResult::Cancel);
+    if (!path || !TakeSymbolPath(*path, chosen.text)) chosen = {};
+    form.input().ValueInputAnswered(chosen);
   }, DrawingOf(form));
-  return ValueInputResult::Later;
+  return {ValueInputResult::Later};
 }
 
 bool ShellWindowLink::DimSetCenterDown() const { return ThePageSwitchState().dimSetCenter; }

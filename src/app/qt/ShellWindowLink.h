@@ -39,8 +39,8 @@ class ShellWindowLink final : public MainWindowLink {
   void StopScript() override;
   void ShowAttributeButtons() override;
   bool ValueInputActive() const override;
-  ValueInputResult ShowValueInput(TChildForm& form, const std::string& utf8Text) override;
-  ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override;
+  ValueInputAnswer ShowValueInput(TChildForm& form, const std::string& utf8Text) override;
+  ValueInputAnswer ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override;
   void OpenHelp() override;
   void ShowInformation(const std::string& text) override;
   bool DimSetCenterDown() const override;

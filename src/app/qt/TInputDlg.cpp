@@ -123,6 +123,7 @@ void TInputDlg::ComboBoxEnter() {
                                                   form_->drawing().Origin(), form_->session());
   switch (step.action) {
     case ValueInputStep::Action::Close:
+      answer_ = step.answer;
       done(kOk);
       break;
     case ValueInputStep::Action::ShowText:
@@ -138,7 +139,7 @@ void TInputDlg::ComboBoxEnter() {
 
 void TInputDlg::ComboBoxClick(int index) {
   if (const auto value = ValueInputListChoice(flags_, index)) {
-    if (form_ != nullptr) form_->session().typedValue = *value;
+    answer_ = {ValueInputResult::Ok, *value, {}};
     done(kOk);
   }
 }

@@ -38,6 +38,9 @@ class TInputDlg : public QDialog {
             std::function<void(Outcome)> whenDone, QWidget* keyboardAfter);
 
   QComboBox* ComboBox() const { return combo_; }
+  /// What the dialog answers when it closes with kOk: the number or text typed, or the list
+  /// item's number.
+  const ValueInputAnswer& Answer() const { return answer_; }
   QToolButton* FileOpenButton() const { return fileButton_; }
 
   /// Enter in the combo box (ComboBoxKeyDown).
@@ -59,6 +62,7 @@ class TInputDlg : public QDialog {
   TChildForm* form_ = nullptr;
   std::int32_t flags_ = 0;
   QString caption_;
+  ValueInputAnswer answer_;
 };
 
 /// TInputMinMaxDlg: a combo box with the allowed minimum and maximum beside it, filled and

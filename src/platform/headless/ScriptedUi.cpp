@@ -92,13 +92,21 @@ std::optional<FileChoice> ScriptedUi::SaveFileDialogWithFilter(const FileDialogR
   return FileChoice{*answer.path, answer.filterIndex != 0 ? answer.filterIndex : request.filterIndex};
 }
 
-std::optional<std::string> ScriptedUi::InputQuery(const std::string&, const std::string& prompt,
-                                                  const std::string&) {
-  queries_.push_back(prompt);
-  if (texts_.empty()) throw std::logic_error("unanswered text query: " + prompt);
-  auto answer = texts_.front();
+void ScriptedUi::Ask(const Question& question, AnswerHandler then) {
+  if (question.kind != QuestionKind::Text) {
+    Ui::Ask(question, std::move(then));
+    return;
+  }
+  queries_.push_back(question.text);
+  if (texts_.empty()) throw std::logic_error("unanswered text query: " + question.text);
+  std::optional<std::string> text = std::move(texts_.front());
   texts_.pop_front();
-  return answer;
+  QuestionAnswer a;
+  if (text) {
+    a.result = MsgResult::Ok;
+    a.text = std::move(*text);
+  }
+  if (then) then(a);
 }
 
 }  // namespace orvel

@@ -61,8 +61,8 @@ class ScriptedUi final : public Ui {
   std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
   std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) override;
   void SetBusyCursor(bool busy) override { busy_ = busy; }
-  std::optional<std::string> InputQuery(const std::string& caption, const std::string& prompt,
-                                        const std::string& text) override;
+  /// Text questions take the next queued text; the others are answered as Ui answers them.
+  void Ask(const Question& question, AnswerHandler then) override;
   /// The prompts of the text queries asked so far.
   const std::vector<std::string>& Queries() const { return queries_; }
 

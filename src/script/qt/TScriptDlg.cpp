@@ -1,18 +1,20 @@
 // The script window.
 #include "script/qt/TScriptDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
-#include <QInputDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
 #include "platform/Ui.h"
+#include "platform/qt/InWindowDialog.h"
 #include "script/qt/PascalHighlighter.h"
 
 namespace orvel {
@@ -25,6 +27,17 @@ constexpr int kWindowWidth = 652;
 constexpr int kWindowHeight = 499;
 constexpr int kEditorFontPixels = 15;
 constexpr int kSoftTabSpaces = 2;
+// Room the in-window frame's caption bar and lines take around the window.
+constexpr int kFrameRoom = 48;
+
+Question TextQuestion(const char* caption, const char* prompt, const QString& initial) {
+  Question q;
+  q.kind = QuestionKind::Text;
+  q.caption = caption;
+  q.text = prompt;
+  q.initialText = initial.toStdString();
+  return q;
+}
 
 // The editor with its line-number bar, soft tabs and auto indent.
 class ScriptEdit final : public QPlainTextEdit {
@@ -166,14 +179,11 @@ void TScriptDlg::BuildMenus() {
   };
   QMenu* file = bar->addMenu(U("ファイル(&F)"));
   add(file, "FileOpen", "開く(&O)", {}, [this] { OpenScriptFile(); });
-  add(file, "SaveItem", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-    files_.Save(*buffer_);
-    UpdateCaption();
-  });
-  add(file, "SaveAsItem", "名前を付けて保存(&A)", {}, [this] {
-    files_.SaveAs(*buffer_);
-    UpdateCaption();
-  });
+  // The file rules answer only while they, and so this window, live.
+  add(file, "SaveItem", "上書き保存(&S)", QKeySequence(Qt::CTRL | Qt::Key_S),
+      [this] { files_.Save(*buffer_, [this](bool) { UpdateCaption(); }); });
+  add(file, "SaveAsItem", "名前を付けて保存(&A)", {},
+      [this] { files_.SaveAs(*buffer_, [this](bool) { UpdateCaption(); }); });
   file->addSeparator();
   add(file, "Exit", "閉じる(&C)", QKeySequence(Qt::Key_F8), [this] { close(); });
   QMenu* edit = bar->addMenu(U("編集(&E)"));
@@ -218,8 +228,16 @@ void TScriptDlg::ShowOutcome() {
 }
 
 void TScriptDlg::OpenScriptFile() {
-  files_.Open(*buffer_);
-  UpdateCaption();
+  files_.Open(*buffer_, [this](bool) { UpdateCaption(); });
+}
+
+QSize TScriptDlg::sizeHint() const {
+  QSize size(kWindowWidth, kWindowHeight);
+  // Inside a main window smaller than the script window it shrinks to fit: the editor scrolls.
+  const QWidget* frame = parentWidget();
+  if (frame != nullptr && frame->parentWidget() != nullptr)
+    size = size.boundedTo(frame->parentWidget()->size() - QSize(kFrameRoom, kFrameRoom)).expandedTo(minimumSizeHint());
+  return size;
 }
 
 bool TScriptDlg::LoadScript(const std::string& path) {
@@ -238,11 +256,12 @@ bool TScriptDlg::FindNextInScript() {
 }
 
 void TScriptDlg::FindClick() {
-  bool ok = false;
-  QString t = QInputDialog::getText(this, U("検索"), U("検索する文字列:"), QLineEdit::Normal, findText_, &ok);
-  if (!ok) return;
-  findText_ = t;
-  if (!findText_.isEmpty()) FindNextInScript();
+  const QPointer<TScriptDlg> self(this);
+  TheUi().Ask(TextQuestion("検索", "検索する文字列:", findText_), [self](const QuestionAnswer& a) {
+    if (!self || !a.Accepted()) return;
+    self->findText_ = QString::fromStdString(a.text);
+    if (!self->findText_.isEmpty()) self->FindNextInScript();
+  });
 }
 
 void TScriptDlg::FindNextClick() {
@@ -250,24 +269,46 @@ void TScriptDlg::FindNextClick() {
 }
 
 void TScriptDlg::ReplaceClick() {
-  bool ok = false;
-  QString f = QInputDialog::getText(this, U("置換"), U("検索する文字列:"), QLineEdit::Normal, findText_, &ok);
-  if (!ok || f.isEmpty()) return;
-  QString r = QInputDialog::getText(this, U("置換"), U("置換後の文字列:"), QLineEdit::Normal, replaceText_, &ok);
-  if (!ok) return;
-  findText_ = f;
-  replaceText_ = r;
-  bool confirm = true;
+  const QPointer<TScriptDlg> self(this);
+  TheUi().Ask(TextQuestion("置換", "検索する文字列:", findText_), [self](const QuestionAnswer& found) {
+    if (!self || !found.Accepted() || found.text.empty()) return;
+    TheUi().Ask(TextQuestion("置換", "置換後の文字列:", self->replaceText_),
+                [self, f = QString::fromStdString(found.text)](const QuestionAnswer& replaced) {
+                  if (!self || !replaced.Accepted()) return;
+                  self->findText_ = f;
+                  self->replaceText_ = QString::fromStdString(replaced.text);
+                  self->ReplaceFound(true);
+                });
+  });
+}
+
+void TScriptDlg::ReplaceFound(bool confirm) {
   while (FindNextInScript()) {
     if (confirm) {
-      auto answer = QMessageBox::question(
-          this, windowTitle(), findText_ + U(" を\n") + replaceText_ + U(" に 置き換えますか？"),
-          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll);
-      if (answer == QMessageBox::No || answer == QMessageBox::Cancel) break;
-      if (answer == QMessageBox::YesToAll) confirm = false;
+      AskReplace();
+      return;
     }
     edit_->textCursor().insertText(replaceText_);
   }
+}
+
+void TScriptDlg::AskReplace() {
+  auto* box = new QMessageBox(QMessageBox::Question, windowTitle(),
+                              findText_ + U(" を\n") + replaceText_ + U(" に 置き換えますか？"),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, this);
+  box->setObjectName(QStringLiteral("ReplaceQuestion"));
+  const QPointer<TScriptDlg> self(this);
+  const auto answered = [self, box](int) {
+    box->deleteLater();
+    if (!self) return;
+    // Closed without a button: as Cancel.
+    QAbstractButton* clicked = box->clickedButton();
+    const int answer = clicked != nullptr ? box->standardButton(clicked) : QMessageBox::Cancel;
+    if (answer != QMessageBox::Yes && answer != QMessageBox::YesToAll) return;
+    self->edit_->textCursor().insertText(self->replaceText_);
+    self->ReplaceFound(answer == QMessageBox::Yes);
+  };
+  if (!OpenInWindow(*box, *window(), std::nullopt, answered)) answered(QDialog::Rejected);
 }
 
 void TScriptDlg::DeleteLine() {

@@ -1,8 +1,9 @@
 // TScriptDlg: the script window — a Pascal editor with line numbers and colouring, its File,
 // Edit, Search and Help menus and a status bar with the last run's outcome. It owns the run
 // control (ScriptRunner) and the file rules; the main window gives it the active drawing
-// window, the editor pane and the help through the hooks. Shown modally. A run's outcome
-// reaches the status bar and the caret when the run ends, before the hooks' runEnded.
+// window, the editor pane and the help through the hooks. Shown inside the main window, whose
+// rest takes no input meanwhile; its questions are asked there too and answered later. A run's
+// outcome reaches the status bar and the caret when the run ends, before the hooks' runEnded.
 #pragma once
 
 #include <QDialog>
@@ -41,6 +42,8 @@ class TScriptDlg final : public QDialog {
   QString StatusText() const;
   ScriptRunner& Runner() { return runner_; }
   ScriptFileRules& Files() { return files_; }
+  /// The window's size, within the main window it is shown in.
+  QSize sizeHint() const override;
 
  private:
   /// hooks with runEnded showing the run's outcome first.
@@ -52,6 +55,10 @@ class TScriptDlg final : public QDialog {
   void FindClick();
   void FindNextClick();
   void ReplaceClick();
+  /// Goes on replacing from the caret: asks at each find while confirm, else replaces all.
+  void ReplaceFound(bool confirm);
+  /// Asks whether to replace the text found (Yes, No, Cancel, Yes to all), answered later.
+  void AskReplace();
   void DeleteLine();
   void DeleteToLineStart();
   void DeleteToLineEnd();
