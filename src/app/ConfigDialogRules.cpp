@@ -270,32 +270,41 @@ ConfigConversion ConvertConfigForm(const ConfigForm& form) {
   return r;
 }
 
-ConfigOkOutcome ConfigOkBtnClick(const ConfigForm& form) {
-  ConfigOkOutcome out;
-  const std::string& caption = TheRunState().messageCaption;
-  if (TheUi().MessageBox(kConfigConfirmText, caption, MsgIcon::Question, MsgButtons::OkCancel) !=
-      MsgResult::Ok)
-    return out;
-  // Every field is checked before anything is written: a file half old and half new would hold
-  // values the user never confirmed together.
-  const ConfigConversion converted = ConvertConfigForm(form);
-  if (!converted.ok()) {
-    TheUi().MessageBox(converted.error, caption, MsgIcon::Error, MsgButtons::Ok);
-    out.result = ConfigOkResult::NotANumber;
-    out.control = converted.control;
-    return out;
-  }
-  const AtomicSaveResult saved =
-      WriteSettingsFile(IniFilePath(), converted.settings, {form.quickTexts, form.scripts});
-  if (!saved) {
-    TheUi().MessageBox(IniFilePath() + "\n設定ファイルを保存できません。\n" + saved.error, caption, MsgIcon::Error,
-                       MsgButtons::Ok);
-    out.result = ConfigOkResult::NotWritten;
-    return out;
-  }
-  LoadSettings();
-  out.result = ConfigOkResult::Written;
-  return out;
+void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkOutcome&)> then) {
+  const std::string caption = TheRunState().messageCaption;
+  TheUi().Ask(MessageQuestion(kConfigConfirmText, caption, MsgIcon::Question, MsgButtons::OkCancel),
+              [form, caption, then = std::move(then)](const QuestionAnswer& answer) {
+                ConfigOkOutcome out;
+                if (answer.result != MsgResult::Ok) {
+                  if (then) then(out);
+                  return;
+                }
+                // Every field is checked before anything is written: a file half old and half
+                // new would hold values the user never confirmed together.
+                const ConfigConversion converted = ConvertConfigForm(form);
+                if (!converted.ok()) {
+                  out.result = ConfigOkResult::NotANumber;
+                  out.control = converted.control;
+                  // The field takes the keyboard once the notice is closed, not while it is open.
+                  TheUi().Ask(MessageQuestion(converted.error, caption, MsgIcon::Error, MsgButtons::Ok),
+                              [out, then](const QuestionAnswer&) {
+                                if (then) then(out);
+                              });
+                  return;
+                }
+                const AtomicSaveResult saved =
+                    WriteSettingsFile(IniFilePath(), converted.settings, {form.quickTexts, form.scripts});
+                if (!saved) {
+                  TheUi().MessageBox(IniFilePath() + "\n設定ファイルを保存できません。\n" + saved.error, caption,
+                                     MsgIcon::Error, MsgButtons::Ok);
+                  out.result = ConfigOkResult::NotWritten;
+                  if (then) then(out);
+                  return;
+                }
+                LoadSettings();
+                out.result = ConfigOkResult::Written;
+                if (then) then(out);
+              });
 }
 
 std::vector<std::string> LinesOfText(std::string_view text) {
@@ -320,19 +329,20 @@ std::string TextOfLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-std::optional<std::string> ChooseScriptToAdd(const std::string& startFolder) {
+void ChooseScriptToAdd(const std::string& startFolder, std::function<void(const std::string&)> then) {
   FileDialogRequest request;
   request.filter = "スクリプト|*.pas";
   request.initialFolder = startFolder;
-  const std::optional<std::string> path = TheUi().OpenFileDialog(request);
-  if (!path) return std::nullopt;
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(*path, ec)) {
-    TheUi().MessageBox("ファイルが見つかりません。", TheRunState().messageCaption, MsgIcon::Error,
-                       MsgButtons::Ok);
-    return std::nullopt;
-  }
-  return std::filesystem::absolute(*path, ec).string();
+  TheUi().Ask(FileQuestion(request, false), [then = std::move(then)](const QuestionAnswer& answer) {
+    if (!answer.Accepted()) return;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(answer.text, ec)) {
+      TheUi().MessageBox("ファイルが見つかりません。", TheRunState().messageCaption, MsgIcon::Error,
+                         MsgButtons::Ok);
+      return;
+    }
+    if (then) then(std::filesystem::absolute(answer.text, ec).string());
+  });
 }
 
 std::vector<std::string> PlotterFileNames(const std::string& programFolder) {

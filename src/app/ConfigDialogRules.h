@@ -116,11 +116,12 @@ struct ConfigOkOutcome {
   std::string control;  // NotANumber: the control to correct
 };
 
-/// "更新": asks first (OK/Cancel); then converts every control, and only when all convert
-/// writes the settings and both lists into the settings file (IniFilePath) in one atomic save
-/// and reads the program-wide Settings back from it. A conversion or write failure is shown
-/// and nothing is written or read.
-ConfigOkOutcome ConfigOkBtnClick(const ConfigForm& form);
+/// "更新": asks first (OK/Cancel) and returns; the answer, when the user gives it, goes on: OK
+/// converts every control, and only when all convert writes the settings and both lists into
+/// the settings file (IniFilePath) in one atomic save and reads the program-wide Settings back
+/// from it. A conversion or write failure is shown and nothing is written or read. then gets
+/// the outcome (Cancelled on Cancel; NotANumber once its notice is closed).
+void ConfigOkBtnClick(const ConfigForm& form, std::function<void(const ConfigOkOutcome&)> then);
 
 /// The lines of a multi-line editor's text as a list control counts them: none for an empty
 /// text, and a line break at the very end starts no further line.
@@ -128,9 +129,10 @@ std::vector<std::string> LinesOfText(std::string_view text);
 /// The lines as the editor shows them: each followed by a line break.
 std::string TextOfLines(const std::vector<std::string>& lines);
 
-/// "追加" of the script page: the chosen script's path (UTF-8), or nullopt when the dialog was
-/// cancelled or the file does not exist (then "ファイルが見つかりません。" is shown).
-std::optional<std::string> ChooseScriptToAdd(const std::string& startFolder);
+/// "追加" of the script page: asks for a script and returns; then gets the chosen script's path
+/// (UTF-8) when the user chose a file that exists (for one that does not,
+/// "ファイルが見つかりません。" is shown instead), nothing when the dialog was cancelled.
+void ChooseScriptToAdd(const std::string& startFolder, std::function<void(const std::string&)> then);
 
 /// The plotter definition files (*.plt, any case) of the program folder's PLOTTER folder
 /// (found without regard to case), by name.

@@ -161,7 +161,11 @@ bool EditorPane::FindInEditor() {
 }
 
 void EditorPane::EditFindClick() {
-  if (view_.SearchDialog(findText, EditorSearchOptions())) FindInEditor();
+  view_.SearchDialog(findText, EditorSearchOptions(), [this](const std::u16string& what, SearchOptions options) {
+    findText = what;
+    EditorSearchOptions() = options;
+    FindInEditor();
+  });
 }
 
 void EditorPane::EditFindNextClick() {
@@ -171,26 +175,43 @@ void EditorPane::EditFindNextClick() {
 }
 
 void EditorPane::EditReplaceClick() {
+  view_.ReplaceDialog(findText, replaceText, EditorSearchOptions(),
+                      [this](const std::u16string& what, const std::u16string& with, SearchOptions options) {
+                        findText = what;
+                        replaceText = with;
+                        EditorSearchOptions() = options;
+                        ReplaceHits(Utf16ToUtf8(findText) + "  を\n" + Utf16ToUtf8(replaceText) + " に 置き換えますか？");
+                      });
+}
+
+void EditorPane::ReplaceHits(const std::string& question) {
   SearchOptions& options = EditorSearchOptions();
-  if (!view_.ReplaceDialog(findText, replaceText, options)) return;
-  const std::string question =
-      Utf16ToUtf8(findText) + "  を\n" + Utf16ToUtf8(replaceText) + " に 置き換えますか？";
   while (FindInEditor()) {
     if (options & kSearchReplaceConfirm) {
-      const ReplaceAnswer answer = view_.ConfirmReplace(question);
-      if (answer == ReplaceAnswer::No || answer == ReplaceAnswer::Cancel) break;
-      if (answer == ReplaceAnswer::All) {
-        options |= kSearchReplaceAll;
-        options &= ~static_cast<SearchOptions>(kSearchReplaceConfirm);
-      }
+      // The rest goes on from the answer.
+      view_.ConfirmReplace(question, [this, question](ReplaceAnswer answer) {
+        if (answer == ReplaceAnswer::No || answer == ReplaceAnswer::Cancel) return;
+        SearchOptions& options = EditorSearchOptions();
+        if (answer == ReplaceAnswer::All) {
+          options |= kSearchReplaceAll;
+          options &= ~static_cast<SearchOptions>(kSearchReplaceConfirm);
+        }
+        ReplaceSelectedHit();
+        if (options & kSearchReplaceAll) ReplaceHits(question);
+      });
+      return;
     }
-    const std::size_t start = view_.SelStart();
-    view_.ReplaceSelection(replaceText);
-    // Searching backward goes on before the new text, so a replacement that holds the search
-    // text is not found again (an endless replace-all).
-    if (!(options & kSearchDown)) view_.SetCaret(start);
+    ReplaceSelectedHit();
     if (!(options & kSearchReplaceAll)) break;
   }
+}
+
+void EditorPane::ReplaceSelectedHit() {
+  const std::size_t start = view_.SelStart();
+  view_.ReplaceSelection(replaceText);
+  // Searching backward goes on before the new text, so a replacement that holds the search
+  // text is not found again (an endless replace-all).
+  if (!(EditorSearchOptions() & kSearchDown)) view_.SetCaret(start);
 }
 
 void EditorPane::EditPrintClick() { view_.Print(view_.Text(), fileName_); }

@@ -57,12 +57,20 @@ class EditorPaneView {
   /// Slides the pane out of the side panel unless it is out already.
   virtual void RollOut() = 0;
 
-  /// The search form: edits what and options; false when cancelled.
-  virtual bool SearchDialog(std::u16string& what, SearchOptions& options) = 0;
-  /// The replace form: edits what, with and options; false when cancelled.
-  virtual bool ReplaceDialog(std::u16string& what, std::u16string& with, SearchOptions& options) = 0;
-  /// The confirmation of one replacement, placed beside the caret.
-  virtual ReplaceAnswer ConfirmReplace(const std::string& question) = 0;
+  /// What the search form's OK gives: the text and the options as edited.
+  using SearchEdited = std::function<void(const std::u16string& what, SearchOptions options)>;
+  using ReplaceEdited =
+      std::function<void(const std::u16string& what, const std::u16string& with, SearchOptions options)>;
+  /// The search form showing what and options; returns at once and hands the edits to then on
+  /// OK, nothing when cancelled.
+  virtual void SearchDialog(const std::u16string& what, SearchOptions options, SearchEdited then) = 0;
+  /// The replace form showing what, with and options; returns at once and hands the edits to
+  /// then on OK, nothing when cancelled.
+  virtual void ReplaceDialog(const std::u16string& what, const std::u16string& with, SearchOptions options,
+                             ReplaceEdited then) = 0;
+  /// The confirmation of one replacement, placed beside the caret; returns at once and then
+  /// gets the answer.
+  virtual void ConfirmReplace(const std::string& question, std::function<void(ReplaceAnswer)> then) = 0;
   /// The print dialog; on OK the text is printed with jobTitle as the print job's name.
   virtual void Print(const std::u16string& text, const std::string& jobTitle) = 0;
 };
@@ -112,6 +120,11 @@ class EditorPane {
   void StartNewText();
   /// Save as to the path the dialog chose, its overwrite answered.
   void SaveAsChosen(const std::string& path);
+  /// Replaces hits of findText by replaceText from the selection on, as the options say: each
+  /// confirmed first when they ask for it (going on from the answer), all of them or one.
+  void ReplaceHits(const std::string& question);
+  /// Replaces the hit selected.
+  void ReplaceSelectedHit();
   /// Loads path into the control; a failure is reported and changes nothing.
   bool Load(const std::string& path);
   /// Writes the text to path; a failure is reported and changes nothing.

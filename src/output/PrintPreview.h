@@ -62,7 +62,8 @@ std::array<std::string, 4> PrinterStatusTexts(const std::string& printerName,
 /// TPrintForm's MultiPrintMode: set by the print commands before the preview is shown.
 bool& MultiPrintMode();
 
-/// Shows the preview window modally for a drawing window; installed by the main window.
+/// Shows the preview window for a drawing window, inside the main window, and returns at once;
+/// installed by the main window.
 void SetPrintPreviewHook(std::function<void(TChildForm&)> show);
 
 /// "印刷(&P)" (multi false) and "マルチ印刷(&M)" (multi true): beep without a drawing window or

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "../support/ScopedSettings.h"
+#include "../document/RecordingUi.h"
 #include "FakeShell.h"
 #include "app/ConfigDialogRules.h"
 #include "platform/IniFile.h"
@@ -113,6 +114,19 @@ class ConfigDialogRules : public ::testing::Test {
   std::string Key(const char* section, const char* key) {
     return IniFile::Load(IniFilePath()).ini.Find(section, key).value_or("(missing)");
   }
+  /// "更新" with the queued answers, which the Ui gives at once: the outcome it hands on.
+  ConfigOkOutcome Update(const ConfigForm& form) {
+    std::optional<ConfigOkOutcome> outcome;
+    ConfigOkBtnClick(form, [&outcome](const ConfigOkOutcome& o) { outcome = o; });
+    EXPECT_TRUE(outcome.has_value()) << "no outcome";
+    return outcome.value_or(ConfigOkOutcome{});
+  }
+  /// "追加" with the queued file: the path it hands on, nullopt when it handed none.
+  std::optional<std::string> AddScript(const std::string& startFolder) {
+    std::optional<std::string> added;
+    ChooseScriptToAdd(startFolder, [&added](const std::string& path) { added = path; });
+    return added;
+  }
 
   ScopedSettings settings{SettingsRecord{}};
   ScriptedUi ui;
@@ -138,7 +152,7 @@ TEST_F(ConfigDialogRules, SettingsWrittenByUpdateReadBackTheSame) {
   form.quickTexts = {"φ10 穴", "", "C1"};
   form.scripts = {home.Path() + "/Script/a.pas"};
   ui.QueueAnswer(MsgResult::Ok);
-  EXPECT_EQ(ConfigOkBtnClick(form).result, ConfigOkResult::Written);
+  EXPECT_EQ(Update(form).result, ConfigOkResult::Written);
   EXPECT_EQ(ui.Messages().front().text, kConfigConfirmText);
   EXPECT_EQ(ui.Messages().front().buttons, MsgButtons::OkCancel);
   EXPECT_TRUE(Settings == changed);
@@ -166,7 +180,7 @@ TEST_F(ConfigDialogRules, ChoicesShowStoredValuesAndWriteTheShownOnes) {
     const ConfigForm form = Shown(std::string("[PLOTTER]\r\n") + c.key + "=" + c.stored + "\r\n");
     EXPECT_EQ(form[c.control].index, c.index) << c.control << "=" << c.stored;
     ui.QueueAnswer(MsgResult::Ok);
-    ASSERT_EQ(ConfigOkBtnClick(form).result, ConfigOkResult::Written);
+    ASSERT_EQ(Update(form).result, ConfigOkResult::Written);
     EXPECT_EQ(Key("PLOTTER", c.key), c.written) << c.control << "=" << c.stored;
   }
 }
@@ -179,7 +193,7 @@ TEST_F(ConfigDialogRules, LenientRealsTakeTheLeadingNumber) {
   form["Grid"].text = " 2.5mm";
   form["DimOutLen"].text = "20";
   ui.QueueAnswer(MsgResult::Ok);
-  ASSERT_EQ(ConfigOkBtnClick(form).result, ConfigOkResult::Written);
+  ASSERT_EQ(Update(form).result, ConfigOkResult::Written);
   EXPECT_EQ(Key("CONFIG", "Scale"), "0");
   EXPECT_EQ(Key("CONFIG", "Grid"), "2.5");
   EXPECT_EQ(Key("DIM", "DimOutLen"), "20");
@@ -210,7 +224,7 @@ TEST_F(ConfigDialogRules, AFieldWithoutANumberWritesNothing) {
     form["Scale"].text = "7";
     form[c.control].text = c.typed;
     ui.QueueAnswer(MsgResult::Ok);
-    const ConfigOkOutcome outcome = ConfigOkBtnClick(form);
+    const ConfigOkOutcome outcome = Update(form);
     EXPECT_EQ(outcome.result, ConfigOkResult::NotANumber) << c.control;
     EXPECT_EQ(outcome.control, c.control);
     EXPECT_EQ(Texts(ui).back(), c.message);
@@ -224,15 +238,79 @@ TEST_F(ConfigDialogRules, CancelAtTheQuestionWritesNothing) {
   ConfigForm form = Shown(ini);
   form["Scale"].text = "3";
   ui.QueueAnswer(MsgResult::Cancel);
-  EXPECT_EQ(ConfigOkBtnClick(form).result, ConfigOkResult::Cancelled);
+  EXPECT_EQ(Update(form).result, ConfigOkResult::Cancelled);
   EXPECT_EQ(ReadAll(IniFilePath()), ini);
   EXPECT_EQ(Settings.Scale, 2.0);
+}
+
+// The question, a refusal's notice and the script's file dialog wait in the main window:
+// nothing is written and nothing handed on before their answers, which then do what the
+// answers at once did.
+TEST_F(ConfigDialogRules, UpdateAndScriptAddActOnlyWhenTheirQuestionsAreAnswered) {
+  const std::string ini = "[CONFIG]\r\nScale=2\r\n";
+  ConfigForm form = Shown(ini);
+  form["Scale"].text = "3";
+  test::RecordingUi later;
+  later.answerLater = true;
+  std::vector<ConfigOkOutcome> outcomes;
+  const auto collect = [&outcomes](const ConfigOkOutcome& o) { outcomes.push_back(o); };
+  struct Case {
+    MsgResult answer;
+    ConfigOkResult result;
+    const char* scale;
+  } cases[] = {{MsgResult::Cancel, ConfigOkResult::Cancelled, "2"}, {MsgResult::Ok, ConfigOkResult::Written, "3"}};
+  for (const Case& c : cases) {
+    ConfigOkBtnClick(form, collect);
+    ASSERT_EQ(later.pending.size(), 1u);
+    EXPECT_EQ(later.pending.front().first.text, kConfigConfirmText);
+    EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::OkCancel);
+    EXPECT_EQ(later.pending.front().first.icon, MsgIcon::Question);
+    EXPECT_TRUE(outcomes.empty());
+    EXPECT_EQ(Key("CONFIG", "Scale"), "2");
+    // The form asked about is the one written, whatever the caller's copy became meanwhile.
+    form["Scale"].text = "9";
+    later.AnswerPending(c.answer);
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes.back().result, c.result);
+    EXPECT_EQ(Key("CONFIG", "Scale"), c.scale);
+    EXPECT_TRUE(later.pending.empty());
+    outcomes.clear();
+    form["Scale"].text = "3";
+  }
+
+  // A field without a number: its notice comes after the answer, the outcome after the notice.
+  form["ZoomFac"].text = "x";
+  ConfigOkBtnClick(form, collect);
+  later.AnswerPending(MsgResult::Ok);
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.text, "'x' は有効な浮動小数点数値ではありません。");
+  EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::Ok);
+  EXPECT_TRUE(outcomes.empty());
+  later.AnswerPending(MsgResult::Ok);
+  ASSERT_EQ(outcomes.size(), 1u);
+  EXPECT_EQ(outcomes.back().result, ConfigOkResult::NotANumber);
+  EXPECT_EQ(outcomes.back().control, "ZoomFac");
+
+  const std::string script = home.Write("Script/a.pas", "begin end.");
+  std::vector<std::string> added;
+  ChooseScriptToAdd(home.Path(), [&added](const std::string& path) { added.push_back(path); });
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.kind, QuestionKind::OpenFile);
+  EXPECT_EQ(later.pending.front().first.file.filter, "スクリプト|*.pas");
+  EXPECT_EQ(later.pending.front().first.file.initialFolder, home.Path());
+  EXPECT_TRUE(added.empty());
+  later.AnswerPending(MsgResult::Ok, script);
+  EXPECT_EQ(added, std::vector<std::string>{script});
+  ChooseScriptToAdd(home.Path(), [&added](const std::string& path) { added.push_back(path); });
+  later.AnswerPending(MsgResult::Cancel);
+  EXPECT_EQ(added.size(), 1u);
+  EXPECT_TRUE(later.pending.empty());
 }
 
 TEST_F(ConfigDialogRules, ListsAreWrittenWhileOlderEntriesStay) {
   ConfigForm form = Shown("[TEXT]\r\nQuickTextCount=3\r\nQuickText2=OLD\r\n");
   ui.QueueAnswer(MsgResult::Ok);
-  ASSERT_EQ(ConfigOkBtnClick(form).result, ConfigOkResult::Written);
+  ASSERT_EQ(Update(form).result, ConfigOkResult::Written);
   EXPECT_EQ(Key("TEXT", "QuickTextCount"), "0");
   EXPECT_EQ(Key("TEXT", "QuickText2"), "OLD");
   EXPECT_EQ(Key("SCRIPT", "ScriptCount"), "0");
@@ -259,13 +337,13 @@ TEST(ConfigDialogLines, EditorTextAndLinesAsAListCountsThem) {
 TEST_F(ConfigDialogRules, ScriptAddTakesOnlyAnExistingFile) {
   const std::string script = home.Write("Script/穴.pas", "begin end.");
   ui.QueueFile(script);
-  EXPECT_EQ(ChooseScriptToAdd(home.Path() + "/Script"), script);
+  EXPECT_EQ(AddScript(home.Path() + "/Script"), script);
   EXPECT_EQ(ui.FileDialogs().back().request.filter, "スクリプト|*.pas");
   ui.QueueFile(home.Path() + "/Script/none.pas");
-  EXPECT_EQ(ChooseScriptToAdd(home.Path()), std::nullopt);
+  EXPECT_EQ(AddScript(home.Path()), std::nullopt);
   EXPECT_EQ(Texts(ui).back(), "ファイルが見つかりません。");
   ui.QueueFile(std::nullopt);
-  EXPECT_EQ(ChooseScriptToAdd(home.Path()), std::nullopt);
+  EXPECT_EQ(AddScript(home.Path()), std::nullopt);
   EXPECT_EQ(ui.Messages().size(), 1u);
 }
 

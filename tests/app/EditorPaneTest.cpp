@@ -7,6 +7,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "FakeShell.h"
@@ -78,33 +79,49 @@ class PlainView : public EditorPaneView {
   int VisibleRows() const override { return visibleRows; }
   void ShowFileName(const std::string& name) override { fileName = name; }
   void RollOut() override { ++rollOuts; }
-  bool SearchDialog(std::u16string& what, SearchOptions& options) override {
-    const SearchAnswer a = Next();
-    if (a.ok) {
-      what = a.what;
-      options = a.options;
-    }
-    return a.ok;
+  // The forms and the confirmation answer from the queues at once, or with answerLater when
+  // AnswerHeld answers them, as the user answers the program's in-window dialogs.
+  bool answerLater = false;
+  std::deque<std::function<void()>> held;
+  void AnswerHeld() {
+    if (held.empty()) throw std::logic_error("no dialog waits");
+    const std::function<void()> answer = std::move(held.front());
+    held.pop_front();
+    answer();
   }
-  bool ReplaceDialog(std::u16string& what, std::u16string& with, SearchOptions& options) override {
-    const SearchAnswer a = Next();
-    if (a.ok) {
-      what = a.what;
-      with = a.with;
-      options = a.options;
-    }
-    return a.ok;
+  void SearchDialog(const std::u16string& what, SearchOptions options, SearchEdited then) override {
+    shownForms.push_back({true, what, u"", options});
+    Answer([this, then] {
+      const SearchAnswer a = Next();
+      if (a.ok) then(a.what, a.options);
+    });
   }
-  ReplaceAnswer ConfirmReplace(const std::string& question) override {
+  void ReplaceDialog(const std::u16string& what, const std::u16string& with, SearchOptions options,
+                     ReplaceEdited then) override {
+    shownForms.push_back({true, what, with, options});
+    Answer([this, then] {
+      const SearchAnswer a = Next();
+      if (a.ok) then(a.what, a.with, a.options);
+    });
+  }
+  void ConfirmReplace(const std::string& question, std::function<void(ReplaceAnswer)> then) override {
     questions.push_back(question);
-    if (confirmAnswers.empty()) throw std::logic_error("unanswered confirmation: " + question);
-    const ReplaceAnswer a = confirmAnswers.front();
-    confirmAnswers.pop_front();
-    return a;
+    Answer([this, question, then] {
+      if (confirmAnswers.empty()) throw std::logic_error("unanswered confirmation: " + question);
+      const ReplaceAnswer a = confirmAnswers.front();
+      confirmAnswers.pop_front();
+      then(a);
+    });
   }
+  /// What each form showed when it opened.
+  std::vector<SearchAnswer> shownForms;
   void Print(const std::u16string& t, const std::string& title) override { printed.emplace_back(t, title); }
 
  private:
+  void Answer(std::function<void()> answer) {
+    if (answerLater) held.push_back(std::move(answer));
+    else answer();
+  }
   SearchAnswer Next() {
     if (searchAnswers.empty()) throw std::logic_error("unanswered search form");
     const SearchAnswer a = searchAnswers.front();
@@ -336,6 +353,61 @@ TEST_F(EditorPaneTest, ReplaceAllBackwardReplacesEachHitOnce) {
   view.searchAnswers.push_back({false, u"", u"", 0});
   pane.EditReplaceClick();  // cancelled form: nothing happens
   EXPECT_EQ(view.text, u"[a]-[a]-[a]");
+}
+
+// The search and replace forms and each confirmation wait in the main window: nothing is
+// searched or replaced before their answers, which then go on where the answer leaves off.
+TEST_F(EditorPaneTest, FindAndReplaceGoOnFromAnswersGivenLater) {
+  view.answerLater = true;
+  view.text = u"G01 G01 G01";
+  pane.findText = u"X";
+  pane.EditFindClick();
+  ASSERT_EQ(view.held.size(), 1u);
+  EXPECT_EQ(view.shownForms.back().what, u"X");
+  EXPECT_EQ(pane.findText, u"X");
+  view.searchAnswers.push_back({true, u"G01", u"", kSearchDown});
+  view.AnswerHeld();
+  EXPECT_EQ(pane.findText, u"G01");
+  EXPECT_EQ(view.selStart, 0u);
+  EXPECT_EQ(view.selLength, 3u);
+  EXPECT_EQ(EditorSearchOptions(), kSearchDown);
+
+  // Replace with confirmation: Yes, then All replaces the rest.
+  pane.EditReplaceClick();
+  ASSERT_EQ(view.held.size(), 1u);
+  EXPECT_EQ(view.shownForms.back().options, kSearchDown);
+  view.searchAnswers.push_back({true, u"G01", u"G00", kSearchDown | kSearchReplaceConfirm | kSearchReplaceAll});
+  view.AnswerHeld();
+  ASSERT_EQ(view.held.size(), 1u);
+  EXPECT_EQ(view.questions.back(), "G01  を\nG00 に 置き換えますか？");
+  EXPECT_EQ(view.text, u"G01 G01 G01");
+  EXPECT_EQ(view.selStart, 4u);  // the hit after the selection waits for its answer
+  view.confirmAnswers = {ReplaceAnswer::Yes, ReplaceAnswer::All};
+  view.AnswerHeld();
+  EXPECT_EQ(view.text, u"G01 G00 G01");
+  ASSERT_EQ(view.held.size(), 1u);
+  EXPECT_EQ(view.selStart, 8u);
+  view.AnswerHeld();
+  EXPECT_EQ(view.text, u"G01 G00 G00");
+  EXPECT_TRUE(view.held.empty());
+  EXPECT_EQ(EditorSearchOptions(), kSearchDown | kSearchReplaceAll);
+
+  // A cancelled form changes nothing, a No ends the replacing.
+  view.text = u"G01 G01";
+  view.selStart = view.selLength = 0;
+  pane.EditReplaceClick();
+  view.searchAnswers.push_back({false, u"", u"", 0});
+  view.AnswerHeld();
+  EXPECT_TRUE(view.held.empty());
+  EXPECT_EQ(pane.findText, u"G01");
+  EXPECT_EQ(pane.replaceText, u"G00");
+  pane.EditReplaceClick();
+  view.searchAnswers.push_back({true, u"G01", u"G02", kSearchDown | kSearchReplaceConfirm | kSearchReplaceAll});
+  view.AnswerHeld();
+  view.confirmAnswers = {ReplaceAnswer::No};
+  view.AnswerHeld();
+  EXPECT_TRUE(view.held.empty());
+  EXPECT_EQ(view.text, u"G01 G01");
 }
 
 TEST_F(EditorPaneTest, PrintHandsTheTextAndTheFileNameOver) {

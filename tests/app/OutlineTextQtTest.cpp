@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFontDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -20,6 +21,7 @@
 #include "app/qt/MdiDrawingWindow.h"
 #include "app/qt/TOrvelForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace outline_text_qt_test {
@@ -88,18 +90,35 @@ TEST_F(OutlineTextQt, OkTurnsTheTextIntoLinesOfANewWindow) {
     EXPECT_TRUE(dialog.isVisible());
   });
   EXPECT_EQ(form->Windows().size(), 1u);
-  // The font button: the font confirmed in the font dialog becomes the edit box's.
-  RunItem([](TTtTextDlg& dialog) {
-    QTimer::singleShot(0, [] {
-      auto* fonts = qobject_cast<QFontDialog*>(QApplication::activeModalWidget());
+  // The font button opens the font dialog inside the main window, over the outline dialog;
+  // the font confirmed there with Enter becomes the edit box's, a cancelled one changes nothing.
+  RunItem([this](TTtTextDlg& dialog) {
+    struct Case {
+      bool accept;
+      const char* family;
+    } cases[] = {{false, "IPAGothic"}, {true, "IPAMincho"}};
+    for (const Case& c : cases) {
+      dialog.Button1()->click();
+      auto* fonts = qobject_cast<QFontDialog*>(InWindowDialogShown());
       ASSERT_NE(fonts, nullptr);
+      EXPECT_EQ(fonts->window(), form.get());
+      EXPECT_EQ(fonts->windowTitle().toStdString(), "フォント選択");
+      EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
       QFont chosen(QStringLiteral("IPAMincho"));
       chosen.setPixelSize(40);
       fonts->setCurrentFont(chosen);
-      fonts->accept();
-    });
-    dialog.Button1()->click();
-    EXPECT_EQ(dialog.Edit1()->font().family().toStdString(), "IPAMincho");
+      EXPECT_EQ(dialog.Edit1()->font().family().toStdString(), "IPAGothic");
+      if (c.accept) {
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(fonts->isAncestorOf(QApplication::focusWidget()));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(QApplication::focusWidget(), &enter);
+      } else {
+        fonts->reject();
+      }
+      EXPECT_EQ(InWindowDialogShown(), &dialog);
+      EXPECT_EQ(dialog.Edit1()->font().family().toStdString(), c.family) << c.accept;
+    }
   });
 }
 

@@ -38,6 +38,7 @@
 #include "output/OutputCommands.h"
 #include "output/PrintPreview.h"
 #include "output/qt/TPrintForm.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/QtUi.h"
 #include "platform/ProgramFolder.h"
 
@@ -303,18 +304,14 @@ TEST_F(PagesQt, PrintItemsOpenThePreviewOfTheActiveDrawing) {
     bool multi;
   } cases[] = {{"PrintItem", false}, {"MultiPrintItem", true}};
   for (const Case& c : cases) {
-    QString title;
-    bool thumbnails = false;
-    // The preview is modal: it is read and closed (by the F6 close action) once it shows.
-    QTimer::singleShot(0, w->PrintForm(), [&] {
-      TPrintForm* p = w->PrintForm();
-      title = p->windowTitle();
-      thumbnails = p->findChild<QWidget*>("ThumbnailPreview1")->isVisible();
-      p->findChild<QAction*>("AcClose")->trigger();
-    });
+    // The preview shows inside the main window and is closed by its F6 close action.
     w->Action(c.item)->trigger();
-    EXPECT_TRUE(title.startsWith(QStringLiteral("印刷プレビュー ["))) << c.item << title.toStdString();
-    EXPECT_EQ(thumbnails, c.multi) << c.item;
+    TPrintForm* p = w->PrintForm();
+    EXPECT_EQ(InWindowDialogShown(), p) << c.item;
+    EXPECT_EQ(p->window(), form.get());
+    EXPECT_TRUE(p->windowTitle().startsWith(QStringLiteral("印刷プレビュー ["))) << c.item << p->windowTitle().toStdString();
+    EXPECT_EQ(p->findChild<QWidget*>("ThumbnailPreview1")->isVisible(), c.multi) << c.item;
+    p->findChild<QAction*>("AcClose")->trigger();
     EXPECT_FALSE(w->PrintForm()->isVisible());
     EXPECT_EQ(f.session().subModeCode, kSubModeNone);
   }

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -34,6 +36,7 @@
 #include "app/qt/TOrvelForm.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StartProgram.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/TextSearchForms.h"
 
 namespace orvel {
@@ -145,6 +148,66 @@ TEST_F(EditPaneQt, TheSearchFormsEditTextAndOptions) {
             kSearchReplaceConfirm | kSearchReplaceAll | kSearchMatchCase);
   EXPECT_EQ(form.With(), u"G02");
   EXPECT_EQ(form.What(), u"G01");
+}
+
+// The search and replace forms open inside the window and Enter in their text takes them; each
+// replacement's confirmation opens inside the window beside the caret, clear of its line, and
+// the replacing goes on from the button pressed there.
+TEST_F(EditPaneQt, FindAndReplaceAskInsideTheWindow) {
+  pane.activateWindow();
+  pane.SetText(u"G01 G01 G01");
+  const auto enter = [] {
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget(), &key);
+  };
+  pane.findChild<QToolButton*>("EditFind")->click();
+  QDialog* search = InWindowDialogShown();
+  ASSERT_EQ(search, pane.SearchForm());
+  EXPECT_EQ(search->window(), &pane);
+  EXPECT_EQ(QApplication::focusWidget(), search->findChild<QLineEdit*>("FindText"));
+  search->findChild<QLineEdit*>("FindText")->setText(QStringLiteral("g01"));
+  search->findChild<QRadioButton*>("SearchDown")->setChecked(true);
+  EXPECT_EQ(pane.Rules().findText, u"");
+  enter();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  EXPECT_EQ(pane.Rules().findText, u"g01");
+  EXPECT_EQ(pane.SelStart(), 0u);
+  EXPECT_EQ(pane.SelLength(), 3u);
+
+  pane.findChild<QToolButton*>("EditReplace")->click();
+  QDialog* replace = InWindowDialogShown();
+  ASSERT_EQ(replace, pane.ReplaceForm());
+  EXPECT_EQ(replace->findChild<QLineEdit*>("FindText")->text(), QStringLiteral("g01"));
+  replace->findChild<QLineEdit*>("ReplaceText")->setText(QStringLiteral("G00"));
+  replace->findChild<QCheckBox*>("ReplaceConfirm")->setChecked(true);
+  replace->findChild<QCheckBox*>("ReplaceAll")->setChecked(true);
+  enter();
+  struct Step {
+    QMessageBox::StandardButton button;
+    std::u16string text;
+    bool asksAgain;
+  } steps[] = {{QMessageBox::Yes, u"G01 G00 G01", true}, {QMessageBox::YesToAll, u"G01 G00 G00", false}};
+  std::u16string before = u"G01 G01 G01";
+  for (const Step& step : steps) {
+    auto* box = qobject_cast<QMessageBox*>(InWindowDialogShown());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->window(), &pane);
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("確認"));
+    EXPECT_EQ(box->text(), QStringLiteral("g01  を\nG00 に 置き換えますか？"));
+    EXPECT_EQ(box->button(QMessageBox::YesToAll)->text(), QStringLiteral("すべて"));
+    const QRect caret = pane.Editor()->cursorRect();
+    const QRect caretLine(pane.Editor()->viewport()->mapTo(&pane, QPoint(0, caret.top())),
+                          QSize(pane.width(), caret.height()));
+    const QWidget* frame = box->parentWidget();
+    EXPECT_FALSE(frame->geometry().intersects(caretLine));
+    EXPECT_LE(frame->geometry().bottom(), pane.height());
+    EXPECT_EQ(pane.Text(), before);
+    box->button(step.button)->click();
+    EXPECT_EQ(pane.Text(), step.text);
+    before = step.text;
+    EXPECT_EQ(InWindowDialogShown() != nullptr, step.asksAgain);
+  }
 }
 
 TEST_F(EditPaneQt, PrintingPutsTheLinesOnThePage) {

@@ -7,11 +7,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QSvgRenderer>
 #include <cmath>
 #include <numbers>
 
+#include "../document/RecordingUi.h"
 #include "../support/MissingTool.h"
 #include "OutputTestSupport.h"
 #include "document/ChildForm.h"
@@ -19,6 +23,7 @@
 #include "output/EmfFile.h"
 #include "output/qt/TPrintForm.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "document/DocumentTolerance.h"
 
@@ -224,6 +229,92 @@ TEST_F(PrintPreviewQtTest, ClipboardAndFileItemsTakeTheCurrentPage) {
   EXPECT_EQ(bytes.substr(40, 4), " EMF");
   EXPECT_EQ(bytes, EmfPageBytes(form.Preview().pages[0]));
   form.done(QDialog::Rejected);
+}
+
+// The preview shows inside its parent's window, not in a window of its own, and returns at
+// once; the printer setup opens inside the window over it, Enter there takes it and either
+// answer shows the printer's state again.
+TEST_F(PrintPreviewQtTest, ThePreviewAndItsPrinterSetupShowInsideTheWindow) {
+  QWidget main;
+  main.resize(900, 700);
+  main.show();
+  main.activateWindow();
+  QApplication::processEvents();
+  auto* form = new TPrintForm(&main);
+  MultiPrintMode() = false;
+  ASSERT_TRUE(form->ShowFor(*window));
+  EXPECT_EQ(InWindowDialogShown(), form);
+  EXPECT_EQ(form->window(), &main);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_FALSE(form->ShowFor(*window));
+  EXPECT_EQ(form->StatusTexts()[2], QStringLiteral("縦"));
+  const auto orientation = [form] {
+    return QString(form->Printer().pageLayout().orientation() == QPageLayout::Landscape ? u'横' : u'縦');
+  };
+  // A file printer's dialog asks (in a box of Qt's own) before it takes a file that exists.
+  if (form->Printer().outputFormat() == QPrinter::PdfFormat)
+    form->Printer().setOutputFileName(QString::fromStdString((dir / "setup.pdf").string()));
+  for (bool accept : {false, true}) {
+    form->findChild<QAction*>("PrintSetup")->trigger();
+    auto* setup = qobject_cast<QPrintDialog*>(InWindowDialogShown());
+    ASSERT_NE(setup, nullptr);
+    EXPECT_EQ(setup->window(), &main);
+    // What changes in the printer while the setup is open shows once it is answered.
+    const QString before = form->StatusTexts()[2];
+    form->Printer().setPageOrientation(before == QStringLiteral("縦") ? QPageLayout::Landscape : QPageLayout::Portrait);
+    EXPECT_EQ(form->StatusTexts()[2], before);
+    if (accept) {
+      ASSERT_NE(QApplication::focusWidget(), nullptr);
+      EXPECT_TRUE(setup->isAncestorOf(QApplication::focusWidget()));
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(QApplication::focusWidget(), &enter);
+      EXPECT_EQ(setup->result(), QDialog::Accepted);
+    } else {
+      setup->reject();
+      EXPECT_NE(form->StatusTexts()[2], before);
+    }
+    EXPECT_EQ(form->StatusTexts()[2], orientation()) << accept;
+    EXPECT_EQ(InWindowDialogShown(), form) << accept;
+  }
+  form->findChild<QAction*>("AcClose")->trigger();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// The metafile's name is asked inside the window and answered later: the page shown when the
+// item was chosen is written then; an answer that comes after the preview was shown anew, or
+// after the form went, writes nothing; a drawing window gone before the close is not touched.
+TEST_F(PrintPreviewQtTest, TheMetafileIsWrittenWhenItsNameIsGivenLater) {
+  QWidget main;
+  main.resize(900, 700);
+  main.show();
+  QPointer<TPrintForm> form = new TPrintForm(&main);
+  RecordingUi later;
+  later.answerLater = true;
+  MultiPrintMode() = false;
+  ASSERT_TRUE(form->ShowFor(*window));
+  form->findChild<QAction*>("MetaFileItem")->trigger();
+  ASSERT_EQ(later.pending.size(), 1u);
+  EXPECT_EQ(later.pending.front().first.kind, QuestionKind::SaveFile);
+  EXPECT_EQ(later.pending.front().first.file.filter, "*.emf|*.emf");
+  EXPECT_FALSE(fs::exists(dir / "page.emf"));
+  later.AnswerPending(MsgResult::Ok, (dir / "page.emf").string());
+  EXPECT_EQ(ReadAll(dir / "page.emf"), EmfPageBytes(form->Preview().pages[0]));
+
+  form->findChild<QAction*>("MetaFileItem")->trigger();
+  form->done(QDialog::Rejected);
+  ASSERT_TRUE(form->ShowFor(*window));
+  later.AnswerPending(MsgResult::Ok, (dir / "again.emf").string());
+  EXPECT_FALSE(fs::exists(dir / "again.emf"));
+  form->findChild<QAction*>("MetaFileItem")->trigger();
+  delete form.data();
+  later.AnswerPending(MsgResult::Ok, (dir / "gone.emf").string());
+  EXPECT_FALSE(fs::exists(dir / "gone.emf"));
+
+  form = new TPrintForm(&main);
+  ASSERT_TRUE(form->ShowFor(*window));
+  window.reset();
+  form->findChild<QAction*>("AcClose")->trigger();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
 }
 
 }  // namespace print_preview_qt_test

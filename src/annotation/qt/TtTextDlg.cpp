@@ -6,12 +6,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "annotation/FreeTypeFont.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
@@ -74,9 +76,17 @@ TTtTextDlg::TTtTextDlg(QWidget* parent, std::function<TChildForm*()> newWindow)
 }
 
 void TTtTextDlg::Button1Click() {
-  bool ok = false;
-  const QFont font = QFontDialog::getFont(&ok, edit_->font(), this, QString::fromUtf8("フォント選択"));
-  if (ok) edit_->setFont(font);
+  // Made for this choice and gone with it.
+  auto* dialog = new QFontDialog(edit_->font(), this);
+  dialog->setObjectName(QStringLiteral("FontDialog"));
+  dialog->setWindowTitle(QString::fromUtf8("フォント選択"));
+  dialog->setOption(QFontDialog::DontUseNativeDialog);
+  const bool opened = OpenInWindow(*dialog, *window(), std::nullopt, [self = QPointer<TTtTextDlg>(this), dialog](int result) {
+    const QFont font = dialog->selectedFont();
+    dialog->deleteLater();
+    if (result == QDialog::Accepted && self != nullptr) self->edit_->setFont(font);
+  });
+  if (!opened) delete dialog;
 }
 
 void TTtTextDlg::OKBtnClick() {

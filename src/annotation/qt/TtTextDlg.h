@@ -32,7 +32,8 @@ class TTtTextDlg : public QDialog {
   QPushButton* Button1() const { return fontButton_; }
   QPushButton* OKBtn() const { return okButton_; }
 
-  /// Shows the font dialog; a confirmed font becomes the edit box's.
+  /// Shows the font dialog inside the window and returns at once; a font confirmed there
+  /// becomes the edit box's.
   void Button1Click();
   /// Converts the text in the edit box's font; closes with OK only when the whole text was.
   void OKBtnClick();

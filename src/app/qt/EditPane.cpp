@@ -6,6 +6,7 @@
 #include <memory>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -146,16 +147,28 @@ void EditPane::RollOut() {
   if (rollOut_) rollOut_();
 }
 
-bool EditPane::SearchDialog(std::u16string& what, SearchOptions& options) {
-  return searchForm_->Edit(what, options);
+// The forms and the box stand in the main window's frames while they are open, and the pane
+// may go before they answer: only a pane still there takes the answer.
+void EditPane::SearchDialog(const std::u16string& what, SearchOptions options, SearchEdited then) {
+  searchForm_->Edit(*window(), what, options,
+                    [pane = QPointer<EditPane>(this), then = std::move(then)](const std::u16string& w, SearchOptions o) {
+                      if (pane != nullptr && then) then(w, o);
+                    });
 }
 
-bool EditPane::ReplaceDialog(std::u16string& what, std::u16string& with, SearchOptions& options) {
-  return replaceForm_->Edit(what, with, options);
+void EditPane::ReplaceDialog(const std::u16string& what, const std::u16string& with, SearchOptions options,
+                             ReplaceEdited then) {
+  replaceForm_->Edit(*window(), what, with, options,
+                     [pane = QPointer<EditPane>(this), then = std::move(then)](const std::u16string& w,
+                                                                               const std::u16string& r, SearchOptions o) {
+                       if (pane != nullptr && then) then(w, r, o);
+                     });
 }
 
-ReplaceAnswer EditPane::ConfirmReplace(const std::string& question) {
-  return ConfirmReplaceBesideCaret(editor_, question);
+void EditPane::ConfirmReplace(const std::string& question, std::function<void(ReplaceAnswer)> then) {
+  ConfirmReplaceBesideCaret(*editor_, question, [pane = QPointer<EditPane>(this), then = std::move(then)](ReplaceAnswer a) {
+    if (pane != nullptr && then) then(a);
+  });
 }
 
 void EditPane::Print(const std::u16string& text, const std::string& jobTitle) {

@@ -49,9 +49,10 @@ class EditPane : public QWidget, public EditorPaneView {
   int VisibleRows() const override;
   void ShowFileName(const std::string& name) override;
   void RollOut() override;
-  bool SearchDialog(std::u16string& what, SearchOptions& options) override;
-  bool ReplaceDialog(std::u16string& what, std::u16string& with, SearchOptions& options) override;
-  ReplaceAnswer ConfirmReplace(const std::string& question) override;
+  void SearchDialog(const std::u16string& what, SearchOptions options, SearchEdited then) override;
+  void ReplaceDialog(const std::u16string& what, const std::u16string& with, SearchOptions options,
+                     ReplaceEdited then) override;
+  void ConfirmReplace(const std::string& question, std::function<void(ReplaceAnswer)> then) override;
   void Print(const std::u16string& text, const std::string& jobTitle) override;
 
  private:

@@ -163,7 +163,12 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   KeepFocusOnTheDrawing(window_->statusBar());
   for (QToolBar* bar : toolbars_) KeepFocusOnTheDrawing(bar);
   printForm_ = new TPrintForm(window);
-  SetPrintPreviewHook([this](TChildForm& form) { printForm_->ShowFor(form); });
+  SetPrintPreviewHook([this](TChildForm& form) {
+    // One preview at a time: a second is refused and ends the operation that asked for it.
+    if (printForm_->ShowFor(form)) return;
+    TheUi().Beep();
+    ClosePrintPreview(form);
+  });
   SetPageManagerHook([this](TChildForm& form) {
     bool autoScale = autoScalePage_->isChecked();
     RunPageGridDialog(window_, form, autoScale);

@@ -16,8 +16,10 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -31,6 +33,7 @@
 #include "platform/ProgramPath.h"
 #include "platform/Settings.h"
 #include "platform/SettingsFile.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/qt/QtUi.h"
 
 namespace orvel {
@@ -103,6 +106,22 @@ class DimSizesPicture : public QWidget {
   }
 };
 
+// The pages whole where the window has room (a plain scroll area offers only a few lines of
+// text), scrolled in a smaller window.
+class WholePagesScroll final : public QScrollArea {
+ public:
+  explicit WholePagesScroll(QWidget* parent) : QScrollArea(parent) {
+    setObjectName("PagesScroll");
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+  }
+  QSize sizeHint() const override {
+    if (widget() == nullptr) return QScrollArea::sizeHint();
+    const int f = 2 * frameWidth();
+    return widget()->sizeHint().expandedTo(widget()->minimumSizeHint()) + QSize(f, f);
+  }
+};
+
 }  // namespace
 
 TConfigDlg::TConfigDlg(QWidget* parent, std::function<void()> applySettings)
@@ -132,7 +151,9 @@ TConfigDlg::TConfigDlg(QWidget* parent, std::function<void()> applySettings)
   bottom->addWidget(cancel);
   bottom->addWidget(ok);
   auto* column = new QVBoxLayout(this);
-  column->addWidget(pages_, 1);
+  auto* scroll = new WholePagesScroll(this);
+  scroll->setWidget(pages_);
+  column->addWidget(scroll, 1);
   column->addLayout(bottom);
 }
 
@@ -227,8 +248,9 @@ void TConfigDlg::AddControl(QWidget* page, QFormLayout* form, const ConfigContro
       connect(browse, &QToolButton::clicked, this, [this, edit, folder, filter, postFile] {
         // The post files start in the program's POST folder, the others where they are.
         const QString start = !folder && postFile ? ConfigU(ProgramPath("POST")) : edit->text();
-        const QString chosen = ChooseExistingPath(this, folder, filter, start);
-        if (!chosen.isEmpty()) edit->setText(chosen);
+        ChooseExistingPath(this, folder, filter, start, [edit = QPointer<QLineEdit>(edit)](const QString& chosen) {
+          if (edit != nullptr && !chosen.isEmpty()) edit->setText(chosen);
+        });
       });
       field = row;
       break;
@@ -324,9 +346,19 @@ void TConfigDlg::ShowColor(QPushButton* button, ColorRef color) {
 }
 
 void TConfigDlg::ScreenColorClick(QPushButton* button) {
-  const QColor chosen =
-      QColorDialog::getColor(ConfigColorOf(static_cast<ColorRef>(button->property("colorRef").toULongLong())), this);
-  if (chosen.isValid()) ShowColor(button, RefOf(chosen));
+  // Made for this choice and gone with it; the button may go before the answer (the dialog
+  // with it).
+  auto* dialog = new QColorDialog(ConfigColorOf(static_cast<ColorRef>(button->property("colorRef").toULongLong())), this);
+  dialog->setObjectName(QStringLiteral("ColorDialog"));
+  dialog->setOption(QColorDialog::DontUseNativeDialog);
+  const bool opened = OpenInWindow(*dialog, *window(), std::nullopt,
+                                   [self = QPointer<TConfigDlg>(this), dialog, guard = QPointer<QPushButton>(button)](int result) {
+                                     const QColor chosen = dialog->selectedColor();
+                                     dialog->deleteLater();
+                                     if (result == QDialog::Accepted && self != nullptr && guard != nullptr && chosen.isValid())
+                                       self->ShowColor(guard, RefOf(chosen));
+                                   });
+  if (!opened) delete dialog;
 }
 
 QWidget* TConfigDlg::Control(const std::string& name) const {
@@ -412,9 +444,13 @@ void TConfigDlg::FormShow(const std::vector<std::string>& quickTexts) {
   Fill(form);
 }
 
-void TConfigDlg::Execute(const std::vector<std::string>& quickTexts) {
+bool TConfigDlg::Execute(const std::vector<std::string>& quickTexts) {
+  if (parentWidget() == nullptr || isVisible()) return false;
   FormShow(quickTexts);
-  exec();
+  QWidget& window = *parentWidget()->window();
+  setMaximumSize(RoomInWindow(window));
+  updateGeometry();
+  return OpenInWindow(*this, window, std::nullopt, [](int) {});
 }
 
 void TConfigDlg::FocusControl(const std::string& name) {
@@ -428,28 +464,33 @@ void TConfigDlg::FocusControl(const std::string& name) {
 
 void TConfigDlg::OkBtnClick() {
   const ConfigForm form = Form();
-  const ConfigOkOutcome outcome = ConfigOkBtnClick(form);
-  switch (outcome.result) {
-    case ConfigOkResult::Cancelled:
-    case ConfigOkResult::NotWritten:
-      return;
-    case ConfigOkResult::NotANumber:
-      FocusControl(outcome.control);
-      return;
-    case ConfigOkResult::Written:
-      writtenQuickTexts_ = form.quickTexts;
-      if (applySettings_) applySettings_();
-      accept();
-      return;
-  }
+  ConfigOkBtnClick(form, [self = QPointer<TConfigDlg>(this), quickTexts = form.quickTexts](const ConfigOkOutcome& outcome) {
+    // The settings are written whatever became of the dialog; only a dialog still there shows
+    // the outcome.
+    if (self == nullptr) return;
+    switch (outcome.result) {
+      case ConfigOkResult::Cancelled:
+      case ConfigOkResult::NotWritten:
+        return;
+      case ConfigOkResult::NotANumber:
+        self->FocusControl(outcome.control);
+        return;
+      case ConfigOkResult::Written:
+        self->writtenQuickTexts_ = quickTexts;
+        if (self->applySettings_) self->applySettings_();
+        self->accept();
+        return;
+    }
+  });
 }
 
 void TConfigDlg::ScriptAddBtnClick() {
-  const std::optional<std::string> path = ChooseScriptToAdd(ProgramPath("Script"));
-  if (!path) return;
-  QString text = scriptList_->toPlainText();
-  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
-  scriptList_->setPlainText(text + ConfigU(*path) + QLatin1Char('\n'));
+  ChooseScriptToAdd(ProgramPath("Script"), [self = QPointer<TConfigDlg>(this)](const std::string& path) {
+    if (self == nullptr) return;
+    QString text = self->scriptList_->toPlainText();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+    self->scriptList_->setPlainText(text + ConfigU(path) + QLatin1Char('\n'));
+  });
 }
 
 void TConfigDlg::SetDG4Click() {

@@ -36,8 +36,10 @@ class TConfigDlg : public QDialog {
 
   /// The script list as the first showing of the main window fills it (UTF-8 paths).
   void SetScriptList(const std::vector<std::string>& lines);
-  /// Shows the dialog modally with the settings file's values and the quick texts (CP932).
-  void Execute(const std::vector<std::string>& quickTexts);
+  /// Shows the dialog inside its parent's window with the settings file's values and the quick
+  /// texts (CP932), and returns at once; false, with nothing done, when it is open already or
+  /// has no parent.
+  bool Execute(const std::vector<std::string>& quickTexts);
 
   /// Fills the controls (FormShow): reads the settings file into Settings first. The quick
   /// texts are those given (the start's list) until an "更新" of this run wrote others.

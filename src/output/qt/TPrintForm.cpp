@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QScrollArea>
@@ -22,6 +23,7 @@
 #include "output/EmfFile.h"
 #include "output/qt/PainterCanvas.h"
 #include "platform/ProgramFolder.h"
+#include "platform/qt/InWindowDialog.h"
 #include "platform/Ui.h"
 #include "platform/Warning.h"
 
@@ -170,7 +172,7 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), printer_(QPrinter::Hi
   layout->addWidget(status);
 }
 
-TPrintForm::~TPrintForm() = default;
+TPrintForm::~TPrintForm() { delete printSetup_.data(); }
 
 void TPrintForm::PreparePrinter(const PageRecord& page) {
   std::vector<PaperUnits> papers;
@@ -207,12 +209,14 @@ QStringList TPrintForm::StatusTexts() const {
 
 void TPrintForm::FormShow(TChildForm& window) {
   window_ = &window;
+  windowLife_ = window.Life();
   const Drawing& doc = window.drawing();
   PreparePrinter(doc.Page(doc.CurrentPage()));
   ShowPrinterStatus();
   QApplication::setOverrideCursor(Qt::WaitCursor);
   preview_ = BuildPrintPreview(doc, PrintSettingsOf(window), MultiPrintMode());
   QApplication::restoreOverrideCursor();
+  ++showing_;
   setWindowTitle(U(preview_.caption));
   clipItem_->setVisible(!preview_.multiPrint);
   metaFileItem_->setVisible(!preview_.multiPrint);
@@ -235,9 +239,19 @@ void TPrintForm::FormShow(TChildForm& window) {
   ApplyZoom();
 }
 
-void TPrintForm::ShowFor(TChildForm& window) {
+bool TPrintForm::ShowFor(TChildForm& window) {
+  if (parentWidget() == nullptr || isVisible()) return false;
   FormShow(window);
-  exec();
+  QWidget& shownIn = *parentWidget()->window();
+  setMaximumSize(RoomInWindow(shownIn));
+  updateGeometry();
+  return OpenInWindow(*this, shownIn, std::nullopt, [](int) {});
+}
+
+QSize TPrintForm::sizeHint() const {
+  // The frame inside the window takes the form at this size, bounded to the window's room;
+  // its contents alone would ask for a page too small to read.
+  return QSize(kFormWidth, kFormHeight).expandedTo(minimumSizeHint());
 }
 
 double TPrintForm::ViewScale() const {
@@ -270,16 +284,26 @@ void TPrintForm::SetCurrentPage(int index) {
 }
 
 void TPrintForm::PrintItemClick() {
-  if (window_ != nullptr && !preview_.pages.empty() &&
-      !PrintPreviewPages(preview_, printer_, U(PrintJobTitle(window_->caption))))
+  if (Window() != nullptr && !preview_.pages.empty() &&
+      !PrintPreviewPages(preview_, printer_, U(PrintJobTitle(Window()->caption))))
     ShowWarning("印刷を開始できません\n" + printer_.printerName().toStdString());
   done(QDialog::Accepted);
 }
 
 void TPrintForm::PrintSetupClick() {
-  QPrintDialog dialog(&printer_, this);
-  if (dialog.exec() == QDialog::Accepted) paperKnown_ = true;  // the user chose the paper
-  ShowPrinterStatus();
+  // Made for this setting and gone with it, or with this form at the latest: the printer it
+  // sets is the form's, and inside the window its frame is not the form's child.
+  auto* dialog = new QPrintDialog(&printer_, this);
+  printSetup_ = dialog;
+  dialog->setObjectName(QStringLiteral("PrintSetupDialog"));
+  QPointer<TPrintForm> self(this);
+  const bool opened = OpenInWindow(*dialog, *window(), std::nullopt, [self, dialog](int result) {
+    dialog->deleteLater();
+    if (self == nullptr) return;
+    if (result == QDialog::Accepted) self->paperKnown_ = true;  // the user chose the paper
+    self->ShowPrinterStatus();
+  });
+  if (!opened) delete dialog;
 }
 
 void TPrintForm::ClipItemClick() {
@@ -294,15 +318,25 @@ void TPrintForm::MetaFileItemClick() {
   request.filter = "*.emf|*.emf";
   request.defaultExtension = "emf";
   request.initialFolder = ProgramFolder();
-  const auto path = TheUi().SaveFileDialog(request);
-  if (path) SavePageAsEmf(preview_.pages[static_cast<std::size_t>(current_)], *path);
+  // The page shown when the item was chosen; the form may have gone, or shown another
+  // preview, by the time the name is given.
+  const std::size_t page = static_cast<std::size_t>(current_);
+  const std::uint64_t showing = showing_;
+  TheUi().Ask(FileQuestion(request, true), [self = QPointer<TPrintForm>(this), page, showing](const QuestionAnswer& a) {
+    if (!a.Accepted() || self == nullptr || self->showing_ != showing || page >= self->preview_.pages.size()) return;
+    SavePageAsEmf(self->preview_.pages[page], a.text);
+  });
 }
 
 void TPrintForm::CloseItemClick() { done(QDialog::Rejected); }
 
+TChildForm* TPrintForm::Window() const { return windowLife_.expired() ? nullptr : window_; }
+
 void TPrintForm::done(int result) {
-  if (window_ != nullptr) ClosePrintPreview(*window_);
+  // A drawing window closed meanwhile has no preview to end.
+  if (TChildForm* window = Window()) ClosePrintPreview(*window);
   window_ = nullptr;
+  windowLife_.reset();
   QDialog::done(result);
 }
 

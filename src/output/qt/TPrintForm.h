@@ -9,7 +9,10 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointer>
+#include <QPrintDialog>
 #include <QPrinter>
+#include <cstdint>
 #include <memory>
 
 #include "output/PrintPreview.h"
@@ -39,9 +42,10 @@ class TPrintForm : public QDialog {
   ~TPrintForm() override;
 
   /// Prepares the printer, builds the preview of window in MultiPrintMode and shows the form
-  /// modally; closing it ends the preview's transparent operation.
-  void ShowFor(TChildForm& window);
-  /// FormShow without the modal loop (also used by ShowFor).
+  /// inside its parent's window, returning at once; closing it ends the preview's transparent
+  /// operation. false, with nothing done, when it is open already or has no parent.
+  bool ShowFor(TChildForm& window);
+  /// FormShow without showing the form (also used by ShowFor).
   void FormShow(TChildForm& window);
 
   void PrintItemClick();
@@ -54,6 +58,8 @@ class TPrintForm : public QDialog {
   /// Every way of closing (menu, F6, F7, Esc, the window's close box) ends the preview's
   /// transparent operation.
   void done(int result) override;
+  /// Its size at start, as far as its parent's window has room.
+  QSize sizeHint() const override;
 
   const PrintPreviewDocument& Preview() const { return preview_; }
   QPrinter& Printer() { return printer_; }
@@ -73,11 +79,17 @@ class TPrintForm : public QDialog {
   void PreparePrinter(const PageRecord& page);
   void ShowPrinterStatus();
   void ApplyZoom();
+  /// The drawing window previewed while it lives, else nullptr.
+  TChildForm* Window() const;
 
   QPrinter printer_;
   bool paperKnown_ = false;
   PrintPreviewDocument preview_;
   TChildForm* window_ = nullptr;
+  std::weak_ptr<const void> windowLife_;
+  QPointer<QPrintDialog> printSetup_;
+  // Counts the showings, so that an answer given for one preview is not applied to another.
+  std::uint64_t showing_ = 0;
   int current_ = 0;
   int zoom_ = 0;
   QAction* clipItem_ = nullptr;

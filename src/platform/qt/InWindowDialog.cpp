@@ -350,6 +350,14 @@ bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at, st
 }
 
 
+QSize RoomInWindow(const QWidget& window) {
+  // As DialogFrame lays itself out: its lines all round, its bold caption with its margins.
+  QFont bold = window.font();
+  bold.setBold(true);
+  const int caption = QFontMetrics(bold).height() + 2 * kCaptionMargin;
+  return (window.size() - QSize(2 * kFrameLine, 2 * kFrameLine + caption)).expandedTo(QSize(0, 0));
+}
+
 QDialog* InWindowDialogShown() {
   const DialogFrame* top = Modality::Instance().Top();
   return top != nullptr ? top->Dialog() : nullptr;

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include <QPoint>
+#include <QSize>
 
 class QDialog;
 class QWidget;
@@ -36,5 +37,10 @@ bool OpenInWindow(QDialog& dialog, QWidget& window, std::optional<QPoint> at,
 
 /// The dialog most lately opened inside a window that is still open, or nullptr.
 QDialog* InWindowDialogShown();
+
+/// The largest dialog that window shows whole inside its frame (the window's size less the
+/// frame's lines and caption bar). A dialog larger than a small window bounds itself to it
+/// (its maximum size) and scrolls what does not fit.
+QSize RoomInWindow(const QWidget& window);
 
 }  // namespace orvel

@@ -471,19 +471,32 @@ std::optional<FileChoice> QtUi::SaveFileDialogWithFilter(const FileDialogRequest
   return RunFileDialog(request, true);
 }
 
-QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start) {
-  QFileDialog dialog(parent);
+void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,
+                        std::function<void(const QString&)> then) {
+  QWidget* window = QuestionWindow(parent);
+  // Made for this choice and gone with it.
+  auto* dialog = new QFileDialog(window);
+  dialog->setObjectName(QStringLiteral("ChoosePath"));
   FileDialogRequest request;
   if (!folder) request.filter = filter;
-  ConfigureFileDialog(dialog, request, false);
+  ConfigureFileDialog(*dialog, request, false);
   if (folder) {
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
   }
-  if (QFileInfo(start).isDir()) dialog.setDirectory(start);
-  else if (!start.isEmpty()) dialog.selectFile(start);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first();
+  if (QFileInfo(start).isDir()) dialog->setDirectory(start);
+  else if (!start.isEmpty()) dialog->selectFile(start);
+  auto chosen = std::make_shared<QString>();
+  OpenQuestion(dialog, window, [dialog, chosen](int result) {
+    QuestionAnswer a;
+    if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+      a.result = MsgResult::Ok;
+      *chosen = dialog->selectedFiles().first();
+    }
+    return a;
+  }, [chosen, then = std::move(then)](const QuestionAnswer& a) {
+    if (a.Accepted() && then) then(*chosen);
+  });
 }
 
 void AskText(QWidget* parent, const QString& caption, const QString& prompt, const QString& text,

@@ -72,10 +72,11 @@ class QtUi final : public Ui {
 /// Japanese and its type column naming the program's files as the filters name them.
 void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
 
-/// An existing folder (folder) or file (filter in the "text|pattern" form) chosen in the
-/// program's file dialog, starting at start (a folder, or a file to select); empty when
-/// cancelled.
-QString ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start);
+/// Asks for an existing folder (folder) or file (filter in the "text|pattern" form) in the
+/// program's file dialog, starting at start (a folder, or a file to select), shown inside
+/// parent's window; returns at once, then gets the path chosen (nothing when cancelled).
+void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,
+                        std::function<void(const QString&)> then);
 
 /// The program's message box as QtUi::MessageBox shows it (no larger than its caption needs),
 /// made for the caller to show (inside a window: OpenInWindow).

@@ -9,10 +9,12 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
+
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
@@ -86,12 +88,13 @@ SearchOptions TFormSearch::Options(SearchOptions base) const {
   return base;
 }
 
-bool TFormSearch::Edit(std::u16string& what, SearchOptions& options) {
+bool TFormSearch::Edit(QWidget& window, const std::u16string& what, SearchOptions options, SearchEdited then) {
+  if (isVisible()) return false;
   Fill(what, options);
-  if (exec() != QDialog::Accepted) return false;
-  what = What();
-  options = Options(options);
-  return true;
+  return OpenInWindow(*this, window, std::nullopt, [self = QPointer<TFormSearch>(this), options, then = std::move(then)](int result) {
+    if (result != QDialog::Accepted || self == nullptr) return;
+    if (then) then(self->What(), self->Options(options));
+  });
 }
 
 TFormReplace::TFormReplace(QWidget* parent) : TFormSearch(parent, true) {}
@@ -103,33 +106,48 @@ void TFormReplace::Fill(const std::u16string& what, const std::u16string& with, 
 
 std::u16string TFormReplace::With() const { return with_->text().toStdU16String(); }
 
-bool TFormReplace::Edit(std::u16string& what, std::u16string& with, SearchOptions& options) {
+bool TFormReplace::Edit(QWidget& window, const std::u16string& what, const std::u16string& with, SearchOptions options,
+                        ReplaceEdited then) {
+  if (isVisible()) return false;
   Fill(what, with, options);
-  if (exec() != QDialog::Accepted) return false;
-  what = What();
-  with = With();
-  options = Options(options);
-  return true;
+  return OpenInWindow(*this, window, std::nullopt, [self = QPointer<TFormReplace>(this), options, then = std::move(then)](int result) {
+    if (result != QDialog::Accepted || self == nullptr) return;
+    if (then) then(self->What(), self->With(), self->Options(options));
+  });
 }
 
-ReplaceAnswer ConfirmReplaceBesideCaret(QPlainTextEdit* editor, const std::string& question) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("確認"), QString::fromStdString(question),
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll, editor);
-  box.button(QMessageBox::YesToAll)->setText(QStringLiteral("すべて"));
-  box.adjustSize();
-  const QRect caret = editor->cursorRect();
-  const QPoint caretOnScreen = editor->viewport()->mapToGlobal(caret.topLeft());
-  const QScreen* screen = editor->screen();
-  const QRect area = screen ? screen->geometry() : QRect(0, 0, 1 << 16, 1 << 16);
-  const PixelPoint at = PlaceBesideCaret({caretOnScreen.x(), caretOnScreen.y()}, editor->fontMetrics().height(),
-                                          box.width(), box.height(),
-                                          {area.left(), area.top(), area.width(), area.height()});
-  box.move(at.x, at.y);
-  switch (box.exec()) {
-    case QMessageBox::Yes: return ReplaceAnswer::Yes;
-    case QMessageBox::No: return ReplaceAnswer::No;
-    case QMessageBox::YesToAll: return ReplaceAnswer::All;
-    default: return ReplaceAnswer::Cancel;
+void ConfirmReplaceBesideCaret(QPlainTextEdit& editor, const std::string& question,
+                               std::function<void(ReplaceAnswer)> then) {
+  QWidget* window = editor.window();
+  // Made for this answer and gone with it.
+  auto* box = new QMessageBox(QMessageBox::Question, QStringLiteral("確認"), QString::fromStdString(question),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel | QMessageBox::YesToAll,
+                              window);
+  box->setObjectName(QStringLiteral("ConfirmReplace"));
+  box->button(QMessageBox::YesToAll)->setText(QStringLiteral("すべて"));
+  box->adjustSize();
+  // Placed by the frame it shows in, whose caption bar stands above the box.
+  const QSize room = RoomInWindow(*window);
+  const int frameHeight = box->height() + window->height() - room.height();
+  const int frameWidth = box->width() + window->width() - room.width();
+  const QRect caret = editor.cursorRect();
+  const QPoint caretInWindow = editor.viewport()->mapTo(window, caret.topLeft());
+  const PixelPoint at = PlaceBesideCaret({caretInWindow.x(), caretInWindow.y()}, editor.fontMetrics().height(),
+                                          frameWidth, frameHeight, {0, 0, window->width(), window->height()});
+  const bool opened = OpenInWindow(*box, *window, QPoint(at.x, at.y), [box, then = std::move(then)](int result) {
+    QAbstractButton* clicked = box->clickedButton();
+    const int button = clicked != nullptr ? box->standardButton(clicked) : result;
+    box->deleteLater();
+    // Closing the box without a button counts as Cancel.
+    const ReplaceAnswer answer = button == QMessageBox::Yes        ? ReplaceAnswer::Yes
+                                 : button == QMessageBox::No       ? ReplaceAnswer::No
+                                 : button == QMessageBox::YesToAll ? ReplaceAnswer::All
+                                                                   : ReplaceAnswer::Cancel;
+    if (then) then(answer);
+  });
+  if (!opened) {
+    delete box;
+    if (then) then(ReplaceAnswer::Cancel);
   }
 }
 
