@@ -4,6 +4,8 @@
 #include <span>
 
 #include "annotation/SymbolFile.h"
+#include "document/ChildForm.h"
+#include "document/StepQuestion.h"
 #include "document/FolderFile.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
@@ -53,9 +55,23 @@ bool TakeSymbolPath(const std::string& path, std::string& inputTextBuffer) {
   return true;
 }
 
-bool ChooseSymbolFileInto(std::string& inputTextBuffer, const std::string& utf8Name) {
-  const std::optional<std::string> path = TheUi().OpenFileDialog(SymbolFileRequest(utf8Name));
-  return path && TakeSymbolPath(*path, inputTextBuffer);
+ValueInputResult AskSymbolFile(TChildForm& form, const std::string& utf8Name) {
+  // The path goes into the buffer only once the step still waits for it.
+  const auto taken = [&form](const QuestionAnswer& a) {
+    return a.Accepted() && TakeSymbolPath(a.text, form.session().inputTextBuffer) ? ValueInputResult::FileChosen
+                                                                                  : ValueInputResult::Cancel;
+  };
+  const StepQuestion asked(form);
+  const std::optional<QuestionAnswer> now =
+      AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), [asked, taken](const QuestionAnswer& a) {
+        if (!asked.Waiting()) return;
+        TChildForm& w = asked.Window();
+        ++w.session().questionsAsked;  // answered once
+        w.input().ValueInputAnswered(taken(a));
+      });
+  if (!now) return ValueInputResult::Later;
+  ++form.session().questionsAsked;
+  return taken(*now);
 }
 
 SymbolFileRead ReadSymbolFileOfName(std::string_view sjisName) {

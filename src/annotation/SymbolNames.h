@@ -8,10 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "document/MainWindowLink.h"
 #include "document/SymbolSource.h"
 #include "platform/Ui.h"
 
 namespace orvel {
+
+class TChildForm;
 
 /// The extension a typed name gets.
 inline constexpr std::string_view kSymbolExtension = ".QMS";
@@ -33,9 +36,12 @@ FileDialogRequest SymbolFileRequest(const std::string& utf8Name = {});
 /// A path chosen in it (the file system's bytes) into InputTextBuffer as Shift-JIS; false,
 /// after a warning, when the path has no Shift-JIS form.
 bool TakeSymbolPath(const std::string& path, std::string& inputTextBuffer);
-/// The dialog of SymbolFileRequest(utf8Name) through the program's Ui, waiting for it, its
-/// path taken by TakeSymbolPath. False when cancelled or refused.
-bool ChooseSymbolFileInto(std::string& inputTextBuffer, const std::string& utf8Name = {});
+/// Asks for a file of SymbolFileRequest(utf8Name) through the program's Ui for form's current
+/// step and returns at once. A Ui that answers at once gives FileChosen, the path taken by
+/// TakeSymbolPath into form's InputTextBuffer, or Cancel (cancelled or refused); else Later,
+/// and the answer reaches form's input (ValueInputAnswered) when the user gives it, only while
+/// the form lives and its command still waits at the step that asked.
+ValueInputResult AskSymbolFile(TChildForm& form, const std::string& utf8Name = {});
 
 /// What became of reading the file of a name below the symbol folder.
 struct SymbolFileRead {

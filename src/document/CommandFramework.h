@@ -187,8 +187,8 @@ void DispatchCommandEvent(TChildForm& window, CommandEventKind kind);
 /// text and picked entity.
 CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
 
-/// A transparent operation's handler for its events; for the page manager and the grid
-/// dialog it only shows the dialog (the framework ends the operation afterwards).
+/// A transparent operation's handler for its events; it ends the operation itself
+/// (LeaveSubMode), the page manager and the grid dialog when their dialog's answer comes.
 using SubModeFunction = void (*)(TChildForm& window, const CommandEvent& event);
 bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn);
 /// A transparent operation's handler put in for the scope's life; the one it replaced (or

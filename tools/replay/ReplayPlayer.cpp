@@ -173,8 +173,7 @@ class ReplayLink final : public MainWindowLink {
   }
   /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
   ValueInputResult ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
-    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
-                                                                          : ValueInputResult::Cancel;
+    return AskSymbolFile(form, utf8Name);
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {

@@ -164,10 +164,12 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
   for (QToolBar* bar : toolbars_) KeepFocusOnTheDrawing(bar);
   printForm_ = new TPrintForm(window);
   SetPrintPreviewHook([this](TChildForm& form) { printForm_->ShowFor(form); });
-  SetPageManagerHook([this](TChildForm& form) {
-    bool autoScale = autoScalePage_->isChecked();
-    RunPageGridDialog(window_, form, autoScale);
-    autoScalePage_->setChecked(autoScale);
+  SetPageManagerHook([this](TChildForm& form, std::function<void()> closed) {
+    return OpenPageGridDialog(*window_, form, autoScalePage_->isChecked(),
+                              [this, closed = std::move(closed)](bool autoScale) {
+                                autoScalePage_->setChecked(autoScale);
+                                closed();
+                              });
   });
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &MainWindowWidgets::UpdateActions);

@@ -143,10 +143,8 @@ ValueInputResult ShellWindowLink::ShowValueInput(TChildForm& form, const std::st
 
 ValueInputResult ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
   QtUi* ui = form_.ConnectedUi();
-  // Without the program's own dialogs (a test's Ui) the Ui's dialog answers at once.
-  if (ui == nullptr)
-    return ChooseSymbolFileInto(form.session().inputTextBuffer, utf8Name) ? ValueInputResult::FileChosen
-                                                                          : ValueInputResult::Cancel;
+  // Without the program's own dialogs (a test's Ui) the Ui's question answers, at once or later.
+  if (ui == nullptr) return AskSymbolFile(form, utf8Name);
   ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, life = form.Life()](std::optional<std::string> path) {
     if (life.expired()) return;
     const bool chosen = path && TakeSymbolPath(*path, form.session().inputTextBuffer);
