@@ -97,12 +97,12 @@ bool WritePdf(TChildForm& w, const fs::path& out) { return ExportDrawingPdf(w.dr
 bool WriteBmi121(TChildForm& w, const fs::path& out) {
   SymbolFolder symbols(Settings.SymbolFolder);
   const Drawing& d = w.drawing();
-  return WriteBmiV1(d, d.CurrentPage(), out.string(), &symbols) == ExportOutcome::Written;
+  return WriteBmiV1(d, d.CurrentPage(), out.string(), ExistingFile::Replace, &symbols) == ExportOutcome::Written;
 }
 
 bool WriteBmi40(TChildForm& w, const fs::path& out) {
   const Drawing& d = w.drawing();
-  return WriteBmiV4(d, d.CurrentPage(), out.string()) == ExportOutcome::Written;
+  return WriteBmiV4(d, d.CurrentPage(), out.string(), ExistingFile::Replace) == ExportOutcome::Written;
 }
 
 // The options dialog's initial choice: shapes, dimensions, notes and the frame of the page.
@@ -112,7 +112,7 @@ bool WriteDxf(TChildForm& w, const fs::path& out) {
   DxfSources sources;
   sources.symbols = &symbols;
   sources.titleFrames = &titles;
-  return WriteDxfFile(w.drawing(), DxfOutOptions{}, sources, out.string()) == ExportOutcome::Written;
+  return WriteDxfFile(w.drawing(), DxfOutOptions{}, sources, out.string(), ExistingFile::Replace) == ExportOutcome::Written;
 }
 
 // A drawing window with no screen: a tiny canvas it never draws on here.

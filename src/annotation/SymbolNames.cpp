@@ -4,6 +4,8 @@
 #include <span>
 
 #include "annotation/SymbolFile.h"
+#include "document/ChildForm.h"
+#include "document/StepQuestion.h"
 #include "document/FolderFile.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
@@ -43,19 +45,33 @@ FileDialogRequest SymbolFileRequest(const std::string& utf8Name) {
   return request;
 }
 
-bool TakeSymbolPath(const std::string& path, std::string& inputTextBuffer) {
+bool TakeSymbolPath(const std::string& path, std::string& sjisPath) {
   const std::optional<std::string> sjis = Utf8ToCp932Exact(path);
   if (!sjis) {
     ShowWarning("シンボルのパスに使用できない文字があります。");
     return false;
   }
-  inputTextBuffer = *sjis;
+  sjisPath = *sjis;
   return true;
 }
 
-bool ChooseSymbolFileInto(std::string& inputTextBuffer, const std::string& utf8Name) {
-  const std::optional<std::string> path = TheUi().OpenFileDialog(SymbolFileRequest(utf8Name));
-  return path && TakeSymbolPath(*path, inputTextBuffer);
+ValueInputAnswer AskSymbolFile(TChildForm& form, const std::string& utf8Name) {
+  // The path is taken (and refused with its warning) only once the step still waits for it.
+  const auto taken = [](const QuestionAnswer& a) {
+    ValueInputAnswer chosen{ValueInputResult::FileChosen};
+    return a.Accepted() && TakeSymbolPath(a.text, chosen.text) ? chosen : ValueInputAnswer{};
+  };
+  const StepQuestion asked(form);
+  const std::optional<QuestionAnswer> now =
+      AskNowOrLater(FileQuestion(SymbolFileRequest(utf8Name), false), [asked, taken](const QuestionAnswer& a) {
+        if (!asked.Waiting()) return;
+        TChildForm& w = asked.Window();
+        ++w.session().questionsAsked;  // answered once
+        w.input().ValueInputAnswered(taken(a));
+      });
+  if (!now) return {ValueInputResult::Later};
+  ++form.session().questionsAsked;
+  return taken(*now);
 }
 
 SymbolFileRead ReadSymbolFileOfName(std::string_view sjisName) {

@@ -140,7 +140,7 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
   request.defaultExtension = dialog.extension;
   request.initialFolder = bmiSaveFolder_;
   request.fileName = bmiSaveName_;
-  request.confirmOverwrite = false;  // the writer asks in the program's own words
+  request.confirmOverwrite = false;  // asked afterwards in the program's own words
   AskForFile(request, true, [this, dialect, window](const std::string& path) {
     // A window closed while the dialog was open writes nothing, as a cancelled dialog.
     if (core_.StillOpen(window)) WriteBmi(dialect, window, path);
@@ -148,17 +148,22 @@ void ExchangeCommands::BmiOutClick(BmiDialect dialect) {
 }
 
 void ExchangeCommands::WriteBmi(BmiDialect dialect, ShellWindow* window, const std::string& path) {
-  // The path is written as chosen: on a case-sensitive file system another spelling would be
-  // another file.
-  const Drawing& drawing = formOf_(window)->drawing();
-  if (dialect == BmiDialect::V121) {
-    SymbolFolder symbols(Settings.SymbolFolder);
-    WriteBmiV1(drawing, drawing.CurrentPage(), path, &symbols);
-  } else {
-    WriteBmiV4(drawing, drawing.CurrentPage(), path);
-  }
+  // The dialogs start from the file chosen, whatever becomes of the writing.
   bmiOpenFolder_ = bmiSaveFolder_ = FolderOf(path);
   bmiSaveName_ = std::filesystem::path(path).filename().string();
+  AskBeforeExport(path, [this, dialect, window, path](ExistingFile existing) {
+    // A window closed before the overwrite answer writes nothing.
+    if (!core_.StillOpen(window)) return;
+    // The path is written as chosen: on a case-sensitive file system another spelling would
+    // be another file.
+    const Drawing& drawing = formOf_(window)->drawing();
+    if (dialect == BmiDialect::V121) {
+      SymbolFolder symbols(Settings.SymbolFolder);
+      WriteBmiV1(drawing, drawing.CurrentPage(), path, existing, &symbols);
+    } else {
+      WriteBmiV4(drawing, drawing.CurrentPage(), path, existing);
+    }
+  });
 }
 
 namespace {
@@ -240,7 +245,7 @@ void ExchangeCommands::DxfOutClick(DxfOptionsDialog options) {
     return;
   }
   FileDialogRequest request = DxfDialogRequest(dxfFolder_);
-  request.confirmOverwrite = false;  // the writer asks in the program's own words
+  request.confirmOverwrite = false;  // asked afterwards in the program's own words
   AskForFile(request, true, [this, window, options = std::move(options)](const std::string& path) {
     // The path is written as chosen, as the BMI files are.
     dxfFolder_ = FolderOf(path);
@@ -258,14 +263,17 @@ void ExchangeCommands::WriteDxf(ShellWindow* window, const DxfOutOptions& option
                        MsgButtons::Ok);
     return;
   }
-  SymbolFolder symbols(Settings.SymbolFolder);
-  TitleFrameFolder titles(Settings.TitleFolder, &ParseValidTitleFrame);
-  DxfSources sources;
-  sources.symbols = &symbols;
-  sources.titleFrames = &titles;
-  sources.titleColor = Settings.TitleColor;
-  ApplySettingsToRender(Settings, sources.sizes);
-  WriteDxfFile(formOf_(window)->drawing(), options, sources, path);
+  AskBeforeExport(path, [this, window, options, path](ExistingFile existing) {
+    if (!core_.StillOpen(window)) return;  // closed before the overwrite answer
+    SymbolFolder symbols(Settings.SymbolFolder);
+    TitleFrameFolder titles(Settings.TitleFolder, &ParseValidTitleFrame);
+    DxfSources sources;
+    sources.symbols = &symbols;
+    sources.titleFrames = &titles;
+    sources.titleColor = Settings.TitleColor;
+    ApplySettingsToRender(Settings, sources.sizes);
+    WriteDxfFile(formOf_(window)->drawing(), options, sources, path, existing);
+  });
 }
 
 void ExchangeCommands::DxfRescueInClick() {

@@ -5,6 +5,7 @@
 #include "document/CommandFramework.h"
 #include "document/ContourTrace.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "document/UndoJournal.h"
 #include "document/ViewCommands.h"
 #include "platform/Settings.h"
@@ -15,7 +16,26 @@ namespace orvel {
 
 namespace {
 
-void GridOperation(TChildForm& form, const CommandEvent&) { form.EditGrid(); }
+/// The grid dialog: the operation lasts until the dialog's answer comes back as its event.
+void GridOperation(TChildForm& form, const CommandEvent& event) {
+  CommandSession& s = form.session();
+  if (s.subModeStep == 0) {
+    s.subModeStep = 1;
+    const SubModeQuestion asked(form);
+    const bool opened = form.screen().EditGrid(form.Grid(), [asked](std::optional<GridSetting> chosen) {
+      if (!asked.Waiting()) return;
+      if (chosen) asked.Window().SetGrid(*chosen);
+      asked.Answer(chosen.has_value());
+    });
+    if (!opened) LeaveSubMode(form);
+    return;
+  }
+  if (!AnswerIn(event)) {
+    TheUi().Beep();  // the dialog is still open
+    return;
+  }
+  LeaveSubMode(form);
+}
 
 void RegisterWindowOperations() {
   static const bool registered = [] {
@@ -186,9 +206,7 @@ void TChildForm::ShowLocalOriginState() {
   if (active) DrawLocalOriginMark(false);
 }
 
-void TChildForm::EditGrid() {
-  GridSetting setting = Grid();
-  if (!screen_->EditGrid(setting)) return;
+void TChildForm::SetGrid(const GridSetting& setting) {
   view_.view.gridPitch = setting.pitch;
   view_.gridShown = setting.shown;
   ShowGridPitch();

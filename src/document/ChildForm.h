@@ -128,9 +128,9 @@ class TChildForm {
   void DrawLocalOriginMark(bool erase = false);
   /// The quick tool's picture of the local origin and, when one is active, its mark.
   void ShowLocalOriginState();
-  /// The grid dialog of transparent operation 2: on OK the new pitch is shown and the
-  /// drawing redrawn.
-  void EditGrid();
+  /// The grid setting the grid dialog (transparent operation 2) accepted: the new pitch is
+  /// shown and the drawing redrawn.
+  void SetGrid(const GridSetting& setting);
   GridSetting Grid() const { return {view_.view.gridPitch, view_.gridShown}; }
   /// Status-bar read-outs of this window's zoom and grid pitch.
   void ShowScale();

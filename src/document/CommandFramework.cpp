@@ -269,13 +269,6 @@ void RunSubMode(TChildForm& window, const CommandEvent& event) {
     return;
   }
   it->second(window, event);
-  // The page manager and the grid dialog are modal: when they return, the operation is over.
-  if (code == kSubModePageManager) {
-    LeaveSubMode(window);
-    StartCommand(window, -1);
-  } else if (code == kSubModeGrid) {
-    LeaveSubMode(window);
-  }
 }
 
 void LeaveSubMode(TChildForm& window) {

@@ -190,8 +190,8 @@ CommandEvent EventOf(const TChildForm& window, CommandEventKind kind);
 /// event of a value input or of a file dialog.
 CommandEvent TypedEvent(const TChildForm& window, CommandEventKind kind, double value, std::string text = {});
 
-/// A transparent operation's handler for its events; for the page manager and the grid
-/// dialog it only shows the dialog (the framework ends the operation afterwards).
+/// A transparent operation's handler for its events; it ends the operation itself
+/// (LeaveSubMode), the page manager and the grid dialog when their dialog's answer comes.
 using SubModeFunction = void (*)(TChildForm& window, const CommandEvent& event);
 bool RegisterSubModeFunction(std::int32_t code, SubModeFunction fn);
 /// A transparent operation's handler put in for the scope's life; the one it replaced (or

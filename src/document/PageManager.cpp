@@ -11,6 +11,7 @@
 #include "document/CommandFramework.h"
 #include "document/ElementCopy.h"
 #include "document/RunState.h"
+#include "document/StepQuestion.h"
 #include "document/TitleFrameFile.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
@@ -46,18 +47,32 @@ const std::string& PortraitText() {
   return text;
 }
 
-MsgResult Ask(const std::string& text, MsgIcon icon, MsgButtons buttons) {
-  return TheUi().MessageBox(text, TheRunState().messageCaption, icon, buttons);
-}
-
-std::function<void(TChildForm&)>& Hook() {
-  static std::function<void(TChildForm&)> hook;
+PageManagerShow& Hook() {
+  static PageManagerShow hook;
   return hook;
 }
 
-void PageManagerOperation(TChildForm& w, const CommandEvent&) {
-  if (Hook()) Hook()(w);
-  else TheUi().Beep();
+void EndPageManager(TChildForm& w) {
+  LeaveSubMode(w);
+  StartCommand(w, -1);
+}
+
+/// The dialog: the operation lasts until it closes, which comes back as the operation's event.
+void PageManagerOperation(TChildForm& w, const CommandEvent& event) {
+  CommandSession& s = w.session();
+  if (s.subModeStep == 0) {
+    s.subModeStep = 1;
+    const SubModeQuestion asked(w);
+    if (Hook() && Hook()(w, [asked] { asked.Answer(true); })) return;
+    if (!Hook()) TheUi().Beep();
+    EndPageManager(w);
+    return;
+  }
+  if (!AnswerIn(event)) {
+    TheUi().Beep();  // the dialog is still open
+    return;
+  }
+  EndPageManager(w);
 }
 
 /// A scale text: the number, 1.0 when it is none, 1.0 with a beep outside the range.
@@ -132,7 +147,17 @@ std::string FormatScale(double v) {
   return buf;
 }
 
-void SetPageManagerHook(std::function<void(TChildForm&)> show) { Hook() = std::move(show); }
+void SetPageManagerHook(PageManagerShow show) { Hook() = std::move(show); }
+
+void PageManager::Ask(const std::string& text, MsgIcon icon, MsgButtons buttons, std::function<void(MsgResult)> then) {
+  TheUi().Ask(MessageQuestion(text, TheRunState().messageCaption, icon, buttons),
+              [this, life = std::weak_ptr<const char>(life_), window = w_.Life(),
+               then = std::move(then)](const QuestionAnswer& a) {
+                if (life.expired() || window.expired()) return;
+                then(a.result);
+                if (answered) answered();
+              });
+}
 
 void RegisterPageManager() { RegisterSubModeFunction(kSubModePageManager, &PageManagerOperation); }
 
@@ -200,14 +225,16 @@ void PageManager::ClickCell(int page, int column) {
     return;
   }
   if (page == d.CurrentPage()) return;
-  if (!Used(page)) {
-    if (Ask(kNewPageText, MsgIcon::Question, MsgButtons::OkCancel) != MsgResult::Ok) return;
+  if (Used(page)) return SwitchTo(page);
+  Ask(kNewPageText, MsgIcon::Question, MsgButtons::OkCancel, [this, page](MsgResult r) {
+    Drawing& d = w_.drawing();
+    if (r != MsgResult::Ok || Used(page)) return;
     const int old = d.CurrentPage();
     d.InitPage(page);  // which also makes it current: the switch below starts from the old one
     d.SetCurrentPage(old);
     w_.modified = true;
-  }
-  SwitchTo(page);
+    SwitchTo(page);
+  });
 }
 
 void PageManager::SwitchTo(int page) {
@@ -243,7 +270,7 @@ std::optional<std::string> PageManager::DimScaleFor(const std::string& drawingSc
   if (ec != std::errc() || end == drawingScale.data()) s = 1.0;
   if (!(s >= kMinScale && s <= kMaxScale)) {
     TheUi().Beep();
-    Ask(kScaleRangeText, MsgIcon::Information, MsgButtons::Ok);
+    TheUi().MessageBox(kScaleRangeText, TheRunState().messageCaption, MsgIcon::Information, MsgButtons::Ok);
     return std::nullopt;
   }
   const double dim = std::trunc(1.0 / s * 100000.0) * 0.00001;
@@ -271,11 +298,13 @@ void PageManager::HideAll() {
 }
 
 void PageManager::SpecAllCopy() {
-  if (Ask(kAllSettingsText, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes) return;
-  Drawing& d = w_.drawing();
-  for (int p = 0; p < kPages; ++p)
-    if (p != d.CurrentPage()) CopySettings(d, d.CurrentPage(), p);
-  Finish(false);
+  Ask(kAllSettingsText, MsgIcon::Question, MsgButtons::YesNo, [this](MsgResult r) {
+    if (r != MsgResult::Yes) return;
+    Drawing& d = w_.drawing();
+    for (int p = 0; p < kPages; ++p)
+      if (p != d.CurrentPage()) CopySettings(d, d.CurrentPage(), p);
+    Finish(false);
+  });
 }
 
 std::vector<std::string> PageManager::Report(const std::string& caption) const {
@@ -318,12 +347,14 @@ PageDestinationChoice PageManager::Destination(bool copy) const {
   return c;
 }
 
-bool PageManager::ConfirmErasePage0() {
-  if (Ask(kErasePageZeroText, MsgIcon::Information, MsgButtons::OkCancel) != MsgResult::Ok) return false;
-  Drawing& d = w_.drawing();
-  for (std::int32_t i = 0; i < d.Count(); ++i)
-    if (d.Header(i).Page() == 0) d.State(i).Set(EntityState::kErased, true);
-  return true;
+void PageManager::ErasePage0Then(std::function<void()> then) {
+  Ask(kErasePageZeroText, MsgIcon::Information, MsgButtons::OkCancel, [this, then = std::move(then)](MsgResult r) {
+    if (r != MsgResult::Ok) return;
+    Drawing& d = w_.drawing();
+    for (std::int32_t i = 0; i < d.Count(); ++i)
+      if (d.Header(i).Page() == 0) d.State(i).Set(EntityState::kErased, true);
+    then();
+  });
 }
 
 bool PageManager::CopyFits(int page) {
@@ -359,17 +390,20 @@ void PageManager::CopyNames(int from, int to) {
 }
 
 void PageManager::CopyPageTo(const std::string& destination) {
-  Drawing& d = w_.drawing();
-  const int from = d.CurrentPage();
+  const int from = CurrentPage();
   const int to = ParsePageNumber(destination);
   if (!CopyFits(from)) return;
   // Page 0 onto itself would erase what is to be copied.
-  if (to == 0 && from != 0) {
-    if (!ConfirmErasePage0()) return;
-  } else if (to < 1 || to >= kPages || Used(to)) {
+  if (to == 0 && from != 0) return ErasePage0Then([this, from, to] { CopyPage(from, to); });
+  if (to < 1 || to >= kPages || Used(to)) {
     ShowWarning(kBadDestinationText);
     return;
   }
+  CopyPage(from, to);
+}
+
+void PageManager::CopyPage(int from, int to) {
+  Drawing& d = w_.drawing();
   CopyElements(from, to);
   CopyNames(from, to);
   for (int p = 0; p < kPages; ++p) d.SetPageShown(p, false);
@@ -382,19 +416,22 @@ void PageManager::CopyPageTo(const std::string& destination) {
 }
 
 void PageManager::MovePageTo(const std::string& destination) {
-  Drawing& d = w_.drawing();
-  const int from = d.CurrentPage();
+  const int from = CurrentPage();
   if (from == 0) {
     ShowWarning(kPageZeroText);
     return;
   }
   const int to = ParsePageNumber(destination);
-  if (to == 0) {
-    if (!ConfirmErasePage0()) return;
-  } else if (to < 0 || to >= kPages || Used(to)) {
+  if (to == 0) return ErasePage0Then([this, from, to] { MovePage(from, to); });
+  if (to < 0 || to >= kPages || Used(to)) {
     ShowWarning(kBadDestinationText);
     return;
   }
+  MovePage(from, to);
+}
+
+void PageManager::MovePage(int from, int to) {
+  Drawing& d = w_.drawing();
   for (std::int32_t i = 0; i < d.Count(); ++i)
     if (LiveOn(d, i, from)) d.Header(i).SetPage(to);
   d.Page(to) = d.Page(from);
@@ -409,15 +446,20 @@ void PageManager::MovePageTo(const std::string& destination) {
 }
 
 void PageManager::DeletePage() {
-  Drawing& d = w_.drawing();
-  const int page = d.CurrentPage();
+  const int page = CurrentPage();
   if (page == 0) {
     ShowWarning(kPageZeroText);
     return;
   }
-  if (Ask("ページ ［ " + std::to_string(page) + " ］ 本当に削除しますか。", MsgIcon::Information,
-          MsgButtons::OkCancel) != MsgResult::Ok)
-    return;
+  Ask("ページ ［ " + std::to_string(page) + " ］ 本当に削除しますか。", MsgIcon::Information, MsgButtons::OkCancel,
+      [this, page](MsgResult r) {
+        if (r != MsgResult::Ok || page != CurrentPage()) return;
+        DeletePageNow(page);
+      });
+}
+
+void PageManager::DeletePageNow(int page) {
+  Drawing& d = w_.drawing();
   int next = page - 1;
   while (next > 0 && !Used(next)) --next;
   for (std::int32_t i = 0; i < d.Count(); ++i)
@@ -433,12 +475,16 @@ void PageManager::DeletePage() {
 bool PageManager::CanDrag(int page, bool ctrl) const { return page == CurrentPage() && (page != 0 || ctrl); }
 
 void PageManager::Drop(int source, int dest, bool copy) {
-  Drawing& d = w_.drawing();
   if (dest < 0 || dest >= kPages || source < 0 || source >= kPages || dest == source) return;
   if (dest != 0 && Used(dest)) return TheUi().Beep();
   if (source == 0 && !copy) return;
   if (copy && !CopyFits(source)) return;
-  if (dest == 0 && !ConfirmErasePage0()) return;
+  if (dest == 0) return ErasePage0Then([this, source, dest, copy] { DropOnto(source, dest, copy); });
+  DropOnto(source, dest, copy);
+}
+
+void PageManager::DropOnto(int source, int dest, bool copy) {
+  Drawing& d = w_.drawing();
   if (copy) {
     CopyNames(source, dest);
     CopyElements(source, dest);

@@ -1,17 +1,21 @@
-// The page manager's rules (the modal "ページ管理" dialog shows them): the 256 pages of a drawing
+// The page manager's rules (the "ページ管理" dialog shows them): the 256 pages of a drawing
 // window as grid rows, switching, creating, showing and hiding pages, editing a page's paper,
 // orientation, scales and names, copying settings, the dimension-scale calculation, the page
 // report, and copying, moving and deleting whole pages with their elements. Every operation
 // that moves elements between pages empties the undo journals, as a page switch does, so an
-// undo can never revive elements on a page that was freed meanwhile.
+// undo can never revive elements on a page that was freed meanwhile. Its questions are asked in
+// the main window and answered later: what they guard happens with the answer.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Ui.h"
 
 namespace orvel {
 
@@ -44,6 +48,9 @@ class PageManager {
   bool pagesChanged = false;
   /// The current page's row holds edits not yet stored (Update).
   bool updateEnabled = false;
+  /// Runs after a question's answer acted (or declined), so that the dialog shows the pages
+  /// as the answer left them; never after the manager or its window has gone.
+  std::function<void()> answered;
 
   /// Prepares a showing: settings copy off, nothing changed yet, nothing to update.
   void Show();
@@ -60,8 +67,8 @@ class PageManager {
   int CurrentPage() const;
   bool Used(int page) const;
 
-  /// A click on a cell of page's row: settings copy, visibility, or a switch (creating a free
-  /// page after the question).
+  /// A click on a cell of page's row: settings copy, visibility, or a switch (a free page is
+  /// created and switched to after the question's OK).
   void ClickCell(int page, int column);
   /// Stores the texts of the current page's row (CP932, columns 2-7, index by PageColumn).
   void Update(const std::array<std::string, kPageColumns>& row);
@@ -70,34 +77,46 @@ class PageManager {
   std::optional<std::string> DimScaleFor(const std::string& drawingScale);
   void ShowAll();
   void HideAll();
-  /// Copies the current page's settings to every other page after the question.
+  /// Copies the current page's settings to every other page after the question's Yes.
   void SpecAllCopy();
   /// The lines of the page report (CP932, as the drawing's texts) for the caption (CP932).
   std::vector<std::string> Report(const std::string& caption) const;
 
   /// The destination dialog of a page copy (copy) or move.
   PageDestinationChoice Destination(bool copy) const;
-  /// Copies the current page with its elements to the page the text names.
+  /// Copies the current page with its elements to the page the text names (onto page 0 after
+  /// the question whether to erase it).
   void CopyPageTo(const std::string& destination);
-  /// Moves the current page with its elements to the page the text names.
+  /// Moves the current page with its elements to the page the text names (onto page 0 after
+  /// the same question).
   void MovePageTo(const std::string& destination);
   /// Deletes the current page after the question.
   void DeletePage();
   /// A page row dragged from source and dropped on dest's row (copy with Ctrl at the press
-  /// and the drop).
+  /// and the drop; onto page 0 after the question).
   void Drop(int source, int dest, bool copy);
   /// Whether a drag may start from page's number cell (page 0 only with Ctrl).
   bool CanDrag(int page, bool ctrl) const;
 
  private:
   void SwitchTo(int page);
-  bool ConfirmErasePage0();
+  /// Asks a question; then runs with its button when the answer comes, while this manager and
+  /// its window live, and answered after it.
+  void Ask(const std::string& text, MsgIcon icon, MsgButtons buttons, std::function<void(MsgResult)> then);
+  /// Page 0's elements erased, then then, after the question's OK.
+  void ErasePage0Then(std::function<void()> then);
   bool CopyFits(int page);
   void CopyElements(int from, int to);
   void CopyNames(int from, int to);
+  void CopyPage(int from, int to);
+  void MovePage(int from, int to);
+  void DeletePageNow(int page);
+  void DropOnto(int source, int dest, bool copy);
   void Finish(bool direct);
 
   TChildForm& w_;
+  /// Gone with the manager: a later answer finds it expired.
+  std::shared_ptr<const char> life_ = std::make_shared<const char>();
 };
 
 /// Reads a destination text as a page number: leading blanks, an optional sign, the digits up
@@ -106,8 +125,12 @@ int ParsePageNumber(const std::string& text);
 /// The general real format of the grid: the shortest text with up to 15 significant digits.
 std::string FormatScale(double v);
 
-/// The modal dialog the main window installs; without one the page manager only beeps.
-void SetPageManagerHook(std::function<void(TChildForm&)> show);
+/// Opens the main window's page manager dialog over a window and returns: true when it opened,
+/// and closed runs when it closes.
+using PageManagerShow = std::function<bool(TChildForm& window, std::function<void()> closed)>;
+/// The dialog the main window installs: transparent operation 1 lasts until it closes. Without
+/// one the page manager only beeps.
+void SetPageManagerHook(PageManagerShow show);
 /// Registers the page manager as transparent operation 1.
 void RegisterPageManager();
 

@@ -65,23 +65,37 @@ std::optional<QuestionAnswer> AskStep(TChildForm& window, const Question& questi
   return now;
 }
 
+SubModeQuestion::SubModeQuestion(TChildForm& window)
+    : window_(&window),
+      life_(window.Life()),
+      code_(window.session().subModeCode),
+      step_(window.session().subModeStep),
+      number_(++window.session().subModeQuestionsAsked) {}
+
+bool SubModeQuestion::Waiting() const {
+  if (life_.expired()) return false;
+  const CommandSession& s = window_->session();
+  return s.subModeCode == code_ && s.subModeStep == step_ && s.subModeQuestionsAsked == number_;
+}
+
+void SubModeQuestion::Answer(const QuestionAnswer& answer) const {
+  if (!Waiting()) return;
+  ++window_->session().subModeQuestionsAsked;  // answered once
+  CommandEvent event = EventOf(*window_, answer.Accepted() ? kEventYes : kEventNo);
+  CarryAnswer(event, answer);
+  RunSubMode(*window_, event);
+}
+
+void SubModeQuestion::Answer(bool ok) const {
+  QuestionAnswer a;
+  a.result = ok ? MsgResult::Ok : MsgResult::Cancel;
+  Answer(a);
+}
+
 std::optional<QuestionAnswer> AskSubMode(TChildForm& window, const Question& question) {
-  CommandSession& s = window.session();
-  const std::uint32_t number = ++s.subModeQuestionsAsked;
-  TChildForm* const w = &window;
-  const std::weak_ptr<const void> life = window.Life();
-  const std::int32_t code = s.subModeCode;
-  const std::int32_t step = s.subModeStep;
-  std::optional<QuestionAnswer> now = AskNowOrLater(question, [=](const QuestionAnswer& a) {
-    if (life.expired()) return;
-    CommandSession& later = w->session();
-    if (later.subModeCode != code || later.subModeStep != step || later.subModeQuestionsAsked != number) return;
-    ++later.subModeQuestionsAsked;  // answered once
-    CommandEvent event = EventOf(*w, a.Accepted() ? kEventYes : kEventNo);
-    CarryAnswer(event, a);
-    RunSubMode(*w, event);
-  });
-  if (now) ++s.subModeQuestionsAsked;
+  const SubModeQuestion asked(window);
+  std::optional<QuestionAnswer> now = AskNowOrLater(question, [asked](const QuestionAnswer& a) { asked.Answer(a); });
+  if (now) ++window.session().subModeQuestionsAsked;  // this question is answered
   return now;
 }
 

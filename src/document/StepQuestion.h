@@ -79,4 +79,27 @@ class StepQuestion {
   std::uint32_t number_;
 };
 
+/// The question window's transparent operation puts now, at its current step (a dialog it
+/// opens): answered once, as the operation's event (kEventYes when accepted, else kEventNo;
+/// AnswerOf reads it), only while the window lives and the same operation still waits at that
+/// step for this question.
+class SubModeQuestion {
+ public:
+  explicit SubModeQuestion(TChildForm& window);
+
+  bool Waiting() const;
+  /// The asking window; use it only while Waiting.
+  TChildForm& Window() const { return *window_; }
+  void Answer(const QuestionAnswer& answer) const;
+  /// Ok when ok, else Cancel.
+  void Answer(bool ok) const;
+
+ private:
+  TChildForm* window_;
+  std::weak_ptr<const void> life_;
+  std::int32_t code_;
+  std::int32_t step_;
+  std::uint32_t number_;
+};
+
 }  // namespace orvel

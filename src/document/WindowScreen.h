@@ -28,8 +28,12 @@ class WindowScreen {
   virtual void ScheduleAfter(int milliseconds, std::function<void()> fn) { fn(); }
   /// Whether Shift is held at this moment.
   virtual bool ShiftHeld() const { return false; }
-  /// Shows the grid dialog at the mouse cursor; true after OK, with setting changed.
-  virtual bool EditGrid(GridSetting& setting) { return false; }
+  /// Opens the grid dialog on setting at the mouse cursor and returns at once; whenDone gets
+  /// the setting OK accepted, or nullopt when cancelled, when the dialog closes. false, and
+  /// whenDone never runs, when no dialog opened.
+  virtual bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) {
+    return false;
+  }
   /// Drops the key messages still queued for the window.
   virtual void DiscardQueuedKeys() {}
   /// Moves the mouse pointer to client pixel (x, y) of the window.

@@ -41,11 +41,11 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
 /// The "BMI V4.0" file of the live points, lines, circles, arcs and linear dimensions of page.
 std::string EncodeBmiV4(const Drawing& drawing, int page);
 
-/// Writes the file (refusing a file the user may not write, asking before replacing an existing
-/// one, reporting a failed write).
-ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
+/// Writes the file through ExportFile (refusing a file the user may not write, replacing an
+/// existing one only with Replace, reporting a failed write); asks nothing.
+ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path, ExistingFile existing,
                          SymbolSource* symbols);
-ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path);
+ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path, ExistingFile existing);
 
 /// Reads file bytes into the drawing's current page. The CurrentAttributes line type is
 /// restored at the end; the caller fits the view and refreshes the page list.

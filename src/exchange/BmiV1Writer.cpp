@@ -283,11 +283,11 @@ std::string EncodeBmiV1(const Drawing& drawing, int page, SymbolSource* symbols)
   return out.Take();
 }
 
-ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path,
+ExportOutcome WriteBmiV1(const Drawing& drawing, int page, const std::string& path, ExistingFile existing,
                          SymbolSource* symbols) {
   int skipped = 0, textsCut = 0;
   std::map<int, int> leftOut;
-  const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
+  const ExportOutcome outcome = ExportFile(path, existing, [&](ChunkedOutput& out) {
     V1Writer writer(drawing, out, symbols);
     writer.Write(page);
     skipped = writer.Skipped();

@@ -130,10 +130,10 @@ std::string EncodeBmiV4(const Drawing& drawing, int page) {
   return out.Take();
 }
 
-ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path) {
+ExportOutcome WriteBmiV4(const Drawing& drawing, int page, const std::string& path, ExistingFile existing) {
   int skipped = 0, textsCut = 0;
   std::map<int, int> leftOut;
-  const ExportOutcome outcome = ExportFile(path, [&](ChunkedOutput& out) {
+  const ExportOutcome outcome = ExportFile(path, existing, [&](ChunkedOutput& out) {
     V4Writer writer(drawing, out);
     writer.Write(page);
     skipped = writer.Skipped();

@@ -414,10 +414,10 @@ std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, cons
 }
 
 ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,
-                           const DxfSources& sources, const std::string& path) {
+                           const DxfSources& sources, const std::string& path, ExistingFile existing) {
   int skipped = 0;
   const ExportOutcome outcome =
-      ExportFile(path, [&](ChunkedOutput& out) { skipped = WriteDxf(out, drawing, options, sources); });
+      ExportFile(path, existing, [&](ChunkedOutput& out) { skipped = WriteDxf(out, drawing, options, sources); });
   if (outcome == ExportOutcome::Written && skipped > 0) ShowWarning(CountedText(kDxfSkippedFormat, skipped));
   return outcome;
 }

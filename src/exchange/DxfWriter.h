@@ -72,9 +72,10 @@ int WriteDxf(ChunkedOutput& out, const Drawing& drawing, const DxfOutOptions& op
 /// The whole file.
 std::string EncodeDxf(const Drawing& drawing, const DxfOutOptions& options, const DxfSources& sources,
                       std::size_t chunkElements = kDxfChunkElements);
-/// Writes the file (refusing a file the user may not write, asking before replacing an
-/// existing one, reporting a failed write and the elements left out).
+/// Writes the file through ExportFile (refusing a file the user may not write, replacing an
+/// existing one only with Replace, reporting a failed write and the elements left out); asks
+/// nothing.
 ExportOutcome WriteDxfFile(const Drawing& drawing, const DxfOutOptions& options,
-                           const DxfSources& sources, const std::string& path);
+                           const DxfSources& sources, const std::string& path, ExistingFile existing);
 
 }  // namespace orvel

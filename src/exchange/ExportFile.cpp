@@ -19,13 +19,29 @@ ExportOutcome ExportFailed(const std::string& reason) {
 
 }  // namespace
 
-ExportOutcome ExportFile(const std::string& path, const std::function<void(ChunkedOutput&)>& write) {
+std::optional<Question> ExportOverwriteQuestion(const std::string& path) {
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return std::nullopt;
+  return MessageQuestion(kExportOverwriteText, TheRunState().messageCaption, MsgIcon::Question, MsgButtons::YesNo);
+}
+
+void AskBeforeExport(const std::string& path, std::function<void(ExistingFile)> write) {
+  if (!WarnUnlessReplaceable(path, kExportFailedText)) return;
+  const std::optional<Question> question = ExportOverwriteQuestion(path);
+  if (!question) {
+    write(ExistingFile::Keep);
+    return;
+  }
+  TheUi().Ask(*question, [write = std::move(write)](const QuestionAnswer& a) {
+    if (a.result == MsgResult::Yes) write(ExistingFile::Replace);
+  });
+}
+
+ExportOutcome ExportFile(const std::string& path, ExistingFile existing,
+                         const std::function<void(ChunkedOutput&)>& write) {
   if (!WarnUnlessReplaceable(path, kExportFailedText)) return ExportOutcome::Failed;
   std::error_code ec;
-  if (std::filesystem::exists(path, ec) &&
-      TheUi().MessageBox(kExportOverwriteText, TheRunState().messageCaption, MsgIcon::Question,
-                         MsgButtons::YesNo) != MsgResult::Yes)
-    return ExportOutcome::Declined;
+  if (existing == ExistingFile::Keep && std::filesystem::exists(path, ec)) return ExportOutcome::Declined;
   TheUi().SetBusyCursor(true);
   AtomicFileWriter file;
   AtomicSaveResult saved = file.Open(path);

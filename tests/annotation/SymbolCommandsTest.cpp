@@ -115,6 +115,54 @@ TEST_F(SymbolCommandsTest, APickedReferenceGivesItsNameAndAChosenFileItsPathInsi
   EXPECT_EQ(session().step, 2);  // found whatever the case of the file on disk
 }
 
+// The symbol-file question a key opens at a name step: the chosen file is the step's event as
+// the dialog's was, whether the answer comes at once or later, after other events; Cancel, a
+// path without a Shift-JIS form, or an answer after the command started anew gives nothing.
+TEST_F(SymbolCommandsTest, TheSymbolFileQuestionGivesTheChosenFileAsTheStepsEventAtOnceOrLater) {
+  WriteSymbol("Parts/nut.qms", {Line(0, 0, 1, 0)});
+  const std::string nut = (symbols / "Parts" / "nut.qms").string();
+  const struct {
+    const char* name;
+    bool later;
+    MsgResult button;
+    std::string path;
+    bool restartedMeanwhile;
+    bool taken;
+  } cases[] = {
+      {"at once", false, MsgResult::Ok, nut, false, true},
+      {"cancelled at once", false, MsgResult::Cancel, "", false, false},
+      {"later", true, MsgResult::Ok, nut, false, true},
+      {"cancelled later", true, MsgResult::Cancel, "", false, false},
+      {"a path without Shift-JIS", true, MsgResult::Ok, (symbols / "\xF0\x9F\x98\x80.qms").string(), false, false},
+      {"later, after the command started anew", true, MsgResult::Ok, nut, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.messages.clear();
+    ui.answerLater = c.later;
+    if (!c.later) ui.fileAnswers.push_back(c.button == MsgResult::Ok ? std::optional(c.path) : std::nullopt);
+    Start(0x300);
+    symbolUnit().name.clear();
+    window->input().ValueInputAnswered(AskSymbolFile(*window, "n"));
+    if (c.later) {
+      ASSERT_EQ(ui.pending.size(), 1u);
+      const Question& q = ui.pending.front().first;
+      EXPECT_EQ(q.kind, QuestionKind::OpenFile);
+      EXPECT_EQ(q.file.filter, "オルベルシンボル形式(*.QMS)|*.QMS");
+      EXPECT_EQ(q.file.fileName, "n");
+      EXPECT_EQ(q.file.initialFolder, symbols.string());
+      EXPECT_EQ(session().step, 1);  // nothing taken before the answer
+      Event(kEventRightClick);  // other input meanwhile: refused, the question stays
+      if (c.restartedMeanwhile) Start(0x300);
+      ui.AnswerPending(c.button, c.path);
+    } else {
+      EXPECT_EQ(ui.fileRequests.back().fileName, "n");
+    }
+    EXPECT_EQ(session().step, c.taken ? 2 : 1);
+    EXPECT_EQ(symbolUnit().name, c.taken ? "PARTS/NUT.QMS" : "");
+  }
+}
+
 // A reference must never be stored without its name: a full text pool refuses the placement
 // (the reference used to be appended with the name index -1).
 TEST_F(SymbolCommandsTest, AFullTextPoolRefusesThePlacement) {

@@ -190,6 +190,54 @@ TEST_F(SymbolRegistrationTest, AnExistingFileIsReplacedOnlyAfterOk) {
   EXPECT_EQ(ReadFile(Out()), kCircleFile);
 }
 
+// The file and overwrite questions answer later, in the main window: nothing is written before
+// the last answer, input meanwhile is refused with a beep, and the answers then do what the
+// dialogs' answers did; answers after the command started anew write nothing.
+TEST_F(SymbolRegistrationTest, TheFileAndOverwriteAnswersGivenLaterDoWhatTheDialogsDid) {
+  TheCurrentAttributes() = {1, 5, 1};
+  drawing().AddCircle(true, 30, 40, 5);
+  ui.answerLater = true;
+  const struct {
+    const char* name;
+    bool exists;
+    MsgResult overwrite;  // the second answer, for an existing file
+    bool restartedMeanwhile;
+    bool written;
+    std::int32_t step;  // afterwards
+  } cases[] = {
+      {"a new file", false, MsgResult::Ok, false, true, 1},
+      {"an existing file, OK", true, MsgResult::Ok, false, true, 1},
+      {"an existing file, Cancel", true, MsgResult::Cancel, false, false, 3},
+      {"answered after the command started anew", true, MsgResult::Ok, true, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(Out());
+    if (c.exists) std::ofstream(Out(), std::ios::binary).write("old", 3);
+    const Bytes before = c.exists ? Bytes{'o', 'l', 'd'} : Bytes{};
+    Start(0x308);
+    Point(10, 10);
+    Point(0, 0);
+    Point(100, 100);
+    ASSERT_EQ(ui.pending.size(), 1u);
+    EXPECT_EQ(ui.pending.front().first.kind, QuestionKind::SaveFile);
+    const int beeps = ui.beeps;
+    Point(7, 7);  // refused: the question is open
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    ui.AnswerPending(MsgResult::Ok, Out());
+    if (c.exists) {
+      ASSERT_EQ(ui.pending.size(), 1u);
+      EXPECT_EQ(ui.pending.front().first.caption, "シンボル更新しますか！");
+      EXPECT_EQ(ReadFile(Out()), before);
+      if (c.restartedMeanwhile) Start(0x308);
+      ui.AnswerPending(c.overwrite);
+    }
+    EXPECT_TRUE(ui.pending.empty());
+    EXPECT_EQ(std::filesystem::exists(Out()) ? ReadFile(Out()) : Bytes{}, c.written ? kCircleFile : before);
+    EXPECT_EQ(session().step, c.step);
+  }
+}
+
 // A file that cannot be written is reported (the command used to end as if it had written it)
 // and whatever stands under that name is left whole.
 TEST_F(SymbolRegistrationTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {

@@ -33,6 +33,7 @@
 #include "platform/NumberFormat.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Settings.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace drawing_window_qt_test {
@@ -315,16 +316,18 @@ TEST_F(DrawingWindowQt, AltLeftUndoesAndTheLineLeavesThePicture) {
   EXPECT_TRUE(LineShownNear(on));
 }
 
+// The grid dialog opens inside the main window and the operation waits for it; its OK ends
+// the operation with the new grid.
 TEST_F(DrawingWindowQt, TheGridOperationOpensTheDialogAndItsOkRedraws) {
   Start();
-  QTimer::singleShot(0, [] {
-    QWidget* dialog = QApplication::activeModalWidget();
-    ASSERT_NE(dialog, nullptr);
-    dialog->findChild<QComboBox*>("ComboBox1")->setEditText("20");
-    dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
-    dialog->findChild<QPushButton*>("OkBtn")->click();
-  });
   EnterSubMode(window->Form(), kSubModeGrid);
+  QDialog* dialog = InWindowDialogShown();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->window(), form.get());
+  EXPECT_EQ(window->Form().session().subModeCode, kSubModeGrid);
+  dialog->findChild<QComboBox*>("ComboBox1")->setEditText("20");
+  dialog->findChild<QCheckBox*>("CheckBox1")->setChecked(true);
+  dialog->findChild<QPushButton*>("OkBtn")->click();
   EXPECT_EQ(window->Form().session().subModeCode, kSubModeNone);
   EXPECT_DOUBLE_EQ(window->Form().Grid().pitch, 20.0);
   EXPECT_TRUE(window->Form().Grid().shown);

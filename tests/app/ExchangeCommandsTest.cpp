@@ -373,6 +373,98 @@ TEST_F(ExchangeCommandsTest, AReadOnlyFileIsRefusedBeforeTheOptionsOrAnyWork) {
   EXPECT_EQ(ReadFile(path), "old");
 }
 
+// The roads that write an exchange file of the active window; the DXF road's options dialog
+// answers through options.
+struct WriteRoad {
+  const char* name;
+  const char* extension;
+  std::function<void(ExchangeCommands&, const ExchangeCommands::DxfOptionsDialog&)> click;
+  std::function<std::string(const Drawing&)> encode;
+};
+
+const DxfOutOptions kNotesOnly{false, false, true, false, false, false};
+
+std::vector<WriteRoad> WriteRoads() {
+  return {
+      {"bmi", "BMI", [](ExchangeCommands& c, const auto&) { c.BmiOutClick(BmiDialect::V121); },
+       [](const Drawing& d) { return EncodeBmiV1(d, d.CurrentPage(), nullptr); }},
+      {"bmw", "BMW", [](ExchangeCommands& c, const auto&) { c.BmiOutClick(BmiDialect::V40); },
+       [](const Drawing& d) { return EncodeBmiV4(d, d.CurrentPage()); }},
+      {"dxf", "DXF", [](ExchangeCommands& c, const auto& options) { c.DxfOutClick(options); },
+       [](const Drawing& d) { return EncodeDxf(d, kNotesOnly, {}); }},
+  };
+}
+
+// An existing file is replaced only after Yes to "上書きしますか！", asked once the file (and
+// the DXF options) are chosen and before anything is written; No leaves the old file.
+TEST_F(ExchangeCommandsTest, WritingOverAnExistingFileAsksBeforeTheWritingAndNoKeepsIt) {
+  host.NewWindow();
+  DrawingOf(0).AddLine(false, 0, 0, 1, 1);
+  for (const WriteRoad& road : WriteRoads()) {
+    for (const MsgResult answer : {MsgResult::No, MsgResult::Yes}) {
+      SCOPED_TRACE(std::string(road.name) + (answer == MsgResult::Yes ? " yes" : " no"));
+      ui.Clear();
+      const std::string path = folder.Write(std::string("old.") + road.extension, "old");
+      ui.QueueFile(path);
+      ui.QueueAnswer(answer);
+      int shown = 0;
+      road.click(commands, [&](const ExchangeCommands::DxfOptionsAnswer& then) {
+        ++shown;
+        EXPECT_TRUE(ui.Messages().empty()) << "asked before the options";
+        then(kNotesOnly);
+      });
+      EXPECT_EQ(ui.PendingAnswers(), 0u);
+      ASSERT_EQ(ui.Messages().size(), 1u);
+      EXPECT_EQ(ui.Messages()[0].text, kExportOverwriteText);
+      EXPECT_EQ(ui.Messages()[0].buttons, MsgButtons::YesNo);
+      EXPECT_EQ(ReadFile(path), answer == MsgResult::Yes ? road.encode(DrawingOf(0)) : "old");
+    }
+  }
+}
+
+// The overwrite question waits in the main window like the file question before it: nothing is
+// written before its answer, a Yes given after other work writes the window as it then is, a
+// No writes nothing, and a window closed before the answer gets nothing written.
+TEST_F(ExchangeCommandsTest, TheOverwriteQuestionAnsweredLaterWritesOnlyAfterYesIntoAWindowStillOpen) {
+  test::RecordingUi later;
+  later.answerLater = true;
+  const struct {
+    const char* name;
+    MsgResult answer;
+    bool closeMeanwhile;
+    bool written;
+  } cases[] = {
+      {"yes", MsgResult::Yes, false, true},
+      {"no", MsgResult::No, false, false},
+      {"yes after the window closed", MsgResult::Yes, true, false},
+  };
+  for (const WriteRoad& road : WriteRoads()) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(road.name) + " " + c.name);
+      host.windows.clear();
+      forms.clear();
+      host.NewWindow();
+      DrawingOf(0).AddLine(false, 0, 0, 1, 1);
+      const std::string path = folder.Write(std::string("later.") + road.extension, "old");
+      road.click(commands, [](const ExchangeCommands::DxfOptionsAnswer& then) { then(kNotesOnly); });
+      ASSERT_EQ(later.pending.size(), 1u);
+      later.AnswerPending(MsgResult::Ok, path);
+      ASSERT_EQ(later.pending.size(), 1u);
+      EXPECT_EQ(later.pending.front().first.text, kExportOverwriteText);
+      EXPECT_EQ(later.pending.front().first.icon, MsgIcon::Question);
+      EXPECT_EQ(later.pending.front().first.buttons, MsgButtons::YesNo);
+      EXPECT_EQ(ReadFile(path), "old");
+      // Other work before the answer: the drawing grows, or its window goes.
+      DrawingOf(0).AddCircle(false, 0, 0, 5);
+      if (c.closeMeanwhile) host.DiscardWindow(host.Window(0));
+      later.AnswerPending(c.answer);
+      EXPECT_TRUE(later.pending.empty());
+      EXPECT_EQ(ReadFile(path), c.written ? road.encode(DrawingOf(0)) : "old");
+    }
+  }
+  EXPECT_TRUE(later.messages.empty());
+}
+
 }  // namespace exchange_commands_test
 }  // namespace orvel
 

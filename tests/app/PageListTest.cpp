@@ -130,7 +130,8 @@ TEST_F(PageListTest, StatusPanel3StartsTheGridDialog) {
   ScopedSubModeFunction grid{kSubModeGrid, [](TChildForm&, const CommandEvent&) { ++shown; }};
   logic.StatusBarPanelClick(kPanelGrid);
   EXPECT_EQ(shown, 1);
-  EXPECT_EQ(window->session().subModeCode, kSubModeNone);  // the modal dialog is over
+  // The operation lasts until its dialog's answer ends it.
+  EXPECT_EQ(window->session().subModeCode, kSubModeGrid);
 }
 
 TEST_F(PageListTest, NothingWithoutAWindow) {

@@ -270,6 +270,45 @@ TEST_F(DrawingWindowTest, TheGridOperationShowsTheDialogAndTakesItsAnswer) {
   EXPECT_DOUBLE_EQ(form().session().cursorPoint.y, 10.0);
 }
 
+// The grid dialog answers later: the operation waits for it (other input beeps), its OK then
+// sets and shows the grid and its Cancel leaves it; an answer after the operation was left, or
+// after another began, changes nothing.
+TEST_F(DrawingWindowTest, TheGridOperationWaitsForItsDialogsLaterAnswer) {
+  screen().gridLater = true;
+  const struct {
+    const char* name;
+    std::optional<GridSetting> answer;
+    bool leftMeanwhile;
+    double pitch;  // afterwards
+  } cases[] = {
+      {"ok", GridSetting{5.0, true}, false, 5.0},
+      {"cancel", std::nullopt, false, 5.0},
+      {"ok after the operation was left", GridSetting{8.0, true}, true, 5.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen().gridPending = nullptr;
+    EnterSubMode(form(), kSubModeGrid);
+    ASSERT_TRUE(screen().gridPending);
+    EXPECT_EQ(form().session().subModeCode, kSubModeGrid);
+    const int beeps = ui.beeps;
+    const double before = window->transform().gridPitch;
+    RunSubMode(form(), CommandEvent{kEventTyped, {3, 4}});  // refused while the dialog is open
+    EXPECT_EQ(ui.beeps, beeps + 1);
+    EXPECT_EQ(form().session().subModeCode, kSubModeGrid);
+    if (c.leftMeanwhile) {
+      LeaveSubMode(form());
+      EnterSubMode(form(), kSubModeZoomWindow);
+    }
+    screen().gridPending(c.answer);
+    EXPECT_DOUBLE_EQ(window->transform().gridPitch, c.leftMeanwhile ? before : c.pitch);
+    EXPECT_EQ(form().session().subModeCode, c.leftMeanwhile ? kSubModeZoomWindow : kSubModeNone);
+    if (c.leftMeanwhile) LeaveSubMode(form());
+  }
+  EXPECT_EQ(ui.panels[kPanelGrid], "G 5");
+  EXPECT_TRUE(window->view().gridShown);
+}
+
 // Each switch of windows resets the journal and shows the activated window's own prompt; the
 // commands of both windows are left at their steps and handed nothing.
 TEST_F(DrawingWindowTest, ActivationResetsTheJournalAndShowsTheWindowsPromptOncePerSwitch) {

@@ -32,10 +32,12 @@ struct ScriptedScreen : WindowScreen {
     scheduled.push_back(std::move(fn));
   }
   bool ShiftHeld() const override { return shift; }
-  bool EditGrid(GridSetting& setting) override {
+  /// The grid dialog answers gridAnswer (nullopt: Cancel) at once, or with gridLater keeps
+  /// its answer in gridPending for the test to give.
+  bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) override {
     shownGrid = setting;
-    if (!gridAnswer) return false;
-    setting = *gridAnswer;
+    if (gridLater) gridPending = std::move(whenDone);
+    else whenDone(gridAnswer);
     return true;
   }
   void DiscardQueuedKeys() override { ++discards; }
@@ -57,6 +59,8 @@ struct ScriptedScreen : WindowScreen {
   std::vector<std::function<void()>> scheduled;
   std::optional<GridSetting> gridAnswer;
   std::optional<GridSetting> shownGrid;
+  bool gridLater = false;
+  std::function<void(std::optional<GridSetting>)> gridPending;
   std::optional<std::pair<int, int>> pointer;
 };
 

@@ -14,6 +14,7 @@
 #include "document/UndoJournal.h"
 #include "document/qt/DrawingInputFilter.h"
 #include "document/qt/GridDialog.h"
+#include "platform/qt/InWindowDialog.h"
 #include "../support/ScopedSettings.h"
 #include "HeadlessWindow.h"
 #include "RecordingUi.h"
@@ -161,34 +162,49 @@ TEST_F(InputQt, HalfWidthKatakanaOpenTheValueInputWithTheirByte) {
   EXPECT_EQ(win.link.valueTexts, (std::vector<std::string>{"ｱ", "｡", "ﾟ", "あ"}));
 }
 
-// Types text into the pitch box of the open grid dialog and presses key there; a dialog that
-// stays open (a refused pitch) is then closed with cancel so the test goes on.
-void TypeAndPress(const QString& text, int key) {
-  QTimer::singleShot(0, [text, key] {
-    auto* dialog = qobject_cast<GridDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    QLineEdit* edit = dialog->PitchBox()->lineEdit();
-    ASSERT_NE(edit, nullptr);
-    edit->setText(text);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-    QApplication::sendEvent(edit, &press);
-    if (dialog->isVisible()) QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
-  });
-}
-
-// The grid dialog's Qt face: Enter in the pitch box presses the default OK button, a refused
-// pitch beeps and keeps the dialog open, and Esc closes it without changes.
+// The grid dialog's Qt face, opened inside the main window above the cursor: Enter in the
+// pitch box presses the default OK button, a refused pitch beeps and keeps the dialog open, and
+// Esc closes it without changes. Nothing is answered before the key.
 TEST(InputGridDialogQt, EnterIsOkARefusedPitchStaysAndEscCancels) {
   App();
+  QWidget main;
+  main.resize(800, 600);
+  main.show();
   struct Case { const char* text; int key; bool accepted; int beeps; };
   for (const Case& c : {Case{"20", Qt::Key_Return, true, 0}, Case{"5000", Qt::Key_Enter, false, 1},
                         Case{"30", Qt::Key_Escape, false, 0}}) {
+    SCOPED_TRACE(c.text);
     test::RecordingUi ui;
-    GridSetting setting{10.0, true};
-    TypeAndPress(c.text, c.key);
-    EXPECT_EQ(RunGridDialog(nullptr, QPoint(300, 300), setting), c.accepted) << c.text;
-    EXPECT_EQ(setting.pitch, c.accepted ? 20.0 : 10.0) << c.text;
-    EXPECT_EQ(ui.beeps, c.beeps) << c.text;
+    std::vector<std::optional<GridSetting>> answers;
+    const QPoint cursor = main.mapToGlobal(QPoint(300, 400));
+    ASSERT_TRUE(OpenGridDialog(main, cursor, GridSetting{10.0, true},
+                               [&](std::optional<GridSetting> chosen) { answers.push_back(chosen); }));
+    auto* dialog = qobject_cast<GridDialog*>(InWindowDialogShown());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->window(), &main);  // inside the main window, no window of its own
+    EXPECT_TRUE(answers.empty());
+    // Left edge at the cursor, the whole frame above it.
+    const QRect frame(dialog->parentWidget()->mapTo(&main, QPoint(0, 0)), dialog->parentWidget()->size());
+    EXPECT_EQ(frame.left(), 300);
+    EXPECT_LE(frame.bottom(), 400 - 20 + 6);
+    EXPECT_GE(frame.bottom(), 400 - 20 - 6);
+    QLineEdit* edit = dialog->PitchBox()->lineEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(c.text);
+    QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier);
+    QApplication::sendEvent(edit, &press);
+    if (InWindowDialogShown() == dialog) {
+      EXPECT_TRUE(answers.empty());
+      dialog->reject();
+    }
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].has_value(), c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(answers[0]->pitch, 20.0);
+      EXPECT_TRUE(answers[0]->shown);
+    }
+    EXPECT_EQ(ui.beeps, c.beeps);
+    QApplication::processEvents();
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QInputDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -16,6 +17,7 @@
 #include "WindowFixture.h"
 #include "document/TitleFrameFile.h"
 #include "document/qt/PageGridDlg.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace page_grid_qt_test {
@@ -92,6 +94,56 @@ TEST_F(PageGridQt, TheOrientationTypedInTheGridIsTheOneStored) {
     EXPECT_EQ(drawing().Page(0).orientation, stored) << typed;
     EXPECT_EQ(grid->item(0, kColumnOrientation)->text(), QString::fromUtf8(typed));
   }
+}
+
+// The page manager opens inside the main window and fits one smaller than it (its grid
+// scrolls); its destination choice opens inside the window too, Enter pressing its OK, and a
+// question answered later shows in the rows what its answer did.
+TEST_F(PageGridQt, OpensInsideTheMainWindowAndItsRowsShowWhatALaterAnswerDid) {
+  QWidget main;
+  main.resize(560, 360);
+  main.show();
+  std::vector<bool> closed;
+  ASSERT_TRUE(OpenPageGridDialog(main, *window, true, [&closed](bool autoScale) { closed.push_back(autoScale); }));
+  auto* dlg = qobject_cast<PageGridDlg*>(InWindowDialogShown());
+  ASSERT_NE(dlg, nullptr);
+  EXPECT_EQ(dlg->window(), &main);
+  const QRect frame = dlg->parentWidget()->geometry();
+  EXPECT_TRUE(QRect(QPoint(0, 0), main.size()).contains(frame)) << frame.width() << "x" << frame.height();
+  EXPECT_TRUE(closed.empty());
+
+  ui.answerLater = true;
+  dlg->findChild<QPushButton*>("CopyBtn")->click();
+  QInputDialog* choice = dlg->DestinationChoice();
+  ASSERT_NE(choice, nullptr);
+  EXPECT_EQ(InWindowDialogShown(), choice);
+  EXPECT_EQ(choice->window(), &main);
+  EXPECT_EQ(choice->windowTitle(), QString::fromUtf8("ページ複写先は？"));
+  EXPECT_EQ(choice->textValue(), "1");  // the first free page above the current one
+  auto* box = choice->findChild<QComboBox*>();
+  ASSERT_NE(box, nullptr);
+  box->lineEdit()->setText("5");
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(box->lineEdit(), &enter);
+  EXPECT_EQ(InWindowDialogShown(), dlg);
+  EXPECT_EQ(dlg->DestinationChoice(), nullptr);
+  EXPECT_TRUE(drawing().PageUsed(5));
+  EXPECT_EQ(drawing().CurrentPage(), 5);
+  EXPECT_EQ(dlg->Grid()->item(5, kColumnScale)->text(), "1");
+
+  dlg->findChild<QPushButton*>("DelBtn")->click();
+  ASSERT_EQ(ui.pending.size(), 1u);
+  EXPECT_EQ(ui.pending.front().first.text, "ページ ［ 5 ］ 本当に削除しますか。");
+  EXPECT_TRUE(drawing().PageUsed(5));
+  ui.AnswerPending(MsgResult::Ok);
+  EXPECT_FALSE(drawing().PageUsed(5));
+  EXPECT_EQ(dlg->Grid()->item(5, kColumnScale)->text(), "");  // a free page's row, shown again
+  EXPECT_EQ(drawing().CurrentPage(), 0);
+
+  dlg->reject();
+  EXPECT_EQ(closed, std::vector<bool>{true});
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  QApplication::processEvents();
 }
 
 // Each pen its own colour, so that a pixel tells the title colour from the others.

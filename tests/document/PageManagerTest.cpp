@@ -3,7 +3,12 @@
 // questions and refusals, and that the undo journals are emptied whenever pages change.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string_view>
+
 #include "WindowFixture.h"
+#include "document/CommandFramework.h"
 #include "document/PageManager.h"
 #include "document/UndoJournal.h"
 #include "platform/Encoding.h"
@@ -251,6 +256,87 @@ TEST_F(PageManagerTest, TheReportListsUsedPagesWithARuleEveryTenth) {
   EXPECT_EQ(lines[10].substr(0, 9), "002  A4  ");
   EXPECT_NE(lines[10].find(std::string(126, 'x')), std::string::npos);
   EXPECT_EQ(lines[18], std::string(96, '-'));  // after the tenth used page
+}
+
+// Every question of the page manager is answered later, in the main window: nothing it guards
+// happens before the answer, the answer's OK or Yes then does what the box's did and a No or
+// Cancel nothing, the dialog hears of it (answered) after either, and an answer that comes
+// after the manager has gone does nothing.
+TEST_F(PageManagerTest, EachQuestionsLaterAnswerDoesWhatTheBoxsAnswerDid) {
+  struct Site {
+    const char* name;
+    std::function<void()> setUp;
+    std::function<void()> ask;
+    const char* text;
+    MsgResult yes;
+    std::function<bool()> done;  // whether the guarded change happened
+  };
+  std::int32_t onZero = -1;
+  const Site sites[] = {
+      {"a free page made", [] {}, [&] { pm->ClickCell(9, kColumnName); }, "新規ページを作成しますか？", MsgResult::Ok,
+       [&] { return d().PageUsed(9) && d().CurrentPage() == 9; }},
+      {"settings copied to all", [&] { d().Page(0).drawingScale = 0.5; }, [&] { pm->SpecAllCopy(); },
+       "現ページの設定を他のページ全てに反映させますか？", MsgResult::Yes, [&] { return d().Page(200).drawingScale == 0.5; }},
+      {"copied onto page 0", [&] { UsePages({2}); onZero = LineOn(0); d().SetCurrentPage(2); },
+       [&] { pm->CopyPageTo("0"); }, "ページ０のデータは消去されますが良いですか？", MsgResult::Ok,
+       [&] { return d().State(onZero).Erased() && d().CurrentPage() == 0; }},
+      {"moved onto page 0", [&] { UsePages({2}); onZero = LineOn(0); d().SetCurrentPage(2); },
+       [&] { pm->MovePageTo("0"); }, "ページ０のデータは消去されますが良いですか？", MsgResult::Ok,
+       [&] { return d().State(onZero).Erased() && !d().PageUsed(2); }},
+      {"dropped onto page 0", [&] { UsePages({2}); onZero = LineOn(0); d().SetCurrentPage(2); },
+       [&] { pm->Drop(2, 0, false); }, "ページ０のデータは消去されますが良いですか？", MsgResult::Ok,
+       [&] { return d().State(onZero).Erased() && !d().PageUsed(2); }},
+      {"deleted", [&] { UsePages({2}); d().SetCurrentPage(2); }, [&] { pm->DeletePage(); },
+       "ページ ［ 2 ］ 本当に削除しますか。", MsgResult::Ok, [&] { return !d().PageUsed(2); }},
+  };
+  ui.answerLater = true;
+  for (const Site& site : sites) {
+    for (const char* how : {"yes", "no", "manager gone"}) {
+      SCOPED_TRACE(std::string(site.name) + ", " + how);
+      const std::string_view h = how;
+      d().Reset();
+      pm = std::make_unique<PageManager>(*window);
+      pm->autoScalePage = false;
+      int answered = 0;
+      pm->answered = [&answered] { ++answered; };
+      site.setUp();
+      site.ask();
+      ASSERT_EQ(ui.pending.size(), 1u);
+      EXPECT_EQ(ui.pending.front().first.text, site.text);
+      EXPECT_FALSE(site.done());
+      pm->ShowAll();  // other work in the dialog meanwhile
+      if (h == "manager gone") pm.reset();
+      ui.AnswerPending(h == "no" ? MsgResult::Cancel : site.yes);
+      EXPECT_EQ(site.done(), h == "yes");
+      EXPECT_EQ(answered, h == "manager gone" ? 0 : 1);
+    }
+  }
+  pm = std::make_unique<PageManager>(*window);
+}
+
+// Transparent operation 1 lasts while the page manager is open: other input beeps, and its
+// closing ends the operation and starts the idle command; without a dialog it only beeps.
+TEST_F(PageManagerTest, TheOperationLastsUntilTheDialogCloses) {
+  std::function<void()> closed;
+  SetPageManagerHook([&closed](TChildForm&, std::function<void()> whenClosed) {
+    closed = std::move(whenClosed);
+    return true;
+  });
+  RegisterPageManager();
+  EnterSubMode(*window, kSubModePageManager);
+  ASSERT_TRUE(closed);
+  EXPECT_EQ(window->session().subModeCode, kSubModePageManager);
+  RunSubMode(*window, CommandEvent{kEventTyped, {1, 1}});
+  EXPECT_EQ(ui.beeps, 1);
+  EXPECT_EQ(window->session().subModeCode, kSubModePageManager);
+  closed();
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
+  closed();  // once only
+  EXPECT_EQ(ui.beeps, 1);
+  SetPageManagerHook(nullptr);
+  EnterSubMode(*window, kSubModePageManager);
+  EXPECT_EQ(ui.beeps, 2);
+  EXPECT_EQ(window->session().subModeCode, kSubModeNone);
 }
 
 TEST(PageNumberText, IsReadLikeAnIntegerPrefix) {

@@ -283,7 +283,7 @@ TEST_F(WindowInputTest, ThePointUnderAStillMouseFollowsEveryChangeOfTheView) {
        }},
       {"grid pitch", [&] {
          screen().gridAnswer = GridSetting{5.0, true};
-         window->EditGrid();
+         EnterSubMode(*window, kSubModeGrid);
        }},
       {"middle-button pan", [&] {
          input().MouseDown(MouseButton::Middle, kNone, x, y);

@@ -85,9 +85,9 @@ TEST_F(BmiV1Test, ElementsWithNumbersTheirFieldsCannotHoldAreLeftOutInBothDialec
     int left;
   } dialects[] = {
       {"V1.21", [&] { return EncodeBmiV1(drawing, 0, nullptr); },
-       [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, nullptr); }, false, 2},
+       [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, ExistingFile::Keep, nullptr); }, false, 2},
       {"V4.0", [&] { return EncodeBmiV4(drawing, 0); },
-       [&](const std::string& path) { return WriteBmiV4(drawing, 0, path); }, true, 3},
+       [&](const std::string& path) { return WriteBmiV4(drawing, 0, path, ExistingFile::Keep); }, true, 3},
   };
   for (const auto& d : dialects) {
     SCOPED_TRACE(d.name);
@@ -115,10 +115,10 @@ TEST_F(BmiV1Test, EachWriterSaysOnceWhichKindsItCouldNotCarry) {
     std::function<ExportOutcome(const std::string&)> write;
     std::string said;
   } dialects[] = {
-      {"V1.21", [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, &symbols); },
+      {"V1.21", [&](const std::string& path) { return WriteBmiV1(drawing, 0, path, ExistingFile::Keep, &symbols); },
        "この形式で書けない種類の要素 3 個は書き出しませんでした。\n"
        "ハッチング 1 個、座標寸法 1 個、風船 1 個"},
-      {"V4.0", [&](const std::string& path) { return WriteBmiV4(drawing, 0, path); },
+      {"V4.0", [&](const std::string& path) { return WriteBmiV4(drawing, 0, path, ExistingFile::Keep); },
        "この形式で書けない種類の要素 16 個は書き出しませんでした。\n"
        "シンボル 1 個、楕円 1 個、曲線 1 個、ハッチング 1 個、面取寸法 1 個、半径寸法 1 個、"
        "直径寸法 1 個、角度寸法 1 個、座標寸法 1 個、基準寸法 2 個、注記 2 個、引出し注記 2 個、風船 1 個"},
@@ -287,7 +287,7 @@ TEST_F(BmiV1Test, NoteTextsKeepATabAsABlankAndATextCutAtAControlIsSaidOnce) {
   Annotation(kEntityLeaderNote, {{0, 1}, {1, 2}, {2, 5}, {3, 6}}, {{4, "C\tD"}});
   Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3.5f}}, {{4, "E\nF"}});
   Annotation(kEntityNote, {{0, 1}, {1, 2}, {3, 3.5f}}, {{4, "G\x01H\tI"}});
-  ASSERT_EQ(WriteBmiV1(drawing, 0, Path("tabs.bmi"), nullptr), ExportOutcome::Written);
+  ASSERT_EQ(WriteBmiV1(drawing, 0, Path("tabs.bmi"), ExistingFile::Keep, nullptr), ExportOutcome::Written);
   const std::vector<std::string> got = Lines(ReadText(Path("tabs.bmi")));
   ASSERT_EQ(got.size(), 5u + 2 + 2 + 2 + 2 + 7);
   auto note = [](const std::string& text) {

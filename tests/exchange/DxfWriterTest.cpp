@@ -342,7 +342,7 @@ TEST_F(DxfTest, ElementsWithNonFiniteValuesAreLeftOutAndCounted) {
   EXPECT_EQ(f.Counts(), (std::map<std::string, int>{{"LINE", 1}, {"CIRCLE", 1}}));
   EXPECT_EQ(f.OfType("CIRCLE")[0].Real(10), 5);
   const std::string path = Path("OUT.DXF");
-  EXPECT_EQ(WriteDxfFile(drawing, {}, sources, path), ExportOutcome::Written);
+  EXPECT_EQ(WriteDxfFile(drawing, {}, sources, path, ExistingFile::Keep), ExportOutcome::Written);
   EXPECT_EQ(ReadText(path), text);
   ASSERT_EQ(ui.Messages().size(), 1u);
   EXPECT_EQ(ui.Messages()[0].text, "座標が有限の数でない要素 5 個は書き出しませんでした。");

@@ -1,11 +1,13 @@
-// Writing an exchange file: the question before an existing file is replaced, its No, and a
-// file that cannot be created, which is reported and leaves the old file as it was. Run for
-// every writer, since each goes this one road.
+// Writing an exchange file: the question before an existing file is replaced, asked before the
+// writing, its No, and a file that cannot be created, which is reported and leaves the old
+// file as it was. Run for every writer, since each goes this one road.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -16,6 +18,7 @@
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ExportFile.h"
+#include "document/RunState.h"
 
 namespace orvel::test {
 namespace export_file_test {
@@ -24,16 +27,16 @@ class ExportFileTest : public ExchangeTest {
  protected:
   struct Writer {
     const char* name;
-    std::function<ExportOutcome(const std::string&)> write;
+    std::function<ExportOutcome(const std::string&, ExistingFile)> write;
     std::function<std::string()> encode;
   };
   std::vector<Writer> Writers() {
     return {
-        {"BMI V1.21", [this](const std::string& p) { return WriteBmiV1(drawing, 0, p, nullptr); },
+        {"BMI V1.21", [this](const std::string& p, ExistingFile e) { return WriteBmiV1(drawing, 0, p, e, nullptr); },
          [this] { return EncodeBmiV1(drawing, 0, nullptr); }},
-        {"BMI V4.0", [this](const std::string& p) { return WriteBmiV4(drawing, 0, p); },
+        {"BMI V4.0", [this](const std::string& p, ExistingFile e) { return WriteBmiV4(drawing, 0, p, e); },
          [this] { return EncodeBmiV4(drawing, 0); }},
-        {"DXF", [this](const std::string& p) { return WriteDxfFile(drawing, {}, {}, p); },
+        {"DXF", [this](const std::string& p, ExistingFile e) { return WriteDxfFile(drawing, {}, {}, p, e); },
          [this] { return EncodeDxf(drawing, {}, {}); }},
     };
   }
@@ -43,26 +46,59 @@ class ExportFileTest : public ExchangeTest {
   }
 };
 
-TEST_F(ExportFileTest, AnExistingFileIsReplacedOnlyAfterYes) {
+// The writers ask nothing: the question comes before the writing starts. An existing file is
+// replaced only when the caller says so; one that came after the caller found none is kept.
+TEST_F(ExportFileTest, AnExistingFileIsReplacedOnlyWhenTheCallerSaysSo) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
     ui.Clear();
     const std::string path = Path("OUT.TXT");
     std::ofstream(path, std::ios::binary) << "old";
-    ui.QueueAnswer(MsgResult::No);
-    EXPECT_EQ(w.write(path), ExportOutcome::Declined);
+    EXPECT_EQ(w.write(path, ExistingFile::Keep), ExportOutcome::Declined);
     EXPECT_EQ(ReadText(path), "old");
-    ui.QueueAnswer(MsgResult::Yes);
-    EXPECT_EQ(w.write(path), ExportOutcome::Written);
+    EXPECT_EQ(w.write(path, ExistingFile::Replace), ExportOutcome::Written);
     EXPECT_EQ(ReadText(path), w.encode());
-    ASSERT_EQ(ui.Messages().size(), 2u);
+    std::filesystem::remove(path);
+    EXPECT_EQ(w.write(path, ExistingFile::Keep), ExportOutcome::Written);
+    EXPECT_EQ(ReadText(path), w.encode());
+    EXPECT_TRUE(ui.Messages().empty());
+    std::filesystem::remove(path);
+  }
+}
+
+// The question before the writing: none for a new file (written as Keep), "上書きしますか！"
+// for an existing one, Yes writing as Replace and No not at all.
+TEST_F(ExportFileTest, AskBeforeExportAsksOnlyForAnExistingFileAndWritesWithTheAnswer) {
+  const struct {
+    const char* name;
+    bool exists;
+    std::optional<MsgResult> answer;  // nullopt: nothing is asked
+    std::optional<ExistingFile> written;  // nullopt: write never runs
+  } cases[] = {
+      {"a new file", false, std::nullopt, ExistingFile::Keep},
+      {"an existing file, Yes", true, MsgResult::Yes, ExistingFile::Replace},
+      {"an existing file, No", true, MsgResult::No, std::nullopt},
+  };
+  const std::string path = Path("OUT.TXT");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ui.Clear();
+    std::filesystem::remove(path);
+    if (c.exists) std::ofstream(path, std::ios::binary) << "old";
+    EXPECT_EQ(ExportOverwriteQuestion(path).has_value(), c.exists);
+    if (c.answer) ui.QueueAnswer(*c.answer);
+    std::vector<ExistingFile> calls;
+    AskBeforeExport(path, [&](ExistingFile e) { calls.push_back(e); });
+    EXPECT_EQ(calls, c.written ? std::vector<ExistingFile>{*c.written} : std::vector<ExistingFile>{});
+    if (!c.answer) {
+      EXPECT_TRUE(ui.Messages().empty());
+      continue;
+    }
+    ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, kExportOverwriteText);
+    EXPECT_EQ(ui.Messages()[0].caption, TheRunState().messageCaption);
     EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Question);
     EXPECT_EQ(ui.Messages()[0].buttons, MsgButtons::YesNo);
-    // A new file needs no question.
-    std::filesystem::remove(path);
-    EXPECT_EQ(w.write(path), ExportOutcome::Written);
-    EXPECT_EQ(ui.Messages().size(), 2u);
   }
 }
 
@@ -74,7 +110,7 @@ TEST_F(ExportFileTest, AFileThatCannotBeWrittenIsReportedAndNothingIsChanged) {
     for (const char* name : {"MISSING/OUT.TXT", "DIR.TXT"}) {
       SCOPED_TRACE(std::string(w.name) + " " + name);
       ui.Clear();
-      EXPECT_EQ(w.write(Path(name)), ExportOutcome::Failed);
+      EXPECT_EQ(w.write(Path(name), ExistingFile::Replace), ExportOutcome::Failed);
       ASSERT_EQ(ui.Messages().size(), 1u);
       EXPECT_TRUE(ui.Messages().back().text.starts_with(kExportFailedText)) << ui.Messages().back().text;
       EXPECT_EQ(ui.Messages().back().icon, MsgIcon::Warning);
@@ -95,15 +131,21 @@ TEST_F(ExportFileTest, AReadOnlyFileIsRefusedBeforeAnyQuestionOrWork) {
   for (const Writer& w : Writers()) {
     SCOPED_TRACE(w.name);
     ui.Clear();
-    EXPECT_EQ(w.write(path), ExportOutcome::Failed);
+    EXPECT_EQ(w.write(path, ExistingFile::Replace), ExportOutcome::Failed);
     ASSERT_EQ(ui.Messages().size(), 1u);
     EXPECT_EQ(ui.Messages()[0].text, std::string(kExportFailedText) + "\n" + path + ": " + std::strerror(EACCES));
     EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
   }
   bool worked = false;
   ui.Clear();
-  EXPECT_EQ(ExportFile(path, [&](ChunkedOutput&) { worked = true; }), ExportOutcome::Failed);
+  EXPECT_EQ(ExportFile(path, ExistingFile::Replace, [&](ChunkedOutput&) { worked = true; }), ExportOutcome::Failed);
   EXPECT_FALSE(worked);
+  // Refused before the overwrite question too, said once.
+  ui.Clear();
+  AskBeforeExport(path, [&](ExistingFile) { worked = true; });
+  EXPECT_FALSE(worked);
+  ASSERT_EQ(ui.Messages().size(), 1u);
+  EXPECT_EQ(ui.Messages()[0].icon, MsgIcon::Warning);
   EXPECT_EQ(ReadText(path), "old");
   EXPECT_EQ(std::filesystem::status(path).permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::group_read |

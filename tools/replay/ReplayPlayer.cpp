@@ -179,8 +179,7 @@ class ReplayLink final : public MainWindowLink {
   }
   /// A key in a symbol-name step opens the symbol dialog, answered by answer-file.
   ValueInputAnswer ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) override {
-    ValueInputAnswer chosen{ValueInputResult::FileChosen};
-    return ChooseSymbolFileInto(chosen.text, utf8Name) ? chosen : ValueInputAnswer{};
+    return AskSymbolFile(form, utf8Name);
   }
   // The information pane: each line of a report is printed as it arrives.
   void ShowInformation(const std::string& text) override {

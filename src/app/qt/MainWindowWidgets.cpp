@@ -169,10 +169,12 @@ MainWindowWidgets::MainWindowWidgets(QMainWindow* window, MainWindowHooks hooks,
     TheUi().Beep();
     ClosePrintPreview(form);
   });
-  SetPageManagerHook([this](TChildForm& form) {
-    bool autoScale = autoScalePage_->isChecked();
-    RunPageGridDialog(window_, form, autoScale);
-    autoScalePage_->setChecked(autoScale);
+  SetPageManagerHook([this](TChildForm& form, std::function<void()> closed) {
+    return OpenPageGridDialog(*window_, form, autoScalePage_->isChecked(),
+                              [this, closed = std::move(closed)](bool autoScale) {
+                                autoScalePage_->setChecked(autoScale);
+                                closed();
+                              });
   });
   auto* timer = new QTimer(this);
   connect(timer, &QTimer::timeout, this, &MainWindowWidgets::UpdateActions);

@@ -144,9 +144,9 @@ ValueInputAnswer ShellWindowLink::ShowValueInput(TChildForm& form, const std::st
 
 ValueInputAnswer ShellWindowLink::ChooseSymbolFile(TChildForm& form, const std::string& utf8Name) {
   QtUi* ui = form_.ConnectedUi();
+  // Without the program's own dialogs (a test's Ui) the Ui's question answers, at once or later.
+  if (ui == nullptr) return AskSymbolFile(form, utf8Name);
   ValueInputAnswer chosen{ValueInputResult::FileChosen};
-  // Without the program's own dialogs (a test's Ui) the Ui's dialog answers at once.
-  if (ui == nullptr) return ChooseSymbolFileInto(chosen.text, utf8Name) ? chosen : ValueInputAnswer{};
   ui->OpenFileDialogInWindow(SymbolFileRequest(utf8Name), form_, [&form, chosen, life = form.Life()](std::optional<std::string> path) mutable {
     if (life.expired()) return;
     if (!path || !TakeSymbolPath(*path, chosen.text)) chosen = {};

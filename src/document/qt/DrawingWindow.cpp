@@ -105,8 +105,8 @@ bool DrawingWindow::ShiftHeld() const {
   return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
 }
 
-bool DrawingWindow::EditGrid(GridSetting& setting) {
-  return RunGridDialog(this, QCursor::pos(), setting);
+bool DrawingWindow::EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) {
+  return OpenGridDialog(*window(), QCursor::pos(), setting, std::move(whenDone), this);
 }
 
 void DrawingWindow::DiscardQueuedKeys() {

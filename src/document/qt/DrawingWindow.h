@@ -57,7 +57,7 @@ class DrawingWindow final : public QWidget, private WindowScreen {
   void Invalidate() override;
   void ScheduleAfter(int milliseconds, std::function<void()> fn) override;
   bool ShiftHeld() const override;
-  bool EditGrid(GridSetting& setting) override;
+  bool EditGrid(const GridSetting& setting, std::function<void(std::optional<GridSetting>)> whenDone) override;
   void DiscardQueuedKeys() override;
   void MovePointer(int x, int y) override;
 

@@ -2,6 +2,7 @@
 #include "document/qt/GridDialog.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -11,11 +12,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/qt/InWindowDialog.h"
+
 namespace orvel {
 
 namespace {
 // Above the cursor by this many pixels, so the dialog does not cover the clicked spot.
 constexpr int kGridDialogCursorGap = 20;
+// The caption bar's margins and frame lines, in pixels.
+constexpr int kGridDialogCaptionMargin = 12;
 }  // namespace
 
 GridDialog::GridDialog(QWidget* parent) : QDialog(parent) {
@@ -72,14 +77,23 @@ void GridDialog::OkClicked() {
   accept();
 }
 
-bool RunGridDialog(QWidget* parent, QPoint cursor, GridSetting& setting) {
-  GridDialog dialog(parent);
-  dialog.Load(setting);
-  dialog.adjustSize();
-  dialog.move(cursor.x(), cursor.y() - kGridDialogCursorGap - dialog.frameGeometry().height());
-  if (dialog.exec() != QDialog::Accepted || !dialog.Result()) return false;
-  setting = *dialog.Result();
-  return true;
+bool OpenGridDialog(QWidget& window, QPoint cursor, const GridSetting& setting,
+                    std::function<void(std::optional<GridSetting>)> whenDone, QWidget* keyboardAfter) {
+  auto* dialog = new GridDialog;
+  dialog->Load(setting);
+  dialog->adjustSize();
+  // The frame adds its caption bar above the dialog: a line of the bold caption font.
+  QFont caption = dialog->font();
+  caption.setBold(true);
+  const int height = dialog->height() + QFontMetrics(caption).height() + kGridDialogCaptionMargin;
+  const QPoint at = window.mapFromGlobal(cursor) - QPoint(0, kGridDialogCursorGap + height);
+  const bool opened = OpenInWindow(*dialog, window, at, [dialog, whenDone](int result) {
+    const std::optional<GridSetting> chosen = result == QDialog::Accepted ? dialog->Result() : std::nullopt;
+    dialog->deleteLater();
+    whenDone(chosen);
+  }, keyboardAfter);
+  if (!opened) delete dialog;
+  return opened;
 }
 
 }  // namespace orvel

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <functional>
 #include <optional>
 
 #include "document/GridDialogRules.h"
@@ -36,8 +37,12 @@ class GridDialog : public QDialog {
   std::optional<GridSetting> result_;
 };
 
-/// Shows the dialog modally with its left edge at cursor (global) and its bottom 20 pixels
-/// above it; on OK writes the new setting into setting and returns true.
-bool RunGridDialog(QWidget* parent, QPoint cursor, GridSetting& setting);
+/// Opens the dialog on setting inside the top-level window (InWindowDialog.h) with its left
+/// edge at cursor (global) and its bottom 20 pixels above it, kept inside the window, and
+/// returns at once; when it closes, the keyboard goes to keyboardAfter (nullptr: where it
+/// was) and whenDone gets the setting OK accepted, or nullopt. false, and whenDone never
+/// runs, when the dialog could not open.
+bool OpenGridDialog(QWidget& window, QPoint cursor, const GridSetting& setting,
+                    std::function<void(std::optional<GridSetting>)> whenDone, QWidget* keyboardAfter = nullptr);
 
 }  // namespace orvel

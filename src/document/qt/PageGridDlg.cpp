@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
@@ -16,12 +18,17 @@
 #include "document/CommandFramework.h"
 #include "document/MainWindowLink.h"
 #include "platform/Encoding.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 
 namespace {
 
 constexpr int kPages = 256;
+constexpr int kDialogWidth = 700;
+constexpr int kDialogHeight = 520;
+// Room the in-window frame takes around the dialog besides its caption's line: margins and lines.
+constexpr int kFrameAllowance = 16;
 constexpr int kColumnWidths[kPageColumns] = {25, 50, 205, 70, 70, 40, 40, 120};
 constexpr const char* kHeaders[kPageColumns] = {"", "番号", "ページ名", "図面倍率", "寸法倍率", "用紙", "向き", "図枠名"};
 /// The pictures of the visibility and number columns, as characters.
@@ -74,11 +81,13 @@ class ChoiceDelegate final : public QStyledItemDelegate {
 
 }  // namespace
 
-PageGridDlg::PageGridDlg(QWidget* parent, TChildForm& window, bool& autoScalePage)
-    : QDialog(parent), window_(window), manager_(window), autoScalePage_(autoScalePage) {
+PageGridDlg::PageGridDlg(QWidget* parent, TChildForm& window, bool autoScalePage)
+    : QDialog(parent), window_(window), windowLife_(window.Life()), manager_(window), autoScalePage_(autoScalePage) {
   setObjectName("PageGridDlg");
   setWindowTitle(S("ページ管理"));
   manager_.autoScalePage = autoScalePage;
+  // A question's answer comes later: the rows then show what it did.
+  manager_.answered = [this] { FillPageGrid(); };
 
   auto* tools = new QHBoxLayout;
   QToolButton* viewCheck = Toggle(this, "ViewCheck", "変更後も表示", true);
@@ -136,11 +145,22 @@ PageGridDlg::PageGridDlg(QWidget* parent, TChildForm& window, bool& autoScalePag
   connect(update_, &QPushButton::clicked, this, &PageGridDlg::Update);
   connect(button("Button1", "閉じる"), &QPushButton::clicked, this, &QDialog::reject);
 
-  auto* top = new QVBoxLayout(this);
+  // Everything in a scroll area: in a main window smaller than the dialog its rows of buttons
+  // scroll too, rather than standing beyond the window's edge.
+  auto* content = new QWidget;
+  auto* top = new QVBoxLayout(content);
   top->addLayout(tools);
   top->addWidget(grid_, 1);
   top->addLayout(buttons);
-  resize(700, 520);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName("PageGridScroll");
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setWidget(content);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(scroll);
+  resize(kDialogWidth, kDialogHeight);
 
   manager_.Show();
   FillPageGrid();
@@ -199,16 +219,34 @@ void PageGridDlg::Update() {
 }
 
 void PageGridDlg::CopyOrMove(bool copy) {
+  if (destination_ != nullptr) return;
   const PageDestinationChoice choice = manager_.Destination(copy);
   QStringList items;
   for (const std::string& item : choice.items) items << U(item);
-  bool ok = false;
-  int initial = static_cast<int>(items.indexOf(U(choice.initial)));
-  const QString text = QInputDialog::getItem(this, U(choice.caption), QString(), items, initial < 0 ? 0 : initial, true, &ok);
-  if (!ok) return;
-  if (copy) manager_.CopyPageTo(C(text));
-  else manager_.MovePageTo(C(text));
-  FillPageGrid();
+  const int initial = static_cast<int>(items.indexOf(U(choice.initial)));
+  // An editable list of the free pages, its caption the question, asked inside the window.
+  auto* dialog = new QInputDialog;
+  dialog->setObjectName("PageDestination");
+  dialog->setWindowTitle(U(choice.caption));
+  dialog->setLabelText(QString());
+  dialog->setComboBoxItems(items);
+  dialog->setComboBoxEditable(true);
+  if (!items.isEmpty()) dialog->setTextValue(items[initial < 0 ? 0 : initial]);
+  QWidget& main = *window();
+  const bool opened = OpenInWindow(*dialog, main, std::nullopt, [this, dialog, copy, alive = QPointer<PageGridDlg>(this)](int result) {
+    dialog->deleteLater();
+    if (alive == nullptr) return;
+    destination_ = nullptr;
+    if (result != QDialog::Accepted) return;
+    if (copy) manager_.CopyPageTo(C(dialog->textValue()));
+    else manager_.MovePageTo(C(dialog->textValue()));
+    FillPageGrid();
+  });
+  if (!opened) {
+    delete dialog;
+    return;
+  }
+  destination_ = dialog;
 }
 
 void PageGridDlg::Report() {
@@ -237,16 +275,32 @@ void PageGridDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void PageGridDlg::done(int result) {
-  if (manager_.pagesChanged) {
+  if (manager_.pagesChanged && !windowLife_.expired()) {
     ShowPageNumber(window_);
     window_.link().RefreshPageList();
   }
   QDialog::done(result);
 }
 
-void RunPageGridDialog(QWidget* parent, TChildForm& window, bool& autoScalePage) {
-  PageGridDlg dialog(parent, window, autoScalePage);
-  dialog.exec();
+QSize PageGridDlg::sizeHint() const {
+  QSize size(kDialogWidth, kDialogHeight);
+  // In a frame inside a window: as large as the window leaves room for beside the frame.
+  const QWidget* frame = parentWidget();
+  if (frame != nullptr && frame->parentWidget() != nullptr)
+    size = size.boundedTo(frame->parentWidget()->size() - QSize(kFrameAllowance, kFrameAllowance + fontMetrics().height()));
+  return size.expandedTo(minimumSizeHint());
+}
+
+bool OpenPageGridDialog(QWidget& mainWindow, TChildForm& window, bool autoScalePage,
+                        std::function<void(bool autoScalePage)> closed) {
+  auto* dialog = new PageGridDlg(nullptr, window, autoScalePage);
+  const bool opened = OpenInWindow(*dialog, mainWindow, std::nullopt, [dialog, closed = std::move(closed)](int) {
+    const bool autoScale = dialog->AutoScalePage();
+    dialog->deleteLater();
+    closed(autoScale);
+  });
+  if (!opened) delete dialog;
+  return opened;
 }
 
 }  // namespace orvel
