@@ -32,6 +32,13 @@ ScriptRunner::~ScriptRunner() {
 }
 
 std::uint16_t ScriptRunner::RunLine() {
+  if (firstLine_) {
+    // The first slice starts at the first statement: compiling the script and setting its VM
+    // up (on a cold start, longer than a slice) is not the run's own time, and a slice that
+    // ended before the first box let the keys typed at once reach the drawing first.
+    firstLine_ = false;
+    sliceDue_->Restart();
+  }
   if (sliceDue_->Raised()) {
     sliceDue_->Lower();
     // The hook is asked again when the run goes on, and then finds the flag lowered.
@@ -93,6 +100,7 @@ bool ScriptRunner::ExecuteScript(std::string_view text) {
   window->scriptWake = [this] { WindowWoke(); };
   running_ = true;
   slicePaused_ = false;
+  firstLine_ = true;
   if (hooks_.runningChanged) hooks_.runningChanged(true);
   state_.trapIndex = -1;
   // A drawing that fills up is said once, at the end, with how to go on: every new entity

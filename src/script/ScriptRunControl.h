@@ -119,6 +119,7 @@ class ScriptRunner {
   ScriptHostState state_;
   bool running_ = false;
   bool slicePaused_ = false;  // the run waits for its slice's goOn
+  bool firstLine_ = false;    // the run has not yet reached its first statement
   std::string status_;
   std::optional<std::uint32_t> errorPos_;
   std::weak_ptr<const void> windowLife_;            // the run's window

@@ -198,8 +198,8 @@ TEST(InWindowDialogQt, EnterInAnEditableComboWithItsTextSelectedPressesTheDefaul
 // dialog's field, and "⏎11,22" in the file-open dialog left the drawing it opened without its
 // point. The main window's shortcuts act on them too.
 TEST(InWindowDialogQt, KeysHandedToAClosedCompletionListReachTheWindowWithTheKeyboard) {
-  RouteClosedPopupKeys();
   Windows w;
+  RouteClosedPopupKeys();  // once the application is there
   auto* name = new QLineEdit(&w.dialog);
   auto* completer = new QCompleter(QStringList{"abc", "abd"}, name);
   name->setCompleter(completer);
