@@ -33,12 +33,6 @@ class SilentUi final : public Ui {
     if (panel >= 0 && panel < static_cast<int>(panels_.size())) return panels_[panel];
     return {};
   }
-  std::optional<std::string> OpenFileDialog(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileDialog(const FileDialogRequest&) override {
-    return std::nullopt;
-  }
   void SetBusyCursor(bool) override {}
 
  private:

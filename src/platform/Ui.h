@@ -104,16 +104,6 @@ class Ui {
   /// The picture a status-bar panel shows beside its text (panel 0: 0 a command's prompt,
   /// 1 a transparent operation's, 2 a script's message). A Ui without pictures ignores it.
   virtual void SetStatusImage(int panel, int image) {}
-  /// The chosen path, or nullopt when the user cancelled.
-  virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) = 0;
-  virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) = 0;
-  /// The save dialog for callers whose path depends on the filter chosen; a Ui that cannot
-  /// tell answers with the filter it offered.
-  virtual std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) {
-    std::optional<std::string> path = SaveFileDialog(request);
-    if (!path) return std::nullopt;
-    return FileChoice{*path, request.filterIndex};
-  }
   virtual void SetBusyCursor(bool busy) = 0;
   /// Puts question to the user and returns at once; then runs with the answer when the user
   /// gives it. The program's Ui asks inside the main window and answers later, so that the keys
@@ -121,6 +111,19 @@ class Ui {
   /// before Ask returns, from its own answers (MessageBox, the file dialogs). A text question
   /// has no such answer here: it is cancelled unless the Ui overrides Ask for it.
   virtual void Ask(const Question& question, AnswerHandler then);
+
+ protected:
+  /// How a Ui without windows answers a file question at once (Ask): the chosen path, or
+  /// nullopt when cancelled. A Ui with windows asks in its Ask and never here.
+  virtual std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) { return std::nullopt; }
+  virtual std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) { return std::nullopt; }
+  /// The save dialog for callers whose path depends on the filter chosen; a Ui that cannot
+  /// tell answers with the filter it offered.
+  virtual std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) {
+    std::optional<std::string> path = SaveFileDialog(request);
+    if (!path) return std::nullopt;
+    return FileChoice{*path, request.filterIndex};
+  }
 };
 
 /// Puts question to the program-wide Ui: the answer when it gave one at once (a Ui without

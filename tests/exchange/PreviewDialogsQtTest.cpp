@@ -289,16 +289,18 @@ TEST_F(PreviewDialogs, TheUiShowsThePreviewDialogOfEachRequest) {
     request.initialFolder = folder.string();
     std::string shown;
     ColorRef color = 0;
-    // The dialog runs modally: look at it and cancel it from the event loop.
-    QTimer::singleShot(0, [&] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (modal == nullptr) return;
-      shown = modal->metaObject()->className();
-      if (auto* cad = qobject_cast<TCADOpenDialog*>(modal)) color = cad->Color();
-      modal->close();
-    });
-    const auto chosen = c.save ? qtUi.SaveFileDialog(request) : qtUi.OpenFileDialog(request);
-    EXPECT_FALSE(chosen.has_value());
+    // The question opens and returns at once (no window here: a window-modal dialog of its
+    // own); look at it and cancel it.
+    std::optional<QuestionAnswer> answer;
+    qtUi.Ask(FileQuestion(request, c.save), [&answer](const QuestionAnswer& a) { answer = a; });
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    shown = modal->metaObject()->className();
+    if (auto* cad = qobject_cast<TCADOpenDialog*>(modal)) color = cad->Color();
+    EXPECT_FALSE(answer.has_value());
+    static_cast<QDialog*>(modal)->reject();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_FALSE(answer->Accepted());
     EXPECT_EQ(shown, c.className);
     if (c.preview == FilePreview::Drawing) {
       EXPECT_EQ(color, 0xFAE6E6u);

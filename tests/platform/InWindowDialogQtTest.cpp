@@ -291,5 +291,28 @@ TEST(InWindowDialogQt, AnAnsweredFileDialogStaysUntilTheNextIsAnswered) {
   EXPECT_EQ(first, nullptr) << "the dialog answered before the last one is gone";
 }
 
+// A message box with a choice is asked with Ask; asked through MessageBox all the same it must
+// not wait in an event loop of its own (the keys typed meanwhile went to it, out of turn): it
+// returns at once with the answer that changes nothing and shows the box inside the window.
+TEST(InWindowDialogQt, AChoiceAskedThroughMessageBoxReturnsAtOnceAsCancelled) {
+  Windows w;
+  QtUi ui(&w.main);
+  const struct { MsgButtons buttons; MsgResult expected; } cases[] = {
+      {MsgButtons::OkCancel, MsgResult::Cancel},
+      {MsgButtons::YesNo, MsgResult::No},
+      {MsgButtons::YesNoCancel, MsgResult::Cancel},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui.MessageBox("text", "caption", MsgIcon::Question, c.buttons), c.expected);
+    QDialog* box = InWindowDialogShown();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->objectName(), QStringLiteral("QuestionBox"));
+    box->reject();
+  }
+  EXPECT_EQ(ui.MessageBox("notice", "caption", MsgIcon::Information, MsgButtons::Ok), MsgResult::Ok);
+  ASSERT_NE(InWindowDialogShown(), nullptr);
+  InWindowDialogShown()->accept();
+}
+
 }  // namespace in_window_dialog_qt_test
 }  // namespace orvel

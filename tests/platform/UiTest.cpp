@@ -13,7 +13,9 @@ TEST(UiSlot, SilentDefaultAnswersFirstButton) {
   EXPECT_EQ(TheUi().MessageBox("x", "c", MsgIcon::Warning, MsgButtons::OkCancel), MsgResult::Ok);
   TheUi().SetStatusText(0, "prompt");
   EXPECT_EQ(TheUi().StatusText(0), "prompt");
-  EXPECT_FALSE(TheUi().OpenFileDialog({}).has_value());
+  const std::optional<QuestionAnswer> file = AskNowOrLater(FileQuestion({}, false), {});
+  ASSERT_TRUE(file.has_value());
+  EXPECT_FALSE(file->Accepted());
 }
 
 }  // namespace ui_test

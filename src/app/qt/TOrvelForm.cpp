@@ -12,7 +12,6 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QStyle>
@@ -48,6 +47,7 @@
 #include "platform/Settings.h"
 #include "platform/SettingsFile.h"
 #include "platform/Warning.h"
+#include "platform/Ui.h"
 #include "platform/qt/QtUi.h"
 
 namespace orvel {
@@ -295,8 +295,11 @@ void TOrvelForm::FormCreate() {
   ReadHistoryAndToolbars(ini, core_.History(), toolbars_);
   widgets_->ApplyDockLayout(ReadDockLayout(ini));
   UpdateHistoryMenu();
+  // Said inside the window once it shows, like every notice, without an event loop of its own.
   if (!EnsureWorkFolder(programFolder_))
-    QMessageBox::warning(this, QString(), QStringLiteral("Cannot create WORK directory..."));
+    QMetaObject::invokeMethod(this, [] {
+      TheUi().MessageBox("Cannot create WORK directory...", std::string(), MsgIcon::Warning, MsgButtons::Ok);
+    }, Qt::QueuedConnection);
   // Without the journals undo has no effect; nothing more is reported here.
   journalsOpen_ = OpenUndoJournals(programFolder_);
   UpdateFileMenus();

@@ -282,12 +282,11 @@ MsgResult QtUi::MessageBox(const std::string& text, const std::string& caption, 
                            MsgButtons buttons) {
   // A notice has one answer: it is shown inside the main window and the caller goes on, so no
   // event loop of its own runs and the keys typed after its OK reach the window in their turn.
-  if (buttons == MsgButtons::Ok) {
-    Ask(MessageQuestion(text, caption, icon, buttons), {});
-    return MsgResult::Ok;
-  }
-  const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, caption, icon, buttons, parent_);
-  return FromQButton(box->exec(), buttons);
+  // A question with a choice is asked with Ask, which hands its answer on later; one asked
+  // here all the same is shown and counts as cancelled (the box's escape answer, which changes
+  // nothing), rather than waiting in an event loop of its own.
+  Ask(MessageQuestion(text, caption, icon, buttons), {});
+  return FromQButton(QMessageBox::NoButton, buttons);
 }
 
 void QtUi::SetStatusText(int panel, const std::string& text) {
@@ -361,12 +360,6 @@ void RetireFileDialog(QFileDialog* dialog) {
 }
 
 }  // namespace
-
-std::optional<FileChoice> QtUi::RunFileDialog(const FileDialogRequest& r, bool save) {
-  const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(r, save);
-  const int result = dialog->exec();
-  return ChoiceOf(*dialog, result, r.filterIndex);
-}
 
 void QtUi::OpenFileDialogInWindow(const FileDialogRequest& request, QWidget& window,
                                   std::function<void(std::optional<std::string>)> whenDone,
@@ -453,22 +446,6 @@ void QtUi::Ask(const Question& q, AnswerHandler then) {
       return;
     }
   }
-}
-
-std::optional<std::string> QtUi::OpenFileDialog(const FileDialogRequest& request) {
-  auto choice = RunFileDialog(request, false);
-  if (!choice) return std::nullopt;
-  return choice->path;
-}
-
-std::optional<std::string> QtUi::SaveFileDialog(const FileDialogRequest& request) {
-  auto choice = RunFileDialog(request, true);
-  if (!choice) return std::nullopt;
-  return choice->path;
-}
-
-std::optional<FileChoice> QtUi::SaveFileDialogWithFilter(const FileDialogRequest& request) {
-  return RunFileDialog(request, true);
 }
 
 void ChooseExistingPath(QWidget* parent, bool folder, const std::string& filter, const QString& start,

@@ -43,9 +43,6 @@ class QtUi final : public Ui {
   void SetStatusText(int panel, const std::string& text) override;
   std::string StatusText(int panel) const override;
   void SetStatusImage(int panel, int image) override;
-  std::optional<std::string> OpenFileDialog(const FileDialogRequest& request) override;
-  std::optional<std::string> SaveFileDialog(const FileDialogRequest& request) override;
-  std::optional<FileChoice> SaveFileDialogWithFilter(const FileDialogRequest& request) override;
   void SetBusyCursor(bool busy) override;
   /// Asks inside the main window (on its own, window-modal, before there is one).
   void Ask(const Question& question, AnswerHandler then) override;
@@ -56,7 +53,6 @@ class QtUi final : public Ui {
 
  private:
   std::unique_ptr<QFileDialog> MakeFileDialog(const FileDialogRequest& request, bool save);
-  std::optional<FileChoice> RunFileDialog(const FileDialogRequest& request, bool save);
 
   QWidget* parent_;
   StatusSink statusSink_;
