@@ -3,8 +3,9 @@
 // drawing of the default limit (320,000 elements), the median of a few imports each the first
 // of a fresh process (as a user meets it): a TEXT of n "\U+" escapes, a SPLINE of n control
 // points, a tree of block references of n lines (two references a block) and a grid of block
-// references (MINSERT) of n copies, a style table of n styles each naming a font of its own
-// and n image definitions.
+// references (MINSERT) of n copies, a style table of n styles each naming a font of its own,
+// n image definitions, n images each of a definition of its own, and n texts each of a style
+// of its own drawn with SHX fonts.
 // Prints per file its size and seconds at n and 4n and the ratio of the two; the last line
 // "ratio rescue-growth V" is the largest of those ratios (4 for imports that grow linearly; the
 // goal is 5 or less). An argument D makes every file at n / D and 4n / D instead.
@@ -24,6 +25,8 @@
 #include "../tests/importmodel/DxfTestSupport.h"
 #include "BenchWindow.h"
 #include "exchange/ModelImport.h"
+#include "importtext/ImportGeometry.h"
+#include "platform/headless/RecordingCanvas.h"
 
 using namespace orvel;
 
@@ -90,13 +93,20 @@ std::string Grid(long n) {
   return Dxf(b, e);
 }
 
-// n text styles, each naming a font file of its own (none of them there), and a line.
-std::string Styles(long n) {
+// The tables section of n text styles S0, S1 ..., each naming a font file of its own (none of
+// them there).
+Pairs StyleTable(long n) {
   Pairs t;
   t.Section("TABLES").G(0, "TABLE").G(2, "STYLE");
   for (long k = 0; k < n; ++k)
     t.G(0, "STYLE").G(2, "S" + std::to_string(k)).G(70, "0").G(3, "f" + std::to_string(k) + ".shx");
   t.G(0, "ENDTAB").EndSection();
+  return t;
+}
+
+// n text styles, each naming a font file of its own, and a line.
+std::string Styles(long n) {
+  const Pairs t = StyleTable(n);
   Pairs e;
   e.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
   return t.Text() + Dxf({}, e);
@@ -116,17 +126,62 @@ std::string ImageDefs(long n) {
   return text;
 }
 
+// n image definitions without a file and n images, each of its own definition.
+std::string Images(long n) {
+  Pairs e, o;
+  o.Section("OBJECTS");
+  for (long k = 0; k < n; ++k) {
+    const std::string handle = std::to_string(k + 100);
+    e.G(0, "IMAGE").G(8, "0").G(10, double(k)).G(20, 0.0).G(11, 1.0).G(21, 0.0).G(12, 0.0)
+        .G(22, 1.0).G(13, 1.0).G(23, 1.0).G(340, handle);
+    o.G(0, "IMAGEDEF").G(5, handle).G(10, 1.0).G(20, 1.0);
+  }
+  o.EndSection();
+  std::string text = Dxf({}, e);
+  text.insert(text.rfind("0\nEOF"), o.Text());
+  return text;
+}
+
+// n styles, each naming a font file of its own (none of them there), and n texts, each of a
+// style of its own.
+std::string StyleTexts(long n) {
+  const Pairs t = StyleTable(n);
+  Pairs e;
+  for (long k = 0; k < n; ++k)
+    e.G(0, "TEXT").G(8, "0").G(7, "S" + std::to_string(k)).G(10, double(k)).G(20, 0.0)
+        .G(40, 1.0).G(1, "A");
+  return t.Text() + Dxf({}, e);
+}
+
 struct Case {
   const char* name;
   long n;
   std::string (*make)(long);
+  // Read as a picture and drawn once, where the import into a drawing never looks its
+  // images' pictures and its texts' SHX styles up; texts drawn with SHX fonts.
+  bool drawn = false;
 };
 const Case kCases[] = {{"escapes", 50'000, Escapes},
                        {"spline", 250'000, Spline},
                        {"tree", 1L << 16, Tree},
                        {"grid", 1L << 16, Grid},
                        {"styles", 20'000, Styles},
-                       {"imagedefs", 50'000, ImageDefs}};
+                       {"imagedefs", 50'000, ImageDefs},
+                       {"images", 20'000, Images, true},
+                       {"texts", 20'000, StyleTexts, true}};
+
+// The file read as a picture and drawn once. Prints "SECONDS CALLS BYTES": the calls the
+// drawing made on the canvas.
+int DrawOnce(const std::string& text) {
+  bUseSHXFonts = true;
+  const auto t0 = std::chrono::steady_clock::now();
+  auto image = test::LoadDxf(text);
+  RecordingCanvas canvas(1000, 1000);
+  image->Draw(canvas, {0, 0, 1000, 1000});
+  const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  std::printf("%.6f %zu %zu\n", s, canvas.Calls().size(), text.size());
+  return canvas.Calls().empty() ? 1 : 0;
+}
 
 // One import of the file into a fresh drawing, as a user meets it: the first of the process
 // (a warm process reuses the memory a large file's import freed). Prints "SECONDS ELEMENTS".
@@ -135,8 +190,11 @@ int ImportOnce(const std::string& name, long n) {
   const std::filesystem::path path = std::filesystem::temp_directory_path() /
                                      ("orvel_rescue_bench_" + std::to_string(::getpid()) + ".dxf");
   std::string text;
-  for (const Case& c : kCases)
-    if (name == c.name) text = c.make(n);
+  for (const Case& c : kCases) {
+    if (name != c.name) continue;
+    text = c.make(n);
+    if (c.drawn) return DrawOnce(text);
+  }
   std::ofstream(path, std::ios::binary) << text;
   BenchWindow w(link, DrawingLimits::FromMemory(320000));
   if (text.empty() || !w.Create()) return 1;

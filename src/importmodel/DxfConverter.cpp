@@ -109,6 +109,7 @@ void TzkDXFConverter::Clear() {
   SortTable = nullptr;
   ImageDefs.clear();
   listedImageDefs_.clear();
+  imageDefIndex_.Clear();
   XRefs.clear();
   XrefImages.clear();
   XrefRecords = HatchLines = HatchSegments = 0;
@@ -275,6 +276,12 @@ TzkDXFLayout* TzkDXFConverter::GetLayout(int I) const {
 
 void TzkDXFConverter::AddImageDef(TzkDXFImageDef* Def) {
   if (listedImageDefs_.insert(Def).second) ImageDefs.push_back(Def);
+}
+
+TzkDXFImageDef* TzkDXFConverter::FindImageDef(std::int32_t Handle) {
+  const int at = imageDefIndex_.Find(ImageDefs, Handle,
+                                     [](const TzkDXFImageDef* Def) { return Def->GetHandle(); });
+  return at < 0 ? nullptr : ImageDefs[std::size_t(at)];
 }
 
 TzkDXFImageDef* TzkDXFConverter::GetImageDef(int I) const {

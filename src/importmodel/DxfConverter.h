@@ -20,6 +20,7 @@
 
 #include "importmodel/ChildIndex.h"
 #include "importmodel/DxfEntity.h"
+#include "platform/FirstPositionIndex.h"
 
 namespace orvel {
 
@@ -216,6 +217,8 @@ class TzkDXFConverter {
   int ImageDefCount() const { return int(ImageDefs.size()); }
   /// Lists an image definition in ImageDefs once, however often it is loaded.
   void AddImageDef(TzkDXFImageDef* Def);
+  /// The first definition in ImageDefs with that handle, nullptr when none.
+  TzkDXFImageDef* FindImageDef(std::int32_t Handle);
   void SetModelLayout(TzkDXFLayout* L);
   void SetPaperLayout(TzkDXFLayout* L);
   void DeleteModelLayout();
@@ -363,6 +366,9 @@ class TzkDXFConverter {
   std::span<const char> source_;
   // The definitions in ImageDefs, so that listing one more costs no scan of the list.
   std::unordered_set<const TzkDXFImageDef*> listedImageDefs_;
+  // The first position in ImageDefs of each handle, so that each image finds its definition
+  // without a scan of the list.
+  FirstPositionIndex<std::int32_t> imageDefIndex_;
   std::string ownedSource_;
   std::unique_ptr<char[]> ownedBuffer_;  // the owned source when it was read from a file
   bool extMinRead_ = false, extMaxRead_ = false;

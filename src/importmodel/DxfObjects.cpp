@@ -81,11 +81,8 @@ void TzkDXFImageEnt::FindPicture(TzkDXFConverter* C) {
   if (pictureSearched_ || Picture || !C) return;
   pictureSearched_ = true;
   Borrowed = true;
-  for (TzkDXFImageDef* def : C->ImageDefs) {
-    if (def->GetHandle() != ImageDefHandle) continue;
-    if (!def->Picture.GetEmpty()) Picture = &def->Picture;
-    break;
-  }
+  if (TzkDXFImageDef* def = C->FindImageDef(ImageDefHandle); def && !def->Picture.GetEmpty())
+    Picture = &def->Picture;
   SetMonochrome();
 }
 

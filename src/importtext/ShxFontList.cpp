@@ -236,22 +236,25 @@ std::string TzkSHXFontList::FindInSearchPath(std::string_view FileName) const {
   return {};
 }
 
+namespace {
+// A list's entry by its upper-case name: those are equal exactly where SameText finds the
+// names equal.
+constexpr auto kUpperName = [](const auto& Entry) { return UpperCase(Entry.first); };
+}  // namespace
+
+int TzkSHXFontList::FindFont(std::string_view Name) {
+  return fontIndex_.Find(Fonts, UpperCase(Name), kUpperName);
+}
+
+int TzkSHXFontList::FindStyle(std::string_view Name) {
+  return styleIndex_.Find(Styles, UpperCase(Name), kUpperName);
+}
+
 int TzkSHXFontList::RegisterFont(std::string_view Key, const std::string& Path) {
-  // The texts' drawing appends fonts of its own to Fonts: the index takes in what came since,
-  // and the first font of a name stays the one found, as a scan of the list finds it.
-  if (indexedFonts_ > Fonts.size()) {
-    fontIndex_.clear();
-    indexedFonts_ = 0;
-  }
-  for (; indexedFonts_ < Fonts.size(); ++indexedFonts_)
-    fontIndex_.try_emplace(UpperCase(Fonts[indexedFonts_].first), int(indexedFonts_));
-  std::string key = UpperCase(Key);
-  if (const auto found = fontIndex_.find(key); found != fontIndex_.end()) return found->second;
+  if (const int found = FindFont(Key); found >= 0) return found;
   auto font = std::make_unique<TzkSHXFont>(Path);
   font->Load();  // a font that does not load stays registered, not loaded
   Fonts.emplace_back(std::string(Key), std::move(font));
-  fontIndex_.emplace(std::move(key), int(Fonts.size()) - 1);
-  indexedFonts_ = Fonts.size();
   return int(Fonts.size()) - 1;
 }
 

@@ -12,13 +12,14 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/FirstPositionIndex.h"
 
 namespace orvel {
 
@@ -164,13 +165,18 @@ class TzkSHXFontList {
   /// Full path of FileName in the first search folder holding it (any letter case).
   std::string FindInSearchPath(std::string_view FileName) const;
 
+  /// Position in Fonts of the first font listed under Name in any ASCII letter case, -1 when
+  /// none; fonts appended to Fonts directly are found too.
+  int FindFont(std::string_view Name);
+  /// The same for Styles.
+  int FindStyle(std::string_view Name);
+
  private:
   int RegisterFont(std::string_view Key, const std::string& Path);
 
-  // The first position in Fonts of each upper-case name, for Fonts[0 .. indexedFonts_): a
-  // drawing's styles may name very many fonts, and each is looked up once per style.
-  std::map<std::string, int> fontIndex_;
-  std::size_t indexedFonts_ = 0;
+  // The first position of each upper-case name: a drawing may have very many fonts and styles,
+  // and each style looks its fonts up, each text its style and font.
+  FirstPositionIndex<std::string> fontIndex_, styleIndex_;
 };
 
 }  // namespace orvel

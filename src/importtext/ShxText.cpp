@@ -22,13 +22,6 @@ struct CharPair {
   std::uint16_t code = 0;
 };
 
-template <class List>
-int FindListName(const List& l, std::string_view Name) {
-  for (std::size_t i = 0; i < l.size(); ++i)
-    if (SameText(l[i].first, Name)) return int(i);
-  return -1;
-}
-
 bool UsableBig(const TzkSHXFont* Big) { return Big && Big->Loaded && !Big->Extended; }
 
 // The font registered at Index, loaded again from Path when it did not load before; a font
@@ -50,7 +43,7 @@ TzkSHXFont* StyleFont(TzkSHXFontList& L, int Index, const std::string& Path) {
 
 bool FontsOfStyle(TzkSHXFontList& L, std::string_view Style, const TzkTextStyle*& St,
                   TzkSHXFont*& Primary, TzkSHXFont*& Big) {
-  const int i = FindListName(L.Styles, Style);
+  const int i = L.FindStyle(Style);
   if (i < 0) return false;
   St = L.Styles[std::size_t(i)].second.get();
   Primary = StyleFont(L, St->FontIndex, St->FontPath);
@@ -64,7 +57,7 @@ bool FontsOfStyle(TzkSHXFontList& L, std::string_view Style, const TzkTextStyle*
 }
 
 TzkSHXFont* FontOfFile(TzkSHXFontList& L, std::string_view File) {
-  const int i = FindListName(L.Fonts, File);
+  const int i = L.FindFont(File);
   if (i >= 0) return L.Fonts[std::size_t(i)].second.get();
   const std::string upper = UpperCase(File);
   std::string path = L.FindInSearchPath(upper);
@@ -285,12 +278,12 @@ bool DrawSHXTextBox(TzkSHXFontList& Fonts, std::string_view FontFile, std::strin
 }
 
 bool IsUnicodeSHX(TzkSHXFontList& Fonts, std::string_view FontFile) {
-  if (FindListName(Fonts.Fonts, FontFile) < 0) {
+  if (Fonts.FindFont(FontFile) < 0) {
     TzkSHXVertexList scratch;
     TzkSHXTextMeasures m;
     DrawSHXText(Fonts, FontFile, ".", {}, false, false, scratch, m);
   }
-  const int i = FindListName(Fonts.Fonts, FontFile);
+  const int i = Fonts.FindFont(FontFile);
   return i >= 0 && Fonts.Fonts[std::size_t(i)].second->Kind == tkUnicodeSHX;
 }
 

@@ -356,6 +356,45 @@ TEST(ImageDefs, EachDefinitionIsListedOnceInTheOrderFirstLoaded) {
   EXPECT_EQ(c.GetImageDef(0), &extra);
 }
 
+// An image finds the definition a scan of the list finds: the first of its handle, whether the
+// definition was loaded or put into the list directly after a lookup, and after Clear only what
+// was listed since; an index kept past Clear or missing direct entries would give another.
+TEST(ImageDefs, AnImageFindsTheFirstDefinitionOfItsHandle) {
+  auto image = LoadDxf(Dxf().Section("OBJECTS").G(0, "IMAGEDEF").G(5, "A1").G(0, "IMAGEDEF")
+                           .G(5, "A2").G(0, "IMAGEDEF").G(5, "A1").EndSection().Eof().Text());
+  TzkDXFConverter& c = *image->GetConverter();
+  auto scan = [&](std::int32_t handle) -> TzkDXFImageDef* {
+    for (TzkDXFImageDef* def : c.ImageDefs)
+      if (def->GetHandle() == handle) return def;
+    return nullptr;
+  };
+  const std::int32_t handles[] = {0xA1, 0xA2, 0xA3, 0xA4, -1};
+  auto checkAll = [&](const char* when) {
+    for (std::int32_t h : handles) EXPECT_EQ(c.FindImageDef(h), scan(h)) << when << " " << h;
+  };
+  ASSERT_EQ(c.ImageDefCount(), 3);
+  checkAll("loaded");
+  EXPECT_EQ(c.FindImageDef(0xA1), c.GetImageDef(0));
+  TzkDXFImageDef direct, again, loaded;
+  direct.SetHandle(0xA3);
+  again.SetHandle(0xA2);
+  loaded.SetHandle(0xA4);
+  c.ImageDefs.push_back(&direct);
+  c.ImageDefs.push_back(&again);
+  loaded.Loaded(&c);
+  checkAll("added");
+  EXPECT_EQ(c.FindImageDef(0xA3), &direct);
+  EXPECT_EQ(c.FindImageDef(0xA4), &loaded);
+  // As many definitions listed after Clear as before the last lookup.
+  c.Clear();
+  for (TzkDXFImageDef* def : {&loaded, &again, &direct, &loaded, &again, &direct}) def->Loaded(&c);
+  c.ImageDefs.insert(c.ImageDefs.end(), {&again, &again, &again});
+  ASSERT_EQ(c.ImageDefCount(), 6);
+  checkAll("after Clear");
+  EXPECT_EQ(c.FindImageDef(0xA1), nullptr);
+  EXPECT_EQ(c.FindImageDef(0xA4), &loaded);
+}
+
 TEST(Clear, LeavesNoPointerToWhatItFreed) {
   auto image = LoadDxf(SortedDrawing("10", "11", "12", {{"12", "9"}}));
   TzkDXFConverter& c = *image->GetConverter();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/MissingTool.h"
+#include "importtext/ModelText.h"
 #include "importtext/ShxFontList.h"
 #include "importtext/ZkBitmap.h"
 
@@ -192,6 +193,49 @@ TEST(FontList, AStyleTakesTheFirstListedFontOfItsNameInAnyCase) {
   std::vector<std::string> names;
   for (const auto& [name, font] : list.Fonts) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"a.shx", "b.shx", "big.shx", "C.SHX", "c.shx", "d.shx", "e"}));
+}
+
+// Looking a font or a style up by name gives the entry a scan of the list gives: the first one
+// whose name matches in any ASCII letter case, including entries appended to the lists directly
+// after a lookup; an index that kept a later duplicate or missed appended entries would differ.
+TEST(FontList, FontAndStyleLookupsGiveTheFirstEntryAScanFinds) {
+  TzkSHXFontList list("", "");
+  auto scan = [](const auto& entries, std::string_view name) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      if (SameText(entries[i].first, name)) return int(i);
+    return -1;
+  };
+  auto addFont = [&](const char* name) {
+    list.Fonts.emplace_back(name, std::make_unique<TzkSHXFont>(""));
+  };
+  auto addStyle = [&](const char* name) {
+    list.Styles.emplace_back(name, std::make_unique<TzkTextStyle>());
+  };
+  const char* names[] = {"a.shx", "A.SHX", "b", "B", "\x82" "a", "\x82" "A", "c.shx", "none", ""};
+  auto checkAll = [&](const char* when) {
+    for (const char* n : names) {
+      EXPECT_EQ(list.FindFont(n), scan(list.Fonts, n)) << when << " font " << n;
+      EXPECT_EQ(list.FindStyle(n), scan(list.Styles, n)) << when << " style " << n;
+    }
+  };
+  list.AddStyle("b", "a.shx", "", false, false, false, 0, 1);
+  list.AddStyle("B", "A.SHX", "B", false, false, false, 0, 1);
+  addFont("\x82" "A");
+  addStyle("\x82" "a");
+  checkAll("listed");
+  // Entries appended after a lookup, one of a name already there and one new.
+  addFont("b");
+  addFont("c.shx");
+  addStyle("B");
+  addStyle("C.SHX");
+  checkAll("appended");
+  EXPECT_EQ(list.FindFont("C.shx"), int(list.Fonts.size()) - 1);
+  EXPECT_EQ(list.FindStyle("c.shx"), int(list.Styles.size()) - 1);
+  // A list emptied and filled again is indexed anew.
+  list.Styles.clear();
+  addStyle("c.shx");
+  checkAll("refilled");
+  EXPECT_EQ(list.FindStyle("C.SHX"), 0);
 }
 
 TEST(Bitmap, RowSizeAndQuarterTurns) {
