@@ -12,9 +12,10 @@
 #   and at once "11,22": the drawing opened gets the point (the keys the window system still
 #   hands the closed completion list once went into the closed dialog, or were dropped with
 #   its window);
-# - Esc on the question a modified drawing's Ctrl+F4 asks, then at once "123,45": the drawing
-#   stays and gets the point; Enter on the データベース圧縮 question, then at once "67,89": the
-#   point follows the packing;
+# - Esc on the question 閉じる (Alt+F, C) asks of a modified drawing, seen open in the window,
+#   then at once "123,45": the drawing stays and gets the point; Enter on it, then at once
+#   "45,67": the drawing closes unsaved and the point goes to the drawing active after it;
+#   Enter on the データベース圧縮 question, then at once "67,89": the point follows the packing;
 # - a script's three InputFloat queries answered "111", "222", "333": the line it draws from
 #   them (the time a box waited once ended the run's time slice right after its answer, and
 #   the next box opened only after the keys typed on had gone to the drawing).
@@ -147,16 +148,49 @@ for delay in "${delays[@]}"; do
 done
 
 # --- Message boxes ----------------------------------------------------------------------
-# A point makes the drawing modified; Ctrl+F4 asks whether to discard it, Esc cancels, and
-# "123,45" typed at once is a point of the drawing that stayed.
+# A point makes the drawing modified; 閉じる (Alt+F, C) asks whether to discard it, the question
+# open inside the main window (the layout names it); Esc cancels, and "123,45" typed at once is
+# a point of the drawing that stayed, the question gone.
+question_shown() { grep -q '^dialog QuestionBox ' "$layout"; }
+question_gone() { ! question_shown && drawing_shown; }
+ask_close() {
+  xdotool key alt+f sleep 0.3 key c
+  wait_for 10 question_shown || fail "$1: 閉じる of the modified drawing asked nothing: $(cat "$layout")"
+}
 expected=("expect-entity circle 120 80 50")
 for delay in "${delays[@]}"; do
   for ((t = 0; t < tries; ++t)); do
-    xdotool key --delay "$delay" 1 0 comma 2 0 Return ctrl+F4 Escape 1 2 3 comma 4 5 Return
-    expected+=("expect-entity point 10 20" "expect-entity point 123 45")
+    what="Esc on the discard question at $delay ms a key, try $t"
+    xdotool key --delay "$delay" 1 0 comma 2 0 Return
+    expected+=("expect-entity point 10 20")
+    ask_close "$what"
+    xdotool key --delay "$delay" Escape 1 2 3 comma 4 5 Return
+    expected+=("expect-entity point 123 45")
+    wait_for 10 question_gone || fail "$what: the question or the drawing's window: $(cat "$layout")"
   done
   check_saved "Esc on the discard question, then a point, at $delay ms a key"
   echo "Esc on the discard question at $delay ms a key: $tries drawings kept, each point typed after it stored"
+done
+# Enter on the question discards: a drawing opened over the CUT drawing (開く, its path typed),
+# given a point, closes unsaved, and "45,67" typed at once is a point of the CUT drawing.
+for delay in "${delays[@]}"; do
+  for ((t = 0; t < tries; ++t)); do
+    what="Enter on the discard question at $delay ms a key, try $t"
+    discarded="$work/DISCARD_${delay}_$t.DG4"
+    new_drawing "$discarded"
+    before="$(cksum <"$discarded")"
+    xdotool key alt+f sleep 0.3 key o sleep 0.5
+    xdotool type --delay 20 "$discarded"
+    xdotool sleep 0.3 key Return sleep 0.5
+    xdotool key --delay "$delay" 9 comma 9 Return
+    ask_close "$what"
+    xdotool key --delay "$delay" Return 4 5 comma 6 7 Return
+    expected+=("expect-entity point 45 67")
+    wait_for 10 question_gone || fail "$what: the question or the drawing's window: $(cat "$layout")"
+    [ "$(cksum <"$discarded")" = "$before" ] || fail "$what: the discarded drawing was written"
+  done
+  check_saved "Enter on the discard question, then a point, at $delay ms a key"
+  echo "Enter on the discard question at $delay ms a key: $tries drawings closed unsaved, each point typed after it in the drawing left"
 done
 # データベース圧縮 (Alt+T, then P twice: プロペナの起動 has P too, and Enter) asks first; Enter is
 # OK, and "67,89" typed at once is a point of the packed drawing.

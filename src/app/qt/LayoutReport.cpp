@@ -1,6 +1,7 @@
 // The layout report of the tests under an X server.
 #include "app/qt/LayoutReport.h"
 
+#include <QDialog>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "platform/AtomicSave.h"
+#include "platform/qt/InWindowDialog.h"
 
 namespace orvel {
 namespace {
@@ -40,11 +42,19 @@ class LayoutReport final : public QObject {
   }
 
  protected:
-  bool eventFilter(QObject*, QEvent* event) override {
+  bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
+      case QEvent::ChildAdded:
+        // A dialog opens inside the window in a frame that is a child of it: its showing and
+        // hiding are reported.
+        if (watched == &window_)
+          if (QObject* child = static_cast<QChildEvent*>(event)->child(); child->isWidgetType())
+            child->installEventFilter(this);
+        break;
       case QEvent::Move:
       case QEvent::Resize:
       case QEvent::Show:
+      case QEvent::Hide:
       case QEvent::EnabledChange: Later(); break;
       default: break;
     }
@@ -77,6 +87,8 @@ class LayoutReport final : public QObject {
     const QMdiSubWindow* sub = area_ != nullptr ? area_->activeSubWindow() : nullptr;
     if (const QWidget* drawing = sub != nullptr ? sub->widget() : nullptr; drawing != nullptr && drawing->isVisible())
       text += "drawing " + Rect(*drawing, drawing->rect()) + "\n";
+    if (const QDialog* dialog = InWindowDialogShown(); dialog != nullptr && dialog->window() == &window_)
+      text += "dialog " + dialog->objectName().toStdString() + " " + Rect(*dialog, dialog->rect()) + "\n";
     WriteFileAtomically(path_, text);
   }
 

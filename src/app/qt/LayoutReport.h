@@ -6,11 +6,12 @@
 //
 // The file is rewritten whole (written beside and renamed, so a reader never sees half of it)
 // whenever the main window moves or changes size, the command page changes, a command button
-// is enabled or disabled or another drawing window becomes the active one. One line each, in
-// screen pixels:
+// is enabled or disabled, another drawing window becomes the active one or a dialog opens or
+// closes inside the main window. One line each, in screen pixels:
 //   tab INDEX X Y WIDTH HEIGHT
 //   button OBJECTNAME ENABLED X Y WIDTH HEIGHT      (the buttons of the page shown)
 //   drawing X Y WIDTH HEIGHT                        (the active drawing window's drawing)
+//   dialog OBJECTNAME X Y WIDTH HEIGHT              (the dialog open inside the window, if any)
 #pragma once
 
 class QTabWidget;
