@@ -24,6 +24,7 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/loops/LoopTracing.h"
+#include "geomkernel/offsets/OffsetEnvelope.h"
 #include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
 #include "geomkernel/offsets/RegionBoolean.h"
@@ -219,13 +220,13 @@ TEST_F(ConvexOffset, RegionOffsetsKeepTheirDigest) {
     return r;
   }});
   const uint64_t expected[] = {
-      0x7ea1a1bb9068447e, 0x25994c9582d099d7,
-      0x3d8134a674402297, 0xa3c2f719cabc6ecb,
-      0x26802fe1f2d753e0, 0x4888f0075e3518fa,
-      0xd033008f286e7f2a, 0x8c4a5b17329f0cf0,
-      0xbc665229ed32c3d0, 0x0733a36f4f26e14e,
+      0x0b3613506a40c648, 0xd2cd826ec73771cc,
+      0x3d8134a674402297, 0xcb2124d845d707d5,
+      0xbc59b1237b0e2b03, 0xa70a0e65c77b6553,
+      0xd033008f286e7f2a, 0xc9ab7c7d43a72560,
+      0xdb3cd11ff7eb41e3, 0x0733a36f4f26e14e,
       0xec5407d258b1f50a, 0xbeb697855cf9b184,
-      0x3131336a84b3124e, 0x8895854fc5a9d4e6,
+      0x3131336a84b3124e, 0xa92798f0d26f7408,
   };
   const double distances[] = {1, -1, 0.001, -0.001, 3.5, -7, 250};
   std::vector<uint64_t> got;
@@ -305,6 +306,65 @@ TEST_F(ConvexOffset, LeavingMetJointsOfAWholePieceKeepsItsLoop) {
   // moved some arc.
   EXPECT_GE(wholes, 30);
   EXPECT_GT(skipped, 0);
+}
+
+// A convex polygon shrunk is traced whole once its sides are trimmed at their corners: the loop
+// must be the one the envelope walk through the raw pieces' crossings gives, side for side, and
+// where a side vanishes (or the whole polygon) the pieces must be left to that walk untouched.
+TEST_F(ConvexOffset, AShrunkPolygonIsTheEnvelopeOfItsSides) {
+  std::mt19937 random(7);
+  std::vector<std::pair<std::string, LoopPtr>> shapes;
+  for (int n : {3, 4, 7, 64, 1024}) {
+    const std::vector<GeoPoint> pts = RegularPolygon(n, 100);
+    shapes.emplace_back("regular " + std::to_string(n), LoopPtr(PolygonLoop(pts.data(), n)));
+  }
+  for (int n : {5, 40, 300}) {
+    const std::vector<GeoPoint> pts = ConvexPolygon(random, n);
+    shapes.emplace_back("convex " + std::to_string(n), LoopPtr(PolygonLoop(pts.data(), n)));
+  }
+  const GeoPoint chamfered[] = {{0, 0}, {10, 0}, {10, 9.99}, {9.99, 10}, {0, 10}};
+  shapes.emplace_back("square with a chamfer of 0.01", LoopPtr(PolygonLoop(chamfered, 5)));
+  int taken = 0, refused = 0;
+  for (auto& [name, S] : shapes) {
+    ASSERT_TRUE(S) << name;
+    // Turned clockwise, as an inward offset turns it.
+    if (LoopOrientation(S.get()) == kLoopCcw) ReverseLoop(S.get());
+    for (double d : {0.001, 1.0, 3.5, 20.0, 60.0}) {
+      SCOPED_TRACE(name + " by " + std::to_string(d));
+      LoopListPtr pieces(RawPieces(S.get(), d)), crossed(RawPieces(S.get(), d));
+      const int count = ListCount(pieces.get());
+      LoopPtr whole(TraceConvexOffsetPiece(S.get(), d, nullptr, pieces.get()));
+      IntersectLoopList(crossed.get(), true, true);
+      LoopListPtr walked(ListNew());
+      ASSERT_TRUE(TraceOffsetEnvelope(S.get(), d, nullptr, crossed.get(), walked.get(), false));
+      if (!whole) {
+        EXPECT_EQ(ListCount(pieces.get()), count);
+        ++refused;
+        continue;
+      }
+      ++taken;
+      ASSERT_EQ(ListCount(walked.get()), 1);
+      GeoLoop* w = NodeLoop(ListFirst(walked.get()));
+      JoinLoopEdgesApart(whole.get(), GeoMergeFactor * GeoTolerance);
+      JoinLoopEdges(w, GeoMergeFactor * GeoTolerance);
+      EXPECT_TRUE(whole->closed);
+      ASSERT_EQ(ListCount(whole->edges), ListCount(w->edges));
+      for (GeoListNode *m = ListFirst(whole->edges), *n = ListFirst(w->edges); m; m = ListNext(m), n = ListNext(n)) {
+        const GeoEdge* x = NodeEdge(m);
+        const GeoEdge* y = NodeEdge(n);
+        ASSERT_EQ(x->curve->kind, kCurveLine);
+        ASSERT_EQ(y->curve->kind, kCurveLine);
+        EXPECT_EQ(x->source, y->source);
+        GeoPoint xs, xe, ys, ye;
+        ASSERT_TRUE(EdgeStartPoint(x, &xs) && EdgeEndPoint(x, &xe) && EdgeStartPoint(y, &ys) && EdgeEndPoint(y, &ye));
+        EXPECT_LE(PointDistance2(xs, ys), 1e-9);
+        EXPECT_LE(PointDistance2(xe, ye), 1e-9);
+      }
+    }
+  }
+  // Both roads must have been met: sides kept, and sides or polygons lost.
+  EXPECT_GE(taken, 20);
+  EXPECT_GE(refused, 5);
 }
 
 // The corners of an offset and its convexity test take an edge's end points and tangents: a

@@ -3,12 +3,15 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "KernelTest.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/loops/GeoLoop.h"
 #include "geomkernel/loops/LoopChaining.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
 
 namespace orvel {
 namespace curve_ops_test {
@@ -47,6 +50,33 @@ TEST_F(CurveOps, NearlyParallelLinesMeetAtTheWeightedPoint) {
   double la = 10, lb = PointDistance2(GeoPoint{10, 1}, q1), lambda = la / (la + lb);
   ExpectNear(At(a.get(), 1), lambda * q1.x, lambda * q1.y, 1e-9);
   ExpectJoined(a.get(), 1, b.get(), 1);
+}
+
+// Lines that meet already at a slight bend keep their joint: put on the line between their far
+// ends, the vertex of a bend of 0.05 degree between lines of 100 moved 44 micrometres, and a
+// polygon built as a region lost every such vertex (a 8192-gon became a 4096-gon with midpoints).
+TEST_F(CurveOps, NearlyParallelLinesThatMeetKeepTheirJoint) {
+  for (double degrees : {0.05, 0.01, 1e-4}) {
+    SCOPED_TRACE(degrees);
+    const double half = degrees / 2 * kPi / 180;
+    const GeoPoint bend{100, 100 * std::tan(half)};
+    CurvePtr a(NewLineCurve(GeoPoint{0, 0}, bend));
+    CurvePtr b(NewLineCurve(bend, GeoPoint{200, 0}));
+    ConnectCurves(a.get(), 1, b.get(), 1);
+    ExpectNear(At(a.get(), 1), bend.x, bend.y, 1e-12);
+    ExpectNear(At(b.get(), 0), bend.x, bend.y, 1e-12);
+  }
+  for (int n : {4096, 8192, 32768}) {
+    SCOPED_TRACE(n);
+    std::vector<GeoPoint> pts;
+    double twice = 0;
+    for (int i = 0; i < n; ++i) pts.push_back({100 * std::cos(2 * kPi * i / n), 100 * std::sin(2 * kPi * i / n)});
+    for (int i = 0; i < n; ++i) twice += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    const RegionPtr region(PolygonRegion(pts.data(), n));
+    ASSERT_TRUE(region);
+    EXPECT_EQ(ListCount(NodeLoop(ListFirst(region->loops))->edges), n);
+    EXPECT_NEAR(RegionArea(region.get()), twice / 2, 1e-8);
+  }
 }
 
 TEST_F(CurveOps, CrossingLinesMeetAtTheirCrossing) {

@@ -1,6 +1,7 @@
 // Seeded differential test of the region offset against Clipper: polygons with holes, slots,
 // circles, polygons with bulge arcs, discs joined by a neck that an inward offset splits, and
-// open rings that an outward offset closes into a ring with a hole, each offset inward or
+// open rings that an outward offset closes into a ring with a hole, and convex polygons whose
+// short sides an inward offset keeps or loses, each offset inward or
 // outward (some far enough to vanish) at the kernel's own resolution and at the milling
 // resolution 1e-6. Clipper offsets the same shapes polygonised within a chord error; the areas
 // must agree within what that polygonisation can explain, an offset Clipper gives area must not
@@ -51,7 +52,7 @@ using ClipperLib::Paths;
 
 // ---- shapes ---------------------------------------------------------------------------------
 // The judge's shapes, and beside them the ones an offset splits, closes or empties in its own
-// ways: holes of every kind, deep bulges, discs on a neck, open rings.
+// ways: holes of every kind, deep bulges, discs on a neck, open rings, convex polygons.
 
 /// A closed loop: its points and the bulge of each side (0: a line), the way the judge takes
 /// them; the judge turns outer loops counter-clockwise and islands clockwise.
@@ -181,6 +182,26 @@ Shape OpenRing(std::mt19937& rng) {
   return {"open ring", RegionPtr(LoopsRegion(l)), (R - r) / 2};
 }
 
+// A convex polygon of lines at random angles round an ellipse, so its sides run from long to
+// very short: an inward offset keeps every side, or loses the short ones, or vanishes.
+Shape ConvexPolygonShape(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const int n = 3 + static_cast<int>(unit(rng) * 40);
+  const double R = 2 + 40 * unit(rng), squash = 0.3 + 0.7 * unit(rng), turn = unit(rng) * 2 * M_PI;
+  std::vector<double> angles;
+  for (int i = 0; i < n; ++i) angles.push_back(unit(rng) * 2 * M_PI);
+  std::sort(angles.begin(), angles.end());
+  BulgeLoop l;
+  for (double a : angles) {
+    const double x = R * std::cos(a), y = R * squash * std::sin(a);
+    l.pts.push_back({x * std::cos(turn) - y * std::sin(turn), x * std::sin(turn) + y * std::cos(turn)});
+    l.bulges.push_back(0);
+  }
+  RegionPtr r(LoopsRegion(l));
+  const double size = r ? 2 * std::fabs(RegionArea(r.get())) / RegionPerimeter(r.get()) : 0;
+  return {"convex polygon", std::move(r), size};
+}
+
 // One of the judge's shapes: its size for the distances is the radius of the disc of its
 // area-to-perimeter ratio.
 Shape JudgeShape(std::mt19937& rng) {
@@ -191,11 +212,12 @@ Shape JudgeShape(std::mt19937& rng) {
 }
 
 Shape DrawShape(std::mt19937& rng) {
-  switch (std::uniform_int_distribution<int>(0, 5)(rng)) {
+  switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
     case 0: return PolygonWithHoles(rng);
     case 1: return DeepBulgePolygon(rng);
     case 2: return Dumbbell(rng);
     case 3: return OpenRing(rng);
+    case 4: return ConvexPolygonShape(rng);
     default: return JudgeShape(rng);
   }
 }

@@ -136,6 +136,11 @@ bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, dou
     MidPoint(P1, Q0, &X);
   } else if (std::fabs(cross) > 0.001 && LineLineIntersect(A, B, &tA, &tB, &X, &type, nullptr) == 1) {
     // X is the crossing of the carriers.
+  } else if (PointsCoincide(P1, Q0)) {
+    // Ends that meet already stay where they are: the joint of a slight bend put on the line
+    // between the far ends would move off the drawing by up to the bend's sag, a twentieth of a
+    // millimetre between lines of 100 at a bend of 0.05 degree.
+    MidPoint(P1, Q0, &X);
   } else {
     double la = PointDistance2(P0, P1), lb = PointDistance2(Q0, Q1);
     // Two zero-length lines have no length ratio: they meet halfway.

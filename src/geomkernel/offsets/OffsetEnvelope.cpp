@@ -185,9 +185,22 @@ class EnvelopeWalk {
     GeoEdge* e = LoopLastEdge(PieceOf(span).loop);
     return {e, EdgeEndParam(e)};
   }
+  // A span has no length where its ends lie on one edge within the resolution, or at one
+  // joint: links at the end of an edge and the start of the next are one place and keep either
+  // order, so a span between two of them may start on the later edge. Read as a stretch of the
+  // piece, that span would run from there round to the earlier edge: past the piece's end to
+  // its start, a gap the loop traced through it would bridge with a wrong corner.
   bool ZeroLength(int span) const {
     const Position a = StartOf(span), b = EndOf(span);
-    return a.edge == b.edge && std::fabs(a.param.t - b.param.t) <= GeoResolution;
+    if (a.edge == b.edge) return std::fabs(a.param.t - b.param.t) <= GeoResolution;
+    return AtOneJoint(a, b) || AtOneJoint(b, a);
+  }
+  // p at the end of its edge and q at the start of the edge after it (not across a closed
+  // piece's seam), within the tolerance links at a joint are compared by.
+  static bool AtOneJoint(const Position& p, const Position& q) {
+    return NextEdge(p.edge) == q.edge && q.edge != LoopFirstEdge(q.edge->owner) &&
+           std::fabs(p.param.t - EdgeEndParam(p.edge).t) <= GeoTolerance &&
+           std::fabs(q.param.t - EdgeStartParam(q.edge).t) <= GeoTolerance;
   }
 
   // The span of the piece that starts at its k-th link.
@@ -350,7 +363,7 @@ class EnvelopeWalk {
         const int k = pos_[static_cast<size_t>(next)];
         std::vector<int> cycle(path.begin() + k, path.end());
         const Emitted e = EmitLoop(cycle, made);
-        if (e == Emitted::NoMemory) return false;
+        if (e == Emitted::NoMemory || e == Emitted::Broken) return false;
         if (k == 0 || e == Emitted::Made) {
           // The spans before a loop made led into it.
           for (int c : cycle) used_[static_cast<size_t>(c)] = 1;
@@ -374,7 +387,7 @@ class EnvelopeWalk {
       if (next == path.front()) {
         const Emitted e = EmitLoop(path, made);
         for (int c : path) used_[static_cast<size_t>(c)] = 1;
-        return e != Emitted::NoMemory;
+        return e != Emitted::NoMemory && e != Emitted::Broken;
       }
       step(next);
     }
@@ -407,7 +420,8 @@ class EnvelopeWalk {
     return SubLoopBetween(a.edge, &a.param, b.edge, &b.param, 0, edges);
   }
 
-  enum class Emitted { Made, Rejected, NoMemory };
+  // Broken: the spans do not meet end to end, so the walk cannot be trusted.
+  enum class Emitted { Made, Rejected, NoMemory, Broken };
 
   // The loop of the cycle's spans, into made when it lies at the offset distance along every
   // span and bounds some area.
@@ -435,6 +449,17 @@ class EnvelopeWalk {
       return Emitted::NoMemory;
     }
     l->closed = 1;
+    // Every joint of the loop meets within the merge distance, its spans meeting at their links:
+    // a loop with a gap bridged later would be a wrong region.
+    const double merge = GeoMergeFactor * GeoTolerance;
+    for (GeoListNode* q = ListFirst(l->edges); q; q = ListNext(q)) {
+      GeoPoint e, s;
+      if (!EdgeEndPoint(NodeEdge(q), &e) || !EdgeStartPoint(NodeEdge(ListNextCyclic(q, l->edges)), &s) ||
+          !(PointDistance2(e, s) <= merge)) {
+        FreeLoop(l);
+        return Emitted::Broken;
+      }
+    }
     if (std::fabs(LoopSignedArea(l)) <= GeoTolerance) {
       FreeLoop(l);
       return Emitted::Rejected;

@@ -32,8 +32,9 @@ double OffsetBandDepth(const OffsetSource& source, double distance, const Offset
 /// to the right; the pieces linked by IntersectLoopList and not yet classified), appended to
 /// out in the pieces' orientation, each checked along its spans to lie at the offset distance.
 /// False, and nothing appended, when a walk from a span at the offset distance runs off the
-/// end of a piece further than a sliver's length (a crossing the link graph missed) or memory
-/// runs out. pastMicroLoops: a piece that no walk touched is walked again from spans that only
+/// end of a piece further than a sliver's length (a crossing the link graph missed), when a
+/// loop's spans do not meet end to end within the merge distance, or when memory runs out.
+/// pastMicroLoops: a piece that no walk touched is walked again from spans that only
 /// the directions at a micro loop's crossings (a joint of the piece found as a crossing of the
 /// piece with itself a few rounding steps away, which the walk passes over) barred; the way of
 /// last resort, where the other ways gave no offset.

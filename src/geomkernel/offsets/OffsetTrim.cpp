@@ -3,8 +3,12 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
+#include <utility>
+#include <vector>
 
 #include "geomkernel/curves/CurveQueries.h"
+#include "geomkernel/curves/GeoLine.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
@@ -346,9 +350,124 @@ void TrimRawOffsetLinks(const GeoLoop* source, double distance, const OffsetPara
   TrimLinkedOffsetPieces(source, distance, params, pieces);
 }
 
+namespace {
+
+// Below this sine of the turn between two sides their crossing is placed too loosely along them
+// to be taken as a corner: such pieces are left to the general trace.
+constexpr double kShrunkCornerSine = 1e-6;
+
+// The corners of a convex polygon shrunk: per side, the range of its offset line between its
+// crossings with its neighbours', and the polygon's signed area.
+struct ShrunkPolygon {
+  std::vector<GeoEdge*> sides;
+  std::vector<std::pair<double, double>> ranges;
+  double area = 0;
+};
+
+// The raw offset of a convex polygon towards its inside (the loop turned clockwise, so every
+// joint turns right and the sides' offset lines overlap there) is one line per side. Where every
+// side keeps a length between its crossings with its neighbours' lines, the polygon of those
+// crossings is the offset: it is convex, and a convex polygon whose sides lie on the offset
+// lines, on their inner sides, is the intersection of the half-planes at the offset distance.
+// False where a side vanishes, two sides barely turn, the turns do not come to one round, or
+// the pieces are anything else.
+bool PlanShrunkPolygon(const GeoLoop* source, const OffsetParams* params, const GeoList* pieces, ShrunkPolygon* plan) {
+  const std::size_t n = static_cast<std::size_t>(ListCount(pieces));
+  if (n < 3 || static_cast<int>(n) != ListCount(source->edges) || (params && ListCount(params->overrides) > 0))
+    return false;
+  std::vector<GeoPoint> dir;
+  dir.reserve(n);
+  plan->sides.reserve(n);
+  for (GeoListNode* m = ListFirst(pieces); m; m = ListNext(m)) {
+    const GeoLoop* piece = NodeLoop(m);
+    if (ListCount(piece->edges) != 1 || ListCount(piece->links) > 0) return false;
+    GeoEdge* e = LoopFirstEdge(piece);
+    if (!e->curve || e->curve->kind != kCurveLine || (e->flags & EdgeCapFlag)) return false;
+    GeoPoint a, b, u;
+    if (!EdgeStartPoint(e, &a) || !EdgeEndPoint(e, &b) || !NormaliseVector(GeoPoint{b.x - a.x, b.y - a.y}, &u))
+      return false;
+    plan->sides.push_back(e);
+    dir.push_back(u);
+  }
+  double turned = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const GeoPoint& u = dir[i];
+    const GeoPoint& v = dir[(i + 1) % n];
+    const double sine = u.x * v.y - u.y * v.x;
+    if (!(sine <= -kShrunkCornerSine)) return false;
+    turned += std::atan2(sine, u.x * v.x + u.y * v.y);
+  }
+  if (!(std::fabs(turned + 2 * std::numbers::pi) <= 1e-6)) return false;
+  // Per side, the parameters of its crossings with the side before and the side after; corner i
+  // is where side i meets side i + 1.
+  std::vector<double> before(n), after(n);
+  std::vector<GeoPoint> corner(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t k = (i + 1) % n;
+    const GeoLine& line = *CurveLine(plan->sides[i]->curve);
+    const GeoLine& next = *CurveLine(plan->sides[k]->curve);
+    int type = 0;
+    if (LineLineIntersect(line, next, &after[i], &before[k], &corner[i], &type, nullptr) != 1) return false;
+    // Both sides must put their corner at one place: where long sides barely turn they part.
+    GeoPoint onNext, tangent;
+    LinePointAt(next, before[k], &onNext, &tangent);
+    if (!(PointDistance2(onNext, corner[i]) <= GeoTolerance)) return false;
+  }
+  plan->ranges.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const GeoEdge* e = plan->sides[i];
+    const GeoLine& line = *CurveLine(e->curve);
+    const double lo = e->sense < 0 ? after[i] : before[i], hi = e->sense < 0 ? before[i] : after[i];
+    // A side kept is one the whole trace takes: of some length, and of some parameter span.
+    if (!(hi - lo > GeoResolution &&
+          (hi - lo) * std::hypot(line.x2 - line.x1, line.y2 - line.y1) > GeoMergeFactor * GeoTolerance))
+      return false;
+    plan->ranges.emplace_back(lo, hi);
+  }
+  double twice = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const GeoPoint& p = corner[(i + n - 1) % n];
+    const GeoPoint& q = corner[i];
+    twice += p.x * q.y - q.x * p.y;
+  }
+  plan->area = twice / 2;
+  return std::fabs(plan->area) > GeoTolerance;
+}
+
+// The pieces trimmed to the plan's corners and joined into the first, one closed piece.
+void JoinShrunkPolygon(const ShrunkPolygon& plan, GeoList* pieces) {
+  for (std::size_t i = 0; i < plan.sides.size(); ++i)
+    SetCurveRangeT(plan.sides[i]->curve, plan.ranges[i].first, plan.ranges[i].second);
+  // The joints are made where the traced loop's are (JoinLoopEdgesApart).
+  GeoLoop* first = NodeLoop(ListFirst(pieces));
+  while (GeoListNode* m = ListSecond(pieces)) {
+    GeoLoop* piece = NodeLoop(m);
+    for (GeoListNode* k = ListFirst(piece->edges); k; k = ListNext(k)) NodeEdge(k)->owner = first;
+    ListConcat(first->edges, piece->edges);
+    ListRemoveNode(pieces, m);
+    FreeLoop(piece);
+  }
+  UpdateLoopBox(first);
+  UpdateLoopClosed(first);
+}
+
+}  // namespace
+
 GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
                                 GeoList* pieces, double* wholeArea) {
-  if (ListCount(pieces) != 1 || !source->closed) return nullptr;
+  if (!source->closed) return nullptr;
+  // A convex polygon shrunk is traced whole once its sides are trimmed at their corners; it
+  // needs no test at its ends, its plan having shown every side at the offset distance.
+  if (ListCount(pieces) > 1) {
+    ShrunkPolygon plan;
+    if (!PlanShrunkPolygon(source, params, pieces, &plan)) return nullptr;
+    JoinShrunkPolygon(plan, pieces);
+    double area;
+    GeoLoop* whole = TraceWholeLoop(NodeLoop(ListFirst(pieces)), &area, &plan.area);
+    if (whole && wholeArea) *wholeArea = area;
+    return whole;
+  }
+  if (ListCount(pieces) != 1) return nullptr;
   GeoLoop* piece = NodeLoop(ListFirst(pieces));
   GeoEdge* first = LoopFirstEdge(piece);
   GeoEdge* last = LoopLastEdge(piece);

@@ -48,8 +48,10 @@ void TrimLinkedOffsetPieces(const GeoLoop* source, double distance, const Offset
 /// The loop that trimming and tracing the raw offset pieces of a closed source give when they
 /// are one convex piece (a convex loop offset outwards) whose ends lie at the offset distance:
 /// the piece crosses itself nowhere and is traced whole, its edges moved to the new loop
-/// (TraceWholeLoop; its signed area into *area when asked). Null, and the pieces untouched,
-/// otherwise.
+/// (TraceWholeLoop; its signed area into *area when asked). So too the lines of a convex
+/// polygon shrunk (offset inwards, the loop turned clockwise) when every side keeps a length
+/// between its corners: they are trimmed there and traced whole, clockwise. Null, and the
+/// pieces untouched, otherwise.
 GeoLoop* TraceConvexOffsetPiece(const GeoLoop* source, double distance, const OffsetParams* params,
                                 GeoList* pieces, double* area = nullptr);
 bool IsAtOffsetDistance(const GeoLoop* source, double distance, const OffsetParams* params,
