@@ -238,6 +238,33 @@ TEST_F(BooleanDegenerate, InsideTangentCircleCrossingASide) {
   }
 }
 
+// A bulge polygon whose concave side crosses a circle (two half arcs) 0.005 before the end of
+// its upper half, where projecting onto the half circle is good to its parameter's resolution
+// only (5e-11 along it, more than the tolerance): the crossing was lost, the boundary stopped
+// there and every Boolean of the pair failed. Clipper's areas judge them.
+TEST_F(BooleanDegenerate, ACrossingNearTheEndOfAHalfCircleIsFound) {
+  const RegionPtr polygon(BulgePolygonRegion(
+      {{-66.184354075757511, 73.399347907264428}, {-70.622101950123863, 104.42419090352352},
+       {-82.938557595515078, 126.26215232145188}, {-119.56567817053836, 122.85821165089258},
+       {-133.0311951506406, 95.39509880756691}, {-122.33344901166538, 70.100920894906977},
+       {-96.9447848222282, 57.241834356494479}},
+      {0, 0.14409206257801135, 0.13943990703165374, 0, 0, -0.22762030496066801, 0}));
+  const RegionPtr circle(BulgePolygonRegion({{-69.0299510168133, 70.015643416080735}, {-120.63374630508537, 70.015643416080735}}, {1, 1}));
+  ASSERT_TRUE(polygon && circle);
+  const struct {
+    BooleanFn fn;
+    JudgeOp op;
+  } ops[] = {{UniteRegions, JudgeOp::Unite}, {SubtractRegion, JudgeOp::Subtract}, {IntersectRegions, JudgeOp::Intersect}};
+  for (const auto& op : ops) {
+    SCOPED_TRACE(JudgeOpName(op.op));
+    double slack = 0;
+    const double theirs = ClipperArea(op.op, polygon.get(), circle.get(), &slack);
+    const RegionListPtr out(Apply(op.fn, polygon.get(), circle.get()));
+    ASSERT_NE(out, nullptr);
+    EXPECT_NEAR(RegionListArea(out.get()), theirs, slack);
+  }
+}
+
 // A Boolean that cannot be made (here an operand whose boundary does not close, its open ends
 // where the result would need them) returns null and leaves `out` as it was, nothing appended
 // and, when none was given, no list made; the merge of a list leaves the list as it was.

@@ -224,8 +224,18 @@ int ArcArcIntersect(const GeoArc& A, const GeoArc& B, double* tA, double* tB, Ge
     if (!PointsCoincide(pa, pb) && (!SmallCircleCrossing(CA, rA, CB, rB, k, &c) ||
                                     !ProjectPointOnArc(A, 0, 2, c, &ta, &pa) ||
                                     !ProjectPointOnArc(B, 0, 2, c, &tb, &pb) ||
-                                    !PointsCoincide(pa, pb)))
-      continue;
+                                    !PointsCoincide(pa, pb))) {
+      // A projection is good to the parameter's resolution, which on a wide arc can be farther
+      // along it than the tolerance: a candidate lying on both circles within the tolerance is
+      // their crossing all the same (one near the end of a half circle was lost so).
+      auto onCircle = [&](const GeoPoint& C, double r) {
+        return std::fabs(std::hypot(cand[k].x - C.x, cand[k].y - C.y) - r) <= GeoTolerance;
+      };
+      if (!onCircle(CA, rA) || !onCircle(CB, rB) || !ProjectPointOnArc(A, 0, 2, cand[k], &ta, &pa) ||
+          !ProjectPointOnArc(B, 0, 2, cand[k], &tb, &pb))
+        continue;
+      pa = pb = cand[k];
+    }
     tA[n] = ta;
     tB[n] = tb;
     MidPoint(pa, pb, &pts[n]);
