@@ -363,7 +363,8 @@ GeoList* RawPieces(GeoLoop* S, double d) {
   return pieces;
 }
 
-// The two ways a loop's raw offset is trimmed, walking the envelope through its crossings and
+// The two ways a loop's raw offset is trimmed, walking the envelope through its crossings (past
+// micro loops' crossings where they barred every span, as the offset's last resort does) and
 // classifying each span by a sample, give loops of the same area on the seeded shapes (each
 // loop of a shape on its own): the second serves where a walk breaks off, so it must be as
 // right as the first wherever both give an answer.
@@ -391,6 +392,9 @@ TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
         if (way == 0) {
           IntersectLoopList(pieces.get(), true, true);
           ASSERT_TRUE(TraceOffsetEnvelope(S, d, nullptr, pieces.get(), traced.get())) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
+          // Where a micro loop's crossings barred every span, the walk is asked past them.
+          if (ListCount(traced.get()) == 0)
+            ASSERT_TRUE(TraceOffsetEnvelope(S, d, nullptr, pieces.get(), traced.get(), true)) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
         } else {
           TrimRawOffsetLinks(S, d, nullptr, pieces.get());
           TraceLinkedLoops(pieces.get(), traced.get());
