@@ -272,10 +272,20 @@ class EnvelopeWalk {
 
   // Whether the span runs from a crossing of its piece with itself back to the same crossing
   // and keeps within the merge distance of it all the way.
+  // On a closed piece the loop may run across its seam: from a link on its last span, through
+  // the piece's end and start, to the link ending its first span (the closing joint taken for a
+  // crossing); the two spans are then each such a micro loop.
   bool MicroLoop(int span) const {
     const GeoLink* a = StartLink(span);
     const GeoLink* b = EndLink(span);
-    return a && b && b->twin == a && Negligible(span);
+    if (a && b) return b->twin == a && Negligible(span);
+    const RawPiece& p = PieceOf(span);
+    if (!p.loop->closed || p.spans < 3) return false;
+    const int first = p.firstSpan, last = p.firstSpan + p.spans - 1;
+    const GeoLink* from = StartLink(last);
+    const GeoLink* to = EndLink(first);
+    return (span == first || span == last) && from && to && to->twin == from && Negligible(first) &&
+           Negligible(last);
   }
 
   // Whether the span's ends and its middle lie within the merge distance of its start.
