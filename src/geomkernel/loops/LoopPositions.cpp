@@ -91,6 +91,26 @@ int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b) {
   return CompareLoopPositions(a.edge, a.pos, b.edge, b.pos);
 }
 
+bool SameJointPlace(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b, const CurveParam& pb,
+                    bool acrossSeam) {
+  auto atEnd = [](const GeoEdge* e, const CurveParam& p) {
+    return std::fabs(p.t - EdgeEndParam(e).t) <= GeoTolerance;
+  };
+  auto atStart = [](const GeoEdge* e, const CurveParam& p) {
+    return std::fabs(p.t - EdgeStartParam(e).t) <= GeoTolerance;
+  };
+  // Edge y is the one after edge x in x's loop; past the last, the first where the seam counts.
+  // The ends are read first: finding an edge's place walks its loop.
+  auto follows = [acrossSeam](const GeoEdge* x, const GeoEdge* y) {
+    GeoListNode* n = EdgeNode(x);
+    if (!n) return false;
+    if (GeoListNode* next = ListNext(n)) return NodeEdge(next) == y;
+    return acrossSeam && x->owner->closed && LoopFirstEdge(x->owner) == y;
+  };
+  return (atEnd(a, pa) && atStart(b, pb) && follows(a, b)) ||
+         (atEnd(b, pb) && atStart(a, pa) && follows(b, a));
+}
+
 namespace {
 
 // CompareLinkPositions, with the end of a closed loop's last edge and the start of its first
@@ -101,22 +121,10 @@ int CompareLinkPlaces(const GeoLink* A, const GeoLink* B, bool acrossSeam) {
     bool bBeyond = A->edge->sense >= 0 ? B->param.t > A->param.t : B->param.t < A->param.t;
     return bBeyond ? 1 : -1;
   }
-  auto atEnd = [](const GeoLink* l) {
-    return std::fabs(l->param.t - EdgeEndParam(l->edge).t) <= GeoTolerance;
-  };
-  auto atStart = [](const GeoLink* l) {
-    return std::fabs(l->param.t - EdgeStartParam(l->edge).t) <= GeoTolerance;
-  };
-  // Adjacency (NextEdge, wrapping on a closed loop) follows from the edges' places.
-  GeoLoop* loop = A->edge->owner;
-  GeoList* edges = loop ? loop->edges : nullptr;
-  int ia = ListIndexOf(edges, A->edge), ib = ListIndexOf(edges, B->edge), count = ListCount(edges);
-  auto follows = [&](int x, int y) {  // edge y is the NextEdge of edge x
-    if (x < 0 || y < 0) return false;
-    return y == x + 1 || (acrossSeam && loop->closed && x == count - 1 && y == 0);
-  };
-  if (atEnd(A) && atStart(B) && follows(ia, ib)) return 0;
-  if (atEnd(B) && atStart(A) && follows(ib, ia)) return 0;
+  if (SameJointPlace(A->edge, A->param, B->edge, B->param, acrossSeam)) return 0;
+  // Otherwise the edges' places in A's loop give the order.
+  GeoList* edges = A->edge->owner ? A->edge->owner->edges : nullptr;
+  const int ia = ListIndexOf(edges, A->edge), ib = ListIndexOf(edges, B->edge);
   if (ia < 0 && ib < 0) return 1;
   if (ib < 0) return 1;
   if (ia < 0) return -1;

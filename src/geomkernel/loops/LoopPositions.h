@@ -45,6 +45,11 @@ int EdgeDirectionExtremes(const GeoEdge* edge, double angle, CurveParam* out);
 int CompareLoopPositions(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b,
                          const CurveParam& pb);
 int CompareEdgeRefs(const EdgeRef& a, const EdgeRef& b);
+/// Whether position pa on edge a and pb on edge b are one place at a joint: one at the end of its
+/// edge and the other at the start of the edge after it (past a closed loop's last edge, its
+/// first only when acrossSeam), the ends read within the tolerance. Links there keep either order.
+bool SameJointPlace(const GeoEdge* a, const CurveParam& pa, const GeoEdge* b, const CurveParam& pb,
+                    bool acrossSeam);
 /// 1 when A comes before B along their loop, -1 after, 0 same place (note the sign).
 int CompareLinkPositions(const GeoLink* a, const GeoLink* b);
 /// Inserts the link before the first link it precedes (the list is made when missing).

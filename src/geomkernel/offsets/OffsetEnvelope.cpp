@@ -193,14 +193,7 @@ class EnvelopeWalk {
   bool ZeroLength(int span) const {
     const Position a = StartOf(span), b = EndOf(span);
     if (a.edge == b.edge) return std::fabs(a.param.t - b.param.t) <= GeoResolution;
-    return AtOneJoint(a, b) || AtOneJoint(b, a);
-  }
-  // p at the end of its edge and q at the start of the edge after it (not across a closed
-  // piece's seam), within the tolerance links at a joint are compared by.
-  static bool AtOneJoint(const Position& p, const Position& q) {
-    return NextEdge(p.edge) == q.edge && q.edge != LoopFirstEdge(q.edge->owner) &&
-           std::fabs(p.param.t - EdgeEndParam(p.edge).t) <= GeoTolerance &&
-           std::fabs(q.param.t - EdgeStartParam(q.edge).t) <= GeoTolerance;
+    return SameJointPlace(a.edge, a.param, b.edge, b.param, false);
   }
 
   // The span of the piece that starts at its k-th link.
