@@ -234,6 +234,9 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
     Expanding = false;
     return;
   }
+  // Each attribute finds its definition by tag: looked up once per reference, not by a walk
+  // over the block for every attribute of every copy.
+  const AttdefsByTag attdefs = BlockAttdefs();
   // Each copy of a grid, row by row, as ezdxf's multi_insert places them.
   const int rows = GridRows(), columns = GridColumns();
   for (int row = 0; row < rows; ++row)
@@ -249,7 +252,7 @@ void TzkDXFInsert::Invoke(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data)
         return;
       }
       Expanding = true;
-      ExpandCopy(C, Proc, Data, GridOffset(row, column));
+      ExpandCopy(C, Proc, Data, GridOffset(row, column), attdefs);
     }
   Expanding = false;
 }
@@ -259,8 +262,18 @@ TFPoint TzkDXFInsert::GridOffset(int Row, int Column) const {
   return PtXMat({Column * ColumnSpacing, Row * RowSpacing, 0}, MatFromExtr(Extrusion, Angle));
 }
 
+TzkDXFInsert::AttdefsByTag TzkDXFInsert::BlockAttdefs() const {
+  AttdefsByTag byTag;
+  if (Attribs.empty() || !Block) return byTag;
+  for (TzkDXFEntity* e : Block->Children) {
+    auto* d = EntityCast<TzkDXFAttdef>(e);
+    if (d && typeid(*d) == typeid(TzkDXFAttdef)) byTag.try_emplace(d->Tag, d);
+  }
+  return byTag;
+}
+
 void TzkDXFInsert::ExpandCopy(TzkDXFConverter* C, TzkCADEntityProc Proc, void* Data,
-                              const TFPoint& Offset) {
+                              const TFPoint& Offset, const AttdefsByTag& Attdefs) {
   const bool moved = Offset.X != 0 || Offset.Y != 0 || Offset.Z != 0;
   const TFMatrix move = StdMat(cnstFPointSingle, Offset);
   const TFMatrix matrix = moved ? MatXMat(Matrix, move) : Matrix;
@@ -286,14 +299,8 @@ void TzkDXFInsert::ExpandCopy(TzkDXFConverter* C, TzkCADEntityProc Proc, void* D
   rec.Color = GetColor();
   rec.Matrix = outer;
   for (TzkDXFAttrib* a : Attribs) {
-    TzkDXFAttdef* def = nullptr;
-    for (TzkDXFEntity* e : Block->Children) {
-      auto* d = EntityCast<TzkDXFAttdef>(e);
-      if (d && typeid(*d) == typeid(TzkDXFAttdef) && d->Tag == a->Tag) {
-        def = d;
-        break;
-      }
-    }
+    const auto found = Attdefs.find(a->Tag);
+    TzkDXFAttdef* def = found == Attdefs.end() ? nullptr : found->second;
     if (def) {
       if (!(def->AttFlags & 2)) def->Skip = true;
       a->Invoke(C, Proc, Data);

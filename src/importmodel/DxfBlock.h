@@ -8,6 +8,8 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "importmodel/DxfEntity.h"
@@ -16,6 +18,7 @@ namespace orvel {
 
 class TzkDXFXref;
 class TzkDXFAttrib;
+class TzkDXFAttdef;
 
 class TzkDXFBlock : public TzkDXFGroup {
  public:
@@ -117,9 +120,13 @@ class TzkDXFInsert : public TzkDXFCustomVertex {
 
  private:
   static bool Spaced(double Spacing) { return Spacing != 0 && std::isfinite(Spacing); }
-  /// Hands out one copy of the block, moved by Offset (world coordinates).
+  /// The first attribute definition of each tag among the block's children.
+  using AttdefsByTag = std::unordered_map<std::string_view, TzkDXFAttdef*>;
+  AttdefsByTag BlockAttdefs() const;
+  /// Hands out one copy of the block, moved by Offset (world coordinates); Attdefs is
+  /// BlockAttdefs(), made once for all copies of a grid.
   void ExpandCopy(TzkDXFConverter* Converter, TzkCADEntityProc Proc, void* Data,
-                  const TFPoint& Offset);
+                  const TFPoint& Offset, const AttdefsByTag& Attdefs);
   TFMatrix ownOuter_;  // a copied outer matrix (AssignEntity)
 };
 
