@@ -19,16 +19,20 @@ namespace {
 // FreeType, fontconfig and the opened faces, released when the program ends. The
 // configuration is fontconfig's current one, the one the desktop toolkit loads as the program
 // starts: a configuration of our own would read the same files again at the first import.
+// A face is opened once per font file: every name fontconfig gives the same file (each missing
+// name gets the same substitute) shares it, so a drawing naming thousands of missing faces
+// costs one face, not one each.
 struct FontState {
   FT_Library library = nullptr;
   FcConfig* config = nullptr;
-  std::map<std::tuple<std::string, bool, bool>, FT_Face> faces;
+  std::map<std::tuple<std::string, bool, bool>, FT_Face> faces;   // by name and style
+  std::map<std::pair<std::string, int>, FT_Face> opened;          // by file and index
   FontState() {
     if (FT_Init_FreeType(&library) != 0) library = nullptr;
     if (FcInit()) config = FcConfigGetCurrent();
   }
   ~FontState() {
-    for (auto& [key, face] : faces)
+    for (auto& [key, face] : opened)
       if (face) FT_Done_Face(face);
     if (library) FT_Done_FreeType(library);
   }
@@ -74,15 +78,17 @@ FT_FaceRec_* FindFontFace(std::string_view Name, bool Bold, bool Italic) {
   const auto key = std::make_tuple(std::string(Name), Bold, Italic);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  FT_Face face = nullptr;
   int index = 0;
   const std::string file = MatchFile(Name, Bold, Italic, index);
+  auto [at, added] = State().opened.try_emplace({file, index}, nullptr);
+  FT_Face& face = at->second;
   FT_Library library = State().library;
-  if (!file.empty() && library && FT_New_Face(library, file.c_str(), index, &face) != 0)
-    face = nullptr;
-  if (face && !FT_IS_SCALABLE(face)) {
-    FT_Done_Face(face);
-    face = nullptr;
+  if (added && !file.empty() && library) {
+    if (FT_New_Face(library, file.c_str(), index, &face) != 0) face = nullptr;
+    if (face && !FT_IS_SCALABLE(face)) {
+      FT_Done_Face(face);
+      face = nullptr;
+    }
   }
   cache.emplace(key, face);
   return face;

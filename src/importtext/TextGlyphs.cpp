@@ -307,10 +307,15 @@ void TzkTextGlyph::ClearPointsInGplyphs() {
     if (g) g->ClearPoints();
 }
 
-int TzkContainerOfTextGlyphs::IndexOf(std::string_view Name, TmvFontStyles Style) const {
-  for (std::size_t i = 0; i < cells_.size(); ++i)
-    if (cells_[i].Style == Style && cells_[i].Name == Name) return int(i);
-  return -1;
+int TzkContainerOfTextGlyphs::IndexOf(std::string_view Name, TmvFontStyles Style) {
+  std::pair<std::string, TmvFontStyles> key{std::string(Name), Style};
+  if (const auto it = byName_.find(key); it != byName_.end()) return it->second;
+  FT_FaceRec_* face =
+      FindFontFace(Name, (Style & fmBold) != 0, (Style & fmItalic) != 0);
+  const auto it = byFace_.find({face, Style});
+  if (it == byFace_.end()) return -1;
+  byName_.emplace(std::move(key), it->second);
+  return it->second;
 }
 
 TzkTextGlyph* TzkContainerOfTextGlyphs::GetTextGlyph(int Index) const {
@@ -319,6 +324,13 @@ TzkTextGlyph* TzkContainerOfTextGlyphs::GetTextGlyph(int Index) const {
 }
 
 TzkTextGlyph* TzkContainerOfTextGlyphs::AddTextGlyphsByFont(const TmvExtFont& Font) {
+  if (const int index = IndexOf(Font.GetName(), Font.GetStyle()); index >= 0)
+    return cells_[std::size_t(index)].TextGlyph.get();
+  FT_FaceRec_* face = FindFontFace(Font.GetName(), (Font.GetStyle() & fmBold) != 0,
+                                   (Font.GetStyle() & fmItalic) != 0);
+  const int index = int(cells_.size());
+  byFace_.emplace(std::pair{face, Font.GetStyle()}, index);
+  byName_.emplace(std::pair{Font.GetName(), Font.GetStyle()}, index);
   Cell c;
   c.Name = Font.GetName();
   c.Style = Font.GetStyle();
@@ -326,6 +338,12 @@ TzkTextGlyph* TzkContainerOfTextGlyphs::AddTextGlyphsByFont(const TmvExtFont& Fo
   c.TextGlyph->Loaded({}, Font);
   cells_.push_back(std::move(c));
   return cells_.back().TextGlyph.get();
+}
+
+void TzkContainerOfTextGlyphs::Clear() {
+  cells_.clear();
+  byFace_.clear();
+  byName_.clear();
 }
 
 void TzkContainerOfTextGlyphs::Release() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -130,17 +131,23 @@ class TzkContainerOfTextGlyphs {
     TmvFontStyles Style = 0;
     std::unique_ptr<TzkTextGlyph> TextGlyph;
   };
-  /// First cell with exactly that name (case-sensitive) and style; -1 when none.
-  int IndexOf(std::string_view Name, TmvFontStyles Style) const;
+  /// The cell of the face that name (case-sensitive) and style open: the cell of every name
+  /// that opens the same face with the same style (all missing names share their substitute's);
+  /// -1 when none was added.
+  int IndexOf(std::string_view Name, TmvFontStyles Style);
   TzkTextGlyph* GetTextGlyph(int Index) const;
+  /// The cell of the font's face and style, added when there is none.
   TzkTextGlyph* AddTextGlyphsByFont(const TmvExtFont& Font);
   int GetCount() const { return int(cells_.size()); }
-  void Clear() { cells_.clear(); }
+  void Clear();
   void Reference() { ++refCount_; }
   void Release();
 
  private:
   std::vector<Cell> cells_;
+  // The cell of each face and style, and of each name and style asked for.
+  std::map<std::pair<FT_FaceRec_*, TmvFontStyles>, int> byFace_;
+  std::map<std::pair<std::string, TmvFontStyles>, int> byName_;
   int refCount_ = 0;
 };
 

@@ -181,7 +181,8 @@ TEST(Glyphs, FlatteningAndTheSharedCache) {
   font.SetName("Arial");
   cache.AddTextGlyphsByFont(font);
   EXPECT_EQ(cache.IndexOf("Arial", 0), 0);
-  EXPECT_EQ(cache.IndexOf("arial", 0), -1);
+  // A name of any case opens the same face, and shares its cell.
+  EXPECT_EQ(cache.IndexOf("arial", 0), 0);
   EXPECT_EQ(cache.IndexOf("Arial", fmBold), -1);
   EXPECT_EQ(cache.GetTextGlyph(5), nullptr);
   cache.Reference();
@@ -189,6 +190,37 @@ TEST(Glyphs, FlatteningAndTheSharedCache) {
   EXPECT_EQ(cache.GetCount(), 0);
   cache.Release();
   EXPECT_EQ(cache.GetCount(), 0);
+}
+
+// Names no installed font has all get fontconfig's substitute: they share its one face and
+// one glyph cell, so a drawing naming thousands of missing faces holds one of each; installed
+// faces keep faces and cells of their own.
+TEST(Glyphs, MissingFaceNamesShareOneFaceAndOneGlyphCell) {
+  FT_FaceRec_* fallback = FindFontFace("NoSuchFace-0", false, false);
+  if (!fallback) ORVEL_SKIP_OR_FAIL("no outline font is installed");
+  TzkContainerOfTextGlyphs cache;
+  TmvExtFont font;
+  font.SetName("NoSuchFace-0");
+  TzkTextGlyph* first = cache.AddTextGlyphsByFont(font);
+  const struct {
+    const char* name;
+    bool shared;
+  } cases[] = {{"NoSuchFace-1", true}, {"Missing Face Name", true}, {"NOSUCHFACE-0", true},
+               {"IPAGothic", false}, {"DejaVu Sans Mono", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    font.SetName(c.name);
+    FT_FaceRec_* face = FindFontFace(c.name, false, false);
+    if (!c.shared && face == fallback) ORVEL_SKIP_OR_FAIL(std::string(c.name) + " is not installed");
+    EXPECT_EQ(face == fallback, c.shared);
+    EXPECT_EQ(cache.AddTextGlyphsByFont(font) == first, c.shared);
+    EXPECT_EQ(cache.IndexOf(c.name, 0) == 0, c.shared);
+  }
+  for (int i = 0; i < 200; ++i) {
+    font.SetName("Absent" + std::to_string(i));
+    ASSERT_EQ(cache.AddTextGlyphsByFont(font), first) << i;
+  }
+  EXPECT_EQ(cache.GetCount(), 3);
 }
 
 TEST(Glyphs, AStringOfSpacesHasWidthButNoHeight) {
