@@ -450,11 +450,20 @@ std::string ConvertPicture(TChildForm& Window, std::unique_ptr<TzkCADImage> pict
   // could not hold; what it left for its group codes is said apart.
   const long refusedCount = im.refused + c->NonFiniteObjects;
   const long malformed = c->MalformedObjects;
+  const TzkDXFConverter::DamageFound damage = c->Damage;
   picture.reset();
   TheCurrentAttributes() = saved;
   d.SetCurrentPage(0);
   auto counted = [](const char* format, long n) { return n > 0 ? CountedText(format, n) : ""; };
-  const std::string said = JoinLines({cuts, counted(kRefusedValuesFormat, refusedCount),
+  // A damaged file says what it gave and what was found wrong.
+  const std::string damaged =
+      damage.Any() ? JoinLines({CountedText(kDamagedFileFormat, d.Count() - before),
+                                damage.OutsideFile ? kDamageOutsideFileText : "",
+                                damage.DamagedSection ? kDamagedMapText : "",
+                                counted(kUnreadObjectsFormat, damage.UnreadObjects),
+                                damage.CountMismatch ? kCountMismatchText : ""})
+                   : "";
+  const std::string said = JoinLines({damaged, cuts, counted(kRefusedValuesFormat, refusedCount),
                                       counted(kMalformedElementsFormat, malformed),
                                       counted(kTextsLeftFormat, im.textsLeft),
                                       counted(kUnnamedPagesFormat, TheImportLayerTable().unnamedPages)});

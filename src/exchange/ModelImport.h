@@ -44,6 +44,17 @@ int ForegroundPen(const std::array<ColorRef, kPenCount>& PenColors);
 /// mi·x + m(i+3)·y + m(i+6)·z + m(i+9).
 double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIterate& Iter);
 
+/// Said after an import of a damaged file (%d: the elements it gave), followed by a line for
+/// each kind of damage found.
+inline constexpr const char* kDamagedFileFormat =
+    "ファイルが壊れているため、読めた要素 %d 個だけを読み込みました。";
+inline constexpr const char* kDamageOutsideFileText =
+    "ファイルの区画または図形の索引がファイルの外を指しています（ファイルが途中で切れています）。";
+inline constexpr const char* kDamagedMapText = "図形の索引の一部が壊れています。";
+/// %d: how many objects.
+inline constexpr const char* kUnreadObjectsFormat = "壊れていて読めないオブジェクトが %d 個ありました。";
+inline constexpr const char* kCountMismatchText = "ファイルに記された数が中身と合いません。";
+
 /// Loads the file (the picture by its extension: ".dxf" or ".dwg", any case) and converts its
 /// entities into the window's drawing; with ExpandLayers each layer goes to a page of its
 /// own; the external drawings it names may hold Records objects together, and its block
@@ -53,8 +64,9 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 /// file gave nothing to import, or, a line each, that the drawing was cut at a limit (what was
 /// read stays) and how many elements were left out: for values the drawing cannot hold or that
 /// are no numbers, for group codes that are no numbers, and for texts once the drawing's
-/// strings were at their limit; and how many layer pages stayed unnamed for that limit. Once the drawing is full (said once by the drawing), nothing
-/// more is expanded.
+/// strings were at their limit; and how many layer pages stayed unnamed for that limit; for a
+/// damaged file, how many elements it gave and what damage was found (kDamagedFileFormat). Once
+/// the drawing is full (said once by the drawing), nothing more is expanded.
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records);
 /// The same with the budget of records of the window's drawing (RecordBudgetOfDrawing).

@@ -373,8 +373,10 @@ Tdwg12Reader::Table Tdwg12Reader::ReadTableAt(std::uint64_t At) {
   t.offset = ReadWord() | (std::uint32_t(ReadWord()) << 16);
   // Records must lie inside the file.
   if (t.size == 0 || std::uint64_t(t.offset) > file_.size() ||
-      std::uint64_t(t.count) > (file_.size() - t.offset) / t.size)
+      std::uint64_t(t.count) > (file_.size() - t.offset) / t.size) {
+    if (t.count != 0) converter_->Damage.OutsideFile = true;
     t.count = 0;
+  }
   return t;
 }
 
@@ -397,6 +399,11 @@ void Tdwg12Reader::ReadHeader() {
   // The extras section holds records moved out of the others, reached by their jumps.
   extrasStart_ = le32(36) & kOffsetMask;
   extrasEnd_ = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(extrasStart_) + (le32(40) & kOffsetMask), file_.size()));
+  // Sections that end past the end of the file were cut: what lies inside is read.
+  const std::uint64_t size = file_.size();
+  if (entityEnd_ > size || std::uint64_t(blockStart_) + (blockSize & kOffsetMask) > size ||
+      (le32(36) & kOffsetMask) > size || std::uint64_t(extrasStart_) + (le32(40) & kOffsetMask) > size)
+    converter_->Damage.OutsideFile = true;
   blocks_ = ReadTableAt(44);
   layers_ = ReadTableAt(54);
   ltypes_ = ReadTableAt(74);
@@ -510,7 +517,12 @@ void Tdwg12Reader::ReadEntities(std::uint64_t Start, std::uint64_t End) {
     const std::uint16_t length = ReadWord();
     const std::uint16_t layerIndex = ReadWord();
     const std::uint16_t opts = ReadWord();
-    if (length < kDwg12RecordHead) break;  // a record that would not advance ends the read
+    if (length < kDwg12RecordHead || length > End - at) {
+      // A record that would not advance, or that runs past its section, does not parse: it
+      // ends the read of its section.
+      ++converter_->Damage.UnreadObjects;
+      break;
+    }
     if (type == kJumpType) {
       const std::uint32_t address = layerIndex | (std::uint32_t(opts) << 16);
       const auto [target, end] = JumpTarget(address);

@@ -2,6 +2,7 @@
 #include "importdwg/DwgReader.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -23,6 +24,9 @@ constexpr std::uint8_t kHeaderSentinel[16] = {0xCF, 0x7B, 0x1F, 0x23, 0xFD, 0xDE
                                               0x5F, 0x7C, 0x68, 0xB8, 0x4E, 0x6D, 0x33, 0x5F};
 constexpr std::uint8_t kClassSentinel[16] = {0x8D, 0xA1, 0xC4, 0xB8, 0xC4, 0xA9, 0xF8, 0xC5,
                                              0xC0, 0xDC, 0xF4, 0x5F, 0xE7, 0xCF, 0xB6, 0x8A};
+// Ends the section locators of R13 to R2000, after their check sum.
+constexpr std::uint8_t kLocatorsEnd[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                           0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 constexpr std::size_t kReaderHeadBytes = 25;
 constexpr std::size_t kLocatorBytes = 9;
 constexpr std::size_t kMaxPreviewHead = 2325;
@@ -69,6 +73,39 @@ std::string PrintableId(std::string_view id) {
     }
   }
   return out;
+}
+
+// The file's 16-bit check sum (CRC-16, reflected polynomial 0xA001) of the bytes from Seed.
+std::uint16_t CheckSum(const std::uint8_t* p, std::size_t n, std::uint16_t seed = 0xC0C1) {
+  static const auto table = [] {
+    std::array<std::uint16_t, 256> t{};
+    for (unsigned i = 0; i < 256; ++i) {
+      unsigned c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+      t[i] = std::uint16_t(c);
+    }
+    return t;
+  }();
+  unsigned c = seed;
+  for (std::size_t i = 0; i < n; ++i) c = (c >> 8) ^ table[(c ^ p[i]) & 0xFF];
+  return std::uint16_t(c);
+}
+
+// Whether the object at Offset lies whole inside the image and its check sum (after its size
+// and data) matches them.
+bool ObjectIntact(std::span<const std::uint8_t> image, std::uint64_t offset) {
+  std::uint64_t at = offset, size = 0;
+  for (int shift = 0;; shift += 15) {
+    if (shift > 30 || at + 2 > image.size()) return false;
+    const unsigned word = image[at] | (unsigned(image[at + 1]) << 8);
+    at += 2;
+    size |= std::uint64_t(word & 0x7FFF) << shift;
+    if (!(word & 0x8000)) break;
+  }
+  if (size > image.size() - at || image.size() - at - size < 2) return false;
+  const std::uint64_t end = at + size;
+  const std::uint16_t stored = std::uint16_t(image[end] | (image[end + 1] << 8));
+  return CheckSum(image.data() + offset, std::size_t(end - offset)) == stored;
 }
 
 std::string ReaderUpper(std::string s) {
@@ -163,14 +200,25 @@ void TdwgReader::ReadHeader() {
     if (image_.size() < kReaderHeadBytes + n * kLocatorBytes) throw EdwgError(sDwgTruncated);
     locators.assign(image_.begin() + kReaderHeadBytes, image_.begin() + kReaderHeadBytes + n * kLocatorBytes);
   }
+  // The locators end with their check sum and a sentinel: a count that does not reach it
+  // (a damaged count) names records that are no locators.
+  if (Version != acR2004) {
+    const std::uint64_t end = kReaderHeadBytes + std::uint64_t(n) * kLocatorBytes + 2;
+    if (!SectionStarts(image_, end, kLocatorsEnd)) converter_->Damage.CountMismatch = true;
+  }
+  // Each section is read once, from its first locator: however many records a damaged count
+  // names, the reader walks the file's bytes no more than once a section.
+  bool read[3] = {};
   for (std::uint32_t i = 0; i < n; ++i) {
     const std::uint8_t* l = locators.data() + i * kLocatorBytes;
     const std::uint32_t seeker = LoadU32(l + 1), size = LoadU32(l + 5);
+    if (l[0] > 2 || read[l[0]]) continue;
+    read[l[0]] = true;
+    if (std::uint64_t(seeker) + size > image_.size()) converter_->Damage.OutsideFile = true;
     switch (l[0]) {
       case 0: ReadHeadVars(seeker, size); break;
       case 1: ReadClasses(seeker, size); break;
-      case 2: ReadObjMap(seeker, size); break;
-      default: break;
+      default: ReadObjMap(seeker, size); break;
     }
   }
 }
@@ -334,28 +382,56 @@ void TdwgReader::ReadObjMap(std::uint64_t Seeker, std::uint64_t Size) {
   const std::span<const std::uint8_t> section = SectionOf(image_, Seeker, Size);
   const std::uint8_t* p = section.data();
   const std::uint8_t* end = p + section.size();
+  // The entries in file order, then sorted once: a damaged map of many entries in no order
+  // costs no insertion into the middle of the map for each.
+  std::vector<MapItem> read;
+  bool closed = false;
   while (end - p >= 2) {
     const std::uint32_t size = (std::uint32_t(p[0]) << 8) | p[1];
-    if (size <= 2) break;
+    if (size <= 2) {
+      closed = true;
+      break;
+    }
     TdwgBytes b{p + 2, p + std::min<std::ptrdiff_t>(size, end - p)};
     std::uint32_t handle = 0;
     std::int64_t offset = Version == acR2004 ? std::int64_t(Seeker + Size) : 0;
     while (b.P < b.End) {
       handle += ReadModularChar(b);
       offset += ReadSignedModularChar(b);
-      std::size_t index;
-      if (MapItem* m = FindHandle(handle, index)) {
-        m->Offset = offset;
-      } else {
-        map_.insert(map_.begin() + std::ptrdiff_t(index), MapItem{handle, offset, nullptr});
-      }
+      read.push_back({handle, offset, nullptr});
     }
     if (end - p < std::ptrdiff_t(size) + 2) break;
-    p += size + 2;  // the section's CRC is not checked
+    // Each part ends with its check sum (most significant byte first).
+    if (CheckSum(p, size) != ((std::uint32_t(p[size]) << 8) | p[size + 1]))
+      converter_->Damage.DamagedSection = true;
+    p += size + 2;
   }
-  // Offsets outside the image cannot hold an object.
+  // A map that stops before its closing part was cut by the end of the file.
+  if (!closed) converter_->Damage.OutsideFile = true;
+  // A later entry of a handle replaces an earlier one.
+  std::stable_sort(read.begin(), read.end(),
+                   [](const MapItem& a, const MapItem& b) { return a.Handle < b.Handle; });
+  std::vector<MapItem> merged;
+  merged.reserve(map_.size() + read.size());
+  std::size_t i = 0, k = 0;
+  while (i < map_.size() || k < read.size()) {
+    MapItem next;
+    if (k == read.size() || (i < map_.size() && map_[i].Handle < read[k].Handle)) {
+      next = map_[i++];
+    } else {
+      next = read[k++];
+      while (k < read.size() && read[k].Handle == next.Handle) next = read[k++];
+      if (i < map_.size() && map_[i].Handle == next.Handle) ++i;
+    }
+    merged.push_back(next);
+  }
+  map_ = std::move(merged);
+  // Offsets outside the image cannot hold an object: the map points outside the file.
   for (MapItem& m : map_)
-    if (m.Offset >= std::int64_t(image_.size())) m.Offset = 0;
+    if (m.Offset >= std::int64_t(image_.size()) || m.Offset < 0) {
+      m.Offset = 0;
+      converter_->Damage.OutsideFile = true;
+    }
 }
 
 int TdwgReader::VarCode(int Code) const {
@@ -435,6 +511,14 @@ TzkDXFEntity* TdwgReader::ReadObject(std::size_t Slot) {
   Current remembered = current_;
   NextHandle = 0;
   const std::int64_t offset = map_[Slot].Offset;
+  // A damaged object (cut by the end of the file, or its bytes changed) is left out and
+  // counted, never read as whatever its bytes now say.
+  if (checkObjects_ && !ObjectIntact(image_, std::uint64_t(offset))) {
+    map_[Slot].Offset = 0;
+    map_[Slot].Model = nullptr;
+    ++converter_->Damage.UnreadObjects;
+    return nullptr;
+  }
   TdwgBits C(image_, std::uint64_t(offset));
   // The size: 16-bit words, each above 0x7FFF followed by another.
   for (;;) {

@@ -117,6 +117,8 @@ class TdwgReader {
   int progressCount_ = 0;
   bool partFlag_ = false;
   int depth_ = 0;
+  // Whether each object's check sum is compared before it is read.
+  bool checkObjects_ = true;
 
   // The object whose owner is being found: a reader waiting to be attached, or (once a
   // nested read attached it) the model object it became.

@@ -338,6 +338,18 @@ class TzkDXFConverter {
   /// left out with all they hold: for a number that names no double ("nan", 1e999), and for a
   /// group code line that is no number. Counted once each, where they are read.
   long NonFiniteObjects = 0, MalformedObjects = 0;
+  /// What a damaged binary drawing lost, found as it was read (what was read stays): a section
+  /// or object map pointing outside the file, a part of the object map whose check sum does
+  /// not match it, objects whose bytes do not parse (or fail their check sum), and a count in
+  /// the file that does not match what it holds.
+  struct DamageFound {
+    bool OutsideFile = false;
+    bool DamagedSection = false;
+    long UnreadObjects = 0;
+    bool CountMismatch = false;
+    bool Any() const { return OutsideFile || DamagedSection || UnreadObjects > 0 || CountMismatch; }
+  };
+  DamageFound Damage;
   /// Set by the callback of a running iteration to end it: nothing more is handed out (an
   /// import whose drawing is full). An outermost iteration clears it as it starts.
   bool IterationStopped = false;

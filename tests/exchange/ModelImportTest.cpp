@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <tuple>
@@ -1054,6 +1055,41 @@ TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
   }
   // The DXF reader leaves out the drawing's TRACE, which the DWG gives as four lines.
   EXPECT_EQ(n(dwg, kEntityLine), n(dxf, kEntityLine) + 4);
+}
+
+// A damaged DWG file gives what it can and says so, with how many elements it gave and what
+// was found wrong: copies of real files cut or with a byte changed, made here.
+TEST_F(ModelImportTest, DamagedDwgFilesSayWhatTheyGaveAndWhatWasWrong) {
+  const char* dir = std::getenv("ORVEL_TESTDATA");
+  if (!dir || !std::filesystem::is_directory(dir))
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
+  const struct {
+    const char* what;
+    const char* file;
+    std::size_t cut;       // bytes kept (0: all)
+    std::size_t flipped;   // a byte changed there (0: none)
+    std::string reason;
+  } cases[] = {
+      {"an R11 file cut inside its sections", "ldwg_r11_entities-2d.dwg", 2539, 0, kDamageOutsideFileText},
+      {"an R14 file cut inside its object map", "ldwg_example_r14.dwg", 438500, 0, kDamageOutsideFileText},
+      {"an R2000 file with a byte of an object changed", "ldwg_2000_entities-2d.dwg", 0, 20000,
+       CountedText(kUnreadObjectsFormat, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ifstream in(std::string(dir) + "/" + c.file, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), std::max(c.cut, c.flipped));
+    if (c.cut) bytes.resize(c.cut);
+    if (c.flipped) bytes[c.flipped] = char(bytes[c.flipped] ^ 0x5A);
+    const std::string path = (folder / "damaged.dwg").string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    drawing().Reset();
+    const std::string message = ImportWithDrawingModel(window.form, path, false);
+    EXPECT_GT(drawing().Count(), 0);
+    EXPECT_EQ(message.rfind(CountedText(kDamagedFileFormat, drawing().Count()), 0), 0u) << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+  }
 }
 
 }  // namespace model_import_test

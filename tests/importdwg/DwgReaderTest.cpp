@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "../support/MissingTool.h"
 #include "../../tools/dxfcorpus/DwgCensus.h"
@@ -400,6 +402,96 @@ TEST(DwgRealFiles, EveryR13ToR2000FileLoadsWithTablesAndEntities) {
     EXPECT_NE(c.LTypeByName("CONTINUOUS"), nullptr) << name;
     EXPECT_GT(c.LScale, 0) << name;
     EXPECT_FALSE(IsBadRect(dwg.GetExtents())) << name;
+  }
+}
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// What a load of some bytes gave: refused with the reader's error, or the objects it made and
+// whether it found the file damaged.
+struct LoadOutcome {
+  bool refused = false;
+  bool damaged = false;
+  long objects = 0;
+};
+
+LoadOutcome LoadOf(const std::vector<std::uint8_t>& bytes) {
+  LoadOutcome o;
+  TzkDWGImage image;
+  try {
+    image.LoadFromBytes(bytes);
+  } catch (const EdwgError&) {
+    o.refused = true;
+    return o;
+  }
+  const TzkDXFConverter& c = *image.GetConverter();
+  o.damaged = c.Damage.Any();
+  o.objects = c.GetCount(csEntities) + c.GetCount(csLayers) + c.GetCount(csBlocks);
+  for (int i = 0; i < c.GetCount(csBlocks); ++i)
+    o.objects += static_cast<TzkDXFBlock*>(c.Blocks->Children[std::size_t(i)])->Children.size();
+  return o;
+}
+
+// A damaged file is never taken in part without a word: every cut of a real file of each
+// release, and every flipped byte of a spread over it, either is refused, or is found damaged,
+// or gives every object the whole file gives. The whole files are found whole.
+TEST(DwgRealFiles, CutAndFlippedCopiesAreRefusedOrFoundDamagedNeverPartlyTakenInSilence) {
+  REQUIRE_TESTDATA();
+  for (const char* name : {"ldwg_r9_entities.dwg", "ldwg_r10_entities.dwg",
+                           "ldwg_r11_entities-2d.dwg", "mjs6_DIM1.DWG", "mjs9_INSERT2.DWG",
+                           "ldwg_example_r13.dwg", "ldwg_example_r14.dwg",
+                           "ldwg_2000_entities-2d.dwg", "acs_sample_AC1015.dwg",
+                           "ldwg_example_2004.dwg"}) {
+    SCOPED_TRACE(name);
+    const std::vector<std::uint8_t> whole = FileBytes(TestData(name));
+    ASSERT_GT(whole.size(), 1000u);
+    const LoadOutcome all = LoadOf(whole);
+    ASSERT_FALSE(all.refused);
+    EXPECT_FALSE(all.damaged);
+    ASSERT_GT(all.objects, 0);
+    auto expectSaid = [&](const std::vector<std::uint8_t>& bytes, const std::string& what) {
+      const LoadOutcome o = LoadOf(bytes);
+      EXPECT_TRUE(o.refused || o.damaged || o.objects == all.objects)
+          << what << ": " << o.objects << " of " << all.objects << " objects in silence";
+    };
+    for (int k = 1; k < 16; ++k) {
+      const std::size_t cut = whole.size() * std::size_t(k) / 16;
+      expectSaid({whole.begin(), whole.begin() + std::ptrdiff_t(cut)}, "cut at " + std::to_string(cut));
+    }
+    constexpr int kFlips = 40;
+    for (int k = 0; k < kFlips; ++k) {
+      std::vector<std::uint8_t> bad = whole;
+      const std::size_t at = 6 + (whole.size() - 6) * std::size_t(k) / kFlips + std::size_t(k % 7);
+      bad[at] ^= 0x5A;
+      expectSaid(bad, "flipped at " + std::to_string(at));
+    }
+  }
+}
+
+// A raised count of section locators makes the bytes after the real ones read as locators,
+// thousands of them naming random sections: each section is read once, from its own
+// locator, the file gives all it holds and the count is found not to match.
+TEST(DwgRealFiles, ARaisedSectionLocatorCountReadsEachSectionOnceAndIsFoundWrong) {
+  REQUIRE_TESTDATA();
+  for (const char* name : {"ldwg_example_r13.dwg", "ldwg_example_r14.dwg",
+                           "ldwg_2000_entities-2d.dwg"}) {
+    const std::vector<std::uint8_t> whole = FileBytes(TestData(name));
+    ASSERT_GT(whole.size(), 0x100u);
+    const LoadOutcome all = LoadOf(whole);
+    ASSERT_FALSE(all.refused) << name;
+    const std::uint32_t most = std::uint32_t((whole.size() - 25) / 9);
+    for (const std::uint32_t count : {whole[0x15] + 0x100u, whole[0x15] + 0x800u, most}) {
+      SCOPED_TRACE(std::string(name) + ", " + std::to_string(count) + " locators");
+      std::vector<std::uint8_t> raised = whole;
+      for (int i = 0; i < 4; ++i) raised[0x15 + i] = std::uint8_t(count >> (8 * i));
+      const LoadOutcome o = LoadOf(raised);
+      EXPECT_FALSE(o.refused);
+      EXPECT_TRUE(o.damaged);
+      EXPECT_EQ(o.objects, all.objects);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -106,7 +107,8 @@ class DwgFile {
     f[19] = std::uint8_t(codePage_);
     f[20] = std::uint8_t(codePage_ >> 8);
     Put32(f, 21, 3);
-    f.resize(25 + 27, 0);
+    f.resize(25 + 27 + 2, 0);  // the locators and their check sum (not compared)
+    f.insert(f.end(), std::begin(kLocatorsEnd), std::end(kLocatorsEnd));
     // The header variables, then the objects, then the map.
     const std::size_t headerAt = f.size();
     f.insert(f.end(), header_.begin(), header_.end());
@@ -117,11 +119,13 @@ class DwgFile {
       offsets.emplace_back();
       for (const auto& [handle, data] : section) {
         offsets.back().push_back({handle, std::uint32_t(f.size())});
+        const std::size_t at = f.size();
         f.push_back(std::uint8_t(data.size()));
         f.push_back(std::uint8_t(data.size() >> 8));
         f.insert(f.end(), data.begin(), data.end());
-        f.push_back(0);  // the CRC, never read
-        f.push_back(0);
+        const std::uint16_t sum = CheckSum(f.data() + at, f.size() - at);
+        f.push_back(std::uint8_t(sum));
+        f.push_back(std::uint8_t(sum >> 8));
       }
     }
     const std::size_t mapAt = f.size();
@@ -134,18 +138,32 @@ class DwgFile {
         handle = h;
         offset = o;
       }
-      const std::size_t size = body.size() + 2;
+      const std::size_t size = body.size() + 2, at = f.size();
       f.push_back(std::uint8_t(size >> 8));
       f.push_back(std::uint8_t(size));
       f.insert(f.end(), body.begin(), body.end());
-      f.push_back(0);
-      f.push_back(0);
+      const std::uint16_t sum = CheckSum(f.data() + at, size);
+      f.push_back(std::uint8_t(sum >> 8));
+      f.push_back(std::uint8_t(sum));
     }
     f.push_back(0);  // the closing section of size 2
     f.push_back(2);
     Locator(f, 2, 2, std::uint32_t(mapAt), std::uint32_t(f.size() - mapAt));
     return f;
   }
+
+  /// The file's check sum (CRC-16, reflected polynomial 0xA001, from 0xC0C1), worked bit by
+  /// bit here so that it does not share the reader's table.
+  static std::uint16_t CheckSum(const std::uint8_t* p, std::size_t n) {
+    unsigned c = 0xC0C1;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= p[i];
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
+    }
+    return std::uint16_t(c);
+  }
+  static constexpr std::uint8_t kLocatorsEnd[16] = {0x95, 0xA0, 0x4E, 0x28, 0x99, 0x82, 0x1A, 0xE5,
+                                                    0x5E, 0x41, 0xE0, 0x5F, 0x9D, 0x3A, 0x4D, 0x00};
 
   static void MC(std::vector<std::uint8_t>& out, std::uint32_t v) {
     while (v > 0x7F) {
