@@ -336,7 +336,7 @@ class TdwgDimRadius : public TdwgDimension {
 
 class TdwgLeader : public TdwgEntity {
  public:
-  std::uint32_t ArrowBlock = 0;
+  std::uint32_t ArrowBlock = 0, DimStyle = 0;
   void ReadExtendedData(TdwgBits& C, std::uint64_t End) override {
     auto& l = AnnotationModelOf<TzkDXFLeader>(*this);
     int lastInteger = 0;
@@ -389,9 +389,24 @@ class TdwgLeader : public TdwgEntity {
     C.ReadBitShort();
     C.SkipBits(2);
   }
+  void ReadData(TdwgBits& C) override {
+    TdwgEntity::ReadData(C);
+    // After the entity's references: its annotation, then its dimension style.
+    int code;
+    if (Version >= acR2000 && C.BitsLeft() >= 16) {
+      C.ReadHandle(code, Handle);
+      DimStyle = C.ReadHandle(code, Handle);
+    }
+  }
   void References(TdwgReader& R) override {
     TdwgEntity::References(R);
     auto& l = AnnotationModelOf<TzkDXFLeader>(*this);
+    // Without a size of its own, the arrow is its dimension style's, else the drawing's.
+    if (l.ArrowSize == 0 && DimStyle) {
+      (void)R.ObjByHandle(DimStyle);  // read once, on first use
+      const auto it = R.DimStyleArrowSizes.find(DimStyle);
+      if (it != R.DimStyleArrowSizes.end()) l.ArrowSize = it->second;
+    }
     if (l.ArrowSize == 0) l.ArrowSize = R.ArrowSize;
     if (l.DimScale != 0) l.ArrowSize /= l.DimScale;
     if (ArrowBlock)

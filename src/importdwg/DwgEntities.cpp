@@ -356,6 +356,7 @@ std::unique_ptr<TdwgObject> NewDwgObject(int Type) {
     case 57: return MakeDwgObject<TdwgLType, TzkDXFLineType>();
     case 58: return MakeDwgObject<TdwgSortEntsTable, TzkDXFSortEntsTable>();
     case 65: return MakeDwgObject<TdwgVPort, TzkDXFVport>();
+    case 69: return MakeDwgObject<TdwgDimStyle, TzkDXFEntity>();
     case 77: return MakeDwgObject<TdwgLWPline, TzkDWGPolylineOf<kLWPolyline>>();
     case 82: return MakeDwgObject<TdwgLayout, TzkDXFLayout>();
     default: return NewDwgAnnotation(Type);

@@ -66,8 +66,11 @@ void TdwgEntity::ReadData(TdwgBits& C) {
   const int noLinks = C.ReadBit();
   Color = C.ReadBitShort();
   if (Version == acR2004) {
-    // The entity colour of R2004: a true colour and a transparency follow their flags.
-    if (Color & 0x8000) C.ReadBitLong();
+    // The entity colour of R2004: a true colour and a transparency follow their flags. A
+    // colour of a colour book is kept by the colour object it refers to (a handle among the
+    // entity's references): its true colour is not stored here.
+    colourBook_ = (Color & 0x4000) != 0;
+    if ((Color & 0x8000) && !colourBook_) C.ReadBitLong();
     if (Color & 0x2000) C.ReadBitLong();
   }
   if (Color != 256) Color &= 0xFF;
@@ -101,6 +104,7 @@ void TdwgEntity::ReadData(TdwgBits& C) {
   } else {
     Next = Handle + 1;
   }
+  if (colourBook_) C.ReadHandle(code, Handle);  // the colour object
   if (Version >= acR2000) layerAndLType();
   if (plotStyle == 3) C.ReadHandle(code, Handle);
 }

@@ -68,6 +68,9 @@ class TdwgEntity : public TdwgObject {
   void ReadData(TdwgBits& C) override;
   void References(TdwgReader& R) override;
   virtual void ReadEntity(TdwgBits& C) {}
+
+ private:
+  bool colourBook_ = false;  // R2004: the colour refers to a colour object
 };
 
 /// The model class of all DWG polylines: vertices at z 0 take the polyline's elevation.

@@ -290,14 +290,20 @@ void TdwgReader::ReadHeadVars(std::uint64_t Seeker, std::uint64_t Size) {
   C.ReadBitShort();
   C.ReadBitShort();
   converter_->LScale = C.ReadBitDouble();
-  if (v == acR2004) return;
-  // 12: sizes, menu, dates, current colour and handles.
+  // 12: sizes, menu, dates (R2004 has three more words among them), the current colour (in
+  // R2004 with its true colour and names) and handles.
   for (int i = 0; i < 20; ++i) C.ReadBitDouble();
   C.ReadText();
-  for (int i = 0; i < 8; ++i) C.ReadBitLong();
+  for (int i = 0; i < (v == acR2004 ? 11 : 8); ++i) C.ReadBitLong();
   C.ReadBitShort();
+  if (v == acR2004) {
+    C.ReadBitLong();
+    const int names = C.ReadRawChar();
+    if (names & 1) C.ReadText();
+    if (names & 2) C.ReadText();
+  }
   for (int i = 0; i < 6; ++i) C.ReadHandle(code, 0);
-  if (v == acR2000) C.ReadBitDouble();
+  if (v >= acR2000) C.ReadBitDouble();
   // 13-14: the paper-space and model-space blocks; the model's extents are kept.
   auto space = [&](bool keep) {
     TFPoint mn, mx;
@@ -309,7 +315,7 @@ void TdwgReader::ReadHeadVars(std::uint64_t Seeker, std::uint64_t Size) {
     C.ReadBitDouble();
     for (int i = 0; i < 3; ++i) C.Read3BitDouble(p);
     C.ReadHandle(code, 0);
-    if (v == acR2000) {
+    if (v >= acR2000) {
       C.ReadHandle(code, 0);
       C.ReadBitShort();
       C.ReadHandle(code, 0);
@@ -323,7 +329,7 @@ void TdwgReader::ReadHeadVars(std::uint64_t Seeker, std::uint64_t Size) {
   space(false);
   space(true);
   // 15-16: to the arrow size.
-  if (v == acR2000) {
+  if (v >= acR2000) {
     C.ReadText();
     C.ReadText();
   } else {

@@ -95,9 +95,11 @@ class TdwgReader {
   std::uint32_t NextHandle = 0;
   /// From the header: the millimetre flag of the picture (not 0 = millimetres).
   std::int32_t Units = 0;
-  /// DIMASZ × DIMSCALE from the header (0 for R2004); used by leaders.
+  /// DIMASZ × DIMSCALE from the header; used by leaders.
   float ArrowSize = 0;
   int CodePageNumber = 0;
+  /// DIMASZ × DIMSCALE of each dimension style read (R2000 and later), by its handle.
+  std::unordered_map<std::uint32_t, float> DimStyleArrowSizes;
 
  protected:
   void ReadPart(std::size_t First, std::size_t Last, const std::vector<std::uint32_t>* Owned);

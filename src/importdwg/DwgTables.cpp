@@ -180,6 +180,26 @@ void TdwgStyle::ReadExtendedData(TdwgBits& C, std::uint64_t End) {
 
 TzkDXFEntity* TdwgStyle::GetOwner(TdwgReader& R) { return R.Converter()->Styles; }
 
+// ---- DIMSTYLE ----
+
+void TdwgDimStyle::ReadData(TdwgBits& C) {
+  int flags;
+  std::string name;
+  ReadEntryHeader(C, Version, flags, name);
+  if (Version < acR2000) return;  // the sizes stand after many switches there
+  C.ReadText();  // DIMPOST
+  C.ReadText();  // DIMAPOST
+  Scale = C.ReadBitDouble();
+  ArrowSize = C.ReadBitDouble();
+  Read = true;
+}
+
+void TdwgDimStyle::References(TdwgReader& R) {
+  if (Read) R.DimStyleArrowSizes[Handle] = float(ArrowSize * (Scale > 0 ? Scale : 1.0));
+}
+
+TzkDXFEntity* TdwgDimStyle::GetOwner(TdwgReader& R) { return R.Converter()->DimStyles; }
+
 // ---- VPORT ----
 
 void TdwgVPort::ReadData(TdwgBits& C) {

@@ -28,6 +28,17 @@ class TdwgLType : public TdwgObject {
   void ReadData(TdwgBits& C) override;
 };
 
+/// A dimension style: R2000 and later give the reader its arrow size (DIMASZ × DIMSCALE), for
+/// the leaders that name the style (R13 and R14 leaders carry their own).
+class TdwgDimStyle : public TdwgObject {
+ public:
+  double Scale = 0, ArrowSize = 0;
+  bool Read = false;
+  TzkDXFEntity* GetOwner(TdwgReader& R) override;
+  void ReadData(TdwgBits& C) override;
+  void References(TdwgReader& R) override;
+};
+
 class TdwgStyle : public TdwgEntity {
  public:
   TzkDXFEntity* GetOwner(TdwgReader& R) override;

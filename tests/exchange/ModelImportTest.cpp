@@ -1057,6 +1057,46 @@ TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
   EXPECT_EQ(n(dwg, kEntityLine), n(dxf, kEntityLine) + 4);
 }
 
+// One drawing saved as R14, R2000 and R2004 imports as the same elements at the same places:
+// the R2004 copy once lost a circle whose colour comes from a colour book (its colour record
+// is shorter there), and its leaders' arrows, whose size R2004 headers were not read for.
+TEST_F(ModelImportTest, OneDrawingInThreeDwgReleasesImportsAlike) {
+  const char* dir = std::getenv("ORVEL_TESTDATA");
+  if (!dir || !std::filesystem::is_directory(dir))
+    ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
+  auto elements = [&](const char* name) {
+    test::HeadlessWindow w({20000, 5999});
+    EXPECT_TRUE(w.Create());
+    EXPECT_EQ(ImportWithDrawingModel(w.form, std::string(dir) + "/" + name, false), "") << name;
+    // Each element as its kind and its numbers, rounded to what a drawing shows; a line by its
+    // ends in either direction (a closed outline may run either way round).
+    std::multiset<std::vector<long long>> all;
+    const Drawing& d = w.form.drawing();
+    for (std::int32_t i = 0; i < d.Count(); ++i) {
+      std::vector<long long> e{d.Header(i).Type()};
+      for (int k = 0; k < 5; ++k) e.push_back(std::llround(d.Geometry(i).D(k) * 1e3));
+      if (e[0] == kEntityLine && std::tie(e[3], e[4]) < std::tie(e[1], e[2])) {
+        std::swap(e[1], e[3]);
+        std::swap(e[2], e[4]);
+      }
+      all.insert(e);
+    }
+    return all;
+  };
+  const auto r14 = elements("acs_sample_AC1014.dwg");
+  EXPECT_GT(r14.size(), 400u);
+  for (const char* name : {"acs_sample_AC1015.dwg", "acs_sample_AC1018.dwg"}) {
+    const auto other = elements(name);
+    EXPECT_EQ(other.size(), r14.size()) << name;
+    std::vector<std::vector<long long>> missing, extra;
+    std::set_difference(r14.begin(), r14.end(), other.begin(), other.end(), std::back_inserter(missing));
+    std::set_difference(other.begin(), other.end(), r14.begin(), r14.end(), std::back_inserter(extra));
+    EXPECT_TRUE(missing.empty() && extra.empty())
+        << name << ": " << missing.size() << " elements missing, " << extra.size() << " extra";
+    for (const auto& e : missing) ADD_FAILURE() << name << " misses kind " << e[0] << " at " << e[1] << " " << e[2];
+  }
+}
+
 // A damaged DWG file gives what it can and says so, with how many elements it gave and what
 // was found wrong: copies of real files cut or with a byte changed, made here.
 TEST_F(ModelImportTest, DamagedDwgFilesSayWhatTheyGaveAndWhatWasWrong) {
