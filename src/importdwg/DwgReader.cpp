@@ -75,19 +75,28 @@ std::string PrintableId(std::string_view id) {
   return out;
 }
 
-// The file's 16-bit check sum (CRC-16, reflected polynomial 0xA001) of the bytes from Seed.
+// The file's 16-bit check sum (CRC-16, reflected polynomial 0xA001) of the bytes from Seed,
+// four bytes a step (every object of the file passes here before it is read).
 std::uint16_t CheckSum(const std::uint8_t* p, std::size_t n, std::uint16_t seed = 0xC0C1) {
-  static const auto table = [] {
-    std::array<std::uint16_t, 256> t{};
+  // t[k][b]: the sum of byte b followed by k zero bytes.
+  static const auto t = [] {
+    std::array<std::array<std::uint16_t, 256>, 4> t{};
     for (unsigned i = 0; i < 256; ++i) {
       unsigned c = i;
       for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001 : c >> 1;
-      t[i] = std::uint16_t(c);
+      t[0][i] = std::uint16_t(c);
     }
+    for (int k = 1; k < 4; ++k)
+      for (unsigned i = 0; i < 256; ++i) t[k][i] = std::uint16_t((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     return t;
   }();
   unsigned c = seed;
-  for (std::size_t i = 0; i < n; ++i) c = (c >> 8) ^ table[(c ^ p[i]) & 0xFF];
+  std::size_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    c ^= unsigned(p[i]) | (unsigned(p[i + 1]) << 8);
+    c = t[3][c & 0xFF] ^ t[2][c >> 8] ^ t[1][p[i + 2]] ^ t[0][p[i + 3]];
+  }
+  for (; i < n; ++i) c = (c >> 8) ^ t[0][(c ^ p[i]) & 0xFF];
   return std::uint16_t(c);
 }
 
