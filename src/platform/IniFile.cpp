@@ -187,7 +187,7 @@ std::vector<std::string> IniFile::KeyNames(std::string_view section) const {
   return out;
 }
 
-std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+std::optional<std::string_view> IniFile::FindView(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
   const std::size_t line = s->FindKey(key);
@@ -195,7 +195,13 @@ std::optional<std::string> IniFile::Find(std::string_view section, std::string_v
   std::string_view v = Trim(s->lines[line].Value());
   if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
     v = v.substr(1, v.size() - 2);
-  return std::string(v);
+  return v;
+}
+
+std::optional<std::string> IniFile::Find(std::string_view section, std::string_view key) const {
+  const auto v = FindView(section, key);
+  if (!v) return std::nullopt;
+  return std::string(*v);
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key,
@@ -206,7 +212,7 @@ std::string IniFile::ReadString(std::string_view section, std::string_view key,
 
 std::int32_t IniFile::ReadInteger(std::string_view section, std::string_view key,
                                   std::int32_t def) const {
-  auto v = Find(section, key);
+  const auto v = FindView(section, key);
   if (!v) return def;
   return ParseInteger32(*v).value_or(def);
 }
@@ -216,7 +222,7 @@ bool IniFile::ReadBool(std::string_view section, std::string_view key, bool def)
 }
 
 double IniFile::ReadFloat(std::string_view section, std::string_view key, double def) const {
-  auto v = Find(section, key);
+  const auto v = FindView(section, key);
   if (!v) return def;
   return ParseRealStrict(*v).value_or(def);
 }

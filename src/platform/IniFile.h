@@ -50,6 +50,9 @@ class IniFile {
   /// The value of the first matching key of the first matching section, with surrounding blanks
   /// and one pair of enclosing quotes removed; nullopt when there is none.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
+  /// The same value as a view into the file, valid until the file changes: what reads a number
+  /// needs no copy of the text.
+  std::optional<std::string_view> FindView(std::string_view section, std::string_view key) const;
 
   /// CP932 bytes of the value, or def.
   std::string ReadString(std::string_view section, std::string_view key,

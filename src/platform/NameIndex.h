@@ -25,6 +25,8 @@ class NameIndex {
   /// Whether two names match (ASCII case ignored outside double-byte characters).
   static bool SameNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    // Names are mostly looked up as they were written: one comparison of the bytes settles it.
+    if (a == b) return true;
     for (std::size_t i = 0; i < a.size(); ++i) {
       if (IsSjisLeadByte(static_cast<unsigned char>(a[i]))) {
         if (a[i] != b[i] || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;

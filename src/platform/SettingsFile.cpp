@@ -26,12 +26,14 @@ class Reader {
 
   std::int32_t Int(const char* sec, const char* key, std::int32_t def, std::int32_t min,
                    std::int32_t max, std::int32_t fallback) const {
-    if (Oversized(sec, key)) return fallback;
-    return IntInRange(ini_.ReadInteger(sec, key, def), min, max, fallback);
+    // One look-up serves both questions: a start-up reads hundreds of settings.
+    const auto text = ini_.FindView(sec, key);
+    if (text && IsOversizedInteger(*text)) return fallback;
+    return IntInRange(text ? ParseInteger32(*text).value_or(def) : def, min, max, fallback);
   }
   // An integer too large for 32 bits is a value outside every range, not an unreadable one.
   bool Oversized(const char* sec, const char* key) const {
-    const auto text = ini_.Find(sec, key);
+    const auto text = ini_.FindView(sec, key);
     return text && IsOversizedInteger(*text);
   }
   std::int16_t Short(const char* sec, const char* key, std::int32_t def, std::int32_t min,
@@ -49,7 +51,7 @@ class Reader {
     return static_cast<ColorRef>(ini_.ReadInteger(sec, key, static_cast<std::int32_t>(def)));
   }
   std::string Text(const char* sec, const char* key, const std::string& defUtf8) const {
-    auto v = ini_.Find(sec, key);
+    const auto v = ini_.FindView(sec, key);
     return v ? Cp932ToUtf8(*v) : defUtf8;
   }
 

@@ -69,9 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const std::string& key : ini.KeyNames(section))
       if (!ini.Find(section, key)) std::abort();
 
+  // Written by the dialog and read again: the first time from the file in memory (what the
+  // file would read back as is checked once, below, on the settled values: a full round trip
+  // through the text costs as much as reading every setting).
   const SettingsLists lists{{"テキスト", "M6"}, {"a.pas"}};
   WriteSettings(ini, first, lists);
-  const SettingsRecord second = ReadBack(ini);
+  SettingsRecord second;
+  LoadSettings(ini, kProgramFolder, second);
   WriteSettings(ini, second, lists);
   const SettingsRecord third = ReadBack(ini);
   if (!(Numbers(second) == Numbers(third))) std::abort();
