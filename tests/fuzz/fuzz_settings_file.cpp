@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckStartupLists(ini);
   for (const std::string& section : ini.SectionNames())
     for (const std::string& key : ini.KeyNames(section))
-      if (!ini.Find(section, key)) std::abort();
+      if (!ini.FindView(section, key)) std::abort();
 
   // Written by the dialog and read again: the first time from the file in memory (what the
   // file would read back as is checked once, below, on the settled values: a full round trip
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteSettings(ini, first, lists);
   SettingsRecord second;
   LoadSettings(ini, kProgramFolder, second);
-  WriteSettings(ini, second, lists);
+  // What read back as it was written would be written again as it stands.
+  if (!(second == first)) WriteSettings(ini, second, lists);
   const SettingsRecord third = ReadBack(ini);
   if (!(Numbers(second) == Numbers(third))) std::abort();
   if (ini.ReadInteger("TEXT", "QuickTextCount", -1) != 2) std::abort();
