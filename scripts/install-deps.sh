@@ -51,13 +51,15 @@ missing_packages() {
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 
-# ja_JP.UTF-8 enabled in /etc/locale.gen and generated, once.
+# ja_JP.UTF-8 enabled in the locale list (ORVEL_LOCALE_GEN, /etc/locale.gen unless given) and
+# generated, once.
+LOCALE_GEN="${ORVEL_LOCALE_GEN:-/etc/locale.gen}"
 japanese_locale() {
   locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
-  if grep -q '^# *ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    $SUDO sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  elif ! grep -q '^ja_JP\.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  if grep -q '^# *ja_JP\.UTF-8 UTF-8' "$LOCALE_GEN" 2>/dev/null; then
+    $SUDO sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' "$LOCALE_GEN"
+  elif ! grep -q '^ja_JP\.UTF-8 UTF-8' "$LOCALE_GEN" 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a "$LOCALE_GEN" >/dev/null
   fi
   $SUDO locale-gen >/dev/null
   if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
