@@ -182,8 +182,8 @@ TEST(Lookups, BlocksAreFoundByNameAsTheSectionChanges) {
   EXPECT_EQ(c.BlockByName("\x82\x60\x82\x61"), wide);
   EXPECT_EQ(c.BlockByName("\x83\x41"), nullptr);  // ア
   EXPECT_EQ(c.BlockByName("\x83\x61"), katakana);
-  TzkDXFBlock* utf8 = block("\xE3\x83\x89ab");  // ドab in UTF-8
-  EXPECT_EQ(c.BlockByName("\xE3\x83\x89AB"), utf8);
+  TzkDXFBlock* utf8 = block("\xE3\x83\x89" "ab");  // ドab in UTF-8
+  EXPECT_EQ(c.BlockByName("\xE3\x83\x89" "AB"), utf8);
   TzkDXFBlock* later = block("Later");  // joins after the lookups above
   EXPECT_EQ(c.BlockByName("Later"), later);
   ASSERT_TRUE(c.DeleteBlock(first, true));

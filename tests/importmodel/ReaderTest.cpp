@@ -380,8 +380,9 @@ TEST(Reader, BinaryDxfReadsPastAGroupOfAnUnknownCode) {
       {"a real", std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8)},
       {"a byte", std::string("\x01", 1)}};
   for (const bool shortCodes : {false, true}) {
-    for (const auto& [name, value] : values) {
-      SCOPED_TRACE(std::string(name) + (shortCodes ? ", 1-byte codes" : ""));
+    for (const auto& entry : values) {
+      const std::string& value = entry.second;
+      SCOPED_TRACE(std::string(entry.first) + (shortCodes ? ", 1-byte codes" : ""));
       BinaryImage image{shortCodes};
       auto line = [&](double x, bool unknown) {
         image.str(0, "LINE");
