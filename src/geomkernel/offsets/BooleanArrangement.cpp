@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <memory>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -717,18 +716,29 @@ class Arrangement {
     boxes.reserve(edges_.size());
     for (const WorkEdge& e : edges_) boxes.push_back(e.curve->box);
     tree_ = BoxTree(boxes);
+    // The edges come operand by operand: the first operand's look among the later operands'
+    // edges alone, the last operand's have no later partners.
+    const int lastOperand = edges_.empty() ? 0 : edges_.back().operand;
+    int laterFirst = 0;
+    while (laterFirst < static_cast<int>(edges_.size()) && edges_[static_cast<size_t>(laterFirst)].operand == 0)
+      ++laterFirst;
+    const BoxTree later(std::vector<GeoBox>(boxes.begin() + laterFirst, boxes.end()));
     GeoList* xs = ListNew();
     if (!xs) return false;
     std::vector<int> near;
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
+      if (e.operand == lastOperand) break;
       // The later edges of other operands that may cross this one, in order; lines whose ends
       // lie clear of each other's carrier cross nowhere.
       near.clear();
-      tree_.Query(Grown(e.curve->box, 2 * GeoTolerance), [&](int j) {
+      const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
+      auto keep = [&](int j) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
         if (j > i && f.operand != e.operand && !LinesApart(e, f)) near.push_back(j);
-      });
+      };
+      if (e.operand == 0) later.Query(query, [&](int k) { keep(laterFirst + k); });
+      else tree_.Query(query, keep);
       std::sort(near.begin(), near.end());
       for (int j : near) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
@@ -873,7 +883,10 @@ class Arrangement {
       bool shortToNext;  // the loop runs on a short way to the next step
     };
     std::vector<Step> walk;
-    std::unordered_map<int, size_t> last;
+    // Of each vertex, the last step at it (kNever: none yet this round), and the vertices set.
+    constexpr size_t kNever = static_cast<size_t>(-1);
+    std::vector<size_t> last(points_.size(), kNever);
+    std::vector<int> touched;
     for (const auto& [first, end] : rings_) {
       walk.clear();
       for (int i = first; i < end; ++i) {
@@ -893,20 +906,23 @@ class Arrangement {
       }
       // Round the loop twice, so that a detour over its first joint is seen too.
       const size_t n = walk.size();
-      last.clear();
+      for (int v : touched) last[static_cast<size_t>(v)] = kNever;
+      touched.clear();
       size_t longSince = 0;  // the step after the last long stretch
       for (size_t k = 0; k < 2 * n; ++k) {
         const Step& step = walk[k % n];
         const int v = Vertex(step.point);
-        const auto seen = last.find(v);
-        if (seen != last.end() && seen->second >= longSince && seen->second + 1 < k) {
-          for (size_t m = seen->second + 1; m < k; ++m)
+        const size_t seen = last[static_cast<size_t>(v)];
+        if (seen != kNever && seen >= longSince && seen + 1 < k) {
+          for (size_t m = seen + 1; m < k; ++m)
             if (Vertex(walk[m % n].point) != v) {
               sets_.Unite(walk[m % n].point, step.point);
               joined = true;
             }
         }
-        last[Vertex(step.point)] = k;
+        const int now = Vertex(step.point);
+        if (last[static_cast<size_t>(now)] == kNever) touched.push_back(now);
+        last[static_cast<size_t>(now)] = k;
         if (!step.shortToNext) longSince = k + 1;
       }
     }
@@ -1138,8 +1154,11 @@ class Arrangement {
   bool TraceLoops() {
     const int n = static_cast<int>(kept_.size());
     std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
-    std::unordered_map<int, std::vector<int>> leaving;
-    for (int i = 0; i < n; ++i) leaving[kept_[static_cast<size_t>(i)].from].push_back(i);
+    // The stretches leaving each vertex, in order: (vertex, stretch) pairs sorted.
+    std::vector<std::pair<int, int>> leaving;
+    leaving.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) leaving.push_back({kept_[static_cast<size_t>(i)].from, i});
+    std::sort(leaving.begin(), leaving.end());
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
       if (!CourseOf(kept_[static_cast<size_t>(i)], false, &out[static_cast<size_t>(i)]) ||
@@ -1147,12 +1166,14 @@ class Arrangement {
         return false;
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
-      const auto it = leaving.find(kept_[static_cast<size_t>(i)].to);
-      if (it == leaving.end()) return false;  // the boundary stops here
+      const int to = kept_[static_cast<size_t>(i)].to;
+      auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, int>{to, -1});
+      if (it == leaving.end() || it->first != to) return false;  // the boundary stops here
       const Course& r = back[static_cast<size_t>(i)];
       int best = -1;
       double bestTurn = 0;
-      for (int c : it->second) {
+      for (; it != leaving.end() && it->first == to; ++it) {
+        const int c = it->second;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
         if (best < 0 || turn > bestTurn + kSameDirection ||
             (std::fabs(turn - bestTurn) <= kSameDirection &&
@@ -1165,26 +1186,25 @@ class Arrangement {
       if (++taken[static_cast<size_t>(best)] > 1) return false;
     }
     std::vector<char> done(static_cast<size_t>(n), 0);
-    std::unordered_map<int, size_t> at;  // vertex -> place in the walk
+    std::vector<long> at(points_.size(), -1);  // vertex -> place in the walk, -1 when not in it
     for (int s = 0; s < n; ++s) {
       if (done[static_cast<size_t>(s)]) continue;
       std::vector<int> walk;
-      at.clear();
       for (int k = s; !done[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
         done[static_cast<size_t>(k)] = 1;
         const int v = kept_[static_cast<size_t>(k)].from;
-        const auto seen = at.find(v);
-        if (seen != at.end()) {
+        if (at[static_cast<size_t>(v)] >= 0) {
           // Back at a vertex of this walk: what ran since is a loop of its own.
-          const size_t from = seen->second;
+          const auto from = static_cast<size_t>(at[static_cast<size_t>(v)]);
           loops_.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(from), walk.end());
           for (size_t w = from; w < walk.size(); ++w)
-            at.erase(kept_[static_cast<size_t>(walk[w])].from);
+            at[static_cast<size_t>(kept_[static_cast<size_t>(walk[w])].from)] = -1;
           walk.resize(from);
         }
-        at[v] = walk.size();
+        at[static_cast<size_t>(v)] = static_cast<long>(walk.size());
         walk.push_back(k);
       }
+      for (int k : walk) at[static_cast<size_t>(kept_[static_cast<size_t>(k)].from)] = -1;
       if (!walk.empty()) loops_.push_back(std::move(walk));
     }
     return true;
