@@ -352,7 +352,9 @@ TEST_F(FileDialogTexts, FileDialogsWithoutATitleOfTheirOwnAreNamedAsTheSystemNam
 TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   App();
   SubstituteWindowsFaces();
-  if (!QFontInfo(QFont(QStringLiteral("IPAGothic"))).family().contains(QStringLiteral("IPAGothic")))
+  // fontconfig names the face in the user's locale first (IPAゴシック under ja_JP).
+  const QString gothic = testing::Resolved("IPAGothic");
+  if (gothic != QStringLiteral("IPAGothic") && gothic != QString::fromUtf8("IPAゴシック"))
     ORVEL_SKIP_OR_FAIL("IPAGothic is not installed (fonts-ipafont-gothic)");
   TempFolder home;
   SetProgramFolder(home.Path());
@@ -362,7 +364,7 @@ TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   TOrvelForm form(ProgramFolder(), std::nullopt);
   for (QPlainTextEdit* pane : {form.Widgets()->InfoEditor(), form.Widgets()->EditorPane()->Editor()}) {
     const QFontInfo info(pane->font());
-    EXPECT_EQ(info.family(), QStringLiteral("IPAGothic")) << pane->objectName().toStdString();
+    EXPECT_EQ(info.family(), gothic) << pane->objectName().toStdString();
     const QFontMetrics m(pane->font());
     EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("WWWW")));
     EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("穴")), 2 * m.horizontalAdvance(QStringLiteral("W")));
