@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, testing and running Orvel needs.
+# Installs every Debian package that building, testing and running Orvel needs,
 # and generates the Japanese locale the program's users run it under (the tests run under it too).
 # Idempotent: when everything is present it does nothing and prints nothing.
 # Another package manager holding apt's locks (an apt-get started at boot, unattended
