@@ -63,7 +63,7 @@ double TransformCoordinate(int I, double X, double Y, double Z, const TzkCADIter
 /// Said after an import of a damaged file (%d: the elements it gave), followed by a line for
 /// each kind of damage found.
 inline constexpr const char* kDamagedFileFormat =
-    "ファイルが壊れているため、読めた要素 %d 個だけを読み込みました。";
+    "DWGファイルが途中で切れているか壊れているため、読めた要素 %d 個だけを読み込みました。";
 inline constexpr const char* kDamageOutsideFileText =
     "ファイルの区画または図形の索引がファイルの外を指しています（ファイルが途中で切れています）。";
 inline constexpr const char* kDamagedMapText = "図形の索引の一部が壊れています。";

@@ -1135,10 +1135,13 @@ TEST_F(ModelImportTest, OneDrawingInThreeDwgReleasesImportsAlike) {
   const char* dir = std::getenv("ORVEL_TESTDATA");
   if (!dir || !std::filesystem::is_directory(dir))
     ORVEL_SKIP_OR_FAIL("ORVEL_TESTDATA (the shared test data folder) is not set or missing");
+  // Each copy says the same of what it left out (the kinds this road does not take).
+  std::string said;
   auto elements = [&](const char* name) {
     test::HeadlessWindow w({20000, 5999});
     EXPECT_TRUE(w.Create());
-    EXPECT_EQ(ImportWithDrawingModel(w.form, std::string(dir) + "/" + name, false), "") << name;
+    said = ImportWithDrawingModel(w.form, std::string(dir) + "/" + name, false);
+    EXPECT_EQ(said.find("壊れ"), std::string::npos) << name << ": " << said;
     // Each element as its kind and its numbers, rounded to what a drawing shows; a line by its
     // ends in either direction (a closed outline may run either way round).
     std::multiset<std::vector<long long>> all;
@@ -1155,9 +1158,11 @@ TEST_F(ModelImportTest, OneDrawingInThreeDwgReleasesImportsAlike) {
     return all;
   };
   const auto r14 = elements("acs_sample_AC1014.dwg");
+  const std::string r14Said = said;
   EXPECT_GT(r14.size(), 400u);
   for (const char* name : {"acs_sample_AC1015.dwg", "acs_sample_AC1018.dwg"}) {
     const auto other = elements(name);
+    EXPECT_EQ(said, r14Said) << name;
     EXPECT_EQ(other.size(), r14.size()) << name;
     std::vector<std::vector<long long>> missing, extra;
     std::set_difference(r14.begin(), r14.end(), other.begin(), other.end(), std::back_inserter(missing));
