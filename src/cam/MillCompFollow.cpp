@@ -14,10 +14,8 @@ namespace orvel {
 namespace comp_follow {
 namespace {
 
-/// A corner that turns less than this (radians) towards the tool is taken as a tangent join,
-/// as LinuxCNC takes it: the offsets of elements meeting so nearly tangent barely cross, and the
-/// control neither cuts them short nor goes round the corner.
-constexpr double kTangentTurn = 0.05;
+/// The offsets of elements meeting so nearly tangent barely cross.
+constexpr double kTangentTurn = kCompTangentTurn;
 /// Two points this near (mm) are one: an arc between them is a whole turn.
 constexpr double kSamePoint = 1e-9;
 

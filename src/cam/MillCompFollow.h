@@ -24,6 +24,10 @@ namespace orvel {
 /// corners at an element's ends must leave this much of it: the control's tool table and the
 /// program's rounded words may each be off by a hair.
 inline constexpr double kCompFollowMargin = 0.001;
+/// A corner that turns less than this (radians) is a tangent join, as LinuxCNC takes it: the
+/// control neither cuts the elements short nor goes round the corner, but runs the next element
+/// from where the last one's offset ends.
+inline constexpr double kCompTangentTurn = 0.05;
 
 /// One element of a compensated path in travel order: a line from a to b, or an arc about
 /// centre from a to b, counter-clockwise when ccw, turning sweep (0 to 2π, a whole turn when

@@ -17,6 +17,7 @@
 #include "cam/MillInfoRules.h"
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
+#include "cam/ToolClearance.h"
 #include "cam/ToolPathJournal.h"
 #include "commands/ContourOffset.h"
 #include "commands/StepSupport.h"
@@ -285,6 +286,26 @@ void TakeApproachPoint(TChildForm& w, const CommandEvent& event, ApproachCheck c
 
 constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さい。";
 
+std::vector<CompElement> ElementsOf(const ContourList& list) {
+  std::vector<CompElement> elements;
+  for (const ContourSegment& segment : list.Segments()) elements.push_back(CompElementOf(segment));
+  return elements;
+}
+
+/// Whether a tool whose centre keeps d to the left of wall (a closed contour in travel order)
+/// stays d off every element of it, both along the wall's offset as the elements' own offsets
+/// meet at their corners and along the offset the offset engine made of it. A neck narrower
+/// than the tool splits the offset: the engine then cuts a loop out of it and keeps one side,
+/// and the tool would leave the other uncut or run through the neck's far wall.
+bool OffsetKeepsOff(std::span<const CompElement> wall, const ContourList& offset, double d) {
+  // Where the corners leave nothing of an element (a fillet smaller than the tool), the engine's
+  // own offset is the only path.
+  const std::optional<std::vector<ToolPiece>> ideal = CompensatedToolPath(wall, true, d, true);
+  if (ideal && FirstInterference(*ideal, wall, 0, true, d)) return false;
+  const std::vector<CompElement> written = ElementsOf(offset);
+  return !FirstInterference(PlainToolPath(written), wall, 0, true, d);
+}
+
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
 /// operation.
 void MillOffsetContour(TChildForm& w, MillJob& job) {
@@ -310,7 +331,12 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
     ContourList& list = job.contours;
     SetContourListStart(list, a.x, a.y);
     if (!run.TurnLeft) ReverseContourList(list);
+    const std::vector<CompElement> wall = ElementsOf(list);
     const bool offset = OffsetContourList(list, d);
+    if (offset && !OffsetKeepsOff(wall, list, d)) {
+      ShowWarning(kToolInterferesText);
+      return;
+    }
     if (!run.TurnLeft) ReverseContourList(list);
     if (!offset) {
       // The offset said why; the operation is logged without lines.
@@ -413,20 +439,41 @@ double WrittenStep(const CamRunState& run) {
   return form.decimalPoint ? step : std::max(step, 0.001);
 }
 
+/// The element of the written path (the entry move, the lead-in arc, wallMoves elements of the
+/// wall, then what leaves it) after whose stretch the tool comes nearer than its radius r to an
+/// element of the wall anywhere along it, or nothing.
+std::optional<std::size_t> WrittenInterference(const WrittenCompPath& written, std::size_t wallMoves, bool closed,
+                                               double r) {
+  const std::span<const CompElement> elements = written.elements;
+  if (elements.size() < 2 + wallMoves) return std::nullopt;
+  const std::optional<std::vector<ToolPiece>> path = CompensatedToolPath(elements, false, r, written.toolLeft);
+  if (!path) return std::nullopt;
+  // The ways on and off are planned clear of the wall (PlanCompEntry); the wall's own stretch is
+  // judged here.
+  std::vector<ToolPiece> followed;
+  for (const ToolPiece& piece : *path)
+    if (piece.element >= 2 && piece.element < 2 + wallMoves) followed.push_back(piece);
+  const std::optional<std::size_t> k = FirstInterference(followed, elements.subspan(2, wallMoves), 2, closed, r);
+  if (!k) return std::nullopt;
+  return followed[*k].element;
+}
+
 /// Why the operation planned, as write writes it, is not one the control follows, or None: it is
 /// written first into lines only (the run record a copy, neither work file nor journal touched)
 /// and read back word by word, so that arcs and corners are judged as the rounded words give
 /// them. An element of the wall, wallMoves of them after the entry line and the lead-in arc,
 /// that the control cannot follow is the tool's interference; one of the entry or exit is the
 /// approach's fault.
-CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves,
+CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves, bool closed,
                                 const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
   CamRunState run = job.run;
   MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
   std::vector<std::string> lines;
   write(dry, lines);
-  const std::optional<std::size_t> unfollowed =
-      UnfollowedWrittenElement(ReadWrittenCompPath(lines), job.run.ConfirmedToolDiameter / 2);
+  const WrittenCompPath path = ReadWrittenCompPath(lines);
+  const double r = job.run.ConfirmedToolDiameter / 2;
+  std::optional<std::size_t> unfollowed = UnfollowedWrittenElement(path, r);
+  if (!unfollowed) unfollowed = WrittenInterference(path, wallMoves, closed, r);
   if (!unfollowed) return CompEntryRefusal::None;
   const bool wall = *unfollowed >= 2 && *unfollowed < 2 + wallMoves;
   return wall ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
@@ -466,7 +513,7 @@ void FinishCompContour(TChildForm& w, MillJob& job) {
   if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
   if (!circle && run.ArcROutput) HalveNearHalfTurns(job.contours);
   const std::size_t wallMoves = circle ? 2 : static_cast<std::size_t>(job.contours.Count());
-  plan.refusal = WrittenRefusal(job, wallMoves, [&](MillJob& dry, std::vector<std::string>& lines) {
+  plan.refusal = WrittenRefusal(job, wallMoves, true, [&](MillJob& dry, std::vector<std::string>& lines) {
     WriteCompContourMillNc(w, dry, circle, plan, a, &lines);
   });
   if (Refused(plan)) return;
@@ -489,7 +536,7 @@ void FinishCompOpenContour(TChildForm& w, MillJob& job) {
                                        {false, job.run.ArcROutput, WrittenStep(job.run)});
     if (Refused(plan)) return;
     if (job.run.ArcROutput) HalveNearHalfTurns(job.contours);
-    plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()),
+    plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()), false,
                                   [&](MillJob& dry, std::vector<std::string>& lines) {
                                     WriteCompOpenContourMillNc(w, dry, plan, a, &lines);
                                   });

@@ -911,6 +911,104 @@ TEST_F(MillCompShop, TheCompensatedCommandKeepsItsPromptAndNamesTheToolForATooSm
   }
 }
 
+/// A dumbbell pocket: two round ends of radius end about left and right joined by a straight
+/// neck of the given width, counter-clockwise from the left end's top.
+std::vector<WallPiece> Dumbbell(Point2 left, Point2 right, double end, double neck) {
+  const double at = std::asin(neck / 2 / end), x = end * std::cos(at);
+  return {ArcPiece(left, end, at, 2 * kPi - 2 * at), LinePiece({left.x + x, left.y - neck / 2}, {right.x - x, right.y - neck / 2}),
+          ArcPiece(right, end, kPi + at, 2 * kPi - 2 * at),
+          LinePiece({right.x - x, right.y + neck / 2}, {left.x + x, left.y + neck / 2})};
+}
+
+/// A bow-tie pocket: two triangles 80 wide and 60 high about (140, 100) whose tips meet in a
+/// neck of the given width.
+std::vector<WallPiece> BowTie(double neck) {
+  const Point2 p[6] = {{100, 70}, {140, 100 - neck / 2}, {180, 70}, {180, 130}, {140, 100 + neck / 2}, {100, 130}};
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 6; ++i) pieces.push_back(LinePiece(p[i], p[(i + 1) % 6]));
+  return pieces;
+}
+
+/// The pieces turned by angle about c.
+std::vector<WallPiece> TurnedAbout(const std::vector<WallPiece>& pieces, double angle, Point2 c) {
+  std::vector<WallPiece> out = Placed(pieces, angle, {0, 0});
+  const Point2 moved{c.x - (c.x * std::cos(angle) - c.y * std::sin(angle)),
+                     c.y - (c.x * std::sin(angle) + c.y * std::cos(angle))};
+  for (WallPiece& p : out) {
+    p.a = Add(p.a, moved);
+    p.b = Add(p.b, moved);
+    p.c = Add(p.c, moved);
+  }
+  return out;
+}
+
+// A pocket whose neck is narrower than the tool is refused with "工具が干渉します。" by every
+// command that runs the tool along it: the tool following one wall of the neck would cut into
+// the other, though every corner it meets on the way is one it can cut. A neck wider than the
+// tool by a hair is cut whole. Dumbbells of two R15 ends 60 apart and bow-ties of two triangles,
+// turned, cut with the offset contour and with compensation on either side from inside one end.
+// Before, every such pocket was written and the tool cut 2r less the neck into the far wall.
+TEST_F(MillCompShop, ANeckNarrowerThanTheToolIsRefusedByEveryContourCommand) {
+  ORVEL_NEED_RS274();
+  struct Case {
+    const char* shape;
+    int tool;  // 37: a 10 mm end mill, 36: 8 mm
+    double neck;
+    double degrees;
+    int command;
+    bool turnLeft;
+    bool toolLeft;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"dumbbell", 37, 8, 0, kCompContourMill, true, true, true},
+      {"dumbbell", 37, 9.5, 29.999, kCompContourMill, false, false, true},
+      {"dumbbell", 37, 9.95, 89.9, kCompContourMill, true, true, true},
+      {"dumbbell", 37, 9.95, 7.3, kCompContourMill, false, false, true},
+      {"dumbbell", 37, 10.05, 0, kCompContourMill, true, true, false},
+      {"dumbbell", 37, 10.05, 29.999, kCompContourMill, false, false, false},
+      {"dumbbell", 37, 12, 89.9, kCompContourMill, true, true, false},
+      {"dumbbell", 36, 6, 7.3, kCompContourMill, false, false, true},
+      {"dumbbell", 36, 7.9, 0, kCompContourMill, true, true, true},
+      {"dumbbell", 36, 8.1, 0, kCompContourMill, true, true, false},
+      {"dumbbell", 37, 8, 0, kContourMill, true, true, true},
+      {"dumbbell", 37, 9.95, 29.999, kContourMill, false, false, true},
+      {"dumbbell", 37, 9.5, 89.9, kContourMill, true, true, true},
+      {"dumbbell", 37, 10.05, 7.3, kContourMill, false, false, false},
+      {"dumbbell", 37, 12, 0, kContourMill, true, true, false},
+      {"bow-tie", 37, 0.5, 0, kCompContourMill, true, true, true},
+      {"bow-tie", 37, 3, 29.999, kCompContourMill, false, false, true},
+      {"bow-tie", 37, 3, 0, kContourMill, true, true, true},
+      {"bow-tie", 37, 0.5, 89.9, kContourMill, false, false, true},
+      {"bow-tie", 37, 12, 7.3, kCompContourMill, true, true, false},
+      {"bow-tie", 37, 12, 0, kContourMill, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const bool dumbbell = std::string(c.shape) == "dumbbell";
+    const Point2 middle = dumbbell ? Point2{150, 100} : Point2{140, 100};
+    const double angle = c.degrees * kPi / 180;
+    const std::vector<WallPiece> pieces =
+        TurnedAbout(dumbbell ? Dumbbell({120, 100}, {180, 100}, 15, c.neck) : BowTie(c.neck), angle, middle);
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    // From inside the left end: beside its round end, or the triangle's left side.
+    const Point2 turn{std::cos(angle), std::sin(angle)};
+    const auto placed = [&](Point2 p) {
+      const Point2 v = Sub(p, middle);
+      return Add(middle, {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x});
+    };
+    const std::size_t k = dumbbell ? 0 : 5;
+    const Point2 pick = dumbbell ? placed({105, 100}) : placed({100, 110});
+    const Point2 approach = dumbbell ? placed({118, 100}) : placed({112, 100});
+    const std::string trace = std::string(c.shape) + " neck " + std::to_string(c.neck) + " turned " +
+                              std::to_string(c.degrees) + ": " +
+                              Run(c.command, c.tool, entities[k], pick, approach, c.turnLeft, c.toolLeft, false, false);
+    SCOPED_TRACE(trace);
+    ExpectRefusedOrKeep(c.refused ? kInterferes : nullptr, trace, {pieces, false}, ToolRadius(c.tool), false);
+  }
+  JudgeKept();
+}
+
 // Closed shop shapes. Every written program cuts the whole wall and nothing past it under rs274;
 // a refusal says why: "工具が干渉します。" only where the control cannot follow the wall on the
 // tool's side or no entry fits a hole, "アプローチ位置 が 近すぎます。" only within a tool radius
