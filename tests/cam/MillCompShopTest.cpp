@@ -353,6 +353,13 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
     else if (PieceLength(p) * touched / (steps + 1) < 0.5)
       fit.near = true;
   }
+  // The centres an ideal tool may take fall apart (a neck or the tips of a bow-tie narrower
+  // than the tool): no one pass round the wall keeps off it.
+  const std::vector<Point2> outline = wall.Outline(0.0002);
+  if (test::wallcheck::IdealLoops(wall, outline, r - 0.002).size() > 1)
+    fit.tight = true;
+  else if (test::wallcheck::IdealLoops(wall, outline, r + 0.002).size() > 1)
+    fit.near = true;
   return fit;
 }
 
@@ -942,6 +949,53 @@ std::vector<WallPiece> TurnedAbout(const std::vector<WallPiece>& pieces, double 
   return out;
 }
 
+/// A dumbbell: two round ends joined by a neck from 2 mm narrower than the tool to 2 mm wider.
+Shape DumbbellShape(std::mt19937& random, double d) {
+  const double end = Uniform(random, 1.2, 3) * d;
+  const double neck = std::clamp(d + Uniform(random, -2, 2), 0.2, 1.6 * end);
+  const double half = end + Uniform(random, 0.5, 3) * d;
+  return {"dumbbell", Dumbbell({-half, 0}, {half, 0}, end, neck)};
+}
+
+/// A bow-tie: two triangles whose tips meet in a neck from 2 mm narrower than the tool to 2 mm
+/// wider.
+Shape BowTieShape(std::mt19937& random, double d) {
+  const double w = Uniform(random, 3, 8) * d, h = Uniform(random, 3, 6) * d;
+  const double neck = std::max(0.2, d + Uniform(random, -2, 2));
+  const Point2 p[6] = {{-w, -h / 2}, {0, -neck / 2}, {w, -h / 2}, {w, h / 2}, {0, neck / 2}, {-w, h / 2}};
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 6; ++i) pieces.push_back(LinePiece(p[i], p[(i + 1) % 6]));
+  return {"bow-tie", pieces};
+}
+
+/// A blob of arcs: lobes of radius a on a ring, each joined to the next by a concave arc of
+/// radius b tangent to both, counter-clockwise; the pinch between two lobes may be narrower than
+/// the tool.
+Shape Blob(std::mt19937& random, double d) {
+  const int lobes = 3 + static_cast<int>(random() % 6);
+  const double ring = Uniform(random, 1.5, 4) * d, half = std::numbers::pi / lobes;
+  const double a = std::max(Uniform(random, 0.3, 1.2) * ring * std::sin(half), 0.3 * d);
+  // The concave arcs' centres lie outside between the lobes.
+  const double b = std::max(Uniform(random, 0.3, 2) * d, ring * std::sin(half) - a + 0.2 * d);
+  const double out = ring * std::cos(half) + std::sqrt((a + b) * (a + b) - ring * ring * std::sin(half) * std::sin(half));
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < lobes; ++i) {
+    const Point2 c = Add({0, 0}, Polar(2 * half * i), ring);
+    const Point2 before = Add({0, 0}, Polar(2 * half * i - half), out), after = Add({0, 0}, Polar(2 * half * i + half), out);
+    const double from = std::atan2(before.y - c.y, before.x - c.x), to = std::atan2(after.y - c.y, after.x - c.x);
+    double sweep = std::fmod(to - from, 2 * kPi);
+    if (sweep <= 0) sweep += 2 * kPi;
+    pieces.push_back(ArcPiece(c, a, from, sweep));
+    // The concave arc about after, clockwise from this lobe to the next.
+    const Point2 next = Add({0, 0}, Polar(2 * half * (i + 1)), ring);
+    const double s0 = std::atan2(c.y - after.y, c.x - after.x), s1 = std::atan2(next.y - after.y, next.x - after.x);
+    double turn = std::fmod(s0 - s1, 2 * kPi);
+    if (turn <= 0) turn += 2 * kPi;
+    pieces.push_back(ArcPiece(after, b, s0, -turn));
+  }
+  return {"blob", pieces};
+}
+
 // A pocket whose neck is narrower than the tool is refused with "工具が干渉します。" by every
 // command that runs the tool along it: the tool following one wall of the neck would cut into
 // the other, though every corner it meets on the way is one it can cut. A neck wider than the
@@ -1022,7 +1076,7 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   const int count = Cases(240);
   Tally tally;
   using Maker = Shape (*)(std::mt19937&, double);
-  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, Round};
+  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, Round, DumbbellShape, BowTieShape, Blob};
   for (int n = 0; n < count; ++n) {
     const int tool =
         kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
