@@ -634,12 +634,14 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
     const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
     return ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
   };
-  const auto take = [&](const ContourStart& s2, const LeadArc& lead, Exit tried, std::optional<Point2> preMove) {
+  const auto take = [&](const ContourStart& s2, const LeadArc& lead, Exit tried, std::optional<Point2> preMove,
+                        bool above = false) {
     plan.startSegment = s2.segment;
     plan.start = s2.point;
     plan.arc = lead;
     plan.leadOut = tried == Exit::LeadOut;
     plan.preMove = preMove;
+    plan.preMoveAbove = above;
     return plan;
   };
   for (const Exit tried : exits) {
@@ -684,7 +686,7 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
       for (const double high : {highest(s2), widestFor(s2)}) {
         if (const auto fed = PreMovedLead(pieces, a, s2.point, n2, high, r, ccw, tried, kTightLeadMargin))
-          return take(s2, fed->second, tried, fed->first);
+          return take(s2, fed->second, tried, fed->first, true);
         if (high >= widestFor(s2)) break;
       }
     }

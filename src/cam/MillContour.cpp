@@ -117,13 +117,20 @@ std::string Compensation(MillWriter& nc) {
 }
 std::string ToolD(MillWriter& nc) { return PrintfText("D%2i", CurrentMillTool(nc.job()).D); }
 
-/// The compensated entry as planned: the feed to the pre-move point, the G41 or G42 line with
-/// the tool's D number to the lead-in point, the lead-in arc to the start, and a dashed tool
-/// circle at the lead-in point.
+/// The plunge and the compensated entry as planned: the feed to the pre-move point (or the
+/// rapid there at the approach height before the plunge), the G41 or G42 line with the tool's D
+/// number to the lead-in point, the lead-in arc to the start, and a dashed tool circle at the
+/// lead-in point.
 void CompensatedEntry(MillWriter& nc, const CompEntryPlan& plan, Point2 a) {
   const int feed = MillFeed(nc.job());
   Point2 from = a;
-  if (plan.preMove) {
+  if (plan.preMove && plan.preMoveAbove) {
+    nc.Line(kMarkPlain, "G00" + nc.Xy(*plan.preMove));
+    nc.RecordMove(kPathRapid, kPathPen, a, *plan.preMove);
+    from = *plan.preMove;
+  }
+  Plunge(nc);
+  if (plan.preMove && !plan.preMoveAbove) {
     nc.Line(kMarkPlain, "G01" + nc.Xy(*plan.preMove) + PrintfText("F%i", feed));
     nc.RecordMove(kPathCut, kPathPen, a, *plan.preMove);
     from = *plan.preMove;
@@ -205,7 +212,6 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const Comp
   const LeadArc& arc = plan.arc;
   MillWriter nc(w, job, lines);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
-  Plunge(nc);
   CompensatedEntry(nc, plan, a);
   int state = 0;
   if (circle) {
@@ -229,7 +235,6 @@ void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan
   MillWriter nc(w, job, lines);
   const Point2 e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
-  Plunge(nc);
   CompensatedEntry(nc, plan, a);
   WriteContourMoves(nc, list, plan.start, true, true);
   // The retract comes before the compensation is cancelled, so the return is a rapid move.

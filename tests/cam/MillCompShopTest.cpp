@@ -831,6 +831,55 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   JudgeKept();
 }
 
+// Where the way onto the wall begins away from the approach point, the tool goes there at the
+// approach height and down there: the program knows nothing of what lies between, and a feed at
+// the cutting depth may run through the part (a boss inside a pocket, the wall of the pocket).
+// Every move below the surface before the compensation starts stays within 1.2 tool radii of the
+// approach point. Before, the tool fed at depth from the approach point to where the entry line
+// began.
+TEST_F(MillCompShop, TheToolFeedsAtDepthBeforeTheCompensationOnlyBesideTheApproachPoint) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}), LinePiece({160, 80}, {160, 130})};
+  struct Case {
+    int tool;
+    Point2 approach;
+  };
+  const Case cases[] = {{37, {100, 90}}, {37, {95, 86}}, {35, {100, 88}}};
+  for (const Case& c : cases) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(chain);
+    const std::string trace = Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach, true, true, false, false);
+    SCOPED_TRACE(trace);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    const double r = ToolRadius(c.tool);
+    // The program as rs274 reads it with the compensation words taken out: up to the move
+    // that turns it on, the tool centre where the program puts it.
+    const std::vector<std::string> b = Bodies();
+    const auto entry = std::find_if(b.begin(), b.end(), [](const std::string& l) {
+      return l.rfind("$G41", 0) == 0 || l.rfind("$G42", 0) == 0;
+    });
+    ASSERT_NE(entry, b.end());
+    std::string before;
+    for (auto it = b.begin(); it != entry; ++it)
+      if (!it->empty() && (*it)[0] != kMarkToolChange) before += it->substr(1) + "\n";
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(before), error, nccheck::MillToolTable());
+    ASSERT_TRUE(moves) << error;
+    double x = c.approach.x, y = c.approach.y, z = 1e9;
+    for (const nccheck::Move& m : *moves) {
+      if (z < 0 && m.z < 0) {
+        EXPECT_LE(Distance({m.x, m.y}, c.approach), 1.2 * r) << "fed at depth to (" << m.x << ", " << m.y << ")";
+        EXPECT_LE(Distance({x, y}, c.approach), 1.2 * r);
+      }
+      x = m.x;
+      y = m.y;
+      z = m.z;
+    }
+    ExpectRefusedOrKeep(nullptr, trace, test::Wall::OpenChain(chain, true, 150), r, false);
+  }
+  JudgeKept();
+}
+
 // A point whose foot lies beyond the picked element's ends is entered onto the nearest point of
 // that element (an end) or along the contour from there, on the side of the contour the point
 // lies on, and the wall is cut whole under rs274: a boss 50 x 42 whose right side bows in on an
