@@ -258,7 +258,12 @@ CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed,
   return result;
 }
 
-WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
+namespace comp_follow {
+namespace {
+
+/// The written feeds: from the line that turns the compensation on to the one that turns it
+/// off, or (all) every feed of the operation.
+WrittenCompPath ReadWritten(std::span<const std::string> lines, bool all) {
   WrittenCompPath path;
   int motion = -1;
   bool on = false;
@@ -296,7 +301,7 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     }
     const bool arcWords = (motion == 2 || motion == 3) && (i || j || radius);
     if (!x && !y && !arcWords) {
-      if (compensation == 40 && on) return path;
+      if (compensation == 40 && on && !all) return path;
       continue;
     }
     if (!at) {
@@ -305,12 +310,12 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     }
     const Point2 from = *at, to{x.value_or(from.x), y.value_or(from.y)};
     if (compensation == 40) {
-      if (on) return path;
+      if (on && !all) return path;
     } else if (compensation >= 41 && !on) {
       on = true;
       path.toolLeft = compensation == 41;
     }
-    if (on) {
+    if (all ? motion >= 1 : on) {
       if (motion == 2 || motion == 3) {
         Point2 centre{from.x + i.value_or(0), from.y + j.value_or(0)};
         if (radius) {
@@ -332,6 +337,17 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     at = to;
   }
   return path;
+}
+
+}  // namespace
+}  // namespace comp_follow
+
+WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
+  return comp_follow::ReadWritten(lines, false);
+}
+
+std::vector<CompElement> ReadWrittenFeeds(std::span<const std::string> lines) {
+  return comp_follow::ReadWritten(lines, true).elements;
 }
 
 std::optional<std::size_t> UnfollowedWrittenElement(const WrittenCompPath& path, double r) {

@@ -67,6 +67,9 @@ struct WrittenCompPath {
   bool toolLeft = true;
 };
 WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines);
+/// Every feed of one operation's written lines (lines and arcs, no rapid move), as the rounded
+/// words give them.
+std::vector<CompElement> ReadWrittenFeeds(std::span<const std::string> lines);
 
 /// Where the control would refuse or gouge the written operation for a tool of radius r: the
 /// index of the first element of the path (past its entry move) it cannot follow, or nothing.

@@ -179,9 +179,10 @@ void RestartClosedListAt(ContourList& list, int k, Point2 p) {
 
 }  // namespace
 
-void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
+void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a,
+                        std::vector<std::string>* lines) {
   CamRunState& run = job.run;
-  MillWriter nc(w, job);
+  MillWriter nc(w, job, lines);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
@@ -291,24 +292,52 @@ void TakeApproachPoint(TChildForm& w, const CommandEvent& event, ApproachCheck c
 
 constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さい。";
 
+/// The lines write writes for the job, only collected: the run record a copy, neither work file
+/// nor journal touched.
+std::vector<std::string> DryRunLines(MillJob& job, const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
+  CamRunState run = job.run;
+  MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
+  std::vector<std::string> lines;
+  write(dry, lines);
+  return lines;
+}
+
 std::vector<CompElement> ElementsOf(const ContourList& list) {
   std::vector<CompElement> elements;
   for (const ContourSegment& segment : list.Segments()) elements.push_back(CompElementOf(segment));
   return elements;
 }
 
-/// Whether a tool whose centre keeps d to the left of wall (a closed contour in travel order)
-/// stays d off every element of it, both along the wall's offset as the elements' own offsets
-/// meet at their corners and along the offset the offset engine made of it. A neck narrower
-/// than the tool splits the offset: the engine then cuts a loop out of it and keeps one side,
-/// and the tool would leave the other uncut or run through the neck's far wall.
-bool OffsetKeepsOff(std::span<const CompElement> wall, const ContourList& offset, double d) {
-  // Where the corners leave nothing of an element (a fillet smaller than the tool), the engine's
-  // own offset is the only path.
-  const std::optional<std::vector<ToolPiece>> ideal = CompensatedToolPath(wall, true, d, true);
-  if (ideal && FirstInterference(*ideal, wall, 0, true, d)) return false;
-  const std::vector<CompElement> written = ElementsOf(offset);
-  return !FirstInterference(PlainToolPath(written), wall, 0, true, d);
+/// The tool path as the closed list in travel order; false when it is too long for a list or
+/// too short for a contour.
+bool ListOfPath(std::span<const ToolPiece> path, ContourList& list) {
+  list.Clear();
+  for (const ToolPiece& piece : path) {
+    const CompElement& e = piece.path;
+    if (Distance(e.a, e.b) < kOffsetTolerance && (!e.arc || e.sweep < std::numbers::pi)) continue;
+    ContourSegment segment = LineSegment(e.a, e.b);
+    if (e.arc) {
+      const double from = std::atan2((e.ccw ? e.a : e.b).y - e.centre.y, (e.ccw ? e.a : e.b).x - e.centre.x);
+      segment = ArcSegment(e.ccw ? kSegmentCcwArc : kSegmentCwArc, e.centre, e.radius, from, from + e.sweep);
+    }
+    if (!list.Append(segment)) return false;
+  }
+  return list.Count() >= 2;
+}
+
+/// Where the feeds of the written operation (lines), as their rounded words give them, come
+/// within d of an element of wall: None, on the lead-in or lead-out arc (ChangeApproach: the
+/// approach point puts them there) or on the contour (ToolInterferes). The feeds from and back to
+/// the approach point a, where the tool goes down and comes up, are the approach's own.
+CompEntryRefusal OffsetWrittenRefusal(std::span<const std::string> lines, std::span<const CompElement> wall,
+                                      Point2 a, double d, bool leadOut) {
+  std::vector<CompElement> feeds;
+  for (const CompElement& e : ReadWrittenFeeds(lines))
+    if (Distance(e.a, a) > kToolClearanceMargin && Distance(e.b, a) > kToolClearanceMargin) feeds.push_back(e);
+  const std::optional<std::size_t> k = FirstInterference(PlainToolPath(feeds), wall, 0, true, d);
+  if (!k) return CompEntryRefusal::None;
+  const bool lead = *k == 0 || (leadOut && *k + 1 == feeds.size());
+  return lead ? CompEntryRefusal::ChangeApproach : CompEntryRefusal::ToolInterferes;
 }
 
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
@@ -318,9 +347,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const double d = run.ConfirmedToolDiameter / 2 + job.tool.values.finishAllowance;
-  Point2 s;
-  const bool circle = IsCircle(w, op.entity);
-  if (circle) {
+  if (IsCircle(w, op.entity)) {
     const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
     const Point2 c{g.cx, g.cy};
     const double r = Distance(c, a) >= g.r ? g.r + d : g.r - d;
@@ -331,32 +358,59 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
     run.CircleCentreX = c.x;
     run.CircleCentreY = c.y;
     run.CircleRadius = r;
-    s = CirclePointToward(c, r, a);
-  } else {
-    ContourList& list = job.contours;
-    SetContourListStart(list, a.x, a.y);
-    if (!run.TurnLeft) ReverseContourList(list);
-    const std::vector<CompElement> wall = ElementsOf(list);
-    const bool offset = OffsetContourList(list, d);
-    if (offset && !OffsetKeepsOff(wall, list, d)) {
-      ShowWarning(kToolInterferesText);
+    const Point2 s = CirclePointToward(c, r, a);
+    if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
+      ShowWarning(kApproachTooNearText);
       return;
     }
+    WriteContourMillNc(w, job, true, s, a);
+    LogOperation(run);
+    return;
+  }
+  ContourList& list = job.contours;
+  SetContourListStart(list, a.x, a.y);
+  if (!run.TurnLeft) ReverseContourList(list);
+  const std::vector<CompElement> wall = ElementsOf(list);
+  // The elements' own offsets, met at their corners (those the tool cannot touch left out):
+  // where they come within d of the wall (a neck narrower than the tool) no one pass keeps off
+  // it, whatever the offset engine makes.
+  const std::optional<std::vector<ToolPiece>> ideal = ClosedOffsetToolPath(wall, d, true);
+  if (ideal && FirstInterference(*ideal, wall, 0, true, d)) {
+    ShowWarning(kToolInterferesText);
+    return;
+  }
+  if (!OffsetContourList(list, d)) {
+    // The offset said why; the operation is logged without lines.
+    LogOperation(run);
+    return;
+  }
+  // The engine's offset as written, or where that comes within d of the wall (a piece lost or
+  // left apart) the elements' own offsets.
+  CompEntryRefusal refusal = CompEntryRefusal::ToolInterferes;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt == 1 && (!ideal || !ListOfPath(*ideal, list))) break;
     if (!run.TurnLeft) ReverseContourList(list);
-    if (!offset) {
-      // The offset said why; the operation is logged without lines.
+    // A fillet of the tool's radius leaves the tool centre a point to turn about: no arc of
+    // its own (the control refuses an arc of no radius).
+    for (int i = list.Count() - 1; i >= 0 && list.Count() > 2; --i)
+      if (list[i].IsArc() && list[i].Radius() < kToolClearanceMargin) list.Remove(i);
+    const Point2 s = ContourListStartPoint(list);
+    if (run.ArcROutput) HalveNearHalfTurns(list);
+    if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
+      ShowWarning(kApproachTooNearText);
+      return;
+    }
+    const std::vector<std::string> lines = DryRunLines(job, [&](MillJob& dry, std::vector<std::string>& out) {
+      WriteContourMillNc(w, dry, false, s, a, &out);
+    });
+    refusal = OffsetWrittenRefusal(lines, wall, a, d, job.post.header.ContROut != 0);
+    if (refusal == CompEntryRefusal::None) {
+      WriteContourMillNc(w, job, false, s, a);
       LogOperation(run);
       return;
     }
-    s = ContourListStartPoint(list);
-    if (run.ArcROutput) HalveNearHalfTurns(list);
   }
-  if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
-    ShowWarning(kApproachTooNearText);
-    return;
-  }
-  WriteContourMillNc(w, job, circle, s, a);
-  LogOperation(run);
+  ShowWarning(refusal == CompEntryRefusal::ChangeApproach ? kChangeApproachText : kToolInterferesText);
 }
 
 /// MillOffsetContour under the hourglass cursor.
@@ -471,11 +525,7 @@ std::optional<std::size_t> WrittenInterference(const WrittenCompPath& written, s
 /// approach's fault.
 CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves, bool closed,
                                 const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
-  CamRunState run = job.run;
-  MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
-  std::vector<std::string> lines;
-  write(dry, lines);
-  const WrittenCompPath path = ReadWrittenCompPath(lines);
+  const WrittenCompPath path = ReadWrittenCompPath(DryRunLines(job, write));
   const double r = job.run.ConfirmedToolDiameter / 2;
   std::optional<std::size_t> unfollowed = UnfollowedWrittenElement(path, r);
   if (!unfollowed) unfollowed = WrittenInterference(path, wallMoves, closed, r);

@@ -243,6 +243,30 @@ std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompEl
   return path;
 }
 
+std::optional<std::vector<ToolPiece>> ClosedOffsetToolPath(std::span<const CompElement> wall, double r,
+                                                            bool toolLeft) {
+  std::vector<std::size_t> kept(wall.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = i;
+  while (kept.size() >= 2) {
+    std::vector<CompElement> elements;
+    for (const std::size_t i : kept) elements.push_back(wall[i]);
+    const CompFollow follow = FollowCompensated(elements, true, r, toolLeft);
+    if (follow.unfollowed) {
+      kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(*follow.unfollowed));
+      continue;
+    }
+    std::optional<std::vector<ToolPiece>> path = CompensatedToolPath(elements, true, r, toolLeft);
+    if (!path) return std::nullopt;
+    for (ToolPiece& piece : *path) {
+      piece.element = kept[piece.element];
+      if (piece.tangentFrom) piece.tangentFrom = kept[*piece.tangentFrom];
+      if (piece.tangentTo) piece.tangentTo = kept[*piece.tangentTo];
+    }
+    return path;
+  }
+  return std::nullopt;
+}
+
 double ElementDistance(const CompElement& e, const CompElement& f) {
   using namespace tool_clearance;
   if (!e.arc && !f.arc && SegmentsCross(e, f)) return 0;
@@ -302,7 +326,8 @@ std::optional<std::size_t> FirstInterference(std::span<const ToolPiece> path, st
     grid.Near(BoxOf(piece.path), r, [&](std::size_t i) {
       if (hit) return;
       const std::size_t element = wallFirst + i;
-      double margin = kToolClearanceMargin;
+      // A path of its own (no element's offset) is judged on its rounded words alone.
+      double margin = piece.ofWall ? kToolClearanceMargin : kJoinedElementMargin;
       if (follows && joined(piece.element - wallFirst, i)) margin = kJoinedElementMargin;
       for (const std::optional<std::size_t>& t : {piece.tangentFrom, piece.tangentTo})
         if (piece.ofWall && t && (element == piece.element || element == *t)) margin = kTangentJoinDepth;

@@ -48,11 +48,18 @@ struct ToolPiece {
 std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompElement> elements, bool closed,
                                                           double r, bool toolLeft);
 
+/// The path of a tool centre kept r to the left of a closed wall when toolLeft (else to the
+/// right) as CompensatedToolPath builds it, the elements the tool cannot touch (a fillet smaller
+/// than the tool, a piece its corners take whole) left out one by one and their neighbours met;
+/// its pieces name the wall's elements. Nothing when fewer than two elements are left.
+std::optional<std::vector<ToolPiece>> ClosedOffsetToolPath(std::span<const CompElement> wall, double r, bool toolLeft);
+
 /// The least distance between two lines or arcs.
 double ElementDistance(const CompElement& e, const CompElement& f);
 
 /// The first piece of path that comes nearer than r to an element of wall, or nothing: less the
-/// margin, kJoinedElementMargin against the element the piece follows and those joined to it
+/// margin (kJoinedElementMargin for a path of its own, written with rounded words),
+/// kJoinedElementMargin against the element the piece follows and those joined to it
 /// (the last and the first of a closed wall too), and kTangentJoinDepth against the elements
 /// of a near-tangent join at its ends. wallFirst is the index of wall's first element among
 /// those the pieces name.

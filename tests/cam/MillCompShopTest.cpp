@@ -325,6 +325,8 @@ std::vector<WallPiece> TracedChain(const std::vector<WallPiece>& shape, std::siz
 struct Fit {
   bool tight = false;
   bool near = false;
+  bool split = false;      // the ideal tool's centres fall apart
+  bool splitNear = false;  // or may by a hair
 };
 Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal,
             bool toolLeft) {
@@ -356,10 +358,10 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
   // The centres an ideal tool may take fall apart (a neck or the tips of a bow-tie narrower
   // than the tool): no one pass round the wall keeps off it.
   const std::vector<Point2> outline = wall.Outline(0.0002);
-  if (test::wallcheck::IdealLoops(wall, outline, r - 0.002).size() > 1)
-    fit.tight = true;
-  else if (test::wallcheck::IdealLoops(wall, outline, r + 0.002).size() > 1)
-    fit.near = true;
+  fit.split = test::wallcheck::IdealLoops(wall, outline, r - 0.002).size() > 1;
+  fit.splitNear = !fit.split && test::wallcheck::IdealLoops(wall, outline, r + 0.002).size() > 1;
+  fit.tight = fit.tight || fit.split;
+  fit.near = fit.near || fit.splitNear;
   return fit;
 }
 
@@ -1181,9 +1183,12 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     wall.partInside = !within;
     const double clearance = grid.Nearest(approach, 1000);
     // An approach meant for one side may have gone through the opposite wall: it then lies on
-    // the other side of the wall than the picked piece's side it was put on.
-    const Point2 t = PieceTangent(p, PieceFraction(p, pick));
-    const bool across = !shape.circle && (Dot(Sub(approach, pick), LeftOf(t)) > 0) != within;
+    // the other side of the wall than its side of the picked piece (of its circle: a point put
+    // inside a lobe may have gone out through the lobe's far side, and the trace takes the
+    // lobe the other way round).
+    const bool leftOfPiece = p.arc ? (Distance(approach, p.c) < Radius(p)) == (p.sweep > 0)
+                                   : Cross(Sub(p.b, p.a), Sub(approach, p.a)) > 0;
+    const bool across = !shape.circle && leftOfPiece != within;
     // Beside the picked piece but beyond its ends, the point has no side of the piece: its side
     // of the contour is the side it was put on.
     const bool footInside = CanApproachEntity(*w, entities[k], approach);
@@ -1229,6 +1234,74 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   Print("closed shapes", tally);
   EXPECT_GT(tally.written, count / 3);
   EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);
+}
+
+// The same shapes with the offset contour (輪郭加工), the tool centre written on the wall's
+// offset, from approaches beside a piece with room: every written program cuts the whole wall
+// and nothing past it under rs274, and "工具が干渉します。" (or the offset's own failure) only
+// where the centres an ideal tool may take fall apart, so that no one pass round the wall keeps
+// off it; "アプローチ点 を 変更して下さい。" where the lead arc from the approach point would
+// cut the wall, in at most one case of ten.
+TEST_F(MillCompShop, OffsetContoursAreCutWholeOrRefusedWhereTheToolCannotPass) {
+  ORVEL_NEED_RS274();
+  std::mt19937 random(Seed(5303));
+  const int count = Cases(120);
+  Tally tally;
+  using Maker = Shape (*)(std::mt19937&, double);
+  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, DumbbellShape, BowTieShape, Blob};
+  for (int n = 0; n < count; ++n) {
+    const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
+    const double r = ToolRadius(tool);
+    const Shape shape = makers[random() % std::size(makers)](random, 2 * r);
+    const double angle = random() % 2 == 0 ? 0 : Uniform(random, 0, 2 * kPi);
+    const std::vector<WallPiece> pieces =
+        Placed(shape.pieces, angle, {250 + Uniform(random, -20, 20), 180 + Uniform(random, -20, 20)});
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    const std::size_t k = random() % pieces.size();
+    const double u = Uniform(random, 0.1, 0.9);
+    const Point2 pick = PieceAt(pieces[k], u);
+    const bool inside = random() % 2 == 0;
+    // Farther than a fifth of the tool diameter from the start on the offset, with room.
+    const double room = Uniform(random, kRoom + 0.4 * r, kRoom + 3 * r);
+    const Point2 approach = Add(pick, LeftOf(PieceTangent(pieces[k], u)), inside ? r + room : -(r + room));
+    test::Wall wall{pieces, true};
+    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)), std::max(1.0, r / 2));
+    const bool within = grid.Inside(approach);
+    const WallPiece& p = pieces[k];
+    const bool leftOfPiece = p.arc ? (Distance(approach, p.c) < Radius(p)) == (p.sweep > 0)
+                                   : Cross(Sub(p.b, p.a), Sub(approach, p.a)) > 0;
+    // Only approaches on their own side of the contour, beside the picked piece, with room.
+    if (leftOfPiece != within || grid.Nearest(approach, 1000) < r + kRoom || !CanApproachEntity(*w, entities[k], approach))
+      continue;
+    wall.partInside = !within;
+    const bool turnLeft = random() % 2 == 0, rOut = random() % 2 == 0;
+    ++tally.cases;
+    const std::string trace = shape.name + " " + Describe(pieces) + ": " +
+                              Run(kContourMill, tool, entities[k], pick, approach, turnLeft, turnLeft, rOut, false);
+    SCOPED_TRACE(trace);
+    const auto judge = std::make_shared<const test::WallJudge>(wall, r);
+    const Fit fit = WallFit(wall, r, judge->Ideal(), within);
+    if (TheCamRunState().OperationCount == 1) {
+      ++tally.written;
+      EXPECT_FALSE(fit.split) << "written though no one pass keeps off the wall";
+      Keep(trace, judge, rOut);
+      continue;
+    }
+    const std::vector<std::string> m = Messages();
+    EXPECT_TRUE(WorkLines().empty());
+    ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+    ++tally.refused[m.front()];
+    // The 30-degree lead arc runs where it runs: where it would cut the wall, the approach
+    // point is to be moved.
+    if (m.front() == kChangeApproach) continue;
+    EXPECT_TRUE(m.front() == kInterferes || m.front() == "輪郭オフセットに失敗しました") << m.front();
+    EXPECT_TRUE(fit.split || fit.splitNear) << "refused though the tool passes: " << m.front();
+  }
+  JudgeKept();
+  Print("offset contours", tally);
+  EXPECT_GT(tally.written, tally.cases / 3);
+  EXPECT_LE(tally.refused[kChangeApproach], tally.cases / 10);
 }
 
 // Open chains (開輪郭加工補正付): an L, a line into a fillet into a line, a step, cut from their
