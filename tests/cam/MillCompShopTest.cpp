@@ -833,6 +833,54 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   JudgeKept();
 }
 
+/// The pocket 80 x 60 about (250, 180) whose corner arcs join the sides at (bend) radians short
+/// of tangent: each arc runs between the ends of a fillet R10 but turns a quarter less twice
+/// bend, so a wider arc meets each side at a slight concave corner.
+std::vector<WallPiece> KinkedPocket(double bend) {
+  const Point2 corner[4] = {{290, 150}, {290, 210}, {210, 210}, {210, 150}};
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 4; ++i) {
+    const Point2 c = corner[i], next = corner[(i + 1) % 4], before = corner[(i + 3) % 4];
+    const Point2 p = Add(c, Unit(Sub(before, c)), 10), q = Add(c, Unit(Sub(next, c)), 10);
+    const double sweep = kPi / 2 - 2 * bend, half = Distance(p, q) / 2;
+    const double radius = half / std::sin(sweep / 2);
+    const Point2 centre = Add(Add(p, Sub(q, p), 0.5), LeftOf(Unit(Sub(q, p))), radius * std::cos(sweep / 2));
+    pieces.push_back({p, q, true, centre, sweep});
+    const Point2 along = Add(next, Unit(Sub(c, next)), 10);
+    pieces.push_back(LinePiece(q, along));
+  }
+  return pieces;
+}
+
+// At a corner that turns towards the tool by less than the control's tangent tolerance, the
+// control runs the next element from where the last one's offset ended: into an arc the tool runs
+// inside, that start lies nearer the wall the more the tool fills the arc. Such a join is judged
+// as the control cuts it: a pocket whose R10.3 corners meet the sides 0.03 radians short of
+// tangent is refused with "工具が干渉します。" for a 16 mm tool (0.016 mm into the wall), and
+// written for a 10 mm tool and at 0.01 radians, and cut within 0.01 mm of the wall under rs274.
+// Before, the 16 mm tool was written and cut 0.016 mm past the wall at every corner.
+TEST_F(MillCompShop, ANearTangentConcaveJoinIsJudgedAsTheControlCutsIt) {
+  ORVEL_NEED_RS274();
+  struct Case {
+    double bend;
+    int tool;
+    bool refused;
+  };
+  const Case cases[] = {{0.03, 39, true}, {0.03, 37, false}, {0.01, 39, false}, {0, 39, false}};
+  for (const Case& c : cases) {
+    for (const bool turnLeft : {true, false}) {
+      d().SetCount(0);
+      const std::vector<WallPiece> pieces = KinkedPocket(c.bend);
+      const std::vector<std::int32_t> entities = Draw(pieces);
+      const std::string trace = Run(kCompContourMill, c.tool, entities[1], {250, 150}, {250, 175}, turnLeft, turnLeft,
+                                    false, false);
+      SCOPED_TRACE(std::to_string(c.bend) + " rad: " + trace);
+      ExpectRefusedOrKeep(c.refused ? kInterferes : nullptr, trace, {pieces, false}, ToolRadius(c.tool), false);
+    }
+  }
+  JudgeKept();
+}
+
 // Where the way onto the wall begins away from the approach point, the tool goes there at the
 // approach height and down there: the program knows nothing of what lies between, and a feed at
 // the cutting depth may run through the part (a boss inside a pocket, the wall of the pocket).
