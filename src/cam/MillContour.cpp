@@ -326,18 +326,17 @@ bool ListOfPath(std::span<const ToolPiece> path, ContourList& list) {
 }
 
 /// Where the feeds of the written operation (lines), as their rounded words give them, come
-/// within d of an element of wall: None, on the lead-in or lead-out arc (ChangeApproach: the
-/// approach point puts them there) or on the contour (ToolInterferes). The feeds from and back to
-/// the approach point a, where the tool goes down and comes up, are the approach's own.
+/// within d of an element of wall: None, on the way from the approach point to the contour or
+/// back (ChangeApproach: the approach point puts them there) or on the contour
+/// (ToolInterferes). The way in is the feed to the lead-in arc and the arc, the way back the
+/// lead-out arc, when there is one, and the feed back to the approach point.
 CompEntryRefusal OffsetWrittenRefusal(std::span<const std::string> lines, std::span<const CompElement> wall,
-                                      Point2 a, double d, bool leadOut) {
-  std::vector<CompElement> feeds;
-  for (const CompElement& e : ReadWrittenFeeds(lines))
-    if (Distance(e.a, a) > kToolClearanceMargin && Distance(e.b, a) > kToolClearanceMargin) feeds.push_back(e);
+                                      bool leadOut, double d) {
+  const std::vector<CompElement> feeds = ReadWrittenFeeds(lines);
   const std::optional<std::size_t> k = FirstInterference(PlainToolPath(feeds), wall, 0, true, d);
   if (!k) return CompEntryRefusal::None;
-  const bool lead = *k == 0 || (leadOut && *k + 1 == feeds.size());
-  return lead ? CompEntryRefusal::ChangeApproach : CompEntryRefusal::ToolInterferes;
+  const bool way = *k < 2 || *k + (leadOut ? 2 : 1) >= feeds.size();
+  return way ? CompEntryRefusal::ChangeApproach : CompEntryRefusal::ToolInterferes;
 }
 
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
@@ -390,10 +389,13 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     if (attempt == 1 && (!ideal || !ListOfPath(*ideal, list))) break;
     if (!run.TurnLeft) ReverseContourList(list);
-    // A fillet of the tool's radius leaves the tool centre a point to turn about: no arc of
-    // its own (the control refuses an arc of no radius).
+    // A fillet of the tool's radius leaves the tool centre a point to turn about, and a corner
+    // the wall turns back at one to turn round: no arc of its own (the control refuses an arc of
+    // no radius, or one whose rounded ends are one point).
     for (int i = list.Count() - 1; i >= 0 && list.Count() > 2; --i)
-      if (list[i].IsArc() && list[i].Radius() < kToolClearanceMargin) list.Remove(i);
+      if (list[i].IsArc() && (list[i].Radius() < kToolClearanceMargin ||
+                              Distance(TravelStart(list[i]), TravelEnd(list[i])) < kToolClearanceMargin))
+        list.Remove(i);
     const Point2 s = ContourListStartPoint(list);
     if (run.ArcROutput) HalveNearHalfTurns(list);
     if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
@@ -403,7 +405,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
     const std::vector<std::string> lines = DryRunLines(job, [&](MillJob& dry, std::vector<std::string>& out) {
       WriteContourMillNc(w, dry, false, s, a, &out);
     });
-    refusal = OffsetWrittenRefusal(lines, wall, a, d, job.post.header.ContROut != 0);
+    refusal = OffsetWrittenRefusal(lines, wall, job.post.header.ContROut != 0, d);
     if (refusal == CompEntryRefusal::None) {
       WriteContourMillNc(w, job, false, s, a);
       LogOperation(run);

@@ -300,21 +300,25 @@ std::optional<std::size_t> FirstInterference(std::span<const ToolPiece> path, st
   using namespace tool_clearance;
   if (wall.empty()) return std::nullopt;
   const std::size_t n = wall.size();
+  // A closed wall starts and ends inside one element: its last and first are the two parts of it.
+  const auto same = [&](std::size_t i, std::size_t j) {
+    return i == j || (closedWall && n > 1 && ((i == 0 && j == n - 1) || (i == n - 1 && j == 0)));
+  };
   // Whether the wall's elements i and j meet, directly or across a short element.
   const auto step = [&](std::size_t i, int by) -> std::optional<std::size_t> {
     if (!closedWall && ((by < 0 && i == 0) || (by > 0 && i + 1 == n))) return std::nullopt;
     return (i + (by > 0 ? 1 : n - 1)) % n;
   };
   const auto joined = [&](std::size_t i, std::size_t j) {
-    if (i == j) return true;
+    if (same(i, j)) return true;
     for (const int by : {-1, 1}) {
       const std::optional<std::size_t> next = step(i, by);
       if (!next) continue;
-      if (*next == j) return true;
+      if (same(*next, j)) return true;
       const CompElement& e = wall[*next];
       const double length = e.arc ? e.sweep * e.radius : Distance(e.a, e.b);
       const std::optional<std::size_t> after = step(*next, by);
-      if (length < kShortElement && after && *after == j) return true;
+      if (length < kShortElement && after && same(*after, j)) return true;
     }
     return false;
   };
@@ -325,12 +329,12 @@ std::optional<std::size_t> FirstInterference(std::span<const ToolPiece> path, st
     bool hit = false;
     grid.Near(BoxOf(piece.path), r, [&](std::size_t i) {
       if (hit) return;
-      const std::size_t element = wallFirst + i;
       // A path of its own (no element's offset) is judged on its rounded words alone.
       double margin = piece.ofWall ? kToolClearanceMargin : kJoinedElementMargin;
       if (follows && joined(piece.element - wallFirst, i)) margin = kJoinedElementMargin;
+      const auto at = [&](std::size_t e) { return e >= wallFirst && e < wallFirst + n && same(e - wallFirst, i); };
       for (const std::optional<std::size_t>& t : {piece.tangentFrom, piece.tangentTo})
-        if (piece.ofWall && t && (element == piece.element || element == *t)) margin = kTangentJoinDepth;
+        if (piece.ofWall && t && (at(piece.element) || at(*t))) margin = kTangentJoinDepth;
       hit = ElementDistance(piece.path, wall[i]) < r - margin;
     });
     if (hit) return k;

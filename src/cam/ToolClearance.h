@@ -27,8 +27,8 @@ inline constexpr double kJoinedElementMargin = 0.005;
 inline constexpr double kShortElement = 0.1;
 /// At a near-tangent concave join the control enters the next element from the end of the
 /// last one's offset and cuts this much (mm) into the wall at most before the join counts as
-/// interference.
-inline constexpr double kTangentJoinDepth = 0.01;
+/// interference: a hundredth less what the rounded words may add.
+inline constexpr double kTangentJoinDepth = 0.008;
 
 /// One piece of the tool centre's path: the part of it that follows element (an index into the
 /// elements it was built from, when ofWall), or the turn round a convex corner after it;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -244,6 +245,32 @@ Shape Keyhole(std::mt19937& random, double d) {
            ArcPiece({length, 0}, half, -kPi / 2, kPi), LinePiece({length, half}, {x0, half})}};
 }
 
+/// A rectangle counter-clockwise through its corners whose corner arcs meet its sides bend
+/// radians short of tangent: each runs between the ends of a fillet of radius f but turns a
+/// quarter less twice bend, so a wider arc meets each side at a slight corner (concave for a
+/// tool inside).
+std::vector<WallPiece> KinkedRectangleOutline(const std::array<Point2, 4>& corner, double f, double bend) {
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 4; ++i) {
+    const Point2 c = corner[i], next = corner[(i + 1) % 4], before = corner[(i + 3) % 4];
+    const Point2 p = Add(c, Unit(Sub(before, c)), f), q = Add(c, Unit(Sub(next, c)), f);
+    const double sweep = kPi / 2 - 2 * bend, half = Distance(p, q) / 2;
+    const double radius = half / std::sin(sweep / 2);
+    const Point2 centre = Add(Add(p, Sub(q, p), 0.5), LeftOf(Unit(Sub(q, p))), radius * std::cos(sweep / 2));
+    pieces.push_back({p, q, true, centre, sweep});
+    pieces.push_back(LinePiece(q, Add(next, Unit(Sub(c, next)), f)));
+  }
+  return pieces;
+}
+/// A rounded rectangle whose corners meet its sides up to 0.045 rad short of tangent.
+Shape KinkedRectangle(std::mt19937& random, double d) {
+  const double w = Uniform(random, 2.5, 8) * d, h = Uniform(random, 2, 6) * d;
+  const double f = std::min(Uniform(random, 0.55, 1.5) * d, 0.45 * std::min(w, h));
+  return {"kinked rectangle",
+          KinkedRectangleOutline({{{w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}, {-w / 2, -h / 2}}}, f,
+                                 Uniform(random, 0, 0.045))};
+}
+
 /// A circle of 0.8 to 6 tool diameters.
 Shape Round(std::mt19937& random, double d) {
   const double radius = Uniform(random, 0.4, 3) * d;
@@ -358,6 +385,24 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
   // The centres an ideal tool may take fall apart (a neck or the tips of a bow-tie narrower
   // than the tool): no one pass round the wall keeps off it.
   const std::vector<Point2> outline = wall.Outline(0.0002);
+  // At a join that turns towards the tool by less than LinuxCNC's tangent tolerance (0.05 rad)
+  // the control starts the next piece where the last one's offset ended, that much nearer its
+  // wall: a join it cuts by near 0.01 mm may be refused.
+  for (std::size_t i = 0; i < wall.pieces.size(); ++i) {
+    const WallPiece& e = wall.pieces[i];
+    const WallPiece& f = wall.pieces[(i + 1) % wall.pieces.size()];
+    if (!e.cut || !f.cut) continue;
+    const Point2 t1 = PieceTangent(e, 1), t2 = PieceTangent(f, 0);
+    const double turn = std::atan2(Cross(t1, t2), Dot(t1, t2));
+    if ((turn > 0) != toolLeft || std::fabs(turn) >= 0.05) continue;
+    double depth = r * (1 - std::cos(turn));
+    if (f.arc) {
+      const double radius = Radius(f), c = std::cos(turn);
+      depth = (f.sweep > 0) == toolLeft ? std::sqrt(radius * radius - 2 * radius * r * c + r * r) - (radius - r)
+                                        : (radius + r) - std::sqrt(radius * radius + 2 * radius * r * c + r * r);
+    }
+    if (depth > 0.006) fit.near = true;
+  }
   fit.split = test::wallcheck::IdealLoops(wall, outline, r - 0.002).size() > 1;
   fit.splitNear = !fit.split && test::wallcheck::IdealLoops(wall, outline, r + 0.002).size() > 1;
   fit.tight = fit.tight || fit.split;
@@ -833,23 +878,10 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   JudgeKept();
 }
 
-/// The pocket 80 x 60 about (250, 180) whose corner arcs join the sides at (bend) radians short
-/// of tangent: each arc runs between the ends of a fillet R10 but turns a quarter less twice
-/// bend, so a wider arc meets each side at a slight concave corner.
+/// The pocket 80 x 60 about (250, 180) whose R10 corners meet its sides bend radians short of
+/// tangent.
 std::vector<WallPiece> KinkedPocket(double bend) {
-  const Point2 corner[4] = {{290, 150}, {290, 210}, {210, 210}, {210, 150}};
-  std::vector<WallPiece> pieces;
-  for (int i = 0; i < 4; ++i) {
-    const Point2 c = corner[i], next = corner[(i + 1) % 4], before = corner[(i + 3) % 4];
-    const Point2 p = Add(c, Unit(Sub(before, c)), 10), q = Add(c, Unit(Sub(next, c)), 10);
-    const double sweep = kPi / 2 - 2 * bend, half = Distance(p, q) / 2;
-    const double radius = half / std::sin(sweep / 2);
-    const Point2 centre = Add(Add(p, Sub(q, p), 0.5), LeftOf(Unit(Sub(q, p))), radius * std::cos(sweep / 2));
-    pieces.push_back({p, q, true, centre, sweep});
-    const Point2 along = Add(next, Unit(Sub(c, next)), 10);
-    pieces.push_back(LinePiece(q, along));
-  }
-  return pieces;
+  return KinkedRectangleOutline({{{290, 150}, {290, 210}, {210, 210}, {210, 150}}}, 10, bend);
 }
 
 // At a corner that turns towards the tool by less than the control's tangent tolerance, the
@@ -1175,7 +1207,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   const int count = Cases(240);
   Tally tally;
   using Maker = Shape (*)(std::mt19937&, double);
-  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, Round, DumbbellShape, BowTieShape, Blob};
+  const Maker makers[] = {RoundedRectangle, Slot,        LShape, ArcsAndChamfer,  Keyhole,
+                          Round,            DumbbellShape, BowTieShape, Blob, KinkedRectangle};
   for (int n = 0; n < count; ++n) {
     const int tool =
         kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
@@ -1296,7 +1329,8 @@ TEST_F(MillCompShop, OffsetContoursAreCutWholeOrRefusedWhereTheToolCannotPass) {
   const int count = Cases(120);
   Tally tally;
   using Maker = Shape (*)(std::mt19937&, double);
-  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, DumbbellShape, BowTieShape, Blob};
+  const Maker makers[] = {RoundedRectangle, Slot,        LShape, ArcsAndChamfer, Keyhole,
+                          DumbbellShape,    BowTieShape, Blob,   KinkedRectangle};
   for (int n = 0; n < count; ++n) {
     const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
     const double r = ToolRadius(tool);
