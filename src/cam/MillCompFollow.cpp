@@ -132,7 +132,8 @@ double CutAt(const CompElement& e, Point2 x, double r, bool toolLeft, bool atSta
 
 /// For every element whether the control can follow it, and the stretch it touches.
 std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, double r,
-                         bool toolLeft, std::vector<std::pair<double, double>>& touched) {
+                         bool toolLeft, std::vector<std::pair<double, double>>& touched,
+                         double tangentTurn = kTangentTurn) {
   const std::size_t n = elements.size();
   std::vector<bool> follows(n, true);
   touched.assign(n, {0.0, 1.0});
@@ -154,7 +155,7 @@ std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, dou
       continue;
     }
     const bool towardsTool = toolLeft ? turn > 0 : turn < 0;
-    if (!towardsTool || std::fabs(turn) < kTangentTurn) continue;
+    if (!towardsTool || std::fabs(turn) < tangentTurn) continue;
     const std::vector<Point2> crossings = OffsetsCross(e, f, r, toolLeft);
     if (crossings.empty()) {
       follows[j] = false;
@@ -249,10 +250,10 @@ CompElement CompArc(Point2 centre, Point2 a, Point2 b, bool ccw) {
 }
 
 CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
-                             bool toolLeft) {
+                             bool toolLeft, double tangentTurn) {
   CompFollow result;
   const std::vector<bool> follows =
-      comp_follow::Follow(elements, closed, r, toolLeft, result.touched);
+      comp_follow::Follow(elements, closed, r, toolLeft, result.touched, tangentTurn);
   for (std::size_t i = 0; i < follows.size() && !result.unfollowed; ++i)
     if (!follows[i]) result.unfollowed = i;
   return result;

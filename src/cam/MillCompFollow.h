@@ -54,8 +54,10 @@ struct CompFollow {
   std::optional<std::size_t> unfollowed;
   std::vector<std::pair<double, double>> touched;
 };
+/// Corners turning less than tangentTurn towards the tool are tangent joins (an exact offset,
+/// which no control runs, takes every corner as one).
 CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
-                             bool toolLeft);
+                             bool toolLeft, double tangentTurn = kCompTangentTurn);
 
 /// The compensated stretch of one operation's lines as the program writes them (a mark and the
 /// words of each line, as MillWriter keeps them when it only collects): from the line that

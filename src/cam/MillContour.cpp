@@ -292,6 +292,14 @@ void TakeApproachPoint(TChildForm& w, const CommandEvent& event, ApproachCheck c
 
 constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さい。";
 
+/// The step of the numbers the run writes (mm): its decimals, and no finer than thousandths in
+/// the integer form.
+double WrittenStep(const CamRunState& run) {
+  const NcNumberForm form = NcNumberFormOf(run);
+  const double step = std::pow(10.0, -(form.digits == 2 || form.digits == 4 ? form.digits : 3));
+  return form.decimalPoint ? step : std::max(step, 0.001);
+}
+
 /// The lines write writes for the job, only collected: the run record a copy, neither work file
 /// nor journal touched.
 std::vector<std::string> DryRunLines(MillJob& job, const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
@@ -373,7 +381,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
   // The elements' own offsets, met at their corners (those the tool cannot touch left out):
   // where they come within d of the wall (a neck narrower than the tool) no one pass keeps off
   // it, whatever the offset engine makes.
-  const std::optional<std::vector<ToolPiece>> ideal = ClosedOffsetToolPath(wall, d, true);
+  const std::optional<std::vector<ToolPiece>> ideal = ClosedOffsetToolPath(wall, d, true, kExactTangentTurn);
   if (ideal && FirstInterference(*ideal, wall, 0, true, d)) {
     ShowWarning(kToolInterferesText);
     return;
@@ -397,7 +405,16 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
                               Distance(TravelStart(list[i]), TravelEnd(list[i])) < kToolClearanceMargin))
         list.Remove(i);
     const Point2 s = ContourListStartPoint(list);
-    if (run.ArcROutput) HalveNearHalfTurns(list);
+    if (run.ArcROutput) {
+      HalveNearHalfTurns(list);
+      // An arc that rises from its chord by less than the written step (a corner turned by a
+      // hair) is its chord: an R word would put its centre far off.
+      for (int i = 0; i < list.Count(); ++i) {
+        const ContourSegment& arc = list[i];
+        if (arc.IsArc() && arc.Radius() * (1 - std::cos((arc.v[4] - arc.v[3]) / 2)) < WrittenStep(run) / 2)
+          list[i] = LineSegment(TravelStart(arc), TravelEnd(arc));
+      }
+    }
     if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
       ShowWarning(kApproachTooNearText);
       return;
@@ -492,13 +509,6 @@ bool Refused(const CompEntryPlan& plan) {
   return true;
 }
 
-/// The step of the numbers the run writes (mm): its decimals, and no finer than thousandths in
-/// the integer form.
-double WrittenStep(const CamRunState& run) {
-  const NcNumberForm form = NcNumberFormOf(run);
-  const double step = std::pow(10.0, -(form.digits == 2 || form.digits == 4 ? form.digits : 3));
-  return form.decimalPoint ? step : std::max(step, 0.001);
-}
 
 /// The element of the written path (the entry move, the lead-in arc, wallMoves elements of the
 /// wall, then what leaves it) after whose stretch the tool comes nearer than its radius r to an

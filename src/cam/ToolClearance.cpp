@@ -187,9 +187,9 @@ class WallGrid {
 }  // namespace tool_clearance
 
 std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompElement> elements, bool closed,
-                                                          double r, bool toolLeft) {
+                                                          double r, bool toolLeft, double tangentTurn) {
   using namespace tool_clearance;
-  const CompFollow follow = FollowCompensated(elements, closed, r, toolLeft);
+  const CompFollow follow = FollowCompensated(elements, closed, r, toolLeft, tangentTurn);
   if (follow.unfollowed) return std::nullopt;
   const std::size_t n = elements.size();
   std::vector<ToolPiece> path;
@@ -203,7 +203,7 @@ std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompEl
     const Point2 t1 = TangentAt(e, e.b), t2 = TangentAt(f, f.a);
     const double turn = std::atan2(Cross(t1, t2), Dot(t1, t2));
     const bool towardsTool = toolLeft ? turn > 0 : turn < 0;
-    if (std::fabs(turn) < kCompTangentTurn) {
+    if (std::fabs(turn) < tangentTurn) {
       tangentBefore[j] = true;
     } else if (!towardsTool) {
       const Point2 from = OffsetAt(e, follow.touched[i].second, r, toolLeft),
@@ -244,18 +244,18 @@ std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompEl
 }
 
 std::optional<std::vector<ToolPiece>> ClosedOffsetToolPath(std::span<const CompElement> wall, double r,
-                                                            bool toolLeft) {
+                                                            bool toolLeft, double tangentTurn) {
   std::vector<std::size_t> kept(wall.size());
   for (std::size_t i = 0; i < kept.size(); ++i) kept[i] = i;
   while (kept.size() >= 2) {
     std::vector<CompElement> elements;
     for (const std::size_t i : kept) elements.push_back(wall[i]);
-    const CompFollow follow = FollowCompensated(elements, true, r, toolLeft);
+    const CompFollow follow = FollowCompensated(elements, true, r, toolLeft, tangentTurn);
     if (follow.unfollowed) {
       kept.erase(kept.begin() + static_cast<std::ptrdiff_t>(*follow.unfollowed));
       continue;
     }
-    std::optional<std::vector<ToolPiece>> path = CompensatedToolPath(elements, true, r, toolLeft);
+    std::optional<std::vector<ToolPiece>> path = CompensatedToolPath(elements, true, r, toolLeft, tangentTurn);
     if (!path) return std::nullopt;
     for (ToolPiece& piece : *path) {
       piece.element = kept[piece.element];

@@ -45,14 +45,20 @@ struct ToolPiece {
 /// The tool centre's path along elements as a compensating control runs it with a tool of
 /// radius r on the left of the travel when toolLeft, or nothing where the control cannot follow
 /// an element (FollowCompensated). Closed: the last element is followed by the first.
+/// With tangentTurn, a join turning less is a tangent join; a small value gives the exact offset
+/// of the elements, every corner met at its crossing or turned round.
 std::optional<std::vector<ToolPiece>> CompensatedToolPath(std::span<const CompElement> elements, bool closed,
-                                                          double r, bool toolLeft);
+                                                          double r, bool toolLeft,
+                                                          double tangentTurn = kCompTangentTurn);
 
 /// The path of a tool centre kept r to the left of a closed wall when toolLeft (else to the
 /// right) as CompensatedToolPath builds it, the elements the tool cannot touch (a fillet smaller
 /// than the tool, a piece its corners take whole) left out one by one and their neighbours met;
 /// its pieces name the wall's elements. Nothing when fewer than two elements are left.
-std::optional<std::vector<ToolPiece>> ClosedOffsetToolPath(std::span<const CompElement> wall, double r, bool toolLeft);
+std::optional<std::vector<ToolPiece>> ClosedOffsetToolPath(std::span<const CompElement> wall, double r, bool toolLeft,
+                                                            double tangentTurn = kCompTangentTurn);
+/// The join (radians) below which an exact offset takes two elements as tangent.
+inline constexpr double kExactTangentTurn = 1e-6;
 
 /// The least distance between two lines or arcs.
 double ElementDistance(const CompElement& e, const CompElement& f);

@@ -1322,7 +1322,7 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
 // and nothing past it under rs274, and "工具が干渉します。" (or the offset's own failure) only
 // where the centres an ideal tool may take fall apart, so that no one pass round the wall keeps
 // off it; "アプローチ点 を 変更して下さい。" where the lead arc from the approach point would
-// cut the wall, in at most one case of ten.
+// cut the wall, in at most one case of ten, or "アプローチ位置 が 近すぎます。".
 TEST_F(MillCompShop, OffsetContoursAreCutWholeOrRefusedWhereTheToolCannotPass) {
   ORVEL_NEED_RS274();
   std::mt19937 random(Seed(5303));
@@ -1375,8 +1375,9 @@ TEST_F(MillCompShop, OffsetContoursAreCutWholeOrRefusedWhereTheToolCannotPass) {
     ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
     ++tally.refused[m.front()];
     // The 30-degree lead arc runs where it runs: where it would cut the wall, the approach
-    // point is to be moved.
-    if (m.front() == kChangeApproach) continue;
+    // point is to be moved; and it may start nearer than a fifth of the tool from the offset's
+    // start, which the offset engine may move off the foot.
+    if (m.front() == kChangeApproach || m.front() == kTooNear) continue;
     EXPECT_TRUE(m.front() == kInterferes || m.front() == "輪郭オフセットに失敗しました") << m.front();
     EXPECT_TRUE(fit.split || fit.splitNear) << "refused though the tool passes: " << m.front();
   }
