@@ -913,6 +913,34 @@ TEST_F(MillCompShop, ANearTangentConcaveJoinIsJudgedAsTheControlCutsIt) {
   JudgeKept();
 }
 
+// A compensated start is not put so near a joint that a piece of an element shorter than
+// 0.1 mm is left between them: a pocket of four R3.2 corners meeting its sides 0.007 rad short of
+// tangent, a 4 mm tool turning right with G42, approached where the start would be moved to
+// 0.027 mm past a corner, is cut whole and rs274 follows it with the compensation on. Before, the
+// wall ended with an arc of 0.027 mm, and rs274 stopped at the exit with "Arc move in concave
+// corner cannot be reached by the tool without gouging".
+TEST_F(MillCompShop, AStartNearAJointLeavesNoPieceTooShortForTheControl) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> pieces{
+      {{254.8266150798, 199.9344390184}, {252.3289720276, 203.6107497091}, true, {251.7147370125, 200.5068552526}, 1.557340831191},
+      LinePiece({252.3289720276, 203.6107497091}, {243.8405682526, 205.2312683020}),
+      {{243.8405682526, 205.2312683020}, {240.1642575619, 202.7336252498}, true, {243.2681520184, 202.1193902347}, 1.557340831191},
+      LinePiece({240.1642575619, 202.7336252498}, {236.7423859029, 184.8095925144}),
+      {{236.7423859029, 184.8095925144}, {239.2400289551, 181.1332818237}, true, {239.8542639702, 184.2371762802}, 1.557340831191},
+      LinePiece({239.2400289551, 181.1332818237}, {247.7284327301, 179.5127632308}),
+      {{247.7284327301, 179.5127632308}, {251.4047434208, 182.0104062830}, true, {248.3008489643, 182.6246412981}, 1.557340831191},
+      LinePiece({251.4047434208, 182.0104062830}, {254.8266150798, 199.9344390184})};
+  for (const bool leadOut : {false, true}) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    const std::string trace =
+        Run(kCompContourMill, 33, entities[2], {242.1818, 205.0911}, {244.3006, 199.2949}, false, false, false, leadOut);
+    SCOPED_TRACE(trace);
+    ExpectRefusedOrKeep(nullptr, trace, {pieces, false}, ToolRadius(33), false);
+  }
+  JudgeKept();
+}
+
 // Where the way onto the wall begins away from the approach point, the tool goes there at the
 // approach height and down there: the program knows nothing of what lies between, and a feed at
 // the cutting depth may run through the part (a boss inside a pocket, the wall of the pocket).
