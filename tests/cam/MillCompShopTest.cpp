@@ -385,8 +385,8 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
   // The centres an ideal tool may take fall apart (a neck or the tips of a bow-tie narrower
   // than the tool): no one pass round the wall keeps off it.
   const std::vector<Point2> outline = wall.Outline(0.0002);
-  // At a join that turns towards the tool by less than LinuxCNC's tangent tolerance (0.05 rad)
-  // the control starts the next piece where the last one's offset ended, that much nearer its
+  // At a join that turns by less than LinuxCNC's tangent tolerance (0.05 rad), either way, the
+  // control runs the next piece from where the last one's offset ended, that much nearer its
   // wall: a join it cuts by near 0.01 mm may be refused.
   for (std::size_t i = 0; i < wall.pieces.size(); ++i) {
     const WallPiece& e = wall.pieces[i];
@@ -394,7 +394,7 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
     if (!e.cut || !f.cut) continue;
     const Point2 t1 = PieceTangent(e, 1), t2 = PieceTangent(f, 0);
     const double turn = std::atan2(Cross(t1, t2), Dot(t1, t2));
-    if ((turn > 0) != toolLeft || std::fabs(turn) >= 0.05) continue;
+    if (std::fabs(turn) >= 0.05) continue;
     double depth = r * (1 - std::cos(turn));
     if (f.arc) {
       const double radius = Radius(f), c = std::cos(turn);
