@@ -382,7 +382,13 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
   // where they come within d of the wall (a neck narrower than the tool) no one pass keeps off
   // it, whatever the offset engine makes.
   const std::optional<std::vector<ToolPiece>> ideal = ClosedOffsetToolPath(wall, d, true, kExactTangentTurn);
-  if (ideal && FirstInterference(*ideal, wall, 0, true, d)) {
+  // Where it left elements out, their neighbours' offsets are met where they cross, which may
+  // not be where the tool can go: only the written path is judged then.
+  std::vector<bool> kept(wall.size(), false);
+  if (ideal)
+    for (const ToolPiece& piece : *ideal) kept[piece.element] = true;
+  const bool whole = std::all_of(kept.begin(), kept.end(), [](bool k) { return k; });
+  if (ideal && whole && FirstInterference(*ideal, wall, 0, true, d)) {
     ShowWarning(kToolInterferesText);
     return;
   }
