@@ -32,6 +32,10 @@ constexpr double kLeastLeadTurn = 0.1;
 /// A start this far (mm) inside the stretch of its element the tool touches: the pieces the
 /// start cuts the element into keep some length after the corners at its ends.
 constexpr double kTouchedMargin = 0.01;
+/// Nor does it cut off a piece of its element shorter than this (mm): the control trims a short
+/// piece at the corner before it by its rounded words, and the exit after it may meet it at a
+/// corner too; a piece trimmed past its start it refuses or runs backwards.
+constexpr double kShortestStartPiece = 0.1;
 /// The turns (radians) of a lead arc entered after a feed to its entry line, the right angle
 /// first, and the lengths of that entry line (tool radii).
 constexpr double kPreMoveTurns[] = {std::numbers::pi / 2,     std::numbers::pi / 3, 2 * std::numbers::pi / 3,
@@ -358,6 +362,7 @@ StartRoom RoomOnSegment(const ContourSegment& seg, const std::pair<double, doubl
                         double r, const CompWriting& writing) {
   const double length = TravelLength(seg);
   double m = offsetLength > 0 ? kTouchedMargin / offsetLength : 1;
+  if (length > 0) m = std::max(m, kShortestStartPiece / length);
   // An arc written with an R word has its centre where its rounded chord puts it: a short piece
   // swings it as a short line swings its direction.
   if ((seg.IsLine() || writing.rWords) && length > 0) m = std::max(m, kRoundedDirection * writing.unit * r / length);
@@ -634,12 +639,14 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
     const ContourSegment& on = wall.segments[static_cast<std::size_t>(s2.segment)];
     return ToolInsideArc(on, wall.toolLeft) ? on.Radius() : widest;
   };
-  const auto take = [&](const ContourStart& s2, const LeadArc& lead, Exit tried, std::optional<Point2> preMove) {
+  const auto take = [&](const ContourStart& s2, const LeadArc& lead, Exit tried, std::optional<Point2> preMove,
+                        bool above = false) {
     plan.startSegment = s2.segment;
     plan.start = s2.point;
     plan.arc = lead;
     plan.leadOut = tried == Exit::LeadOut;
     plan.preMove = preMove;
+    plan.preMoveAbove = above;
     return plan;
   };
   for (const Exit tried : exits) {
@@ -684,7 +691,7 @@ CompEntryPlan Plan(const CompWall& wall, Point2 a, Point2 s, double r, const Com
       const Point2 n2 = ToolNormal(on, s2.point, wall.toolLeft);
       for (const double high : {highest(s2), widestFor(s2)}) {
         if (const auto fed = PreMovedLead(pieces, a, s2.point, n2, high, r, ccw, tried, kTightLeadMargin))
-          return take(s2, fed->second, tried, fed->first);
+          return take(s2, fed->second, tried, fed->first, true);
         if (high >= widestFor(s2)) break;
       }
     }

@@ -65,7 +65,7 @@ enum class CompEntryRefusal {
 };
 
 /// The planned way onto the wall and off it. The tool goes down at the approach point, feeds
-/// to preMove when there is one, enters with the compensation along a straight line to
+/// to preMove when there is one (or goes there first and down there), enters with the compensation along a straight line to
 /// arc.leadIn, runs the lead-in arc about arc.centre to start, the contour from start round to
 /// start, then the lead-out arc to arc.leadOut when leadOut, and back to the approach point as
 /// the compensation is cancelled; an open chain from its start to its end, and up. The lead
@@ -73,6 +73,9 @@ enum class CompEntryRefusal {
 struct CompEntryPlan {
   CompEntryRefusal refusal = CompEntryRefusal::None;
   std::optional<Point2> preMove;
+  /// The tool goes to preMove at the approach height and down there: away from a hole the
+  /// planner knows nothing of what lies between the approach point and preMove.
+  bool preMoveAbove = false;
   int startSegment = 0;  // the wall's segment that start lies on
   Point2 start;
   LeadArc arc;

@@ -14,10 +14,8 @@ namespace orvel {
 namespace comp_follow {
 namespace {
 
-/// A corner that turns less than this (radians) towards the tool is taken as a tangent join,
-/// as LinuxCNC takes it: the offsets of elements meeting so nearly tangent barely cross, and the
-/// control neither cuts them short nor goes round the corner.
-constexpr double kTangentTurn = 0.05;
+/// The offsets of elements meeting so nearly tangent barely cross.
+constexpr double kTangentTurn = kCompTangentTurn;
 /// Two points this near (mm) are one: an arc between them is a whole turn.
 constexpr double kSamePoint = 1e-9;
 
@@ -134,7 +132,8 @@ double CutAt(const CompElement& e, Point2 x, double r, bool toolLeft, bool atSta
 
 /// For every element whether the control can follow it, and the stretch it touches.
 std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, double r,
-                         bool toolLeft, std::vector<std::pair<double, double>>& touched) {
+                         bool toolLeft, std::vector<std::pair<double, double>>& touched,
+                         double tangentTurn = kTangentTurn) {
   const std::size_t n = elements.size();
   std::vector<bool> follows(n, true);
   touched.assign(n, {0.0, 1.0});
@@ -156,7 +155,7 @@ std::vector<bool> Follow(std::span<const CompElement> elements, bool closed, dou
       continue;
     }
     const bool towardsTool = toolLeft ? turn > 0 : turn < 0;
-    if (!towardsTool || std::fabs(turn) < kTangentTurn) continue;
+    if (!towardsTool || std::fabs(turn) < tangentTurn) continue;
     const std::vector<Point2> crossings = OffsetsCross(e, f, r, toolLeft);
     if (crossings.empty()) {
       follows[j] = false;
@@ -251,16 +250,21 @@ CompElement CompArc(Point2 centre, Point2 a, Point2 b, bool ccw) {
 }
 
 CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
-                             bool toolLeft) {
+                             bool toolLeft, double tangentTurn) {
   CompFollow result;
   const std::vector<bool> follows =
-      comp_follow::Follow(elements, closed, r, toolLeft, result.touched);
+      comp_follow::Follow(elements, closed, r, toolLeft, result.touched, tangentTurn);
   for (std::size_t i = 0; i < follows.size() && !result.unfollowed; ++i)
     if (!follows[i]) result.unfollowed = i;
   return result;
 }
 
-WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
+namespace comp_follow {
+namespace {
+
+/// The written feeds: from the line that turns the compensation on to the one that turns it
+/// off, or (all) every feed of the operation.
+WrittenCompPath ReadWritten(std::span<const std::string> lines, bool all) {
   WrittenCompPath path;
   int motion = -1;
   bool on = false;
@@ -298,7 +302,7 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     }
     const bool arcWords = (motion == 2 || motion == 3) && (i || j || radius);
     if (!x && !y && !arcWords) {
-      if (compensation == 40 && on) return path;
+      if (compensation == 40 && on && !all) return path;
       continue;
     }
     if (!at) {
@@ -307,12 +311,12 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     }
     const Point2 from = *at, to{x.value_or(from.x), y.value_or(from.y)};
     if (compensation == 40) {
-      if (on) return path;
+      if (on && !all) return path;
     } else if (compensation >= 41 && !on) {
       on = true;
       path.toolLeft = compensation == 41;
     }
-    if (on) {
+    if (all ? motion >= 1 : on) {
       if (motion == 2 || motion == 3) {
         Point2 centre{from.x + i.value_or(0), from.y + j.value_or(0)};
         if (radius) {
@@ -334,6 +338,17 @@ WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
     at = to;
   }
   return path;
+}
+
+}  // namespace
+}  // namespace comp_follow
+
+WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines) {
+  return comp_follow::ReadWritten(lines, false);
+}
+
+std::vector<CompElement> ReadWrittenFeeds(std::span<const std::string> lines) {
+  return comp_follow::ReadWritten(lines, true).elements;
 }
 
 std::optional<std::size_t> UnfollowedWrittenElement(const WrittenCompPath& path, double r) {

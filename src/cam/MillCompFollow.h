@@ -24,6 +24,10 @@ namespace orvel {
 /// corners at an element's ends must leave this much of it: the control's tool table and the
 /// program's rounded words may each be off by a hair.
 inline constexpr double kCompFollowMargin = 0.001;
+/// A corner that turns less than this (radians) is a tangent join, as LinuxCNC takes it: the
+/// control neither cuts the elements short nor goes round the corner, but runs the next element
+/// from where the last one's offset ends.
+inline constexpr double kCompTangentTurn = 0.05;
 
 /// One element of a compensated path in travel order: a line from a to b, or an arc about
 /// centre from a to b, counter-clockwise when ccw, turning sweep (0 to 2π, a whole turn when
@@ -50,8 +54,10 @@ struct CompFollow {
   std::optional<std::size_t> unfollowed;
   std::vector<std::pair<double, double>> touched;
 };
+/// Corners turning less than tangentTurn towards the tool are tangent joins (an exact offset,
+/// which no control runs, takes every corner as one).
 CompFollow FollowCompensated(std::span<const CompElement> elements, bool closed, double r,
-                             bool toolLeft);
+                             bool toolLeft, double tangentTurn = kCompTangentTurn);
 
 /// The compensated stretch of one operation's lines as the program writes them (a mark and the
 /// words of each line, as MillWriter keeps them when it only collects): from the line that
@@ -63,6 +69,9 @@ struct WrittenCompPath {
   bool toolLeft = true;
 };
 WrittenCompPath ReadWrittenCompPath(std::span<const std::string> lines);
+/// Every feed of one operation's written lines (lines and arcs, no rapid move), as the rounded
+/// words give them.
+std::vector<CompElement> ReadWrittenFeeds(std::span<const std::string> lines);
 
 /// Where the control would refuse or gouge the written operation for a tool of radius r: the
 /// index of the first element of the path (past its entry move) it cannot follow, or nothing.

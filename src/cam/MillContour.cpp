@@ -17,6 +17,7 @@
 #include "cam/MillInfoRules.h"
 #include "cam/MillWriterCore.h"
 #include "cam/PrintfText.h"
+#include "cam/ToolClearance.h"
 #include "cam/ToolPathJournal.h"
 #include "commands/ContourOffset.h"
 #include "commands/StepSupport.h"
@@ -116,13 +117,20 @@ std::string Compensation(MillWriter& nc) {
 }
 std::string ToolD(MillWriter& nc) { return PrintfText("D%2i", CurrentMillTool(nc.job()).D); }
 
-/// The compensated entry as planned: the feed to the pre-move point, the G41 or G42 line with
-/// the tool's D number to the lead-in point, the lead-in arc to the start, and a dashed tool
-/// circle at the lead-in point.
+/// The plunge and the compensated entry as planned: the feed to the pre-move point (or the
+/// rapid there at the approach height before the plunge), the G41 or G42 line with the tool's D
+/// number to the lead-in point, the lead-in arc to the start, and a dashed tool circle at the
+/// lead-in point.
 void CompensatedEntry(MillWriter& nc, const CompEntryPlan& plan, Point2 a) {
   const int feed = MillFeed(nc.job());
   Point2 from = a;
-  if (plan.preMove) {
+  if (plan.preMove && plan.preMoveAbove) {
+    nc.Line(kMarkPlain, "G00" + nc.Xy(*plan.preMove));
+    nc.RecordMove(kPathRapid, kPathPen, a, *plan.preMove);
+    from = *plan.preMove;
+  }
+  Plunge(nc);
+  if (plan.preMove && !plan.preMoveAbove) {
     nc.Line(kMarkPlain, "G01" + nc.Xy(*plan.preMove) + PrintfText("F%i", feed));
     nc.RecordMove(kPathCut, kPathPen, a, *plan.preMove);
     from = *plan.preMove;
@@ -171,9 +179,10 @@ void RestartClosedListAt(ContourList& list, int k, Point2 p) {
 
 }  // namespace
 
-void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a) {
+void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a,
+                        std::vector<std::string>* lines) {
   CamRunState& run = job.run;
-  MillWriter nc(w, job);
+  MillWriter nc(w, job, lines);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
   Plunge(nc);
   const LeadArc arc = ComputeLeadArc(a, s, run.TurnLeft);
@@ -204,7 +213,6 @@ void WriteCompContourMillNc(TChildForm& w, MillJob& job, bool circle, const Comp
   const LeadArc& arc = plan.arc;
   MillWriter nc(w, job, lines);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
-  Plunge(nc);
   CompensatedEntry(nc, plan, a);
   int state = 0;
   if (circle) {
@@ -228,7 +236,6 @@ void WriteCompOpenContourMillNc(TChildForm& w, MillJob& job, const CompEntryPlan
   MillWriter nc(w, job, lines);
   const Point2 e = TravelEnd(list[list.Count() - 1]);
   WriteMillOpening(nc, a, MillToolMark::DashedCircle);
-  Plunge(nc);
   CompensatedEntry(nc, plan, a);
   WriteContourMoves(nc, list, plan.start, true, true);
   // The retract comes before the compensation is cancelled, so the return is a rapid move.
@@ -285,6 +292,61 @@ void TakeApproachPoint(TChildForm& w, const CommandEvent& event, ApproachCheck c
 
 constexpr const char* kContourPrompt = "輪郭加工要素を選択して下さい。";
 
+/// The step of the numbers the run writes (mm): its decimals, and no finer than thousandths in
+/// the integer form.
+double WrittenStep(const CamRunState& run) {
+  const NcNumberForm form = NcNumberFormOf(run);
+  const double step = std::pow(10.0, -(form.digits == 2 || form.digits == 4 ? form.digits : 3));
+  return form.decimalPoint ? step : std::max(step, 0.001);
+}
+
+/// The lines write writes for the job, only collected: the run record a copy, neither work file
+/// nor journal touched.
+std::vector<std::string> DryRunLines(MillJob& job, const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
+  CamRunState run = job.run;
+  MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
+  std::vector<std::string> lines;
+  write(dry, lines);
+  return lines;
+}
+
+std::vector<CompElement> ElementsOf(const ContourList& list) {
+  std::vector<CompElement> elements;
+  for (const ContourSegment& segment : list.Segments()) elements.push_back(CompElementOf(segment));
+  return elements;
+}
+
+/// The tool path as the closed list in travel order; false when it is too long for a list or
+/// too short for a contour.
+bool ListOfPath(std::span<const ToolPiece> path, ContourList& list) {
+  list.Clear();
+  for (const ToolPiece& piece : path) {
+    const CompElement& e = piece.path;
+    if (Distance(e.a, e.b) < kOffsetTolerance && (!e.arc || e.sweep < std::numbers::pi)) continue;
+    ContourSegment segment = LineSegment(e.a, e.b);
+    if (e.arc) {
+      const double from = std::atan2((e.ccw ? e.a : e.b).y - e.centre.y, (e.ccw ? e.a : e.b).x - e.centre.x);
+      segment = ArcSegment(e.ccw ? kSegmentCcwArc : kSegmentCwArc, e.centre, e.radius, from, from + e.sweep);
+    }
+    if (!list.Append(segment)) return false;
+  }
+  return list.Count() >= 2;
+}
+
+/// Where the feeds of the written operation (lines), as their rounded words give them, come
+/// within d of an element of wall: None, on the way from the approach point to the contour or
+/// back (ChangeApproach: the approach point puts them there) or on the contour
+/// (ToolInterferes). The way in is the feed to the lead-in arc and the arc, the way back the
+/// lead-out arc, when there is one, and the feed back to the approach point.
+CompEntryRefusal OffsetWrittenRefusal(std::span<const std::string> lines, std::span<const CompElement> wall,
+                                      bool leadOut, double d) {
+  const std::vector<CompElement> feeds = ReadWrittenFeeds(lines);
+  const std::optional<std::size_t> k = FirstInterference(PlainToolPath(feeds), wall, 0, true, d);
+  if (!k) return CompEntryRefusal::None;
+  const bool way = *k < 2 || *k + (leadOut ? 2 : 1) >= feeds.size();
+  return way ? CompEntryRefusal::ChangeApproach : CompEntryRefusal::ToolInterferes;
+}
+
 /// Step 5 of ContourMillCommand: the offset contour or machining circle, its checks and the
 /// operation.
 void MillOffsetContour(TChildForm& w, MillJob& job) {
@@ -292,9 +354,7 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
   CamRunState& run = job.run;
   const Point2 a = op.approach;
   const double d = run.ConfirmedToolDiameter / 2 + job.tool.values.finishAllowance;
-  Point2 s;
-  const bool circle = IsCircle(w, op.entity);
-  if (circle) {
+  if (IsCircle(w, op.entity)) {
     const ArcGeometry g = GetArc(w.drawing().Geometry(op.entity));
     const Point2 c{g.cx, g.cy};
     const double r = Distance(c, a) >= g.r ? g.r + d : g.r - d;
@@ -305,27 +365,77 @@ void MillOffsetContour(TChildForm& w, MillJob& job) {
     run.CircleCentreX = c.x;
     run.CircleCentreY = c.y;
     run.CircleRadius = r;
-    s = CirclePointToward(c, r, a);
-  } else {
-    ContourList& list = job.contours;
-    SetContourListStart(list, a.x, a.y);
+    const Point2 s = CirclePointToward(c, r, a);
+    if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
+      ShowWarning(kApproachTooNearText);
+      return;
+    }
+    WriteContourMillNc(w, job, true, s, a);
+    LogOperation(run);
+    return;
+  }
+  ContourList& list = job.contours;
+  SetContourListStart(list, a.x, a.y);
+  if (!run.TurnLeft) ReverseContourList(list);
+  const std::vector<CompElement> wall = ElementsOf(list);
+  // The elements' own offsets, met at their corners (those the tool cannot touch left out):
+  // where they come within d of the wall (a neck narrower than the tool) no one pass keeps off
+  // it, whatever the offset engine makes.
+  const std::optional<std::vector<ToolPiece>> ideal = ClosedOffsetToolPath(wall, d, true, kExactTangentTurn);
+  // Where it left elements out, their neighbours' offsets are met where they cross, which may
+  // not be where the tool can go: only the written path is judged then.
+  std::vector<bool> kept(wall.size(), false);
+  if (ideal)
+    for (const ToolPiece& piece : *ideal) kept[piece.element] = true;
+  const bool whole = std::all_of(kept.begin(), kept.end(), [](bool k) { return k; });
+  if (ideal && whole && FirstInterference(*ideal, wall, 0, true, d)) {
+    ShowWarning(kToolInterferesText);
+    return;
+  }
+  if (!OffsetContourList(list, d)) {
+    // The offset said why; the operation is logged without lines.
+    LogOperation(run);
+    return;
+  }
+  // The engine's offset as written, or where that comes within d of the wall (a piece lost or
+  // left apart) the elements' own offsets.
+  CompEntryRefusal refusal = CompEntryRefusal::ToolInterferes;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt == 1 && (!ideal || !ListOfPath(*ideal, list))) break;
     if (!run.TurnLeft) ReverseContourList(list);
-    const bool offset = OffsetContourList(list, d);
-    if (!run.TurnLeft) ReverseContourList(list);
-    if (!offset) {
-      // The offset said why; the operation is logged without lines.
+    // A fillet of the tool's radius leaves the tool centre a point to turn about, and a corner
+    // the wall turns back at one to turn round: no arc of its own (the control refuses an arc of
+    // no radius, or one whose rounded ends are one point).
+    for (int i = list.Count() - 1; i >= 0 && list.Count() > 2; --i)
+      if (list[i].IsArc() && (list[i].Radius() < kToolClearanceMargin ||
+                              Distance(TravelStart(list[i]), TravelEnd(list[i])) < kToolClearanceMargin))
+        list.Remove(i);
+    const Point2 s = ContourListStartPoint(list);
+    if (run.ArcROutput) {
+      HalveNearHalfTurns(list);
+      // An arc that rises from its chord by less than the written step (a corner turned by a
+      // hair) is its chord: an R word would put its centre far off.
+      for (int i = 0; i < list.Count(); ++i) {
+        const ContourSegment& arc = list[i];
+        if (arc.IsArc() && arc.Radius() * (1 - std::cos((arc.v[4] - arc.v[3]) / 2)) < WrittenStep(run) / 2)
+          list[i] = LineSegment(TravelStart(arc), TravelEnd(arc));
+      }
+    }
+    if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
+      ShowWarning(kApproachTooNearText);
+      return;
+    }
+    const std::vector<std::string> lines = DryRunLines(job, [&](MillJob& dry, std::vector<std::string>& out) {
+      WriteContourMillNc(w, dry, false, s, a, &out);
+    });
+    refusal = OffsetWrittenRefusal(lines, wall, job.post.header.ContROut != 0, d);
+    if (refusal == CompEntryRefusal::None) {
+      WriteContourMillNc(w, job, false, s, a);
       LogOperation(run);
       return;
     }
-    s = ContourListStartPoint(list);
-    if (run.ArcROutput) HalveNearHalfTurns(list);
   }
-  if (Distance(a, s) < kMinApproachFactor * run.ConfirmedToolDiameter) {
-    ShowWarning(kApproachTooNearText);
-    return;
-  }
-  WriteContourMillNc(w, job, circle, s, a);
-  LogOperation(run);
+  ShowWarning(refusal == CompEntryRefusal::ChangeApproach ? kChangeApproachText : kToolInterferesText);
 }
 
 /// MillOffsetContour under the hourglass cursor.
@@ -405,12 +515,24 @@ bool Refused(const CompEntryPlan& plan) {
   return true;
 }
 
-/// The step of the numbers the run writes (mm): its decimals, and no finer than thousandths in
-/// the integer form.
-double WrittenStep(const CamRunState& run) {
-  const NcNumberForm form = NcNumberFormOf(run);
-  const double step = std::pow(10.0, -(form.digits == 2 || form.digits == 4 ? form.digits : 3));
-  return form.decimalPoint ? step : std::max(step, 0.001);
+
+/// The element of the written path (the entry move, the lead-in arc, wallMoves elements of the
+/// wall, then what leaves it) after whose stretch the tool comes nearer than its radius r to an
+/// element of the wall anywhere along it, or nothing.
+std::optional<std::size_t> WrittenInterference(const WrittenCompPath& written, std::size_t wallMoves, bool closed,
+                                               double r) {
+  const std::span<const CompElement> elements = written.elements;
+  if (elements.size() < 2 + wallMoves) return std::nullopt;
+  const std::optional<std::vector<ToolPiece>> path = CompensatedToolPath(elements, false, r, written.toolLeft);
+  if (!path) return std::nullopt;
+  // The ways on and off are planned clear of the wall (PlanCompEntry); the wall's own stretch is
+  // judged here.
+  std::vector<ToolPiece> followed;
+  for (const ToolPiece& piece : *path)
+    if (piece.element >= 2 && piece.element < 2 + wallMoves) followed.push_back(piece);
+  const std::optional<std::size_t> k = FirstInterference(followed, elements.subspan(2, wallMoves), 2, closed, r);
+  if (!k) return std::nullopt;
+  return followed[*k].element;
 }
 
 /// Why the operation planned, as write writes it, is not one the control follows, or None: it is
@@ -419,14 +541,12 @@ double WrittenStep(const CamRunState& run) {
 /// them. An element of the wall, wallMoves of them after the entry line and the lead-in arc,
 /// that the control cannot follow is the tool's interference; one of the entry or exit is the
 /// approach's fault.
-CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves,
+CompEntryRefusal WrittenRefusal(MillJob& job, std::size_t wallMoves, bool closed,
                                 const std::function<void(MillJob&, std::vector<std::string>&)>& write) {
-  CamRunState run = job.run;
-  MillJob dry{{run, job.work, job.journal}, job.post, job.tool, job.contours};
-  std::vector<std::string> lines;
-  write(dry, lines);
-  const std::optional<std::size_t> unfollowed =
-      UnfollowedWrittenElement(ReadWrittenCompPath(lines), job.run.ConfirmedToolDiameter / 2);
+  const WrittenCompPath path = ReadWrittenCompPath(DryRunLines(job, write));
+  const double r = job.run.ConfirmedToolDiameter / 2;
+  std::optional<std::size_t> unfollowed = UnfollowedWrittenElement(path, r);
+  if (!unfollowed) unfollowed = WrittenInterference(path, wallMoves, closed, r);
   if (!unfollowed) return CompEntryRefusal::None;
   const bool wall = *unfollowed >= 2 && *unfollowed < 2 + wallMoves;
   return wall ? CompEntryRefusal::ToolInterferes : CompEntryRefusal::ChangeApproach;
@@ -466,7 +586,7 @@ void FinishCompContour(TChildForm& w, MillJob& job) {
   if (!circle) RestartClosedListAt(job.contours, plan.startSegment, plan.start);
   if (!circle && run.ArcROutput) HalveNearHalfTurns(job.contours);
   const std::size_t wallMoves = circle ? 2 : static_cast<std::size_t>(job.contours.Count());
-  plan.refusal = WrittenRefusal(job, wallMoves, [&](MillJob& dry, std::vector<std::string>& lines) {
+  plan.refusal = WrittenRefusal(job, wallMoves, true, [&](MillJob& dry, std::vector<std::string>& lines) {
     WriteCompContourMillNc(w, dry, circle, plan, a, &lines);
   });
   if (Refused(plan)) return;
@@ -489,7 +609,7 @@ void FinishCompOpenContour(TChildForm& w, MillJob& job) {
                                        {false, job.run.ArcROutput, WrittenStep(job.run)});
     if (Refused(plan)) return;
     if (job.run.ArcROutput) HalveNearHalfTurns(job.contours);
-    plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()),
+    plan.refusal = WrittenRefusal(job, static_cast<std::size_t>(job.contours.Count()), false,
                                   [&](MillJob& dry, std::vector<std::string>& lines) {
                                     WriteCompOpenContourMillNc(w, dry, plan, a, &lines);
                                   });

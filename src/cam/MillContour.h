@@ -28,8 +28,10 @@ bool CanApproachEntity(const TChildForm& w, std::int32_t entity, Point2 p);
 Point2 RestartContourListAt(ContourList& list, Point2 p);
 
 /// One offset-contour operation from approach point a; the tool starts at s on the offset
-/// contour (the job's contour list) or, with circle, on the run's machining circle.
-void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a);
+/// contour (the job's contour list) or, with circle, on the run's machining circle. Given
+/// lines, the operation's marks and words are only collected there (MillWriter).
+void WriteContourMillNc(TChildForm& w, MillJob& job, bool circle, Point2 s, Point2 a,
+                        std::vector<std::string>* lines = nullptr);
 /// One compensated closed-contour (the job's contour list, started at the plan's start) or
 /// circle operation (the run's circle, its own radius), entered and left as planned. Given
 /// lines, the operation's marks and words are only collected there (MillWriter).

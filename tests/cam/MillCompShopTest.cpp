@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -244,6 +245,32 @@ Shape Keyhole(std::mt19937& random, double d) {
            ArcPiece({length, 0}, half, -kPi / 2, kPi), LinePiece({length, half}, {x0, half})}};
 }
 
+/// A rectangle counter-clockwise through its corners whose corner arcs meet its sides bend
+/// radians short of tangent: each runs between the ends of a fillet of radius f but turns a
+/// quarter less twice bend, so a wider arc meets each side at a slight corner (concave for a
+/// tool inside).
+std::vector<WallPiece> KinkedRectangleOutline(const std::array<Point2, 4>& corner, double f, double bend) {
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 4; ++i) {
+    const Point2 c = corner[i], next = corner[(i + 1) % 4], before = corner[(i + 3) % 4];
+    const Point2 p = Add(c, Unit(Sub(before, c)), f), q = Add(c, Unit(Sub(next, c)), f);
+    const double sweep = kPi / 2 - 2 * bend, half = Distance(p, q) / 2;
+    const double radius = half / std::sin(sweep / 2);
+    const Point2 centre = Add(Add(p, Sub(q, p), 0.5), LeftOf(Unit(Sub(q, p))), radius * std::cos(sweep / 2));
+    pieces.push_back({p, q, true, centre, sweep});
+    pieces.push_back(LinePiece(q, Add(next, Unit(Sub(c, next)), f)));
+  }
+  return pieces;
+}
+/// A rounded rectangle whose corners meet its sides up to 0.045 rad short of tangent.
+Shape KinkedRectangle(std::mt19937& random, double d) {
+  const double w = Uniform(random, 2.5, 8) * d, h = Uniform(random, 2, 6) * d;
+  const double f = std::min(Uniform(random, 0.55, 1.5) * d, 0.45 * std::min(w, h));
+  return {"kinked rectangle",
+          KinkedRectangleOutline({{{w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}, {-w / 2, -h / 2}}}, f,
+                                 Uniform(random, 0, 0.045))};
+}
+
 /// A circle of 0.8 to 6 tool diameters.
 Shape Round(std::mt19937& random, double d) {
   const double radius = Uniform(random, 0.4, 3) * d;
@@ -325,6 +352,8 @@ std::vector<WallPiece> TracedChain(const std::vector<WallPiece>& shape, std::siz
 struct Fit {
   bool tight = false;
   bool near = false;
+  bool split = false;      // the ideal tool's centres fall apart
+  bool splitNear = false;  // or may by a hair
 };
 Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid& ideal,
             bool toolLeft) {
@@ -353,6 +382,31 @@ Fit WallFit(const test::Wall& wall, double r, const test::wallcheck::SegmentGrid
     else if (PieceLength(p) * touched / (steps + 1) < 0.5)
       fit.near = true;
   }
+  // The centres an ideal tool may take fall apart (a neck or the tips of a bow-tie narrower
+  // than the tool): no one pass round the wall keeps off it.
+  const std::vector<Point2> outline = wall.Outline(0.0002);
+  // At a join that turns by less than LinuxCNC's tangent tolerance (0.05 rad), either way, the
+  // control runs the next piece from where the last one's offset ended, that much nearer its
+  // wall: a join it cuts by near 0.01 mm may be refused.
+  for (std::size_t i = 0; i < wall.pieces.size(); ++i) {
+    const WallPiece& e = wall.pieces[i];
+    const WallPiece& f = wall.pieces[(i + 1) % wall.pieces.size()];
+    if (!e.cut || !f.cut) continue;
+    const Point2 t1 = PieceTangent(e, 1), t2 = PieceTangent(f, 0);
+    const double turn = std::atan2(Cross(t1, t2), Dot(t1, t2));
+    if (std::fabs(turn) >= 0.05) continue;
+    double depth = r * (1 - std::cos(turn));
+    if (f.arc) {
+      const double radius = Radius(f), c = std::cos(turn);
+      depth = (f.sweep > 0) == toolLeft ? std::sqrt(radius * radius - 2 * radius * r * c + r * r) - (radius - r)
+                                        : (radius + r) - std::sqrt(radius * radius + 2 * radius * r * c + r * r);
+    }
+    if (depth > 0.006) fit.near = true;
+  }
+  fit.split = test::wallcheck::IdealLoops(wall, outline, r - 0.002).size() > 1;
+  fit.splitNear = !fit.split && test::wallcheck::IdealLoops(wall, outline, r + 0.002).size() > 1;
+  fit.tight = fit.tight || fit.split;
+  fit.near = fit.near || fit.splitNear;
   return fit;
 }
 
@@ -824,6 +878,118 @@ TEST_F(MillCompShop, AnOpenChainIsEnteredFromBesideItsStart) {
   JudgeKept();
 }
 
+/// The pocket 80 x 60 about (250, 180) whose R10 corners meet its sides bend radians short of
+/// tangent.
+std::vector<WallPiece> KinkedPocket(double bend) {
+  return KinkedRectangleOutline({{{290, 150}, {290, 210}, {210, 210}, {210, 150}}}, 10, bend);
+}
+
+// At a corner that turns towards the tool by less than the control's tangent tolerance, the
+// control runs the next element from where the last one's offset ended: into an arc the tool runs
+// inside, that start lies nearer the wall the more the tool fills the arc. Such a join is judged
+// as the control cuts it: a pocket whose R10.3 corners meet the sides 0.03 radians short of
+// tangent is refused with "工具が干渉します。" for a 16 mm tool (0.016 mm into the wall), and
+// written for a 10 mm tool and at 0.01 radians, and cut within 0.01 mm of the wall under rs274.
+// Before, the 16 mm tool was written and cut 0.016 mm past the wall at every corner.
+TEST_F(MillCompShop, ANearTangentConcaveJoinIsJudgedAsTheControlCutsIt) {
+  ORVEL_NEED_RS274();
+  struct Case {
+    double bend;
+    int tool;
+    bool refused;
+  };
+  const Case cases[] = {{0.03, 39, true}, {0.03, 37, false}, {0.01, 39, false}, {0, 39, false}};
+  for (const Case& c : cases) {
+    for (const bool turnLeft : {true, false}) {
+      d().SetCount(0);
+      const std::vector<WallPiece> pieces = KinkedPocket(c.bend);
+      const std::vector<std::int32_t> entities = Draw(pieces);
+      const std::string trace = Run(kCompContourMill, c.tool, entities[1], {250, 150}, {250, 175}, turnLeft, turnLeft,
+                                    false, false);
+      SCOPED_TRACE(std::to_string(c.bend) + " rad: " + trace);
+      ExpectRefusedOrKeep(c.refused ? kInterferes : nullptr, trace, {pieces, false}, ToolRadius(c.tool), false);
+    }
+  }
+  JudgeKept();
+}
+
+// A compensated start is not put so near a joint that a piece of an element shorter than
+// 0.1 mm is left between them: a pocket of four R3.2 corners meeting its sides 0.007 rad short of
+// tangent, a 4 mm tool turning right with G42, approached where the start would be moved to
+// 0.027 mm past a corner, is cut whole and rs274 follows it with the compensation on. Before, the
+// wall ended with an arc of 0.027 mm, and rs274 stopped at the exit with "Arc move in concave
+// corner cannot be reached by the tool without gouging".
+TEST_F(MillCompShop, AStartNearAJointLeavesNoPieceTooShortForTheControl) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> pieces{
+      {{254.8266150798, 199.9344390184}, {252.3289720276, 203.6107497091}, true, {251.7147370125, 200.5068552526}, 1.557340831191},
+      LinePiece({252.3289720276, 203.6107497091}, {243.8405682526, 205.2312683020}),
+      {{243.8405682526, 205.2312683020}, {240.1642575619, 202.7336252498}, true, {243.2681520184, 202.1193902347}, 1.557340831191},
+      LinePiece({240.1642575619, 202.7336252498}, {236.7423859029, 184.8095925144}),
+      {{236.7423859029, 184.8095925144}, {239.2400289551, 181.1332818237}, true, {239.8542639702, 184.2371762802}, 1.557340831191},
+      LinePiece({239.2400289551, 181.1332818237}, {247.7284327301, 179.5127632308}),
+      {{247.7284327301, 179.5127632308}, {251.4047434208, 182.0104062830}, true, {248.3008489643, 182.6246412981}, 1.557340831191},
+      LinePiece({251.4047434208, 182.0104062830}, {254.8266150798, 199.9344390184})};
+  for (const bool leadOut : {false, true}) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    const std::string trace =
+        Run(kCompContourMill, 33, entities[2], {242.1818, 205.0911}, {244.3006, 199.2949}, false, false, false, leadOut);
+    SCOPED_TRACE(trace);
+    ExpectRefusedOrKeep(nullptr, trace, {pieces, false}, ToolRadius(33), false);
+  }
+  JudgeKept();
+}
+
+// Where the way onto the wall begins away from the approach point, the tool goes there at the
+// approach height and down there: the program knows nothing of what lies between, and a feed at
+// the cutting depth may run through the part (a boss inside a pocket, the wall of the pocket).
+// Every move below the surface before the compensation starts stays within 1.2 tool radii of the
+// approach point. Before, the tool fed at depth from the approach point to where the entry line
+// began.
+TEST_F(MillCompShop, TheToolFeedsAtDepthBeforeTheCompensationOnlyBesideTheApproachPoint) {
+  ORVEL_NEED_RS274();
+  const std::vector<WallPiece> chain{LinePiece({100, 80}, {160, 80}), LinePiece({160, 80}, {160, 130})};
+  struct Case {
+    int tool;
+    Point2 approach;
+  };
+  const Case cases[] = {{37, {100, 90}}, {37, {95, 86}}, {35, {100, 88}}};
+  for (const Case& c : cases) {
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(chain);
+    const std::string trace = Run(kCompOpenContourMill, c.tool, entities[0], {110, 80}, c.approach, true, true, false, false);
+    SCOPED_TRACE(trace);
+    ASSERT_EQ(TheCamRunState().OperationCount, 1) << ::testing::PrintToString(Messages());
+    const double r = ToolRadius(c.tool);
+    // The program as rs274 reads it with the compensation words taken out: up to the move
+    // that turns it on, the tool centre where the program puts it.
+    const std::vector<std::string> b = Bodies();
+    const auto entry = std::find_if(b.begin(), b.end(), [](const std::string& l) {
+      return l.rfind("$G41", 0) == 0 || l.rfind("$G42", 0) == 0;
+    });
+    ASSERT_NE(entry, b.end());
+    std::string before;
+    for (auto it = b.begin(); it != entry; ++it)
+      if (!it->empty() && (*it)[0] != kMarkToolChange) before += it->substr(1) + "\n";
+    std::string error;
+    const auto moves = nccheck::Rs274Moves(nccheck::PrepareForRs274(before), error, nccheck::MillToolTable());
+    ASSERT_TRUE(moves) << error;
+    double x = c.approach.x, y = c.approach.y, z = 1e9;
+    for (const nccheck::Move& m : *moves) {
+      if (z < 0 && m.z < 0) {
+        EXPECT_LE(Distance({m.x, m.y}, c.approach), 1.2 * r) << "fed at depth to (" << m.x << ", " << m.y << ")";
+        EXPECT_LE(Distance({x, y}, c.approach), 1.2 * r);
+      }
+      x = m.x;
+      y = m.y;
+      z = m.z;
+    }
+    ExpectRefusedOrKeep(nullptr, trace, test::Wall::OpenChain(chain, true, 150), r, false);
+  }
+  JudgeKept();
+}
+
 // A point whose foot lies beyond the picked element's ends is entered onto the nearest point of
 // that element (an end) or along the contour from there, on the side of the contour the point
 // lies on, and the wall is cut whole under rs274: a boss 50 x 42 whose right side bows in on an
@@ -911,6 +1077,151 @@ TEST_F(MillCompShop, TheCompensatedCommandKeepsItsPromptAndNamesTheToolForATooSm
   }
 }
 
+/// A dumbbell pocket: two round ends of radius end about left and right joined by a straight
+/// neck of the given width, counter-clockwise from the left end's top.
+std::vector<WallPiece> Dumbbell(Point2 left, Point2 right, double end, double neck) {
+  const double at = std::asin(neck / 2 / end), x = end * std::cos(at);
+  return {ArcPiece(left, end, at, 2 * kPi - 2 * at), LinePiece({left.x + x, left.y - neck / 2}, {right.x - x, right.y - neck / 2}),
+          ArcPiece(right, end, kPi + at, 2 * kPi - 2 * at),
+          LinePiece({right.x - x, right.y + neck / 2}, {left.x + x, left.y + neck / 2})};
+}
+
+/// A bow-tie pocket: two triangles 80 wide and 60 high about (140, 100) whose tips meet in a
+/// neck of the given width.
+std::vector<WallPiece> BowTie(double neck) {
+  const Point2 p[6] = {{100, 70}, {140, 100 - neck / 2}, {180, 70}, {180, 130}, {140, 100 + neck / 2}, {100, 130}};
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 6; ++i) pieces.push_back(LinePiece(p[i], p[(i + 1) % 6]));
+  return pieces;
+}
+
+/// The pieces turned by angle about c.
+std::vector<WallPiece> TurnedAbout(const std::vector<WallPiece>& pieces, double angle, Point2 c) {
+  std::vector<WallPiece> out = Placed(pieces, angle, {0, 0});
+  const Point2 moved{c.x - (c.x * std::cos(angle) - c.y * std::sin(angle)),
+                     c.y - (c.x * std::sin(angle) + c.y * std::cos(angle))};
+  for (WallPiece& p : out) {
+    p.a = Add(p.a, moved);
+    p.b = Add(p.b, moved);
+    p.c = Add(p.c, moved);
+  }
+  return out;
+}
+
+/// A dumbbell: two round ends joined by a neck from 2 mm narrower than the tool to 2 mm wider.
+Shape DumbbellShape(std::mt19937& random, double d) {
+  const double end = Uniform(random, 1.2, 3) * d;
+  const double neck = std::clamp(d + Uniform(random, -2, 2), 0.2, 1.6 * end);
+  const double half = end + Uniform(random, 0.5, 3) * d;
+  return {"dumbbell", Dumbbell({-half, 0}, {half, 0}, end, neck)};
+}
+
+/// A bow-tie: two triangles whose tips meet in a neck from 2 mm narrower than the tool to 2 mm
+/// wider.
+Shape BowTieShape(std::mt19937& random, double d) {
+  const double w = Uniform(random, 3, 8) * d, h = Uniform(random, 3, 6) * d;
+  const double neck = std::max(0.2, d + Uniform(random, -2, 2));
+  const Point2 p[6] = {{-w, -h / 2}, {0, -neck / 2}, {w, -h / 2}, {w, h / 2}, {0, neck / 2}, {-w, h / 2}};
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < 6; ++i) pieces.push_back(LinePiece(p[i], p[(i + 1) % 6]));
+  return {"bow-tie", pieces};
+}
+
+/// A blob of arcs: lobes of radius a on a ring, each joined to the next by a concave arc of
+/// radius b tangent to both, counter-clockwise; the pinch between two lobes may be narrower than
+/// the tool.
+Shape Blob(std::mt19937& random, double d) {
+  const int lobes = 3 + static_cast<int>(random() % 6);
+  const double ring = Uniform(random, 1.5, 4) * d, half = std::numbers::pi / lobes;
+  const double a = std::max(Uniform(random, 0.3, 1.2) * ring * std::sin(half), 0.3 * d);
+  // The concave arcs' centres lie outside between the lobes.
+  const double b = std::max(Uniform(random, 0.3, 2) * d, ring * std::sin(half) - a + 0.2 * d);
+  const double out = ring * std::cos(half) + std::sqrt((a + b) * (a + b) - ring * ring * std::sin(half) * std::sin(half));
+  std::vector<WallPiece> pieces;
+  for (int i = 0; i < lobes; ++i) {
+    const Point2 c = Add({0, 0}, Polar(2 * half * i), ring);
+    const Point2 before = Add({0, 0}, Polar(2 * half * i - half), out), after = Add({0, 0}, Polar(2 * half * i + half), out);
+    const double from = std::atan2(before.y - c.y, before.x - c.x), to = std::atan2(after.y - c.y, after.x - c.x);
+    double sweep = std::fmod(to - from, 2 * kPi);
+    if (sweep <= 0) sweep += 2 * kPi;
+    pieces.push_back(ArcPiece(c, a, from, sweep));
+    // The concave arc about after, clockwise from this lobe to the next.
+    const Point2 next = Add({0, 0}, Polar(2 * half * (i + 1)), ring);
+    const double s0 = std::atan2(c.y - after.y, c.x - after.x), s1 = std::atan2(next.y - after.y, next.x - after.x);
+    double turn = std::fmod(s0 - s1, 2 * kPi);
+    if (turn <= 0) turn += 2 * kPi;
+    pieces.push_back(ArcPiece(after, b, s0, -turn));
+  }
+  return {"blob", pieces};
+}
+
+// A pocket whose neck is narrower than the tool is refused with "工具が干渉します。" by every
+// command that runs the tool along it: the tool following one wall of the neck would cut into
+// the other, though every corner it meets on the way is one it can cut. A neck wider than the
+// tool by a hair is cut whole. Dumbbells of two R15 ends 60 apart and bow-ties of two triangles,
+// turned, cut with the offset contour and with compensation on either side from inside one end.
+// Before, every such pocket was written and the tool cut 2r less the neck into the far wall.
+TEST_F(MillCompShop, ANeckNarrowerThanTheToolIsRefusedByEveryContourCommand) {
+  ORVEL_NEED_RS274();
+  struct Case {
+    const char* shape;
+    int tool;  // 37: a 10 mm end mill, 36: 8 mm
+    double neck;
+    double degrees;
+    int command;
+    bool turnLeft;
+    bool toolLeft;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"dumbbell", 37, 8, 0, kCompContourMill, true, true, true},
+      {"dumbbell", 37, 9.5, 29.999, kCompContourMill, false, false, true},
+      {"dumbbell", 37, 9.95, 89.9, kCompContourMill, true, true, true},
+      {"dumbbell", 37, 9.95, 7.3, kCompContourMill, false, false, true},
+      {"dumbbell", 37, 10.05, 0, kCompContourMill, true, true, false},
+      {"dumbbell", 37, 10.05, 29.999, kCompContourMill, false, false, false},
+      {"dumbbell", 37, 12, 89.9, kCompContourMill, true, true, false},
+      {"dumbbell", 36, 6, 7.3, kCompContourMill, false, false, true},
+      {"dumbbell", 36, 7.9, 0, kCompContourMill, true, true, true},
+      {"dumbbell", 36, 8.1, 0, kCompContourMill, true, true, false},
+      {"dumbbell", 37, 8, 0, kContourMill, true, true, true},
+      {"dumbbell", 37, 9.95, 29.999, kContourMill, false, false, true},
+      {"dumbbell", 37, 9.5, 89.9, kContourMill, true, true, true},
+      {"dumbbell", 37, 10.05, 7.3, kContourMill, false, false, false},
+      {"dumbbell", 37, 12, 0, kContourMill, true, true, false},
+      {"bow-tie", 37, 0.5, 0, kCompContourMill, true, true, true},
+      {"bow-tie", 37, 3, 29.999, kCompContourMill, false, false, true},
+      {"bow-tie", 37, 3, 0, kContourMill, true, true, true},
+      {"bow-tie", 37, 0.5, 89.9, kContourMill, false, false, true},
+      {"bow-tie", 37, 12, 7.3, kCompContourMill, true, true, false},
+      {"bow-tie", 37, 12, 0, kContourMill, false, false, false},
+  };
+  for (const Case& c : cases) {
+    const bool dumbbell = std::string(c.shape) == "dumbbell";
+    const Point2 middle = dumbbell ? Point2{150, 100} : Point2{140, 100};
+    const double angle = c.degrees * kPi / 180;
+    const std::vector<WallPiece> pieces =
+        TurnedAbout(dumbbell ? Dumbbell({120, 100}, {180, 100}, 15, c.neck) : BowTie(c.neck), angle, middle);
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    // From inside the left end: beside its round end, or the triangle's left side.
+    const Point2 turn{std::cos(angle), std::sin(angle)};
+    const auto placed = [&](Point2 p) {
+      const Point2 v = Sub(p, middle);
+      return Add(middle, {v.x * turn.x - v.y * turn.y, v.x * turn.y + v.y * turn.x});
+    };
+    const std::size_t k = dumbbell ? 0 : 5;
+    const Point2 pick = dumbbell ? placed({105, 100}) : placed({100, 110});
+    const Point2 approach = dumbbell ? placed({118, 100}) : placed({112, 100});
+    const std::string trace = std::string(c.shape) + " neck " + std::to_string(c.neck) + " turned " +
+                              std::to_string(c.degrees) + ": " +
+                              Run(c.command, c.tool, entities[k], pick, approach, c.turnLeft, c.toolLeft, false, false);
+    SCOPED_TRACE(trace);
+    ExpectRefusedOrKeep(c.refused ? kInterferes : nullptr, trace, {pieces, false}, ToolRadius(c.tool), false);
+  }
+  JudgeKept();
+}
+
 // Closed shop shapes. Every written program cuts the whole wall and nothing past it under rs274;
 // a refusal says why: "工具が干渉します。" only where the control cannot follow the wall on the
 // tool's side or no entry fits a hole, "アプローチ位置 が 近すぎます。" only within a tool radius
@@ -924,7 +1235,8 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   const int count = Cases(240);
   Tally tally;
   using Maker = Shape (*)(std::mt19937&, double);
-  const Maker makers[] = {RoundedRectangle, Slot, LShape, ArcsAndChamfer, Keyhole, Round};
+  const Maker makers[] = {RoundedRectangle, Slot,        LShape, ArcsAndChamfer,  Keyhole,
+                          Round,            DumbbellShape, BowTieShape, Blob, KinkedRectangle};
   for (int n = 0; n < count; ++n) {
     const int tool =
         kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
@@ -980,9 +1292,12 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
     wall.partInside = !within;
     const double clearance = grid.Nearest(approach, 1000);
     // An approach meant for one side may have gone through the opposite wall: it then lies on
-    // the other side of the wall than the picked piece's side it was put on.
-    const Point2 t = PieceTangent(p, PieceFraction(p, pick));
-    const bool across = !shape.circle && (Dot(Sub(approach, pick), LeftOf(t)) > 0) != within;
+    // the other side of the wall than its side of the picked piece (of its circle: a point put
+    // inside a lobe may have gone out through the lobe's far side, and the trace takes the
+    // lobe the other way round).
+    const bool leftOfPiece = p.arc ? (Distance(approach, p.c) < Radius(p)) == (p.sweep > 0)
+                                   : Cross(Sub(p.b, p.a), Sub(approach, p.a)) > 0;
+    const bool across = !shape.circle && leftOfPiece != within;
     // Beside the picked piece but beyond its ends, the point has no side of the piece: its side
     // of the contour is the side it was put on.
     const bool footInside = CanApproachEntity(*w, entities[k], approach);
@@ -1028,6 +1343,76 @@ TEST_F(MillCompShop, ClosedShapesAreCutWholeOrRefusedForTheirReason) {
   Print("closed shapes", tally);
   EXPECT_GT(tally.written, count / 3);
   EXPECT_LE(tally.roomyRefusedEntry, 0.02 * tally.roomy);
+}
+
+// The same shapes with the offset contour (輪郭加工), the tool centre written on the wall's
+// offset, from approaches beside a piece with room: every written program cuts the whole wall
+// and nothing past it under rs274, and "工具が干渉します。" (or the offset's own failure) only
+// where the centres an ideal tool may take fall apart, so that no one pass round the wall keeps
+// off it; "アプローチ点 を 変更して下さい。" where the lead arc from the approach point would
+// cut the wall, in at most one case of ten, or "アプローチ位置 が 近すぎます。".
+TEST_F(MillCompShop, OffsetContoursAreCutWholeOrRefusedWhereTheToolCannotPass) {
+  ORVEL_NEED_RS274();
+  std::mt19937 random(Seed(5303));
+  const int count = Cases(120);
+  Tally tally;
+  using Maker = Shape (*)(std::mt19937&, double);
+  const Maker makers[] = {RoundedRectangle, Slot,        LShape, ArcsAndChamfer, Keyhole,
+                          DumbbellShape,    BowTieShape, Blob,   KinkedRectangle};
+  for (int n = 0; n < count; ++n) {
+    const int tool = kFirstEndMill + static_cast<int>(random() % (kLastEndMill - kFirstEndMill + 1));
+    const double r = ToolRadius(tool);
+    const Shape shape = makers[random() % std::size(makers)](random, 2 * r);
+    const double angle = random() % 2 == 0 ? 0 : Uniform(random, 0, 2 * kPi);
+    const std::vector<WallPiece> pieces =
+        Placed(shape.pieces, angle, {250 + Uniform(random, -20, 20), 180 + Uniform(random, -20, 20)});
+    d().SetCount(0);
+    const std::vector<std::int32_t> entities = Draw(pieces);
+    const std::size_t k = random() % pieces.size();
+    const double u = Uniform(random, 0.1, 0.9);
+    const Point2 pick = PieceAt(pieces[k], u);
+    const bool inside = random() % 2 == 0;
+    // Farther than a fifth of the tool diameter from the start on the offset, with room.
+    const double room = Uniform(random, kRoom + 0.4 * r, kRoom + 3 * r);
+    const Point2 approach = Add(pick, LeftOf(PieceTangent(pieces[k], u)), inside ? r + room : -(r + room));
+    test::Wall wall{pieces, true};
+    const test::wallcheck::SegmentGrid grid(test::wallcheck::Closed(wall.Points(0.05)), std::max(1.0, r / 2));
+    const bool within = grid.Inside(approach);
+    const WallPiece& p = pieces[k];
+    const bool leftOfPiece = p.arc ? (Distance(approach, p.c) < Radius(p)) == (p.sweep > 0)
+                                   : Cross(Sub(p.b, p.a), Sub(approach, p.a)) > 0;
+    // Only approaches on their own side of the contour, beside the picked piece, with room.
+    if (leftOfPiece != within || grid.Nearest(approach, 1000) < r + kRoom || !CanApproachEntity(*w, entities[k], approach))
+      continue;
+    wall.partInside = !within;
+    const bool turnLeft = random() % 2 == 0, rOut = random() % 2 == 0;
+    ++tally.cases;
+    const std::string trace = shape.name + " " + Describe(pieces) + ": " +
+                              Run(kContourMill, tool, entities[k], pick, approach, turnLeft, turnLeft, rOut, false);
+    SCOPED_TRACE(trace);
+    const auto judge = std::make_shared<const test::WallJudge>(wall, r);
+    const Fit fit = WallFit(wall, r, judge->Ideal(), within);
+    if (TheCamRunState().OperationCount == 1) {
+      ++tally.written;
+      EXPECT_FALSE(fit.split) << "written though no one pass keeps off the wall";
+      Keep(trace, judge, rOut);
+      continue;
+    }
+    const std::vector<std::string> m = Messages();
+    EXPECT_TRUE(WorkLines().empty());
+    ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+    ++tally.refused[m.front()];
+    // The 30-degree lead arc runs where it runs: where it would cut the wall, the approach
+    // point is to be moved; and it may start nearer than a fifth of the tool from the offset's
+    // start, which the offset engine may move off the foot.
+    if (m.front() == kChangeApproach || m.front() == kTooNear) continue;
+    EXPECT_TRUE(m.front() == kInterferes || m.front() == "輪郭オフセットに失敗しました") << m.front();
+    EXPECT_TRUE(fit.split || fit.splitNear) << "refused though the tool passes: " << m.front();
+  }
+  JudgeKept();
+  Print("offset contours", tally);
+  EXPECT_GT(tally.written, tally.cases / 3);
+  EXPECT_LE(tally.refused[kChangeApproach], tally.cases / 10);
 }
 
 // Open chains (開輪郭加工補正付): an L, a line into a fillet into a line, a step, cut from their

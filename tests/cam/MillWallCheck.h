@@ -257,8 +257,8 @@ inline std::vector<Segment> CentrePath(const std::vector<nccheck::Move>& moves) 
   return path;
 }
 
-/// The boundary of the centres a tool of radius r may take on the wall's free side.
-inline std::vector<Segment> IdealPath(const Wall& wall, const std::vector<Point2>& polygon, double r) {
+/// The loops that bound the centres a tool of radius r may take on the wall's free side.
+inline ClipperLib::Paths IdealLoops(const Wall& wall, const std::vector<Point2>& polygon, double r) {
   constexpr double kScale = 1e6;
   ClipperLib::Path path;
   for (const Point2& p : polygon)
@@ -271,8 +271,14 @@ inline std::vector<Segment> IdealPath(const Wall& wall, const std::vector<Point2
   // A positive delta grows a lone outline whichever way it runs: a boss's centres lie outside
   // it grown by r, a pocket's inside it shrunk.
   offset.Execute(out, (wall.partInside ? r : -r) * kScale);
+  return out;
+}
+
+/// The boundary of the centres a tool of radius r may take on the wall's free side.
+inline std::vector<Segment> IdealPath(const Wall& wall, const std::vector<Point2>& polygon, double r) {
+  constexpr double kScale = 1e6;
   std::vector<Segment> segments;
-  for (const ClipperLib::Path& p : out) {
+  for (const ClipperLib::Path& p : IdealLoops(wall, polygon, r)) {
     std::vector<Point2> points;
     for (const ClipperLib::IntPoint& q : p) points.push_back({q.X / kScale, q.Y / kScale});
     const std::vector<Segment> s = Closed(points);
