@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -44,44 +45,7 @@ struct WorkEdge {
   const GeoCurve* curve;  // line or arc
   int sense;
   int operand;
-  GeoPoint start, end;  // of the curve, in its own direction
 };
-
-// The distance of p from the carrier of a line curve, with its rounding allowed for (never
-// less than the distance measured to any point of the carrier); -1 for other curves.
-double CarrierDistance(const GeoCurve* c, const GeoPoint& p) {
-  if (c->kind != kCurveLine) return -1;
-  const GeoLine& l = *CurveLine(c);
-  const double dx = l.x2 - l.x1, dy = l.y2 - l.y1, len = std::sqrt(dx * dx + dy * dy);
-  if (!(len > 0)) return -1;
-  const double across = std::fabs(dx * (p.y - l.y1) - dy * (p.x - l.x1)) / len;
-  const double size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2) +
-                      std::fabs(p.x) + std::fabs(p.y);
-  return std::max(0.0, across - 1e-12 * size);
-}
-
-// Whether line f surely does not meet line e: both of f's ends lie on one side of e's carrier,
-// farther off than the crossing test reaches past an end (a parameter resolution of either
-// carrier's length, the tolerance of parallel lines) and than the rounding of the coordinates.
-bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
-  const GeoLine& a = *CurveLine(e.curve);
-  const GeoLine& b = *CurveLine(f.curve);
-  const double dx = a.x2 - a.x1, dy = a.y2 - a.y1, len = std::sqrt(dx * dx + dy * dy);
-  if (!(len > 0)) return false;
-  const double bx = b.x2 - b.x1, by = b.y2 - b.y1, lenB = std::sqrt(bx * bx + by * by);
-  const double c0 = (dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1)) / len;
-  const double c1 = (dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1)) / len;
-  const double size = std::fabs(a.x1) + std::fabs(a.y1) + std::fabs(a.x2) + std::fabs(a.y2) +
-                      std::fabs(b.x1) + std::fabs(b.y1) + std::fabs(b.x2) + std::fabs(b.y2);
-  const double margin = 4 * GeoTolerance + 4 * GeoResolution * (len + lenB) + 1e-12 * size;
-  if (!std::isfinite(margin)) return false;
-  return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
-}
-
-bool LinesApart(const WorkEdge& e, const WorkEdge& f) {
-  return e.curve->kind == kCurveLine && f.curve->kind == kCurveLine &&
-         (EndsBeside(e, f) || EndsBeside(f, e));
-}
 
 struct Event {
   double t;
@@ -287,27 +251,30 @@ class BoundaryIndex {
   int Classify(const GeoPoint& p, double onTol) const {
     if (edges_.empty()) return kPointOutside;
     if (!plain_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return kPointUndecided;
-    // The nearest boundary, nearest boxes searched first. Every edge within the slack of the
-    // nearest is measured on the way: the slack covers the tie below, as the nearest lies no
-    // farther than the whole boundary's far corner.
-    const double far = std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin) +
-                       (all_.xmax - all_.xmin) + (all_.ymax - all_.ymin);
-    const double slack = 2e-9 * far + 2e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
-    measured_.clear();
-    const double best = tree_.NearestFirst(
-        p,
-        [&](int i) {
-          measured_.push_back(NearestOn(i, p));
-          return measured_.back().dist;
-        },
-        std::isfinite(slack) ? slack : 0);
+    const double size = std::max(all_.xmax - all_.xmin, all_.ymax - all_.ymin);
+    double reach = std::max(64 * onTol, 1e-6 * size);
+    std::vector<Nearest> near;
+    double best = INFINITY;
+    for (;;) {
+      tree_.Collect(GeoBox{p.x - reach, p.y - reach, p.x + reach, p.y + reach}, &found_);
+      near.clear();
+      best = INFINITY;
+      for (int i : found_) {
+        near.push_back(NearestOn(edges_[static_cast<size_t>(i)], p));
+        best = std::min(best, near.back().dist);
+      }
+      // Every edge nearer than the reach meets the box looked in.
+      if (best <= reach) break;
+      if (reach > 2 * size + std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin)) break;
+      reach = std::isfinite(best) ? best : 4 * reach;
+    }
     if (!std::isfinite(best)) return kPointUndecided;
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
     // loops touch) may tell different sides: then the whole boundary is asked.
     const double tie = best * (1 + 1e-9) + 1e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
     int verdict = kPointUndecided;
-    for (const Nearest& n : measured_) {
+    for (const Nearest& n : near) {
       if (!(n.dist <= tie)) continue;
       const int c = Side(n, p);
       if (verdict == kPointUndecided) verdict = c;
@@ -357,14 +324,11 @@ class BoundaryIndex {
   // the boundary winds an odd number of times, as the kernel's own test counts.
   int Winding(const GeoPoint& p, double onTol) const {
     double turned = 0;
-    for (size_t i = 0; i < edges_.size(); ++i) {
-      const GeoEdge* e = edges_[i];
-      const Span& span = spans_[i];
-      if (!span.ok) return kPointUndecided;
-      const GeoPoint& S = span.S;
-      const GeoPoint& E = span.E;
-      const double bulge = span.bulge;
-      const Nearest n = NearestOn(static_cast<int>(i), p);
+    for (const GeoEdge* e : edges_) {
+      GeoPoint S, E;
+      double bulge = 0;
+      if (!EdgeSpan(e, &S, &E, &bulge)) return kPointUndecided;
+      const Nearest n = NearestOn(e, p);
       if (n.dist <= onTol) return kPointOnBoundary;
       const GeoPoint a{S.x - p.x, S.y - p.y}, b{E.x - p.x, E.y - p.y};
       turned += std::atan2(CrossProduct(a, b), DotProduct(a, b));
@@ -411,23 +375,16 @@ class BoundaryIndex {
     for (const GeoEdge* e : edges_) {
       boxes.push_back(e->curve->box);
       BoxAddBox(&all_, e->curve->box);
-      Span span;
-      span.ok = EdgeSpan(e, &span.S, &span.E, &span.bulge);
-      if (span.ok) span.L = PointDistance2(span.S, span.E);
-      spans_.push_back(span);
     }
     tree_ = BoxTree(boxes);
   }
 
-  // The nearest point of edge i to p, and the side of the edge p lies on beside it.
-  Nearest NearestOn(int i, const GeoPoint& p) const {
+  // The nearest point of the edge to p, and the side of the edge p lies on beside it.
+  static Nearest NearestOn(const GeoEdge* e, const GeoPoint& p) {
     Nearest n;
-    const Span& span = spans_[static_cast<size_t>(i)];
-    if (!span.ok) return n;
-    const GeoEdge* e = edges_[static_cast<size_t>(i)];
-    const GeoPoint& S = span.S;
-    const GeoPoint& E = span.E;
-    const double bulge = span.bulge;
+    GeoPoint S, E;
+    double bulge = 0;
+    if (!EdgeSpan(e, &S, &E, &bulge)) return n;
     n.edge = e;
     auto atEnd = [&](const GeoPoint& q, int where) {
       const double d = PointDistance2(p, q);
@@ -436,7 +393,7 @@ class BoundaryIndex {
         n.where = where;
       }
     };
-    const double L = span.L;
+    const double L = PointDistance2(S, E);
     if (std::fabs(bulge) > 0.05 && e->curve->kind == kCurveArc && L > 0) {
       // A curved arc: measured from its centre (a radius of at most about five chords).
       GeoPoint c;
@@ -477,19 +434,11 @@ class BoundaryIndex {
     return n;
   }
 
-  // An edge's ends and bulge the way it runs, and its chord's length.
-  struct Span {
-    GeoPoint S{}, E{};
-    double bulge = 0, L = 0;
-    bool ok = false;
-  };
-
   std::vector<const GeoEdge*> edges_;
-  std::vector<Span> spans_;
   BoxTree tree_;
   GeoBox all_{};
   bool plain_ = true;  // lines and arcs only
-  mutable std::vector<Nearest> measured_;
+  mutable std::vector<int> found_;
 };
 
 // The operands' boxes in a tree, and each operand's boundary index once it is asked.
@@ -685,7 +634,7 @@ class Arrangement {
     if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
         !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
       return;
-    edges_.push_back({c, sense, operand, s, e});
+    edges_.push_back({c, sense, operand});
     events_.emplace_back();
     events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
     events_.back().push_back({c->end.t, AddPoint(e, false, operand)});
@@ -716,32 +665,15 @@ class Arrangement {
     boxes.reserve(edges_.size());
     for (const WorkEdge& e : edges_) boxes.push_back(e.curve->box);
     tree_ = BoxTree(boxes);
-    // The edges come operand by operand: the first operand's look among the later operands'
-    // edges alone, the last operand's have no later partners.
-    const int lastOperand = edges_.empty() ? 0 : edges_.back().operand;
-    int laterFirst = 0;
-    while (laterFirst < static_cast<int>(edges_.size()) && edges_[static_cast<size_t>(laterFirst)].operand == 0)
-      ++laterFirst;
-    const BoxTree later(std::vector<GeoBox>(boxes.begin() + laterFirst, boxes.end()));
     GeoList* xs = ListNew();
     if (!xs) return false;
     std::vector<int> near;
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
-      if (e.operand == lastOperand) break;
-      // The later edges of other operands that may cross this one, in order; lines whose ends
-      // lie clear of each other's carrier cross nowhere.
-      near.clear();
-      const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
-      auto keep = [&](int j) {
-        const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        if (j > i && f.operand != e.operand && !LinesApart(e, f)) near.push_back(j);
-      };
-      if (e.operand == 0) later.Query(query, [&](int k) { keep(laterFirst + k); });
-      else tree_.Query(query, keep);
-      std::sort(near.begin(), near.end());
+      tree_.Collect(Grown(e.curve->box, 2 * GeoTolerance), &near);
       for (int j : near) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
+        if (j <= i || f.operand == e.operand) continue;
         IntersectCurves(e.curve, f.curve, xs);
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
@@ -809,13 +741,7 @@ class Arrangement {
       const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
       opTree.Collect(around, &near);
       if (near.size() < 2) continue;
-      // The edges passing near, in any order: each gets at most one cut here. A line whose
-      // carrier lies farther off than the cut distance has no foot near enough.
-      near.clear();
-      tree_.Query(around, [&](int i) {
-        const double off = CarrierDistance(edges_[static_cast<size_t>(i)].curve, p);
-        if (!(off > 2 * cut_)) near.push_back(i);
-      });
+      tree_.Collect(around, &near);
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
         bool has = false;
@@ -883,10 +809,7 @@ class Arrangement {
       bool shortToNext;  // the loop runs on a short way to the next step
     };
     std::vector<Step> walk;
-    // Of each vertex, the last step at it (kNever: none yet this round), and the vertices set.
-    constexpr size_t kNever = static_cast<size_t>(-1);
-    std::vector<size_t> last(points_.size(), kNever);
-    std::vector<int> touched;
+    std::unordered_map<int, size_t> last;
     for (const auto& [first, end] : rings_) {
       walk.clear();
       for (int i = first; i < end; ++i) {
@@ -906,23 +829,20 @@ class Arrangement {
       }
       // Round the loop twice, so that a detour over its first joint is seen too.
       const size_t n = walk.size();
-      for (int v : touched) last[static_cast<size_t>(v)] = kNever;
-      touched.clear();
+      last.clear();
       size_t longSince = 0;  // the step after the last long stretch
       for (size_t k = 0; k < 2 * n; ++k) {
         const Step& step = walk[k % n];
         const int v = Vertex(step.point);
-        const size_t seen = last[static_cast<size_t>(v)];
-        if (seen != kNever && seen >= longSince && seen + 1 < k) {
-          for (size_t m = seen + 1; m < k; ++m)
+        const auto seen = last.find(v);
+        if (seen != last.end() && seen->second >= longSince && seen->second + 1 < k) {
+          for (size_t m = seen->second + 1; m < k; ++m)
             if (Vertex(walk[m % n].point) != v) {
               sets_.Unite(walk[m % n].point, step.point);
               joined = true;
             }
         }
-        const int now = Vertex(step.point);
-        if (last[static_cast<size_t>(now)] == kNever) touched.push_back(now);
-        last[static_cast<size_t>(now)] = k;
+        last[Vertex(step.point)] = k;
         if (!step.shortToNext) longSince = k + 1;
       }
     }
@@ -1154,11 +1074,8 @@ class Arrangement {
   bool TraceLoops() {
     const int n = static_cast<int>(kept_.size());
     std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
-    // The stretches leaving each vertex, in order: (vertex, stretch) pairs sorted.
-    std::vector<std::pair<int, int>> leaving;
-    leaving.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) leaving.push_back({kept_[static_cast<size_t>(i)].from, i});
-    std::sort(leaving.begin(), leaving.end());
+    std::unordered_map<int, std::vector<int>> leaving;
+    for (int i = 0; i < n; ++i) leaving[kept_[static_cast<size_t>(i)].from].push_back(i);
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
       if (!CourseOf(kept_[static_cast<size_t>(i)], false, &out[static_cast<size_t>(i)]) ||
@@ -1166,14 +1083,12 @@ class Arrangement {
         return false;
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
-      const int to = kept_[static_cast<size_t>(i)].to;
-      auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, int>{to, -1});
-      if (it == leaving.end() || it->first != to) return false;  // the boundary stops here
+      const auto it = leaving.find(kept_[static_cast<size_t>(i)].to);
+      if (it == leaving.end()) return false;  // the boundary stops here
       const Course& r = back[static_cast<size_t>(i)];
       int best = -1;
       double bestTurn = 0;
-      for (; it != leaving.end() && it->first == to; ++it) {
-        const int c = it->second;
+      for (int c : it->second) {
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
         if (best < 0 || turn > bestTurn + kSameDirection ||
             (std::fabs(turn - bestTurn) <= kSameDirection &&
@@ -1186,25 +1101,26 @@ class Arrangement {
       if (++taken[static_cast<size_t>(best)] > 1) return false;
     }
     std::vector<char> done(static_cast<size_t>(n), 0);
-    std::vector<long> at(points_.size(), -1);  // vertex -> place in the walk, -1 when not in it
+    std::unordered_map<int, size_t> at;  // vertex -> place in the walk
     for (int s = 0; s < n; ++s) {
       if (done[static_cast<size_t>(s)]) continue;
       std::vector<int> walk;
+      at.clear();
       for (int k = s; !done[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
         done[static_cast<size_t>(k)] = 1;
         const int v = kept_[static_cast<size_t>(k)].from;
-        if (at[static_cast<size_t>(v)] >= 0) {
+        const auto seen = at.find(v);
+        if (seen != at.end()) {
           // Back at a vertex of this walk: what ran since is a loop of its own.
-          const auto from = static_cast<size_t>(at[static_cast<size_t>(v)]);
+          const size_t from = seen->second;
           loops_.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(from), walk.end());
           for (size_t w = from; w < walk.size(); ++w)
-            at[static_cast<size_t>(kept_[static_cast<size_t>(walk[w])].from)] = -1;
+            at.erase(kept_[static_cast<size_t>(walk[w])].from);
           walk.resize(from);
         }
-        at[static_cast<size_t>(v)] = static_cast<long>(walk.size());
+        at[v] = walk.size();
         walk.push_back(k);
       }
-      for (int k : walk) at[static_cast<size_t>(kept_[static_cast<size_t>(k)].from)] = -1;
       if (!walk.empty()) loops_.push_back(std::move(walk));
     }
     return true;
