@@ -157,14 +157,7 @@ Shape Dumbbell(std::mt19937& rng) {
   const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
   const double h = 0.5 * std::min(r1, r2) * (0.1 + 0.8 * unit(rng));  // half the neck
   const double gap = 1 + 10 * unit(rng);
-  const double c1 = -r1 - gap / 2, c2 = r2 + gap / 2;
-  const double x1 = c1 + std::sqrt(r1 * r1 - h * h), x2 = c2 - std::sqrt(r2 * r2 - h * h);
-  const double b1 = std::tan((2 * M_PI - 2 * std::asin(h / r1)) / 4);
-  const double b2 = std::tan((2 * M_PI - 2 * std::asin(h / r2)) / 4);
-  BulgeLoop l = {{{x1, -h}, {x2, -h}, {x2, h}, {x1, h}}, {0.0, b2, 0.0, b1}};
-  const double a = unit(rng) * 2 * M_PI, cs = std::cos(a), sn = std::sin(a);
-  for (GeoPoint& p : l.pts) p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
-  return {"dumbbell", RegionPtr(LoopsRegion(l)), h};
+  return {"dumbbell", RegionPtr(DumbbellRegion(r1, r2, h, gap, unit(rng) * 2 * M_PI)), h};
 }
 
 // A ring cut open by a slit: an outward offset by more than half the slit closes it into a
@@ -173,13 +166,7 @@ Shape OpenRing(std::mt19937& rng) {
   std::uniform_real_distribution<double> unit(0, 1);
   const double R = 5 + 20 * unit(rng), r = R * (0.3 + 0.5 * unit(rng));
   const double slit = (R - r) * (0.05 + 0.6 * unit(rng));
-  const double ga = std::asin(slit / 2 / R), gi = std::asin(slit / 2 / r);
-  const double start = unit(rng) * 2 * M_PI;
-  auto polar = [](double rr, double a) { return GeoPoint{rr * std::cos(a), rr * std::sin(a)}; };
-  const double outer = 2 * M_PI - 2 * ga, inner = 2 * M_PI - 2 * gi;
-  const BulgeLoop l = {{polar(R, start + ga), polar(R, start - ga), polar(r, start - gi), polar(r, start + gi)},
-                       {std::tan(outer / 4), 0.0, -std::tan(inner / 4), 0.0}};
-  return {"open ring", RegionPtr(LoopsRegion(l)), (R - r) / 2};
+  return {"open ring", RegionPtr(OpenRingRegion(R, r, slit, unit(rng) * 2 * M_PI)), (R - r) / 2};
 }
 
 // A convex polygon of lines at random angles round an ellipse, so its sides run from long to
@@ -223,20 +210,6 @@ Shape DrawShape(std::mt19937& rng) {
 }
 
 // ---- Clipper's side -------------------------------------------------------------------------
-
-double ClipperOffsetArea(const Paths& paths, double d, double* perimeter) {
-  ClipperLib::ClipperOffset off(2.0, kJudgeChordError * kJudgeScale);
-  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  Paths sol;
-  off.Execute(sol, d * kJudgeScale);
-  *perimeter = 0;
-  for (const Path& p : sol)
-    for (size_t i = 0; i < p.size(); ++i) {
-      const ClipperLib::IntPoint &u = p[i], &v = p[(i + 1) % p.size()];
-      *perimeter += std::hypot(double(u.X - v.X), double(u.Y - v.Y)) / kJudgeScale;
-    }
-  return PathsArea(sol);
-}
 
 double LoopLengthForTest(const GeoLoop* loop) {
   double len = 0;

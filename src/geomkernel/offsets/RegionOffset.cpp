@@ -13,10 +13,12 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/BooleanArrangement.h"
 #include "geomkernel/offsets/OffsetBounds.h"
 #include "geomkernel/offsets/OffsetEnvelope.h"
 #include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
+#include "geomkernel/offsets/RegionBoolean.h"
 
 namespace orvel {
 
@@ -294,8 +296,62 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
   return result ? HandOver(result, out) : nullptr;
 }
 
+namespace {
+
+// The region by the one rule the Booleans trace their results by (docs/ARCHITECTURE.md): a loop
+// touching itself split at the touch, an island lying along the outer loop made part of it, so
+// that the offset meets no loop that touches itself. Null where that leaves the region as it was
+// (as many loops, as one region) or cannot be made: the region is then offset as it comes, as
+// are regions with open loops or distances given edge by edge (which name the region's own
+// edges). Each loop made keeps as its parent the region's loop it lies along.
+GeoList* NormalisedParts(const GeoRegion* region, const OffsetParams* params) {
+  if (params && params->overrides) return nullptr;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    if (!NodeLoop(n)->closed) return nullptr;
+  GeoList* parts = ListNew();
+  if (!parts || !CombineOperands({region}, BooleanOp::Unite, parts) || ListCount(parts) == 0 ||
+      (ListCount(parts) == 1 && ListCount(NodeRegion(ListFirst(parts))->loops) == ListCount(region->loops))) {
+    FreeRegionList(parts);
+    return nullptr;
+  }
+  for (GeoListNode* r = ListFirst(parts); r; r = ListNext(r))
+    for (GeoListNode* n = ListFirst(NodeRegion(r)->loops); n; n = ListNext(n)) {
+      GeoLoop* l = NodeLoop(n);
+      GeoPoint p;
+      GeoLoop* along = LoopStartPoint(l, &p) ? NearestLoopOfRegion(region, p, true, nullptr, nullptr) : nullptr;
+      if (along) l->parent = along->parent ? along->parent : along;
+    }
+  return parts;
+}
+
+GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out);
+
+}  // namespace
+
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region) return out ? out : ListNew();
+  GeoList* parts = NormalisedParts(region, params);
+  if (!parts) return OffsetNormalRegion(region, d, params, out);
+  GeoList* result = ListNew();
+  bool ok = result != nullptr;
+  for (GeoListNode* n = ListFirst(parts); n && ok; n = ListNext(n)) ok = OffsetNormalRegion(NodeRegion(n), d, params, result);
+  FreeRegionList(parts);
+  // Parts grown outward may overlap: their offsets are united.
+  GeoList* merged = ok && d > 0 ? MergeOverlappingRegions(result, nullptr) : nullptr;
+  if (!ok || (d > 0 && !merged)) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  if (merged) {
+    ListFree(result);
+    result = merged;
+  }
+  return HandOver(result, out);
+}
+
+namespace {
+
+GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   GeoList* outer = ListNew();
   GeoList* second = ListNew();
   GeoList* result = ListNew();
@@ -342,6 +398,8 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
   }
   return HandOver(result, out);
 }
+
+}  // namespace
 
 GeoList* OffsetOuterLoop(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region || ListCount(region->loops) == 0) return out ? out : ListNew();

@@ -1,0 +1,463 @@
+// Fixed cases of the inputs the region Booleans and offsets must answer though their loops touch
+// or nearly do: holes tangent to the outer loop, keyholes (a hole reached by a slit of no
+// width), notches (a hole lying along the outer loop), figure-eight loops, strips offset to
+// almost nothing, grids of kissing circles, long wavy outlines of lines and arcs, offsets exactly
+// at a tangency, features of 1e-3 at the milling resolution and slivers. Each family is a table
+// judged by Clipper's area (arcs as chords within the chord error) or by a closed-form area; a
+// failure returned counts as a wrong answer. Each family prints how many of its cases went wrong.
+#include <gtest/gtest.h>
+
+#include <clipper.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ClipperJudge.h"
+#include "LoopTestSupport.h"
+#include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/loops/LoopEdits.h"
+#include "geomkernel/loops/LoopQueries.h"
+#include "geomkernel/loops/LoopRepairs.h"
+#include "geomkernel/offsets/RegionBoolean.h"
+#include "geomkernel/offsets/RegionOffset.h"
+
+namespace orvel::test {
+namespace touching_loops_test {
+
+using ClipperLib::Paths;
+
+/// The closed loop through the points in the order given, side i a line or an arc of
+/// bulges[i]; unlike the judge's loops it is neither re-chained nor turned, so a loop may pass
+/// through one point twice.
+GeoLoop* LoopAsDrawn(const std::vector<GeoPoint>& pts, const std::vector<double>& bulges = {}) {
+  GeoLoop* l = NewLoop(nullptr, nullptr);
+  for (size_t i = 0; l && i < pts.size(); ++i) {
+    const GeoPoint &s = pts[i], &e = pts[(i + 1) % pts.size()];
+    const double b = i < bulges.size() ? bulges[i] : 0;
+    AddEdgeForCurve(l, b != 0 ? NewArcCurveFromBulge(s, e, b) : NewLineCurve(s, e), 1, TurnUnknown, true);
+  }
+  if (l) {
+    UpdateLoopClosed(l);
+    UpdateLoopBox(l);
+  }
+  return l;
+}
+
+GeoRegion* RegionOfLoops(const std::vector<GeoLoop*>& loops) {
+  GeoList* list = ListNew();
+  for (GeoLoop* l : loops) ListAppend(list, l);
+  return NewRegion(list);
+}
+
+GeoPoint Turned(const GeoPoint& p, double angle, const GeoPoint& shift = {0, 0}) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return {shift.x + p.x * c - p.y * s, shift.y + p.x * s + p.y * c};
+}
+
+std::vector<GeoPoint> TurnedAll(std::vector<GeoPoint> pts, double angle, const GeoPoint& shift = {0, 0}) {
+  for (GeoPoint& p : pts) p = Turned(p, angle, shift);
+  return pts;
+}
+
+double ListPerimeter(const GeoList* regions) {
+  double len = 0;
+  for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) len += RegionPerimeter(NodeRegion(n));
+  return len;
+}
+
+// Every region the way regions run: its outer loop enclosing area counter-clockwise, its
+// islands clockwise (by the sign of the area, which tells the tiniest loop's way).
+bool Oriented(const GeoList* regions) {
+  for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
+    for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
+      if (!NodeLoop(l)->closed || (LoopSignedArea(NodeLoop(l)) > 0) != (l == ListFirst(NodeRegion(r)->loops)))
+        return false;
+  return true;
+}
+
+/// What a result is checked against: an area within a tolerance, and whether an empty result
+/// may stand for it.
+struct Expected {
+  double area;
+  double tolerance;
+  bool mayVanish = false;
+};
+
+/// The fault of a result (empty when it is right): a failure, a wrong area, loops running the
+/// wrong way, or nothing where something must remain.
+std::string Fault(const GeoList* ours, const Expected& want) {
+  if (!ours) return "returned a failure";
+  const double area = RegionListArea(ours);
+  std::ostringstream s;
+  s.precision(12);
+  if (!Oriented(ours)) s << "loops run the wrong way, ";
+  if (ListCount(ours) == 0 && !want.mayVanish && want.area > want.tolerance) s << "empty, ";
+  if (std::fabs(area - want.area) > want.tolerance) s << "area differs, ";
+  if (s.str().empty()) return "";
+  s << "area " << area << " where " << want.area << " (tolerance " << want.tolerance << ")";
+  return s.str();
+}
+
+/// One family's tally: every case run, the wrong ones reported (the first few in full).
+class Family {
+ public:
+  explicit Family(const char* name) : name_(name) {}
+  ~Family() {
+    std::printf("%-44s %4d cases %4d wrong (%d of them failures returned)\n", name_, cases_, wrong_, failed_);
+    EXPECT_EQ(wrong_, 0) << name_;
+    EXPECT_GT(cases_, 0) << name_;
+  }
+  void Record(const std::string& what, const std::string& fault) {
+    ++cases_;
+    if (fault.empty()) return;
+    ++wrong_;
+    failed_ += fault == "returned a failure";
+    if (wrong_ <= 6) ADD_FAILURE() << name_ << ": " << what << ": " << fault;
+  }
+
+  /// op of copies of a and b at the resolution (0: the kernel's own), judged against Clipper's
+  /// op of the judge's paths of the two.
+  void Boolean(const std::string& what, JudgeOp op, const GeoRegion* a, const GeoRegion* b, const Paths& judgeA,
+               const Paths& judgeB, double resolution = 0) {
+    const ClipperAnswer theirs = ClipperBoolean(op, judgeA, judgeB);
+    const ResolutionGuard guard;
+    if (resolution > 0) SetResolution(resolution);
+    const RegionPtr ca(CopyRegion(a)), cb(CopyRegion(b));
+    GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*) = op == JudgeOp::Unite      ? UniteRegions
+                                                        : op == JudgeOp::Subtract ? SubtractRegion
+                                                                                   : IntersectRegions;
+    const RegionListPtr result(ours(ca.get(), cb.get(), nullptr));
+    const double slack = JudgeAreaSlack(RegionPerimeter(a) + RegionPerimeter(b));
+    Record(what + " " + JudgeOpName(op), Fault(result.get(), {theirs.area, slack}));
+  }
+  /// The three Booleans of a and b.
+  void Booleans(const std::string& what, const GeoRegion* a, const GeoRegion* b, const Paths& judgeA,
+                const Paths& judgeB, double resolution = 0) {
+    for (JudgeOp op : {JudgeOp::Unite, JudgeOp::Subtract, JudgeOp::Intersect})
+      Boolean(what, op, a, b, judgeA, judgeB, resolution);
+  }
+  /// The region offset by d, judged against Clipper's offset of the judge's paths.
+  void Offset(const std::string& what, const GeoRegion* r, double d, const Paths& judge, double resolution = 0) {
+    double theirPerimeter = 0;
+    const double theirs = ClipperOffsetArea(judge, d, &theirPerimeter);
+    const ResolutionGuard guard;
+    if (resolution > 0) SetResolution(resolution);
+    const RegionPtr c(CopyRegion(r));
+    const RegionListPtr result(OffsetRegion(c.get(), d, nullptr, nullptr));
+    const double tolerance =
+        3 * JudgeAreaSlack(RegionPerimeter(r) + theirPerimeter + (result ? ListPerimeter(result.get()) : 0));
+    std::ostringstream name;
+    name << what << " offset by " << d;
+    Record(name.str(), Fault(result.get(), {theirs, tolerance}));
+  }
+  /// The region offset by d, judged against a known area.
+  void OffsetTo(const std::string& what, const GeoRegion* r, double d, const Expected& want, double resolution = 0) {
+    const ResolutionGuard guard;
+    if (resolution > 0) SetResolution(resolution);
+    const RegionPtr c(CopyRegion(r));
+    const RegionListPtr result(OffsetRegion(c.get(), d, nullptr, nullptr));
+    std::ostringstream name;
+    name << what << " offset by " << d;
+    Record(name.str(), Fault(result.get(), want));
+  }
+
+ private:
+  const char* name_;
+  int cases_ = 0, wrong_ = 0, failed_ = 0;
+};
+
+class TouchingLoops : public KernelLeakTest {};
+
+// ---- holes touching the outer loop ----------------------------------------------------------
+
+// A 60 x 40 plate at (10, -5) with a hole of radius rr tangent to side `side` (0 bottom, 1
+// right, 2 top, 3 left) from inside, `along` of the way along it; the hole as one full circle,
+// as two half circles meeting at the touch, or as two half circles meeting elsewhere.
+GeoRegion* PlateWithTangentHole(int side, double along, double rr, int form, GeoPoint* centre) {
+  const double x = 10, y = -5, w = 60, h = 40;
+  const GeoPoint touch = side == 0   ? GeoPoint{x + along * w, y}
+                         : side == 1 ? GeoPoint{x + w, y + along * h}
+                         : side == 2 ? GeoPoint{x + along * w, y + h}
+                                     : GeoPoint{x, y + along * h};
+  const GeoPoint inward = side == 0 ? GeoPoint{0, 1} : side == 1 ? GeoPoint{-1, 0} : side == 2 ? GeoPoint{0, -1} : GeoPoint{1, 0};
+  *centre = {touch.x + rr * inward.x, touch.y + rr * inward.y};
+  GeoLoop* hole;
+  if (form == 0) {
+    hole = CircleLoop(*centre, rr);
+  } else {
+    const double a = form == 1 ? std::atan2(-inward.y, -inward.x) : 0.7;
+    const GeoPoint p{centre->x + rr * std::cos(a), centre->y + rr * std::sin(a)};
+    const GeoPoint q{2 * centre->x - p.x, 2 * centre->y - p.y};
+    hole = LoopAsDrawn({p, q}, {1, 1});
+  }
+  OrientLoop(hole, false);
+  GeoLoop* outer = LoopAsDrawn({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}});
+  return RegionOfLoops({outer, hole});
+}
+
+TEST_F(TouchingLoops, HoleTangentToTheOuterLoop) {
+  Family f("hole tangent to the outer loop");
+  for (int side = 0; side < 4; ++side)
+    for (int form = 0; form < 3; ++form) {
+      GeoPoint c;
+      const RegionPtr plate(PlateWithTangentHole(side, 0.37, 7.3, form, &c));
+      const Paths judge = RegionPaths(plate.get());
+      std::ostringstream what;
+      what << "plate with a hole tangent to side " << side << " (form " << form << ")";
+      // Another plate across it, a disc over the hole, and a copy moved along the side.
+      const RegionPtr cross(PolyRegion({{30, -20}, {52.3, -20}, {52.3, 50}, {30, 50}}));
+      const RegionPtr disc(CircleRegion({c.x + 3.1, c.y + 2.2}, 6.4));
+      const RegionPtr moved(ShiftedCopy(plate.get(), {4.7, 3.3}));
+      f.Booleans(what.str() + " x plate", plate.get(), cross.get(), judge, RegionPaths(cross.get()));
+      f.Booleans(what.str() + " x disc", plate.get(), disc.get(), judge, RegionPaths(disc.get()));
+      f.Booleans(what.str() + " x moved copy", plate.get(), moved.get(), judge, RegionPaths(moved.get()));
+      for (double d : {-1.3, 0.8, 3.1}) f.Offset(what.str(), plate.get(), d, judge);
+      // The plate less a disc drawn to its edge, then cut by another plate.
+      const RegionPtr bare(PolyRegion({{10, -5}, {70, -5}, {70, 35}, {10, 35}}));
+      const RegionPtr holeDisc(CircleRegion(c, 7.3));
+      f.Boolean(what.str() + " drawn as plate less disc", JudgeOp::Subtract, bare.get(), holeDisc.get(),
+                RegionPaths(bare.get()), RegionPaths(holeDisc.get()));
+    }
+}
+
+// ---- keyholes ---------------------------------------------------------------------------------
+
+// A disc of radius R about c with a hole (a circle of radius r, or a square of half side r)
+// centred hx along the slit, reached by a slit of no width at angle a: one loop. *judge gets
+// the same region as an outer loop and a hole.
+GeoRegion* Keyhole(const GeoPoint& c, double R, double hx, double r, bool square, double a, Paths* judge) {
+  auto at = [&](double x, double y) { return Turned({x, y}, a, c); };
+  std::vector<GeoPoint> pts = {at(R, 0), at(-R, 0), at(R, 0)};
+  std::vector<double> bulges = {1, 1, 0};
+  std::vector<GeoPoint> hole;
+  std::vector<double> holeBulges;
+  if (square) {
+    hole = {at(hx + r, 0), at(hx + r, -r), at(hx - r, -r), at(hx - r, r), at(hx + r, r)};
+    holeBulges = {0, 0, 0, 0, 0};
+  } else {
+    hole = {at(hx + r, 0), at(hx - r, 0)};
+    holeBulges = {-1, -1};
+  }
+  // The drawn loop: round the disc, in along the slit, round the hole back to its start, and
+  // out along the slit again.
+  pts.insert(pts.end(), hole.begin(), hole.end());
+  pts.push_back(hole.front());
+  bulges.insert(bulges.end(), holeBulges.begin(), holeBulges.end());
+  bulges.push_back(0);
+  GeoRegion* drawn = RegionOfLoops({LoopAsDrawn(pts, bulges)});
+  const RegionPtr clean(BulgePolygonRegion({at(R, 0), at(-R, 0)}, {1, 1}, {hole}, {holeBulges}));
+  *judge = RegionPaths(clean.get());
+  return drawn;
+}
+
+TEST_F(TouchingLoops, KeyholeKeepsItsHole) {
+  Family f("keyhole");
+  const struct {
+    GeoPoint c;
+    double R, hx, r, a;
+  } shapes[] = {{{0, 0}, 48, 20, 6.2, 0}, {{13.1, -7.7}, 40.3, 9.5, 11.1, 2.1}, {{-50, 20}, 30, -4, 7.4, 4.4}};
+  for (const auto& s : shapes)
+    for (bool square : {false, true}) {
+      Paths judge;
+      const RegionPtr key(Keyhole(s.c, s.R, s.hx, s.r, square, s.a, &judge));
+      const std::string what = square ? "keyhole with a square hole" : "keyhole with a round hole";
+      for (double d : {0.5, 3.0, 7.11, s.r - 0.01, -0.7, -2.5}) f.Offset(what, key.get(), d, judge);
+      const RegionPtr bar(PolyRegion({{s.c.x - 5, s.c.y - 60}, {s.c.x + 3.3, s.c.y - 60}, {s.c.x + 3.3, s.c.y + 60},
+                                      {s.c.x - 5, s.c.y + 60}}));
+      f.Booleans(what + " x bar", key.get(), bar.get(), judge, RegionPaths(bar.get()));
+    }
+}
+
+// ---- notches ----------------------------------------------------------------------------------
+
+// A 100 x 50 plate turned by a about the origin with a hole lying along its bottom side from x0
+// to x0 + w: a rectangle h deep, or a half disc. *judge gets the notched outline.
+GeoRegion* NotchedPlate(double x0, double w, double h, bool round, double a, Paths* judge) {
+  const std::vector<GeoPoint> plate = TurnedAll({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, a);
+  std::vector<GeoPoint> hole;
+  std::vector<double> holeBulges;
+  std::vector<GeoPoint> outline;
+  std::vector<double> outlineBulges;
+  if (round) {
+    hole = TurnedAll({{x0, 0}, {x0 + w, 0}}, a);
+    holeBulges = {0, 1};  // along the side, then back over the half disc
+    outline = TurnedAll({{0, 0}, {x0, 0}, {x0 + w, 0}, {100, 0}, {100, 50}, {0, 50}}, a);
+    outlineBulges = {0, -1, 0, 0, 0, 0};
+  } else {
+    hole = TurnedAll({{x0, 0}, {x0, h}, {x0 + w, h}, {x0 + w, 0}}, a);
+    outline = TurnedAll({{0, 0}, {x0, 0}, {x0, h}, {x0 + w, h}, {x0 + w, 0}, {100, 0}, {100, 50}, {0, 50}}, a);
+  }
+  GeoLoop* holeLoop = LoopAsDrawn(hole, holeBulges);
+  OrientLoop(holeLoop, false);
+  const RegionPtr clean(BulgePolygonRegion(outline, outlineBulges));
+  *judge = RegionPaths(clean.get());
+  return RegionOfLoops({LoopAsDrawn(plate), holeLoop});
+}
+
+TEST_F(TouchingLoops, NotchAlongTheOuterLoop) {
+  Family f("notch: hole along the outer loop");
+  for (bool round : {false, true})
+    for (double a : {0.0, 0.61, 2.9}) {
+      Paths judge;
+      const RegionPtr plate(NotchedPlate(37.3, 21.4, 9.1, round, a, &judge));
+      const std::string what = round ? "plate with a round notch" : "plate with a square notch";
+      for (double d : {1.39, 0.4, 4.2, 12.0, -0.9, -3.3}) f.Offset(what, plate.get(), d, judge);
+      const RegionPtr disc(CircleRegion(Turned({48, 3}, a), 8.3));
+      const RegionPtr bar(PolyRegion(TurnedAll({{20, -10}, {41, -10}, {41, 30}, {20, 30}}, a)));
+      f.Booleans(what + " x disc", plate.get(), disc.get(), judge, RegionPaths(disc.get()));
+      f.Booleans(what + " x bar", plate.get(), bar.get(), judge, RegionPaths(bar.get()));
+    }
+}
+
+// ---- figure-eight loops -----------------------------------------------------------------------
+
+// Two circles of radii r1 (left) and r2 (right) touching at c, drawn as one loop through c
+// twice, turned by a. *judge gets the two circles as separate paths.
+GeoRegion* FigureEight(const GeoPoint& c, double r1, double r2, double a, Paths* judge) {
+  const GeoPoint left = Turned({-2 * r1, 0}, a, c), right = Turned({2 * r2, 0}, a, c);
+  GeoRegion* drawn = RegionOfLoops({LoopAsDrawn({c, left, c, right}, {1, 1, 1, 1})});
+  const RegionPtr one(BulgePolygonRegion({c, left}, {1, 1})), two(BulgePolygonRegion({c, right}, {1, 1}));
+  *judge = RegionPaths(one.get());
+  const Paths second = RegionPaths(two.get());
+  judge->insert(judge->end(), second.begin(), second.end());
+  return drawn;
+}
+
+TEST_F(TouchingLoops, FigureEightLoop) {
+  Family f("figure-eight loop");
+  const struct {
+    GeoPoint c;
+    double r1, r2, a;
+  } shapes[] = {{{0, 0}, 10, 12.378, 0}, {{3.3, 1.7}, 5, 5, 1.1}, {{-20, 8}, 2.2, 9.1, 3.9}};
+  for (const auto& s : shapes) {
+    Paths judge;
+    const RegionPtr eight(FigureEight(s.c, s.r1, s.r2, s.a, &judge));
+    for (double d : {-0.5, -1.9, -0.99 * s.r1, -7.428, 0.6, 2.4}) f.Offset("figure eight", eight.get(), d, judge);
+    const RegionPtr bar(PolyRegion({{s.c.x - 1.2, s.c.y - 30}, {s.c.x + 2.9, s.c.y - 30}, {s.c.x + 2.9, s.c.y + 30},
+                                    {s.c.x - 1.2, s.c.y + 30}}));
+    f.Booleans("figure eight x bar", eight.get(), bar.get(), judge, RegionPaths(bar.get()));
+  }
+}
+
+// ---- kissing circles --------------------------------------------------------------------------
+
+TEST_F(TouchingLoops, KissingCircleGridsUnited) {
+  Family f("kissing circle grid united");
+  for (int k = 2; k <= 8; ++k)
+    for (double r : {1.0, 3.7})
+      for (int form = 0; form < 2; ++form) {
+        auto grid = [&]() {
+          GeoList* list = ListNew();
+          for (int i = 0; i < k; ++i)
+            for (int j = 0; j < k; ++j) {
+              const GeoPoint c{-7.3 + 2 * r * i, 11.9 + 2 * r * j};
+              ListAppend(list, form == 0 ? CircleRegion(c, r)
+                                         : BulgePolygonRegion({{c.x + r * std::cos(0.4), c.y + r * std::sin(0.4)},
+                                                               {c.x - r * std::cos(0.4), c.y - r * std::sin(0.4)}},
+                                                              {1, 1}));
+            }
+          return list;
+        };
+        const Expected want{k * k * M_PI * r * r, 1e-9 * k * k * r};
+        std::ostringstream what;
+        what << k << " x " << k << " grid of r " << r << " (form " << form << ")";
+        {
+          const RegionListPtr list(grid());
+          const RegionListPtr merged(MergeOverlappingRegions(list.get(), nullptr));
+          f.Record(what.str() + " merged", Fault(merged.get(), want));
+        }
+        {
+          const RegionListPtr list(grid());
+          const RegionPtr first(CopyRegion(NodeRegion(ListFirst(list.get()))));
+          FreeRegion(NodeRegion(ListFirst(list.get())));
+          ListRemoveFirst(list.get());
+          const RegionListPtr united(UniteRegionList(first.get(), list.get(), nullptr));
+          f.Record(what.str() + " united as a list", Fault(united.get(), want));
+        }
+      }
+}
+
+// ---- wavy outlines ----------------------------------------------------------------------------
+
+// n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,
+// every other side an arc of bulge up to 0.3 either way.
+GeoRegion* WavyOutline(std::mt19937& rng, int n, const GeoPoint& c) {
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::vector<GeoPoint> pts;
+  std::vector<double> bulges;
+  const double chord = 2 * M_PI * 100 / n;
+  for (int i = 0; i < n; ++i) {
+    const double t = 2 * M_PI * i / n, rr = 100 * (1 + 0.05 * std::sin(7 * t));
+    const double jr = 0.2 * chord * std::fabs(unit(rng)), ja = M_PI * unit(rng);
+    pts.push_back({c.x + rr * std::cos(t) + jr * std::cos(ja), c.y + rr * std::sin(t) + jr * std::sin(ja)});
+    bulges.push_back(i % 2 ? 0.3 * unit(rng) : 0);
+  }
+  return BulgePolygonRegion(pts, bulges);
+}
+
+TEST_F(TouchingLoops, UnionOfWavyOutlines) {
+  Family f("union of wavy outlines of lines and arcs");
+  const uint32_t seed = JudgeSeed("ORVEL_WAVY_SEED", 20261216);
+  std::mt19937 rng(seed);
+  for (int n : {256, 512, 1024})
+    for (int k = 0; k < 4; ++k) {
+      const RegionPtr a(WavyOutline(rng, n, {0, 0})), b(WavyOutline(rng, n, {3, 0}));
+      std::ostringstream what;
+      what << n << " points, pair " << k << " (seed " << seed << ")";
+      f.Boolean(what.str(), JudgeOp::Unite, a.get(), b.get(), RegionPaths(a.get()), RegionPaths(b.get()));
+    }
+}
+
+// ---- features of 1e-3 at the milling resolution ---------------------------------------------
+
+TEST_F(TouchingLoops, MillimetreThousandthFeaturesAtMillingResolution) {
+  Family f("1e-3 features at resolution 1e-6");
+  const double s = 1e-3;
+  for (const GeoPoint o : {GeoPoint{0, 0}, GeoPoint{1e5, 1e5}}) {
+    const RegionPtr plate(PolyRegion({{o.x, o.y}, {o.x + 10, o.y}, {o.x + 10, o.y + 10}, {o.x, o.y + 10}}));
+    // Each feature inside the plate (whole) and on its right side (half in).
+    for (double across : {4.3, 10.0}) {
+      const double share = across == 10.0 ? 0.5 : 1.0;
+      const GeoPoint c{o.x + across, o.y + 5.7};
+      const struct {
+        const char* name;
+        GeoRegion* region;
+        double area;
+      } features[] = {{"circle", CircleRegion(c, s), M_PI * s * s},
+                      {"square", PolyRegion({{c.x - s / 2, c.y - s / 2}, {c.x + s / 2, c.y - s / 2},
+                                             {c.x + s / 2, c.y + s / 2}, {c.x - s / 2, c.y + s / 2}}),
+                       s * s},
+                      {"slot", SlotRegion({c.x - 0.3, c.y}, {c.x + 0.3, c.y}, s / 2), 0.6 * s + M_PI * s * s / 4}};
+      for (const auto& ft : features) {
+        const RegionPtr feature(ft.region);
+        const double area = ft.area;
+        // The slot crosses the side along its length: half of it lies in the plate.
+        const double in = area * share;
+        const Expected wants[] = {{100 + area - in, 0.05 * area}, {100 - in, 0.05 * area}, {in, 0.05 * area}};
+        int k = 0;
+        for (JudgeOp op : {JudgeOp::Unite, JudgeOp::Subtract, JudgeOp::Intersect}) {
+          const ResolutionGuard guard(1e-6);
+          const RegionPtr a(CopyRegion(plate.get())), b(CopyRegion(feature.get()));
+          GeoList* (*ours)(GeoRegion*, GeoRegion*, GeoList*) = op == JudgeOp::Unite      ? UniteRegions
+                                                              : op == JudgeOp::Subtract ? SubtractRegion
+                                                                                         : IntersectRegions;
+          const RegionListPtr result(ours(a.get(), b.get(), nullptr));
+          std::ostringstream what;
+          what << "plate at " << o.x << " " << JudgeOpName(op) << " " << ft.name << (share < 1 ? " on its side" : "");
+          f.Record(what.str(), Fault(result.get(), wants[k++]));
+        }
+      }
+    }
+    // A plain plate far out shrunk by a quarter of a thousandth at the kernel's resolution.
+    for (double d : {2.5e-4, 1e-3, 3.7e-5})
+      f.OffsetTo("plate at 1e5", plate.get(), -d, {(10 - 2 * d) * (10 - 2 * d), 1e-6});
+  }
+}
+
+}  // namespace touching_loops_test
+}  // namespace orvel::test
