@@ -247,6 +247,23 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 namespace {
 
+// Where the offset's boundary touches itself (a neck shrunk to exactly nothing, a slit grown
+// exactly shut) no trim may trace it: the loop is offset a hair farther, then a hair nearer,
+// than asked, by no more than the kernel tells apart from the distance, and the result still
+// answers to the asked distance's area range. Null when none gives it.
+GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range) {
+  if (!S->closed || (params && params->overrides)) return nullptr;
+  for (double k : {1.0, 10.0, -1.0, -10.0}) {
+    const double beside = d + std::copysign(k * GeoTolerance, d);
+    for (Trim how : {Trim::Envelope, Trim::Classified}) {
+      GeoList* result = ListNew();
+      if (!result) return nullptr;
+      if (OffsetLoopBy(S, beside, beside, params, how, range, result)) return result;
+    }
+  }
+  return nullptr;
+}
+
 // OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
 // range the result was checked against (known: *rangeKnown); takenWhole the area of a convex
 // piece taken whole (OffsetLoopBy; NaN otherwise).
@@ -281,8 +298,9 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
       // Last, the envelope walked past micro loops' crossings, whose directions can bar every
       // span of a piece.
       result = ListNew();
-      if (!result || !OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
-        return nullptr;
+      if (!result) return nullptr;
+      if (!OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
+        return OffsetBesideTouch(S, d, params, known ? &r : nullptr);
     }
   }
   return result;
