@@ -432,16 +432,21 @@ class BoundaryIndex {
       n.left = f.v > 0;
       return n;
     }
-    const double h = half != 0 ? ArcOffsetAt(L, bulge, f.u) : 0;
-    // Across the chord an arc is met at a slant: the distance along its normal is shorter.
-    double slant = 1;
-    if (half != 0) {
-      const double sag = std::fabs(bulge) * L / 2, r = (L * L / 4 + sag * sag) / (2 * sag), x = f.u - L / 2;
-      slant = std::sqrt(std::max(0.0, r * r - x * x)) / r;
-    }
-    n.dist = std::fabs(f.v - h) * slant;
     n.where = 0;
-    n.left = f.v > h;
+    if (half == 0) {
+      n.dist = std::fabs(f.v);
+      n.left = f.v > 0;
+      return n;
+    }
+    // An arc: the distance from its circle, |d^2 - r^2| / (d + r) for p at d from the centre,
+    // with d^2 - r^2 factored so that no large radius cancels (the centre lies r - sag beyond the
+    // chord on the side away from the arc).
+    const double s = bulge > 0 ? 1 : -1, sag = std::fabs(bulge) * L / 2;
+    const double r = (L * L / 4 + sag * sag) / (2 * sag), x = f.u - L / 2;
+    const double across = x * x + (f.v + s * sag) * (f.v - s * (2 * r - sag));
+    n.dist = std::fabs(across) / (std::hypot(x, f.v - s * (r - sag)) + r);
+    // A counter-clockwise arc has its centre on its left.
+    n.left = (across < 0) == (bulge > 0);
     return n;
   }
 

@@ -247,18 +247,38 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 namespace {
 
+// Whether a loop of the list turns right round at a joint: the edge after runs back along the
+// edge before.
+bool AnyLoopRunsBack(const GeoList* loops) {
+  for (GeoListNode* l = ListFirst(loops); l; l = ListNext(l)) {
+    const GeoLoop* loop = NodeLoop(l);
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      GeoListNode* next = ListNext(n) ? ListNext(n) : (loop->closed ? ListFirst(loop->edges) : nullptr);
+      GeoPoint a, b;
+      if (!next || next == n || !EdgeEndTangent(NodeEdge(n), &a) || !EdgeStartTangent(NodeEdge(next), &b) ||
+          !NormaliseVector(a, &a) || !NormaliseVector(b, &b))
+        continue;
+      if (DotProduct(a, b) < -1 + 1e-12) return true;
+    }
+  }
+  return false;
+}
+
 // Where the offset's boundary touches itself (a neck shrunk to exactly nothing, a slit grown
-// exactly shut) no trim may trace it: the loop is offset a hair farther, then a hair nearer,
-// than asked, by no more than the kernel tells apart from the distance, and the result still
-// answers to the asked distance's area range. Null when none gives it.
+// exactly shut) no trim may trace it: the loop is offset a few merge distances farther, then
+// nearer, than asked (the kernel's own precision), and the result still answers to the asked
+// distance's area range and runs nowhere back on itself. Null when none gives it.
 GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range) {
   if (!S->closed || (params && params->overrides)) return nullptr;
-  for (double k : {1.0, 10.0, -1.0, -10.0}) {
+  // By more than the merge distance, within which the parts that touched would still meet.
+  for (double k : {2.0 * GeoMergeFactor, 4.0 * GeoMergeFactor, -2.0 * GeoMergeFactor, -4.0 * GeoMergeFactor}) {
     const double beside = d + std::copysign(k * GeoTolerance, d);
     for (Trim how : {Trim::Envelope, Trim::Classified}) {
       GeoList* result = ListNew();
       if (!result) return nullptr;
-      if (OffsetLoopBy(S, beside, beside, params, how, range, result)) return result;
+      if (!OffsetLoopBy(S, beside, beside, params, how, range, result)) continue;
+      if (!AnyLoopRunsBack(result)) return result;
+      FreeLoopList(result);
     }
   }
   return nullptr;
@@ -303,6 +323,14 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
         return OffsetBesideTouch(S, d, params, known ? &r : nullptr);
     }
   }
+  // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
+  // nothing), which a trim may have traced through the touch and lost a part beyond it.
+  if (S->closed && std::fabs(dm) > GeoTolerance && AnyLoopRunsBack(result))
+    if (GeoList* beside = OffsetBesideTouch(S, d, params, known ? &r : nullptr)) {
+      FreeLoopList(result);
+      result = beside;
+      if (takenWhole) *takenWhole = std::numeric_limits<double>::quiet_NaN();
+    }
   return result;
 }
 
