@@ -348,5 +348,39 @@ TEST_F(TouchingLoops, OffsetExactlyAtTangency) {
   }
 }
 
+// ---- slivers ----------------------------------------------------------------------------------
+
+TEST_F(TouchingLoops, SliversAndNearlyStraightSides) {
+  Family f("slivers and wobbling sides down to 1e-9");
+  // Triangles with one angle of alpha shrunk by 5 alpha: the similar triangle about the incentre.
+  for (double alpha : {1e-7, 8e-7, 1e-6, 1e-5, 1e-4})
+    for (double turn : {0.0, 1.3}) {
+      const double L = 100;
+      const std::vector<GeoPoint> pts = TurnedAll({{0, 0}, {L, 0}, {L * std::cos(alpha), L * std::sin(alpha)}}, turn, {5, -2});
+      const RegionPtr tri(PolyRegion(pts));
+      const double area = 0.5 * L * L * std::sin(alpha), perimeter = 2 * L + 2 * L * std::sin(alpha / 2);
+      const double inradius = 2 * area / perimeter;
+      for (double d : {5 * alpha, 4e-6}) {
+        if (d >= inradius) continue;
+        const double k = (inradius - d) / inradius;
+        std::ostringstream what;
+        what << "triangle of angle " << alpha;
+        f.OffsetTo(what.str(), tri.get(), -d, {area * k * k, 1e-3 * area});
+      }
+    }
+  // A 100 x 20 rectangle whose long sides wobble by +-eps through m points, grown by 1.
+  for (double eps : {1e-6, 1e-7, 1e-8, 1e-9})
+    for (int m : {3, 7, 15, 40}) {
+      std::vector<GeoPoint> pts;
+      for (int i = 0; i <= m + 1; ++i) pts.push_back({100.0 * i / (m + 1), i == 0 || i == m + 1 ? 0 : (i % 2 ? eps : -eps)});
+      for (int i = m + 1; i >= 0; --i) pts.push_back({100.0 * i / (m + 1), 20 + (i == 0 || i == m + 1 ? 0 : (i % 2 ? -eps : eps))});
+      const RegionPtr rect(PolyRegion(pts));
+      std::ostringstream what;
+      what << "rectangle wobbling by " << eps << " through " << m << " points";
+      // The wobble moves the sides by eps at most, and the area by that along the perimeter.
+      f.OffsetTo(what.str(), rect.get(), 1, {2000 + 240 + M_PI, 1e-6 + 500 * eps});
+    }
+}
+
 }  // namespace touching_loops_test
 }  // namespace orvel::test

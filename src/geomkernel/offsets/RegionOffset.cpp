@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
@@ -247,18 +248,25 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 namespace {
 
-// Whether a loop of the list turns right round at a joint: the edge after runs back along the
-// edge before.
+// Whether a loop of the list turns right round at a joint, as where it passes a point it touches
+// (to rounding), or runs back along the edge before: the middle of the shorter of the two lies
+// on the other within the merge distance (a sharp corner parts from it).
 bool AnyLoopRunsBack(const GeoList* loops) {
   for (GeoListNode* l = ListFirst(loops); l; l = ListNext(l)) {
     const GeoLoop* loop = NodeLoop(l);
     for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
       GeoListNode* next = ListNext(n) ? ListNext(n) : (loop->closed ? ListFirst(loop->edges) : nullptr);
-      GeoPoint a, b;
-      if (!next || next == n || !EdgeEndTangent(NodeEdge(n), &a) || !EdgeStartTangent(NodeEdge(next), &b) ||
-          !NormaliseVector(a, &a) || !NormaliseVector(b, &b))
+      const GeoEdge *before = NodeEdge(n), *after = next ? NodeEdge(next) : nullptr;
+      GeoPoint a, b, m, foot;
+      if (!after || after == before || !EdgeEndTangent(before, &a) || !EdgeStartTangent(after, &b) ||
+          !NormaliseVector(a, &a) || !NormaliseVector(b, &b) || DotProduct(a, b) > -1 + 1e-9)
         continue;
-      if (DotProduct(a, b) < -1 + 1e-12) return true;
+      if (DotProduct(a, b) < -1 + 1e-15) return true;
+      const bool beforeShorter = CurveLength(before->curve) < CurveLength(after->curve);
+      if (EdgeMidPoint(beforeShorter ? before : after, &m) &&
+          EdgeProjectPoint(beforeShorter ? after : before, m, nullptr, &foot) &&
+          PointDistance2(m, foot) <= GeoMergeFactor * GeoTolerance)
+        return true;
     }
   }
   return false;
