@@ -382,5 +382,35 @@ TEST_F(TouchingLoops, SliversAndNearlyStraightSides) {
     }
 }
 
+// ---- loops of two edges ------------------------------------------------------------------
+
+// A lens of a line and an arc (or of two arcs) meets itself only at its two corners, and an arc
+// turning sharply back beside a line crosses it nowhere: offsets either way must take those
+// corners as corners, not as the tips of folds.
+TEST_F(TouchingLoops, LensOfTwoEdgesOffset) {
+  Family f("lens of two edges offset");
+  for (double bulge : {0.05, 0.125, 0.3, 0.7})
+    for (double second : {0.0, 0.2})
+      for (double turn : {0.0, 2.2}) {
+        const RegionPtr lens(BulgePolygonRegion(TurnedAll({{0.25, 0}, {11.25, 1.5}}, turn, {3, -1}), {second, -bulge}));
+        std::ostringstream what;
+        what << "lens of bulges " << second << ", " << bulge;
+        for (double d : {0.1, 1.0, 5.875, 30.0, -0.1}) f.Offset(what.str(), lens.get(), d, RegionPaths(lens.get()));
+      }
+  // An arc turning sharply into a line that runs back beside its chord, at both resolutions,
+  // and the same outline with a spike of no width along one side (which the offset drops).
+  const std::vector<GeoPoint> beside = {{0.25, 0}, {-16, 18.25}, {-31.75, 35.25}, {-3.5, 3.75}, {0, -0.25}};
+  const RegionPtr folded(BulgePolygonRegion(beside, {0, 0.5, 0, 0, 0}));
+  std::vector<GeoPoint> spiked = beside;
+  spiked.insert(spiked.begin(), GeoPoint{64, 0});
+  spiked.push_back({0.25, 0});
+  const RegionPtr spike(BulgePolygonRegion(spiked, {0, 0, 0.5, 0, 0, 0, 0}));
+  for (double res : {0.0, 1e-6})
+    for (double d : {0.5, 6.25, -1.0}) {
+      f.Offset("arc back beside its chord", folded.get(), d, RegionPaths(folded.get()), res);
+      f.Offset("arc back beside its chord with a spike", spike.get(), d, RegionPaths(folded.get()), res);
+    }
+}
+
 }  // namespace touching_loops_test
 }  // namespace orvel::test

@@ -352,19 +352,35 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
 
 namespace {
 
+double RegionPerimeter(const GeoRegion* r) {
+  double len = 0;
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l))
+    for (GeoListNode* n = ListFirst(NodeLoop(l)->edges); n; n = ListNext(n)) len += CurveLength(NodeEdge(n)->curve);
+  return len;
+}
+
+int RegionEdgeCount(const GeoRegion* r) {
+  int count = 0;
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) count += ListCount(NodeLoop(l)->edges);
+  return count;
+}
+
 // The region by the one rule the Booleans trace their results by (docs/ARCHITECTURE.md): a loop
 // touching itself split at the touch, an island lying along the outer loop made part of it, so
-// that the offset meets no loop that touches itself. Null where that leaves the region as it was
-// (as many loops, as one region) or cannot be made: the region is then offset as it comes, as
-// are regions with open loops or distances given edge by edge (which name the region's own
-// edges). Each loop made keeps as its parent the region's loop it lies along.
+// that the offset meets no loop that touches itself (nor a spike of no width). Null where that
+// leaves the region as it was (one region of as many loops, as long) or cannot be made: the
+// region is then offset as it comes, as are regions with open loops or distances given edge by
+// edge (which name the region's own edges). Each loop made keeps as its parent the region's
+// loop it lies along.
 GeoList* NormalisedParts(const GeoRegion* region, const OffsetParams* params) {
   if (params && params->overrides) return nullptr;
   for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
     if (!NodeLoop(n)->closed) return nullptr;
   GeoList* parts = ListNew();
   if (!parts || !CombineOperands({region}, BooleanOp::Unite, parts) || ListCount(parts) == 0 ||
-      (ListCount(parts) == 1 && ListCount(NodeRegion(ListFirst(parts))->loops) == ListCount(region->loops))) {
+      (ListCount(parts) == 1 && ListCount(NodeRegion(ListFirst(parts))->loops) == ListCount(region->loops) &&
+       std::fabs(RegionPerimeter(NodeRegion(ListFirst(parts))) - RegionPerimeter(region)) <=
+           GeoMergeFactor * GeoTolerance * RegionEdgeCount(region))) {
     FreeRegionList(parts);
     return nullptr;
   }
