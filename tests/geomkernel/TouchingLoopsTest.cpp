@@ -322,6 +322,23 @@ TEST_F(TouchingLoops, MillimetreThousandthFeaturesAtMillingResolution) {
   }
 }
 
+// ---- strips -----------------------------------------------------------------------------------
+
+TEST_F(TouchingLoops, StripOffsetToAlmostNothing) {
+  Family f("strip 2r wide offset by almost -r");
+  for (double r : {5.0, 0.37})
+    for (double a : {0.0, 0.3})
+      for (double left : {1e-9, 1e-6, 1e-4}) {
+        const double L = 100;
+        const RegionPtr strip(PolyRegion(TurnedAll({{0, -r}, {L, -r}, {L, r}, {0, r}}, a, {3, 4})));
+        const double exact = (L - 2 * (r - left)) * 2 * left;
+        std::ostringstream what;
+        what << "strip " << L << " x " << 2 * r << " at " << a;
+        // A strip narrower than the tolerance may vanish; a wider one must remain.
+        f.OffsetTo(what.str(), strip.get(), -(r - left), {exact, 4e-9 * L, left < 1e-8});
+      }
+}
+
 // ---- offsets exactly at a tangency -----------------------------------------------------------
 
 TEST_F(TouchingLoops, OffsetExactlyAtTangency) {
