@@ -94,7 +94,8 @@ bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
   if (!std::isfinite(u)) return false;
   for (int k = 0; k < 4; ++k) {
     GeoPoint d[3];
-    if (!CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
+    // A step that ran off (an arc's parameter far round from its ends) has found no foot.
+    if (!(std::fabs(u) < 1e6) || !CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
     const GeoPoint q{d[0].x - p.x, d[0].y - p.y};
     const double f = DotProduct(q, d[1]), df = DotProduct(d[1], d[1]) + DotProduct(q, d[2]);
     if (!(std::fabs(df) > 0)) break;
@@ -102,7 +103,7 @@ bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
     u -= step;
     if (std::fabs(step) <= 1e-16 * (1 + std::fabs(u))) break;
   }
-  if (!std::isfinite(u)) return false;
+  if (!(std::fabs(u) < 1e6)) return false;
   *t = u;
   return true;
 }
