@@ -335,6 +335,17 @@ void NcSeeds() {
                    "o104 while [1]\nG90.1 G3 X20. Y10. I15. J10.\nG91.1 G2 X10. Y10. I-5. J0\nM2\n"));
 }
 
+// The kernel's Booleans and offsets (layout: fuzz_region_ops.cpp): a square with a hole
+// against a moved copy, a star with arcs against a circle, a circle offset inward.
+void RegionOpsSeeds() {
+  Seed("region_ops", "square-hole-moved.bin",
+       std::vector<std::uint8_t>{0x04, 0x00, 0x98, 0x11, 9, 40, 1, 9, 40, 1, 9, 40, 1, 9, 40, 1, 0x00, 9, 20, 1, 9, 20, 1, 9, 20, 1});
+  Seed("region_ops", "star-arcs-circle.bin",
+       std::vector<std::uint8_t>{0x00, 0x00, 0x88, 0x05, 30, 40, 30, 50, 20, 1, 40, 44, 0xf4, 20, 36, 1, 30, 40, 9,
+                                 60, 28, 2, 30, 40, 1, 0x60, 20});
+  Seed("region_ops", "circle-offset.bin", std::vector<std::uint8_t>{0x01, 0xf0, 0x00, 0x20, 24});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -357,5 +368,6 @@ int main(int argc, char** argv) {
   ShxSeeds();
   DwgSeeds();
   NcSeeds();
+  RegionOpsSeeds();
   return 0;
 }

@@ -2,8 +2,10 @@
 // intersection of random pairs whose meetings are the hard ones (a region and an identical copy
 // of itself, copies shifted by 1e-9 .. 1e-4 at the kernel's own resolution and at the milling
 // resolution, circles and slots tangent to rectangles of ordinary sizes, inside-tangent circles
-// that also cross a side) as well as general overlaps of polygons with islands, slots, circles
-// and polygons with bulge arcs. Every result must have Clipper's area within what the
+// that also cross a side, kissing circles), regions whose loops touch (holes tangent to a side,
+// keyholes, notches and figure eights, judged as the same regions drawn plainly), wavy outlines
+// of 256 to 4,096 lines and arcs, features of 1e-3 at the milling resolution, as well as
+// general overlaps of polygons with islands, slots, circles and polygons with bulge arcs. Every result must have Clipper's area within what the
 // polygonisation of arcs allows, must not be empty where Clipper's has area, and a Boolean that
 // returns a failure fails the case too. The seed (ORVEL_BOOLEAN_SEED) and the number of pairs
 // (ORVEL_BOOLEAN_CASES) may be given; the seed is printed.
@@ -20,6 +22,7 @@
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
+#include "TouchingShapes.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopRepairs.h"
 #include "geomkernel/offsets/RegionBoolean.h"
@@ -28,12 +31,13 @@ namespace orvel::test {
 namespace boolean_differential_test {
 
 // Pairs per run: each pair is united, subtracted and intersected, so 3 Booleans a pair.
-constexpr int kDefaultPairs = 800;
+constexpr int kDefaultPairs = 1360;
 
 struct Pair {
   std::string category;
   RegionPtr a, b;
   double resolution = 0;  // 0: the kernel's own
+  ClipperLib::Paths judgeA = {};  // where a's loops touch: a drawn plainly
 };
 
 GeoPoint Shift(double e, double angle) { return {e * std::cos(angle), e * std::sin(angle)}; }
@@ -160,6 +164,72 @@ Pair MakePair(std::mt19937& rng, int kind) {
       p.b.reset(CircleShape(rng, OnSide(r, side, along, -rad), rad));
       break;
     }
+    case 10: {
+      p.category = "plate with a hole tangent to a side x shape";
+      const double rr = 2 + 13 * unit(rng);
+      const int side = static_cast<int>(unit(rng) * 4);
+      const double room = rr / (side % 2 == 0 ? 60 : 40) + 0.01;
+      GeoPoint hole;
+      p.a.reset(PlateWithTangentHole(side, room + (1 - 2 * room) * unit(rng), rr, static_cast<int>(unit(rng) * 3), &hole));
+      p.b.reset(RandomShape(rng, {hole.x + rr * (unit(rng) - 0.5), hole.y + rr * (unit(rng) - 0.5)}, 2 * rr + 20 * unit(rng)));
+      break;
+    }
+    case 11: {
+      p.category = "keyhole x shape";
+      const double R = 10 + 40 * unit(rng), r = R * (0.1 + 0.25 * unit(rng)), hx = (0.6 * R - r) * (2 * unit(rng) - 1);
+      p.a.reset(Keyhole(c, R, hx, r, unit(rng) < 0.5, unit(rng) * 2 * M_PI, &p.judgeA));
+      p.b.reset(RandomShape(rng, near(0.8), s));
+      break;
+    }
+    case 12: {
+      p.category = "notched plate x shape";
+      const double x0 = 5 + 65 * unit(rng), w = 3 + 22 * unit(rng), a = unit(rng) * 2 * M_PI;
+      p.a.reset(NotchedPlate(x0, w, 2 + 28 * unit(rng), unit(rng) < 0.5, a, &p.judgeA));
+      const GeoPoint notch = Turned({x0 + w / 2, 0}, a);
+      p.b.reset(RandomShape(rng, {notch.x + w * (unit(rng) - 0.5), notch.y + w * (unit(rng) - 0.5)}, w + 30 * unit(rng)));
+      break;
+    }
+    case 13: {
+      p.category = "figure eight x shape";
+      const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
+      p.a.reset(FigureEight(c, r1, r2, unit(rng) * 2 * M_PI, &p.judgeA));
+      p.b.reset(RandomShape(rng, {c.x + 4 * (unit(rng) - 0.5), c.y + 4 * (unit(rng) - 0.5)}, 2 * (r1 + r2) * (0.3 + unit(rng))));
+      break;
+    }
+    case 14: {
+      // Circles touching from outside or from inside, the second with its ends at the touch or
+      // not.
+      p.category = "kissing circles";
+      const double r1 = 1 + 20 * unit(rng), r2 = 1 + 20 * unit(rng), a = unit(rng) * 2 * M_PI;
+      const double apart = unit(rng) < 0.5 ? r1 + r2 : std::fabs(r1 - r2);
+      p.a.reset(CircleShape(rng, c, r1));
+      p.b.reset(CircleShape(rng, {c.x + apart * std::cos(a), c.y + apart * std::sin(a)}, r2));
+      break;
+    }
+    case 15: {
+      // Outlines of 256 to 4,096 points, lines and arcs, the second moved by 3.
+      static const int kPoints[] = {256, 256, 512, 512, 1024, 2048, 4096};
+      const int n = kPoints[static_cast<int>(unit(rng) * 7)];
+      p.category = "wavy outline x moved wavy outline";
+      p.a.reset(WavyOutline(rng, n, c));
+      p.b.reset(WavyOutline(rng, n, {c.x + 3, c.y}));
+      break;
+    }
+    case 16: {
+      // A feature of 1e-3 inside a 10 mm plate or across its side, near the origin or far out,
+      // at the milling resolution.
+      p.category = "plate x 1e-3 feature at 1e-6";
+      p.resolution = 1e-6;
+      const GeoPoint o = unit(rng) < 0.5 ? GeoPoint{0, 0} : GeoPoint{1e5, 1e5};
+      p.a.reset(RectRegion({o.x, o.y, 10, 10}));
+      const GeoPoint f{o.x + (unit(rng) < 0.5 ? 10 : 0.5 + 9 * unit(rng)), o.y + 0.5 + 9 * unit(rng)};
+      const double e = 1e-3, turn = unit(rng) * M_PI;
+      const int kind = static_cast<int>(unit(rng) * 3);
+      p.b.reset(kind == 0   ? CircleShape(rng, f, e)
+                : kind == 1 ? PolyRegion(TurnedAll({{-e / 2, -e / 2}, {e / 2, -e / 2}, {e / 2, e / 2}, {-e / 2, e / 2}}, turn, f))
+                            : SlotRegion(Turned({-0.3, 0}, turn, f), Turned({0.3, 0}, turn, f), e / 2));
+      break;
+    }
     default: {
       p.category = "rectangle x shifted copy at 1e-6";
       const Rect r = RandomRect(rng);
@@ -173,7 +243,7 @@ Pair MakePair(std::mt19937& rng, int kind) {
   }
   return p;
 }
-constexpr int kKinds = 10;
+constexpr int kKinds = 17;
 
 struct Tally {
   int cases = 0, wrong = 0, failed = 0;  // failed: returned no result (counted as wrong too)
@@ -196,7 +266,7 @@ TEST_F(BooleanDifferential, BooleansAgreeWithClipperOnSeededHardCases) {
   for (int i = 0; i < pairs; ++i) {
     Pair p = MakePair(rng, i % kKinds);
     ASSERT_TRUE(p.a && p.b) << p.category << " case " << i;
-    const ClipperLib::Paths pa = RegionPaths(p.a.get()), pb = RegionPaths(p.b.get());
+    const ClipperLib::Paths pa = p.judgeA.empty() ? RegionPaths(p.a.get()) : p.judgeA, pb = RegionPaths(p.b.get());
     const double slack = JudgeAreaSlack(RegionPerimeter(p.a.get()) + RegionPerimeter(p.b.get()));
     for (const auto& op : ops) {
       const ClipperAnswer theirs = ClipperBoolean(op.op, pa, pb);

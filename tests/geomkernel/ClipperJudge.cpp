@@ -183,6 +183,20 @@ ClipperAnswer ClipperBoolean(JudgeOp op, const ClipperLib::Paths& subject,
   return answer;
 }
 
+double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter) {
+  ClipperLib::ClipperOffset off(2.0, kJudgeChordError * kJudgeScale);
+  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
+  ClipperLib::Paths sol;
+  off.Execute(sol, d * kJudgeScale);
+  *perimeter = 0;
+  for (const ClipperLib::Path& p : sol)
+    for (size_t i = 0; i < p.size(); ++i) {
+      const ClipperLib::IntPoint &u = p[i], &v = p[(i + 1) % p.size()];
+      *perimeter += std::hypot(double(u.X - v.X), double(u.Y - v.Y)) / kJudgeScale;
+    }
+  return PathsArea(sol);
+}
+
 double JudgeAreaSlack(double perimeter) {
   return kJudgeChordError * perimeter + 4 * perimeter / kJudgeScale + 1e-6;
 }
@@ -216,6 +230,25 @@ GeoRegion* SlotRegion(const GeoPoint& a, const GeoPoint& b, double r) {
                              {b.x + n.x, b.y + n.y},
                              {a.x + n.x, a.y + n.y}},
                             {0, 1, 0, 1});
+}
+
+GeoRegion* DumbbellRegion(double r1, double r2, double h, double gap, double angle) {
+  const double c1 = -r1 - gap / 2, c2 = r2 + gap / 2;
+  const double x1 = c1 + std::sqrt(r1 * r1 - h * h), x2 = c2 - std::sqrt(r2 * r2 - h * h);
+  const double b1 = std::tan((2 * M_PI - 2 * std::asin(h / r1)) / 4);
+  const double b2 = std::tan((2 * M_PI - 2 * std::asin(h / r2)) / 4);
+  std::vector<GeoPoint> pts = {{x1, -h}, {x2, -h}, {x2, h}, {x1, h}};
+  const double cs = std::cos(angle), sn = std::sin(angle);
+  for (GeoPoint& p : pts) p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
+  return BulgePolygonRegion(pts, {0.0, b2, 0.0, b1});
+}
+
+GeoRegion* OpenRingRegion(double R, double r, double slit, double start) {
+  const double ga = std::asin(slit / 2 / R), gi = std::asin(slit / 2 / r);
+  auto polar = [](double rr, double a) { return GeoPoint{rr * std::cos(a), rr * std::sin(a)}; };
+  const double outer = 2 * M_PI - 2 * ga, inner = 2 * M_PI - 2 * gi;
+  return BulgePolygonRegion({polar(R, start + ga), polar(R, start - ga), polar(r, start - gi), polar(r, start + gi)},
+                            {std::tan(outer / 4), 0.0, -std::tan(inner / 4), 0.0});
 }
 
 GeoRegion* ShiftedCopy(const GeoRegion* region, const GeoPoint& v) {

@@ -47,6 +47,10 @@ struct ClipperAnswer {
 ClipperAnswer ClipperBoolean(JudgeOp op, const ClipperLib::Paths& subject,
                              const ClipperLib::Paths& clip);
 
+/// Area of Clipper's offset of the paths by d (round joins within the chord error); its
+/// perimeter in *perimeter.
+double ClipperOffsetArea(const ClipperLib::Paths& paths, double d, double* perimeter);
+
 /// How far an area from the kernel may lie from Clipper's for operands of these perimeters:
 /// the chords cut off at most the chord error along each boundary, and Clipper rounds to its
 /// grid.
@@ -60,6 +64,12 @@ GeoRegion* BulgePolygonRegion(const std::vector<GeoPoint>& pts, const std::vecto
                               const std::vector<std::vector<double>>& islandBulges = {});
 /// The slot of radius r around the segment from a to b: two lines and two half circles.
 GeoRegion* SlotRegion(const GeoPoint& a, const GeoPoint& b, double r);
+/// Two discs of radii r1 and r2 whose facing sides lie `gap` apart, joined by a neck 2h wide,
+/// turned by `angle` about the middle of the gap: an inward offset by more than h splits it.
+GeoRegion* DumbbellRegion(double r1, double r2, double h, double gap, double angle);
+/// A ring about the origin between radii r and R cut open at angle `start` by a slit `slit`
+/// wide: an outward offset by more than half the slit closes it into a ring with a hole.
+GeoRegion* OpenRingRegion(double R, double r, double slit, double start);
 /// A copy of the region moved by v.
 GeoRegion* ShiftedCopy(const GeoRegion* region, const GeoPoint& v);
 

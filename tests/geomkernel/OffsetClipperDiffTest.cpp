@@ -1,7 +1,9 @@
 // Seeded differential test of the region offset against Clipper: polygons with holes, slots,
 // circles, polygons with bulge arcs, discs joined by a neck that an inward offset splits, and
-// open rings that an outward offset closes into a ring with a hole, and convex polygons whose
-// short sides an inward offset keeps or loses, each offset inward or
+// open rings that an outward offset closes into a ring with a hole (half the time by exactly
+// half the neck or the slit), convex polygons whose short sides an inward offset keeps or
+// loses, and regions whose loops touch (holes tangent to a side, keyholes, notches, figure
+// eights, judged as the same regions drawn plainly), each offset inward or
 // outward (some far enough to vanish) at the kernel's own resolution and at the milling
 // resolution 1e-6. Clipper offsets the same shapes polygonised within a chord error; the areas
 // must agree within what that polygonisation can explain, an offset Clipper gives area must not
@@ -26,6 +28,7 @@
 
 #include "ClipperJudge.h"
 #include "LoopTestSupport.h"
+#include "TouchingShapes.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/LoopChaining.h"
@@ -125,6 +128,10 @@ struct Shape {
   const char* kind;
   RegionPtr region;
   double size;
+  /// Where the region's loops touch: the same region drawn plainly, for Clipper.
+  Paths judge = {};
+  /// A distance at which the offset's boundary touches itself (NaN: none), taken half the time.
+  double exact = NAN;
 };
 
 Shape PolygonWithHoles(std::mt19937& rng) {
@@ -157,14 +164,7 @@ Shape Dumbbell(std::mt19937& rng) {
   const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
   const double h = 0.5 * std::min(r1, r2) * (0.1 + 0.8 * unit(rng));  // half the neck
   const double gap = 1 + 10 * unit(rng);
-  const double c1 = -r1 - gap / 2, c2 = r2 + gap / 2;
-  const double x1 = c1 + std::sqrt(r1 * r1 - h * h), x2 = c2 - std::sqrt(r2 * r2 - h * h);
-  const double b1 = std::tan((2 * M_PI - 2 * std::asin(h / r1)) / 4);
-  const double b2 = std::tan((2 * M_PI - 2 * std::asin(h / r2)) / 4);
-  BulgeLoop l = {{{x1, -h}, {x2, -h}, {x2, h}, {x1, h}}, {0.0, b2, 0.0, b1}};
-  const double a = unit(rng) * 2 * M_PI, cs = std::cos(a), sn = std::sin(a);
-  for (GeoPoint& p : l.pts) p = {p.x * cs - p.y * sn, p.x * sn + p.y * cs};
-  return {"dumbbell", RegionPtr(LoopsRegion(l)), h};
+  return {"dumbbell", RegionPtr(DumbbellRegion(r1, r2, h, gap, unit(rng) * 2 * M_PI)), h, {}, -h};
 }
 
 // A ring cut open by a slit: an outward offset by more than half the slit closes it into a
@@ -173,13 +173,7 @@ Shape OpenRing(std::mt19937& rng) {
   std::uniform_real_distribution<double> unit(0, 1);
   const double R = 5 + 20 * unit(rng), r = R * (0.3 + 0.5 * unit(rng));
   const double slit = (R - r) * (0.05 + 0.6 * unit(rng));
-  const double ga = std::asin(slit / 2 / R), gi = std::asin(slit / 2 / r);
-  const double start = unit(rng) * 2 * M_PI;
-  auto polar = [](double rr, double a) { return GeoPoint{rr * std::cos(a), rr * std::sin(a)}; };
-  const double outer = 2 * M_PI - 2 * ga, inner = 2 * M_PI - 2 * gi;
-  const BulgeLoop l = {{polar(R, start + ga), polar(R, start - ga), polar(r, start - gi), polar(r, start + gi)},
-                       {std::tan(outer / 4), 0.0, -std::tan(inner / 4), 0.0}};
-  return {"open ring", RegionPtr(LoopsRegion(l)), (R - r) / 2};
+  return {"open ring", RegionPtr(OpenRingRegion(R, r, slit, unit(rng) * 2 * M_PI)), (R - r) / 2, {}, slit / 2};
 }
 
 // A convex polygon of lines at random angles round an ellipse, so its sides run from long to
@@ -211,32 +205,63 @@ Shape JudgeShape(std::mt19937& rng) {
   return {"judge's shape", std::move(r), size};
 }
 
+// Regions whose loops touch: a plate with a hole tangent to a side, a keyhole, a notch, a
+// figure eight.
+Shape TouchingShape(std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0, 1);
+  const double a = unit(rng) * 2 * M_PI;
+  Shape s{"", nullptr, 0};
+  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
+    case 0: {
+      const double rr = 2 + 13 * unit(rng);
+      const int side = static_cast<int>(unit(rng) * 4);
+      const double room = rr / (side % 2 == 0 ? 60 : 40) + 0.01;
+      GeoPoint c;
+      s.kind = "plate with a hole tangent to a side";
+      s.region.reset(PlateWithTangentHole(side, room + (1 - 2 * room) * unit(rng), rr, static_cast<int>(unit(rng) * 3), &c));
+      s.judge = RegionPaths(s.region.get());
+      s.size = rr;
+      break;
+    }
+    case 1: {
+      const double R = 10 + 40 * unit(rng), r = R * (0.1 + 0.25 * unit(rng)), hx = (0.6 * R - r) * (2 * unit(rng) - 1);
+      s.kind = "keyhole";
+      s.region.reset(Keyhole({20 * unit(rng), 20 * unit(rng)}, R, hx, r, unit(rng) < 0.5, a, &s.judge));
+      s.size = r;
+      break;
+    }
+    case 2: {
+      const double w = 3 + 22 * unit(rng);
+      s.kind = "notched plate";
+      s.region.reset(NotchedPlate(5 + 65 * unit(rng), w, 2 + 28 * unit(rng), unit(rng) < 0.5, a, &s.judge));
+      s.size = 0.5 * w;
+      break;
+    }
+    default: {
+      const double r1 = 2 + 10 * unit(rng), r2 = 2 + 10 * unit(rng);
+      s.kind = "figure eight";
+      s.region.reset(FigureEight({10 * unit(rng), 10 * unit(rng)}, r1, r2, a, &s.judge));
+      s.size = std::min(r1, r2);
+      break;
+    }
+  }
+  return s;
+}
+
 Shape DrawShape(std::mt19937& rng) {
-  switch (std::uniform_int_distribution<int>(0, 6)(rng)) {
+  switch (std::uniform_int_distribution<int>(0, 8)(rng)) {
     case 0: return PolygonWithHoles(rng);
     case 1: return DeepBulgePolygon(rng);
     case 2: return Dumbbell(rng);
     case 3: return OpenRing(rng);
     case 4: return ConvexPolygonShape(rng);
+    case 5:
+    case 6: return TouchingShape(rng);
     default: return JudgeShape(rng);
   }
 }
 
 // ---- Clipper's side -------------------------------------------------------------------------
-
-double ClipperOffsetArea(const Paths& paths, double d, double* perimeter) {
-  ClipperLib::ClipperOffset off(2.0, kJudgeChordError * kJudgeScale);
-  off.AddPaths(paths, ClipperLib::jtRound, ClipperLib::etClosedPolygon);
-  Paths sol;
-  off.Execute(sol, d * kJudgeScale);
-  *perimeter = 0;
-  for (const Path& p : sol)
-    for (size_t i = 0; i < p.size(); ++i) {
-      const ClipperLib::IntPoint &u = p[i], &v = p[(i + 1) % p.size()];
-      *perimeter += std::hypot(double(u.X - v.X), double(u.Y - v.Y)) / kJudgeScale;
-    }
-  return PathsArea(sol);
-}
 
 double LoopLengthForTest(const GeoLoop* loop) {
   double len = 0;
@@ -289,6 +314,7 @@ Case DrawCase(uint32_t seed) {
   // close a gap, and inward ones past the inradius that vanish.
   const double magnitude = c.shape.size * std::exp(std::log(0.01) + unit(rng) * std::log(2.5 / 0.01));
   c.distance = unit(rng) < 0.5 ? -magnitude : magnitude;
+  if (!std::isnan(c.shape.exact) && unit(rng) < 0.5) c.distance = c.shape.exact;
   return c;
 }
 
@@ -296,7 +322,7 @@ Outcome RunCase(const Case& c) {
   GeoRegion* region = c.shape.region.get();
   if (!region) return {Outcome::BadInput, 0, 0, 0};
   // Polygonised before the offset, which may join the region's loops' ends.
-  const Paths paths = RegionPaths(region);
+  const Paths paths = c.shape.judge.empty() ? RegionPaths(region) : c.shape.judge;
   const double inPerimeter = RegionPerimeter(region);
   double theirPerimeter = 0;
   const double theirs = ClipperOffsetArea(paths, c.distance, &theirPerimeter);
@@ -377,6 +403,9 @@ TEST_F(OffsetClipperDiff, EnvelopeAndClassifiedTrimmingAgreeOnSeededShapes) {
     const uint32_t caseSeed = seed + static_cast<uint32_t>(i) * kCaseSeedStep;
     const Case c = DrawCase(caseSeed);
     ASSERT_NE(c.shape.region, nullptr) << "rerun with ORVEL_OFFSET_DIFF_SEED=" << caseSeed;
+    // Loops that touch themselves reach the trims only through the region's normalisation, and
+    // offsets that touch themselves only beside the distance.
+    if (!c.shape.judge.empty() || c.distance == c.shape.exact) continue;
     for (GeoListNode* n = ListFirst(c.shape.region->loops); n; n = ListNext(n)) {
       GeoLoop* S = NodeLoop(n);
       ConnectLoopEdges(S, GeoMergeFactor * GeoTolerance);

@@ -134,8 +134,10 @@ bool ConnectLines(GeoCurve* l1, double fixed1, double moving1, GeoCurve* l2, dou
   int type;
   if (std::fabs(cross) <= GeoResolution && DotProduct(u1, u2) < 0) {
     MidPoint(P1, Q0, &X);
-  } else if (std::fabs(cross) > 0.001 && LineLineIntersect(A, B, &tA, &tB, &X, &type, nullptr) == 1) {
-    // X is the crossing of the carriers.
+  } else if ((std::fabs(cross) > 0.001 || (DotProduct(u1, u2) < 0 && std::fabs(cross) > GeoResolution)) &&
+             LineLineIntersect(A, B, &tA, &tB, &X, &type, nullptr) == 1) {
+    // X is the crossing of the carriers; lines turning nearly right round (a sliver's point)
+    // meet there too, not on the line between their far ends, which lie beside each other.
   } else if (PointsCoincide(P1, Q0)) {
     // Ends that meet already stay where they are: the joint of a slight bend put on the line
     // between the far ends would move off the drawing by up to the bend's sag, a twentieth of a

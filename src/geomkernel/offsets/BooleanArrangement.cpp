@@ -45,6 +45,7 @@ struct WorkEdge {
   const GeoCurve* curve;  // line or arc
   int sense;
   int operand;
+  int ring;  // its loop's place in rings_
 };
 
 struct Event {
@@ -93,7 +94,8 @@ bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
   if (!std::isfinite(u)) return false;
   for (int k = 0; k < 4; ++k) {
     GeoPoint d[3];
-    if (!CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
+    // A step that ran off (an arc's parameter far round from its ends) has found no foot.
+    if (!(std::fabs(u) < 1e6) || !CurveDerivatives(c, ParamOn(c, u), 2, d)) return false;
     const GeoPoint q{d[0].x - p.x, d[0].y - p.y};
     const double f = DotProduct(q, d[1]), df = DotProduct(d[1], d[1]) + DotProduct(q, d[2]);
     if (!(std::fabs(df) > 0)) break;
@@ -101,7 +103,7 @@ bool FootParam(const GeoCurve* c, const GeoPoint& p, double* t) {
     u -= step;
     if (std::fabs(step) <= 1e-16 * (1 + std::fabs(u))) break;
   }
-  if (!std::isfinite(u)) return false;
+  if (!(std::fabs(u) < 1e6)) return false;
   *t = u;
   return true;
 }
@@ -419,18 +421,33 @@ class BoundaryIndex {
       atEnd(S, -1);
       return n;
     }
-    // A line or a flat arc: measured across the chord, the arc's offset from it taken off.
+    // A line or a flat arc: measured across the chord, the arc's offset from it taken off. The
+    // nearest point is an end where p lies beyond it along the curve's tangent there (an arc's
+    // turned from its chord by half its sweep).
     const ChordFrame f = InChordFrame(S, E, L, p);
-    if (f.u < 0 || f.u > L) {
+    const double half = bulge != 0 && e->curve->kind == kCurveArc ? 2 * std::atan(bulge) : 0;
+    const double ca = std::cos(half), sa = std::sin(half);
+    if (f.u * ca - f.v * sa < 0 || (f.u - L) * ca + f.v * sa > 0) {
       atEnd(S, -1);
       atEnd(E, 1);
       n.left = f.v > 0;
       return n;
     }
-    const double h = bulge != 0 && e->curve->kind == kCurveArc ? ArcOffsetAt(L, bulge, f.u) : 0;
-    n.dist = std::fabs(f.v - h);
     n.where = 0;
-    n.left = f.v > h;
+    if (half == 0) {
+      n.dist = std::fabs(f.v);
+      n.left = f.v > 0;
+      return n;
+    }
+    // An arc: the distance from its circle, |d^2 - r^2| / (d + r) for p at d from the centre,
+    // with d^2 - r^2 factored so that no large radius cancels (the centre lies r - sag beyond the
+    // chord on the side away from the arc).
+    const double s = bulge > 0 ? 1 : -1, sag = std::fabs(bulge) * L / 2;
+    const double r = (L * L / 4 + sag * sag) / (2 * sag), x = f.u - L / 2;
+    const double across = x * x + (f.v + s * sag) * (f.v - s * (2 * r - sag));
+    n.dist = std::fabs(across) / (std::hypot(x, f.v - s * (r - sag)) + r);
+    // A counter-clockwise arc has its centre on its left.
+    n.left = (across < 0) == (bulge > 0);
     return n;
   }
 
@@ -634,7 +651,7 @@ class Arrangement {
     if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
         !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
       return;
-    edges_.push_back({c, sense, operand});
+    edges_.push_back({c, sense, operand, static_cast<int>(rings_.size())});
     events_.emplace_back();
     events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
     events_.back().push_back({c->end.t, AddPoint(e, false, operand)});
@@ -658,8 +675,18 @@ class Arrangement {
     return static_cast<int>(points_.size()) - 1;
   }
 
-  // Every crossing of edges of different operands as a point of both, and the points closer
-  // than the tolerance (and every loop joint) made one vertex.
+  // Whether edges i < j follow each other in their loop: they meet at their joint, which is a
+  // vertex already.
+  bool Neighbours(int i, int j) const {
+    const WorkEdge &e = edges_[static_cast<size_t>(i)], &f = edges_[static_cast<size_t>(j)];
+    if (e.ring != f.ring) return false;
+    const auto& [first, end] = rings_[static_cast<size_t>(e.ring)];
+    return j == i + 1 || (i == first && j == end - 1);
+  }
+
+  // Every crossing or touch of two edges as a point of both (an operand's loops meeting each
+  // other or themselves too: a hole touching its outer loop, a loop through one point twice),
+  // and the points closer than the tolerance (and every loop joint) made one vertex.
   bool FindVertices() {
     std::vector<GeoBox> boxes;
     boxes.reserve(edges_.size());
@@ -667,13 +694,13 @@ class Arrangement {
     tree_ = BoxTree(boxes);
     GeoList* xs = ListNew();
     if (!xs) return false;
-    std::vector<int> near;
+    std::vector<int> near, tangent;
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
       tree_.Collect(Grown(e.curve->box, 2 * GeoTolerance), &near);
       for (int j : near) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        if (j <= i || f.operand == e.operand) continue;
+        if (j <= i || Neighbours(i, j)) continue;
         IntersectCurves(e.curve, f.curve, xs);
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
@@ -686,7 +713,17 @@ class Arrangement {
           const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand));
           events_[static_cast<size_t>(i)].push_back({x->t1, p});
           events_[static_cast<size_t>(j)].push_back({x->t2, p});
+          if (x->nearTangent) tangent.push_back(p);
         }
+        // Two crossings within a tolerance of tangency are where the curves touch: one vertex,
+        // midway, and no sliver between them.
+        if (tangent.size() == 2) {
+          GeoPoint& a = points_[static_cast<size_t>(tangent[0])];
+          GeoPoint& b = points_[static_cast<size_t>(tangent[1])];
+          a = b = GeoPoint{0.5 * (a.x + b.x), 0.5 * (a.y + b.y)};
+          touches_.push_back({tangent[0], tangent[1]});
+        }
+        tangent.clear();
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) FreeIntersection(ListData(n));
         ListClear(xs);
       }
@@ -698,6 +735,11 @@ class Arrangement {
     for (const auto& [a, b] : joints_)
       if (PointDistance2(points_[static_cast<size_t>(a)], points_[static_cast<size_t>(b)]) <= 4 * cut_)
         sets_.Unite(a, b);
+    touching_.assign(points_.size(), 0);
+    for (const auto& [a, b] : touches_) {
+      sets_.Unite(a, b);
+      touching_[static_cast<size_t>(a)] = touching_[static_cast<size_t>(b)] = 1;
+    }
     JoinNearPoints(points_, merge_, &sets_);
     rep_.assign(points_.size(), -1);
     for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
@@ -731,17 +773,9 @@ class Arrangement {
     std::vector<int> roots;
     for (int i = 0; i < static_cast<int>(points_.size()); ++i)
       if (Vertex(i) == i) roots.push_back(i);
-    // Where only one operand's box reaches, only its own edges pass by, and those a region's
-    // own vertices do not need.
-    std::vector<GeoBox> opBoxes(ops_.size(), GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY});
-    for (const WorkEdge& e : edges_) BoxAddBox(&opBoxes[static_cast<size_t>(e.operand)], e.curve->box);
-    const BoxTree opTree(opBoxes);
     for (int v : roots) {
       const GeoPoint& p = VertexPoint(v);
-      const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
-      opTree.Collect(around, &near);
-      if (near.size() < 2) continue;
-      tree_.Collect(around, &near);
+      tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_), &near);
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
         bool has = false;
@@ -856,8 +890,10 @@ class Arrangement {
     for (size_t k = 1; k < order.size(); ++k) {
       const Event& cur = order[k];
       const int a = Vertex(prev.point), b = Vertex(cur.point);
-      // The same vertex again a short way on adds nothing; the piece after starts there.
-      if (a != b || LongStretch(c, prev.t, cur.t, a))
+      // The same vertex again a short way on adds nothing, nor does the way between crossings
+      // of touches there; the piece after starts there.
+      const bool touch = touching_[static_cast<size_t>(prev.point)] && touching_[static_cast<size_t>(cur.point)];
+      if (a != b || (!touch && LongStretch(c, prev.t, cur.t, a)))
         if (!AddPiece(i, prev.t, cur.t, a, b)) return false;
       prev = cur;
     }
@@ -1137,17 +1173,22 @@ class Arrangement {
     if (s.x == A.x && s.y == A.y && e.x == B.x && e.y == B.y) return c;
     moved_ = std::max({moved_, PointDistance2(s, A), PointDistance2(e, B)});
     GeoCurve* fitted = c;
+    GeoPoint centre;
     if (c->kind == kCurveLine) {
       fitted = NewLineCurve(A, B);
     } else if (a == b) {
-      GeoPoint centre;
       // A stretch from a vertex round to it that is not a whole circle keeps its ends, which lie
       // within the merge distance: the loop joins them.
       if (IsCurveClosed(c) && ArcCurveCentre(c, &centre))
         fitted = NewArcCurveCentreEnds(centre, A, A, ArcCurveDirection(c));
-    } else {
-      double bulge = 0;
-      if (CurveSpan(c, &s, &e, &bulge)) fitted = NewArcCurveFromBulge(A, B, bulge);
+    } else if (const double r = ArcCurveRadius(c); r > 0 && ArcCurveCentre(c, &centre)) {
+      // The sweep its ends make about its centre, on the turn its length tells: a stretch of a
+      // whole circle may run past its half, which the parameters of the circle's halves do not
+      // tell, and ends moved along the circle keep it.
+      const int dir = ArcCurveDirection(c);
+      const double turned = dir * (std::atan2(B.y - centre.y, B.x - centre.x) - std::atan2(A.y - centre.y, A.x - centre.x));
+      const double sweep = turned + 2 * M_PI * std::round((CurveLength(c) / r - turned) / (2 * M_PI));
+      fitted = NewArcCurveFromBulge(A, B, dir * std::tan(sweep / 4));
     }
     if (fitted != c) FreeCurve(c);
     return fitted;
@@ -1238,11 +1279,12 @@ class Arrangement {
       std::sort(near.begin(), near.end(), [&](int a, int b) {
         return outers[static_cast<size_t>(a)].area < outers[static_cast<size_t>(b)].area;
       });
-      // Only an outer boundary whose box holds the island's can hold it.
-      const GeoBox ib = Grown(isl.loop->box, -2 * cut_);
+      // Only an outer boundary whose box holds the island's can hold it (an island touching it
+      // from inside reaches its box).
+      const GeoBox& ib = isl.loop->box;
       near.erase(std::remove_if(near.begin(), near.end(),
                                 [&](int o) {
-                                  const GeoBox& ob = outers[static_cast<size_t>(o)].loop->box;
+                                  const GeoBox ob = Grown(outers[static_cast<size_t>(o)].loop->box, 2 * cut_);
                                   return ob.xmin > ib.xmin || ob.ymin > ib.ymin ||
                                          ob.xmax < ib.xmax || ob.ymax < ib.ymax;
                                 }),
@@ -1343,6 +1385,8 @@ class Arrangement {
   std::vector<std::vector<Event>> events_;
   std::vector<std::pair<int, int>> joints_;
   std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
+  std::vector<std::pair<int, int>> touches_;  // the two crossings of each touch
+  std::vector<char> touching_;                // by point: a crossing of a touch
   std::vector<GeoPoint> points_;
   std::vector<int> rank_;
   DisjointSets sets_;
@@ -1355,12 +1399,83 @@ class Arrangement {
 
 }  // namespace
 
+namespace {
+
+// An arc the engine cannot measure against its chord: one sweeping more than half a turn (a
+// whole circle above all), or one running on from its circle's first half into the second.
+bool WideArc(const GeoCurve* c) {
+  if (!c || c->kind != kCurveArc) return false;
+  const double r = ArcCurveRadius(c);
+  return (c->start.t < 1 && c->end.t > 1) || (r > 0 && CurveLength(c) > M_PI * r);
+}
+
+// The arc as two arcs of half its sweep each, in its own direction; false when memory ran out.
+bool HalveArc(const GeoCurve* c, GeoCurve** first, GeoCurve** second) {
+  GeoPoint S, M, E;
+  const double r = ArcCurveRadius(c);
+  if (!CurveStartPoint(c, &S) || !CurveMidPoint(c, &M) || !CurveEndPoint(c, &E) || !(r > 0)) return false;
+  const double bulge = ArcCurveDirection(c) * std::tan(CurveLength(c) / r / 8);
+  *first = NewArcCurveFromBulge(S, M, bulge);
+  *second = NewArcCurveFromBulge(M, E, bulge);
+  if (*first && *second) return true;
+  FreeCurve(*first);
+  FreeCurve(*second);
+  return false;
+}
+
+// A copy of the region with every wide arc halved, or null when it has none (or memory ran out:
+// *failed then).
+GeoRegion* WithoutWideArcs(const GeoRegion* r, bool* failed) {
+  bool any = false;
+  for (GeoListNode* ln = ListFirst(r->loops); ln && !any; ln = ListNext(ln))
+    for (GeoListNode* n = ListFirst(NodeLoop(ln)->edges); n && !any; n = ListNext(n)) any = WideArc(NodeEdge(n)->curve);
+  if (!any) return nullptr;
+  GeoRegion* copy = CopyRegion(r);
+  *failed = !copy;
+  for (GeoListNode* ln = ListFirst(copy ? copy->loops : nullptr); ln && !*failed; ln = ListNext(ln)) {
+    GeoLoop* loop = NodeLoop(ln);
+    for (GeoListNode* n = ListFirst(loop->edges); n && !*failed; n = ListNext(n)) {
+      GeoEdge* e = NodeEdge(n);
+      GeoCurve *a = nullptr, *b = nullptr;
+      if (!WideArc(e->curve)) continue;
+      *failed = !HalveArc(e->curve, &a, &b);
+      if (*failed) break;
+      FreeCurve(e->curve);
+      // The second half follows the first the way the edge runs.
+      e->curve = e->sense > 0 ? a : b;
+      GeoEdge* rest = NewEdge(loop, e->sense > 0 ? b : a, e->sense);
+      *failed = !rest || !InsertEdgeAtNode(loop, n, rest, false);
+      if (*failed && rest) FreeEdge(rest);
+      else if (*failed) FreeCurve(e->sense > 0 ? b : a);
+      else n = ListNext(n);
+    }
+    UpdateLoopBox(loop);
+  }
+  if (*failed) {
+    FreeRegion(copy);
+    return nullptr;
+  }
+  return copy;
+}
+
+}  // namespace
+
 bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op, GeoList* out) {
   if (!out) return false;
   for (const GeoRegion* r : operands)
     if (!r) return false;
   if (operands.empty()) return true;
-  Arrangement arrangement(operands, op);
+  // The engine measures every arc against its chord: wider arcs go in halved.
+  std::vector<const GeoRegion*> ops(operands);
+  std::vector<std::unique_ptr<GeoRegion, decltype(&FreeRegion)>> copies;
+  bool failed = false;
+  for (const GeoRegion*& r : ops)
+    if (GeoRegion* c = failed ? nullptr : WithoutWideArcs(r, &failed)) {
+      copies.emplace_back(c, &FreeRegion);
+      r = c;
+    }
+  if (failed) return false;
+  Arrangement arrangement(ops, op);
   return arrangement.Run(out);
 }
 

@@ -3,7 +3,8 @@
 // stretches traced into loops and nested into regions.
 //
 // Degenerate meetings are ordinary cases here. Every edge end and every crossing becomes a
-// vertex, and vertices closer than the tolerance are one vertex; an edge that passes within
+// vertex (crossings of an operand's own loops too, and a touch, two crossings within the
+// tolerance of tangency, is one vertex), and vertices closer than the tolerance are one vertex; an edge that passes within
 // twice the tolerance of a vertex is cut there too, so that boundaries running along each other
 // are cut at the same vertices. Pieces of different operands between the same two vertices that
 // lie within twice the tolerance of each other are one stretch of boundary (identical copies,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/GeoLine.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
@@ -361,6 +362,7 @@ constexpr double kShrunkCornerSine = 1e-6;
 struct ShrunkPolygon {
   std::vector<GeoEdge*> sides;
   std::vector<std::pair<double, double>> ranges;
+  std::vector<GeoPoint> corners;  // corner i where side i meets side i + 1
   double area = 0;
 };
 
@@ -431,13 +433,26 @@ bool PlanShrunkPolygon(const GeoLoop* source, const OffsetParams* params, const 
     twice += p.x * q.y - q.x * p.y;
   }
   plan->area = twice / 2;
+  plan->corners = corner;
   return std::fabs(plan->area) > GeoTolerance;
 }
 
 // The pieces trimmed to the plan's corners and joined into the first, one closed piece.
 void JoinShrunkPolygon(const ShrunkPolygon& plan, GeoList* pieces) {
-  for (std::size_t i = 0; i < plan.sides.size(); ++i)
-    SetCurveRangeT(plan.sides[i]->curve, plan.ranges[i].first, plan.ranges[i].second);
+  // A side kept as a sliver of its carrier's parameters (a millionth) becomes the line between
+  // its corners: every joint made on it later would move its ends by the carrier's rounding,
+  // magnified a millionfold, farther than joints may gape.
+  const std::size_t n = plan.sides.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    GeoEdge* e = plan.sides[i];
+    SetCurveRangeT(e->curve, plan.ranges[i].first, plan.ranges[i].second);
+    if (plan.ranges[i].second - plan.ranges[i].first >= 1e-6) continue;
+    const GeoPoint &from = plan.corners[(i + n - 1) % n], &to = plan.corners[i];
+    if (GeoCurve* line = e->sense < 0 ? NewLineCurve(to, from) : NewLineCurve(from, to)) {
+      FreeCurve(e->curve);
+      e->curve = line;
+    }
+  }
   // The joints are made where the traced loop's are (JoinLoopEdgesApart).
   GeoLoop* first = NodeLoop(ListFirst(pieces));
   while (GeoListNode* m = ListSecond(pieces)) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "geomkernel/curves/CurveConstruct.h"
+#include "geomkernel/curves/CurveIntersect.h"
+#include "geomkernel/curves/CurveIntersection.h"
 #include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/curves/CurveOffset.h"
 #include "geomkernel/curves/CurveQueries.h"
@@ -156,7 +158,24 @@ bool FoldsBackWithin(const GeoEdge* e, const GeoEdge* f, double c) {
   const double closing = k1 + k2;
   if (!(c * closing > 0)) return false;
   const double meet = 2 * c / closing;
-  return meet < CurveLength(e->curve) && meet < CurveLength(f->curve);
+  if (!(meet < CurveLength(e->curve) && meet < CurveLength(f->curve))) return false;
+  // The estimate holds for a slight fold; where the turn is wide, or the edges close at their far
+  // ends (a loop of two, a lens), it is asked whether they cross within both, off their ends.
+  GeoPoint ends[4];
+  if (!EdgeStartPoint(e, &ends[0]) || !EdgeEndPoint(e, &ends[1]) || !EdgeStartPoint(f, &ends[2]) ||
+      !EdgeEndPoint(f, &ends[3]))
+    return true;
+  GeoList* xs = ListNew();
+  if (!xs) return true;
+  IntersectCurves(e->curve, f->curve, xs);
+  bool within = false;
+  for (GeoListNode* n = ListFirst(xs); n && !within; n = ListNext(n)) {
+    const GeoPoint& p = static_cast<const CurveIntersection*>(ListData(n))->pt;
+    within = std::all_of(std::begin(ends), std::end(ends),
+                         [&](const GeoPoint& q) { return PointDistance2(p, q) > GeoMergeFactor * GeoTolerance; });
+  }
+  ListFreeWith(xs, FreeIntersection);
+  return within;
 }
 }  // namespace
 

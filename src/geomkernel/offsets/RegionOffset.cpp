@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "geomkernel/curves/CurveMeasures.h"
 #include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LinkClassify.h"
 #include "geomkernel/loops/LinkGraph.h"
@@ -13,10 +14,12 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/LoopTracing.h"
 #include "geomkernel/numerics/GeoTolerance.h"
+#include "geomkernel/offsets/BooleanArrangement.h"
 #include "geomkernel/offsets/OffsetBounds.h"
 #include "geomkernel/offsets/OffsetEnvelope.h"
 #include "geomkernel/offsets/OffsetTrim.h"
 #include "geomkernel/offsets/RawOffset.h"
+#include "geomkernel/offsets/RegionBoolean.h"
 
 namespace orvel {
 
@@ -246,6 +249,50 @@ bool OffsetLoopBy(GeoLoop* S, double d, double dm, const OffsetParams* params, T
 
 namespace {
 
+// Whether a loop of the list turns right round at a joint, as where it passes a point it touches
+// (to rounding), or runs back along the edge before: the middle of the shorter of the two lies
+// on the other within the merge distance (a sharp corner parts from it).
+bool AnyLoopRunsBack(const GeoList* loops) {
+  for (GeoListNode* l = ListFirst(loops); l; l = ListNext(l)) {
+    const GeoLoop* loop = NodeLoop(l);
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      GeoListNode* next = ListNext(n) ? ListNext(n) : (loop->closed ? ListFirst(loop->edges) : nullptr);
+      const GeoEdge *before = NodeEdge(n), *after = next ? NodeEdge(next) : nullptr;
+      GeoPoint a, b, m, foot;
+      if (!after || after == before || !EdgeEndTangent(before, &a) || !EdgeStartTangent(after, &b) ||
+          !NormaliseVector(a, &a) || !NormaliseVector(b, &b) || DotProduct(a, b) > -1 + 1e-9)
+        continue;
+      if (DotProduct(a, b) < -1 + 1e-15) return true;
+      const bool beforeShorter = CurveLength(before->curve) < CurveLength(after->curve);
+      if (EdgeMidPoint(beforeShorter ? before : after, &m) &&
+          EdgeProjectPoint(beforeShorter ? after : before, m, nullptr, &foot) &&
+          PointDistance2(m, foot) <= GeoMergeFactor * GeoTolerance)
+        return true;
+    }
+  }
+  return false;
+}
+
+// Where the offset's boundary touches itself (a neck shrunk to exactly nothing, a slit grown
+// exactly shut) no trim may trace it: the loop is offset a few merge distances farther, then
+// nearer, than asked (the kernel's own precision), and the result still answers to the asked
+// distance's area range and runs nowhere back on itself. Null when none gives it.
+GeoList* OffsetBesideTouch(GeoLoop* S, double d, const OffsetParams* params, const OffsetAreaRange* range) {
+  if (!S->closed || (params && params->overrides)) return nullptr;
+  // By more than the merge distance, within which the parts that touched would still meet.
+  for (double k : {2.0 * GeoMergeFactor, 4.0 * GeoMergeFactor, -2.0 * GeoMergeFactor, -4.0 * GeoMergeFactor}) {
+    const double beside = d + std::copysign(k * GeoTolerance, d);
+    for (Trim how : {Trim::Envelope, Trim::Classified}) {
+      GeoList* result = ListNew();
+      if (!result) return nullptr;
+      if (!OffsetLoopBy(S, beside, beside, params, how, range, result)) continue;
+      if (!AnyLoopRunsBack(result)) return result;
+      FreeLoopList(result);
+    }
+  }
+  return nullptr;
+}
+
 // OffsetLoop into a list of its own; null when it failed. range, when given, receives the area
 // range the result was checked against (known: *rangeKnown); takenWhole the area of a convex
 // piece taken whole (OffsetLoopBy; NaN otherwise).
@@ -280,10 +327,19 @@ GeoList* OffsetLoopChecked(GeoLoop* S, double d, const OffsetParams* params, Off
       // Last, the envelope walked past micro loops' crossings, whose directions can bar every
       // span of a piece.
       result = ListNew();
-      if (!result || !OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
-        return nullptr;
+      if (!result) return nullptr;
+      if (!OffsetLoopBy(S, d, dm, params, Trim::EnvelopePastMicroLoops, known ? &r : nullptr, result))
+        return OffsetBesideTouch(S, d, params, known ? &r : nullptr);
     }
   }
+  // A loop that runs back on itself is an offset that touched itself (a neck shrunk exactly to
+  // nothing), which a trim may have traced through the touch and lost a part beyond it.
+  if (S->closed && std::fabs(dm) > GeoTolerance && AnyLoopRunsBack(result))
+    if (GeoList* beside = OffsetBesideTouch(S, d, params, known ? &r : nullptr)) {
+      FreeLoopList(result);
+      result = beside;
+      if (takenWhole) *takenWhole = std::numeric_limits<double>::quiet_NaN();
+    }
   return result;
 }
 
@@ -295,8 +351,78 @@ GeoList* OffsetLoop(GeoLoop* S, double d, const OffsetParams* params, GeoList* o
   return result ? HandOver(result, out) : nullptr;
 }
 
+namespace {
+
+double RegionPerimeter(const GeoRegion* r) {
+  double len = 0;
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l))
+    for (GeoListNode* n = ListFirst(NodeLoop(l)->edges); n; n = ListNext(n)) len += CurveLength(NodeEdge(n)->curve);
+  return len;
+}
+
+int RegionEdgeCount(const GeoRegion* r) {
+  int count = 0;
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) count += ListCount(NodeLoop(l)->edges);
+  return count;
+}
+
+// The region by the one rule the Booleans trace their results by (docs/ARCHITECTURE.md): a loop
+// touching itself split at the touch, an island lying along the outer loop made part of it, so
+// that the offset meets no loop that touches itself (nor a spike of no width). Null where that
+// leaves the region as it was (one region of as many loops, as long) or cannot be made: the
+// region is then offset as it comes, as are regions with open loops or distances given edge by
+// edge (which name the region's own edges). Each loop made keeps as its parent the region's
+// loop it lies along.
+GeoList* NormalisedParts(const GeoRegion* region, const OffsetParams* params) {
+  if (params && params->overrides) return nullptr;
+  for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
+    if (!NodeLoop(n)->closed) return nullptr;
+  GeoList* parts = ListNew();
+  if (!parts || !CombineOperands({region}, BooleanOp::Unite, parts) || ListCount(parts) == 0 ||
+      (ListCount(parts) == 1 && ListCount(NodeRegion(ListFirst(parts))->loops) == ListCount(region->loops) &&
+       std::fabs(RegionPerimeter(NodeRegion(ListFirst(parts))) - RegionPerimeter(region)) <=
+           GeoMergeFactor * GeoTolerance * RegionEdgeCount(region))) {
+    FreeRegionList(parts);
+    return nullptr;
+  }
+  for (GeoListNode* r = ListFirst(parts); r; r = ListNext(r))
+    for (GeoListNode* n = ListFirst(NodeRegion(r)->loops); n; n = ListNext(n)) {
+      GeoLoop* l = NodeLoop(n);
+      GeoPoint p;
+      GeoLoop* along = LoopStartPoint(l, &p) ? NearestLoopOfRegion(region, p, true, nullptr, nullptr) : nullptr;
+      if (along) l->parent = along->parent ? along->parent : along;
+    }
+  return parts;
+}
+
+GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out);
+
+}  // namespace
+
 GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region) return out ? out : ListNew();
+  GeoList* parts = NormalisedParts(region, params);
+  if (!parts) return OffsetNormalRegion(region, d, params, out);
+  GeoList* result = ListNew();
+  bool ok = result != nullptr;
+  for (GeoListNode* n = ListFirst(parts); n && ok; n = ListNext(n)) ok = OffsetNormalRegion(NodeRegion(n), d, params, result);
+  FreeRegionList(parts);
+  // Parts grown outward may overlap: their offsets are united.
+  GeoList* merged = ok && d > 0 ? MergeOverlappingRegions(result, nullptr) : nullptr;
+  if (!ok || (d > 0 && !merged)) {
+    FreeRegionList(result);
+    return nullptr;
+  }
+  if (merged) {
+    ListFree(result);
+    result = merged;
+  }
+  return HandOver(result, out);
+}
+
+namespace {
+
+GeoList* OffsetNormalRegion(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   GeoList* outer = ListNew();
   GeoList* second = ListNew();
   GeoList* result = ListNew();
@@ -343,6 +469,8 @@ GeoList* OffsetRegion(GeoRegion* region, double d, const OffsetParams* params, G
   }
   return HandOver(result, out);
 }
+
+}  // namespace
 
 GeoList* OffsetOuterLoop(GeoRegion* region, double d, const OffsetParams* params, GeoList* out) {
   if (!region || ListCount(region->loops) == 0) return out ? out : ListNew();
