@@ -35,6 +35,9 @@ constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2,
 // Directions leaving a vertex closer than this (radians) leave it the same way; their curvature
 // and then their course tell them apart.
 constexpr double kSameDirection = 1e-10;
+// Pieces leaving a vertex closer than this (radians) in direction are not told apart when a
+// side is carried across it.
+constexpr double kApartAround = 1e-6;
 // Passes joining the vertices an edge visits back and forth.
 constexpr int kZigzagPasses = 64;
 
@@ -95,6 +98,7 @@ struct Piece {
   int sense;        // of the curve along that way
   int operand;
   GeoPoint mid;
+  bool straight;  // a line
 };
 
 // A kept stretch, run with the result on its left.
@@ -967,7 +971,8 @@ class Arrangement {
     // Every test of the piece from here on sees it as the result will have it.
     c = FitCurve(c, a, b);
     if (!c) return false;
-    Piece piece{c, e.sense > 0 ? a : b, e.sense > 0 ? b : a, e.sense, e.operand, {}};
+    Piece piece{c,         e.sense > 0 ? a : b, e.sense > 0 ? b : a, e.sense, e.operand, {},
+                c->kind == kCurveLine};
     if (!CurveMidPoint(c, &piece.mid)) {
       FreeCurve(c);
       return true;
@@ -993,6 +998,58 @@ class Arrangement {
     if (!FindPointOnCurve(q.curve, m, 4 * cut_, &at, &dist) || !CurveTangentAt(q.curve, at, &tq))
       return true;
     return DotProduct(tp, tq) * p.sense * q.sense > 0;
+  }
+
+  // Each vertex's pieces, those ending there: atFirst_[v] to atFirst_[v + 1] in atPiece_.
+  void IndexPiecesAtVertices() {
+    atFirst_.assign(points_.size() + 1, 0);
+    for (const Piece& p : pieces_) {
+      ++atFirst_[static_cast<size_t>(p.from) + 1];
+      ++atFirst_[static_cast<size_t>(p.to) + 1];
+    }
+    for (size_t v = 0; v < points_.size(); ++v) atFirst_[v + 1] += atFirst_[v];
+    atPiece_.resize(2 * pieces_.size());
+    std::vector<int> fill(atFirst_.begin(), atFirst_.end() - 1);
+    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+      const Piece& p = pieces_[static_cast<size_t>(i)];
+      atPiece_[static_cast<size_t>(fill[static_cast<size_t>(p.from)]++)] = i;
+      atPiece_[static_cast<size_t>(fill[static_cast<size_t>(p.to)]++)] = i;
+    }
+  }
+
+  // The side of operand j at piece b, told from its side at piece a of the same operand that
+  // meets b at a vertex: no vertex lies inside either piece, so only j's boundary at that
+  // vertex can part them. The same side where j's boundary does not come to the vertex; the
+  // other side where one straight stretch of j crosses the two straight pieces there and
+  // nothing else meets; kPointUndecided (to be asked afresh) otherwise.
+  int CarrySide(const Piece& a, const Piece& b, int j, int side) const {
+    const int v = a.to == b.from || a.to == b.to ? a.to : a.from == b.from || a.from == b.to ? a.from : -1;
+    if (v < 0 || a.operand != b.operand) return kPointUndecided;
+    int own = 0, theirs = 0, others = 0;
+    const int first = atFirst_[static_cast<size_t>(v)], last = atFirst_[static_cast<size_t>(v) + 1];
+    for (int k = first; k < last; ++k) {
+      const int o = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])].operand;
+      ++(o == a.operand ? own : o == j ? theirs : others);
+    }
+    if (theirs == 0) return side;
+    if (own != 2 || theirs != 2 || others != 0) return kPointUndecided;
+    // Round the vertex the pieces must alternate between the operands, clearly apart.
+    std::pair<double, bool> around[4];
+    const GeoPoint& at = VertexPoint(v);
+    for (int k = first; k < last; ++k) {
+      const int i = atPiece_[static_cast<size_t>(k)];
+      const Piece& p = pieces_[static_cast<size_t>(i)];
+      if (!p.straight || p.from == p.to) return kPointUndecided;
+      around[k - first] = {std::atan2(p.mid.y - at.y, p.mid.x - at.x), p.operand == j};
+    }
+    std::sort(std::begin(around), std::end(around));
+    for (int k = 0; k < 4; ++k) {
+      const auto& now = around[k];
+      const auto& next = around[(k + 1) % 4];
+      const double gap = k < 3 ? next.first - now.first : next.first + 2 * M_PI - now.first;
+      if (now.second == next.second || !(gap > kApartAround)) return kPointUndecided;
+    }
+    return side == kPointInside ? kPointOutside : kPointInside;
   }
 
   // Every stretch: its pieces grouped, its sides asked, kept once where they differ.
@@ -1049,14 +1106,25 @@ class Arrangement {
       for (int i = 0; i < n; ++i) flat[static_cast<size_t>(fill[static_cast<size_t>(root[static_cast<size_t>(i)])]++)] = i;
     }
     OperandLocator locate(ops_, SideTolerance());
+    IndexPiecesAtVertices();
     std::vector<int> holders;
     std::vector<SideMembership> sides;
+    // The sides told of the last stretch of a lone piece, by operand, for the next piece.
+    std::vector<std::pair<int, int>> told, toldBefore;
+    int toldOf = -1;
     const int count = static_cast<int>(ops_.size());
     for (int g = 0; g < n; ++g) {
       if (root[static_cast<size_t>(g)] != g) continue;
       // The piece of the first operand stands for the stretch (pieces come in operand order).
       const int refIndex = g;
       const Piece& ref = pieces_[static_cast<size_t>(refIndex)];
+      const bool lone = begin[static_cast<size_t>(g) + 1] - begin[static_cast<size_t>(g)] == 1;
+      // A lone piece after a lone piece of its edge takes the sides told there across the
+      // vertex between them where it can: the pieces come edge by edge along each loop.
+      std::swap(told, toldBefore);
+      told.clear();
+      const bool carry = lone && toldOf == g - 1;
+      toldOf = lone ? g : -1;
       sides.clear();
       for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
         const int m = flat[static_cast<size_t>(k)];
@@ -1081,12 +1149,16 @@ class Arrangement {
         for (const SideMembership& s : sides) along = along || s.operand == j;
         if (along) continue;
         int c = kPointUndecided;
-        for (double f : kSampleFractions) {
+        if (carry)
+          for (const auto& [op, side] : toldBefore)
+            if (op == j) c = CarrySide(pieces_[static_cast<size_t>(g) - 1], ref, j, side);
+        for (size_t f = 0; c == kPointUndecided && f < std::size(kSampleFractions); ++f) {
           GeoPoint q;
-          if (!PointAtFraction(ref.curve, f, &q)) continue;
+          if (!PointAtFraction(ref.curve, kSampleFractions[f], &q)) continue;
           c = locate.Classify(j, q);
-          if (c == kPointInside || c == kPointOutside) break;
+          if (c != kPointInside && c != kPointOutside) c = kPointUndecided;
         }
+        if (lone && (c == kPointInside || c == kPointOutside)) told.push_back({j, c});
         if (c == kPointInside) {
           sides.push_back({j, true, true});
         } else if (c != kPointOutside) {
@@ -1433,6 +1505,7 @@ class Arrangement {
   std::vector<int> rep_;
   BoxTree tree_;
   std::vector<Piece> pieces_;
+  std::vector<int> atFirst_, atPiece_;  // the pieces at each vertex
   std::vector<Kept> kept_;
   std::vector<std::vector<int>> loops_;
 };
