@@ -173,6 +173,82 @@ class DisjointSets {
   std::vector<int> parent_;
 };
 
+// Closed boxes meet, as the box tree counts meeting.
+bool BoxesMeet(const GeoBox& a, const GeoBox& q) {
+  return a.xmin <= q.xmax && q.xmin <= a.xmax && a.ymin <= q.ymax && q.ymin <= a.ymax;
+}
+
+// Every two of the boxes that meet, each pair once, listed for both: boxes[i] meets
+// boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis across which the
+// boxes overlap least, keeping the boxes it is within: every pair asked meets along that axis.
+// A box that cannot be trusted (not finite, inverted) is listed with every other.
+void MeetingBoxes(const std::vector<GeoBox>& boxes, std::vector<int>* first, std::vector<int>* list) {
+  const int n = static_cast<int>(boxes.size());
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int> order, wild;
+  double widthX = 0, widthY = 0;
+  GeoBox all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (int i = 0; i < n; ++i) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    if (!BoxTree::Trusted(b)) {
+      wild.push_back(i);
+      continue;
+    }
+    order.push_back(i);
+    widthX += b.xmax - b.xmin;
+    widthY += b.ymax - b.ymin;
+    BoxAddBox(&all, b);
+  }
+  // Along x the boxes a sweep holds at once number about their widths over the extent.
+  const bool alongX = widthX * (all.ymax - all.ymin) <= widthY * (all.xmax - all.xmin);
+  auto lo = [&](int i) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    return alongX ? b.xmin : b.ymin;
+  };
+  auto hi = [&](int i) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    return alongX ? b.xmax : b.ymax;
+  };
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b) || (lo(a) == lo(b) && a < b); });
+  // The boxes the sweep is within: where each ends along the sweep, its extent across.
+  struct Within {
+    double end, lo, hi;
+    int item;
+  };
+  std::vector<Within> within;
+  for (int i : order) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    const double from = lo(i);
+    const double acrossLo = alongX ? b.ymin : b.xmin, acrossHi = alongX ? b.ymax : b.xmax;
+    for (size_t k = 0; k < within.size();) {
+      const Within& w = within[k];
+      if (w.end < from) {
+        within[k] = within.back();
+        within.pop_back();
+        continue;
+      }
+      if (w.lo <= acrossHi && acrossLo <= w.hi) pairs.push_back({w.item, i});
+      ++k;
+    }
+    within.push_back({hi(i), acrossLo, acrossHi, i});
+  }
+  for (int w : wild)
+    for (int i = 0; i < n; ++i)
+      if (i != w && (i > w || BoxTree::Trusted(boxes[static_cast<size_t>(i)]))) pairs.push_back({w, i});
+  first->assign(static_cast<size_t>(n) + 1, 0);
+  for (const auto& [a, b] : pairs) {
+    ++(*first)[static_cast<size_t>(a) + 1];
+    ++(*first)[static_cast<size_t>(b) + 1];
+  }
+  for (int i = 0; i < n; ++i) (*first)[static_cast<size_t>(i) + 1] += (*first)[static_cast<size_t>(i)];
+  list->resize(2 * pairs.size());
+  std::vector<int> fill(first->begin(), first->end() - 1);
+  for (const auto& [a, b] : pairs) {
+    (*list)[static_cast<size_t>(fill[static_cast<size_t>(a)]++)] = b;
+    (*list)[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = a;
+  }
+}
+
 // Every two of the points within reach of each other joined in the sets: equal points by
 // sorting, the others by a sweep across x that keeps the points within reach behind it ordered
 // by y, so that a column of points on one x costs no more than points spread out.
@@ -298,13 +374,21 @@ class BoundaryIndex {
                        (all_.xmax - all_.xmin) + (all_.ymax - all_.ymin);
     const double slack = 2e-9 * far + 2e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
     measured_.clear();
-    const double best = tree_.NearestFirst(
-        p,
-        [&](int i) {
-          measured_.push_back(NearestOn(i, p));
-          return measured_.back().dist;
-        },
-        std::isfinite(slack) ? slack : 0);
+    auto measure = [&](int i) {
+      measured_.push_back(NearestOn(i, p));
+      return measured_.back().dist;
+    };
+    double best = INFINITY;
+    // Building the tree costs about as much as measuring every edge a few times: the first
+    // few points measure them all (which finds the same nearest and the same ties).
+    if (!treeMade_ && ++scans_ > kScansBeforeTree) {
+      tree_ = BoxTree(boxes_);
+      treeMade_ = true;
+    }
+    if (treeMade_)
+      best = tree_.NearestFirst(p, measure, std::isfinite(slack) ? slack : 0);
+    else
+      for (int i = 0; i < static_cast<int>(edges_.size()); ++i) best = std::fmin(best, measure(i));
     if (!std::isfinite(best)) return kPointUndecided;
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
@@ -410,17 +494,15 @@ class BoundaryIndex {
     }
   }
   void Build() {
-    std::vector<GeoBox> boxes;
     all_ = GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (const GeoEdge* e : edges_) {
-      boxes.push_back(e->curve->box);
+      boxes_.push_back(e->curve->box);
       BoxAddBox(&all_, e->curve->box);
       Span span;
       span.ok = EdgeSpan(e, &span.S, &span.E, &span.bulge);
       if (span.ok) span.L = PointDistance2(span.S, span.E);
       spans_.push_back(span);
     }
-    tree_ = BoxTree(boxes);
   }
 
   // The nearest point of edge i to p, and the side of the edge p lies on beside it.
@@ -490,7 +572,12 @@ class BoundaryIndex {
 
   std::vector<const GeoEdge*> edges_;
   std::vector<Span> spans_;
-  BoxTree tree_;
+  std::vector<GeoBox> boxes_;
+  // Made once enough points have been asked.
+  static constexpr int kScansBeforeTree = 8;
+  mutable BoxTree tree_;
+  mutable bool treeMade_ = false;
+  mutable int scans_ = 0;
   GeoBox all_{};
   bool plain_ = true;  // lines and arcs only
   mutable std::vector<Nearest> measured_;
@@ -691,8 +778,9 @@ class Arrangement {
       return;
     edges_.push_back({c, sense, operand, s, e});
     events_.emplace_back();
-    events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
-    events_.back().push_back({c->end.t, AddPoint(e, false, operand)});
+    const int i = static_cast<int>(edges_.size()) - 1;
+    events_.back().push_back({c->start.t, AddPoint(s, false, operand, i)});
+    events_.back().push_back({c->end.t, AddPoint(e, false, operand, i)});
   }
 
   // The point of the edge's start and end in its loop's way.
@@ -705,8 +793,10 @@ class Arrangement {
     return edges_[static_cast<size_t>(i)].sense > 0 ? ev[1].point : ev[0].point;
   }
 
-  int AddPoint(const GeoPoint& p, bool crossing, int operand) {
+  // A point of edge `edge` (for a crossing, of the first of its two edges).
+  int AddPoint(const GeoPoint& p, bool crossing, int operand, int edge) {
     points_.push_back(p);
+    owner_.push_back(edge);
     // A vertex stands where an end of the first operand's edges stands, if any does: the
     // first operand's geometry is kept as it is.
     rank_.push_back((crossing ? 1 << 24 : 0) + operand);
@@ -716,17 +806,17 @@ class Arrangement {
   // Every crossing of edges of different operands as a point of both, and the points closer
   // than the tolerance (and every loop joint) made one vertex.
   bool FindVertices() {
+    // The edges near each edge: their boxes grown by more than a vertex of the edge can lie
+    // off it (a crossing up to the merge distance past its end) and than the cut distance.
     std::vector<GeoBox> boxes;
     boxes.reserve(edges_.size());
-    for (const WorkEdge& e : edges_) boxes.push_back(e.curve->box);
-    tree_ = BoxTree(boxes);
-    // The edges come operand by operand: the first operand's look among the later operands'
-    // edges alone, the last operand's have no later partners.
+    for (const WorkEdge& e : edges_) {
+      boxes.push_back(Grown(e.curve->box, 2 * cut_));
+      wild_.push_back(!BoxTree::Trusted(e.curve->box));
+    }
+    MeetingBoxes(boxes, &nearFirst_, &near_);
+    // The edges come operand by operand: the last operand's have no later partners.
     const int lastOperand = edges_.empty() ? 0 : edges_.back().operand;
-    int laterFirst = 0;
-    while (laterFirst < static_cast<int>(edges_.size()) && edges_[static_cast<size_t>(laterFirst)].operand == 0)
-      ++laterFirst;
-    const BoxTree later(std::vector<GeoBox>(boxes.begin() + laterFirst, boxes.end()));
     GeoList* xs = ListNew();
     if (!xs) return false;
     std::vector<int> near;
@@ -737,12 +827,12 @@ class Arrangement {
       // lie clear of each other's carrier cross nowhere.
       near.clear();
       const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
-      auto keep = [&](int j) {
+      for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1]; ++k) {
+        const int j = near_[static_cast<size_t>(k)];
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        if (j > i && f.operand != e.operand && !LinesApart(e, f)) near.push_back(j);
-      };
-      if (e.operand == 0) later.Query(query, [&](int k) { keep(laterFirst + k); });
-      else tree_.Query(query, keep);
+        if (j > i && f.operand != e.operand && MayMeet(j, query) && !LinesApart(e, f))
+          near.push_back(j);
+      }
       std::sort(near.begin(), near.end());
       for (int j : near) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
@@ -755,7 +845,7 @@ class Arrangement {
               !std::isfinite(x->pt.y) || BeyondEnd(e.curve, x->t1, x->pt) ||
               BeyondEnd(f.curve, x->t2, x->pt))
             continue;
-          const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand));
+          const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand), i);
           events_[static_cast<size_t>(i)].push_back({x->t1, p});
           events_[static_cast<size_t>(j)].push_back({x->t2, p});
         }
@@ -777,6 +867,11 @@ class Arrangement {
       if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
     }
     return true;
+  }
+
+  // Whether edge i's box can meet the query: it meets it, or it cannot be trusted.
+  bool MayMeet(int i, const GeoBox& query) const {
+    return BoxesMeet(edges_[static_cast<size_t>(i)].curve->box, query) || wild_[static_cast<size_t>(i)];
   }
 
   // Whether a point found at parameter t lies past the curve's end it is beyond, farther than
@@ -815,11 +910,18 @@ class Arrangement {
       if (near.size() < 2) continue;
       // The edges passing near, in any order: each gets at most one cut here. A line whose
       // carrier lies farther off than the cut distance has no foot near enough.
+      // Those lie near the edge the vertex's point is of.
       near.clear();
-      tree_.Query(around, [&](int i) {
-        const double off = CarrierDistance(edges_[static_cast<size_t>(i)].curve, p);
+      const int owner = owner_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
+      auto consider = [&](int i) {
+        const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
+        if (!MayMeet(i, around)) return;
+        const double off = CarrierDistance(c, p);
         if (!(off > 2 * cut_)) near.push_back(i);
-      });
+      };
+      consider(owner);
+      for (int k = nearFirst_[static_cast<size_t>(owner)]; k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
+        consider(near_[static_cast<size_t>(k)]);
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
         bool has = false;
@@ -1503,7 +1605,9 @@ class Arrangement {
   std::vector<int> rank_;
   DisjointSets sets_;
   std::vector<int> rep_;
-  BoxTree tree_;
+  std::vector<int> owner_;  // the edge each point is of
+  std::vector<int> nearFirst_, near_;  // the edges near each edge
+  std::vector<char> wild_;             // of each edge, whether its box cannot be trusted
   std::vector<Piece> pieces_;
   std::vector<int> atFirst_, atPiece_;  // the pieces at each vertex
   std::vector<Kept> kept_;
