@@ -587,7 +587,7 @@ class BoundaryIndex {
 class OperandLocator {
  public:
   OperandLocator(const std::vector<const GeoRegion*>& ops, double onTol)
-      : ops_(ops), index_(ops.size()), onTol_(onTol) {
+      : ops_(ops), index_(ops.size()), onTol_(onTol), slot_(ops.size(), -1) {
     std::vector<GeoBox> boxes;
     for (size_t i = 0; i < ops.size(); ++i) {
       GeoBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -605,6 +605,7 @@ class OperandLocator {
         }
       // An operand without edges holds no point.
       if (!any) continue;
+      slot_[i] = static_cast<int>(boxes.size());
       boxes.push_back(box);
       operand_.push_back(static_cast<int>(i));
     }
@@ -613,8 +614,15 @@ class OperandLocator {
 
   /// The operands, in order, whose box holds p: no other can hold it.
   void Holders(const GeoPoint& p, std::vector<int>* out) {
-    tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_), out);
+    tree_.Collect(Around(p), out);
     for (int& k : *out) k = operand_[static_cast<size_t>(k)];
+  }
+  /// Whether Holders(p) lists the operand.
+  bool MayHold(int operand, const GeoPoint& p) const {
+    const int k = slot_[static_cast<size_t>(operand)];
+    if (k < 0) return false;
+    const GeoBox& box = tree_.box(k);
+    return BoxesMeet(box, Around(p)) || !BoxTree::Trusted(box);
   }
   /// Where p lies against the operand; a boundary of curves other than lines and arcs is left
   /// to the kernel's ray count.
@@ -628,10 +636,13 @@ class OperandLocator {
   }
 
  private:
+  GeoBox Around(const GeoPoint& p) const { return Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_); }
+
   const std::vector<const GeoRegion*>& ops_;
   std::vector<std::unique_ptr<BoundaryIndex>> index_;
   double onTol_;
-  std::vector<int> operand_;
+  std::vector<int> operand_;  // of each box in the tree
+  std::vector<int> slot_;     // of each operand, its box in the tree; -1 for none
   BoxTree tree_;
 };
 
@@ -778,6 +789,8 @@ class Arrangement {
       return;
     edges_.push_back({c, sense, operand, s, e});
     events_.emplace_back();
+    // Its ends and, mostly, a crossing or two: one allocation.
+    events_.back().reserve(4);
     const int i = static_cast<int>(edges_.size()) - 1;
     events_.back().push_back({c->start.t, AddPoint(s, false, operand, i)});
     events_.back().push_back({c->end.t, AddPoint(e, false, operand, i)});
@@ -908,15 +921,16 @@ class Arrangement {
       const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
       opTree.Collect(around, &near);
       if (near.size() < 2) continue;
-      // The edges passing near, in any order: each gets at most one cut here. A line whose
-      // carrier lies farther off than the cut distance has no foot near enough.
-      // Those lie near the edge the vertex's point is of.
+      // The edges passing near that the vertex is not yet on, in any order: each gets at most
+      // one cut here. They lie near the edge the vertex's point is of. A line whose carrier
+      // lies farther off than the cut distance has no foot near enough.
       near.clear();
       const int owner = owner_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
       auto consider = [&](int i) {
-        const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
         if (!MayMeet(i, around)) return;
-        const double off = CarrierDistance(c, p);
+        for (const Event& x : events_[static_cast<size_t>(i)])
+          if (Vertex(x.point) == v) return;
+        const double off = CarrierDistance(edges_[static_cast<size_t>(i)].curve, p);
         if (!(off > 2 * cut_)) near.push_back(i);
       };
       consider(owner);
@@ -924,13 +938,6 @@ class Arrangement {
         consider(near_[static_cast<size_t>(k)]);
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
-        bool has = false;
-        for (const Event& x : ev)
-          if (Vertex(x.point) == v) {
-            has = true;
-            break;
-          }
-        if (has) continue;
         GeoPoint foot;
         const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
         // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
@@ -1135,22 +1142,31 @@ class Arrangement {
     }
     if (theirs == 0) return side;
     if (own != 2 || theirs != 2 || others != 0) return kPointUndecided;
-    // Round the vertex the pieces must alternate between the operands, clearly apart.
-    std::pair<double, bool> around[4];
+    // Round the vertex j's two pieces must lie one on each side of the way through it along
+    // a and b, none leaving it as one of a and b does.
+    GeoPoint own2[2], their2[2];
+    int o = 0, t = 0;
     const GeoPoint& at = VertexPoint(v);
     for (int k = first; k < last; ++k) {
-      const int i = atPiece_[static_cast<size_t>(k)];
-      const Piece& p = pieces_[static_cast<size_t>(i)];
+      const Piece& p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])];
       if (!p.straight || p.from == p.to) return kPointUndecided;
-      around[k - first] = {std::atan2(p.mid.y - at.y, p.mid.x - at.x), p.operand == j};
+      GeoPoint d{p.mid.x - at.x, p.mid.y - at.y};
+      if (!NormaliseVector(d, &d)) return kPointUndecided;
+      (p.operand == j ? their2[t++] : own2[o++]) = d;
     }
-    std::sort(std::begin(around), std::end(around));
-    for (int k = 0; k < 4; ++k) {
-      const auto& now = around[k];
-      const auto& next = around[(k + 1) % 4];
-      const double gap = k < 3 ? next.first - now.first : next.first + 2 * M_PI - now.first;
-      if (now.second == next.second || !(gap > kApartAround)) return kPointUndecided;
-    }
+    for (const GeoPoint& d : their2)
+      for (const GeoPoint& e : own2)
+        if (DotProduct(d, e) > 0 && !(std::fabs(CrossProduct(d, e)) > kApartAround))
+          return kPointUndecided;
+    // d lies counter-clockwise from own2[0] before own2[1] is reached.
+    auto between = [&](const GeoPoint& d) {
+      const GeoPoint& a = own2[0];
+      const GeoPoint& b = own2[1];
+      const double ad = CrossProduct(a, d), db = CrossProduct(d, b);
+      if (CrossProduct(a, b) >= 0) return ad > 0 && db > 0;
+      return ad > 0 || db > 0;
+    };
+    if (between(their2[0]) == between(their2[1])) return kPointUndecided;
     return side == kPointInside ? kPointOutside : kPointInside;
   }
 
@@ -1225,7 +1241,7 @@ class Arrangement {
       // vertex between them where it can: the pieces come edge by edge along each loop.
       std::swap(told, toldBefore);
       told.clear();
-      const bool carry = lone && toldOf == g - 1;
+      const bool carry = lone && g > 0 && toldOf == g - 1;
       toldOf = lone ? g : -1;
       sides.clear();
       for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
@@ -1251,9 +1267,14 @@ class Arrangement {
         for (const SideMembership& s : sides) along = along || s.operand == j;
         if (along) continue;
         int c = kPointUndecided;
-        if (carry)
-          for (const auto& [op, side] : toldBefore)
-            if (op == j) c = CarrySide(pieces_[static_cast<size_t>(g) - 1], ref, j, side);
+        if (carry) {
+          // Outside j's box the piece before was outside j without asking.
+          const Piece& before = pieces_[static_cast<size_t>(g) - 1];
+          int side = locate.MayHold(j, before.mid) ? kPointUndecided : kPointOutside;
+          for (const auto& [op, told] : toldBefore)
+            if (op == j) side = told;
+          if (side != kPointUndecided) c = CarrySide(before, ref, j, side);
+        }
         for (size_t f = 0; c == kPointUndecided && f < std::size(kSampleFractions); ++f) {
           GeoPoint q;
           if (!PointAtFraction(ref.curve, kSampleFractions[f], &q)) continue;
@@ -1423,6 +1444,8 @@ class Arrangement {
       for (Made& m : outers) FreeLoop(m.loop);
       for (Made& m : islands) FreeLoop(m.loop);
     };
+    // Each stretch's curves pass through this one list on their way into the loop.
+    const std::unique_ptr<GeoList, void (*)(GeoList*)> parts(ListNew(), [](GeoList* l) { ListFree(l); });
     for (auto& members : loops_) {
       // Each loop starts where chaining the stretches in the operands' order would have started
       // it: with the earliest stretch where that runs its curve's way, else just after it (the
@@ -1441,24 +1464,21 @@ class Arrangement {
       for (int k : members) {
         Kept& kp = kept_[static_cast<size_t>(k)];
         // A whole circle goes in as its two halves, as chained curves are.
-        GeoList* parts = ListNew();
-        if (!parts || !ListAppend(parts, kp.curve)) {
-          ListFree(parts);
+        if (!parts || !ListAppend(parts.get(), kp.curve)) {
           ok = false;
           break;
         }
         kp.curve = nullptr;
-        NormaliseCurveList(parts);
-        if (kp.sense < 0) ListReverse(parts);
-        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts))) {
-          ListRemoveFirst(parts);
+        NormaliseCurveList(parts.get());
+        if (kp.sense < 0) ListReverse(parts.get());
+        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts.get()))) {
+          ListRemoveFirst(parts.get());
           perimeter += CurveLength(c);
           if (!AddEdgeForCurve(loop, c, kp.sense, TurnUnknown, true)) {
             FreeCurve(c);
             ok = false;
           }
         }
-        ListFree(parts);
         if (!ok) break;
       }
       if (!ok) {
