@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <utility>
 #include <vector>
@@ -48,6 +49,8 @@ struct WorkEdge {
   int sense;
   int operand;
   GeoPoint start, end;  // of the curve, in its own direction
+  // Of a line: its run from start to end, its length, and the sum of its coordinates' sizes.
+  double dx = 0, dy = 0, len = 0, size = 0;
 };
 
 // The distance of p from the carrier of a line curve, with its rounding allowed for (never
@@ -68,15 +71,11 @@ double CarrierDistance(const GeoCurve* c, const GeoPoint& p) {
 // carrier's length, the tolerance of parallel lines) and than the rounding of the coordinates.
 bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
   const GeoLine& a = *CurveLine(e.curve);
-  const GeoLine& b = *CurveLine(f.curve);
-  const double dx = a.x2 - a.x1, dy = a.y2 - a.y1, len = std::sqrt(dx * dx + dy * dy);
+  const double dx = e.dx, dy = e.dy, len = e.len;
   if (!(len > 0)) return false;
-  const double bx = b.x2 - b.x1, by = b.y2 - b.y1, lenB = std::sqrt(bx * bx + by * by);
   const double c0 = (dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1)) / len;
   const double c1 = (dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1)) / len;
-  const double size = std::fabs(a.x1) + std::fabs(a.y1) + std::fabs(a.x2) + std::fabs(a.y2) +
-                      std::fabs(b.x1) + std::fabs(b.y1) + std::fabs(b.x2) + std::fabs(b.y2);
-  const double margin = 4 * GeoTolerance + 4 * GeoResolution * (len + lenB) + 1e-12 * size;
+  const double margin = 4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size);
   if (!std::isfinite(margin)) return false;
   return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
 }
@@ -178,11 +177,13 @@ bool BoxesMeet(const GeoBox& a, const GeoBox& q) {
   return a.xmin <= q.xmax && q.xmin <= a.xmax && a.ymin <= q.ymax && q.ymin <= a.ymax;
 }
 
-// Every two of the boxes that meet, each pair once, listed for both: boxes[i] meets
-// boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis across which the
+// Every two of the boxes that meet and that keep(i, j) keeps, each pair once, listed for both:
+// boxes[i] meets boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis across which the
 // boxes overlap least, keeping the boxes it is within: every pair asked meets along that axis.
 // A box that cannot be trusted (not finite, inverted) is listed with every other.
-void MeetingBoxes(const std::vector<GeoBox>& boxes, std::vector<int>* first, std::vector<int>* list) {
+template <class Keep>
+void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>* first,
+                  std::vector<int>* list) {
   const int n = static_cast<int>(boxes.size());
   std::vector<std::pair<int, int>> pairs;
   std::vector<int> order, wild;
@@ -227,14 +228,15 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, std::vector<int>* first, std
         within.pop_back();
         continue;
       }
-      if (w.lo <= acrossHi && acrossLo <= w.hi) pairs.push_back({w.item, i});
+      if (w.lo <= acrossHi && acrossLo <= w.hi && keep(w.item, i)) pairs.push_back({w.item, i});
       ++k;
     }
     within.push_back({hi(i), acrossLo, acrossHi, i});
   }
   for (int w : wild)
     for (int i = 0; i < n; ++i)
-      if (i != w && (i > w || BoxTree::Trusted(boxes[static_cast<size_t>(i)]))) pairs.push_back({w, i});
+      if (i != w && (i > w || BoxTree::Trusted(boxes[static_cast<size_t>(i)])) && keep(w, i))
+        pairs.push_back({w, i});
   first->assign(static_cast<size_t>(n) + 1, 0);
   for (const auto& [a, b] : pairs) {
     ++(*first)[static_cast<size_t>(a) + 1];
@@ -269,7 +271,9 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
     }
     distinct.push_back(order[k]);
   }
-  std::set<std::pair<double, int>> behind;
+  // Its nodes come from one buffer, freed at once: a point enters and leaves it only once.
+  std::pmr::monotonic_buffer_resource pool;
+  std::pmr::set<std::pair<double, int>> behind(&pool);
   size_t tail = 0;
   for (int i : distinct) {
     const GeoPoint& p = at(i);
@@ -787,7 +791,15 @@ class Arrangement {
     if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
         !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
       return;
-    edges_.push_back({c, sense, operand, s, e});
+    WorkEdge w{c, sense, operand, s, e};
+    if (c->kind == kCurveLine) {
+      const GeoLine& l = *CurveLine(c);
+      w.dx = l.x2 - l.x1;
+      w.dy = l.y2 - l.y1;
+      w.len = std::sqrt(w.dx * w.dx + w.dy * w.dy);
+      w.size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2);
+    }
+    edges_.push_back(w);
     events_.emplace_back();
     // Its ends and, mostly, a crossing or two: one allocation.
     events_.back().reserve(4);
@@ -827,7 +839,13 @@ class Arrangement {
       boxes.push_back(Grown(e.curve->box, 2 * cut_));
       wild_.push_back(!BoxTree::Trusted(e.curve->box));
     }
-    MeetingBoxes(boxes, &nearFirst_, &near_);
+    // Lines whose ends lie clear of each other's carrier are farther apart than that.
+    MeetingBoxes(
+        boxes,
+        [&](int i, int j) {
+          return !LinesApart(edges_[static_cast<size_t>(i)], edges_[static_cast<size_t>(j)]);
+        },
+        &nearFirst_, &near_);
     // The edges come operand by operand: the last operand's have no later partners.
     const int lastOperand = edges_.empty() ? 0 : edges_.back().operand;
     GeoList* xs = ListNew();
@@ -836,15 +854,14 @@ class Arrangement {
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
       if (e.operand == lastOperand) break;
-      // The later edges of other operands that may cross this one, in order; lines whose ends
-      // lie clear of each other's carrier cross nowhere.
+      // The later edges of other operands that may cross this one, in order (the near edges
+      // hold no lines whose ends lie clear of each other's carrier: those cross nowhere).
       near.clear();
       const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
       for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1]; ++k) {
         const int j = near_[static_cast<size_t>(k)];
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        if (j > i && f.operand != e.operand && MayMeet(j, query) && !LinesApart(e, f))
-          near.push_back(j);
+        if (j > i && f.operand != e.operand && MayMeet(j, query)) near.push_back(j);
       }
       std::sort(near.begin(), near.end());
       for (int j : near) {
@@ -978,11 +995,12 @@ class Arrangement {
   // Whether the curve between the parameters stays within a few cut distances of both ends.
   bool ShortStretch(const GeoCurve* c, double t0, double t1) const {
     GeoPoint a, b, m;
-    if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
-        !CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m))
-      return false;
     const double reach = 4 * cut_;
-    return PointDistance2(a, b) <= reach && PointDistance2(a, m) <= reach;
+    // Most stretches end far from where they start: their middle is not needed.
+    if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
+        !(PointDistance2(a, b) <= reach))
+      return false;
+    return CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m) && PointDistance2(a, m) <= reach;
   }
 
   // Where a loop comes back to a vertex a short way after passing others, the vertices passed
