@@ -256,20 +256,26 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
 // by y, so that a column of points on one x costs no more than points spread out.
 void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
   auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
-  // A point that is not a number joins nothing (and could not be sorted).
-  std::vector<int> order;
+  // A point that is not a number joins nothing (and could not be sorted). The points are sorted
+  // with their coordinates beside them, which the comparisons read.
+  struct Sorted {
+    GeoPoint p;
+    int i;
+  };
+  std::vector<Sorted> order;
+  order.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i)
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back(static_cast<int>(i));
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return at(a).x < at(b).x || (at(a).x == at(b).x && (at(a).y < at(b).y || (at(a).y == at(b).y && a < b)));
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back({points[i], static_cast<int>(i)});
+  std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
+    return a.p.x < b.p.x || (a.p.x == b.p.x && (a.p.y < b.p.y || (a.p.y == b.p.y && a.i < b.i)));
   });
   std::vector<int> distinct;
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && at(order[k]).x == at(order[k - 1]).x && at(order[k]).y == at(order[k - 1]).y) {
-      sets->Unite(order[k], order[k - 1]);
+    if (k > 0 && order[k].p.x == order[k - 1].p.x && order[k].p.y == order[k - 1].p.y) {
+      sets->Unite(order[k].i, order[k - 1].i);
       continue;
     }
-    distinct.push_back(order[k]);
+    distinct.push_back(order[k].i);
   }
   // Its nodes come from one buffer, freed at once: a point enters and leaves it only once.
   std::pmr::monotonic_buffer_resource pool;
@@ -653,7 +659,7 @@ class OperandLocator {
 // How a kept stretch leaves or reaches a vertex: its direction of travel, its curvature in that
 // direction (positive turning left), and the direction from the vertex to its middle.
 struct Course {
-  double angle;
+  GeoPoint tangent;
   double curvature;
   GeoPoint chord;
 };
@@ -672,7 +678,7 @@ int BendOrder(const Course& a, const Course& b) {
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
 double TurnFrom(const Course& r, const Course& c) {
-  const double a = NormalAngle(c.angle - r.angle);
+  const double a = NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
   if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
@@ -800,8 +806,8 @@ class Arrangement {
       w.size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2);
     }
     edges_.push_back(w);
-    events_.emplace_back();
-    // Its ends and, mostly, a crossing or two: one allocation.
+    events_.emplace_back(&eventPool_);
+    // Its ends and, mostly, a crossing or two.
     events_.back().reserve(4);
     const int i = static_cast<int>(edges_.size()) - 1;
     events_.back().push_back({c->start.t, AddPoint(s, false, operand, i)});
@@ -924,7 +930,7 @@ class Arrangement {
   // Every edge passing within the cut distance of a vertex is cut there, and then at all its
   // vertices into pieces.
   bool CutPieces() {
-    std::vector<int> near;
+    std::vector<int> near, operands;
     std::vector<int> roots;
     for (int i = 0; i < static_cast<int>(points_.size()); ++i)
       if (Vertex(i) == i) roots.push_back(i);
@@ -936,8 +942,6 @@ class Arrangement {
     for (int v : roots) {
       const GeoPoint& p = VertexPoint(v);
       const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
-      opTree.Collect(around, &near);
-      if (near.size() < 2) continue;
       // The edges passing near that the vertex is not yet on, in any order: each gets at most
       // one cut here. They lie near the edge the vertex's point is of. A line whose carrier
       // lies farther off than the cut distance has no foot near enough.
@@ -953,6 +957,9 @@ class Arrangement {
       consider(owner);
       for (int k = nearFirst_[static_cast<size_t>(owner)]; k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
         consider(near_[static_cast<size_t>(k)]);
+      if (near.empty()) continue;
+      opTree.Collect(around, &operands);
+      if (operands.size() < 2) continue;
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
         GeoPoint foot;
@@ -1062,7 +1069,7 @@ class Arrangement {
 
   bool CutEdge(int i) {
     const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
-    const std::vector<Event>& order = events_[static_cast<size_t>(i)];
+    const auto& order = events_[static_cast<size_t>(i)];
     Event prev = order[0];
     for (size_t k = 1; k < order.size(); ++k) {
       const Event& cur = order[k];
@@ -1355,7 +1362,7 @@ class Arrangement {
     }
     GeoPoint m;
     if (!CurveMidPoint(c, &m)) return false;
-    out->angle = std::atan2(t.y, t.x);
+    out->tangent = t;
     out->curvature = kappa;
     out->chord = GeoPoint{m.x - p.x, m.y - p.y};
     return true;
@@ -1383,9 +1390,11 @@ class Arrangement {
       auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, int>{to, -1});
       if (it == leaving.end() || it->first != to) return false;  // the boundary stops here
       const Course& r = back[static_cast<size_t>(i)];
-      int best = -1;
+      // Where one stretch leaves, it follows whatever the turn.
+      const bool alone = it + 1 == leaving.end() || (it + 1)->first != to;
+      int best = alone ? it->second : -1;
       double bestTurn = 0;
-      for (; it != leaving.end() && it->first == to; ++it) {
+      for (; !alone && it != leaving.end() && it->first == to; ++it) {
         const int c = it->second;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
         if (best < 0 || turn > bestTurn + kSameDirection ||
@@ -1636,7 +1645,9 @@ class Arrangement {
   double moved_ = 0;  // the farthest an end was moved onto its vertex
   std::vector<WorkEdge> edges_;
   std::vector<GeoCurve*> owned_;  // segments of polylines
-  std::vector<std::vector<Event>> events_;
+  // Each edge's events, from one buffer freed with the arrangement.
+  std::pmr::monotonic_buffer_resource eventPool_;
+  std::vector<std::pmr::vector<Event>> events_;
   std::vector<std::pair<int, int>> joints_;
   std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
   std::vector<GeoPoint> points_;
