@@ -398,7 +398,15 @@ class BoundaryIndex {
     if (treeMade_)
       best = tree_.NearestFirst(p, measure, std::isfinite(slack) ? slack : 0);
     else
-      for (int i = 0; i < static_cast<int>(edges_.size()); ++i) best = std::fmin(best, measure(i));
+      for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
+        // An edge whose box lies beyond the reach of the nearest so far offers nothing within it
+        // (the tree passes such boxes over too).
+        const GeoBox& b = boxes_[static_cast<size_t>(i)];
+        const double reach = best + (std::isfinite(slack) ? slack : 0);
+        if (b.xmin - p.x > reach || p.x - b.xmax > reach || b.ymin - p.y > reach || p.y - b.ymax > reach)
+          continue;
+        best = std::fmin(best, measure(i));
+      }
     if (!std::isfinite(best)) return kPointUndecided;
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
@@ -457,7 +465,7 @@ class BoundaryIndex {
     double turned = 0;
     for (size_t i = 0; i < edges_.size(); ++i) {
       const GeoEdge* e = edges_[i];
-      const Span& span = spans_[i];
+      const Span& span = SpanOf(static_cast<int>(i));
       if (!span.ok) return kPointUndecided;
       const GeoPoint& S = span.S;
       const GeoPoint& E = span.E;
@@ -508,17 +516,15 @@ class BoundaryIndex {
     for (const GeoEdge* e : edges_) {
       boxes_.push_back(e->curve->box);
       BoxAddBox(&all_, e->curve->box);
-      Span span;
-      span.ok = EdgeSpan(e, &span.S, &span.E, &span.bulge);
-      if (span.ok) span.L = PointDistance2(span.S, span.E);
-      spans_.push_back(span);
     }
+    spans_.resize(edges_.size());
+    spanMade_.assign(edges_.size(), 0);
   }
 
   // The nearest point of edge i to p, and the side of the edge p lies on beside it.
   Nearest NearestOn(int i, const GeoPoint& p) const {
     Nearest n;
-    const Span& span = spans_[static_cast<size_t>(i)];
+    const Span& span = SpanOf(i);
     if (!span.ok) return n;
     const GeoEdge* e = edges_[static_cast<size_t>(i)];
     const GeoPoint& S = span.S;
@@ -580,8 +586,20 @@ class BoundaryIndex {
     bool ok = false;
   };
 
+  // Edge i's span, measured when first asked.
+  const Span& SpanOf(int i) const {
+    Span& span = spans_[static_cast<size_t>(i)];
+    if (!spanMade_[static_cast<size_t>(i)]) {
+      spanMade_[static_cast<size_t>(i)] = 1;
+      span.ok = EdgeSpan(edges_[static_cast<size_t>(i)], &span.S, &span.E, &span.bulge);
+      if (span.ok) span.L = PointDistance2(span.S, span.E);
+    }
+    return span;
+  }
+
   std::vector<const GeoEdge*> edges_;
-  std::vector<Span> spans_;
+  mutable std::vector<Span> spans_;
+  mutable std::vector<char> spanMade_;
   std::vector<GeoBox> boxes_;
   // Made once enough points have been asked.
   static constexpr int kScansBeforeTree = 8;
