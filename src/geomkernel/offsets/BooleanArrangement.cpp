@@ -1313,9 +1313,10 @@ class Arrangement {
         if (carry) {
           // Outside j's box the piece before was outside j without asking.
           const Piece& before = pieces_[static_cast<size_t>(g) - 1];
-          int side = locate.MayHold(j, before.mid) ? kPointUndecided : kPointOutside;
+          int side = kPointUndecided;
           for (const auto& [op, told] : toldBefore)
             if (op == j) side = told;
+          if (side == kPointUndecided && !locate.MayHold(j, before.mid)) side = kPointOutside;
           if (side != kPointUndecided) c = CarrySide(before, ref, j, side);
         }
         for (size_t f = 0; c == kPointUndecided && f < std::size(kSampleFractions); ++f) {
