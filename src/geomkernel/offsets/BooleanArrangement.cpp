@@ -202,24 +202,22 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
   }
   // Along x the boxes a sweep holds at once number about their widths over the extent.
   const bool alongX = widthX * (all.ymax - all.ymin) <= widthY * (all.xmax - all.xmin);
-  auto lo = [&](int i) {
+  // The boxes by where they start along the sweep.
+  std::vector<std::pair<double, int>> starts;
+  starts.reserve(order.size());
+  for (int i : order) {
     const GeoBox& b = boxes[static_cast<size_t>(i)];
-    return alongX ? b.xmin : b.ymin;
-  };
-  auto hi = [&](int i) {
-    const GeoBox& b = boxes[static_cast<size_t>(i)];
-    return alongX ? b.xmax : b.ymax;
-  };
-  std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b) || (lo(a) == lo(b) && a < b); });
+    starts.push_back({alongX ? b.xmin : b.ymin, i});
+  }
+  std::sort(starts.begin(), starts.end());
   // The boxes the sweep is within: where each ends along the sweep, its extent across.
   struct Within {
     double end, lo, hi;
     int item;
   };
   std::vector<Within> within;
-  for (int i : order) {
+  for (const auto& [from, i] : starts) {
     const GeoBox& b = boxes[static_cast<size_t>(i)];
-    const double from = lo(i);
     const double acrossLo = alongX ? b.ymin : b.xmin, acrossHi = alongX ? b.ymax : b.xmax;
     for (size_t k = 0; k < within.size();) {
       const Within& w = within[k];
@@ -231,7 +229,7 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
       if (w.lo <= acrossHi && acrossLo <= w.hi && keep(w.item, i)) pairs.push_back({w.item, i});
       ++k;
     }
-    within.push_back({hi(i), acrossLo, acrossHi, i});
+    within.push_back({alongX ? b.xmax : b.ymax, acrossLo, acrossHi, i});
   }
   for (int w : wild)
     for (int i = 0; i < n; ++i)
@@ -1365,25 +1363,25 @@ class Arrangement {
     return true;
   }
 
-  // The course of kept stretch k leaving its start (atEnd false) or, run backwards, its end.
-  bool CourseOf(const Kept& k, bool atEnd, Course* out) const {
+  // The courses of kept stretch k leaving its start and, run backwards, its end.
+  bool CoursesOf(const Kept& k, Course* out, Course* back) const {
     const GeoCurve* c = k.curve;
-    // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
-    const bool curveStart = (k.sense > 0) != atEnd;
-    const CurveParam at = curveStart ? c->start : c->end;
-    GeoPoint p, t;
-    double kappa = 0;
-    if (!CurveEvaluate(c, at, &p, &t) || !CurveCurvature(c, at, &kappa)) return false;
-    // Leaving from the curve's start runs along it; from its end, against it.
-    if (!curveStart) {
-      t = GeoPoint{-t.x, -t.y};
-      kappa = -kappa;
-    }
     GeoPoint m;
     if (!CurveMidPoint(c, &m)) return false;
-    out->tangent = t;
-    out->curvature = kappa;
-    out->chord = GeoPoint{m.x - p.x, m.y - p.y};
+    for (const bool atEnd : {false, true}) {
+      // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
+      const bool curveStart = (k.sense > 0) != atEnd;
+      const CurveParam at = curveStart ? c->start : c->end;
+      GeoPoint p, t;
+      double kappa = 0;
+      if (!CurveEvaluate(c, at, &p, &t) || !CurveCurvature(c, at, &kappa)) return false;
+      // Leaving from the curve's start runs along it; from its end, against it.
+      if (!curveStart) {
+        t = GeoPoint{-t.x, -t.y};
+        kappa = -kappa;
+      }
+      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}};
+    }
     return true;
   }
 
@@ -1400,8 +1398,7 @@ class Arrangement {
     std::sort(leaving.begin(), leaving.end());
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-      if (!CourseOf(kept_[static_cast<size_t>(i)], false, &out[static_cast<size_t>(i)]) ||
-          !CourseOf(kept_[static_cast<size_t>(i)], true, &back[static_cast<size_t>(i)]))
+      if (!CoursesOf(kept_[static_cast<size_t>(i)], &out[static_cast<size_t>(i)], &back[static_cast<size_t>(i)]))
         return false;
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
