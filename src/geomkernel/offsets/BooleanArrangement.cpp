@@ -1191,14 +1191,17 @@ class Arrangement {
     for (int k = first; k < last; ++k) {
       const Piece& p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])];
       if (!p.straight || p.from == p.to) return kPointUndecided;
-      GeoPoint d{p.mid.x - at.x, p.mid.y - at.y};
-      if (!NormaliseVector(d, &d)) return kPointUndecided;
+      const GeoPoint d{p.mid.x - at.x, p.mid.y - at.y};
+      if (!(DotProduct(d, d) > 0)) return kPointUndecided;
       (p.operand == j ? their2[t++] : own2[o++]) = d;
     }
     for (const GeoPoint& d : their2)
-      for (const GeoPoint& e : own2)
-        if (DotProduct(d, e) > 0 && !(std::fabs(CrossProduct(d, e)) > kApartAround))
+      for (const GeoPoint& e : own2) {
+        const double cross = CrossProduct(d, e);
+        if (DotProduct(d, e) > 0 &&
+            !(cross * cross > kApartAround * kApartAround * DotProduct(d, d) * DotProduct(e, e)))
           return kPointUndecided;
+      }
     // d lies counter-clockwise from own2[0] before own2[1] is reached.
     auto between = [&](const GeoPoint& d) {
       const GeoPoint& a = own2[0];
