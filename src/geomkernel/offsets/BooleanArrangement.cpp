@@ -1217,15 +1217,23 @@ class Arrangement {
   // Every stretch: its pieces grouped, its sides asked, kept once where they differ.
   bool DecideStretches() {
     // The pieces by the pair of vertices they join, each pair's in the pieces' order.
-    std::vector<std::pair<uint64_t, int>> byEnds;
-    byEnds.reserve(pieces_.size());
-    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
-      const Piece& p = pieces_[static_cast<size_t>(i)];
-      const auto lo = static_cast<uint64_t>(std::min(p.from, p.to));
-      const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
-      byEnds.push_back({(lo << 32) | hi, i});
+    // Counted out by the lower vertex, each vertex's few then sorted.
+    std::vector<std::pair<uint64_t, int>> byEnds(pieces_.size());
+    {
+      std::vector<int> first(points_.size() + 1, 0);
+      auto lower = [&](const Piece& p) { return static_cast<size_t>(std::min(p.from, p.to)); };
+      for (const Piece& p : pieces_) ++first[lower(p) + 1];
+      for (size_t v = 0; v < points_.size(); ++v) first[v + 1] += first[v];
+      std::vector<int> fill(first.begin(), first.end() - 1);
+      for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+        const Piece& p = pieces_[static_cast<size_t>(i)];
+        const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
+        byEnds[static_cast<size_t>(fill[lower(p)]++)] = {(static_cast<uint64_t>(lower(p)) << 32) | hi, i};
+      }
+      for (size_t v = 0; v < points_.size(); ++v)
+        if (first[v + 1] - first[v] > 1)
+          std::sort(byEnds.begin() + first[v], byEnds.begin() + first[v + 1]);
     }
-    std::sort(byEnds.begin(), byEnds.end());
     // A piece joins the first earlier stretch of its bucket that it runs along and that has no
     // piece of its operand yet, or one running the other way (the operand pinched to no width:
     // its boundary runs there both ways).
