@@ -768,6 +768,17 @@ class Arrangement {
   bool CollectEdges() {
     GeoList* parts = ListNew();
     if (!parts) return false;
+    // Room for every edge and its two ends (a polyline's segments and the crossings still grow
+    // them).
+    size_t count = 0;
+    for (const GeoRegion* r : ops_)
+      for (GeoListNode* ln = ListFirst(r->loops); ln; ln = ListNext(ln))
+        count += static_cast<size_t>(ListCount(NodeLoop(ln)->edges));
+    edges_.reserve(count);
+    events_.reserve(count);
+    points_.reserve(2 * count);
+    rank_.reserve(2 * count);
+    owner_.reserve(2 * count);
     for (size_t k = 0; k < ops_.size(); ++k) {
       for (GeoListNode* ln = ListFirst(ops_[k]->loops); ln; ln = ListNext(ln)) {
         const GeoLoop* loop = NodeLoop(ln);
