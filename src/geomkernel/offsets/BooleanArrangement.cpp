@@ -275,18 +275,37 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
     }
     distinct.push_back(order[k].i);
   }
-  // Its nodes come from one buffer, freed at once: a point enters and leaves it only once.
+  // The points behind within reach are distinct[tail] up to the point at hand. A few are looked
+  // at one by one; while more than a few are, they are kept ordered by y as well (a column of
+  // points on one x), each entering that order once: it is emptied only when none is behind.
+  // Its nodes come from one buffer, freed at once.
+  constexpr size_t kFewBehind = 8;
   std::pmr::monotonic_buffer_resource pool;
   std::pmr::set<std::pair<double, int>> behind(&pool);
+  bool ordered = false;
   size_t tail = 0;
-  for (int i : distinct) {
+  for (size_t k = 0; k < distinct.size(); ++k) {
+    const int i = distinct[k];
     const GeoPoint& p = at(i);
-    for (; tail < distinct.size() && at(distinct[tail]).x < p.x - reach; ++tail)
-      behind.erase({at(distinct[tail]).y, distinct[tail]});
-    for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
-         ++it)
-      if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
-    behind.insert({p.y, i});
+    for (; tail < k && at(distinct[tail]).x < p.x - reach; ++tail)
+      if (ordered) behind.erase({at(distinct[tail]).y, distinct[tail]});
+    if (tail == k) {
+      behind.clear();
+      ordered = false;
+    }
+    if (!ordered && k - tail > kFewBehind) {
+      for (size_t b = tail; b < k; ++b) behind.insert({at(distinct[b]).y, distinct[b]});
+      ordered = true;
+    }
+    if (ordered) {
+      for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
+           ++it)
+        if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
+      behind.insert({p.y, i});
+    } else {
+      for (size_t b = tail; b < k; ++b)
+        if (PointDistance2(p, at(distinct[b])) <= reach) sets->Unite(i, distinct[b]);
+    }
   }
 }
 
