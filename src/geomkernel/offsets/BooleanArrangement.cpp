@@ -75,7 +75,8 @@ bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
   if (!(len > 0)) return false;
   const double c0 = (dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1)) / len;
   const double c1 = (dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1)) / len;
-  const double margin = 4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size);
+  const double margin =
+      4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size);
   if (!std::isfinite(margin)) return false;
   return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
 }
@@ -178,9 +179,9 @@ bool BoxesMeet(const GeoBox& a, const GeoBox& q) {
 }
 
 // Every two of the boxes that meet and that keep(i, j) keeps, each pair once, listed for both:
-// boxes[i] meets boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis across which the
-// boxes overlap least, keeping the boxes it is within: every pair asked meets along that axis.
-// A box that cannot be trusted (not finite, inverted) is listed with every other.
+// boxes[i] meets boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis
+// across which the boxes overlap least, keeping the boxes it is within: every pair asked meets
+// along that axis. A box that cannot be trusted (not finite, inverted) is listed with every other.
 template <class Keep>
 void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>* first,
                   std::vector<int>* list) {
@@ -240,7 +241,8 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
     ++(*first)[static_cast<size_t>(a) + 1];
     ++(*first)[static_cast<size_t>(b) + 1];
   }
-  for (int i = 0; i < n; ++i) (*first)[static_cast<size_t>(i) + 1] += (*first)[static_cast<size_t>(i)];
+  for (int i = 0; i < n; ++i)
+    (*first)[static_cast<size_t>(i) + 1] += (*first)[static_cast<size_t>(i)];
   list->resize(2 * pairs.size());
   std::vector<int> fill(first->begin(), first->end() - 1);
   for (const auto& [a, b] : pairs) {
@@ -250,8 +252,9 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
 }
 
 // Every two of the points within reach of each other joined in the sets: equal points by
-// sorting, the others by a sweep across x that keeps the points within reach behind it ordered
-// by y, so that a column of points on one x costs no more than points spread out.
+// sorting, the others by a sweep across x that looks at the points within reach behind it, kept
+// ordered by y while there are many, so that a column of points on one x costs no more than
+// points spread out.
 void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
   auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
   // A point that is not a number joins nothing (and could not be sorted). The points are sorted
@@ -263,7 +266,8 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
   std::vector<Sorted> order;
   order.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i)
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back({points[i], static_cast<int>(i)});
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
+      order.push_back({points[i], static_cast<int>(i)});
   std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
     return a.p.x < b.p.x || (a.p.x == b.p.x && (a.p.y < b.p.y || (a.p.y == b.p.y && a.i < b.i)));
   });
@@ -298,8 +302,8 @@ void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointS
       ordered = true;
     }
     if (ordered) {
-      for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
-           ++it)
+      for (auto it = behind.lower_bound({p.y - reach, -1});
+           it != behind.end() && it->first <= p.y + reach; ++it)
         if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
       behind.insert({p.y, i});
     } else {
@@ -420,7 +424,8 @@ class BoundaryIndex {
         // (the tree passes such boxes over too).
         const GeoBox& b = boxes_[static_cast<size_t>(i)];
         const double reach = best + (std::isfinite(slack) ? slack : 0);
-        if (b.xmin - p.x > reach || p.x - b.xmax > reach || b.ymin - p.y > reach || p.y - b.ymax > reach)
+        if (b.xmin - p.x > reach || p.x - b.xmax > reach || b.ymin - p.y > reach ||
+            p.y - b.ymax > reach)
           continue;
         best = std::fmin(best, measure(i));
       }
@@ -713,7 +718,8 @@ int BendOrder(const Course& a, const Course& b) {
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
 double TurnFrom(const Course& r, const Course& c) {
-  const double a = NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
+  const double a =
+      NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
   if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
@@ -910,7 +916,8 @@ class Arrangement {
       // hold no lines whose ends lie clear of each other's carrier: those cross nowhere).
       near.clear();
       const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
-      for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1]; ++k) {
+      for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1];
+           ++k) {
         const int j = near_[static_cast<size_t>(k)];
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
         if (j > i && f.operand != e.operand && MayMeet(j, query)) near.push_back(j);
@@ -953,7 +960,8 @@ class Arrangement {
 
   // Whether edge i's box can meet the query: it meets it, or it cannot be trusted.
   bool MayMeet(int i, const GeoBox& query) const {
-    return BoxesMeet(edges_[static_cast<size_t>(i)].curve->box, query) || wild_[static_cast<size_t>(i)];
+    return BoxesMeet(edges_[static_cast<size_t>(i)].curve->box, query) ||
+           wild_[static_cast<size_t>(i)];
   }
 
   // Whether a point found at parameter t lies past the curve's end it is beyond, farther than
@@ -1001,7 +1009,8 @@ class Arrangement {
         if (!(off > 2 * cut_)) near.push_back(i);
       };
       consider(owner);
-      for (int k = nearFirst_[static_cast<size_t>(owner)]; k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
+      for (int k = nearFirst_[static_cast<size_t>(owner)];
+           k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
         consider(near_[static_cast<size_t>(k)]);
       if (near.empty()) continue;
       opTree.Collect(around, &operands);
@@ -1151,8 +1160,8 @@ class Arrangement {
     // Every test of the piece from here on sees it as the result will have it.
     c = FitCurve(c, a, b);
     if (!c) return false;
-    Piece piece{c,         e.sense > 0 ? a : b, e.sense > 0 ? b : a, e.sense, e.operand, {},
-                c->kind == kCurveLine};
+    Piece piece{c,  e.sense > 0 ? a : b,  e.sense > 0 ? b : a, e.sense, e.operand,
+                {}, c->kind == kCurveLine};
     if (!CurveMidPoint(c, &piece.mid)) {
       FreeCurve(c);
       return true;
@@ -1203,7 +1212,9 @@ class Arrangement {
   // other side where one straight stretch of j crosses the two straight pieces there and
   // nothing else meets; kPointUndecided (to be asked afresh) otherwise.
   int CarrySide(const Piece& a, const Piece& b, int j, int side) const {
-    const int v = a.to == b.from || a.to == b.to ? a.to : a.from == b.from || a.from == b.to ? a.from : -1;
+    const int v = a.to == b.from || a.to == b.to       ? a.to
+                  : a.from == b.from || a.from == b.to ? a.from
+                                                       : -1;
     if (v < 0 || a.operand != b.operand) return kPointUndecided;
     int own = 0, theirs = 0, others = 0;
     const int first = atFirst_[static_cast<size_t>(v)], last = atFirst_[static_cast<size_t>(v) + 1];
@@ -1258,7 +1269,8 @@ class Arrangement {
       for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
         const Piece& p = pieces_[static_cast<size_t>(i)];
         const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
-        byEnds[static_cast<size_t>(fill[lower(p)]++)] = {(static_cast<uint64_t>(lower(p)) << 32) | hi, i};
+        byEnds[static_cast<size_t>(fill[lower(p)]++)] = {
+            (static_cast<uint64_t>(lower(p)) << 32) | hi, i};
       }
       for (size_t v = 0; v < points_.size(); ++v)
         if (first[v + 1] - first[v] > 1)
@@ -1439,7 +1451,8 @@ class Arrangement {
     std::sort(leaving.begin(), leaving.end());
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-      if (!CoursesOf(kept_[static_cast<size_t>(i)], &out[static_cast<size_t>(i)], &back[static_cast<size_t>(i)]))
+      if (!CoursesOf(kept_[static_cast<size_t>(i)], &out[static_cast<size_t>(i)],
+                     &back[static_cast<size_t>(i)]))
         return false;
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
@@ -1529,7 +1542,8 @@ class Arrangement {
       for (Made& m : islands) FreeLoop(m.loop);
     };
     // Each stretch's curves pass through this one list on their way into the loop.
-    const std::unique_ptr<GeoList, void (*)(GeoList*)> parts(ListNew(), [](GeoList* l) { ListFree(l); });
+    const std::unique_ptr<GeoList, void (*)(GeoList*)> parts(ListNew(),
+                                                             [](GeoList* l) { ListFree(l); });
     for (auto& members : loops_) {
       // Each loop starts where chaining the stretches in the operands' order would have started
       // it: with the earliest stretch where that runs its curve's way, else just after it (the
@@ -1711,7 +1725,7 @@ class Arrangement {
   std::vector<int> rank_;
   DisjointSets sets_;
   std::vector<int> rep_;
-  std::vector<int> owner_;  // the edge each point is of
+  std::vector<int> owner_;             // the edge each point is of
   std::vector<int> nearFirst_, near_;  // the edges near each edge
   std::vector<char> wild_;             // of each edge, whether its box cannot be trusted
   std::vector<Piece> pieces_;
