@@ -317,13 +317,8 @@ TEST_F(BooleanDegenerate, StraightBoundariesMeetingAtAVertex) {
   } cases[] = {
       {"a corner resting on a side from outside", {{3, 15}, {5, 10}, {7, 15}}, 110, 0, 100, 10},
       {"a corner resting on a side from inside", {{3, 5}, {7, 5}, {5, 10}}, 100, 10, 90, 0},
-      {"a side through a corner, crossing there",
-       {{5, 5}, {15, 5}, {15, 15}},
-       137.5,
-       12.5,
-       87.5,
-       37.5},
-      {"a side through a corner, touching there", {{5, 15}, {15, 5}, {15, 15}}, 150, 0, 100, 50},
+      {"a side crossing through a corner", {{5, 5}, {15, 5}, {15, 15}}, 137.5, 12.5, 87.5, 37.5},
+      {"a side touching a corner", {{5, 15}, {15, 5}, {15, 15}}, 150, 0, 100, 50},
       {"corner to corner", {{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 200, 0, 100, 100},
       {"two sides crossing", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, 175, 25, 75, 75},
   };
