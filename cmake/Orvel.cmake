@@ -77,8 +77,11 @@ target_compile_definitions(orvel_test_fonts PRIVATE
 # orvel_test(NAME DEPS ... [LABELS ...] [TIMEOUT seconds]): TIMEOUT (300 s unless given) bounds
 # each test case, so that a case that would hang (a reader blocked on a FIFO, a loop that never
 # ends) fails rather than holding the run; the longest case takes well under a minute.
+# JAPANESE_LOCALE: the program also runs whole under ja_JP.UTF-8, the locale the program's users
+# run it under (fontconfig names the IPA faces in Japanese first there), as the CTest test
+# test_NAME_ja_JP (label locale_ja); it fails where the locale is not generated.
 function(orvel_test name)
-  cmake_parse_arguments(A "" "TIMEOUT" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(A "JAPANESE_LOCALE" "TIMEOUT" "DEPS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "fuzz_[^/]*\\.cpp$")
   if(NOT srcs)
@@ -118,5 +121,12 @@ function(orvel_test name)
   gtest_discover_tests(test_${name}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "gtest:${name};${A_LABELS}" ${timeout})
+  if(A_JAPANESE_LOCALE)
+    add_test(NAME test_${name}_ja_JP
+      COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/run-under-locale.sh ja_JP.UTF-8
+              $<TARGET_FILE:test_${name}> --gtest_shuffle --gtest_color=no)
+    set_tests_properties(test_${name}_ja_JP PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      LABELS "locale_ja;${A_LABELS}" TIMEOUT 1200)
+  endif()
 endfunction()
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Orvel needs.
+# and generates the Japanese locale the program's users run it under (the tests run under it too).
 # Idempotent: when everything is present it does nothing and prints nothing.
 # Another package manager holding apt's locks (an apt-get started at boot, unattended
 # upgrades) is waited for up to ORVEL_APT_LOCK_WAIT seconds (default 600) instead of failing.
@@ -7,6 +8,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
+  # ja_JP.UTF-8, generated below: fontconfig names the IPA fonts in Japanese first under it.
+  locales
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n
   zlib1g-dev libfreetype-dev libfontconfig-dev
   # The PDF's content is compressed with libdeflate, a block at a time on the cores; its texts'
@@ -45,11 +48,31 @@ missing_packages() {
   done
 }
 
-mapfile -t missing < <(missing_packages)
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# ja_JP.UTF-8 enabled in the locale list (ORVEL_LOCALE_GEN, /etc/locale.gen unless given) and
+# generated, once.
+LOCALE_GEN="${ORVEL_LOCALE_GEN:-/etc/locale.gen}"
+japanese_locale() {
+  locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8' && return 0
+  if grep -q '^# *ja_JP\.UTF-8 UTF-8' "$LOCALE_GEN" 2>/dev/null; then
+    $SUDO sed -i 's/^# *\(ja_JP\.UTF-8 UTF-8\)/\1/' "$LOCALE_GEN"
+  elif ! grep -q '^ja_JP\.UTF-8 UTF-8' "$LOCALE_GEN" 2>/dev/null; then
+    echo 'ja_JP.UTF-8 UTF-8' | $SUDO tee -a "$LOCALE_GEN" >/dev/null
+  fi
+  $SUDO locale-gen >/dev/null
+  if ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then
+    echo "install-deps: the locale ja_JP.UTF-8 could not be generated" >&2
+    exit 1
+  fi
+}
+
+mapfile -t missing < <(missing_packages)
+if [ ${#missing[@]} -eq 0 ]; then
+  japanese_locale
+  exit 0
+fi
 LOCK_WAIT="${ORVEL_APT_LOCK_WAIT:-600}"
 export DEBIAN_FRONTEND=noninteractive
 # apt-get install waits for dpkg's lock by itself when told how long.
@@ -83,3 +106,4 @@ if [ ${#missing[@]} -ne 0 ]; then
   echo "install-deps: still missing after installing: ${missing[*]}" >&2
   exit 1
 fi
+japanese_locale

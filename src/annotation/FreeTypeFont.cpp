@@ -71,9 +71,18 @@ std::optional<FontFile> FindFontFile(const std::string& family, const std::strin
   if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
     if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch) index = 0;
     out = FontFile{reinterpret_cast<const char*>(file), index, {}};
+    // A face has a family name per language, listed in the locale's order (IPAGothic is
+    // "IPAゴシック" first under a Japanese one): the name asked for is reported where the face has it.
     FcChar8* name = nullptr;
-    if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch && name != nullptr)
-      out->family = reinterpret_cast<const char*>(name);
+    for (int k = 0; FcPatternGetString(match, FC_FAMILY, k, &name) == FcResultMatch; ++k) {
+      if (name == nullptr) continue;
+      const char* text = reinterpret_cast<const char*>(name);
+      if (k == 0) out->family = text;
+      if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(family.c_str())) == 0) {
+        out->family = text;
+        break;
+      }
+    }
   }
   FcPatternDestroy(match);
   return out;

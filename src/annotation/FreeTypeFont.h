@@ -20,12 +20,12 @@ namespace orvel {
 struct FontFile {
   std::string path;
   int faceIndex = 0;
-  std::string family;  // the matched font's first family name
+  std::string family;  // the matched font's family name: the one asked for where the font has it, else its first
 };
 
 /// The file fontconfig matches for a family and a style name ("Regular", "Bold" ..., empty for
-/// any): the nearest installed font, which may be of another family; nullopt when fontconfig
-/// has no font at all.
+/// any): the nearest installed font, which may be of another family (then its family is not the
+/// one asked for, in any of the font's languages); nullopt when fontconfig has no font at all.
 std::optional<FontFile> FindFontFile(const std::string& family, const std::string& style);
 
 /// The polygons of a FreeType outline in its own units (26.6 fixed point made real).

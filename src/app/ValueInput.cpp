@@ -161,7 +161,9 @@ std::vector<std::string> ValueInputListItems(std::int32_t inputFlags, const Valu
   } else if (inputFlags & kInputMaterials) {
     addNamed(lists.materials);
   } else if (inputFlags & kInputProcesses) {
-    addNamed(lists.processes);
+    // A process is taken by its name, never by its place: only registered ones are listed.
+    for (const std::string& name : lists.processes)
+      if (!name.empty()) items.push_back(name);
   } else if (inputFlags & kInputTools) {
     // Up to the highest registered tool of 2-256; tool 1 alone (or none) lists 255 lines.
     int n = 255;

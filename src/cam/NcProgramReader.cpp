@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -342,9 +343,18 @@ std::int64_t CycleRepeats(const NcReaderState& s, const Drawing& d) {
   if (!s.cannedCycle || s.absolute) return 1;
   const double most = std::max<std::int32_t>(0, d.Limits().entityLimit) + 1.0;
   for (const NcWord& w : s.words)
-    if (w.letter == 'L')
-      return w.value >= 1 && w.value == std::trunc(w.value) ? static_cast<std::int64_t>(std::min(w.value, most)) : 1;
+    if (w.letter == 'L') return static_cast<std::int64_t>(std::min(w.value, most));
   return 1;
+}
+
+/// True when the block runs a drilling cycle (one is in force and the block names an axis)
+/// with an L word that is no whole number from 1: LinuxCNC stops the program there, under G90
+/// as under G91, rather than drill once or not at all.
+bool RefusedCycleRepeat(const NcReaderState& s) {
+  if (!s.cannedCycle || !(s.hasX || s.hasY || s.hasZ || HasPolarWord(s))) return false;
+  for (const NcWord& w : s.words)
+    if (w.letter == 'L' && !(w.value >= 1 && w.value == std::trunc(w.value))) return true;
+  return false;
 }
 
 }  // namespace
@@ -423,6 +433,8 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
     return;
   }
   bool setsPosition = false;
+  // G92's axis words say where the tool stands, under G90 and G91 alike: the block moves nothing.
+  bool axesTaken = false;
   for (const NcWord& w : s.words) {
     if (w.letter != 'G') continue;
     // G90.1 and G91.1 set the arc centre mode, not the distance mode their whole part names.
@@ -468,8 +480,12 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
         s.g92Offset.z += s.currentZ - s.z;
         s.currentZ = s.z;
       }
-      setsPosition = true;
+      setsPosition = axesTaken = true;
     }
+  }
+  if (!axesTaken && RefusedCycleRepeat(s)) {
+    s.cycleRepeatRefused = s.programEnded = true;
+    return;
   }
   // Polar words under G91 turn the tool's own angle, which the program zero does not have.
   if (HasPolarWord(s) && !s.absolute && s.currentX == 0 && s.currentY == 0) {
@@ -479,7 +495,7 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d) {
   // Arcs outside the XY plane move by their Z and K words as well; a drilling cycle moves by X,
   // Y and the polar words only (its I and J, where it has them, are no position).
   const bool planeArc = s.motion >= 2 && s.plane != 17 && !s.cannedCycle;
-  for (const NcWord& w : s.words)
+  for (const NcWord& w : axesTaken ? std::span<const NcWord>{} : std::span<const NcWord>(s.words))
     if (w.letter == 'X' || w.letter == 'Y' || w.letter == kPolarDistance || w.letter == kPolarAngle ||
         (!s.cannedCycle && (w.letter == 'I' || w.letter == 'J')) ||
         (planeArc && (w.letter == 'Z' || w.letter == 'K'))) {
@@ -523,10 +539,14 @@ void ReadNcProgramText(std::string_view text, Drawing& d) {
     s.arcError = false;
   }
   TheCurrentAttributes().lineType = lineType;
-  if (s.moves == 0) TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  // A program stopped at a refused cycle says that, not that it has no move.
+  if (s.moves == 0 && !s.cycleRepeatRefused)
+    TheUi().MessageBox(kNcNoMoveText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
   if (s.outsidePlane)
     TheUi().MessageBox(kNcOutsidePlaneText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
   if (s.leftOut) TheUi().MessageBox(kNcUnreadableText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
+  if (s.cycleRepeatRefused)
+    TheUi().MessageBox(kNcCycleRepeatText, kSystemMessageCaption, MsgIcon::Warning, MsgButtons::Ok);
 }
 
 bool ReadNcProgram(TChildForm& w, const std::string& path) {

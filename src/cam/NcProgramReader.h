@@ -17,7 +17,9 @@
 // budget of lines tied to the drawing's limit. A block holding what the reader cannot evaluate
 // is not drawn, nor an O-word block it cannot follow, and the read says so once; so is a block
 // that mixes polar words with X or Y, or moves by polar words under G91 from the program zero,
-// where no angle is known (LinuxCNC refuses both).
+// where no angle is known (LinuxCNC refuses both). G92 says where the tool stands, its words
+// absolute under G91 too, and never moves it. A drilling cycle whose L is no whole number from 1
+// stops the read there with its own message, as LinuxCNC stops the program.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +73,7 @@ struct NcReaderState {
   bool unreadable = false;     // the current block holds what the reader cannot evaluate
   bool leftOut = false;        // a block of the program was left out for that
   bool outsidePlane = false;   // an arc of the program lies in the XZ or YZ plane
+  bool cycleRepeatRefused = false;  // a drilling cycle's L was no whole number from 1: the read stopped
 };
 
 inline constexpr const char* kNcOpenFailedText = "ＮＣファイルオープンできません";
@@ -82,6 +85,10 @@ inline constexpr const char* kNcOutsidePlaneText = "ＸＹ平面以外の円弧�
 /// Shown once when blocks hold parameters, expressions or program flow the reader cannot
 /// evaluate; those blocks are not drawn.
 inline constexpr const char* kNcUnreadableText = "ＮＣファイルに解釈できないパラメータ・式・Ｏコードがあります\nその指令は描きません";
+/// Shown when a drilling cycle's L word is no whole number from 1 (LinuxCNC refuses the program
+/// there): the read stops at that block.
+inline constexpr const char* kNcCycleRepeatText =
+    "固定サイクルの繰返し回数Ｌが１以上の整数ではありません\nそのブロックから先は描きません";
 /// Line types of rapid and of cutting moves.
 inline constexpr int kNcRapidLineType = 2;
 inline constexpr int kNcCutLineType = 0;
@@ -100,7 +107,8 @@ void ExecuteNcBlock(NcReaderState& s, Drawing& d);
 /// without both centre words, moves the tool to its end point without drawing; the first such
 /// arc shows "円弧半径異常", the program's later ones nothing more. A program without any X-Y
 /// move shows kNcNoMoveText; one with arcs outside the XY plane kNcOutsidePlaneText, and one
-/// with blocks left out kNcUnreadableText, once each. A program whose loops and calls run more
+/// with blocks left out kNcUnreadableText, once each; one stopped at a drilling cycle's L
+/// kNcCycleRepeatText. A program whose loops and calls run more
 /// lines than the budget the drawing's entity limit gives stops there with the capacity
 /// message, as one with more moves than the drawing holds.
 void ReadNcProgramText(std::string_view text, Drawing& d);

@@ -62,8 +62,9 @@ TitleFrameContent ParseTitleFrame(std::span<const std::uint8_t> bytes) {
           break;
         }
         const char* text = reinterpret_cast<const char*>(bytes.data() + at + 1);
-        // The text ends at its NUL; a length byte that counts past it is taken as given.
-        r.text.assign(text, strnlen(text, length));
+        // The length counts the text's NUL: the text ends at the first NUL, and at the latest
+        // before the last byte, whatever that byte holds.
+        r.text.assign(text, strnlen(text, length - 1));
         at += 1 + length;
       }
     }

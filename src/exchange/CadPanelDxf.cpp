@@ -24,6 +24,7 @@
 #include "importmodel/Extrusion.h"
 #include "importtext/ModelText.h"
 #include "platform/AngleTurns.h"
+#include "platform/Encoding.h"
 #include "platform/FileBytes.h"
 
 namespace orvel {
@@ -135,7 +136,7 @@ struct TBlocks {
   int lineType = 0;
   int width = 0;
   int color = 0;
-  std::string text;  // an etText's text; the block a reference names
+  std::string text;  // an etText's text; the block a reference names (UpperExchangeName)
   TFPoint p[4];      // points; a text's two points; a reference's insertion point
   double radius = 0, start = 0, end = 0;  // etCircle, etArc (radians)
   double angle = 0, height = 0;           // etText (radians); a reference's rotation (degrees)
@@ -178,6 +179,8 @@ class PanelDxfReader {
     panel_.ExtMinY = 0;
     omissions_ = {};
     omissions_.binary = text_.starts_with(std::string_view(kBinaryDxfSentinel, kBinaryDxfSentinelBytes));
+    // The byte-order mark some writers put before a UTF-8 file's first line is no part of it.
+    if (text_.starts_with(kUtf8ByteOrderMark)) pos_ = kUtf8ByteOrderMark.size();
     try {
       for (;;) {
         ReadCode();
@@ -205,11 +208,11 @@ class PanelDxfReader {
       omissions_.recordsCut = true;
       throw EndOfText{};
     }
-    std::size_t end = text_.find('\n', pos_);
-    if (end == std::string_view::npos) end = text_.size();
-    line_ = text_.substr(pos_, end - pos_);
-    if (!line_.empty() && line_.back() == '\r') line_.remove_suffix(1);
-    pos_ = end + 1;
+    // A line ends at CR LF, LF or a CR alone, as the model's DXF reader reads it: writers of
+    // old Macintosh files end lines with CR only, and files pieced together mix the three.
+    const char* cursor = text_.data() + pos_;
+    line_ = ReadSourceLine(cursor, text_.data() + text_.size());
+    pos_ = static_cast<std::size_t>(cursor - text_.data());
   }
   void ReadCode() { code_ = ReadInt(); }
   int ReadInt() {
@@ -422,7 +425,7 @@ class PanelDxfReader {
   void ReadBlockHeader() {
     ReadCode();
     while (code_ != 0) {
-      if (code_ == 2) blockName_ = ReadString();
+      if (code_ == 2) blockName_ = UpperExchangeName(ReadString());
       else if (code_ == 10) base_.X = ReadFloat();
       else if (code_ == 20) base_.Y = ReadFloat();
       else if (code_ == 30) base_.Z = ReadFloat();
@@ -872,7 +875,7 @@ class PanelDxfReader {
       ReadCode();
       while (code_ != 0) {
         if (code_ == 67 && !inBlock) NoteSpace();
-        else if (code_ == 2) name = ReadString();
+        else if (code_ == 2) name = UpperExchangeName(ReadString());  // as block names are kept
         else if (code_ == 8) layer_ = ReadString();
         else if (code_ == 62) color_ = DxfColorToIndex(ReadInt());
         else if (!dimension && code_ == 10) r.p[0].X = ReadFloat();
@@ -957,8 +960,9 @@ class PanelDxfReader {
     const auto found = index_.find(name);
     if (found == index_.end()) {
       // A dimension is drawn by its block; without one it is named among what was left (a
-      // reference to no block draws nothing anywhere).
-      if (dimension) NoteLeft("DIMENSION");
+      // reference to no block draws nothing anywhere, a missing arrow block inside a
+      // dimension's block included).
+      if (dimension && open_.empty()) NoteLeft("DIMENSION");
       return true;
     }
     // A block is not expanded inside itself, nor deeper than the reader follows: the drawing
@@ -1220,7 +1224,7 @@ class PanelDxfReader {
   std::deque<TBlocks> blocks_;
   // Positions in blocks_ by block name, in list order: one scan per reference is a lookup.
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
-  std::string blockName_;
+  std::string blockName_;  // of the block being read, as names are compared (UpperExchangeName)
   TFPoint base_;
   long long expansionSteps_ = 0;
   // The space of the entity being read outside blocks (group 67 not 0: paper space), and the

@@ -24,18 +24,22 @@
 #include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
 #include "exchange/PlacedCurves.h"
+#include "importdwg/DwgBits.h"
 #include "importdwg/DwgImage.h"
 #include "importdwg/DxfImage.h"
 #include "importdwg/ImportWarmUp.h"
 #include "importmodel/DxfBlock.h"
 #include "importmodel/DxfConverter.h"
 #include "importmodel/DxfCurves.h"
+#include "importmodel/DxfDimension.h"
+#include "importmodel/DxfHatch.h"
 #include "importmodel/DxfMText.h"
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/DxfReader.h"
 #include "importmodel/DxfText.h"
 #include "importmodel/Extrusion.h"
 #include "importtext/ImportGeometry.h"
+#include "importtext/ModelText.h"
 #include "annotation/StrokeFont.h"
 #include "platform/Encoding.h"
 #include "platform/FileBytes.h"
@@ -80,7 +84,25 @@ struct Import {
   const CapacityReportOnce& capacity;  // the import's one capacity message
   int refused = 0;  // elements left out for a value the drawing cannot hold
   int textsLeft = 0;  // notes left out for the drawing's strings at their limit
+  std::vector<std::pair<std::string, int>> leftKinds;  // kinds this road does not take, as met
 };
+
+// The DXF kind of an entity this road does not take into the drawing, or null: hatches (solid
+// ones too), ellipses, points and splines (a leader, which is drawn, is a spline of the model).
+const char* LeftKindOf(const TzkDXFEntity* E) {
+  if (dynamic_cast<const TzkCADPolyPolygon*>(E)) return "HATCH";
+  if (dynamic_cast<const TzkDXFEllipse*>(E)) return "ELLIPSE";
+  if (dynamic_cast<const TzkDXFPoint*>(E)) return "POINT";
+  if (dynamic_cast<const TzkDXFSpline*>(E) && !dynamic_cast<const TzkDXFLeader*>(E)) return "SPLINE";
+  return nullptr;
+}
+
+void NoteLeftKind(Import& im, const char* kind) {
+  auto& kinds = im.leftKinds;
+  const auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& k) { return k.first == kind; });
+  if (it != kinds.end()) ++it->second;
+  else kinds.emplace_back(kind, 1);
+}
 
 Point2 Mapped(const Import& im, const TFPoint& p) {
   return {TransformCoordinate(0, p.X, p.Y, p.Z, im.iter),
@@ -301,6 +323,10 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
     im.converter.IterationStopped = true;
     return;
   }
+  if (const char* kind = LeftKindOf(E)) {
+    NoteLeftKind(im, kind);
+    return;
+  }
   DoScale2D(im.iter);
   TzkDXFLayer* layer = EntLayer(E, im.iter.Insert);
   CurrentAttributes& attrs = TheCurrentAttributes();
@@ -340,8 +366,6 @@ void ConvertDxfEntity(void* Data, TzkDXFEntity* E) {
   } else if (auto* l = dynamic_cast<TzkDXFLine*>(E)) {
     attrs.width = std::trunc(l->LineWeight) >= 1 ? 1 : 0;
     line(Mapped(im, l->Point), Mapped(im, l->Point1));
-  } else if (dynamic_cast<TzkDXFEllipse*>(E)) {
-    // not converted
   } else if (auto* a = dynamic_cast<TzkDXFArc*>(E)) {
     page();
     const auto [from, to] = ArcDegreesInATurn(a->StartAngle, a->EndAngle);
@@ -443,9 +467,10 @@ std::string ConvertPicture(TChildForm& Window, std::unique_ptr<TzkCADImage> pict
     c->Iterate(ConvertDxfEntity, &im, im.iter);
   }
   // What the model cut is said once each: the budget of records (unless the drawing's limit
-  // said it already) and the nesting of block references.
+  // said it already) and the nesting of block references; then the kinds this road leaves,
+  // with how many, as the ordinary road names them.
   const std::string cuts = JoinLines({c->CapacityExceeded && !capacity.Reported() ? kCapacityExceededText : "",
-                                      c->NestingCut ? kNestingCutText : ""});
+                                      c->NestingCut ? kNestingCutText : "", LeftKindsText(im.leftKinds)});
   // What the reader left out for its numbers (none a double holds) goes with what the drawing
   // could not hold; what it left for its group codes is said apart.
   const long refusedCount = im.refused + c->NonFiniteObjects;
@@ -465,6 +490,20 @@ std::string ConvertPicture(TChildForm& Window, std::unique_ptr<TzkCADImage> pict
 
 }  // namespace
 
+std::string DwgRefusalText(const std::string& readerMessage) {
+  const std::string_view m = readerMessage;
+  // The reader's version messages end in the file's six characters, quoted.
+  for (const auto& [head, text] : {std::pair{std::string_view(sUnsupportedOldDWGVer), kDwgOldVersionText},
+                                   std::pair{std::string_view(sUnsupportedNewDWGVer), kDwgNewVersionText}})
+    if (m.starts_with(head)) return "版 " + std::string(TrimView(m.substr(head.size()))) + " " + text;
+  if (m == sEncryptedByPassword) return kDwgEncryptedText;
+  // Whatever a damage message adds after its own words is kept.
+  for (const auto& [head, text] : {std::pair{std::string_view(sDwgTruncated), kDwgDamagedText},
+                                   std::pair{std::string_view(sDwgNothingRead), kDwgNothingReadText}})
+    if (m.starts_with(head)) return text + std::string(TrimView(m.substr(head.size())));
+  return readerMessage;
+}
+
 std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileName,
                                    bool ExpandLayers, long Records) {
   const CurrentAttributes saved = BeginImport(Window.drawing());
@@ -480,6 +519,8 @@ std::string ImportWithDrawingModel(TChildForm& Window, const std::string& FileNa
   PrepareImport(*picture, Records);
   try {
     if (!picture->LoadFromFile(FileName)) return FileName + kCannotOpenSuffix;
+  } catch (const EdwgError& e) {
+    return FileName + kCannotOpenSuffix + "\n" + DwgRefusalText(e.what());
   } catch (const std::exception& e) {
     return e.what();
   }

@@ -32,6 +32,22 @@ class ModelImportWarmUp {
   std::unique_ptr<ImportWarmUp> warmUp_;
 };
 
+/// What the user is told, on a line after the file's name and " が開けません", when a DWG reader
+/// refuses a file: a version it does not read ("版 ", the file's six characters quoted, a blank
+/// and the text), a password, a damaged or truncated file, a file of which no entity could be
+/// read.
+inline constexpr const char* kDwgOldVersionText =
+    "のファイルはDWGでないか、対応していない古い版のDWGです。読み込めるのはR9からR2004までの版です。";
+inline constexpr const char* kDwgNewVersionText =
+    "のDWGは対応していない新しい版です。読み込めるのはR9からR2004までの版です。";
+inline constexpr const char* kDwgEncryptedText = "パスワードで保護されたDWGは読み込めません。";
+inline constexpr const char* kDwgDamagedText = "DWGファイルが途中で切れているか壊れています。";
+inline constexpr const char* kDwgNothingReadText = "DWGファイルから読み込める図形がありませんでした。";
+
+/// A DWG reader's refusal (its message) in the user's words, as above; a message it does not
+/// know is passed on as it is.
+std::string DwgRefusalText(const std::string& readerMessage);
+
 /// The pen of a model colour (a Windows colour value; its low 24 bits are looked up); colours
 /// missing from the table give the AutoPenLine setting.
 int RgbToPenNumber(std::int32_t Color);

@@ -255,7 +255,7 @@ bool RescueReadsKind(std::string_view dxfKind) {
 
 std::string PanelOmissionsText(const TCADPanel& panel) {
   const TCADPanel::TDxfOmissions& o = panel.DxfOmissions;
-  std::string left, rescued;
+  std::string rescued;
   // The reader's kinds, then the panel's records of kinds the import leaves (hatches and
   // splines; the DXF reader makes no other).
   std::vector<std::pair<std::string, int>> kinds = o.leftKinds;
@@ -267,12 +267,17 @@ std::string PanelOmissionsText(const TCADPanel& panel) {
   for (const auto& [name, count] : {std::pair{"HATCH", hatches}, std::pair{"SPLINE", splines}})
     if (count > 0) kinds.emplace_back(name, count);
   if (o.otherLeft > 0) kinds.emplace_back(kLeftOthersText, o.otherLeft);
-  for (const auto& [name, count] : kinds) {
-    left += (left.empty() ? kLeftKindsText : "、") + name + " " + std::to_string(count);
+  for (const auto& [name, count] : kinds)
     if (RescueReadsKind(name)) rescued += (rescued.empty() ? "" : "、") + name;
-  }
-  return JoinLines({o.binary ? kBinaryDxfText : "", o.nestingCut ? kNestingCutText : "", left,
+  return JoinLines({o.binary ? kBinaryDxfText : "", o.nestingCut ? kNestingCutText : "", LeftKindsText(kinds),
                     rescued.empty() ? rescued : rescued + kRescueReadsText});
+}
+
+std::string LeftKindsText(const std::vector<std::pair<std::string, int>>& kinds) {
+  std::string left;
+  for (const auto& [name, count] : kinds)
+    left += (left.empty() ? kLeftKindsText : "、") + name + " " + std::to_string(count);
+  return left;
 }
 
 std::string NothingImportedMessage(const std::string& path, const std::string& readerMessage) {

@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "document/RenderSettings.h"
 #include "exchange/PageLayerNames.h"
@@ -49,6 +51,10 @@ inline constexpr const char* kNestingCutText =
 inline constexpr const char* kLeftKindsText = "読み込まなかった図形があります：";
 inline constexpr const char* kLeftOthersText = "その他";
 inline constexpr const char* kRescueReadsText = "はDXF救済読込み（Ctrl+K）で読み込めます。";
+
+/// kLeftKindsText and each kind with how many were left ("SPLINE 5"), in their order, as both
+/// import roads say what they left; empty when none.
+std::string LeftKindsText(const std::vector<std::pair<std::string, int>>& kinds);
 
 /// Whether DXF救済読込み takes entities of this DXF kind into the drawing (of those the
 /// ordinary import leaves).

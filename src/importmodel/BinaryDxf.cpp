@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/DecimalDigits.h"
@@ -30,17 +31,30 @@ constexpr Kind KindOfCode(int code) {
   return Kind::String;
 }
 
-// The kinds of the codes 0 to 1071 looked up, every other code a string.
+// Whether the DXF reference gives the code a meaning (and so the type of its value).
+constexpr bool IsDefinedCodeOf(int code) {
+  auto in = [code](int a, int b) { return code >= a && code <= b; };
+  return in(0, 79) || in(90, 100) || code == 102 || code == 105 || in(110, 149) || in(160, 179) ||
+         in(210, 239) || in(270, 481) || code == 999 || in(1000, 1071);
+}
+
+// The kinds of the codes 0 to 1071 looked up, every other code a string, and which of them
+// are defined.
 constexpr int kKindTableCodes = 1072;
 struct KindTable {
   Kind k[kKindTableCodes];
-  constexpr KindTable() : k{} {
-    for (int c = 0; c < kKindTableCodes; ++c) k[c] = KindOfCode(c);
+  bool defined[kKindTableCodes];
+  constexpr KindTable() : k{}, defined{} {
+    for (int c = 0; c < kKindTableCodes; ++c) {
+      k[c] = KindOfCode(c);
+      defined[c] = IsDefinedCodeOf(c);
+    }
   }
 };
 constexpr KindTable kKinds;
 
 Kind KindOf(int code) { return code >= 0 && code < kKindTableCodes ? kKinds.k[code] : Kind::String; }
+bool IsDefinedCode(int code) { return code >= 0 && code < kKindTableCodes && kKinds.defined[code]; }
 
 // The code lines of the codes 0 to 1071 ("10\n"), each a word of its characters in memory
 // order, and their lengths: a code is written with one store instead of being converted.
@@ -71,6 +85,73 @@ bool Load(std::span<const char> b, std::size_t& at, T& v) {
   std::memcpy(&v, b.data() + at, sizeof(T));  // the file is little-endian, as this host
   at += sizeof(T);
   return true;
+}
+
+// The group code at `at` (advanced past it); false when the file ends first.
+bool ReadCode(std::span<const char> b, std::size_t& at, bool shortCodes, int& code) {
+  if (!shortCodes) {
+    std::int16_t c;
+    if (!Load(b, at, c)) return false;
+    code = c;
+    return true;
+  }
+  if (at >= b.size()) return false;
+  const auto c = static_cast<unsigned char>(b[at++]);
+  std::uint16_t ext = c;
+  // R12 writes a code past 254 as 255 and two bytes.
+  if (c == 255 && !Load(b, at, ext)) return false;
+  code = ext;
+  return true;
+}
+
+// The bytes of a value of this kind at `at`, or 0 when the file ends inside it.
+std::size_t ValueBytes(std::span<const char> b, std::size_t at, Kind kind) {
+  const std::size_t left = b.size() - at;
+  std::size_t n = 0;
+  switch (kind) {
+    case Kind::String: {
+      const void* nul = std::memchr(b.data() + at, 0, left);
+      return nul ? std::size_t(static_cast<const char*>(nul) - (b.data() + at)) + 1 : 0;
+    }
+    case Kind::Binary: n = left > 0 ? 1 + std::size_t(static_cast<unsigned char>(b[at])) : 1; break;
+    case Kind::Double: case Kind::Int64: n = 8; break;
+    case Kind::Int32: n = 4; break;
+    case Kind::Int16: n = 2; break;
+    case Kind::Byte: n = 1; break;
+  }
+  return n <= left ? n : 0;
+}
+
+// Whether the next groups from `at` read as groups of defined codes (a group 0 naming an object
+// by letters, digits and underscores), or the file ends between them.
+bool GroupsFollow(std::span<const char> b, std::size_t at, bool shortCodes) {
+  constexpr int kGroupsChecked = 3;
+  for (int k = 0; k < kGroupsChecked && at < b.size(); ++k) {
+    int code;
+    if (!ReadCode(b, at, shortCodes, code) || !IsDefinedCode(code)) return false;
+    const std::size_t n = ValueBytes(b, at, KindOf(code));
+    if (n == 0) return false;
+    if (code == 0) {
+      const std::string_view name(b.data() + at, n - 1);
+      if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+          }))
+        return false;
+    }
+    at += n;
+  }
+  return true;
+}
+
+// The kind of value a group of a code the reference does not define holds: a writer that does
+// not know a code writes its value as a string, so that comes first, then the numbers; the
+// first after which the file reads on is taken (a string when none is).
+Kind KindOfUnknownCode(std::span<const char> b, std::size_t at, bool shortCodes) {
+  for (const Kind kind : {Kind::String, Kind::Int16, Kind::Int32, Kind::Double, Kind::Byte}) {
+    const std::size_t n = ValueBytes(b, at, kind);
+    if (n != 0 && GroupsFollow(b, at + n, shortCodes)) return kind;
+  }
+  return Kind::String;
 }
 
 // Bytes of a group code line and a number's line.
@@ -199,22 +280,9 @@ std::optional<BinaryDxfText> BinaryDxfToTextBuffer(std::span<const char> b,
   ShortestTextMemo shortest;
   while (at < b.size()) {
     int code;
-    if (shortCodes) {
-      const auto c = static_cast<unsigned char>(b[at++]);
-      if (c == 255) {
-        std::uint16_t ext;
-        if (!Load(b, at, ext)) break;
-        code = ext;
-      } else {
-        code = c;
-      }
-    } else {
-      std::int16_t c;
-      if (!Load(b, at, c)) break;
-      code = c;
-    }
+    if (!ReadCode(b, at, shortCodes, code)) break;
     // The group goes straight into the text; a value cut short leaves nothing of it.
-    const Kind kind = KindOf(code);
+    const Kind kind = IsDefinedCode(code) ? KindOf(code) : KindOfUnknownCode(b, at, shortCodes);
     std::size_t valueBytes = 0;  // of a string or binary value
     const char* nul = nullptr;
     if (kind == Kind::String) {

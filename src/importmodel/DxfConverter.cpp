@@ -18,6 +18,7 @@
 #include "importtext/ModelText.h"
 #include "importtext/ShxFontList.h"
 #include "importtext/TableFonts.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 
@@ -384,6 +385,10 @@ std::optional<std::string> BlockNameOf(TzkDXFEntity* E) {
   if (const auto* b = EntityCast<TzkDXFBlock>(E)) return b->Name;
   return std::nullopt;
 }
+std::optional<std::string> BlockUpperNameOf(TzkDXFEntity* E) {
+  if (const auto* b = EntityCast<TzkDXFBlock>(E)) return UpperExchangeName(b->Name);
+  return std::nullopt;
+}
 std::optional<std::int32_t> RecordHandleOf(TzkDXFEntity* E) {
   if (const auto* r = EntityCast<TzkDXFBlockRecord>(E)) return r->Handle;
   return std::nullopt;
@@ -414,13 +419,17 @@ TzkDXFStyle* TzkDXFConverter::StyleByName(std::string_view Name) {
 }
 
 TzkDXFBlock* TzkDXFConverter::BlockByName(std::string_view Name) const {
-  return static_cast<TzkDXFBlock*>(
-      blockIndex_.Find(Blocks, std::string(Name), BlockNameOf, TChildOfKey::First));
+  // DXF and DWG names do not tell ASCII letter case apart: INSERT "DOOR" places block "Door".
+  // The block of exactly that name comes first where a file holds both.
+  if (auto* exact = static_cast<TzkDXFBlock*>(
+          blockIndex_.Find(Blocks, std::string(Name), BlockNameOf, TChildOfKey::First)))
+    return exact;
+  return BlockByUpperName(Name);
 }
 
 TzkDXFBlock* TzkDXFConverter::BlockByUpperName(std::string_view Name) const {
   return static_cast<TzkDXFBlock*>(
-      blockUpperIndex_.Find(Blocks, UpperCase(Name), UpperNameOf<TzkDXFBlock>, TChildOfKey::First));
+      blockUpperIndex_.Find(Blocks, UpperExchangeName(Name), BlockUpperNameOf, TChildOfKey::First));
 }
 
 std::string TzkDXFConverter::BlockRecordNameByHandle(std::int32_t H) const {

@@ -241,9 +241,11 @@ class TzkDXFConverter {
   TzkLines* LinesByName(std::string_view Name) const;
   /// The style of that name ("STANDARD" for an empty one), created and loaded when missing.
   TzkDXFStyle* StyleByName(std::string_view Name);
-  /// The first block of that name (compared exactly) in the blocks section; nullptr when none.
+  /// The first block of that name in the blocks section, of exactly that name where there is
+  /// one, else without regard to ASCII letter case (BlockByUpperName); nullptr when none.
   TzkDXFBlock* BlockByName(std::string_view Name) const;
-  /// The first block whose upper-case name equals Name's; nullptr when none.
+  /// The first block whose name equals Name without regard to ASCII letter case
+  /// (UpperExchangeName: full-width letters and Shift-JIS second bytes stay); nullptr when none.
   TzkDXFBlock* BlockByUpperName(std::string_view Name) const;
   /// The upper-case name of the first block record whose handle is H; empty when none.
   std::string BlockRecordNameByHandle(std::int32_t H) const;
@@ -389,7 +391,7 @@ class TzkDXFConverter {
   // drawing may hold as many of each as it has objects naming them. What replaces or frees a
   // table (Clear, SetSection, DeleteBlock) forgets its index.
   mutable TChildIndex<std::string> blockIndex_;         // exact name, the first block
-  mutable TChildIndex<std::string> blockUpperIndex_;    // upper-case name, the first block
+  mutable TChildIndex<std::string> blockUpperIndex_;    // UpperExchangeName, the first block
   mutable TChildIndex<std::string> lineTypeIndex_;      // upper-case name, the first line type
   mutable TChildIndex<std::string> styleIndex_;         // upper-case name, the last style
   mutable TChildIndex<std::int32_t> blockRecordIndex_;  // handle, the first record

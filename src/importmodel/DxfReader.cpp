@@ -23,6 +23,7 @@
 #include "importmodel/DxfPolyline.h"
 #include "importmodel/DxfText.h"
 #include "importtext/ModelText.h"
+#include "platform/Encoding.h"
 
 namespace orvel {
 
@@ -1097,7 +1098,7 @@ constexpr std::ptrdiff_t kShortCodeDigits = 9;
 // A group code: an optional sign and decimal digits that fit 32 bits. The byte-order mark some
 // writers put before a file's first line is no part of it.
 bool ReadGroupCode(std::string_view S, std::int32_t& Code) {
-  if (S.starts_with("\xEF\xBB\xBF")) S.remove_prefix(3);
+  if (S.starts_with(kUtf8ByteOrderMark)) S.remove_prefix(kUtf8ByteOrderMark.size());
   if (!S.empty() && S.front() == '+') S.remove_prefix(1);
   const char* const end = S.data() + S.size();
   const auto [at, ec] = std::from_chars(S.data(), end, Code);

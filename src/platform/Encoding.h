@@ -9,6 +9,9 @@
 
 namespace orvel {
 
+/// The byte-order mark some writers put before the first line of a UTF-8 file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 /// CP932 bytes → UTF-8 text.
 std::string Cp932ToUtf8(std::string_view cp932);
 /// UTF-8 text → CP932 bytes.
@@ -30,5 +33,11 @@ constexpr bool IsSjisLeadByte(unsigned char b) {
 /// Shift-JIS text with its single-byte letters a-z made A-Z, as names are compared; the trail
 /// byte of a double-byte character stays as it is (it may lie in 'a'-'z').
 std::string UpperCp932(std::string_view text);
+
+/// A block or table name of a DXF or DWG file as those formats compare names: its ASCII letters
+/// made upper case, nothing else (full-width letters stay as they are). A name that is valid
+/// UTF-8 (a newer file's) is changed byte by byte, no byte of its other characters being ASCII;
+/// any other is taken as Shift-JIS (UpperCp932), whose second bytes may lie in 'a'-'z'.
+std::string UpperExchangeName(std::string_view name);
 
 }  // namespace orvel

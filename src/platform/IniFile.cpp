@@ -8,8 +8,6 @@
 namespace orvel {
 namespace {
 
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -72,9 +70,9 @@ IniFile IniFile::Parse(std::span<const std::uint8_t> bytes) {
 
 IniFile IniFile::Parse(std::string_view text) {
   IniFile ini;
-  if (text.substr(0, kBom.size()) == kBom) {
+  if (text.substr(0, kUtf8ByteOrderMark.size()) == kUtf8ByteOrderMark) {
     ini.utf8Bom_ = true;
-    text.remove_prefix(kBom.size());
+    text.remove_prefix(kUtf8ByteOrderMark.size());
   }
   ini.AddSection(Section{});  // lines before the first header
   std::size_t pos = 0;
@@ -137,14 +135,14 @@ IniFile::LoadResult IniFile::Load(const std::string& path) {
 }
 
 std::string IniFile::Serialize() const {
-  std::size_t size = kBom.size();
+  std::size_t size = kUtf8ByteOrderMark.size();
   for (const Section& s : sections_) {
     size += s.headerRaw.size() + 2;
     for (const Line& l : s.lines) size += l.raw.size() + 2;
   }
   std::string out;
   out.reserve(size);
-  if (utf8Bom_) out += kBom;
+  if (utf8Bom_) out += kUtf8ByteOrderMark;
   for (const Section& s : sections_) {
     if (s.hasHeader) out.append(s.headerRaw).append("\r\n");
     for (const Line& l : s.lines) out.append(l.raw).append("\r\n");

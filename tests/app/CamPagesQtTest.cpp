@@ -36,6 +36,7 @@
 #include "cam/MillPostFile.h"
 #include "cam/MillRun.h"
 #include "app/qt/TInputDlg.h"
+#include "document/CommandCatalogue.h"
 #include "document/CommandFramework.h"
 #include "document/RunState.h"
 #include "cam/PostText.h"
@@ -191,6 +192,9 @@ TEST_F(CamPagesQt, TheMillRunButtonStartsTheRunThroughItsStartDialog) {
   EXPECT_EQ(TheRunFlags().camMode, kCamNone);
   EXPECT_FALSE(Button("HandHoleBtn")->isEnabled());
   EXPECT_TRUE(Button("MillGoBtn")->isEnabled());
+  // The run's buttons are all up once it has ended: ミル終了 stayed drawn pressed.
+  for (const CommandRow& c : CommandsOnPage(kMillPage))
+    if (QToolButton* b = Button(c.button)) EXPECT_FALSE(b->isChecked()) << c.button;
 }
 
 TEST_F(CamPagesQt, TheZLevelButtonTakesValuesFromMinus1000To0) {
@@ -251,10 +255,12 @@ TEST_F(CamPagesQt, TheValueInputOffersThePostsToolsAndProcesses) {
   ASSERT_GE(tools.size(), 2);
   EXPECT_EQ(tools[1], QStringLiteral("002:DRIL-10"));
   EXPECT_EQ(tools[0], QStringLiteral("001:"));
+  // The processes by their names only: the drop-down ended in rows left blank for every
+  // process not registered.
+  std::strcpy(TheMillPost().processes[7].name.data(), "TAP M6");
   SetInputFlags(f, kInputText | kInputProcesses);
   capture(processes);
-  ASSERT_EQ(processes.size(), 256);
-  EXPECT_EQ(processes[0], QStringLiteral("DR10"));
+  EXPECT_EQ(processes, (QStringList{QStringLiteral("DR10"), QStringLiteral("TAP M6")}));
 }
 
 TEST_F(CamPagesQt, TheCutPostButtonShowsTheEditorOnlyForAPostToEdit) {
@@ -348,6 +354,9 @@ TEST_F(CamPagesQt, TheCutRunDrivesThePageButtonsAndTheFileMenus) {
   EXPECT_FALSE(Button("CutCloseBtn")->isEnabled());
   EXPECT_TRUE(Button("CutGoBtn")->isEnabled());
   EXPECT_TRUE(fileMenu->menuAction()->isEnabled());
+  // The run's buttons are all up once it has ended: カット終了 stayed drawn pressed.
+  for (const CommandRow& c : CommandsOnPage(kCutPage))
+    if (QToolButton* b = Button(c.button)) EXPECT_FALSE(b->isChecked()) << c.button;
 }
 
 // A MILL run belongs to the drawing window that began it: with another window active, the

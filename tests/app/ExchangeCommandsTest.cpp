@@ -23,6 +23,7 @@
 #include "document/ChildForm.h"
 #include "platform/headless/RecordingCanvas.h"
 #include "document/RunState.h"
+#include "document/DrawingFile.h"
 #include "exchange/BmiFile.h"
 #include "exchange/DxfWriter.h"
 #include "exchange/ExportFile.h"
@@ -238,7 +239,7 @@ TEST_F(ExchangeCommandsTest, DwgAndRescueDxfReadingAskForLayersAndFillANewWindow
   // A file that cannot be read leaves no empty window behind.
   EXPECT_EQ(host.windows.size(), 1u);
   EXPECT_EQ(host.discarded, 1);
-  EXPECT_EQ(Texts(ui).back(), "Unsupported new DWG version ID: \"AC1024\"");
+  EXPECT_EQ(Texts(ui).back(), dwg + kCannotOpenSuffix + "\n版 \"AC1024\" " + kDwgNewVersionText);
 
   // A file that gives nothing says so rather than passing for an empty drawing.
   const std::string empty = folder.Write("in/empty.dxf", "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n");

@@ -27,6 +27,7 @@ namespace orvel {
 namespace outline_text_qt_test {
 
 using testing::App;
+using testing::Resolved;
 using testing::TempFolder;
 using testing::UiInstall;
 
@@ -104,10 +105,12 @@ TEST_F(OutlineTextQt, OkTurnsTheTextIntoLinesOfANewWindow) {
       EXPECT_EQ(fonts->window(), form.get());
       EXPECT_EQ(fonts->windowTitle().toStdString(), "フォント選択");
       EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-      QFont chosen(QStringLiteral("IPAMincho"));
+      // The dialog lists a face by the name fontconfig gives first in the user's locale
+      // (IPA明朝 under ja_JP), as the user sees it.
+      QFont chosen(Resolved("IPAMincho"));
       chosen.setPixelSize(40);
       fonts->setCurrentFont(chosen);
-      EXPECT_EQ(dialog.Edit1()->font().family().toStdString(), "IPAGothic");
+      EXPECT_EQ(QFontInfo(dialog.Edit1()->font()).family(), Resolved("IPAGothic"));
       if (c.accept) {
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         EXPECT_TRUE(fonts->isAncestorOf(QApplication::focusWidget()));
@@ -117,7 +120,7 @@ TEST_F(OutlineTextQt, OkTurnsTheTextIntoLinesOfANewWindow) {
         fonts->reject();
       }
       EXPECT_EQ(InWindowDialogShown(), &dialog);
-      EXPECT_EQ(dialog.Edit1()->font().family().toStdString(), c.family) << c.accept;
+      EXPECT_EQ(QFontInfo(dialog.Edit1()->font()).family(), Resolved(c.family)) << c.accept;
     }
   });
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
+#include <QFontInfo>
 
 namespace orvel::testing {
 
@@ -14,6 +16,12 @@ inline QApplication& App() {
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   static QApplication* app = new QApplication(argc, argv);
   return *app;
+}
+
+/// The family a face named in English resolves to, as fontconfig names it first in the
+/// running locale ("IPAゴシック" for "IPAGothic" under ja_JP): what the user's lists show.
+inline QString Resolved(const char* family) {
+  return QFontInfo(QFont(QString::fromUtf8(family))).family();
 }
 
 }  // namespace orvel::testing

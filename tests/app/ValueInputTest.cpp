@@ -249,7 +249,11 @@ TEST(ValueInputDialog, ListsKeepTheirNumbering) {
   EXPECT_EQ(conditions[0], " ");
   EXPECT_EQ(conditions[1], "fine");
   EXPECT_EQ(ValueInputListItems(kInputMaterials, lists).size(), 5u);
-  EXPECT_EQ(ValueInputListItems(kInputProcesses, lists).size(), 256u);
+  // Processes are chosen by name: only the registered ones are listed, in their order.
+  EXPECT_TRUE(ValueInputListItems(kInputProcesses, lists).empty());
+  lists.processes[3] = "DRILL";
+  lists.processes[200] = "TAP";
+  EXPECT_EQ(ValueInputListItems(kInputProcesses, lists), (std::vector<std::string>{"DRILL", "TAP"}));
   EXPECT_TRUE(ValueInputListItems(kNumber, lists).empty());
 }
 

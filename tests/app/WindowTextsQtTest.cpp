@@ -4,6 +4,7 @@
 // whole, and the side panel's text panes set their tables in a fixed-pitch face.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -84,17 +85,26 @@ TEST(WindowTextsQt, DialogsAreAsWideAsTheirTitles) {
   EXPECT_GE(options.width(), TitleBarWidth(options.windowTitle()));
 }
 
+/// The main window of the program folder set, its settings file loaded and its questions
+/// answered by a script, with a new drawing open.
+struct MainWindowWithDrawing {
+  MainWindowWithDrawing() {
+    form.show();
+    form.Core().FileNewItemClick();
+    QApplication::processEvents();
+  }
+  ScopedSettings settings;  // the main window loads the settings file
+  ScriptedUi scripted;
+  testing::UiInstall install{scripted};
+  TOrvelForm form{ProgramFolder(), std::nullopt};
+};
+
 TEST(WindowTextsQt, TheValueInputIsAsWideAsARefusalInItsCaption) {
   App();
   TempFolder home;
   SetProgramFolder(home.Path());
-  ScopedSettings settings;  // the main window loads the settings file
-  ScriptedUi scripted;
-  testing::UiInstall install(scripted);
-  TOrvelForm form(ProgramFolder(), std::nullopt);
-  form.show();
-  form.Core().FileNewItemClick();
-  QApplication::processEvents();
+  MainWindowWithDrawing main;
+  TOrvelForm& form = main.form;
   TChildForm& window = form.ActiveDrawingWindow()->Form();
   SetInputFlags(window, kInputPair);
   TInputDlg* dialog = form.Widgets()->InputDlg();
@@ -263,12 +273,88 @@ TEST_F(FileDialogTexts, TheFileListNamesTheProgramsTypesAndShowsItsColumnsWhole)
   }
 }
 
+/// The file dialogs the main window's items ask for, each item run once on a new drawing and
+/// its dialog cancelled.
+std::vector<ShownFileDialog> FileDialogsOfItems(const std::vector<const char*>& items) {
+  MainWindowWithDrawing main;
+  ScriptedUi& scripted = main.scripted;
+  Settings.NcFolder = ProgramFolder() + "NC";
+  for (const char* item : items) {
+    QAction* action = main.form.findChild<QAction*>(QString::fromLatin1(item));
+    EXPECT_NE(action, nullptr) << item;
+    if (action == nullptr) continue;
+    const std::size_t before = scripted.FileDialogs().size();
+    scripted.QueueFile(std::nullopt);
+    action->trigger();
+    EXPECT_EQ(scripted.FileDialogs().size(), before + 1) << item;
+  }
+  return scripted.FileDialogs();
+}
+
+/// The names the dialog's file list shows once its folder is read (at least n of them).
+QStringList ListedNames(QFileDialog& dialog, int n) {
+  auto* view = dialog.findChild<QTreeView*>("treeView");
+  QStringList names;
+  if (view == nullptr) return names;
+  QAbstractItemModel* model = view->model();
+  if (!QTest::qWaitFor([&] { return model->rowCount(view->rootIndex()) >= n; }, 10000)) return names;
+  for (int r = 0; r < model->rowCount(view->rootIndex()); ++r) names << model->index(r, 0, view->rootIndex()).data().toString();
+  names.sort();
+  return names;
+}
+
+// ＮＣ図形変換's dialog lists the NC programs in every letter case, the program's own upper-case
+// ones first among them: its filter "(*.nc;*.ncd)" was taken by Qt as the one pattern
+// "*.nc;*.ncd", which no file matches, and the NC folder looked empty. Under 全てのファイル
+// every file shows.
+TEST_F(FileDialogTexts, TheNcProgramDialogListsProgramsInEveryLetterCase) {
+  SetProgramFolder(home.Path());
+  const std::vector<std::string> programs = {"BRACKET_MILL.NC", "HOLES.NCD", "Plate.Nc", "part.nc", "slot.ncd"};
+  std::filesystem::create_directories(home.Path() + "/NC");
+  for (const std::string& name : programs) std::ofstream(home.Path() + "/NC/" + name) << "G0 X1. Y1.\n";
+  for (const char* other : {"notes.txt", "PART.NC.BAK", "nc"}) std::ofstream(home.Path() + "/NC/" + other) << "x";
+  const std::vector<ShownFileDialog> asked = FileDialogsOfItems({"NcShapeIn"});
+  ASSERT_EQ(asked.size(), 1u);
+  QFileDialog dialog;
+  ConfigureFileDialog(dialog, asked[0].request, asked[0].save);
+  dialog.show();
+  QStringList expected;
+  for (const std::string& name : programs) expected << QString::fromStdString(name);
+  expected.sort();
+  EXPECT_EQ(ListedNames(dialog, static_cast<int>(programs.size())), expected);
+  dialog.selectNameFilter(dialog.nameFilters().last());
+  EXPECT_EQ(ListedNames(dialog, static_cast<int>(programs.size()) + 3).size(), static_cast<int>(programs.size()) + 3);
+}
+
+// The save dialogs of 名前を付けて保存, PDF作成 and ＨＰＧＬ出力 are named as the system names a
+// save dialog the program gives no title (they showed an empty title bar); a dialog with a
+// title of its own keeps it.
+TEST_F(FileDialogTexts, FileDialogsWithoutATitleOfTheirOwnAreNamedAsTheSystemNamesThem) {
+  SetProgramFolder(home.Path());
+  const std::vector<const char*> items = {"FileSaveAsItem", "PdfItem", "HpglOut", "NcShapeIn"};
+  const std::vector<ShownFileDialog> asked = FileDialogsOfItems(items);
+  ASSERT_EQ(asked.size(), items.size());
+  const char* const titles[] = {kUntitledSaveCaption, kUntitledSaveCaption, kUntitledSaveCaption,
+                                "図形変換するＮＣファイルを入力して下さい。"};
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    QFileDialog dialog;
+    ConfigureFileDialog(dialog, asked[i].request, asked[i].save);
+    EXPECT_EQ(dialog.windowTitle().toStdString(), titles[i]) << items[i];
+  }
+  FileDialogRequest open;
+  QFileDialog dialog;
+  ConfigureFileDialog(dialog, open, false);
+  EXPECT_EQ(dialog.windowTitle().toStdString(), kUntitledOpenCaption);
+}
+
 // The text panes set their texts in the fixed-pitch face "ＭＳ ゴシック" stands for (IPAGothic):
 // a full-width character is two half-width ones wide, so the columns of a hole list line up.
 TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   App();
   SubstituteWindowsFaces();
-  if (!QFontInfo(QFont(QStringLiteral("IPAGothic"))).family().contains(QStringLiteral("IPAGothic")))
+  // fontconfig names the face in the user's locale first (IPAゴシック under ja_JP).
+  const QString gothic = testing::Resolved("IPAGothic");
+  if (gothic != QStringLiteral("IPAGothic") && gothic != QString::fromUtf8("IPAゴシック"))
     ORVEL_SKIP_OR_FAIL("IPAGothic is not installed (fonts-ipafont-gothic)");
   TempFolder home;
   SetProgramFolder(home.Path());
@@ -278,7 +364,7 @@ TEST(WindowTextsQt, TheTextPanesUseAFixedPitchFace) {
   TOrvelForm form(ProgramFolder(), std::nullopt);
   for (QPlainTextEdit* pane : {form.Widgets()->InfoEditor(), form.Widgets()->EditorPane()->Editor()}) {
     const QFontInfo info(pane->font());
-    EXPECT_EQ(info.family(), QStringLiteral("IPAGothic")) << pane->objectName().toStdString();
+    EXPECT_EQ(info.family(), gothic) << pane->objectName().toStdString();
     const QFontMetrics m(pane->font());
     EXPECT_EQ(m.horizontalAdvance(QStringLiteral("iiii")), m.horizontalAdvance(QStringLiteral("WWWW")));
     EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("穴")), 2 * m.horizontalAdvance(QStringLiteral("W")));

@@ -758,6 +758,71 @@ TEST_F(NcReader, G92NamingSomeAxesKeepsTheOthersAsRs274Does) {
       d, ui);
 }
 
+// G92 says where the tool stands and never moves it: under G91 its words are still the tool's
+// new coordinates, not a distance. A G92 with values under G91 was drawn as a move by them (in
+// the motion mode in force, an arc under G02) and every later move was shifted by as much.
+TEST_F(NcReader, G92NeverMovesTheToolUnderG90OrG91) {
+  // rs274 moves from (-2, 1.5) to (3, 6.5) after the G92.
+  ReadNcProgramText("G0 X30. Y30.\nG91\nG92 X-2. Y1.5\nG1 X5. Y5.\n", d);
+  const auto shapes = Shapes();
+  ASSERT_EQ(shapes.size(), 2u);
+  ExpectShape(shapes[0], kEntityLine, {0, 0, 30, 30}, kNcRapidLineType);
+  ExpectShape(shapes[1], kEntityLine, {-2, 1.5, 3, 6.5});
+  EXPECT_TRUE(ui.messages.empty());
+  if (!nccheck::Rs274Available()) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+  ExpectEachReadAsRs274Runs(
+      {
+        {"under G91 after a rapid", "G21 G90 F100\nG0 X30 Y30\nG91\nG92 X-2 Y1.5\nG1 X5 Y5\nM2\n"},
+        {"under G91 while feeding", "G21 G91 F100\nG1 X10. Y10.\nG92 X3. Y-4.\nX5.\nG90 G1 X0 Y0\nM2\n"},
+        {"under G90 with values", "G21 G90 F100\nG1 X10. Y10.\nG92 X3. Y-4.\nG1 X5.\nM2\n"},
+        {"one axis under G91", "G21 G91 F100\nG0 X10. Y10.\nG92 Y7.\nG1 X1.\nM2\n"},
+        {"under G91 with an arc in force", "G21 G90 F100\nG2 X10. Y0 R5.\nG91\nG92 X1. Y1.\nG90 G1 X0 Y0\nM2\n"},
+        {"with Z under G91", "G21 G91 F100\nG0 X10. Y10.\nG92 X1. Y2. Z3.\nG1 X1. Z-1.\nM2\n"},
+      },
+      d, ui);
+}
+
+// A drilling cycle whose L is no whole number from 1 stops the program in LinuxCNC ("Cannot do
+// zero repeats of cycle", "Negative l word used", "Non integer value for integer"), under G90
+// as under G91: the read stops there too and says so once, having drawn what rs274 ran before
+// it. It drilled one hole and said nothing.
+TEST_F(NcReader, ACycleRepeatLinuxCncRefusesStopsTheReadWithAMessage) {
+  const struct {
+    const char* name;
+    const char* before;   // what rs274 runs
+    const char* refused;  // the block it stops at, and what follows
+    int drawn;            // the moves before it
+  } cases[] = {
+      {"L0 under G91", "G21 G90 F100\nG0 X1. Y1.\n", "G91 G81 X5. Y2. R1. Z-2. L0\nG90 G0 X0 Y0\nM2\n", 1},
+      {"L0 under G90", "G21 G90 F100\nG0 X1. Y1.\n", "G81 X5. Y2. R1. Z-2. L0\nG0 X0 Y0\nM2\n", 1},
+      {"negative L", "G21 G90 F100\nG0 X1. Y1.\n", "G91 G81 X5. Y2. R1. Z-2. L-1\nG90 G0 X0 Y0\nM2\n", 1},
+      {"L not whole", "G21 G90 F100\nG0 X1. Y1.\n", "G91 G81 X5. Y2. R1. Z-2. L1.5\nG90 G0 X0 Y0\nM2\n", 1},
+      {"L0 in a later hole", "G21 G90 F100\nG0 X1. Y1.\nG91 G81 X5. R1. Z-2. L2\n", "X1. L0\nG90 G0 X0 Y0\nM2\n", 3},
+      {"L0 with Z only", "G21 G90 F100\nG0 X1. Y1.\n", "G91 G81 R1. Z-2. L0\nG90 G0 X0 Y0\nM2\n", 1},
+  };
+  const bool judged = nccheck::Rs274Available();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string program = std::string(c.before) + c.refused;
+    d.Reset();
+    ui.messages.clear();
+    ReadNcProgramText(program, d);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, kNcCycleRepeatText);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(d.Count(), c.drawn);
+    if (!judged) continue;
+    std::string error;
+    EXPECT_FALSE(nccheck::Rs274Moves(program, error).has_value());
+    EXPECT_NE(error, "");
+    // What was drawn is what rs274 runs of the program up to the refused block.
+    const auto canonical = nccheck::Rs274Moves(std::string(c.before) + "M2\n", error);
+    ASSERT_TRUE(canonical.has_value()) << error;
+    EXPECT_EQ(CompareWithRs274(*canonical, d), "");
+  }
+  if (!judged) ORVEL_SKIP_OR_FAIL("rs274 (Debian package linuxcnc-uspace) is not installed");
+}
+
 // LinuxCNC's polar words are drawn where rs274 moves: @ the distance and ^ the angle in
 // degrees, from the program zero under G90 and added to the tool's own under G91, a word not
 // given keeping the tool's; arcs end where their polar words say. They were skipped as no

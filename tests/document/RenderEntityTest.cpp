@@ -215,6 +215,36 @@ TEST(RenderEntity, DamagedTitleFramesKeepWhatWasWhole) {
   EXPECT_FALSE(ParseTitleFrame(file).valid);
 }
 
+// The length byte counts the text's NUL: a text that fills all 255 bytes without one keeps 254
+// of them, whether it is a file of our own making or one a fuzzer kept.
+TEST(RenderEntity, TitleFrameTextsStayWithinTheirLengthByte) {
+  std::vector<std::uint8_t> file = {'Q', 'M', 'T', 'I', 'T', 'L', 'E', ' ', 'V', '4', 0};
+  std::uint8_t note[24] = {32};
+  file.insert(file.end(), note, note + 24);
+  struct Case { const char* name; std::size_t length; std::uint8_t last; std::size_t text; };
+  const Case cases[] = {{"255 bytes without a NUL", 255, 'b', 254},
+                        {"255 bytes ending in a NUL", 255, 0, 254},
+                        {"2 bytes without a NUL", 2, 'b', 1}};
+  for (const Case& c : cases) {
+    auto bytes = file;
+    bytes.push_back(static_cast<std::uint8_t>(c.length));
+    bytes.insert(bytes.end(), c.length - 1, 'a');
+    bytes.push_back(c.last);
+    const TitleFrameContent t = ParseTitleFrame(bytes);
+    ASSERT_EQ(t.records.size(), 1u) << c.name;
+    EXPECT_FALSE(t.truncated) << c.name;
+    EXPECT_EQ(t.records[0].text, std::string(c.text, 'a')) << c.name;
+  }
+  const std::filesystem::path kept = std::filesystem::path(ORVEL_FIXTURES) / "fuzz" / "title_frame";
+  ASSERT_TRUE(std::filesystem::exists(kept / "crash-text-filling-its-length-byte.wk4"));
+  for (const auto& entry : std::filesystem::directory_iterator(kept)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+    for (const TitleFrameRecord& r : ParseTitleFrame(bytes).records)
+      EXPECT_LE(r.text.size(), kTitleFrameMaxReadTextBytes) << entry.path();
+  }
+}
+
 TEST(RenderEntity, StoredNamesCannotLeaveTheirFolder) {
   for (const char* name : {"../secret.QMS", "/etc/passwd", "a\\..\\..\\b", "C:\\X.QMS", ""})
     EXPECT_FALSE(ResolveFolderFile("/tmp/symbols", name).has_value()) << name;

@@ -1,6 +1,7 @@
-// The title frames shipped in data/TITLE are exactly what the sample maker writes, each reads
-// back as a title-frame file whose records all lie on its sheet, and a page finds each by the
-// name a user types, without the extension.
+// The title frames shipped in data/TITLE are exactly what the sample maker writes, and nothing
+// else is shipped there; each reads back as a title-frame file whose records all lie on its
+// sheet, inside the plotters' 5 mm margin, and a page finds each by the name a user types,
+// without the extension.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,12 @@ namespace sample_title_frame_test {
 const std::filesystem::path kShipped = std::filesystem::path(ORVEL_SOURCE_DIR) / "data" / "TITLE";
 
 TEST(SampleTitleFrames, TheShippedFilesAreWhatTheMakerWritesAndLieOnTheirSheets) {
-  ASSERT_EQ(SampleTitleFrames().size(), 2u);
+  std::vector<std::string> made, found;
+  for (const SampleTitleFrame& f : SampleTitleFrames()) made.emplace_back(f.fileName);
+  for (const auto& entry : std::filesystem::directory_iterator(kShipped)) found.push_back(entry.path().filename().string());
+  std::sort(made.begin(), made.end());
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, made) << "run make_sample_titles data/TITLE after changing the frames";
   TitleFrameFolder shipped(kShipped.string());
   for (const SampleTitleFrame& f : SampleTitleFrames()) {
     SCOPED_TRACE(f.fileName);
@@ -31,10 +37,10 @@ TEST(SampleTitleFrames, TheShippedFilesAreWhatTheMakerWritesAndLieOnTheirSheets)
       if (r.Kind() == 1) {
         ++lines;
         for (int k = 0; k < 4; k += 2) {
-          EXPECT_GE(r.d[k], 0);
-          EXPECT_LE(r.d[k], f.width);
-          EXPECT_GE(r.d[k + 1], 0);
-          EXPECT_LE(r.d[k + 1], f.height);
+          EXPECT_GE(r.d[k], kSampleFrameEdgeGap);
+          EXPECT_LE(r.d[k], f.width - kSampleFrameEdgeGap);
+          EXPECT_GE(r.d[k + 1], kSampleFrameEdgeGap);
+          EXPECT_LE(r.d[k + 1], f.height - kSampleFrameEdgeGap);
         }
       } else if (r.Kind() == 32) {
         ++labels;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "exchange/CadPanel.h"
+#include "BlockNameCases.h"
 #include "exchange/CadPanelDxf.h"
 
 namespace orvel::test {
@@ -889,6 +890,84 @@ TEST(CadPanelDxf, ADimensionWithoutItsBlockIsNamedAmongWhatWasLeft) {
   EXPECT_EQ(p.RecordLength(), 0);
   EXPECT_EQ(p.DxfOmissions.leftKinds,
             (std::vector<std::pair<std::string, int>>{{"DIMENSION", 2}}));
+}
+
+// A dimension drawn by its block is not named among what was left when references inside that
+// block name no block (arrow blocks a writer did not put in the file): they draw nothing.
+TEST(CadPanelDxf, ADimensionWhoseBlockNamesMissingArrowBlocksIsDrawnAndNotNamedAsLeft) {
+  TCADPanel p;
+  const Pairs blocks = Section(
+      "BLOCKS", {{0, "BLOCK"}, {2, "*D1"}, {10, "0"}, {20, "0"},
+                 {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "10"}, {21, "0"},
+                 {0, "INSERT"}, {8, "0"}, {2, "_ARROW_A"}, {10, "0"}, {20, "0"},
+                 {0, "INSERT"}, {8, "0"}, {2, "_ARROW_B"}, {10, "10"}, {20, "0"},
+                 {0, "ENDBLK"}});
+  const Pairs entities = Section("ENTITIES", {{0, "DIMENSION"}, {8, "0"}, {2, "*D1"}});
+  ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+  ASSERT_EQ(Lines(p).size(), 1u);
+  EXPECT_EQ(Lines(p)[0].x2, 10);
+  EXPECT_TRUE(p.DxfOmissions.leftKinds.empty());
+  EXPECT_EQ(p.DxfOmissions.otherLeft, 0);
+}
+
+// Block names are compared as DXF compares them (BlockNameCases.h).
+TEST(CadPanelDxf, BlockNamesMatchWithoutRegardToTheCaseOfAsciiLetters) {
+  for (const BlockNameCase& c : kBlockNameCases) {
+    SCOPED_TRACE(std::string(c.block) + " / " + c.reference);
+    const Pairs blocks = Section(
+        "BLOCKS", {{0, "BLOCK"}, {2, c.block}, {10, "0"}, {20, "0"},
+                   {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {11, "4"}, {21, "0"},
+                   {0, "ENDBLK"}});
+    const Pairs entities = Section("ENTITIES", {{0, "INSERT"}, {8, "0"}, {2, c.reference}, {10, "1"}, {20, "0"}});
+    TCADPanel p;
+    ASSERT_EQ(ReadPanelDxfText(p, Dxf(blocks + entities + kEof)), "");
+    ASSERT_EQ(Lines(p).size(), c.found ? 1u : 0u);
+    if (c.found) EXPECT_EQ(Lines(p)[0].x2, 5);
+  }
+}
+
+// A file read with every kind of line end: LF, CR LF, a CR alone (old Macintosh files), the
+// three mixed, each with and without a UTF-8 byte-order mark before its first line. The read
+// once stopped at line 1 on the mark and on lines ended by CR alone.
+TEST(CadPanelDxf, EveryLineEndAndAByteOrderMarkReadAlike) {
+  const std::string crlf = Dxf(BlockSection() + Section("ENTITIES", Insert("B") + Pairs{
+      {0, "LINE"}, {8, "0"}, {10, "1"}, {20, "2"}, {11, "3"}, {21, "4"},
+      {0, "TEXT"}, {8, "0"}, {10, "0"}, {20, "0"}, {40, "2"}, {1, "AB"}}) + kEof);
+  TCADPanel expected;
+  ASSERT_EQ(ReadPanelDxfText(expected, crlf), "");
+  ASSERT_EQ(expected.RecordLength(), 5);
+  const char* const mixed[] = {"\n", "\r", "\r\n"};
+  auto withEnds = [&](auto endOf) {
+    std::string out;
+    int line = 0;
+    for (std::size_t i = 0; i < crlf.size(); ++i) {
+      if (crlf[i] == '\r') {
+        out += endOf(line++);
+        ++i;  // its LF
+      } else {
+        out += crlf[i];
+      }
+    }
+    return out;
+  };
+  const std::pair<const char*, std::string> files[] = {
+      {"LF", withEnds([](int) { return "\n"; })},
+      {"CR", withEnds([](int) { return "\r"; })},
+      {"CR LF", crlf},
+      {"mixed", withEnds([&](int line) { return mixed[line % 3]; })}};
+  for (const auto& [name, text] : files) {
+    for (const bool mark : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (mark ? " with a byte-order mark" : ""));
+      TCADPanel p;
+      ASSERT_EQ(ReadPanelDxfText(p, (mark ? "\xEF\xBB\xBF" : "") + text), "");
+      ASSERT_EQ(p.RecordLength(), expected.RecordLength());
+      for (int i = 0; i < p.RecordLength(); ++i) EXPECT_EQ(Header(p, i).kind, Header(expected, i).kind) << i;
+      const std::vector<Line> lines = Lines(p);
+      ASSERT_EQ(lines.size(), 2u);
+      EXPECT_EQ(lines[1].x1, 1);
+      EXPECT_EQ(lines[1].y2, 4);
+    }
+  }
 }
 
 TEST(CadPanelDxf, ABinaryFileFailsOnItsFirstLine) {

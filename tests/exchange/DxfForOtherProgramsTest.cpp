@@ -15,6 +15,7 @@
 #include "../document/HeadlessWindow.h"
 #include "DxfRead.h"
 #include "ExchangeFixture.h"
+#include "ImportMessage.h"
 #include "annotation/SymbolFile.h"
 #include "document/DrawingFile.h"
 #include "document/TitleFrameFile.h"
@@ -165,7 +166,8 @@ TEST_F(DxfForOtherProgramsTest, TheEveryKindDrawingAndTheSharedTestDrawingsReadB
       // The imported-drawing model (DXF rescue and DWG), each layer on a page of its own.
       HeadlessWindow window(kLargeLimits);
       ASSERT_TRUE(window.Create());
-      if (ImportWithDrawingModel(window.form, input.string(), true).empty() && window.form.drawing().Count() > 0)
+      if (SaysOnlyTheKindsLeft(ImportWithDrawingModel(window.form, input.string(), true)) &&
+          window.form.drawing().Count() > 0)
         Export(window.form.drawing(), "model-" + name + ".dxf");
       // The viewer panel (the ordinary DXF import).
       if (ext != ".dxf") continue;

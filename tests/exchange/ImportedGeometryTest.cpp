@@ -31,6 +31,7 @@
 #include "../importdwg/DwgTestFile.h"
 #include "../support/MissingTool.h"
 #include "EntityDump.h"
+#include "ImportMessage.h"
 #include "document/Drawing.h"
 #include "document/EntityRecords.h"
 #include "exchange/CadPanel.h"
@@ -351,7 +352,8 @@ Shapes AcisWires(const std::string& path) {
 void JudgeModelRoad(const std::string& road, const std::string& path, const Reference& ref) {
   HeadlessWindow w{kRoomy};
   ASSERT_TRUE(w.Create());
-  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
+  const std::string said = ImportWithDrawingModel(w.form, path, false);
+  ASSERT_TRUE(SaysOnlyTheKindsLeft(said)) << path << "\n" << said;
   Judge(road, w.form.drawing(), {0, 0}, ref, true, AcisWires(path));
 }
 
@@ -431,7 +433,8 @@ TEST(ImportedGeometry, TheSampleBlocksCircleComesInAtItsScaledRadius) {
   check("DXF読込み", d, shift);
   HeadlessWindow w{kRoomy};
   ASSERT_TRUE(w.Create());
-  ASSERT_EQ(ImportWithDrawingModel(w.form, path, false), "");
+  const std::string said = ImportWithDrawingModel(w.form, path, false);
+  ASSERT_TRUE(SaysOnlyTheKindsLeft(said)) << said;
   check("DXF救済読込み", w.form.drawing(), {0, 0});
 }
 

@@ -16,9 +16,11 @@
 #include <unistd.h>
 
 #include "../support/MissingTool.h"
+#include "BlockNameCases.h"
 #include "../document/HeadlessWindow.h"
 #include "../support/ScopedSettings.h"
 #include "document/Drawing.h"
+#include "document/DrawingFile.h"
 #include "document/EntityRecords.h"
 #include "document/RunState.h"
 #include "exchange/CadPanel.h"
@@ -26,6 +28,7 @@
 #include "exchange/ModelImport.h"
 #include "exchange/PageLayerNames.h"
 #include "exchange/PanelImport.h"
+#include "importdwg/DwgBits.h"
 #include "importmodel/DxfConverter.h"
 #include "platform/Encoding.h"
 #include "platform/Settings.h"
@@ -358,9 +361,61 @@ TEST_F(ModelImportTest, EllipsesAndPointsAreLeftOut) {
     d.G(10, x).G(20, y);
   d.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
   d.G(0, "POINT").G(8, "0").G(10, 3.0).G(20, 3.0);
-  ASSERT_EQ(Import(d.text), "");
+  ASSERT_EQ(Import(d.text), LeftKindsText({{"ELLIPSE", 1}, {"POINT", 1}}));
   EXPECT_EQ(OfType(kEntityLine).size(), 4u);
   EXPECT_EQ(drawing().Count(), 4);
+}
+
+// What this road does not take is named with how many, as the ordinary road names what it
+// leaves: once for each place a block puts it, and a leader (a spline of the model) is drawn,
+// not named. They once went without a word.
+TEST_F(ModelImportTest, TheKindsThisRoadLeavesAreNamedWithHowMany) {
+  Dxf b;
+  b.G(0, "BLOCK").G(2, "B").G(70, "0").G(10, 0.0).G(20, 0.0);
+  b.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
+  b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 1.0).G(21, 0.0);
+  b.G(0, "ENDBLK");
+  Dxf e;
+  e.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 0.0).G(20, 0.0);
+  e.G(0, "INSERT").G(8, "0").G(2, "B").G(10, 5.0).G(20, 0.0);
+  e.text += "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n74\n0\n40\n0\n40\n0\n40\n0\n40\n0\n"
+            "40\n1\n40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n10\n1\n20\n2\n10\n3\n20\n2\n10\n4\n20\n0\n";
+  e.text += "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nSOLID\n70\n1\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n"
+            "93\n4\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  e.text += "0\nHATCH\n8\n0\n10\n0\n20\n0\n30\n0\n2\nANSI31\n70\n0\n71\n0\n91\n1\n92\n2\n72\n0\n73\n1\n"
+            "93\n4\n10\n0\n20\n0\n10\n4\n20\n0\n10\n4\n20\n4\n10\n0\n20\n4\n97\n0\n75\n0\n76\n1\n98\n0\n";
+  e.text += "0\nLEADER\n8\n0\n3\nSTANDARD\n71\n0\n72\n0\n73\n3\n76\n2\n10\n0\n20\n0\n10\n5\n20\n5\n";
+  e.G(0, "POINT").G(8, "0").G(10, 3.0).G(20, 3.0);
+  e.G(0, "POINT").G(8, "0").G(10, 4.0).G(20, 3.0);
+  EXPECT_EQ(Import(e.text, false, b.text),
+            std::string(kLeftKindsText) + "ELLIPSE 2、SPLINE 1、HATCH 2、POINT 2");
+  // The block's line in both places.
+  int blockLines = 0;
+  for (const std::int32_t i : OfType(kEntityLine)) {
+    const LineGeometry l = GetLine(drawing().Geometry(i));
+    blockLines += l.y1 == 0 && l.y2 == 0 && l.x2 - l.x1 == 1 && (l.x1 == 0 || l.x1 == 5);
+  }
+  EXPECT_EQ(blockLines, 2);
+}
+
+// Block names are compared as DXF and DWG compare them (BlockNameCases.h): INSERT "DOOR"
+// places block "Door".
+TEST_F(ModelImportTest, BlockNamesMatchWithoutRegardToTheCaseOfAsciiLetters) {
+  for (const test::BlockNameCase& c : test::kBlockNameCases) {
+    SCOPED_TRACE(std::string(c.block) + " / " + c.reference);
+    drawing().Reset();
+    Dxf b;
+    b.G(0, "BLOCK").G(2, c.block).G(70, "0").G(10, 0.0).G(20, 0.0);
+    b.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 4.0).G(21, 0.0);
+    b.G(0, "ENDBLK");
+    Dxf e;
+    e.G(0, "INSERT").G(8, "0").G(2, c.reference).G(10, 1.0).G(20, 0.0);
+    e.G(0, "CIRCLE").G(8, "0").G(10, 0.0).G(20, 0.0).G(40, 1.0);  // so that the file gives something
+    EXPECT_EQ(Import(e.text, false, b.text), "");
+    const auto lines = OfType(kEntityLine);
+    ASSERT_EQ(lines.size(), c.found ? 1u : 0u);
+    if (c.found) EXPECT_EQ(GetLine(drawing().Geometry(lines[0])).x2, 5);
+  }
 }
 
 // A poly-face mesh's face records are not points of a path: their edges are drawn, each once,
@@ -746,7 +801,7 @@ TEST_F(ModelImportTest, AHatchOfVeryManyPatternLinesCostsTheImportNothing) {
     d.G(53, f * 0.1).G(43, 0.0).G(44, 0.0).G(45, 0.0).G(46, 0.01).G(79, "0");
   d.G(98, "0");
   d.G(0, "LINE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 10.0).G(21, 0.0);
-  EXPECT_EQ(Import(d.text), "");
+  EXPECT_EQ(Import(d.text), LeftKindsText({{"HATCH", 1}}));
   EXPECT_EQ(OfType(kEntityLine).size(), 1u);
 }
 
@@ -975,8 +1030,10 @@ TEST_F(ModelImportTest, AFileThatGivesNothingSaysSo) {
   const std::string path = (folder / "in.dxf").string();
   Dxf onlyEllipse;
   onlyEllipse.G(0, "ELLIPSE").G(8, "0").G(10, 0.0).G(20, 0.0).G(11, 5.0).G(21, 0.0).G(40, 0.5);
-  for (const std::string& entities : {std::string(), onlyEllipse.text}) {
-    EXPECT_EQ(Import(entities), "[" + path + "] " + kNothingImportedText);
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string(), ""}, {onlyEllipse.text, "\n" + LeftKindsText({{"ELLIPSE", 1}})}};
+  for (const auto& [entities, left] : cases) {
+    EXPECT_EQ(Import(entities), "[" + path + "] " + kNothingImportedText + left);
     EXPECT_EQ(drawing().Count(), 0);
   }
 }
@@ -1024,12 +1081,25 @@ TEST_F(ModelImportTest, WithLayerExpansionEachLayerGoesToItsOwnPage) {
   EXPECT_EQ(drawing().Header(3).Page(), 0);
 }
 
-TEST_F(ModelImportTest, AFileThatCannotBeLoadedChangesNothing) {
+// A DWG the readers refuse is said in the program's words after the file's name: a version
+// too new or too old (or no DWG at all), a file cut short. They once came in English.
+TEST_F(ModelImportTest, AFileThatCannotBeLoadedChangesNothingAndSaysWhyInJapanese) {
   const std::string path = (folder / "bad.dwg").string();
-  std::ofstream(path, std::ios::binary) << "AC1021 and more";
-  const std::string error = ImportWithDrawingModel(window.form, path, false);
-  EXPECT_EQ(error, sUnsupportedNewDWGVer + " \"AC1021\"");
-  EXPECT_EQ(drawing().Count(), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"AC1021 and more", "版 \"AC1021\" " + std::string(kDwgNewVersionText)},
+      {"AC1005 and more", "版 \"AC1005\" " + std::string(kDwgOldVersionText)},
+      {"PK\x03\x04 a zip", "版 \"PK\\x03\\x04 a\" " + std::string(kDwgOldVersionText)},
+      {"AC1015" + std::string(4, '\0'), kDwgDamagedText}};  // cut inside its head
+  for (const auto& [bytes, why] : cases) {
+    SCOPED_TRACE(why);
+    std::ofstream(path, std::ios::binary) << bytes;
+    const std::string error = ImportWithDrawingModel(window.form, path, false);
+    EXPECT_EQ(error, path + kCannotOpenSuffix + "\n" + why);
+    EXPECT_EQ(drawing().Count(), 0);
+  }
+  EXPECT_EQ(DwgRefusalText(sEncryptedByPassword), kDwgEncryptedText);
+  EXPECT_EQ(DwgRefusalText(sDwgNothingRead), kDwgNothingReadText);
+  EXPECT_EQ(DwgRefusalText("something else"), "something else");
 }
 
 TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
@@ -1039,7 +1109,8 @@ TEST_F(ModelImportTest, RealDwgFilesImportLikeTheirDxfTwins) {
   auto census = [&](const std::string& path) {
     test::HeadlessWindow w({20000, 5999});
     EXPECT_TRUE(w.Create());
-    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), "") << path;
+    // Its points are named as left, the same from either file.
+    EXPECT_EQ(ImportWithDrawingModel(w.form, path, false), LeftKindsText({{"POINT", 4}})) << path;
     std::map<int, int> kinds;
     for (std::int32_t i = 0; i < w.form.drawing().Count(); ++i) ++kinds[w.form.drawing().Header(i).Type()];
     return kinds;

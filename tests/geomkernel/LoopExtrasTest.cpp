@@ -1,5 +1,5 @@
 // The kernel's less used loop operations: splitting at self-crossings, the link dump, repeated
-// offsets, band regions and the boundary clean-ups before Booleans.
+// offsets and band regions.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,7 +14,6 @@
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/loops/SelfIntersectionSplit.h"
 #include "geomkernel/offsets/BandRegions.h"
-#include "geomkernel/offsets/BooleanSnaps.h"
 #include "geomkernel/offsets/RepeatOffset.h"
 
 namespace orvel::test {
@@ -124,44 +123,6 @@ TEST_F(LoopExtras, BandRegions) {
   const ListPtr given(ListNew());
   EXPECT_EQ(UniteLoopBands(sq.get(), 1, given.get()), given.get());
   EXPECT_EQ(ListCount(given.get()), 0);
-}
-
-TEST_F(LoopExtras, TinyArcAfterAnArcIsSmoothedAway) {
-  struct Case {
-    double turn;  // direction change of the tiny arc against the big one
-    int removed;
-  } cases[] = {{0, 1}, {0.5, 0}};
-  for (const auto& c : cases) {
-    const LoopPtr loop(NewLoop(nullptr, nullptr));
-    AddEdgeForCurve(loop.get(), NewArcCurve(GeoPoint{0, 0}, 10, 0, kPi / 2, 1), 1, TurnUnknown, true);
-    GeoPoint top{0, 10};
-    GeoPoint dir{-std::cos(c.turn), -std::sin(c.turn)};
-    GeoPoint far{top.x + 1e-9 * dir.x, top.y + 1e-9 * dir.y};
-    AddEdgeForCurve(loop.get(), NewArcCurveStartTangent(top, dir, far), 1, TurnUnknown, true);
-    AddEdgeForCurve(loop.get(), NewLineCurve(far, {10, 0}), 1, TurnUnknown, true);
-    UpdateLoopClosed(loop.get());
-    EXPECT_EQ(ShortArcSmoothing(loop.get()), c.removed);
-    EXPECT_EQ(ListCount(loop->edges), 3 - c.removed);
-  }
-}
-
-TEST_F(LoopExtras, JointSnapsToNearbyGeometry) {
-  struct Case {
-    double d;
-    bool moved;
-  } cases[] = {{1e-6, true}, {1e-8, false}};
-  for (const auto& c : cases) {
-    const LoopPtr path(PolyLoopOpen({{0, 0}, {1, 0}, {1, 1}}));
-    const LoopPtr other(PolyLoopOpen({{1, 1e-7}, {3, 1e-7}}));
-    const ListPtr loops(ListNew());
-    ListAppend(loops.get(), other.get());
-    EXPECT_EQ(SnapEdgeEndToNearest(LoopFirstEdge(path.get()), LoopLastEdge(path.get()), loops.get(), c.d), c.moved);
-    GeoPoint e, s;
-    EdgeEndPoint(LoopFirstEdge(path.get()), &e);
-    EdgeStartPoint(LoopLastEdge(path.get()), &s);
-    ExpectNear(e, 1, c.moved ? 1e-7 : 0, 1e-12);
-    ExpectNear(s, e.x, e.y, 1e-12);
-  }
 }
 
 }  // namespace loop_extras_test

@@ -16,6 +16,7 @@
 #include "IslandPlate.h"
 #include "PocketGougeCheck.h"
 #include "PocketTestSupport.h"
+#include "../support/SanitizedSlice.h"
 #include "geomkernel/pocketing/PocketContour.h"
 #include "geomkernel/pocketing/ZigzagPasses.h"
 
@@ -45,7 +46,9 @@ std::vector<Plate> Plates() {
     for (std::string item; std::getline(in, item, ',');)
       if (std::atoi(item.c_str()) > 0) plates.push_back({seed, std::atoi(item.c_str())});
   }
-  if (plates.empty()) plates = {{seed, 150}, {seed, 200}, {seed, 460}, {17, 200}};
+  if (plates.empty())
+    plates = SweepSlice<std::vector<Plate>>({{seed, 150}, {seed, 200}, {seed, 460}, {17, 200}},
+                                            {{seed, 150}, {17, 200}});
   return plates;
 }
 
@@ -108,9 +111,12 @@ TEST(PocketIslandPlate, ZigzagClearsEveryPlateAlongXAndAtTheMillAngle) {
     for (const Plate& p : Plates())
       for (double a : {0.0, kMillAngle}) cases.push_back({p, a});
   } else {
-    cases = {{{29, 4}, 0},        {{32, 9}, 0},          {{kSeed, 150}, 0},   {{kSeed, 200}, 0},
-             {{kSeed, 700}, 0},   {{kSeed, 1024}, 0},    {{29, 4}, kMillAngle}, {{kSeed, 150}, kMillAngle},
-             {{kSeed, 512}, kMillAngle}};
+    // Under the sanitizers the small plates that once left slivers, and one of 150 islands.
+    cases = SweepSlice<std::vector<Case>>(
+        {{{29, 4}, 0}, {{32, 9}, 0}, {{kSeed, 150}, 0}, {{kSeed, 200}, 0}, {{kSeed, 700}, 0},
+         {{kSeed, 1024}, 0}, {{29, 4}, kMillAngle}, {{kSeed, 150}, kMillAngle},
+         {{kSeed, 512}, kMillAngle}},
+        {{{29, 4}, 0}, {{32, 9}, 0}, {{29, 4}, kMillAngle}, {{kSeed, 150}, kMillAngle}});
   }
   for (const Case& c : cases)
     ExpectPlatePocketed(c.plate, PocketZigzag, c.angle == 0 ? "zigzag along x" : "zigzag at the MILL angle",

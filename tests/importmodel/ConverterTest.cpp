@@ -153,7 +153,11 @@ TEST(Lookups, ALayerAskedAgainIsTheOneNamedSoNow) {
 // Blocks are found by their exact name, the first of a name where several share it, as they
 // join the section and after blocks leave it or the drawing is cleared. (The lookup is one
 // step however many blocks the drawing holds; it once went through all of them.)
-TEST(Lookups, BlocksAreFoundByExactNameAsTheSectionChanges) {
+// Block names are compared as DXF and DWG compare them (both readers look blocks up here):
+// without regard to the case of ASCII letters, the block of exactly the name first where a file
+// holds both; double-byte characters stay themselves (full-width "ＡＢ" is not "AB", and
+// Shift-JIS second bytes that are letters are not folded).
+TEST(Lookups, BlocksAreFoundByNameAsTheSectionChanges) {
   TzkDXFConverter c;
   auto block = [&](const std::string& name) {
     auto* b = new TzkDXFBlock;
@@ -166,8 +170,20 @@ TEST(Lookups, BlocksAreFoundByExactNameAsTheSectionChanges) {
   TzkDXFBlock* first = block("Twice");
   block("Twice");
   EXPECT_EQ(c.BlockByName("A"), a);
-  EXPECT_EQ(c.BlockByName("a"), nullptr);  // names are compared exactly
+  EXPECT_EQ(c.BlockByName("a"), a);
   EXPECT_EQ(c.BlockByName("Twice"), first);
+  EXPECT_EQ(c.BlockByName("TWICE"), first);
+  TzkDXFBlock* upper = block("TWICE");
+  EXPECT_EQ(c.BlockByName("TWICE"), upper);
+  EXPECT_EQ(c.BlockByName("twice"), first);
+  TzkDXFBlock* wide = block("\x82\x60\x82\x61");  // ＡＢ
+  TzkDXFBlock* katakana = block("\x83\x61");        // ヂ
+  EXPECT_EQ(c.BlockByName("AB"), nullptr);
+  EXPECT_EQ(c.BlockByName("\x82\x60\x82\x61"), wide);
+  EXPECT_EQ(c.BlockByName("\x83\x41"), nullptr);  // ア
+  EXPECT_EQ(c.BlockByName("\x83\x61"), katakana);
+  TzkDXFBlock* utf8 = block("\xE3\x83\x89" "ab");  // ドab in UTF-8
+  EXPECT_EQ(c.BlockByName("\xE3\x83\x89" "AB"), utf8);
   TzkDXFBlock* later = block("Later");  // joins after the lookups above
   EXPECT_EQ(c.BlockByName("Later"), later);
   ASSERT_TRUE(c.DeleteBlock(first, true));

@@ -366,6 +366,52 @@ TEST(Reader, BinaryDxfReadsAsItsTextForm) {
   EXPECT_EQ(image->GetConverter()->GetCount(csEntities), 1);
 }
 
+// A group of a code no reference gives (1234) holds a value of a type the file does not say:
+// the reading tries a string (what a writer that does not know a code writes), then the numbers,
+// and goes on with the first after which the file reads on, so the entities after it are read
+// too, with 2-byte codes and with 1-byte ones (255 and two bytes for a code past 254). A 32-bit
+// value once made the rest of the file unreadable, and it was dropped without a word.
+TEST(Reader, BinaryDxfReadsPastAGroupOfAnUnknownCode) {
+  const std::pair<const char*, std::string> values[] = {
+      {"a string", std::string("value\0", 6)},
+      {"an empty string", std::string(1, '\0')},
+      {"a 16-bit integer", std::string("\x05\x00", 2)},
+      {"a 32-bit integer", std::string("\x05\x00\x00\x00", 4)},
+      {"a real", std::string("\x00\x00\x00\x00\x00\x00\xF0\x3F", 8)},
+      {"a byte", std::string("\x01", 1)}};
+  for (const bool shortCodes : {false, true}) {
+    for (const auto& entry : values) {
+      const std::string& value = entry.second;
+      SCOPED_TRACE(std::string(entry.first) + (shortCodes ? ", 1-byte codes" : ""));
+      BinaryImage image{shortCodes};
+      auto line = [&](double x, bool unknown) {
+        image.str(0, "LINE");
+        image.str(8, "0");
+        if (unknown) {
+          if (shortCodes) image.b += '\xFF';
+          image.b += char(1234 & 0xFF), image.b += char(1234 >> 8);
+          image.b += value;
+        }
+        image.real(10, x), image.real(20, 0), image.real(11, x + 1), image.real(21, 0);
+      };
+      image.str(0, "SECTION");
+      image.str(2, "ENTITIES");
+      line(0, false);
+      line(10, true);
+      line(20, false);
+      image.str(0, "ENDSEC");
+      image.str(0, "EOF");
+      auto loaded = LoadDxf(image.b);
+      TzkDXFConverter& c = *loaded->GetConverter();
+      ASSERT_EQ(c.GetCount(csEntities), 3);
+      auto* last = dynamic_cast<TzkDXFLine*>(c.GetEntity(2));
+      ASSERT_NE(last, nullptr);
+      EXPECT_EQ(last->Point.X, 20);
+      EXPECT_EQ(last->Point1.X, 21);
+    }
+  }
+}
+
 // The text form of every kind of value, byte for byte: strings with their line breaks made
 // blanks, binary chunks in hexadecimal, numbers as std::to_chars writes them; many short
 // groups make a text more than three times the file. A value cut short leaves out its group.

@@ -8,6 +8,9 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -277,6 +280,51 @@ TEST_F(PrintPreviewQtTest, ThePreviewAndItsPrinterSetupShowInsideTheWindow) {
     EXPECT_EQ(InWindowDialogShown(), form) << accept;
   }
   form->findChild<QAction*>("AcClose")->trigger();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+}
+
+// Escape closes the 表示倍率 menu, and a second Escape the preview, as Escape closes it
+// with no menu open: the menu bar kept the keyboard after its menu closed, and the second
+// Escape only took the highlight off its title.
+TEST_F(PrintPreviewQtTest, EscapeAfterClosingTheZoomMenuClosesThePreview) {
+  QWidget main;
+  main.resize(900, 700);
+  main.show();
+  main.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+  auto* form = new TPrintForm(&main);
+  MultiPrintMode() = false;
+  // Escape goes where the window system sends it: to the open menu, else to the widget that
+  // has the main window's focus (the offscreen platform leaves a closed menu the active
+  // window, where a desktop makes the main window active again).
+  const auto escape = [&main] {
+    QWidget* to = QApplication::activePopupWidget();
+    if (to == nullptr) to = main.focusWidget();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, Qt::Key_Escape);
+    QApplication::processEvents();
+  };
+  // Without a menu open one Escape closes it.
+  ASSERT_TRUE(form->ShowFor(*window));
+  form->setFocus();
+  escape();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  ASSERT_TRUE(form->ShowFor(*window));
+  auto* zoom = form->findChild<QMenu*>("N3");
+  auto* bar = form->findChild<QMenuBar*>();
+  ASSERT_NE(zoom, nullptr);
+  ASSERT_NE(bar, nullptr);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(zoom->menuAction()).center());
+  ASSERT_TRUE(QTest::qWaitFor([zoom] { return zoom->isVisible(); }, 5000));
+  escape();
+  EXPECT_FALSE(zoom->isVisible());
+  EXPECT_EQ(InWindowDialogShown(), form) << "the first Escape closes the menu only";
+  escape();
+  EXPECT_EQ(InWindowDialogShown(), nullptr);
+  // The menu is still there for the next showing, and the keys go where they went.
+  ASSERT_TRUE(form->ShowFor(*window));
+  form->setFocus();
+  escape();
   EXPECT_EQ(InWindowDialogShown(), nullptr);
 }
 

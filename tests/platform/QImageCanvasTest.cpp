@@ -347,11 +347,16 @@ TEST(QImageCanvas, XorTextDrawnTwiceErasesItself) {
   EXPECT_GE(extent.y, 20);
 }
 
+// Qt reads a filter's patterns from its description's last parentheses, split at blanks: a
+// description that shows them otherwise keeps its text and gets Qt's list after it. "*.*" is
+// every file, as on Windows (Qt's "*.*" leaves out names without a point).
 TEST(QtUi, WindowsFiltersBecomeQtNameFilters) {
   EXPECT_EQ(QtNameFilters("図面ファイル (*.dg4)|*.dg4|すべて|*.*"),
-            (QStringList{"図面ファイル (*.dg4)", "すべて (*.*)"}));
+            (QStringList{"図面ファイル (*.dg4)", "すべて (*)"}));
   EXPECT_EQ(QtNameFilters("CUTポスト(*.CUT)|*.CUT"), (QStringList{"CUTポスト(*.CUT)"}));
   EXPECT_EQ(QtNameFilters("画像|*.bmp;*.png"), (QStringList{"画像 (*.bmp *.png)"}));
+  EXPECT_EQ(QtNameFilters("ＮＣデータファイル(*.nc;*.ncd)|*.nc;*.ncd|全てのファイル(*.*)|*.*"),
+            (QStringList{"ＮＣデータファイル(*.nc;*.ncd) (*.nc *.ncd)", "全てのファイル(*.*) (*)"}));
   EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 

@@ -2,7 +2,9 @@
 # scripts/install-deps.sh against stand-ins for apt-get, dpkg-query, sudo and sleep on PATH:
 # another package manager holding the lists' lock is waited for, not a failure; any other
 # error fails at once; install waits for dpkg's lock itself; a package still missing after
-# installing is named and fails the run; with everything present nothing is done.
+# installing is named and fails the run; with everything present nothing is done. The locale
+# ja_JP.UTF-8 is enabled in the locale list (a stand-in file) and generated where it is missing,
+# once, and a generation that gives no such locale fails the run.
 # Usage: install_deps_test.sh path/to/install-deps.sh
 set -uo pipefail
 script="$1"
@@ -41,6 +43,21 @@ for a in "$@"; do
 done
 exit 0
 EOF
+# locale -a: the locales named in $STATE/locales (ja_JP.utf8 among them unless the file
+# exists); locale-gen: logs its run and generates what the list enables, unless $STATE/nogen
+# exists.
+cat >"$bin/locale" <<'EOF'
+#!/usr/bin/env bash
+[ "$1" = -a ] || exit 1
+if [ -e "$STATE/locales" ]; then cat "$STATE/locales"; else printf 'C.utf8\nja_JP.utf8\n'; fi
+EOF
+cat >"$bin/locale-gen" <<'EOF'
+#!/usr/bin/env bash
+echo "locale-gen" >>"$STATE/log"
+[ -e "$STATE/nogen" ] && exit 0
+grep -q '^ja_JP.UTF-8 UTF-8' "$ORVEL_LOCALE_GEN" && echo ja_JP.utf8 >>"$STATE/locales"
+exit 0
+EOF
 printf '#!/bin/sh\nexec "$@"\n' >"$bin/sudo"
 printf '#!/bin/sh\nexit 0\n' >"$bin/sleep"
 chmod +x "$bin"/*
@@ -66,6 +83,8 @@ fresh() {
   export STATE="$root/$1"
   mkdir -p "$STATE"
   : >"$STATE/log"
+  export ORVEL_LOCALE_GEN="$STATE/locale.gen"
+  printf '# en_US.UTF-8 UTF-8\n# ja_JP.EUC-JP EUC-JP\n# ja_JP.UTF-8 UTF-8\n' >"$ORVEL_LOCALE_GEN"
 }
 export PATH="$bin:$PATH"
 
@@ -100,6 +119,28 @@ printf 'qpdf\nfpc\n' >"$STATE/missing"
 echo fpc >"$STATE/stuck"
 check stuck 1
 expect stuck "the missing package is named" grep -q "still missing after installing: fpc" "$STATE/out"
+
+fresh locale
+printf 'C.utf8\n' >"$STATE/locales"
+check locale 0
+expect locale "ja_JP.UTF-8 is enabled, the other lines kept" \
+  diff "$ORVEL_LOCALE_GEN" <(printf '# en_US.UTF-8 UTF-8\n# ja_JP.EUC-JP EUC-JP\nja_JP.UTF-8 UTF-8\n')
+expect locale "the locales are generated" grep -qx locale-gen "$STATE/log"
+expect locale "nothing is printed" test ! -s "$STATE/out"
+check locale 0
+expect locale "a second run generates nothing" test "$(grep -c locale-gen "$STATE/log")" -eq 1
+
+fresh unlisted
+printf 'C.utf8\n' >"$STATE/locales"
+printf '# en_US.UTF-8 UTF-8\n' >"$ORVEL_LOCALE_GEN"
+check unlisted 0
+expect unlisted "a list without the line gets it" grep -qx 'ja_JP.UTF-8 UTF-8' "$ORVEL_LOCALE_GEN"
+
+fresh nogen
+printf 'C.utf8\n' >"$STATE/locales"
+: >"$STATE/nogen"
+check nogen 1
+expect nogen "the missing locale is named" grep -q "ja_JP.UTF-8 could not be generated" "$STATE/out"
 
 [ $failures -eq 0 ] && echo "install-deps: all cases passed"
 exit $((failures != 0))

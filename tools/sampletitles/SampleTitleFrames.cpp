@@ -64,14 +64,17 @@ class FramePage {
 
 /// A sheet of width by height with its border from (left, bottom) to (right, top): the border
 /// and the title block thick, the centring marks at the middle of each side, and the fields.
+/// The marks run from the border out to the plot area's edge, not to the sheet's: a plotter
+/// cannot draw the last 5 mm, and every plot of a page with the frame warned of it.
 std::vector<std::uint8_t> Frame(double width, double height, double left) {
   FramePage p;
   const double right = width - kMargin, bottom = kMargin, top = height - kMargin;
+  const double edge = kSampleFrameEdgeGap;
   p.Rectangle(left, bottom, right, top, true);
-  p.Line(width / 2, 0, width / 2, bottom, true);
-  p.Line(width / 2, top, width / 2, height, true);
-  p.Line(0, height / 2, left, height / 2, true);
-  p.Line(right, height / 2, width, height / 2, true);
+  p.Line(width / 2, edge, width / 2, bottom, true);
+  p.Line(width / 2, top, width / 2, height - edge, true);
+  p.Line(edge, height / 2, left, height / 2, true);
+  p.Line(right, height / 2, width - edge, height / 2, true);
 
   const double x0 = right - kBlockWidth, blockTop = bottom + kRows * kRowHeight;
   p.Line(x0, bottom, x0, blockTop, true);
@@ -93,8 +96,10 @@ std::vector<std::uint8_t> Frame(double width, double height, double left) {
 
 const std::vector<SampleTitleFrame>& SampleTitleFrames() {
   static const std::vector<SampleTitleFrame> frames = {
-      {"A3.WK4", 420, 297, Frame(420, 297, kMargin)},
-      {"A4.WK4", 210, 297, Frame(210, 297, kBindingMargin)},
+      {"A3.WK4", kPaperA3, kLandscape, 420, 297, Frame(420, 297, kMargin)},
+      {"A3R.WK4", kPaperA3, kPortrait, 297, 420, Frame(297, 420, kBindingMargin)},
+      {"A4.WK4", kPaperA4, kLandscape, 297, 210, Frame(297, 210, kMargin)},
+      {"A4R.WK4", kPaperA4, kPortrait, 210, 297, Frame(210, 297, kBindingMargin)},
   };
   return frames;
 }

@@ -161,6 +161,7 @@ void CamPages::AddCutRunButtons(QWidget* parent, QBoxLayout* row) {
 void CamPages::CamRunChanged(int camMode) {
   const bool cutRun = camMode == kCamCut;
   for (const auto& [b, code] : cutRunButtons_) b->setEnabled(cutRun);
+  if (!cutRun) ReleaseAll(cutRunButtons_);
   if (cutRun && !cutRunButtons_.empty()) {
     cutRunButtons_.front().first->setChecked(true);
     cutPressed_ = cutRunButtons_.front().second;
@@ -176,6 +177,7 @@ void CamPages::CamRunChanged(int camMode) {
   }
   const bool millRun = camMode == kCamMill;
   for (const auto& [b, code] : millRunButtons_) b->setEnabled(millRun);
+  if (!millRun) ReleaseAll(millRunButtons_);
   if (millRun && !millRunButtons_.empty()) {
     millRunButtons_.front().first->setChecked(true);
     millPressed_ = millRunButtons_.front().second;
@@ -212,6 +214,16 @@ void CamPages::MillSelectBtnClick(int code) {
   // the run does not belong to, the button pressed before.
   PressAgain(millRunButtons_,
              CamRunsElsewhere(TheCamRunState(), *form) ? millPressed_ : form->session().commandCode);
+}
+
+void CamPages::ReleaseAll(const std::vector<std::pair<QToolButton*, int>>& buttons) {
+  for (const auto& [b, code] : buttons) {
+    QButtonGroup* group = b->group();
+    const bool exclusive = group != nullptr && group->exclusive();
+    if (exclusive) group->setExclusive(false);
+    b->setChecked(false);
+    if (exclusive) group->setExclusive(true);
+  }
 }
 
 void CamPages::PressAgain(const std::vector<std::pair<QToolButton*, int>>& buttons, int code) {

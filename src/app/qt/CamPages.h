@@ -82,6 +82,9 @@ class CamPages : public QObject {
 
   /// Checks the button of code among buttons (none when no button has it).
   static void PressAgain(const std::vector<std::pair<QToolButton*, int>>& buttons, int code);
+  /// Every button of the run up: an exclusive group keeps its last button down otherwise, and
+  /// the end button stayed drawn pressed after the run it ended.
+  static void ReleaseAll(const std::vector<std::pair<QToolButton*, int>>& buttons);
 
   std::function<TChildForm*()> activeForm_;
   void PostEditBtnClick(QToolButton* goBtn);

@@ -96,12 +96,13 @@ int main(int argc, char** argv) {
     const orvel::ModelImportWarmUp importWarmUp;
     const int result = app.exec();
     orvel::InstallUi(nullptr);
-    return result == 0 ? 0 : result;
+    return result;
   } catch (const std::exception& error) {
     QMessageBox::critical(nullptr, QString::fromUtf8(orvel::kSystemMessageCaption),
                           QString::fromLocal8Bit(error.what()));
   } catch (...) {
     QMessageBox::critical(nullptr, QString::fromUtf8(orvel::kSystemMessageCaption), QString());
   }
-  return 0;
+  // The user saw why the program stopped; whoever started it learns that it failed.
+  return 1;
 }

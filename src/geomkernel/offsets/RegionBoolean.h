@@ -14,30 +14,6 @@
 
 namespace orvel {
 
-/// Tag of every BoolPiece record.
-constexpr int kBoolPieceTag = 117;
-
-struct BoolPiece {
-  GeoEdge* edge;    // the region edge it was cut from (its sense applies)
-  GeoCurve* curve;  // trimmed copy, in the curve's own direction
-  int32_t tag;
-};
-
-struct RegionPieces {
-  GeoRegion* region;
-  GeoList* toClassify;
-  GeoList* inside;
-  GeoList* outside;
-  GeoList* sameBoundary;
-  GeoList* oppositeBoundary;
-};
-
-RegionPieces* NewRegionPieces(GeoRegion* region);
-/// Frees the five lists and their BoolPiece records, not the curves.
-void FreeRegionPieces(RegionPieces* p);
-/// Same, and frees the curves still held by the pieces.
-void FreeRegionPiecesWithCurves(RegionPieces* p);
-
 /// Results and failure, for every Boolean here: the regions are appended to `out` (created when
 /// null) and `out` is returned; an empty result is an empty list. Null means no result could be
 /// computed (memory ran out, or the Boolean found no right result: a result whose area breaks
@@ -60,16 +36,8 @@ GeoList* SubtractRegionsFromLoop(GeoLoop* loop, const GeoList* regions, GeoList*
 /// the list keeps its regions.
 GeoList* MergeOverlappingRegions(GeoList* list, GeoList* out);
 
-// The pieces of two regions as the faces of two loops take them (offsets/LoopFaces): the regions
-// cleaned and snapped in place, every edge cut at its crossings with the other region, each
-// piece classified by a test point.
-void SplitIntoPieces(RegionPieces* pa, RegionPieces* pb);
-void ClassifyPieces(RegionPieces* p, RegionPieces* q);
-void CutEdgeAtCrossings(GeoEdge* edge, const GeoRegion* other, GeoList* pieces);
+/// Removes the edges of the region's loops shorter than 100 x GeoResolution in place, the
+/// neighbours of each joined again.
 void RemoveTinyEdges(GeoRegion* region);
-/// Rebuilds the edge's curve with its start (atStart) or end moved to p: a line through both
-/// ends, an arc through the moved end, its old middle point and the other end; other kinds are
-/// left. The edge runs with sense +1 afterwards.
-void RebuildEdgeEnd(GeoEdge* e, bool atStart, const GeoPoint& p);
 
 }  // namespace orvel

@@ -158,7 +158,8 @@ GeoList* RawOffsetPieces(GeoLoop* S, double d, double dm, const OffsetParams* pa
 }
 
 // How the traced loops of S's offset are trimmed: by classifying each span of the raw pieces
-// on its own (the kernel's first way), or by walking the envelope through their crossings.
+// on its own (an open loop's offset, and a closed one's where a walk broke off), or by walking
+// the envelope through their crossings.
 // EnvelopePastMicroLoops: the envelope walked again where neither gave an offset, pieces no walk
 // touched asked past their micro loops' crossings (OffsetEnvelope.h).
 enum class Trim { Classified, Envelope, EnvelopePastMicroLoops };

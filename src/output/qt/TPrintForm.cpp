@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenuBar>
@@ -118,6 +119,7 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), printer_(QPrinter::Hi
   layout->setContentsMargins(0, 0, 0, 0);
   auto* bar = new QMenuBar(this);
   layout->setMenuBar(bar);
+  menuBar_ = bar;
   auto add = [this, bar](QMenu* menu, const char* name, const char* text, auto fn) {
     QAction* a = menu ? menu->addAction(U(text)) : bar->addAction(U(text));
     a->setObjectName(name);
@@ -156,6 +158,7 @@ TPrintForm::TPrintForm(QWidget* parent) : QDialog(parent), printer_(QPrinter::Hi
   view_ = new PreviewPageView(*this);
   scroll_->setWidget(view_);
   scroll_->viewport()->installEventFilter(this);
+  menuBar_->installEventFilter(this);
   body->addWidget(scroll_, 1);
   layout->addLayout(body, 1);
 
@@ -269,6 +272,12 @@ void TPrintForm::ApplyZoom() { view_->Relayout(); }
 
 bool TPrintForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize && zoom_ == 0) ApplyZoom();
+  // After Escape closes one of its menus the bar keeps the keyboard, and the next Escape only
+  // took the highlight off the menu's title: it closes the preview, as Escape does anywhere
+  // else in it. The bar leaves its keyboard mode first, giving the focus back.
+  if (watched == menuBar_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && QApplication::activePopupWidget() == nullptr)
+    QMetaObject::invokeMethod(this, [this] { CloseItemClick(); }, Qt::QueuedConnection);
   return QDialog::eventFilter(watched, event);
 }
 

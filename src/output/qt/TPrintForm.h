@@ -19,6 +19,7 @@
 
 class QAction;
 class QLabel;
+class QMenuBar;
 class QListWidget;
 class QScrollArea;
 
@@ -72,7 +73,8 @@ class TPrintForm : public QDialog {
 
 
  protected:
-  /// Fitting the page follows the size of the preview area.
+  /// Fitting the page follows the size of the preview area; Escape in the menu bar closes the
+  /// preview.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -83,6 +85,7 @@ class TPrintForm : public QDialog {
   TChildForm* Window() const;
 
   QPrinter printer_;
+  QMenuBar* menuBar_ = nullptr;
   bool paperKnown_ = false;
   PrintPreviewDocument preview_;
   TChildForm* window_ = nullptr;

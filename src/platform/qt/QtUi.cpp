@@ -259,9 +259,17 @@ QStringList QtNameFilters(const std::string& windowsFilter) {
   QStringList out;
   for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
     QString desc = parts[i].trimmed();
-    const QString patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts).join(' ');
-    if (!desc.endsWith(QLatin1Char(')')) || !desc.contains(QLatin1Char('(')))
-      desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
+    QStringList windowsPatterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // "*.*" is every file to Windows, only those with a point in their name to Qt.
+    for (QString& p : windowsPatterns)
+      if (p.trimmed() == QStringLiteral("*.*")) p = QStringLiteral("*");
+    const QString patterns = windowsPatterns.join(' ');
+    // Qt takes the patterns from the description's last parentheses, split at blanks: one that
+    // shows them the Windows way ("(*.nc;*.ncd)") would be one pattern that no file matches.
+    const qsizetype open = desc.lastIndexOf(QLatin1Char('('));
+    const bool shown = desc.endsWith(QLatin1Char(')')) && open >= 0 &&
+                       desc.mid(open + 1, desc.size() - open - 2).simplified() == patterns;
+    if (!shown) desc += QStringLiteral(" (") + patterns + QLatin1Char(')');
     out << desc;
   }
   return out;
@@ -314,7 +322,8 @@ void ConfigureFileDialog(QFileDialog& dialog, const FileDialogRequest& r, bool s
   ShowColumnsWhole(dialog, types->Names());
   if (dialog.findChild<QObject*>(kColumnsInViewName, Qt::FindDirectChildrenOnly) == nullptr)
     new ColumnsInView(dialog);
-  dialog.setWindowTitle(Q(r.title));
+  // A dialog the program gives no title is named as the system's own dialog names itself.
+  dialog.setWindowTitle(Q(!r.title.empty() ? r.title : save ? kUntitledSaveCaption : kUntitledOpenCaption));
   if (!r.initialFolder.empty()) dialog.setDirectory(Q(r.initialFolder));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

@@ -62,6 +62,11 @@ class QtUi final : public Ui {
   int busyDepth_ = 0;
 };
 
+/// The titles of a save and an open dialog the program gives none, as the system's own file
+/// dialogs name themselves.
+inline constexpr const char* kUntitledSaveCaption = "名前を付けて保存";
+inline constexpr const char* kUntitledOpenCaption = "開く";
+
 /// Sets a file dialog up from a request: title, starting folder, open or save mode, the name
 /// filters with the one selected, default extension, file name and overwrite question. It is
 /// Qt's own dialog, its boxes, columns and side bar wide enough for their texts, its dates
@@ -89,7 +94,9 @@ void AskText(QWidget* parent, const QString& caption, const QString& prompt, con
              std::function<void(std::optional<QString>)> then);
 
 /// "図面 (*.dg4)|*.dg4|すべて|*.*" → {"図面 (*.dg4)", "すべて (*.*)"}: each description keeps
-/// its text and gets its patterns in parentheses unless it already shows them.
+/// its text and gets its patterns in parentheses unless it already shows them as Qt reads
+/// them ("ＮＣ(*.nc;*.ncd)" → "ＮＣ(*.nc;*.ncd) (*.nc *.ncd)"); "*.*" is every file, as on
+/// Windows ("全て(*.*)" → "全て(*.*) (*)").
 QStringList QtNameFilters(const std::string& windowsFilter);
 
 }  // namespace orvel
