@@ -304,5 +304,43 @@ TEST_F(BooleanDegenerate, AFailedBooleanLeavesOutAsItWas) {
   EXPECT_EQ(ListCount(list.get()), 2);
 }
 
+// Straight boundaries that meet at a vertex of one of them: a corner resting on the other's side,
+// a side passing straight through the other's corner, corners meeting corner to corner, and an
+// ordinary crossing of two sides. Whether a stretch beyond such a vertex lies in the other
+// region changes only where the boundaries cross there; each Boolean has its exact area.
+TEST_F(BooleanDegenerate, StraightBoundariesMeetingAtAVertex) {
+  const RegionPtr square(Rectangle(0, 0, 10, 10));
+  const struct {
+    const char* what;
+    std::vector<GeoPoint> b;
+    double unite, intersect, aLessB, bLessA;
+  } cases[] = {
+      {"a corner resting on a side from outside", {{3, 15}, {5, 10}, {7, 15}}, 110, 0, 100, 10},
+      {"a corner resting on a side from inside", {{3, 5}, {7, 5}, {5, 10}}, 100, 10, 90, 0},
+      {"a side crossing through a corner", {{5, 5}, {15, 5}, {15, 15}}, 137.5, 12.5, 87.5, 37.5},
+      {"a side touching a corner", {{5, 15}, {15, 5}, {15, 15}}, 150, 0, 100, 50},
+      {"corner to corner", {{10, 10}, {20, 10}, {20, 20}, {10, 20}}, 200, 0, 100, 100},
+      {"two sides crossing", {{5, 5}, {15, 5}, {15, 15}, {5, 15}}, 175, 25, 75, 75},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RegionPtr b(PolyRegion(c.b));
+    const struct {
+      BooleanFn fn;
+      const GeoRegion *x, *y;
+      double area;
+    } ops[] = {{UniteRegions, square.get(), b.get(), c.unite},
+               {IntersectRegions, square.get(), b.get(), c.intersect},
+               {SubtractRegion, square.get(), b.get(), c.aLessB},
+               {SubtractRegion, b.get(), square.get(), c.bLessA},
+               {UniteRegions, b.get(), square.get(), c.unite}};
+    for (const auto& op : ops) {
+      const RegionListPtr out(Apply(op.fn, op.x, op.y));
+      ASSERT_NE(out, nullptr);
+      EXPECT_NEAR(RegionListArea(out.get()), op.area, 1e-9);
+    }
+  }
+}
+
 }  // namespace boolean_degenerate_test
 }  // namespace orvel::test

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <set>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -36,6 +36,9 @@ constexpr double kSampleFractions[] = {0.5, 0.3275471, 0.6724529, 0.1, 0.9, 0.2,
 // Directions leaving a vertex closer than this (radians) leave it the same way; their curvature
 // and then their course tell them apart.
 constexpr double kSameDirection = 1e-10;
+// Pieces leaving a vertex closer than this (radians) in direction are not told apart when a
+// side is carried across it.
+constexpr double kApartAround = 1e-6;
 // Passes joining the vertices an edge visits back and forth.
 constexpr int kZigzagPasses = 64;
 
@@ -45,8 +48,44 @@ struct WorkEdge {
   const GeoCurve* curve;  // line or arc
   int sense;
   int operand;
-  int ring;  // its loop's place in rings_
+  int ring;             // its loop's place in rings_
+  GeoPoint start, end;  // of the curve, in its own direction
+  // Of a line: its run from start to end, its length, and the sum of its coordinates' sizes.
+  double dx = 0, dy = 0, len = 0, size = 0;
 };
+
+// The distance of p from the carrier of a line curve, with its rounding allowed for (never
+// less than the distance measured to any point of the carrier); -1 for other curves.
+double CarrierDistance(const GeoCurve* c, const GeoPoint& p) {
+  if (c->kind != kCurveLine) return -1;
+  const GeoLine& l = *CurveLine(c);
+  const double dx = l.x2 - l.x1, dy = l.y2 - l.y1, len = std::sqrt(dx * dx + dy * dy);
+  if (!(len > 0)) return -1;
+  const double across = std::fabs(dx * (p.y - l.y1) - dy * (p.x - l.x1)) / len;
+  const double size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2) +
+                      std::fabs(p.x) + std::fabs(p.y);
+  return std::max(0.0, across - 1e-12 * size);
+}
+
+// Whether line f surely does not meet line e: both of f's ends lie on one side of e's carrier,
+// farther off than the crossing test reaches past an end (a parameter resolution of either
+// carrier's length, the tolerance of parallel lines) and than the rounding of the coordinates.
+bool EndsBeside(const WorkEdge& e, const WorkEdge& f) {
+  const GeoLine& a = *CurveLine(e.curve);
+  const double dx = e.dx, dy = e.dy, len = e.len;
+  if (!(len > 0)) return false;
+  const double c0 = (dx * (f.start.y - a.y1) - dy * (f.start.x - a.x1)) / len;
+  const double c1 = (dx * (f.end.y - a.y1) - dy * (f.end.x - a.x1)) / len;
+  const double margin =
+      4 * GeoTolerance + 4 * GeoResolution * (len + f.len) + 1e-12 * (e.size + f.size);
+  if (!std::isfinite(margin)) return false;
+  return (c0 > margin && c1 > margin) || (c0 < -margin && c1 < -margin);
+}
+
+bool LinesApart(const WorkEdge& e, const WorkEdge& f) {
+  return e.curve->kind == kCurveLine && f.curve->kind == kCurveLine &&
+         (EndsBeside(e, f) || EndsBeside(f, e));
+}
 
 struct Event {
   double t;
@@ -60,6 +99,7 @@ struct Piece {
   int sense;        // of the curve along that way
   int operand;
   GeoPoint mid;
+  bool straight;  // a line
 };
 
 // A kept stretch, run with the result on its left.
@@ -135,36 +175,143 @@ class DisjointSets {
   std::vector<int> parent_;
 };
 
+// Closed boxes meet, as the box tree counts meeting.
+bool BoxesMeet(const GeoBox& a, const GeoBox& q) {
+  return a.xmin <= q.xmax && q.xmin <= a.xmax && a.ymin <= q.ymax && q.ymin <= a.ymax;
+}
+
+// Every two of the boxes that meet and that keep(i, j) keeps, each pair once, listed for both:
+// boxes[i] meets boxes[list[k]] for k from first[i] to first[i + 1]. By a sweep along the axis
+// across which the boxes overlap least, keeping the boxes it is within: every pair asked meets
+// along that axis. A box that cannot be trusted (not finite, inverted) is listed with every other.
+template <class Keep>
+void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>* first,
+                  std::vector<int>* list) {
+  const int n = static_cast<int>(boxes.size());
+  std::vector<std::pair<int, int>> pairs;
+  std::vector<int> order, wild;
+  double widthX = 0, widthY = 0;
+  GeoBox all{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (int i = 0; i < n; ++i) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    if (!BoxTree::Trusted(b)) {
+      wild.push_back(i);
+      continue;
+    }
+    order.push_back(i);
+    widthX += b.xmax - b.xmin;
+    widthY += b.ymax - b.ymin;
+    BoxAddBox(&all, b);
+  }
+  // Along x the boxes a sweep holds at once number about their widths over the extent.
+  const bool alongX = widthX * (all.ymax - all.ymin) <= widthY * (all.xmax - all.xmin);
+  // The boxes by where they start along the sweep.
+  std::vector<std::pair<double, int>> starts;
+  starts.reserve(order.size());
+  for (int i : order) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    starts.push_back({alongX ? b.xmin : b.ymin, i});
+  }
+  std::sort(starts.begin(), starts.end());
+  // The boxes the sweep is within: where each ends along the sweep, its extent across.
+  struct Within {
+    double end, lo, hi;
+    int item;
+  };
+  std::vector<Within> within;
+  for (const auto& [from, i] : starts) {
+    const GeoBox& b = boxes[static_cast<size_t>(i)];
+    const double acrossLo = alongX ? b.ymin : b.xmin, acrossHi = alongX ? b.ymax : b.xmax;
+    for (size_t k = 0; k < within.size();) {
+      const Within& w = within[k];
+      if (w.end < from) {
+        within[k] = within.back();
+        within.pop_back();
+        continue;
+      }
+      if (w.lo <= acrossHi && acrossLo <= w.hi && keep(w.item, i)) pairs.push_back({w.item, i});
+      ++k;
+    }
+    within.push_back({alongX ? b.xmax : b.ymax, acrossLo, acrossHi, i});
+  }
+  for (int w : wild)
+    for (int i = 0; i < n; ++i)
+      if (i != w && (i > w || BoxTree::Trusted(boxes[static_cast<size_t>(i)])) && keep(w, i))
+        pairs.push_back({w, i});
+  first->assign(static_cast<size_t>(n) + 1, 0);
+  for (const auto& [a, b] : pairs) {
+    ++(*first)[static_cast<size_t>(a) + 1];
+    ++(*first)[static_cast<size_t>(b) + 1];
+  }
+  for (int i = 0; i < n; ++i)
+    (*first)[static_cast<size_t>(i) + 1] += (*first)[static_cast<size_t>(i)];
+  list->resize(2 * pairs.size());
+  std::vector<int> fill(first->begin(), first->end() - 1);
+  for (const auto& [a, b] : pairs) {
+    (*list)[static_cast<size_t>(fill[static_cast<size_t>(a)]++)] = b;
+    (*list)[static_cast<size_t>(fill[static_cast<size_t>(b)]++)] = a;
+  }
+}
+
 // Every two of the points within reach of each other joined in the sets: equal points by
-// sorting, the others by a sweep across x that keeps the points within reach behind it ordered
-// by y, so that a column of points on one x costs no more than points spread out.
+// sorting, the others by a sweep across x that looks at the points within reach behind it, kept
+// ordered by y while there are many, so that a column of points on one x costs no more than
+// points spread out.
 void JoinNearPoints(const std::vector<GeoPoint>& points, double reach, DisjointSets* sets) {
   auto at = [&](int i) -> const GeoPoint& { return points[static_cast<size_t>(i)]; };
-  // A point that is not a number joins nothing (and could not be sorted).
-  std::vector<int> order;
+  // A point that is not a number joins nothing (and could not be sorted). The points are sorted
+  // with their coordinates beside them, which the comparisons read.
+  struct Sorted {
+    GeoPoint p;
+    int i;
+  };
+  std::vector<Sorted> order;
+  order.reserve(points.size());
   for (size_t i = 0; i < points.size(); ++i)
-    if (std::isfinite(points[i].x) && std::isfinite(points[i].y)) order.push_back(static_cast<int>(i));
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    return at(a).x < at(b).x || (at(a).x == at(b).x && (at(a).y < at(b).y || (at(a).y == at(b).y && a < b)));
+    if (std::isfinite(points[i].x) && std::isfinite(points[i].y))
+      order.push_back({points[i], static_cast<int>(i)});
+  std::sort(order.begin(), order.end(), [](const Sorted& a, const Sorted& b) {
+    return a.p.x < b.p.x || (a.p.x == b.p.x && (a.p.y < b.p.y || (a.p.y == b.p.y && a.i < b.i)));
   });
   std::vector<int> distinct;
   for (size_t k = 0; k < order.size(); ++k) {
-    if (k > 0 && at(order[k]).x == at(order[k - 1]).x && at(order[k]).y == at(order[k - 1]).y) {
-      sets->Unite(order[k], order[k - 1]);
+    if (k > 0 && order[k].p.x == order[k - 1].p.x && order[k].p.y == order[k - 1].p.y) {
+      sets->Unite(order[k].i, order[k - 1].i);
       continue;
     }
-    distinct.push_back(order[k]);
+    distinct.push_back(order[k].i);
   }
-  std::set<std::pair<double, int>> behind;
+  // The points behind within reach are distinct[tail] up to the point at hand. A few are looked
+  // at one by one; while more than a few are, they are kept ordered by y as well (a column of
+  // points on one x), each entering that order once: it is emptied only when none is behind.
+  // Its nodes come from one buffer, freed at once.
+  constexpr size_t kFewBehind = 8;
+  std::pmr::monotonic_buffer_resource pool;
+  std::pmr::set<std::pair<double, int>> behind(&pool);
+  bool ordered = false;
   size_t tail = 0;
-  for (int i : distinct) {
+  for (size_t k = 0; k < distinct.size(); ++k) {
+    const int i = distinct[k];
     const GeoPoint& p = at(i);
-    for (; tail < distinct.size() && at(distinct[tail]).x < p.x - reach; ++tail)
-      behind.erase({at(distinct[tail]).y, distinct[tail]});
-    for (auto it = behind.lower_bound({p.y - reach, -1}); it != behind.end() && it->first <= p.y + reach;
-         ++it)
-      if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
-    behind.insert({p.y, i});
+    for (; tail < k && at(distinct[tail]).x < p.x - reach; ++tail)
+      if (ordered) behind.erase({at(distinct[tail]).y, distinct[tail]});
+    if (tail == k) {
+      behind.clear();
+      ordered = false;
+    }
+    if (!ordered && k - tail > kFewBehind) {
+      for (size_t b = tail; b < k; ++b) behind.insert({at(distinct[b]).y, distinct[b]});
+      ordered = true;
+    }
+    if (ordered) {
+      for (auto it = behind.lower_bound({p.y - reach, -1});
+           it != behind.end() && it->first <= p.y + reach; ++it)
+        if (PointDistance2(p, at(it->second)) <= reach) sets->Unite(i, it->second);
+      behind.insert({p.y, i});
+    } else {
+      for (size_t b = tail; b < k; ++b)
+        if (PointDistance2(p, at(distinct[b])) <= reach) sets->Unite(i, distinct[b]);
+    }
   }
 }
 
@@ -253,30 +400,44 @@ class BoundaryIndex {
   int Classify(const GeoPoint& p, double onTol) const {
     if (edges_.empty()) return kPointOutside;
     if (!plain_ || !std::isfinite(p.x) || !std::isfinite(p.y)) return kPointUndecided;
-    const double size = std::max(all_.xmax - all_.xmin, all_.ymax - all_.ymin);
-    double reach = std::max(64 * onTol, 1e-6 * size);
-    std::vector<Nearest> near;
+    // The nearest boundary, nearest boxes searched first. Every edge within the slack of the
+    // nearest is measured on the way: the slack covers the tie below, as the nearest lies no
+    // farther than the whole boundary's far corner.
+    const double far = std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin) +
+                       (all_.xmax - all_.xmin) + (all_.ymax - all_.ymin);
+    const double slack = 2e-9 * far + 2e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
+    measured_.clear();
+    auto measure = [&](int i) {
+      measured_.push_back(NearestOn(i, p));
+      return measured_.back().dist;
+    };
     double best = INFINITY;
-    for (;;) {
-      tree_.Collect(GeoBox{p.x - reach, p.y - reach, p.x + reach, p.y + reach}, &found_);
-      near.clear();
-      best = INFINITY;
-      for (int i : found_) {
-        near.push_back(NearestOn(edges_[static_cast<size_t>(i)], p));
-        best = std::min(best, near.back().dist);
-      }
-      // Every edge nearer than the reach meets the box looked in.
-      if (best <= reach) break;
-      if (reach > 2 * size + std::fabs(p.x - all_.xmin) + std::fabs(p.y - all_.ymin)) break;
-      reach = std::isfinite(best) ? best : 4 * reach;
+    // Building the tree costs about as much as measuring every edge a few times: the first
+    // few points measure them all (which finds the same nearest and the same ties).
+    if (!treeMade_ && ++scans_ > kScansBeforeTree) {
+      tree_ = BoxTree(boxes_);
+      treeMade_ = true;
     }
+    if (treeMade_)
+      best = tree_.NearestFirst(p, measure, std::isfinite(slack) ? slack : 0);
+    else
+      for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
+        // An edge whose box lies beyond the reach of the nearest so far offers nothing within it
+        // (the tree passes such boxes over too).
+        const GeoBox& b = boxes_[static_cast<size_t>(i)];
+        const double reach = best + (std::isfinite(slack) ? slack : 0);
+        if (b.xmin - p.x > reach || p.x - b.xmax > reach || b.ymin - p.y > reach ||
+            p.y - b.ymax > reach)
+          continue;
+        best = std::fmin(best, measure(i));
+      }
     if (!std::isfinite(best)) return kPointUndecided;
     if (best <= onTol) return kPointOnBoundary;
     // Boundaries as near as the nearest within rounding (where the operand pinches, two of its
     // loops touch) may tell different sides: then the whole boundary is asked.
     const double tie = best * (1 + 1e-9) + 1e-15 * (1 + std::fabs(p.x) + std::fabs(p.y));
     int verdict = kPointUndecided;
-    for (const Nearest& n : near) {
+    for (const Nearest& n : measured_) {
       if (!(n.dist <= tie)) continue;
       const int c = Side(n, p);
       if (verdict == kPointUndecided) verdict = c;
@@ -326,42 +487,38 @@ class BoundaryIndex {
   // the boundary winds an odd number of times, as the kernel's own test counts.
   int Winding(const GeoPoint& p, double onTol) const {
     double turned = 0;
-    for (const GeoEdge* e : edges_) {
-      GeoPoint S, E;
-      double bulge = 0;
-      if (!EdgeSpan(e, &S, &E, &bulge)) return kPointUndecided;
-      const Nearest n = NearestOn(e, p);
+    for (size_t i = 0; i < edges_.size(); ++i) {
+      const GeoEdge* e = edges_[i];
+      const Span& span = SpanOf(static_cast<int>(i));
+      if (!span.ok) return kPointUndecided;
+      const Nearest n = NearestOn(static_cast<int>(i), p);
       if (n.dist <= onTol) return kPointOnBoundary;
-      const GeoPoint a{S.x - p.x, S.y - p.y}, b{E.x - p.x, E.y - p.y};
-      turned += std::atan2(CrossProduct(a, b), DotProduct(a, b));
-      // Between an arc and its chord the arc goes round p the other way than the chord does.
-      if (bulge != 0 && e->curve->kind == kCurveArc && InSegment(p, S, E, bulge))
-        turned += bulge > 0 ? 2 * M_PI : -2 * M_PI;
+      const double arc = e->curve->kind == kCurveArc ? span.bulge : 0;
+      turned += TurnSeen(p, span.S, span.E, arc);
     }
     const long w = std::lround(turned / (2 * M_PI));
     return (w % 2) != 0 ? kPointInside : kPointOutside;
   }
 
-  // Whether p lies between the arc from S to E of this bulge and its chord.
-  static bool InSegment(const GeoPoint& p, const GeoPoint& S, const GeoPoint& E, double bulge) {
+  // The angle an arc from S to E of this bulge (a line for 0) turns through seen from p. Seen
+  // from inside its circle an arc turns its own way all along, by up to a whole turn; from
+  // outside, by less than half a turn, as its chord does. Asking the circle rather than the
+  // chord's side leaves no doubt for p on the chord, which the chord alone sees half a turn
+  // either way.
+  static double TurnSeen(const GeoPoint& p, const GeoPoint& S, const GeoPoint& E, double bulge) {
+    const GeoPoint a{S.x - p.x, S.y - p.y}, b{E.x - p.x, E.y - p.y};
+    const double chord = std::atan2(CrossProduct(a, b), DotProduct(a, b));
     const double L = PointDistance2(S, E);
-    if (!(L > 0)) return false;
-    const ChordFrame f = InChordFrame(S, E, L, p);
-    const GeoPoint d{(E.x - S.x) / L, (E.y - S.y) / L};
-    // A counter-clockwise arc lies to the right of its chord.
-    if ((bulge > 0) != (f.v < 0)) return false;
-    if (std::fabs(bulge) <= 1) {
-      if (f.u < 0 || f.u > L) return false;
-      return std::fabs(f.v) < std::fabs(ArcOffsetAt(L, bulge, f.u));
-    }
-    // More than half a turn: the part of the disc on the arc's side of the chord.
-    const double b = std::fabs(bulge), r = L * (1 + b * b) / (4 * b);
-    const double centreOff = b * L / 2 - r;  // from the chord's middle, on the arc's side
-    const GeoPoint c{S.x + d.x * L / 2 + (bulge > 0 ? d.y : -d.y) * centreOff,
-                     S.y + d.y * L / 2 + (bulge > 0 ? -d.x : d.x) * centreOff};
-    return PointDistance2(p, c) < r;
+    if (bulge == 0 || !(L > 0)) return chord;
+    const double k = std::fabs(bulge), r = L * (1 + k * k) / (4 * k);
+    // The centre lies r - sag from the chord's middle, away from the arc (a counter-clockwise
+    // arc lies to the right of its chord).
+    const double off = (bulge > 0 ? 1 : -1) * (r - k * L / 2) / L;
+    const GeoPoint c{(S.x + E.x) / 2 - (E.y - S.y) * off, (S.y + E.y) / 2 + (E.x - S.x) * off};
+    if (!(PointDistance2(p, c) < r)) return chord;
+    if (bulge > 0) return chord < 0 ? chord + 2 * M_PI : chord;
+    return chord > 0 ? chord - 2 * M_PI : chord;
   }
-
 
   void Add(const GeoLoop* loop) {
     for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
@@ -372,21 +529,24 @@ class BoundaryIndex {
     }
   }
   void Build() {
-    std::vector<GeoBox> boxes;
     all_ = GeoBox{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (const GeoEdge* e : edges_) {
-      boxes.push_back(e->curve->box);
+      boxes_.push_back(e->curve->box);
       BoxAddBox(&all_, e->curve->box);
     }
-    tree_ = BoxTree(boxes);
+    spans_.resize(edges_.size());
+    spanMade_.assign(edges_.size(), 0);
   }
 
-  // The nearest point of the edge to p, and the side of the edge p lies on beside it.
-  static Nearest NearestOn(const GeoEdge* e, const GeoPoint& p) {
+  // The nearest point of edge i to p, and the side of the edge p lies on beside it.
+  Nearest NearestOn(int i, const GeoPoint& p) const {
     Nearest n;
-    GeoPoint S, E;
-    double bulge = 0;
-    if (!EdgeSpan(e, &S, &E, &bulge)) return n;
+    const Span& span = SpanOf(i);
+    if (!span.ok) return n;
+    const GeoEdge* e = edges_[static_cast<size_t>(i)];
+    const GeoPoint& S = span.S;
+    const GeoPoint& E = span.E;
+    const double bulge = span.bulge;
     n.edge = e;
     auto atEnd = [&](const GeoPoint& q, int where) {
       const double d = PointDistance2(p, q);
@@ -395,7 +555,7 @@ class BoundaryIndex {
         n.where = where;
       }
     };
-    const double L = PointDistance2(S, E);
+    const double L = span.L;
     if (std::fabs(bulge) > 0.05 && e->curve->kind == kCurveArc && L > 0) {
       // A curved arc: measured from its centre (a radius of at most about five chords).
       GeoPoint c;
@@ -451,18 +611,43 @@ class BoundaryIndex {
     return n;
   }
 
+  // An edge's ends and bulge the way it runs, and its chord's length.
+  struct Span {
+    GeoPoint S{}, E{};
+    double bulge = 0, L = 0;
+    bool ok = false;
+  };
+
+  // Edge i's span, measured when first asked.
+  const Span& SpanOf(int i) const {
+    Span& span = spans_[static_cast<size_t>(i)];
+    if (!spanMade_[static_cast<size_t>(i)]) {
+      spanMade_[static_cast<size_t>(i)] = 1;
+      span.ok = EdgeSpan(edges_[static_cast<size_t>(i)], &span.S, &span.E, &span.bulge);
+      if (span.ok) span.L = PointDistance2(span.S, span.E);
+    }
+    return span;
+  }
+
   std::vector<const GeoEdge*> edges_;
-  BoxTree tree_;
+  mutable std::vector<Span> spans_;
+  mutable std::vector<char> spanMade_;
+  std::vector<GeoBox> boxes_;
+  // Made once enough points have been asked.
+  static constexpr int kScansBeforeTree = 8;
+  mutable BoxTree tree_;
+  mutable bool treeMade_ = false;
+  mutable int scans_ = 0;
   GeoBox all_{};
   bool plain_ = true;  // lines and arcs only
-  mutable std::vector<int> found_;
+  mutable std::vector<Nearest> measured_;
 };
 
 // The operands' boxes in a tree, and each operand's boundary index once it is asked.
 class OperandLocator {
  public:
   OperandLocator(const std::vector<const GeoRegion*>& ops, double onTol)
-      : ops_(ops), index_(ops.size()), onTol_(onTol) {
+      : ops_(ops), index_(ops.size()), onTol_(onTol), slot_(ops.size(), -1) {
     std::vector<GeoBox> boxes;
     for (size_t i = 0; i < ops.size(); ++i) {
       GeoBox box{INFINITY, INFINITY, -INFINITY, -INFINITY};
@@ -480,6 +665,7 @@ class OperandLocator {
         }
       // An operand without edges holds no point.
       if (!any) continue;
+      slot_[i] = static_cast<int>(boxes.size());
       boxes.push_back(box);
       operand_.push_back(static_cast<int>(i));
     }
@@ -488,8 +674,15 @@ class OperandLocator {
 
   /// The operands, in order, whose box holds p: no other can hold it.
   void Holders(const GeoPoint& p, std::vector<int>* out) {
-    tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_), out);
+    tree_.Collect(Around(p), out);
     for (int& k : *out) k = operand_[static_cast<size_t>(k)];
+  }
+  /// Whether Holders(p) lists the operand.
+  bool MayHold(int operand, const GeoPoint& p) const {
+    const int k = slot_[static_cast<size_t>(operand)];
+    if (k < 0) return false;
+    const GeoBox& box = tree_.box(k);
+    return BoxesMeet(box, Around(p)) || !BoxTree::Trusted(box);
   }
   /// Where p lies against the operand; a boundary of curves other than lines and arcs is left
   /// to the kernel's ray count.
@@ -503,17 +696,20 @@ class OperandLocator {
   }
 
  private:
+  GeoBox Around(const GeoPoint& p) const { return Grown(GeoBox{p.x, p.y, p.x, p.y}, 2 * onTol_); }
+
   const std::vector<const GeoRegion*>& ops_;
   std::vector<std::unique_ptr<BoundaryIndex>> index_;
   double onTol_;
-  std::vector<int> operand_;
+  std::vector<int> operand_;  // of each box in the tree
+  std::vector<int> slot_;     // of each operand, its box in the tree; -1 for none
   BoxTree tree_;
 };
 
 // How a kept stretch leaves or reaches a vertex: its direction of travel, its curvature in that
 // direction (positive turning left), and the direction from the vertex to its middle.
 struct Course {
-  double angle;
+  GeoPoint tangent;
   double curvature;
   GeoPoint chord;
 };
@@ -532,7 +728,8 @@ int BendOrder(const Course& a, const Course& b) {
 // How far counter-clockwise c leaves the vertex from r, in [0, 2 pi]: a course leaving the way r
 // does counts as just past 0 when it bends to r's left and just short of 2 pi when to its right.
 double TurnFrom(const Course& r, const Course& c) {
-  const double a = NormalAngle(c.angle - r.angle);
+  const double a =
+      NormalAngle(std::atan2(c.tangent.y, c.tangent.x) - std::atan2(r.tangent.y, r.tangent.x));
   if (a > kSameDirection && a < 2 * M_PI - kSameDirection) return a;
   return BendOrder(r, c) > 0 ? 0 : 2 * M_PI;
 }
@@ -606,6 +803,17 @@ class Arrangement {
   bool CollectEdges() {
     GeoList* parts = ListNew();
     if (!parts) return false;
+    // Room for every edge and its two ends (a polyline's segments and the crossings still grow
+    // them).
+    size_t count = 0;
+    for (const GeoRegion* r : ops_)
+      for (GeoListNode* ln = ListFirst(r->loops); ln; ln = ListNext(ln))
+        count += static_cast<size_t>(ListCount(NodeLoop(ln)->edges));
+    edges_.reserve(count);
+    events_.reserve(count);
+    points_.reserve(2 * count);
+    rank_.reserve(2 * count);
+    owner_.reserve(2 * count);
     for (size_t k = 0; k < ops_.size(); ++k) {
       for (GeoListNode* ln = ListFirst(ops_[k]->loops); ln; ln = ListNext(ln)) {
         const GeoLoop* loop = NodeLoop(ln);
@@ -651,10 +859,21 @@ class Arrangement {
     if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !std::isfinite(s.x) ||
         !std::isfinite(s.y) || !std::isfinite(e.x) || !std::isfinite(e.y))
       return;
-    edges_.push_back({c, sense, operand, static_cast<int>(rings_.size())});
-    events_.emplace_back();
-    events_.back().push_back({c->start.t, AddPoint(s, false, operand)});
-    events_.back().push_back({c->end.t, AddPoint(e, false, operand)});
+    WorkEdge w{c, sense, operand, static_cast<int>(rings_.size()), s, e};
+    if (c->kind == kCurveLine) {
+      const GeoLine& l = *CurveLine(c);
+      w.dx = l.x2 - l.x1;
+      w.dy = l.y2 - l.y1;
+      w.len = std::sqrt(w.dx * w.dx + w.dy * w.dy);
+      w.size = std::fabs(l.x1) + std::fabs(l.y1) + std::fabs(l.x2) + std::fabs(l.y2);
+    }
+    edges_.push_back(w);
+    events_.emplace_back(&eventPool_);
+    // Its ends and, mostly, a crossing or two.
+    events_.back().reserve(4);
+    const int i = static_cast<int>(edges_.size()) - 1;
+    events_.back().push_back({c->start.t, AddPoint(s, false, operand, i)});
+    events_.back().push_back({c->end.t, AddPoint(e, false, operand, i)});
   }
 
   // The point of the edge's start and end in its loop's way.
@@ -667,8 +886,10 @@ class Arrangement {
     return edges_[static_cast<size_t>(i)].sense > 0 ? ev[1].point : ev[0].point;
   }
 
-  int AddPoint(const GeoPoint& p, bool crossing, int operand) {
+  // A point of edge `edge` (for a crossing, of the first of its two edges).
+  int AddPoint(const GeoPoint& p, bool crossing, int operand, int edge) {
     points_.push_back(p);
+    owner_.push_back(edge);
     // A vertex stands where an end of the first operand's edges stands, if any does: the
     // first operand's geometry is kept as it is.
     rank_.push_back((crossing ? 1 << 24 : 0) + operand);
@@ -688,19 +909,39 @@ class Arrangement {
   // other or themselves too: a hole touching its outer loop, a loop through one point twice),
   // and the points closer than the tolerance (and every loop joint) made one vertex.
   bool FindVertices() {
+    // The edges near each edge: their boxes grown by more than a vertex of the edge can lie
+    // off it (a crossing up to the merge distance past its end) and than the cut distance.
     std::vector<GeoBox> boxes;
     boxes.reserve(edges_.size());
-    for (const WorkEdge& e : edges_) boxes.push_back(e.curve->box);
-    tree_ = BoxTree(boxes);
+    for (const WorkEdge& e : edges_) {
+      boxes.push_back(Grown(e.curve->box, 2 * cut_));
+      wild_.push_back(!BoxTree::Trusted(e.curve->box));
+    }
+    // Lines whose ends lie clear of each other's carrier are farther apart than that.
+    MeetingBoxes(
+        boxes,
+        [&](int i, int j) {
+          return !LinesApart(edges_[static_cast<size_t>(i)], edges_[static_cast<size_t>(j)]);
+        },
+        &nearFirst_, &near_);
     GeoList* xs = ListNew();
     if (!xs) return false;
     std::vector<int> near, tangent;
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i) {
       const WorkEdge& e = edges_[static_cast<size_t>(i)];
-      tree_.Collect(Grown(e.curve->box, 2 * GeoTolerance), &near);
+      // The later edges that may cross or touch this one, its own operand's too but not its
+      // neighbours in its loop, in order (the near edges hold no lines whose ends lie clear of
+      // each other's carrier: those cross nowhere).
+      near.clear();
+      const GeoBox query = Grown(e.curve->box, 2 * GeoTolerance);
+      for (int k = nearFirst_[static_cast<size_t>(i)]; k < nearFirst_[static_cast<size_t>(i) + 1];
+           ++k) {
+        const int j = near_[static_cast<size_t>(k)];
+        if (j > i && !Neighbours(i, j) && MayMeet(j, query)) near.push_back(j);
+      }
+      std::sort(near.begin(), near.end());
       for (int j : near) {
         const WorkEdge& f = edges_[static_cast<size_t>(j)];
-        if (j <= i || Neighbours(i, j)) continue;
         IntersectCurves(e.curve, f.curve, xs);
         for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
           const auto* x = static_cast<const CurveIntersection*>(ListData(n));
@@ -710,7 +951,7 @@ class Arrangement {
               !std::isfinite(x->pt.y) || BeyondEnd(e.curve, x->t1, x->pt) ||
               BeyondEnd(f.curve, x->t2, x->pt))
             continue;
-          const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand));
+          const int p = AddPoint(x->pt, true, std::min(e.operand, f.operand), i);
           events_[static_cast<size_t>(i)].push_back({x->t1, p});
           events_[static_cast<size_t>(j)].push_back({x->t2, p});
           if (x->nearTangent) tangent.push_back(p);
@@ -749,6 +990,12 @@ class Arrangement {
     return true;
   }
 
+  // Whether edge i's box can meet the query: it meets it, or it cannot be trusted.
+  bool MayMeet(int i, const GeoBox& query) const {
+    return BoxesMeet(edges_[static_cast<size_t>(i)].curve->box, query) ||
+           wild_[static_cast<size_t>(i)];
+  }
+
   // Whether a point found at parameter t lies past the curve's end it is beyond, farther than
   // the merge distance.
   bool BeyondEnd(const GeoCurve* c, double t, const GeoPoint& p) const {
@@ -775,16 +1022,26 @@ class Arrangement {
       if (Vertex(i) == i) roots.push_back(i);
     for (int v : roots) {
       const GeoPoint& p = VertexPoint(v);
-      tree_.Collect(Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_), &near);
+      const GeoBox around = Grown(GeoBox{p.x, p.y, p.x, p.y}, cut_);
+      // The edges passing near that the vertex is not yet on, in any order: each gets at most
+      // one cut here. They lie near the edge the vertex's point is of. A line whose carrier
+      // lies farther off than the cut distance has no foot near enough.
+      near.clear();
+      const int owner = owner_[static_cast<size_t>(rep_[static_cast<size_t>(v)])];
+      auto consider = [&](int i) {
+        if (!MayMeet(i, around)) return;
+        for (const Event& x : events_[static_cast<size_t>(i)])
+          if (Vertex(x.point) == v) return;
+        const double off = CarrierDistance(edges_[static_cast<size_t>(i)].curve, p);
+        if (!(off > 2 * cut_)) near.push_back(i);
+      };
+      consider(owner);
+      for (int k = nearFirst_[static_cast<size_t>(owner)];
+           k < nearFirst_[static_cast<size_t>(owner) + 1]; ++k)
+        consider(near_[static_cast<size_t>(k)]);
+      if (near.empty()) continue;
       for (int i : near) {
         auto& ev = events_[static_cast<size_t>(i)];
-        bool has = false;
-        for (const Event& x : ev)
-          if (Vertex(x.point) == v) {
-            has = true;
-            break;
-          }
-        if (has) continue;
         GeoPoint foot;
         const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
         // Only where the vertex lies beside the edge: one beyond an end is the next edge's.
@@ -825,11 +1082,12 @@ class Arrangement {
   // Whether the curve between the parameters stays within a few cut distances of both ends.
   bool ShortStretch(const GeoCurve* c, double t0, double t1) const {
     GeoPoint a, b, m;
-    if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
-        !CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m))
-      return false;
     const double reach = 4 * cut_;
-    return PointDistance2(a, b) <= reach && PointDistance2(a, m) <= reach;
+    // Most stretches end far from where they start: their middle is not needed.
+    if (!CurveEvalPoint(c, ParamOn(c, t0), &a) || !CurveEvalPoint(c, ParamOn(c, t1), &b) ||
+        !(PointDistance2(a, b) <= reach))
+      return false;
+    return CurveEvalPoint(c, ParamOn(c, 0.5 * (t0 + t1)), &m) && PointDistance2(a, m) <= reach;
   }
 
   // Where a loop comes back to a vertex a short way after passing others, the vertices passed
@@ -843,7 +1101,10 @@ class Arrangement {
       bool shortToNext;  // the loop runs on a short way to the next step
     };
     std::vector<Step> walk;
-    std::unordered_map<int, size_t> last;
+    // Of each vertex, the last step at it (kNever: none yet this round), and the vertices set.
+    constexpr size_t kNever = static_cast<size_t>(-1);
+    std::vector<size_t> last(points_.size(), kNever);
+    std::vector<int> touched;
     for (const auto& [first, end] : rings_) {
       walk.clear();
       for (int i = first; i < end; ++i) {
@@ -863,20 +1124,23 @@ class Arrangement {
       }
       // Round the loop twice, so that a detour over its first joint is seen too.
       const size_t n = walk.size();
-      last.clear();
+      for (int v : touched) last[static_cast<size_t>(v)] = kNever;
+      touched.clear();
       size_t longSince = 0;  // the step after the last long stretch
       for (size_t k = 0; k < 2 * n; ++k) {
         const Step& step = walk[k % n];
         const int v = Vertex(step.point);
-        const auto seen = last.find(v);
-        if (seen != last.end() && seen->second >= longSince && seen->second + 1 < k) {
-          for (size_t m = seen->second + 1; m < k; ++m)
+        const size_t seen = last[static_cast<size_t>(v)];
+        if (seen != kNever && seen >= longSince && seen + 1 < k) {
+          for (size_t m = seen + 1; m < k; ++m)
             if (Vertex(walk[m % n].point) != v) {
               sets_.Unite(walk[m % n].point, step.point);
               joined = true;
             }
         }
-        last[Vertex(step.point)] = k;
+        const int now = Vertex(step.point);
+        if (last[static_cast<size_t>(now)] == kNever) touched.push_back(now);
+        last[static_cast<size_t>(now)] = k;
         if (!step.shortToNext) longSince = k + 1;
       }
     }
@@ -885,7 +1149,7 @@ class Arrangement {
 
   bool CutEdge(int i) {
     const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
-    const std::vector<Event>& order = events_[static_cast<size_t>(i)];
+    const auto& order = events_[static_cast<size_t>(i)];
     Event prev = order[0];
     for (size_t k = 1; k < order.size(); ++k) {
       const Event& cur = order[k];
@@ -923,7 +1187,8 @@ class Arrangement {
     // Every test of the piece from here on sees it as the result will have it.
     c = FitCurve(c, a, b);
     if (!c) return false;
-    Piece piece{c, e.sense > 0 ? a : b, e.sense > 0 ? b : a, e.sense, e.operand, {}};
+    Piece piece{c,  e.sense > 0 ? a : b,  e.sense > 0 ? b : a, e.sense, e.operand,
+                {}, c->kind == kCurveLine};
     if (!CurveMidPoint(c, &piece.mid)) {
       FreeCurve(c);
       return true;
@@ -951,18 +1216,93 @@ class Arrangement {
     return DotProduct(tp, tq) * p.sense * q.sense > 0;
   }
 
+  // Each vertex's pieces, those ending there: atFirst_[v] to atFirst_[v + 1] in atPiece_.
+  void IndexPiecesAtVertices() {
+    atFirst_.assign(points_.size() + 1, 0);
+    for (const Piece& p : pieces_) {
+      ++atFirst_[static_cast<size_t>(p.from) + 1];
+      ++atFirst_[static_cast<size_t>(p.to) + 1];
+    }
+    for (size_t v = 0; v < points_.size(); ++v) atFirst_[v + 1] += atFirst_[v];
+    atPiece_.resize(2 * pieces_.size());
+    std::vector<int> fill(atFirst_.begin(), atFirst_.end() - 1);
+    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+      const Piece& p = pieces_[static_cast<size_t>(i)];
+      atPiece_[static_cast<size_t>(fill[static_cast<size_t>(p.from)]++)] = i;
+      atPiece_[static_cast<size_t>(fill[static_cast<size_t>(p.to)]++)] = i;
+    }
+  }
+
+  // The side of operand j at piece b, told from its side at piece a of the same operand that
+  // meets b at a vertex: no vertex lies inside either piece, so only j's boundary at that
+  // vertex can part them. The same side where j's boundary does not come to the vertex; the
+  // other side where one straight stretch of j crosses the two straight pieces there and
+  // nothing else meets; kPointUndecided (to be asked afresh) otherwise.
+  int CarrySide(const Piece& a, const Piece& b, int j, int side) const {
+    const int v = a.to == b.from || a.to == b.to       ? a.to
+                  : a.from == b.from || a.from == b.to ? a.from
+                                                       : -1;
+    if (v < 0 || a.operand != b.operand) return kPointUndecided;
+    int own = 0, theirs = 0, others = 0;
+    const int first = atFirst_[static_cast<size_t>(v)], last = atFirst_[static_cast<size_t>(v) + 1];
+    for (int k = first; k < last; ++k) {
+      const int o = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])].operand;
+      ++(o == a.operand ? own : o == j ? theirs : others);
+    }
+    if (theirs == 0) return side;
+    if (own != 2 || theirs != 2 || others != 0) return kPointUndecided;
+    // Round the vertex j's two pieces must lie one on each side of the way through it along
+    // a and b, none leaving it as one of a and b does.
+    GeoPoint own2[2], their2[2];
+    int o = 0, t = 0;
+    const GeoPoint& at = VertexPoint(v);
+    for (int k = first; k < last; ++k) {
+      const Piece& p = pieces_[static_cast<size_t>(atPiece_[static_cast<size_t>(k)])];
+      if (!p.straight || p.from == p.to) return kPointUndecided;
+      const GeoPoint d{p.mid.x - at.x, p.mid.y - at.y};
+      if (!(DotProduct(d, d) > 0)) return kPointUndecided;
+      (p.operand == j ? their2[t++] : own2[o++]) = d;
+    }
+    for (const GeoPoint& d : their2)
+      for (const GeoPoint& e : own2) {
+        const double cross = CrossProduct(d, e);
+        if (DotProduct(d, e) > 0 &&
+            !(cross * cross > kApartAround * kApartAround * DotProduct(d, d) * DotProduct(e, e)))
+          return kPointUndecided;
+      }
+    // d lies counter-clockwise from own2[0] before own2[1] is reached.
+    auto between = [&](const GeoPoint& d) {
+      const GeoPoint& a = own2[0];
+      const GeoPoint& b = own2[1];
+      const double ad = CrossProduct(a, d), db = CrossProduct(d, b);
+      if (CrossProduct(a, b) >= 0) return ad > 0 && db > 0;
+      return ad > 0 || db > 0;
+    };
+    if (between(their2[0]) == between(their2[1])) return kPointUndecided;
+    return side == kPointInside ? kPointOutside : kPointInside;
+  }
+
   // Every stretch: its pieces grouped, its sides asked, kept once where they differ.
   bool DecideStretches() {
     // The pieces by the pair of vertices they join, each pair's in the pieces' order.
-    std::vector<std::pair<uint64_t, int>> byEnds;
-    byEnds.reserve(pieces_.size());
-    for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
-      const Piece& p = pieces_[static_cast<size_t>(i)];
-      const auto lo = static_cast<uint64_t>(std::min(p.from, p.to));
-      const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
-      byEnds.push_back({(lo << 32) | hi, i});
+    // Counted out by the lower vertex, each vertex's few then sorted.
+    std::vector<std::pair<uint64_t, int>> byEnds(pieces_.size());
+    {
+      std::vector<int> first(points_.size() + 1, 0);
+      auto lower = [&](const Piece& p) { return static_cast<size_t>(std::min(p.from, p.to)); };
+      for (const Piece& p : pieces_) ++first[lower(p) + 1];
+      for (size_t v = 0; v < points_.size(); ++v) first[v + 1] += first[v];
+      std::vector<int> fill(first.begin(), first.end() - 1);
+      for (int i = 0; i < static_cast<int>(pieces_.size()); ++i) {
+        const Piece& p = pieces_[static_cast<size_t>(i)];
+        const auto hi = static_cast<uint64_t>(std::max(p.from, p.to));
+        byEnds[static_cast<size_t>(fill[lower(p)]++)] = {
+            (static_cast<uint64_t>(lower(p)) << 32) | hi, i};
+      }
+      for (size_t v = 0; v < points_.size(); ++v)
+        if (first[v + 1] - first[v] > 1)
+          std::sort(byEnds.begin() + first[v], byEnds.begin() + first[v + 1]);
     }
-    std::sort(byEnds.begin(), byEnds.end());
     // A piece joins the first earlier stretch of its bucket that it runs along and that has no
     // piece of its operand yet, or one running the other way (the operand pinched to no width:
     // its boundary runs there both ways).
@@ -1005,14 +1345,25 @@ class Arrangement {
       for (int i = 0; i < n; ++i) flat[static_cast<size_t>(fill[static_cast<size_t>(root[static_cast<size_t>(i)])]++)] = i;
     }
     OperandLocator locate(ops_, SideTolerance());
+    IndexPiecesAtVertices();
     std::vector<int> holders;
     std::vector<SideMembership> sides;
+    // The sides told of the last stretch of a lone piece, by operand, for the next piece.
+    std::vector<std::pair<int, int>> told, toldBefore;
+    int toldOf = -1;
     const int count = static_cast<int>(ops_.size());
     for (int g = 0; g < n; ++g) {
       if (root[static_cast<size_t>(g)] != g) continue;
       // The piece of the first operand stands for the stretch (pieces come in operand order).
       const int refIndex = g;
       const Piece& ref = pieces_[static_cast<size_t>(refIndex)];
+      const bool lone = begin[static_cast<size_t>(g) + 1] - begin[static_cast<size_t>(g)] == 1;
+      // A lone piece after a lone piece of its edge takes the sides told there across the
+      // vertex between them where it can: the pieces come edge by edge along each loop.
+      std::swap(told, toldBefore);
+      told.clear();
+      const bool carry = lone && g > 0 && toldOf == g - 1;
+      toldOf = lone ? g : -1;
       sides.clear();
       for (int k = begin[static_cast<size_t>(g)]; k < begin[static_cast<size_t>(g) + 1]; ++k) {
         const int m = flat[static_cast<size_t>(k)];
@@ -1037,12 +1388,22 @@ class Arrangement {
         for (const SideMembership& s : sides) along = along || s.operand == j;
         if (along) continue;
         int c = kPointUndecided;
-        for (double f : kSampleFractions) {
-          GeoPoint q;
-          if (!PointAtFraction(ref.curve, f, &q)) continue;
-          c = locate.Classify(j, q);
-          if (c == kPointInside || c == kPointOutside) break;
+        if (carry) {
+          // Outside j's box the piece before was outside j without asking.
+          const Piece& before = pieces_[static_cast<size_t>(g) - 1];
+          int side = kPointUndecided;
+          for (const auto& [op, told] : toldBefore)
+            if (op == j) side = told;
+          if (side == kPointUndecided && !locate.MayHold(j, before.mid)) side = kPointOutside;
+          if (side != kPointUndecided) c = CarrySide(before, ref, j, side);
         }
+        for (size_t f = 0; c == kPointUndecided && f < std::size(kSampleFractions); ++f) {
+          GeoPoint q;
+          if (!PointAtFraction(ref.curve, kSampleFractions[f], &q)) continue;
+          c = locate.Classify(j, q);
+          if (c != kPointInside && c != kPointOutside) c = kPointUndecided;
+        }
+        if (lone && (c == kPointInside || c == kPointOutside)) told.push_back({j, c});
         if (c == kPointInside) {
           sides.push_back({j, true, true});
         } else if (c != kPointOutside) {
@@ -1082,25 +1443,25 @@ class Arrangement {
     return true;
   }
 
-  // The course of kept stretch k leaving its start (atEnd false) or, run backwards, its end.
-  bool CourseOf(const Kept& k, bool atEnd, Course* out) const {
+  // The courses of kept stretch k leaving its start and, run backwards, its end.
+  bool CoursesOf(const Kept& k, Course* out, Course* back) const {
     const GeoCurve* c = k.curve;
-    // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
-    const bool curveStart = (k.sense > 0) != atEnd;
-    const CurveParam at = curveStart ? c->start : c->end;
-    GeoPoint p, t;
-    double kappa = 0;
-    if (!CurveEvaluate(c, at, &p, &t) || !CurveCurvature(c, at, &kappa)) return false;
-    // Leaving from the curve's start runs along it; from its end, against it.
-    if (!curveStart) {
-      t = GeoPoint{-t.x, -t.y};
-      kappa = -kappa;
-    }
     GeoPoint m;
     if (!CurveMidPoint(c, &m)) return false;
-    out->angle = std::atan2(t.y, t.x);
-    out->curvature = kappa;
-    out->chord = GeoPoint{m.x - p.x, m.y - p.y};
+    for (const bool atEnd : {false, true}) {
+      // Leaving the start of the way it runs is leaving the curve's start when it runs along it.
+      const bool curveStart = (k.sense > 0) != atEnd;
+      const CurveParam at = curveStart ? c->start : c->end;
+      GeoPoint p, t;
+      double kappa = 0;
+      if (!CurveEvaluate(c, at, &p, &t) || !CurveCurvature(c, at, &kappa)) return false;
+      // Leaving from the curve's start runs along it; from its end, against it.
+      if (!curveStart) {
+        t = GeoPoint{-t.x, -t.y};
+        kappa = -kappa;
+      }
+      *(atEnd ? back : out) = Course{t, kappa, GeoPoint{m.x - p.x, m.y - p.y}};
+    }
     return true;
   }
 
@@ -1110,21 +1471,28 @@ class Arrangement {
   bool TraceLoops() {
     const int n = static_cast<int>(kept_.size());
     std::sort(kept_.begin(), kept_.end(), [](const Kept& a, const Kept& b) { return a.order < b.order; });
-    std::unordered_map<int, std::vector<int>> leaving;
-    for (int i = 0; i < n; ++i) leaving[kept_[static_cast<size_t>(i)].from].push_back(i);
+    // The stretches leaving each vertex, in order: (vertex, stretch) pairs sorted.
+    std::vector<std::pair<int, int>> leaving;
+    leaving.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) leaving.push_back({kept_[static_cast<size_t>(i)].from, i});
+    std::sort(leaving.begin(), leaving.end());
     std::vector<Course> out(static_cast<size_t>(n)), back(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-      if (!CourseOf(kept_[static_cast<size_t>(i)], false, &out[static_cast<size_t>(i)]) ||
-          !CourseOf(kept_[static_cast<size_t>(i)], true, &back[static_cast<size_t>(i)]))
+      if (!CoursesOf(kept_[static_cast<size_t>(i)], &out[static_cast<size_t>(i)],
+                     &back[static_cast<size_t>(i)]))
         return false;
     std::vector<int> next(static_cast<size_t>(n), -1), taken(static_cast<size_t>(n), 0);
     for (int i = 0; i < n; ++i) {
-      const auto it = leaving.find(kept_[static_cast<size_t>(i)].to);
-      if (it == leaving.end()) return false;  // the boundary stops here
+      const int to = kept_[static_cast<size_t>(i)].to;
+      auto it = std::lower_bound(leaving.begin(), leaving.end(), std::pair<int, int>{to, -1});
+      if (it == leaving.end() || it->first != to) return false;  // the boundary stops here
       const Course& r = back[static_cast<size_t>(i)];
-      int best = -1;
+      // Where one stretch leaves, it follows whatever the turn.
+      const bool alone = it + 1 == leaving.end() || (it + 1)->first != to;
+      int best = alone ? it->second : -1;
       double bestTurn = 0;
-      for (int c : it->second) {
+      for (; !alone && it != leaving.end() && it->first == to; ++it) {
+        const int c = it->second;
         const double turn = TurnFrom(r, out[static_cast<size_t>(c)]);
         if (best < 0 || turn > bestTurn + kSameDirection ||
             (std::fabs(turn - bestTurn) <= kSameDirection &&
@@ -1137,26 +1505,25 @@ class Arrangement {
       if (++taken[static_cast<size_t>(best)] > 1) return false;
     }
     std::vector<char> done(static_cast<size_t>(n), 0);
-    std::unordered_map<int, size_t> at;  // vertex -> place in the walk
+    std::vector<long> at(points_.size(), -1);  // vertex -> place in the walk, -1 when not in it
     for (int s = 0; s < n; ++s) {
       if (done[static_cast<size_t>(s)]) continue;
       std::vector<int> walk;
-      at.clear();
       for (int k = s; !done[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
         done[static_cast<size_t>(k)] = 1;
         const int v = kept_[static_cast<size_t>(k)].from;
-        const auto seen = at.find(v);
-        if (seen != at.end()) {
+        if (at[static_cast<size_t>(v)] >= 0) {
           // Back at a vertex of this walk: what ran since is a loop of its own.
-          const size_t from = seen->second;
+          const auto from = static_cast<size_t>(at[static_cast<size_t>(v)]);
           loops_.emplace_back(walk.begin() + static_cast<std::ptrdiff_t>(from), walk.end());
           for (size_t w = from; w < walk.size(); ++w)
-            at.erase(kept_[static_cast<size_t>(walk[w])].from);
+            at[static_cast<size_t>(kept_[static_cast<size_t>(walk[w])].from)] = -1;
           walk.resize(from);
         }
-        at[v] = walk.size();
+        at[static_cast<size_t>(v)] = static_cast<long>(walk.size());
         walk.push_back(k);
       }
+      for (int k : walk) at[static_cast<size_t>(kept_[static_cast<size_t>(k)].from)] = -1;
       if (!walk.empty()) loops_.push_back(std::move(walk));
     }
     return true;
@@ -1206,6 +1573,9 @@ class Arrangement {
       for (Made& m : outers) FreeLoop(m.loop);
       for (Made& m : islands) FreeLoop(m.loop);
     };
+    // Each stretch's curves pass through this one list on their way into the loop.
+    const std::unique_ptr<GeoList, void (*)(GeoList*)> parts(ListNew(),
+                                                             [](GeoList* l) { ListFree(l); });
     for (auto& members : loops_) {
       // Each loop starts where chaining the stretches in the operands' order would have started
       // it: with the earliest stretch where that runs its curve's way, else just after it (the
@@ -1224,24 +1594,21 @@ class Arrangement {
       for (int k : members) {
         Kept& kp = kept_[static_cast<size_t>(k)];
         // A whole circle goes in as its two halves, as chained curves are.
-        GeoList* parts = ListNew();
-        if (!parts || !ListAppend(parts, kp.curve)) {
-          ListFree(parts);
+        if (!parts || !ListAppend(parts.get(), kp.curve)) {
           ok = false;
           break;
         }
         kp.curve = nullptr;
-        NormaliseCurveList(parts);
-        if (kp.sense < 0) ListReverse(parts);
-        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts))) {
-          ListRemoveFirst(parts);
+        NormaliseCurveList(parts.get());
+        if (kp.sense < 0) ListReverse(parts.get());
+        while (GeoCurve* c = static_cast<GeoCurve*>(ListFirstData(parts.get()))) {
+          ListRemoveFirst(parts.get());
           perimeter += CurveLength(c);
           if (!AddEdgeForCurve(loop, c, kp.sense, TurnUnknown, true)) {
             FreeCurve(c);
             ok = false;
           }
         }
-        ListFree(parts);
         if (!ok) break;
       }
       if (!ok) {
@@ -1382,7 +1749,9 @@ class Arrangement {
   double moved_ = 0;  // the farthest an end was moved onto its vertex
   std::vector<WorkEdge> edges_;
   std::vector<GeoCurve*> owned_;  // segments of polylines
-  std::vector<std::vector<Event>> events_;
+  // Each edge's events, from one buffer freed with the arrangement.
+  std::pmr::monotonic_buffer_resource eventPool_;
+  std::vector<std::pmr::vector<Event>> events_;
   std::vector<std::pair<int, int>> joints_;
   std::vector<std::pair<int, int>> rings_;  // each loop's edges, first and one past the last
   std::vector<std::pair<int, int>> touches_;  // the two crossings of each touch
@@ -1391,8 +1760,11 @@ class Arrangement {
   std::vector<int> rank_;
   DisjointSets sets_;
   std::vector<int> rep_;
-  BoxTree tree_;
+  std::vector<int> owner_;             // the edge each point is of
+  std::vector<int> nearFirst_, near_;  // the edges near each edge
+  std::vector<char> wild_;             // of each edge, whether its box cannot be trusted
   std::vector<Piece> pieces_;
+  std::vector<int> atFirst_, atPiece_;  // the pieces at each vertex
   std::vector<Kept> kept_;
   std::vector<std::vector<int>> loops_;
 };
