@@ -36,12 +36,14 @@ uint32_t EnvNumber(const char* name, uint32_t fallback) {
 struct Island {
   GeoPoint c;
   double reach;  // radius of a circle holding it
+  bool circle;
 };
 
 // A plate of w x h (with a notch in its top wall at random) around up to six islands: circles,
 // slots and polygons at random, some within a tool diameter of a wall or of each other, some
-// touching nothing by less than 0.05 mm.
-CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what) {
+// touching nothing by less than 0.05 mm, and pairs of circles that touch once grown by the tool
+// radius.
+CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what, int* touchingPairs) {
   using namespace island_plate;
   CurveListPtr curves(ListNew());
   const double w = u.In(12, 45), h = u.In(10, 35);
@@ -64,11 +66,21 @@ CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what) 
     const double gap = u.Below(4) == 0 ? u.In(0.05, 0.3) : u.In(0.3, 4 * r);
     GeoPoint c{u.In(reach + gap, w - reach - gap), u.In(reach + gap, h * 0.6 - reach - gap)};
     if (!(w > 2 * (reach + gap)) || !(h * 0.6 > 2 * (reach + gap))) continue;
+    // Now and then a circle beside the last island, both circles, so that the two grown by the
+    // tool radius touch at a point.
+    const bool touching = kind == 0 && !placed.empty() && placed.back().circle && u.Below(2) == 0;
+    if (touching) {
+      const double a = u.In(0, 2 * std::numbers::pi), d = placed.back().reach + reach + 2 * r;
+      c = GeoPoint{placed.back().c.x + d * std::cos(a), placed.back().c.y + d * std::sin(a)};
+      if (c.x < reach + gap || c.x > w - reach - gap || c.y < reach + gap || c.y > h - reach - gap) continue;
+    }
     bool apart = true;
-    for (const Island& o : placed)
-      apart = apart && std::hypot(c.x - o.c.x, c.y - o.c.y) > reach + o.reach + gap;
+    for (size_t k = 0; k < placed.size(); ++k)
+      apart = apart && (std::hypot(c.x - placed[k].c.x, c.y - placed[k].c.y) > reach + placed[k].reach + gap ||
+                        (touching && k + 1 == placed.size()));
     if (!apart) continue;
-    placed.push_back({c, reach});
+    placed.push_back({c, reach, kind == 0});
+    *touchingPairs += touching;
     const double turn = u.In(0, 2 * std::numbers::pi);
     if (kind == 0) {
       AddCircle(curves.get(), c, size);
@@ -79,13 +91,14 @@ CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what) 
     }
   }
   char text[96];
-  std::snprintf(text, sizeof text, "plate %.3f x %.3f, %d islands", w, h, static_cast<int>(placed.size()));
+  std::snprintf(text, sizeof text, "plate %.3f x %.3f, %d islands, %d touching pairs", w, h,
+                static_cast<int>(placed.size()), *touchingPairs);
   *what = text;
   return curves;
 }
 
 struct Tally {
-  int pockets = 0, done = 0, refused = 0, uncut = 0, wallStock = 0, gouged = 0;
+  int pockets = 0, touching = 0, done = 0, refused = 0, uncut = 0, wallStock = 0, gouged = 0;
 };
 
 TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
@@ -101,7 +114,8 @@ TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
     const double step = 2 * r * u.In(0.3, 1.0);
     const double angle = u.Below(3) == 0 ? u.In(0, std::numbers::pi) : (u.Below(2) ? 0 : 0.012345 * std::numbers::pi / 180);
     std::string what;
-    const CurveListPtr curves = RandomPlate(u, r, &what);
+    int touchingPairs = 0;
+    const CurveListPtr curves = RandomPlate(u, r, &what, &touchingPairs);
     const RegionListPtr drawn = IslandPlatePocket(curves.get());
     const RegionListPtr pocket = IslandPlatePocket(curves.get());
     ASSERT_TRUE(drawn && pocket);
@@ -112,6 +126,7 @@ TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
                   zigzag ? "zigzag" : "contour", i, what.c_str(), r, step, angle);
     Tally& t = tally[zigzag];
     ++t.pockets;
+    t.touching += touchingPairs > 0;
     const PocketOptionsPtr o(MillingOptions(step, r, angle));
     const ToolpathPtr path(NewToolpath());
     const int result = zigzag ? PocketZigzag(centre.get(), o.get(), path.get())
@@ -139,9 +154,10 @@ TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
     EXPECT_FALSE(gouged) << label << ": " << g.Describe();
   }
   for (int z = 0; z < 2; ++z)
-    std::printf("[sweep] %s: %d pockets, %d done, %d refused, %d uncut, %d with stock by a wall, %d gouged\n",
-                z ? "zigzag" : "contour-parallel", tally[z].pockets, tally[z].done, tally[z].refused,
-                tally[z].uncut, tally[z].wallStock, tally[z].gouged);
+    std::printf("[sweep] %s: %d pockets (%d with islands touching once grown), %d done, %d refused, "
+                "%d uncut, %d with stock by a wall, %d gouged\n",
+                z ? "zigzag" : "contour-parallel", tally[z].pockets, tally[z].touching, tally[z].done,
+                tally[z].refused, tally[z].uncut, tally[z].wallStock, tally[z].gouged);
   EXPECT_GT(tally[0].done + tally[1].done, 0);
 }
 

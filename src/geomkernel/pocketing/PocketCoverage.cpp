@@ -29,6 +29,7 @@ constexpr double kHalfDiagonal = 0.70711;
 // piece of a move between two points inside the regions can leave them by half of it at most.
 constexpr double kClearanceReach = 5;
 constexpr double kClearanceStep = 0.02;
+constexpr double kClearanceNear = 0.1;
 // How far from a boundary a cutting move may run and still count as running along it (mm).
 constexpr double kBoundarySlack = 0.001;
 // How far a clean-up pass along a wall may cut a short arc as its chord (mm).
@@ -121,6 +122,28 @@ bool MoveOfCurve(const GeoCurve* c, Move* out) {
   return true;
 }
 
+// Where the tool stands as the program follows the path: at the point of a plunge or an entry,
+// above the end of a rapid (the next cut starts there), at the end of a feed.
+struct ToolPlace {
+  GeoPoint at{0, 0};
+  bool placed = false;
+
+  void Set(const GeoPoint& p) {
+    at = p;
+    placed = true;
+  }
+  void Follow(const ToolpathElement* e) {
+    if (e->kind == ToolpathPlunge || e->kind == ToolpathEntry) {
+      const auto* d = static_cast<const ToolpathPointData*>(e->data);
+      if (d->hasPoint) Set(d->point);
+    } else if (e->kind == ToolpathRapid || e->kind == ToolpathFeed) {
+      const auto* d = static_cast<const ToolpathPairData*>(e->data);
+      at = d->b;
+      placed = d->hasB != 0;
+    }
+  }
+};
+
 // Lines and arcs (cutting moves, or the edges of regions) in a box tree, for the distance from a
 // point to the nearest of them.
 class MoveSet {
@@ -130,40 +153,30 @@ class MoveSet {
   /// tool goes there straight, at depth).
   static MoveSet OfPath(const Toolpath* path) {
     MoveSet s;
-    GeoPoint at{0, 0};
-    bool placed = false;
-    auto to = [&](const GeoPoint& p) {
-      if (placed && !PointsCoincide(at, p)) s.AddSegment(at, p);
-      at = p;
-      placed = true;
-    };
+    ToolPlace tool;
     for (GeoListNode* n = ListFirst(path ? path->elements : nullptr); n; n = ListNext(n)) {
       const ToolpathElement* e = NodeElement(n);
       if (e->kind == ToolpathLoop) {
         for (GeoListNode* k = ListFirst(static_cast<const GeoLoop*>(e->data)->edges); k;
              k = ListNext(k)) {
           GeoPoint a, b;
-          if (EdgeStartPoint(NodeEdge(k), &a)) to(a);
+          if (EdgeStartPoint(NodeEdge(k), &a)) {
+            if (tool.placed && !PointsCoincide(tool.at, a)) s.AddSegment(tool.at, a);
+            tool.Set(a);
+          }
           s.AddCurve(NodeEdge(k)->curve);
-          if (EdgeEndPoint(NodeEdge(k), &b)) at = b;
+          if (EdgeEndPoint(NodeEdge(k), &b)) tool.Set(b);
         }
-      } else if (e->kind == ToolpathFeed) {
+        continue;
+      }
+      if (e->kind == ToolpathFeed) {
         const auto* d = static_cast<const ToolpathPairData*>(e->data);
-        if (!placed) to(d->hasA ? d->a : d->b);
-        to(d->b);
+        s.AddSegment(tool.placed ? tool.at : (d->hasA ? d->a : d->b), d->b);
       } else if (e->kind == ToolpathPlunge || e->kind == ToolpathEntry) {
         const auto* d = static_cast<const ToolpathPointData*>(e->data);
-        if (d->hasPoint) {
-          s.AddSegment(d->point, d->point);
-          at = d->point;
-          placed = true;
-        }
-      } else if (e->kind == ToolpathRapid) {
-        // Above the work: the next cut starts where it ends.
-        const auto* d = static_cast<const ToolpathPairData*>(e->data);
-        placed = d->hasB != 0;
-        at = d->b;
+        if (d->hasPoint) s.AddSegment(d->point, d->point);
       }
+      tool.Follow(e);
     }
     s.tree_ = BoxTree(s.boxes_);
     return s;
@@ -294,14 +307,15 @@ bool UncoveredInRegion(const GeoRegion* region, const MoveSet& moves, double spa
     const double dm = moves.Nearest(p, reach + half);
     if (dm <= reach - half) continue;
     // Where the cell lies: inside the region, in the band, or out of both; whole or in part.
+    // The region is asked only where the distance to its edges cannot tell.
     const double de = edges.Nearest(p, band + half);
-    const bool inside = index.Classify(p) == kPointInside;
-    const bool asked = inside || de <= band;
+    const bool inBand = de <= band - half;
+    const bool inside = !inBand && (c.side <= finest || de > half) && index.Classify(p) == kPointInside;
     if (c.side <= finest) {
-      if (asked && dm > reach) out->push_back({p, c.side});
-    } else if (!inside && de > band + half) {
+      if ((inside || de <= band) && dm > reach) out->push_back({p, c.side});
+    } else if (!inBand && !inside && de > band + half) {
       continue;  // out of both
-    } else if (((inside && de > half) || de <= band - half) && dm > reach + half) {
+    } else if ((inBand || (inside && de > half)) && dm > reach + half) {
       out->push_back({p, c.side});  // asked and unreached throughout
     } else {
       const double q = c.side / 4;
@@ -564,19 +578,125 @@ void AddCleanupMoves(const RegionSet& regions, const MoveSet& edges,
 bool ClearUncoveredCells(const GeoList* regions, double toolRadius, Toolpath* t) {
   if (!t) return false;
   const double reach = toolRadius + kCoverageSlack * GeoTolerance;
+  // The passes along the walls (below) clear the band beside them; the cells ask its inner half
+  // only, where a wall no pass runs along shows: its outer edge, where a pass along the wall
+  // reaches exactly, would be split down to the finest cells all along every wall.
+  const double band = toolRadius / 2;
   const RegionSet inside(regions);
   const MoveSet edges = MoveSet::OfRegions(regions);
   AddBoundaryPasses(regions, inside, toolRadius, t);
   for (int round = 0;; ++round) {
     std::vector<UncoveredCell> cells;
-    if (!FindUncoveredCells(regions, t, reach, reach, toolRadius, kCleanupCells, &cells)) return false;
+    if (!FindUncoveredCells(regions, t, reach, reach, band, kCleanupCells, &cells)) return false;
     if (cells.empty()) return true;
     if (round == kCleanupRounds) return false;
     AddCleanupMoves(inside, edges, cells, toolRadius, t);
   }
 }
 
+namespace {
+
+// Whether the move stays inside a region (within kClearanceSlack): walked in steps no longer than
+// the distance to the nearest edge, since every point nearer p than that lies inside with it.
+bool MoveStaysIn(const Move& m, const MoveSet& edges, const RegionSet& inside) {
+  const double length = MoveLength(m);
+  for (double s = 0;;) {
+    const GeoPoint p = MovePoint(m, length > 0 ? std::min(s, length) / length : 0);
+    // Most of a path runs along an edge or near one: a small search first.
+    double d = edges.Nearest(p, kClearanceNear);
+    if (d > kClearanceNear) d = edges.Nearest(p, kClearanceReach);
+    if (d > kClearanceSlack && !inside.Holding(p, true)) return false;
+    if (s >= length) return true;
+    s += std::clamp(d, kClearanceStep, kClearanceReach);
+  }
+}
+
+Move Straight(const GeoPoint& a, const GeoPoint& b) { return Move{a, b, false, false, {0, 0}, {0, 0}, 0, 0}; }
+
+// Takes the moves that leave the regions out of the path (a pass run on across the point where
+// two islands touch, a join across an island): the tool lifts before such a move and goes down
+// where the next one starts, and the clean-up clears what it would have cut. The walk follows the
+// tool as OfPath does. False when a curve cannot be measured.
+bool LiftOverStrayMoves(const GeoList* regions, Toolpath* t) {
+  const MoveSet edges = MoveSet::OfRegions(regions);
+  if (!edges.complete()) return false;
+  const RegionSet inside(regions);
+  GeoList* out = ListNew();
+  if (!out) return false;
+  bool ok = true;
+  auto append = [&](ToolpathElement* e) { ok = (e && ListAppend(out, e)) && ok; };
+  ToolPlace tool;
+  // Leaves the work where the tool is and comes down at p.
+  auto lift = [&](const GeoPoint& p) {
+    append(NewToolpathRetract(&tool.at));
+    append(NewToolpathRapid(&tool.at, &p));
+    append(NewToolpathPlunge(&p));
+    tool.Set(p);
+  };
+  while (ListCount(t->elements) > 0) {
+    ToolpathElement* e = NodeElement(ListFirst(t->elements));
+    ListRemoveFirst(t->elements);
+    if (e->kind == ToolpathLoop) {
+      auto* loop = static_cast<GeoLoop*>(e->data);
+      GeoList* kept = ListNew();
+      auto flush = [&] {
+        if (kept && ListCount(kept) > 0) {
+          GeoLoop* piece = NewLoop(nullptr, kept);
+          append(piece ? NewToolpathLoop(piece) : nullptr);
+          kept = ListNew();
+        }
+      };
+      while (ListCount(loop->edges) > 0) {
+        GeoEdge* edge = NodeEdge(ListFirst(loop->edges));
+        ListRemoveFirst(loop->edges);
+        GeoPoint a, b;
+        Move m;
+        if (!kept || !EdgeStartPoint(edge, &a) || !EdgeEndPoint(edge, &b) || !MoveOfCurve(edge->curve, &m)) {
+          ok = false;
+          FreeEdge(edge);
+          continue;
+        }
+        if (tool.placed && !PointsCoincide(tool.at, a) && !MoveStaysIn(Straight(tool.at, a), edges, inside)) {
+          flush();
+          lift(a);
+        }
+        if (MoveStaysIn(m, edges, inside)) {
+          ListAppend(kept, edge);
+          tool.Set(b);
+        } else {
+          flush();
+          FreeEdge(edge);
+          tool.Set(a);
+          lift(b);
+        }
+      }
+      flush();
+      ListFree(kept);
+      FreeToolpathElement(e);
+      continue;
+    }
+    if (e->kind == ToolpathFeed) {
+      const auto* d = static_cast<const ToolpathPairData*>(e->data);
+      const GeoPoint b = d->b;
+      if (!tool.placed) tool.Set(d->hasA ? d->a : d->b);
+      if (!MoveStaysIn(Straight(tool.at, b), edges, inside)) {
+        lift(b);
+        FreeToolpathElement(e);
+        continue;
+      }
+    }
+    tool.Follow(e);
+    append(e);
+  }
+  ListFree(t->elements);
+  t->elements = out;
+  return ok;
+}
+
+}  // namespace
+
 bool SettlePocketPath(const GeoList* regions, const PocketOptions* o, Toolpath* t) {
+  if (!LiftOverStrayMoves(regions, t)) return false;
   // Without a tool radius the path can only be asked to come within a step of every point.
   const bool covered =
       o->toolRadius > 0 ? ClearUncoveredCells(regions, o->toolRadius, t)
@@ -588,18 +708,8 @@ bool PathStaysInRegions(const GeoList* regions, const Toolpath* path) {
   const MoveSet moves = MoveSet::OfPath(path), edges = MoveSet::OfRegions(regions);
   if (!moves.complete() || !edges.complete()) return false;
   const RegionSet inside(regions);
-  for (const Move& m : moves.moves()) {
-    const double length = MoveLength(m);
-    for (double s = 0;;) {
-      const GeoPoint p = MovePoint(m, length > 0 ? std::min(s, length) / length : 0);
-      const double d = edges.Nearest(p, kClearanceReach);
-      const bool in = d <= kClearanceSlack || inside.Holding(p, true) != nullptr;
-      if (!in) return false;
-      if (s >= length) break;
-      // Every point nearer p than its nearest edge lies inside with it.
-      s += std::clamp(d, kClearanceStep, kClearanceReach);
-    }
-  }
+  for (const Move& m : moves.moves())
+    if (!MoveStaysIn(m, edges, inside)) return false;
   return true;
 }
 

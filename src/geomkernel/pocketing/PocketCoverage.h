@@ -10,10 +10,13 @@
 // wall no pass came near) is found; the moves and the edges are found through box trees, so the
 // work grows with the length of what is undecided, not with the area.
 //
-// Clean-up: every such point (or the nearest point of the region, for one in the band) gets a
-// cutting move: from where the tool is when the way there stays inside the region and is short,
-// else down at the nearest point already cut (or at the point itself) and across. A path that
-// still leaves a point uncovered fails the pocket.
+// Clean-up: a stretch of a wall no cutting move runs along gets a pass along it, which clears
+// the band beside it; then every point still uncovered (the inner half of the band is asked
+// again, the outer edge of which a pass along the wall reaches exactly) gets a cutting move,
+// to the nearest point of the region for one in the band: from where the tool is when the way
+// there stays inside the region and is short, else down at the nearest point already cut (or at
+// the point itself) and across. A path that still leaves a point uncovered fails the pocket.
+// Before all this, a move that leaves the regions is taken out: the tool lifts over it.
 //
 // Clearance: no cutting move may leave the regions (by more than kClearanceSlack): a move that
 // does cuts into a wall or an island.
@@ -56,9 +59,10 @@ bool PathCoversRegions(const GeoList* regions, const Toolpath* path, double spac
 bool ClearUncoveredCells(const GeoList* regions, double toolRadius, Toolpath* path);
 /// Whether every cutting move stays inside a region of the list (within kClearanceSlack).
 bool PathStaysInRegions(const GeoList* regions, const Toolpath* path);
-/// What both drivers do before they report success: clears what the path leaves at the tool
-/// radius (at the step without a tool radius) and checks its clearance; false for a path that
-/// leaves stock or cuts outside the regions.
+/// What both drivers do before they report success: lifts the tool over moves that leave the
+/// regions, clears what the path leaves at the tool radius (checks at the step without a tool
+/// radius) and checks its clearance; false for a path that leaves stock or cuts outside the
+/// regions.
 bool SettlePocketPath(const GeoList* regions, const PocketOptions* o, Toolpath* t);
 
 }  // namespace orvel
