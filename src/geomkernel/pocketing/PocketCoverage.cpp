@@ -478,7 +478,10 @@ bool Meet(const EdgePiece& first, const EdgePiece& second) {
 }
 
 // The stretches of one loop's edges no cutting move runs along, chained where they meet.
-std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const MoveSet& cut, double step) {
+std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const MoveSet& cut, double step,
+                                                   double reach) {
+  // Samples of a cut piece a stretch runs on over.
+  const int bridge = static_cast<int>(std::ceil(reach / step));
   std::vector<std::vector<EdgePiece>> chains;
   bool runsOn = false;  // the last stretch reached the end of its edge
   bool firstFromStart = false;
@@ -492,14 +495,18 @@ std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const Mo
     const bool forward = e->sense >= 0;
     const int samples = std::max(1, static_cast<int>(std::ceil(MoveLength(m) / step)));
     bool reachedEnd = false;
-    for (int i = 0, first = -1; i <= samples; ++i) {
+    for (int i = 0, first = -1, last = -1; i <= samples; ++i) {
       const double f = static_cast<double>(i) / samples;
-      const bool uncut = cut.Nearest(MovePoint(m, forward ? f : 1 - f), kBoundarySlack) > kBoundarySlack;
-      if (uncut && first < 0) first = i;
-      if (first < 0 || (uncut && i < samples)) continue;
+      if (cut.Nearest(MovePoint(m, forward ? f : 1 - f), kBoundarySlack) > kBoundarySlack) {
+        if (first < 0) first = i;
+        last = i;
+      }
+      // A stretch runs on over a short piece already cut (where a pass ends on the wall): the
+      // tool goes on along the wall rather than lifting to the next stretch.
+      if (first < 0 || (i < samples && i - last <= bridge)) continue;
       // One sample either side, where the path runs along the edge still.
       const EdgePiece piece{m, forward, std::max(0, first - 1) / static_cast<double>(samples),
-                            static_cast<double>(i) / samples};
+                            std::min(samples, last + 1) / static_cast<double>(samples)};
       const bool fromStart = first == 0;
       if (fromStart && runsOn && !chains.empty() && Meet(chains.back().back(), piece)) {
         chains.back().push_back(piece);
@@ -507,7 +514,7 @@ std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const Mo
         if (chains.empty()) firstFromStart = fromStart && n == ListFirst(loop->edges);
         chains.push_back({piece});
       }
-      reachedEnd = piece.f1 >= 1;
+      reachedEnd = last == samples;
       runsOn = false;
       first = -1;
     }
@@ -529,7 +536,7 @@ void AddBoundaryPasses(const GeoList* regions, const RegionSet& inside, double r
   const MoveSet cut = MoveSet::OfPath(t);
   for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
     for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
-      for (const std::vector<EdgePiece>& chain : UncutStretches(NodeLoop(l), cut, FinestCell(reach))) {
+      for (const std::vector<EdgePiece>& chain : UncutStretches(NodeLoop(l), cut, FinestCell(reach), reach)) {
         GeoLoop* loop = NewLoop(nullptr, ListNew());
         if (!loop) return;
         for (const EdgePiece& p : chain)
