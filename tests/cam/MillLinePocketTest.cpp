@@ -345,7 +345,8 @@ TEST_F(MillLinePocket, PocketsOfBothKindsAroundAnIslandNearACornerAreWritten) {
       Pick(corner, 5.2, 3.6);
       DispatchCommandEvent(*w, kEventNo);
       Point(5.6, 5.6);
-      ASSERT_EQ(TheCamRunState().OperationCount, 1) << where << ::testing::PrintToString(Messages());
+      ASSERT_EQ(TheCamRunState().OperationCount, 1)
+          << where << ::testing::PrintToString(Messages());
       EXPECT_TRUE(Messages().empty()) << where << ::testing::PrintToString(Messages());
       const std::vector<nccheck::Move> moves = Interpreted();
       ASSERT_GT(moves.size(), 4u) << where;

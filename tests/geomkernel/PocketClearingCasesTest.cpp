@@ -70,20 +70,30 @@ std::vector<Case> Cases() {
   };
   return {
       // A step above the tool radius leaves cusps between the levels and corners inside them.
-      {"step 3.68 with r 2, contour-parallel", plateWithRoundIsland, 2, 0, 3.68, false, 0, GeoPoint{5, 5}, false},
-      {"step 3.68 with r 2, zigzag", plateWithRoundIsland, 2, 0, 3.68, true, kMillAngle, GeoPoint{5, 5}, false},
-      {"step 4 with r 2, contour-parallel", plateWithRoundIsland, 2, 0, 4, false, 0, std::nullopt, false},
+      {"step 3.68 with r 2, contour-parallel", plateWithRoundIsland, 2, 0, 3.68, false, 0,
+       GeoPoint{5, 5}, false},
+      {"step 3.68 with r 2, zigzag", plateWithRoundIsland, 2, 0, 3.68, true, kMillAngle,
+       GeoPoint{5, 5}, false},
+      {"step 4 with r 2, contour-parallel", plateWithRoundIsland, 2, 0, 4, false, 0, std::nullopt,
+       false},
       // The passes beside an island 3 mm off the bottom wall stopped 4 mm above the bottom.
-      {"island near the wall, zigzag", plateWithIslandNearTheWall, 4, 0.5, 5, true, kMillAngle, GeoPoint{60, 60}, false},
-      {"island near the wall, contour-parallel", plateWithIslandNearTheWall, 4, 0.5, 5, false, 0, GeoPoint{60, 60}, false},
+      {"island near the wall, zigzag", plateWithIslandNearTheWall, 4, 0.5, 5, true, kMillAngle,
+       GeoPoint{60, 60}, false},
+      {"island near the wall, contour-parallel", plateWithIslandNearTheWall, 4, 0.5, 5, false, 0,
+       GeoPoint{60, 60}, false},
       // Regions the start point lies in none of (it lies on the grown island) were refused.
-      {"11.2 square, R1.2 island, zigzag", squareWithIslandNearACorner, 1.5, 0, 1, true, kMillAngle, GeoPoint{5.6, 5.6}, false},
-      {"11.2 square, R1.2 island, step 2.4, zigzag", squareWithIslandNearACorner, 1.5, 0, 2.4, true, kMillAngle, GeoPoint{5.6, 5.6}, false},
-      {"9 R1.2 islands, start on one, zigzag", gridOfIslands(3), 1.5, 0, 1.2, true, kMillAngle, GeoPoint{10.8, 10.8}, false},
-      {"100 R1.2 islands, start on one, zigzag", gridOfIslands(10), 1.5, 0, 2, true, kMillAngle, GeoPoint{32.4, 32.4}, false},
+      {"11.2 square, R1.2 island, zigzag", squareWithIslandNearACorner, 1.5, 0, 1, true, kMillAngle,
+       GeoPoint{5.6, 5.6}, false},
+      {"11.2 square, R1.2 island, step 2.4, zigzag", squareWithIslandNearACorner, 1.5, 0, 2.4, true,
+       kMillAngle, GeoPoint{5.6, 5.6}, false},
+      {"9 R1.2 islands, start on one, zigzag", gridOfIslands(3), 1.5, 0, 1.2, true, kMillAngle,
+       GeoPoint{10.8, 10.8}, false},
+      {"100 R1.2 islands, start on one, zigzag", gridOfIslands(10), 1.5, 0, 2, true, kMillAngle,
+       GeoPoint{32.4, 32.4}, false},
       // Two islands of the tool-centre region touching at a point, with the kernel's own options:
       // a pass ran through them.
-      {"touching islands, kernel options, zigzag", touchingIslands, 1, 0, 1.6, true, 0, std::nullopt, true},
+      {"touching islands, kernel options, zigzag", touchingIslands, 1, 0, 1.6, true, 0,
+       std::nullopt, true},
   };
 }
 
@@ -99,7 +109,8 @@ TEST(PocketClearingCases, EachPocketIsClearedWithoutCuttingIntoAWall) {
     if (c.allowance > 0) asked = IslandPlateToolCentre(asked.get(), c.allowance);
     const RegionListPtr centre = IslandPlateToolCentre(pocket.get(), c.radius + c.allowance);
     ASSERT_TRUE(asked && centre);
-    PocketOptionsPtr o(c.kernelDefaults ? NewPocketOptions() : MillingOptions(c.step, c.radius, c.angle));
+    PocketOptionsPtr o(c.kernelDefaults ? NewPocketOptions()
+                                        : MillingOptions(c.step, c.radius, c.angle));
     SetPocketStepOver(o.get(), c.step);
     SetPocketToolRadius(o.get(), c.radius);
     SetPocketAngle(o.get(), c.angle);

@@ -43,7 +43,8 @@ struct Island {
 // slots and polygons at random, some within a tool diameter of a wall or of each other, some
 // touching nothing by less than 0.05 mm, and pairs of circles that touch once grown by the tool
 // radius.
-CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what, int* touchingPairs) {
+CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what,
+                         int* touchingPairs) {
   using namespace island_plate;
   CurveListPtr curves(ListNew());
   const double w = u.In(12, 45), h = u.In(10, 35);
@@ -72,11 +73,13 @@ CurveListPtr RandomPlate(island_plate::Numbers& u, double r, std::string* what, 
     if (touching) {
       const double a = u.In(0, 2 * std::numbers::pi), d = placed.back().reach + reach + 2 * r;
       c = GeoPoint{placed.back().c.x + d * std::cos(a), placed.back().c.y + d * std::sin(a)};
-      if (c.x < reach + gap || c.x > w - reach - gap || c.y < reach + gap || c.y > h - reach - gap) continue;
+      if (c.x < reach + gap || c.x > w - reach - gap || c.y < reach + gap || c.y > h - reach - gap)
+        continue;
     }
     bool apart = true;
     for (size_t k = 0; k < placed.size(); ++k)
-      apart = apart && (std::hypot(c.x - placed[k].c.x, c.y - placed[k].c.y) > reach + placed[k].reach + gap ||
+      apart = apart && (std::hypot(c.x - placed[k].c.x, c.y - placed[k].c.y) >
+                            reach + placed[k].reach + gap ||
                         (touching && k + 1 == placed.size()));
     if (!apart) continue;
     placed.push_back({c, reach, kind == 0});
@@ -112,7 +115,8 @@ TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
     const bool zigzag = i % 2 == 1;
     const double r = u.In(0.75, 4);
     const double step = 2 * r * u.In(0.3, 1.0);
-    const double angle = u.Below(3) == 0 ? u.In(0, std::numbers::pi) : (u.Below(2) ? 0 : 0.012345 * std::numbers::pi / 180);
+    const double angle = u.Below(3) == 0 ? u.In(0, std::numbers::pi)
+                                         : (u.Below(2) ? 0 : 0.012345 * std::numbers::pi / 180);
     std::string what;
     int touchingPairs = 0;
     const CurveListPtr curves = RandomPlate(u, r, &what, &touchingPairs);
@@ -154,10 +158,11 @@ TEST(PocketCoverageSweep, SeededPlatesAreClearedWithoutGougeAtEveryStepOver) {
     EXPECT_FALSE(gouged) << label << ": " << g.Describe();
   }
   for (int z = 0; z < 2; ++z)
-    std::printf("[sweep] %s: %d pockets (%d with islands touching once grown), %d done, %d refused, "
-                "%d uncut, %d with stock by a wall, %d gouged\n",
-                z ? "zigzag" : "contour-parallel", tally[z].pockets, tally[z].touching, tally[z].done,
-                tally[z].refused, tally[z].uncut, tally[z].wallStock, tally[z].gouged);
+    std::printf(
+        "[sweep] %s: %d pockets (%d with islands touching once grown), %d done, %d refused, "
+        "%d uncut, %d with stock by a wall, %d gouged\n",
+        z ? "zigzag" : "contour-parallel", tally[z].pockets, tally[z].touching, tally[z].done,
+        tally[z].refused, tally[z].uncut, tally[z].wallStock, tally[z].gouged);
   EXPECT_GT(tally[0].done + tally[1].done, 0);
 }
 

@@ -320,7 +320,8 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
   // The boundary of where the tool centre may go: a point near a wall is asked about when it
   // lies within the tool radius of it (less the slack of a gouge).
   if (withWallBand)
-    for (const Path& p : Offset(pocket, -toolRadius, ClipperLib::etClosedPolygon, kCoverageChordError))
+    for (const Path& p :
+         Offset(pocket, -toolRadius, ClipperLib::etClosedPolygon, kCoverageChordError))
       centre.Add(p, true);
   for (const Path& m : CuttingMoves(path, kCoverageChordError)) passes.Add(m, false);
   // Rows of the grid: the pocket's crossings of each row (the union has no overlaps, so inside
@@ -349,7 +350,8 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
       for (double x = x0 + (std::ceil((xs[k] - x0) / spacing - 0.5) + 0.5) * spacing; x < xs[k + 1];
            x += spacing) {
-        if (walls.Any(x, y, keep) && !(withWallBand && centre.Any(x, y, toolRadius - kWallBandSlack)))
+        if (walls.Any(x, y, keep) &&
+            !(withWallBand && centre.Any(x, y, toolRadius - kWallBandSlack)))
           continue;
         ++rep.sampled;
         if (passes.Any(x, y, reach)) continue;

@@ -272,7 +272,9 @@ struct Cell {
 };
 
 // The finest cell for a reach.
-double FinestCell(double reach) { return std::min(kCoverageFinestCell, reach / 16); }
+double FinestCell(double reach) {
+  return std::min(kCoverageFinestCell, reach / 16);
+}
 
 // The uncovered cells of one region and of the band around it (see PocketCoverage.h); false
 // when its edges cannot be measured.
@@ -310,7 +312,8 @@ bool UncoveredInRegion(const GeoRegion* region, const MoveSet& moves, double spa
     // The region is asked only where the distance to its edges cannot tell.
     const double de = edges.Nearest(p, band + half);
     const bool inBand = de <= band - half;
-    const bool inside = !inBand && (c.side <= finest || de > half) && index.Classify(p) == kPointInside;
+    const bool inside =
+        !inBand && (c.side <= finest || de > half) && index.Classify(p) == kPointInside;
     if (c.side <= finest) {
       if ((inside || de <= band) && dm > reach) out->push_back({p, c.side});
     } else if (!inBand && !inside && de > band + half) {
@@ -363,7 +366,8 @@ class CellBuckets {
     nx_ = static_cast<int>(std::min(4096.0, std::floor((x1 - x0_) / size_))) + 1;
     ny_ = static_cast<int>(std::min(4096.0, std::floor((y1 - y0_) / size_))) + 1;
     buckets_.resize(static_cast<size_t>(nx_) * static_cast<size_t>(ny_));
-    for (size_t i = 0; i < cells.size(); ++i) buckets_[Bucket(Column(cells[i].centre.x), Row(cells[i].centre.y))].push_back(i);
+    for (size_t i = 0; i < cells.size(); ++i)
+      buckets_[Bucket(Column(cells[i].centre.x), Row(cells[i].centre.y))].push_back(i);
     left_ = cells.size();
   }
 
@@ -375,10 +379,14 @@ class CellBuckets {
     size_t best = cells_.size();
     double best2 = 0;
     for (int k = 0; k <= std::max(nx_, ny_); ++k) {
-      if (best < cells_.size() && (k - 1) * size_ > 0 && ((k - 1) * size_) * ((k - 1) * size_) > best2) break;
+      if (best < cells_.size() && (k - 1) * size_ > 0 &&
+          ((k - 1) * size_) * ((k - 1) * size_) > best2)
+        break;
       for (int j = j0 - k; j <= j0 + k; ++j)
         for (int i = i0 - k; i <= i0 + k; ++i) {
-          if (std::max(std::abs(i - i0), std::abs(j - j0)) != k || i < 0 || j < 0 || i >= nx_ || j >= ny_) continue;
+          if (std::max(std::abs(i - i0), std::abs(j - j0)) != k || i < 0 || j < 0 || i >= nx_ ||
+              j >= ny_)
+            continue;
           for (size_t c : buckets_[Bucket(i, j)]) {
             const double d2 = Distance2(cells_[c].centre, p);
             if (best == cells_.size() || d2 < best2) {
@@ -394,8 +402,10 @@ class CellBuckets {
   /// Takes out the cell and every cell within `reach` of the move (whole).
   void TakeReached(size_t cell, const Move& move, double reach) {
     Take(cell);
-    const int i0 = Column(std::min(move.a.x, move.b.x) - reach), i1 = Column(std::max(move.a.x, move.b.x) + reach);
-    const int j0 = Row(std::min(move.a.y, move.b.y) - reach), j1 = Row(std::max(move.a.y, move.b.y) + reach);
+    const int i0 = Column(std::min(move.a.x, move.b.x) - reach),
+              i1 = Column(std::max(move.a.x, move.b.x) + reach);
+    const int j0 = Row(std::min(move.a.y, move.b.y) - reach),
+              j1 = Row(std::max(move.a.y, move.b.y) + reach);
     for (int j = j0; j <= j1; ++j)
       for (int i = i0; i <= i1; ++i) {
         std::vector<size_t> keep;
@@ -414,15 +424,22 @@ class CellBuckets {
 
  private:
   void Take(size_t cell) {
-    std::vector<size_t>& b = buckets_[Bucket(Column(cells_[cell].centre.x), Row(cells_[cell].centre.y))];
+    std::vector<size_t>& b =
+        buckets_[Bucket(Column(cells_[cell].centre.x), Row(cells_[cell].centre.y))];
     const auto at = std::find(b.begin(), b.end(), cell);
     if (at == b.end()) return;
     b.erase(at);
     --left_;
   }
-  int Column(double x) const { return std::clamp(static_cast<int>(std::floor((x - x0_) / size_)), 0, nx_ - 1); }
-  int Row(double y) const { return std::clamp(static_cast<int>(std::floor((y - y0_) / size_)), 0, ny_ - 1); }
-  size_t Bucket(int i, int j) const { return static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i); }
+  int Column(double x) const {
+    return std::clamp(static_cast<int>(std::floor((x - x0_) / size_)), 0, nx_ - 1);
+  }
+  int Row(double y) const {
+    return std::clamp(static_cast<int>(std::floor((y - y0_) / size_)), 0, ny_ - 1);
+  }
+  size_t Bucket(int i, int j) const {
+    return static_cast<size_t>(j) * static_cast<size_t>(nx_) + static_cast<size_t>(i);
+  }
 
   const std::vector<UncoveredCell>& cells_;
   double size_, x0_, y0_;
@@ -442,7 +459,8 @@ GeoPoint CutTowards(const GeoPoint& v, const RegionRayIndex& region, const MoveS
     if (!PointsCoincide(e, v)) AddToolpathFeed(t, 0, &e, &v);
     return e;
   }
-  const bool across = cut.Nearest(v, 4 * reach, &q) <= 4 * reach && SegmentInsideRegion(region, q, v);
+  const bool across =
+      cut.Nearest(v, 4 * reach, &q) <= 4 * reach && SegmentInsideRegion(region, q, v);
   const GeoPoint from = across ? q : v;
   if (down) AddToolpathRetract(t, 0, &e);
   AddToolpathRapid(t, 0, down ? &e : nullptr, &from);
@@ -458,7 +476,9 @@ struct EdgePiece {
   double f0, f1;
 };
 
-GeoPoint PiecePoint(const EdgePiece& p, double f) { return MovePoint(p.move, p.forward ? f : 1 - f); }
+GeoPoint PiecePoint(const EdgePiece& p, double f) {
+  return MovePoint(p.move, p.forward ? f : 1 - f);
+}
 
 // The stretch as a curve of its own, in travel order; null when it has no length. An arc whose
 // chord keeps within kChordSlack of it is its chord: a program cannot place the centre of so
@@ -478,8 +498,8 @@ bool Meet(const EdgePiece& first, const EdgePiece& second) {
 }
 
 // The stretches of one loop's edges no cutting move runs along, chained where they meet.
-std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const MoveSet& cut, double step,
-                                                   double reach) {
+std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const MoveSet& cut,
+                                                   double step, double reach) {
   // Samples of a cut piece a stretch runs on over.
   const int bridge = static_cast<int>(std::ceil(reach / step));
   std::vector<std::vector<EdgePiece>> chains;
@@ -520,7 +540,8 @@ std::vector<std::vector<EdgePiece>> UncutStretches(const GeoLoop* loop, const Mo
     }
     runsOn = reachedEnd;
   }
-  // Around the joint of a closed loop's last and first edges, the last chain runs on into the first.
+  // Around the joint of a closed loop's last and first edges, the last chain runs on into the
+  // first.
   if (loop->closed && chains.size() > 1 && runsOn && firstFromStart &&
       Meet(chains.back().back(), chains.front().front())) {
     chains.back().insert(chains.back().end(), chains.front().begin(), chains.front().end());
@@ -536,7 +557,8 @@ void AddBoundaryPasses(const GeoList* regions, const RegionSet& inside, double r
   const MoveSet cut = MoveSet::OfPath(t);
   for (GeoListNode* r = ListFirst(regions); r; r = ListNext(r))
     for (GeoListNode* l = ListFirst(NodeRegion(r)->loops); l; l = ListNext(l))
-      for (const std::vector<EdgePiece>& chain : UncutStretches(NodeLoop(l), cut, FinestCell(reach), reach)) {
+      for (const std::vector<EdgePiece>& chain :
+           UncutStretches(NodeLoop(l), cut, FinestCell(reach), reach)) {
         GeoLoop* loop = NewLoop(nullptr, ListNew());
         if (!loop) return;
         for (const EdgePiece& p : chain)
@@ -544,7 +566,8 @@ void AddBoundaryPasses(const GeoList* regions, const RegionSet& inside, double r
             if (!AddEdgeForCurve(loop, c, 1, TurnUnknown, true)) FreeCurve(c);
         UpdateLoopClosed(loop);
         GeoPoint start;
-        const RegionRayIndex* region = LoopStartPoint(loop, &start) ? inside.Holding(start) : nullptr;
+        const RegionRayIndex* region =
+            LoopStartPoint(loop, &start) ? inside.Holding(start) : nullptr;
         if (!region) {
           FreeLoop(loop);
           continue;
@@ -568,7 +591,8 @@ void AddCleanupMoves(const RegionSet& regions, const MoveSet& edges,
     // A cell in the band is reached from the region's nearest point.
     GeoPoint v = cells[c].centre;
     const RegionRayIndex* region = regions.Holding(v);
-    if (!region && edges.Nearest(cells[c].centre, 2 * reach, &v) <= 2 * reach) region = regions.Holding(v);
+    if (!region && edges.Nearest(cells[c].centre, 2 * reach, &v) <= 2 * reach)
+      region = regions.Holding(v);
     if (!region) {
       // No place for the tool: the cell stays uncovered and the pocket fails.
       left.TakeReached(c, Move{v, v, false, false, {0, 0}, {0, 0}, 0, 0}, 0);
@@ -618,7 +642,9 @@ bool MoveStaysIn(const Move& m, const MoveSet& edges, const RegionSet& inside) {
   }
 }
 
-Move Straight(const GeoPoint& a, const GeoPoint& b) { return Move{a, b, false, false, {0, 0}, {0, 0}, 0, 0}; }
+Move Straight(const GeoPoint& a, const GeoPoint& b) {
+  return Move{a, b, false, false, {0, 0}, {0, 0}, 0, 0};
+}
 
 // Takes the moves that leave the regions out of the path (a pass run on across the point where
 // two islands touch, a join across an island): the tool lifts before such a move and goes down
@@ -658,12 +684,14 @@ bool LiftOverStrayMoves(const GeoList* regions, Toolpath* t) {
         ListRemoveFirst(loop->edges);
         GeoPoint a, b;
         Move m;
-        if (!kept || !EdgeStartPoint(edge, &a) || !EdgeEndPoint(edge, &b) || !MoveOfCurve(edge->curve, &m)) {
+        if (!kept || !EdgeStartPoint(edge, &a) || !EdgeEndPoint(edge, &b) ||
+            !MoveOfCurve(edge->curve, &m)) {
           ok = false;
           FreeEdge(edge);
           continue;
         }
-        if (tool.placed && !PointsCoincide(tool.at, a) && !MoveStaysIn(Straight(tool.at, a), edges, inside)) {
+        if (tool.placed && !PointsCoincide(tool.at, a) &&
+            !MoveStaysIn(Straight(tool.at, a), edges, inside)) {
           flush();
           lift(a);
         }
@@ -706,8 +734,9 @@ bool SettlePocketPath(const GeoList* regions, const PocketOptions* o, Toolpath* 
   if (!LiftOverStrayMoves(regions, t)) return false;
   // Without a tool radius the path can only be asked to come within a step of every point.
   const bool covered =
-      o->toolRadius > 0 ? ClearUncoveredCells(regions, o->toolRadius, t)
-                        : PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance);
+      o->toolRadius > 0
+          ? ClearUncoveredCells(regions, o->toolRadius, t)
+          : PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance);
   return covered && PathStaysInRegions(regions, t);
 }
 
