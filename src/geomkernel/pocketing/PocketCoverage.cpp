@@ -313,7 +313,8 @@ bool UncoveredInRegion(const GeoRegion* region, const MoveSet& moves, double spa
     const double de = edges.Nearest(p, band + half);
     const bool inBand = de <= band - half;
     const bool inside =
-        !inBand && (c.side <= finest || de > half) && index.Classify(p) == kPointInside;
+        !inBand && (c.side <= finest || de > half) &&
+        index.Classify(p) == kPointInside;
     if (c.side <= finest) {
       if ((inside || de <= band) && dm > reach) out->push_back({p, c.side});
     } else if (!inBand && !inside && de > band + half) {
@@ -447,6 +448,42 @@ class CellBuckets {
   std::vector<std::vector<size_t>> buckets_;
   size_t left_ = 0;
 };
+
+// Whether the move stays inside a region (within kClearanceSlack): walked in steps no longer than
+// the distance to the nearest edge, since every point nearer p than that lies inside with it.
+// The last point a walk of moves found inside, for the next move that starts there.
+struct InsideMemo {
+  GeoPoint at{0, 0};
+  bool inside = false;
+};
+
+bool MoveStaysIn(const Move& m, const MoveSet& edges, const RegionSet& inside,
+                 InsideMemo* memo = nullptr) {
+  const double length = MoveLength(m);
+  // Whether the last point is known to lie inside: every point within its clearance does too.
+  bool known = memo && memo->inside && PointsCoincide(memo->at, m.a);
+  for (double s = 0;;) {
+    const GeoPoint p = MovePoint(m, length > 0 ? std::min(s, length) / length : 0);
+    // Most of a path runs along an edge or near one: a small search first.
+    double d = edges.Nearest(p, kClearanceNear);
+    if (d > kClearanceNear) d = edges.Nearest(p, kClearanceReach);
+    if (d > kClearanceSlack && !known) {
+      if (!inside.Holding(p)) return false;
+      known = true;
+    }
+    if (s >= length) {
+      if (memo) *memo = InsideMemo{p, known};
+      return true;
+    }
+    const double step = std::clamp(d, kClearanceStep, kClearanceReach);
+    known = known && step <= d;
+    s += step;
+  }
+}
+
+Move Straight(const GeoPoint& a, const GeoPoint& b) {
+  return Move{a, b, false, false, {0, 0}, {0, 0}, 0, 0};
+}
 
 // Brings the tool, cutting, to v inside the region: straight from where it is when that is short
 // and stays inside; else down where the path has cut already near v (no stock under the tool)
@@ -627,25 +664,6 @@ bool ClearUncoveredCells(const GeoList* regions, double toolRadius, Toolpath* t)
 
 namespace {
 
-// Whether the move stays inside a region (within kClearanceSlack): walked in steps no longer than
-// the distance to the nearest edge, since every point nearer p than that lies inside with it.
-bool MoveStaysIn(const Move& m, const MoveSet& edges, const RegionSet& inside) {
-  const double length = MoveLength(m);
-  for (double s = 0;;) {
-    const GeoPoint p = MovePoint(m, length > 0 ? std::min(s, length) / length : 0);
-    // Most of a path runs along an edge or near one: a small search first.
-    double d = edges.Nearest(p, kClearanceNear);
-    if (d > kClearanceNear) d = edges.Nearest(p, kClearanceReach);
-    if (d > kClearanceSlack && !inside.Holding(p, true)) return false;
-    if (s >= length) return true;
-    s += std::clamp(d, kClearanceStep, kClearanceReach);
-  }
-}
-
-Move Straight(const GeoPoint& a, const GeoPoint& b) {
-  return Move{a, b, false, false, {0, 0}, {0, 0}, 0, 0};
-}
-
 // Takes the moves that leave the regions out of the path (a pass run on across the point where
 // two islands touch, a join across an island): the tool lifts before such a move and goes down
 // where the next one starts, and the clean-up clears what it would have cut. The walk follows the
@@ -659,6 +677,7 @@ bool LiftOverStrayMoves(const GeoList* regions, Toolpath* t) {
   bool ok = true;
   auto append = [&](ToolpathElement* e) { ok = (e && ListAppend(out, e)) && ok; };
   ToolPlace tool;
+  InsideMemo memo;
   // Leaves the work where the tool is and comes down at p.
   auto lift = [&](const GeoPoint& p) {
     append(NewToolpathRetract(&tool.at));
@@ -691,11 +710,11 @@ bool LiftOverStrayMoves(const GeoList* regions, Toolpath* t) {
           continue;
         }
         if (tool.placed && !PointsCoincide(tool.at, a) &&
-            !MoveStaysIn(Straight(tool.at, a), edges, inside)) {
+            !MoveStaysIn(Straight(tool.at, a), edges, inside, &memo)) {
           flush();
           lift(a);
         }
-        if (MoveStaysIn(m, edges, inside)) {
+        if (MoveStaysIn(m, edges, inside, &memo)) {
           ListAppend(kept, edge);
           tool.Set(b);
         } else {
@@ -714,7 +733,7 @@ bool LiftOverStrayMoves(const GeoList* regions, Toolpath* t) {
       const auto* d = static_cast<const ToolpathPairData*>(e->data);
       const GeoPoint b = d->b;
       if (!tool.placed) tool.Set(d->hasA ? d->a : d->b);
-      if (!MoveStaysIn(Straight(tool.at, b), edges, inside)) {
+      if (!MoveStaysIn(Straight(tool.at, b), edges, inside, &memo)) {
         lift(b);
         FreeToolpathElement(e);
         continue;
@@ -744,8 +763,9 @@ bool PathStaysInRegions(const GeoList* regions, const Toolpath* path) {
   const MoveSet moves = MoveSet::OfPath(path), edges = MoveSet::OfRegions(regions);
   if (!moves.complete() || !edges.complete()) return false;
   const RegionSet inside(regions);
+  InsideMemo memo;
   for (const Move& m : moves.moves())
-    if (!MoveStaysIn(m, edges, inside)) return false;
+    if (!MoveStaysIn(m, edges, inside, &memo)) return false;
   return true;
 }
 
