@@ -286,10 +286,14 @@ ToolpathPtr PocketPath(const MillJob& job, const std::vector<ContourSegment>& ou
     ShowWarning(kPathFailedText);
     return nullptr;
   }
-  // The contour-parallel loops are cut in the opposite sense to the kernel's.
+  // The contour-parallel levels are cut in the opposite sense to the kernel's; an open piece
+  // (a clean-up pass along a wall) is cut as it comes, from where the tool was brought to it.
   if (!zigzag)
     for (GeoListNode* n = ListFirst(path->elements); n; n = ListNext(n))
-      if (NodeElement(n)->kind == ToolpathLoop) ReverseLoop(static_cast<GeoLoop*>(NodeElement(n)->data));
+      if (NodeElement(n)->kind == ToolpathLoop) {
+        auto* loop = static_cast<GeoLoop*>(NodeElement(n)->data);
+        if (loop->closed) ReverseLoop(loop);
+      }
   return path;
 }
 

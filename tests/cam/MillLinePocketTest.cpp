@@ -321,6 +321,39 @@ TEST_F(MillLinePocket, APocketTheKernelCannotClearWritesNothing) {
   }
 }
 
+// Pockets the contour-parallel command cut and the zigzag one refused, and one whose step is
+// above the tool radius: an 11.2 mm square around an R1.2 island near its corner, Ø3, the start
+// point typed where the island grown by the tool radius lies (in no region the tool centre may
+// reach). Both kinds are written, and rs274's moves stay off the walls and the island.
+TEST_F(MillLinePocket, PocketsOfBothKindsAroundAnIslandNearACornerAreWritten) {
+  ORVEL_NEED_RS274();
+  const std::int32_t square = Rectangle(0, 0, 11.2, 11.2);
+  const std::int32_t corner = Circle(4, 3.6, 1.2);
+  w->ZoomExtents();
+  const test::Paths walls{test::RectanglePath(0, 0, 11.2, 11.2)};
+  const test::Paths islands{test::CirclePath(4, 3.6, 1.2, true)};
+  TheMillPost().tools[0].diameter = 3;
+  for (const int code : {kSpiralPocket, kZigzagPocket})
+    for (const double step : {1.0, 2.4}) {
+      FreshRun();
+      ui.messages.clear();
+      TheMillPost().tools[0].xyStep = step;
+      const std::string where = std::to_string(code) + " step " + std::to_string(step);
+      Begin(code, 1, 2);
+      Pick(square, 5.6, 0);
+      DispatchCommandEvent(*w, kEventYes);
+      Pick(corner, 5.2, 3.6);
+      DispatchCommandEvent(*w, kEventNo);
+      Point(5.6, 5.6);
+      ASSERT_EQ(TheCamRunState().OperationCount, 1)
+          << where << ::testing::PrintToString(Messages());
+      EXPECT_TRUE(Messages().empty()) << where << ::testing::PrintToString(Messages());
+      const std::vector<nccheck::Move> moves = Interpreted();
+      ASSERT_GT(moves.size(), 4u) << where;
+      EXPECT_LT(test::GougeArea(moves, walls, islands, 1.5 - 0.002, 0), 0.01) << where;
+    }
+}
+
 TEST_F(MillLinePocket, TheOutlinePickedAgainAsAnIslandIsADuplicate) {
   Plate();
   Begin(kSpiralPocket, 1, 2);

@@ -127,6 +127,9 @@ double PathLength(const Path& p) {
 // inside the slack.
 constexpr double kCoverageSlack = 1e-3;
 constexpr double kCoverageChordError = 1e-4;
+// The stock beside a wall a sweep with the wall band leaves unasked: a strip this wide along the
+// edge of what the tool can reach (mm).
+constexpr double kWallBandSlack = 0.005;
 // The reported worst distance of an uncovered point is searched no farther than this many radii.
 constexpr double kWorstReach = 8;
 
@@ -297,7 +300,7 @@ std::string CoverageReport::Describe() const {
 }
 
 CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path, double toolRadius,
-                             double spacing) {
+                             double spacing, bool withWallBand) {
   using namespace pocket_gouge_check;
   CoverageReport rep;
   const Paths pocket = PocketPolygons(pocketRegions, kCoverageChordError);
@@ -312,8 +315,14 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
     }
   const double x0 = xmin / kScale, x1 = xmax / kScale, y0 = ymin / kScale, y1 = ymax / kScale;
   const double cell = toolRadius;
-  PieceGrid walls(x0, y0, x1, y1, cell), passes(x0, y0, x1, y1, cell);
+  PieceGrid walls(x0, y0, x1, y1, cell), passes(x0, y0, x1, y1, cell), centre(x0, y0, x1, y1, cell);
   for (const Path& p : pocket) walls.Add(p, true);
+  // The boundary of where the tool centre may go: a point near a wall is asked about when it
+  // lies within the tool radius of it (less the slack of a gouge).
+  if (withWallBand)
+    for (const Path& p :
+         Offset(pocket, -toolRadius, ClipperLib::etClosedPolygon, kCoverageChordError))
+      centre.Add(p, true);
   for (const Path& m : CuttingMoves(path, kCoverageChordError)) passes.Add(m, false);
   // Rows of the grid: the pocket's crossings of each row (the union has no overlaps, so inside
   // is between the first and second crossing, the third and fourth ...).
@@ -341,7 +350,9 @@ CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path,
     for (size_t k = 0; k + 1 < xs.size(); k += 2) {
       for (double x = x0 + (std::ceil((xs[k] - x0) / spacing - 0.5) + 0.5) * spacing; x < xs[k + 1];
            x += spacing) {
-        if (walls.Any(x, y, keep)) continue;
+        if (walls.Any(x, y, keep) &&
+            !(withWallBand && centre.Any(x, y, toolRadius - kWallBandSlack)))
+          continue;
         ++rep.sampled;
         if (passes.Any(x, y, reach)) continue;
         if (rep.uncovered++ == 0) rep.firstUncovered = {x, y};

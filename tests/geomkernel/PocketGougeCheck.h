@@ -34,9 +34,11 @@ struct CoverageReport {
   std::string Describe() const;
 };
 
-/// Samples the pocket on a square grid of the spacing (mm).
+/// Samples the pocket on a square grid of the spacing (mm). With the wall band, the points nearer
+/// a wall than the tool radius are asked too where the tool can reach them (within the radius of
+/// where its centre may go): the stock a pass along the walls takes.
 CoverageReport CheckCoverage(const GeoList* pocketRegions, const Toolpath* path, double toolRadius,
-                             double spacing);
+                             double spacing, bool withWallBand = false);
 
 /// The no-gouging check for pockets too large to sweep piece by piece: every cutting move must
 /// start inside the pocket and keep the tool radius from every wall and island (the two together

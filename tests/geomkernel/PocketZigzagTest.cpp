@@ -184,14 +184,23 @@ TEST_F(PocketZigzagTest, StartPointPassesAreOneStepApartFromTheStartLine) {
   ExpectHeights(PassHeights(paths.get(), NodeRegion(ListFirst(centre.get())), 4), want, "start inside");
 }
 
-TEST_F(PocketZigzagTest, StartPointOnALineMeetingNoCellGivesNoPath) {
+// A start point on a line that meets no cell starts no pass of the region; the pocket leaves
+// such a start out and clears the region from its own start, as contour-parallel pocketing does,
+// and keeps the start in the options.
+TEST_F(PocketZigzagTest, StartPointOnALineMeetingNoCellGivesNoPassAndThePocketStartsWithout) {
   ASSERT_TRUE(StartPreparationSplitsCells());
   const RegionListPtr pocket(PocketOf(Rect(0, 0, 60, 40)));
+  const GeoPoint start{30, 100};
+  const LoopListPtr paths(ZigzagRegion(NodeRegion(ListFirst(pocket.get())), 2, 1, 0, &start));
+  ASSERT_NE(paths.get(), nullptr);
+  EXPECT_EQ(ListCount(paths.get()), 0);
   const PocketOptionsPtr o(MillingOptions(2, 1));
-  SetPocketStartPoint(o.get(), GeoPoint{30, 100});
+  SetPocketStartPoint(o.get(), start);
   const ToolpathPtr t(NewToolpath());
-  EXPECT_EQ(PocketZigzag(pocket.get(), o.get(), t.get()), 0);
-  EXPECT_EQ(ToolpathElementCount(t.get()), 0);
+  EXPECT_EQ(PocketZigzag(pocket.get(), o.get(), t.get()), 1);
+  GeoPoint first;
+  ASSERT_TRUE(ToolpathStartPoint(t.get(), &first));
+  EXPECT_NE(ClassifyPointInRegion(NodeRegion(ListFirst(pocket.get())), first), kPointOutside);
   EXPECT_EQ(GetPocketStartPoint(o.get(), nullptr), 1);
 }
 
@@ -237,20 +246,28 @@ TEST_F(PocketZigzagTest, HatchLineTouchingAtOnePointGivesNoSegment) {
   FreeHatchSet(h);
 }
 
-// A pocket the passes do not clear is a failure, not a path: two spikes narrower than a step
-// point left and right between the same hatch lines, and the links run along one side only, so
-// one spike's tip lies far from every pass (the same sweep, unchecked, reports success).
-TEST_F(PocketZigzagTest, StockLeftBesideThePassesFailsThePocket) {
+// What the passes leave is cleared before the pocket is reported done: two spikes narrower than
+// a step point left and right between the same hatch lines, and the links run along one side
+// only, so one spike's tip lies far from every pass of the region's sweep. The whole pocket gets
+// moves into both tips, judged by the test's own sampling of the pocket the tool clears.
+TEST_F(PocketZigzagTest, StockLeftBesideThePassesIsClearedBeforeThePocketIsDone) {
   const Polygon spiky = {{0, 0},       {20, 0},  {20, 9.0}, {60, 9.6}, {20, 10.2},
                          {20, 20},     {0, 20},  {0, 10.2}, {-40, 9.6}, {0, 9.0}};
   const PocketOptionsPtr o(MillingOptions(1.5, 1));
   const RegionListPtr unchecked(PocketOf(spiky));
   const ToolpathPtr swept(NewToolpath());
   ASSERT_EQ(PocketZigzagRegion(NodeRegion(ListFirst(unchecked.get())), o.get(), swept.get()), 1);
-  ASSERT_FALSE(PathCoversRegions(unchecked.get(), swept.get(), 0.5, 1.5 + 1e-5));
+  ASSERT_FALSE(PathCoversRegions(unchecked.get(), swept.get(), 0.5, 1 + 1e-5));
   const RegionListPtr centre(PocketOf(spiky));
   const ToolpathPtr t(NewToolpath());
-  EXPECT_EQ(PocketZigzag(centre.get(), o.get(), t.get()), 0);
+  ASSERT_EQ(PocketZigzag(centre.get(), o.get(), t.get()), 1);
+  // The pocket whose tool-centre region the spiky polygon is.
+  const RegionListPtr pocket(ToolCentreRegions(centre.get(), -1));
+  const CoverageReport c = CheckCoverage(pocket.get(), t.get(), 1, 0.05);
+  EXPECT_GT(c.sampled, 0);
+  EXPECT_EQ(c.uncovered, 0) << c.Describe();
+  const ClearanceReport g = CheckClearance(pocket.get(), t.get(), 1);
+  EXPECT_GE(g.leastClearance, 1 - 0.01) << g.Describe();
 }
 
 TEST_F(PocketZigzagTest, EmptyRegionListGivesMinusFive) {

@@ -1287,11 +1287,9 @@ int PocketContourParallel(GeoList* regions, PocketOptions* o, Toolpath* t) {
     FreeOffsetTree(root);
     if (result <= 0) break;
   }
-  // The path must come within a step of every part of every region (each level lies a step
-  // inside the one before); anything else is a pocket left uncut, reported as a failure.
-  if (result > 0 &&
-      !PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance))
-    result = 0;
+  // Levels a step apart leave cusps and corners once the step passes the tool radius: they get
+  // clean-up moves; a pocket left uncut, or a path that leaves the regions, is a failure.
+  if (result > 0 && !SettlePocketPath(regions, o, t)) result = 0;
   if (result > 0) FinishToolpath(t);
   o->hasStartPoint = startFlag ? 1 : 0;
   o->linkLevels = linkFlag ? 1 : 0;

@@ -348,6 +348,13 @@ GeoList* ZigzagRegion(GeoRegion* region, double step, double toolRadius, double 
 int PocketZigzagRegion(GeoRegion* region, const PocketOptions* o, Toolpath* t) {
   GeoList* paths = ZigzagRegion(region, o->stepOver, o->toolRadius, o->angle,
                                 o->hasStartPoint ? &o->startPoint : nullptr);
+  if (paths && ListCount(paths) == 0 && o->hasStartPoint) {
+    // A start point whose pass line meets no cell of the region (one on an island between two
+    // regions, say) starts nothing there: the region is cleared from its own start, as
+    // contour-parallel pocketing clears it.
+    FreeLoopList(paths);
+    paths = ZigzagRegion(region, o->stepOver, o->toolRadius, o->angle, nullptr);
+  }
   if (!paths) return -4;
   int result = 0;
   while (ListCount(paths) > 0) {
@@ -386,10 +393,9 @@ int PocketZigzag(GeoList* regions, PocketOptions* o, Toolpath* t) {
     }
   }
   o->hasStartPoint = hadStart;
-  // Passes lie at most a step apart and the links run the boundary between them, so every part
-  // of every region lies within a step of a cutting move; a part farther away (a cell no pass
-  // crossed) is stock the program would leave without a word: a failure, not a pocket.
-  if (!PathCoversRegions(regions, t, o->stepOver, o->stepOver + kCoverageSlack * GeoTolerance)) return 0;
+  // What the passes leave beyond the tool's reach (a cell no pass crossed, a corner between
+  // passes) gets clean-up moves; stock left without a word, or a move outside the regions, fails.
+  if (!SettlePocketPath(regions, o, t)) return 0;
   FinishToolpath(t);
   return 1;
 }
