@@ -18,6 +18,7 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -218,6 +219,8 @@ ChordFrame InChordFrame(const GeoPoint& S, const GeoPoint& E, double L, const Ge
 double ArcOffsetAt(double L, double bulge, double u) {
   const double sag = std::fabs(bulge) * L / 2, r = (L * L / 4 + sag * sag) / (2 * sag);
   const double x = u - L / 2;
+  // At the chord's ends the arc is on it: a half circle would make the quotient 0 / 0 there.
+  if (!(L * L / 4 - x * x > 0)) return 0;
   const double h = (L * L / 4 - x * x) / (std::sqrt(std::max(0.0, r * r - x * x)) + r - sag);
   return bulge > 0 ? -h : h;
 }
@@ -1477,6 +1480,139 @@ bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op
   if (failed) return false;
   Arrangement arrangement(ops, op);
   return arrangement.Run(out);
+}
+
+namespace {
+
+// Distance of p from a line or arc curve as the engine cuts an edge by it, from the foot on the
+// curve or else its nearer end (DistanceToCurve measures an arc across its chord, which near
+// a steep end is much farther than the arc). 0 where no foot is found: taken as near.
+double FootDistance(const GeoPoint& p, const GeoCurve* c) {
+  if (c->kind == kCurveLine) return DistanceToCurve(p, c);
+  GeoPoint s, e, foot;
+  double t = 0;
+  if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !FootParam(c, p, &t)) return 0;
+  const double ends = std::min(PointDistance2(p, s), PointDistance2(p, e));
+  if (t < c->start.t || t > c->end.t) return ends;
+  return CurveEvalPoint(c, ParamOn(c, t), &foot) ? std::min(ends, PointDistance2(p, foot)) : 0;
+}
+
+// Whether two curves of one region come within `reach` of each other anywhere but at the
+// joints given (points where the loop runs from one to the other): a crossing found by the
+// engine's own intersection, or an end of one beside the other. Curves that come no nearer
+// than that give the engine no vertex but their joints and no edge to cut.
+bool CurvesMeet(const GeoCurve* a, const GeoCurve* b, const std::vector<GeoPoint>& joints, double reach,
+                GeoList* xs) {
+  auto atJoint = [&](const GeoPoint& p) {
+    for (const GeoPoint& j : joints)
+      if (PointDistance2(p, j) <= reach) return true;
+    return false;
+  };
+  GeoPoint ends[2][2];
+  for (int k = 0; k < 2; ++k) {
+    const GeoCurve* c = k == 0 ? a : b;
+    if (!CurveStartPoint(c, &ends[k][0]) || !CurveEndPoint(c, &ends[k][1])) return true;
+    for (const GeoPoint& p : ends[k])
+      if (!atJoint(p) && !(FootDistance(p, k == 0 ? b : a) > reach)) return true;
+  }
+  if (a->kind == kCurveLine && b->kind == kCurveLine) {
+    // Lines from one joint meet again only along each other, where an end of one lies on the
+    // other; lines apart at their ends meet only by crossing, each one's ends on either side of
+    // the other (an end near the other's carrier but beyond its end crosses nothing).
+    if (!joints.empty()) return false;
+    auto side = [](const GeoPoint* s, const GeoPoint& p) {
+      return CrossProduct(GeoPoint{s[1].x - s[0].x, s[1].y - s[0].y}, GeoPoint{p.x - s[0].x, p.y - s[0].y});
+    };
+    return side(ends[0], ends[1][0]) * side(ends[0], ends[1][1]) < 0 &&
+           side(ends[1], ends[0][0]) * side(ends[1], ends[0][1]) < 0;
+  }
+  IntersectCurves(a, b, xs);
+  bool meet = false;
+  for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+    const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+    // A crossing the engine would drop (not a number, or beyond an end) still counts: this
+    // only tells where the whole engine need not run.
+    meet = meet || !std::isfinite(x->pt.x) || !std::isfinite(x->pt.y) || !atJoint(x->pt);
+    FreeIntersection(ListData(n));
+  }
+  ListClear(xs);
+  return meet;
+}
+
+}  // namespace
+
+bool RegionMayMeetItself(const GeoRegion* region) {
+  if (!region) return true;
+  struct Item {
+    const GeoCurve* curve;
+    GeoPoint start, end;  // the way the loop runs
+    int ring;
+  };
+  std::vector<Item> items;
+  std::vector<std::pair<int, int>> rings;  // [first, end) of each loop's items
+  std::vector<const GeoLoop*> islands;
+  const GeoLoop* outer = nullptr;
+  for (GeoListNode* ln = ListFirst(region->loops); ln; ln = ListNext(ln)) {
+    const GeoLoop* loop = NodeLoop(ln);
+    if (!loop->closed || LoopOrientation(loop) != (outer ? kLoopCw : kLoopCcw)) return true;
+    if (outer) islands.push_back(loop);
+    else outer = loop;
+    const int first = static_cast<int>(items.size());
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      // A polyline may cross itself inside one edge: the engine finds that, this does not.
+      if (!e->curve || (e->curve->kind != kCurveLine && e->curve->kind != kCurveArc)) return true;
+      Item it{e->curve, {}, {}, static_cast<int>(rings.size())};
+      if (!EdgeStartPoint(e, &it.start) || !EdgeEndPoint(e, &it.end) || !BoxTree::Trusted(e->curve->box))
+        return true;
+      items.push_back(it);
+    }
+    if (static_cast<int>(items.size()) == first) return true;
+    rings.push_back({first, static_cast<int>(items.size())});
+  }
+  if (!outer) return true;
+  // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
+  // own tests, which only costs an engine run where loops come that near.
+  const double reach = 4 * GeoTolerance;
+  std::vector<GeoBox> boxes;
+  boxes.reserve(items.size());
+  for (const Item& it : items) boxes.push_back(it.curve->box);
+  const BoxTree tree(boxes);
+  GeoList* xs = ListNew();
+  if (!xs) return true;
+  std::vector<int> near;
+  std::vector<GeoPoint> joints;
+  bool meet = false;
+  for (int i = 0; i < static_cast<int>(items.size()) && !meet; ++i) {
+    tree.Collect(Grown(boxes[static_cast<size_t>(i)], reach), &near);
+    for (int j : near) {
+      if (j <= i) continue;
+      const Item &a = items[static_cast<size_t>(i)], &b = items[static_cast<size_t>(j)];
+      joints.clear();
+      if (a.ring == b.ring) {
+        const auto& [first, end] = rings[static_cast<size_t>(a.ring)];
+        if (j == i + 1) joints.push_back(a.end);
+        if (i == first && j == end - 1) joints.push_back(a.start);
+      }
+      if (CurvesMeet(a.curve, b.curve, joints, reach, xs)) {
+        meet = true;
+        break;
+      }
+    }
+  }
+  ListFree(xs);
+  if (meet) return true;
+  // Loops that meet nowhere lie wholly inside or outside each other: one point of each island
+  // tells.
+  LoopContainment holder({outer});
+  for (const GeoLoop* island : islands) {
+    GeoPoint p;
+    bool inside = false;
+    if (!LoopStartPoint(island, &p)) return true;
+    holder.ForEachHolder(p, [&](int, int c) { inside = c == kPointInside; });
+    if (!inside) return true;
+  }
+  return false;
 }
 
 }  // namespace orvel
