@@ -1497,23 +1497,37 @@ double FootDistance(const GeoPoint& p, const GeoCurve* c) {
   return CurveEvalPoint(c, ParamOn(c, t), &foot) ? std::min(ends, PointDistance2(p, foot)) : 0;
 }
 
+// A curve of a region's loop and its ends.
+struct EndedCurve {
+  const GeoCurve* curve;
+  GeoPoint ends[2];
+};
+
+bool WithinReach(const GeoPoint& p, const GeoPoint& q, double reach) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy <= reach * reach;
+}
+
 // Whether two curves of one region come within `reach` of each other anywhere but at the
 // joints given (points where the loop runs from one to the other): a crossing found by the
 // engine's own intersection, or an end of one beside the other. Curves that come no nearer
 // than that give the engine no vertex but their joints and no edge to cut.
-bool CurvesMeet(const GeoCurve* a, const GeoCurve* b, const std::vector<GeoPoint>& joints, double reach,
+bool CurvesMeet(const EndedCurve& ca, const EndedCurve& cb, const std::vector<GeoPoint>& joints, double reach,
                 GeoList* xs) {
+  const GeoCurve *a = ca.curve, *b = cb.curve;
   auto atJoint = [&](const GeoPoint& p) {
     for (const GeoPoint& j : joints)
-      if (PointDistance2(p, j) <= reach) return true;
+      if (WithinReach(p, j, reach)) return true;
     return false;
   };
-  GeoPoint ends[2][2];
-  for (int k = 0; k < 2; ++k) {
-    const GeoCurve* c = k == 0 ? a : b;
-    if (!CurveStartPoint(c, &ends[k][0]) || !CurveEndPoint(c, &ends[k][1])) return true;
-    for (const GeoPoint& p : ends[k])
-      if (!atJoint(p) && !(FootDistance(p, k == 0 ? b : a) > reach)) return true;
+  for (const EndedCurve* c : {&ca, &cb}) {
+    const GeoCurve* other = c == &ca ? b : a;
+    // An end outside the other's box grown by the reach is farther than the reach from it.
+    const GeoBox near = Grown(other->box, reach);
+    for (const GeoPoint& p : c->ends)
+      if (p.x >= near.xmin && p.x <= near.xmax && p.y >= near.ymin && p.y <= near.ymax && !atJoint(p) &&
+          !(FootDistance(p, other) > reach))
+        return true;
   }
   if (a->kind == kCurveLine && b->kind == kCurveLine) {
     // Lines from one joint meet again only along each other, where an end of one lies on the
@@ -1523,8 +1537,8 @@ bool CurvesMeet(const GeoCurve* a, const GeoCurve* b, const std::vector<GeoPoint
     auto side = [](const GeoPoint* s, const GeoPoint& p) {
       return CrossProduct(GeoPoint{s[1].x - s[0].x, s[1].y - s[0].y}, GeoPoint{p.x - s[0].x, p.y - s[0].y});
     };
-    return side(ends[0], ends[1][0]) * side(ends[0], ends[1][1]) < 0 &&
-           side(ends[1], ends[0][0]) * side(ends[1], ends[0][1]) < 0;
+    return side(ca.ends, cb.ends[0]) * side(ca.ends, cb.ends[1]) < 0 &&
+           side(cb.ends, ca.ends[0]) * side(cb.ends, ca.ends[1]) < 0;
   }
   IntersectCurves(a, b, xs);
   bool meet = false;
@@ -1544,8 +1558,7 @@ bool CurvesMeet(const GeoCurve* a, const GeoCurve* b, const std::vector<GeoPoint
 bool RegionMayMeetItself(const GeoRegion* region) {
   if (!region) return true;
   struct Item {
-    const GeoCurve* curve;
-    GeoPoint start, end;  // the way the loop runs
+    EndedCurve c;  // its ends the way the loop runs
     int ring;
   };
   std::vector<Item> items;
@@ -1562,9 +1575,11 @@ bool RegionMayMeetItself(const GeoRegion* region) {
       const GeoEdge* e = NodeEdge(n);
       // A polyline may cross itself inside one edge: the engine finds that, this does not.
       if (!e->curve || (e->curve->kind != kCurveLine && e->curve->kind != kCurveArc)) return true;
-      Item it{e->curve, {}, {}, static_cast<int>(rings.size())};
-      if (!EdgeStartPoint(e, &it.start) || !EdgeEndPoint(e, &it.end) || !BoxTree::Trusted(e->curve->box))
+      Item it{{e->curve, {}}, static_cast<int>(rings.size())};
+      if (!EdgeStartPoint(e, &it.c.ends[0]) || !EdgeEndPoint(e, &it.c.ends[1]) || !BoxTree::Trusted(e->curve->box))
         return true;
+      for (const GeoPoint& p : it.c.ends)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
       items.push_back(it);
     }
     if (static_cast<int>(items.size()) == first) return true;
@@ -1576,7 +1591,7 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   const double reach = 4 * GeoTolerance;
   std::vector<GeoBox> boxes;
   boxes.reserve(items.size());
-  for (const Item& it : items) boxes.push_back(it.curve->box);
+  for (const Item& it : items) boxes.push_back(it.c.curve->box);
   const BoxTree tree(boxes);
   GeoList* xs = ListNew();
   if (!xs) return true;
@@ -1591,10 +1606,10 @@ bool RegionMayMeetItself(const GeoRegion* region) {
       joints.clear();
       if (a.ring == b.ring) {
         const auto& [first, end] = rings[static_cast<size_t>(a.ring)];
-        if (j == i + 1) joints.push_back(a.end);
-        if (i == first && j == end - 1) joints.push_back(a.start);
+        if (j == i + 1) joints.push_back(a.c.ends[1]);
+        if (i == first && j == end - 1) joints.push_back(a.c.ends[0]);
       }
-      if (CurvesMeet(a.curve, b.curve, joints, reach, xs)) {
+      if (CurvesMeet(a.c, b.c, joints, reach, xs)) {
         meet = true;
         break;
       }
