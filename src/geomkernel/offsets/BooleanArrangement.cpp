@@ -18,6 +18,7 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
 #include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
@@ -1589,31 +1590,49 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
   // own tests, which only costs an engine run where loops come that near.
   const double reach = 4 * GeoTolerance;
-  std::vector<GeoBox> boxes;
-  boxes.reserve(items.size());
-  for (const Item& it : items) boxes.push_back(it.c.curve->box);
-  const BoxTree tree(boxes);
+  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting):
+  // a loop's own later edges, and another loop's edges, are walked past every run whose
+  // merged box lies apart.
+  std::vector<const GeoLoop*> loops{outer};
+  loops.insert(loops.end(), islands.begin(), islands.end());
+  std::vector<EdgeBoxTree> trees;
+  trees.reserve(loops.size());
+  std::vector<GeoBox> loopBoxes;
+  for (const GeoLoop* l : loops) {
+    trees.emplace_back(l);
+    loopBoxes.push_back(trees.back().box(1));
+  }
   GeoList* xs = ListNew();
   if (!xs) return true;
-  std::vector<int> near;
   std::vector<GeoPoint> joints;
-  bool meet = false;
-  for (int i = 0; i < static_cast<int>(items.size()) && !meet; ++i) {
-    tree.Collect(Grown(boxes[static_cast<size_t>(i)], reach), &near);
-    for (int j : near) {
-      if (j <= i) continue;
-      const Item &a = items[static_cast<size_t>(i)], &b = items[static_cast<size_t>(j)];
+  // Edge i against the edges of ring r from `from` on (indices within the ring).
+  auto meetsRing = [&](int i, int r, int from) {
+    const Item& a = items[static_cast<size_t>(i)];
+    const GeoBox near = Grown(a.c.curve->box, reach);
+    const auto& [first, end] = rings[static_cast<size_t>(r)];
+    auto apart = [&](const GeoBox& b) {
+      return b.xmin > near.xmax || b.xmax < near.xmin || b.ymin > near.ymax || b.ymax < near.ymin;
+    };
+    return trees[static_cast<size_t>(r)].VisitWhere(from, [&](const GeoBox& b) { return !apart(b); }, [&](int k) {
+      const int j = first + k;
+      const Item& b = items[static_cast<size_t>(j)];
       joints.clear();
-      if (a.ring == b.ring) {
-        const auto& [first, end] = rings[static_cast<size_t>(a.ring)];
+      if (a.ring == r) {
         if (j == i + 1) joints.push_back(a.c.ends[1]);
         if (i == first && j == end - 1) joints.push_back(a.c.ends[0]);
       }
-      if (CurvesMeet(a.c, b.c, joints, reach, xs)) {
-        meet = true;
-        break;
-      }
-    }
+      return CurvesMeet(a.c, b.c, joints, reach, xs);
+    }) >= 0;
+  };
+  bool meet = false;
+  const BoxTree loopTree(loopBoxes);
+  std::vector<int> nearLoops;
+  for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
+    const auto& [first, end] = rings[static_cast<size_t>(r)];
+    for (int i = first; i < end && !meet; ++i) meet = meetsRing(i, r, i - first + 1);
+    loopTree.Collect(Grown(loopBoxes[static_cast<size_t>(r)], reach), &nearLoops);
+    for (int q : nearLoops)
+      for (int i = first; q > r && i < end && !meet; ++i) meet = meetsRing(i, q, 0);
   }
   ListFree(xs);
   if (meet) return true;
