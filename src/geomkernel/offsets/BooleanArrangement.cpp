@@ -1554,6 +1554,31 @@ bool CurvesMeet(const EndedCurve& ca, const EndedCurve& cb, const std::vector<Ge
   return meet;
 }
 
+// Calls pair(i, j) for the edges i of A and j of B whose boxes lie within reach of each other,
+// descending both trees at once so that two runs of edges apart are passed over together; with
+// A and B one tree (same), each pair once with i < j. Stops and answers true where pair does.
+template <typename Pair>
+bool NearPairs(const EdgeBoxTree& A, int a, const EdgeBoxTree& B, int b, bool same, double reach, Pair& pair) {
+  const GeoBox near = Grown(A.box(a), reach), &other = B.box(b);
+  if (other.xmin > near.xmax || other.xmax < near.xmin || other.ymin > near.ymax || other.ymax < near.ymin)
+    return false;
+  const bool leafA = a >= A.leaves(), leafB = b >= B.leaves();
+  if (leafA && leafB) {
+    const int i = a - A.leaves(), j = b - B.leaves();
+    return i < A.size() && j < B.size() && (!same || i < j) && pair(i, j);
+  }
+  // Within one tree the left subtree's edges come before the right's.
+  if (same && a == b)
+    return NearPairs(A, 2 * a, B, 2 * b, same, reach, pair) || NearPairs(A, 2 * a, B, 2 * b + 1, same, reach, pair) ||
+           NearPairs(A, 2 * a + 1, B, 2 * b + 1, same, reach, pair);
+  if (leafA) return NearPairs(A, a, B, 2 * b, same, reach, pair) || NearPairs(A, a, B, 2 * b + 1, same, reach, pair);
+  if (leafB) return NearPairs(A, 2 * a, B, b, same, reach, pair) || NearPairs(A, 2 * a + 1, B, b, same, reach, pair);
+  for (int ca : {2 * a, 2 * a + 1})
+    for (int cb : {2 * b, 2 * b + 1})
+      if (NearPairs(A, ca, B, cb, same, reach, pair)) return true;
+  return false;
+}
+
 }  // namespace
 
 bool RegionMayMeetItself(const GeoRegion* region) {
@@ -1605,34 +1630,31 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   GeoList* xs = ListNew();
   if (!xs) return true;
   std::vector<GeoPoint> joints;
-  // Edge i against the edges of ring r from `from` on (indices within the ring).
-  auto meetsRing = [&](int i, int r, int from) {
-    const Item& a = items[static_cast<size_t>(i)];
-    const GeoBox near = Grown(a.c.curve->box, reach);
+  // Edge i of ring r against edge j of ring q (indices within the rings).
+  auto meets = [&](int r, int q, int i, int j) {
     const auto& [first, end] = rings[static_cast<size_t>(r)];
-    auto apart = [&](const GeoBox& b) {
-      return b.xmin > near.xmax || b.xmax < near.xmin || b.ymin > near.ymax || b.ymax < near.ymin;
-    };
-    return trees[static_cast<size_t>(r)].VisitWhere(from, [&](const GeoBox& b) { return !apart(b); }, [&](int k) {
-      const int j = first + k;
-      const Item& b = items[static_cast<size_t>(j)];
-      joints.clear();
-      if (a.ring == r) {
-        if (j == i + 1) joints.push_back(a.c.ends[1]);
-        if (i == first && j == end - 1) joints.push_back(a.c.ends[0]);
-      }
-      return CurvesMeet(a.c, b.c, joints, reach, xs);
-    }) >= 0;
+    const Item& a = items[static_cast<size_t>(first + i)];
+    const Item& b = items[static_cast<size_t>(rings[static_cast<size_t>(q)].first + j)];
+    joints.clear();
+    if (r == q) {
+      if (j == i + 1) joints.push_back(a.c.ends[1]);
+      if (i == 0 && j == end - first - 1) joints.push_back(a.c.ends[0]);
+    }
+    return CurvesMeet(a.c, b.c, joints, reach, xs);
   };
   bool meet = false;
   const BoxTree loopTree(loopBoxes);
   std::vector<int> nearLoops;
   for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
-    const auto& [first, end] = rings[static_cast<size_t>(r)];
-    for (int i = first; i < end && !meet; ++i) meet = meetsRing(i, r, i - first + 1);
+    const EdgeBoxTree& tr = trees[static_cast<size_t>(r)];
+    auto own = [&](int i, int j) { return meets(r, r, i, j); };
+    meet = NearPairs(tr, 1, tr, 1, true, reach, own);
     loopTree.Collect(Grown(loopBoxes[static_cast<size_t>(r)], reach), &nearLoops);
-    for (int q : nearLoops)
-      for (int i = first; q > r && i < end && !meet; ++i) meet = meetsRing(i, q, 0);
+    for (int q : nearLoops) {
+      if (q <= r || meet) continue;
+      auto across = [&](int i, int j) { return meets(r, q, i, j); };
+      meet = NearPairs(tr, 1, trees[static_cast<size_t>(q)], 1, false, reach, across);
+    }
   }
   ListFree(xs);
   if (meet) return true;
