@@ -1591,6 +1591,7 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   std::vector<std::pair<int, int>> rings;  // [first, end) of each loop's items
   std::vector<const GeoLoop*> islands;
   const GeoLoop* outer = nullptr;
+  bool anyArc = false;
   for (GeoListNode* ln = ListFirst(region->loops); ln; ln = ListNext(ln)) {
     const GeoLoop* loop = NodeLoop(ln);
     if (!loop->closed || LoopOrientation(loop) != (outer ? kLoopCw : kLoopCcw)) return true;
@@ -1601,6 +1602,7 @@ bool RegionMayMeetItself(const GeoRegion* region) {
       const GeoEdge* e = NodeEdge(n);
       // A polyline may cross itself inside one edge: the engine finds that, this does not.
       if (!e->curve || (e->curve->kind != kCurveLine && e->curve->kind != kCurveArc)) return true;
+      anyArc = anyArc || e->curve->kind == kCurveArc;
       Item it{{e->curve, {}}, static_cast<int>(rings.size())};
       if (!EdgeStartPoint(e, &it.c.ends[0]) || !EdgeEndPoint(e, &it.c.ends[1]) || !BoxTree::Trusted(e->curve->box))
         return true;
@@ -1615,20 +1617,17 @@ bool RegionMayMeetItself(const GeoRegion* region) {
   // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
   // own tests, which only costs an engine run where loops come that near.
   const double reach = 4 * GeoTolerance;
-  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting):
-  // a loop's own later edges, and another loop's edges, are walked past every run whose
-  // merged box lies apart.
-  std::vector<const GeoLoop*> loops{outer};
-  loops.insert(loops.end(), islands.begin(), islands.end());
+  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting),
+  // descended against itself for the loop's own pairs and against each near loop's tree.
   std::vector<EdgeBoxTree> trees;
-  trees.reserve(loops.size());
+  trees.reserve(islands.size() + 1);
   std::vector<GeoBox> loopBoxes;
-  for (const GeoLoop* l : loops) {
-    trees.emplace_back(l);
-    loopBoxes.push_back(trees.back().box(1));
-  }
-  GeoList* xs = ListNew();
-  if (!xs) return true;
+  trees.emplace_back(outer);
+  for (const GeoLoop* l : islands) trees.emplace_back(l);
+  for (const EdgeBoxTree& t : trees) loopBoxes.push_back(t.box(1));
+  // Only arcs are asked the engine's intersection.
+  GeoList* xs = anyArc ? ListNew() : nullptr;
+  if (anyArc && !xs) return true;
   std::vector<GeoPoint> joints;
   // Edge i of ring r against edge j of ring q (indices within the rings).
   auto meets = [&](int r, int q, int i, int j) {
@@ -1643,7 +1642,7 @@ bool RegionMayMeetItself(const GeoRegion* region) {
     return CurvesMeet(a.c, b.c, joints, reach, xs);
   };
   bool meet = false;
-  const BoxTree loopTree(loopBoxes);
+  const BoxTree loopTree(islands.empty() ? std::vector<GeoBox>{} : loopBoxes);
   std::vector<int> nearLoops;
   for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
     const EdgeBoxTree& tr = trees[static_cast<size_t>(r)];
@@ -1656,8 +1655,9 @@ bool RegionMayMeetItself(const GeoRegion* region) {
       meet = NearPairs(tr, 1, trees[static_cast<size_t>(q)], 1, false, reach, across);
     }
   }
-  ListFree(xs);
+  if (xs) ListFree(xs);
   if (meet) return true;
+  if (islands.empty()) return false;
   // Loops that meet nowhere lie wholly inside or outside each other: one point of each island
   // tells.
   LoopContainment holder({outer});
