@@ -18,6 +18,8 @@
 #include "geomkernel/curves/CurveOps.h"
 #include "geomkernel/curves/CurveQueries.h"
 #include "geomkernel/curves/CurveSupport.h"
+#include "geomkernel/loops/EdgeBoxTree.h"
+#include "geomkernel/loops/LoopContainment.h"
 #include "geomkernel/loops/LoopQueries.h"
 #include "geomkernel/numerics/BoxTree.h"
 #include "geomkernel/numerics/GeoTolerance.h"
@@ -365,6 +367,8 @@ ChordFrame InChordFrame(const GeoPoint& S, const GeoPoint& E, double L, const Ge
 double ArcOffsetAt(double L, double bulge, double u) {
   const double sag = std::fabs(bulge) * L / 2, r = (L * L / 4 + sag * sag) / (2 * sag);
   const double x = u - L / 2;
+  // At the chord's ends the arc is on it: a half circle would make the quotient 0 / 0 there.
+  if (!(L * L / 4 - x * x > 0)) return 0;
   const double h = (L * L / 4 - x * x) / (std::sqrt(std::max(0.0, r * r - x * x)) + r - sag);
   return bulge > 0 ? -h : h;
 }
@@ -1849,6 +1853,194 @@ bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op
   if (failed) return false;
   Arrangement arrangement(ops, op);
   return arrangement.Run(out);
+}
+
+namespace {
+
+// Distance of p from a line or arc curve as the engine cuts an edge by it, from the foot on the
+// curve or else its nearer end (DistanceToCurve measures an arc across its chord, which near
+// a steep end is much farther than the arc). 0 where no foot is found: taken as near.
+double FootDistance(const GeoPoint& p, const GeoCurve* c) {
+  if (c->kind == kCurveLine) return DistanceToCurve(p, c);
+  GeoPoint s, e, foot;
+  double t = 0;
+  if (!CurveStartPoint(c, &s) || !CurveEndPoint(c, &e) || !FootParam(c, p, &t)) return 0;
+  const double ends = std::min(PointDistance2(p, s), PointDistance2(p, e));
+  if (t < c->start.t || t > c->end.t) return ends;
+  return CurveEvalPoint(c, ParamOn(c, t), &foot) ? std::min(ends, PointDistance2(p, foot)) : 0;
+}
+
+// A curve of a region's loop and its ends.
+struct EndedCurve {
+  const GeoCurve* curve;
+  GeoPoint ends[2];
+};
+
+bool WithinReach(const GeoPoint& p, const GeoPoint& q, double reach) {
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy <= reach * reach;
+}
+
+// Whether two curves of one region come within `reach` of each other anywhere but at the
+// joints given (points where the loop runs from one to the other): a crossing found by the
+// engine's own intersection, or an end of one beside the other. Curves that come no nearer
+// than that give the engine no vertex but their joints and no edge to cut.
+bool CurvesMeet(const EndedCurve& ca, const EndedCurve& cb, const std::vector<GeoPoint>& joints, double reach,
+                GeoList* xs) {
+  const GeoCurve *a = ca.curve, *b = cb.curve;
+  auto atJoint = [&](const GeoPoint& p) {
+    for (const GeoPoint& j : joints)
+      if (WithinReach(p, j, reach)) return true;
+    return false;
+  };
+  for (const EndedCurve* c : {&ca, &cb}) {
+    const GeoCurve* other = c == &ca ? b : a;
+    // An end outside the other's box grown by the reach is farther than the reach from it.
+    const GeoBox near = Grown(other->box, reach);
+    for (const GeoPoint& p : c->ends)
+      if (p.x >= near.xmin && p.x <= near.xmax && p.y >= near.ymin && p.y <= near.ymax && !atJoint(p) &&
+          !(FootDistance(p, other) > reach))
+        return true;
+  }
+  if (a->kind == kCurveLine && b->kind == kCurveLine) {
+    // Lines from one joint meet again only along each other, where an end of one lies on the
+    // other; lines apart at their ends meet only by crossing, each one's ends on either side of
+    // the other (an end near the other's carrier but beyond its end crosses nothing).
+    if (!joints.empty()) return false;
+    auto side = [](const GeoPoint* s, const GeoPoint& p) {
+      return CrossProduct(GeoPoint{s[1].x - s[0].x, s[1].y - s[0].y}, GeoPoint{p.x - s[0].x, p.y - s[0].y});
+    };
+    return side(ca.ends, cb.ends[0]) * side(ca.ends, cb.ends[1]) < 0 &&
+           side(cb.ends, ca.ends[0]) * side(cb.ends, ca.ends[1]) < 0;
+  }
+  IntersectCurves(a, b, xs);
+  bool meet = false;
+  for (GeoListNode* n = ListFirst(xs); n; n = ListNext(n)) {
+    const auto* x = static_cast<const CurveIntersection*>(ListData(n));
+    // A crossing the engine would drop (not a number, or beyond an end) still counts: this
+    // only tells where the whole engine need not run.
+    meet = meet || !std::isfinite(x->pt.x) || !std::isfinite(x->pt.y) || !atJoint(x->pt);
+    FreeIntersection(ListData(n));
+  }
+  ListClear(xs);
+  return meet;
+}
+
+// Calls pair(i, j) for the edges i of A and j of B whose boxes lie within reach of each other,
+// descending both trees at once so that two runs of edges apart are passed over together; with
+// A and B one tree (same), each pair once with i < j. Stops and answers true where pair does.
+template <typename Pair>
+bool NearPairs(const EdgeBoxTree& A, int a, const EdgeBoxTree& B, int b, bool same, double reach, Pair& pair) {
+  const GeoBox near = Grown(A.box(a), reach), &other = B.box(b);
+  if (other.xmin > near.xmax || other.xmax < near.xmin || other.ymin > near.ymax || other.ymax < near.ymin)
+    return false;
+  const bool leafA = a >= A.leaves(), leafB = b >= B.leaves();
+  if (leafA && leafB) {
+    const int i = a - A.leaves(), j = b - B.leaves();
+    return i < A.size() && j < B.size() && (!same || i < j) && pair(i, j);
+  }
+  // Within one tree the left subtree's edges come before the right's.
+  if (same && a == b)
+    return NearPairs(A, 2 * a, B, 2 * b, same, reach, pair) || NearPairs(A, 2 * a, B, 2 * b + 1, same, reach, pair) ||
+           NearPairs(A, 2 * a + 1, B, 2 * b + 1, same, reach, pair);
+  if (leafA) return NearPairs(A, a, B, 2 * b, same, reach, pair) || NearPairs(A, a, B, 2 * b + 1, same, reach, pair);
+  if (leafB) return NearPairs(A, 2 * a, B, b, same, reach, pair) || NearPairs(A, 2 * a + 1, B, b, same, reach, pair);
+  for (int ca : {2 * a, 2 * a + 1})
+    for (int cb : {2 * b, 2 * b + 1})
+      if (NearPairs(A, ca, B, cb, same, reach, pair)) return true;
+  return false;
+}
+
+}  // namespace
+
+bool RegionMayMeetItself(const GeoRegion* region) {
+  if (!region) return true;
+  struct Item {
+    EndedCurve c;  // its ends the way the loop runs
+    int ring;
+  };
+  std::vector<Item> items;
+  std::vector<std::pair<int, int>> rings;  // [first, end) of each loop's items
+  std::vector<const GeoLoop*> islands;
+  const GeoLoop* outer = nullptr;
+  bool anyArc = false;
+  for (GeoListNode* ln = ListFirst(region->loops); ln; ln = ListNext(ln)) {
+    const GeoLoop* loop = NodeLoop(ln);
+    if (!loop->closed || LoopOrientation(loop) != (outer ? kLoopCw : kLoopCcw)) return true;
+    if (outer) islands.push_back(loop);
+    else outer = loop;
+    const int first = static_cast<int>(items.size());
+    for (GeoListNode* n = ListFirst(loop->edges); n; n = ListNext(n)) {
+      const GeoEdge* e = NodeEdge(n);
+      // A polyline may cross itself inside one edge: the engine finds that, this does not.
+      if (!e->curve || (e->curve->kind != kCurveLine && e->curve->kind != kCurveArc)) return true;
+      anyArc = anyArc || e->curve->kind == kCurveArc;
+      Item it{{e->curve, {}}, static_cast<int>(rings.size())};
+      if (!EdgeStartPoint(e, &it.c.ends[0]) || !EdgeEndPoint(e, &it.c.ends[1]) || !BoxTree::Trusted(e->curve->box))
+        return true;
+      for (const GeoPoint& p : it.c.ends)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+      items.push_back(it);
+    }
+    if (static_cast<int>(items.size()) == first) return true;
+    rings.push_back({first, static_cast<int>(items.size())});
+  }
+  if (!outer) return true;
+  // Twice the distance within which the engine cuts an edge at a vertex: a margin over its
+  // own tests, which only costs an engine run where loops come that near.
+  const double reach = 4 * GeoTolerance;
+  // Each loop's edges in a tree that keeps the loop's order (made in one pass, no sorting),
+  // descended against itself for the loop's own pairs and against each near loop's tree.
+  std::vector<EdgeBoxTree> trees;
+  trees.reserve(islands.size() + 1);
+  std::vector<GeoBox> loopBoxes;
+  trees.emplace_back(outer);
+  for (const GeoLoop* l : islands) trees.emplace_back(l);
+  for (const EdgeBoxTree& t : trees) loopBoxes.push_back(t.box(1));
+  // Only arcs are asked the engine's intersection.
+  GeoList* xs = anyArc ? ListNew() : nullptr;
+  if (anyArc && !xs) return true;
+  std::vector<GeoPoint> joints;
+  // Edge i of ring r against edge j of ring q (indices within the rings).
+  auto meets = [&](int r, int q, int i, int j) {
+    const auto& [first, end] = rings[static_cast<size_t>(r)];
+    const Item& a = items[static_cast<size_t>(first + i)];
+    const Item& b = items[static_cast<size_t>(rings[static_cast<size_t>(q)].first + j)];
+    joints.clear();
+    if (r == q) {
+      if (j == i + 1) joints.push_back(a.c.ends[1]);
+      if (i == 0 && j == end - first - 1) joints.push_back(a.c.ends[0]);
+    }
+    return CurvesMeet(a.c, b.c, joints, reach, xs);
+  };
+  bool meet = false;
+  const BoxTree loopTree(islands.empty() ? std::vector<GeoBox>{} : loopBoxes);
+  std::vector<int> nearLoops;
+  for (int r = 0; r < static_cast<int>(rings.size()) && !meet; ++r) {
+    const EdgeBoxTree& tr = trees[static_cast<size_t>(r)];
+    auto own = [&](int i, int j) { return meets(r, r, i, j); };
+    meet = NearPairs(tr, 1, tr, 1, true, reach, own);
+    loopTree.Collect(Grown(loopBoxes[static_cast<size_t>(r)], reach), &nearLoops);
+    for (int q : nearLoops) {
+      if (q <= r || meet) continue;
+      auto across = [&](int i, int j) { return meets(r, q, i, j); };
+      meet = NearPairs(tr, 1, trees[static_cast<size_t>(q)], 1, false, reach, across);
+    }
+  }
+  if (xs) ListFree(xs);
+  if (meet) return true;
+  if (islands.empty()) return false;
+  // Loops that meet nowhere lie wholly inside or outside each other: one point of each island
+  // tells.
+  LoopContainment holder({outer});
+  for (const GeoLoop* island : islands) {
+    GeoPoint p;
+    bool inside = false;
+    if (!LoopStartPoint(island, &p)) return true;
+    holder.ForEachHolder(p, [&](int, int c) { inside = c == kPointInside; });
+    if (!inside) return true;
+  }
+  return false;
 }
 
 }  // namespace orvel

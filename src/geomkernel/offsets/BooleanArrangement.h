@@ -38,4 +38,10 @@ enum class BooleanOp { Unite, Subtract, Intersect };
 /// right result could be made.
 bool CombineOperands(const std::vector<const GeoRegion*>& operands, BooleanOp op, GeoList* out);
 
+/// False only where the union of the region with itself surely gives the region back: its
+/// loops are closed lines and arcs, the first counter-clockwise and every other clockwise inside
+/// it, and no two edges come within twice the cut distance of each other (an edge and the next
+/// one only at their joint). True where the union might change anything (it may not).
+bool RegionMayMeetItself(const GeoRegion* region);
+
 }  // namespace orvel

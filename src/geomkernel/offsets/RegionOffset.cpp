@@ -377,6 +377,8 @@ GeoList* NormalisedParts(const GeoRegion* region, const OffsetParams* params) {
   if (params && params->overrides) return nullptr;
   for (GeoListNode* n = ListFirst(region->loops); n; n = ListNext(n))
     if (!NodeLoop(n)->closed) return nullptr;
+  // Most regions have nothing to normalise, and telling so costs far less than the union.
+  if (!RegionMayMeetItself(region)) return nullptr;
   GeoList* parts = ListNew();
   if (!parts || !CombineOperands({region}, BooleanOp::Unite, parts) || ListCount(parts) == 0 ||
       (ListCount(parts) == 1 && ListCount(NodeRegion(ListFirst(parts))->loops) == ListCount(region->loops) &&
