@@ -649,6 +649,26 @@ GeoRegion* CombRegion() {
   return r;
 }
 
+// Checks the index of the region, and of each of its loops (both ways round), against the plain
+// routines at every point; the number of points on the boundary.
+int ExpectIndexClassifiesAsPlain(const GeoRegion* r, const std::vector<GeoPoint>& points) {
+  const RegionRayIndex region(r);
+  int onBoundary = 0;
+  for (const GeoPoint& p : points) {
+    const int c = ClassifyPointInRegion(r, p);
+    onBoundary += c == kPointOnBoundary;
+    EXPECT_EQ(region.Classify(p), c) << p.x << " " << p.y << " at resolution " << GetResolution();
+  }
+  for (GeoListNode* l = ListFirst(r->loops); l; l = ListNext(l)) {
+    const RegionRayIndex loop(NodeLoop(l));
+    for (const GeoPoint& p : points)
+      for (bool ccw : {true, false})
+        EXPECT_EQ(loop.ClassifyOriented(p, ccw), ClassifyPointInOrientedLoop(NodeLoop(l), p, ccw))
+            << p.x << " " << p.y << " at resolution " << GetResolution();
+  }
+  return onBoundary;
+}
+
 TEST_F(KernelIndex, RayIndexClassifiesAsTheRayRoutines) {
   const RegionPtr comb(CombRegion());
   std::vector<GeoPoint> points;
@@ -667,21 +687,38 @@ TEST_F(KernelIndex, RayIndexClassifiesAsTheRayRoutines) {
   for (double f : {1.0, 0.01}) {
     // Also at the finer resolution the Booleans classify at.
     ResolutionGuard guard(GetResolution() * f);
-    const RegionRayIndex region(comb.get());
-    int onBoundary = 0;
-    for (const GeoPoint& p : points) {
-      const int c = ClassifyPointInRegion(comb.get(), p);
-      onBoundary += c == kPointOnBoundary;
-      EXPECT_EQ(region.Classify(p), c) << p.x << " " << p.y;
-    }
-    EXPECT_GT(onBoundary, 100);
-    for (GeoListNode* l = ListFirst(comb->loops); l; l = ListNext(l)) {
-      const RegionRayIndex loop(NodeLoop(l));
-      for (const GeoPoint& p : points)
-        for (bool ccw : {true, false})
-          EXPECT_EQ(loop.ClassifyOriented(p, ccw),
-                    ClassifyPointInOrientedLoop(NodeLoop(l), p, ccw));
-    }
+    EXPECT_GT(ExpectIndexClassifiesAsPlain(comb.get(), points), 100);
+  }
+}
+
+// A plate whose outer loop has a corner at y 55 right of everything: the first ray from any point
+// level with it is ambiguous, and the further rays decide. They pass a square island and a circle
+// island at a fraction of the tolerance, or touch the circle.
+GeoRegion* LevelCornerPlate() {
+  std::vector<std::vector<GeoPoint>> islands{Square(60, 50, 10)};
+  for (int i = 0; i < 30; ++i) islands.push_back(Square(3 + 3 * i, 85, 1));
+  GeoRegion* r = PolyRegion({{0, 0}, {100, 0}, {100, 55}, {110, 55}, {110, 100}, {0, 100}}, islands);
+  GeoLoop* circle = CircleLoop(GeoPoint{40, 55}, 5);
+  OrientLoop(circle, false);
+  circle->owner = r;
+  ListAppend(r->loops, circle);
+  return r;
+}
+
+TEST_F(KernelIndex, RayIndexFallbackRaysSeeEdgesWithinTheTolerance) {
+  const RegionPtr plate(LevelCornerPlate());
+  for (double f : {1.0, 1e6}) {
+    // Also at the resolution pockets are computed at.
+    ResolutionGuard guard(GetResolution() * f);
+    std::vector<GeoPoint> points;
+    for (double x : {35.0, 45.0, 60.0, 70.0})
+      for (double k : {-3.0, -1.5, -0.9, -0.5, -0.25, 0.0, 0.25, 0.5, 0.9, 1.5, 3.0})
+        for (double dy : {0.0, 5.0}) points.push_back({x + k * GeoTolerance, 55 + dy});
+    // The further rays are asked.
+    int undecided = 0;
+    for (const GeoPoint& p : points) undecided += RegionRayCrossings(plate.get(), p, true) < 0;
+    EXPECT_GT(undecided, 40);
+    EXPECT_GT(ExpectIndexClassifiesAsPlain(plate.get(), points), 20);
   }
 }
 

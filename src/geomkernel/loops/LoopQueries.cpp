@@ -122,6 +122,10 @@ int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p) {
       [](int c) { return (c % 2) ? kPointInside : kPointOutside; });
 }
 
+int ClassifyByRayCounts(const std::function<int(double, double, bool)>& count, bool ccw) {
+  return ClassifyByRays(count, [&](int c) { return ((c % 2) != 0) == ccw ? kPointInside : kPointOutside; });
+}
+
 int PointInRegions(const GeoList* regions, const GeoPoint& p) {
   for (GeoListNode* n = ListFirst(regions); n; n = ListNext(n)) {
     int c = ClassifyPointInRegion(NodeRegion(n), p);

@@ -7,6 +7,7 @@
 // 2 open or of area within GeoTolerance.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 
@@ -25,6 +26,10 @@ enum LoopOrient { kLoopCcw = 0, kLoopCw = 1, kLoopOpenOrFlat = 2 };
 constexpr int kMaxRayFallbackRays = 200;
 
 int ClassifyPointInRegion(const GeoRegion* region, const GeoPoint& p);
+/// The ray classification of ClassifyPointInOrientedLoop (of ClassifyPointInRegion when ccw) with
+/// the crossings counted by count(cs, sn, first): the ray towards +x first, then the fallback
+/// directions in the same order. For an index that counts them over fewer edges.
+int ClassifyByRayCounts(const std::function<int(double cs, double sn, bool first)>& count, bool ccw);
 /// First region answering 0 or 2; 1 otherwise (and for a null or empty list).
 int PointInRegions(const GeoList* regions, const GeoPoint& p);
 int ClassifyPointInLoop(const GeoLoop* loop, const GeoPoint& p);

@@ -1,6 +1,7 @@
 // The ray classification through a box tree of the edges.
 #include "geomkernel/loops/RegionRayIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geomkernel/loops/LoopMeasures.h"
@@ -51,6 +52,58 @@ int RegionRayIndex::FirstRayCount(const GeoPoint& p) const {
   return sum;
 }
 
+int RegionRayIndex::AngleRayCount(const GeoPoint& p, double cs, double sn) const {
+  if (angleTolerance_ != GeoTolerance) {
+    // A ray turned off the axes counts an edge only where the edge comes within the tolerance of
+    // it (ten tolerances behind p), or where the solver takes an arc passing close by for a touch:
+    // that lies within a few resolutions of the arc's size. The margins are far above both.
+    std::vector<GeoBox> boxes;
+    boxes.reserve(edges_.size());
+    bool first = true;
+    for (const GeoEdge* e : edges_) {
+      if (!e || !e->curve) {
+        boxes.push_back(GeoBox{NAN, NAN, NAN, NAN});
+        continue;
+      }
+      const GeoBox& b = e->curve->box;
+      const double size = std::max(b.xmax - b.xmin, b.ymax - b.ymin);
+      const double m = kAngleRayTolerances * GeoTolerance + kAngleRaySizes * GeoResolution * size;
+      const GeoBox w{b.xmin - m, b.ymin - m, b.xmax + m, b.ymax + m};
+      boxes.push_back(w);
+      if (!BoxTree::Trusted(w)) continue;
+      angleBounds_ = first ? w
+                           : GeoBox{std::min(angleBounds_.xmin, w.xmin), std::min(angleBounds_.ymin, w.ymin),
+                                    std::max(angleBounds_.xmax, w.xmax), std::max(angleBounds_.ymax, w.ymax)};
+      first = false;
+    }
+    angleTree_ = BoxTree(boxes);
+    angleTolerance_ = GeoTolerance;
+  }
+  // The ray as far as the farthest corner of the widened boxes, and a little on.
+  const double far =
+      std::hypot(std::max(std::fabs(angleBounds_.xmin - p.x), std::fabs(angleBounds_.xmax - p.x)),
+                 std::max(std::fabs(angleBounds_.ymin - p.y), std::fabs(angleBounds_.ymax - p.y))) +
+      1;
+  const GeoPoint q{p.x + far * cs, p.y + far * sn};
+  const double m = 2 * GeoTolerance;
+  angleTree_.Collect(
+      GeoBox{std::min(p.x, q.x) - m, std::min(p.y, q.y) - m, std::max(p.x, q.x) + m, std::max(p.y, q.y) + m},
+      &found_);
+  int sum = 0;
+  for (int i : found_) {
+    const int r = EdgeRayCrossingsAtAngle(edges_[static_cast<size_t>(i)], p, cs, sn, true);
+    if (r < 0) return r;
+    sum += r;
+  }
+  return sum;
+}
+
+int RegionRayIndex::ClassifyIndexed(const GeoPoint& p, bool ccw) const {
+  return ClassifyByRayCounts(
+      [&](double cs, double sn, bool first) { return first ? FirstRayCount(p) : AngleRayCount(p, cs, sn); },
+      ccw);
+}
+
 void RegionRayIndex::EdgesMeeting(const GeoBox& box, double margin, std::vector<const GeoEdge*>* out) const {
   out->clear();
   if (!indexed_) {
@@ -67,19 +120,13 @@ int RegionRayIndex::Classify(const GeoPoint& p) const {
   if (loop_) return ClassifyOriented(p, true);
   if (!indexed_ || !std::isfinite(p.x) || !std::isfinite(p.y))
     return ClassifyPointInRegion(region_, p);
-  const int c = FirstRayCount(p);
-  if (c == kRayOnCurve) return kPointOnBoundary;
-  if (c >= 0) return c % 2 ? kPointInside : kPointOutside;
-  return ClassifyPointInRegion(region_, p);
+  return ClassifyIndexed(p, true);
 }
 
 int RegionRayIndex::ClassifyOriented(const GeoPoint& p, bool ccw) const {
   if (!indexed_ || !std::isfinite(p.x) || !std::isfinite(p.y))
     return ClassifyPointInOrientedLoop(loop_, p, ccw);
-  const int c = FirstRayCount(p);
-  if (c == kRayOnCurve) return kPointOnBoundary;
-  if (c >= 0) return ((c % 2) != 0) == ccw ? kPointInside : kPointOutside;
-  return ClassifyPointInOrientedLoop(loop_, p, ccw);
+  return ClassifyIndexed(p, ccw);
 }
 
 }  // namespace orvel
