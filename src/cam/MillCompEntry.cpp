@@ -720,7 +720,24 @@ bool LeftOfClosedContour(std::span<const ContourSegment> segments, Point2 a) {
 }
 
 CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing) {
-  return comp_entry::Plan(wall, a, s, r, writing);
+  CompEntryPlan plan = comp_entry::Plan(wall, a, s, r, writing);
+  const std::size_t n = wall.segments.size();
+  if (plan.refusal != CompEntryRefusal::ChangeApproach || wall.open || n < 2) return plan;
+  // No way in onto the picked element from a need not mean none onto the contour: the nearest
+  // other element with one is entered instead, at the foot of a on it.
+  std::vector<std::pair<double, std::size_t>> nearest;
+  for (std::size_t k = 1; k < n; ++k) nearest.emplace_back(Distance(a, ContourFootOf(wall.segments[k], a)), k);
+  std::stable_sort(nearest.begin(), nearest.end());
+  for (const auto& [distance, k] : nearest) {
+    CompWall turned = wall;
+    std::rotate(turned.segments.begin(), turned.segments.begin() + static_cast<std::ptrdiff_t>(k),
+                turned.segments.end());
+    CompEntryPlan other = comp_entry::Plan(turned, a, ContourFootOf(turned.segments.front(), a), r, writing);
+    if (other.refusal != CompEntryRefusal::None) continue;
+    other.startSegment = static_cast<int>((k + static_cast<std::size_t>(other.startSegment)) % n);
+    return other;
+  }
+  return plan;
 }
 
 }  // namespace orvel

@@ -99,7 +99,9 @@ struct CompWriting {
 /// s is the contour's start at the foot of a, or an open chain's start. Refused, in this order,
 /// when a lies on the other side of the wall than the tool, when the control cannot follow the
 /// wall, when a closed contour's foot is no farther than r from a, and when no entry keeps off
-/// the part.
+/// the part. Where a closed contour of several elements offers no entry from a onto the picked
+/// element, the other elements are tried nearest a first, each from the foot of a on it, and the
+/// first with an entry is taken (startSegment then names it).
 CompEntryPlan PlanCompEntry(const CompWall& wall, Point2 a, Point2 s, double r, const CompWriting& writing);
 
 }  // namespace orvel

@@ -1086,6 +1086,25 @@ std::vector<WallPiece> Dumbbell(Point2 left, Point2 right, double end, double ne
           LinePiece({right.x - x, right.y + neck / 2}, {left.x + x, left.y + neck / 2})};
 }
 
+// Where no lead from the approach point reaches the picked element without crossing the part,
+// the contour is entered by the nearest element one does reach, and cut whole from there.
+TEST_F(MillCompShop, AnApproachWithNoEntryOntoThePickedElementEntersByAnotherElement) {
+  ORVEL_NEED_RS274();
+  constexpr int kTool = 37;
+  // A dumbbell pocket, the point in the middle of its neck, its lower side picked.
+  const std::vector<WallPiece> pocket =
+      Dumbbell({220.0276414171, 198.4957880844}, {269.9259990318, 198.4957880844}, 13.2895743694, 10.0120323351);
+  const Point2 approach{244.9768, 198.4958};
+  d().SetCount(0);
+  const std::vector<std::int32_t> entities = Draw(pocket);
+  const std::string trace = "dumbbell from its neck: " + Run(kCompContourMill, kTool, entities[1],
+                                                              PieceAt(pocket[1], 0.5), approach, false,
+                                                              false, false, true);
+  SCOPED_TRACE(trace);
+  ExpectRefusedOrKeep(nullptr, trace, {pocket, false}, ToolRadius(kTool), false);
+  JudgeKept();
+}
+
 /// A bow-tie pocket: two triangles 80 wide and 60 high about (140, 100) whose tips meet in a
 /// neck of the given width.
 std::vector<WallPiece> BowTie(double neck) {
