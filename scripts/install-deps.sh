@@ -21,6 +21,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libpolyclipping-dev
+  # The kernel tests' exact judge of Booleans of lines and arcs (header-only, over GMP and MPFR).
+  libcgal-dev
   # Outside checkers the tests run: ezdxf, qpdf, pdfinfo/pdffonts/pdftoppm/pdftotext, hp2xx,
   # Free Pascal, rs274, emf2svg-conv.
   python3 python3-ezdxf qpdf poppler-utils poppler-data hp2xx fpc
