@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ClipperJudge.h"
+#include "LoopTestSupport.h"
 #include "geomkernel/curves/CurveConstruct.h"
 #include "geomkernel/loops/LoopEdits.h"
 #include "geomkernel/loops/LoopRepairs.h"
@@ -183,6 +184,21 @@ TouchingPair RandomTouchingPair(std::mt19937& rng, int kind, const GeoPoint& c, 
     }
   }
   return p;
+}
+
+GeoRegion* StripRegion(double L, double r, double a, const GeoPoint& shift) {
+  return PolyRegion(TurnedAll({{0, -r}, {L, -r}, {L, r}, {0, r}}, a, shift));
+}
+
+GeoRegion* SliverTriangle(double L, double alpha, double a, const GeoPoint& shift) {
+  return PolyRegion(TurnedAll({{0, 0}, {L, 0}, {L * std::cos(alpha), L * std::sin(alpha)}}, a, shift));
+}
+
+GeoRegion* WobblingRectangle(double eps, int m) {
+  std::vector<GeoPoint> pts;
+  for (int i = 0; i <= m + 1; ++i) pts.push_back({100.0 * i / (m + 1), i == 0 || i == m + 1 ? 0 : (i % 2 ? eps : -eps)});
+  for (int i = m + 1; i >= 0; --i) pts.push_back({100.0 * i / (m + 1), 20 + (i == 0 || i == m + 1 ? 0 : (i % 2 ? -eps : eps))});
+  return PolyRegion(pts);
 }
 
 // n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,

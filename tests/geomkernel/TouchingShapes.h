@@ -54,6 +54,12 @@ struct TouchingPair {
   std::vector<RegionPtr> plain;
 };
 TouchingPair RandomTouchingPair(std::mt19937& rng, int kind, const GeoPoint& c, double s);
+/// A strip L long and 2r wide turned by a about the origin, then moved by shift.
+GeoRegion* StripRegion(double L, double r, double a, const GeoPoint& shift);
+/// A triangle with sides L from its corner of angle alpha, turned by a, then moved by shift.
+GeoRegion* SliverTriangle(double L, double alpha, double a, const GeoPoint& shift);
+/// A 100 x 20 rectangle whose long sides wobble by +-eps through m points each.
+GeoRegion* WobblingRectangle(double eps, int m);
 /// n points on r = 100 (1 + 0.05 sin 7 theta) about c, each moved by up to a fifth of a chord,
 /// every other side an arc of bulge up to 0.3 either way.
 GeoRegion* WavyOutline(std::mt19937& rng, int n, const GeoPoint& c);
