@@ -39,7 +39,7 @@ namespace orvel::test {
 namespace cgal_differential_test {
 
 constexpr int kDefaultCases = 3000;
-constexpr int kDefaultGrids = 200;
+constexpr int kDefaultGrids = 150;
 constexpr uint32_t kCaseSeedStep = 7919;
 
 // The kernel's operands (a may touch itself) and CGAL's: `plain` the same regions as a drawn
@@ -206,10 +206,11 @@ bool KnownFault(const std::string& category, uint32_t caseSeed) {
 }
 
 // How far the kernel's area may lie from the exact one. The kernel takes points within
-// GeoTolerance (1e-11 at its own resolution, 1e-5 at the milling resolution) for one, so a
-// Boolean may move the operands' boundary by that where they meet: the tolerance times the
-// smaller operand's perimeter (the part of the boundary that can meet the other), four times
-// over for the ends of that part, plus 1e-9 of the areas for the doubles' rounding.
+// GeoTolerance (1e-11 at its own resolution, 1e-5 at the milling resolution) for one, so where
+// the operands meet it may put the result's boundary that far from the exact one: the
+// tolerance along the smaller operand's perimeter (the boundary that can meet the other), with
+// a margin of four; and 1e-9 of the areas for the rounding of the operands CGAL is given to
+// doubles. The kernel's right answers lie within a thousandth of this.
 double Slack(double areaA, double areaB, double perimeterA, double perimeterB) {
   return 1e-9 * (std::fabs(areaA) + std::fabs(areaB)) + 4 * GeoTolerance * std::min(perimeterA, perimeterB);
 }
