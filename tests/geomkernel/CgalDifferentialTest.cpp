@@ -357,6 +357,8 @@ TEST_F(CgalDifferential, KissingCircleGridsAgreeWithCgal) {
       continue;
     }
     const RegionPtr plate(Rectangle(o.x - r, o.y - r, 2 * r * k, 2 * r * k));
+    if (cases == 1)
+      for (const GeoRegion* c : circles) std::printf("circle:\n%s", Describe(c).c_str());
     const CgalAreas exact = CgalBooleanAreas({plate.get()}, circles);
     ASSERT_TRUE(exact.error.empty()) << "CGAL refused the grid: " << exact.error << "; rerun with ORVEL_CGAL_GRID_SEED="
                                      << caseSeed << " ORVEL_CGAL_GRID_CASES=1";
