@@ -6,6 +6,7 @@
 #include <CGAL/Exact_predicates_exact_constructions_kernel.h>
 #include <CGAL/General_polygon_set_2.h>
 #include <CGAL/Gps_circle_segment_traits_2.h>
+#include <CGAL/iterator.h>
 
 #include <cmath>
 #include <exception>
@@ -105,10 +106,10 @@ Polygon LoopPolygon(const GeoLoop* loop) {
     const KPoint kp(p.x, p.y), kq(q.x, q.y);
     // Three collinear points make CGAL's segment.
     const Curve curve = edges[i].arc ? Curve(kp, KPoint(edges[i].mid.x, edges[i].mid.y), kq) : Curve(Kernel::Segment_2(kp, kq));
-    std::vector<boost::variant<Traits::Point_2, XCurve>> pieces;
-    makeXMonotone(curve, std::back_inserter(pieces));
-    for (const auto& piece : pieces)
-      if (const XCurve* x = boost::get<XCurve>(&piece)) polygon.push_back(*x);
+    // The x-monotone pieces in order (an arc or a segment makes no isolated points).
+    std::vector<XCurve> pieces;
+    makeXMonotone(curve, CGAL::dispatch_output<XCurve, Traits::Point_2>(std::back_inserter(pieces), CGAL::Emptyset_iterator()));
+    for (const XCurve& x : pieces) polygon.push_back(x);
   }
   return polygon;
 }
