@@ -228,9 +228,13 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
     int item;
   };
   std::vector<Within> within;
+  std::vector<int> across;  // those of them the box at hand meets across the sweep
   for (const auto& [from, i] : starts) {
     const GeoBox& b = boxes[static_cast<size_t>(i)];
     const double acrossLo = alongX ? b.ymin : b.xmin, acrossHi = alongX ? b.ymax : b.xmax;
+    // Gathered without a branch on each: whether two boxes meet across is a coin toss.
+    across.resize(within.size());
+    size_t count = 0;
     for (size_t k = 0; k < within.size();) {
       const Within& w = within[k];
       if (w.end < from) {
@@ -238,9 +242,12 @@ void MeetingBoxes(const std::vector<GeoBox>& boxes, Keep keep, std::vector<int>*
         within.pop_back();
         continue;
       }
-      if (w.lo <= acrossHi && acrossLo <= w.hi && keep(w.item, i)) pairs.push_back({w.item, i});
+      across[count] = w.item;
+      count += (w.lo <= acrossHi) & (acrossLo <= w.hi);
       ++k;
     }
+    for (size_t k = 0; k < count; ++k)
+      if (keep(across[k], i)) pairs.push_back({across[k], i});
     within.push_back({alongX ? b.xmax : b.ymax, acrossLo, acrossHi, i});
   }
   for (int w : wild)
@@ -1137,6 +1144,7 @@ class Arrangement {
     std::vector<int> touched;
     for (const auto& [first, end] : rings_) {
       walk.clear();
+      bool anyShort = false;  // within an edge
       for (int i = first; i < end; ++i) {
         const GeoCurve* c = edges_[static_cast<size_t>(i)].curve;
         const auto& ev = events_[static_cast<size_t>(i)];
@@ -1148,10 +1156,13 @@ class Arrangement {
           if (k + 1 < n) {
             const size_t b = forward ? k + 1 : n - 2 - k;
             next = ShortStretch(c, ev[a], ev[b]);
+            anyShort = anyShort || next;
           }
           walk.push_back({ev[a].point, next});
         }
       }
+      // Only a short stretch within an edge can lead back to a vertex just left.
+      if (!anyShort) continue;
       // Round the loop twice, so that a detour over its first joint is seen too.
       const size_t n = walk.size();
       for (int v : touched) last[static_cast<size_t>(v)] = kNever;
@@ -1627,9 +1638,13 @@ class Arrangement {
       bool ok = true;
       for (int k : members) {
         Kept& kp = kept_[static_cast<size_t>(k)];
+        // Whether the loop closes is asked once, when every edge is in.
         auto enter = [&](GeoCurve* c) {
           perimeter += CurveLength(c);
-          if (AddEdgeForCurve(loop, c, kp.sense, TurnUnknown, true)) return;
+          GeoEdge* e = NewEdge(loop, c, kp.sense);
+          if (e && InsertEdgeKeepingClosed(loop, nullptr, e, true)) return;
+          if (e) e->curve = nullptr;
+          FreeEdge(e);
           FreeCurve(c);
           ok = false;
         };
