@@ -1089,6 +1089,11 @@ class Arrangement {
       int& r = rep_[static_cast<size_t>(sets_.Find(i))];
       if (r < 0 || rank_[static_cast<size_t>(i)] < rank_[static_cast<size_t>(r)]) r = i;
     }
+    // At most a piece between each two events of an edge, and a stretch kept of each piece.
+    size_t most = 0;
+    for (const auto& ev : events_) most += ev.size() - 1;
+    pieces_.reserve(most);
+    kept_.reserve(most);
     for (int i = 0; i < static_cast<int>(edges_.size()); ++i)
       if (!CutEdge(i)) return false;
     return true;
