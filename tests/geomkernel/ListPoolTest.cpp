@@ -196,9 +196,9 @@ TEST_F(Lists, RecordsMadeAgainFindTheirPagesInPlace) {
 }
 
 // The slabs a smaller operation fills after a large one keep their pages, in whatever order the
-// large one gave its records back; the slabs that emptied first used to be the ones kept, so a
-// large operation given back from its top down or in scattered order left low slabs released,
-// and each smaller one after it faulted their pages in afresh.
+// large one gave its records back. Keeping the slabs that emptied first instead, a large
+// operation given back from its top down or in scattered order would leave low slabs released,
+// and each smaller one after it would fault their pages in afresh.
 TEST_F(Lists, SmallerOperationAfterLargeOneFindsItsPagesInPlace) {
   if (!ORVEL_KEEP_SPARE_BLOCKS) GTEST_SKIP() << "every block goes back to the C library here";
   enum class Order { Made, Reversed, Shuffled };

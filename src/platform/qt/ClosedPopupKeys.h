@@ -3,7 +3,7 @@
 // the window system has handled the program's ungrab: the keys a fast typist pressed before
 // that still come to the popup's window, though the popup has closed and another widget has the
 // keyboard. Qt would hand them to the closed popup (a completion list hands them on to its field,
-// which may be in a dialog that is gone), and they were lost. Routed as they arrive, each in its
+// which may be in a dialog that is gone), and they would be lost. Routed as they arrive, each in its
 // turn, to the window that has the keyboard, they act as if the grab had ended at once.
 #pragma once
 
